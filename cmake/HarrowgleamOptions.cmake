@@ -1,0 +1,23 @@
+# Compiler options shared by every target.
+set(HG_SANITIZE "" CACHE STRING "Build with a sanitizer: address, thread or undefined (empty for none)")
+option(HG_WERROR "Treat warnings as errors" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(HG_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(HG_SANITIZE)
+  set(_hg_san_flags -fsanitize=${HG_SANITIZE} -fno-omit-frame-pointer)
+  if(HG_SANITIZE STREQUAL "address")
+    list(APPEND _hg_san_flags -fsanitize=undefined)
+  endif()
+  add_compile_options(${_hg_san_flags})
+  add_link_options(${_hg_san_flags})
+endif()

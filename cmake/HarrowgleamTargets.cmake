@@ -1,0 +1,47 @@
+# Helpers every folder uses to declare its targets and tests.
+
+# Adds each immediate sub-folder of DIR that holds a CMakeLists.txt, so a module joins the
+# build by existing.
+function(hg_add_subdirectories dir)
+  file(GLOB _children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT _children)
+  foreach(_child IN LISTS _children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${_child})
+    endif()
+  endforeach()
+endfunction()
+
+function(hg_add_subdirectories_if_present)
+  foreach(_dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endfunction()
+
+# hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
+# One GoogleTest executable registered with CTest. The shared test main gives every test
+# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run under xvfb-run.
+function(hg_add_test name)
+  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} hg_test_main)
+  set(_labels ${T_LABELS})
+  if(T_GUI)
+    list(APPEND _labels gui)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(T_GUI)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "HG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;HG_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  if(_labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${_labels}")
+  endif()
+endfunction()

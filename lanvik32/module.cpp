@@ -1,0 +1,2 @@
+// The viewer library module. Its exported functions arrive with the image, sheet and document
+// engines.

@@ -1,0 +1,51 @@
+#pragma once
+// The scalar and record types the system's code uses where it talks to the platform layer.
+// Widths follow what stored records and callers rely on; nothing here is a platform header.
+#include <cstdint>
+
+namespace platform {
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = std::uint32_t;
+using LONG = std::int32_t;
+using BOOL = int;
+using ULONGLONG = std::uint64_t;
+using LONGLONG = std::int64_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+// A message target (window) names itself by a small integer, so it fits 32-bit stored fields.
+using HWND = std::uint32_t;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+// 100-ns intervals since 1601-01-01 UTC, split as callers store it.
+struct FILETIME {
+  DWORD dwLowDateTime = 0;
+  DWORD dwHighDateTime = 0;
+};
+
+struct SYSTEMTIME {
+  WORD wYear = 0;
+  WORD wMonth = 0;
+  WORD wDayOfWeek = 0;
+  WORD wDay = 0;
+  WORD wHour = 0;
+  WORD wMinute = 0;
+  WORD wSecond = 0;
+  WORD wMilliseconds = 0;
+};
+
+inline ULONGLONG FileTimeToU64(const FILETIME& ft) {
+  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+inline FILETIME U64ToFileTime(ULONGLONG value) {
+  return FILETIME{static_cast<DWORD>(value & 0xFFFFFFFFu), static_cast<DWORD>(value >> 32)};
+}
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. GUI tests start their own virtual display.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+scripts/build.sh
+cd "${HG_BUILD_DIR:-build}"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

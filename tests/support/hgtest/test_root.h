@@ -1,0 +1,27 @@
+#pragma once
+// Where a test process keeps its state: a fresh folder named by HARROWGLEAM_ROOT, set by the
+// shared test main before any test runs, so no test touches the real home or machine state.
+#include <string>
+
+namespace hgtest {
+
+// The state root of this test process.
+const std::string& Root();
+
+// A new empty folder below the root, for one test's files.
+std::string MakeTempDir(const std::string& hint = "t");
+
+// A fixture file shipped beside the test's sources (tests/data of the module).
+std::string DataPath(const std::string& relative);
+
+// A program or library of the build (the shared output folder).
+std::string BinPath(const std::string& name);
+
+// Whole-file helpers for fixtures.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// True when a program is on PATH (peer tools used as test oracles).
+bool HaveProgram(const std::string& name);
+
+}  // namespace hgtest

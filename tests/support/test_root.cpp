@@ -1,0 +1,61 @@
+#include "hgtest/test_root.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace hgtest {
+
+const std::string& Root() {
+  static const std::string root = [] {
+    const char* value = std::getenv("HARROWGLEAM_ROOT");
+    if (!value || !*value) throw std::runtime_error("HARROWGLEAM_ROOT is not set");
+    return std::string(value);
+  }();
+  return root;
+}
+
+std::string MakeTempDir(const std::string& hint) {
+  static std::atomic<int> counter{0};
+  fs::path dir = fs::path(Root()) / "tmp" / (hint + "-" + std::to_string(++counter));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+std::string DataPath(const std::string& relative) {
+  const char* base = std::getenv("HG_TEST_DATA");
+  return (fs::path(base ? base : "tests/data") / relative).string();
+}
+
+std::string BinPath(const std::string& name) {
+  const char* base = std::getenv("HG_BIN_DIR");
+  return (fs::path(base ? base : ".") / name).string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot write " + path);
+}
+
+bool HaveProgram(const std::string& name) {
+  const std::string command = "command -v '" + name + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+}  // namespace hgtest
