@@ -71,3 +71,14 @@ function(hg_module target)
     endif()
   endif()
 endfunction()
+
+# hg_fuzz_target(NAME SOURCES <files> LIBS <targets>): a libFuzzer program; scripts/fuzz.sh runs
+# every target named *_fuzz for a bounded time, with its corpus folder fuzz/corpus/<NAME> if any.
+function(hg_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HG_FUZZ_TARGETS ${name})
+endfunction()
