@@ -3,7 +3,7 @@
 # Adds each immediate sub-folder of DIR that holds a CMakeLists.txt, so a module joins the
 # build by existing.
 function(hg_add_subdirectories dir)
-  file(GLOB _children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  file(GLOB _children CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   list(SORT _children)
   foreach(_child IN LISTS _children)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_child}/CMakeLists.txt)
@@ -14,7 +14,9 @@ endfunction()
 
 function(hg_add_subdirectories_if_present)
   foreach(_dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+    # Globbed so that a folder arriving later re-runs the configuration.
+    file(GLOB _present CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+    if(_present)
       add_subdirectory(${_dir})
     endif()
   endforeach()

@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -19,6 +20,9 @@ class Harrowg9App : public wxApp {
   bool OnInit() override {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Harrowgleam 9", wxDefaultPosition, wxSize(800, 600));
     frame->Show();
+    // A session ending or a service stop sends SIGTERM: leave through the main loop so the
+    // windows close as they would for the user.
+    SetSignalHandler(SIGTERM, [](int) { wxTheApp->ExitMainLoop(); });
     return true;
   }
 };
