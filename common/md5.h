@@ -1,0 +1,45 @@
+#pragma once
+// MD5 digests (RFC 1321) of buffers and whole files, rendered as upper-case hex text, and the
+// fixed record a digest text is kept in by job MD5 lists and catalogs.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct TZ_MD5 {
+  char text[33];  // 32 upper-case hex digits and a NUL
+  char padding[7];
+};
+static_assert(sizeof(TZ_MD5) == 40, "TZ_MD5 is stored in catalogs: 40 bytes");
+
+// Fills a record from a digest text; the padding is written as zero.
+TZ_MD5 MakeStoredDigest(const std::string& digestText);
+
+class cMD5 {
+ public:
+  static constexpr std::size_t kReadPiece = 1000000;
+
+  cMD5() = default;
+  virtual ~cMD5() = default;
+
+  void Init();
+  void Update(const void* bytes, std::size_t count);
+  void Final(std::uint8_t digest[16]);
+
+  // Final, then the digest as 32 upper-case hex digits.
+  const std::string& DigestText();
+
+  // The digest text of a whole file (Windows-form or POSIX path); "" when the file cannot be
+  // opened or a read fails. One read buffer per object is kept between calls.
+  std::string FileDigestText(const std::string& path);
+
+ private:
+  void Compress(const std::uint8_t block[64]);
+
+  std::unique_ptr<std::uint8_t[]> readBuffer_;
+  std::array<std::uint32_t, 4> state_{};
+  std::uint64_t bitCount_ = 0;
+  std::array<std::uint8_t, 64> block_{};
+  std::string digestText_;
+};
