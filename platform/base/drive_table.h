@@ -37,16 +37,16 @@ enum : DWORD {
 
 struct DriveEntry {
   char letter = 0;    // 'A'..'Z'; 0 for a share reached only through its UNC root
-  std::string share;  // "\\server\share" of a network drive or share, else empty
-  std::string root;   // POSIX folder; empty while an optical drive holds no disc
+  std::string share{};  // "\\server\share" of a network drive or share, else empty
+  std::string root{};   // POSIX folder; empty while an optical drive holds no disc
   UINT type = DRIVE_FIXED;
-  std::string label;
+  std::string label{};
   DWORD serial = 0;
-  std::optional<ULONGLONG> freeBytes;  // answered instead of the folder's real free space
+  std::optional<ULONGLONG> freeBytes{};  // answered instead of the folder's real free space
   DWORD bus = BusTypeUnknown;
   bool isVirtual = false;
   bool present = true;    // false: a real medium that is away; its letter stays reserved
-  std::string mediumKey;  // identifies a real medium across mounts
+  std::string mediumKey{};  // identifies a real medium across mounts
   unsigned ejectRequests = 0;  // tray requests recorded for virtual drives
   unsigned loadRequests = 0;
 };
@@ -59,12 +59,12 @@ std::optional<DriveEntry> FindShare(std::string_view uncRoot);
 
 // A folder declared as a drive, for tests and trial runs.
 struct VirtualDrive {
-  std::string folder;  // an existing POSIX folder
+  std::string folder{};  // an existing POSIX folder
   UINT type = DRIVE_FIXED;
-  std::string label;
+  std::string label{};
   DWORD serial = 0;
-  std::optional<ULONGLONG> freeBytes;
-  std::optional<DWORD> bus;  // default: USB for removable drives, ATA for fixed and CD drives
+  std::optional<ULONGLONG> freeBytes{};
+  std::optional<DWORD> bus{};  // default: USB for removable drives, ATA for fixed and CD drives
 };
 
 // Declares a drive at `letter` (0: the first free letter from D:); returns the letter, or 0 with

@@ -14,20 +14,20 @@ namespace platform {
 struct MountRecord {
   unsigned major = 0;
   unsigned minor = 0;
-  std::string rootInFileSystem;  // "/" unless a sub-folder is bind-mounted
-  std::string mountPoint;
-  std::string fsType;
-  std::string source;
+  std::string rootInFileSystem{};  // "/" unless a sub-folder is bind-mounted
+  std::string mountPoint{};
+  std::string fsType{};
+  std::string source{};
 };
 
 // One medium found by a scan, not yet given a letter.
 struct MountedMedium {
-  std::string key;   // stays the same for the same medium: "dev:sr0", "mnt:/media/ann/STICK", "net:..."
-  std::string root;  // mount point; empty for an optical drive without a disc
+  std::string key{};   // stays the same for the same medium: "dev:sr0", "mnt:/media/ann/STICK", "net:..."
+  std::string root{};  // mount point; empty for an optical drive without a disc
   UINT type = 0;     // DRIVE_REMOVABLE, DRIVE_FIXED (a disk on USB), DRIVE_CDROM or DRIVE_REMOTE
   DWORD bus = 0;
-  std::string label;
-  std::string share;  // "\\server\share" of a network mount
+  std::string label{};
+  std::string share{};  // "\\server\share" of a network mount
 };
 
 // Lines of a mountinfo file; octal escapes (\040) decoded; malformed lines skipped.
