@@ -267,9 +267,10 @@ void LoadIfChangedLocked(TableCache& cache) {
     content << in.rdbuf();
     text = content.str();
   }
+  if (!exists) now = {};
   cache.entries = ParseTable(text);
   cache.path = path;
-  cache.seen = exists ? now : (struct stat){};
+  cache.seen = now;
   cache.loaded = true;
 }
 
@@ -390,7 +391,7 @@ bool AssignMediaLetters(std::vector<DriveEntry>& table, const std::vector<Mounte
     if (placed[i]) continue;
     char letter = FirstFreeLetter(table);
     if (!letter) {
-      // All letters taken: the longest-known absent medium gives its letter up.
+      // All letters taken: the absent medium recorded first gives its letter up.
       const auto away = std::find_if(table.begin(), table.end(), [](const DriveEntry& entry) {
         return !entry.isVirtual && !entry.present && entry.letter;
       });

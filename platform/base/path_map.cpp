@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -116,6 +117,9 @@ std::string ToWindowsPath(std::string_view posixPath) {
     std::replace(out.begin(), out.end(), '/', '\\');
     return out;
   }
+  // "/mnt/e/../x" is not on the drive at /mnt/e, whatever its text begins with.
+  const std::string normal = std::filesystem::path(posixPath).lexically_normal().string();
+  posixPath = normal;
   std::optional<DriveEntry> best;
   for (DriveEntry& entry : ReadDriveTable()) {
     if (!entry.present || entry.root.empty() || !RootHolds(entry.root, posixPath)) continue;

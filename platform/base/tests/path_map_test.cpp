@@ -72,6 +72,8 @@ TEST_F(PathMapTest, PosixMapsToWindowsFormThroughTheLongestRoot) {
       {stick, "E:\\"},
       {stick + "/", "E:\\"},
       {stick + "/Backup/a.zip", "E:\\Backup\\a.zip"},
+      {stick + "/./Backup/../a.zip", "E:\\a.zip"},
+      {inner + "/../b", "E:\\b"},
       {inner + "/a", "F:\\a"},
       {share + "/x", "\\\\nas\\backup\\x"},
       {"rel/x", "rel\\x"},
