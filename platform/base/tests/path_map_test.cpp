@@ -1,0 +1,121 @@
+#include "platform/base/path_map.h"
+
+#include "platform/base/last_error.h"
+#include "virtual_drives.h"
+
+#include <hgtest/test_root.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// E: a USB stick, F: a drive over a folder inside it, \\nas\backup a network share.
+class PathMapTest : public VirtualDrivesTest {
+ protected:
+  void SetUp() override {
+    VirtualDrivesTest::SetUp();
+    stick = fs::canonical(hgtest::MakeTempDir("stick")).string();
+    inner = stick + "/inner";
+    share = fs::canonical(hgtest::MakeTempDir("share")).string();
+    fs::create_directories(inner);
+    ASSERT_EQ(DeclareVirtualDrive({.folder = stick, .type = DRIVE_REMOVABLE, .label = "STICK"}, 'E'), 'E');
+    ASSERT_EQ(DeclareVirtualDrive({.folder = inner}, 'F'), 'F');
+    ASSERT_TRUE(DeclareVirtualShare("\\\\nas\\backup", {.folder = share}));
+  }
+  std::string stick, inner, share;
+};
+
+TEST_F(PathMapTest, WindowsFormMapsToPosix) {
+  const struct {
+    const char* windows;
+    std::string posix;
+  } cases[] = {
+      {"C:\\", "/"},
+      {"C:", "/"},
+      {"C:\\Users\\ann\\x.txt", "/Users/ann/x.txt"},
+      {"c:/Users/ann/", "/Users/ann/"},
+      {"C:\\a\\\\b\\\\", "/a/b/"},
+      {"\\Windows\\x", "/Windows/x"},
+      {"E:\\", stick},
+      {"e:\\Backup\\set 1.zip", stick + "/Backup/set 1.zip"},
+      {"E:\\Backup\\", stick + "/Backup/"},
+      {"E:\\inner\\a", inner + "/a"},
+      {"F:\\a", inner + "/a"},
+      {"E:\\.\\a\\.\\b", stick + "/a/b"},
+      // ".." never leaves the drive: a stored path cannot reach the folder behind the root.
+      {"E:\\a\\..\\..\\..\\etc\\passwd", stick + "/etc/passwd"},
+      {"\\\\nas\\backup", share},
+      {"\\\\nas\\backup\\x\\y.zip", share + "/x/y.zip"},
+      {"//NAS/Backup/x/", share + "/x/"},
+      {"\\\\?\\E:\\y", stick + "/y"},
+      {"\\\\?\\C:\\long\\name", "/long/name"},
+      {"\\\\?\\UNC\\nas\\backup\\y", share + "/y"},
+      {"sub\\x.txt", "sub/x.txt"},
+      {"..\\x", "../x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToPosixPath(c.windows), c.posix) << c.windows;
+}
+
+TEST_F(PathMapTest, PosixMapsToWindowsFormThroughTheLongestRoot) {
+  const struct {
+    std::string posix;
+    const char* windows;
+  } cases[] = {
+      {"/", "C:\\"},
+      {"/home/ann/x.txt", "C:\\home\\ann\\x.txt"},
+      {"/home//ann/", "C:\\home\\ann\\"},
+      {stick, "E:\\"},
+      {stick + "/", "E:\\"},
+      {stick + "/Backup/a.zip", "E:\\Backup\\a.zip"},
+      {stick + "/./Backup/../a.zip", "E:\\a.zip"},
+      {inner + "/../b", "E:\\b"},
+      {inner + "/a", "F:\\a"},
+      {share + "/x", "\\\\nas\\backup\\x"},
+      {"rel/x", "rel\\x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToWindowsPath(c.posix), c.windows) << c.posix;
+  // A folder whose name merely begins like a drive's root is not on that drive.
+  std::string onC = "C:" + stick + "y/a";
+  std::replace(onC.begin(), onC.end(), '/', '\\');
+  EXPECT_EQ(ToWindowsPath(stick + "y/a"), onC);
+}
+
+TEST_F(PathMapTest, UnknownDrivesAndSharesFailWithTheirError) {
+  const struct {
+    const char* windows;
+    DWORD error;
+  } cases[] = {
+      {"Q:\\x", ERROR_PATH_NOT_FOUND},
+      {"", ERROR_PATH_NOT_FOUND},
+      {"\\\\nosuch\\share\\x", ERROR_BAD_NETPATH},
+      {"\\\\nas", ERROR_BAD_NETPATH},
+      {"\\\\?\\UNC\\nas\\other\\x", ERROR_BAD_NETPATH},
+  };
+  for (const auto& c : cases) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(ToPosixPath(c.windows), "") << c.windows;
+    EXPECT_EQ(GetLastError(), c.error) << c.windows;
+  }
+}
+
+TEST_F(PathMapTest, PathsBeyondTheClassicLimitWork) {
+  std::string windows = "E:";
+  for (int i = 0; i < 12; ++i) windows += "\\" + std::string(40, static_cast<char>('a' + i));
+  windows += "\\file.txt";
+  ASSERT_GT(windows.size(), 260u);
+  const std::string posix = ToPosixPath(windows);
+  ASSERT_EQ(posix.substr(0, stick.size()), stick);
+  fs::create_directories(fs::path(posix).parent_path());
+  std::ofstream(posix) << "data";
+  EXPECT_TRUE(fs::is_regular_file(posix));
+  EXPECT_EQ(ToWindowsPath(posix), windows);
+  EXPECT_EQ(ToPosixPath("\\\\?\\" + windows), posix);
+}
+
+}  // namespace
+}  // namespace platform
