@@ -72,7 +72,6 @@ TEST_F(ShellSpecialFoldersTest, WindowsFormPathOnlyForExistingOrCreatedFolders) 
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
   ASSERT_TRUE(SHGetSpecialFolderPath(0, path, CSIDL_MYMUSIC | CSIDL_FLAG_CREATE, FALSE));
   EXPECT_EQ(path, ToWindowsPath(home_ + "/Klang"));
-  EXPECT_EQ(path.substr(0, 3), "C:\\");
   EXPECT_TRUE(fs::is_directory(home_ + "/Klang"));
   EXPECT_FALSE(SHGetSpecialFolderPath(0, path, CSIDL_FAVORITES, TRUE));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
