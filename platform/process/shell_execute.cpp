@@ -1,0 +1,87 @@
+#include "platform/process/shell_execute.h"
+
+#include <cstring>
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+#include "platform/process/shell_launcher.h"
+#include "platform/ui/prompter.h"
+
+namespace platform {
+
+namespace {
+
+bool IsVerb(std::string_view verb, const char* name) {
+  return verb.size() == std::strlen(name) && strncasecmp(verb.data(), name, verb.size()) == 0;
+}
+
+std::string FolderOf(const std::string& posixPath) {
+  const std::size_t slash = posixPath.rfind('/');
+  return slash == std::string::npos ? std::string() : slash == 0 ? "/" : posixPath.substr(0, slash);
+}
+
+BOOL Launch(std::vector<std::string> argv, const std::string& workingFolder) {
+  return CurrentShellLauncher()->Launch(argv, workingFolder) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
+                  const std::vector<std::string>& parameters, const std::string& directory) {
+  if (IsVerb(verb, "openas")) return ShellOpenWith(owner, file);
+  const std::string posix = ToPosixPath(file);
+  struct stat info{};
+  if (posix.empty() || stat(posix.c_str(), &info) != 0) {
+    if (!posix.empty()) SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  const std::string folder = directory.empty() ? FolderOf(posix) : ToPosixPath(directory);
+  const bool isProgram = S_ISREG(info.st_mode) && access(posix.c_str(), X_OK) == 0;
+
+  if (verb.empty() || IsVerb(verb, "open")) {
+    if (isProgram) {
+      std::vector<std::string> argv{posix};
+      argv.insert(argv.end(), parameters.begin(), parameters.end());
+      return Launch(argv, folder);
+    }
+    return Launch({"xdg-open", posix}, folder);
+  }
+  if (IsVerb(verb, "print")) {
+    if (!S_ISREG(info.st_mode)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    return Launch({"lp", "--", posix}, folder);
+  }
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return FALSE;
+}
+
+BOOL ShellOpenWith(HWND owner, const std::string& file) {
+  const std::string posix = ToPosixPath(file);
+  struct stat info{};
+  if (posix.empty() || stat(posix.c_str(), &info) != 0) {
+    if (!posix.empty()) SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  FileDialogRequest request;
+  request.owner = owner;
+  request.title = "Open With";
+  request.filter = "All files (*.*)|*.*||";
+  request.initialFolder = ToWindowsPath("/usr/bin");
+  request.flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  FileDialogResult chosen;
+  if (!CurrentPrompter()->FileDialog(request, chosen) || chosen.paths.empty()) {
+    SetLastError(ERROR_CANCELLED);
+    return FALSE;
+  }
+  const std::string program = ToPosixPath(chosen.paths.front());
+  if (program.empty()) return FALSE;
+  return Launch({program, posix}, FolderOf(posix));
+}
+
+}  // namespace platform

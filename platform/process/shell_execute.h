@@ -1,0 +1,24 @@
+#pragma once
+// Opening and printing documents with the programs the desktop associates with them, starting
+// programs, and "open with" a program the user picks. Paths are Windows-form. Programs are
+// started through the current shell launcher.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/win_types.h"
+
+namespace platform {
+
+// verb "open" (or empty): a program file starts with the parameters; any other file or folder
+// opens with its associated program (xdg-open). "print": prints the file (lp). "openas": as
+// ShellOpenWith. directory: the working folder (empty: the file's own folder).
+// FALSE with the last error set when the file is missing, the verb unknown, or nothing started.
+BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
+                  const std::vector<std::string>& parameters = {}, const std::string& directory = {});
+
+// Asks the user for a program (a file dialog through the current prompter) and opens the file
+// with it. FALSE with ERROR_CANCELLED when the user picks none.
+BOOL ShellOpenWith(HWND owner, const std::string& file);
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/process/shell_launcher.h"
+
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/base/last_error.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+std::mutex g_launcherMutex;
+std::shared_ptr<ShellLauncher> g_launcher;
+
+}  // namespace
+
+bool SpawnLauncher::Launch(const std::vector<std::string>& argv, const std::string& workingFolder) {
+  if (argv.empty() || argv.front().empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The helper must not read our input; its output goes where ours goes.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  pid_t child = 0;
+  const int error = posix_spawnp(&child, args.front(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    SetLastErrorFromErrno(error);
+    return false;
+  }
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+std::shared_ptr<ShellLauncher> CurrentShellLauncher() {
+  std::lock_guard lock(g_launcherMutex);
+  if (!g_launcher) g_launcher = std::make_shared<SpawnLauncher>();
+  return g_launcher;
+}
+
+std::shared_ptr<ShellLauncher> SetShellLauncher(std::shared_ptr<ShellLauncher> launcher) {
+  std::lock_guard lock(g_launcherMutex);
+  std::swap(g_launcher, launcher);
+  return launcher;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#include "platform/process/shell_user_dirs.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// The value between double quotes, with backslash escapes undone; a value without quotes is
+// taken as it stands.
+std::string Unquoted(std::string_view value) {
+  if (value.size() < 2 || value.front() != '"') return std::string(value);
+  std::string out;
+  for (std::size_t i = 1; i < value.size() && value[i] != '"'; ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) ++i;
+    out += value[i];
+  }
+  return out;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  // XDG base folders must be absolute; a relative value is ignored as the desktop does.
+  return value && *value == '/' ? std::string(value) : fallback;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ParseUserDirs(std::string_view text, std::string_view home) {
+  std::map<std::string, std::string> folders;
+  std::istringstream lines{std::string(text)};
+  std::string raw;
+  while (std::getline(lines, raw)) {
+    const std::string_view line = Trimmed(raw);
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = Trimmed(line.substr(0, equals));
+    if (!name.starts_with("XDG_") || !name.ends_with("_DIR") || name.size() <= 8) continue;
+    const std::string value = Unquoted(Trimmed(line.substr(equals + 1)));
+    std::string path;
+    if (value == "$HOME" || value.starts_with("$HOME/"))
+      path = std::string(home) + value.substr(5);
+    else if (value.starts_with("/"))
+      path = value;
+    else
+      continue;
+    folders[std::string(name.substr(4, name.size() - 8))] = WithoutTrailingSlashes(path);
+  }
+  return folders;
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "/";
+}
+
+std::string XdgConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
+std::string XdgDataHome() { return EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share"); }
+std::string XdgCacheHome() { return EnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache"); }
+
+std::string UserDirFolder(const std::string& key) {
+  static const std::map<std::string, std::string> kFallbacks = {
+      {"DESKTOP", "Desktop"},     {"DOCUMENTS", "Documents"}, {"DOWNLOAD", "Downloads"},
+      {"MUSIC", "Music"},         {"PICTURES", "Pictures"},   {"PUBLICSHARE", "Public"},
+      {"TEMPLATES", "Templates"}, {"VIDEOS", "Videos"}};
+  const std::string home = HomeFolder();
+  std::ifstream file(XdgConfigHome() + "/user-dirs.dirs");
+  if (file) {
+    std::ostringstream text;
+    text << file.rdbuf();
+    const auto folders = ParseUserDirs(text.str(), home);
+    if (const auto found = folders.find(key); found != folders.end()) return found->second;
+  }
+  const auto fallback = kFallbacks.find(key);
+  return fallback == kFallbacks.end() ? std::string() : home + "/" + fallback->second;
+}
+
+}  // namespace platform

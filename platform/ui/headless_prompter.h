@@ -1,0 +1,25 @@
+#pragma once
+// The prompter of unattended runs: nobody is there to answer, so every question takes the
+// answer the call declared for that case, or its default, and leaves a line in the log.
+// Pickers and file dialogs without a declared answer are cancelled.
+#include "platform/ui/log_sink.h"
+#include "platform/ui/prompter.h"
+
+namespace platform {
+
+class HeadlessPrompter : public Prompter {
+ public:
+  explicit HeadlessPrompter(LogSink log);
+
+  int MessageBox(const MessageBoxRequest& request) override;
+  bool TaskDialog(const TaskDialogRequest& request, TaskDialogResult& result) override;
+  bool FileDialog(const FileDialogRequest& request, FileDialogResult& result) override;
+  bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
+  bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
+  bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+
+ private:
+  LogSink log_;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// The small pickers: a folder, a font, the printer set-up.
+#include <string>
+
+#include "platform/base/win_types.h"
+#include "platform/ui/log_font.h"
+
+namespace platform {
+
+struct FolderPickRequest {
+  HWND owner = 0;
+  std::string title;
+  std::string startFolder;  // Windows form; empty starts at the drive list
+  // The folder an unattended run takes; empty cancels the picker.
+  std::string unattendedAnswer;
+};
+
+struct FontPickRequest {
+  HWND owner = 0;
+  LOGFONT font;  // the choice the dialog starts from
+  bool fixedPitchOnly = false;
+};
+
+// What the printer set-up edits: the printer and its page.
+enum : short { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
+enum : short { DMPAPER_LETTER = 1, DMPAPER_A4 = 9 };
+
+struct PrintSetupSettings {
+  std::string printerName;  // empty: the default printer
+  short orientation = DMORIENT_PORTRAIT;
+  short paperSize = DMPAPER_LETTER;
+  short copies = 1;
+};
+
+struct PrintSetupRequest {
+  HWND owner = 0;
+  PrintSetupSettings settings;  // what the dialog starts from
+};
+
+}  // namespace platform
