@@ -36,7 +36,7 @@ BOOL CFile::Open(std::string_view path, UINT openFlags, CFileException* error) {
   if ((openFlags & kAccessMask) == modeReadWrite) access = GENERIC_READ | GENERIC_WRITE;
   DWORD disposition = OPEN_EXISTING;
   if (openFlags & modeCreate) disposition = (openFlags & modeNoTruncate) ? DWORD{OPEN_ALWAYS} : DWORD{CREATE_ALWAYS};
-  const DWORD hints = (openFlags & osSequentialScan) ? FILE_FLAG_SEQUENTIAL_SCAN : 0;
+  const DWORD hints = (openFlags & osSequentialScan) ? DWORD{FILE_FLAG_SEQUENTIAL_SCAN} : DWORD{0};
 
   const FileHandle file = CreateFile(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, disposition, hints);
   if (file == INVALID_FILE_HANDLE) {
