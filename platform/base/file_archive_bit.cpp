@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include <sys/xattr.h>
@@ -17,49 +16,50 @@ namespace {
 
 std::atomic<bool> g_forceStore{false};
 
-// Writing the attribute moves the change time itself, so the record is rewritten until it
-// holds the time its own write left; file systems with very fine clocks may never settle.
+// Writing the attribute moves the file's change time itself, so the record cannot hold the
+// change time it leaves. It holds a bound a little after the write instead; a content change
+// shows in the write time and size, and the change time beyond the bound catches a write time
+// set back afterwards.
+constexpr long kChangeMarginNanoseconds = 50'000'000;
 constexpr int kAttributeAttempts = 4;
 
-bool Matches(const ArchiveRecord& record, const FileStatus& status) {
-  return record.size == status.size && record.change.tv_sec == status.change.tv_sec &&
-         record.change.tv_nsec == status.change.tv_nsec;
+bool NotAfter(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
-ArchiveRecord RecordOf(const FileStatus& status) {
+bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool Matches(const ArchiveRecord& record, const FileStatus& status) {
+  return record.size == status.size && record.inode == status.inode && Same(record.write, status.write) &&
+         NotAfter(status.change, record.changeBound);
+}
+
+ArchiveRecord RecordOf(const FileStatus& status, const timespec& changeBound) {
   ArchiveRecord record;
-  record.change = status.change;
+  record.write = status.write;
+  record.changeBound = changeBound;
   record.size = status.size;
+  record.inode = status.inode;
   return record;
 }
 
+timespec SoonAfterNow(const timespec& notBefore) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_nsec += kChangeMarginNanoseconds;
+  if (now.tv_nsec >= 1'000'000'000) {
+    now.tv_nsec -= 1'000'000'000;
+    ++now.tv_sec;
+  }
+  return NotAfter(now, notBefore) ? notBefore : now;
+}
+
 bool ReadAttributeRecord(const std::string& posixPath, ArchiveRecord& record) {
-  char text[96];
+  char text[160];
   const ssize_t length = getxattr(posixPath.c_str(), kArchiveAttributeName, text, sizeof text - 1);
   if (length <= 0) return false;
   text[length] = '\0';
-  long long seconds = 0;
-  long nanoseconds = 0;
-  unsigned long long size = 0;
-  if (std::sscanf(text, "1 %lld %ld %llu", &seconds, &nanoseconds, &size) != 3) return false;
-  record.change.tv_sec = static_cast<time_t>(seconds);
-  record.change.tv_nsec = nanoseconds;
-  record.size = size;
-  return true;
-}
-
-bool WriteAttributeRecord(const std::string& posixPath, const ArchiveRecord& record) {
-  char text[96];
-  const int length = std::snprintf(text, sizeof text, "1 %lld %ld %llu",
-                                   static_cast<long long>(record.change.tv_sec), record.change.tv_nsec,
-                                   static_cast<unsigned long long>(record.size));
-  return setxattr(posixPath.c_str(), kArchiveAttributeName, text, static_cast<size_t>(length), 0) == 0;
-}
-
-std::string CanonicalPath(const std::string& posixPath) {
-  char resolved[PATH_MAX];
-  if (!realpath(posixPath.c_str(), resolved)) return posixPath;
-  return resolved;
+  return ParseArchiveRecord(text, record);
 }
 
 bool ClearInAttribute(const std::string& posixPath) {
@@ -67,11 +67,19 @@ bool ClearInAttribute(const std::string& posixPath) {
     FileStatus before;
     FileStatus after;
     if (!QueryFileStatus(posixPath, before)) return false;
-    if (!WriteAttributeRecord(posixPath, RecordOf(before))) return false;
-    if (QueryFileStatus(posixPath, after) && Matches(RecordOf(before), after)) return true;
+    const ArchiveRecord record = RecordOf(before, SoonAfterNow(before.change));
+    const std::string text = FormatArchiveRecord(record);
+    if (setxattr(posixPath.c_str(), kArchiveAttributeName, text.data(), text.size(), 0) != 0) return false;
+    if (QueryFileStatus(posixPath, after) && Matches(record, after)) return true;
   }
   removexattr(posixPath.c_str(), kArchiveAttributeName);
   return false;
+}
+
+std::string CanonicalPath(const std::string& posixPath) {
+  char resolved[PATH_MAX];
+  if (!realpath(posixPath.c_str(), resolved)) return posixPath;
+  return resolved;
 }
 
 }  // namespace
@@ -93,7 +101,8 @@ bool ClearArchiveBit(const std::string& posixPath) {
   if (status.IsFolder()) return true;
   if (!g_forceStore && ClearInAttribute(posixPath)) return true;
   if (!QueryFileStatus(posixPath, status)) return false;
-  return StoreArchiveRecord(CanonicalPath(posixPath), RecordOf(status));
+  // The store leaves the file untouched: its change time now is the bound.
+  return StoreArchiveRecord(CanonicalPath(posixPath), RecordOf(status, status.change));
 }
 
 bool SetArchiveBit(const std::string& posixPath) {

@@ -1,8 +1,9 @@
 #pragma once
 // The archive bit, which this platform's file systems do not keep: clearing it records the file's
-// change time and size (in the extended attribute "user.harrowgleam.archive", or in the per-user
-// store where the file system takes no such attribute); it reads as set while they differ from
-// the record, so any later write, rename or attribute change sets it again, as callers expect.
+// size, write time, inode and change time (in the extended attribute "user.harrowgleam.archive",
+// or in the per-user store where the file system takes none); it reads as set once the file
+// differs from the record, so a later write sets it again, as callers expect. The change time
+// catches a write whose write time was set back afterwards.
 #include "platform/base/file_status.h"
 
 #include <string>

@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-// A line is "<ctime seconds> <ctime nanoseconds> <size> <path>"; "- <path>" forgets the path.
+// A line is the record, a blank and the path; "- <path>" forgets the path.
 // Later lines win. The path is last, with '\' and line feeds escaped.
 constexpr const char* kStoreName = "/archive-bits";
 constexpr const char* kLockName = "/archive-bits.lock";
@@ -51,10 +51,7 @@ std::string Unescape(std::string_view text) {
 
 std::string FormatLine(const std::string& path, const ArchiveRecord* record) {
   if (!record) return "- " + Escape(path) + "\n";
-  char head[80];
-  std::snprintf(head, sizeof head, "%lld %ld %llu ", static_cast<long long>(record->change.tv_sec),
-                record->change.tv_nsec, static_cast<unsigned long long>(record->size));
-  return head + Escape(path) + "\n";
+  return FormatArchiveRecord(*record) + " " + Escape(path) + "\n";
 }
 
 // The store as read so far, advanced by reading what other processes appended since.
@@ -142,17 +139,9 @@ class ArchiveStore {
       records_.erase(Unescape(std::string_view(line).substr(2)));
       return;
     }
-    long long seconds = 0;
-    long nanoseconds = 0;
-    unsigned long long size = 0;
-    int consumed = 0;
-    if (std::sscanf(line.c_str(), "%lld %ld %llu %n", &seconds, &nanoseconds, &size, &consumed) < 3 ||
-        consumed == 0)
-      return;
     ArchiveRecord record;
-    record.change.tv_sec = static_cast<time_t>(seconds);
-    record.change.tv_nsec = nanoseconds;
-    record.size = size;
+    int consumed = 0;
+    if (!ParseArchiveRecord(line.c_str(), record, &consumed) || consumed == 0) return;
     records_[Unescape(std::string_view(line).substr(consumed))] = record;
   }
 
@@ -208,6 +197,31 @@ ArchiveStore& Store() {
 }
 
 }  // namespace
+
+std::string FormatArchiveRecord(const ArchiveRecord& record) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%lld %ld %lld %ld %llu %llu", static_cast<long long>(record.write.tv_sec),
+                record.write.tv_nsec, static_cast<long long>(record.changeBound.tv_sec),
+                record.changeBound.tv_nsec, static_cast<unsigned long long>(record.size),
+                static_cast<unsigned long long>(record.inode));
+  return text;
+}
+
+bool ParseArchiveRecord(const char* text, ArchiveRecord& record, int* consumed) {
+  long long writeSeconds = 0, boundSeconds = 0;
+  long writeNanoseconds = 0, boundNanoseconds = 0;
+  unsigned long long size = 0, inode = 0;
+  int used = 0;
+  if (std::sscanf(text, "%lld %ld %lld %ld %llu %llu %n", &writeSeconds, &writeNanoseconds, &boundSeconds,
+                  &boundNanoseconds, &size, &inode, &used) < 6)
+    return false;
+  record.write = timespec{static_cast<time_t>(writeSeconds), writeNanoseconds};
+  record.changeBound = timespec{static_cast<time_t>(boundSeconds), boundNanoseconds};
+  record.size = size;
+  record.inode = inode;
+  if (consumed) *consumed = used;
+  return true;
+}
 
 bool HasArchiveRecords() { return Store().HasRecords(); }
 

@@ -11,9 +11,17 @@ namespace platform {
 
 // What a file looked like when its archive bit was cleared.
 struct ArchiveRecord {
-  timespec change{};
+  timespec write{};
+  timespec changeBound{};  // the latest change time that still counts as unchanged
   ULONGLONG size = 0;
+  ULONGLONG inode = 0;
 };
+
+// The record as text, the same in the extended attribute and in the store:
+// "<mtime s> <mtime ns> <ctime bound s> <ctime bound ns> <size> <inode>".
+std::string FormatArchiveRecord(const ArchiveRecord& record);
+// `consumed` (optional) receives the count of characters read, trailing blanks included.
+bool ParseArchiveRecord(const char* text, ArchiveRecord& record, int* consumed = nullptr);
 
 // Records are keyed by the file's canonical POSIX path.
 bool HasArchiveRecords();
