@@ -3,7 +3,6 @@
 #include "platform/base/file_archive_bit.h"
 #include "platform/base/file_time.h"
 #include "platform/base/last_error.h"
-#include "platform/base/path_map.h"
 
 #include <cerrno>
 
@@ -17,16 +16,6 @@ std::string_view LastComponent(std::string_view posixPath) {
   while (posixPath.size() > 1 && posixPath.back() == '/') posixPath.remove_suffix(1);
   const auto slash = posixPath.rfind('/');
   return slash == std::string_view::npos ? posixPath : posixPath.substr(slash + 1);
-}
-
-// Maps a Windows-form path; an empty one is a missing path, as Windows answers it.
-bool MapPath(std::string_view path, std::string& posixPath) {
-  if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return false;
-  }
-  posixPath = ToPosixPath(path);
-  return !posixPath.empty();
 }
 
 }  // namespace
@@ -61,7 +50,7 @@ BOOL GetFileAttributesEx(std::string_view path, GET_FILEEX_INFO_LEVELS level,
   }
   std::string posixPath;
   FileStatus status;
-  if (!MapPath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
+  if (!MapFilePath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
   data->dwFileAttributes = AttributesFromStatus(LastComponent(posixPath), posixPath, status);
   data->ftCreationTime = FileTimeFromTimespec(status.creation);
   data->ftLastAccessTime = FileTimeFromTimespec(status.access);
@@ -75,7 +64,7 @@ BOOL GetFileAttributesEx(std::string_view path, GET_FILEEX_INFO_LEVELS level,
 BOOL SetFileAttributes(std::string_view path, DWORD attributes) {
   std::string posixPath;
   FileStatus status;
-  if (!MapPath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
+  if (!MapFilePath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
   const mode_t mode = status.mode & 07777;
   const mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
   // The archive record is taken after the mode change, whose own change-time move it absorbs.

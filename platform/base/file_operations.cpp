@@ -2,7 +2,6 @@
 
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
-#include "platform/base/path_map.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,15 +17,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kCopyPiece = 1 << 20;
-
-bool MapPath(std::string_view path, std::string& posixPath) {
-  if (path.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return false;
-  }
-  posixPath = ToPosixPath(path);
-  return !posixPath.empty();
-}
 
 std::string FolderOf(const std::string& posixPath) {
   const auto slash = posixPath.rfind('/');
@@ -176,7 +166,7 @@ bool CopyPosix(const std::string& source, const std::string& target, bool replac
 BOOL DeleteFile(std::string_view path) {
   std::string posixPath;
   FileStatus status;
-  if (!MapPath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
+  if (!MapFilePath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
   if (status.IsFolder() && !status.isLink) return Fail(ERROR_ACCESS_DENIED);
   if (!status.isLink && IsReadOnly(status)) return Fail(ERROR_ACCESS_DENIED);
   if (unlink(posixPath.c_str()) != 0) {
@@ -190,7 +180,7 @@ BOOL MoveFileEx(std::string_view existing, std::string_view target, DWORD flags)
   std::string from;
   std::string to;
   FileStatus status;
-  if (!MapPath(existing, from) || !MapPath(target, to) || !QueryFileStatus(from, status)) return FALSE;
+  if (!MapFilePath(existing, from) || !MapFilePath(target, to) || !QueryFileStatus(from, status)) return FALSE;
   const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
   FileStatus present;
   // A new spelling of the same object (another case of its name) is a plain rename.
@@ -226,14 +216,14 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
                 const std::atomic<bool>* cancel, DWORD copyFlags) {
   std::string from;
   std::string to;
-  if (!MapPath(existing, from) || !MapPath(target, to)) return FALSE;
+  if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return FALSE;
   const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
   return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
 }
 
 BOOL CreateDirectory(std::string_view path) {
   std::string posixPath;
-  if (!MapPath(path, posixPath)) return FALSE;
+  if (!MapFilePath(path, posixPath)) return FALSE;
   if (mkdir(posixPath.c_str(), 0777) == 0) return TRUE;
   if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
   if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
@@ -244,7 +234,7 @@ BOOL CreateDirectory(std::string_view path) {
 BOOL RemoveDirectory(std::string_view path) {
   std::string posixPath;
   FileStatus status;
-  if (!MapPath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
+  if (!MapFilePath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
   if (!status.IsFolder() || status.isLink) return Fail(ERROR_DIRECTORY);
   if (rmdir(posixPath.c_str()) == 0) return TRUE;
   if (errno == ENOTEMPTY || errno == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);

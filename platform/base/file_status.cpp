@@ -1,6 +1,7 @@
 #include "platform/base/file_status.h"
 
 #include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
 
 #include <cerrno>
 
@@ -71,6 +72,15 @@ bool QueryFileStatus(int fd, FileStatus& status) {
   status = FileStatus{};
   Fill(info, status);
   return true;
+}
+
+bool MapFilePath(std::string_view path, std::string& posixPath) {
+  if (path.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  posixPath = ToPosixPath(path);
+  return !posixPath.empty();
 }
 
 DWORD SetLastErrorForPath(int errnoValue, const std::string& posixPath) {

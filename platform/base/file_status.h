@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,6 +30,10 @@ struct FileStatus {
 bool QueryFileStatus(const std::string& posixPath, FileStatus& status);
 
 bool QueryFileStatus(int fd, FileStatus& status);
+
+// Maps a Windows-form path argument of a file function; an empty one is a missing path (3), as
+// Windows answers it, and an unknown drive or share fails with the mapping's error.
+bool MapFilePath(std::string_view path, std::string& posixPath);
 
 // Sets the last error for a failed call on a path the way Windows tells a missing file (2)
 // from a missing folder on the way to it (3).

@@ -4,7 +4,6 @@
 #include "platform/base/file_status.h"
 #include "platform/base/file_time.h"
 #include "platform/base/last_error.h"
-#include "platform/base/path_map.h"
 
 #include <cerrno>
 #include <string>
@@ -87,9 +86,8 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD /*shareM
                       DWORD creationDisposition, DWORD flagsAndAttributes) {
   int creation = 0;
   if (!CreationFlags(creationDisposition, creation)) return Fail(ERROR_INVALID_PARAMETER);
-  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-  const std::string posixPath = ToPosixPath(path);
-  if (posixPath.empty()) return INVALID_FILE_HANDLE;
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return INVALID_FILE_HANDLE;
   const bool write = WantsWrite(desiredAccess);
   if ((creation & O_TRUNC) && !write) return Fail(ERROR_INVALID_PARAMETER);
 
