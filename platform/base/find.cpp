@@ -30,27 +30,27 @@ struct FindSearch {
 
 namespace {
 
+// Windows gives no "." and ".." in a drive root or a share root.
 bool IsDriveOrShareRoot(std::string_view folder) {
   if (folder.starts_with("\\\\?\\")) folder.remove_prefix(4);
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.remove_suffix(1);
   if (folder.size() == 2 && folder[1] == ':') return true;
-  if (folder.starts_with("\\\\")) {
-    // "\\server\share": exactly one separator after the server name.
-    const std::string_view rest = folder.substr(2);
-    return std::count(rest.begin(), rest.end(), '\\') <= 1;
-  }
-  return folder.empty() ? false : folder == "/";
+  if (!folder.starts_with("\\\\")) return false;
+  // "\\server\share": one separator after the server name.
+  const std::string_view rest = folder.substr(2);
+  return std::count(rest.begin(), rest.end(), '\\') <= 1;
 }
 
+std::string Upper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Name order without regard to case, as Windows lists a folder; ties by the exact text.
 bool NameBefore(const std::string& a, const std::string& b) {
-  const auto upper = [](unsigned char c) { return std::toupper(c); };
-  const bool less = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](char x, char y) { return upper(static_cast<unsigned char>(x)) < upper(static_cast<unsigned char>(y)); });
-  const bool greater = std::lexicographical_compare(
-      b.begin(), b.end(), a.begin(), a.end(),
-      [&](char x, char y) { return upper(static_cast<unsigned char>(x)) < upper(static_cast<unsigned char>(y)); });
-  return less || (!greater && a < b);
+  const std::string upperA = Upper(a), upperB = Upper(b);
+  return upperA != upperB ? upperA < upperB : a < b;
 }
 
 // Fills the record of the search's next entry that still exists; false at the end.
