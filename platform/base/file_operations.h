@@ -1,0 +1,54 @@
+#pragma once
+// Path-based file operations with Windows rules: delete, move, copy (with progress and cancel),
+// create and remove folders. Failures set the thread's last error to the Windows code.
+#include "platform/base/win_types.h"
+
+#include <atomic>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+enum : DWORD {
+  MOVEFILE_REPLACE_EXISTING = 0x1,
+  MOVEFILE_COPY_ALLOWED = 0x2,
+  MOVEFILE_WRITE_THROUGH = 0x8,
+
+  COPY_FILE_FAIL_IF_EXISTS = 0x1,
+
+  PROGRESS_CONTINUE = 0,
+  PROGRESS_CANCEL = 1,
+  PROGRESS_STOP = 2,
+  PROGRESS_QUIET = 3,  // continue without further calls
+};
+
+// Called once before the first byte and after every piece copied.
+using CopyProgressRoutine = std::function<DWORD(ULONGLONG totalSize, ULONGLONG transferred)>;
+
+// A read-only file or a folder is refused (5), as on Windows.
+BOOL DeleteFile(std::string_view path);
+
+// Moves a file or folder. An existing target fails with 183 unless MOVEFILE_REPLACE_EXISTING
+// (a folder or a read-only file is never replaced: 5). Between devices files move by copy and
+// delete when MOVEFILE_COPY_ALLOWED is given, else, and for folders always, 17.
+BOOL MoveFileEx(std::string_view existing, std::string_view target, DWORD flags);
+// MoveFileEx with MOVEFILE_COPY_ALLOWED.
+BOOL MoveFile(std::string_view existing, std::string_view target);
+
+// Copies content, owner permissions and last-write time into a temporary file beside the target
+// and renames it into place, so a failed or cancelled copy leaves no partial target and an
+// existing target intact. `failIfExists` fails with 80 on an existing target; a read-only
+// target is refused (5).
+BOOL CopyFile(std::string_view existing, std::string_view target, BOOL failIfExists);
+
+// CopyFile with a progress routine and a cancel flag another thread may set; both optional.
+// A cancelled or stopped copy fails with ERROR_REQUEST_ABORTED.
+BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyProgressRoutine& progress,
+                const std::atomic<bool>* cancel, DWORD copyFlags);
+
+// 183 when the folder exists, 3 when its parent is missing.
+BOOL CreateDirectory(std::string_view path);
+// 145 when the folder is not empty, 267 when the path is a file.
+BOOL RemoveDirectory(std::string_view path);
+
+}  // namespace platform

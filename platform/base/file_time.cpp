@@ -1,0 +1,28 @@
+#include "platform/base/file_time.h"
+
+namespace platform {
+
+namespace {
+constexpr LONGLONG kUnitsPerSecond = 10000000;
+constexpr LONGLONG kNanosecondsPerUnit = 100;
+// Whole seconds between 1601 and 1970.
+constexpr LONGLONG kEpochSeconds = static_cast<LONGLONG>(kFileTimeUnixEpoch) / kUnitsPerSecond;
+}  // namespace
+
+FILETIME FileTimeFromTimespec(const timespec& time) {
+  const LONGLONG seconds = static_cast<LONGLONG>(time.tv_sec) + kEpochSeconds;
+  if (seconds < 0) return FILETIME{};
+  const ULONGLONG units = static_cast<ULONGLONG>(seconds) * kUnitsPerSecond +
+                          static_cast<ULONGLONG>(time.tv_nsec / kNanosecondsPerUnit);
+  return U64ToFileTime(units);
+}
+
+timespec TimespecFromFileTime(const FILETIME& time) {
+  const ULONGLONG units = FileTimeToU64(time);
+  timespec out{};
+  out.tv_sec = static_cast<time_t>(static_cast<LONGLONG>(units / kUnitsPerSecond) - kEpochSeconds);
+  out.tv_nsec = static_cast<long>((units % kUnitsPerSecond) * kNanosecondsPerUnit);
+  return out;
+}
+
+}  // namespace platform

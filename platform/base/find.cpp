@@ -1,0 +1,147 @@
+#include "platform/base/find.h"
+
+#include "platform/base/file_attributes.h"
+#include "platform/base/file_status.h"
+#include "platform/base/file_time.h"
+#include "platform/base/find_pattern.h"
+#include "platform/base/find_short_name.h"
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+
+#include <algorithm>
+#include <memory>
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+#include <dirent.h>
+
+namespace platform {
+
+struct FindSearch {
+  std::string folder;  // POSIX, ending in '/'
+  struct Entry {
+    std::string name;
+    std::string shortName;
+  };
+  std::vector<Entry> entries;
+  std::size_t next = 0;
+};
+
+namespace {
+
+// Windows gives no "." and ".." in a drive root or a share root.
+bool IsDriveOrShareRoot(std::string_view folder) {
+  if (folder.starts_with("\\\\?\\")) folder.remove_prefix(4);
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.remove_suffix(1);
+  if (folder.size() == 2 && folder[1] == ':') return true;
+  if (!folder.starts_with("\\\\")) return false;
+  // "\\server\share": one separator after the server name.
+  const std::string_view rest = folder.substr(2);
+  return std::count(rest.begin(), rest.end(), '\\') <= 1;
+}
+
+std::string Upper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Name order without regard to case, as Windows lists a folder; ties by the exact text.
+bool NameBefore(const std::string& a, const std::string& b) {
+  const std::string upperA = Upper(a), upperB = Upper(b);
+  return upperA != upperB ? upperA < upperB : a < b;
+}
+
+// Fills the record of the search's next entry that still exists; false at the end.
+bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
+  while (search.next < search.entries.size()) {
+    const FindSearch::Entry& entry = search.entries[search.next++];
+    const std::string path = search.folder + entry.name;
+    FileStatus status;
+    if (!QueryFileStatus(path, status)) continue;
+    data.dwFileAttributes = AttributesFromStatus(entry.name, path, status);
+    data.ftCreationTime = FileTimeFromTimespec(status.creation);
+    data.ftLastAccessTime = FileTimeFromTimespec(status.access);
+    data.ftLastWriteTime = FileTimeFromTimespec(status.write);
+    const ULONGLONG size = status.IsFolder() ? 0 : status.size;
+    data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(size);
+    data.cFileName = entry.name;
+    data.cAlternateFileName = entry.shortName;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FindHandle FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data) {
+  if (!data) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FIND_HANDLE;
+  }
+  const auto separator = pattern.find_last_of("\\/");
+  const std::string_view windowsFolder = separator == std::string_view::npos ? std::string_view() : pattern.substr(0, separator + 1);
+  const std::string_view namePattern = separator == std::string_view::npos ? pattern : pattern.substr(separator + 1);
+  if (namePattern.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FIND_HANDLE;
+  }
+  std::string folder = windowsFolder.empty() ? std::string(".") : ToPosixPath(windowsFolder);
+  if (folder.empty()) return INVALID_FIND_HANDLE;
+  if (folder.back() != '/') folder += '/';
+
+  DIR* listing = opendir(folder.c_str());
+  if (!listing) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    return INVALID_FIND_HANDLE;
+  }
+  std::vector<std::string> names;
+  while (const dirent* item = readdir(listing)) {
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(listing);
+  std::sort(names.begin(), names.end(), NameBefore);
+  const std::vector<std::string> shortNames = AssignShortNames(names);
+
+  auto search = std::make_unique<FindSearch>();
+  search->folder = folder;
+  if (!IsDriveOrShareRoot(windowsFolder) && folder != "/") {
+    for (const char* dots : {".", ".."})
+      if (MatchesFindPattern(dots, namePattern)) search->entries.push_back({dots, ""});
+  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (MatchesFindPattern(names[i], namePattern)) search->entries.push_back({names[i], shortNames[i]});
+
+  if (!FillNext(*search, *data)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FIND_HANDLE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return search.release();
+}
+
+BOOL FindNextFile(FindHandle search, WIN32_FIND_DATA* data) {
+  if (!search || !data) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!FillNext(*search, *data)) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL FindClose(FindHandle search) {
+  if (!search) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  delete search;
+  return TRUE;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// File searches in the Windows manner: a folder and a name pattern (find_pattern.h), entries in
+// name order with "." and ".." first in folders other than a drive root, each with attributes,
+// times, size and 8.3 alternate name.
+#include "platform/base/win_types.h"
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct WIN32_FIND_DATA {
+  DWORD dwFileAttributes = 0;
+  FILETIME ftCreationTime;  // birth time where the file system keeps one, else change time
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh = 0;
+  DWORD nFileSizeLow = 0;
+  std::string cFileName;
+  std::string cAlternateFileName;  // empty when the name is already 8.3
+};
+
+struct FindSearch;
+using FindHandle = FindSearch*;
+inline constexpr FindHandle INVALID_FIND_HANDLE = nullptr;
+
+// `pattern` is a Windows-form path whose last component may hold wildcards. Fails with 2 when
+// nothing matches, 3 when the folder is missing, 5 when it cannot be read.
+FindHandle FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data);
+// FALSE with 18 after the last entry.
+BOOL FindNextFile(FindHandle search, WIN32_FIND_DATA* data);
+BOOL FindClose(FindHandle search);
+
+}  // namespace platform

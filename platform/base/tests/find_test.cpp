@@ -1,0 +1,125 @@
+#include "platform/base/file_attributes.h"
+#include "platform/base/find.h"
+#include "platform/base/find_pattern.h"
+#include "platform/base/find_short_name.h"
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+
+#include "hgtest/test_root.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+TEST(FindPattern, FollowsTheWindowsWildcardRules) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.*", "report.txt", true},    {"*.*", "noext", true},        {"*.*", ".hidden", true},
+      {"*", "a.b.c", true},           {"*.txt", "a.txt", true},      {"*.txt", "A.TXT", true},
+      {"*.txt", "a.b.txt", true},     {"*.txt", "a.txt.bak", false}, {"*.txt", "atxt", false},
+      {"*.", "noext", true},          {"*.", "a.b", false},          {"a?.txt", "ab.txt", true},
+      {"a?.txt", "a.txt", true},      {"a?.txt", "abc.txt", false},  {"??", "a", true},
+      {"??", "abc", false},           {"?", "ab", false},            {"*.?", "a", true},
+      {"*.?", "a.b", true},           {"*.?", "a.bc", false},        {"file*", "FILE1.doc", true},
+      {"*a*", "bab", true},           {"*a*", "bbb", false},         {"Report.txt", "rEPORT.TXT", true},
+      {"Report.txt", "Report.txt2", false}, {"x*.*", "xa", true},    {"x*.*", "ya", false},
+      {"été.*", "ÉTÉ.txt", true},     {"*.htm", "page.html", false}, {"abc.", "abc", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesFindPattern(c.name, c.pattern), c.matches) << c.pattern << " vs " << c.name;
+}
+
+TEST(FindShortName, IsEmptyForShortNamesAndCountedUpForLongOnes) {
+  EXPECT_TRUE(IsShortName("readme.txt"));
+  EXPECT_TRUE(IsShortName("README"));
+  EXPECT_FALSE(IsShortName("readme.text"));
+  EXPECT_FALSE(IsShortName("long name.txt"));
+  EXPECT_FALSE(IsShortName("a.b.c"));
+  EXPECT_FALSE(IsShortName(".profile"));
+  const std::vector<std::string> names = {"Program Files", "Program Data", "PROGRA~1", "notes.markdown", "x+y.txt",
+                                          "a.txt"};
+  const std::vector<std::string> expected = {"PROGRA~2", "PROGRA~3", "", "NOTES~1.MAR", "X_Y~1.TXT", ""};
+  EXPECT_EQ(AssignShortNames(names), expected);
+}
+
+// What a search gives for each name it returns.
+std::map<std::string, WIN32_FIND_DATA> Search(const std::string& pattern, std::vector<std::string>* order = nullptr) {
+  std::map<std::string, WIN32_FIND_DATA> found;
+  WIN32_FIND_DATA data;
+  const FindHandle search = FindFirstFile(pattern, &data);
+  if (search == INVALID_FIND_HANDLE) return found;
+  do {
+    if (order) order->push_back(data.cFileName);
+    found[data.cFileName] = data;
+  } while (FindNextFile(search, &data));
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  FindClose(search);
+  return found;
+}
+
+TEST(Find, ListsAFolderInTheWindowsManner) {
+  const std::string posix = hgtest::MakeTempDir("find");
+  for (const char* name : {"b.TXT", "a.txt", "noext", ".hidden", "Long File Name.html"})
+    hgtest::WriteFile(posix + "/" + name, "12345");
+  hgtest::WriteFile(posix + "/sub/inner.txt", "x");
+  const std::string dir = ToWindowsPath(posix);
+
+  std::vector<std::string> order;
+  const auto all = Search(dir + "\\*.*", &order);
+  const std::vector<std::string> expected = {".", "..", ".hidden", "a.txt", "b.TXT", "Long File Name.html", "noext",
+                                             "sub"};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(all.at(".").dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(all.at("sub").dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(all.at(".hidden").dwFileAttributes, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  const WIN32_FIND_DATA& file = all.at("Long File Name.html");
+  EXPECT_EQ(file.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(file.nFileSizeLow, 5u);
+  EXPECT_EQ(file.nFileSizeHigh, 0u);
+  EXPECT_EQ(file.cAlternateFileName, "LONGFI~1.HTM");
+  EXPECT_EQ(all.at("a.txt").cAlternateFileName, "");
+  EXPECT_NE(FileTimeToU64(file.ftLastWriteTime), 0u);
+  EXPECT_NE(FileTimeToU64(file.ftCreationTime), 0u);
+  EXPECT_NE(FileTimeToU64(file.ftLastAccessTime), 0u);
+
+  std::vector<std::string> texts;
+  Search(dir + "\\*.txt", &texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a.txt", "b.TXT"}));
+  std::vector<std::string> bare;
+  Search(dir + "\\*.", &bare);
+  EXPECT_EQ(bare, (std::vector<std::string>{".", "..", "noext", "sub"}));
+  std::vector<std::string> one;
+  Search(dir + "\\A.TXT", &one);
+  EXPECT_EQ(one, std::vector<std::string>{"a.txt"}) << "names match without regard to case";
+}
+
+TEST(Find, ReportsMissingFoldersAndEmptyResults) {
+  const std::string dir = ToWindowsPath(hgtest::MakeTempDir("findnone"));
+  WIN32_FIND_DATA data;
+  EXPECT_EQ(FindFirstFile(dir + "\\*.zip", &data), INVALID_FIND_HANDLE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(FindFirstFile(dir + "\\missing\\*.*", &data), INVALID_FIND_HANDLE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  // An empty folder still holds "." and "..": searches that ask whether it is empty skip them.
+  EXPECT_EQ(Search(dir + "\\*.*").size(), 2u);
+}
+
+TEST(Find, FindsNamesBelowLongPaths) {
+  std::string posix = hgtest::MakeTempDir("findlong");
+  while (posix.size() < 300) posix += "/" + std::string(50, 'p');
+  hgtest::WriteFile(posix + "/deep.txt", "deep");
+  const auto found = Search(ToWindowsPath(posix) + "\\*.txt");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.begin()->second.nFileSizeLow, 4u);
+}
+
+}  // namespace
+}  // namespace platform
