@@ -51,7 +51,9 @@ GeneratorRun RunGenerator(const std::string& folder, const std::vector<std::stri
   const std::string output = folder + "/table.cpp";
   const std::string errors = folder + "/errors.txt";
   fs::remove(output);
-  std::string command = "python3 '" + tool.string() + "' --output '" + output + "'";
+  // Debian's interpreter when present: version-manager shims on PATH take a second to start.
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  std::string command = python + " '" + tool.string() + "' --output '" + output + "'";
   for (const std::string& input : inputs) command += " '" + folder + "/" + input + "'";
   command += " 2>'" + errors + "'";
   const int status = std::system(command.c_str());
