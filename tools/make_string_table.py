@@ -144,19 +144,14 @@ def render(entries, inputs):
     return "\n".join(lines)
 
 
-def write_if_changed(path, text):
-    """Writes through a temporary file and a rename; an unchanged table is left alone."""
+def write_atomically(path, text):
+    """Writes through a temporary file and a rename, so a failed run leaves no half table."""
     data = text.encode("utf-8")
-    try:
-        with open(path, "rb") as stream:
-            if stream.read() == data:
-                return
-    except OSError:
-        pass
     folder = os.path.dirname(os.path.abspath(path))
     os.makedirs(folder, exist_ok=True)
     handle, temporary = tempfile.mkstemp(dir=folder, prefix=".string_table.")
     try:
+        os.chmod(temporary, 0o644)
         with os.fdopen(handle, "wb") as stream:
             stream.write(data)
         os.replace(temporary, path)
@@ -179,7 +174,7 @@ def main(argv):
         for error in errors:
             print(error, file=sys.stderr)
         return 1
-    write_if_changed(arguments.output, render(entries, arguments.inputs))
+    write_atomically(arguments.output, render(entries, arguments.inputs))
     return 0
 
 
