@@ -66,6 +66,20 @@ BlockTable& Table() {
   return *table;
 }
 
+// Runs the action on the handle's block under the table's lock; an unknown handle gives
+// ERROR_INVALID_HANDLE and the failure value instead.
+template <typename Result, typename Action>
+Result WithBlock(HGLOBAL handle, Result failure, Action action) {
+  BlockTable& table = Table();
+  std::lock_guard lock(table.Mutex());
+  Block* block = table.Find(handle);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return failure;
+  }
+  return action(table, *block);
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t size) {
@@ -89,32 +103,22 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t size) {
 }
 
 void* GlobalLock(HGLOBAL handle) {
-  BlockTable& table = Table();
-  std::lock_guard lock(table.Mutex());
-  Block* block = table.Find(handle);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (block->moveable) ++block->locks;
-  return block->memory;
+  return WithBlock(handle, static_cast<void*>(nullptr), [](BlockTable&, Block& block) -> void* {
+    if (block.moveable) ++block.locks;
+    return block.memory;
+  });
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {
-  BlockTable& table = Table();
-  std::lock_guard lock(table.Mutex());
-  Block* block = table.Find(handle);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
+  return WithBlock(handle, FALSE, [](BlockTable&, Block& block) {
+    if (block.locks == 0) {
+      SetLastError(ERROR_NOT_LOCKED);
+      return FALSE;
+    }
+    if (--block.locks > 0) return TRUE;
+    SetLastError(ERROR_SUCCESS);
     return FALSE;
-  }
-  if (block->locks == 0) {
-    SetLastError(ERROR_NOT_LOCKED);
-    return FALSE;
-  }
-  if (--block->locks > 0) return TRUE;
-  SetLastError(ERROR_SUCCESS);
-  return FALSE;
+  });
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL handle, std::size_t size, UINT flags) {
@@ -122,55 +126,37 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, std::size_t size, UINT flags) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  BlockTable& table = Table();
-  std::lock_guard lock(table.Mutex());
-  Block* block = table.Find(handle);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  const bool mayMove = (block->moveable && block->locks == 0) || (flags & GMEM_MOVEABLE);
-  if (size > block->capacity || (mayMove && size != block->capacity)) {
-    if (!mayMove) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
+  return WithBlock(handle, HGLOBAL{}, [&](BlockTable& table, Block& block) -> HGLOBAL {
+    const bool mayMove = (block.moveable && block.locks == 0) || (flags & GMEM_MOVEABLE);
+    if (size > block.capacity || (mayMove && size != block.capacity)) {
+      if (!mayMove) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+      }
+      const std::size_t capacity = std::max<std::size_t>(size, 1);
+      auto* memory = static_cast<unsigned char*>(std::realloc(block.memory, capacity));
+      if (!memory) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+      }
+      table.Moved(handle, block.memory, memory);
+      block.memory = memory;
+      block.capacity = capacity;
     }
-    const std::size_t capacity = std::max<std::size_t>(size, 1);
-    auto* memory = static_cast<unsigned char*>(std::realloc(block->memory, capacity));
-    if (!memory) {
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return nullptr;
-    }
-    table.Moved(handle, block->memory, memory);
-    block->memory = memory;
-    block->capacity = capacity;
-  }
-  if ((flags & GMEM_ZEROINIT) && size > block->size)
-    std::memset(block->memory + block->size, 0, size - block->size);
-  block->size = size;
-  return handle;
+    if ((flags & GMEM_ZEROINIT) && size > block.size)
+      std::memset(block.memory + block.size, 0, size - block.size);
+    block.size = size;
+    return handle;
+  });
 }
 
 std::size_t GlobalSize(HGLOBAL handle) {
-  BlockTable& table = Table();
-  std::lock_guard lock(table.Mutex());
-  const Block* block = table.Find(handle);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return block->size;
+  return WithBlock(handle, std::size_t{0}, [](BlockTable&, Block& block) { return block.size; });
 }
 
 UINT GlobalFlags(HGLOBAL handle) {
-  BlockTable& table = Table();
-  std::lock_guard lock(table.Mutex());
-  const Block* block = table.Find(handle);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
-  }
-  return std::min<UINT>(block->locks, GMEM_LOCKCOUNT);
+  return WithBlock(handle, GMEM_INVALID_HANDLE,
+                   [](BlockTable&, Block& block) { return std::min<UINT>(block.locks, GMEM_LOCKCOUNT); });
 }
 
 HGLOBAL GlobalHandle(const void* memory) {
@@ -183,14 +169,10 @@ HGLOBAL GlobalHandle(const void* memory) {
 
 HGLOBAL GlobalFree(HGLOBAL handle) {
   if (!handle) return nullptr;
-  BlockTable& table = Table();
-  std::lock_guard lock(table.Mutex());
-  if (!table.Find(handle)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return handle;
-  }
-  table.Remove(handle);
-  return nullptr;
+  return WithBlock(handle, handle, [handle](BlockTable& table, Block&) -> HGLOBAL {
+    table.Remove(handle);
+    return nullptr;
+  });
 }
 
 }  // namespace platform
