@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 
+// FILETIME ticks between 1601-01-01 and 1970-01-01, and in a second.
+constexpr ULONGLONG kTicksAt1970 = 116444736000000000ULL;
+constexpr ULONGLONG kFileTimeTicksPerSecond = 10000000ULL;
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kTicksPerSecond = static_cast<std::int64_t>(kFileTimeTicksPerSecond);
 constexpr std::int64_t kTicksPerMillisecond = 10000;
@@ -59,7 +62,7 @@ bool IsValidCalendarTime(unsigned year, unsigned month, unsigned day, unsigned h
 
 // Signed ticks relative to 1970 make the local-time arithmetic free of unsigned wrap-around.
 std::int64_t TicksSince1970(ULONGLONG fileTime) {
-  return static_cast<std::int64_t>(fileTime) - static_cast<std::int64_t>(kFileTimeUnixEpoch);
+  return static_cast<std::int64_t>(fileTime) - static_cast<std::int64_t>(kTicksAt1970);
 }
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
@@ -69,7 +72,7 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 }
 
 bool FileTimeFromTicksSince1970(std::int64_t ticks, FILETIME* fileTime) {
-  const std::int64_t epoch = static_cast<std::int64_t>(kFileTimeUnixEpoch);
+  const std::int64_t epoch = static_cast<std::int64_t>(kTicksAt1970);
   if (ticks < -epoch || ticks > static_cast<std::int64_t>(kMaxFileTime) - epoch) return false;
   *fileTime = U64ToFileTime(static_cast<ULONGLONG>(ticks + epoch));
   return true;
@@ -204,7 +207,7 @@ void GetLocalTime(SYSTEMTIME* systemTime) {
 }
 
 FILETIME FileTimeFromTimeT(std::int64_t seconds) {
-  const std::int64_t epochSeconds = static_cast<std::int64_t>(kFileTimeUnixEpoch / kFileTimeTicksPerSecond);
+  const std::int64_t epochSeconds = static_cast<std::int64_t>(kTicksAt1970 / kFileTimeTicksPerSecond);
   const std::int64_t maxSeconds =
       static_cast<std::int64_t>(kMaxFileTime / kFileTimeTicksPerSecond) - epochSeconds;
   if (seconds < -epochSeconds) return FILETIME{};
@@ -213,7 +216,7 @@ FILETIME FileTimeFromTimeT(std::int64_t seconds) {
 }
 
 std::int64_t TimeTFromFileTime(const FILETIME& fileTime) {
-  const std::int64_t epochSeconds = static_cast<std::int64_t>(kFileTimeUnixEpoch / kFileTimeTicksPerSecond);
+  const std::int64_t epochSeconds = static_cast<std::int64_t>(kTicksAt1970 / kFileTimeTicksPerSecond);
   return static_cast<std::int64_t>(FileTimeToU64(fileTime) / kFileTimeTicksPerSecond) - epochSeconds;
 }
 

@@ -9,10 +9,6 @@
 
 namespace platform {
 
-// FILETIME ticks between 1601-01-01 and 1970-01-01.
-constexpr ULONGLONG kFileTimeUnixEpoch = 116444736000000000ULL;
-constexpr ULONGLONG kFileTimeTicksPerSecond = 10000000ULL;
-
 // Calendar fields of a FILETIME; the day of the week is filled. Fails (ERROR_INVALID_PARAMETER)
 // for values of 2^63 and above.
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);

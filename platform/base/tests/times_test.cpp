@@ -12,6 +12,9 @@
 namespace platform {
 namespace {
 
+constexpr ULONGLONG kTicksAt1970 = 116444736000000000ULL;  // FILETIME of 1970-01-01
+constexpr ULONGLONG kTicksPerSecond = 10000000ULL;
+
 // Sets TZ for one test and puts the previous value back.
 class ScopedTimeZone {
  public:
@@ -65,8 +68,8 @@ TEST(TimesTest, FileTimeAndSystemTimeConvertBothWays) {
   };
   const Case cases[] = {
       {0, "1601-01-01 00:00:00.000 dow1"},
-      {kFileTimeUnixEpoch, "1970-01-01 00:00:00.000 dow4"},
-      {kFileTimeUnixEpoch + 951827696789ULL * 10000, "2000-02-29 12:34:56.789 dow2"},
+      {kTicksAt1970, "1970-01-01 00:00:00.000 dow4"},
+      {kTicksAt1970 + 951827696789ULL * 10000, "2000-02-29 12:34:56.789 dow2"},
       {0x7FFFFFFFFFFFFFFFULL - 5807, "30828-09-14 02:48:05.477 dow4"},
   };
   for (const Case& c : cases) {
@@ -212,11 +215,11 @@ TEST(TimesTest, LocalTimeRespectsAChangedTimeZone) {
 }
 
 TEST(TimesTest, TimeTAndFileTime) {
-  EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(0)), kFileTimeUnixEpoch);
-  EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(-1)), kFileTimeUnixEpoch - kFileTimeTicksPerSecond);
+  EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(0)), kTicksAt1970);
+  EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(-1)), kTicksAt1970 - kTicksPerSecond);
   EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(-20000000000LL)), 0u);
   EXPECT_EQ(TimeTFromFileTime(FileTimeFromTimeT(1700000000)), 1700000000);
-  EXPECT_EQ(TimeTFromFileTime(U64ToFileTime(kFileTimeUnixEpoch - 1)), -1);
+  EXPECT_EQ(TimeTFromFileTime(U64ToFileTime(kTicksAt1970 - 1)), -1);
   EXPECT_EQ(TimeTFromFileTime(FILETIME{}), -11644473600LL);
 }
 
