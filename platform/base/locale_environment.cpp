@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
