@@ -230,7 +230,7 @@ bool MessageQueue::WaitOn(int timeoutMs) {
   std::vector<int> ids{0};
   {
     std::lock_guard lock(mutex_);
-    for (const DescriptorWatch& w : watches_) {
+    for (const WatchedDescriptor& w : watches_) {
       if (w.events == 0) continue;
       fds.push_back(pollfd{w.fd, w.events, 0});
       ids.push_back(w.id);
@@ -250,7 +250,7 @@ bool MessageQueue::WaitOn(int timeoutMs) {
       std::lock_guard lock(mutex_);
       // A callback before this one may have removed or changed the watch.
       const auto it = std::find_if(watches_.begin(), watches_.end(),
-                                   [&](const DescriptorWatch& w) { return w.id == ids[i]; });
+                                   [&](const WatchedDescriptor& w) { return w.id == ids[i]; });
       if (it != watches_.end() && it->fd == fds[i].fd) onReady = it->onReady;
     }
     if (onReady) onReady(fds[i].revents);
@@ -264,7 +264,7 @@ int MessageQueue::AddWatch(int fd, short events, std::function<void(short)> onRe
     std::lock_guard lock(mutex_);
     if (closed_) return 0;
     id = nextWatchId_++;
-    watches_.push_back(DescriptorWatch{id, fd, events, std::move(onReady)});
+    watches_.push_back(WatchedDescriptor{id, fd, events, std::move(onReady)});
   }
   Wake();
   return id;
@@ -274,7 +274,7 @@ void MessageQueue::ChangeWatch(int watchId, short events) {
   {
     std::lock_guard lock(mutex_);
     const auto it = std::find_if(watches_.begin(), watches_.end(),
-                                 [&](const DescriptorWatch& w) { return w.id == watchId; });
+                                 [&](const WatchedDescriptor& w) { return w.id == watchId; });
     if (it == watches_.end() || it->events == events) return;
     it->events = events;
   }
@@ -283,7 +283,7 @@ void MessageQueue::ChangeWatch(int watchId, short events) {
 
 void MessageQueue::RemoveWatch(int watchId) {
   std::lock_guard lock(mutex_);
-  std::erase_if(watches_, [&](const DescriptorWatch& w) { return w.id == watchId; });
+  std::erase_if(watches_, [&](const WatchedDescriptor& w) { return w.id == watchId; });
 }
 
 void MessageQueue::SetThreadDispatcher(std::function<LRESULT(const MSG&)> dispatcher) {

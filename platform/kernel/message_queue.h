@@ -38,7 +38,7 @@ struct QueueTimer {
   Clock::time_point due{};
 };
 
-struct DescriptorWatch {
+struct WatchedDescriptor {
   int id = 0;
   int fd = -1;
   short events = 0;
@@ -102,7 +102,7 @@ class MessageQueue {
   std::deque<MSG> posted_;
   std::deque<std::shared_ptr<SentMessage>> sent_;
   std::vector<QueueTimer> timers_;
-  std::vector<DescriptorWatch> watches_;
+  std::vector<WatchedDescriptor> watches_;
   int nextWatchId_ = 1;
   std::shared_ptr<const std::function<void()>> wakeCallback_;
   std::function<LRESULT(const MSG&)> threadDispatcher_;
