@@ -127,8 +127,7 @@ void MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval) {
     std::lock_guard lock(mutex_);
     if (closed_) return;
     const auto due = Clock::now() + interval;
-    const auto it = std::find_if(timers_.begin(), timers_.end(),
-                                 [&](const QueueTimer& t) { return t.hwnd == hwnd && t.id == id; });
+    const auto it = FindTimer(hwnd, id);
     if (it != timers_.end()) {
       it->interval = interval;
       it->due = due;
@@ -139,10 +138,17 @@ void MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval) {
   Wake();  // a waiting loop must shorten its wait
 }
 
+std::vector<QueueTimer>::iterator MessageQueue::FindTimer(HWND hwnd, UINT_PTR id) {
+  return std::find_if(timers_.begin(), timers_.end(), [&](const QueueTimer& t) { return t.hwnd == hwnd && t.id == id; });
+}
+
+std::vector<QueueTimer>::const_iterator MessageQueue::FindTimer(HWND hwnd, UINT_PTR id) const {
+  return std::find_if(timers_.begin(), timers_.end(), [&](const QueueTimer& t) { return t.hwnd == hwnd && t.id == id; });
+}
+
 bool MessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
   std::lock_guard lock(mutex_);
-  const auto it = std::find_if(timers_.begin(), timers_.end(),
-                               [&](const QueueTimer& t) { return t.hwnd == hwnd && t.id == id; });
+  const auto it = FindTimer(hwnd, id);
   if (it == timers_.end()) return false;
   timers_.erase(it);
   return true;
@@ -155,8 +161,7 @@ void MessageQueue::KillTimersOf(HWND hwnd) {
 
 bool MessageQueue::HasTimer(HWND hwnd, UINT_PTR id) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(timers_.begin(), timers_.end(),
-                     [&](const QueueTimer& t) { return t.hwnd == hwnd && t.id == id; });
+  return FindTimer(hwnd, id) != timers_.end();
 }
 
 std::optional<Clock::duration> MessageQueue::TimeUntilNextTimer(HWND filter, UINT first, UINT last) const {

@@ -94,6 +94,9 @@ class MessageQueue {
 
  private:
   bool WaitOn(int timeoutMs);
+  // Callers hold mutex_.
+  std::vector<QueueTimer>::iterator FindTimer(HWND hwnd, UINT_PTR id);
+  std::vector<QueueTimer>::const_iterator FindTimer(HWND hwnd, UINT_PTR id) const;
 
   const DWORD threadId_;
   int wakeFd_ = -1;

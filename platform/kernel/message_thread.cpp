@@ -8,9 +8,13 @@ namespace platform {
 MessageThread::MessageThread() : queue_(message_internal::CreateQueue()) {}
 
 MessageThread::~MessageThread() {
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
-    queue_->Post(MSG{0, WM_QUIT, 0, 0, message_internal::TickCount()});
-    thread_.join();
+  if (thread_.joinable()) {
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();  // deleted from inside its own handler: the loop ends on its own
+    } else {
+      queue_->Post(MSG{0, WM_QUIT, 0, 0, message_internal::TickCount()});
+      thread_.join();
+    }
   }
   // A thread that never ran still holds an id and possibly messages.
   message_internal::Retire(queue_);

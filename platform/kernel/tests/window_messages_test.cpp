@@ -77,7 +77,8 @@ TEST(WindowMessages, ThreadsSendingToEachOtherBothFinish) {
       const UINT message = (i % 3 == 0) ? UM_PING_BACK : UM_ECHO;
       const LRESULT expected = (message == UM_PING_BACK) ? i + 2 : i + 1;
       LRESULT result = 0;
-      if (SendMessageTimeout(to, message, i, 0, SMTO_NORMAL, 10000, &result) && result == expected) ++good;
+      if (!SendMessageTimeout(to, message, i, 0, SMTO_NORMAL, 5000, &result) || result != expected) break;
+      ++good;
     }
     finished.Add();
   };
