@@ -1,5 +1,7 @@
 #include "platform/kernel/message_thread.h"
 
+#include <system_error>
+
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_queue.h"
 

@@ -174,7 +174,7 @@ TEST(AsyncSocket, LargeSendContinuesAfterWouldBlock) {
   EXPECT_EQ(listener.accepted->firstMismatch, SIZE_MAX);
 }
 
-// Length of a listening socket's queue of connections nobody accepted yet.
+// True when a listening socket's queue holds more connections nobody accepted than its backlog.
 bool AcceptQueueIsFull(int listenFd) {
   tcp_info info{};
   socklen_t length = sizeof info;
