@@ -1,0 +1,108 @@
+#include "platform/kernel/message_thread.h"
+
+#include <system_error>
+
+#include "platform/base/last_error.h"
+#include "platform/kernel/message_queue.h"
+
+namespace platform {
+
+MessageThread::MessageThread() : queue_(message_internal::CreateQueue()) {}
+
+MessageThread::~MessageThread() {
+  if (thread_.joinable()) {
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();  // deleted from inside its own handler: the loop ends on its own
+    } else {
+      queue_->Post(MSG{0, WM_QUIT, 0, 0, message_internal::TickCount()});
+      thread_.join();
+    }
+  }
+  // A thread that never ran still holds an id and possibly messages.
+  message_internal::Retire(queue_);
+}
+
+DWORD MessageThread::ThreadId() const { return queue_->ThreadId(); }
+
+BOOL MessageThread::CreateThread() {
+  std::lock_guard lock(stateMutex_);
+  if (started_ || queue_->IsClosed()) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  try {
+    thread_ = std::thread([this] { ThreadMain(); });
+  } catch (const std::system_error&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  started_ = true;
+  // A self-deleting object must not be joined; its thread owns it from here on.
+  if (autoDelete_) thread_.detach();
+  return TRUE;
+}
+
+BOOL MessageThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+  return platform::PostThreadMessage(ThreadId(), message, wParam, lParam);
+}
+
+BOOL MessageThread::WaitForExit(DWORD milliseconds) {
+  std::unique_lock lock(stateMutex_);
+  if (!started_) return TRUE;
+  if (!ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return finished_; })) {
+    SetLastError(ERROR_TIMEOUT);
+    return FALSE;
+  }
+  if (thread_.joinable()) thread_.join();
+  return TRUE;
+}
+
+int MessageThread::ExitCode() const {
+  std::lock_guard lock(stateMutex_);
+  return exitCode_;
+}
+
+void MessageThread::SetAutoDelete(bool autoDelete) {
+  std::lock_guard lock(stateMutex_);
+  autoDelete_ = autoDelete;
+}
+
+BOOL MessageThread::InitInstance() { return TRUE; }
+
+int MessageThread::Run() {
+  MSG msg;
+  while (GetMessage(&msg, 0, 0, 0) > 0) DispatchMessage(&msg);
+  quitCode_ = static_cast<int>(msg.wParam);
+  return ExitInstance();
+}
+
+int MessageThread::ExitInstance() { return quitCode_; }
+
+void MessageThread::OnMessage(UINT message, MessageHandler handler) { handlers_[message] = std::move(handler); }
+
+LRESULT MessageThread::DispatchThreadMessage(const MSG& msg) {
+  const auto it = handlers_.find(msg.message);
+  if (it == handlers_.end()) return 0;
+  // A copy: the handler may register or replace handlers while it runs.
+  const MessageHandler handler = it->second;
+  handler(msg.wParam, msg.lParam);
+  return 0;
+}
+
+void MessageThread::ThreadMain() {
+  message_internal::BindCurrentThread(queue_);
+  queue_->SetThreadDispatcher([this](const MSG& msg) { return DispatchThreadMessage(msg); });
+  const int exitCode = InitInstance() ? Run() : ExitInstance();
+  message_internal::CloseCurrentThreadQueue();
+  bool deleteSelf = false;
+  {
+    std::lock_guard lock(stateMutex_);
+    exitCode_ = exitCode;
+    finished_ = true;
+    deleteSelf = autoDelete_;
+    ended_.notify_all();
+  }
+  if (deleteSelf) delete this;
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// The base of every thread that receives messages (run threads, progress threads, timer threads).
+// The queue exists from construction, so a start message posted right after the object is made is
+// kept until the thread takes it. The thread runs InitInstance, then Run (the message loop), then
+// ExitInstance; thread messages go to the handler registered for their number, messages to targets
+// to the target's procedure. When the thread ends, its targets and timers end with it and senders
+// still waiting for it get 0.
+//
+// Stop a running thread (post WM_QUIT) and wait for it before deleting its object, or let it
+// delete itself (SetAutoDelete before CreateThread).
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/base/win_types.h"
+#include "platform/kernel/message_loop.h"
+
+namespace platform {
+
+namespace message_internal {
+class MessageQueue;
+}
+
+class MessageThread {
+ public:
+  MessageThread();
+  virtual ~MessageThread();
+  MessageThread(const MessageThread&) = delete;
+  MessageThread& operator=(const MessageThread&) = delete;
+
+  DWORD ThreadId() const;
+  // Starts the thread; FALSE when it was started before or cannot be started.
+  BOOL CreateThread();
+  BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
+  // Waits for the thread to end; FALSE when the time ran out. Not for self-deleting threads.
+  BOOL WaitForExit(DWORD milliseconds);
+  // The value ExitInstance returned; valid once the thread has ended.
+  int ExitCode() const;
+  void SetAutoDelete(bool autoDelete);
+
+ protected:
+  using MessageHandler = std::function<void(WPARAM wParam, LPARAM lParam)>;
+
+  // FALSE ends the thread at once (ExitInstance still runs).
+  virtual BOOL InitInstance();
+  // Takes and dispatches messages until WM_QUIT; returns ExitInstance's result.
+  virtual int Run();
+  // Returns the thread's exit code; by default the WM_QUIT code.
+  virtual int ExitInstance();
+  // Registers the handler of a thread message number; register before CreateThread or on the
+  // thread itself. Thread messages without a handler are dropped.
+  void OnMessage(UINT message, MessageHandler handler);
+  int QuitCode() const { return quitCode_; }
+
+ private:
+  void ThreadMain();
+  LRESULT DispatchThreadMessage(const MSG& msg);
+
+  std::shared_ptr<message_internal::MessageQueue> queue_;
+  std::unordered_map<UINT, MessageHandler> handlers_;
+  std::thread thread_;
+  bool autoDelete_ = false;
+  int quitCode_ = 0;
+  mutable std::mutex stateMutex_;
+  std::condition_variable ended_;
+  bool started_ = false;
+  bool finished_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace platform

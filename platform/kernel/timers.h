@@ -1,0 +1,20 @@
+#pragma once
+// Timers. A timer with a window belongs to that target's thread and reaches its procedure as
+// WM_TIMER (wParam the id). A timer without a window belongs to the calling thread and arrives as a
+// WM_TIMER thread message with wParam its id and lParam the tick count. Ticks are made when the
+// loop takes them: a killed timer leaves no tick behind, and a busy thread gets one tick, not a
+// backlog. A thread's timers end with the thread, a target's with the target.
+#include "platform/base/win_types.h"
+#include "platform/kernel/messages.h"
+
+namespace platform {
+
+// Sets or resets a timer and returns its id, or 0 on failure (ERROR_INVALID_WINDOW_HANDLE for a
+// dead target, ERROR_INVALID_PARAMETER for a window timer with id 0). Without a window, `id`
+// names a timer of the calling thread to reset; otherwise (0 or unknown) a new process-wide
+// unique id is chosen. Intervals below 10 ms are raised to 10 ms.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds);
+// FALSE when no such timer exists. A window-less timer may be killed from any thread.
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+}  // namespace platform

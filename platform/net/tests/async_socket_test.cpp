@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/base/last_error.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/timers.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/net/async_socket.h"
+
+namespace platform {
+namespace {
+
+constexpr auto kWatchdog = std::chrono::seconds(20);
+
+// Dispatches the test thread's messages until `done` holds; false when the watchdog ran out.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kWatchdog;
+  for (;;) {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    WaitMessageTimeout(1000);
+  }
+}
+
+void DrainQueue() {
+  MSG msg;
+  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+class RecordingSocket : public AsyncSocket {
+ public:
+  std::vector<std::string> events;
+  std::string received;
+
+ protected:
+  void OnConnect(int error) override { events.push_back("connect " + std::to_string(error)); }
+  void OnSend(int) override { events.push_back("write"); }
+  void OnReceive(int) override {
+    events.push_back("read");
+    char buffer[4096];
+    int got = 0;
+    while ((got = Receive(buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(got));
+  }
+  void OnClose(int error) override { events.push_back("close " + std::to_string(error)); }
+};
+
+template <typename Connection>
+class Listener : public AsyncSocket {
+ public:
+  std::unique_ptr<Connection> accepted;
+  UINT port = 0;
+
+  bool Open() {
+    std::string address;
+    return Create(0, "127.0.0.1") && Listen() && GetSockName(address, port);
+  }
+
+ protected:
+  void OnAccept(int) override {
+    auto connection = std::make_unique<Connection>();
+    if (Accept(*connection)) accepted = std::move(connection);
+  }
+};
+
+TEST(AsyncSocket, NotificationsComeInConnectWriteReadCloseOrder) {
+  Listener<RecordingSocket> listener;
+  ASSERT_TRUE(listener.Open());
+  RecordingSocket client;
+  ASSERT_TRUE(client.Create());
+  EXPECT_FALSE(client.Connect("127.0.0.1", listener.port));
+  EXPECT_EQ(GetLastError(), WSAEWOULDBLOCK);
+  ASSERT_TRUE(PumpUntil([&] { return listener.accepted && client.events.size() >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return !listener.accepted->events.empty(); }));
+  EXPECT_EQ(listener.accepted->events, (std::vector<std::string>{"write"}));
+
+  ASSERT_EQ(listener.accepted->Send("hello", 5), 5);
+  listener.accepted->Close();
+  ASSERT_TRUE(PumpUntil([&] { return !client.events.empty() && client.events.back().rfind("close", 0) == 0; }));
+  EXPECT_EQ(client.events, (std::vector<std::string>{"connect 0", "write", "read", "close 0"}));
+  EXPECT_EQ(client.received, "hello");
+  char byte = 0;
+  EXPECT_EQ(client.Receive(&byte, 1), 0);  // end of stream
+}
+
+TEST(AsyncSocket, ConnectToClosedPortReportsRefusal) {
+  UINT port = 0;
+  {
+    Listener<RecordingSocket> gone;
+    ASSERT_TRUE(gone.Open());
+    port = gone.port;
+  }
+  RecordingSocket notified;
+  ASSERT_TRUE(notified.Create());
+  EXPECT_FALSE(notified.Connect("127.0.0.1", port));
+  ASSERT_TRUE(PumpUntil([&] { return !notified.events.empty(); }));
+  EXPECT_EQ(notified.events, (std::vector<std::string>{"connect " + std::to_string(WSAECONNREFUSED)}));
+
+  RecordingSocket waited;
+  ASSERT_TRUE(waited.Create());
+  EXPECT_FALSE(waited.ConnectWait("127.0.0.1", port, 20000));
+  EXPECT_EQ(GetLastError(), WSAECONNREFUSED);
+  DrainQueue();
+  EXPECT_TRUE(waited.events.empty());  // the wait took the FD_CONNECT
+}
+
+unsigned char PatternByte(size_t index) { return static_cast<unsigned char>((index * 7 + 3) & 0xFF); }
+
+// Sends far more than the socket buffers hold, going on after each would-block from FD_WRITE.
+class BulkSender : public AsyncSocket {
+ public:
+  size_t total = 0;
+  size_t sent = 0;
+  int wouldBlocks = 0;
+
+ protected:
+  void OnSend(int) override {
+    std::vector<unsigned char> chunk;
+    while (sent < total) {
+      const size_t length = std::min<size_t>(256 * 1024, total - sent);
+      chunk.resize(length);
+      for (size_t i = 0; i < length; ++i) chunk[i] = PatternByte(sent + i);
+      const int done = Send(chunk.data(), static_cast<int>(length));
+      if (done == SOCKET_ERROR) {
+        if (GetLastError() == WSAEWOULDBLOCK) ++wouldBlocks;
+        return;
+      }
+      sent += static_cast<size_t>(done);
+    }
+  }
+};
+
+class CheckingReceiver : public AsyncSocket {
+ public:
+  size_t received = 0;
+  size_t firstMismatch = SIZE_MAX;
+
+ protected:
+  void OnReceive(int) override {
+    unsigned char buffer[65536];
+    int got = 0;
+    while ((got = Receive(buffer, sizeof buffer)) > 0) {
+      for (int i = 0; i < got; ++i) {
+        if (buffer[i] != PatternByte(received + i) && firstMismatch == SIZE_MAX) firstMismatch = received + i;
+      }
+      received += static_cast<size_t>(got);
+    }
+  }
+};
+
+TEST(AsyncSocket, LargeSendContinuesAfterWouldBlock) {
+  constexpr size_t kTotal = 32u * 1024 * 1024;
+  Listener<CheckingReceiver> listener;
+  ASSERT_TRUE(listener.Open());
+  BulkSender sender;
+  sender.total = kTotal;
+  ASSERT_TRUE(sender.Create());
+  ASSERT_TRUE(sender.ConnectWait("127.0.0.1", listener.port, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return listener.accepted && listener.accepted->received == kTotal; }));
+  EXPECT_EQ(sender.sent, kTotal);
+  EXPECT_GE(sender.wouldBlocks, 1);
+  EXPECT_EQ(listener.accepted->firstMismatch, SIZE_MAX);
+}
+
+// True when a listening socket's queue holds more connections nobody accepted than its backlog.
+bool AcceptQueueIsFull(int listenFd) {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  return info.tcpi_unacked > info.tcpi_sacked;  // queued > backlog
+}
+
+// A listener with backlog 0 that never accepts: once one connection waits in its queue, further
+// handshakes are dropped, so a connect can only time out.
+TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
+  const int listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listenFd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listenFd, 0), 0);
+  socklen_t addressLength = sizeof address;
+  ASSERT_EQ(getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &addressLength), 0);
+  const int fillerFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(fillerFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  bool full = false;
+  for (int i = 0; i < 2000 && !(full = AcceptQueueIsFull(listenFd)); ++i) WaitMessageTimeout(10);
+  ASSERT_TRUE(full);
+
+  int posted = 0;
+  int ticks = 0;
+  const HWND observer = CreateMessageTarget([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_TIMER) ++ticks;
+    if (message == WM_APP) ++posted;
+    return 0;
+  });
+  ASSERT_TRUE(PostMessage(observer, WM_APP, 0, 0));
+  ASSERT_NE(SetTimer(observer, 1, 10), 0u);
+
+  RecordingSocket client;
+  ASSERT_TRUE(client.Create());
+  SetLastError(0);
+  EXPECT_FALSE(client.ConnectWait("127.0.0.1", ntohs(address.sin_port), 300));
+  EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
+  EXPECT_FALSE(client.IsOpen());
+  EXPECT_EQ(posted, 1);
+  EXPECT_GE(ticks, 1);
+
+  DestroyMessageTarget(observer);
+  close(fillerFd);
+  close(listenFd);
+}
+
+// Reads once and deletes itself; the FD_CLOSE queued behind the FD_READ must find nothing.
+class SelfDeletingSocket : public AsyncSocket {
+ public:
+  SelfDeletingSocket(bool& deleted, int& closeCalls) : deleted_(deleted), closeCalls_(closeCalls) {}
+  ~SelfDeletingSocket() override { deleted_ = true; }
+
+ protected:
+  void OnReceive(int) override {
+    char buffer[16];
+    Receive(buffer, sizeof buffer);
+    delete this;
+  }
+  void OnClose(int) override { ++closeCalls_; }
+
+ private:
+  bool& deleted_;
+  int& closeCalls_;
+};
+
+TEST(AsyncSocket, SocketMayDeleteItselfInsideItsNotification) {
+  Listener<RecordingSocket> listener;
+  ASSERT_TRUE(listener.Open());
+  bool deleted = false;
+  int closeCalls = 0;
+  auto* client = new SelfDeletingSocket(deleted, closeCalls);
+  ASSERT_TRUE(client->Create());
+  ASSERT_TRUE(client->ConnectWait("127.0.0.1", listener.port, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return listener.accepted != nullptr; }));
+  ASSERT_EQ(listener.accepted->Send("x", 1), 1);
+  listener.accepted->Close();
+  ASSERT_TRUE(PumpUntil([&] { return deleted; }));
+  DrainQueue();
+  EXPECT_EQ(closeCalls, 0);
+}
+
+}  // namespace
+}  // namespace platform
