@@ -25,7 +25,6 @@ constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
 constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
 
 // GlobalUnlock of a block whose lock count is already 0.
-constexpr DWORD ERROR_NOT_LOCKED = 158;
 
 // A new block of size bytes (0 is allowed), zero-filled with GMEM_ZEROINIT; null and
 // ERROR_NOT_ENOUGH_MEMORY when memory runs out, ERROR_INVALID_PARAMETER for unknown flags.

@@ -12,7 +12,6 @@
 namespace platform {
 
 // LoadResString of an id no table holds.
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 // One text of a table. The text may hold NULs; length counts its bytes.
 struct StringTableEntry {
