@@ -1,0 +1,105 @@
+#include "platform/registry/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/last_error.h"
+
+namespace platform::registry_detail {
+
+namespace {
+
+std::atomic<BeforeReplaceHook> beforeReplaceHook{nullptr};
+
+std::string FollowLink(const std::string& path) {
+  struct stat info{};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Creates a fresh temporary file beside target; a name left by a killed writer is skipped.
+int CreateTemporary(const std::string& target, unsigned mode, std::string& temporaryPath) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporaryPath = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++counter);
+    const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      close(fd);
+      return ErrorFromErrno(error);
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return ERROR_SUCCESS;
+}
+
+DWORD ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
+  const std::string target = FollowLink(path);
+  struct stat old{};
+  const bool existed = stat(target.c_str(), &old) == 0;
+  std::string temporaryPath;
+  const int fd = CreateTemporary(target, newFileMode, temporaryPath);
+  if (fd < 0) return ErrorFromErrno(errno);
+  int failure = WriteAll(fd, bytes) ? 0 : errno;
+  if (!failure && existed) {
+    if (fchmod(fd, old.st_mode & 07777) != 0) failure = errno;
+    // Root writing another user's file must not take it away from that user.
+    else if (geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0) &&
+             fchown(fd, old.st_uid, old.st_gid) != 0)
+      failure = errno;
+  }
+  if (!failure && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && !failure) failure = errno;
+  if (failure) {
+    unlink(temporaryPath.c_str());
+    return ErrorFromErrno(failure);
+  }
+  if (const BeforeReplaceHook hook = beforeReplaceHook.load()) hook(temporaryPath);
+  if (rename(temporaryPath.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporaryPath.c_str());
+    return ErrorFromErrno(error);
+  }
+  return ERROR_SUCCESS;
+}
+
+void SetBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook.store(hook); }
+
+}  // namespace platform::registry_detail
