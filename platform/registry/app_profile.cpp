@@ -76,7 +76,7 @@ BOOL DeleteSection(const char* section) {
     result = RegDeleteTree(key, section);
     RegCloseKey(key);
   }
-  return Succeeded(result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result);
+  return Succeeded(result == ERROR_FILE_NOT_FOUND ? LONG{ERROR_SUCCESS} : result);
 }
 
 BOOL DeleteEntry(const char* section, const char* entry) {
@@ -91,7 +91,7 @@ BOOL DeleteEntry(const char* section, const char* entry) {
     result = RegDeleteValue(key, entry);
     RegCloseKey(key);
   }
-  return Succeeded(result == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : result);
+  return Succeeded(result == ERROR_FILE_NOT_FOUND ? LONG{ERROR_SUCCESS} : result);
 }
 
 }  // namespace
