@@ -6,6 +6,7 @@
 // Functions return Windows error codes (ERROR_SUCCESS = 0) and take names as UTF-8 texts.
 #include <cstdint>
 
+#include "platform/base/last_error.h"
 #include "platform/base/win_types.h"
 
 namespace platform {
