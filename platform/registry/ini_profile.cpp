@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/last_error.h"
@@ -123,8 +124,11 @@ BOOL EditIni(const char* fileName, const std::function<bool(IniDocument&)>& edit
     SetLastError(error);
     return FALSE;
   }
-  // A file whose owner took away the write bit is read-only, as on Windows.
-  if (loaded.exists && access(path.c_str(), W_OK) != 0) {
+  // A file without its owner's write bit is read-only, as on Windows, even for root; and a
+  // file we may not write is not replaced behind its owner's back.
+  struct stat info{};
+  if (loaded.exists && stat(path.c_str(), &info) == 0 &&
+      (!(info.st_mode & S_IWUSR) || access(path.c_str(), W_OK) != 0)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
