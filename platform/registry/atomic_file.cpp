@@ -36,16 +36,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Creates a fresh temporary file beside target; a name left by a killed writer is skipped.
+// The caller holds the file's lock, so the one temporary name is free for it: a file of that
+// name can only be left by a writer that died, and is replaced.
 int CreateTemporary(const std::string& target, unsigned mode, std::string& temporaryPath) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(++counter);
-    const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  temporaryPath = target + ".tmp";
+  unlink(temporaryPath.c_str());
+  return open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 }  // namespace

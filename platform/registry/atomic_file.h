@@ -11,7 +11,8 @@ namespace platform::registry_detail {
 // Reads a whole file. Returns ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, or the error of the read.
 DWORD ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Writes bytes to path through a temporary file and a rename. A new file gets newFileMode
+// Writes bytes to path through a temporary file ("<path>.tmp") and a rename; the caller holds
+// the file's FileLock. A new file gets newFileMode
 // (less the umask); an existing one keeps its mode and owner. A symbolic link is followed, so
 // the file it names is the one replaced. Returns a Windows error code.
 DWORD ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode);

@@ -106,11 +106,7 @@ TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
   ASSERT_TRUE(WIFSTOPPED(status));
 
   // The stopped writer's complete new content sits in a temporary file; the hive is the old one.
-  std::string temporary;
-  for (const auto& entry : std::filesystem::directory_iterator(MachineStateDir()))
-    if (entry.path().filename().string().starts_with("HKEY_LOCAL_MACHINE.hive.tmp."))
-      temporary = entry.path().string();
-  ASSERT_FALSE(temporary.empty());
+  const std::string temporary = hivePath + ".tmp";
   EXPECT_NE(hgtest::ReadFile(temporary).find("\"State\"=sz:\"new\""), std::string::npos);
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, path, "State"), "old");
 
@@ -123,6 +119,7 @@ TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
   ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, path, "State", "newer"));
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, path, "State"), "newer");
   EXPECT_FALSE(std::filesystem::exists(hivePath + ".damaged"));
+  EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
 }  // namespace
