@@ -1,6 +1,7 @@
 #include "platform/registry/app_profile.h"
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "platform/base/last_error.h"
@@ -64,31 +65,16 @@ BOOL WriteValue(const char* section, const char* entry, DWORD type, const BYTE* 
   return Succeeded(result);
 }
 
-BOOL DeleteSection(const char* section) {
-  const std::string app = AppPath();
-  if (app.empty() || !section) {
-    SetLastError(app.empty() ? DWORD{ERROR_INVALID_FUNCTION} : DWORD{ERROR_INVALID_PARAMETER});
-    return FALSE;
-  }
-  HKEY key = nullptr;
-  LONG result = RegOpenKeyEx(HKEY_CURRENT_USER, app.c_str(), KEY_ALL_ACCESS, &key);
-  if (result == ERROR_SUCCESS) {
-    result = RegDeleteTree(key, section);
-    RegCloseKey(key);
-  }
-  return Succeeded(result == ERROR_FILE_NOT_FOUND ? LONG{ERROR_SUCCESS} : result);
-}
-
-BOOL DeleteEntry(const char* section, const char* entry) {
-  const std::string path = SectionPath(section);
+// Opens the key at path and runs remove on it; what is not there counts as removed.
+BOOL RemoveFrom(const std::string& path, REGSAM access, const std::function<LONG(HKEY)>& remove) {
   if (path.empty()) {
     SetLastError(ERROR_INVALID_FUNCTION);
     return FALSE;
   }
   HKEY key = nullptr;
-  LONG result = RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), KEY_SET_VALUE, &key);
+  LONG result = RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), access, &key);
   if (result == ERROR_SUCCESS) {
-    result = RegDeleteValue(key, entry);
+    result = remove(key);
     RegCloseKey(key);
   }
   return Succeeded(result == ERROR_FILE_NOT_FOUND ? LONG{ERROR_SUCCESS} : result);
@@ -142,8 +128,15 @@ BOOL WriteProfileInt(const char* section, const char* entry, int value) {
 }
 
 BOOL WriteProfileString(const char* section, const char* entry, const char* value) {
-  if (!entry) return DeleteSection(section);
-  if (!value) return DeleteEntry(section, entry);
+  if (!section) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!entry)
+    return RemoveFrom(AppPath(), KEY_ALL_ACCESS, [&](HKEY app) { return RegDeleteTree(app, section); });
+  if (!value)
+    return RemoveFrom(SectionPath(section), KEY_SET_VALUE,
+                      [&](HKEY key) { return RegDeleteValue(key, entry); });
   return WriteValue(section, entry, REG_SZ, reinterpret_cast<const BYTE*>(value),
                     static_cast<DWORD>(std::strlen(value) + 1));
 }

@@ -8,7 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
-#include "platform/registry/atomic_file.h"
+#include "platform/registry/stored_file.h"
 #include "platform/registry/file_lock.h"
 #include "platform/registry/hive_text.h"
 
@@ -25,21 +25,12 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-bool ReadFd(int fd, std::string& bytes) {
-  bytes.clear();
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) return true;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
 }  // namespace
+
+HiveFile::Signature HiveFile::SignatureOf(const struct stat& info) {
+  return Signature{true, info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
+                   Nanoseconds(info.st_ctim)};
+}
 
 HiveFile::HiveFile(std::string path, unsigned fileMode, unsigned folderMode)
     : path_(std::move(path)), fileMode_(fileMode), folderMode_(folderMode) {}
@@ -66,9 +57,7 @@ DWORD HiveFile::Refresh() {
     loaded_ = true;
     return ERROR_SUCCESS;
   }
-  const Signature current{true, info.st_dev, info.st_ino, info.st_size,
-                          Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
-  if (loaded_ && current == signature_) return ERROR_SUCCESS;
+  if (loaded_ && SignatureOf(info) == signature_) return ERROR_SUCCESS;
   const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ErrorFromErrno(errno);
   return LoadOpenFile(fd);
@@ -77,15 +66,14 @@ DWORD HiveFile::Refresh() {
 DWORD HiveFile::LoadOpenFile(int fd) {
   struct stat info{};
   std::string text;
-  if (fstat(fd, &info) != 0 || !ReadFd(fd, text)) {
+  if (fstat(fd, &info) != 0 || !ReadToEnd(fd, text)) {
     const DWORD error = ErrorFromErrno(errno);
     close(fd);
     return error;
   }
   if (heldFd_ >= 0) close(heldFd_);
   heldFd_ = fd;
-  signature_ = Signature{true, info.st_dev, info.st_ino, info.st_size,
-                         Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+  signature_ = SignatureOf(info);
   root_ = ParseHiveText(text, damagedLines_);
   loaded_ = true;
   return ERROR_SUCCESS;
@@ -113,8 +101,7 @@ DWORD HiveFile::Modify(const Change& change) {
   }
   if (heldFd_ >= 0) close(heldFd_);
   heldFd_ = fd;
-  signature_ = Signature{true, info.st_dev, info.st_ino, info.st_size,
-                         Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+  signature_ = SignatureOf(info);
   root_ = std::move(updated);
   damagedLines_ = 0;
   return ERROR_SUCCESS;

@@ -4,6 +4,7 @@
 // lock and written back whole, so concurrent writers never lose each other's values.
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/registry/hive.h"
@@ -40,6 +41,7 @@ class HiveFile {
     bool operator==(const Signature&) const = default;
   };
 
+  static Signature SignatureOf(const struct stat& info);
   DWORD Refresh();
   DWORD LoadOpenFile(int fd);
   void KeepDamagedFile() const;

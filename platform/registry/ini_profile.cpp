@@ -11,7 +11,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
-#include "platform/registry/atomic_file.h"
+#include "platform/registry/stored_file.h"
 #include "platform/registry/file_lock.h"
 #include "platform/registry/ini_document.h"
 #include "platform/registry/ini_encoding.h"

@@ -13,7 +13,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
-#include "platform/registry/atomic_file.h"
+#include "platform/registry/stored_file.h"
 #include "platform/registry/ini_profile.h"
 #include "platform/registry/registry.h"
 

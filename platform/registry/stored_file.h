@@ -1,12 +1,16 @@
 #pragma once
-// Stored files are replaced whole: the new content goes to a temporary file beside the old one,
-// which is renamed over it once complete, so a crash leaves the old file or the new one.
+// Stored files are read whole and replaced whole: the new content goes to a temporary file
+// beside the old one, which is renamed over it once complete, so a crash leaves the old file or
+// the new one.
 #include <string>
 #include <string_view>
 
 #include "platform/base/win_types.h"
 
 namespace platform::registry_detail {
+
+// Reads an open file from its current position to its end; false (errno set) on a read error.
+bool ReadToEnd(int fd, std::string& bytes);
 
 // Reads a whole file. Returns ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, or the error of the read.
 DWORD ReadWholeFile(const std::string& path, std::string& bytes);

@@ -1,4 +1,4 @@
-#include "platform/registry/atomic_file.h"
+#include "platform/registry/stored_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -46,24 +46,28 @@ int CreateTemporary(const std::string& target, unsigned mode, std::string& tempo
 
 }  // namespace
 
-DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
+bool ReadToEnd(int fd, std::string& bytes) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno);
   char chunk[65536];
   for (;;) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      close(fd);
-      return ErrorFromErrno(error);
+      return false;
     }
-    if (got == 0) break;
+    if (got == 0) return true;
     bytes.append(chunk, static_cast<std::size_t>(got));
   }
+}
+
+DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  const bool read = ReadToEnd(fd, bytes);
+  const int error = errno;
   close(fd);
-  return ERROR_SUCCESS;
+  return read ? DWORD{ERROR_SUCCESS} : ErrorFromErrno(error);
 }
 
 DWORD ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
