@@ -1,7 +1,9 @@
 #include "platform/registry/ini_profile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,12 +71,12 @@ DWORD CopyList(const std::vector<std::string>& items, char* buffer, DWORD size) 
   return static_cast<DWORD>(pos);
 }
 
-// The file as a document; a missing file reads as an empty one and sets the last error.
 struct LoadedIni {
   DecodedIni decoded;
   bool exists = false;
 };
 
+// Reads the file; a missing one is empty (error tells). False when it exists but cannot be read.
 bool LoadIni(const std::string& posixPath, LoadedIni& loaded, DWORD& error) {
   std::string bytes;
   error = registry_detail::ReadWholeFile(posixPath, bytes);
@@ -146,6 +148,18 @@ BOOL EditIni(const char* fileName, const std::function<bool(IniDocument&)>& edit
   return TRUE;
 }
 
+// A line break in a name or value, '=' in a key or ']' in a section name would write lines that
+// read back as something else.
+bool WritesOneLine(std::string_view text, std::string_view alsoRefused = {}) {
+  return text.find_first_of("\r\n") == std::string_view::npos &&
+         text.find_first_of(alsoRefused) == std::string_view::npos;
+}
+
+BOOL RefuseInput() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 std::vector<std::string> SplitItems(const char* text) {
   std::vector<std::string> items;
   for (const char* item = text; *item; item += std::strlen(item) + 1) items.emplace_back(item);
@@ -192,10 +206,9 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
-  if (!section) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!section || !WritesOneLine(section, "]") || (key && !WritesOneLine(key, "=")) ||
+      (value && !WritesOneLine(value)))
+    return RefuseInput();
   return EditIni(fileName, [&](IniDocument& document) {
     if (!key) return document.DeleteSection(section);
     if (!value) return document.DeleteKey(section, key);
@@ -204,13 +217,13 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 }
 
 BOOL WritePrivateProfileSection(const char* section, const char* text, const char* fileName) {
-  if (!section) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!section || !WritesOneLine(section, "]")) return RefuseInput();
+  const std::vector<std::string> items = text ? SplitItems(text) : std::vector<std::string>();
+  for (const std::string& item : items)
+    if (!WritesOneLine(item)) return RefuseInput();
   return EditIni(fileName, [&](IniDocument& document) {
     if (!text) return document.DeleteSection(section);
-    return document.ReplaceSection(section, SplitItems(text));
+    return document.ReplaceSection(section, items);
   });
 }
 

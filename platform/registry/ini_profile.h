@@ -30,12 +30,14 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
 DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileName);
 
 // Sets key in section (both created as needed). A null value deletes the key, a null key the
-// whole section. Creates the file, but not its folder.
+// whole section. Creates the file, but not its folder. Refuses (ERROR_INVALID_PARAMETER) what
+// would not read back: a line break anywhere, '=' in the key, ']' in the section name.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
 
 // Replaces the lines of the section with the NUL-terminated items of text (ended by an empty
-// item); creates the section when missing. A null text deletes the section.
+// item); creates the section when missing. A null text deletes the section. Items with line
+// breaks are refused.
 BOOL WritePrivateProfileSection(const char* section, const char* text, const char* fileName);
 
 }  // namespace platform

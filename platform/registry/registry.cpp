@@ -131,6 +131,13 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, REGSAM access, HKEY* result, D
   const bool hasSubKey = !SplitKeyPath(subKey ? subKey : "").empty();
   if (const LONG error = ResolveFor(key, hasSubKey ? REGSAM{KEY_CREATE_SUB_KEY} : REGSAM{0}, base)) return error;
   OpenKey opened{base.hive, Below(base, subKey), access};
+  // An existing key opens without the hive's lock, so it opens in a hive we may not write.
+  HiveKey* existing = nullptr;
+  if (ReadKey(opened, existing) == ERROR_SUCCESS) {
+    if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+    *result = NewHandle(std::move(opened));
+    return ERROR_SUCCESS;
+  }
   bool created = false;
   const DWORD error = FileOf(base.hive).Modify([&](HiveKey& root, bool& changed) -> DWORD {
     HiveKey* parent = FindKey(root, base.path);

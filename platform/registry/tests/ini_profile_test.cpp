@@ -160,6 +160,24 @@ TEST_F(IniProfileTest, EditsChangeOnlyTheirLinesAndDeleteByNull) {
   EXPECT_EQ(Read(), "[S]\nk=v\nn=w\n");
 }
 
+TEST_F(IniProfileTest, InputThatWouldNotReadBackIsRefused) {
+  Write("[S]\r\nk=v\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"S", "k", "v\r\n[Injected]"}, {"S", "k=x", "v"}, {"S]x", "k", "v"}, {"S\nT", "k", "v"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, name_.c_str())) << c.value;
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  }
+  EXPECT_FALSE(WritePrivateProfileSection("S", "a=1\0b=2\nc=3\0"s.c_str(), name_.c_str()));
+  EXPECT_EQ(Read(), "[S]\r\nk=v\r\n");
+}
+
 TEST_F(IniProfileTest, AReadOnlyFileIsNotChanged) {
   Write("[S]\r\nk=v\r\n");
   chmod(posix_.c_str(), 0444);

@@ -202,6 +202,16 @@ TEST_F(RegistryTest, EachHiveHasItsOwnFile) {
   EXPECT_TRUE(fs::exists(UserConfigDir() + "/HKEY_CURRENT_USER.hive"));
   HKEY key = nullptr;
   EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, sub.c_str(), KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  // An existing key opens through RegCreateKeyEx while the hive cannot be written (here: its
+  // lock cannot be taken), as callers open keys that way in the machine hives.
+  const std::string lockPath = MachineStateDir() + "/HKEY_LOCAL_MACHINE.hive.lock";
+  fs::create_directory(lockPath);
+  DWORD disposition = 0;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, sub.c_str(), KEY_READ, &key, &disposition), ERROR_SUCCESS);
+  EXPECT_EQ(disposition, DWORD{REG_OPENED_EXISTING_KEY});
+  RegCloseKey(key);
+  EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (sub + "\\New").c_str(), KEY_READ, &key), ERROR_SUCCESS);
+  fs::remove(lockPath);
   // The user's hive is private: it holds scrambled passwords.
   EXPECT_EQ(fs::status(UserConfigDir() + "/HKEY_CURRENT_USER.hive").permissions() & fs::perms::others_read,
             fs::perms::none);
