@@ -133,7 +133,8 @@ BOOL WriteProfileString(const char* section, const char* entry, const char* valu
     return FALSE;
   }
   if (!entry)
-    return RemoveFrom(AppPath(), KEY_ALL_ACCESS, [&](HKEY app) { return RegDeleteTree(app, section); });
+    return RemoveFrom(AppPath(), KEY_ALL_ACCESS,
+                      [&](HKEY app) { return RegDeleteTree(app, section); });
   if (!value)
     return RemoveFrom(SectionPath(section), KEY_SET_VALUE,
                       [&](HKEY key) { return RegDeleteValue(key, entry); });

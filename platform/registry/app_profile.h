@@ -18,7 +18,8 @@ void SetProfileName(const char* profileName);
 // A REG_DWORD, or a REG_BINARY of 4 bytes; the default when missing or of another kind.
 UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
 // A REG_SZ or REG_EXPAND_SZ (unexpanded); the default (null: "") otherwise.
-std::string GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+std::string GetProfileString(const char* section, const char* entry,
+                             const char* defaultValue = nullptr);
 // The value's bytes; FALSE (data empty) when it is missing.
 BOOL GetProfileBinary(const char* section, const char* entry, std::vector<BYTE>& data);
 

@@ -19,7 +19,8 @@ std::optional<std::string> LookUpVariable(const std::string& name) {
   for (char** entry = environ; entry && *entry; ++entry) {
     const std::string_view text(*entry);
     const std::size_t equals = text.find('=');
-    if (equals != std::string_view::npos && registry_detail::NamesEqual(text.substr(0, equals), name))
+    if (equals != std::string_view::npos &&
+        registry_detail::NamesEqual(text.substr(0, equals), name))
       return std::string(text.substr(equals + 1));
   }
   return std::nullopt;

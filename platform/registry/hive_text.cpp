@@ -122,7 +122,8 @@ void AppendHexBytes(std::string& out, std::string_view data) {
 }
 
 void AppendLittleEndianHex(std::string& out, std::string_view data) {
-  for (std::size_t i = data.size(); i-- > 0;) AppendHexByte(out, static_cast<unsigned char>(data[i]));
+  for (std::size_t i = data.size(); i-- > 0;)
+    AppendHexByte(out, static_cast<unsigned char>(data[i]));
 }
 
 // A text with exactly one NUL, at its end.

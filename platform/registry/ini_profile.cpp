@@ -190,11 +190,13 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
   const bool negative = *digits == '-';
   if (*digits == '-' || *digits == '+') ++digits;
   UINT number = 0;
-  for (; *digits >= '0' && *digits <= '9'; ++digits) number = number * 10 + static_cast<UINT>(*digits - '0');
+  for (; *digits >= '0' && *digits <= '9'; ++digits)
+    number = number * 10 + static_cast<UINT>(*digits - '0');
   return negative ? 0u - number : number;
 }
 
-DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, const char* fileName) {
+DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size,
+                               const char* fileName) {
   DecodedIni decoded;
   if (!section || !ReadIni(fileName, decoded)) return CopyList({}, buffer, size);
   return CopyList(IniDocument(decoded.text).SectionItems(section), buffer, size);

@@ -85,7 +85,8 @@ LONG ReadKey(const OpenKey& open, HiveKey*& key) {
 
 std::vector<std::string> Below(const OpenKey& open, const char* subKey) {
   std::vector<std::string> path = open.path;
-  for (std::string& component : SplitKeyPath(subKey ? subKey : "")) path.push_back(std::move(component));
+  for (std::string& component : SplitKeyPath(subKey ? subKey : ""))
+    path.push_back(std::move(component));
   return path;
 }
 
@@ -129,7 +130,8 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, REGSAM access, HKEY* result, D
   std::lock_guard guard(registryMutex);
   OpenKey base;
   const bool hasSubKey = !SplitKeyPath(subKey ? subKey : "").empty();
-  if (const LONG error = ResolveFor(key, hasSubKey ? REGSAM{KEY_CREATE_SUB_KEY} : REGSAM{0}, base)) return error;
+  if (const LONG error = ResolveFor(key, hasSubKey ? REGSAM{KEY_CREATE_SUB_KEY} : REGSAM{0}, base))
+    return error;
   OpenKey opened{base.hive, Below(base, subKey), access};
   // An existing key opens without the hive's lock, so it opens in a hive we may not write.
   HiveKey* existing = nullptr;

@@ -40,12 +40,14 @@ TEST_F(AppProfileTest, ProfileAndRegistryCallsShareOneStore) {
   DWORD type = 0;
   DWORD number = 99;
   DWORD size = sizeof number;
-  ASSERT_EQ(RegQueryValueEx(key, "show start page", &type, reinterpret_cast<BYTE*>(&number), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueEx(key, "show start page", &type, reinterpret_cast<BYTE*>(&number), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(type, DWORD{REG_DWORD});
   EXPECT_EQ(number, 0u);
   char text[16];
   size = sizeof text;
-  ASSERT_EQ(RegQueryValueEx(key, "Backup Set Path", &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueEx(key, "Backup Set Path", &type, reinterpret_cast<BYTE*>(text), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(type, DWORD{REG_SZ});
   EXPECT_EQ(size, 8u);
   RegCloseKey(key);
@@ -76,7 +78,8 @@ TEST_F(AppProfileTest, NumbersReadFromDwordsAndFourByteBinaries) {
 TEST_F(AppProfileTest, BinaryAndLongValuesRoundTrip) {
   std::vector<BYTE> blob(1000);
   for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<BYTE>(i * 7);
-  ASSERT_TRUE(WriteProfileBinary("MFCRibbons", "State", blob.data(), static_cast<UINT>(blob.size())));
+  ASSERT_TRUE(
+      WriteProfileBinary("MFCRibbons", "State", blob.data(), static_cast<UINT>(blob.size())));
   std::vector<BYTE> back;
   ASSERT_TRUE(GetProfileBinary("mfcribbons", "state", back));
   EXPECT_EQ(back, blob);

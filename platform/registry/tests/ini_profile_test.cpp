@@ -75,7 +75,9 @@ TEST_F(IniProfileTest, ValuesFollowTheWindowsRules) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     char buffer[64];
     memset(buffer, 'X', sizeof buffer);
-    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.defaultValue, buffer, c.size, name_.c_str()), c.result);
+    EXPECT_EQ(
+        GetPrivateProfileString(c.section, c.key, c.defaultValue, buffer, c.size, name_.c_str()),
+        c.result);
     EXPECT_EQ(std::string(buffer), c.expected);
   }
 }
@@ -99,14 +101,17 @@ TEST_F(IniProfileTest, ListsEndWithTwoNulsAndAreCutToFit) {
   for (const Case& c : cases) {
     char buffer[64];
     memset(buffer, 'X', sizeof buffer);
-    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "d", buffer, c.size, name_.c_str()), c.result);
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "d", buffer, c.size, name_.c_str()),
+              c.result);
     EXPECT_EQ(std::string(buffer, c.expected.size()), c.expected);
   }
   char buffer[128];
   EXPECT_EQ(GetPrivateProfileSectionNames(buffer, 10, name_.c_str()), 8u);
-  const std::string items = "Path=C:\\x\0path=second\0Quoted=\"  spaced  \"\0Single='q'\0Half=\"open\0"
-                            "Empty=\0NoEquals line\0Number=-42abc\0\0"s;
-  EXPECT_EQ(GetPrivateProfileSection("files", buffer, sizeof buffer, name_.c_str()), items.size() - 1);
+  const std::string items =
+      "Path=C:\\x\0path=second\0Quoted=\"  spaced  \"\0Single='q'\0Half=\"open\0"
+      "Empty=\0NoEquals line\0Number=-42abc\0\0"s;
+  EXPECT_EQ(GetPrivateProfileSection("files", buffer, sizeof buffer, name_.c_str()),
+            items.size() - 1);
   EXPECT_EQ(std::string(buffer, items.size()), items);
   EXPECT_EQ(GetPrivateProfileSection("files", buffer, 13, name_.c_str()), 11u);
   EXPECT_EQ(std::string(buffer, 13), "Path=C:\\x\0p\0\0"s);
@@ -121,7 +126,8 @@ TEST_F(IniProfileTest, NumbersAndMissingFiles) {
 
   const std::string missing = name_ + ".none";
   char buffer[8];
-  EXPECT_EQ(GetPrivateProfileString("Files", "Path", "dflt", buffer, sizeof buffer, missing.c_str()), 4u);
+  EXPECT_EQ(
+      GetPrivateProfileString("Files", "Path", "dflt", buffer, sizeof buffer, missing.c_str()), 4u);
   EXPECT_STREQ(buffer, "dflt");
   EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
   // Deleting from a file that is not there succeeds and creates nothing.
@@ -147,7 +153,8 @@ TEST_F(IniProfileTest, EditsChangeOnlyTheirLinesAndDeleteByNull) {
 
   ASSERT_TRUE(WritePrivateProfileSection("Main", "P=1\0Q=2\0"s.c_str(), name_.c_str()));
   ASSERT_TRUE(WritePrivateProfileSection("Added", "Z=0\0"s.c_str(), name_.c_str()));
-  EXPECT_EQ(Read(), "; settings\r\n[Main]\r\nP=1\r\nQ=2\r\n\r\n[New]\r\nK=v\r\n\r\n[Added]\r\nZ=0\r\n");
+  EXPECT_EQ(Read(),
+            "; settings\r\n[Main]\r\nP=1\r\nQ=2\r\n\r\n[New]\r\nK=v\r\n\r\n[Added]\r\nZ=0\r\n");
   ASSERT_TRUE(WritePrivateProfileSection("New", nullptr, name_.c_str()));
   EXPECT_EQ(Read(), "; settings\r\n[Main]\r\nP=1\r\nQ=2\r\n\r\n[Added]\r\nZ=0\r\n");
 
@@ -200,8 +207,10 @@ TEST_F(IniProfileTest, Utf16FilesAreReadAndWrittenInUtf16) {
   char buffer[32];
   ASSERT_EQ(GetPrivateProfileString("sec", "name", "", buffer, sizeof buffer, name_.c_str()), 9u);
   EXPECT_STREQ(buffer, "Zo\xc3\xab \xf0\x9f\x98\x80");
-  ASSERT_TRUE(WritePrivateProfileString("Sec", "Gr\xc3\xbc\xc3\x9f", "\xc3\xa9t\xc3\xa9", name_.c_str()));
-  EXPECT_EQ(Read(), Utf16(u"[Sec]\r\nName=Zo\u00eb \U0001F600\r\nGr\u00fc\u00df=\u00e9t\u00e9\r\n"));
+  ASSERT_TRUE(
+      WritePrivateProfileString("Sec", "Gr\xc3\xbc\xc3\x9f", "\xc3\xa9t\xc3\xa9", name_.c_str()));
+  EXPECT_EQ(Read(),
+            Utf16(u"[Sec]\r\nName=Zo\u00eb \U0001F600\r\nGr\u00fc\u00df=\u00e9t\u00e9\r\n"));
 
   // A UTF-16 file that does not convert exactly is read, but never rewritten.
   const std::string odd = Utf16(u"[Sec]\r\nA=\xD800x\r\n") + "\x01";

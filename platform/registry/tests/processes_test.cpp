@@ -66,8 +66,12 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNoValue) {
       bool ok = true;
       for (int i = 0; i < kValuesEach; ++i) {
         const std::string name = "p" + std::to_string(p) + "v" + std::to_string(i);
-        ok = WriteText(HKEY_CURRENT_USER, "Software\\Concurrent", name.c_str(), std::to_string(i)) && ok;
-        ok = WritePrivateProfileString("Section", name.c_str(), std::to_string(i).c_str(), iniName.c_str()) && ok;
+        ok =
+            WriteText(HKEY_CURRENT_USER, "Software\\Concurrent", name.c_str(), std::to_string(i)) &&
+            ok;
+        ok = WritePrivateProfileString("Section", name.c_str(), std::to_string(i).c_str(),
+                                       iniName.c_str()) &&
+             ok;
       }
       _exit(ok ? 0 : 1);
     }
@@ -80,8 +84,12 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNoValue) {
   for (int p = 0; p < kProcesses; ++p) {
     for (int i = 0; i < kValuesEach; ++i) {
       const std::string name = "p" + std::to_string(p) + "v" + std::to_string(i);
-      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, "Software\\Concurrent", name.c_str()), std::to_string(i)) << name;
-      EXPECT_EQ(GetPrivateProfileInt("Section", name.c_str(), -1, iniName.c_str()), static_cast<UINT>(i)) << name;
+      EXPECT_EQ(ReadText(HKEY_CURRENT_USER, "Software\\Concurrent", name.c_str()),
+                std::to_string(i))
+          << name;
+      EXPECT_EQ(GetPrivateProfileInt("Section", name.c_str(), -1, iniName.c_str()),
+                static_cast<UINT>(i))
+          << name;
     }
   }
   // No lock file is left behind beside the stored files.

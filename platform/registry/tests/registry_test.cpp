@@ -22,8 +22,10 @@ const BYTE* Bytes(const char* text) { return reinterpret_cast<const BYTE*>(text)
 class RegistryTest : public testing::Test {
  protected:
   void SetUp() override {
-    path_ = "Software\\RegistryTest\\"s + testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path_.c_str(), KEY_ALL_ACCESS, &key_), ERROR_SUCCESS);
+    path_ =
+        "Software\\RegistryTest\\"s + testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path_.c_str(), KEY_ALL_ACCESS, &key_),
+              ERROR_SUCCESS);
   }
   void TearDown() override { RegCloseKey(key_); }
 
@@ -47,25 +49,29 @@ TEST_F(RegistryTest, CreateReportsCreatedThenOpenedAndOpenNeedsAnExistingKey) {
   RegCloseKey(child);
 
   EXPECT_EQ(RegOpenKeyEx(key_, "A\\Missing", KEY_READ, &child), ERROR_FILE_NOT_FOUND);
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (path_ + "\\A\\B").c_str(), KEY_READ, &child), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (path_ + "\\A\\B").c_str(), KEY_READ, &child),
+            ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(child), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(child), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
   HKEY child = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(key_, "Tray Menu\xc3\x89t\xc3\xa9", KEY_ALL_ACCESS, &child), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyEx(key_, "Tray Menu\xc3\x89t\xc3\xa9", KEY_ALL_ACCESS, &child),
+            ERROR_SUCCESS);
   SetText(child, "Backup Set Path", "x");
   RegCloseKey(child);
 
   HKEY again = nullptr;
-  ASSERT_EQ(RegOpenKeyEx(key_, "TRAY MENU\xc3\x89T\xc3\x89", KEY_ALL_ACCESS, &again), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(key_, "TRAY MENU\xc3\x89T\xc3\x89", KEY_ALL_ACCESS, &again),
+            ERROR_SUCCESS);
   SetText(again, "BACKUP SET PATH", "y");  // same value, new data
   char name[64];
   DWORD nameSize = sizeof name;
   ASSERT_EQ(RegEnumValue(again, 0, name, &nameSize, nullptr, nullptr, nullptr), ERROR_SUCCESS);
   EXPECT_STREQ(name, "Backup Set Path");
-  EXPECT_EQ(RegEnumValue(again, 1, name, &nameSize, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumValue(again, 1, name, &nameSize, nullptr, nullptr, nullptr),
+            ERROR_NO_MORE_ITEMS);
   RegCloseKey(again);
 
   nameSize = sizeof name;
@@ -90,7 +96,8 @@ TEST_F(RegistryTest, QueryProbesSizeAndReportsMoreData) {
 
   char buffer[32];
   size = sizeof buffer;
-  ASSERT_EQ(RegQueryValueEx(key_, "Path", nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueEx(key_, "Path", nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
   EXPECT_STREQ(buffer, "C:\\Backup");
   EXPECT_EQ(RegQueryValueEx(key_, "Missing", &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegQueryValueEx(key_, "Path", &type, reinterpret_cast<BYTE*>(buffer), nullptr),
@@ -99,13 +106,15 @@ TEST_F(RegistryTest, QueryProbesSizeAndReportsMoreData) {
   // The default value is named by null and by "".
   SetText(key_, nullptr, "Harrowgleam");
   size = sizeof buffer;
-  ASSERT_EQ(RegQueryValueEx(key_, "", &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueEx(key_, "", &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
   EXPECT_STREQ(buffer, "Harrowgleam");
 }
 
 TEST_F(RegistryTest, EnumerationAndInfoSeeEveryValueAndSubkey) {
   const DWORD number = 7;
-  ASSERT_EQ(RegSetValueEx(key_, "Number", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(key_, "Number", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+            ERROR_SUCCESS);
   SetText(key_, "Longer Name", "0123456789");
   HKEY child = nullptr;
   for (const char* name : {"zeta", "Alpha", "mid"}) {
@@ -113,7 +122,8 @@ TEST_F(RegistryTest, EnumerationAndInfoSeeEveryValueAndSubkey) {
     RegCloseKey(child);
   }
   DWORD subKeys = 0, longestSubKey = 0, values = 0, longestName = 0, longestData = 0;
-  ASSERT_EQ(RegQueryInfoKey(key_, &subKeys, &longestSubKey, &values, &longestName, &longestData), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryInfoKey(key_, &subKeys, &longestSubKey, &values, &longestName, &longestData),
+            ERROR_SUCCESS);
   EXPECT_EQ(subKeys, 3u);
   EXPECT_EQ(longestSubKey, 5u);
   EXPECT_EQ(values, 2u);
@@ -207,13 +217,16 @@ TEST_F(RegistryTest, EachHiveHasItsOwnFile) {
   const std::string lockPath = MachineStateDir() + "/HKEY_LOCAL_MACHINE.hive.lock";
   fs::create_directory(lockPath);
   DWORD disposition = 0;
-  EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, sub.c_str(), KEY_READ, &key, &disposition), ERROR_SUCCESS);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, sub.c_str(), KEY_READ, &key, &disposition),
+            ERROR_SUCCESS);
   EXPECT_EQ(disposition, DWORD{REG_OPENED_EXISTING_KEY});
   RegCloseKey(key);
-  EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (sub + "\\New").c_str(), KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (sub + "\\New").c_str(), KEY_READ, &key),
+            ERROR_SUCCESS);
   fs::remove(lockPath);
   // The user's hive is private: it holds scrambled passwords.
-  EXPECT_EQ(fs::status(UserConfigDir() + "/HKEY_CURRENT_USER.hive").permissions() & fs::perms::others_read,
+  EXPECT_EQ(fs::status(UserConfigDir() + "/HKEY_CURRENT_USER.hive").permissions() &
+                fs::perms::others_read,
             fs::perms::none);
 }
 
@@ -233,7 +246,8 @@ TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsKept) {
 
   char buffer[16];
   DWORD size = sizeof buffer;
-  ASSERT_EQ(RegQueryValueEx(users, "Added", nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueEx(users, "Added", nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
   EXPECT_STREQ(buffer, "by hand");
   HKEY fresh = nullptr;
   EXPECT_EQ(RegOpenKeyEx(HKEY_USERS, ".Default\\Fresh", KEY_READ, &fresh), ERROR_SUCCESS);
