@@ -1,0 +1,120 @@
+#include "platform/registry/hive_file.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/last_error.h"
+#include "platform/base/state_root.h"
+#include "platform/registry/stored_file.h"
+#include "platform/registry/file_lock.h"
+#include "platform/registry/hive_text.h"
+
+namespace platform::registry_detail {
+
+namespace {
+
+long long Nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+HiveFile::Signature HiveFile::SignatureOf(const struct stat& info) {
+  return Signature{true, info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim),
+                   Nanoseconds(info.st_ctim)};
+}
+
+HiveFile::HiveFile(std::string path, unsigned fileMode, unsigned folderMode)
+    : path_(std::move(path)), fileMode_(fileMode), folderMode_(folderMode) {}
+
+HiveFile::~HiveFile() {
+  if (heldFd_ >= 0) close(heldFd_);
+}
+
+DWORD HiveFile::Read(HiveKey*& root) {
+  const DWORD error = Refresh();
+  root = &root_;
+  return error;
+}
+
+DWORD HiveFile::Refresh() {
+  struct stat info{};
+  if (stat(path_.c_str(), &info) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return ErrorFromErrno(errno);
+    if (heldFd_ >= 0) close(heldFd_);
+    heldFd_ = -1;
+    signature_ = Signature{};
+    root_ = HiveKey{};
+    damagedLines_ = 0;
+    loaded_ = true;
+    return ERROR_SUCCESS;
+  }
+  if (loaded_ && SignatureOf(info) == signature_) return ERROR_SUCCESS;
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  return LoadOpenFile(fd);
+}
+
+DWORD HiveFile::LoadOpenFile(int fd) {
+  struct stat info{};
+  std::string text;
+  if (fstat(fd, &info) != 0 || !ReadToEnd(fd, text)) {
+    const DWORD error = ErrorFromErrno(errno);
+    close(fd);
+    return error;
+  }
+  if (heldFd_ >= 0) close(heldFd_);
+  heldFd_ = fd;
+  signature_ = SignatureOf(info);
+  root_ = ParseHiveText(text, damagedLines_);
+  loaded_ = true;
+  return ERROR_SUCCESS;
+}
+
+DWORD HiveFile::Modify(const Change& change) {
+  if (!EnsureFolder(FolderOf(path_), folderMode_)) return ERROR_PATH_NOT_FOUND;
+  FileLock lock;
+  if (const DWORD error = lock.Acquire(path_)) return error;
+  if (const DWORD error = Refresh()) return error;
+  HiveKey updated = root_;
+  bool changed = false;
+  if (const DWORD result = change(updated, changed); result != ERROR_SUCCESS || !changed)
+    return result;
+  if (damagedLines_ > 0) KeepDamagedFile();
+  if (const DWORD error = ReplaceFileAtomically(path_, FormatHiveText(updated), fileMode_))
+    return error;
+  // Remember the version just written, without parsing it again.
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info{};
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    if (fd >= 0) close(fd);
+    loaded_ = false;
+    return ERROR_SUCCESS;
+  }
+  if (heldFd_ >= 0) close(heldFd_);
+  heldFd_ = fd;
+  signature_ = SignatureOf(info);
+  root_ = std::move(updated);
+  damagedLines_ = 0;
+  return ERROR_SUCCESS;
+}
+
+// Lines of a damaged hive that could not be read would be gone after the next write; the
+// damaged file stays beside the hive under a name of its own, so nothing is lost.
+void HiveFile::KeepDamagedFile() const {
+  for (int attempt = 1; attempt < 1000; ++attempt) {
+    std::string keep = path_ + ".damaged";
+    if (attempt > 1) keep += "." + std::to_string(attempt);
+    if (link(path_.c_str(), keep.c_str()) == 0 || errno != EEXIST) return;
+  }
+}
+
+}  // namespace platform::registry_detail

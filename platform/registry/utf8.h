@@ -1,0 +1,14 @@
+#pragma once
+// UTF-8 sequences, for case folding, escaping in hive text and UTF-16 profile files.
+#include <string>
+#include <string_view>
+
+namespace platform::registry_detail {
+
+// Decodes the sequence at text[i] into code; returns its length in bytes, or 0 when the bytes
+// there are not valid UTF-8 (overlong forms and surrogates included).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code);
+
+void AppendUtf8(std::string& out, char32_t code);
+
+}  // namespace platform::registry_detail
