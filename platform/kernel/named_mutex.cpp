@@ -63,6 +63,10 @@ class OwnershipPins {
   std::map<SharedSegment*, Pin> pins_;
 };
 
+// How often the calling thread has taken each mutex, so that a release by a thread that does
+// not own it is refused before it reaches the pthread mutex.
+thread_local std::map<const SharedSegment*, unsigned long> t_takes;
+
 class NamedMutex : public KernelObject {
  public:
   explicit NamedMutex(std::shared_ptr<SharedSegment> segment) : segment_(std::move(segment)) {}
@@ -75,16 +79,17 @@ class NamedMutex : public KernelObject {
     } else if (milliseconds == 0) {
       result = pthread_mutex_trylock(mutex);
     } else {
+      // The monotonic clock, so that setting the wall clock does not stretch a wait.
       const timespec deadline = DeadlineAfter(milliseconds);
       result = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
     }
     switch (result) {
       case 0:
-        OwnershipPins::Instance().Add(segment_);
+        Taken();
         return WAIT_OBJECT_0;
       case EOWNERDEAD:
         pthread_mutex_consistent(mutex);
-        OwnershipPins::Instance().Add(segment_);
+        Taken();
         return WAIT_ABANDONED;
       case EBUSY:
       case ETIMEDOUT:
@@ -96,13 +101,24 @@ class NamedMutex : public KernelObject {
   }
 
   BOOL Release() {
+    auto takes = t_takes.find(segment_.get());
+    if (takes == t_takes.end()) {
+      SetLastError(ERROR_NOT_OWNER);
+      return FALSE;
+    }
     const int result = pthread_mutex_unlock(&static_cast<MutexState*>(segment_->Base())->mutex);
     if (result != 0) {
       SetLastError(result == EPERM ? ERROR_NOT_OWNER : ErrorFromErrno(result));
       return FALSE;
     }
+    if (--takes->second == 0) t_takes.erase(takes);
     OwnershipPins::Instance().Remove(segment_.get());
     return TRUE;
+  }
+
+  void Taken() {
+    ++t_takes[segment_.get()];
+    OwnershipPins::Instance().Add(segment_);
   }
 
  private:
@@ -129,9 +145,10 @@ HANDLE AttachMutex(std::string_view name, bool create, bool initialOwner) {
   bool existed = false;
   auto segment = SharedSegment::Attach(request, existed);
   if (!segment) return nullptr;
-  if (ownedAtBirth) OwnershipPins::Instance().Add(segment);
+  auto* mutex = new NamedMutex(std::move(segment));
+  if (ownedAtBirth) mutex->Taken();
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return new NamedMutex(std::move(segment));
+  return mutex;
 }
 
 }  // namespace
