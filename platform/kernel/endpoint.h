@@ -26,8 +26,7 @@
 
 namespace platform {
 
-constexpr UINT WM_COPYDATA = 0x004A;
-
+// The record a WM_COPYDATA request carries (the message number is in messages.h).
 struct COPYDATASTRUCT {
   std::uintptr_t dwData = 0;
   DWORD cbData = 0;

@@ -76,26 +76,14 @@ class NamedEvent : public KernelObject {
 };
 
 HANDLE AttachEvent(std::string_view name, bool create, bool manualReset, bool initialState) {
-  const std::string shmName = EncodeObjectName(name, ObjectKind::Event);
-  if (!create && shmName.empty()) {
-    SetLastError(ERROR_INVALID_NAME);
-    return nullptr;
-  }
-  SharedSegment::Request request;
-  request.shmName = shmName;
-  request.scope = ScopeOfObjectName(name);
-  request.size = sizeof(EventState);
-  request.create = create;
-  request.initialise = [&](void* memory) {
+  const auto initialise = [&](void* memory) {
     auto* state = new (memory) EventState;
     state->signalled.store(initialState ? 1 : 0);
     state->manualReset = manualReset ? 1 : 0;
   };
-  bool existed = false;
-  auto segment = SharedSegment::Attach(request, existed);
-  if (!segment) return nullptr;
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return new NamedEvent(std::move(segment));
+  auto segment =
+      SharedSegment::Attach(name, ObjectKind::Event, sizeof(EventState), create, initialise);
+  return segment ? new NamedEvent(std::move(segment)) : nullptr;
 }
 
 NamedEvent* AsEvent(HANDLE handle) {

@@ -126,28 +126,21 @@ class NamedMutex : public KernelObject {
 };
 
 HANDLE AttachMutex(std::string_view name, bool create, bool initialOwner) {
-  const std::string shmName = EncodeObjectName(name, ObjectKind::Mutex);
-  if (!create && shmName.empty()) {
-    SetLastError(ERROR_INVALID_NAME);
-    return nullptr;
-  }
   bool ownedAtBirth = false;
-  SharedSegment::Request request;
-  request.shmName = shmName;
-  request.scope = ScopeOfObjectName(name);
-  request.size = sizeof(MutexState);
-  request.create = create;
   // Taken inside the initialisation, so no other process can take a new mutex first.
-  request.initialise = [&](void* memory) {
+  const auto initialise = [&](void* memory) {
     InitialiseMutex(memory);
-    if (initialOwner) ownedAtBirth = pthread_mutex_lock(&static_cast<MutexState*>(memory)->mutex) == 0;
+    if (initialOwner) {
+      ownedAtBirth = pthread_mutex_lock(&static_cast<MutexState*>(memory)->mutex) == 0;
+    }
   };
-  bool existed = false;
-  auto segment = SharedSegment::Attach(request, existed);
+  auto segment =
+      SharedSegment::Attach(name, ObjectKind::Mutex, sizeof(MutexState), create, initialise);
   if (!segment) return nullptr;
+  const DWORD attached = GetLastError();
   auto* mutex = new NamedMutex(std::move(segment));
   if (ownedAtBirth) mutex->Taken();
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  SetLastError(attached);
   return mutex;
 }
 

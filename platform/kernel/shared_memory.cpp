@@ -47,25 +47,12 @@ class Views {
 };
 
 HANDLE AttachMapping(std::string_view name, bool create, std::uint64_t size) {
-  const std::string shmName = EncodeObjectName(name, ObjectKind::Mapping);
-  if (!create && shmName.empty()) {
-    SetLastError(ERROR_INVALID_NAME);
-    return nullptr;
-  }
   if (create && size == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  SharedSegment::Request request;
-  request.shmName = shmName;
-  request.scope = ScopeOfObjectName(name);
-  request.size = size;
-  request.create = create;
-  bool existed = false;
-  auto segment = SharedSegment::Attach(request, existed);
-  if (!segment) return nullptr;
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return new FileMapping(std::move(segment));
+  auto segment = SharedSegment::Attach(name, ObjectKind::Mapping, size, create);
+  return segment ? new FileMapping(std::move(segment)) : nullptr;
 }
 
 }  // namespace

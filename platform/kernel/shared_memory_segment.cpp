@@ -74,36 +74,52 @@ void* MapShared(int fd, std::uint64_t size) {
 SharedSegment::SharedSegment(std::string shmName, int fd, void* base, std::uint64_t size)
     : shmName_(std::move(shmName)), fd_(fd), base_(base), size_(size) {}
 
-std::shared_ptr<SharedSegment> SharedSegment::Attach(const Request& request, bool& existed) {
+std::shared_ptr<SharedSegment> SharedSegment::Attach(std::string_view name, ObjectKind kind,
+                                                     std::uint64_t size, bool create,
+                                                     const std::function<void(void*)>& initialise) {
+  const std::string shmName = EncodeObjectName(name, kind);
+  if (!create && shmName.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return nullptr;
+  }
+  bool existed = false;
+  auto segment = AttachEncoded(shmName, ScopeOfObjectName(name), size, create, initialise, existed);
+  if (segment) SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return segment;
+}
+
+std::shared_ptr<SharedSegment> SharedSegment::AttachEncoded(
+    const std::string& shmName, ObjectScope scope, std::uint64_t size, bool create,
+    const std::function<void(void*)>& initialise, bool& existed) {
   existed = false;
-  if (request.shmName.empty()) {
-    if (request.size == 0) {
+  if (shmName.empty()) {
+    if (size == 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    void* base = MapShared(-1, request.size);
+    void* base = MapShared(-1, size);
     if (!base) {
       SetLastErrorFromErrno(errno);
       return nullptr;
     }
-    if (request.initialise) request.initialise(base);
-    return std::shared_ptr<SharedSegment>(new SharedSegment({}, -1, base, request.size));
+    if (initialise) initialise(base);
+    return std::shared_ptr<SharedSegment>(new SharedSegment({}, -1, base, size));
   }
 
   std::lock_guard registryGuard(g_registryLock);
-  if (auto known = Registry().find(request.shmName); known != Registry().end()) {
+  if (auto known = Registry().find(shmName); known != Registry().end()) {
     if (auto segment = known->second.lock()) {
       existed = true;
       return segment;
     }
   }
 
-  const mode_t mode = request.scope == ObjectScope::Machine ? 0666 : 0600;
+  const mode_t mode = scope == ObjectScope::Machine ? 0666 : 0600;
   for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
     int fd = -1;
     bool made = false;
-    if (request.create) {
-      fd = shm_open(request.shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (create) {
+      fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd >= 0) {
         made = true;
         fchmod(fd, mode);  // the umask must not narrow a Global object
@@ -113,9 +129,9 @@ std::shared_ptr<SharedSegment> SharedSegment::Attach(const Request& request, boo
       }
     }
     if (fd < 0) {
-      fd = shm_open(request.shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
+      fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
       if (fd < 0) {
-        if (errno == ENOENT && request.create) continue;  // unlinked since our first try
+        if (errno == ENOENT && create) continue;  // unlinked since our first try
         SetLastErrorFromErrno(errno);
         return nullptr;
       }
@@ -126,17 +142,17 @@ std::shared_ptr<SharedSegment> SharedSegment::Attach(const Request& request, boo
       close(fd);
       return nullptr;
     }
-    if (!made && !StillNamed(fd, request.shmName)) {
+    if (!made && !StillNamed(fd, shmName)) {
       close(fd);
       continue;
     }
 
     const bool fresh = !OthersHold(fd, kAttachedByte);
-    std::uint64_t size = request.size;
+    std::uint64_t segmentSize = size;
     if (fresh) {
-      if (!request.create) {
+      if (!create) {
         // Left behind by a holder that died: nobody can still be using it.
-        shm_unlink(request.shmName.c_str());
+        shm_unlink(shmName.c_str());
         close(fd);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
@@ -149,28 +165,28 @@ std::shared_ptr<SharedSegment> SharedSegment::Attach(const Request& request, boo
       }
     } else {
       struct stat info {};
-      if (fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < request.size ||
+      if (fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < size ||
           info.st_size == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         close(fd);
         return nullptr;
       }
-      size = static_cast<std::uint64_t>(info.st_size);
+      segmentSize = static_cast<std::uint64_t>(info.st_size);
     }
 
-    void* base = MapShared(fd, size);
+    void* base = MapShared(fd, segmentSize);
     if (!base || !SetLock(fd, kAttachedByte, F_RDLCK, false)) {
       SetLastErrorFromErrno(errno);
-      if (base) munmap(base, size);
+      if (base) munmap(base, segmentSize);
       close(fd);
       return nullptr;
     }
-    if (fresh && request.initialise) request.initialise(base);
+    if (fresh && initialise) initialise(base);
     SetLock(fd, kGuardByte, F_UNLCK, false);
 
     existed = !fresh;
-    std::shared_ptr<SharedSegment> segment(new SharedSegment(request.shmName, fd, base, size));
-    Registry()[request.shmName] = segment;
+    std::shared_ptr<SharedSegment> segment(new SharedSegment(shmName, fd, base, segmentSize));
+    Registry()[shmName] = segment;
     return segment;
   }
   SetLastError(ERROR_SHARING_VIOLATION);

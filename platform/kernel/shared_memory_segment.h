@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/named_objects.h"
 
@@ -20,17 +21,15 @@ namespace platform {
 
 class SharedSegment {
  public:
-  struct Request {
-    std::string shmName;            // EncodeObjectName(); empty for an unnamed object
-    ObjectScope scope = ObjectScope::Session;
-    std::uint64_t size = 0;         // bytes of a new segment; 0 when opening takes the existing size
-    bool create = false;            // false: only an existing, attached segment is opened
-    std::function<void(void*)> initialise;  // runs on a new segment before anyone else sees it
-  };
-
-  // Null with the last error set on failure (ERROR_FILE_NOT_FOUND when opening a missing name).
-  // `existed` tells whether another handle already held the name.
-  static std::shared_ptr<SharedSegment> Attach(const Request& request, bool& existed);
+  // Attaches the object of that name (named_objects.h) and kind. When `create` and nobody
+  // holds it, the segment gets `size` zeroed bytes and `initialise` runs on them before anyone
+  // else can see them; the last error is then ERROR_SUCCESS, and ERROR_ALREADY_EXISTS when
+  // another handle held it already. Creating with an empty name makes an unnamed segment.
+  // Null with the last error set on failure: ERROR_FILE_NOT_FOUND when opening a missing name,
+  // ERROR_INVALID_NAME when opening an empty one.
+  static std::shared_ptr<SharedSegment> Attach(std::string_view name, ObjectKind kind,
+                                               std::uint64_t size, bool create,
+                                               const std::function<void(void*)>& initialise = {});
 
   SharedSegment(const SharedSegment&) = delete;
   SharedSegment& operator=(const SharedSegment&) = delete;
@@ -41,6 +40,10 @@ class SharedSegment {
 
  private:
   SharedSegment(std::string shmName, int fd, void* base, std::uint64_t size);
+  static std::shared_ptr<SharedSegment> AttachEncoded(const std::string& shmName, ObjectScope scope,
+                                                      std::uint64_t size, bool create,
+                                                      const std::function<void(void*)>& initialise,
+                                                      bool& existed);
 
   std::string shmName_;
   int fd_;

@@ -27,7 +27,7 @@ std::vector<std::string> OwnArguments() {
   std::size_t start = 0;
   while (start < all.size()) {
     const std::size_t end = all.find('\0', start);
-    arguments.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    arguments.push_back(all.substr(start, end == std::string::npos ? end : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -116,7 +116,8 @@ std::string BuildCommandLine(const std::vector<std::string>& arguments) {
   std::string line;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i == 0) {
-      const bool blank = arguments[0].find_first_of(" \t") != std::string::npos || arguments[0].empty();
+      const bool blank =
+          arguments[0].empty() || arguments[0].find_first_of(" \t") != std::string::npos;
       line = blank ? "\"" + arguments[0] + "\"" : arguments[0];
     } else {
       line += ' ';
@@ -131,7 +132,8 @@ std::string GetCommandLine() {
   if (const char* given = std::getenv(kCommandLineVariable)) {
     // Inherited by a grandchild that another way started, it would not match: ignore it then.
     std::vector<std::string> parsed = CommandLineToArgv(given);
-    if (!parsed.empty() && !own.empty() && std::equal(parsed.begin() + 1, parsed.end(), own.begin() + 1, own.end()))
+    if (!parsed.empty() && !own.empty() &&
+        std::equal(parsed.begin() + 1, parsed.end(), own.begin() + 1, own.end()))
       return given;
   }
   std::error_code error;

@@ -59,9 +59,11 @@ class Inhibitor {
  private:
   bool Apply(DWORD awake) {
     if (IsUnderTestRoot()) {
-      Record(awake == 0 ? "keep-awake off"
-                        : std::string("keep-awake") + ((awake & ES_SYSTEM_REQUIRED) ? " system" : "") +
-                              ((awake & ES_DISPLAY_REQUIRED) ? " display" : ""));
+      std::string line = "keep-awake";
+      if (awake == 0) line += " off";
+      if (awake & ES_SYSTEM_REQUIRED) line += " system";
+      if (awake & ES_DISPLAY_REQUIRED) line += " display";
+      Record(line);
       return true;
     }
     Release();

@@ -292,7 +292,8 @@ bool Process::Communicate(std::string_view input, std::string* output, std::stri
       if (fd < 0 || watched[i + 1].revents == 0) continue;
       const ssize_t got = read(fd, chunk.data(), chunk.size());
       if (got > 0) {
-        if (readers[i].second) readers[i].second->append(chunk.data(), static_cast<std::size_t>(got));
+        std::string* sink = readers[i].second;
+        if (sink) sink->append(chunk.data(), static_cast<std::size_t>(got));
       } else if (got == 0) {
         CloseFd(fd);
       } else if (errno != EINTR && errno != EAGAIN) {

@@ -62,7 +62,8 @@ TEST(Endpoint, OneOwnerPerClassAndHandlerOffTheCallersThread) {
     return static_cast<LRESULT>(sender + data.cbData);
   });
   ASSERT_TRUE(endpoint);
-  EXPECT_FALSE(Endpoint::Open("hgmscheduler9", [](WPARAM, const COPYDATASTRUCT&) { return LRESULT{0}; }));
+  const auto unused = [](WPARAM, const COPYDATASTRUCT&) { return LRESULT{0}; };
+  EXPECT_FALSE(Endpoint::Open("hgmscheduler9", unused));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
 
   const HWND window = FindWindow("HGMScheduler9");

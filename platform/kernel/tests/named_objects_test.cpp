@@ -29,7 +29,8 @@ TEST(NamedObjects, NamesAreFlatAndKeptApartByScopeKindAndRoot) {
   EXPECT_EQ(local, EncodeObjectName("LOCAL\\Task_a", ObjectKind::Mutex));
   EXPECT_EQ(local, "/" + StateRootTag() + ".u" + std::to_string(geteuid()) + ".m.Task_a");
   EXPECT_NE(local, EncodeObjectName("Local\\task_a", ObjectKind::Mutex));  // names keep their case
-  EXPECT_EQ(EncodeObjectName("Global\\Task_a", ObjectKind::Mutex), "/" + StateRootTag() + ".g.m.Task_a");
+  EXPECT_EQ(EncodeObjectName("Global\\Task_a", ObjectKind::Mutex),
+            "/" + StateRootTag() + ".g.m.Task_a");
   EXPECT_NE(local, EncodeObjectName("Local\\Task_a", ObjectKind::Event));
   EXPECT_EQ(EncodeObjectName("Global\\", ObjectKind::Mutex), "");
 
@@ -136,7 +137,8 @@ TEST(NamedEvent, AutoResetReleasesOneWaitThenClears) {
   EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_TIMEOUT);
   EXPECT_EQ(WaitForSingleObject(event.get(), 20), WAIT_TIMEOUT);
 
-  std::thread waiter([&] { EXPECT_EQ(WaitForSingleObject(event.get(), kPatience), WAIT_OBJECT_0); });
+  std::thread waiter(
+      [&] { EXPECT_EQ(WaitForSingleObject(event.get(), kPatience), WAIT_OBJECT_0); });
   EXPECT_TRUE(SetEvent(opened.get()));
   waiter.join();
   EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_TIMEOUT);
@@ -149,8 +151,10 @@ TEST(NamedEvent, ManualResetStaysSetUntilReset) {
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(WaitForSingleObject(again.get(), 0), WAIT_TIMEOUT);
 
-  std::thread first([&] { EXPECT_EQ(WaitForSingleObject(event.get(), kPatience), WAIT_OBJECT_0); });
-  std::thread second([&] { EXPECT_EQ(WaitForSingleObject(again.get(), kPatience), WAIT_OBJECT_0); });
+  std::thread first(
+      [&] { EXPECT_EQ(WaitForSingleObject(event.get(), kPatience), WAIT_OBJECT_0); });
+  std::thread second(
+      [&] { EXPECT_EQ(WaitForSingleObject(again.get(), kPatience), WAIT_OBJECT_0); });
   EXPECT_TRUE(SetEvent(event.get()));
   first.join();
   second.join();
