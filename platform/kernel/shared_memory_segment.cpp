@@ -84,7 +84,7 @@ std::shared_ptr<SharedSegment> SharedSegment::Attach(std::string_view name, Obje
   }
   bool existed = false;
   auto segment = AttachEncoded(shmName, ScopeOfObjectName(name), size, create, initialise, existed);
-  if (segment) SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  if (segment) SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return segment;
 }
 

@@ -24,7 +24,7 @@ class SharedSegment {
   // Attaches the object of that name (named_objects.h) and kind. When `create` and nobody
   // holds it, the segment gets `size` zeroed bytes and `initialise` runs on them before anyone
   // else can see them; the last error is then ERROR_SUCCESS, and ERROR_ALREADY_EXISTS when
-  // another handle held it already. Creating with an empty name makes an unnamed segment.
+  // creating found it held already. Creating with an empty name makes an unnamed segment.
   // Null with the last error set on failure: ERROR_FILE_NOT_FOUND when opening a missing name,
   // ERROR_INVALID_NAME when opening an empty one.
   static std::shared_ptr<SharedSegment> Attach(std::string_view name, ObjectKind kind,
