@@ -1,5 +1,6 @@
 #include "platform/kernel/endpoint.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -262,11 +263,17 @@ void Endpoint::Answer(int connection) {
     SendAll(connection, &reply, sizeof reply);
     return;
   }
-  std::vector<char> data(header.cbData);
-  if (!ReceiveAll(connection, data.data(), data.size(), INFINITE, timedOut)) return;
+  // A refused request is still read to its end (and dropped), so that the refusal reaches
+  // the sender instead of a broken connection.
+  const bool trusted = PeerIsTrusted(connection);
+  std::vector<char> data(trusted ? header.cbData : std::min<std::uint32_t>(header.cbData, 65536));
+  for (std::uint32_t left = header.cbData; left > 0;) {
+    const std::size_t piece = trusted ? left : std::min<std::size_t>(left, data.size());
+    if (!ReceiveAll(connection, data.data(), piece, INFINITE, timedOut)) return;
+    left -= static_cast<std::uint32_t>(piece);
+  }
 
-  // Checked after the whole request is read, so the refusal reaches the sender intact.
-  if (!PeerIsTrusted(connection)) {
+  if (!trusted) {
     reply.status = kRefused;
   } else {
     COPYDATASTRUCT copy;
