@@ -1,0 +1,344 @@
+#include "platform/kernel/endpoint.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/base/last_error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr HWND kFirstEndpointWindow = 0x7F000000u;
+
+// A request and its answer on the wire; both ends run on this machine, so fields are native.
+constexpr std::uint32_t kRequestMagic = 0x44434748;  // "HGCD"
+constexpr std::uint32_t kReplyMagic = 0x52434748;    // "HGCR"
+
+struct RequestHeader {
+  std::uint32_t magic;
+  std::uint32_t cbData;
+  std::uint64_t wParam;
+  std::uint64_t dwData;
+};
+static_assert(sizeof(RequestHeader) == 24);
+
+enum ReplyStatus : std::uint32_t { kHandled = 0, kRefused = 1, kBadRequest = 2 };
+
+struct ReplyRecord {
+  std::uint32_t magic;
+  std::uint32_t status;
+  std::int64_t result;
+};
+static_assert(sizeof(ReplyRecord) == 16);
+
+// Far above any command text or request record; keeps a bad peer from making us allocate
+// without bound.
+constexpr std::uint32_t kMaxCopyData = 64u << 20;
+
+// A peer that stops sending in the middle of a request does not hold the server forever.
+constexpr int kServerIoSeconds = 5;
+
+// Class names are matched without regard to letter case.
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct SocketAddress {
+  sockaddr_un address{};
+  socklen_t length = 0;
+};
+
+// Abstract name: a NUL first, then the encoded name without its leading '/'.
+bool AddressOfClass(std::string_view className, SocketAddress& out) {
+  const std::string scoped =
+      (ScopeOfWindowClass(className) == ObjectScope::Machine ? "Global\\" : "Local\\") +
+      Lowered(className);
+  const std::string encoded = EncodeObjectName(scoped, ObjectKind::Endpoint);
+  if (encoded.size() < 2 || encoded.size() > sizeof(out.address.sun_path)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  out.address.sun_family = AF_UNIX;
+  out.address.sun_path[0] = '\0';
+  std::memcpy(out.address.sun_path + 1, encoded.data() + 1, encoded.size() - 1);
+  out.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + encoded.size());
+  return true;
+}
+
+bool PeerIsTrusted(int socket) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  return credentials.uid == geteuid() || credentials.uid == 0;
+}
+
+bool SendAll(int socket, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+// Reads exactly `size` bytes. A time-out of INFINITE waits as long as it takes; the server side
+// relies on its socket's receive time-out instead and passes INFINITE.
+bool ReceiveAll(int socket, void* data, std::size_t size, DWORD timeoutMilliseconds,
+                bool& timedOut) {
+  timedOut = false;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  char* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    if (timeoutMilliseconds != INFINITE) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd ready{socket, POLLIN, 0};
+      const int polled = left > 0 ? poll(&ready, 1, static_cast<int>(left)) : 0;
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled == 0) {
+        timedOut = true;
+        return false;
+      }
+    }
+    const ssize_t got = recv(socket, bytes, size, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) timedOut = true;
+    if (got <= 0) return false;
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Connects to the class's endpoint and checks who answers; -1 with the last error set.
+int ConnectToClass(std::string_view className) {
+  SocketAddress address;
+  if (!AddressOfClass(className, address)) return -1;
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) {
+    SetLastErrorFromErrno(errno);
+    return -1;
+  }
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    close(socket);
+    return -1;
+  }
+  if (!PeerIsTrusted(socket)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+// Window handles given out by FindWindow: one per class, stable for the process's life.
+class EndpointWindows {
+ public:
+  static EndpointWindows& Instance() {
+    static EndpointWindows windows;
+    return windows;
+  }
+  HWND HandleOf(std::string_view name) {
+    const std::string className = Lowered(name);
+    std::lock_guard guard(lock_);
+    for (std::size_t i = 0; i < classes_.size(); ++i) {
+      if (classes_[i] == className) return kFirstEndpointWindow + static_cast<HWND>(i);
+    }
+    classes_.emplace_back(className);
+    return kFirstEndpointWindow + static_cast<HWND>(classes_.size() - 1);
+  }
+  bool ClassOf(HWND window, std::string& className) {
+    std::lock_guard guard(lock_);
+    if (window < kFirstEndpointWindow || window - kFirstEndpointWindow >= classes_.size())
+      return false;
+    className = classes_[window - kFirstEndpointWindow];
+    return true;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> classes_;
+};
+
+}  // namespace
+
+ObjectScope ScopeOfWindowClass(std::string_view className) {
+  return Lowered(className) == "hgmscheduler9s" ? ObjectScope::Machine : ObjectScope::Session;
+}
+
+std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHandler handler) {
+  SocketAddress address;
+  if (!AddressOfClass(className, address)) return nullptr;
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) {
+    SetLastErrorFromErrno(errno);
+    return nullptr;
+  }
+  if (bind(listener, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0 ||
+      listen(listener, SOMAXCONN) != 0) {
+    SetLastError(errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno));
+    close(listener);
+    return nullptr;
+  }
+  const int wake = eventfd(0, EFD_CLOEXEC);
+  if (wake < 0) {
+    SetLastErrorFromErrno(errno);
+    close(listener);
+    return nullptr;
+  }
+  return std::unique_ptr<Endpoint>(new Endpoint(listener, wake, std::move(handler)));
+}
+
+Endpoint::Endpoint(int listener, int wake, CopyDataHandler handler)
+    : listener_(listener), wake_(wake), handler_(std::move(handler)) {
+  server_ = std::thread([this] { Serve(); });
+}
+
+Endpoint::~Endpoint() {
+  const std::uint64_t one = 1;
+  while (write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  // A handler that closes its own endpoint cannot wait for itself.
+  if (server_.get_id() == std::this_thread::get_id()) {
+    server_.detach();
+  } else {
+    server_.join();
+  }
+  close(listener_);
+  close(wake_);
+}
+
+void Endpoint::Serve() {
+  for (;;) {
+    pollfd watched[2] = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watched[1].revents != 0) return;
+    if ((watched[0].revents & POLLIN) == 0) continue;
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    Answer(connection);
+    close(connection);
+  }
+}
+
+void Endpoint::Answer(int connection) {
+  const timeval limit{kServerIoSeconds, 0};
+  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+
+  bool timedOut = false;
+  RequestHeader header{};
+  // A FindWindow probe connects and leaves without a request.
+  if (!ReceiveAll(connection, &header, sizeof header, INFINITE, timedOut)) return;
+
+  ReplyRecord reply{kReplyMagic, kHandled, 0};
+  if (header.magic != kRequestMagic || header.cbData > kMaxCopyData) {
+    reply.status = kBadRequest;
+    SendAll(connection, &reply, sizeof reply);
+    return;
+  }
+  // A refused request is still read to its end (and dropped), so that the refusal reaches
+  // the sender instead of a broken connection.
+  const bool trusted = PeerIsTrusted(connection);
+  std::vector<char> data(trusted ? header.cbData : std::min<std::uint32_t>(header.cbData, 65536));
+  for (std::uint32_t left = header.cbData; left > 0;) {
+    const std::size_t piece = trusted ? left : std::min<std::size_t>(left, data.size());
+    if (!ReceiveAll(connection, data.data(), piece, INFINITE, timedOut)) return;
+    left -= static_cast<std::uint32_t>(piece);
+  }
+
+  if (!trusted) {
+    reply.status = kRefused;
+  } else {
+    COPYDATASTRUCT copy;
+    copy.dwData = static_cast<std::uintptr_t>(header.dwData);
+    copy.cbData = header.cbData;
+    copy.lpData = data.empty() ? nullptr : data.data();
+    try {
+      reply.result = handler_(static_cast<WPARAM>(header.wParam), copy);
+    } catch (...) {
+      reply.status = kBadRequest;
+    }
+  }
+  SendAll(connection, &reply, sizeof reply);
+}
+
+HWND FindWindow(std::string_view className) {
+  const int socket = ConnectToClass(className);
+  if (socket < 0) return 0;
+  close(socket);
+  return EndpointWindows::Instance().HandleOf(className);
+}
+
+bool IsEndpointWindow(HWND window) {
+  std::string className;
+  return EndpointWindows::Instance().ClassOf(window, className);
+}
+
+LRESULT SendCopyData(HWND target, WPARAM sender, const COPYDATASTRUCT& data,
+                     DWORD timeoutMilliseconds) {
+  std::string className;
+  if (!EndpointWindows::Instance().ClassOf(target, className)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if ((data.cbData > 0 && !data.lpData) || data.cbData > kMaxCopyData) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int socket = ConnectToClass(className);
+  if (socket < 0) return 0;
+
+  const RequestHeader header{kRequestMagic, data.cbData, static_cast<std::uint64_t>(sender),
+                             static_cast<std::uint64_t>(data.dwData)};
+  ReplyRecord reply{};
+  bool timedOut = false;
+  const bool answered = SendAll(socket, &header, sizeof header) &&
+                        SendAll(socket, data.lpData, data.cbData) &&
+                        ReceiveAll(socket, &reply, sizeof reply, timeoutMilliseconds, timedOut) &&
+                        reply.magic == kReplyMagic;
+  close(socket);
+  if (!answered) {
+    SetLastError(timedOut ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  switch (reply.status) {
+    case kHandled:
+      SetLastError(ERROR_SUCCESS);
+      return static_cast<LRESULT>(reply.result);
+    case kRefused:
+      SetLastError(ERROR_ACCESS_DENIED);
+      return 0;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+  }
+}
+
+}  // namespace platform

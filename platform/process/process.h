@@ -1,0 +1,75 @@
+#pragma once
+// Child processes: started from a Windows command line (command_line.h) whose program is found
+// through the program map (program_map.h), optionally with pipes for input, output and errors
+// and a working folder; waited for with a time-out like any kernel object; ended by force.
+// Streams without a pipe are the caller's own.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+#include "platform/base/win_types.h"
+#include "platform/kernel/named_objects.h"
+
+namespace platform {
+
+// The exit code of a process that is still running.
+constexpr DWORD STILL_ACTIVE = 259;
+
+struct ProcessStartInfo {
+  std::string commandLine;    // Windows form; the first argument names the program
+  std::string workingFolder;  // Windows or POSIX form; empty: the caller's
+  bool pipeInput = false;
+  bool pipeOutput = false;
+  bool pipeErrors = false;
+  bool hidden = false;        // accepted; programs here show no first window on request
+};
+
+class Process : public KernelObject {
+ public:
+  // Null with the last error set: ERROR_FILE_NOT_FOUND when the program does not exist,
+  // ERROR_DIRECTORY for a working folder that is not one, ERROR_INVALID_PARAMETER for an empty
+  // command line, or what the system reports.
+  static std::unique_ptr<Process> Start(const ProcessStartInfo& info);
+
+  ~Process() override;
+
+  // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT before.
+  DWORD Wait(DWORD milliseconds) override;
+
+  // The exit code once ended (a process ended by a signal: 128 + the signal; one ended by
+  // Terminate: the code given there), STILL_ACTIVE before.
+  DWORD ExitCode() const { return exitCode_; }
+
+  // Ends the process at once; its exit code becomes `exitCode`. FALSE with
+  // ERROR_ACCESS_DENIED when it has already ended.
+  BOOL Terminate(DWORD exitCode);
+
+  pid_t Id() const { return pid_; }
+
+  // With a pipe for input: writes all of `input`, then closes the input; meanwhile reads the
+  // output and error pipes there are until both end (so neither side blocks on a full pipe),
+  // then waits for the process to end. False with the last error set when a pipe fails; a
+  // process that stops reading its input early is not a failure.
+  bool Communicate(std::string_view input, std::string* output, std::string* errors);
+
+  // Closes our end of the input pipe, so the process reads end of file.
+  void CloseInput();
+
+ private:
+  Process(pid_t pid, int pidFd, int input, int output, int errors);
+  void Reaped(int status);
+
+  pid_t pid_;
+  int pidFd_;
+  int input_;
+  int output_;
+  int errors_;
+  bool reaped_ = false;
+  bool terminated_ = false;
+  DWORD terminateCode_ = 0;
+  DWORD exitCode_ = STILL_ACTIVE;
+};
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "hgtest/test_root.h"
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+#include "platform/process/command_line.h"
+#include "platform/process/process.h"
+#include "platform/process/program_map.h"
+
+using namespace platform;
+
+namespace {
+
+// Long enough for a loaded machine; only reached when something is broken.
+constexpr DWORD kPatience = 10000;
+
+std::string Child(const std::string& arguments) {
+  return QuoteArgument(hgtest::BinPath("process_test_child")) + " " + arguments;
+}
+
+TEST(Process, CapturesAllErrorOutputOfAFailingChild) {
+  ProcessStartInfo info;
+  info.commandLine = Child("errors 100000 1");
+  info.pipeErrors = true;
+  info.hidden = true;
+  auto child = Process::Start(info);
+  ASSERT_TRUE(child) << GetLastError();
+  std::string errors;
+  ASSERT_TRUE(child->Communicate({}, nullptr, &errors));
+  EXPECT_EQ(child->ExitCode(), 1u);
+  ASSERT_EQ(errors.size(), 100000u);
+  EXPECT_EQ(errors.substr(0, 3), "abc");
+  EXPECT_EQ(errors.back(), 'a' + 99999 % 26);
+}
+
+TEST(Process, InputReachesOutputInTheWorkingFolder) {
+  const std::string folder = hgtest::MakeTempDir("work");
+  ProcessStartInfo info;
+  info.commandLine = Child("echo");
+  info.workingFolder = ToWindowsPath(folder);
+  info.pipeInput = info.pipeOutput = true;
+  auto child = Process::Start(info);
+  ASSERT_TRUE(child) << GetLastError();
+  // More than a pipe holds, so writing and reading must go on together.
+  std::string input(300000, 'z');
+  input += "\nend";
+  std::string output;
+  ASSERT_TRUE(child->Communicate(input, &output, nullptr));
+  EXPECT_EQ(child->ExitCode(), 0u);
+  EXPECT_EQ(output, "cwd=" + folder + "\n" + input);
+}
+
+TEST(Process, WaitTimesOutAndTerminateGivesItsExitCode) {
+  ProcessStartInfo info;
+  info.commandLine = Child("read-input");
+  info.pipeInput = true;
+  auto child = Process::Start(info);
+  ASSERT_TRUE(child) << GetLastError();
+  EXPECT_EQ(WaitForSingleObject(child.get(), 20), WAIT_TIMEOUT);
+  EXPECT_EQ(child->ExitCode(), STILL_ACTIVE);
+  EXPECT_TRUE(child->Terminate(7));
+  EXPECT_EQ(WaitForSingleObject(child.get(), kPatience), WAIT_OBJECT_0);
+  EXPECT_EQ(child->ExitCode(), 7u);
+  EXPECT_FALSE(child->Terminate(8));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(Process, ChildSeesTheExactCommandLine) {
+  // Doubled blanks and quotes are kept: command texts are searched as written.
+  const std::string line = Child(R"(command-line  /B "C:\My Tasks\a.hgs"   /S ann)");
+  ProcessStartInfo info;
+  info.commandLine = line;
+  info.pipeOutput = true;
+  auto child = Process::Start(info);
+  ASSERT_TRUE(child) << GetLastError();
+  std::string output;
+  ASSERT_TRUE(child->Communicate({}, &output, nullptr));
+  EXPECT_EQ(output, line);
+}
+
+TEST(Process, ProgramsThatCannotStart) {
+  const struct {
+    std::string line;
+    std::string folder;
+    DWORD error;
+  } cases[] = {
+      {R"("C:\nowhere\missing.exe" /B)", "", ERROR_FILE_NOT_FOUND},
+      {"no-such-program-hg9 -x", "", ERROR_FILE_NOT_FOUND},
+      {"HGMService9.exe -i", "", ERROR_FILE_NOT_FOUND},
+      {"   ", "", ERROR_INVALID_PARAMETER},
+      {Child("echo"), R"(C:\no\such\folder)", ERROR_DIRECTORY},
+  };
+  for (const auto& c : cases) {
+    ProcessStartInfo info;
+    info.commandLine = c.line;
+    info.workingFolder = c.folder;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(Process::Start(info)) << c.line;
+    EXPECT_EQ(GetLastError(), c.error) << c.line;
+  }
+}
+
+TEST(ProgramMap, FindsOurProgramsBesideTheRunningOne) {
+  const std::string here = RunningProgramFolder();
+  EXPECT_EQ(here + "/process_test_child", hgtest::BinPath("process_test_child"));
+  const struct {
+    const char* windowsName;
+    std::string expected;
+  } cases[] = {
+      {R"(C:\Programs\HG9\HARROWG9.EXE)", here + "/Harrowg9"},
+      {"hgmsche9.exe", here + "/hgmSche"},
+      {"hgmSche.exe", here + "/hgmSche"},
+      {"Uninstall.exe", here + "/setup"},
+      {"process_test_child.exe", here + "/process_test_child"},
+      {"ntbackup.exe", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveProgram(c.windowsName), c.expected) << c.windowsName;
+  EXPECT_FALSE(ResolveProgram("sh").empty());
+}
+
+}  // namespace
