@@ -1,12 +1,9 @@
 #include "common/md5.h"
 
-#include "platform/base/path_map.h"
+#include "platform/base/files.h"
 
 #include <cstdio>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -133,19 +130,19 @@ const std::string& cMD5::DigestText() {
 std::string cMD5::FileDigestText(const std::string& path) {
   if (!readBuffer_) readBuffer_ = std::make_unique<std::uint8_t[]>(kReadPiece);
   Init();
-  const std::string posixPath = platform::ToPosixPath(path);
-  const int fd = posixPath.empty() ? -1 : ::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  const platform::FileHandle file =
+      platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
+                           platform::OPEN_EXISTING, platform::FILE_FLAG_SEQUENTIAL_SCAN);
+  if (file == platform::INVALID_FILE_HANDLE) return {};
   for (;;) {
-    const ssize_t got = ::read(fd, readBuffer_.get(), kReadPiece);
-    if (got < 0) {
-      ::close(fd);
+    platform::DWORD got = 0;
+    if (!platform::ReadFile(file, readBuffer_.get(), kReadPiece, &got)) {
+      platform::CloseHandle(file);
       return {};
     }
     if (got == 0) break;
-    Update(readBuffer_.get(), static_cast<std::size_t>(got));
+    Update(readBuffer_.get(), got);
   }
-  ::close(fd);
+  platform::CloseHandle(file);
   return DigestText();
 }
