@@ -25,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kTrailerSize = 8;
+constexpr std::uint64_t kShortestDeflate = 2;  // one empty fixed block
 
 std::string ArchiveNameLessExtension(const std::string& archivePath) {
   std::string name(FindFileNamePart(archivePath));
@@ -115,7 +116,7 @@ int CGZ::ListEntry(const std::string& archivePath, ArchiveEntry& entry) {
     std::uint8_t trailer[kTrailerSize];
     in.clear();
     in.seekg(static_cast<std::streamoff>(fileSize - std::min(fileSize, kTrailerSize)));
-    if (fileSize < kTrailerSize || !in.read(reinterpret_cast<char*>(trailer), kTrailerSize))
+    if (fileSize < input.Offset() + kShortestDeflate + kTrailerSize || !in.read(reinterpret_cast<char*>(trailer), kTrailerSize))
       return Fail(platform::ERROR_HANDLE_EOF);
     entry.crc = LittleEndian32(trailer);
     entry.uncompressedSize = LittleEndian32(trailer + 4);

@@ -8,6 +8,7 @@ bool GzInput::Fill() {
   position_ = 0;
   in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
   length_ = static_cast<std::size_t>(in_.gcount());
+  filled_ += length_;
   return length_ > 0;
 }
 

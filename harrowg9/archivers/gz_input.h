@@ -28,6 +28,9 @@ class GzInput {
 
   bool AtEnd();
 
+  // Bytes of the input taken so far.
+  std::uint64_t Offset() const { return filled_ - (length_ - position_); }
+
  private:
   static constexpr std::size_t kBufferSize = 32768;
   bool Fill();
@@ -36,6 +39,7 @@ class GzInput {
   std::vector<std::uint8_t> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  std::uint64_t filled_ = 0;
 };
 
 }  // namespace harrowg9
