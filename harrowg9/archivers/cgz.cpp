@@ -93,16 +93,34 @@ void CopyStat(const std::string& archivePath, const fs::path& archiveFile,
   if (!error) fs::permissions(output.posixPath(), permissions & fs::perms::mask, error);
 }
 
+// The archive opened with its header read.
+struct FamilyFile {
+  explicit FamilyFile(const std::string& archivePath)
+      : file(platform::ToPosixPath(archivePath)), input(in) {}
+
+  // False with the last error set when the file cannot be read or is not of the family.
+  bool Open() {
+    if (file.empty()) return false;
+    in.open(file, std::ios::binary);
+    if (!in) return Fail(platform::ERROR_FILE_NOT_FOUND);
+    header = ReadGzHeader(input);
+    return header.method >= 0 || Fail(platform::ERROR_INVALID_DATA);
+  }
+
+  fs::path file;
+  std::ifstream in;
+  GzInput input;
+  GzHeader header;
+};
+
 }  // namespace
 
 int CGZ::ListEntry(const std::string& archivePath, ArchiveEntry& entry) {
-  const fs::path archiveFile = platform::ToPosixPath(archivePath);
-  if (archiveFile.empty()) return 0;
-  std::ifstream in(archiveFile, std::ios::binary);
-  if (!in) return Fail(platform::ERROR_FILE_NOT_FOUND);
-  GzInput input(in);
-  const GzHeader header = ReadGzHeader(input);
-  if (header.method < 0) return Fail(platform::ERROR_INVALID_DATA);
+  FamilyFile archive(archivePath);
+  if (!archive.Open()) return 0;
+  const fs::path& archiveFile = archive.file;
+  const GzHeader& header = archive.header;
+  GzInput& input = archive.input;
   std::error_code error;
   const std::uint64_t fileSize = fs::file_size(archiveFile, error);
   if (error) return Fail(platform::ERROR_READ_FAULT);
@@ -114,9 +132,11 @@ int CGZ::ListEntry(const std::string& archivePath, ArchiveEntry& entry) {
   std::int64_t time = fileTime;
   if (header.isGzip && header.method == kGzMethodDeflate) {
     std::uint8_t trailer[kTrailerSize];
+    std::ifstream& in = archive.in;
     in.clear();
     in.seekg(static_cast<std::streamoff>(fileSize - std::min(fileSize, kTrailerSize)));
-    if (fileSize < input.Offset() + kShortestDeflate + kTrailerSize || !in.read(reinterpret_cast<char*>(trailer), kTrailerSize))
+    if (fileSize < input.Offset() + kShortestDeflate + kTrailerSize ||
+        !in.read(reinterpret_cast<char*>(trailer), kTrailerSize))
       return Fail(platform::ERROR_HANDLE_EOF);
     entry.crc = LittleEndian32(trailer);
     entry.uncompressedSize = LittleEndian32(trailer + 4);
@@ -136,13 +156,11 @@ int CGZ::ExtractEntry(const std::string& archivePath, std::string& listedName,
                       const std::string& targetFolder, std::string& extractedPath) {
   extractedPath.clear();
   if (listedName.empty()) listedName = ArchiveNameLessExtension(archivePath);
-  const fs::path archiveFile = platform::ToPosixPath(archivePath);
-  if (archiveFile.empty()) return 0;
-  std::ifstream in(archiveFile, std::ios::binary);
-  if (!in) return Fail(platform::ERROR_FILE_NOT_FOUND);
-  GzInput input(in);
-  const GzHeader header = ReadGzHeader(input);
-  if (header.method < 0) return Fail(platform::ERROR_INVALID_DATA);
+  FamilyFile archive(archivePath);
+  if (!archive.Open()) return 0;
+  const fs::path& archiveFile = archive.file;
+  const GzHeader& header = archive.header;
+  GzInput& input = archive.input;
 
   // The stored name, when there is a usable one, names the output; folders are never taken.
   std::optional<std::string> name;
