@@ -1,0 +1,78 @@
+#include "harrowg9/tasks/archive_entry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace harrowg9 {
+namespace {
+
+namespace off = archive_entry_offsets;
+
+template <typename T>
+void PutLittleEndian(std::uint8_t* at, T value) {
+  for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+template <typename T>
+T GetLittleEndian(const std::uint8_t* at) {
+  T value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(at[i]) << (8 * i);
+  return value;
+}
+
+template <std::size_t N>
+void CopyText(std::array<char, N>& field, const char* text, std::size_t length) {
+  field.fill(0);
+  std::memcpy(field.data(), text, std::min(length, N - 1));
+}
+
+}  // namespace
+
+void SerializeArchiveEntry(const ArchiveEntry& entry,
+                           std::span<std::uint8_t, kArchiveEntrySize> out) {
+  std::uint8_t* p = out.data();
+  std::fill(out.begin(), out.end(), 0);
+  PutLittleEndian(p + off::kEngineWord, entry.engineWord);
+  PutLittleEndian(p + off::kBuilderWord, entry.builderWord);
+  PutLittleEndian(p + off::kUncompressedSize, entry.uncompressedSize);
+  PutLittleEndian(p + off::kCompressedSize, entry.compressedSize);
+  PutLittleEndian(p + off::kAttributes, entry.attributes);
+  PutLittleEndian(p + off::kCrc, entry.crc);
+  PutLittleEndian(p + off::kMethod, entry.method);
+  PutLittleEndian(p + off::kVolume, entry.volume);
+  PutLittleEndian(p + off::kFolderPartLength, entry.folderPartLength);
+  std::memcpy(p + off::kTimeText, entry.timeText.data(), kArchiveEntryTimeTextSize);
+  std::memcpy(p + off::kName, entry.name.data(), kArchiveEntryNameSize);
+  // The last byte of each text stays a NUL even when the struct's text was not terminated.
+  p[off::kTimeText + kArchiveEntryTimeTextSize - 1] = 0;
+  p[off::kName + kArchiveEntryNameSize - 1] = 0;
+}
+
+ArchiveEntry ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize> in) {
+  const std::uint8_t* p = in.data();
+  ArchiveEntry entry;
+  entry.engineWord = GetLittleEndian<std::uint32_t>(p + off::kEngineWord);
+  entry.builderWord = GetLittleEndian<std::uint32_t>(p + off::kBuilderWord);
+  entry.uncompressedSize = GetLittleEndian<std::uint64_t>(p + off::kUncompressedSize);
+  entry.compressedSize = GetLittleEndian<std::uint64_t>(p + off::kCompressedSize);
+  entry.attributes = GetLittleEndian<std::uint32_t>(p + off::kAttributes);
+  entry.crc = GetLittleEndian<std::uint32_t>(p + off::kCrc);
+  entry.method = GetLittleEndian<std::uint16_t>(p + off::kMethod);
+  entry.volume = GetLittleEndian<std::uint16_t>(p + off::kVolume);
+  entry.folderPartLength = GetLittleEndian<std::uint16_t>(p + off::kFolderPartLength);
+  const char* time = reinterpret_cast<const char*>(p + off::kTimeText);
+  CopyText(entry.timeText, time, strnlen(time, kArchiveEntryTimeTextSize));
+  const char* name = reinterpret_cast<const char*>(p + off::kName);
+  CopyText(entry.name, name, strnlen(name, kArchiveEntryNameSize));
+  return entry;
+}
+
+void SetEntryName(ArchiveEntry& entry, const char* text) {
+  CopyText(entry.name, text, std::strlen(text));
+}
+
+void SetEntryTimeText(ArchiveEntry& entry, const char* text) {
+  CopyText(entry.timeText, text, std::strlen(text));
+}
+
+}  // namespace harrowg9

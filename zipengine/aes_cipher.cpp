@@ -1,0 +1,120 @@
+#include "zipengine/aes_cipher.h"
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zipengine {
+namespace {
+
+constexpr int kPbkdf2Rounds = 1000;
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t kBlocksPerBatch = 256;
+
+std::size_t KeySize(std::uint8_t strength) { return strength >= 1 && strength <= 3 ? 8u + 8u * strength : 0; }
+
+}  // namespace
+
+std::size_t AesSaltSize(std::uint8_t strength) { return KeySize(strength) / 2; }
+
+struct AesCipher::Impl {
+  EVP_CIPHER_CTX* cipher = nullptr;
+  EVP_MAC* mac = nullptr;
+  EVP_MAC_CTX* macContext = nullptr;
+  std::uint64_t counter = 0;
+  std::uint8_t stream[kBlock * kBlocksPerBatch];
+  std::size_t streamUsed = sizeof stream;
+  std::size_t streamFill = sizeof stream;
+
+  ~Impl() {
+    EVP_CIPHER_CTX_free(cipher);
+    EVP_MAC_CTX_free(macContext);
+    EVP_MAC_free(mac);
+  }
+};
+
+AesCipher::AesCipher(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AesCipher::~AesCipher() = default;
+
+std::unique_ptr<AesCipher> AesCipher::Create(std::string_view password, const std::uint8_t* salt,
+                                             std::uint8_t strength) {
+  const std::size_t keySize = KeySize(strength);
+  if (keySize == 0) return nullptr;
+  std::uint8_t derived[2 * 32 + kAesVerifierSize];
+  const std::size_t derivedSize = 2 * keySize + kAesVerifierSize;
+  if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt,
+                             static_cast<int>(AesSaltSize(strength)), kPbkdf2Rounds,
+                             static_cast<int>(derivedSize), derived) != 1) {
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  const EVP_CIPHER* ecb = keySize == 32   ? EVP_aes_256_ecb()
+                          : keySize == 24 ? EVP_aes_192_ecb()
+                                          : EVP_aes_128_ecb();
+  impl->cipher = EVP_CIPHER_CTX_new();
+  impl->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  if (!impl->cipher || !impl->mac ||
+      EVP_EncryptInit_ex(impl->cipher, ecb, nullptr, derived, nullptr) != 1) {
+    return nullptr;
+  }
+  EVP_CIPHER_CTX_set_padding(impl->cipher, 0);
+  impl->macContext = EVP_MAC_CTX_new(impl->mac);
+  char digest[] = "SHA1";
+  OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                         OSSL_PARAM_construct_end()};
+  if (!impl->macContext ||
+      EVP_MAC_init(impl->macContext, derived + keySize, keySize, params) != 1) {
+    return nullptr;
+  }
+  std::unique_ptr<AesCipher> cipher(new AesCipher(std::move(impl)));
+  std::memcpy(cipher->verifier_, derived + 2 * keySize, kAesVerifierSize);
+  return cipher;
+}
+
+void AesCipher::ApplyKeyStream(std::uint8_t* data, std::size_t size) {
+  Impl& s = *impl_;
+  while (size > 0) {
+    if (s.streamUsed == s.streamFill) {
+      std::uint8_t counters[sizeof s.stream] = {};
+      for (std::size_t b = 0; b < kBlocksPerBatch; ++b) {
+        const std::uint64_t value = ++s.counter;
+        for (int i = 0; i < 8; ++i) counters[b * kBlock + i] = static_cast<std::uint8_t>(value >> (8 * i));
+      }
+      int produced = 0;
+      EVP_EncryptUpdate(s.cipher, s.stream, &produced, counters, static_cast<int>(sizeof counters));
+      s.streamUsed = 0;
+      s.streamFill = static_cast<std::size_t>(produced);
+    }
+    const std::size_t n = std::min(size, s.streamFill - s.streamUsed);
+    for (std::size_t i = 0; i < n; ++i) data[i] ^= s.stream[s.streamUsed + i];
+    s.streamUsed += n;
+    data += n;
+    size -= n;
+  }
+}
+
+void AesCipher::Encrypt(std::uint8_t* data, std::size_t size) {
+  ApplyKeyStream(data, size);
+  EVP_MAC_update(impl_->macContext, data, size);
+}
+
+void AesCipher::Decrypt(std::uint8_t* data, std::size_t size) {
+  EVP_MAC_update(impl_->macContext, data, size);
+  ApplyKeyStream(data, size);
+}
+
+void AesCipher::AuthCode(std::uint8_t code[kAesAuthCodeSize]) {
+  std::uint8_t full[EVP_MAX_MD_SIZE];
+  std::size_t length = 0;
+  EVP_MAC_final(impl_->macContext, full, &length, sizeof full);
+  std::memcpy(code, full, kAesAuthCodeSize);
+}
+
+bool RandomBytes(std::uint8_t* out, std::size_t size) {
+  return RAND_bytes(out, static_cast<int>(size)) == 1;
+}
+
+}  // namespace zipengine

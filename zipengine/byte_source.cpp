@@ -1,0 +1,52 @@
+#include "zipengine/byte_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zipengine {
+
+std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& error) {
+  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return nullptr;
+  }
+  const std::int64_t modified =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size),
+                                                    modified, info.st_ino));
+}
+
+FileSource::~FileSource() { ::close(fd_); }
+
+bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (offset > size_ || count > size_ - offset) return false;
+  auto* out = static_cast<char*>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::pread(fd_, out, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    offset += static_cast<std::uint64_t>(got);
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool MemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+  std::memcpy(buffer, bytes_.data() + offset, count);
+  return true;
+}
+
+}  // namespace zipengine

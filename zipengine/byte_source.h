@@ -1,0 +1,49 @@
+#pragma once
+// Random-access reading of an archive, from a file or from a block in memory.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zipengine {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Reads exactly `count` bytes at `offset`; false when fewer are there or the read fails.
+  virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const = 0;
+};
+
+class FileSource final : public ByteSource {
+ public:
+  // Opens a POSIX path; null with the errno of the failure.
+  static std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error);
+  ~FileSource() override;
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+  int Descriptor() const { return fd_; }
+  std::int64_t ModifiedNanoseconds() const { return modifiedNs_; }
+  std::uint64_t Inode() const { return inode_; }
+
+ private:
+  FileSource(int fd, std::uint64_t size, std::int64_t modifiedNs, std::uint64_t inode)
+      : fd_(fd), size_(size), modifiedNs_(modifiedNs), inode_(inode) {}
+  int fd_;
+  std::uint64_t size_;
+  std::int64_t modifiedNs_;
+  std::uint64_t inode_;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace zipengine

@@ -1,0 +1,234 @@
+#include "zipengine/central_directory.h"
+
+#include <algorithm>
+
+#include "zipengine/dos_time.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/zip_format.h"
+
+namespace zipengine {
+
+using namespace format;
+
+bool ZipMember::IsFolder() const {
+  return (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
+         (DosAttributes() & 0x10) != 0;
+}
+
+std::uint8_t ZipMember::DosAttributes() const {
+  std::uint8_t attributes = static_cast<std::uint8_t>(externalAttributes & 0xFF);
+  if (Host() == kHostUnix) {
+    const std::uint32_t mode = externalAttributes >> 16;
+    if ((mode & 0170000) == 0040000) attributes |= 0x10;
+    if (mode != 0 && (mode & 0200) == 0) attributes |= 0x01;
+  }
+  return attributes;
+}
+
+std::uint32_t ZipMember::UnixMode() const {
+  return Host() == kHostUnix ? (externalAttributes >> 16) & 07777 : 0;
+}
+
+std::int64_t ZipMember::ModifiedTime() const {
+  return hasModifiedTime ? modifiedTime : DosToUnixTime(dosDate, dosTime);
+}
+
+namespace {
+
+struct EndRecord {
+  std::uint64_t position = 0;
+  std::uint64_t entries = 0;
+  std::uint64_t directorySize = 0;
+  std::uint64_t directoryOffset = 0;
+  std::string comment;
+};
+
+int FindEndRecord(const ByteSource& source, EndRecord& end) {
+  const std::uint64_t size = source.Size();
+  if (size < kEndOfDirectorySize) return kUnzipBadStructure;
+  const std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndOfDirectorySize + kMaxCommentSize);
+  std::vector<std::uint8_t> tail(tailSize);
+  if (!source.ReadAt(size - tailSize, tail.data(), tail.size())) return kUnzipUnexpectedEnd;
+  for (std::size_t i = tail.size() - kEndOfDirectorySize + 1; i-- > 0;) {
+    const std::uint8_t* p = tail.data() + i;
+    if (Get32(p) != kEndOfDirectorySignature) continue;
+    const std::uint16_t commentLength = Get16(p + 20);
+    if (i + kEndOfDirectorySize + commentLength > tail.size()) continue;
+    end.position = size - tailSize + i;
+    end.entries = Get16(p + 10);
+    end.directorySize = Get32(p + 12);
+    end.directoryOffset = Get32(p + 16);
+    end.comment.assign(reinterpret_cast<const char*>(p + 22), commentLength);
+    return kUnzipOk;
+  }
+  // A file that begins like an archive but has no end record was cut short.
+  std::uint8_t head[4];
+  if (source.ReadAt(0, head, sizeof head) && Get32(head) == kLocalHeaderSignature) {
+    return kUnzipUnexpectedEnd;
+  }
+  return kUnzipBadStructure;
+}
+
+// Replaces the end record's values by those of the ZIP64 end record when a locator precedes it.
+int ReadZip64End(const ByteSource& source, EndRecord& end) {
+  if (end.position < kZip64LocatorSize) return kUnzipOk;
+  std::uint8_t locator[kZip64LocatorSize];
+  if (!source.ReadAt(end.position - kZip64LocatorSize, locator, sizeof locator) ||
+      Get32(locator) != kZip64LocatorSignature) {
+    return kUnzipOk;
+  }
+  const std::uint64_t recordOffset = Get64(locator + 8);
+  std::uint8_t record[kZip64EndSize];
+  if (recordOffset > end.position - kZip64LocatorSize - kZip64EndSize ||
+      !source.ReadAt(recordOffset, record, sizeof record) || Get32(record) != kZip64EndSignature) {
+    return kUnzipBadStructure;
+  }
+  end.entries = Get64(record + 32);
+  end.directorySize = Get64(record + 40);
+  end.directoryOffset = Get64(record + 48);
+  end.position = recordOffset;
+  return kUnzipOk;
+}
+
+// Reads the ZIP64 values a central header marks with all-ones fields, in the format's order.
+bool ApplyZip64Extra(const std::uint8_t* data, std::size_t size, ZipMember& member,
+                     bool needUncompressed, bool needCompressed, bool needOffset) {
+  std::size_t at = 0;
+  auto take = [&](std::uint64_t& field) {
+    if (at + 8 > size) return false;
+    field = Get64(data + at);
+    at += 8;
+    return true;
+  };
+  if (needUncompressed && !take(member.uncompressedSize)) return false;
+  if (needCompressed && !take(member.compressedSize)) return false;
+  if (needOffset && !take(member.localOffset)) return false;
+  return true;
+}
+
+bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& member,
+                      bool needUncompressed, bool needCompressed, bool needOffset) {
+  bool zip64Found = false;
+  std::size_t at = 0;
+  while (at + 4 <= length) {
+    const std::uint16_t id = Get16(extra + at);
+    const std::uint16_t size = Get16(extra + at + 2);
+    if (at + 4 + size > length) break;  // a cut-off trailing field is ignored, as peers do
+    const std::uint8_t* data = extra + at + 4;
+    if (id == kExtraZip64) {
+      if (!ApplyZip64Extra(data, size, member, needUncompressed, needCompressed, needOffset)) {
+        return false;
+      }
+      zip64Found = true;
+    } else {
+      member.extraWithoutZip64.append(reinterpret_cast<const char*>(extra + at), 4 + size);
+      if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
+        member.hasModifiedTime = true;
+        member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
+      } else if (id == kExtraAes && size >= 7) {
+        member.aesVersion = Get16(data);
+        member.aesStrength = data[4];
+        member.method = Get16(data + 5);
+      }
+    }
+    at += 4 + size;
+  }
+  return zip64Found || !(needUncompressed || needCompressed || needOffset);
+}
+
+int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
+                 CentralDirectory& directory) {
+  directory.members.reserve(static_cast<std::size_t>(entries));
+  std::size_t at = 0;
+  for (std::uint64_t i = 0; i < entries; ++i) {
+    if (at + kCentralHeaderSize > bytes.size()) return kUnzipBadStructure;
+    const std::uint8_t* p = bytes.data() + at;
+    if (Get32(p) != kCentralHeaderSignature) return kUnzipBadStructure;
+    const std::size_t nameLength = Get16(p + 28);
+    const std::size_t extraLength = Get16(p + 30);
+    const std::size_t commentLength = Get16(p + 32);
+    if (at + kCentralHeaderSize + nameLength + extraLength + commentLength > bytes.size()) {
+      return kUnzipBadStructure;
+    }
+    ZipMember member;
+    member.versionMadeBy = Get16(p + 4);
+    member.versionNeeded = Get16(p + 6);
+    member.flags = Get16(p + 8);
+    member.storedMethod = member.method = Get16(p + 10);
+    member.dosTime = Get16(p + 12);
+    member.dosDate = Get16(p + 14);
+    member.crc = Get32(p + 16);
+    member.compressedSize = Get32(p + 20);
+    member.uncompressedSize = Get32(p + 24);
+    member.internalAttributes = Get16(p + 36);
+    member.externalAttributes = Get32(p + 38);
+    member.localOffset = Get32(p + 42);
+    const bool disk = Get16(p + 34) == kMax16;
+    const std::uint8_t* name = p + kCentralHeaderSize;
+    member.name.assign(reinterpret_cast<const char*>(name), nameLength);
+    if (member.name.empty() || member.name.find('\0') != std::string::npos) {
+      return kUnzipBadStructure;
+    }
+    if (!ParseExtraFields(name + nameLength, extraLength, member,
+                          member.uncompressedSize == kMax32, member.compressedSize == kMax32,
+                          member.localOffset == kMax32) ||
+        disk) {
+      return kUnzipBadStructure;
+    }
+    if (member.storedMethod == kMethodAes && member.aesVersion == 0) return kUnzipBadStructure;
+    member.comment.assign(reinterpret_cast<const char*>(name + nameLength + extraLength),
+                          commentLength);
+    directory.members.push_back(std::move(member));
+    at += kCentralHeaderSize + nameLength + extraLength + commentLength;
+  }
+  return kUnzipOk;
+}
+
+// Every member must start before the directory and leave room for its header, name and data
+// before the next member: overlapping members (the construction of compression bombs) and
+// sizes larger than the bytes between two members are refused.
+int CheckMemberPlaces(CentralDirectory& directory) {
+  std::vector<std::size_t> order(directory.members.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return directory.members[a].localOffset < directory.members[b].localOffset;
+  });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    ZipMember& member = directory.members[order[k]];
+    const std::uint64_t boundary = k + 1 < order.size()
+                                       ? directory.members[order[k + 1]].localOffset
+                                       : directory.directoryOffset;
+    if (boundary <= member.localOffset) return kUnzipBadStructure;
+    const std::uint64_t room = boundary - member.localOffset;
+    if (room < kLocalHeaderSize + member.name.size() ||
+        member.compressedSize > room - kLocalHeaderSize - member.name.size()) {
+      return kUnzipBadStructure;
+    }
+    member.nextBoundary = boundary;
+  }
+  return kUnzipOk;
+}
+
+}  // namespace
+
+int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory) {
+  directory = CentralDirectory{};
+  EndRecord end;
+  if (int result = FindEndRecord(source, end); result != kUnzipOk) return result;
+  if (int result = ReadZip64End(source, end); result != kUnzipOk) return result;
+  if (end.directoryOffset > end.position || end.directorySize > end.position - end.directoryOffset) {
+    // A directory that runs past the end record: the archive was cut.
+    return end.directoryOffset + end.directorySize > source.Size() ? kUnzipUnexpectedEnd
+                                                                   : kUnzipBadStructure;
+  }
+  if (end.entries > end.directorySize / kCentralHeaderSize) return kUnzipBadStructure;
+  directory.directoryOffset = end.directoryOffset;
+  directory.directorySize = end.directorySize;
+  directory.comment = std::move(end.comment);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.directorySize));
+  if (!source.ReadAt(end.directoryOffset, bytes.data(), bytes.size())) return kUnzipUnexpectedEnd;
+  if (int result = ParseMembers(bytes, end.entries, directory); result != kUnzipOk) return result;
+  return CheckMemberPlaces(directory);
+}
+
+}  // namespace zipengine

@@ -1,0 +1,57 @@
+#pragma once
+// The central directory of an archive, read once and checked: every member's place lies inside
+// the archive, before the directory, and no two members share bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zipengine/byte_source.h"
+
+namespace zipengine {
+
+struct ZipMember {
+  std::string name;  // as stored, '/' separated
+  std::uint16_t versionMadeBy = 0;
+  std::uint16_t versionNeeded = 0;
+  std::uint16_t flags = 0;
+  std::uint16_t storedMethod = 0;  // the header's method (99 for AES members)
+  std::uint16_t method = 0;        // the compression method of the data
+  std::uint16_t dosTime = 0;
+  std::uint16_t dosDate = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint64_t localOffset = 0;
+  std::uint64_t nextBoundary = 0;  // where the next member or the directory begins
+  std::uint16_t internalAttributes = 0;
+  std::uint32_t externalAttributes = 0;
+  bool hasModifiedTime = false;
+  std::int64_t modifiedTime = 0;  // seconds since 1970, UTC
+  std::uint16_t aesVersion = 0;   // 1 or 2 for AES members
+  std::uint8_t aesStrength = 0;   // 3 = 256 bits
+  std::string extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
+  std::string comment;
+
+  bool IsEncrypted() const { return (flags & 0x0001) != 0; }
+  bool IsFolder() const;
+  std::uint8_t Host() const { return static_cast<std::uint8_t>(versionMadeBy >> 8); }
+  // The DOS attribute byte (0x10 folder, 0x01 read-only...).
+  std::uint8_t DosAttributes() const;
+  // Unix permission bits when the member came from a Unix host, else 0.
+  std::uint32_t UnixMode() const;
+  // Modification time in seconds since 1970 UTC, from the extended timestamp or the DOS time.
+  std::int64_t ModifiedTime() const;
+};
+
+struct CentralDirectory {
+  std::vector<ZipMember> members;
+  std::uint64_t directoryOffset = 0;
+  std::uint64_t directorySize = 0;
+  std::string comment;
+};
+
+// Reads and checks the directory. Returns 0, or the dunzip code: 2 when the archive ends before
+// its directory does, 3 for anything else that is no sound ZIP structure.
+int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory);
+
+}  // namespace zipengine

@@ -1,0 +1,229 @@
+#include "zipengine/member_data.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "zipengine/aes_cipher.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/traditional_cipher.h"
+#include "zipengine/zip_format.h"
+
+namespace zipengine {
+namespace {
+
+using namespace format;
+
+// Members up to this size are decompressed in one piece with libdeflate.
+constexpr std::uint64_t kWholeMemberLimit = 64ull << 20;
+// Deflate cannot expand data by more than about 1032 to 1; a larger declared size is a lie.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::size_t kChunk = 256 * 1024;
+
+struct Decryptor {
+  std::unique_ptr<TraditionalCipher> traditional;
+  std::unique_ptr<AesCipher> aes;
+  void Decrypt(std::uint8_t* data, std::size_t size) {
+    if (traditional) traditional->Decrypt(data, size);
+    if (aes) aes->Decrypt(data, size);
+  }
+};
+
+struct MemberPlace {
+  std::uint64_t payloadOffset = 0;  // first byte of the compressed data
+  std::uint64_t payloadSize = 0;    // compressed data without encryption header and trailer
+};
+
+int LocateData(const ByteSource& source, const ZipMember& member, std::uint64_t& dataOffset) {
+  std::uint8_t header[kLocalHeaderSize];
+  if (!source.ReadAt(member.localOffset, header, sizeof header)) return kUnzipUnexpectedEnd;
+  if (Get32(header) != kLocalHeaderSignature) return kUnzipBadStructure;
+  dataOffset = member.localOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);
+  if (dataOffset > member.nextBoundary || member.compressedSize > member.nextBoundary - dataOffset) {
+    return kUnzipBadStructure;
+  }
+  return kUnzipOk;
+}
+
+// Sets up decryption and checks the code; `place` gets the payload without cipher framing.
+int OpenCipher(const ByteSource& source, const ZipMember& member, const std::string* password,
+               std::uint64_t dataOffset, Decryptor& decryptor, MemberPlace& place) {
+  place.payloadOffset = dataOffset;
+  place.payloadSize = member.compressedSize;
+  if (!member.IsEncrypted()) return kUnzipOk;
+  if ((member.flags & kFlagStrongEncryption) != 0) return kUnzipUnsupportedMethod;
+  if (password == nullptr) return kUnzipEncryptedSkipped;
+  if (member.storedMethod == kMethodAes) {
+    const std::size_t saltSize = AesSaltSize(member.aesStrength);
+    if (saltSize == 0) return kUnzipUnsupportedMethod;
+    const std::uint64_t framing = saltSize + kAesVerifierSize + kAesAuthCodeSize;
+    if (member.compressedSize < framing) return kUnzipBadStructure;
+    std::uint8_t head[16 + kAesVerifierSize];
+    if (!source.ReadAt(dataOffset, head, saltSize + kAesVerifierSize)) return kUnzipUnexpectedEnd;
+    decryptor.aes = AesCipher::Create(*password, head, member.aesStrength);
+    if (!decryptor.aes) return kUnzipOutOfMemory;
+    if (std::memcmp(decryptor.aes->Verifier(), head + saltSize, kAesVerifierSize) != 0) {
+      return kUnzipWrongCode;
+    }
+    place.payloadOffset = dataOffset + saltSize + kAesVerifierSize;
+    place.payloadSize = member.compressedSize - framing;
+    return kUnzipOk;
+  }
+  if (member.compressedSize < kTraditionalHeaderSize) return kUnzipBadStructure;
+  std::uint8_t head[kTraditionalHeaderSize];
+  if (!source.ReadAt(dataOffset, head, sizeof head)) return kUnzipUnexpectedEnd;
+  decryptor.traditional = std::make_unique<TraditionalCipher>(*password);
+  decryptor.traditional->Decrypt(head, sizeof head);
+  const std::uint8_t check = (member.flags & kFlagDataDescriptor) != 0
+                                 ? static_cast<std::uint8_t>(member.dosTime >> 8)
+                                 : static_cast<std::uint8_t>(member.crc >> 24);
+  if (head[kTraditionalHeaderSize - 1] != check) return kUnzipWrongCode;
+  place.payloadOffset = dataOffset + kTraditionalHeaderSize;
+  place.payloadSize = member.compressedSize - kTraditionalHeaderSize;
+  return kUnzipOk;
+}
+
+int CheckAuthCode(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
+                  Decryptor& decryptor) {
+  if (!decryptor.aes) return kUnzipOk;
+  std::uint8_t stored[kAesAuthCodeSize];
+  std::uint8_t computed[kAesAuthCodeSize];
+  if (!source.ReadAt(place.payloadOffset + place.payloadSize, stored, sizeof stored)) {
+    return kUnzipUnexpectedEnd;
+  }
+  decryptor.aes->AuthCode(computed);
+  (void)member;
+  return std::memcmp(stored, computed, sizeof stored) == 0 ? kUnzipOk : kUnzipBadCrc;
+}
+
+bool CrcIsStored(const ZipMember& member) {
+  // AE-2 members carry no CRC; their authentication code protects the data instead.
+  return !(member.storedMethod == kMethodAes && member.aesVersion == 2);
+}
+
+int ReadWhole(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
+              Decryptor& decryptor, const DataSink& sink) {
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(place.payloadSize));
+  if (!source.ReadAt(place.payloadOffset, packed.data(), packed.size())) return kUnzipUnexpectedEnd;
+  decryptor.Decrypt(packed.data(), packed.size());
+  if (int result = CheckAuthCode(source, member, place, decryptor); result != kUnzipOk) return result;
+  std::vector<std::uint8_t> plain;
+  const std::uint8_t* data = packed.data();
+  if (member.method == kMethodDeflated) {
+    plain.resize(static_cast<std::size_t>(member.uncompressedSize));
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (d == nullptr) return kUnzipOutOfMemory;
+    std::size_t actualIn = 0;
+    std::size_t actualOut = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress_ex(
+        d, packed.data(), packed.size(), plain.data(), plain.size(), &actualIn, &actualOut);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS || actualOut != plain.size()) return kUnzipBadStructure;
+    data = plain.data();
+  }
+  if (CrcIsStored(member) &&
+      libdeflate_crc32(0, data, static_cast<std::size_t>(member.uncompressedSize)) != member.crc) {
+    return kUnzipBadCrc;
+  }
+  return sink(data, static_cast<std::size_t>(member.uncompressedSize));
+}
+
+int ReadStreaming(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
+                  Decryptor& decryptor, const DataSink& sink) {
+  const bool deflated = member.method == kMethodDeflated;
+  z_stream stream{};
+  if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return kUnzipOutOfMemory;
+  std::unique_ptr<z_stream, void (*)(z_stream*)> guard(&stream, [](z_stream* s) { inflateEnd(s); });
+  if (!deflated) guard.release();
+  std::vector<std::uint8_t> in(kChunk);
+  std::vector<std::uint8_t> out(kChunk);
+  std::uint64_t remaining = place.payloadSize;
+  std::uint64_t produced = 0;
+  std::uint32_t crc = 0;
+  bool ended = !deflated;
+  auto deliver = [&](const std::uint8_t* data, std::size_t size) -> int {
+    produced += size;
+    if (produced > member.uncompressedSize) return kUnzipBadStructure;
+    crc = libdeflate_crc32(crc, data, size);
+    return sink(data, size);
+  };
+  while (remaining > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunk));
+    if (!source.ReadAt(place.payloadOffset + (place.payloadSize - remaining), in.data(), n)) {
+      return kUnzipUnexpectedEnd;
+    }
+    remaining -= n;
+    decryptor.Decrypt(in.data(), n);
+    if (!deflated) {
+      if (int result = deliver(in.data(), n); result != kUnzipOk) return result;
+      continue;
+    }
+    if (ended) return kUnzipBadStructure;  // bytes behind the end of the deflate stream
+    stream.next_in = in.data();
+    stream.avail_in = static_cast<uInt>(n);
+    for (;;) {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      const int z = inflate(&stream, Z_NO_FLUSH);
+      if (z != Z_OK && z != Z_STREAM_END && z != Z_BUF_ERROR) return kUnzipBadStructure;
+      const std::size_t got = out.size() - stream.avail_out;
+      if (int result = deliver(out.data(), got); result != kUnzipOk) return result;
+      if (z == Z_STREAM_END) {
+        ended = true;
+        if (stream.avail_in != 0) return kUnzipBadStructure;
+        break;
+      }
+      // More output may wait only while the output buffer was filled completely.
+      if (stream.avail_out != 0 || z == Z_BUF_ERROR) break;
+    }
+  }
+  if (!ended || produced != member.uncompressedSize) return kUnzipBadStructure;
+  if (int result = CheckAuthCode(source, member, place, decryptor); result != kUnzipOk) return result;
+  if (CrcIsStored(member) && crc != member.crc) return kUnzipBadCrc;
+  return kUnzipOk;
+}
+
+}  // namespace
+
+int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
+                        const std::string* password) {
+  std::uint64_t dataOffset = 0;
+  if (int result = LocateData(source, member, dataOffset); result != kUnzipOk) return result;
+  Decryptor decryptor;
+  MemberPlace place;
+  return OpenCipher(source, member, password, dataOffset, decryptor, place);
+}
+
+int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
+                   const DataSink& sink) {
+  if (member.method != kMethodStored && member.method != kMethodDeflated) {
+    return kUnzipUnsupportedMethod;
+  }
+  std::uint64_t dataOffset = 0;
+  if (int result = LocateData(source, member, dataOffset); result != kUnzipOk) return result;
+  Decryptor decryptor;
+  MemberPlace place;
+  if (int result = OpenCipher(source, member, password, dataOffset, decryptor, place);
+      result != kUnzipOk) {
+    return result;
+  }
+  if (member.method == kMethodStored && place.payloadSize != member.uncompressedSize) {
+    return kUnzipBadStructure;
+  }
+  if (member.method == kMethodDeflated &&
+      member.uncompressedSize > place.payloadSize * kMaxDeflateRatio + 1024) {
+    return kUnzipBadStructure;
+  }
+  // Stored data is streamed too: it needs no buffer of its own.
+  if (member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit) {
+    return ReadWhole(source, member, place, decryptor, sink);
+  }
+  return ReadStreaming(source, member, place, decryptor, sink);
+}
+
+}  // namespace zipengine
+

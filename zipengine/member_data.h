@@ -1,0 +1,28 @@
+#pragma once
+// Reads one member's data: finds it behind its local header, decrypts it, decompresses it and
+// checks its size and CRC-32 (or its AES authentication code) before reporting success.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "zipengine/byte_source.h"
+#include "zipengine/central_directory.h"
+
+namespace zipengine {
+
+// Receives the member's bytes in order; returns 0 to go on or a dunzip code that stops reading
+// (and is returned by ReadMemberData).
+using DataSink = std::function<int(const std::uint8_t* data, std::size_t size)>;
+
+// Returns 0 when every byte was delivered and checked; otherwise the dunzip code: 41 for an
+// encrypted member without a code, 44 for a wrong code, 42 for an unsupported method, 39 for a
+// CRC (or authentication) mismatch, 3 for data that disagrees with its declared sizes, 2 for an
+// archive that ends early, or the sink's code. Data delivered before a failure must be discarded.
+int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
+                   const DataSink& sink);
+
+// Only checks the code against the member's header; 0, 41, 44 or the structure codes.
+int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
+                        const std::string* password);
+
+}  // namespace zipengine

@@ -1,0 +1,52 @@
+#include "zipengine/member_path.h"
+
+#include <cctype>
+
+namespace zipengine {
+
+bool MemberRelativePath(const std::string& storedName, std::string& relative) {
+  relative.clear();
+  std::string name = storedName;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (name.empty() || name[0] == '/') return false;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") {
+      if (!relative.empty()) relative.push_back('/');
+      relative += part;
+    }
+    start = end + 1;
+  }
+  return !relative.empty();
+}
+
+std::string BackslashName(const std::string& storedName) {
+  std::string name = storedName;
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+bool SameMemberName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] == '\\' ? '/' : a[i];
+    char y = b[i] == '\\' ? '/' : b[i];
+    if (std::tolower(static_cast<unsigned char>(x)) != std::tolower(static_cast<unsigned char>(y))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zipengine

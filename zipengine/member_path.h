@@ -1,0 +1,17 @@
+#pragma once
+// Turns a stored member name into a path relative to the destination folder. Names that would
+// leave the folder (absolute paths, drive letters, ".." components) are refused.
+#include <string>
+
+namespace zipengine {
+
+// True with `relative` ('/' separated, no empty or "." components) for a safe name.
+bool MemberRelativePath(const std::string& storedName, std::string& relative);
+
+// The stored name with '\' separators, as entries and callers name members.
+std::string BackslashName(const std::string& storedName);
+
+// Case-insensitive comparison of member names, '/' and '\' taken as equal.
+bool SameMemberName(const std::string& a, const std::string& b);
+
+}  // namespace zipengine

@@ -1,0 +1,112 @@
+// dunzip: test, entry information, extraction and memory unpacking.
+#include <exception>
+#include <vector>
+
+#include "platform/base/path_map.h"
+#include "zipengine/central_directory.h"
+#include "zipengine/directory_cache.h"
+#include "zipengine/entry_info.h"
+#include "zipengine/extract_members.h"
+#include "zipengine/member_data.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/zip_command.h"
+
+namespace zipengine {
+namespace {
+
+// A packed memory block larger than this is refused rather than gathered.
+constexpr std::size_t kMaxStreamSource = 1u << 30;
+constexpr std::uint32_t kStreamPiece = 64 * 1024;
+
+int TestArchive(UnzipCommand& command) {
+  OpenArchive archive;
+  const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive);
+  if (result != kUnzipOk) return result;
+  command.memberCount = static_cast<std::uint32_t>(archive.directory->members.size());
+  return kUnzipOk;
+}
+
+int ReadEntryInfo(UnzipCommand& command) {
+  if (command.entry == nullptr) return kUnzipFailed;
+  OpenArchive archive;
+  const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive);
+  if (result != kUnzipOk) return result;
+  const std::size_t index = command.entryIndex < 0 ? 0 : static_cast<std::size_t>(command.entryIndex);
+  if (index >= archive.directory->members.size()) return kUnzipNothingToExtract;
+  FillArchiveEntry(archive.directory->members[index], index, *command.entry);
+  return kUnzipOk;
+}
+
+// Gathers the source block through the stream callback, piece by piece.
+int ReadStreamSource(const MemoryStream& stream, std::vector<std::uint8_t>& source) {
+  for (;;) {
+    std::uint32_t count = kStreamPiece;
+    std::uint32_t status = kStreamStatusLast;
+    const std::size_t at = source.size();
+    if (at + kStreamPiece > kMaxStreamSource) return kUnzipOutOfMemory;
+    source.resize(at + kStreamPiece);
+    stream.callback(kStreamRead, source.data() + at, &count,
+                    static_cast<std::uint32_t>(at & 0xFFFFFFFFu), static_cast<std::uint32_t>(at >> 32),
+                    0, 0, stream.context, &status);
+    source.resize(at + std::min(count, kStreamPiece));
+    if (status != kStreamStatusMore || count == 0) return kUnzipOk;
+  }
+}
+
+int UnpackMemory(UnzipCommand& command) {
+  if (command.memoryStream == nullptr || command.memoryStream->callback == nullptr) {
+    return kUnzipFailed;
+  }
+  const MemoryStream& stream = *command.memoryStream;
+  std::vector<std::uint8_t> bytes;
+  if (int result = ReadStreamSource(stream, bytes); result != kUnzipOk) return result;
+  MemorySource source(std::move(bytes));
+  CentralDirectory directory;
+  if (int result = ReadCentralDirectory(source, directory); result != kUnzipOk) return result;
+  if (directory.members.empty()) return kUnzipNothingToExtract;
+  const std::string code = command.decrypt && command.decryptionCode ? command.decryptionCode : "";
+  const bool haveCode = command.decrypt && command.decryptionCode;
+  return ReadMemberData(source, directory.members.front(), haveCode ? &code : nullptr,
+                        [&](const std::uint8_t* data, std::size_t size) {
+                          while (size > 0) {
+                            std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(size, kStreamPiece));
+                            std::uint32_t status = kStreamStatusNoRoom;
+                            stream.callback(kStreamWrite, const_cast<std::uint8_t*>(data), &count, 0, 0, 0, 0,
+                                            stream.context, &status);
+                            if (status == kStreamStatusNoRoom) return static_cast<int>(kUnzipDestinationFull);
+                            data += count;
+                            size -= count;
+                          }
+                          return static_cast<int>(kUnzipOk);
+                        });
+}
+
+int RunUnzip(UnzipCommand& command) {
+  switch (command.action) {
+    case kUnzipTest:
+      return TestArchive(command);
+    case kUnzipEntryInfo:
+      return ReadEntryInfo(command);
+    case kUnzipExtract:
+      return ExtractMembers(command);
+    case kUnzipMemory:
+      return UnpackMemory(command);
+    default:
+      return kUnzipFailed;
+  }
+}
+
+}  // namespace
+
+int dunzip(UnzipCommand* command) {
+  if (command == nullptr) return kUnzipFailed;
+  try {
+    return RunUnzip(*command);
+  } catch (const std::bad_alloc&) {
+    return kUnzipOutOfMemory;
+  } catch (const std::exception&) {
+    return kUnzipFailed;
+  }
+}
+
+}  // namespace zipengine
