@@ -1,0 +1,207 @@
+// dzip: add a member from memory, replace members from files, pack a memory block.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <vector>
+
+#include "platform/base/path_map.h"
+#include "zipengine/archive_writer.h"
+#include "zipengine/directory_cache.h"
+#include "zipengine/member_path.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/zip_command.h"
+
+namespace zipengine {
+namespace {
+
+constexpr std::size_t kMaxStreamSource = 1u << 30;
+constexpr std::uint32_t kStreamPiece = 64 * 1024;
+
+// A file to store, and the name it gets in the archive.
+struct FileItem {
+  std::string posixPath;
+  std::string memberName;
+};
+
+// The quoted paths of `items` (or the whole text when it holds no quote).
+std::vector<std::string> SplitItems(const std::string& items) {
+  std::vector<std::string> paths;
+  if (items.find('"') == std::string::npos) {
+    const std::size_t first = items.find_first_not_of(' ');
+    const std::size_t last = items.find_last_not_of(' ');
+    if (first != std::string::npos) paths.push_back(items.substr(first, last - first + 1));
+    return paths;
+  }
+  for (std::size_t at = items.find('"'); at != std::string::npos;) {
+    const std::size_t close = items.find('"', at + 1);
+    if (close == std::string::npos) break;
+    if (close > at + 1) paths.push_back(items.substr(at + 1, close - at - 1));
+    at = items.find('"', close + 1);
+  }
+  return paths;
+}
+
+NewMember MemberSpec(const ZipCommand& command, std::string name, std::string& password) {
+  NewMember spec;
+  spec.name = std::move(name);
+  spec.modifiedTime = static_cast<std::int64_t>(std::time(nullptr));
+  spec.level = command.level;
+  spec.encryption = command.encryptionMethod;
+  if (command.encrypt && command.password != nullptr && command.password[0] != '\0') {
+    password = command.password;
+    spec.password = &password;
+  }
+  return spec;
+}
+
+bool Status(const ZipCommand& command, std::size_t number, std::size_t count, const std::string& name) {
+  if (!command.statusCallback) return true;
+  char text[4352];
+  std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", number, count, name.c_str());
+  return command.statusCallback(text, 0, command.statusContext) == 0;
+}
+
+// Rewrites the archive at `archivePath` (or makes it): existing members keep their bytes except
+// those named in `replaced`; `addNew` then writes the new members. The archive is replaced only
+// when everything was written.
+template <typename AddNew>
+int RewriteArchive(const ZipCommand& command, const std::vector<std::string>& replaced, AddNew addNew) {
+  const std::string target = platform::ToPosixPath(command.archivePath ? command.archivePath : "");
+  if (target.empty()) return kZipCannotCreate;
+  OpenArchive existing;
+  const int opened = OpenArchiveFile(target, existing);
+  if (opened != kUnzipOk && opened != kUnzipArchiveMissing) {
+    return opened == kUnzipCannotOpen ? kZipCannotOpen : kZipInvalid;
+  }
+  ArchiveWriter writer;
+  if (!writer.OpenFile(target)) return errno == ENOSPC ? kZipWriteFailed : kZipCannotCreate;
+  std::string comment;
+  if (existing.directory) {
+    comment = existing.directory->comment;
+    for (const ZipMember& member : existing.directory->members) {
+      bool drop = false;
+      for (const std::string& name : replaced) drop = drop || SameMemberName(name, member.name);
+      if (drop) continue;
+      if (int result = writer.CopyMember(*existing.file, member); result != kZipOk) return result;
+    }
+  }
+  if (int result = addNew(writer); result != kZipOk) return result;
+  if (command.storeComment && command.comment) comment = command.comment;
+  const int result = writer.Finish(comment);
+  ForgetDirectory(target);
+  return result;
+}
+
+int AddFromMemory(const ZipCommand& command) {
+  if (command.items == nullptr || command.items[0] == '\0') return kZipNothingToAdd;
+  if (command.memberData == nullptr && command.memberLength > 0) return kZipNothingToAdd;
+  std::string name = command.items;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  std::string password;
+  const NewMember spec = MemberSpec(command, name, password);
+  if (!Status(command, 1, 1, BackslashName(name))) return kZipCancelled;
+  return RewriteArchive(command, {name}, [&](ArchiveWriter& writer) {
+    return writer.AddFromMemory(spec, static_cast<const std::uint8_t*>(command.memberData),
+                                command.memberLength);
+  });
+}
+
+int ReplaceFromFiles(const ZipCommand& command) {
+  std::vector<FileItem> files;
+  std::vector<std::string> names;
+  for (const std::string& path : SplitItems(command.items ? command.items : "")) {
+    std::string posix = platform::ToPosixPath(path);
+    if (posix.empty()) return kZipCannotOpen;
+    const std::size_t slash = posix.rfind('/');
+    std::string name = slash == std::string::npos ? posix : posix.substr(slash + 1);
+    names.push_back(name);
+    files.push_back({std::move(posix), std::move(name)});
+  }
+  if (files.empty()) return kZipNothingToAdd;
+  return RewriteArchive(command, names, [&](ArchiveWriter& writer) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      int error = 0;
+      auto source = FileSource::Open(files[i].posixPath, error);
+      if (!source) return static_cast<int>(kZipCannotOpen);
+      std::string password;
+      NewMember spec = MemberSpec(command, files[i].memberName, password);
+      spec.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
+      struct stat info {};
+      if (::fstat(source->Descriptor(), &info) == 0) spec.unixMode = 0100000 | (info.st_mode & 0777);
+      if (!Status(command, i + 1, files.size(), files[i].memberName)) return static_cast<int>(kZipCancelled);
+      const std::string shown = files[i].posixPath;
+      const int result = writer.AddFromSource(spec, *source, [&](std::uint32_t percent) {
+        return command.progressCallback ? command.progressCallback(shown.c_str(), percent, command.progressContext)
+                                        : 0;
+      });
+      if (result != kZipOk) return result;
+    }
+    return static_cast<int>(kZipOk);
+  });
+}
+
+int PackMemory(const ZipCommand& command) {
+  if (command.memoryStream == nullptr || command.memoryStream->callback == nullptr) return kZipNothingToAdd;
+  const MemoryStream& stream = *command.memoryStream;
+  std::vector<std::uint8_t> source;
+  for (;;) {
+    const std::size_t at = source.size();
+    if (at + kStreamPiece > kMaxStreamSource) return kZipOutOfMemory;
+    source.resize(at + kStreamPiece);
+    std::uint32_t count = kStreamPiece;
+    std::uint32_t status = kStreamStatusLast;
+    stream.callback(kStreamRead, source.data() + at, &count, static_cast<std::uint32_t>(at & 0xFFFFFFFFu),
+                    static_cast<std::uint32_t>(at >> 32), 0, 0, stream.context, &status);
+    source.resize(at + std::min(count, kStreamPiece));
+    if (status != kStreamStatusMore || count == 0) break;
+  }
+  std::string password;
+  const NewMember spec = MemberSpec(command, command.items && command.items[0] ? command.items : "ZIPINFO", password);
+  ArchiveWriter writer;
+  writer.OpenMemory();
+  if (int result = writer.AddFromMemory(spec, source.data(), source.size()); result != kZipOk) return result;
+  if (int result = writer.Finish(""); result != kZipOk) return result;
+  const std::string& bytes = writer.Bytes();
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(kStreamPiece, bytes.size() - at));
+    std::uint32_t status = kStreamStatusNoRoom;
+    stream.callback(kStreamWrite, const_cast<char*>(bytes.data() + at), &count, 0, 0, 0, 0, stream.context, &status);
+    if (status == kStreamStatusNoRoom) return kZipWriteFailed;
+    at += count;
+  }
+  return kZipOk;
+}
+
+int RunZip(const ZipCommand& command) {
+  switch (command.action) {
+    case kZipAddFromMemory:
+      return AddFromMemory(command);
+    case kZipReplaceMember:
+    case kZipZipBack:
+      return ReplaceFromFiles(command);
+    case kZipPackMemory:
+      return PackMemory(command);
+    default:
+      return kZipNotCompleted;  // item-list backups and repair are not built yet
+  }
+}
+
+}  // namespace
+
+int dzip(ZipCommand* command) {
+  if (command == nullptr) return kZipInvalid;
+  try {
+    return RunZip(*command);
+  } catch (const std::bad_alloc&) {
+    return kZipOutOfMemory;
+  } catch (const std::exception&) {
+    return kZipNotCompleted;
+  }
+}
+
+}  // namespace zipengine
