@@ -3,7 +3,7 @@
 # (HG_FUZZ_SECONDS, default 20). Fails when any target finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir="${HG_FUZZ_BUILD_DIR:-build-fuzz}"
+build_dir="$(realpath -m "${HG_FUZZ_BUILD_DIR:-build-fuzz}")"  # absolute: targets run from their work folder
 seconds="${HG_FUZZ_SECONDS:-20}"
 [[ -n "$(ls fuzz/*.cmake 2>/dev/null)" ]] || exit 0
 if [[ ! -f "$build_dir/build.ninja" ]]; then
