@@ -25,8 +25,8 @@ for i in 1 2 3 4; do
   seq 1 1500000 | sed "s/$/ of the long listing $i/" > "$corpus/text/large_$i.txt"
 done
 # Binaries: the system's own programs and libraries.
-find /usr/bin /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -size +20k -size -4M 2>/dev/null |
-  head -n 300 | while read -r f; do cp "$f" "$corpus/bin/" 2>/dev/null || true; done
+mapfile -t binaries < <(find /usr/bin /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -size +20k -size -4M 2>/dev/null)
+for f in "${binaries[@]:0:300}"; do cp "$f" "$corpus/bin/" 2>/dev/null || true; done
 # Already compressed: gzip of text, random data.
 for i in 1 2 3 4 5 6; do
   gzip -c "$corpus/text/large_$((i % 4 + 1)).txt" > "$corpus/packed/p$i.gz"

@@ -214,7 +214,7 @@ class Extraction {
     if (!Progress(item, 0)) return kUnzipCancelled;
     if (command_.testOnly) {
       return ReadMemberData(*archive_.file, member, password,
-                            [](const std::uint8_t*, std::size_t) -> int { return kUnzipOk; });
+                            [](const std::uint8_t*, std::size_t) -> int { return kUnzipOk; }, &buffers_);
     }
     if (command_.perItemCallback && command_.perItemCallback(&item, command_.perItemContext) != 0) {
       return kUnzipSkipped;
@@ -251,7 +251,8 @@ class Extraction {
             if (!Progress(item, percent)) return static_cast<int>(kUnzipCancelled);
           }
           return static_cast<int>(kUnzipOk);
-        });
+        },
+        &buffers_);
     if (result != kUnzipOk) return result;
     std::uint32_t mode = member.UnixMode() & 0777;
     if (mode == 0) mode = (member.DosAttributes() & 0x01) ? 0444 : 0644;
@@ -266,6 +267,7 @@ class Extraction {
   std::string destination_;
   std::string posixDestination_;
   std::set<std::string> madeFolders_;
+  ReadBuffers buffers_;
   CodeState codes_;
   int firstError_ = kUnzipOk;
   bool encryptedSkipped_ = false;
