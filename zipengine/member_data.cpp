@@ -87,8 +87,7 @@ int OpenCipher(const ByteSource& source, const ZipMember& member, const std::str
   return kUnzipOk;
 }
 
-int CheckAuthCode(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
-                  Decryptor& decryptor) {
+int CheckAuthCode(const ByteSource& source, const MemberPlace& place, Decryptor& decryptor) {
   if (!decryptor.aes) return kUnzipOk;
   std::uint8_t stored[kAesAuthCodeSize];
   std::uint8_t computed[kAesAuthCodeSize];
@@ -96,7 +95,6 @@ int CheckAuthCode(const ByteSource& source, const ZipMember& member, const Membe
     return kUnzipUnexpectedEnd;
   }
   decryptor.aes->AuthCode(computed);
-  (void)member;
   return std::memcmp(stored, computed, sizeof stored) == 0 ? kUnzipOk : kUnzipBadCrc;
 }
 
@@ -118,7 +116,7 @@ int ReadWhole(const ByteSource& source, const ZipMember& member, const MemberPla
   std::uint8_t* packed = Room(buffers.packed, packedSize);
   if (!source.ReadAt(place.payloadOffset, packed, packedSize)) return kUnzipUnexpectedEnd;
   decryptor.Decrypt(packed, packedSize);
-  if (int result = CheckAuthCode(source, member, place, decryptor); result != kUnzipOk) return result;
+  if (int result = CheckAuthCode(source, place, decryptor); result != kUnzipOk) return result;
   const std::uint8_t* data = packed;
   if (member.method == kMethodDeflated) {
     std::uint8_t* plain = Room(buffers.plain, plainSize);
@@ -189,7 +187,7 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
     }
   }
   if (!ended || produced != member.uncompressedSize) return kUnzipBadStructure;
-  if (int result = CheckAuthCode(source, member, place, decryptor); result != kUnzipOk) return result;
+  if (int result = CheckAuthCode(source, place, decryptor); result != kUnzipOk) return result;
   if (CrcIsStored(member) && crc != member.crc) return kUnzipBadCrc;
   return kUnzipOk;
 }

@@ -10,39 +10,20 @@
 #include "platform/base/path_map.h"
 #include "zipengine/archive_writer.h"
 #include "zipengine/directory_cache.h"
+#include "zipengine/item_list.h"
 #include "zipengine/member_path.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/stream_transfer.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
 namespace {
-
-constexpr std::size_t kMaxStreamSource = 1u << 30;
-constexpr std::uint32_t kStreamPiece = 64 * 1024;
 
 // A file to store, and the name it gets in the archive.
 struct FileItem {
   std::string posixPath;
   std::string memberName;
 };
-
-// The quoted paths of `items` (or the whole text when it holds no quote).
-std::vector<std::string> SplitItems(const std::string& items) {
-  std::vector<std::string> paths;
-  if (items.find('"') == std::string::npos) {
-    const std::size_t first = items.find_first_not_of(' ');
-    const std::size_t last = items.find_last_not_of(' ');
-    if (first != std::string::npos) paths.push_back(items.substr(first, last - first + 1));
-    return paths;
-  }
-  for (std::size_t at = items.find('"'); at != std::string::npos;) {
-    const std::size_t close = items.find('"', at + 1);
-    if (close == std::string::npos) break;
-    if (close > at + 1) paths.push_back(items.substr(at + 1, close - at - 1));
-    at = items.find('"', close + 1);
-  }
-  return paths;
-}
 
 NewMember MemberSpec(const ZipCommand& command, std::string name, std::string& password) {
   NewMember spec;
@@ -114,7 +95,7 @@ int AddFromMemory(const ZipCommand& command) {
 int ReplaceFromFiles(const ZipCommand& command) {
   std::vector<FileItem> files;
   std::vector<std::string> names;
-  for (const std::string& path : SplitItems(command.items ? command.items : "")) {
+  for (const std::string& path : SplitItemList(command.items ? command.items : "")) {
     std::string posix = platform::ToPosixPath(path);
     if (posix.empty()) return kZipCannotOpen;
     const std::size_t slash = posix.rfind('/');
@@ -149,17 +130,7 @@ int PackMemory(const ZipCommand& command) {
   if (command.memoryStream == nullptr || command.memoryStream->callback == nullptr) return kZipNothingToAdd;
   const MemoryStream& stream = *command.memoryStream;
   std::vector<std::uint8_t> source;
-  for (;;) {
-    const std::size_t at = source.size();
-    if (at + kStreamPiece > kMaxStreamSource) return kZipOutOfMemory;
-    source.resize(at + kStreamPiece);
-    std::uint32_t count = kStreamPiece;
-    std::uint32_t status = kStreamStatusLast;
-    stream.callback(kStreamRead, source.data() + at, &count, static_cast<std::uint32_t>(at & 0xFFFFFFFFu),
-                    static_cast<std::uint32_t>(at >> 32), 0, 0, stream.context, &status);
-    source.resize(at + std::min(count, kStreamPiece));
-    if (status != kStreamStatusMore || count == 0) break;
-  }
+  if (!ReadWholeStream(stream, source)) return kZipOutOfMemory;
   std::string password;
   const NewMember spec = MemberSpec(command, command.items && command.items[0] ? command.items : "ZIPINFO", password);
   ArchiveWriter writer;
@@ -167,14 +138,9 @@ int PackMemory(const ZipCommand& command) {
   if (int result = writer.AddFromMemory(spec, source.data(), source.size()); result != kZipOk) return result;
   if (int result = writer.Finish(""); result != kZipOk) return result;
   const std::string& bytes = writer.Bytes();
-  for (std::size_t at = 0; at < bytes.size();) {
-    std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(kStreamPiece, bytes.size() - at));
-    std::uint32_t status = kStreamStatusNoRoom;
-    stream.callback(kStreamWrite, const_cast<char*>(bytes.data() + at), &count, 0, 0, 0, 0, stream.context, &status);
-    if (status == kStreamStatusNoRoom) return kZipWriteFailed;
-    at += count;
-  }
-  return kZipOk;
+  return WriteToStream(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
+             ? kZipOk
+             : kZipWriteFailed;
 }
 
 int RunZip(const ZipCommand& command) {
