@@ -121,22 +121,22 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
   return WriteMember(member, &data, nullptr, data.Size(), progress);
 }
 
-int ArchiveWriter::WriteMember(const NewMember& spec, const ByteSource* file, const std::uint8_t* data,
+int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* file, const std::uint8_t* data,
                                std::uint64_t size, const WriteProgress& progress) {
   Written written;
   ZipMember& m = written.member;
-  const bool folder = !spec.name.empty() && spec.name.back() == '/';
-  m.name = spec.name;
+  const bool folder = !described.name.empty() && described.name.back() == '/';
+  m.name = described.name;
   m.versionMadeBy = kVersionMadeByUnix;
-  m.flags = NeedsUtf8Flag(spec.name) ? kFlagUtf8 : 0;
+  m.flags = NeedsUtf8Flag(described.name) ? kFlagUtf8 : 0;
   m.uncompressedSize = folder ? 0 : size;
-  m.externalAttributes = (spec.unixMode << 16) | (folder ? 0x10 : 0) | ((spec.unixMode & 0200) ? 0 : 1);
+  m.externalAttributes = (described.unixMode << 16) | (folder ? 0x10 : 0) | ((described.unixMode & 0200) ? 0 : 1);
   m.hasModifiedTime = true;
-  m.modifiedTime = spec.modifiedTime;
-  UnixToDosTime(spec.modifiedTime, m.dosDate, m.dosTime);
-  m.method = (spec.level <= 0 || folder || size == 0) ? kMethodStored : kMethodDeflated;
-  const bool encrypted = spec.password != nullptr && !folder;
-  const bool aes = encrypted && spec.encryption == EncryptionMethod::kAes256;
+  m.modifiedTime = described.modifiedTime;
+  UnixToDosTime(described.modifiedTime, m.dosDate, m.dosTime);
+  m.method = (described.level <= 0 || folder || size == 0) ? kMethodStored : kMethodDeflated;
+  const bool encrypted = described.password != nullptr && !folder;
+  const bool aes = encrypted && described.encryption == EncryptionMethod::kAes256;
   written.zip64Local = m.uncompressedSize >= kZip64LocalFrom;
   std::vector<std::uint8_t> buffer(kChunk);
 
@@ -146,7 +146,7 @@ int ArchiveWriter::WriteMember(const NewMember& spec, const ByteSource* file, co
   if (data != nullptr) {
     m.crc = libdeflate_crc32(0, data, static_cast<std::size_t>(size));
     if (m.method == kMethodDeflated) {
-      libdeflate_compressor* c = libdeflate_alloc_compressor(LibdeflateLevel(spec.level));
+      libdeflate_compressor* c = libdeflate_alloc_compressor(LibdeflateLevel(described.level));
       if (c == nullptr) return kZipOutOfMemory;
       packed.resize(libdeflate_deflate_compress_bound(c, static_cast<std::size_t>(size)));
       const std::size_t n = libdeflate_deflate_compress(c, data, static_cast<std::size_t>(size),
@@ -168,7 +168,7 @@ int ArchiveWriter::WriteMember(const NewMember& spec, const ByteSource* file, co
   m.storedMethod = aes ? kMethodAes : m.method;
   if (encrypted) m.flags |= kFlagEncrypted;
   m.versionNeeded = aes ? kVersionNeededAes : written.zip64Local ? kVersionNeededZip64 : kVersionNeededDefault;
-  m.extraWithoutZip64 = ExtendedTimeExtra(spec.modifiedTime);
+  m.extraWithoutZip64 = ExtendedTimeExtra(described.modifiedTime);
   if (aes) {
     m.extraWithoutZip64 += AesExtra(m.method);
     m.aesVersion = kAesVendorVersion;
@@ -204,7 +204,7 @@ int ArchiveWriter::WriteMember(const NewMember& spec, const ByteSource* file, co
   if (aes) {
     std::uint8_t salt[kAesSaltSize256];
     if (!RandomBytes(salt, sizeof salt)) return kZipCannotCreate;
-    encryptor.aes = AesCipher::Create(*spec.password, salt, kAesStrength256);
+    encryptor.aes = AesCipher::Create(*described.password, salt, kAesStrength256);
     if (!encryptor.aes) return kZipOutOfMemory;
     if (!Write(salt, sizeof salt) || !Write(encryptor.aes->Verifier(), kAesVerifierSize)) {
       return WriteFailure();
@@ -214,7 +214,7 @@ int ArchiveWriter::WriteMember(const NewMember& spec, const ByteSource* file, co
     if (!RandomBytes(head, sizeof head)) return kZipCannotCreate;
     head[10] = static_cast<std::uint8_t>(m.crc >> 16);
     head[11] = static_cast<std::uint8_t>(m.crc >> 24);
-    encryptor.traditional = std::make_unique<TraditionalCipher>(*spec.password);
+    encryptor.traditional = std::make_unique<TraditionalCipher>(*described.password);
     encryptor.traditional->Encrypt(head, sizeof head);
     if (!Write(head, sizeof head)) return WriteFailure();
   }
@@ -236,7 +236,7 @@ int ArchiveWriter::WriteMember(const NewMember& spec, const ByteSource* file, co
   } else if (!folder) {
     z_stream stream{};
     const bool deflated = m.method == kMethodDeflated;
-    if (deflated && deflateInit2(&stream, ZlibLevel(spec.level), Z_DEFLATED, -MAX_WBITS, 8,
+    if (deflated && deflateInit2(&stream, ZlibLevel(described.level), Z_DEFLATED, -MAX_WBITS, 8,
                                  Z_DEFAULT_STRATEGY) != Z_OK) {
       return kZipOutOfMemory;
     }

@@ -25,17 +25,17 @@ struct FileItem {
   std::string memberName;
 };
 
-NewMember MemberSpec(const ZipCommand& command, std::string name, std::string& password) {
-  NewMember spec;
-  spec.name = std::move(name);
-  spec.modifiedTime = static_cast<std::int64_t>(std::time(nullptr));
-  spec.level = command.level;
-  spec.encryption = command.encryptionMethod;
+NewMember DescribeMember(const ZipCommand& command, std::string name, std::string& password) {
+  NewMember described;
+  described.name = std::move(name);
+  described.modifiedTime = static_cast<std::int64_t>(std::time(nullptr));
+  described.level = command.level;
+  described.encryption = command.encryptionMethod;
   if (command.encrypt && command.password != nullptr && command.password[0] != '\0') {
     password = command.password;
-    spec.password = &password;
+    described.password = &password;
   }
-  return spec;
+  return described;
 }
 
 bool Status(const ZipCommand& command, std::size_t number, std::size_t count, const std::string& name) {
@@ -84,10 +84,10 @@ int AddFromMemory(const ZipCommand& command) {
     if (c == '\\') c = '/';
   }
   std::string password;
-  const NewMember spec = MemberSpec(command, name, password);
+  const NewMember described = DescribeMember(command, name, password);
   if (!Status(command, 1, 1, BackslashName(name))) return kZipCancelled;
   return RewriteArchive(command, {name}, [&](ArchiveWriter& writer) {
-    return writer.AddFromMemory(spec, static_cast<const std::uint8_t*>(command.memberData),
+    return writer.AddFromMemory(described, static_cast<const std::uint8_t*>(command.memberData),
                                 command.memberLength);
   });
 }
@@ -110,13 +110,13 @@ int ReplaceFromFiles(const ZipCommand& command) {
       auto source = FileSource::Open(files[i].posixPath, error);
       if (!source) return static_cast<int>(kZipCannotOpen);
       std::string password;
-      NewMember spec = MemberSpec(command, files[i].memberName, password);
-      spec.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
+      NewMember described = DescribeMember(command, files[i].memberName, password);
+      described.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
       struct stat info {};
-      if (::fstat(source->Descriptor(), &info) == 0) spec.unixMode = 0100000 | (info.st_mode & 0777);
+      if (::fstat(source->Descriptor(), &info) == 0) described.unixMode = 0100000 | (info.st_mode & 0777);
       if (!Status(command, i + 1, files.size(), files[i].memberName)) return static_cast<int>(kZipCancelled);
       const std::string shown = files[i].posixPath;
-      const int result = writer.AddFromSource(spec, *source, [&](std::uint32_t percent) {
+      const int result = writer.AddFromSource(described, *source, [&](std::uint32_t percent) {
         return command.progressCallback ? command.progressCallback(shown.c_str(), percent, command.progressContext)
                                         : 0;
       });
@@ -132,10 +132,10 @@ int PackMemory(const ZipCommand& command) {
   std::vector<std::uint8_t> source;
   if (!ReadWholeStream(stream, source)) return kZipOutOfMemory;
   std::string password;
-  const NewMember spec = MemberSpec(command, command.items && command.items[0] ? command.items : "ZIPINFO", password);
+  const NewMember described = DescribeMember(command, command.items && command.items[0] ? command.items : "ZIPINFO", password);
   ArchiveWriter writer;
   writer.OpenMemory();
-  if (int result = writer.AddFromMemory(spec, source.data(), source.size()); result != kZipOk) return result;
+  if (int result = writer.AddFromMemory(described, source.data(), source.size()); result != kZipOk) return result;
   if (int result = writer.Finish(""); result != kZipOk) return result;
   const std::string& bytes = writer.Bytes();
   return WriteToStream(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())

@@ -19,10 +19,10 @@ void WriteArchive(const std::string& path, const std::vector<std::pair<std::stri
   ArchiveWriter writer;
   ASSERT_TRUE(writer.OpenFile(path));
   for (const auto& [name, data] : members) {
-    NewMember spec;
-    spec.name = name;
-    spec.modifiedTime = 1700000000;
-    ASSERT_EQ(writer.AddFromMemory(spec, reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), kZipOk);
+    NewMember described;
+    described.name = name;
+    described.modifiedTime = 1700000000;
+    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), kZipOk);
   }
   ASSERT_EQ(writer.Finish(""), kZipOk);
 }
