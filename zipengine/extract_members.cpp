@@ -12,6 +12,7 @@
 
 #include "platform/base/path_map.h"
 #include "zipengine/directory_cache.h"
+#include "zipengine/item_list.h"
 #include "zipengine/member_data.h"
 #include "zipengine/member_path.h"
 #include "zipengine/output_file.h"
@@ -35,20 +36,7 @@ std::vector<std::size_t> SelectMembers(const UnzipCommand& command, const Centra
     }
     return selected;
   }
-  std::vector<std::string> names;
-  const std::string items = command.items ? command.items : "";
-  if (items.find('"') == std::string::npos) {
-    const std::size_t first = items.find_first_not_of(' ');
-    const std::size_t last = items.find_last_not_of(' ');
-    if (first != std::string::npos) names.push_back(items.substr(first, last - first + 1));
-  } else {
-    for (std::size_t at = items.find('"'); at != std::string::npos;) {
-      const std::size_t close = items.find('"', at + 1);
-      if (close == std::string::npos) break;
-      names.push_back(items.substr(at + 1, close - at - 1));
-      at = items.find('"', close + 1);
-    }
-  }
+  const std::vector<std::string> names = SplitItemList(command.items ? command.items : "");
   const bool all = names.empty() || (names.size() == 1 && (names[0] == "*.*" || names[0] == "*"));
   for (std::size_t i = 0; i < dir.members.size(); ++i) {
     if (all) {
@@ -214,7 +202,7 @@ class Extraction {
     if (!Progress(item, 0)) return kUnzipCancelled;
     if (command_.testOnly) {
       return ReadMemberData(*archive_.file, member, password,
-                            [](const std::uint8_t*, std::size_t) -> int { return kUnzipOk; });
+                            [](const std::uint8_t*, std::size_t) -> int { return kUnzipOk; }, &buffers_);
     }
     if (command_.perItemCallback && command_.perItemCallback(&item, command_.perItemContext) != 0) {
       return kUnzipSkipped;
@@ -251,7 +239,8 @@ class Extraction {
             if (!Progress(item, percent)) return static_cast<int>(kUnzipCancelled);
           }
           return static_cast<int>(kUnzipOk);
-        });
+        },
+        &buffers_);
     if (result != kUnzipOk) return result;
     std::uint32_t mode = member.UnixMode() & 0777;
     if (mode == 0) mode = (member.DosAttributes() & 0x01) ? 0444 : 0644;
@@ -266,6 +255,7 @@ class Extraction {
   std::string destination_;
   std::string posixDestination_;
   std::set<std::string> madeFolders_;
+  ReadBuffers buffers_;
   CodeState codes_;
   int firstError_ = kUnzipOk;
   bool encryptedSkipped_ = false;

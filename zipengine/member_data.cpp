@@ -87,8 +87,7 @@ int OpenCipher(const ByteSource& source, const ZipMember& member, const std::str
   return kUnzipOk;
 }
 
-int CheckAuthCode(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
-                  Decryptor& decryptor) {
+int CheckAuthCode(const ByteSource& source, const MemberPlace& place, Decryptor& decryptor) {
   if (!decryptor.aes) return kUnzipOk;
   std::uint8_t stored[kAesAuthCodeSize];
   std::uint8_t computed[kAesAuthCodeSize];
@@ -96,7 +95,6 @@ int CheckAuthCode(const ByteSource& source, const ZipMember& member, const Membe
     return kUnzipUnexpectedEnd;
   }
   decryptor.aes->AuthCode(computed);
-  (void)member;
   return std::memcmp(stored, computed, sizeof stored) == 0 ? kUnzipOk : kUnzipBadCrc;
 }
 
@@ -105,25 +103,32 @@ bool CrcIsStored(const ZipMember& member) {
   return !(member.storedMethod == kMethodAes && member.aesVersion == 2);
 }
 
+// Grows a kept buffer to at least `size` bytes (never shrinks it) and returns its start.
+std::uint8_t* Room(std::vector<std::uint8_t>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
+}
+
 int ReadWhole(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
-              Decryptor& decryptor, const DataSink& sink) {
-  std::vector<std::uint8_t> packed(static_cast<std::size_t>(place.payloadSize));
-  if (!source.ReadAt(place.payloadOffset, packed.data(), packed.size())) return kUnzipUnexpectedEnd;
-  decryptor.Decrypt(packed.data(), packed.size());
-  if (int result = CheckAuthCode(source, member, place, decryptor); result != kUnzipOk) return result;
-  std::vector<std::uint8_t> plain;
-  const std::uint8_t* data = packed.data();
+              Decryptor& decryptor, const DataSink& sink, ReadBuffers& buffers) {
+  const std::size_t packedSize = static_cast<std::size_t>(place.payloadSize);
+  const std::size_t plainSize = static_cast<std::size_t>(member.uncompressedSize);
+  std::uint8_t* packed = Room(buffers.packed, packedSize);
+  if (!source.ReadAt(place.payloadOffset, packed, packedSize)) return kUnzipUnexpectedEnd;
+  decryptor.Decrypt(packed, packedSize);
+  if (int result = CheckAuthCode(source, place, decryptor); result != kUnzipOk) return result;
+  const std::uint8_t* data = packed;
   if (member.method == kMethodDeflated) {
-    plain.resize(static_cast<std::size_t>(member.uncompressedSize));
+    std::uint8_t* plain = Room(buffers.plain, plainSize);
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     if (d == nullptr) return kUnzipOutOfMemory;
     std::size_t actualIn = 0;
     std::size_t actualOut = 0;
-    const libdeflate_result r = libdeflate_deflate_decompress_ex(
-        d, packed.data(), packed.size(), plain.data(), plain.size(), &actualIn, &actualOut);
+    const libdeflate_result r =
+        libdeflate_deflate_decompress_ex(d, packed, packedSize, plain, plainSize, &actualIn, &actualOut);
     libdeflate_free_decompressor(d);
-    if (r != LIBDEFLATE_SUCCESS || actualOut != plain.size()) return kUnzipBadStructure;
-    data = plain.data();
+    if (r != LIBDEFLATE_SUCCESS || actualOut != plainSize) return kUnzipBadStructure;
+    data = plain;
   }
   if (CrcIsStored(member) &&
       libdeflate_crc32(0, data, static_cast<std::size_t>(member.uncompressedSize)) != member.crc) {
@@ -182,7 +187,7 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
     }
   }
   if (!ended || produced != member.uncompressedSize) return kUnzipBadStructure;
-  if (int result = CheckAuthCode(source, member, place, decryptor); result != kUnzipOk) return result;
+  if (int result = CheckAuthCode(source, place, decryptor); result != kUnzipOk) return result;
   if (CrcIsStored(member) && crc != member.crc) return kUnzipBadCrc;
   return kUnzipOk;
 }
@@ -199,7 +204,7 @@ int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
 }
 
 int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
-                   const DataSink& sink) {
+                   const DataSink& sink, ReadBuffers* buffers) {
   if (member.method != kMethodStored && member.method != kMethodDeflated) {
     return kUnzipUnsupportedMethod;
   }
@@ -220,7 +225,8 @@ int ReadMemberData(const ByteSource& source, const ZipMember& member, const std:
   }
   // Stored data is streamed too: it needs no buffer of its own.
   if (member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit) {
-    return ReadWhole(source, member, place, decryptor, sink);
+    ReadBuffers own;
+    return ReadWhole(source, member, place, decryptor, sink, buffers ? *buffers : own);
   }
   return ReadStreaming(source, member, place, decryptor, sink);
 }

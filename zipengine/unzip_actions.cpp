@@ -9,14 +9,11 @@
 #include "zipengine/extract_members.h"
 #include "zipengine/member_data.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/stream_transfer.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
 namespace {
-
-// A packed memory block larger than this is refused rather than gathered.
-constexpr std::size_t kMaxStreamSource = 1u << 30;
-constexpr std::uint32_t kStreamPiece = 64 * 1024;
 
 int TestArchive(UnzipCommand& command) {
   OpenArchive archive;
@@ -37,29 +34,13 @@ int ReadEntryInfo(UnzipCommand& command) {
   return kUnzipOk;
 }
 
-// Gathers the source block through the stream callback, piece by piece.
-int ReadStreamSource(const MemoryStream& stream, std::vector<std::uint8_t>& source) {
-  for (;;) {
-    std::uint32_t count = kStreamPiece;
-    std::uint32_t status = kStreamStatusLast;
-    const std::size_t at = source.size();
-    if (at + kStreamPiece > kMaxStreamSource) return kUnzipOutOfMemory;
-    source.resize(at + kStreamPiece);
-    stream.callback(kStreamRead, source.data() + at, &count,
-                    static_cast<std::uint32_t>(at & 0xFFFFFFFFu), static_cast<std::uint32_t>(at >> 32),
-                    0, 0, stream.context, &status);
-    source.resize(at + std::min(count, kStreamPiece));
-    if (status != kStreamStatusMore || count == 0) return kUnzipOk;
-  }
-}
-
 int UnpackMemory(UnzipCommand& command) {
   if (command.memoryStream == nullptr || command.memoryStream->callback == nullptr) {
     return kUnzipFailed;
   }
   const MemoryStream& stream = *command.memoryStream;
   std::vector<std::uint8_t> bytes;
-  if (int result = ReadStreamSource(stream, bytes); result != kUnzipOk) return result;
+  if (!ReadWholeStream(stream, bytes)) return kUnzipOutOfMemory;
   MemorySource source(std::move(bytes));
   CentralDirectory directory;
   if (int result = ReadCentralDirectory(source, directory); result != kUnzipOk) return result;
@@ -67,17 +48,8 @@ int UnpackMemory(UnzipCommand& command) {
   const std::string code = command.decrypt && command.decryptionCode ? command.decryptionCode : "";
   const bool haveCode = command.decrypt && command.decryptionCode;
   return ReadMemberData(source, directory.members.front(), haveCode ? &code : nullptr,
-                        [&](const std::uint8_t* data, std::size_t size) {
-                          while (size > 0) {
-                            std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(size, kStreamPiece));
-                            std::uint32_t status = kStreamStatusNoRoom;
-                            stream.callback(kStreamWrite, const_cast<std::uint8_t*>(data), &count, 0, 0, 0, 0,
-                                            stream.context, &status);
-                            if (status == kStreamStatusNoRoom) return static_cast<int>(kUnzipDestinationFull);
-                            data += count;
-                            size -= count;
-                          }
-                          return static_cast<int>(kUnzipOk);
+                        [&](const std::uint8_t* data, std::size_t size) -> int {
+                          return WriteToStream(stream, data, size) ? kUnzipOk : kUnzipDestinationFull;
                         });
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+// Shared steps of the engine's tests: running the peer tools, making trees of files, and calling
+// the engine the way the system's callers do.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "zipengine/zip_command.h"
+
+namespace zipengine::test {
+
+// Runs a shell command and returns its exit status.
+inline int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// diff -r of two trees: true when both hold the same files with the same bytes.
+inline bool SameTree(const std::string& a, const std::string& b) {
+  return Shell("diff -r " + Quote(a) + " " + Quote(b) + " >/dev/null") == 0;
+}
+
+// A tree with text, binary and nested content and an empty folder.
+inline std::string MakeSampleTree(const std::string& root) {
+  const std::string tree = root + "/tree";
+  Shell("mkdir -p " + Quote(tree + "/docs/deep/deeper") + " " + Quote(tree + "/empty"));
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of the sample\n";
+  hgtest::WriteFile(tree + "/docs/text.txt", text);
+  std::string binary;
+  unsigned state = 12345;
+  for (int i = 0; i < 70000; ++i) {
+    state = state * 1103515245u + 12345u;
+    binary.push_back(static_cast<char>(state >> 16));
+  }
+  hgtest::WriteFile(tree + "/data.bin", binary);
+  hgtest::WriteFile(tree + "/docs/deep/deeper/small.txt", "hi\n");
+  hgtest::WriteFile(tree + "/zero.txt", "");
+  return tree;
+}
+
+inline std::string Win(const std::string& posix) { return platform::ToWindowsPath(posix); }
+
+// dunzip action 8 of every member into `folder`, keeping the stored folders.
+inline int ExtractAll(const std::string& archive, const std::string& folder, const char* code = nullptr) {
+  const std::string a = Win(archive);
+  const std::string d = Win(folder);
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipExtract;
+  c.archivePath = a.c_str();
+  c.items = "*.*";
+  c.destination = d.c_str();
+  c.overwrite = 1;
+  c.flatten = 0;
+  if (code) {
+    c.decrypt = 1;
+    c.decryptionCode = code;
+  }
+  return dunzip(&c);
+}
+
+// dzip action 5: one member from memory into the archive.
+inline int AddMember(const std::string& archive, const std::string& name, const std::string& data,
+                     const char* code = nullptr,
+                     EncryptionMethod method = EncryptionMethod::kAes256) {
+  const std::string a = Win(archive);
+  ZipCommand c;
+  InitZipCommand(c);
+  c.action = kZipAddFromMemory;
+  c.archivePath = a.c_str();
+  c.items = name.c_str();
+  c.memberData = data.data();
+  c.memberLength = data.size();
+  if (code) {
+    c.encrypt = 1;
+    c.password = code;
+    c.encryptionMethod = method;
+  }
+  return dzip(&c);
+}
+
+}  // namespace zipengine::test

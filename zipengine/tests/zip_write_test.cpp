@@ -1,0 +1,189 @@
+// Archives the engine writes are read by the peers (unzip -t, 7z t, bsdtar -tf) and by the
+// engine itself; memory packing goes through the callers' stream callbacks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "harrowg9/tasks/archive_entry.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/tests/zip_test_support.h"
+
+namespace zipengine::test {
+namespace {
+
+std::string SampleRecord() {
+  std::string record = "AB61";
+  for (int i = 0; i < 3000; ++i) record += static_cast<char>(i * 7);
+  return record;
+}
+
+TEST(ZipWriter, TraditionalEncryptionPassesUnzipAnd7z) {
+  const std::string root = hgtest::MakeTempDir("trad");
+  const std::string archive = root + "/task.hgs";
+  ASSERT_EQ(AddMember(archive, "myabs.tmp", SampleRecord(), "fixed", EncryptionMethod::kTraditional),
+            kZipOk);
+  if (hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("unzip -tqq -P fixed " + Quote(archive) + " >/dev/null"), 0);
+  }
+  if (hgtest::HaveProgram("7z")) {
+    EXPECT_EQ(Shell("7z t -pfixed " + Quote(archive) + " >/dev/null"), 0);
+  }
+  const std::string out = root + "/out";
+  ASSERT_EQ(ExtractAll(archive, out, "fixed"), kUnzipOk);
+  EXPECT_EQ(hgtest::ReadFile(out + "/myabs.tmp"), SampleRecord());
+}
+
+TEST(ZipWriter, AesEncryptionPasses7zAndReadsBack) {
+  const std::string root = hgtest::MakeTempDir("aes");
+  const std::string archive = root + "/task.hgs";
+  ASSERT_EQ(AddMember(archive, "myabs.tmp", SampleRecord(), "fixed"), kZipOk);
+  if (hgtest::HaveProgram("7z")) {
+    EXPECT_EQ(Shell("7z t -pfixed " + Quote(archive) + " >/dev/null"), 0);
+    EXPECT_NE(Shell("7z t -pwrong " + Quote(archive) + " >/dev/null 2>&1"), 0);
+  }
+  EXPECT_EQ(ExtractAll(archive, root + "/bad", "wrong"), kUnzipWrongCode);
+  ASSERT_EQ(ExtractAll(archive, root + "/out", "fixed"), kUnzipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/myabs.tmp"), SampleRecord());
+
+  harrowg9::ArchiveEntry entry;
+  const std::string a = Win(archive);
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipEntryInfo;
+  c.archivePath = a.c_str();
+  c.entry = &entry;
+  ASSERT_EQ(dunzip(&c), kUnzipOk);
+  EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u);
+  EXPECT_EQ(entry.uncompressedSize, SampleRecord().size());
+}
+
+TEST(ZipWriter, ReplacingAMemberKeepsTheOthersAndPassesBsdtar) {
+  const std::string root = hgtest::MakeTempDir("replace");
+  const std::string archive = root + "/set.zip";
+  ASSERT_EQ(AddMember(archive, "keep.txt", "kept"), kZipOk);
+  ASSERT_EQ(AddMember(archive, "myabs.tmp", "old"), kZipOk);
+  hgtest::WriteFile(root + "/myabs.tmp", std::string(100000, 'n'));
+
+  const std::string a = Win(archive);
+  const std::string item = Win(root + "/myabs.tmp");
+  for (int action : {kZipReplaceMember, kZipZipBack}) {
+    ZipCommand c;
+    InitZipCommand(c);
+    c.action = action;
+    c.archivePath = a.c_str();
+    c.items = item.c_str();
+    ASSERT_EQ(dzip(&c), kZipOk);
+  }
+  if (hgtest::HaveProgram("bsdtar")) {
+    EXPECT_EQ(Shell("bsdtar -tf " + Quote(archive) + " >/dev/null"), 0);
+  }
+  if (hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("unzip -tqq " + Quote(archive) + " >/dev/null"), 0);
+  }
+  ASSERT_EQ(ExtractAll(archive, root + "/out"), kUnzipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/keep.txt"), "kept");
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/myabs.tmp"), std::string(100000, 'n'));
+
+  UnzipCommand t;
+  InitUnzipCommand(t);
+  t.action = kUnzipTest;
+  t.archivePath = a.c_str();
+  ASSERT_EQ(dunzip(&t), kUnzipOk);
+  EXPECT_EQ(t.memberCount, 2u);
+}
+
+TEST(ZipWriter, MissingSourceFileLeavesTheArchiveUntouched) {
+  const std::string root = hgtest::MakeTempDir("nosource");
+  const std::string archive = root + "/set.zip";
+  ASSERT_EQ(AddMember(archive, "keep.txt", "kept"), kZipOk);
+  const std::string before = hgtest::ReadFile(archive);
+  const std::string a = Win(archive);
+  const std::string item = Win(root + "/absent.tmp");
+  ZipCommand c;
+  InitZipCommand(c);
+  c.action = kZipReplaceMember;
+  c.archivePath = a.c_str();
+  c.items = item.c_str();
+  EXPECT_EQ(dzip(&c), kZipCannotOpen);
+  EXPECT_EQ(hgtest::ReadFile(archive), before);
+  EXPECT_EQ(Shell("ls -A " + Quote(root) + " | grep -v '^set.zip$' | grep -q ."), 1);  // no temp left
+}
+
+TEST(MemoryStreams, PackAndUnpackRoundTripAndRespectCapacity) {
+  std::string block;
+  for (int i = 0; i < 50; ++i) block += std::string(2150, static_cast<char>('a' + i % 26));
+  std::vector<std::uint8_t> packed(block.size() + 100);
+  PackStreamContext pack{reinterpret_cast<const std::uint8_t*>(block.data()),
+                         static_cast<std::uint32_t>(block.size()), 0, packed.data(), 0,
+                         static_cast<std::uint32_t>(packed.size())};
+  MemoryStream packStream{sizeof(MemoryStream), PackMemoryStream, &pack};
+  ZipCommand z;
+  InitZipCommand(z);
+  z.items = "ZIPINFO";
+  z.level = 15;
+  z.memoryStream = &packStream;
+  ASSERT_EQ(dzip(&z), kZipOk);
+  ASSERT_GT(pack.targetUsed, 0u);
+  ASSERT_LT(pack.targetUsed, block.size());
+
+  std::vector<std::uint8_t> unpacked(block.size());
+  UnpackStreamContext unpack{unpacked.data(), 0, static_cast<std::uint32_t>(unpacked.size()),
+                             packed.data(), pack.targetUsed};
+  MemoryStream unpackStream{sizeof(MemoryStream), UnpackMemoryStream, &unpack};
+  UnzipCommand u;
+  InitUnzipCommand(u);
+  u.action = kUnzipMemory;
+  u.memoryStream = &unpackStream;
+  ASSERT_EQ(dunzip(&u), kUnzipOk);
+  ASSERT_EQ(unpack.targetUsed, block.size());
+  EXPECT_EQ(std::memcmp(unpacked.data(), block.data(), block.size()), 0);
+
+  // A target one byte too small: the engine fails, earlier bytes stay in place.
+  std::vector<std::uint8_t> small(block.size() - 1, 0);
+  UnpackStreamContext tight{small.data(), 0, static_cast<std::uint32_t>(small.size()), packed.data(),
+                            pack.targetUsed};
+  unpackStream.context = &tight;
+  EXPECT_NE(dunzip(&u), kUnzipOk);
+
+  // A target of a few bytes cannot hold the archive: nothing is written into it.
+  std::vector<std::uint8_t> tiny(10);
+  PackStreamContext cramped{reinterpret_cast<const std::uint8_t*>(block.data()),
+                            static_cast<std::uint32_t>(block.size()), 0, tiny.data(), 0, 10};
+  packStream.context = &cramped;
+  EXPECT_EQ(dzip(&z), kZipWriteFailed);
+  EXPECT_EQ(cramped.targetUsed, 0u);
+}
+
+TEST(MemoryStreams, ReadBeyondTheSourceDeliversNothing) {
+  const std::uint8_t source[4] = {1, 2, 3, 4};
+  UnpackStreamContext context{nullptr, 0, 0, source, sizeof source};
+  std::uint8_t buffer[8] = {};
+  const struct {
+    std::uint32_t offsetLow, offsetHigh, wanted, delivered, status;
+  } cases[] = {
+      {0, 0, 2, 2, kStreamStatusMore}, {2, 0, 8, 2, kStreamStatusLast}, {4, 0, 8, 0, kStreamStatusLast},
+      {9, 0, 8, 0, kStreamStatusLast}, {0, 1, 8, 0, kStreamStatusLast},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t count = c.wanted;
+    std::uint32_t status = 99;
+    UnpackMemoryStream(kStreamRead, buffer, &count, c.offsetLow, c.offsetHigh, 0, 0, &context, &status);
+    EXPECT_EQ(count, c.delivered) << c.offsetLow;
+    EXPECT_EQ(status, c.status) << c.offsetLow;
+  }
+}
+
+TEST(ResultTexts, FollowTheTables) {
+  EXPECT_STREQ(FindResultText(4, false)->text, FindResultText(5, false)->text);
+  EXPECT_EQ(FindResultText(48, false)->stringId, 61271);
+  EXPECT_TRUE(FindResultText(48, false)->silentCancel);
+  EXPECT_TRUE(FindResultText(9, true)->silentCancel);
+  EXPECT_EQ(FindResultText(13, true)->stringId, 47);
+  EXPECT_EQ(FindResultText(44, false)->stringId, 61267);
+  EXPECT_EQ(FindResultText(0, false)->text, nullptr);
+  EXPECT_EQ(FindResultText(77, false), nullptr);
+}
+
+}  // namespace
+}  // namespace zipengine::test
