@@ -24,7 +24,7 @@ endfunction()
 
 # hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
 # One GoogleTest executable registered with CTest. The shared test main gives every test
-# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run under xvfb-run.
+# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run on a private virtual display.
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -37,7 +37,7 @@ function(hg_add_test name)
     set(T_TIMEOUT 300)
   endif()
   if(T_GUI)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual display. Xvfb picks a free display number itself
+# (-displayfd), so any number of GUI tests may start at the same time.
+set -euo pipefail
+work="$(mktemp -d)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 200); do
+  [[ -s "$work/display" ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+  sleep 0.05
+done
+[[ -s "$work/display" ]] || { echo "Xvfb gave no display"; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+"$@"
