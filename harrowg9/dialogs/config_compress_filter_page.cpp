@@ -42,20 +42,23 @@ std::string QuoteSemicolonList(std::string_view text) {
   return quoted;
 }
 
+// The list items of a text. An item that holds a blank came in quotes and keeps them, so that
+// it is written back as one item.
 std::vector<std::string> ItemsOf(const std::string& text) {
-  if (text.find('"') == std::string::npos && text.find(';') != std::string::npos)
-    return SplitFilterItems(QuoteSemicolonList(text));
-  return SplitFilterItems(text);
+  const bool semicolonList =
+      text.find('"') == std::string::npos && text.find(';') != std::string::npos;
+  std::vector<std::string> items = SplitFilterItems(semicolonList ? QuoteSemicolonList(text) : text);
+  for (std::string& item : items)
+    if (item.find(' ') != std::string::npos) item = "\"" + item + "\"";
+  return items;
 }
 
-// The text of a list. An item holding a blank is quoted, so that it reads back as one item.
+// The text of a list: each item trimmed and followed by one blank, without the last blank.
 std::string TextOf(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& item : items) {
     const std::string_view trimmed = Trimmed(item);
-    if (trimmed.empty()) continue;
-    const bool quote = trimmed.find(' ') != std::string_view::npos && trimmed.front() != '"';
-    text.append(quote ? "\"" : "").append(trimmed).append(quote ? "\" " : " ");
+    if (!trimmed.empty()) text.append(trimmed).append(" ");
   }
   return std::string(Trimmed(text));
 }
