@@ -36,7 +36,8 @@ std::string QuoteSemicolonList(std::string_view text) {
   while (!text.empty()) {
     const std::size_t end = std::min(text.find(';'), text.size());
     const std::string_view item = Trimmed(text.substr(0, end));
-    if (!item.empty()) quoted.append(quoted.empty() ? "" : " ").append("\"").append(item).append("\"");
+    if (!item.empty())
+      quoted.append(quoted.empty() ? "" : " ").append("\"").append(item).append("\"");
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return quoted;
@@ -47,7 +48,8 @@ std::string QuoteSemicolonList(std::string_view text) {
 std::vector<std::string> ItemsOf(const std::string& text) {
   const bool semicolonList =
       text.find('"') == std::string::npos && text.find(';') != std::string::npos;
-  std::vector<std::string> items = SplitFilterItems(semicolonList ? QuoteSemicolonList(text) : text);
+  std::vector<std::string> items =
+      SplitFilterItems(semicolonList ? QuoteSemicolonList(text) : text);
   for (std::string& item : items)
     if (item.find(' ') != std::string::npos) item = "\"" + item + "\"";
   return items;

@@ -1,8 +1,8 @@
 #include "harrowg9/dialogs/config_ftp2.h"
 
+#include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/stored_password.h"
 #include "harrowg9/dialogs/user_machine_mirror.h"
-#include "harrowg9/shell/process_state.h"
 #include "platform/ui/message_box.h"
 
 using namespace platform;
@@ -13,16 +13,12 @@ namespace {
 constexpr UINT kEnterFirewallId = 48308;
 
 int LoadFirewallInt(const Setting& setting, int builtInDefaults) {
-  if (builtInDefaults) return BuiltInInt(setting);
-  if (g_bServiceChildMode) return GetUserMachineInt(kProductMachineKey, setting.key, DefaultInt(setting));
-  return ReadSetting(setting);
+  return builtInDefaults ? BuiltInInt(setting) : ReadRunUserSetting(setting, kProductMachineKey);
 }
 
 std::string LoadFirewallText(const Setting& setting, int builtInDefaults) {
-  if (builtInDefaults) return BuiltInText(setting);
-  if (!g_bServiceChildMode) return ReadSettingText(setting);
-  std::string text = GetUserMachineString(kProductMachineKey, setting.key, DefaultText(setting));
-  return setting.type == SettingType::Scrambled ? PasswordFromStoredText(text) : text;
+  return builtInDefaults ? BuiltInText(setting)
+                         : ReadRunUserSettingText(setting, kProductMachineKey);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/config_log_page.h"
 
+#include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/user_machine_mirror.h"
-#include "harrowg9/shell/process_state.h"
 
 using namespace platform;
 using namespace settings;
@@ -9,9 +9,7 @@ using namespace settings;
 namespace {
 
 int LoadLogInt(const Setting& setting, int builtInDefaults) {
-  if (builtInDefaults) return BuiltInInt(setting);
-  if (g_bServiceChildMode) return GetUserMachineInt(kProductMachineKey, setting.key, DefaultInt(setting));
-  return ReadSetting(setting);
+  return builtInDefaults ? BuiltInInt(setting) : ReadRunUserSetting(setting, kProductMachineKey);
 }
 
 }  // namespace

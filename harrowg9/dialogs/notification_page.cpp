@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/notification_page.h"
 
+#include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/user_machine_mirror.h"
-#include "harrowg9/shell/process_state.h"
 #include "platform/ui/message_box.h"
 
 using namespace platform;
@@ -10,11 +10,6 @@ using namespace settings;
 namespace {
 
 constexpr UINT kNoRecipientsId = 49993;
-
-std::string LoadNotificationText(const Setting& setting) {
-  if (g_bServiceChildMode) return GetUserMachineString(kNotification, setting.key, DefaultText(setting));
-  return ReadSettingText(setting);
-}
 
 void StoreNotificationText(const Setting& setting, const std::string& text) {
   WriteSettingText(setting, text);
@@ -25,11 +20,11 @@ void StoreNotificationText(const Setting& setting, const std::string& text) {
 
 CNotificationPageS::CNotificationPageS()
     : COptionPage(30400, "Backup::E-mail Notification", TRUE),
-      m_strCc(LoadNotificationText(kCc)),
-      m_strMessage(LoadNotificationText(kMessage)),
-      m_strSubject(LoadNotificationText(kSubject)),
-      m_strTo(LoadNotificationText(kTo)),
-      m_strFrom(LoadNotificationText(kFrom)) {
+      m_strCc(ReadRunUserSettingText(kCc, kNotification)),
+      m_strMessage(ReadRunUserSettingText(kMessage, kNotification)),
+      m_strSubject(ReadRunUserSettingText(kSubject, kNotification)),
+      m_strTo(ReadRunUserSettingText(kTo, kNotification)),
+      m_strFrom(ReadRunUserSettingText(kFrom, kNotification)) {
   SnapshotValues();
 }
 

@@ -22,7 +22,13 @@ inline std::atomic<int> g_bUseWindowsBurner{0};
 inline int WindowsVersionClass = 6;
 
 // The five folder settings of the process.
-enum class ProcessFolder { BackupSetPath, BackupFolderPath, ScriptFolderPath, LogFolderPath, TempPath };
+enum class ProcessFolder {
+  BackupSetPath,
+  BackupFolderPath,
+  ScriptFolderPath,
+  LogFolderPath,
+  TempPath
+};
 
 // The option pages may change a folder while run threads read it, so every access is locked.
 std::string GetProcessFolder(ProcessFolder folder);

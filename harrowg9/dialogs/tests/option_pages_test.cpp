@@ -47,8 +47,8 @@ struct JobPages {
   CConfigFTP4 ftp4{0, 0};
 
   std::vector<COptionPage*> All() {
-    return {&compress, &filter, &cd, &removable, &advanced, &folder, &log,
-            &overwrite, &online, &date, &ftp1, &ftp3, &ftp4};
+    return {&compress,  &filter, &cd,   &removable, &advanced, &folder, &log,
+            &overwrite, &online, &date, &ftp1,      &ftp3,     &ftp4};
   }
 };
 
@@ -149,8 +149,9 @@ TEST_F(OptionPagesTest, CancelPutsBackWhatEachShownPageHeldWhenShown) {
   CConfigAdvancedPage advanced(1, 0);
   CConfigFTP1 login(1, 0);
   OptionSheetRun sheet({&compress, &advanced, &login});
-  for (COptionPage* page : {static_cast<COptionPage*>(&compress), static_cast<COptionPage*>(&advanced),
-                            static_cast<COptionPage*>(&login)})
+  for (COptionPage* page :
+       {static_cast<COptionPage*>(&compress), static_cast<COptionPage*>(&advanced),
+        static_cast<COptionPage*>(&login)})
     ASSERT_TRUE(sheet.ShowPage(page));
   compress.m_nCompressionLevel = 9;
   advanced.m_bMoveFiles = 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harrowg9/dialogs/config_preview_page.h"
+#include "harrowg9/dialogs/default_options_pages.h"
 #include "harrowg9/dialogs/config_setup_page.h"
 #include "harrowg9/shell/preview_options.h"
 #include "platform/registry/app_profile.h"
@@ -35,7 +36,9 @@ class ProgramPagesTest : public SettingsTest {
   // Operations that record what they were asked and fail where told.
   SetupFolderOperations Recording(bool catalogCopyFails = false) {
     SetupFolderOperations operations;
-    operations.createDirectoryTree = [this](const std::string& folder) { created.push_back(folder); };
+    operations.createDirectoryTree = [this](const std::string& folder) {
+      created.push_back(folder);
+    };
     operations.copyTaskScriptFilesTree = [this](const std::string&, const std::string& to) {
       copied.push_back("scripts " + to);
       return true;
@@ -140,6 +143,22 @@ TEST_F(ProgramPagesTest, PreviewPageChangesTheProcessOptionsAndTheStore) {
   preview.m_nSizeLimit = 0;
   ASSERT_TRUE(preview.OnOK());
   EXPECT_EQ(GetPreviewProcessOptions().block.sizeLimitBytes, 5000000) << "0 keeps the limit";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramPagesTest, TheDefaultOptionsSheetWritesTheStoreFromEveryPageButExtract) {
+  const auto pages = MakeDefaultOptionsPages();
+  std::vector<platform::UINT> templates;
+  for (const auto& page : pages) {
+    EXPECT_EQ(page->m_bWriteProfile, 1) << page->Caption();
+    templates.push_back(page->TemplateId());
+  }
+  EXPECT_EQ(templates, (std::vector<platform::UINT>{10, 12, 30376, 30355, 30356, 30000, 30347,
+                                                    30358, 30400, 30342, 30350, 30351, 30352,
+                                                    30353, 30354, 30366, 27, 28}));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ class SettingsTest : public ::testing::Test {
   // Whether the store holds anything at all.
   static bool StoreIsEmpty() {
     platform::HKEY key = nullptr;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, kSettingsStoreKey,
-                               platform::KEY_READ, &key) != platform::ERROR_SUCCESS)
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, kSettingsStoreKey, platform::KEY_READ,
+                               &key) != platform::ERROR_SUCCESS)
       return true;
     platform::DWORD subKeys = 0;
     platform::DWORD values = 0;
@@ -42,5 +42,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   // Makes the user's machine-wide key exist, as the start-up does when it copies the folders.
-  static void CreateUserMachineKey() { WriteUserMachineString(kProductMachineKey, "Temp Path", "C:\\Temp"); }
+  static void CreateUserMachineKey() {
+    WriteUserMachineString(kProductMachineKey, "Temp Path", "C:\\Temp");
+  }
 };

@@ -1,3 +1,5 @@
+#include "harrowg9/dialogs/settings_table.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -5,7 +7,6 @@
 #include <string>
 #include <variant>
 
-#include "harrowg9/dialogs/settings_table.h"
 #include "platform/base/times.h"
 #include "platform/registry/app_profile.h"
 #include "settings_fixture.h"
@@ -210,10 +211,11 @@ TEST_F(SettingsTableTest, ValuesWriteToTheNamedProfileAndReadBack) {
 
   // The profile is the registry key the programs share.
   platform::HKEY key = nullptr;
-  ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER,
-                                   "Software\\Brindlecot\\Harrowgleam\\9.00\\Configuration - Compress",
-                                   platform::KEY_READ, &key),
-            platform::ERROR_SUCCESS);
+  ASSERT_EQ(
+      platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER,
+                             "Software\\Brindlecot\\Harrowgleam\\9.00\\Configuration - Compress",
+                             platform::KEY_READ, &key),
+      platform::ERROR_SUCCESS);
   platform::DWORD type = 0;
   platform::DWORD value = 0;
   platform::DWORD size = sizeof value;
