@@ -1,0 +1,24 @@
+#pragma once
+// "Remote Backup::Brindlecot Backup Server Login": the login of the online backup service.
+#include <string>
+
+#include "harrowg9/dialogs/option_page.h"
+
+class CConfigOnlinePage : public COptionPage {
+ public:
+  CConfigOnlinePage(int writeProfile, int builtInDefaults);
+
+  std::string m_strLogon;
+  std::string m_strPassword;  // at most 59 characters
+  int m_bSavePassword;
+
+  platform::BOOL OnOK() override;
+  void OnReset() override;
+  void SnapshotValues() override;
+
+ private:
+  struct Values {
+    int savePassword;
+    std::string logon, password;
+  } snapshot_;
+};

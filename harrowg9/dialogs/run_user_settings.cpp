@@ -1,0 +1,16 @@
+#include "harrowg9/dialogs/run_user_settings.h"
+
+#include "harrowg9/dialogs/stored_password.h"
+#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "harrowg9/shell/process_state.h"
+
+int ReadRunUserSetting(const Setting& setting, const char* mirrorSection) {
+  if (!g_bServiceChildMode) return ReadSetting(setting);
+  return GetUserMachineInt(mirrorSection, setting.key, DefaultInt(setting));
+}
+
+std::string ReadRunUserSettingText(const Setting& setting, const char* mirrorSection) {
+  if (!g_bServiceChildMode) return ReadSettingText(setting);
+  std::string text = GetUserMachineString(mirrorSection, setting.key, DefaultText(setting));
+  return setting.type == SettingType::Scrambled ? PasswordFromStoredText(text) : text;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A named, empty settings store and per-user machine keys for each test, and the process-wide
+// values the pages read put back afterwards.
+#include <gtest/gtest.h>
+
+#include "harrowg9/dialogs/settings_store.h"
+#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "harrowg9/shell/process_state.h"
+#include "platform/registry/registry.h"
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NameSettingsStore();
+    Clear();
+    g_bServiceChildMode = 0;
+    g_strRunUserName = "ann";
+  }
+  void TearDown() override {
+    Clear();
+    g_bServiceChildMode = 0;
+    g_strRunUserName.clear();
+  }
+
+  static void Clear() {
+    platform::RegDeleteTree(platform::HKEY_CURRENT_USER, kSettingsStoreKey);
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductMachineKey);
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, "Notification");
+  }
+
+  // Whether the store holds anything at all.
+  static bool StoreIsEmpty() {
+    platform::HKEY key = nullptr;
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, kSettingsStoreKey, platform::KEY_READ,
+                               &key) != platform::ERROR_SUCCESS)
+      return true;
+    platform::DWORD subKeys = 0;
+    platform::DWORD values = 0;
+    platform::RegQueryInfoKey(key, &subKeys, nullptr, &values, nullptr, nullptr);
+    platform::RegCloseKey(key);
+    return subKeys == 0 && values == 0;
+  }
+
+  // Makes the user's machine-wide key exist, as the start-up does when it copies the folders.
+  static void CreateUserMachineKey() {
+    WriteUserMachineString(kProductMachineKey, "Temp Path", "C:\\Temp");
+  }
+};

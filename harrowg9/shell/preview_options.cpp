@@ -1,0 +1,20 @@
+#include "harrowg9/shell/preview_options.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex optionsMutex;
+PreviewProcessOptions options;
+
+}  // namespace
+
+PreviewProcessOptions GetPreviewProcessOptions() {
+  std::lock_guard guard(optionsMutex);
+  return options;
+}
+
+void SetPreviewProcessOptions(const PreviewProcessOptions& replacement) {
+  std::lock_guard guard(optionsMutex);
+  options = replacement;
+}

@@ -1,0 +1,21 @@
+#include "harrowg9/shell/process_state.h"
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+std::mutex folderMutex;
+std::array<std::string, 5> folders;
+
+}  // namespace
+
+std::string GetProcessFolder(ProcessFolder folder) {
+  std::lock_guard guard(folderMutex);
+  return folders[static_cast<std::size_t>(folder)];
+}
+
+void SetProcessFolder(ProcessFolder folder, std::string_view path) {
+  std::lock_guard guard(folderMutex);
+  folders[static_cast<std::size_t>(folder)] = path;
+}
