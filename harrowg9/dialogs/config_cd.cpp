@@ -13,7 +13,7 @@ CConfigCD::CConfigCD(int writeProfile, int builtInDefaults)
       m_nBurnMethod(LoadInt(kMethod, builtInDefaults)),
       m_bAutoBurn(LoadInt(kAuto, builtInDefaults)),
       m_b4GBLimit(ReadSetting(k4GB)),
-      m_bUseWindowsEngine(builtInDefaults ? 0 : g_bUseWindowsBurner.load()),
+      m_bUseWindowsEngine(builtInDefaults ? 0 : UseDiscWriterServer.load()),
       m_bUdf(LoadInt(kUDF, builtInDefaults)),
       m_bMemoryZip(LoadInt(kMemoryZip, builtInDefaults)),
       m_nVerify(LoadInt(kVerify, builtInDefaults)),
@@ -23,7 +23,7 @@ CConfigCD::CConfigCD(int writeProfile, int builtInDefaults)
   SnapshotValues();
 }
 
-bool CConfigCD::CanChooseWindowsEngine() { return WindowsVersionClass >= 6 && g_bImapi2Available; }
+bool CConfigCD::CanChooseWindowsEngine() { return OsClass >= 6 && Imapi2Present; }
 
 void CConfigCD::DeriveMethodFlags() {
   m_bEraseDisc = m_nBurnMethod == 1;
@@ -50,7 +50,7 @@ BOOL CConfigCD::OnOK() {
     const int ownRecorder = m_bUseWindowsEngine ? 0 : 1;
     WriteSetting(kMAPI, ownRecorder);
     WriteUserMachineInt(kProductMachineKey, kMAPI.key, ownRecorder);
-    g_bUseWindowsBurner = m_bUseWindowsEngine ? 1 : 0;
+    UseDiscWriterServer = m_bUseWindowsEngine ? 1 : 0;
   }
   return TRUE;
 }

@@ -22,13 +22,13 @@ CConfigSetupPage::CConfigSetupPage(int writeProfile)
       m_strTempPath(ReadSettingText(kTempPath)),
       m_strCatalogFolder(GetProcessFolder(ProcessFolder::BackupSetPath)),
       m_nTrayIcon(ReadSetting(kTrayIcon)),
-      m_bFullCatalogPath(g_bFullPath.load()),
+      m_bFullCatalogPath(FullPathFlag.load()),
       m_bNoSplash(!ReadSetting(kShowSplashScreen)),
       m_strBackupFolder(GetProcessFolder(ProcessFolder::BackupFolderPath)),
       m_strScriptFolder(GetProcessFolder(ProcessFolder::ScriptFolderPath)),
       m_strLogFolder(GetProcessFolder(ProcessFolder::LogFolderPath)),
       m_nImapi1(ReadSetting(kIMAPI1)),
-      m_bNoStartPage(!g_bShowStartPage.load()) {
+      m_bNoStartPage(!ShowStartPage.load()) {
   if (m_strTempPath.empty()) m_strTempPath = GetProcessFolder(ProcessFolder::TempPath);
 }
 
@@ -36,7 +36,7 @@ void CConfigSetupPage::StoreFolder(ProcessFolder folder, const std::string& targ
                                    const Setting& setting) {
   SetProcessFolder(folder, target);
   WriteSettingText(setting, target);
-  WriteProductMachineString(g_strRunUserName, setting.key, target);
+  WriteProductMachineString(UserName, setting.key, target);
 }
 
 bool CConfigSetupPage::MoveFolder(
@@ -77,11 +77,11 @@ BOOL CConfigSetupPage::OnOK() {
   WriteSetting(kShowSplashScreen, !m_bNoSplash);
   WriteSetting(kShowStartPage, !m_bNoStartPage);
   WriteSetting(kAssociation, m_bCheckAssociation);
-  g_bShowStartPage = !m_bNoStartPage;
+  ShowStartPage = !m_bNoStartPage;
   if (scriptsMoved && operations.reloadTasks) operations.reloadTasks();
-  if ((m_bFullCatalogPath != 0) != (g_bFullPath.load() != 0)) {
+  if ((m_bFullCatalogPath != 0) != (FullPathFlag.load() != 0)) {
     WriteSetting(kFullPath, m_bFullCatalogPath);
-    g_bFullPath = m_bFullCatalogPath ? 1 : 0;
+    FullPathFlag = m_bFullCatalogPath ? 1 : 0;
     if (operations.redrawCatalogItems) operations.redrawCatalogItems();
   }
   return TRUE;

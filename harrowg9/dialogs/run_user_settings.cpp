@@ -5,12 +5,12 @@
 #include "harrowg9/shell/process_state.h"
 
 int ReadRunUserSetting(const Setting& setting, const char* mirrorSection) {
-  if (!g_bServiceChildMode) return ReadSetting(setting);
+  if (!ServiceChildFlag) return ReadSetting(setting);
   return GetUserMachineInt(mirrorSection, setting.key, DefaultInt(setting));
 }
 
 std::string ReadRunUserSettingText(const Setting& setting, const char* mirrorSection) {
-  if (!g_bServiceChildMode) return ReadSettingText(setting);
+  if (!ServiceChildFlag) return ReadSettingText(setting);
   std::string text = GetUserMachineString(mirrorSection, setting.key, DefaultText(setting));
   return setting.type == SettingType::Scrambled ? PasswordFromStoredText(text) : text;
 }

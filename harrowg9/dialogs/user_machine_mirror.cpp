@@ -10,8 +10,8 @@ using namespace platform;
 namespace {
 
 std::string UserKey(const std::string& section) {
-  if (g_strRunUserName.empty()) return {};
-  return section + "\\" + g_strRunUserName;
+  if (UserName.empty()) return {};
+  return section + "\\" + UserName;
 }
 
 std::string ReadString(const std::string& subKey, const std::string& value) {

@@ -1,6 +1,6 @@
 #pragma once
 // Per-user copies of some settings under HKEY_LOCAL_MACHINE, keyed by the run's user name
-// (g_strRunUserName), so that a process started for another user finds that user's choices.
+// (UserName), so that a process started for another user finds that user's choices.
 // The key is "<section>\<user>" below HKLM; the section is the product key or a bare name such
 // as "Notification". Numbers are 4-byte binary values, texts REG_SZ. Reads fall back to the
 // default; writes fail quietly. Without a user name nothing is read or written.

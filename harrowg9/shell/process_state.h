@@ -9,17 +9,17 @@
 // Set when the command line holds " /S" and a user name: the process runs for that user, whose
 // own settings store may be out of reach, so settings a run needs come from the per-user mirror.
 // Written before any thread starts.
-inline int g_bServiceChildMode = 0;
+inline int ServiceChildFlag = 0;
 // The user named after " /S", else the logged-on user; names the per-user machine keys.
-inline std::string g_strRunUserName;
+inline std::string UserName;
 
 // The disc-writing interface of the system is present (kept at start-up).
-inline int g_bImapi2Available = 0;
+inline int Imapi2Present = 0;
 // 1: burn through the system's disc-writer server; 0: through our own recorder layer. The disc
 // page changes it while burns may read it.
-inline std::atomic<int> g_bUseWindowsBurner{0};
+inline std::atomic<int> UseDiscWriterServer{0};
 // The version class the start-up derived (6: the newest family; below 6: older systems).
-inline int WindowsVersionClass = 6;
+inline int OsClass = 6;
 
 // The five folder settings of the process.
 enum class ProcessFolder {
@@ -35,5 +35,5 @@ std::string GetProcessFolder(ProcessFolder folder);
 void SetProcessFolder(ProcessFolder folder, std::string_view path);
 
 // Display flags read at start-up: catalogs shown with their full path; the start page shown.
-inline std::atomic<int> g_bFullPath{0};
-inline std::atomic<int> g_bShowStartPage{1};
+inline std::atomic<int> FullPathFlag{0};
+inline std::atomic<int> ShowStartPage{1};

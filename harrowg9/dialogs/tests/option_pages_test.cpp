@@ -191,7 +191,7 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
   WriteSetting(settings::kLogonType, 0);
   WriteSettingText(settings::kTo, "profile@example.org");
 
-  g_bServiceChildMode = 1;
+  ServiceChildFlag = 1;
   CConfigLogPage log(0, 0);
   EXPECT_EQ(log.m_nLogLevel, 1);
   EXPECT_EQ(log.m_bClearLog, 1);
@@ -203,14 +203,14 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
   EXPECT_EQ(CNotificationPageS().m_strTo, "mirror@example.org");
 
   // Another user's runs find nothing of ann's and take the defaults.
-  g_strRunUserName = "bob";
+  UserName = "bob";
   EXPECT_EQ(CConfigLogPage(0, 0).m_nLogLevel, 2);
   EXPECT_EQ(CConfigFTP2(0, 0).m_nFirewallType, 0);
   EXPECT_EQ(CNotificationPageS().m_strMessage,
             "Backup of '%Task%' completed.  The status is '%Status%'.");
 
-  g_bServiceChildMode = 0;
-  g_strRunUserName = "ann";
+  ServiceChildFlag = 0;
+  UserName = "ann";
   EXPECT_EQ(CConfigLogPage(0, 0).m_nLogLevel, 0);
   EXPECT_EQ(CConfigFTP2(0, 0).m_nFirewallType, 0);
 }
@@ -475,22 +475,22 @@ TEST_F(OptionPagesTest, PageRulesOnShowingAndOk) {
 }
 
 TEST_F(OptionPagesTest, TheDiscWriterChoiceIsStoredOnlyWhereTheSystemOffersIt) {
-  const int imapi = g_bImapi2Available;
-  g_bImapi2Available = 0;
+  const int imapi = Imapi2Present;
+  Imapi2Present = 0;
   CConfigCD cd(1, 0);
   cd.m_bUseWindowsEngine = 1;
   ASSERT_TRUE(cd.OnOK());
   EXPECT_EQ(GetProfileInt("CD", "MAPI", 77), 77u);
-  EXPECT_EQ(g_bUseWindowsBurner.load(), 0);
+  EXPECT_EQ(UseDiscWriterServer.load(), 0);
 
-  g_bImapi2Available = 1;
+  Imapi2Present = 1;
   CreateUserMachineKey();
   ASSERT_TRUE(cd.OnOK());
   EXPECT_EQ(ReadSetting(settings::kMAPI), 0);
   EXPECT_EQ(GetUserMachineInt(kProductMachineKey, "MAPI", 77), 0);
-  EXPECT_EQ(g_bUseWindowsBurner.load(), 1);
-  g_bUseWindowsBurner = 0;
-  g_bImapi2Available = imapi;
+  EXPECT_EQ(UseDiscWriterServer.load(), 1);
+  UseDiscWriterServer = 0;
+  Imapi2Present = imapi;
 }
 
 }  // namespace

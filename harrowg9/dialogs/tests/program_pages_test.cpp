@@ -29,7 +29,7 @@ class ProgramPagesTest : public SettingsTest {
   }
   void TearDown() override {
     SetPreviewProcessOptions(savedPreview_);
-    g_bFullPath = 0;
+    FullPathFlag = 0;
     SettingsTest::TearDown();
   }
 
@@ -115,7 +115,7 @@ TEST_F(ProgramPagesTest, CatalogPathDisplayIsWrittenOnlyWhenChanged) {
   setup.m_bFullCatalogPath = 1;
   ASSERT_TRUE(setup.OnOK());
   EXPECT_EQ(ReadSetting(settings::kFullPath), 1);
-  EXPECT_EQ(g_bFullPath.load(), 1);
+  EXPECT_EQ(FullPathFlag.load(), 1);
   EXPECT_EQ(redraws, 1);
 }
 

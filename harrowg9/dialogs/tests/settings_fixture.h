@@ -13,13 +13,13 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     NameSettingsStore();
     Clear();
-    g_bServiceChildMode = 0;
-    g_strRunUserName = "ann";
+    ServiceChildFlag = 0;
+    UserName = "ann";
   }
   void TearDown() override {
     Clear();
-    g_bServiceChildMode = 0;
-    g_strRunUserName.clear();
+    ServiceChildFlag = 0;
+    UserName.clear();
   }
 
   static void Clear() {
