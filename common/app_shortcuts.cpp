@@ -1,0 +1,72 @@
+#include "common/app_shortcuts.h"
+
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/registry_helpers.h"
+#include "common/resource_strings.h"
+#include "common/shell_file_helpers.h"
+#include "common/shell_folders.h"
+#include "platform/base/last_error.h"
+#include "platform/process/shell_link.h"
+
+namespace {
+
+constexpr platform::UINT kApplicationTitle = 57344;
+
+std::string ShortcutPathIn(const std::string& folder) {
+  return JoinPath(folder, LoadResString(kApplicationTitle) + ".LNK");
+}
+
+// Where the shortcut of a folder is kept ("x.LNK" is kept as "x.desktop" here).
+std::string StoredShortcutIn(const std::string& folder) {
+  return platform::ShellLinkFilePath(ShortcutPathIn(folder));
+}
+
+std::string StartMenuFolder() {
+  std::string folder;
+  GetStartMenuFolderPath(folder);
+  return folder;
+}
+
+std::string DesktopFolder() {
+  std::string folder;
+  GetDesktopFolderPath(folder);
+  return folder;
+}
+
+bool ShortcutExistsIn(const std::string& folder) {
+  return !folder.empty() && GetPathKind(StoredShortcutIn(folder)) == PATH_FILE;
+}
+
+int DeleteShortcutIn(const std::string& folder) {
+  if (folder.empty()) return PATH_MISSING;
+  const std::string stored = StoredShortcutIn(folder);
+  const int kind = GetPathKind(stored);
+  if (kind != PATH_FILE) return kind;
+  return DeletePathSilently(stored);
+}
+
+}  // namespace
+
+int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description) {
+  if (platform::CreateShellLink(linkPath, target, description)) return 0;
+  const platform::DWORD error = platform::GetLastError();
+  return error == 0 ? static_cast<int>(platform::ERROR_CANTWRITE) : static_cast<int>(error);
+}
+
+int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath) {
+  const std::string link = ShortcutPathIn(folder);
+  if (linkPath != nullptr) *linkPath = link;
+  return CreateShellLink(link, target, "Shortcut to " + LoadResString(kApplicationTitle));
+}
+
+std::string InstalledProgramPath() {
+  return ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path") + "\\HARROWG9.EXE";
+}
+
+int CreateStartMenuShortcut() { return CreateAppShortcutIn(StartMenuFolder(), InstalledProgramPath(), nullptr); }
+int CreateDesktopShortcut() { return CreateAppShortcutIn(DesktopFolder(), InstalledProgramPath(), nullptr); }
+bool StartMenuShortcutExists() { return ShortcutExistsIn(StartMenuFolder()); }
+bool DesktopShortcutExists() { return ShortcutExistsIn(DesktopFolder()); }
+int DeleteStartMenuShortcut() { return DeleteShortcutIn(StartMenuFolder()); }
+int DeleteDesktopShortcut() { return DeleteShortcutIn(DesktopFolder()); }

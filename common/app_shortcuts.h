@@ -1,0 +1,23 @@
+#pragma once
+// The program's shortcuts in the Start menu and on the desktop, named after the application
+// title and pointing at the installed program.
+#include <string>
+
+// A shortcut saved at linkPath; 0 when saved, else the Windows error code.
+int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description);
+
+// "<folder>\<title>.LNK" described as "Shortcut to <title>"; the link's path in *linkPath when
+// given. The result code of CreateShellLink.
+int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath);
+
+// The installed program: HKLM product key "Installed Path" + "\HARROWG9.EXE".
+std::string InstalledProgramPath();
+
+int CreateStartMenuShortcut();
+int CreateDesktopShortcut();
+bool StartMenuShortcutExists();
+bool DesktopShortcutExists();
+// Deletes the shortcut when it exists (the shell's result, 0 = done); otherwise the path kind
+// of the place it would have (0 missing, 2 folder).
+int DeleteStartMenuShortcut();
+int DeleteDesktopShortcut();

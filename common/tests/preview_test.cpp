@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/preview_classifier.h"
+#include "common/preview_helpers.h"
+#include "common/preview_host.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/ui/scripted_prompter.h"
+
+namespace {
+
+TEST(PreviewPatterns, MatchAsThePaneDoes) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"README", "MYREADME", true},     {"README", "README.TXT", false}, {"README", "README", true},
+      {"*.TXT", "A.TXT", true},         {"*.TXT", "MY.NOTES.TXT", true}, {"*.TXT", "A.TXT.BAK", false},
+      {"*.TXT", "A.DOC", false},        {"*", "ANY", false},             {"*.*", "A.B", false},  // a closing star matches nothing
+     
+      {".TXT", "NOTES.TXT", true},      {"?.C", "X.C", true},            {"?.C", "AB.C", true},
+      {"A?", "A", true},                {"", "", true},                  {"", "A", false},
+      {"RREADME", "RRREADME", true},    {"*X", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchPreviewPattern(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+}
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    posix_ = hgtest::MakeTempDir("preview");
+    folder_ = platform::ToWindowsPath(posix_);
+    previous_ = PreviewHost();
+  }
+  void TearDown() override {
+    if (PreviewHost().fileTypes != nullptr) platform::GlobalFree(PreviewHost().fileTypes);
+    PreviewHost() = previous_;
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    hgtest::WriteFile(posix_ + "/" + name, bytes);
+    return folder_ + "\\" + name;
+  }
+  // The pane's table: a count, then the records.
+  void SetTable(const std::vector<std::pair<std::string, platform::WORD>>& patterns) {
+    const platform::HGLOBAL table =
+        platform::GlobalAlloc(platform::GHND, 2 + patterns.size() * sizeof(PreviewPattern));
+    auto* bytes = static_cast<unsigned char*>(platform::GlobalLock(table));
+    bytes[0] = static_cast<unsigned char>(patterns.size());
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+      PreviewPattern record{};
+      std::strncpy(record.pattern, patterns[i].first.c_str(), sizeof record.pattern - 1);
+      record.typeCode = patterns[i].second;
+      std::memcpy(bytes + 2 + i * sizeof record, &record, sizeof record);
+    }
+    platform::GlobalUnlock(table);
+    PreviewHost().fileTypes = table;
+  }
+
+  std::string posix_;
+  std::string folder_;
+  PreviewHostState previous_;
+};
+
+TEST_F(PreviewTest, ClassifiesByTableExclusionsAndFirstBytes) {
+  SetTable({{"*.TXT", 10}, {"README", 11}});
+  PreviewHost().exclusions = "*.*;*;*.tmp;";
+  PreviewHost().exclusionsOn = true;
+
+  EXPECT_EQ(ClassifyPreviewFile(Write("empty.txt", "")), 0);
+  EXPECT_FALSE(IsExistingViewableFile(folder_ + "\\empty.txt"));
+  EXPECT_EQ(ClassifyPreviewFile(Write("work.tmp", "x")), 0);
+  EXPECT_EQ(ClassifyPreviewFile(Write("notes.txt", "x")), 1);
+  EXPECT_EQ(PreviewHost().currentType, 10);
+  EXPECT_EQ(ClassifyPreviewFile(Write("myreadme", "x")), 1);
+  EXPECT_EQ(PreviewHost().currentType, 11);
+  EXPECT_TRUE(IsExistingViewableFile(folder_ + "\\notes.txt"));
+  EXPECT_FALSE(IsExistingViewableFile(folder_ + "\\missing.txt"));
+
+  std::string write(110, '\0');
+  write[0] = '\x31';
+  write[1] = '\xBE';
+  const std::string oldWord = write;
+  write[96] = 1;
+  const struct {
+    std::string bytes;
+    platform::WORD code;
+  } cases[] = {
+      {std::string("\xD0\xCF\x11\xE0", 4), kPreviewTypeWordDocument},
+      {std::string("\x9B\xA5xx", 4), kPreviewTypeWordDocument},
+      {std::string("\xDB\xA5xx", 4), kPreviewTypeWordDocument},
+      {write, kPreviewTypeWriteDocument},
+      {oldWord, kPreviewTypeWordDocument},
+      {std::string("\xFFWPC\0\0\0\0\0\0\x02", 11), kPreviewTypeWordPerfectDocument},
+      {std::string("\xFFWPC\0\0\0\0\0\0\x03", 11), 0},
+      {"[ver]\n", kPreviewTypeTextDocument},
+      {"plain", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassifyPreviewFile(Write("document.bin", c.bytes)), 1);
+    EXPECT_EQ(PreviewHost().currentType, c.code) << c.bytes.size();
+  }
+  // The exclusion option off lets the excluded name through.
+  PreviewHost().exclusionsOn = false;
+  EXPECT_EQ(ClassifyPreviewFile(folder_ + "\\work.tmp"), 1);
+}
+
+TEST_F(PreviewTest, BuffersAndPrintSetup) {
+  PreviewHost().colourCount = 16;
+  void* palette = AllocPaletteBuffer();
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(platform::GlobalSize(platform::GlobalHandle(palette)), 16u * 4 + 8);
+  EXPECT_EQ(static_cast<unsigned char*>(palette)[71], 0);
+  FreeGlobalPointer(palette);
+  EXPECT_EQ(platform::GlobalHandle(palette), nullptr);
+
+  ASSERT_EQ(AllocPreviewTextBuffer(100), 1);
+  char* first = PreviewTextBuffer();
+  EXPECT_STREQ(first, "");
+  ASSERT_EQ(AllocPreviewTextBuffer(200), 1);
+  EXPECT_EQ(platform::GlobalSize(platform::GlobalHandle(PreviewTextBuffer())), 200u);
+  UnlockAndFreeGlobal(nullptr);
+
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  platform::PrintSetupSettings landscape;
+  landscape.orientation = platform::DMORIENT_LANDSCAPE;
+  prompter->AnswerPrintSetup(landscape);
+  EXPECT_EQ(ShowPrintSetupDialog(0), 1);
+  EXPECT_EQ(PreviewHost().orientation, platform::DMORIENT_LANDSCAPE);
+  prompter->CancelPrintSetup();
+  EXPECT_EQ(ShowPrintSetupDialog(0), 0);
+  EXPECT_EQ(PreviewHost().orientation, platform::DMORIENT_LANDSCAPE);
+}
+
+TEST_F(PreviewTest, PrinterFontsAreFixedPitchFamilies) {
+  if (!hgtest::HaveProgram("fc-list")) GTEST_SKIP() << "fc-list is not installed (package fontconfig)";
+  const int listed = EnumPrinterFonts();
+  const PreviewHostState& host = PreviewHost();
+  if (listed == 0) {
+    EXPECT_EQ(host.printerFonts, nullptr);
+    GTEST_SKIP() << "no fixed-pitch fonts are installed";
+  }
+  ASSERT_GT(host.printerFontCount, 0);
+  EXPECT_LE(host.printerFontCount, kMaxPrinterFonts);
+  EXPECT_NE(host.printerFonts[0], '\0');
+  EXPECT_EQ(host.printerFonts[kPrinterFontNameSize - 1], '\0');
+  UnlockAndFreeGlobal(PreviewHost().printerFontsHandle);
+}
+
+}  // namespace

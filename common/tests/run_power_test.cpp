@@ -1,0 +1,57 @@
+#include "common/run_power.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "common/pending_runs.h"
+#include "common/process_privileges.h"
+#include "hgtest/test_root.h"
+#include "platform/process/power.h"
+
+namespace {
+
+TEST(RunPower, RequestsAreOnlyRecordedUnderTheTestRoot) {
+  KeepSystemAwake(true);
+  KeepSystemAwake(false);
+  EXPECT_EQ(ShutDownComputer(), 1);
+  const std::string log = hgtest::ReadFile(platform::PowerRequestLogPath());
+  EXPECT_NE(log.find("keep-awake system display\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("keep-awake off\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("shutdown\n"), std::string::npos) << log;
+  EXPECT_TRUE(IsWindowsNT());
+}
+
+TEST(RunPower, OnlyCountedRunsGiveTheCountBack) {
+  const long before = PendingRunCount();
+  std::vector<PendingRunToken> counted;
+  for (int i = 0; i < 8; ++i) counted.push_back(CountPendingRun());
+  PendingRunToken uncounted;
+  DecrementPendingRunCount(uncounted);
+  EXPECT_EQ(PendingRunCount(), before + 8);
+
+  std::vector<std::thread> threads;
+  for (PendingRunToken& token : counted)
+    threads.emplace_back([&token] {
+      DecrementPendingRunCount(token);
+      DecrementPendingRunCount(token);
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(PendingRunCount(), before);
+  {
+    PendingRunToken dropped = CountPendingRun();
+    PendingRunToken moved = std::move(dropped);
+    EXPECT_FALSE(dropped.IsCounted());
+    EXPECT_EQ(PendingRunCount(), before + 1);
+  }
+  EXPECT_EQ(PendingRunCount(), before);
+}
+
+TEST(RunPower, StartsProgramsAsTheUser) {
+  EXPECT_EQ(StartProgramUnelevated("true", ""), 1);
+  EXPECT_EQ(StartProgramUnelevated("no-such-program-here", "x"), 0);
+  EXPECT_NE(StartProcessUnelevated("no-such-program-here", ""), 0u);
+}
+
+}  // namespace

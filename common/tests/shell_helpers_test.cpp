@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/app_shortcuts.h"
+#include "common/path_queries.h"
+#include "common/picker_helpers.h"
+#include "common/registry_helpers.h"
+#include "common/shell_file_helpers.h"
+#include "common/shell_open_helpers.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/process/shell_launcher.h"
+#include "platform/process/shell_trash.h"
+#include "platform/ui/scripted_prompter.h"
+
+namespace {
+
+// Records what the shell would start instead of starting it; refuses programs named "fail".
+class RecordingLauncher : public platform::ShellLauncher {
+ public:
+  bool Launch(const std::vector<std::string>& argv, const std::string&) override {
+    launched.push_back(argv);
+    return argv.empty() || argv[0].find("fail") == std::string::npos;
+  }
+  std::vector<std::vector<std::string>> launched;
+};
+
+class ShellHelpersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    posix_ = hgtest::MakeTempDir("shell");
+    folder_ = platform::ToWindowsPath(posix_);
+  }
+  std::string posix_;
+  std::string folder_;
+};
+
+TEST_F(ShellHelpersTest, DeleteFolderTreeRemovesEverything) {
+  hgtest::WriteFile(posix_ + "/tree/a.txt", "a");
+  hgtest::WriteFile(posix_ + "/tree/sub/deeper/b.txt", "b");
+  std::filesystem::create_directories(posix_ + "/outside");
+  std::filesystem::create_directory_symlink(posix_ + "/outside", posix_ + "/tree/link");
+  hgtest::WriteFile(posix_ + "/outside/kept.txt", "k");
+  EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 1);
+  EXPECT_EQ(GetPathKind(folder_ + "\\tree"), PATH_MISSING);
+  EXPECT_EQ(hgtest::ReadFile(posix_ + "/outside/kept.txt"), "k");
+  EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);
+}
+
+TEST_F(ShellHelpersTest, DeletesAndRecycles) {
+  hgtest::WriteFile(posix_ + "/gone.txt", "x");
+  EXPECT_EQ(DeleteFileOrRecycle(folder_ + "\\gone.txt", false), 1);
+  EXPECT_EQ(GetPathKind(folder_ + "\\gone.txt"), PATH_MISSING);
+
+  hgtest::WriteFile(posix_ + "/bin/one.txt", "1");
+  hgtest::WriteFile(posix_ + "/bin/two.txt", "2");
+  EXPECT_EQ(RecycleFolderContents(folder_ + "\\bin", 0), 1);
+  EXPECT_TRUE(IsFolderEmptyOrMissing(folder_ + "\\bin"));
+  EXPECT_TRUE(std::filesystem::exists(platform::HomeTrashFolder() + "/files/one.txt"));
+  hgtest::WriteFile(posix_ + "/silent/x", "x");
+  EXPECT_EQ(DeletePathSilently(folder_ + "\\silent"), 0);
+  EXPECT_EQ(GetPathKind(folder_ + "\\silent"), PATH_MISSING);
+}
+
+TEST_F(ShellHelpersTest, PickersGoThroughThePrompter) {
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  prompter->AnswerFolder("D:\\Backups");
+  EXPECT_EQ(PickFolder(0, "Where?"), "D:\\Backups");
+  prompter->CancelFolder();
+  EXPECT_EQ(BrowseForFolderFromWindow(7, "Where?"), "");
+
+  prompter->AnswerFileDialog({"C:\\bin\\tool.exe"});
+  std::string program;
+  EXPECT_EQ(SelectApplicationFile(program, kSelectProgramToRun), 1);
+  EXPECT_EQ(program, "C:\\bin\\tool.exe");
+  const auto request = std::get<platform::FileDialogRequest>(prompter->Asked().back().request);
+  EXPECT_EQ(request.title, "Select Application");
+  EXPECT_EQ(request.filter, "Programs (*.EXE *.COM *.PIF *.BAT)|*.exe;*.com;*.pif;*bat|All files (*.*)|*.*||");
+  EXPECT_TRUE(request.flags & platform::OFN_FILEMUSTEXIST);
+
+  platform::LOGFONT chosen;
+  platform::SetFaceName(chosen, "Mono");
+  prompter->AnswerFont(chosen);
+  platform::LOGFONT font;
+  EXPECT_EQ(ChooseFontDialog(0, font, true), 1);
+  EXPECT_STREQ(font.lfFaceName, "Mono");
+  EXPECT_TRUE(std::get<platform::FontPickRequest>(prompter->Asked().back().request).fixedPitchOnly);
+  platform::LOGFONT copy;
+  CopyLogFont(copy, font);
+  EXPECT_STREQ(copy.lfFaceName, "Mono");
+}
+
+TEST_F(ShellHelpersTest, OpensAndPrintsThroughTheLauncher) {
+  auto launcher = std::make_shared<RecordingLauncher>();
+  auto previous = platform::SetShellLauncher(launcher);
+  hgtest::WriteFile(posix_ + "/doc.txt", "text");
+  EXPECT_EQ(OpenWithAssociatedProgram(folder_ + "\\doc.txt"), 1);
+  EXPECT_EQ(OpenWithAssociatedProgram(""), 0);
+  EXPECT_EQ(PrintFileWithShell(folder_ + "\\doc.txt"), 1);
+  ASSERT_EQ(launcher->launched.size(), 2u);
+  EXPECT_EQ(launcher->launched[1].back(), posix_ + "/doc.txt");
+  platform::SetShellLauncher(previous);
+
+  EXPECT_GT(GetSmallIconIndexByName("x.txt"), 0);
+  EXPECT_EQ(GetSmallIconIndexByName("C:\\other\\y.txt"), GetSmallIconIndexByName("x.txt"));
+  EXPECT_EQ(SmallIconName(GetSmallIconIndex(folder_)), "folder");
+  EXPECT_EQ(SmallIconName(0), "");
+}
+
+TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
+  WriteRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path", folder_);
+  hgtest::WriteFile(posix_ + "/HARROWG9.EXE", "");
+  std::filesystem::permissions(posix_ + "/HARROWG9.EXE", std::filesystem::perms::owner_all);
+  EXPECT_FALSE(DesktopShortcutExists());
+  EXPECT_EQ(DeleteDesktopShortcut(), PATH_MISSING);
+  EXPECT_EQ(CreateDesktopShortcut(), 0);
+  EXPECT_TRUE(DesktopShortcutExists());
+  EXPECT_EQ(DeleteDesktopShortcut(), 0);
+  EXPECT_FALSE(DesktopShortcutExists());
+
+  std::string link;
+  EXPECT_EQ(CreateAppShortcutIn(folder_, folder_ + "\\HARROWG9.EXE", &link), 0);
+  EXPECT_EQ(link, folder_ + "\\Harrowgleam 9.LNK");
+  const std::string stored = hgtest::ReadFile(posix_ + "/Harrowgleam 9.desktop");
+  EXPECT_NE(stored.find("Shortcut to Harrowgleam 9"), std::string::npos) << stored;
+}
+
+}  // namespace

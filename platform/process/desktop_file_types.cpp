@@ -1,0 +1,105 @@
+#include "platform/process/desktop_file_types.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/last_error.h"
+#include "platform/process/command_line.h"
+#include "platform/process/process.h"
+#include "platform/process/program_map.h"
+#include "platform/process/shell_user_dirs.h"
+
+namespace platform {
+
+namespace {
+
+std::string XmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// A program path as an Exec key holds it: quoted, with the characters the quoting reserves
+// escaped.
+std::string ExecQuoted(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// Written whole under a temporary name, then renamed into place.
+bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  const std::filesystem::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!(file << text) || !file.flush()) {
+      SetLastError(ERROR_CANTWRITE);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) {
+    SetLastErrorFromErrno(error.value());
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+// Runs a desktop tool when it is installed; its failure leaves our files in place.
+void RunToolIfPresent(const std::vector<std::string>& arguments) {
+  if (ResolveProgram(arguments.front()).empty()) return;
+  ProcessStartInfo info;
+  info.commandLine = BuildCommandLine(arguments);
+  info.pipeOutput = true;
+  info.pipeErrors = true;
+  std::unique_ptr<Process> tool = Process::Start(info);
+  std::string output;
+  std::string errors;
+  if (tool) tool->Communicate({}, &output, &errors);
+}
+
+}  // namespace
+
+BOOL RegisterDesktopFileTypes(const std::string& packageName, const std::vector<DesktopFileType>& types,
+                              const DesktopApplication& application) {
+  const std::filesystem::path dataHome = XdgDataHome();
+  std::string package =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+  std::string mimeTypes;
+  for (const DesktopFileType& type : types) {
+    package += "  <mime-type type=\"" + XmlEscaped(type.mimeType) + "\">\n";
+    package += "    <comment>" + XmlEscaped(type.comment) + "</comment>\n";
+    for (const std::string& glob : type.globs) package += "    <glob pattern=\"" + XmlEscaped(glob) + "\"/>\n";
+    package += "  </mime-type>\n";
+    mimeTypes += type.mimeType + ";";
+  }
+  package += "</mime-info>\n";
+  if (!WriteWhole(dataHome / "mime" / "packages" / (packageName + ".xml"), package)) return FALSE;
+
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + application.name +
+                            "\nExec=" + ExecQuoted(application.programPath) + " %f\nMimeType=" + mimeTypes +
+                            "\nTerminal=false\nNoDisplay=true\n";
+  if (!WriteWhole(dataHome / "applications" / application.desktopId, entry)) return FALSE;
+
+  RunToolIfPresent({"update-mime-database", (dataHome / "mime").string()});
+  RunToolIfPresent({"update-desktop-database", (dataHome / "applications").string()});
+  for (const DesktopFileType& type : types) RunToolIfPresent({"xdg-mime", "default", application.desktopId, type.mimeType});
+  return TRUE;
+}
+
+}  // namespace platform
