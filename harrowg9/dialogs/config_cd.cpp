@@ -1,6 +1,6 @@
 #include "harrowg9/dialogs/config_cd.h"
 
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 #include "harrowg9/shell/process_state.h"
 
 using namespace platform;
@@ -49,7 +49,7 @@ BOOL CConfigCD::OnOK() {
   if (CanChooseWindowsEngine()) {
     const int ownRecorder = m_bUseWindowsEngine ? 0 : 1;
     WriteSetting(kMAPI, ownRecorder);
-    WriteUserMachineInt(kProductMachineKey, kMAPI.key, ownRecorder);
+    WriteUserMachineInt(kProductKey, kMAPI.key, ownRecorder);
     UseDiscWriterServer = m_bUseWindowsEngine ? 1 : 0;
   }
   return TRUE;

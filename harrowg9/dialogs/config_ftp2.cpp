@@ -2,7 +2,7 @@
 
 #include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/stored_password.h"
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 
 using namespace platform;
@@ -13,12 +13,12 @@ namespace {
 constexpr UINT kEnterFirewallId = 48308;
 
 int LoadFirewallInt(const Setting& setting, int builtInDefaults) {
-  return builtInDefaults ? BuiltInInt(setting) : ReadRunUserSetting(setting, kProductMachineKey);
+  return builtInDefaults ? BuiltInInt(setting) : ReadRunUserSetting(setting, kProductKey);
 }
 
 std::string LoadFirewallText(const Setting& setting, int builtInDefaults) {
   return builtInDefaults ? BuiltInText(setting)
-                         : ReadRunUserSettingText(setting, kProductMachineKey);
+                         : ReadRunUserSettingText(setting, kProductKey);
 }
 
 }  // namespace
@@ -51,12 +51,12 @@ BOOL CConfigFTP2::OnOK() {
   WriteSettingText(kFirewallPassword, password);
   WriteSetting(kFirewallSavePassword, m_bFirewallSavePassword);
   // The texts go first: writing one creates the user's key, which the numbers need to exist.
-  WriteUserMachineString(kProductMachineKey, kFirewallHost.key, m_strFirewallHost);
-  WriteUserMachineString(kProductMachineKey, kFirewallLogon.key, m_strFirewallLogon);
-  WriteUserMachineString(kProductMachineKey, kFirewallPassword.key, StoredPasswordText(password));
-  WriteUserMachineInt(kProductMachineKey, kLogonType.key, m_nFirewallType);
-  WriteUserMachineInt(kProductMachineKey, kFirewallPort.key, m_nFirewallPort);
-  WriteUserMachineInt(kProductMachineKey, kFirewallSavePassword.key, m_bFirewallSavePassword);
+  WriteUserMachineString(kProductKey, kFirewallHost.key, m_strFirewallHost);
+  WriteUserMachineString(kProductKey, kFirewallLogon.key, m_strFirewallLogon);
+  WriteUserMachineString(kProductKey, kFirewallPassword.key, StoredPasswordText(password));
+  WriteUserMachineInt(kProductKey, kLogonType.key, m_nFirewallType);
+  WriteUserMachineInt(kProductKey, kFirewallPort.key, m_nFirewallPort);
+  WriteUserMachineInt(kProductKey, kFirewallSavePassword.key, m_bFirewallSavePassword);
   return TRUE;
 }
 

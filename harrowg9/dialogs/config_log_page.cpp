@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/config_log_page.h"
 
 #include "harrowg9/dialogs/run_user_settings.h"
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 
 using namespace platform;
 using namespace settings;
@@ -9,7 +9,7 @@ using namespace settings;
 namespace {
 
 int LoadLogInt(const Setting& setting, int builtInDefaults) {
-  return builtInDefaults ? BuiltInInt(setting) : ReadRunUserSetting(setting, kProductMachineKey);
+  return builtInDefaults ? BuiltInInt(setting) : ReadRunUserSetting(setting, kProductKey);
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ BOOL CConfigLogPage::OnOK() {
   if (m_bWriteProfile) {
     WriteSetting(kLog, m_nLogLevel);
     WriteSetting(kClearLog, m_bClearLog);
-    WriteUserMachineInt(kProductMachineKey, kLog.key, m_nLogLevel);
-    WriteUserMachineInt(kProductMachineKey, kClearLog.key, m_bClearLog);
+    WriteUserMachineInt(kProductKey, kLog.key, m_nLogLevel);
+    WriteUserMachineInt(kProductKey, kClearLog.key, m_bClearLog);
   }
   return TRUE;
 }

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 
 using namespace platform;

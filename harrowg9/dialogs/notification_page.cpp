@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/notification_page.h"
 
 #include "harrowg9/dialogs/run_user_settings.h"
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 
 using namespace platform;

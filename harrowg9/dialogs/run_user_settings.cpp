@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/run_user_settings.h"
 
 #include "harrowg9/dialogs/stored_password.h"
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 #include "harrowg9/shell/process_state.h"
 
 int ReadRunUserSetting(const Setting& setting, const char* mirrorSection) {

@@ -1,5 +1,7 @@
 #include "harrowg9/shell/process_state.h"
 
+#include "common/registry_helpers.h"
+
 #include <array>
 #include <mutex>
 
@@ -18,4 +20,9 @@ std::string GetProcessFolder(ProcessFolder folder) {
 void SetProcessFolder(ProcessFolder folder, std::string_view path) {
   std::lock_guard guard(folderMutex);
   folders[static_cast<std::size_t>(folder)] = path;
+}
+
+void AssignUserName(std::string_view userName) {
+  UserName = userName;
+  SetMirrorUserName(userName);
 }

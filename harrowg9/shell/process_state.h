@@ -11,7 +11,9 @@
 // Written before any thread starts.
 inline int ServiceChildFlag = 0;
 // The user named after " /S", else the logged-on user; names the per-user machine keys.
+// Set through AssignUserName, which also points the per-user mirror at that user.
 inline std::string UserName;
+void AssignUserName(std::string_view userName);
 
 // The disc-writing interface of the system is present (kept at start-up).
 inline int Imapi2Present = 0;

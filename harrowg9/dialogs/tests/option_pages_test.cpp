@@ -203,14 +203,14 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
   EXPECT_EQ(CNotificationPageS().m_strTo, "mirror@example.org");
 
   // Another user's runs find nothing of ann's and take the defaults.
-  UserName = "bob";
+  AssignUserName("bob");
   EXPECT_EQ(CConfigLogPage(0, 0).m_nLogLevel, 2);
   EXPECT_EQ(CConfigFTP2(0, 0).m_nFirewallType, 0);
   EXPECT_EQ(CNotificationPageS().m_strMessage,
             "Backup of '%Task%' completed.  The status is '%Status%'.");
 
   ServiceChildFlag = 0;
-  UserName = "ann";
+  AssignUserName("ann");
   EXPECT_EQ(CConfigLogPage(0, 0).m_nLogLevel, 0);
   EXPECT_EQ(CConfigFTP2(0, 0).m_nFirewallType, 0);
 }
@@ -219,10 +219,10 @@ TEST_F(OptionPagesTest, TheLogPagesNumbersNeedTheUsersKey) {
   CConfigLogPage log(1, 0);
   log.m_nLogLevel = 1;
   ASSERT_TRUE(log.OnOK());
-  EXPECT_EQ(GetUserMachineInt(kProductMachineKey, "Log", -1), -1);
+  EXPECT_EQ(GetUserMachineInt(kProductKey, "Log", -1), -1);
   CreateUserMachineKey();
   ASSERT_TRUE(log.OnOK());
-  EXPECT_EQ(GetUserMachineInt(kProductMachineKey, "Log", -1), 1);
+  EXPECT_EQ(GetUserMachineInt(kProductKey, "Log", -1), 1);
 }
 
 TEST_F(OptionPagesTest, ALongestPasswordIsStoredAs88CharactersAndReadsBack) {
@@ -264,7 +264,7 @@ TEST_F(OptionPagesTest, PasswordsAreStoredOnlyWhenSaveIsTicked) {
   firewall.m_strFirewallPassword = "fire";
   ASSERT_TRUE(firewall.OnOK());
   EXPECT_EQ(GetProfileString("Quick Connect", "Firewall Password", "none"), "");
-  EXPECT_EQ(GetUserMachineString(kProductMachineKey, "Firewall Password", "none"), "none");
+  EXPECT_EQ(GetUserMachineString(kProductKey, "Firewall Password", "none"), "none");
 
   CConfigOnlinePage online(1, 0);
   online.m_strLogon = "ann";
@@ -487,7 +487,7 @@ TEST_F(OptionPagesTest, TheDiscWriterChoiceIsStoredOnlyWhereTheSystemOffersIt) {
   CreateUserMachineKey();
   ASSERT_TRUE(cd.OnOK());
   EXPECT_EQ(ReadSetting(settings::kMAPI), 0);
-  EXPECT_EQ(GetUserMachineInt(kProductMachineKey, "MAPI", 77), 0);
+  EXPECT_EQ(GetUserMachineInt(kProductKey, "MAPI", 77), 0);
   EXPECT_EQ(UseDiscWriterServer.load(), 1);
   UseDiscWriterServer = 0;
   Imapi2Present = imapi;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harrowg9/dialogs/settings_store.h"
-#include "harrowg9/dialogs/user_machine_mirror.h"
+#include "common/registry_helpers.h"
 #include "harrowg9/shell/process_state.h"
 #include "platform/registry/registry.h"
 
@@ -14,17 +14,17 @@ class SettingsTest : public ::testing::Test {
     NameSettingsStore();
     Clear();
     ServiceChildFlag = 0;
-    UserName = "ann";
+    AssignUserName("ann");
   }
   void TearDown() override {
     Clear();
     ServiceChildFlag = 0;
-    UserName.clear();
+    AssignUserName("");
   }
 
   static void Clear() {
     platform::RegDeleteTree(platform::HKEY_CURRENT_USER, kSettingsStoreKey);
-    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductMachineKey);
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductKey);
     platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, "Notification");
   }
 
@@ -43,6 +43,6 @@ class SettingsTest : public ::testing::Test {
 
   // Makes the user's machine-wide key exist, as the start-up does when it copies the folders.
   static void CreateUserMachineKey() {
-    WriteUserMachineString(kProductMachineKey, "Temp Path", "C:\\Temp");
+    WriteUserMachineString(kProductKey, "Temp Path", "C:\\Temp");
   }
 };
