@@ -8,7 +8,8 @@ char16_t* AnsiToWide(char16_t* buffer, const char* text, int bufferUnits, platfo
     platform::SetLastError(platform::ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (platform::MultiByteToWideChar(codePage, platform::MB_PRECOMPOSED, text, -1, buffer, bufferUnits) == 0) {
+  if (platform::MultiByteToWideChar(codePage, platform::MB_PRECOMPOSED, text, -1, buffer,
+                                    bufferUnits) == 0) {
     buffer[0] = u'\0';
     return nullptr;
   }

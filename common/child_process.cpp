@@ -2,7 +2,8 @@
 
 #include "platform/process/process.h"
 
-CChildProcess::CChildProcess(platform::BOOL sendInput, platform::BOOL captureOutput, platform::BOOL captureErrors)
+CChildProcess::CChildProcess(platform::BOOL sendInput, platform::BOOL captureOutput,
+                             platform::BOOL captureErrors)
     : m_sendInput(sendInput != platform::FALSE),
       m_captureOutput(captureOutput != platform::FALSE),
       m_captureErrors(captureErrors != platform::FALSE) {}
@@ -20,7 +21,8 @@ platform::BOOL CChildProcess::Run() {
   if (!child) return platform::FALSE;
   std::string errors;
   // Both pipes are drained together, so a child filling one never blocks on it.
-  child->Communicate(m_input, m_captureOutput ? &m_output : nullptr, m_captureErrors ? &errors : nullptr);
+  child->Communicate(m_input, m_captureOutput ? &m_output : nullptr,
+                     m_captureErrors ? &errors : nullptr);
   child->Wait(platform::INFINITE);
   m_exitCode = child->ExitCode();
   if (m_exitCode != 0 && m_captureErrors) m_errors = std::move(errors);

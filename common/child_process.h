@@ -9,7 +9,8 @@
 
 class CChildProcess {
  public:
-  CChildProcess(platform::BOOL sendInput, platform::BOOL captureOutput, platform::BOOL captureErrors);
+  CChildProcess(platform::BOOL sendInput, platform::BOOL captureOutput,
+                platform::BOOL captureErrors);
   virtual ~CChildProcess() = default;
 
   void SetCommandLine(std::string_view commandLine) { m_commandLine = std::string(commandLine); }

@@ -25,7 +25,8 @@ WORD PartValue(std::string_view part) {
 int ReadStampParts(std::string_view stamp, SYSTEMTIME& time) {
   const std::string text = std::string(stamp) + ':';
   const char separators[kStampParts] = {'/', '/', ' ', ':', ':'};
-  WORD* const fields[kStampParts] = {&time.wMonth, &time.wDay, &time.wYear, &time.wHour, &time.wMinute};
+  WORD* const fields[kStampParts] = {&time.wMonth, &time.wDay, &time.wYear, &time.wHour,
+                                     &time.wMinute};
   std::size_t start = 0;
   for (int part = 0; part < kStampParts; ++part) {
     const std::size_t end = text.find(separators[part], start);

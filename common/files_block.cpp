@@ -62,14 +62,16 @@ FilesBlockEntries ParseFilesBlock(std::string_view bytes) {
   return IsIniTextFilesBlock(bytes) ? ParseIniTextForm(bytes) : ParseListForm(bytes);
 }
 
-int ListFilesBlockKeys(platform::HGLOBAL block, platform::DWORD length, std::vector<std::string>& keys) {
+int ListFilesBlockKeys(platform::HGLOBAL block, platform::DWORD length,
+                       std::vector<std::string>& keys) {
   if (length == 0) return 0;
   for (auto& entry : BlockEntries(block, length)) keys.push_back(std::move(entry.first));
   return 1;
 }
 
 std::unique_ptr<std::map<std::string, std::string>> LoadFilesBlockMap(platform::HGLOBAL block,
-                                                                      platform::DWORD length, bool byValue) {
+                                                                      platform::DWORD length,
+                                                                      bool byValue) {
   if (length == 0) return nullptr;
   auto map = std::make_unique<std::map<std::string, std::string>>();
   for (auto& [key, value] : BlockEntries(block, length)) {
@@ -82,7 +84,8 @@ std::unique_ptr<std::map<std::string, std::string>> LoadFilesBlockMap(platform::
   return map;
 }
 
-std::string FindFilesBlockValue(platform::HGLOBAL block, platform::DWORD length, std::string_view key) {
+std::string FindFilesBlockValue(platform::HGLOBAL block, platform::DWORD length,
+                                std::string_view key) {
   for (auto& entry : BlockEntries(block, length))
     if (platform::registry_detail::NamesEqual(entry.first, key)) return std::move(entry.second);
   return {};

@@ -28,13 +28,16 @@ FilesBlockEntries ParseFilesBlock(std::string_view bytes);
 // Free functions on a moveable memory block and its length in bytes.
 
 // Appends every key; 0 when the length is 0, else 1.
-int ListFilesBlockKeys(platform::HGLOBAL block, platform::DWORD length, std::vector<std::string>& keys);
+int ListFilesBlockKeys(platform::HGLOBAL block, platform::DWORD length,
+                       std::vector<std::string>& keys);
 // Key to value, or value to key when `byValue`; a later equal key replaces an earlier one. Null
 // when the length is 0.
 std::unique_ptr<std::map<std::string, std::string>> LoadFilesBlockMap(platform::HGLOBAL block,
-                                                                      platform::DWORD length, bool byValue);
+                                                                      platform::DWORD length,
+                                                                      bool byValue);
 // The value of the first entry whose key matches without regard to case; "" when none does.
-std::string FindFilesBlockValue(platform::HGLOBAL block, platform::DWORD length, std::string_view key);
+std::string FindFilesBlockValue(platform::HGLOBAL block, platform::DWORD length,
+                                std::string_view key);
 // Every key in double quotes followed by one blank, in block order, as the zip engine's item
 // lists take them.
 std::string JoinFilesBlockKeys(platform::HGLOBAL block, platform::DWORD length);

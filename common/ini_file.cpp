@@ -20,21 +20,24 @@ constexpr std::string_view kListSection = "Files";
 // The first buffer the profile functions get; it doubles while a list comes back cut.
 constexpr DWORD kFirstProfileBuffer = 0x7FFF;
 
-bool NamesEqual(std::string_view a, std::string_view b) { return platform::registry_detail::NamesEqual(a, b); }
+bool NamesEqual(std::string_view a, std::string_view b) {
+  return platform::registry_detail::NamesEqual(a, b);
+}
 
 // Reads the whole file; false when it cannot be opened or read, or gives fewer bytes than
 // its size (a file cut while being read).
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const platform::FileHandle file = platform::CreateFile(path, platform::GENERIC_READ,
-                                                         platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
-                                                         platform::OPEN_EXISTING, platform::FILE_FLAG_SEQUENTIAL_SCAN);
+  const platform::FileHandle file = platform::CreateFile(
+      path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
+      platform::OPEN_EXISTING, platform::FILE_FLAG_SEQUENTIAL_SCAN);
   if (file == platform::INVALID_FILE_HANDLE) return false;
   platform::LONGLONG size = 0;
   bool complete = platform::GetFileSizeEx(file, &size) && size > 0 && size < 0x7FFFFFFF;
   if (complete) {
     bytes.assign(static_cast<std::size_t>(size), '\0');
     DWORD read = 0;
-    complete = platform::ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read) && read == size;
+    complete =
+        platform::ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read) && read == size;
   }
   platform::CloseHandle(file);
   return complete;
@@ -97,8 +100,9 @@ BOOL CIniFile::Load(std::string_view path) {
 
 BOOL CIniFile::LoadProfile() {
   const char* file = m_path.c_str();
-  std::vector<std::string> names = SplitNulList(ReadProfileList(
-      [file](char* buffer, DWORD size) { return platform::GetPrivateProfileSectionNames(buffer, size, file); }));
+  std::vector<std::string> names = SplitNulList(ReadProfileList([file](char* buffer, DWORD size) {
+    return platform::GetPrivateProfileSectionNames(buffer, size, file);
+  }));
   // A file without sections still gives one nameless, empty section.
   if (names.empty()) names.emplace_back();
   for (const std::string& name : names) {
@@ -134,7 +138,8 @@ BOOL CIniFile::Save() {
   if (m_listMode) {
     std::string bytes;
     for (const Section& section : m_sections)
-      for (std::size_t i = 0; i < section.keys.size(); ++i) bytes += section.keys[i] + '|' + section.values[i] + '\0';
+      for (std::size_t i = 0; i < section.keys.size(); ++i)
+        bytes += section.keys[i] + '|' + section.values[i] + '\0';
     bytes += '\0';
     saved = WriteStoredFile(m_path, bytes);
   } else {
@@ -149,9 +154,11 @@ BOOL CIniFile::SaveProfile() {
     for (const Section& section : m_sections) {
       if (section.name.empty()) continue;
       std::string text;
-      for (std::size_t i = 0; i < section.keys.size(); ++i) text += section.keys[i] + '=' + section.values[i] + '\0';
+      for (std::size_t i = 0; i < section.keys.size(); ++i)
+        text += section.keys[i] + '=' + section.values[i] + '\0';
       text += '\0';
-      if (!platform::WritePrivateProfileSection(section.name.c_str(), text.c_str(), copy.c_str())) return FALSE;
+      if (!platform::WritePrivateProfileSection(section.name.c_str(), text.c_str(), copy.c_str()))
+        return FALSE;
     }
     return TRUE;
   });
@@ -162,7 +169,8 @@ platform::HGLOBAL CIniFile::SaveToMemory(DWORD& length) {
   if (m_path.empty()) return nullptr;
   std::string bytes;
   for (const Section& section : m_sections) {
-    for (std::size_t i = 0; i < section.keys.size(); ++i) bytes += section.keys[i] + '|' + section.values[i] + '\0';
+    for (std::size_t i = 0; i < section.keys.size(); ++i)
+      bytes += section.keys[i] + '|' + section.values[i] + '\0';
     bytes += '\0';
   }
   const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, bytes.size());
@@ -183,7 +191,8 @@ DWORD CIniFile::LoadFromMemory(platform::HGLOBAL block, DWORD length) {
   if (length == 0) return 0;
   const void* memory = block ? platform::GlobalLock(block) : nullptr;
   if (!memory) return 0;
-  const std::string bytes(static_cast<const char*>(memory), std::min<std::size_t>(length, platform::GlobalSize(block)));
+  const std::string bytes(static_cast<const char*>(memory),
+                          std::min<std::size_t>(length, platform::GlobalSize(block)));
   platform::GlobalUnlock(block);
   if (m_listMode && IsIniTextFilesBlock(bytes)) m_listMode = FALSE;
   TakeListEntries(bytes);
@@ -215,7 +224,8 @@ int CIniFile::AddSection(std::string_view name) {
   return static_cast<int>(m_sections.size() - 1);
 }
 
-void CIniFile::AddValue(std::string_view sectionName, std::string_view key, std::string_view value) {
+void CIniFile::AddValue(std::string_view sectionName, std::string_view key,
+                        std::string_view value) {
   int index = FindSection(sectionName);
   if (index < 0) index = AddSection(sectionName);
   Section& section = m_sections[static_cast<std::size_t>(index)];

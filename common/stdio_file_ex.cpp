@@ -58,7 +58,8 @@ platform::ULONGLONG CStdioFileEx::Seek(platform::LONGLONG offset, UINT from) {
 }
 
 UINT CStdioFileEx::LocaleAnsiCodePage() {
-  const std::optional<std::string> value = platform::LocaleValue(platform::LOCALE_IDEFAULTANSICODEPAGE);
+  const std::optional<std::string> value =
+      platform::LocaleValue(platform::LOCALE_IDEFAULTANSICODEPAGE);
   return value ? static_cast<UINT>(std::strtoul(value->c_str(), nullptr, 10)) : 0;
 }
 
@@ -124,7 +125,9 @@ bool CStdioFileEx::ReadRawLine(std::size_t unitBytes, std::string& bytes) {
     }
     bytes.append(piece, feed);
     // Give back what follows the line feed, so the next read starts there.
-    CFile::Seek(static_cast<platform::LONGLONG>(feed + unitBytes) - static_cast<platform::LONGLONG>(got), current);
+    CFile::Seek(
+        static_cast<platform::LONGLONG>(feed + unitBytes) - static_cast<platform::LONGLONG>(got),
+        current);
     return true;
   }
 }

@@ -33,7 +33,8 @@ BOOL Abandon(const std::string& temporary) {
 }
 
 BOOL PutInPlace(const std::string& temporary, std::string_view path) {
-  if (!platform::MoveFileEx(temporary, path, platform::MOVEFILE_REPLACE_EXISTING)) return Abandon(temporary);
+  if (!platform::MoveFileEx(temporary, path, platform::MOVEFILE_REPLACE_EXISTING))
+    return Abandon(temporary);
   return TRUE;
 }
 
@@ -42,22 +43,25 @@ BOOL PutInPlace(const std::string& temporary, std::string_view path) {
 BOOL WriteStoredFile(std::string_view path, std::string_view bytes) {
   std::string temporary;
   if (!MakeTemporaryBeside(path, temporary)) return FALSE;
-  const platform::FileHandle file = platform::CreateFile(temporary, platform::GENERIC_WRITE, 0,
-                                                         platform::TRUNCATE_EXISTING, 0);
+  const platform::FileHandle file =
+      platform::CreateFile(temporary, platform::GENERIC_WRITE, 0, platform::TRUNCATE_EXISTING, 0);
   if (file == platform::INVALID_FILE_HANDLE) return Abandon(temporary);
   DWORD written = 0;
-  const bool complete = platform::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written) &&
-                        written == bytes.size() && platform::FlushFileBuffers(file);
+  const bool complete =
+      platform::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written) &&
+      written == bytes.size() && platform::FlushFileBuffers(file);
   if (!complete && platform::GetLastError() == platform::ERROR_SUCCESS)
     platform::SetLastError(platform::ERROR_WRITE_FAULT);
   if (!platform::CloseHandle(file) || !complete) return Abandon(temporary);
   return PutInPlace(temporary, path);
 }
 
-BOOL EditStoredFile(std::string_view path, const std::function<BOOL(const std::string& copyPath)>& edit) {
+BOOL EditStoredFile(std::string_view path,
+                    const std::function<BOOL(const std::string& copyPath)>& edit) {
   std::string temporary;
   if (!MakeTemporaryBeside(path, temporary)) return FALSE;
-  if (!platform::CopyFile(path, temporary, FALSE) && platform::GetLastError() != platform::ERROR_FILE_NOT_FOUND)
+  if (!platform::CopyFile(path, temporary, FALSE) &&
+      platform::GetLastError() != platform::ERROR_FILE_NOT_FOUND)
     return Abandon(temporary);
   if (!edit(temporary)) return Abandon(temporary);
   return PutInPlace(temporary, path);

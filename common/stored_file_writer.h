@@ -14,5 +14,5 @@ platform::BOOL WriteStoredFile(std::string_view path, std::string_view bytes);
 // Lets `edit` change a temporary copy of the file (or a new empty file when there is none),
 // then puts the copy in its place when `edit` returns TRUE. For files that an API edits in
 // place, such as INI files written through the profile functions.
-platform::BOOL EditStoredFile(std::string_view path,
-                              const std::function<platform::BOOL(const std::string& copyPath)>& edit);
+platform::BOOL EditStoredFile(
+    std::string_view path, const std::function<platform::BOOL(const std::string& copyPath)>& edit);

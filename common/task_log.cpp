@@ -19,14 +19,15 @@ namespace {
 
 constexpr UINT kLogFullQuestion = 48216;  // "Log file length has exceeded the maximum limit. ..."
 constexpr UINT kProgramCaption = 48315;   // "Harrowgleam"
-constexpr std::string_view kLogKeptLine = "Log file length has exceeded the maximum limit; the log was kept.";
+constexpr std::string_view kLogKeptLine =
+    "Log file length has exceeded the maximum limit; the log was kept.";
 
 std::string StampNow() {
   platform::SYSTEMTIME now;
   platform::GetLocalTime(&now);
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02u/%02u/%02u %02u:%02u:%02u  ", now.wMonth, now.wDay, now.wYear % 100,
-                now.wHour, now.wMinute, now.wSecond);
+  std::snprintf(stamp, sizeof stamp, "%02u/%02u/%02u %02u:%02u:%02u  ", now.wMonth, now.wDay,
+                now.wYear % 100, now.wHour, now.wMinute, now.wSecond);
   return stamp;
 }
 
@@ -34,7 +35,8 @@ std::string StampNow() {
 std::string LocaleDateTimeNow() {
   platform::SYSTEMTIME now;
   platform::GetLocalTime(&now);
-  return platform::FormatDate(now, platform::DATE_SHORTDATE) + ' ' + platform::FormatTime(now, 0) + ' ';
+  return platform::FormatDate(now, platform::DATE_SHORTDATE) + ' ' + platform::FormatTime(now, 0) +
+         ' ';
 }
 
 // Fills the "%s" places of a string-table format in order ("%%" is a '%'); other '%' stay.
@@ -59,7 +61,8 @@ std::string FillFormat(std::string_view format, std::initializer_list<std::strin
 
 CLog::CLog(std::string_view path, platform::DWORD limitKilobytes, BOOL askWhenFull)
     : m_path(path),
-      m_limitBytes(platform::ULONGLONG(limitKilobytes ? limitKilobytes : kDefaultLimitKilobytes) * 1024),
+      m_limitBytes(platform::ULONGLONG(limitKilobytes ? limitKilobytes : kDefaultLimitKilobytes) *
+                   1024),
       m_askWhenFull(askWhenFull != FALSE) {}
 
 void CLog::AppendLine(std::string_view line) {
@@ -80,10 +83,13 @@ std::string CLog::WriteStampedLine(std::string_view text) {
   return line;
 }
 
-std::string CLog::WriteStampedResource(UINT stringId) { return WriteStampedLine(platform::LoadResString(stringId)); }
+std::string CLog::WriteStampedResource(UINT stringId) {
+  return WriteStampedLine(platform::LoadResString(stringId));
+}
 
 std::string CLog::WriteFormatted(UINT formatId, std::string_view text) {
-  const std::string line = FillFormat(platform::LoadResString(formatId), {text, LocaleDateTimeNow()});
+  const std::string line =
+      FillFormat(platform::LoadResString(formatId), {text, LocaleDateTimeNow()});
   AppendLine(line);
   return line;
 }
@@ -95,16 +101,17 @@ std::string CLog::WriteFormattedResource(UINT formatId, UINT textId) {
 BOOL CLog::Clear() {
   if (m_path.empty()) return FALSE;
   CFileEx file;
-  if (!file.Open(m_path, platform::CFile::modeCreate | platform::CFile::modeReadWrite | platform::CFile::shareDenyNone))
+  if (!file.Open(m_path, platform::CFile::modeCreate | platform::CFile::modeReadWrite |
+                             platform::CFile::shareDenyNone))
     return FALSE;
   file.Close();
   return TRUE;
 }
 
 platform::ULONGLONG CLog::CurrentLength() const {
-  const platform::FileHandle file =
-      platform::CreateFile(m_path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
-                           platform::OPEN_EXISTING, 0);
+  const platform::FileHandle file = platform::CreateFile(
+      m_path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
+      platform::OPEN_EXISTING, 0);
   if (file == platform::INVALID_FILE_HANDLE) return 0;
   platform::LONGLONG size = 0;
   if (!platform::GetFileSizeEx(file, &size)) size = 0;

@@ -24,7 +24,9 @@ constexpr DWORD kBlockHeaderSize = sizeof(XQueueBlock);
 constexpr DWORD kWriteTokenPatienceMs = 5000;
 
 // Header fields read or counted outside the write lock.
-std::atomic_ref<std::uint32_t> Shared(std::uint32_t& field) { return std::atomic_ref<std::uint32_t>(field); }
+std::atomic_ref<std::uint32_t> Shared(std::uint32_t& field) {
+  return std::atomic_ref<std::uint32_t>(field);
+}
 
 void CountDown(std::uint32_t& field) {
   auto count = Shared(field);
@@ -34,9 +36,12 @@ void CountDown(std::uint32_t& field) {
 }
 
 bool GeometryIsSane(const XQueueHeader& header) {
-  return header.blockSize >= CXQueue::kBlockGranularity && header.blockSize % CXQueue::kBlockGranularity == 0 &&
-         header.payloadSize == header.blockSize - kBlockHeaderSize && header.blockCount >= CXQueue::kMinBlockCount &&
-         header.blockCount <= CXQueue::kMaxBlockCount && header.blockCountPlusOne == header.blockCount + 1;
+  return header.blockSize >= CXQueue::kBlockGranularity &&
+         header.blockSize % CXQueue::kBlockGranularity == 0 &&
+         header.payloadSize == header.blockSize - kBlockHeaderSize &&
+         header.blockCount >= CXQueue::kMinBlockCount &&
+         header.blockCount <= CXQueue::kMaxBlockCount &&
+         header.blockCountPlusOne == header.blockCount + 1;
 }
 
 // Holds the write lock for a scope.
@@ -62,7 +67,9 @@ class LockHold {
 
 CXQueue::~CXQueue() { Close(); }
 
-std::string CXQueue::InternalName(std::string_view queueName) { return "XQueue_" + std::string(queueName); }
+std::string CXQueue::InternalName(std::string_view queueName) {
+  return "XQueue_" + std::string(queueName);
+}
 
 std::string CXQueue::MappingName(std::string_view queueName) {
   std::string name = InternalName(queueName);
@@ -99,7 +106,8 @@ XQueueBlock* CXQueue::CheckedBlock(std::int32_t index) const {
 bool CXQueue::OpenSyncObjects(bool create) {
   if (create) {
     m_writeLock = platform::CreateMutex(platform::FALSE, WriteLockName(m_name));
-    m_serverNotify = platform::CreateEvent(platform::FALSE, platform::FALSE, ServerNotifyName(m_name));
+    m_serverNotify =
+        platform::CreateEvent(platform::FALSE, platform::FALSE, ServerNotifyName(m_name));
     m_clientWrite = platform::CreateEvent(platform::FALSE, platform::TRUE, ClientWriteName(m_name));
   } else {
     m_writeLock = platform::OpenMutex(WriteLockName(m_name));
@@ -158,7 +166,8 @@ DWORD CXQueue::Create(std::string_view queueName, DWORD blockCount, DWORD blockS
   const std::uint64_t mappingSize = std::uint64_t(blockCount + 1) * blockSize;
   m_mapping = platform::CreateFileMapping(mappingSize, MappingName(queueName));
   const bool existed = m_mapping && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS;
-  m_view = m_mapping ? platform::MapViewOfFile(m_mapping, 0, static_cast<std::size_t>(mappingSize)) : nullptr;
+  m_view = m_mapping ? platform::MapViewOfFile(m_mapping, 0, static_cast<std::size_t>(mappingSize))
+                     : nullptr;
   if (!m_view) {
     Forget();
     return XQ_CANNOT_CREATE;
@@ -171,7 +180,8 @@ DWORD CXQueue::Create(std::string_view queueName, DWORD blockCount, DWORD blockS
     // Another server owns it, or clients hold it with a geometry this server would not match.
     const XQueueHeader& header = Header();
     const bool otherGeometry = header.blockSize != blockSize || header.blockCount != blockCount;
-    if (Shared(Header().servers).load() > 0 || (otherGeometry && Shared(Header().clients).load() > 0)) {
+    if (Shared(Header().servers).load() > 0 ||
+        (otherGeometry && Shared(Header().clients).load() > 0)) {
       Forget();
       return XQ_CANNOT_CREATE;
     }
@@ -210,7 +220,8 @@ DWORD CXQueue::Open(std::string_view queueName) {
     Forget();
     return XQ_NO_SUCH_QUEUE;
   }
-  m_view = platform::MapViewOfFile(m_mapping, 0, std::size_t(header.blockCount + 1) * header.blockSize);
+  m_view =
+      platform::MapViewOfFile(m_mapping, 0, std::size_t(header.blockCount + 1) * header.blockSize);
   if (!m_view) {
     Forget();
     return XQ_NO_SUCH_QUEUE;
@@ -294,7 +305,8 @@ DWORD CXQueue::Write(const void* data, DWORD size, DWORD timeoutCount) {
   if (!m_view) return XQ_NOT_OPEN;
   // A message that needs more blocks than the queue has could never be stored.
   const DWORD blocksNeeded = std::max<DWORD>(1, (size + m_payloadSize - 1) / m_payloadSize);
-  if (size >= (m_blockCount - 1) * m_blockSize || blocksNeeded > m_blockCount) return XQ_BAD_ARGUMENT;
+  if (size >= (m_blockCount - 1) * m_blockSize || blocksNeeded > m_blockCount)
+    return XQ_BAD_ARGUMENT;
   if (Shared(Header().servers).load() == 0) return XQ_NO_SERVER;
 
   // One writer at a time across all processes, for the whole write.
@@ -312,14 +324,16 @@ DWORD CXQueue::Write(const void* data, DWORD size, DWORD timeoutCount) {
   {
     LockHold lock(m_writeLock, timeoutCount);
     result = lock.Result();
-    if (result == XQ_DONE) result = StoreMessage(static_cast<const std::uint8_t*>(data), size, blocksNeeded);
+    if (result == XQ_DONE)
+      result = StoreMessage(static_cast<const std::uint8_t*>(data), size, blocksNeeded);
   }
   if (result == XQ_DONE) platform::SetEvent(m_serverNotify);
   platform::SetEvent(m_clientWrite);
   return result;
 }
 
-DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* writerThreadId, DWORD timeoutMs) {
+DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* writerThreadId,
+                    DWORD timeoutMs) {
   if (!length || !messageNumber) return XQ_BAD_ARGUMENT;
   if (!m_view) return XQ_NOT_OPEN;
   XQueueHeader& header = Header();
@@ -339,7 +353,8 @@ DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* wr
   DWORD total = 0;
   for (std::int32_t index = header.usedFirst;;) {
     XQueueBlock* block = CheckedBlock(index);
-    if (!block || blocks.size() >= m_blockCount || (block->length & ~XQueueBlock::kContinues) > m_payloadSize) {
+    if (!block || blocks.size() >= m_blockCount ||
+        (block->length & ~XQueueBlock::kContinues) > m_payloadSize) {
       *length = 0;
       return XQ_CORRUPT;
     }
@@ -349,7 +364,8 @@ DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* wr
     index = block->next;
   }
   const std::int32_t after = blocks.back()->next;
-  if ((after != -1 && !CheckedBlock(after)) || (header.freeLast != -1 && !CheckedBlock(header.freeLast))) {
+  if ((after != -1 && !CheckedBlock(after)) ||
+      (header.freeLast != -1 && !CheckedBlock(header.freeLast))) {
     *length = 0;
     return XQ_CORRUPT;
   }
@@ -364,8 +380,8 @@ DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* wr
   DWORD copied = 0;
   for (const XQueueBlock* block : blocks) {
     const DWORD piece = std::min(block->length & ~XQueueBlock::kContinues, room - copied);
-    std::memcpy(static_cast<std::uint8_t*>(buffer) + copied, reinterpret_cast<const std::uint8_t*>(block) + kBlockHeaderSize,
-                piece);
+    std::memcpy(static_cast<std::uint8_t*>(buffer) + copied,
+                reinterpret_cast<const std::uint8_t*>(block) + kBlockHeaderSize, piece);
     copied += piece;
   }
   *length = total;

@@ -42,7 +42,8 @@ class CXQueue {
   // Server side: `blockCount` blocks (0: 1024; 64..65536) of `blockSize` bytes (at least 128,
   // rounded up to a multiple of 128). A queue of that name that has a server already answers
   // XQ_CANNOT_CREATE; one its clients kept after their server went is started afresh.
-  platform::DWORD Create(std::string_view queueName, platform::DWORD blockCount, platform::DWORD blockSize);
+  platform::DWORD Create(std::string_view queueName, platform::DWORD blockCount,
+                         platform::DWORD blockSize);
   // Client side.
   platform::DWORD Open(std::string_view queueName);
   // Leaves the queue; also done by the destructor.
@@ -82,7 +83,8 @@ class CXQueue {
   XQueueBlock* CheckedBlock(std::int32_t index) const;
   bool OpenSyncObjects(bool create);
   void InitializeHeader();
-  platform::DWORD StoreMessage(const std::uint8_t* data, platform::DWORD size, platform::DWORD blocksNeeded);
+  platform::DWORD StoreMessage(const std::uint8_t* data, platform::DWORD size,
+                               platform::DWORD blocksNeeded);
   void Forget();
 
   platform::HANDLE m_mapping = nullptr;

@@ -5,16 +5,18 @@
 #include <gtest/gtest.h>
 
 using platform::BOOL;
+using platform::FALSE;
 using platform::SYSTEMTIME;
 using platform::TRUE;
-using platform::FALSE;
 using platform::WORD;
 
 namespace {
 
 class DateStamps : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetUserLocaleProfile(platform::LocaleProfile::GermanGermany()); }
+  void SetUp() override {
+    platform::SetUserLocaleProfile(platform::LocaleProfile::GermanGermany());
+  }
   void TearDown() override { platform::ResetUserLocaleProfile(); }
 };
 
@@ -28,8 +30,8 @@ TEST_F(DateStamps, StampsBecomeTheLocalesShortDateAndTime) {
       {"03/07/2026 09:05", TRUE, "07.03.2026 09:05"},
       {" 3/07/26  9:05", TRUE, "07.03.1926 09:05"},  // as "%2u/%02u/%02u %2u:%02u" writes it
       {"12/31/2025 23:59:58", TRUE, "31.12.2025 23:59"},
-      {"3/7 9:05", FALSE, ""},   // no second '/'
-      {"3/7/26", FALSE, ""},     // no time
+      {"3/7 9:05", FALSE, ""},      // no second '/'
+      {"3/7/26", FALSE, ""},        // no time
       {"13/7/26 9:05", FALSE, ""},  // no such month
   };
   for (const auto& c : cases) {
@@ -55,7 +57,7 @@ TEST_F(DateStamps, ParsingFillsThePartsThereAreAndKeepsTheRest) {
       {"3/7/26 9:05", 1926, 3, 7, 9, 5},
       {"11/30/2024 17:45:12", 2024, 11, 30, 17, 45},
       {"11/30/24 17:45", 1924, 11, 30, 17, 45},
-      {"4/5", 2000, 4, 2, 3, 4},  // only the month; the day ends with no second '/'
+      {"4/5", 2000, 4, 2, 3, 4},       // only the month; the day ends with no second '/'
       {"4/5/2011", 2000, 4, 5, 3, 4},  // no blank ends the year
   };
   for (const auto& c : cases) {

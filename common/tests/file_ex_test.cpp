@@ -24,8 +24,9 @@ TEST(FileEx, NamesComeFromTheOpeningPathEvenAfterARename) {
 TEST(FileEx, AFileBuiltOnAHandleLeavesItOpen) {
   const std::string dir = hgtest::MakeTempDir("fileex");
   hgtest::WriteFile(dir + "/a.txt", "abc");
-  const platform::FileHandle handle = platform::CreateFile(dir + "/a.txt", platform::GENERIC_READ,
-                                                           platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
+  const platform::FileHandle handle =
+      platform::CreateFile(dir + "/a.txt", platform::GENERIC_READ, platform::FILE_SHARE_READ,
+                           platform::OPEN_EXISTING, 0);
   ASSERT_NE(handle, platform::INVALID_FILE_HANDLE);
   { CFileEx borrowed(handle); }
   char byte = 0;

@@ -17,7 +17,8 @@ using platform::CFile;
 std::string Iconv(const std::string& text, const std::string& toEncoding) {
   const std::string dir = hgtest::MakeTempDir("iconv");
   hgtest::WriteFile(dir + "/in", text);
-  const std::string command = "iconv -f UTF-8 -t " + toEncoding + " " + dir + "/in > " + dir + "/out";
+  const std::string command =
+      "iconv -f UTF-8 -t " + toEncoding + " " + dir + "/in > " + dir + "/out";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return hgtest::ReadFile(dir + "/out");
 }
@@ -72,7 +73,8 @@ TEST(StdioFileEx, WritesMarksOnceAtTheStartOfANewFile) {
     {
       CStdioFileEx file;
       file.SetCodePage(c.codePage);
-      ASSERT_TRUE(file.Open(dir + "/" + c.name, CFile::modeCreate | CFile::modeWrite | c.extraFlags));
+      ASSERT_TRUE(
+          file.Open(dir + "/" + c.name, CFile::modeCreate | CFile::modeWrite | c.extraFlags));
       EXPECT_TRUE(file.WriteString("Gr\u00FC\u00DFe\r\n"));
       EXPECT_TRUE(file.WriteString("zwei\r\n"));
     }

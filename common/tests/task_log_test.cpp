@@ -18,14 +18,13 @@ namespace {
 
 constexpr char kStarted[] = "--- Harrowgleam Backup Started - %s --- %s";
 constexpr char kCopied[] = "--- Harrowgleam Copy Backup Completed - %s --- %s";
-constexpr char kQuestion[] = "Log file length has exceeded the maximum limit.  Do you want to clear it up now?";
+constexpr char kQuestion[] =
+    "Log file length has exceeded the maximum limit.  Do you want to clear it up now?";
 constexpr char kTaskName[] = "Nightly";
 
 const platform::StringTableEntry kStrings[] = {
-    {48014, sizeof kStarted - 1, kStarted},
-    {48130, sizeof kCopied - 1, kCopied},
-    {48216, sizeof kQuestion - 1, kQuestion},
-    {48315, 11, "Harrowgleam"},
+    {48014, sizeof kStarted - 1, kStarted},   {48130, sizeof kCopied - 1, kCopied},
+    {48216, sizeof kQuestion - 1, kQuestion}, {48315, 11, "Harrowgleam"},
     {48999, sizeof kTaskName - 1, kTaskName},
 };
 const bool kRegistered = platform::RegisterStringTable(kStrings, std::size(kStrings));
@@ -62,15 +61,18 @@ TEST_F(TaskLog, LineFormats) {
   const std::string both = log.WriteFormattedResource(48130, 48999);
 
   const std::string localeTime = R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d )";
-  EXPECT_TRUE(std::regex_match(stamped, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d  stamped)"))) << stamped;
-  EXPECT_TRUE(std::regex_match(fromTable, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d  Nightly)"))) << fromTable;
-  EXPECT_TRUE(std::regex_match(formatted, std::regex("--- Harrowgleam Backup Started - Nightly --- " + localeTime)))
+  EXPECT_TRUE(std::regex_match(stamped, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d  stamped)")))
+      << stamped;
+  EXPECT_TRUE(std::regex_match(fromTable, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d  Nightly)")))
+      << fromTable;
+  EXPECT_TRUE(std::regex_match(
+      formatted, std::regex("--- Harrowgleam Backup Started - Nightly --- " + localeTime)))
       << formatted;
-  EXPECT_TRUE(
-      std::regex_match(both, std::regex("--- Harrowgleam Copy Backup Completed - Nightly --- " + localeTime)))
+  EXPECT_TRUE(std::regex_match(
+      both, std::regex("--- Harrowgleam Copy Backup Completed - Nightly --- " + localeTime)))
       << both;
-  EXPECT_EQ(hgtest::ReadFile(path_), "plain\r\n" + stamped + "\r\n" + fromTable + "\r\n" + formatted + "\r\n" +
-                                         both + "\r\n");
+  EXPECT_EQ(hgtest::ReadFile(path_), "plain\r\n" + stamped + "\r\n" + fromTable + "\r\n" +
+                                         formatted + "\r\n" + both + "\r\n");
 }
 
 TEST_F(TaskLog, AnUnwritableLogIsSkippedButLinesAreStillReturned) {

@@ -22,7 +22,8 @@ class RawQueue {
  public:
   RawQueue(const std::string& name, std::size_t bytes) {
     mapping_ = platform::OpenFileMapping(CXQueue::MappingName(name));
-    view_ = mapping_ ? static_cast<const std::uint8_t*>(platform::MapViewOfFile(mapping_, 0, bytes)) : nullptr;
+    view_ = mapping_ ? static_cast<const std::uint8_t*>(platform::MapViewOfFile(mapping_, 0, bytes))
+                     : nullptr;
   }
   ~RawQueue() {
     if (view_) platform::UnmapViewOfFile(view_);
@@ -49,14 +50,16 @@ TEST(XQueue, Geometry) {
     DWORD blocks, size;
     DWORD result, blocksMade, sizeMade;
   } cases[] = {
-      {0, 128, XQ_DONE, 1024, 128},   {63, 128, XQ_BAD_ARGUMENT, 0, 0}, {65537, 128, XQ_BAD_ARGUMENT, 0, 0},
-      {64, 100, XQ_DONE, 64, 128},    {64, 129, XQ_DONE, 64, 256},      {65536, 128, XQ_DONE, 65536, 128},
-      {64, 0, XQ_DONE, 64, 128},      {64, 256, XQ_DONE, 64, 256},
+      {0, 128, XQ_DONE, 1024, 128},        {63, 128, XQ_BAD_ARGUMENT, 0, 0},
+      {65537, 128, XQ_BAD_ARGUMENT, 0, 0}, {64, 100, XQ_DONE, 64, 128},
+      {64, 129, XQ_DONE, 64, 256},         {65536, 128, XQ_DONE, 65536, 128},
+      {64, 0, XQ_DONE, 64, 128},           {64, 256, XQ_DONE, 64, 256},
   };
   int n = 0;
   for (const auto& c : cases) {
     CXQueue queue;
-    EXPECT_EQ(queue.Create("geometry" + std::to_string(n++), c.blocks, c.size), c.result) << c.blocks << " " << c.size;
+    EXPECT_EQ(queue.Create("geometry" + std::to_string(n++), c.blocks, c.size), c.result)
+        << c.blocks << " " << c.size;
     EXPECT_EQ(queue.BlockCount(), c.blocksMade);
     EXPECT_EQ(queue.BlockSize(), c.sizeMade);
   }
@@ -78,10 +81,11 @@ TEST(XQueue, HeaderAndBlocksAtTheirOffsets) {
   RawQueue raw("golden", 65 * 256);
   ASSERT_TRUE(raw.Valid());
   const std::map<std::size_t, std::uint32_t> header = {
-      {0, 256}, {4, 232},  {8, 65},  {12, 64},  {16, 61}, {20, 3}, {24, 1}, {28, 1}, {36, 0x1234},
-      {40, 2},  {44, 0},   {48, 233}, {52, 3},  {56, 3},  {60, 63}, {64, 0}, {68, 2},
+      {0, 256}, {4, 232}, {8, 65},   {12, 64}, {16, 61}, {20, 3},  {24, 1}, {28, 1}, {36, 0x1234},
+      {40, 2},  {44, 0},  {48, 233}, {52, 3},  {56, 3},  {60, 63}, {64, 0}, {68, 2},
   };
-  for (const auto& [offset, value] : header) EXPECT_EQ(raw.Word(offset), value) << "header offset " << offset;
+  for (const auto& [offset, value] : header)
+    EXPECT_EQ(raw.Word(offset), value) << "header offset " << offset;
   const struct {
     std::size_t block;
     std::uint32_t index, previous, next, length, number;
@@ -110,7 +114,8 @@ TEST(XQueue, ObjectNames) {
   EXPECT_EQ(CXQueue::ClientWriteName("a\\b"), "Global\\XQueue_ClientWrite_XQueue_a\\b");
   CXQueue server;
   ASSERT_EQ(server.Create("a\\b", 64, 128), XQ_DONE);
-  std::unique_ptr<platform::KernelObject, platform::HandleCloser> lock(platform::OpenMutex(CXQueue::WriteLockName("a\\b")));
+  std::unique_ptr<platform::KernelObject, platform::HandleCloser> lock(
+      platform::OpenMutex(CXQueue::WriteLockName("a\\b")));
   EXPECT_TRUE(lock);
 }
 
@@ -158,7 +163,8 @@ TEST(XQueue, ArgumentsStatesAndAFullQueue) {
   EXPECT_EQ(client.Write("x", 0, 1), XQ_BAD_ARGUMENT);
   const std::string tooLarge(63 * 128, 'x');
   EXPECT_EQ(WriteText(client, tooLarge), XQ_BAD_ARGUMENT);
-  EXPECT_EQ(WriteText(client, std::string(65 * 104, 'x')), XQ_BAD_ARGUMENT);  // more blocks than there are
+  EXPECT_EQ(WriteText(client, std::string(65 * 104, 'x')),
+            XQ_BAD_ARGUMENT);  // more blocks than there are
 
   const std::string onePayload(104, 'p');
   for (int i = 0; i < 64; ++i) ASSERT_EQ(WriteText(client, onePayload, 2), XQ_DONE) << i;
@@ -196,8 +202,8 @@ TEST(XQueue, ThreeWriterProcessesDeliverEveryMessageOnceInOrder) {
   std::vector<std::unique_ptr<platform::Process>> writers;
   for (int w = 0; w < kWriters; ++w) {
     platform::ProcessStartInfo info;
-    info.commandLine = platform::QuoteArgument(hgtest::BinPath("xqueue_test_writer")) + " writers w" +
-                       std::to_string(w) + " " + std::to_string(kMessages);
+    info.commandLine = platform::QuoteArgument(hgtest::BinPath("xqueue_test_writer")) +
+                       " writers w" + std::to_string(w) + " " + std::to_string(kMessages);
     writers.push_back(platform::Process::Start(info));
     ASSERT_TRUE(writers.back());
   }
@@ -221,7 +227,8 @@ TEST(XQueue, ThreeWriterProcessesDeliverEveryMessageOnceInOrder) {
     const int sequence = std::stoi(message.substr(blank + 1));
     EXPECT_EQ(sequence, nextSequence[writer]) << message;
     nextSequence[writer] = sequence + 1;
-    EXPECT_EQ(message.size(), writer.size() + 2 + std::to_string(sequence).size() + (sequence % 5) * 60u);
+    EXPECT_EQ(message.size(),
+              writer.size() + 2 + std::to_string(sequence).size() + (sequence % 5) * 60u);
     ++received;
   }
   for (auto& writer : writers) {

@@ -15,7 +15,8 @@ namespace platform {
 BOOL AppendToFile(std::string_view path, std::string_view bytes) {
   std::string posixPath;
   if (!MapFilePath(path, posixPath)) return FALSE;
-  const int fd = open(posixPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd =
+      open(posixPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     SetLastErrorForPath(errno, posixPath);
     return FALSE;

@@ -15,9 +15,11 @@ int main(int argc, char** argv) {
   if (const platform::DWORD opened = queue.Open(argv[1])) return static_cast<int>(opened);
   for (int sequence = 0; sequence < count; ++sequence) {
     std::string message = writer + " " + std::to_string(sequence) + " ";
-    message.append(static_cast<std::size_t>(sequence % 5) * 60, static_cast<char>('a' + sequence % 26));
+    message.append(static_cast<std::size_t>(sequence % 5) * 60,
+                   static_cast<char>('a' + sequence % 26));
     // Patience for a full queue: the server drains it while the writers wait.
-    if (const platform::DWORD written = queue.Write(message.data(), static_cast<platform::DWORD>(message.size()), 20000))
+    if (const platform::DWORD written =
+            queue.Write(message.data(), static_cast<platform::DWORD>(message.size()), 20000))
       return static_cast<int>(written);
   }
   return 0;
