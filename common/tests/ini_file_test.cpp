@@ -57,11 +57,14 @@ TEST(IniFile, FilesSectionTextRoundTripsThroughTheProfileFunctions) {
 
 TEST(IniFile, AProfileFileWithoutSectionsHasOneNamelessSection) {
   const std::string path = hgtest::MakeTempDir("ini") + "/plain.ini";
-  hgtest::WriteFile(path, "[Files]");  // the header alone, no line end, no section body
-  CIniFile file(path, platform::TRUE);
+  hgtest::WriteFile(path, "a=1\r\n");
+  CIniFile file(path, platform::FALSE);
   ASSERT_EQ(file.Sections().size(), 1u);
+  EXPECT_EQ(file.Sections()[0].name, "");
   EXPECT_TRUE(file.Sections()[0].keys.empty());
-  EXPECT_TRUE(file.Save());
+  file.AddValue("", "b", "2");
+  EXPECT_TRUE(file.Save());  // the nameless section is skipped
+  EXPECT_EQ(hgtest::ReadFile(path), "a=1\r\n");
 }
 
 TEST(IniFile, EqualKeysAreKeptAndTheFirstAnswers) {
