@@ -1,0 +1,242 @@
+#include "common/ini_file.h"
+
+#include <cstring>
+
+#include "common/files_block.h"
+#include "common/stored_file_writer.h"
+#include "platform/base/file_operations.h"
+#include "platform/base/files.h"
+#include "platform/registry/ini_profile.h"
+#include "platform/registry/name_case.h"
+
+using platform::BOOL;
+using platform::DWORD;
+using platform::FALSE;
+using platform::TRUE;
+
+namespace {
+
+constexpr std::string_view kListSection = "Files";
+// The first buffer the profile functions get; it doubles while a list comes back cut.
+constexpr DWORD kFirstProfileBuffer = 0x7FFF;
+
+bool NamesEqual(std::string_view a, std::string_view b) {
+  return platform::registry_detail::NamesEqual(a, b);
+}
+
+// Reads the whole file; false when it cannot be opened or read, or gives fewer bytes than
+// its size (a file cut while being read).
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  const platform::FileHandle file = platform::CreateFile(
+      path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
+      platform::OPEN_EXISTING, platform::FILE_FLAG_SEQUENTIAL_SCAN);
+  if (file == platform::INVALID_FILE_HANDLE) return false;
+  platform::LONGLONG size = 0;
+  bool complete = platform::GetFileSizeEx(file, &size) && size > 0 && size < 0x7FFFFFFF;
+  if (complete) {
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    DWORD read = 0;
+    complete =
+        platform::ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read) && read == size;
+  }
+  platform::CloseHandle(file);
+  return complete;
+}
+
+// A NUL-separated list from a profile function, read whole whatever its length.
+template <typename Reader>
+std::string ReadProfileList(Reader read) {
+  std::string buffer(kFirstProfileBuffer, '\0');
+  for (;;) {
+    const DWORD got = read(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (got + 2 < buffer.size()) return buffer.substr(0, got);
+    buffer.assign(buffer.size() * 2, '\0');
+  }
+}
+
+std::vector<std::string> SplitNulList(std::string_view list) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    const std::size_t end = std::min(list.find('\0', start), list.size());
+    if (end > start) items.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+}  // namespace
+
+CIniFile::CIniFile(BOOL listMode) : m_listMode(listMode) {}
+
+CIniFile::CIniFile(std::string_view path, BOOL listMode) : m_listMode(listMode) {
+  SetPath(path);
+  Reload();
+}
+
+CIniFile::~CIniFile() {
+  if (m_modified) Save();
+}
+
+void CIniFile::SetPath(std::string_view path) {
+  if (!path.empty()) m_path = std::string(path);
+}
+
+void CIniFile::Reload() {
+  if (!m_path.empty()) Load(m_path);
+}
+
+BOOL CIniFile::Load(std::string_view path) {
+  m_modified = FALSE;
+  SetPath(path);
+  m_sections.clear();
+  std::string bytes;
+  if (!ReadWholeFile(m_path, bytes)) return FALSE;
+  if (m_listMode && IsIniTextFilesBlock(bytes)) m_listMode = FALSE;
+  if (!m_listMode) return LoadProfile();
+  TakeListEntries(bytes);
+  return TRUE;
+}
+
+BOOL CIniFile::LoadProfile() {
+  const char* file = m_path.c_str();
+  std::vector<std::string> names = SplitNulList(ReadProfileList([file](char* buffer, DWORD size) {
+    return platform::GetPrivateProfileSectionNames(buffer, size, file);
+  }));
+  // A file without sections still gives one nameless, empty section.
+  if (names.empty()) names.emplace_back();
+  for (const std::string& name : names) {
+    Section& section = m_sections.emplace_back();
+    section.name = name;
+    if (name.empty()) continue;
+    const std::string content = ReadProfileList([&name, file](char* buffer, DWORD size) {
+      return platform::GetPrivateProfileSection(name.c_str(), buffer, size, file);
+    });
+    for (const std::string& item : SplitNulList(content)) {
+      const auto equals = item.find('=');
+      if (equals == std::string::npos) continue;
+      section.keys.push_back(item.substr(0, equals));
+      section.values.push_back(item.substr(equals + 1));
+    }
+  }
+  return TRUE;
+}
+
+void CIniFile::TakeListEntries(std::string_view bytes) {
+  m_sections.clear();
+  Section& section = m_sections.emplace_back();
+  section.name = kListSection;
+  for (auto& [key, value] : ParseFilesBlock(bytes)) {
+    section.keys.push_back(std::move(key));
+    section.values.push_back(std::move(value));
+  }
+}
+
+BOOL CIniFile::Save() {
+  if (m_path.empty()) return FALSE;
+  BOOL saved = FALSE;
+  if (m_listMode) {
+    std::string bytes;
+    for (const Section& section : m_sections)
+      for (std::size_t i = 0; i < section.keys.size(); ++i)
+        bytes += section.keys[i] + '|' + section.values[i] + '\0';
+    bytes += '\0';
+    saved = WriteStoredFile(m_path, bytes);
+  } else {
+    saved = SaveProfile();
+  }
+  if (saved) m_modified = FALSE;
+  return saved;
+}
+
+BOOL CIniFile::SaveProfile() {
+  return EditStoredFile(m_path, [this](const std::string& copy) {
+    for (const Section& section : m_sections) {
+      if (section.name.empty()) continue;
+      std::string text;
+      for (std::size_t i = 0; i < section.keys.size(); ++i)
+        text += section.keys[i] + '=' + section.values[i] + '\0';
+      text += '\0';
+      if (!platform::WritePrivateProfileSection(section.name.c_str(), text.c_str(), copy.c_str()))
+        return FALSE;
+    }
+    return TRUE;
+  });
+}
+
+platform::HGLOBAL CIniFile::SaveToMemory(DWORD& length) {
+  length = 0;
+  if (m_path.empty()) return nullptr;
+  std::string bytes;
+  for (const Section& section : m_sections) {
+    for (std::size_t i = 0; i < section.keys.size(); ++i)
+      bytes += section.keys[i] + '|' + section.values[i] + '\0';
+    bytes += '\0';
+  }
+  const platform::HGLOBAL block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, bytes.size());
+  void* memory = block ? platform::GlobalLock(block) : nullptr;
+  if (!memory) {
+    platform::GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(memory, bytes.data(), bytes.size());
+  platform::GlobalUnlock(block);
+  length = static_cast<DWORD>(bytes.size());
+  m_modified = FALSE;
+  return block;
+}
+
+DWORD CIniFile::LoadFromMemory(platform::HGLOBAL block, DWORD length) {
+  m_modified = FALSE;
+  if (length == 0) return 0;
+  const void* memory = block ? platform::GlobalLock(block) : nullptr;
+  if (!memory) return 0;
+  const std::string bytes(static_cast<const char*>(memory),
+                          std::min<std::size_t>(length, platform::GlobalSize(block)));
+  platform::GlobalUnlock(block);
+  if (m_listMode && IsIniTextFilesBlock(bytes)) m_listMode = FALSE;
+  TakeListEntries(bytes);
+  return length;
+}
+
+int CIniFile::DeleteFile() {
+  m_modified = FALSE;
+  if (m_path.empty()) return -1;
+  return platform::DeleteFile(m_path) ? 0 : -1;
+}
+
+int CIniFile::FindSection(std::string_view name) const {
+  for (std::size_t i = 0; i < m_sections.size(); ++i)
+    if (NamesEqual(m_sections[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+int CIniFile::FindKey(int section, std::string_view key) const {
+  if (section < 0 || static_cast<std::size_t>(section) >= m_sections.size()) return -1;
+  const std::vector<std::string>& keys = m_sections[static_cast<std::size_t>(section)].keys;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (NamesEqual(keys[i], key)) return static_cast<int>(i);
+  return -1;
+}
+
+int CIniFile::AddSection(std::string_view name) {
+  m_sections.push_back(Section{std::string(name), {}, {}});
+  return static_cast<int>(m_sections.size() - 1);
+}
+
+void CIniFile::AddValue(std::string_view sectionName, std::string_view key,
+                        std::string_view value) {
+  int index = FindSection(sectionName);
+  if (index < 0) index = AddSection(sectionName);
+  Section& section = m_sections[static_cast<std::size_t>(index)];
+  section.keys.emplace_back(key);
+  section.values.emplace_back(value);
+  m_modified = TRUE;
+}
+
+std::string CIniFile::GetValue(std::string_view sectionName, std::string_view key) const {
+  const int section = FindSection(sectionName);
+  const int index = FindKey(section, key);
+  if (index < 0) return {};
+  return m_sections[static_cast<std::size_t>(section)].values[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,154 @@
+#include "common/ini_file.h"
+
+#include "common/files_block.h"
+#include "hgtest/test_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string BlockText(platform::HGLOBAL block, platform::DWORD length) {
+  const void* memory = platform::GlobalLock(block);
+  std::string text(static_cast<const char*>(memory), length);
+  platform::GlobalUnlock(block);
+  return text;
+}
+
+TEST(IniFile, ListFileGoldenBytesAndReadBack) {
+  const std::string path = hgtest::MakeTempDir("list") + "/files.lst";
+  {
+    CIniFile list(path, platform::TRUE);
+    list.AddValue("Files", "C:\\Data\\a.txt", " 3/07/26  9:05");
+    list.AddValue("files", "C:\\Data\\b|c.txt", "x|y");
+    EXPECT_EQ(list.Sections().size(), 1u);
+  }  // saved when destroyed
+  EXPECT_EQ(hgtest::ReadFile(path), "C:\\Data\\a.txt| 3/07/26  9:05\0C:\\Data\\b|c.txt|x|y\0\0"s);
+
+  CIniFile again(path, platform::TRUE);
+  EXPECT_TRUE(again.IsListMode());
+  EXPECT_EQ(again.GetValue("FILES", "c:\\data\\A.TXT"), " 3/07/26  9:05");
+  EXPECT_EQ(again.GetValue("Files", "C:\\Data\\b"), "c.txt|x|y");  // split at the first '|'
+  EXPECT_EQ(again.GetValue("Files", "missing"), "");
+  EXPECT_EQ(again.GetValue("Other", "C:\\Data\\a.txt"), "");
+  EXPECT_FALSE(again.IsModified());
+}
+
+TEST(IniFile, FilesSectionTextRoundTripsThroughTheProfileFunctions) {
+  const std::string path = hgtest::MakeTempDir("ini") + "/files.lst";
+  hgtest::WriteFile(path, "[Files]\r\nC:\\a.txt=1/2/26 3:04\r\nC:\\b.txt=x=y\r\n");
+  {
+    CIniFile list(path, platform::TRUE);
+    EXPECT_FALSE(list.IsListMode());
+    EXPECT_EQ(list.GetValue("Files", "c:\\B.TXT"), "x=y");
+    list.AddValue("Files", "C:\\c.txt", "5/6/27 8:09");
+  }
+  CIniFile again(path, platform::TRUE);
+  EXPECT_FALSE(again.IsListMode());
+  ASSERT_EQ(again.Sections().size(), 1u);
+  EXPECT_EQ(again.Sections()[0].keys,
+            (std::vector<std::string>{"C:\\a.txt", "C:\\b.txt", "C:\\c.txt"}));
+  EXPECT_EQ(again.GetValue("Files", "C:\\c.txt"), "5/6/27 8:09");
+}
+
+TEST(IniFile, AProfileFileWithoutSectionsHasOneNamelessSection) {
+  const std::string path = hgtest::MakeTempDir("ini") + "/plain.ini";
+  hgtest::WriteFile(path, "a=1\r\n");
+  CIniFile file(path, platform::FALSE);
+  ASSERT_EQ(file.Sections().size(), 1u);
+  EXPECT_EQ(file.Sections()[0].name, "");
+  EXPECT_TRUE(file.Sections()[0].keys.empty());
+  file.AddValue("", "b", "2");
+  EXPECT_TRUE(file.Save());  // the nameless section is skipped
+  EXPECT_EQ(hgtest::ReadFile(path), "a=1\r\n");
+}
+
+TEST(IniFile, EqualKeysAreKeptAndTheFirstAnswers) {
+  CIniFile list(platform::TRUE);
+  list.AddValue("Files", "k", "first");
+  list.AddValue("Files", "K", "second");
+  EXPECT_EQ(list.Sections()[0].keys.size(), 2u);
+  EXPECT_EQ(list.GetValue("Files", "k"), "first");
+  EXPECT_TRUE(list.IsModified());
+  list.DiscardChanges();
+  EXPECT_FALSE(list.Save());  // no path: nothing to save to
+}
+
+TEST(IniFile, FilesThatCannotBeReadLoadNothing) {
+  const std::string dir = hgtest::MakeTempDir("bad");
+  hgtest::WriteFile(dir + "/empty", "");
+  for (const std::string& path : {dir + "/missing", dir + "/empty", dir + "/nofolder/x"}) {
+    CIniFile list(platform::TRUE);
+    EXPECT_FALSE(list.Load(path)) << path;
+    EXPECT_TRUE(list.Sections().empty()) << path;
+    EXPECT_EQ(list.GetPath(), path);
+  }
+}
+
+TEST(IniFile, AFailedSaveKeepsTheOldFileAndStaysModified) {
+  const std::string dir = hgtest::MakeTempDir("keep");
+  const std::string path = dir + "/files.lst";
+  const std::string old = "[Files]\r\nold=1\r\n";
+  hgtest::WriteFile(path, old);
+  CIniFile list(path, platform::TRUE);
+  list.AddValue("Files", "two\nlines", "2");  // INI text cannot hold it
+  EXPECT_FALSE(list.Save());
+  EXPECT_TRUE(list.IsModified());
+  EXPECT_EQ(hgtest::ReadFile(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+  list.DiscardChanges();
+}
+
+TEST(IniFile, LongEntriesAreKeptWhole) {
+  const std::string path = hgtest::MakeTempDir("long") + "/files.lst";
+  const std::string longKey = "C:\\" + std::string(5000, 'k');
+  {
+    CIniFile list(path, platform::TRUE);
+    list.AddValue("Files", longKey, std::string(40000, 'v'));
+    platform::DWORD length = 0;
+    const platform::HGLOBAL block = list.SaveToMemory(length);
+    EXPECT_EQ(length, longKey.size() + 1 + 40000 + 2);
+    EXPECT_EQ(FindFilesBlockValue(block, length, longKey), std::string(40000, 'v'));
+    platform::GlobalFree(block);
+    EXPECT_TRUE(list.Save());
+  }
+  CIniFile again(path, platform::TRUE);
+  EXPECT_EQ(again.GetValue("Files", longKey), std::string(40000, 'v'));
+}
+
+TEST(IniFile, SaveToMemoryAndBack) {
+  CIniFile list(platform::TRUE);
+  list.AddValue("Files", "x", "1");
+  list.AddValue("Files", "y", "2");
+  platform::DWORD length = 0;
+  EXPECT_EQ(list.SaveToMemory(length), nullptr);  // no path, no block
+  list.SetPath(hgtest::MakeTempDir("mem") + "/unused.lst");
+  const platform::HGLOBAL block = list.SaveToMemory(length);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(length, 9u);
+  EXPECT_EQ(BlockText(block, length), "x|1\0y|2\0\0"s);
+  EXPECT_FALSE(list.IsModified());
+
+  CIniFile loaded(platform::TRUE);
+  EXPECT_EQ(loaded.LoadFromMemory(block, length), length);
+  EXPECT_EQ(loaded.GetValue("Files", "Y"), "2");
+  EXPECT_EQ(loaded.LoadFromMemory(block, 0), 0u);
+  platform::GlobalFree(block);
+}
+
+TEST(IniFile, DeleteFileRemovesItAndPreventsTheSave) {
+  const std::string path = hgtest::MakeTempDir("del") + "/files.lst";
+  hgtest::WriteFile(path, "a|1\0\0"s);
+  {
+    CIniFile list(path, platform::TRUE);
+    list.AddValue("Files", "b", "2");
+    EXPECT_EQ(list.DeleteFile(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "platform/base/file_append.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/base/file_status.h"
+#include "platform/base/last_error.h"
+
+namespace platform {
+
+BOOL AppendToFile(std::string_view path, std::string_view bytes) {
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  const int fd =
+      open(posixPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    SetLastErrorForPath(errno, posixPath);
+    return FALSE;
+  }
+  struct stat status {};
+  // As for any write, a read-only file is refused whatever the caller's privileges, and only
+  // regular files take lines.
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !(status.st_mode & S_IWUSR)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  // One write keeps the bytes together; a regular file takes them whole unless the disk fills.
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t done = write(fd, bytes.data() + written, bytes.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      SetLastErrorFromErrno(done < 0 ? errno : ENOSPC);
+      close(fd);
+      return FALSE;
+    }
+    written += static_cast<std::size_t>(done);
+  }
+  if (close(fd) != 0) {
+    SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+}  // namespace platform
