@@ -24,11 +24,16 @@ endfunction()
 
 # hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
 # One GoogleTest executable registered with CTest. The shared test main gives every test
-# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run under xvfb-run.
+# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui`, run under xvfb-run and take
+# the wx test main of platform/gui (the tests run on the main thread inside the wx loop).
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} hg_test_main)
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} hg_gui_test_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} hg_test_main)
+  endif()
   set(_labels ${T_LABELS})
   if(T_GUI)
     list(APPEND _labels gui)
