@@ -12,6 +12,17 @@
 #include "platform/gui/application_bootstrap.h"
 #include "platform/kernel/message_loop.h"
 
+namespace {
+
+// A failed wx check fails the running test instead of opening a dialog nobody answers.
+void FailTestOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << "wx check failed in " << function.utf8_string() << ": "
+                                        << condition.utf8_string() << " " << message.utf8_string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const hgtest::ProcessRoot root;
   testing::InitGoogleTest(&argc, argv);
@@ -26,6 +37,7 @@ int main(int argc, char** argv) {
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9 tests";
   app.initInstance = [](platform::FrontEnd) {
+    wxSetAssertHandler(FailTestOnAssert);
     wxTheApp->CallAfter([] { platform::PostQuitMessage(RUN_ALL_TESTS()); });
     return true;
   };

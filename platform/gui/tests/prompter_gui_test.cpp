@@ -3,12 +3,14 @@
 // answered by designed id through the test hook.
 #include <gtest/gtest.h>
 
-#include <wx/thread.h>
+#include <wx/frame.h>
 
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/tests/shared/worker_question.h"
+#include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
+#include "platform/kernel/timers.h"
 #include "platform/ui/prompter.h"
 
 namespace {
@@ -38,18 +40,26 @@ TEST(WxPrompter, AWorkersQuestionShowsOnTheMainThreadAndItsTimersKeepTicking) {
   EXPECT_NE(dialog.texts.find(hgtest::kWorkerQuestionText), std::string::npos) << dialog.texts;
 }
 
-TEST(WxPrompter, AMessageBoxOnTheMainThreadHasTheDesignedDefaultAndAnswersThePressedButton) {
+TEST(WxPrompter, AMessageBoxOnTheMainThreadKeepsTheMainQueueServedAndAnswersThePressedButton) {
+  // A main-thread window whose timer must keep ticking while the box is open.
+  wxFrame owner(nullptr, wxID_ANY, "Owner");
+  int ticks = 0;
+  SetWindowMessageHandler(&owner, WM_TIMER, [&](WPARAM, LPARAM) -> LRESULT { return ++ticks; });
+  ASSERT_NE(SetTimer(WindowHandleOf(&owner), 1, 10), 0u);
+
   hgtest::DialogAnswerer answerer;
-  answerer.Press({IDCANCEL});
+  answerer.Press({IDCANCEL}, [&] { return ticks >= 3; });
   WxPrompter prompter;
   MessageBoxRequest request;
   request.caption = "Harrowgleam 9";
   request.text = "Delete the task \"Daily & weekly\"?";
   request.type = MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2;
+  request.owner = WindowHandleOf(&owner);
 
   EXPECT_EQ(prompter.MessageBox(request), IDCANCEL);
 
   ASSERT_EQ(answerer.Dialogs().size(), 1u);
+  EXPECT_TRUE(answerer.Dialogs()[0].answered);
   EXPECT_EQ(answerer.Dialogs()[0].defaultButton, IDCANCEL);
   // The '&' is shown as written, not taken as a mnemonic.
   EXPECT_NE(answerer.Dialogs()[0].texts.find("Daily & weekly"), std::string::npos) << answerer.Dialogs()[0].texts;
