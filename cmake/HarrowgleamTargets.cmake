@@ -24,11 +24,11 @@ endfunction()
 
 # hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
 # One GoogleTest executable registered with CTest. The shared test main gives every test
-# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui`, run under xvfb-run and take
-# the wx test main of platform/gui (the tests run on the main thread inside the wx loop).
+# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run under xvfb-run.
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # GUI tests take the wx test main of platform/gui: they run on the main thread inside the wx loop.
   if(T_GUI)
     target_link_libraries(${name} PRIVATE ${T_LIBS} hg_gui_test_main)
   else()
