@@ -106,7 +106,27 @@ std::string WindowTexts(const wxWindow& window) {
 }
 
 bool SaveScreenshot(wxWindow& window, const std::string& pngPath) {
-  window.Update();
+  if (!RunEventsUntil([&] { return window.IsShownOnScreen(); })) return false;
+  // A window just mapped may not have drawn yet: repaint it and let the paint and the idle
+  // processing after it happen before the screen is read.
+  bool painted = false;
+  bool idleAfterPaint = false;
+  const auto onPaint = [&](wxPaintEvent& event) {
+    painted = true;
+    event.Skip();
+  };
+  const auto onIdle = [&](wxIdleEvent& event) {
+    idleAfterPaint = painted;
+    event.Skip();
+  };
+  window.Bind(wxEVT_PAINT, onPaint);
+  wxTheApp->Bind(wxEVT_IDLE, onIdle);
+  window.Refresh();
+  const bool drawn = RunEventsUntil([&] { return idleAfterPaint; });
+  window.Unbind(wxEVT_PAINT, onPaint);
+  wxTheApp->Unbind(wxEVT_IDLE, onIdle);
+  if (!drawn) return false;
+
   const wxRect area = window.GetScreenRect();
   if (area.IsEmpty()) return false;
   wxBitmap bitmap(area.GetSize(), 24);

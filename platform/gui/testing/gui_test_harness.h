@@ -27,7 +27,8 @@ bool PressControl(wxWindow& root, int designedId);
 // The texts a window shows (its title and every static text inside), one per line.
 std::string WindowTexts(const wxWindow& window);
 
-// Saves what the screen shows of the window as a PNG; false when it could not.
+// Saves what the screen shows of the window as a PNG, once it has drawn itself; false when it
+// could not.
 bool SaveScreenshot(wxWindow& window, const std::string& pngPath);
 
 }  // namespace hgtest

@@ -21,6 +21,7 @@ namespace {
 
 using namespace platform;
 
+constexpr int IDD_NEW_TASK = 131;
 constexpr int kDesignedWidth = 186;
 constexpr int kDesignedHeight = 95;
 constexpr int IDC_NAME_LABEL = 1001;
@@ -33,7 +34,7 @@ constexpr DialogRect kCancelRect{129, 74, 50, 14};
 // A small "new task name" dialog as its template designs it.
 class SampleDialog : public wxDialog {
  public:
-  SampleDialog() : wxDialog(nullptr, wxID_ANY, "New Task") {
+  SampleDialog() : wxDialog(nullptr, WxIdFromDesigned(IDD_NEW_TASK), "New Task") {
     SetDesignedClientSize(*this, kDesignedWidth, kDesignedHeight);
     PlaceControl(*this, *new wxStaticText(this, WxIdFromDesigned(IDC_NAME_LABEL), "Task name:"), kLabelRect);
     PlaceControl(*this, *new wxTextCtrl(this, WxIdFromDesigned(IDC_NAME), "Daily"), kNameRect);
@@ -46,7 +47,8 @@ class SampleDialog : public wxDialog {
 TEST(DesignedDialog, ShowsAtItsDesignedSizeWithControlsInPlace) {
   auto* dialog = new SampleDialog;
   dialog->Show();
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return dialog->IsShownOnScreen(); }));
+  ASSERT_EQ(hgtest::WaitForWindow("New Task"), dialog);
+  EXPECT_EQ(hgtest::WaitForWindowWithId(IDD_NEW_TASK), dialog);
 
   EXPECT_EQ(dialog->GetClientSize(), dialog->ConvertDialogToPixels(wxSize(kDesignedWidth, kDesignedHeight)));
   wxWindow* ok = FindDesignedControl(*dialog, IDOK);
@@ -54,15 +56,6 @@ TEST(DesignedDialog, ShowsAtItsDesignedSizeWithControlsInPlace) {
   EXPECT_EQ(ok->GetRect(), DialogRectToPixels(*dialog, kOkRect));
   EXPECT_NE(FindDesignedControl(*dialog, IDC_NAME), nullptr);
 
-  // Let it paint before the picture is taken.
-  bool painted = false;
-  dialog->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
-    painted = true;
-    event.Skip();
-  });
-  dialog->Refresh();
-  dialog->Update();
-  hgtest::RunEventsUntil([&] { return painted; });
   const std::string picture = hgtest::Root() + "/designed_dialog.png";
   EXPECT_TRUE(hgtest::SaveScreenshot(*dialog, picture));
   EXPECT_GT(std::filesystem::file_size(picture), 0u);
