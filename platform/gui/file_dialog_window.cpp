@@ -2,6 +2,8 @@
 
 #include <wx/filedlg.h>
 
+#include <algorithm>
+
 #include "platform/base/path_map.h"
 #include "platform/gui/window_binding.h"
 

@@ -11,7 +11,6 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include <algorithm>
 
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
@@ -38,12 +37,13 @@ wxBitmap IconBitmap(WORD icon, const wxArtClient& client) {
   }
 }
 
-// Plain text: an '&' in it is shown, not taken as a mnemonic.
-wxStaticText* AddText(wxWindow* parent, wxSizer* sizer, const std::string& text, int wrapWidth) {
-  auto* label = new wxStaticText(parent, wxID_ANY, wxControl::EscapeMnemonics(FromUtf8(text)));
+// Plain text: an '&' in it is shown, not taken as a mnemonic. Wrapped in its own font.
+void AddText(wxWindow* parent, wxSizer* sizer, const std::string& text, int wrapWidth, const wxFont& font = wxNullFont) {
+  auto* label = new wxStaticText(parent, wxID_ANY, wxString());
+  if (font.IsOk()) label->SetFont(font);
+  label->SetLabel(wxControl::EscapeMnemonics(FromUtf8(text)));
   label->Wrap(wrapWidth);
   sizer->Add(label, 0, wxEXPAND | wxBOTTOM, kGap);
-  return label;
 }
 
 }  // namespace
@@ -66,12 +66,8 @@ PlainTaskDialog::PlainTaskDialog(wxWindow* parent, const TaskDialogRequest& requ
   if (const wxBitmap icon = IconBitmap(request.mainIcon, wxART_MESSAGE_BOX); icon.IsOk())
     header->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxRIGHT, kMargin);
   auto* texts = new wxBoxSizer(wxVERTICAL);
-  if (!request.mainInstruction.empty()) {
-    wxStaticText* instruction = AddText(this, texts, request.mainInstruction, wrapWidth);
-    instruction->SetFont(instruction->GetFont().Bold().Scaled(1.2f));
-    instruction->SetLabel(wxControl::EscapeMnemonics(FromUtf8(request.mainInstruction)));
-    instruction->Wrap(wrapWidth);
-  }
+  if (!request.mainInstruction.empty())
+    AddText(this, texts, request.mainInstruction, wrapWidth, GetFont().Bold().Scaled(1.2f));
   if (!request.content.empty()) AddText(this, texts, request.content, wrapWidth);
   header->Add(texts, 1, wxEXPAND);
   top->Add(header, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);

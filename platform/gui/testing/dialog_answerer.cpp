@@ -2,7 +2,7 @@
 
 #include <wx/thread.h>
 
-#include <algorithm>
+#include <vector>
 
 #include "platform/gui/command_ids.h"
 
