@@ -1,0 +1,110 @@
+#include "platform/gui/application_bootstrap.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+#include "platform/gui/headless_loop.h"
+#include "platform/gui/main_queue_pump.h"
+#include "platform/gui/wx_prompter.h"
+#include "platform/ui/prompter.h"
+
+namespace platform {
+
+namespace {
+
+int ExitCode(const ApplicationCallbacks& callbacks, int loopExitCode) {
+  return callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
+}
+
+// Set once the program has run its exit path; otherwise wx itself could not start.
+struct GuiOutcome {
+  bool finished = false;
+  int exitCode = 0;
+};
+
+class BootstrapApp : public wxApp {
+ public:
+  BootstrapApp(const ApplicationCallbacks& callbacks, GuiOutcome& outcome) : callbacks_(callbacks), outcome_(outcome) {
+    SetAppName(wxString::FromUTF8(callbacks.name));
+    SetAppDisplayName(wxString::FromUTF8(callbacks.name));
+  }
+
+  // The command line belongs to the program, not to wx's parser.
+  bool OnInit() override {
+    pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
+    previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    // A session ending or a service stop: leave through the loop so windows close normally.
+    SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
+    if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {
+      Finish(0);
+      TearDown();
+      return false;
+    }
+    return true;
+  }
+
+  int OnRun() override {
+    Finish(quitBeforeLoop_ ? *quitBeforeLoop_ : wxApp::OnRun());
+    return outcome_.exitCode;
+  }
+
+  int OnExit() override {
+    TearDown();
+    return wxApp::OnExit();
+  }
+
+ private:
+  // Ends the main loop with `code`, also from inside a modal dialog's loop: the main loop ends
+  // once the inner ones have. A quit before the main loop runs (from a dialog of initInstance)
+  // keeps it from running at all.
+  void Quit(int code) {
+    if (wxEventLoopBase* loop = GetMainLoop()) {
+      loop->ScheduleExit(code);
+    } else {
+      quitBeforeLoop_ = code;
+    }
+  }
+
+  void Finish(int loopExitCode) {
+    outcome_.exitCode = ExitCode(callbacks_, loopExitCode);
+    outcome_.finished = true;
+  }
+
+  void TearDown() {
+    pump_.reset();
+    SetCurrentPrompter(std::move(previousPrompter_));
+  }
+
+  const ApplicationCallbacks& callbacks_;
+  GuiOutcome& outcome_;
+  std::unique_ptr<MainQueuePump> pump_;
+  std::shared_ptr<Prompter> previousPrompter_;
+  std::optional<int> quitBeforeLoop_;
+};
+
+int RunGui(int argc, char** argv, const ApplicationCallbacks& callbacks) {
+  GuiOutcome outcome;
+  wxApp::SetInstance(new BootstrapApp(callbacks, outcome));
+  wxEntry(argc, argv);
+  return outcome.finished ? outcome.exitCode : 1;
+}
+
+int RunHeadless(const ApplicationCallbacks& callbacks) {
+  const TerminateAsQuit terminate;
+  if (callbacks.initInstance && !callbacks.initInstance(FrontEnd::Headless)) return ExitCode(callbacks, 0);
+  return ExitCode(callbacks, RunHeadlessLoop());
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv, const ApplicationCallbacks& callbacks) {
+  if (ChooseFrontEnd(callbacks.forceHeadless) == FrontEnd::Headless) return RunHeadless(callbacks);
+  return RunGui(argc, argv, callbacks);
+}
+
+}  // namespace platform

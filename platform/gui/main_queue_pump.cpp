@@ -1,0 +1,74 @@
+#include "platform/gui/main_queue_pump.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "platform/kernel/message_loop.h"
+
+namespace platform {
+
+namespace {
+
+// Messages dispatched in one go before wx gets to paint and take input again.
+constexpr int kDrainBudget = 256;
+
+}  // namespace
+
+// What the wake callback reaches from other threads. The callback may still run on a worker
+// after the pump is gone, so it goes through this record and finds no pump.
+struct MainQueuePump::WakeTarget {
+  std::mutex mutex;
+  MainQueuePump* pump = nullptr;
+  std::atomic<bool> drainQueued{false};
+
+  void QueueDrain() {
+    std::lock_guard lock(mutex);
+    if (pump && !drainQueued.exchange(true)) pump->CallAfter(&MainQueuePump::Drain);
+  }
+};
+
+MainQueuePump::MainQueuePump(std::function<void(int)> onQuit)
+    : onQuit_(std::move(onQuit)), wakeTarget_(std::make_shared<WakeTarget>()), timer_(this) {
+  wakeTarget_->pump = this;
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Drain(); });
+  SetMessageWakeCallback([target = wakeTarget_] { target->QueueDrain(); });
+  // Messages queued before the pump existed.
+  wakeTarget_->QueueDrain();
+}
+
+MainQueuePump::~MainQueuePump() {
+  SetMessageWakeCallback({});
+  timer_.Stop();
+  std::lock_guard lock(wakeTarget_->mutex);
+  wakeTarget_->pump = nullptr;
+}
+
+void MainQueuePump::Drain() {
+  // Cleared first: whatever arrives while this drain runs queues the next one.
+  wakeTarget_->drainQueued.store(false);
+  MSG msg;
+  for (int budget = kDrainBudget; PeekMessage(&msg, 0, 0, 0, PM_REMOVE);) {
+    if (msg.message == WM_QUIT && msg.hwnd == 0) {
+      if (onQuit_) onQuit_(static_cast<int>(msg.wParam));
+    } else {
+      DispatchMessage(&msg);
+    }
+    if (--budget == 0) {
+      wakeTarget_->QueueDrain();
+      break;
+    }
+  }
+  ArmTimer();
+}
+
+void MainQueuePump::ArmTimer() {
+  const LONG due = MillisecondsUntilNextTimer();
+  if (due < 0) {
+    timer_.Stop();
+  } else {
+    timer_.StartOnce(std::max<LONG>(due, 1));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The main of GUI test programs: the state root of every test process, then the program
+// bootstrap in GUI mode; the tests run on the main thread from inside the wx loop, so the main
+// thread's message queue, timers, modal dialogs and the wx prompter all work as in the programs.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "hgtest/process_root.h"
+#include "platform/gui/application_bootstrap.h"
+#include "platform/kernel/message_loop.h"
+
+namespace {
+
+// A failed wx check fails the running test instead of opening a dialog nobody answers.
+void FailTestOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                      const wxString& message) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << "wx check failed in " << function.utf8_string() << ": "
+                                        << condition.utf8_string() << " " << message.utf8_string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const hgtest::ProcessRoot root;
+  testing::InitGoogleTest(&argc, argv);
+  if (!platform::DisplayPresent()) {
+    std::fprintf(stderr, "GUI tests need a display: run them through ctest (xvfb-run)\n");
+    return 1;
+  }
+  // No accessibility bus or settings daemon in a test session; keep GTK from looking for them.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+
+  platform::ApplicationCallbacks app;
+  app.name = "Harrowgleam 9 tests";
+  app.initInstance = [](platform::FrontEnd) {
+    wxSetAssertHandler(FailTestOnAssert);
+    wxTheApp->CallAfter([] { platform::PostQuitMessage(RUN_ALL_TESTS()); });
+    return true;
+  };
+  return platform::RunApplication(argc, argv, app);
+}

@@ -1,0 +1,47 @@
+#include "platform/gui/wx_prompter.h"
+
+#include "platform/gui/file_dialog_window.h"
+#include "platform/gui/main_thread_call.h"
+#include "platform/gui/message_box_dialog.h"
+#include "platform/gui/picker_windows.h"
+#include "platform/gui/plain_task_dialog.h"
+
+namespace platform {
+
+int WxPrompter::MessageBox(const MessageBoxRequest& request) {
+  int answer = 0;
+  RunOnMainThread([&] { answer = ShowMessageBoxDialog(request); });
+  return answer;
+}
+
+bool WxPrompter::TaskDialog(const TaskDialogRequest& request, TaskDialogResult& result) {
+  bool shown = false;
+  RunOnMainThread([&] { shown = ShowPlainTaskDialog(request, TaskDialogCloseAnswer(request), result); });
+  return shown;
+}
+
+bool WxPrompter::FileDialog(const FileDialogRequest& request, FileDialogResult& result) {
+  bool chosen = false;
+  RunOnMainThread([&] { chosen = ShowFileDialog(request, result); });
+  return chosen;
+}
+
+bool WxPrompter::PickFolder(const FolderPickRequest& request, std::string& folder) {
+  bool chosen = false;
+  RunOnMainThread([&] { chosen = ShowFolderPicker(request, folder); });
+  return chosen;
+}
+
+bool WxPrompter::ChooseFont(const FontPickRequest& request, LOGFONT& chosen) {
+  bool picked = false;
+  RunOnMainThread([&] { picked = ShowFontPicker(request, chosen); });
+  return picked;
+}
+
+bool WxPrompter::PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) {
+  bool picked = false;
+  RunOnMainThread([&] { picked = ShowPrintSetup(request, chosen); });
+  return picked;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The prompter of the GUI front end. Asked from any thread, it shows the message box, task
+// dialog, file dialog or picker on the main thread and waits while the caller's own message
+// queue keeps being served (its timers keep ticking); asked on the main thread it shows the
+// dialog at once. The bootstrap makes it current in GUI mode.
+#include "platform/ui/prompter.h"
+
+namespace platform {
+
+class WxPrompter : public Prompter {
+ public:
+  int MessageBox(const MessageBoxRequest& request) override;
+  bool TaskDialog(const TaskDialogRequest& request, TaskDialogResult& result) override;
+  bool FileDialog(const FileDialogRequest& request, FileDialogResult& result) override;
+  bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
+  bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
+  bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+};
+
+}  // namespace platform
