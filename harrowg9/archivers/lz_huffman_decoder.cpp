@@ -3,12 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "harrowg9/archivers/huffman_table.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {
 namespace {
 
-constexpr int kMaxCodeBits = 16;
+constexpr int kMaxCodeBits = kHuffmanMaxCodeBits;
 constexpr int kLiteralCodes = 510;
 constexpr int kLengthCodes = 19;
 constexpr int kLengthCountBits = 5;
@@ -20,45 +21,6 @@ bool Fail() {
   platform::SetLastError(platform::ERROR_INVALID_DATA);
   return false;
 }
-
-// A canonical Huffman code, or one symbol used without reading bits.
-class HuffmanTable {
- public:
-  bool Build(const std::vector<int>& lengths) {
-    single_ = -1;
-    counts_.fill(0);
-    symbols_.clear();
-    for (const int length : lengths) ++counts_[static_cast<std::size_t>(length)];
-    std::uint32_t space = 0;
-    for (int length = 1; length <= kMaxCodeBits; ++length)
-      space += static_cast<std::uint32_t>(counts_[static_cast<std::size_t>(length)]) << (kMaxCodeBits - length);
-    if (space != (1u << kMaxCodeBits)) return false;
-    for (int length = 1; length <= kMaxCodeBits; ++length)
-      for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
-        if (lengths[symbol] == length) symbols_.push_back(static_cast<int>(symbol));
-    return true;
-  }
-  void SetSingle(int symbol) { single_ = symbol; }
-
-  int Decode(MsbBitReader& bits) const {
-    if (single_ >= 0) return single_;
-    int code = 0, first = 0, index = 0;
-    for (int length = 1; length <= kMaxCodeBits; ++length) {
-      code |= static_cast<int>(bits.Bit());
-      const int count = counts_[static_cast<std::size_t>(length)];
-      if (code - first < count) return symbols_[static_cast<std::size_t>(index + code - first)];
-      index += count;
-      first = (first + count) << 1;
-      code <<= 1;
-    }
-    return -1;
-  }
-
- private:
-  std::array<int, kMaxCodeBits + 1> counts_{};
-  std::vector<int> symbols_;
-  int single_ = -1;
-};
 
 // The window bytes go out whenever it fills and at the end.
 class Window {
