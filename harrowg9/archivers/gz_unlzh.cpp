@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "harrowg9/archivers/huffman_table.h"
 #include "harrowg9/archivers/msb_bit_reader.h"
 #include "platform/base/last_error.h"
 
@@ -10,7 +11,7 @@ namespace harrowg9 {
 namespace {
 
 constexpr int kDictionarySize = 8192;
-constexpr int kMaxCodeBits = 16;
+constexpr int kMaxCodeBits = kHuffmanMaxCodeBits;
 constexpr int kLiteralCodes = 510;       // 256 bytes and 254 copy lengths (3 to 256)
 constexpr int kLengthCodes = 19;         // code-length code: 0-2 runs of zeros, 3-18 lengths 1-16
 constexpr int kPositionCodes = 14;
@@ -19,46 +20,6 @@ constexpr int kLiteralCountBits = 9;
 constexpr int kPositionCountBits = 4;
 constexpr int kZeroRunAfter = 3;         // the code-length table has a zero run after 3 entries
 constexpr int kCopyLengthBase = 253;     // code c copies c - 253 bytes
-
-// A canonical Huffman code (shorter codes first, then by symbol), or one symbol that every
-// position uses without reading any bits.
-class HuffmanTable {
- public:
-  bool Build(const std::vector<int>& lengths) {
-    single_ = -1;
-    counts_.fill(0);
-    symbols_.clear();
-    for (const int length : lengths) ++counts_[length];
-    std::uint32_t space = 0;
-    for (int length = 1; length <= kMaxCodeBits; ++length)
-      space += static_cast<std::uint32_t>(counts_[length]) << (kMaxCodeBits - length);
-    if (space != (1u << kMaxCodeBits)) return false;
-    for (int length = 1; length <= kMaxCodeBits; ++length)
-      for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
-        if (lengths[symbol] == length) symbols_.push_back(static_cast<int>(symbol));
-    return true;
-  }
-  void SetSingle(int symbol) { single_ = symbol; }
-
-  int Decode(MsbBitReader& bits) const {
-    if (single_ >= 0) return single_;
-    int code = 0, first = 0, index = 0;
-    for (int length = 1; length <= kMaxCodeBits; ++length) {
-      code |= static_cast<int>(bits.Bit());
-      const int count = counts_[length];
-      if (code - first < count) return symbols_[static_cast<std::size_t>(index + code - first)];
-      index += count;
-      first = (first + count) << 1;
-      code <<= 1;
-    }
-    return -1;  // cannot happen with a complete table
-  }
-
- private:
-  std::array<int, kMaxCodeBits + 1> counts_{};
-  std::vector<int> symbols_;
-  int single_ = -1;
-};
 
 class LzhDecoder {
  public:

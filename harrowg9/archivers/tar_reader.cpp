@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "harrowg9/archivers/foreign_archive_file.h"
 #include "harrowg9/archivers/foreign_entry.h"
 #include "harrowg9/archivers/member_name.h"
 #include "harrowg9/archivers/member_output.h"
@@ -16,17 +17,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr std::size_t kCopyPieceSize = 64 * 1024;
-
-std::optional<std::ifstream> OpenArchive(const std::string& archivePath) {
-  const std::string path = platform::ToPosixPath(archivePath);
-  if (path.empty()) return std::nullopt;
-  std::ifstream archive(path, std::ios::binary);
-  if (!archive) {
-    platform::SetLastError(platform::ERROR_FILE_NOT_FOUND);
-    return std::nullopt;
-  }
-  return archive;
-}
 
 // The listed form of a stored name: '\' separators, and "./x" shown as "\x".
 std::string ListedName(const std::string& storedName) {
@@ -54,7 +44,7 @@ bool CopyMember(std::istream& archive, std::uint64_t size, MemberOutput& output)
 }  // namespace
 
 int CountTarEntries(const std::string& archivePath) {
-  std::optional<std::ifstream> archive = OpenArchive(archivePath);
+  std::optional<std::ifstream> archive = OpenForeignArchive(archivePath);
   if (!archive) return 0;
   TarHeaderWalk walk(*archive);
   TarMember member;
@@ -64,7 +54,7 @@ int CountTarEntries(const std::string& archivePath) {
 }
 
 int ListTarEntries(const std::string& archivePath, std::span<ArchiveEntry> entries) {
-  std::optional<std::ifstream> archive = OpenArchive(archivePath);
+  std::optional<std::ifstream> archive = OpenForeignArchive(archivePath);
   if (!archive) return 0;
   TarHeaderWalk walk(*archive);
   TarMember member;
@@ -85,7 +75,7 @@ int ListTarEntries(const std::string& archivePath, std::span<ArchiveEntry> entri
 int ExtractTarEntry(const std::string& archivePath, std::string& listedName, int position,
                     bool keepFolders, const std::string& targetFolder, std::string& extractedPath) {
   extractedPath.clear();
-  std::optional<std::ifstream> archive = OpenArchive(archivePath);
+  std::optional<std::ifstream> archive = OpenForeignArchive(archivePath);
   if (!archive) return 0;
   TarHeaderWalk walk(*archive);
   TarMember member;

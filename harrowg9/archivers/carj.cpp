@@ -1,0 +1,165 @@
+#include "harrowg9/archivers/carj.h"
+
+#include <optional>
+#include <vector>
+
+#include "harrowg9/archivers/arj_header.h"
+#include "harrowg9/archivers/foreign_archive_file.h"
+#include "harrowg9/archivers/foreign_entry.h"
+#include "harrowg9/archivers/gz_input.h"
+#include "harrowg9/archivers/lz_huffman_decoder.h"
+#include "harrowg9/archivers/member_name.h"
+#include "harrowg9/archivers/member_output.h"
+#include "platform/base/file_attributes.h"
+#include "platform/base/file_time_set.h"
+#include "platform/base/last_error.h"
+#include "platform/base/times.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr std::uint32_t kWindowSize = 26624;
+constexpr LzHuffmanFormat kArjFormat{kWindowSize, 17, 5, 0, false};
+constexpr std::uint16_t kKeptAttributes = 0x27;  // read-only, hidden, system, archive
+constexpr std::size_t kCopyPieceSize = 4096;
+
+int Fail(platform::DWORD error) {
+  platform::SetLastError(error);
+  return 0;
+}
+
+// The archive opened at its first file header, with the archive header's fields.
+struct OpenedArj {
+  std::ifstream in;
+  ArjHeader archiveHeader;
+};
+
+bool OpenArj(const std::string& archivePath, OpenedArj& opened) {
+  std::optional<std::ifstream> archive = OpenForeignArchive(archivePath);
+  if (!archive) return false;
+  opened.in = std::move(*archive);
+  if (!FindArjArchiveHeader(opened.in) || !ReadArjHeader(opened.in, opened.archiveHeader)) {
+    platform::SetLastError(platform::ERROR_INVALID_DATA);
+    return false;
+  }
+  return true;
+}
+
+bool NextMember(std::istream& in, ArjHeader& header, bool skipPrevious, const ArjHeader& previous) {
+  if (skipPrevious) in.seekg(static_cast<std::streamoff>(previous.dataOffset + previous.compressedSize));
+  return ReadArjHeader(in, header);
+}
+
+// Archives made on Unix hosts store seconds since 1970 where others store a DOS time.
+constexpr std::uint8_t kHostUnix = 2;
+
+std::string MemberTimeText(std::uint32_t dosTime, std::uint8_t hostSystem) {
+  if (hostSystem == kHostUnix) return FormatEntryTimeText(static_cast<std::int64_t>(dosTime));
+  platform::FILETIME time{};
+  platform::SYSTEMTIME fields{};
+  platform::DosDateTimeToFileTime(static_cast<platform::WORD>(dosTime >> 16),
+                                  static_cast<platform::WORD>(dosTime & 0xFFFF), &time);
+  platform::FileTimeToSystemTime(&time, &fields);
+  return FormatEntryTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute,
+                             fields.wSecond);
+}
+
+platform::FILETIME LocalDosTimeAsUtc(std::uint32_t dosTime, std::uint8_t hostSystem) {
+  if (hostSystem == kHostUnix) return platform::FileTimeFromTimeT(dosTime);
+  platform::FILETIME local{}, utc{};
+  platform::DosDateTimeToFileTime(static_cast<platform::WORD>(dosTime >> 16),
+                                  static_cast<platform::WORD>(dosTime & 0xFFFF), &local);
+  platform::LocalFileTimeToFileTime(&local, &utc);
+  return utc;
+}
+
+bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& output) {
+  std::uint32_t crc = 0;
+  const auto write = [&](const std::uint8_t* data, std::size_t size) {
+    crc = ArjCrc32(crc, data, size);
+    return output.Write(data, size);
+  };
+  in.seekg(static_cast<std::streamoff>(header.dataOffset));
+  bool decoded = false;
+  if (header.method == 0) {
+    std::vector<std::uint8_t> piece(kCopyPieceSize);
+    std::uint32_t left = header.compressedSize;
+    decoded = header.compressedSize == header.originalSize;
+    while (decoded && left > 0) {
+      const std::size_t size = std::min<std::size_t>(left, piece.size());
+      decoded = in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(size)) &&
+                write(piece.data(), size);
+      left -= static_cast<std::uint32_t>(size);
+    }
+    if (!decoded && platform::GetLastError() == 0) platform::SetLastError(platform::ERROR_HANDLE_EOF);
+  } else {
+    GzInput input(in);
+    MsbBitReader bits(input);
+    decoded = header.method == 4 ? DecodeArjFast(bits, kWindowSize, header.originalSize, write)
+                                 : DecodeLzHuffman(bits, kArjFormat, header.originalSize, write);
+  }
+  if (!decoded) return false;
+  if (crc != header.crc) return Fail(platform::ERROR_INVALID_DATA);
+  return true;
+}
+
+}  // namespace
+
+int CARJ::CountEntries(const std::string& archivePath) {
+  OpenedArj opened;
+  if (!OpenArj(archivePath, opened)) return 0;
+  int count = 0;
+  ArjHeader header;
+  while (NextMember(opened.in, header, count > 0, header)) ++count;
+  return count;
+}
+
+int CARJ::ListEntries(const std::string& archivePath, std::span<ArchiveEntry> entries,
+                      platform::FILETIME& listingTime) {
+  OpenedArj opened;
+  if (!OpenArj(archivePath, opened)) return 0;
+  listingTime = LocalDosTimeAsUtc(opened.archiveHeader.compressedSize,
+                                  opened.archiveHeader.hostSystem);  // its modification time
+  std::size_t listed = 0;
+  ArjHeader header;
+  while (listed < entries.size() && NextMember(opened.in, header, listed > 0, header)) {
+    ArchiveEntry& entry = entries[listed];
+    BeginForeignEntry(entry);
+    entry.builderWord = static_cast<std::uint32_t>(listed);
+    entry.uncompressedSize = header.originalSize;
+    entry.compressedSize = header.compressedSize;
+    entry.crc = header.crc;
+    SetEntryTimeText(entry, MemberTimeText(header.dosTime, header.hostSystem).c_str());
+    SetForeignEntryName(entry, header.name);
+    ++listed;
+  }
+  return static_cast<int>(listed);
+}
+
+int CARJ::ExtractEntry(const std::string& archivePath, const std::string& listedName, int position,
+                       bool keepFolders, const std::string& targetFolder, std::string& extractedPath) {
+  extractedPath.clear();
+  OpenedArj opened;
+  if (!OpenArj(archivePath, opened)) return 0;
+  ArjHeader header;
+  for (int index = 0; index <= position; ++index)
+    if (position < 0 || !NextMember(opened.in, header, index > 0, header)) return Fail(platform::ERROR_NOT_FOUND);
+  if (!listedName.empty()) {
+    ArchiveEntry current;
+    SetForeignEntryName(current, header.name);
+    if (listedName != current.name.data()) return Fail(platform::ERROR_NOT_FOUND);
+  }
+  if (!IsArjMemberSupported(header, opened.archiveHeader.versionMadeBy)) return Fail(platform::ERROR_NOT_SUPPORTED);
+  const std::optional<std::string> name = NormalizeMemberName(header.name, keepFolders);
+  if (!name) return Fail(platform::ERROR_INVALID_NAME);
+  MemberOutput output;
+  if (!output.Create(MemberOutputPath(targetFolder, *name))) return 0;
+  if (!DecodeMember(opened.in, header, output) || !output.Commit()) return 0;
+  const std::int64_t time = platform::TimeTFromFileTime(LocalDosTimeAsUtc(header.dosTime, header.hostSystem));
+  platform::SetPathTimes(output.path(), platform::PathTimes{time, time});
+  platform::SetFileAttributes(output.path(), header.attributes & kKeptAttributes);
+  extractedPath = output.path();
+  return 1;
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,32 @@
+#pragma once
+// ARJ archives (also behind a self-extracting stub of under 25000 bytes): stored members and
+// members packed with methods 1 to 4, each checked against its CRC-32. Contract:
+// foreign_reader.h.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "harrowg9/tasks/archive_entry.h"
+#include "platform/base/win_types.h"
+
+namespace harrowg9 {
+
+class CARJ {
+ public:
+  // Number of file headers; 0 when no archive header is found.
+  int CountEntries(const std::string& archivePath);
+
+  // Fills up to entries.size() entries (name, sizes, CRC-32, member time) and returns how many;
+  // `listingTime` gets the archive's modification time (its local DOS time as UTC).
+  int ListEntries(const std::string& archivePath, std::span<ArchiveEntry> entries,
+                  platform::FILETIME& listingTime);
+
+  // Writes the member at `position` below the target folder (with keep-folders under its
+  // stored folders, which are created) with its time and attributes. Encrypted members,
+  // unknown methods and folders are refused. 1 when written and its CRC-32 matched
+  // (extractedPath = the path written), 0 otherwise with nothing left behind.
+  int ExtractEntry(const std::string& archivePath, const std::string& listedName, int position,
+                   bool keepFolders, const std::string& targetFolder, std::string& extractedPath);
+};
+
+}  // namespace harrowg9

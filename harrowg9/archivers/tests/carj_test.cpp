@@ -1,0 +1,113 @@
+// ARJ archives are made at test time with `arj a -m<method>` (methods 0 to 4 over a text and an
+// incompressible file, stored under their folder) and compared with what `arj x` extracts;
+// damaged and hostile archives are derived from them here.
+#include "harrowg9/archivers/carj.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "archiver_test_support.h"
+#include "platform/base/file_attributes.h"
+
+namespace harrowg9 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FilesBelow;
+using test::RunShell;
+
+class CarjTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!hgtest::HaveProgram("arj")) GTEST_SKIP() << "arj is not installed";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    dir_ = hgtest::MakeTempDir("arj");
+    fs::create_directories(dir_ + "/src/docs");
+    std::mt19937 random(7);
+    const char* words[] = {"alpha ", "beta ", "gamma\n", "delta "};
+    std::string text, binary;
+    for (int i = 0; i < 20000; ++i) text += words[random() % 4];
+    for (int i = 0; i < 5000; ++i) binary += static_cast<char>(random());
+    hgtest::WriteFile(dir_ + "/src/docs/text.txt", text);
+    hgtest::WriteFile(dir_ + "/src/bin.dat", binary);
+    RunShell("touch -d '2021-03-04 05:06:08' '" + dir_ + "/src/docs/text.txt' '" + dir_ + "/src/bin.dat'");
+  }
+
+  std::string MakeArchive(int method) {
+    const std::string archive = dir_ + "/m" + std::to_string(method) + ".arj";
+    RunShell("cd '" + dir_ + "/src' && arj a -m" + std::to_string(method) + " '" + archive +
+             "' docs/text.txt bin.dat > /dev/null");
+    return archive;
+  }
+
+  std::vector<ArchiveEntry> ListAll(const std::string& archive) {
+    std::vector<ArchiveEntry> entries(static_cast<std::size_t>(CARJ().CountEntries(archive)));
+    platform::FILETIME time{};
+    entries.resize(static_cast<std::size_t>(CARJ().ListEntries(archive, entries, time)));
+    return entries;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(CarjTest, EveryMethodExtractsAsArjDoes) {
+  for (int method = 0; method <= 4; ++method) {
+    SCOPED_TRACE(method);
+    const std::string archive = MakeArchive(method);
+    const std::vector<ArchiveEntry> entries = ListAll(archive);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_STREQ(entries[0].name.data(), "docs\\text.txt");
+    EXPECT_STREQ(entries[0].timeText.data(), " 3/04/2021  5:06:08");
+    EXPECT_EQ(entries[0].uncompressedSize, fs::file_size(dir_ + "/src/docs/text.txt"));
+    EXPECT_EQ(entries[0].method, kEntryMethodForeign);
+    const std::string oracle = dir_ + "/oracle" + std::to_string(method);
+    RunShell("mkdir -p '" + oracle + "' && cd '" + oracle + "' && arj x -y '" + archive + "' > /dev/null");
+    const std::string target = dir_ + "/out" + std::to_string(method);
+    for (int position = 0; position < 2; ++position) {
+      std::string written;
+      ASSERT_EQ(CARJ().ExtractEntry(archive, entries[static_cast<std::size_t>(position)].name.data(),
+                                    position, true, target, written), 1);
+    }
+    EXPECT_EQ(FilesBelow(target), FilesBelow(oracle));
+    for (const std::string& file : FilesBelow(oracle))
+      EXPECT_EQ(hgtest::ReadFile(target + "/" + file), hgtest::ReadFile(oracle + "/" + file)) << file;
+    struct stat status {};
+    ASSERT_EQ(stat((target + "/docs/text.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtime, 1614834368);
+  }
+}
+
+TEST_F(CarjTest, DamagedMemberFailsAndLeavesNothing) {
+  const std::string archive = MakeArchive(1);
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t middle = bytes.find("text.txt") + 4000;  // inside the packed text
+  bytes[middle] = static_cast<char>(bytes[middle] ^ 0x55);
+  const std::string damaged = dir_ + "/damaged.arj";
+  hgtest::WriteFile(damaged, bytes);
+  std::string written;
+  EXPECT_EQ(CARJ().ExtractEntry(damaged, "", 0, true, dir_ + "/out", written), 0);
+  EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(!fs::exists(dir_ + "/out") || FilesBelow(dir_ + "/out").empty());
+  // The other member still extracts.
+  EXPECT_EQ(CARJ().ExtractEntry(damaged, "", 1, true, dir_ + "/out", written), 1);
+}
+
+TEST_F(CarjTest, ArchiveBehindAStubIsFoundOnlyWithinTheSearchLimit) {
+  const std::string archive = hgtest::ReadFile(MakeArchive(0));
+  const std::string nearStub = dir_ + "/near.arj", farStub = dir_ + "/far.arj";
+  hgtest::WriteFile(nearStub, std::string(20000, 'M') + archive);
+  hgtest::WriteFile(farStub, std::string(30000, 'M') + archive);
+  EXPECT_EQ(ListAll(nearStub).size(), 2u);
+  EXPECT_EQ(CARJ().CountEntries(farStub), 0);
+  std::string written;
+  EXPECT_EQ(CARJ().ExtractEntry(nearStub, "", 1, true, dir_ + "/near", written), 1);
+}
+
+}  // namespace
+}  // namespace harrowg9

@@ -1,0 +1,25 @@
+#pragma once
+// The file layer handed to libmspack: plain files for the archives it reads, and a caller's
+// MemberSink for the one output name kSinkOutputName.
+#include <mspack.h>
+
+#include "platform/cab/member_sink.h"
+
+namespace platform {
+
+// The output name that writes to the sink set with SetSink.
+inline constexpr const char kSinkOutputName[] = "\x01member-sink";
+
+struct MspackIo {
+  MspackIo();
+  void SetSink(MemberSink* sink) { sink_ = sink; sinkFailed_ = false; }
+  bool sinkFailed() const { return sinkFailed_; }
+  mspack_system* system() { return &system_; }
+
+  // Must stay the first member: libmspack hands it back as `self`.
+  mspack_system system_;
+  MemberSink* sink_ = nullptr;
+  bool sinkFailed_ = false;
+};
+
+}  // namespace platform
