@@ -25,7 +25,7 @@ constexpr std::string_view kLogKeptLine =
 std::string StampNow() {
   platform::SYSTEMTIME now;
   platform::GetLocalTime(&now);
-  char stamp[32];
+  char stamp[48];
   std::snprintf(stamp, sizeof stamp, "%02u/%02u/%02u %02u:%02u:%02u  ", now.wMonth, now.wDay,
                 now.wYear % 100, now.wHour, now.wMinute, now.wSecond);
   return stamp;

@@ -135,7 +135,9 @@ std::string Header(const std::string& name, char type, std::uint64_t size, bool 
   } else {
     std::snprintf(block.data() + 124, 12, "%011llo", static_cast<unsigned long long>(size));
   }
-  std::snprintf(block.data() + 136, 12, "%011llo", static_cast<unsigned long long>(kTime));
+  char time[24];
+  std::snprintf(time, sizeof time, "%011llo", static_cast<unsigned long long>(kTime));
+  std::memcpy(block.data() + 136, time, 12);
   block[156] = type;
   std::memcpy(block.data() + 257, "ustar\0" "00", 8);
   std::memset(block.data() + 148, ' ', 8);
