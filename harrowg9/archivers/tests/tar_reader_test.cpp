@@ -124,6 +124,13 @@ TEST_F(TarReaderTest, DotSlashNamesListWithALeadingSeparatorAndLandInsideTheTarg
   EXPECT_EQ(FilesBelow(dir_ + "/flat"), std::set<std::string>{"readme.txt"});
 }
 
+// Eleven octal digits and a NUL, as tar's 12-byte number fields hold them.
+void PutOctalField(std::string& block, std::size_t offset, std::uint64_t value) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%011llo", static_cast<unsigned long long>(value));
+  std::memcpy(block.data() + offset, digits, 12);
+}
+
 // A header written by hand, with a valid checksum.
 std::string Header(const std::string& name, char type, std::uint64_t size, bool base256 = false) {
   std::string block(512, '\0');
@@ -133,11 +140,9 @@ std::string Header(const std::string& name, char type, std::uint64_t size, bool 
     block[124] = static_cast<char>(0x80);
     for (int i = 0; i < 8; ++i) block[135 - i] = static_cast<char>(size >> (8 * i));
   } else {
-    std::snprintf(block.data() + 124, 12, "%011llo", static_cast<unsigned long long>(size));
+    PutOctalField(block, 124, size);
   }
-  char time[24];
-  std::snprintf(time, sizeof time, "%011llo", static_cast<unsigned long long>(kTime));
-  std::memcpy(block.data() + 136, time, 12);
+  PutOctalField(block, 136, kTime);
   block[156] = type;
   std::memcpy(block.data() + 257, "ustar\0" "00", 8);
   std::memset(block.data() + 148, ' ', 8);
