@@ -70,22 +70,14 @@ void ReadLocalExtra(const std::uint8_t* extra, std::size_t length, ZipMember& me
     const std::uint16_t id = Get16(extra + at);
     const std::uint16_t size = Get16(extra + at + 2);
     if (at + 4 + size > length) break;
-    const std::uint8_t* data = extra + at + 4;
     if (id == kExtraZip64) {
+      const std::uint8_t* data = extra + at + 4;
       if (zip64Sizes && size >= 16) {
         member.uncompressedSize = Get64(data);
         member.compressedSize = Get64(data + 8);
       }
     } else {
-      member.extraWithoutZip64.append(reinterpret_cast<const char*>(extra + at), 4 + size);
-      if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
-        member.hasModifiedTime = true;
-        member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
-      } else if (id == kExtraAes && size >= 7) {
-        member.aesVersion = Get16(data);
-        member.aesStrength = data[4];
-        member.method = Get16(data + 5);
-      }
+      KeepExtraField(extra + at, member);
     }
     at += 4 + size;
   }

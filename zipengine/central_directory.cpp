@@ -140,15 +140,7 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
       }
       zip64Found = true;
     } else {
-      member.extraWithoutZip64.append(reinterpret_cast<const char*>(extra + at), 4 + size);
-      if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
-        member.hasModifiedTime = true;
-        member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
-      } else if (id == kExtraAes && size >= 7) {
-        member.aesVersion = Get16(data);
-        member.aesStrength = data[4];
-        member.method = Get16(data + 5);
-      }
+      KeepExtraField(extra + at, member);
     }
     at += 4 + size;
   }
@@ -229,6 +221,21 @@ int CheckMemberPlaces(CentralDirectory& directory) {
 }
 
 }  // namespace
+
+void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
+  const std::uint16_t id = Get16(field);
+  const std::uint16_t size = Get16(field + 2);
+  const std::uint8_t* data = field + 4;
+  member.extraWithoutZip64.append(reinterpret_cast<const char*>(field), 4 + size);
+  if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
+    member.hasModifiedTime = true;
+    member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
+  } else if (id == kExtraAes && size >= 7) {
+    member.aesVersion = Get16(data);
+    member.aesStrength = data[4];
+    member.method = Get16(data + 5);
+  }
+}
 
 int ReadVolumeCount(const ByteSource& lastVolume, std::uint32_t& volumes) {
   EndRecord end;

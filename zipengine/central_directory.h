@@ -57,6 +57,10 @@ struct CentralDirectory {
 int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
                          const std::vector<std::uint64_t>* volumeStarts = nullptr);
 
+// Keeps an extra field other than ZIP64 (id, size and data, its size checked by the caller) in
+// the member, reading the modification time and AES values it carries.
+void KeepExtraField(const std::uint8_t* field, ZipMember& member);
+
 // The number of volumes the end record of a (last) volume names: 1 for a plain archive. 0 or the
 // dunzip code of FindEnd's failures.
 int ReadVolumeCount(const ByteSource& lastVolume, std::uint32_t& volumes);

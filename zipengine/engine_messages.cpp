@@ -48,6 +48,20 @@ std::string EngineMessages::RequestText(std::int32_t code) const {
   return text;
 }
 
+MissingVolumePrompt MissingVolumePromptFor(const UnzipCommand& command) {
+  if (command.noPrompts || command.messageCallback == nullptr ||
+      (command.optionBits & kUnzipOptionRemovableSet) == 0) {
+    return nullptr;
+  }
+  const EngineMessages messages(command.messageCallback, command.messageContext);
+  const std::string archive = command.archivePath ? command.archivePath : "";
+  return [messages, archive](std::uint32_t number, std::uint32_t count) {
+    std::string name = archive;
+    return messages.Ask(kMessageInsertDiskOf, static_cast<std::int32_t>(number), static_cast<std::int32_t>(count),
+                        name) != kAnswerCancel;
+  };
+}
+
 void EngineLog::Start(const EngineMessages& messages) {
   const std::string path = messages.RequestText(kTextLogPath);
   if (path.empty()) return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "zipengine/directory_cache.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
@@ -22,6 +23,10 @@ class EngineMessages {
   EngineMessageCallback callback_;
   void* context_;
 };
+
+// dunzip's prompt for a missing volume (message 1) when the command lets the engine ask about
+// a set on removable media; none otherwise.
+MissingVolumePrompt MissingVolumePromptFor(const UnzipCommand& command);
 
 // Lines the engine adds to the caller's log: a start line, and one per file it could not store.
 class EngineLog {

@@ -58,7 +58,8 @@ using ZipPerFileCallback = int (*)(ZipItem* item, void* context);
 // dzip, spanning onto removable media: insert the medium for the next volume; A = -1 for the
 // first volume, else its number (1-based); B = -1 when it is the last volume.
 constexpr std::uint32_t kMessageInsertDisk = 0;
-// dunzip, a set on removable media: a volume is missing; insert volume A of B.
+// dunzip with kUnzipOptionRemovableSet and noPrompts 0: a volume of a split set is missing;
+// insert volume A of B. The engine looks again unless the answer is 2.
 constexpr std::uint32_t kMessageInsertDiskOf = 1;
 // dzip: spanning onto removable media was asked for, but the target is no removable drive.
 // Shown only; the call fails with 20.
@@ -67,9 +68,6 @@ constexpr std::uint32_t kMessageNotRemovable = 5;
 // call fails with 21.
 constexpr std::uint32_t kMessageSameSourceAndTarget = 6;
 constexpr std::uint32_t kMessageFileExists = 8;  // name: "<target> exists"; 6 overwrite, 7 keep, 2 cancel
-// dunzip, a set on removable media: the file at the archive path is not the set's last volume
-// (it carries no directory); insert the last disk. The answer as for type 0.
-constexpr std::uint32_t kMessageWrongDisk = 10;
 // dzip: a text request; A is the sub-code, the callee writes the text into `name`.
 constexpr std::uint32_t kMessageTextRequest = 13;
 constexpr std::int32_t kTextLogPath = 701;     // the Windows-form path of a log; empty for none

@@ -308,6 +308,21 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   // A missing middle volume is an error, not a silent partial listing.
   ASSERT_EQ(std::rename((root + "/set.z02").c_str(), (root + "/away").c_str()), 0);
   EXPECT_EQ(ExtractAll(root + "/set.zip", root + "/out2"), kUnzipArchiveMissing);
+  // On removable media the engine asks for it (volume 2 of the set) and stops on Cancel.
+  Transcript asked;
+  asked.messageAnswer = kAnswerCancel;
+  const std::string a = Win(root + "/set.zip");
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipTest;
+  c.archivePath = a.c_str();
+  c.noPrompts = 0;
+  c.optionBits |= kUnzipOptionRemovableSet;
+  c.messageCallback = OnMessage;
+  c.messageContext = &asked;
+  EXPECT_EQ(dunzip(&c), kUnzipCancelled);
+  ASSERT_EQ(asked.messages.size(), 1u);
+  EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
 }
 
 TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
