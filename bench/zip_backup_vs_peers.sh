@@ -19,25 +19,31 @@ trap 'rm -rf "$work"' EXIT
 corpus="$work/corpus"
 mkdir -p "$corpus/text" "$corpus/bin" "$corpus/packed" "$corpus/random" "$corpus/docs"
 
-# Text: the system's headers and shared text files as they are (many small files), plus
-# larger files made by joining them.
-cp -r /usr/include "$corpus/text/include" 2>/dev/null || true
-mapfile -t texts < <(find /usr/share /usr/include -type f \( -name '*.h' -o -name '*.txt' -o -name '*.pm' \
-  -o -name '*.py' -o -name '*.xml' -o -name '*.html' -o -name '*.css' -o -name '*.js' \) -size +2k 2>/dev/null |
-  sort | sed -n '1,40000p')
-printf '%s\0' "${texts[@]}" | xargs -0 cat 2>/dev/null | split -b 12M - "$corpus/docs/joined_" || true
+# Copies the files named on stdin into a folder, flattened, until `limit` MB are there.
+copy_until() {
+  local folder="$1" limit=$(( $2 * 1024 * 1024 )) total=0 f size
+  while read -r f; do
+    size=$(stat -c %s "$f" 2>/dev/null) || continue
+    cp "$f" "$folder/${f//\//_}" 2>/dev/null || continue
+    total=$((total + size))
+    [ "$total" -lt "$limit" ] || break
+  done
+  cat >/dev/null  # drain the rest, so the writer of the list ends normally
+}
+# Text: the system's headers as they are (many small files), plus larger files made by joining
+# shared text files.
+find /usr/include -type f 2>/dev/null | sort | copy_until "$corpus/text" 150
+find /usr/share /usr/include -type f \( -name '*.h' -o -name '*.txt' -o -name '*.pm' -o -name '*.py' \
+  -o -name '*.xml' -o -name '*.html' -o -name '*.css' -o -name '*.js' \) -size +2k 2>/dev/null | sort > "$work/texts"
+xargs -d '\n' cat < "$work/texts" 2>/dev/null | split -b 12M - "$corpus/docs/joined_" || true
+find "$corpus/docs" -type f | sort | sed -n '26,$p' | xargs -r rm -f  # about 300 MB of it
 # Binaries: programs and libraries up to 30 MB each.
 find /usr/bin /usr/lib/x86_64-linux-gnu -maxdepth 2 -type f -size +8k -size -30M 2>/dev/null | sort |
-  sed -n '1,2500p' | while read -r f; do cp "$f" "$corpus/bin/${f//\//_}" 2>/dev/null || true; done
-# Already compressed: gzip of the joined text, the system's own .gz files; random data.
-for f in "$corpus"/docs/joined_a[a-h]; do [ -f "$f" ] && gzip -1 -c "$f" > "$corpus/packed/$(basename "$f").gz"; done
-find /usr/share -type f -name '*.gz' 2>/dev/null | sort | sed -n '1,3000p' | while read -r f; do
-  cp "$f" "$corpus/packed/${f//\//_}" 2>/dev/null || true; done
-for i in $(seq 1 12); do head -c $((16 * 1024 * 1024)) /dev/urandom > "$corpus/random/r$i.bin"; done
-# Trim to about 1 GB by dropping joined text beyond it.
-while [ "$(du -sm "$corpus" | cut -f1)" -gt 1100 ]; do
-  victim=$(ls "$corpus"/docs/joined_* 2>/dev/null | tail -1); [ -n "$victim" ] || break; rm -f "$victim"
-done
+  copy_until "$corpus/bin" 300
+# Already compressed: gzip of some joined text, the system's own .gz files; random data.
+for f in "$corpus"/docs/joined_a[a-d]; do [ -f "$f" ] && gzip -1 -c "$f" > "$corpus/packed/$(basename "$f").gz"; done
+find /usr/share -type f -name '*.gz' 2>/dev/null | sort | copy_until "$corpus/packed" 60
+for i in $(seq 1 8); do head -c $((16 * 1024 * 1024)) /dev/urandom > "$corpus/random/r$i.bin"; done
 echo "corpus: $(du -sh "$corpus" | cut -f1) in $(find "$corpus" -type f | wc -l) files"
 
 median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }

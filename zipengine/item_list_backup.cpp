@@ -1,5 +1,7 @@
 #include "zipengine/item_list_backup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>

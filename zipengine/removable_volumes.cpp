@@ -56,16 +56,16 @@ int DeliverVolumes(const std::vector<StagedVolume>& volumes, const EngineMessage
     auto staged = FileSource::Open(volume.stagedPath, error);
     const std::uint64_t size = staged ? staged->Size() : 0;
     staged.reset();
-    // Ask for the medium until one with room for the volume is in the drive.
-    do {
-      std::string name = volume.targetPath;
-      if (messages.Ask(kMessageInsertDisk, number == 1 ? -1 : number, number == last ? -1 : 0, name) ==
-          kAnswerCancel) {
-        return kZipCancelled;
-      }
-    } while (!RoomFor(volume.targetPath, size) && messages.HasCallback());
+    std::string name = volume.targetPath;
+    if (messages.Ask(kMessageInsertDisk, number == 1 ? -1 : number, number == last ? -1 : 0, name) ==
+        kAnswerCancel) {
+      return kZipCancelled;
+    }
+    // A medium without room fails the call rather than asking for ever.
     const std::string target = platform::ToPosixPath(volume.targetPath);
-    if (target.empty() || !CopyVolume(volume.stagedPath, target)) return kZipWriteFailed;
+    if (target.empty() || !RoomFor(volume.targetPath, size) || !CopyVolume(volume.stagedPath, target)) {
+      return kZipWriteFailed;
+    }
     platform::DeleteFile(platform::ToWindowsPath(volume.stagedPath));
     messages.RequestText(kTextSetLabel);
     std::string written = volume.targetPath;
