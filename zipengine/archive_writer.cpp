@@ -28,7 +28,6 @@ constexpr std::uint16_t kAesVendorVersion = 1;  // AE-1: the CRC is kept as well
 constexpr std::size_t kAesSaltSize256 = 16;
 
 int ZlibLevel(int level) { return std::clamp(level, 1, 9); }
-int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
 
 bool NeedsUtf8Flag(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -84,7 +83,15 @@ std::uint32_t SourceCrc(const ByteSource& file, std::vector<std::uint8_t>& buffe
 bool ArchiveWriter::OpenFile(const std::string& posixTarget) {
   file_ = std::make_unique<OutputFile>();
   toMemory_ = false;
+  target_ = posixTarget;
   return file_->Open(posixTarget);
+}
+
+bool ArchiveWriter::OpenSplit(const std::string& posixTarget, std::uint64_t volumeSize, VolumeNamer nameOf) {
+  split_ = std::make_unique<VolumeOutput>();
+  toMemory_ = false;
+  nameOf_ = std::move(nameOf);
+  return split_->Open(posixTarget, volumeSize);
 }
 
 void ArchiveWriter::OpenMemory() {
@@ -97,7 +104,7 @@ bool ArchiveWriter::Write(const void* data, std::size_t size) {
     memory_.append(static_cast<const char*>(data), size);
     return true;
   }
-  return file_->Write(data, size);
+  return split_ ? split_->Write(data, size) : file_->Write(data, size);
 }
 
 bool ArchiveWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
@@ -105,24 +112,47 @@ bool ArchiveWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t 
     std::memcpy(memory_.data() + offset, data, size);
     return true;
   }
-  return file_->WriteAt(offset, data, size);
+  return split_ ? split_->WriteAt(offset, data, size) : file_->WriteAt(offset, data, size);
 }
 
-std::uint64_t ArchiveWriter::Position() const { return toMemory_ ? memory_.size() : file_->Position(); }
+std::uint64_t ArchiveWriter::Position() const {
+  if (toMemory_) return memory_.size();
+  return split_ ? split_->Position() : file_->Position();
+}
+
+bool ArchiveWriter::KeepTogether(std::size_t size) { return !split_ || split_->KeepTogether(size); }
+
+std::uint32_t ArchiveWriter::DiskOf(std::uint64_t position) const {
+  return split_ ? split_->DiskOf(position) : 0;
+}
+
+std::uint64_t ArchiveWriter::OffsetInDisk(std::uint64_t position) const {
+  return split_ ? split_->OffsetInDisk(position) : position;
+}
 
 int ArchiveWriter::WriteFailure() const { return errno == ENOSPC ? kZipWriteFailed : kZipCannotCreate; }
 
 int ArchiveWriter::AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size) {
-  return WriteMember(member, nullptr, data, size, nullptr);
+  PackedMember packed;
+  const bool folder = !member.name.empty() && member.name.back() == '/';
+  if (!PackMember(folder ? 0 : member.level, std::vector<std::uint8_t>(data, data + size), packed)) {
+    return kZipOutOfMemory;
+  }
+  return WriteMember(member, nullptr, &packed, nullptr);
+}
+
+int ArchiveWriter::AddPacked(const NewMember& member, const PackedMember& packed) {
+  return WriteMember(member, nullptr, &packed, nullptr);
 }
 
 int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data,
                                  const WriteProgress& progress) {
-  return WriteMember(member, &data, nullptr, data.Size(), progress);
+  return WriteMember(member, &data, nullptr, progress);
 }
 
-int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* file, const std::uint8_t* data,
-                               std::uint64_t size, const WriteProgress& progress) {
+int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* file, const PackedMember* packed,
+                               const WriteProgress& progress) {
+  const std::uint64_t size = packed ? packed->uncompressedSize : file->Size();
   Written written;
   ZipMember& m = written.member;
   const bool folder = !described.name.empty() && described.name.back() == '/';
@@ -134,31 +164,17 @@ int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* fil
   m.hasModifiedTime = true;
   m.modifiedTime = described.modifiedTime;
   UnixToDosTime(described.modifiedTime, m.dosDate, m.dosTime);
-  m.method = (described.level <= 0 || folder || size == 0) ? kMethodStored : kMethodDeflated;
+  m.method = packed ? packed->method
+                    : (described.level <= 0 || folder || size == 0) ? kMethodStored : kMethodDeflated;
   const bool encrypted = described.password != nullptr && !folder;
   const bool aes = encrypted && described.encryption == EncryptionMethod::kAes256;
   written.zip64Local = m.uncompressedSize >= kZip64LocalFrom;
   std::vector<std::uint8_t> buffer(kChunk);
 
-  // Whole members in memory are compressed before their header is written, so that data
-  // deflate cannot shrink is stored instead.
-  std::vector<std::uint8_t> packed;
-  if (data != nullptr) {
-    m.crc = libdeflate_crc32(0, data, static_cast<std::size_t>(size));
-    if (m.method == kMethodDeflated) {
-      libdeflate_compressor* c = libdeflate_alloc_compressor(LibdeflateLevel(described.level));
-      if (c == nullptr) return kZipOutOfMemory;
-      packed.resize(libdeflate_deflate_compress_bound(c, static_cast<std::size_t>(size)));
-      const std::size_t n = libdeflate_deflate_compress(c, data, static_cast<std::size_t>(size),
-                                                        packed.data(), packed.size());
-      libdeflate_free_compressor(c);
-      if (n == 0 || n >= size) {
-        m.method = kMethodStored;
-        packed.clear();
-      } else {
-        packed.resize(n);
-      }
-    }
+  // Packed members were compressed before their header is written, so that data deflate
+  // cannot shrink is stored instead.
+  if (packed != nullptr) {
+    m.crc = packed->crc;
   } else if (encrypted && !aes) {
     // The traditional header's check byte is the CRC's top byte: one pass to learn it.
     bool ok = false;
@@ -197,6 +213,8 @@ int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* fil
     Put64(header, 0);
   }
   header += m.extraWithoutZip64;
+  if (!KeepTogether(header.size())) return WriteFailure();
+  m.localOffset = Position();
   if (!Write(header.data(), header.size())) return WriteFailure();
   const std::uint64_t dataStart = Position();
 
@@ -229,10 +247,8 @@ int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* fil
     return true;
   };
 
-  if (data != nullptr) {
-    const bool ok = m.method == kMethodDeflated ? emit(packed.data(), packed.size())
-                                                : emit(data, static_cast<std::size_t>(size));
-    if (!ok) return WriteFailure();
+  if (packed != nullptr) {
+    if (!emit(packed->bytes.data(), packed->bytes.size())) return WriteFailure();
   } else if (!folder) {
     z_stream stream{};
     const bool deflated = m.method == kMethodDeflated;
@@ -310,6 +326,10 @@ int ArchiveWriter::WriteMember(const NewMember& described, const ByteSource* fil
 int ArchiveWriter::CopyMember(const ByteSource& archive, const ZipMember& member) {
   Written written;
   written.member = member;
+  // The local header must stay on one volume; the rest may run on.
+  std::uint8_t header[kLocalHeaderSize];
+  if (!archive.ReadAt(member.localOffset, header, sizeof header)) return kZipUnexpectedEnd;
+  if (!KeepTogether(kLocalHeaderSize + Get16(header + 26) + Get16(header + 28))) return WriteFailure();
   written.member.localOffset = Position();
   std::vector<std::uint8_t> buffer(kChunk);
   for (std::uint64_t at = member.localOffset; at < member.nextBoundary;) {
@@ -322,78 +342,111 @@ int ArchiveWriter::CopyMember(const ByteSource& archive, const ZipMember& member
   return kZipOk;
 }
 
+namespace {
+
+std::string CentralHeader(const ZipMember& m, std::uint32_t disk, std::uint64_t offset) {
+  const bool bigUncompressed = m.uncompressedSize >= kMax32;
+  const bool bigCompressed = m.compressedSize >= kMax32;
+  const bool bigOffset = offset >= kMax32;
+  std::string zip64;
+  if (bigUncompressed || bigCompressed || bigOffset) {
+    std::string values;
+    if (bigUncompressed) Put64(values, m.uncompressedSize);
+    if (bigCompressed) Put64(values, m.compressedSize);
+    if (bigOffset) Put64(values, offset);
+    Put16(zip64, kExtraZip64);
+    Put16(zip64, static_cast<std::uint16_t>(values.size()));
+    zip64 += values;
+  }
+  std::string header;
+  Put32(header, kCentralHeaderSignature);
+  Put16(header, m.versionMadeBy);
+  Put16(header, zip64.empty() ? m.versionNeeded : std::max(m.versionNeeded, kVersionNeededZip64));
+  Put16(header, m.flags);
+  Put16(header, m.storedMethod);
+  Put16(header, m.dosTime);
+  Put16(header, m.dosDate);
+  Put32(header, m.crc);
+  Put32(header, bigCompressed ? kMax32 : static_cast<std::uint32_t>(m.compressedSize));
+  Put32(header, bigUncompressed ? kMax32 : static_cast<std::uint32_t>(m.uncompressedSize));
+  Put16(header, static_cast<std::uint16_t>(m.name.size()));
+  Put16(header, static_cast<std::uint16_t>(zip64.size() + m.extraWithoutZip64.size()));
+  Put16(header, static_cast<std::uint16_t>(m.comment.size()));
+  Put16(header, static_cast<std::uint16_t>(disk));
+  Put16(header, m.internalAttributes);
+  Put32(header, m.externalAttributes);
+  Put32(header, bigOffset ? kMax32 : static_cast<std::uint32_t>(offset));
+  header += m.name;
+  header += zip64;
+  header += m.extraWithoutZip64;
+  header += m.comment;
+  return header;
+}
+
+}  // namespace
+
 int ArchiveWriter::Finish(const std::string& comment) {
-  const std::uint64_t directoryOffset = Position();
-  std::string directory;
-  for (const Written& w : written_) {
-    const ZipMember& m = w.member;
-    const bool bigUncompressed = m.uncompressedSize >= kMax32;
-    const bool bigCompressed = m.compressedSize >= kMax32;
-    const bool bigOffset = m.localOffset >= kMax32;
-    std::string zip64;
-    if (bigUncompressed || bigCompressed || bigOffset) {
-      std::string values;
-      if (bigUncompressed) Put64(values, m.uncompressedSize);
-      if (bigCompressed) Put64(values, m.compressedSize);
-      if (bigOffset) Put64(values, m.localOffset);
-      Put16(zip64, kExtraZip64);
-      Put16(zip64, static_cast<std::uint16_t>(values.size()));
-      zip64 += values;
-    }
-    Put32(directory, kCentralHeaderSignature);
-    Put16(directory, m.versionMadeBy);
-    Put16(directory, zip64.empty() ? m.versionNeeded : std::max(m.versionNeeded, kVersionNeededZip64));
-    Put16(directory, m.flags);
-    Put16(directory, m.storedMethod);
-    Put16(directory, m.dosTime);
-    Put16(directory, m.dosDate);
-    Put32(directory, m.crc);
-    Put32(directory, bigCompressed ? kMax32 : static_cast<std::uint32_t>(m.compressedSize));
-    Put32(directory, bigUncompressed ? kMax32 : static_cast<std::uint32_t>(m.uncompressedSize));
-    Put16(directory, static_cast<std::uint16_t>(m.name.size()));
-    Put16(directory, static_cast<std::uint16_t>(zip64.size() + m.extraWithoutZip64.size()));
-    Put16(directory, static_cast<std::uint16_t>(m.comment.size()));
-    Put16(directory, 0);
-    Put16(directory, m.internalAttributes);
-    Put32(directory, m.externalAttributes);
-    Put32(directory, bigOffset ? kMax32 : static_cast<std::uint32_t>(m.localOffset));
-    directory += m.name;
-    directory += zip64;
-    directory += m.extraWithoutZip64;
-    directory += m.comment;
+  // Central headers are not cut between volumes; the directory may begin on a fresh one.
+  std::uint64_t directoryStart = 0;
+  std::uint64_t entriesOnLastDisk = 0;
+  for (std::size_t i = 0; i < written_.size(); ++i) {
+    const ZipMember& m = written_[i].member;
+    const std::string header = CentralHeader(m, DiskOf(m.localOffset), OffsetInDisk(m.localOffset));
+    const std::uint32_t diskBefore = DiskOf(Position());
+    if (!KeepTogether(header.size())) return WriteFailure();
+    if (i == 0) directoryStart = Position();
+    if (DiskOf(Position()) != diskBefore) entriesOnLastDisk = 0;
+    if (!Write(header.data(), header.size())) return WriteFailure();
+    ++entriesOnLastDisk;
   }
+  if (written_.empty()) directoryStart = Position();
   const std::uint64_t count = written_.size();
-  const std::uint64_t directorySize = directory.size();
-  const bool zip64End = count >= kMax16 || directoryOffset >= kMax32 || directorySize >= kMax32;
-  if (zip64End) {
-    const std::uint64_t recordOffset = directoryOffset + directorySize;
-    Put32(directory, kZip64EndSignature);
-    Put64(directory, kZip64EndSize - 12);
-    Put16(directory, kVersionMadeByUnix);
-    Put16(directory, kVersionNeededZip64);
-    Put32(directory, 0);
-    Put32(directory, 0);
-    Put64(directory, count);
-    Put64(directory, count);
-    Put64(directory, directorySize);
-    Put64(directory, directoryOffset);
-    Put32(directory, kZip64LocatorSignature);
-    Put32(directory, 0);
-    Put64(directory, recordOffset);
-    Put32(directory, 1);
-  }
+  const std::uint64_t directorySize = Position() - directoryStart;
+  const std::uint32_t directoryDisk = DiskOf(directoryStart);
+  const std::uint64_t directoryOffset = OffsetInDisk(directoryStart);
   const std::string cutComment = comment.substr(0, kMaxCommentSize);
-  Put32(directory, kEndOfDirectorySignature);
-  Put16(directory, 0);
-  Put16(directory, 0);
-  Put16(directory, zip64End ? kMax16 : static_cast<std::uint16_t>(count));
-  Put16(directory, zip64End ? kMax16 : static_cast<std::uint16_t>(count));
-  Put32(directory, zip64End ? kMax32 : static_cast<std::uint32_t>(directorySize));
-  Put32(directory, zip64End ? kMax32 : static_cast<std::uint32_t>(directoryOffset));
-  Put16(directory, static_cast<std::uint16_t>(cutComment.size()));
-  directory += cutComment;
-  if (!Write(directory.data(), directory.size())) return WriteFailure();
-  if (!toMemory_ && !file_->Commit(0644, -1)) return WriteFailure();
+  const bool zip64End = count >= kMax16 || directoryOffset >= kMax32 || directorySize >= kMax32;
+  const std::size_t endSize = (zip64End ? kZip64EndSize + kZip64LocatorSize : 0) + kEndOfDirectorySize +
+                              cutComment.size();
+  const std::uint32_t diskBefore = DiskOf(Position());
+  if (!KeepTogether(endSize)) return WriteFailure();
+  if (DiskOf(Position()) != diskBefore) entriesOnLastDisk = 0;
+  const std::uint32_t lastDisk = DiskOf(Position());
+  std::string end;
+  if (zip64End) {
+    const std::uint64_t recordOffset = OffsetInDisk(Position());
+    Put32(end, kZip64EndSignature);
+    Put64(end, kZip64EndSize - 12);
+    Put16(end, kVersionMadeByUnix);
+    Put16(end, kVersionNeededZip64);
+    Put32(end, lastDisk);
+    Put32(end, directoryDisk);
+    Put64(end, entriesOnLastDisk);
+    Put64(end, count);
+    Put64(end, directorySize);
+    Put64(end, directoryOffset);
+    Put32(end, kZip64LocatorSignature);
+    Put32(end, lastDisk);
+    Put64(end, recordOffset);
+    Put32(end, lastDisk + 1);
+  }
+  Put32(end, kEndOfDirectorySignature);
+  Put16(end, static_cast<std::uint16_t>(std::min<std::uint32_t>(lastDisk, kMax16)));
+  Put16(end, static_cast<std::uint16_t>(std::min<std::uint32_t>(directoryDisk, kMax16)));
+  Put16(end, zip64End ? kMax16 : static_cast<std::uint16_t>(entriesOnLastDisk));
+  Put16(end, zip64End ? kMax16 : static_cast<std::uint16_t>(count));
+  Put32(end, zip64End ? kMax32 : static_cast<std::uint32_t>(directorySize));
+  Put32(end, zip64End ? kMax32 : static_cast<std::uint32_t>(directoryOffset));
+  Put16(end, static_cast<std::uint16_t>(cutComment.size()));
+  end += cutComment;
+  if (!Write(end.data(), end.size())) return WriteFailure();
+  if (toMemory_) return kZipOk;
+  if (split_) {
+    if (!split_->Commit(nameOf_, writtenPaths_)) return WriteFailure();
+    return kZipOk;
+  }
+  if (!file_->Commit(0644, -1)) return WriteFailure();
+  writtenPaths_ = {target_};
   return kZipOk;
 }
 

@@ -37,6 +37,8 @@ namespace {
 
 struct EndRecord {
   std::uint64_t position = 0;
+  std::uint32_t disk = 0;
+  std::uint32_t directoryDisk = 0;
   std::uint64_t entries = 0;
   std::uint64_t directorySize = 0;
   std::uint64_t directoryOffset = 0;
@@ -55,6 +57,8 @@ int FindEndRecord(const ByteSource& source, EndRecord& end) {
     const std::uint16_t commentLength = Get16(p + 20);
     if (i + kEndOfDirectorySize + commentLength > tail.size()) continue;
     end.position = size - tailSize + i;
+    end.disk = Get16(p + 4);
+    end.directoryDisk = Get16(p + 6);
     end.entries = Get16(p + 10);
     end.directorySize = Get32(p + 12);
     end.directoryOffset = Get32(p + 16);
@@ -69,20 +73,31 @@ int FindEndRecord(const ByteSource& source, EndRecord& end) {
   return kUnzipBadStructure;
 }
 
+// Where a (disk, offset) pair of the headers lies in the source; false for a disk not in the set.
+bool Locate(const std::vector<std::uint64_t>* volumeStarts, std::uint32_t disk, std::uint64_t& offset) {
+  if (volumeStarts == nullptr) return disk == 0;
+  if (disk >= volumeStarts->size()) return false;
+  offset += (*volumeStarts)[disk];
+  return true;
+}
+
 // Replaces the end record's values by those of the ZIP64 end record when a locator precedes it.
-int ReadZip64End(const ByteSource& source, EndRecord& end) {
+int ReadZip64End(const ByteSource& source, EndRecord& end, const std::vector<std::uint64_t>* volumeStarts) {
   if (end.position < kZip64LocatorSize) return kUnzipOk;
   std::uint8_t locator[kZip64LocatorSize];
   if (!source.ReadAt(end.position - kZip64LocatorSize, locator, sizeof locator) ||
       Get32(locator) != kZip64LocatorSignature) {
     return kUnzipOk;
   }
-  const std::uint64_t recordOffset = Get64(locator + 8);
+  std::uint64_t recordOffset = Get64(locator + 8);
   std::uint8_t record[kZip64EndSize];
-  if (recordOffset > end.position - kZip64LocatorSize - kZip64EndSize ||
+  if (!Locate(volumeStarts, Get32(locator + 4), recordOffset) ||
+      recordOffset > end.position - kZip64LocatorSize - kZip64EndSize ||
       !source.ReadAt(recordOffset, record, sizeof record) || Get32(record) != kZip64EndSignature) {
     return kUnzipBadStructure;
   }
+  end.disk = Get32(record + 16);
+  end.directoryDisk = Get32(record + 20);
   end.entries = Get64(record + 32);
   end.directorySize = Get64(record + 40);
   end.directoryOffset = Get64(record + 48);
@@ -92,7 +107,7 @@ int ReadZip64End(const ByteSource& source, EndRecord& end) {
 
 // Reads the ZIP64 values a central header marks with all-ones fields, in the format's order.
 bool ApplyZip64Extra(const std::uint8_t* data, std::size_t size, ZipMember& member,
-                     bool needUncompressed, bool needCompressed, bool needOffset) {
+                     bool needUncompressed, bool needCompressed, bool needOffset, std::uint32_t& disk) {
   std::size_t at = 0;
   auto take = [&](std::uint64_t& field) {
     if (at + 8 > size) return false;
@@ -103,11 +118,15 @@ bool ApplyZip64Extra(const std::uint8_t* data, std::size_t size, ZipMember& memb
   if (needUncompressed && !take(member.uncompressedSize)) return false;
   if (needCompressed && !take(member.compressedSize)) return false;
   if (needOffset && !take(member.localOffset)) return false;
+  if (disk == kMax16) {
+    if (at + 4 > size) return false;
+    disk = Get32(data + at);
+  }
   return true;
 }
 
 bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& member,
-                      bool needUncompressed, bool needCompressed, bool needOffset) {
+                      bool needUncompressed, bool needCompressed, bool needOffset, std::uint32_t& disk) {
   bool zip64Found = false;
   std::size_t at = 0;
   while (at + 4 <= length) {
@@ -116,28 +135,20 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
     if (at + 4 + size > length) break;  // a cut-off trailing field is ignored, as peers do
     const std::uint8_t* data = extra + at + 4;
     if (id == kExtraZip64) {
-      if (!ApplyZip64Extra(data, size, member, needUncompressed, needCompressed, needOffset)) {
+      if (!ApplyZip64Extra(data, size, member, needUncompressed, needCompressed, needOffset, disk)) {
         return false;
       }
       zip64Found = true;
     } else {
-      member.extraWithoutZip64.append(reinterpret_cast<const char*>(extra + at), 4 + size);
-      if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
-        member.hasModifiedTime = true;
-        member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
-      } else if (id == kExtraAes && size >= 7) {
-        member.aesVersion = Get16(data);
-        member.aesStrength = data[4];
-        member.method = Get16(data + 5);
-      }
+      KeepExtraField(extra + at, member);
     }
     at += 4 + size;
   }
-  return zip64Found || !(needUncompressed || needCompressed || needOffset);
+  return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
 
 int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
-                 CentralDirectory& directory) {
+                 CentralDirectory& directory, const std::vector<std::uint64_t>* volumeStarts) {
   directory.members.reserve(static_cast<std::size_t>(entries));
   std::size_t at = 0;
   for (std::uint64_t i = 0; i < entries; ++i) {
@@ -163,7 +174,7 @@ int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
     member.internalAttributes = Get16(p + 36);
     member.externalAttributes = Get32(p + 38);
     member.localOffset = Get32(p + 42);
-    const bool disk = Get16(p + 34) == kMax16;
+    std::uint32_t disk = Get16(p + 34);
     const std::uint8_t* name = p + kCentralHeaderSize;
     member.name.assign(reinterpret_cast<const char*>(name), nameLength);
     if (member.name.empty() || member.name.find('\0') != std::string::npos) {
@@ -171,8 +182,8 @@ int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
     }
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
-                          member.localOffset == kMax32) ||
-        disk) {
+                          member.localOffset == kMax32, disk) ||
+        !Locate(volumeStarts, disk, member.localOffset)) {
       return kUnzipBadStructure;
     }
     if (member.storedMethod == kMethodAes && member.aesVersion == 0) return kUnzipBadStructure;
@@ -211,11 +222,41 @@ int CheckMemberPlaces(CentralDirectory& directory) {
 
 }  // namespace
 
-int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory) {
+void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
+  const std::uint16_t id = Get16(field);
+  const std::uint16_t size = Get16(field + 2);
+  const std::uint8_t* data = field + 4;
+  member.extraWithoutZip64.append(reinterpret_cast<const char*>(field), 4 + size);
+  if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
+    member.hasModifiedTime = true;
+    member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
+  } else if (id == kExtraAes && size >= 7) {
+    member.aesVersion = Get16(data);
+    member.aesStrength = data[4];
+    member.method = Get16(data + 5);
+  }
+}
+
+int ReadVolumeCount(const ByteSource& lastVolume, std::uint32_t& volumes) {
+  EndRecord end;
+  if (int result = FindEndRecord(lastVolume, end); result != kUnzipOk) return result;
+  volumes = end.disk + 1;
+  std::uint8_t locator[kZip64LocatorSize];
+  if (end.disk == kMax16 && end.position >= kZip64LocatorSize &&
+      lastVolume.ReadAt(end.position - kZip64LocatorSize, locator, sizeof locator) &&
+      Get32(locator) == kZip64LocatorSignature) {
+    volumes = Get32(locator + 16);
+  }
+  return kUnzipOk;
+}
+
+int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
+                         const std::vector<std::uint64_t>* volumeStarts) {
   directory = CentralDirectory{};
   EndRecord end;
   if (int result = FindEndRecord(source, end); result != kUnzipOk) return result;
-  if (int result = ReadZip64End(source, end); result != kUnzipOk) return result;
+  if (int result = ReadZip64End(source, end, volumeStarts); result != kUnzipOk) return result;
+  if (!Locate(volumeStarts, end.directoryDisk, end.directoryOffset)) return kUnzipBadStructure;
   if (end.directoryOffset > end.position || end.directorySize > end.position - end.directoryOffset) {
     // A directory that runs past the end record: the archive was cut.
     return end.directoryOffset + end.directorySize > source.Size() ? kUnzipUnexpectedEnd
@@ -227,7 +268,9 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory) 
   directory.comment = std::move(end.comment);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.directorySize));
   if (!source.ReadAt(end.directoryOffset, bytes.data(), bytes.size())) return kUnzipUnexpectedEnd;
-  if (int result = ParseMembers(bytes, end.entries, directory); result != kUnzipOk) return result;
+  if (int result = ParseMembers(bytes, end.entries, directory, volumeStarts); result != kUnzipOk) {
+    return result;
+  }
   return CheckMemberPlaces(directory);
 }
 

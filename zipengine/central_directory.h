@@ -51,7 +51,18 @@ struct CentralDirectory {
 };
 
 // Reads and checks the directory. Returns 0, or the dunzip code: 2 when the archive ends before
-// its directory does, 3 for anything else that is no sound ZIP structure.
-int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory);
+// its directory does, 3 for anything else that is no sound ZIP structure. For a split set,
+// `source` reads all volumes one after the other and `volumeStarts` holds where each volume
+// begins in it; the members' offsets are then positions in `source`.
+int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
+                         const std::vector<std::uint64_t>* volumeStarts = nullptr);
+
+// Keeps an extra field other than ZIP64 (id, size and data, its size checked by the caller) in
+// the member, reading the modification time and AES values it carries.
+void KeepExtraField(const std::uint8_t* field, ZipMember& member);
+
+// The number of volumes the end record of a (last) volume names: 1 for a plain archive. 0 or the
+// dunzip code of FindEnd's failures.
+int ReadVolumeCount(const ByteSource& lastVolume, std::uint32_t& volumes);
 
 }  // namespace zipengine

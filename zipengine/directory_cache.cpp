@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "zipengine/result_codes.h"
+#include "zipengine/volume_set.h"
 
 namespace zipengine {
 namespace {
@@ -29,13 +30,13 @@ std::list<CachedDirectory>& Cache() {
   return cache;
 }
 
-std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, const FileSource& file) {
+std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, std::uint64_t size,
+                                                 std::uint64_t inode, std::int64_t modifiedNs) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->path != path) continue;
-    if (it->size == file.Size() && it->inode == file.Inode() &&
-        it->modifiedNs == file.ModifiedNanoseconds()) {
+    if (it->size == size && it->inode == inode && it->modifiedNs == modifiedNs) {
       cache.splice(cache.begin(), cache, it);
       return cache.front().directory;
     }
@@ -45,30 +46,73 @@ std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, const 
   return nullptr;
 }
 
-void Keep(const std::string& path, const FileSource& file,
+void Keep(const std::string& path, std::uint64_t size, std::uint64_t inode, std::int64_t modifiedNs,
           std::shared_ptr<const CentralDirectory> directory) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& cache = Cache();
-  cache.push_front({path, file.Size(), file.Inode(), file.ModifiedNanoseconds(), std::move(directory)});
+  cache.push_front({path, size, inode, modifiedNs, std::move(directory)});
   if (cache.size() > kKeptDirectories) cache.pop_back();
 }
 
 }  // namespace
 
-int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive) {
+namespace {
+
+// Opens volumes 1 .. count-1 beside the last one and joins them with it.
+int OpenVolumeSet(const std::string& lastPath, std::unique_ptr<FileSource> last, std::uint32_t count,
+                  const MissingVolumePrompt& prompt, std::unique_ptr<VolumeSetSource>& set) {
+  std::vector<std::unique_ptr<FileSource>> volumes;
+  for (std::uint32_t number = 1; number < count; ++number) {
+    for (;;) {
+      int error = 0;
+      auto volume = FileSource::Open(DefaultVolumePath(lastPath, number, count), error);
+      if (volume) {
+        volumes.push_back(std::move(volume));
+        break;
+      }
+      if (error != ENOENT) return kUnzipCannotOpen;
+      if (!prompt) return kUnzipArchiveMissing;
+      if (!prompt(number, count)) return kUnzipCancelled;
+    }
+  }
+  volumes.push_back(std::move(last));
+  set = std::make_unique<VolumeSetSource>(std::move(volumes));
+  return kUnzipOk;
+}
+
+}  // namespace
+
+int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const MissingVolumePrompt& prompt) {
   int error = 0;
-  archive.file = FileSource::Open(posixPath, error);
-  if (!archive.file) {
+  auto file = FileSource::Open(posixPath, error);
+  if (!file) {
     return (error == ENOENT || error == ENOTDIR) ? kUnzipArchiveMissing : kUnzipCannotOpen;
   }
-  archive.directory = FindKept(posixPath, *archive.file);
+  std::uint32_t volumes = 1;
+  if (ReadVolumeCount(*file, volumes) != kUnzipOk || volumes == 0) volumes = 1;
+  const std::uint64_t size = file->Size();
+  const std::uint64_t inode = file->Inode();
+  const std::int64_t modified = file->ModifiedNanoseconds();
+  archive.volumes = volumes;
+  archive.directory = FindKept(posixPath, size, inode, modified);
+  const std::vector<std::uint64_t>* starts = nullptr;
+  if (volumes > 1) {
+    std::unique_ptr<VolumeSetSource> set;
+    if (int result = OpenVolumeSet(posixPath, std::move(file), volumes, prompt, set); result != kUnzipOk) {
+      return result;
+    }
+    starts = &set->Starts();
+    archive.file = std::move(set);
+  } else {
+    archive.file = std::move(file);
+  }
   if (archive.directory) return kUnzipOk;
   auto directory = std::make_shared<CentralDirectory>();
-  if (int result = ReadCentralDirectory(*archive.file, *directory); result != kUnzipOk) {
+  if (int result = ReadCentralDirectory(*archive.file, *directory, starts); result != kUnzipOk) {
     return result;
   }
   archive.directory = directory;
-  Keep(posixPath, *archive.file, directory);
+  Keep(posixPath, size, inode, modified, directory);
   return kUnzipOk;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// Opens an archive and gives its checked central directory. Directories of recently used
+// Opens an archive (a plain file, or the last volume of a split set, whose other volumes are found
+// beside it by their default names) and gives its checked central directory. Directories of recently used
 // archives are kept, keyed by path, size, inode and modification time, so that callers that ask
 // for one entry per call (listing N entries) read the directory once instead of N times.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,13 +14,18 @@
 namespace zipengine {
 
 struct OpenArchive {
-  std::unique_ptr<FileSource> file;
+  std::unique_ptr<ByteSource> file;  // every volume of a split set, one after the other
   std::shared_ptr<const CentralDirectory> directory;
+  std::uint32_t volumes = 1;
 };
 
-// Returns 0 or the dunzip code: 9 when the archive does not exist, 29 when it cannot be
-// opened, 2 or 3 for a damaged archive.
-int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive);
+// Asked when volume `number` of `count` is missing; true to look again, false to give up.
+using MissingVolumePrompt = std::function<bool(std::uint32_t number, std::uint32_t count)>;
+
+// Returns 0 or the dunzip code: 9 when the archive (or a volume) does not exist, 29 when it
+// cannot be opened, 2 or 3 for a damaged archive, 48 when the prompt gave up.
+int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive,
+                    const MissingVolumePrompt& prompt = nullptr);
 
 // Forgets a path's kept directory (after the engine rewrote the archive).
 void ForgetDirectory(const std::string& posixPath);

@@ -12,6 +12,7 @@
 
 #include "platform/base/path_map.h"
 #include "zipengine/directory_cache.h"
+#include "zipengine/engine_messages.h"
 #include "zipengine/item_list.h"
 #include "zipengine/member_data.h"
 #include "zipengine/member_path.h"
@@ -63,7 +64,9 @@ class Extraction {
 
   int Run() {
     const std::string archivePath = platform::ToPosixPath(command_.archivePath ? command_.archivePath : "");
-    if (int result = OpenArchiveFile(archivePath, archive_); result != kUnzipOk) return result;
+    if (int result = OpenArchiveFile(archivePath, archive_, MissingVolumePromptFor(command_)); result != kUnzipOk) {
+      return result;
+    }
     const CentralDirectory& dir = *archive_.directory;
     const std::vector<std::size_t> selected = SelectMembers(command_, dir);
     if (selected.empty()) return kUnzipNothingToExtract;

@@ -23,6 +23,8 @@ class OutputFile {
   // Sets the mode (when not 0) and modification time (when not negative), then renames.
   bool Commit(std::uint32_t mode, std::int64_t modifiedTime);
   void Discard();
+  // Commit renames to this path instead of the one given to Open (same folder or file system).
+  void Retarget(const std::string& target) { target_ = target; }
 
  private:
   int fd_ = -1;

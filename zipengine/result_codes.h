@@ -16,6 +16,8 @@ enum ZipResult : int {
   kZipCannotCreate = 15,
   kZipNotCompleted = 17,
   kZipCannotOpen = 18,
+  kZipInvalidVolumeParameters = 20,
+  kZipInvalidVolumeUsage = 21,
 };
 
 enum UnzipResult : int {

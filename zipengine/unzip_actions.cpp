@@ -5,6 +5,7 @@
 #include "platform/base/path_map.h"
 #include "zipengine/central_directory.h"
 #include "zipengine/directory_cache.h"
+#include "zipengine/engine_messages.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/extract_members.h"
 #include "zipengine/member_data.h"
@@ -17,7 +18,8 @@ namespace {
 
 int TestArchive(UnzipCommand& command) {
   OpenArchive archive;
-  const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive);
+  const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive,
+                                     MissingVolumePromptFor(command));
   if (result != kUnzipOk) return result;
   command.memberCount = static_cast<std::uint32_t>(archive.directory->members.size());
   return kUnzipOk;

@@ -1,4 +1,5 @@
-// dzip: add a member from memory, replace members from files, pack a memory block.
+// dzip: add a member from memory, zip a file back, pack a memory block; item-list backups and
+// repair have files of their own.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "platform/base/path_map.h"
+#include "zipengine/archive_repair.h"
 #include "zipengine/archive_writer.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/item_list.h"
+#include "zipengine/item_list_backup.h"
 #include "zipengine/member_path.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/stream_transfer.h"
@@ -147,13 +150,17 @@ int RunZip(const ZipCommand& command) {
   switch (command.action) {
     case kZipAddFromMemory:
       return AddFromMemory(command);
-    case kZipReplaceMember:
     case kZipZipBack:
       return ReplaceFromFiles(command);
+    case kZipUpdate:
+      return RunItemListBackup(command);
+    case kZipItemList:
+      return command.repairFirstPass || command.repairSecondPass ? RepairArchive(command)
+                                                                 : RunItemListBackup(command);
     case kZipPackMemory:
       return PackMemory(command);
     default:
-      return kZipNotCompleted;  // item-list backups and repair are not built yet
+      return kZipNotCompleted;
   }
 }
 

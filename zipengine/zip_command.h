@@ -37,11 +37,54 @@ using EngineMessageCallback = int (*)(std::uint32_t type, std::uint32_t unused, 
 // Slot F of dunzip: called before each file is written; may rewrite item->targetPath. 0 goes on,
 // nonzero skips the member.
 using UnzipPerItemCallback = int (*)(UnzipItem* item, void* context);
-// Slot F of dzip: called for each file an item-list backup adds (item-list backups only).
-using ZipPerFileCallback = int (*)(void* item, void* context);
+// Size of each text of a ZipItem, NUL included.
+constexpr std::size_t kZipItemTextSize = 2060;
 
-// Engine message types the engine sends.
+// The file an item-list backup is about to store (slot F of dzip). `storedName` is the name the
+// engine proposes ('/' separated, no drive); the callback may rewrite it with '/' or '\'
+// separators, and the engine stores it with '/'. A name left empty, or made of separators only
+// (a lone "/"), keeps the file out of the archive. `sourcePath` is the file's Windows-form path;
+// the callback may change its separators in place, the engine reads the file it named before.
+struct ZipItem {
+  char storedName[kZipItemTextSize];
+  char sourcePath[kZipItemTextSize];
+};
+// Slot F of dzip: called on the caller's thread for each file and folder, in item-list order,
+// before it is stored. 0 goes on; nonzero keeps the item out of the archive.
+using ZipPerFileCallback = int (*)(ZipItem* item, void* context);
+
+// Engine message types the engine sends. Unless a type says otherwise, an answer of 2
+// (kAnswerCancel) stops the call with the cancel code and any other answer goes on.
+// dzip, spanning onto removable media: insert the medium for the next volume; A = -1 for the
+// first volume, else its number (1-based); B = -1 when it is the last volume.
+constexpr std::uint32_t kMessageInsertDisk = 0;
+// dunzip with kUnzipOptionRemovableSet and noPrompts 0: a volume of a split set is missing;
+// insert volume A of B. The engine looks again unless the answer is 2.
+constexpr std::uint32_t kMessageInsertDiskOf = 1;
+// dzip: spanning onto removable media was asked for, but the target is no removable drive.
+// Shown only; the call fails with 20.
+constexpr std::uint32_t kMessageNotRemovable = 5;
+// dzip: a file to store lies on the removable medium that takes the volumes. Shown only; the
+// call fails with 21.
+constexpr std::uint32_t kMessageSameSourceAndTarget = 6;
 constexpr std::uint32_t kMessageFileExists = 8;  // name: "<target> exists"; 6 overwrite, 7 keep, 2 cancel
+// dzip: a text request; A is the sub-code, the callee writes the text into `name`.
+constexpr std::uint32_t kMessageTextRequest = 13;
+constexpr std::int32_t kTextLogPath = 701;     // the Windows-form path of a log; empty for none
+constexpr std::int32_t kTextStartLine = 702;   // format of the log's start line; %s = date and time
+constexpr std::int32_t kTextSetLabel = 703;    // no text: a volume is complete, label its medium now
+constexpr std::int32_t kTextLogLine = 706;     // format of a log line; the %s are path and reason
+// dzip: a volume file is complete; name = its Windows-form path.
+constexpr std::uint32_t kMessageVolumeWritten = 14;
+// dzip: name of volume A of a set whose last volume is B. `name` holds the archive's path
+// without its extension for A < B and the archive's path for A = B; the callee may rewrite it.
+// A name it leaves unchanged for A < B gets ".zNN" (NN = A) appended by the engine.
+constexpr std::uint32_t kMessageVolumeName = 15;
+// dzip: a file cannot be read (locked, vanished); name = its Windows-form path. The file is
+// left out of the archive and the call goes on, unless the answer is 2.
+constexpr std::uint32_t kMessageFileLocked = 16;
+// dzip repair: a member could not be recovered and is left out; name = the member's name.
+constexpr std::uint32_t kMessageMemberLost = 17;
 // name: the member; the callee writes the code into `caption`; 6 = for this member, 7 = for
 // every later member of the call, 2 = cancel, anything else = no code.
 constexpr std::uint32_t kMessageDecryptionCode = 12;
@@ -100,11 +143,55 @@ enum class EncryptionMethod : std::uint32_t { kAes256 = 0, kTraditional = 1 };
 
 // dzip actions.
 constexpr int kZipZipBack = 1;       // zip a rewritten member back (items = the file's path)
-constexpr int kZipReplaceMember = 3; // replace the member named like the file at items
+// Item-list backup into an existing archive: members named like the new ones are replaced.
+// With noFolderNames and one file this replaces the member named like that file.
+constexpr int kZipUpdate = 3;
 constexpr int kZipItemList = 4;      // item-list backup and repair
 constexpr int kZipAddFromMemory = 5; // add one member (items = its name) from memberData
 constexpr int kZipPackMemory = 6;    // pack memoryStream's source into its target
 
+// dzip option word (optionWord). Callers also set 0x0002, 0x0040 and 0x2000, which change
+// nothing in this engine.
+// Spanning onto removable media (with the removable bit of the second word).
+constexpr std::uint16_t kZipOptionRemovableTarget = 0x0080;
+// Only files whose archive bit is set are stored; the others are passed over silently.
+constexpr std::uint16_t kZipOptionArchiveBitOnly = 0x0200;
+// The archive bit of each file is cleared once the archive holding it is complete.
+constexpr std::uint16_t kZipOptionClearArchiveBit = 0x0400;
+// Action 4 makes a new archive, replacing a file of the same path; without it the items are
+// added to an existing archive, as action 3 does.
+constexpr std::uint16_t kZipOptionNewArchive = 0x8000;
+
+// dzip second option word (secondOptionWord).
+constexpr std::uint16_t kZipSecondRemovableTarget = 0x8000;  // the target is removable media
+constexpr std::uint16_t kZipSecondSpanned = 0x6000;          // split into volumes (volumeSettings)
+
+// What volumeSettings points to. A volume size of 0 on removable media means "as much as the
+// medium holds"; elsewhere it means no split.
+struct VolumeSettings {
+  std::uint64_t volumeSize = 0;
+  std::uint32_t reserved1 = 0;
+  std::uint32_t reserved2 = 0;
+};
+// Volumes are at least this large (the central directory and end records must fit one volume).
+constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
+
+// Item-list backups (actions 3 and 4) take every item of `items` in double quotes, separated
+// by blanks: a file; a folder ending in '\', stored as a folder member unless noEmptyFolders
+// (or noFolderNames) is set; or a folder followed by a name pattern with '*' or '?', standing for
+// the matching files of that folder. Stored names are the paths without drive or share root,
+// '/' separated, or the bare file names with noFolderNames; the per-file callback may rename.
+// A missing or unreadable file is reported (engine message 16) and left out; the call still
+// succeeds when anything was stored. moveFiles deletes each stored file, and the clear-archive-bit
+// option clears its bit, only after the complete archive replaced the old one; a file left out
+// is never touched. A cancelled or failed call leaves an existing archive (and its volumes) as
+// it was. buildInWorkFolder (or workFolderSecondKind) with workFolder builds the archive in that
+// folder first. Members are compressed on all cores, one member per task, and written in item
+// order: the archive's bytes do not depend on the number of threads.
+// Repair (action 4 with repairFirstPass or repairSecondPass): the first pass walks the local
+// headers one after the other and fails on anything else; the second pass searches the whole
+// file for local headers. Both keep every member whose data checks out (CRC), report each lost
+// one with message 17, and replace the archive only when at least one member was kept.
 struct ZipCommand {
   std::uint32_t size = sizeof(ZipCommand);
   int action = kZipPackMemory;
@@ -139,10 +226,11 @@ struct ZipCommand {
   const void* memberData = nullptr;
   std::size_t memberLength = 0;
   std::uint32_t backupSetting188 = 0;
-  const void* volumeSettings = nullptr;  // spanning: 64-bit volume size and two 32-bit words
+  const VolumeSettings* volumeSettings = nullptr;  // spanning
   std::uint32_t optionBits = 0;
   ZipPerFileCallback perFileCallback = nullptr;
   EncryptionMethod encryptionMethod = EncryptionMethod::kAes256;
+  unsigned compressionThreads = 0;  // 0: one per core
 };
 
 // dunzip actions.

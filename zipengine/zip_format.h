@@ -13,6 +13,10 @@ constexpr std::uint32_t kEndOfDirectorySignature = 0x06054b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kDataDescriptorSignature = 0x08074b50;
+// The first four bytes of the first volume of a split set (the same value as the descriptor's).
+constexpr std::uint32_t kSplitSignature = 0x08074b50;
+// The first four bytes of a set that was to be split but fits one volume.
+constexpr std::uint32_t kSingleVolumeMarker = 0x30304b50;
 
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralHeaderSize = 46;

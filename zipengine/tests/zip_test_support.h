@@ -1,6 +1,8 @@
 #pragma once
 // Shared steps of the engine's tests: running the peer tools, making trees of files, and calling
 // the engine the way the system's callers do.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@ inline int Shell(const std::string& command) {
 }
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+inline bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 // diff -r of two trees: true when both hold the same files with the same bytes.
 inline bool SameTree(const std::string& a, const std::string& b) {

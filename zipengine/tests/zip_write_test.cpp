@@ -67,10 +67,11 @@ TEST(ZipWriter, ReplacingAMemberKeepsTheOthersAndPassesBsdtar) {
 
   const std::string a = Win(archive);
   const std::string item = Win(root + "/myabs.tmp");
-  for (int action : {kZipReplaceMember, kZipZipBack}) {
+  for (int action : {kZipUpdate, kZipZipBack}) {
     ZipCommand c;
     InitZipCommand(c);
     c.action = action;
+    c.noFolderNames = 1;
     c.archivePath = a.c_str();
     c.items = item.c_str();
     ASSERT_EQ(dzip(&c), kZipOk);
@@ -102,7 +103,7 @@ TEST(ZipWriter, MissingSourceFileLeavesTheArchiveUntouched) {
   const std::string item = Win(root + "/absent.tmp");
   ZipCommand c;
   InitZipCommand(c);
-  c.action = kZipReplaceMember;
+  c.action = kZipZipBack;
   c.archivePath = a.c_str();
   c.items = item.c_str();
   EXPECT_EQ(dzip(&c), kZipCannotOpen);

@@ -2,8 +2,13 @@
 //   hgzip x <archive> <folder> [code]   extract every member
 //   hgzip t <archive> [code]            check every member
 //   hgzip l <archive>                   list the members
+//   hgzip a <archive> <level> [-s volume-bytes] [-j threads] <file or folder>...
+//                                       back up files and folder trees into a new archive
+//   hgzip r <archive>                   repair (first pass, then second)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/base/path_map.h"
@@ -14,23 +19,72 @@ using namespace zipengine;
 
 namespace {
 
-int Report(int result) {
+int Report(int result, bool zipFlag = false) {
   if (result != 0) {
-    const ResultText* text = FindResultText(result, false);
+    const ResultText* text = FindResultText(result, zipFlag);
     std::fprintf(stderr, "hgzip: %d %s\n", result, text && text->text ? text->text : "");
   }
   return result == 0 ? 0 : 1;
+}
+
+void AddItem(const std::filesystem::path& path, std::string& items) {
+  items += "\"" + platform::ToWindowsPath(std::filesystem::absolute(path).string()) + "\" ";
+}
+
+// Every file below the given paths, as a backup's scan hands them over.
+int Backup(const std::string& archive, int argc, char** argv) {
+  if (argc < 4) return 2;
+  ZipCommand command;
+  InitZipCommand(command);
+  command.action = kZipItemList;
+  command.archivePath = archive.c_str();
+  command.level = std::atoi(argv[3]);
+  command.optionWord = kZipOptionNewArchive;
+  VolumeSettings volumes;
+  std::string items;
+  for (int i = 4; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-s" && i + 1 < argc) {
+      volumes.volumeSize = std::strtoull(argv[++i], nullptr, 10);
+      command.volumeSettings = &volumes;
+      command.secondOptionWord = kZipSecondSpanned;
+    } else if (arg == "-j" && i + 1 < argc) {
+      command.compressionThreads = static_cast<unsigned>(std::atoi(argv[++i]));
+    } else if (std::filesystem::is_directory(arg)) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
+        if (entry.is_regular_file()) AddItem(entry.path(), items);
+      }
+    } else {
+      AddItem(arg, items);
+    }
+  }
+  command.items = items.c_str();
+  return Report(dzip(&command), true);
+}
+
+int Repair(const std::string& archive) {
+  ZipCommand command;
+  InitZipCommand(command);
+  command.action = kZipItemList;
+  command.archivePath = archive.c_str();
+  command.repairFirstPass = 1;
+  if (dzip(&command) == 0) return 0;
+  command.repairFirstPass = 0;
+  command.repairSecondPass = 1;
+  return Report(dzip(&command), true);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: hgzip x|t|l <archive> [folder] [code]\n");
+    std::fprintf(stderr, "usage: hgzip x|t|l|a|r <archive> ...\n");
     return 2;
   }
   const std::string mode = argv[1];
-  const std::string archive = platform::ToWindowsPath(argv[2]);
+  const std::string archive = platform::ToWindowsPath(std::filesystem::absolute(argv[2]).string());
+  if (mode == "a") return Backup(archive, argc, argv);
+  if (mode == "r") return Repair(archive);
   UnzipCommand command;
   InitUnzipCommand(command);
   command.archivePath = archive.c_str();

@@ -66,7 +66,8 @@ TEST(Zip64, MoreThan65535MembersAreWrittenAndCounted) {
   for (int i = 1; i <= 70000; ++i) items += "\"" + Win(folder + "/" + std::to_string(i)) + "\" ";
   ZipCommand z;
   InitZipCommand(z);
-  z.action = kZipReplaceMember;
+  z.action = kZipUpdate;
+  z.noFolderNames = 1;
   z.archivePath = a.c_str();
   z.items = items.c_str();
   ASSERT_EQ(dzip(&z), kZipOk);

@@ -1,0 +1,99 @@
+#include "zipengine/backup_items.h"
+
+#include <sys/stat.h>
+
+#include "platform/base/file_attributes.h"
+#include "platform/base/find.h"
+#include "platform/base/path_map.h"
+#include "zipengine/item_list.h"
+
+namespace zipengine {
+namespace {
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+std::string LastComponent(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Adds a file or folder with what the file system says about it.
+void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& rules,
+             std::vector<BackupItem>& items) {
+  BackupItem item;
+  item.sourcePath = windowsPath;
+  item.posixPath = platform::ToPosixPath(windowsPath);
+  item.folder = folder;
+  if (folder) {
+    while (!item.posixPath.empty() && item.posixPath.size() > 1 && item.posixPath.back() == '/') {
+      item.posixPath.pop_back();
+    }
+    if (rules.noFolderNames || rules.noEmptyFolders) return;
+    item.storedName = ProposedStoredName(windowsPath);
+    if (item.storedName.empty()) return;
+    if (item.storedName.back() != '/') item.storedName += '/';
+  } else {
+    item.storedName = rules.noFolderNames ? LastComponent(windowsPath) : ProposedStoredName(windowsPath);
+  }
+  struct stat info {};
+  if (!item.posixPath.empty() && ::stat(item.posixPath.c_str(), &info) == 0) {
+    if (folder != S_ISDIR(info.st_mode)) return;
+    item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+    item.modifiedTime = static_cast<std::int64_t>(info.st_mtime);
+    if (!folder && rules.archiveBitOnly &&
+        (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
+      return;
+    }
+  } else if (folder) {
+    return;
+  }
+  items.push_back(std::move(item));
+}
+
+void ExpandPattern(const std::string& pattern, const ItemListRules& rules, std::vector<BackupItem>& items) {
+  const std::string folder = pattern.substr(0, pattern.find_last_of('\\') + 1);
+  platform::WIN32_FIND_DATA data;
+  platform::FindHandle search = platform::FindFirstFile(pattern, &data);
+  if (search == platform::INVALID_FIND_HANDLE) return;
+  do {
+    if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      AddItem(folder + data.cFileName, false, rules, items);
+    }
+  } while (platform::FindNextFile(search, &data));
+  platform::FindClose(search);
+}
+
+}  // namespace
+
+std::string ProposedStoredName(const std::string& windowsPath) {
+  std::string name = windowsPath;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  std::size_t start = 0;
+  if (name.size() >= 2 && name[1] == ':') {
+    start = 2;
+  } else if (name.rfind("//", 0) == 0) {
+    const std::size_t server = name.find('/', 2);
+    const std::size_t share = server == std::string::npos ? std::string::npos : name.find('/', server + 1);
+    start = share == std::string::npos ? name.size() : share;
+  }
+  while (start < name.size() && name[start] == '/') ++start;
+  return name.substr(start);
+}
+
+std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules) {
+  std::vector<BackupItem> expanded;
+  for (const std::string& path : SplitItemList(items)) {
+    if (HasWildcard(LastComponent(path))) {
+      ExpandPattern(path, rules, expanded);
+    } else if (path.back() == '\\' || path.back() == '/') {
+      AddItem(path, true, rules, expanded);
+    } else {
+      AddItem(path, false, rules, expanded);
+    }
+  }
+  return expanded;
+}
+
+}  // namespace zipengine

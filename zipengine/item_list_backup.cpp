@@ -1,0 +1,334 @@
+#include "zipengine/item_list_backup.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/file_attributes.h"
+#include "platform/base/file_operations.h"
+#include "platform/base/path_map.h"
+#include "platform/base/temp_names.h"
+#include "platform/base/volumes.h"
+#include "zipengine/archive_writer.h"
+#include "zipengine/backup_items.h"
+#include "zipengine/directory_cache.h"
+#include "zipengine/engine_messages.h"
+#include "zipengine/member_path.h"
+#include "zipengine/parallel_packer.h"
+#include "zipengine/removable_volumes.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/volume_set.h"
+
+namespace zipengine {
+namespace {
+
+// Files up to this size are read whole and packed on the workers; larger ones are streamed by
+// the writer's thread.
+constexpr std::uint64_t kPackedWholeLimit = 64ull << 20;
+constexpr const char* kProcessingText = "Processing Item List... Please wait.";
+constexpr const char* kCouldNotStoreText = "File could not be backed up";
+
+std::string FileName(const std::string& posixPath) {
+  const std::size_t slash = posixPath.rfind('/');
+  return slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
+}
+
+std::string Folder(const std::string& posixPath) {
+  const std::size_t slash = posixPath.rfind('/');
+  return slash == std::string::npos ? "." : posixPath.substr(0, slash);
+}
+
+// The stored form of a name the per-file callback gave: '/' separated, without leading
+// separators; empty when nothing is left.
+std::string NormalisedName(const char* given, bool folder) {
+  std::string name = given;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  const std::size_t start = name.find_first_not_of('/');
+  if (start == std::string::npos) return "";
+  name.erase(0, start);
+  if (folder && name.back() != '/') name += '/';
+  return name;
+}
+
+class ItemListBackup {
+ public:
+  explicit ItemListBackup(const ZipCommand& command)
+      : command_(command), messages_(command.messageCallback, command.messageContext) {}
+
+  int Run() {
+    if (!Status(kProcessingText)) return kZipCancelled;
+    archivePath_ = command_.archivePath ? command_.archivePath : "";
+    target_ = platform::ToPosixPath(archivePath_);
+    if (target_.empty()) return kZipCannotCreate;
+    log_.Start(messages_);
+    ItemListRules rules;
+    rules.noFolderNames = command_.noFolderNames != 0;
+    rules.noEmptyFolders = command_.noEmptyFolders != 0;
+    rules.archiveBitOnly = (command_.optionWord & kZipOptionArchiveBitOnly) != 0;
+    items_ = ExpandItemList(command_.items ? command_.items : "", rules);
+    if (items_.empty()) return kZipNothingToAdd;
+    if (int result = ChooseVolumes(); result != kZipOk) return result;
+    if (int result = OpenExisting(); result != kZipOk) return result;
+    if (int result = OpenWriter(); result != kZipOk) return result;
+    if (int result = StoreItems(); result != kZipOk) return result;
+    if (stored_.empty()) return kZipNothingToAdd;
+    if (int result = CopyKeptMembers(); result != kZipOk) return result;
+    if (int result = Finish(); result != kZipOk) return result;
+    AfterCommit();
+    return kZipOk;
+  }
+
+ private:
+  bool Status(const std::string& text) {
+    return !command_.statusCallback || command_.statusCallback(text.c_str(), 0, command_.statusContext) == 0;
+  }
+
+  bool Progress(const std::string& name, std::uint32_t percent) {
+    return !command_.progressCallback ||
+           command_.progressCallback(name.c_str(), percent, command_.progressContext) == 0;
+  }
+
+  // Split and spanning settings, and the checks of spanning onto removable media.
+  int ChooseVolumes() {
+    const bool spanned = (command_.secondOptionWord & kZipSecondSpanned) == kZipSecondSpanned;
+    if (!spanned) return kZipOk;
+    volumeSize_ = command_.volumeSettings ? command_.volumeSettings->volumeSize : 0;
+    removable_ = (command_.secondOptionWord & kZipSecondRemovableTarget) != 0;
+    if (removable_) {
+      const std::string root = DriveRoot(archivePath_);
+      std::string name = archivePath_;
+      if (root.empty() || platform::GetDriveType(root) != platform::DRIVE_REMOVABLE) {
+        messages_.Ask(kMessageNotRemovable, 0, 0, name);
+        return kZipInvalidVolumeParameters;
+      }
+      const std::string rootPosix = platform::ToPosixPath(root);
+      for (const BackupItem& item : items_) {
+        if (!rootPosix.empty() && item.posixPath.rfind(rootPosix, 0) == 0 && rootPosix != "/") {
+          std::string source = item.sourcePath;
+          messages_.Ask(kMessageSameSourceAndTarget, 0, 0, source);
+          return kZipInvalidVolumeUsage;
+        }
+      }
+      if (volumeSize_ == 0) {
+        platform::ULONGLONG available = 0;
+        if (platform::GetDiskFreeSpaceEx(root, &available, nullptr, nullptr)) volumeSize_ = available;
+      }
+    } else if (volumeSize_ == 0) {
+      return kZipOk;  // no size: one archive
+    }
+    if (volumeSize_ < kMinimumVolumeSize) return kZipInvalidVolumeParameters;
+    split_ = true;
+    return kZipOk;
+  }
+
+  int OpenExisting() {
+    const bool update = command_.action == kZipUpdate || (command_.optionWord & kZipOptionNewArchive) == 0;
+    if (!update) return kZipOk;
+    const int opened = OpenArchiveFile(target_, existing_);
+    if (opened == kUnzipArchiveMissing) return kZipOk;
+    if (opened != kUnzipOk) return opened == kUnzipCannotOpen ? kZipCannotOpen : kZipInvalid;
+    return kZipOk;
+  }
+
+  // Where the archive is built: beside the target, or in the working folder (always a staging
+  // folder on this machine when the volumes go onto removable media).
+  int OpenWriter() {
+    std::string buildFolder;
+    if ((command_.buildInWorkFolder || command_.workFolderSecondKind) && command_.workFolder) {
+      buildFolder = platform::ToPosixPath(command_.workFolder);
+    } else if (removable_ && split_) {
+      buildFolder = platform::ToPosixPath(platform::GetTempPath());
+    }
+    while (buildFolder.size() > 1 && buildFolder.back() == '/') buildFolder.pop_back();
+    if (!buildFolder.empty() && !MakeFolders(buildFolder)) return kZipTempFileFailure;
+    buildTarget_ = buildFolder.empty() ? target_ : buildFolder + "/" + FileName(target_);
+    const bool ok = split_ ? writer_.OpenSplit(buildTarget_, volumeSize_,
+                                               [this](std::uint32_t number, std::uint32_t last) {
+                                                 return VolumePath(number, last);
+                                               })
+                           : writer_.OpenFile(buildTarget_);
+    if (!ok) return buildFolder.empty() ? (errno == ENOSPC ? kZipWriteFailed : kZipCannotCreate) : kZipTempFileFailure;
+    return kZipOk;
+  }
+
+  // Names volume `number` through the caller (message 15); the result is where it is built.
+  std::string VolumePath(std::uint32_t number, std::uint32_t last) {
+    std::string name = archivePath_;
+    if (number < last) {
+      const std::size_t dot = name.rfind('.');
+      const std::size_t separator = name.find_last_of("\\/");
+      if (dot != std::string::npos && (separator == std::string::npos || dot > separator)) name.erase(dot);
+    }
+    const std::string proposed = name;
+    messages_.Ask(kMessageVolumeName, static_cast<std::int32_t>(number), static_cast<std::int32_t>(last), name, 6);
+    if (number < last && name == proposed) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, ".z%02u", number);
+      name += suffix;
+    }
+    std::string posix = platform::ToPosixPath(name);
+    if (posix.empty()) posix = DefaultVolumePath(target_, number, last);
+    targetVolumes_.push_back(name);
+    // Built elsewhere: the same file name in the build folder.
+    return buildTarget_ == target_ ? posix : Folder(buildTarget_) + "/" + FileName(posix);
+  }
+
+  int StoreItems() {
+    std::vector<PackJob> jobs;
+    std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].folder || items_[i].size > kPackedWholeLimit) continue;
+      jobOf[i] = jobs.size();
+      jobs.push_back({items_[i].posixPath, items_[i].size});
+    }
+    const int level = std::clamp(command_.level, 0, 9);
+    ParallelPacker packer(std::move(jobs), level, command_.compressionThreads);
+    if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const int result = StoreItem(i, packer, jobOf[i]);
+      if (result != kZipOk) return result;
+    }
+    return kZipOk;
+  }
+
+  int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {
+    const BackupItem& item = items_[index];
+    char text[kZipItemTextSize + 64];
+    std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
+    if (!Status(text)) return kZipCancelled;
+    ZipItem record{};
+    std::snprintf(record.storedName, sizeof record.storedName, "%s", item.storedName.c_str());
+    std::snprintf(record.sourcePath, sizeof record.sourcePath, "%s", item.sourcePath.c_str());
+    const bool wanted = !command_.perFileCallback || command_.perFileCallback(&record, command_.perFileContext) == 0;
+    record.storedName[kZipItemTextSize - 1] = '\0';
+    const std::string name = wanted ? NormalisedName(record.storedName, item.folder) : "";
+    PackResult packed;
+    if (job != SIZE_MAX) packed = packer.Take(job);  // taken even when not wanted: the window moves on
+    if (name.empty()) return kZipOk;
+
+    NewMember described;
+    described.name = name;
+    described.level = std::clamp(command_.level, 0, 9);
+    described.modifiedTime = item.modifiedTime;
+    described.encryption = command_.encryptionMethod;
+    if (!password_.empty()) described.password = &password_;
+    int result = kZipOk;
+    if (item.folder) {
+      described.unixMode = 040755;
+      result = writer_.AddFromMemory(described, nullptr, 0);
+    } else {
+      if (!Progress(name, 0)) return kZipCancelled;
+      if (job != SIZE_MAX) {
+        if (packed.error != 0) return Unreadable(item);
+        described.unixMode = packed.unixMode;
+        described.modifiedTime = packed.modifiedTime;
+        result = writer_.AddPacked(described, packed.packed);
+      } else {
+        int error = 0;
+        auto source = FileSource::Open(item.posixPath, error);
+        if (!source) return Unreadable(item);
+        described.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
+        result = writer_.AddFromSource(described, *source, [&](std::uint32_t percent) {
+          return percent < 100 && !Progress(name, percent) ? 1 : 0;
+        });
+        if (result == kZipCannotOpen) return Unreadable(item);
+      }
+      if (result == kZipOk && !Progress(name, 100)) return kZipCancelled;
+    }
+    if (result != kZipOk) return result;
+    stored_.push_back(index);
+    storedNames_.insert(name);
+    return kZipOk;
+  }
+
+  // A file that cannot be read is left out, unless the caller stops the run.
+  int Unreadable(const BackupItem& item) {
+    log_.Line(item.sourcePath, kCouldNotStoreText);
+    std::string name = item.sourcePath;
+    return messages_.Ask(kMessageFileLocked, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
+  }
+
+  int CopyKeptMembers() {
+    if (!existing_.directory) return kZipOk;
+    for (const ZipMember& member : existing_.directory->members) {
+      bool replaced = false;
+      for (const std::string& name : storedNames_) replaced = replaced || SameMemberName(name, member.name);
+      if (replaced) continue;
+      if (int result = writer_.CopyMember(*existing_.file, member); result != kZipOk) return result;
+    }
+    return kZipOk;
+  }
+
+  int Finish() {
+    std::string comment = existing_.directory ? existing_.directory->comment : "";
+    if (command_.storeComment && command_.comment) comment = command_.comment;
+    if (int result = writer_.Finish(comment); result != kZipOk) return result;
+    ForgetDirectory(target_);
+    const std::vector<std::string>& built = writer_.WrittenPaths();
+    if (removable_ && split_) {
+      std::vector<StagedVolume> volumes;
+      for (std::size_t i = 0; i < built.size() && i < targetVolumes_.size(); ++i) {
+        volumes.push_back({built[i], targetVolumes_[i]});
+      }
+      const int delivered = DeliverVolumes(volumes, messages_);
+      for (const std::string& staged : built) platform::DeleteFile(platform::ToWindowsPath(staged));
+      return delivered;
+    }
+    if (buildTarget_ == target_) return kZipOk;
+    // Built in the working folder: move every file into place.
+    for (std::size_t i = 0; i < built.size(); ++i) {
+      const std::string final = split_ ? platform::ToPosixPath(targetVolumes_[i]) : target_;
+      if (!platform::MoveFileEx(platform::ToWindowsPath(built[i]), platform::ToWindowsPath(final),
+                                platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_COPY_ALLOWED)) {
+        return kZipWriteFailed;
+      }
+    }
+    return kZipOk;
+  }
+
+  // Only files that went into the complete archive are moved or lose their archive bit.
+  void AfterCommit() {
+    const bool clearBit = (command_.optionWord & kZipOptionClearArchiveBit) != 0;
+    for (std::size_t index : stored_) {
+      const BackupItem& item = items_[index];
+      if (item.folder) continue;
+      if (command_.moveFiles) {
+        platform::DeleteFile(item.sourcePath);
+      } else if (clearBit) {
+        const platform::DWORD attributes = platform::GetFileAttributes(item.sourcePath);
+        if (attributes != platform::INVALID_FILE_ATTRIBUTES) {
+          platform::SetFileAttributes(item.sourcePath, attributes & ~platform::FILE_ATTRIBUTE_ARCHIVE);
+        }
+      }
+    }
+  }
+
+  const ZipCommand& command_;
+  EngineMessages messages_;
+  EngineLog log_;
+  std::string archivePath_;  // Windows form
+  std::string target_;       // POSIX
+  std::string buildTarget_;
+  std::vector<BackupItem> items_;
+  OpenArchive existing_;
+  ArchiveWriter writer_;
+  bool split_ = false;
+  bool removable_ = false;
+  std::uint64_t volumeSize_ = 0;
+  std::vector<std::string> targetVolumes_;  // Windows-form names of the volumes
+  std::string password_;
+  std::vector<std::size_t> stored_;
+  std::set<std::string> storedNames_;
+};
+
+}  // namespace
+
+int RunItemListBackup(const ZipCommand& command) { return ItemListBackup(command).Run(); }
+
+}  // namespace zipengine

@@ -1,0 +1,449 @@
+// Item-list backups as the run engine calls them: callbacks and their transcripts, options,
+// update, parallel packing, split sets against the peers, spanning onto a removable drive, and
+// repair of damaged archives.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/drive_table.h"
+#include "platform/base/file_attributes.h"
+#include "zipengine/backup_items.h"
+#include "zipengine/result_codes.h"
+#include "zipengine/tests/zip_test_support.h"
+
+namespace zipengine::test {
+namespace {
+
+// Everything the engine told the caller, in order.
+struct Transcript {
+  std::vector<std::string> status;
+  std::vector<std::string> progress;  // "<name> <percent>"
+  std::vector<std::string> messages;  // "<type> <a> <b> <name>"
+  std::vector<std::string> itemSources;
+  int cancelAtStatus = -1;            // answer "stop" to this status text (0-based)
+  int messageAnswer = 1;
+  std::string logPath;
+};
+
+int OnStatus(const char* text, std::uint32_t, void* context) {
+  auto* t = static_cast<Transcript*>(context);
+  t->status.push_back(text);
+  return static_cast<int>(t->status.size()) - 1 == t->cancelAtStatus ? 1 : 0;
+}
+
+int OnProgress(const char* name, std::uint32_t percent, void* context) {
+  static_cast<Transcript*>(context)->progress.push_back(std::string(name) + " " + std::to_string(percent));
+  return 0;
+}
+
+int OnMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int32_t b, char* name, char*, void* context) {
+  auto* t = static_cast<Transcript*>(context);
+  t->messages.push_back(std::to_string(type) + " " + std::to_string(a) + " " + std::to_string(b) + " " + name);
+  if (type == kMessageTextRequest && a == kTextLogPath) std::snprintf(name, kMessageTextSize, "%s", t->logPath.c_str());
+  if (type == kMessageTextRequest && a == kTextStartLine) std::snprintf(name, kMessageTextSize, "--- ZIP Started - %%s ---");
+  if (type == kMessageTextRequest && a == kTextLogLine) std::snprintf(name, kMessageTextSize, "%%s  %%s");
+  return type == kMessageVolumeName ? 6 : t->messageAnswer;
+}
+
+// The stored-name rule of the by-path naming: the last ':' becomes '_', separators stay; a
+// source named "skip.txt" gets the lone "/" that keeps it out.
+int NameByPath(ZipItem* item, void* context) {
+  auto* t = static_cast<Transcript*>(context);
+  t->itemSources.push_back(item->sourcePath);
+  std::string name = item->sourcePath;
+  if (name.find("skip.txt") != std::string::npos) {
+    std::strcpy(item->storedName, "/");
+    return 0;
+  }
+  const std::size_t colon = name.rfind(':');
+  if (colon != std::string::npos) name[colon] = '_';
+  std::snprintf(item->storedName, sizeof item->storedName, "%s", name.c_str());
+  return 0;
+}
+
+std::string Quoted(const std::vector<std::string>& posixPaths) {
+  std::string items;
+  for (const std::string& p : posixPaths) items += (items.empty() ? "\"" : " \"") + Win(p) + "\"";
+  return items;
+}
+
+struct Backup {
+  ZipCommand command;
+  Transcript transcript;
+  std::string archive;
+  std::string items;
+  explicit Backup(const std::string& posixArchive, const std::vector<std::string>& paths) {
+    archive = Win(posixArchive);
+    items = Quoted(paths);
+    InitZipCommand(command);
+    command.action = kZipItemList;
+    command.archivePath = archive.c_str();
+    command.items = items.c_str();
+    command.level = 6;
+    command.optionWord = 0x2000 | 0x0002 | 0x0040 | kZipOptionNewArchive;
+    command.statusCallback = OnStatus;
+    command.statusContext = &transcript;
+    command.progressCallback = OnProgress;
+    command.progressContext = &transcript;
+    command.messageCallback = OnMessage;
+    command.messageContext = &transcript;
+  }
+  int Run() { return dzip(&command); }
+};
+
+std::vector<std::string> MemberNames(const std::string& archive) {
+  const std::string a = Win(archive);
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipTest;
+  c.archivePath = a.c_str();
+  std::vector<std::string> names;
+  if (dunzip(&c) != kUnzipOk) return names;
+  harrowg9::ArchiveEntry entry;
+  c.action = kUnzipEntryInfo;
+  c.entry = &entry;
+  for (std::uint32_t i = 0, n = c.memberCount; i < n; ++i) {
+    c.entryIndex = static_cast<std::int32_t>(i);
+    if (dunzip(&c) == kUnzipOk) names.push_back(entry.name.data());
+  }
+  return names;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& text) {
+  for (const std::string& s : list) {
+    if (s.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ItemListBackup, CallbackTranscriptFollowsTheItemList) {
+  const std::string root = hgtest::MakeTempDir("transcript");
+  const std::string tree = MakeSampleTree(root);
+  hgtest::WriteFile(tree + "/skip.txt", "left out");
+  const std::vector<std::string> paths = {tree + "/docs/text.txt", tree + "/data.bin", tree + "/skip.txt",
+                                          tree + "/zero.txt", tree + "/empty/"};
+  Backup b(root + "/set.zip", paths);
+  b.command.perFileCallback = NameByPath;
+  b.command.perFileContext = &b.transcript;
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const Transcript& t = b.transcript;
+  ASSERT_EQ(t.status.size(), 6u);
+  EXPECT_EQ(t.status[0], "Processing Item List... Please wait.");
+  for (std::size_t i = 1; i < t.status.size(); ++i) {
+    char verb[32];
+    unsigned number = 0, count = 0;
+    ASSERT_EQ(std::sscanf(t.status[i].c_str(), "%31s %u of %u", verb, &number, &count), 3) << t.status[i];
+    EXPECT_EQ(number, i);
+    EXPECT_EQ(count, 5u);
+  }
+  // The per-file callback saw every item's source path; the folder item too.
+  ASSERT_EQ(t.itemSources.size(), 5u);
+  EXPECT_EQ(t.itemSources[0], Win(tree + "/docs/text.txt"));
+  // Progress of each stored file starts at 0 and ends at 100, under the stored name.
+  const std::string textName = "C_/" + ProposedStoredName(Win(tree + "/docs/text.txt"));
+  EXPECT_EQ(t.progress.front(), textName + " 0");
+  EXPECT_TRUE(Contains(t.progress, textName + " 100"));
+  EXPECT_FALSE(Contains(t.progress, "skip.txt"));
+
+  const std::vector<std::string> names = MemberNames(root + "/set.zip");
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], "C_" + Win(tree + "/docs/text.txt").substr(2));
+  EXPECT_FALSE(Contains(names, "skip.txt"));
+  EXPECT_TRUE(Contains(names, "empty\\"));
+  if (hgtest::HaveProgram("unzip")) EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+}
+
+TEST(ItemListBackup, OptionsShapeTheArchive) {
+  const std::string root = hgtest::MakeTempDir("options");
+  const std::string tree = MakeSampleTree(root);
+  const std::vector<std::string> paths = {tree + "/docs/deep/deeper/small.txt", tree + "/empty/",
+                                          tree + "/docs/*.txt"};
+  struct Case {
+    int noFolderNames, noEmptyFolders;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {1, 0, {"small.txt", "text.txt"}},
+      {0, 1, {ProposedStoredName(Win(tree + "/docs/deep/deeper/small.txt")),
+              ProposedStoredName(Win(tree + "/docs/text.txt"))}},
+      {0, 0, {ProposedStoredName(Win(tree + "/docs/deep/deeper/small.txt")),
+              ProposedStoredName(Win(tree + "/empty")) + "/", ProposedStoredName(Win(tree + "/docs/text.txt"))}},
+  };
+  for (const Case& c : cases) {
+    Backup b(root + "/o.zip", paths);
+    b.command.noFolderNames = c.noFolderNames;
+    b.command.noEmptyFolders = c.noEmptyFolders;
+    b.command.storeComment = 1;
+    b.command.comment = "weekly set";
+    ASSERT_EQ(b.Run(), kZipOk);
+    std::vector<std::string> expected;
+    for (std::string name : c.expected) {
+      for (char& ch : name) ch = ch == '/' ? '\\' : ch;
+      expected.push_back(name);
+    }
+    EXPECT_EQ(MemberNames(root + "/o.zip"), expected) << c.noFolderNames << c.noEmptyFolders;
+  }
+  if (hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("unzip -z " + Quote(root + "/o.zip") + " | grep -q 'weekly set'"), 0);
+  }
+}
+
+TEST(ItemListBackup, MoveAndArchiveBitTouchOnlyStoredFiles) {
+  const std::string root = hgtest::MakeTempDir("move");
+  for (const char* name : {"a.txt", "b.txt", "skip.txt", "old.txt"}) hgtest::WriteFile(root + "/" + name, name);
+  platform::SetFileAttributes(Win(root + "/old.txt"), platform::FILE_ATTRIBUTE_NORMAL);  // archive bit off
+  const std::vector<std::string> paths = {root + "/a.txt", root + "/missing.txt", root + "/skip.txt",
+                                          root + "/b.txt", root + "/old.txt"};
+  {
+    Backup b(root + "/bits.zip", paths);
+    b.command.perFileCallback = NameByPath;
+    b.command.perFileContext = &b.transcript;
+    b.command.optionWord |= kZipOptionArchiveBitOnly | kZipOptionClearArchiveBit;
+    ASSERT_EQ(b.Run(), kZipOk);
+    // The missing file was reported as unreadable and left out.
+    EXPECT_TRUE(Contains(b.transcript.messages, "16 0 0 " + Win(root + "/missing.txt")));
+    EXPECT_EQ(MemberNames(root + "/bits.zip").size(), 2u);  // a and b; old.txt had no archive bit
+    auto bit = [&](const char* name) {
+      return (platform::GetFileAttributes(Win(root + "/" + name)) & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
+    };
+    EXPECT_FALSE(bit("a.txt"));
+    EXPECT_FALSE(bit("b.txt"));
+    EXPECT_TRUE(bit("skip.txt"));
+  }
+  Backup b(root + "/move.zip", paths);
+  b.command.perFileCallback = NameByPath;
+  b.command.perFileContext = &b.transcript;
+  b.command.moveFiles = 1;
+  ASSERT_EQ(b.Run(), kZipOk);
+  EXPECT_FALSE(FileExists(root + "/a.txt"));
+  EXPECT_FALSE(FileExists(root + "/b.txt"));
+  EXPECT_TRUE(FileExists(root + "/skip.txt"));
+}
+
+TEST(ItemListBackup, CancelLeavesArchiveAndSourcesAsTheyWere) {
+  const std::string root = hgtest::MakeTempDir("cancel");
+  const std::string tree = MakeSampleTree(root);
+  const std::vector<std::string> paths = {tree + "/docs/text.txt", tree + "/data.bin", tree + "/zero.txt"};
+  ASSERT_EQ(Backup(root + "/set.zip", {tree + "/zero.txt"}).Run(), kZipOk);
+  const std::string before = hgtest::ReadFile(root + "/set.zip");
+  Backup b(root + "/set.zip", paths);
+  b.command.moveFiles = 1;
+  b.transcript.cancelAtStatus = 3;
+  EXPECT_EQ(b.Run(), kZipCancelled);
+  EXPECT_EQ(hgtest::ReadFile(root + "/set.zip"), before);
+  for (const std::string& p : paths) EXPECT_TRUE(FileExists(p)) << p;
+  EXPECT_EQ(Shell("ls -A " + Quote(root) + " | grep -v -e '^set.zip$' -e '^tree$' | grep -q ."), 1);
+}
+
+TEST(ItemListBackup, UpdateReplacesSameNamesAndKeepsTheRest) {
+  const std::string root = hgtest::MakeTempDir("update");
+  hgtest::WriteFile(root + "/a.txt", "first a");
+  hgtest::WriteFile(root + "/b.txt", "first b");
+  Backup first(root + "/set.zip", {root + "/a.txt", root + "/b.txt"});
+  first.command.noFolderNames = 1;
+  ASSERT_EQ(first.Run(), kZipOk);
+  hgtest::WriteFile(root + "/a.txt", "second a");
+  hgtest::WriteFile(root + "/c.txt", "new c");
+  Backup update(root + "/set.zip", {root + "/a.txt", root + "/c.txt"});
+  update.command.action = kZipUpdate;
+  update.command.noFolderNames = 1;
+  update.command.optionWord &= ~kZipOptionNewArchive;
+  ASSERT_EQ(update.Run(), kZipOk);
+  ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/a.txt"), "second a");
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/b.txt"), "first b");
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/c.txt"), "new c");
+  EXPECT_EQ(MemberNames(root + "/set.zip").size(), 3u);
+}
+
+TEST(ItemListBackup, ParallelOutputEqualsOneThread) {
+  const std::string root = hgtest::MakeTempDir("parallel");
+  const std::string tree = MakeSampleTree(root);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    const std::string path = tree + "/f" + std::to_string(i) + ".txt";
+    hgtest::WriteFile(path, std::string(1000 * i, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    paths.push_back(path);
+  }
+  paths.push_back(tree + "/data.bin");
+  paths.push_back(tree + "/docs/text.txt");
+  Backup one(root + "/one.zip", paths);
+  one.command.compressionThreads = 1;
+  Backup many(root + "/many.zip", paths);
+  many.command.compressionThreads = 8;
+  ASSERT_EQ(one.Run(), kZipOk);
+  ASSERT_EQ(many.Run(), kZipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/one.zip"), hgtest::ReadFile(root + "/many.zip"));
+  EXPECT_EQ(one.transcript.status, many.transcript.status);
+  EXPECT_EQ(one.transcript.progress, many.transcript.progress);
+}
+
+TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
+  const std::string root = hgtest::MakeTempDir("split");
+  const std::string tree = MakeSampleTree(root);
+  const std::string random = hgtest::ReadFile(tree + "/data.bin");
+  hgtest::WriteFile(tree + "/more.bin", random + random + random + random);  // repeats beyond deflate's reach
+  VolumeSettings volumes;
+  volumes.volumeSize = 100000;
+  Backup b(root + "/set.zip", {tree + "/docs/text.txt", tree + "/data.bin", tree + "/more.bin"});
+  b.command.secondOptionWord = kZipSecondSpanned;
+  b.command.volumeSettings = &volumes;
+  ASSERT_EQ(b.Run(), kZipOk);
+  EXPECT_TRUE(Contains(b.transcript.messages, "15 1 "));
+  EXPECT_TRUE(FileExists(root + "/set.z01"));
+  EXPECT_TRUE(FileExists(root + "/set.z02"));
+  EXPECT_EQ(hgtest::ReadFile(root + "/set.z01").substr(0, 4), std::string("PK\x07\x08", 4));
+  if (hgtest::HaveProgram("zip") && hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("cd " + Quote(root) + " && zip -s 0 set.zip --out joined.zip >/dev/null && unzip -tqq joined.zip"), 0);
+  }
+  if (hgtest::HaveProgram("7z")) EXPECT_EQ(Shell("7z t " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+  ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
+  const std::string stored = ProposedStoredName(Win(tree));
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/" + stored + "/more.bin"), hgtest::ReadFile(tree + "/more.bin"));
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/" + stored + "/docs/text.txt"), hgtest::ReadFile(tree + "/docs/text.txt"));
+
+  // A missing middle volume is an error, not a silent partial listing.
+  ASSERT_EQ(std::rename((root + "/set.z02").c_str(), (root + "/away").c_str()), 0);
+  EXPECT_EQ(ExtractAll(root + "/set.zip", root + "/out2"), kUnzipArchiveMissing);
+  // On removable media the engine asks for it (volume 2 of the set) and stops on Cancel.
+  Transcript asked;
+  asked.messageAnswer = kAnswerCancel;
+  const std::string a = Win(root + "/set.zip");
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipTest;
+  c.archivePath = a.c_str();
+  c.noPrompts = 0;
+  c.optionBits |= kUnzipOptionRemovableSet;
+  c.messageCallback = OnMessage;
+  c.messageContext = &asked;
+  EXPECT_EQ(dunzip(&c), kUnzipCancelled);
+  ASSERT_EQ(asked.messages.size(), 1u);
+  EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
+}
+
+TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
+  const std::string root = hgtest::MakeTempDir("span");
+  const std::string tree = MakeSampleTree(root);
+  const std::string medium = root + "/medium";
+  ASSERT_EQ(Shell("mkdir -p " + Quote(medium)), 0);
+  platform::VirtualDrive drive;
+  drive.folder = medium;
+  drive.type = platform::DRIVE_REMOVABLE;
+  const char letter = platform::DeclareVirtualDrive(drive);
+  ASSERT_NE(letter, 0);
+  const std::string target = std::string(1, letter) + ":\\sets\\backup.zip";
+  VolumeSettings volumes;
+  volumes.volumeSize = 100000;
+  Backup b(root + "/unused.zip", {tree + "/docs/text.txt", tree + "/data.bin"});
+  b.command.archivePath = target.c_str();
+  b.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  b.command.optionWord |= kZipOptionRemovableTarget;
+  b.command.volumeSettings = &volumes;
+  ASSERT_EQ(b.Run(), kZipOk);
+  std::vector<std::string> dialogue;
+  for (const std::string& m : b.transcript.messages) {
+    if (m.rfind("0 ", 0) == 0 || m.rfind("14 ", 0) == 0 || m.rfind("13 703", 0) == 0) dialogue.push_back(m);
+  }
+  const std::string base = std::string(1, letter) + ":\\sets\\backup";
+  const std::vector<std::string> expected = {
+      "0 -1 0 " + base + ".z01", "13 703 0 ", "14 1 2 " + base + ".z01",
+      "0 2 -1 " + target,        "13 703 0 ", "14 2 2 " + target};
+  EXPECT_EQ(dialogue, expected);
+  ASSERT_EQ(ExtractAll(medium + "/sets/backup.zip", root + "/out"), kUnzipOk);
+
+  // Cancel at the second disk: the run stops with the cancel code.
+  Backup cancelled(root + "/unused.zip", {tree + "/docs/text.txt"});
+  cancelled.command.archivePath = target.c_str();
+  cancelled.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  cancelled.command.volumeSettings = &volumes;
+  cancelled.transcript.messageAnswer = kAnswerCancel;
+  EXPECT_EQ(cancelled.Run(), kZipCancelled);
+
+  // A source on the medium itself, and a fixed drive as target, are refused with their messages.
+  hgtest::WriteFile(medium + "/on_medium.txt", "x");
+  Backup same(root + "/unused.zip", {medium + "/on_medium.txt"});
+  const std::string onMedium = std::string(1, letter) + ":\\on_medium.txt";
+  same.items = "\"" + onMedium + "\"";
+  same.command.items = same.items.c_str();
+  same.command.archivePath = target.c_str();
+  same.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  same.command.volumeSettings = &volumes;
+  EXPECT_EQ(same.Run(), kZipInvalidVolumeUsage);
+  EXPECT_TRUE(Contains(same.transcript.messages, "6 0 0 "));
+  Backup fixed(root + "/fixed.zip", {tree + "/zero.txt"});
+  fixed.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  fixed.command.volumeSettings = &volumes;
+  EXPECT_EQ(fixed.Run(), kZipInvalidVolumeParameters);
+  EXPECT_TRUE(Contains(fixed.transcript.messages, "5 0 0 "));
+  platform::RemoveVirtualDrive(letter);
+}
+
+TEST(ItemListBackup, TextRequestsWriteTheCallersLog) {
+  const std::string root = hgtest::MakeTempDir("log");
+  hgtest::WriteFile(root + "/a.txt", "a");
+  Backup b(root + "/set.zip", {root + "/a.txt", root + "/gone.txt"});
+  b.transcript.logPath = Win(root + "/run.log");
+  ASSERT_EQ(b.Run(), kZipOk);
+  const std::string log = hgtest::ReadFile(root + "/run.log");
+  EXPECT_EQ(log.rfind("--- ZIP Started - ", 0), 0u) << log;
+  EXPECT_NE(log.find(Win(root + "/gone.txt") + "  File could not be backed up"), std::string::npos) << log;
+}
+
+int Repair(const std::string& archive, bool secondPass, Transcript& transcript) {
+  const std::string a = Win(archive);
+  ZipCommand c;
+  InitZipCommand(c);
+  c.action = kZipItemList;
+  c.archivePath = a.c_str();
+  (secondPass ? c.repairSecondPass : c.repairFirstPass) = 1;
+  c.messageCallback = OnMessage;
+  c.messageContext = &transcript;
+  return dzip(&c);
+}
+
+TEST(Repair, TruncatedLastMemberIsReportedAndTheOthersKept) {
+  const std::string root = hgtest::MakeTempDir("repair");
+  const std::string tree = MakeSampleTree(root);
+  Backup b(root + "/set.zip", {tree + "/docs/deep/deeper/small.txt", tree + "/docs/text.txt", tree + "/data.bin"});
+  b.command.noFolderNames = 1;
+  ASSERT_EQ(b.Run(), kZipOk);
+  std::string bytes = hgtest::ReadFile(root + "/set.zip");
+  const std::size_t last = bytes.rfind(std::string("PK\x03\x04", 4));
+  hgtest::WriteFile(root + "/set.zip", bytes.substr(0, last + 200));
+  EXPECT_NE(ExtractAll(root + "/set.zip", root + "/broken"), kUnzipOk);
+
+  Transcript t;
+  ASSERT_EQ(Repair(root + "/set.zip", false, t), kZipOk);
+  EXPECT_EQ(t.messages, std::vector<std::string>{"17 0 0 data.bin"});
+  EXPECT_EQ(MemberNames(root + "/set.zip"), (std::vector<std::string>{"small.txt", "text.txt"}));
+  if (hgtest::HaveProgram("unzip")) EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+  ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/text.txt"), hgtest::ReadFile(tree + "/docs/text.txt"));
+}
+
+TEST(Repair, SecondPassFindsMembersBehindGarbage) {
+  const std::string root = hgtest::MakeTempDir("repair2");
+  const std::string tree = MakeSampleTree(root);
+  Backup b(root + "/set.zip", {tree + "/docs/deep/deeper/small.txt", tree + "/docs/text.txt"});
+  b.command.noFolderNames = 1;
+  ASSERT_EQ(b.Run(), kZipOk);
+  std::string bytes = hgtest::ReadFile(root + "/set.zip");
+  const std::size_t second = bytes.find(std::string("PK\x03\x04", 4), 4);
+  const std::size_t directory = bytes.find(std::string("PK\x01\x02", 4));
+  // Garbage between the members and no directory at all.
+  const std::string damaged = bytes.substr(0, second) + "garbage!" + bytes.substr(second, directory - second);
+  hgtest::WriteFile(root + "/set.zip", damaged);
+  Transcript t;
+  EXPECT_NE(Repair(root + "/set.zip", false, t), kZipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/set.zip"), damaged);  // a failed pass changes nothing
+  ASSERT_EQ(Repair(root + "/set.zip", true, t), kZipOk);
+  EXPECT_EQ(MemberNames(root + "/set.zip"), (std::vector<std::string>{"small.txt", "text.txt"}));
+  if (hgtest::HaveProgram("7z")) EXPECT_EQ(Shell("7z t " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+}
+
+}  // namespace
+}  // namespace zipengine::test
