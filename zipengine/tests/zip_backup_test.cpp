@@ -154,7 +154,9 @@ TEST(ItemListBackup, CallbackTranscriptFollowsTheItemList) {
   EXPECT_EQ(names[0], "C_" + Win(tree + "/docs/text.txt").substr(2));
   EXPECT_FALSE(Contains(names, "skip.txt"));
   EXPECT_TRUE(Contains(names, "empty\\"));
-  if (hgtest::HaveProgram("unzip")) EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+  if (hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+  }
 }
 
 TEST(ItemListBackup, OptionsShapeTheArchive) {
@@ -299,7 +301,9 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   if (hgtest::HaveProgram("zip") && hgtest::HaveProgram("unzip")) {
     EXPECT_EQ(Shell("cd " + Quote(root) + " && zip -s 0 set.zip --out joined.zip >/dev/null && unzip -tqq joined.zip"), 0);
   }
-  if (hgtest::HaveProgram("7z")) EXPECT_EQ(Shell("7z t " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+  if (hgtest::HaveProgram("7z")) {
+    EXPECT_EQ(Shell("7z t " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+  }
   ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
   const std::string stored = ProposedStoredName(Win(tree));
   EXPECT_EQ(hgtest::ReadFile(root + "/out/" + stored + "/more.bin"), hgtest::ReadFile(tree + "/more.bin"));
@@ -420,7 +424,9 @@ TEST(Repair, TruncatedLastMemberIsReportedAndTheOthersKept) {
   ASSERT_EQ(Repair(root + "/set.zip", false, t), kZipOk);
   EXPECT_EQ(t.messages, std::vector<std::string>{"17 0 0 data.bin"});
   EXPECT_EQ(MemberNames(root + "/set.zip"), (std::vector<std::string>{"small.txt", "text.txt"}));
-  if (hgtest::HaveProgram("unzip")) EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+  if (hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+  }
   ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
   EXPECT_EQ(hgtest::ReadFile(root + "/out/text.txt"), hgtest::ReadFile(tree + "/docs/text.txt"));
 }
@@ -442,7 +448,9 @@ TEST(Repair, SecondPassFindsMembersBehindGarbage) {
   EXPECT_EQ(hgtest::ReadFile(root + "/set.zip"), damaged);  // a failed pass changes nothing
   ASSERT_EQ(Repair(root + "/set.zip", true, t), kZipOk);
   EXPECT_EQ(MemberNames(root + "/set.zip"), (std::vector<std::string>{"small.txt", "text.txt"}));
-  if (hgtest::HaveProgram("7z")) EXPECT_EQ(Shell("7z t " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+  if (hgtest::HaveProgram("7z")) {
+    EXPECT_EQ(Shell("7z t " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+  }
 }
 
 }  // namespace
