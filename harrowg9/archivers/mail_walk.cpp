@@ -8,6 +8,7 @@
 
 #include "harrowg9/archivers/foreign_entry.h"
 #include "harrowg9/archivers/mail_parts_folder.h"
+#include "harrowg9/archivers/mail_uue_scan.h"
 #include "harrowg9/archivers/member_name.h"
 #include "harrowg9/archivers/member_output.h"
 #include "platform/base/path_map.h"
@@ -91,7 +92,7 @@ void MailWalk::HandleMessage(MailPartReader& reader, const MailHeader& header, c
     HandleMultipart(reader, header, type == "multipart/digest", depth);
   } else if (type.starts_with("text/") && header.Encoding() == MailTransferEncoding::kNone &&
              reader.depth() == 0 && StoredPartName(header).empty()) {
-    reader.SkipPart();
+    ScanMailText(reader, header.subject, *this);
   } else {
     SaveBody(reader, header, type);
   }
