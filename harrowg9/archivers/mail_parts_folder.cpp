@@ -3,6 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "harrowg9/archivers/member_output.h"
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
@@ -43,6 +47,24 @@ std::string PreparePartsFolder(std::string_view identifier) {
     return {};
   }
   return folder;
+}
+
+std::optional<std::string> ReadCollectedFile(const std::string& path) {
+  std::ifstream in(platform::ToPosixPath(path), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool WriteCollectedFile(const std::string& path, const std::string& text) {
+  MemberOutput output;
+  return output.Create(path) && output.Write(text.data(), text.size()) && output.Commit();
+}
+
+bool CollectedFileExists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(platform::ToPosixPath(path), ignored);
 }
 
 }  // namespace harrowg9

@@ -2,17 +2,13 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "harrowg9/archivers/mail_parts_folder.h"
 #include "harrowg9/archivers/mail_subject.h"
-#include "harrowg9/archivers/member_output.h"
 #include "harrowg9/archivers/uue_line.h"
-#include "platform/base/path_map.h"
 
 namespace harrowg9 {
 namespace {
@@ -42,24 +38,6 @@ bool IsBeginLine(std::string_view line) {
 
 bool IsEndLine(std::string_view line) {
   return line.starts_with("end") && (line.size() == 3 || std::isspace(static_cast<unsigned char>(line[3])));
-}
-
-std::optional<std::string> ReadFileText(const std::string& windowsPath) {
-  std::ifstream in(platform::ToPosixPath(windowsPath), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool WriteFileText(const std::string& windowsPath, const std::string& text) {
-  MemberOutput output;
-  return output.Create(windowsPath) && output.Write(text.data(), text.size()) && output.Commit();
-}
-
-bool FileExists(const std::string& windowsPath) {
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(platform::ToPosixPath(windowsPath), ignored);
 }
 
 struct PieceInfo {
@@ -119,7 +97,7 @@ bool DecodeAssembled(const std::vector<std::string>& lines, std::size_t begin, c
 void Assemble(const std::string& folder, int total, MailWalk& walk) {
   std::vector<std::string> lines;
   for (int n = 1; n <= total; ++n) {
-    const std::optional<std::string> text = ReadFileText(folder + std::to_string(n));
+    const std::optional<std::string> text = ReadCollectedFile(folder + std::to_string(n));
     if (!text) return;
     std::istringstream pieceLines(*text);
     bool skippingBinHex = false;
@@ -137,7 +115,7 @@ void Assemble(const std::string& folder, int total, MailWalk& walk) {
     unsigned mode = 0;
     char name[256] = {};
     if (std::sscanf(std::string(WithoutLineEnd(lines[n])).c_str(), "begin %o %255s", &mode, name) != 2) return;
-    const std::string description = FileExists(folder + "0") ? folder + "0" : std::string();
+    const std::string description = CollectedFileExists(folder + "0") ? folder + "0" : std::string();
     walk.AddPart(name, [&](const MailWrite& write) { return DecodeAssembled(lines, n, write); }, false, description);
     return;
   }
@@ -158,18 +136,18 @@ void CollectPiece(MailPartReader& reader, PieceInfo info, const std::string& fir
     ended = info.total == 0 && IsEndLine(WithoutLineEnd(line));
   }
   reader.SkipPart();
-  if (!WriteFileText(folder + std::to_string(info.piece), text)) return;
+  if (!WriteCollectedFile(folder + std::to_string(info.piece), text)) return;
   if (info.total == 0 && ended) {
     info.total = info.piece;
-    WriteFileText(folder + "CT", std::to_string(info.total) + "\n");
+    WriteCollectedFile(folder + "CT", std::to_string(info.total) + "\n");
   }
   if (info.total == 0) {
-    const std::optional<std::string> kept = ReadFileText(folder + "CT");
+    const std::optional<std::string> kept = ReadCollectedFile(folder + "CT");
     if (!kept) return;
     info.total = std::atoi(kept->c_str());
   }
   for (int n = 1; n <= info.total; ++n)
-    if (!FileExists(folder + std::to_string(n))) return;
+    if (!CollectedFileExists(folder + std::to_string(n))) return;
   Assemble(folder, info.total, walk);
 }
 
@@ -196,7 +174,7 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
     const std::string folder = PreparePartsFolder(info.name);
     std::string text;
     for (std::string line; reader.ReadLine(line);) text += line;
-    if (!folder.empty()) WriteFileText(folder + "0", text);
+    if (!folder.empty()) WriteCollectedFile(folder + "0", text);
     return;
   }
   bool describing = info.piece == 1;
@@ -206,7 +184,7 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
   const auto keepDescription = [&] {
     if (description.empty() || info.name.empty()) return;
     const std::string folder = PreparePartsFolder(info.name);
-    if (!folder.empty() && !FileExists(folder + "0")) WriteFileText(folder + "0", description);
+    if (!folder.empty() && !CollectedFileExists(folder + "0")) WriteCollectedFile(folder + "0", description);
   };
   const auto collect = [&](const PieceInfo& piece, const std::string& firstLine) {
     keepDescription();

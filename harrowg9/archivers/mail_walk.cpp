@@ -1,8 +1,6 @@
 #include "harrowg9/archivers/mail_walk.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -11,7 +9,6 @@
 #include "harrowg9/archivers/mail_uue_scan.h"
 #include "harrowg9/archivers/member_name.h"
 #include "harrowg9/archivers/member_output.h"
-#include "platform/base/path_map.h"
 
 namespace harrowg9 {
 namespace {
@@ -54,19 +51,6 @@ bool IsContentOrMessageId(std::string_view line) {
 }
 
 bool IsNotContentOrMessageId(std::string_view line) { return !IsContentOrMessageId(line); }
-
-std::optional<std::string> ReadTextFile(const std::string& windowsPath) {
-  std::ifstream in(platform::ToPosixPath(windowsPath), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool WriteTextFile(const std::string& windowsPath, const std::string& text) {
-  MemberOutput output;
-  return output.Create(windowsPath) && output.Write(text.data(), text.size()) && output.Commit();
-}
 
 const MailWrite kDiscard = [](std::string_view) { return true; };
 
@@ -122,8 +106,8 @@ void MailWalk::HandlePartial(MailPartReader& reader, const MailHeader& header, i
   if (const std::optional<std::string> given = MailParameter(header.contentType, "total")) {
     total = std::atoi(given->c_str());
     if (total < 1) return;
-    WriteTextFile(folder + "CT", std::to_string(total) + "\n");
-  } else if (const std::optional<std::string> kept = ReadTextFile(folder + "CT")) {
+    WriteCollectedFile(folder + "CT", std::to_string(total) + "\n");
+  } else if (const std::optional<std::string> kept = ReadCollectedFile(folder + "CT")) {
     total = std::max(0, std::atoi(kept->c_str()));
   }
   const int piece = std::atoi(number->c_str());
@@ -138,12 +122,12 @@ void MailWalk::HandlePartial(MailPartReader& reader, const MailHeader& header, i
       text.append(bytes);
       return true;
     });
-    if (!WriteTextFile(folder + std::to_string(piece), text)) return;
+    if (!WriteCollectedFile(folder + std::to_string(piece), text)) return;
   }
   if (total == 0) return;
   std::string joined;
   for (int n = 1; n <= total; ++n) {
-    const std::optional<std::string> pieceText = ReadTextFile(folder + std::to_string(n));
+    const std::optional<std::string> pieceText = ReadCollectedFile(folder + std::to_string(n));
     if (!pieceText) return;
     joined += *pieceText;
   }
@@ -190,11 +174,11 @@ bool MailWalk::WritePart(const std::string& name, const std::function<bool(const
   if (!decoded || !output.Commit()) return true;  // the body has been read; nothing is left
   extractedPath_ = output.path();
   if (!descriptionPath.empty()) {
-    if (const std::optional<std::string> description = ReadTextFile(descriptionPath)) {
+    if (const std::optional<std::string> description = ReadCollectedFile(descriptionPath)) {
       std::string descriptionOutput = extractedPath_;
       const std::size_t dot = descriptionOutput.rfind('.');
       if (dot != std::string::npos && descriptionOutput.find('\\', dot) == std::string::npos) descriptionOutput.erase(dot);
-      WriteTextFile(descriptionOutput + ".dsc", *description);
+      WriteCollectedFile(descriptionOutput + ".dsc", *description);
     }
   }
   return true;
