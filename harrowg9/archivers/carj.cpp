@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "harrowg9/archivers/arj_header.h"
+#include "harrowg9/archivers/dos_time.h"
 #include "harrowg9/archivers/foreign_archive_file.h"
 #include "harrowg9/archivers/foreign_entry.h"
 #include "harrowg9/archivers/gz_input.h"
@@ -55,22 +56,12 @@ constexpr std::uint8_t kHostUnix = 2;
 
 std::string MemberTimeText(std::uint32_t dosTime, std::uint8_t hostSystem) {
   if (hostSystem == kHostUnix) return FormatEntryTimeText(static_cast<std::int64_t>(dosTime));
-  platform::FILETIME time{};
-  platform::SYSTEMTIME fields{};
-  platform::DosDateTimeToFileTime(static_cast<platform::WORD>(dosTime >> 16),
-                                  static_cast<platform::WORD>(dosTime & 0xFFFF), &time);
-  platform::FileTimeToSystemTime(&time, &fields);
-  return FormatEntryTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute,
-                             fields.wSecond);
+  return FormatDosEntryTimeText(dosTime);
 }
 
 platform::FILETIME LocalDosTimeAsUtc(std::uint32_t dosTime, std::uint8_t hostSystem) {
   if (hostSystem == kHostUnix) return platform::FileTimeFromTimeT(dosTime);
-  platform::FILETIME local{}, utc{};
-  platform::DosDateTimeToFileTime(static_cast<platform::WORD>(dosTime >> 16),
-                                  static_cast<platform::WORD>(dosTime & 0xFFFF), &local);
-  platform::LocalFileTimeToFileTime(&local, &utc);
-  return utc;
+  return platform::FileTimeFromTimeT(LocalDosTimeToUnixTime(dosTime));
 }
 
 bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& output) {

@@ -1,9 +1,9 @@
 #include "harrowg9/archivers/lz_huffman_decoder.h"
 
-#include <array>
 #include <vector>
 
 #include "harrowg9/archivers/huffman_table.h"
+#include "harrowg9/archivers/lz_window.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {
@@ -21,41 +21,6 @@ bool Fail() {
   platform::SetLastError(platform::ERROR_INVALID_DATA);
   return false;
 }
-
-// The window bytes go out whenever it fills and at the end.
-class Window {
- public:
-  Window(std::uint32_t size, std::uint8_t fill, bool copiesBeforeStart,
-         const std::function<bool(const std::uint8_t*, std::size_t)>& write)
-      : bytes_(size, fill), copiesBeforeStart_(copiesBeforeStart), write_(write) {}
-
-  bool Put(std::uint8_t byte) {
-    bytes_[static_cast<std::size_t>(total_ % bytes_.size())] = byte;
-    ++total_;
-    return total_ % bytes_.size() != 0 || Flush();
-  }
-  bool Copy(std::uint32_t distance, int length, std::uint64_t& left) {
-    if (distance + 1 > bytes_.size() || (!copiesBeforeStart_ && distance + 1 > total_)) return Fail();
-    for (int n = 0; n < length && left > 0; ++n, --left) {
-      const std::uint64_t from = total_ + bytes_.size() - distance - 1;
-      if (!Put(bytes_[static_cast<std::size_t>(from % bytes_.size())])) return false;
-    }
-    return true;
-  }
-  bool Flush() {
-    const std::size_t start = static_cast<std::size_t>(flushed_ % bytes_.size());
-    const std::size_t size = static_cast<std::size_t>(total_ - flushed_);
-    flushed_ = total_;
-    return size == 0 || write_(bytes_.data() + start, size);
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  bool copiesBeforeStart_;
-  const std::function<bool(const std::uint8_t*, std::size_t)>& write_;
-  std::uint64_t total_ = 0;
-  std::uint64_t flushed_ = 0;
-};
 
 bool ReadLengthTable(MsbBitReader& bits, HuffmanTable& table, int codes, int countBits, int zeroRunAfter) {
   const int count = static_cast<int>(bits.Bits(countBits));
@@ -113,7 +78,7 @@ bool ReadLiteralTable(MsbBitReader& bits, const HuffmanTable& lengthTable, Huffm
 
 bool DecodeLzHuffman(MsbBitReader& bits, const LzHuffmanFormat& format, std::uint64_t length,
                      const std::function<bool(const std::uint8_t*, std::size_t)>& write) {
-  Window window(format.windowSize, format.windowFill, format.copiesBeforeStart, write);
+  LzWindow window(format.windowSize, format.windowFill, format.copiesBeforeStart, write);
   HuffmanTable lengthTable, literalTable, positionTable;
   std::uint64_t left = length;
   std::uint32_t blockCodes = 0;
@@ -148,7 +113,7 @@ bool DecodeArjFast(MsbBitReader& bits, std::uint32_t windowSize, std::uint64_t l
   constexpr int kLengthStopWidth = 7;
   constexpr int kPositionStartWidth = 9;
   constexpr int kPositionStopWidth = 13;
-  Window window(windowSize, 0, false, write);
+  LzWindow window(windowSize, 0, false, write);
   // A prefix of one-bits (up to the stop width) selects the width of the value that follows.
   auto prefixed = [&bits](int startWidth, int stopWidth) {
     std::uint32_t plus = 0, power = 1u << startWidth;

@@ -1,0 +1,15 @@
+#pragma once
+// Member times stored as a DOS date and time (date in the high word), which archives hold in
+// the local time of the machine that made them.
+#include <cstdint>
+#include <string>
+
+namespace harrowg9 {
+
+// The entry time text of the DOS time, without any time-zone conversion.
+std::string FormatDosEntryTimeText(std::uint32_t dosDateTime);
+
+// The DOS time read as local time, in seconds since 1970.
+std::int64_t LocalDosTimeToUnixTime(std::uint32_t dosDateTime);
+
+}  // namespace harrowg9
