@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the backup application (in a window when a display is present).
+# Sets up, builds, installs and runs the backup application (in a window when a display is
+# present; headless with a command text otherwise, e.g. ./run.sh /B '"C:\path\task.hgs"').
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
-exec "${HG_BUILD_DIR:-build}/bin/Harrowg9" "$@"
+program="$(scripts/install.sh)"
+exec "$program" "$@"

@@ -1,21 +1,27 @@
 // The backup application's entry point. The bootstrap chooses the front end before wx is
 // touched: wx's initialisation fails without a display, and runs without one must still work.
-#include <wx/frame.h>
-
+#include "common/path_helpers.h"
+#include "harrowg9/shell/gui/main_frame_window.h"
+#include "harrowg9/shell/harrowgleam_app.h"
+#include "harrowg9/shell/startup_command_line.h"
+#include "platform/base/path_map.h"
 #include "platform/gui/application_bootstrap.h"
-#include "platform/kernel/message_loop.h"
+#include "platform/process/program_map.h"
 
 int main(int argc, char** argv) {
+  TaskRunnerStandIn runner;
+  HarrowgleamApp theApp(runner, PlatformFrameTimers());
+  StartupEnvironment environment;
+  environment.commandLine = StartupCommandLineText(argc, argv);
+  environment.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
+  environment.programFileName = GetFileNamePart(platform::ToWindowsPath(argv[0]));
+
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";
-  app.initInstance = [](platform::FrontEnd frontEnd) {
-    if (frontEnd == platform::FrontEnd::Headless) {
-      platform::PostQuitMessage(0);  // nothing runs headless yet
-      return true;
-    }
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Harrowgleam 9", wxDefaultPosition, wxSize(800, 600));
-    frame->Show();
-    return true;
+  app.initInstance = [&](platform::FrontEnd frontEnd) {
+    environment.frameWindows = frontEnd == platform::FrontEnd::Gui ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
+    return theApp.InitInstance(environment) != platform::FALSE;
   };
+  app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
   return platform::RunApplication(argc, argv, app);
 }

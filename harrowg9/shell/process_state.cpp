@@ -10,6 +10,9 @@ namespace {
 std::mutex folderMutex;
 std::array<std::string, 5> folders;
 
+std::mutex temporaryFolderMutex;
+std::vector<std::string> temporaryFolders;
+
 }  // namespace
 
 std::string GetProcessFolder(ProcessFolder folder) {
@@ -25,4 +28,16 @@ void SetProcessFolder(ProcessFolder folder, std::string_view path) {
 void AssignUserName(std::string_view userName) {
   UserName = userName;
   SetMirrorUserName(userName);
+}
+
+bool IsInteractiveProcess() { return UnattendedFlag == 0 && ServiceChildFlag == 0; }
+
+void AddTemporaryFolder(std::string_view folder) {
+  std::lock_guard guard(temporaryFolderMutex);
+  temporaryFolders.emplace_back(folder);
+}
+
+std::vector<std::string> TemporaryFolders() {
+  std::lock_guard guard(temporaryFolderMutex);
+  return temporaryFolders;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Harrowg9 started on a display shows its main window and leaves cleanly on SIGTERM.
+# Harrowg9 started on a display shows its main window and leaves cleanly on SIGTERM; a second
+# start with "/Quit" closes a running one. Installed first, as run.sh does.
 set -euo pipefail
 program="$1"
 export HARROWGLEAM_ROOT
@@ -7,13 +8,27 @@ HARROWGLEAM_ROOT="$(mktemp -d)"
 export HOME="$HARROWGLEAM_ROOT/home"
 mkdir -p "$HOME"
 trap 'rm -rf "$HARROWGLEAM_ROOT"' EXIT
+"$(dirname "$program")/hg-install" >/dev/null
+
+wait_for_window() {
+  for _ in $(seq 1 100); do
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Harrowgleam 9"'; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
 
 "$program" &
 pid=$!
-for _ in $(seq 1 100); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Harrowgleam 9"'; then break; fi
-  sleep 0.1
-done
-xwininfo -root -tree | grep -q '"Harrowgleam 9"' || { echo "main window did not appear"; kill "$pid"; exit 1; }
+wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
+if [[ -n "${HG_SCREENSHOT_DIR:-}" ]] && command -v import >/dev/null; then
+  import -window root "$HG_SCREENSHOT_DIR/harrowg9_main_window.png" || true
+fi
 kill -TERM "$pid"
+wait "$pid"
+
+"$program" &
+pid=$!
+wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
+"$program" /Quit
 wait "$pid"

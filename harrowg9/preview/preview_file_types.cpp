@@ -1,0 +1,12 @@
+#include "harrowg9/preview/preview_file_types.h"
+
+#include "common/preview_host.h"
+
+void InitPreviewState() {
+  PreviewHostState& host = PreviewHost();
+  host.currentType = 0;
+  host.exclusions.clear();
+  host.exclusionsOn = false;
+}
+
+int LoadPreviewFileTypes() { return 0; }

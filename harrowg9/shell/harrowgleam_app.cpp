@@ -1,0 +1,208 @@
+#include "harrowg9/shell/harrowgleam_app.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "common/file_types.h"
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/process_privileges.h"
+#include "common/registry_helpers.h"
+#include "common/resource_strings.h"
+#include "common/shell_file_helpers.h"
+#include "harrowg9/disc/disc_availability.h"
+#include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/folder_settings.h"
+#include "harrowg9/shell/frame_messages.h"
+#include "harrowg9/shell/os_version_class.h"
+#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/shell/process_state.h"
+#include "harrowg9/shell/program_log.h"
+#include "harrowg9/shell/single_instance.h"
+#include "harrowg9/shell/startup_command_line.h"
+#include "harrowg9/shell/viewer_settings_block.h"
+#include "platform/base/last_error.h"
+#include "platform/base/locale.h"
+#include "platform/kernel/named_event.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/process/shell_execute.h"
+#include "platform/process/user_info.h"
+#include "platform/registry/app_profile.h"
+#include "harrowg9/shell/text_compare.h"
+#include "platform/ui/prompter.h"
+
+namespace {
+
+constexpr platform::UINT kApplicationTitle = 57344;
+constexpr platform::UINT kPreviewFolderText = 29;
+constexpr platform::UINT kFileNotFoundText = 65363;
+constexpr platform::UINT kInvalidDdeCommandText = 65364;
+constexpr const char* kSchedulerWindowClass = "HGMScheduler9";
+
+// Exit statuses of a process that did not start.
+constexpr int kStartRefused = 1;
+constexpr int kBadCommandLine = 2;
+
+void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) {
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(text.size() + 1);
+  record.lpData = text.c_str();
+  platform::SendMessage(window, platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
+}
+
+void DeleteFolderWhenPresent(const std::string& folder) {
+  if (!folder.empty() && GetPathKind(folder) == PATH_FOLDER) DeleteFolderTree(folder);
+}
+
+}  // namespace
+
+platform::BOOL HarrowgleamApp::Fail(int exitCode) {
+  exitCode_ = exitCode;
+  return platform::FALSE;
+}
+
+platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environment) {
+  const StartupCommandLine commandLine = ParseStartupCommandLine(environment.commandLine);
+  ProgramFolder = environment.programFolder;
+  ProgramFileName = environment.programFileName;
+  CommandLineFileName = commandLine.fileName;
+  // Named first: a second instance that cannot hand on its text logs it where the profile says.
+  platform::SetRegistryKey("Brindlecot");
+  platform::SetProfileName("Harrowgleam\\9.00");
+
+  OsClass = GetOsVersionClass();
+  if (OsClass == 6) AdministratorFlag = IsMemberOfAdministrators() ? 1 : 0;
+
+  if (commandLine.serviceChild) {
+    if (commandLine.userNameTooLong) {
+      std::fprintf(stderr, "The user name after /S is longer than %zu characters; not started.\n",
+                   kUserNameFieldSize - 1);
+      return Fail(kBadCommandLine);
+    }
+    ServiceChildFlag = 1;
+    AssignUserName(commandLine.userName);
+  }
+  CommandText = commandLine.commandText;
+
+  singleInstanceEvent_ = platform::CreateEvent(platform::FALSE, platform::TRUE, LoadResString(kApplicationTitle));
+  const bool eventExisted = singleInstanceEvent_ != nullptr && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS;
+  if (!ServiceChildFlag && eventExisted)
+    return Fail(ForwardToFirstInstance(commandLine, environment.firstInstanceWaitMilliseconds));
+
+  UnattendedFlag = commandLine.hasCommandText ? 1 : 0;
+  if (UserName.empty()) {
+    std::string loggedOn;
+    platform::GetUserName(loggedOn);
+    AssignUserName(loggedOn.substr(0, kUserNameFieldSize - 1));
+  }
+  Imapi2Present = IsImapi2Available();
+  InstalledPath = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
+
+  if (!LoadFolderSettings()) return Fail(kStartRefused);
+
+  InitProgramLog();
+  if (UnattendedFlag) {
+    if (GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
+      WriteProgramLog("Fails to locate system folder");
+      return Fail(kStartRefused);
+    }
+    WriteProgramLog("Starts");
+  }
+  ApplicationLook = static_cast<int>(platform::GetProfileInt("Program", "ApplicationLook", 416));
+  ShowStartPage = static_cast<int>(platform::GetProfileInt("Configuration", "Show Start Page", 1));
+  ReadLocaleValues();
+
+  if (!InitViewerSettingsBlock()) return Fail(kStartRefused);
+  PreviewFolderName = LoadResString(kPreviewFolderText);
+
+  if (!frame_.Create(environment.frameWindows)) return Fail(kStartRefused);
+  frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
+  frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
+  const platform::HWND mainWindow = frame_.GetSafeHwnd();
+  const char* windowClass = MainWindowClassOf(CurrentProcessMode());
+  endpoint_ = platform::WindowEndpoint::Open(windowClass, mainWindow);
+  if (!endpoint_) WriteProgramLog(std::string("Fails to open the endpoint of window class ") + windowClass);
+
+  RegisterFileTypeClass();
+  if (!ServiceChildFlag) schedulerReplyEvent_ = platform::CreateEvent(platform::TRUE, platform::FALSE, "");
+  if (UnattendedFlag) {
+    frame_.Window().Show(false);
+  } else {
+    frame_.Window().Show(true);
+    platform::PostMessage(mainWindow, UM_FIRST_RUN, 1, 0);
+  }
+
+  frame_.TreeView().LoadAllTasks(0);
+  if (const platform::LPARAM item = frame_.TreeView().ActiveSetItem())
+    platform::SendMessage(mainWindow, UM_SELECT_TREE_ITEM, 0, item);
+
+  if (commandLine.hasCommandText) SendCommandTextToOwnWindow(mainWindow, CommandText);
+  if (environment.startScheduler) StartSchedulerWhenWanted();
+  return platform::TRUE;
+}
+
+void HarrowgleamApp::ReadLocaleValues() {
+  if (const auto decimal = platform::LocaleValue(platform::LOCALE_SMONDECIMALSEP); decimal && !decimal->empty())
+    MonetarySeparators.decimal = decimal->front();
+  if (const auto thousands = platform::LocaleValue(platform::LOCALE_SMONTHOUSANDSEP); thousands && !thousands->empty())
+    MonetarySeparators.thousands = thousands->front();
+  const std::time_t now = std::time(nullptr);
+  if (const std::tm* local = std::localtime(&now); local != nullptr && local->tm_isdst >= 0)
+    DaylightFlag = local->tm_isdst > 0 ? 1 : 0;
+}
+
+void HarrowgleamApp::StartSchedulerWhenWanted() {
+  if (ServiceChildFlag || platform::GetProfileInt("Program Options", "Tray Icon", 1) == 0) return;
+  if (platform::FindWindow(kSchedulerWindowClass) != 0) return;
+  platform::ShellExecute(0, "", JoinPath(ProgramFolder, "hgmsche9.exe"));
+}
+
+int HarrowgleamApp::ExitInstance(int loopExitCode) {
+  endpoint_.reset();
+  if (schedulerReplyEvent_ != nullptr) platform::CloseHandle(schedulerReplyEvent_);
+  schedulerReplyEvent_ = nullptr;
+  // Only the folders made for runs and the preview's own folder: the temp path itself may be
+  // a folder the user chose.
+  for (const std::string& folder : TemporaryFolders()) DeleteFolderWhenPresent(folder);
+  const std::string tempPath = GetProcessFolder(ProcessFolder::TempPath);
+  if (!tempPath.empty() && !PreviewFolderName.empty()) {
+    std::string previewFolder = tempPath;
+    AppendPathComponent(previewFolder, PreviewFolderName);
+    DeleteFolderWhenPresent(previewFolder);
+  }
+  if (singleInstanceEvent_ != nullptr) platform::CloseHandle(singleInstanceEvent_);
+  singleInstanceEvent_ = nullptr;
+  return exitCode_ != 0 ? exitCode_ : loopExitCode;
+}
+
+platform::BOOL HarrowgleamApp::OnDDECommand(std::string_view command) {
+  const DdeCommand parsed = ParseDdeCommand(command);
+  const std::string title = LoadResString(kApplicationTitle);
+  const platform::HWND mainWindow = frame_.GetSafeHwnd();
+  const int kind = GetPathKind(parsed.argument);
+  if (parsed.argument.empty() || kind == PATH_MISSING) {
+    platform::MessageBox(mainWindow, FormatResourceString(kFileNotFoundText, parsed.argument.c_str()), title,
+                         platform::MB_OK | platform::MB_ICONERROR);
+    return platform::TRUE;
+  }
+  if (kind == PATH_FOLDER || mainWindow == 0) return platform::TRUE;
+  if (!EqualsIgnoringCase(parsed.command, "open")) {
+    platform::MessageBox(mainWindow, LoadResString(kInvalidDdeCommandText), title, platform::MB_OK | platform::MB_ICONERROR);
+    return platform::TRUE;
+  }
+  frame_.Window().BringToForeground();
+  const std::string extension = GetFileExtensionPart(parsed.argument);
+  if (EqualsIgnoringCase(extension, "hgs") || EqualsIgnoringCase(extension, "hgz")) {
+    SendCommandTextToOwnWindow(mainWindow, "\"" + parsed.argument + "\"");
+  } else {
+    frame_.Window().Show(true);
+    frame_.Window().BringToForeground();
+  }
+  return platform::TRUE;
+}
+
+void HarrowgleamApp::CountActiveRun(int kind, int delta) {
+  activeRunCount_ += delta;
+  if (kind == 2) activeRestoreCount_ += delta;
+  if (kind == 1 || kind == 3) activeBackupCount_ += delta;
+}

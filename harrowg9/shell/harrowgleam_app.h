@@ -1,0 +1,62 @@
+#pragma once
+// The application object of the main program: its start-up decides the mode (interactive,
+// unattended, service child), keeps one interactive instance per desktop, loads the folder
+// settings, opens the program log, makes the main frame and its endpoint, and hands the
+// process's command text to its own main window; its exit removes the temporary folders.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "harrowg9/shell/frame_window.h"
+#include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/task_runner.h"
+#include "platform/kernel/named_objects.h"
+#include "platform/kernel/window_endpoint.h"
+
+struct StartupEnvironment {
+  std::string commandLine;        // the raw command line (StartupCommandLineText)
+  std::string programFolder;      // Windows form, without a trailing "\"
+  std::string programFileName;
+  FrameWindowFactory frameWindows;
+  // How long a second instance looks for the first one's window.
+  platform::DWORD firstInstanceWaitMilliseconds = 10000;
+  // Starts the scheduler program when it is wanted and not running.
+  bool startScheduler = true;
+};
+
+class HarrowgleamApp {
+ public:
+  HarrowgleamApp(TaskRunner& runner, FrameTimers& timers) : frame_(runner, timers) {}
+  HarrowgleamApp(const HarrowgleamApp&) = delete;
+  HarrowgleamApp& operator=(const HarrowgleamApp&) = delete;
+
+  // FALSE ends the process before its loop runs, with ExitCode() as its status.
+  platform::BOOL InitInstance(const StartupEnvironment& environment);
+  // Removes the temporary folders and closes what start-up opened; returns the exit code.
+  int ExitInstance(int loopExitCode);
+  // The shell's open verb: "[open("path")]".
+  platform::BOOL OnDDECommand(std::string_view command);
+
+  int GetActiveRunCount() const { return activeRunCount_; }
+  // The task tree registers runs here (kind 1 backup, 2 restore, 3 removal; delta +1 or -1).
+  void CountActiveRun(int kind, int delta);
+
+  CMainFrame& MainFrame() { return frame_; }
+  // The status of a process that did not start: 0 after handing its text to a first instance.
+  int ExitCode() const { return exitCode_; }
+
+ private:
+  platform::BOOL Fail(int exitCode);
+  void ReadLocaleValues();
+  void StartSchedulerWhenWanted();
+
+  CMainFrame frame_;
+  std::unique_ptr<platform::WindowEndpoint> endpoint_;
+  platform::HANDLE singleInstanceEvent_ = nullptr;
+  platform::HANDLE schedulerReplyEvent_ = nullptr;
+  std::atomic<int> activeRunCount_{0};
+  std::atomic<int> activeRestoreCount_{0};
+  std::atomic<int> activeBackupCount_{0};
+  int exitCode_ = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// What an installation leaves behind for the main program: HKLM "Installed Path", the profile's
+// five folder settings (folders under the user's data folder, made), the file types ".hgs" and
+// ".hgz", and the user scheduler's start at logon (the Run value and the desktop's autostart
+// entry). Settings the user already has are kept, so installing again changes no choice.
+#include <string>
+
+struct InstallLayout {
+  std::string programFolder;  // Windows form: where Harrowg9 and hgmsche9 lie
+  std::string dataFolder;     // Windows form: the parent of the program's data folders
+};
+
+// 1 when everything was written; 0 when a value or folder could not be (last error set).
+int WriteInstallSettings(const InstallLayout& layout);
+
+inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const char* kSchedulerRunValue = "Harrowgleam9";
+inline constexpr const char* kSchedulerAutostartFile = "harrowgleam-scheduler.desktop";

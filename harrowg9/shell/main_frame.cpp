@@ -1,0 +1,183 @@
+#include "harrowg9/shell/main_frame.h"
+
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/pending_runs.h"
+#include "common/resource_strings.h"
+#include "common/run_power.h"
+#include "harrowg9/shell/frame_messages.h"
+#include "harrowg9/shell/process_state.h"
+#include "harrowg9/shell/program_log.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/timers.h"
+#include "platform/kernel/window_messages.h"
+#include "harrowg9/shell/text_compare.h"
+#include "platform/ui/prompter.h"
+
+namespace {
+
+constexpr platform::UINT kArchiveMissingText = 65406;
+constexpr platform::UINT kApplicationTitle = 57344;
+
+class WindowTimers : public FrameTimers {
+ public:
+  void Start(platform::HWND window, platform::UINT_PTR id, platform::UINT milliseconds) override {
+    platform::SetTimer(window, id, milliseconds);
+  }
+  void Stop(platform::HWND window, platform::UINT_PTR id) override { platform::KillTimer(window, id); }
+};
+
+const std::vector<platform::UINT> kFrameMessages = {platform::WM_COPYDATA, WM_COMMAND,         platform::WM_TIMER,
+                                                    UM_SELECT_TREE_ITEM,   UM_BRING_TO_FRONT,  UM_RESTORE_FROM_ARCHIVE,
+                                                    UM_FIRST_RUN};
+
+bool ExtensionIs(const std::string& path, const char* extension) {
+  return EqualsIgnoringCase(GetFileExtensionPart(path), extension);
+}
+
+}  // namespace
+
+FrameTimers& PlatformFrameTimers() {
+  static WindowTimers timers;
+  return timers;
+}
+
+bool CMainFrame::Create(const FrameWindowFactory& factory) {
+  window_ = factory(kFrameMessages, [this](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+  });
+  if (!window_ || window_->Handle() == 0) return false;
+  tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
+  return true;
+}
+
+platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  switch (message) {
+    case platform::WM_COPYDATA:
+      return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
+    case WM_COMMAND:
+      if (wParam == ID_START_EXIT_TIMER) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
+      if (wParam == ID_APP_EXIT) Close();
+      return 0;
+    case platform::WM_TIMER:
+      if (wParam == kExitTimerId) OnExitCheck();
+      return 0;
+    case UM_SELECT_TREE_ITEM:
+      selectedTreeItem_ = lParam;
+      return 0;
+    case UM_BRING_TO_FRONT:
+      ShowInFront();
+      return 0;
+    case UM_RESTORE_FROM_ARCHIVE:
+      OnRestoreFromArchive(wParam);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+platform::LRESULT CMainFrame::OnCopyData(const platform::COPYDATASTRUCT* data) {
+  if (data == nullptr || data->lpData == nullptr) {
+    UnattendedFlag = 0;
+    ShowInFront();
+    return 1;
+  }
+  if (data->dwData == kShellOpenCommandData) {
+    if (shellOpen_) shellOpen_(CommandTextBytes(data->lpData, data->cbData));
+    return 1;
+  }
+  const CommandTextRequest request = ParseCommandText(data->lpData, data->cbData);
+  if (request.form == CommandTextForm::Plain && ExtensionIs(request.path, "hgz")) {
+    WriteProgramLog("Harrowgleam started by scheduler");
+    window_->BringToForeground();
+    auto path = std::make_unique<std::string>(request.path);
+    if (platform::PostMessage(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, reinterpret_cast<platform::WPARAM>(path.get()), 0))
+      path.release();
+    return 0;
+  }
+  RunCommandText(request);
+  return 1;
+}
+
+void CMainFrame::RunCommandText(const CommandTextRequest& request) {
+  switch (request.form) {
+    case CommandTextForm::ShowWindow:
+      break;
+    case CommandTextForm::Backup:
+      if (request.shutdownWhenDone) {
+        ShutdownWhenDoneFlag = 1;
+        UnattendedFlag = 1;
+      }
+      if (request.batch) {
+        tree_->RunBatchBackup();
+      } else {
+        for (const std::string& script : request.scripts) RunScript(script, UnattendedFlag != 0);
+      }
+      if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
+      break;
+    case CommandTextForm::Shutdown:
+      ShutdownWhenDoneFlag = 1;
+      UnattendedFlag = 1;
+      if (!request.scripts.empty()) RunScript(request.scripts.front(), true);
+      PostCommand(ID_START_EXIT_TIMER);
+      break;
+    case CommandTextForm::Quit:
+      PostCommand(ID_APP_EXIT);
+      break;
+    case CommandTextForm::Plain:
+      WriteProgramLog("Harrowgleam started by scheduler");
+      if (ExtensionIs(request.path, "hgs")) RunScript(request.path, UnattendedFlag != 0);
+      if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
+      break;
+    case CommandTextForm::Rejected:
+      WriteProgramLog("Command text refused: " + request.reason);
+      if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
+      break;
+  }
+}
+
+// The count goes up before the run starts, so a run that ends at once cannot take it below
+// what is still pending; a run that does not start gives it back with its token.
+int CMainFrame::RunScript(const std::string& path, bool countPending) {
+  PendingRunToken token = countPending ? CountPendingRun() : PendingRunToken();
+  return runner_.RunTaskScript(path, 0, 0, 0, std::move(token));
+}
+
+void CMainFrame::OnExitCheck() {
+  const int activeRuns = activeRunCount_ ? activeRunCount_() : 0;
+  if (PendingRunCount() > 0 || activeRuns > 0) return;
+  timers_.Stop(GetSafeHwnd(), kExitTimerId);
+  if (RunFailureFlag.exchange(0) != 0) {
+    ShutdownWhenDoneFlag = 0;
+  } else if (ShutdownWhenDoneFlag) {
+    ShutDownComputer();
+  }
+  if (UnattendedFlag || ShutdownWhenDoneFlag) {
+    WriteProgramLog("Harrowgloam Exit");
+    PostCommand(ID_APP_EXIT);
+  }
+}
+
+void CMainFrame::OnRestoreFromArchive(platform::WPARAM heapPath) {
+  const std::unique_ptr<std::string> path(reinterpret_cast<std::string*>(heapPath));
+  if (!path) return;
+  if (GetPathKind(*path) != PATH_FILE) {
+    platform::MessageBox(GetSafeHwnd(), FormatResourceString(kArchiveMissingText, path->c_str()),
+                         LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+    return;
+  }
+  tree_->OnRestore(*path, 1);
+}
+
+void CMainFrame::ShowInFront() {
+  window_->Show(true);
+  window_->BringToForeground();
+}
+
+void CMainFrame::Close() {
+  if (!window_) return;
+  window_->Destroy();
+  platform::PostQuitMessage(0);
+}
+
+void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), WM_COMMAND, command, 0); }

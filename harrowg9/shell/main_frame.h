@@ -1,0 +1,63 @@
+#pragma once
+// The main frame as far as the start-up and the command texts need it: its window, the task
+// tree, the command texts that arrive as WM_COPYDATA, the exit timer of an unattended process
+// and the "Exit" command. The frame's views, ribbon and panes come later.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "harrowg9/shell/command_text.h"
+#include "harrowg9/shell/frame_window.h"
+#include "harrowg9/shell/task_runner.h"
+#include "harrowg9/views/task_tree_view.h"
+#include "platform/kernel/endpoint.h"
+#include "platform/kernel/messages.h"
+
+// The exit timer's clock: the platform's window timers, or a test's.
+class FrameTimers {
+ public:
+  virtual ~FrameTimers() = default;
+  virtual void Start(platform::HWND window, platform::UINT_PTR id, platform::UINT milliseconds) = 0;
+  virtual void Stop(platform::HWND window, platform::UINT_PTR id) = 0;
+};
+FrameTimers& PlatformFrameTimers();
+
+class CMainFrame {
+ public:
+  CMainFrame(TaskRunner& runner, FrameTimers& timers) : runner_(runner), timers_(timers) {}
+
+  // Makes the window (hidden) and the task tree. False when no window could be made.
+  bool Create(const FrameWindowFactory& factory);
+  platform::HWND GetSafeHwnd() const { return window_ ? window_->Handle() : 0; }
+  FrameWindow& Window() { return *window_; }
+  CharrowgleamTreeView& TreeView() { return *tree_; }
+
+  // The runs now going, read by the exit check (the application's count).
+  void SetActiveRunCount(std::function<int()> activeRunCount) { activeRunCount_ = std::move(activeRunCount); }
+  // Where the shell's open command goes (the application's DDE handler).
+  void SetShellOpenHandler(std::function<void(std::string_view)> handler) { shellOpen_ = std::move(handler); }
+
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+
+  // The item the start-up asked the tree to select (UM_SELECT_TREE_ITEM); 0 none.
+  platform::LPARAM SelectedTreeItem() const { return selectedTreeItem_; }
+
+ private:
+  platform::LRESULT OnCopyData(const platform::COPYDATASTRUCT* data);
+  void RunCommandText(const CommandTextRequest& request);
+  int RunScript(const std::string& path, bool countPending);
+  void OnExitCheck();
+  void OnRestoreFromArchive(platform::WPARAM heapPath);
+  void ShowInFront();
+  void Close();
+  void PostCommand(platform::WPARAM command);
+
+  TaskRunner& runner_;
+  FrameTimers& timers_;
+  std::unique_ptr<FrameWindow> window_;
+  std::unique_ptr<CharrowgleamTreeView> tree_;
+  std::function<int()> activeRunCount_;
+  std::function<void(std::string_view)> shellOpen_;
+  platform::LPARAM selectedTreeItem_ = 0;
+};

@@ -1,0 +1,61 @@
+#include "harrowg9/shell/single_instance.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/frame_messages.h"
+#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/shell/process_state.h"
+#include "harrowg9/shell/program_log.h"
+#include "platform/base/last_error.h"
+#include "platform/kernel/endpoint.h"
+#include "platform/registry/app_profile.h"
+
+namespace {
+
+// A first instance busy in a long step of its start-up answers late, not never.
+constexpr platform::DWORD kAnswerTimeoutMilliseconds = 60000;
+constexpr auto kLookAgainAfter = std::chrono::milliseconds(100);
+
+platform::HWND WaitForFirstWindow(platform::DWORD waitMilliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    if (const platform::HWND window = platform::FindWindow(kMainWindowClass)) return window;
+    if (std::chrono::steady_clock::now() >= deadline) return 0;
+    std::this_thread::sleep_for(kLookAgainAfter);
+  }
+}
+
+void LogDroppedText(const std::string& text) {
+  SetProcessFolder(ProcessFolder::LogFolderPath, platform::GetProfileString("Configuration", "Log Folder Path", ""));
+  InitProgramLog();
+  const std::string line = "No running Harrowgleam 9 window answered; command text dropped: " + text;
+  WriteProgramLog(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWORD waitMilliseconds) {
+  std::string text = commandLine.commandText;
+  platform::COPYDATASTRUCT record;
+  if (commandLine.hasCommandText) {
+    if (text == commandLine.fileName) {
+      text = MakeShellOpenCommand(commandLine.fileName);
+      record.dwData = kShellOpenCommandData;
+    }
+    record.cbData = static_cast<platform::DWORD>(text.size() + 1);
+    record.lpData = text.c_str();
+  }
+  const platform::HWND window = WaitForFirstWindow(waitMilliseconds);
+  if (window != 0) {
+    // A handled request may answer 0 (an archive to restore); only a failed send sets an error.
+    platform::SetLastError(0);
+    if (platform::SendCopyData(window, 0, record, kAnswerTimeoutMilliseconds) != 0 || platform::GetLastError() == 0)
+      return 0;
+  }
+  LogDroppedText(commandLine.hasCommandText ? commandLine.commandText : "(none)");
+  return 1;
+}

@@ -1,0 +1,85 @@
+#include "harrowg9/shell/startup_command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "harrowg9/shell/process_state.h"
+#include "platform/base/path_map.h"
+#include "platform/process/command_line.h"
+
+namespace {
+
+// "/x..." or "-x..." made of letters only: a switch, not a POSIX path.
+bool IsSwitch(std::string_view argument) {
+  if (argument.size() < 2 || (argument[0] != '/' && argument[0] != '-')) return false;
+  for (char c : argument.substr(1))
+    if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool NamesFile(std::string_view argument) {
+  if (IsSwitch(argument)) return false;
+  if (!argument.empty() && argument[0] == '/') return true;
+  if (argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) && argument[1] == ':' &&
+      argument[2] == '\\')
+    return true;
+  return argument.starts_with("\\\\");
+}
+
+}  // namespace
+
+StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine) {
+  StartupCommandLine parsed;
+  std::string_view beforeUser = rawCommandLine;
+  if (const std::size_t at = rawCommandLine.find(" /S"); at != std::string_view::npos) {
+    parsed.serviceChild = true;
+    // The blanks between the switch and the name belong to neither.
+    std::string_view user = rawCommandLine.substr(at + 3);
+    user.remove_prefix(std::min(user.find_first_not_of(' '), user.size()));
+    if (user.size() >= kUserNameFieldSize) {
+      parsed.userNameTooLong = true;
+    } else {
+      parsed.userName = user;
+    }
+    beforeUser = rawCommandLine.substr(0, at);
+  }
+  const std::vector<std::string> arguments = platform::CommandLineToArgv(beforeUser);
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (!IsSwitch(arguments[i])) {
+      parsed.fileName = arguments[i];
+      break;
+    }
+  }
+  // "/Quit" too, so that a second start with it closes the running instance.
+  for (const char* switchText : {"/B", "/b", "/D", "/d", "/Quit"}) {
+    if (rawCommandLine.find(switchText) != std::string_view::npos) {
+      parsed.hasCommandText = true;
+      parsed.commandText = rawCommandLine;
+      return parsed;
+    }
+  }
+  if (!parsed.fileName.empty()) {
+    parsed.hasCommandText = true;
+    parsed.commandText = parsed.fileName;
+  }
+  return parsed;
+}
+
+std::string StartupCommandLineText(int argc, char** argv) {
+  const std::string exact = platform::GetCommandLine();
+  if (std::getenv(platform::kCommandLineVariable) != nullptr || argc < 2) return exact;
+  std::vector<std::string> own = platform::CommandLineToArgv(exact);
+  std::string line = own.empty() ? std::string() : platform::QuoteArgument(own[0]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    line += ' ';
+    if (NamesFile(argument)) {
+      line += '"' + (argument[0] == '/' ? platform::ToWindowsPath(argument) : std::string(argument)) + '"';
+    } else {
+      line += platform::QuoteArgument(argument);
+    }
+  }
+  return line;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the start-up reads from its command line: the service-child user after " /S", and the
+// command text the process carries out (the whole line when it holds "/B" or "/D" in either
+// case, or "/Quit"; else the file it names; else none).
+#include <string>
+#include <string_view>
+
+struct StartupCommandLine {
+  bool serviceChild = false;
+  std::string userName;          // the text after " /S"
+  bool userNameTooLong = false;  // longer than the user-name field holds: refused
+  std::string fileName;          // the first argument that is no switch (before " /S")
+  bool hasCommandText = false;
+  std::string commandText;
+};
+
+StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine);
+
+// The command line of this process in the form command texts are written in. A line handed
+// over exactly by the starter stays as it is; a line a POSIX shell or the desktop gave as
+// separate arguments has each argument that names a file (a POSIX absolute path, or a path
+// with a drive or UNC start) in Windows form and double quotes, as the grammar wants paths.
+std::string StartupCommandLineText(int argc, char** argv);

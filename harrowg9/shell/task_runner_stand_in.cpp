@@ -1,0 +1,31 @@
+#include "harrowg9/shell/task_runner.h"
+
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "harrowg9/shell/process_state.h"
+#include "harrowg9/shell/program_log.h"
+#include "platform/ui/prompter.h"
+
+namespace {
+
+void ReportRunnerFailure(const std::string& text) {
+  if (UnattendedFlag) {
+    WriteProgramLog(text);
+  } else {
+    platform::MessageBox(0, text, LoadResString(57344), platform::MB_OK | platform::MB_ICONERROR);
+  }
+}
+
+}  // namespace
+
+int TaskRunnerStandIn::RunTaskScript(const std::string& scriptPath, int, platform::HWND, int, PendingRunToken) {
+  std::string path = scriptPath;
+  if (IsRelativePath(path)) path = JoinPath(GetProcessFolder(ProcessFolder::ScriptFolderPath), path);
+  if (path.empty() || GetPathKind(path) != PATH_FILE) {
+    ReportRunnerFailure(FormatText("Failed to backup.  Cannot locate task script file %s!", path.c_str()));
+    return 0;
+  }
+  WriteProgramLog("Task script handed to the task runner (runs are not available yet): " + path);
+  return 0;
+}

@@ -1,0 +1,169 @@
+// What the main frame does with command texts, and the exit check of an unattended process,
+// with a recording task runner, a test clock for the exit timer and the recorded power backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/pending_runs.h"
+#include "harrowg9/shell/frame_messages.h"
+#include "harrowg9/shell/main_frame.h"
+#include "platform/base/path_map.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/process/power.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class RecordingRunner : public TaskRunner {
+ public:
+  int RunTaskScript(const std::string& scriptPath, int, platform::HWND, int, PendingRunToken pendingRun) override {
+    scripts.push_back(scriptPath);
+    runs.push_back(std::move(pendingRun));
+    return 1;
+  }
+  std::vector<std::string> scripts;
+  std::vector<PendingRunToken> runs;  // the runs going on, each with its token
+};
+
+class TestClock : public FrameTimers {
+ public:
+  void Start(platform::HWND, platform::UINT_PTR id, platform::UINT) override { running = id == kExitTimerId; }
+  void Stop(platform::HWND, platform::UINT_PTR id) override {
+    if (id == kExitTimerId) running = false;
+  }
+  bool running = false;
+};
+
+class MainFrameTest : public ShellStateTest {
+ protected:
+  void SetUp() override {
+    ShellStateTest::SetUp();
+    ASSERT_TRUE(frame_.Create(CreateHeadlessFrameWindow));
+    frame_.SetActiveRunCount([this] { return activeRuns_; });
+  }
+
+  platform::LRESULT Send(const std::string& text) {
+    platform::COPYDATASTRUCT record;
+    record.cbData = static_cast<platform::DWORD>(text.size() + 1);
+    record.lpData = text.c_str();
+    return frame_.WindowProc(platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
+  }
+
+  // Handles what was posted; true when the frame asked the loop to end.
+  bool Pump() {
+    bool quit = false;
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) {
+      if (msg.message == platform::WM_QUIT) {
+        quit = true;
+      } else {
+        platform::DispatchMessage(&msg);
+      }
+    }
+    return quit;
+  }
+
+  void Tick() { frame_.WindowProc(platform::WM_TIMER, kExitTimerId, 0); }
+
+  static std::string PowerRequests() {
+    const std::string path = platform::PowerRequestLogPath();
+    return std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
+  }
+
+  RecordingRunner runner_;
+  TestClock clock_;
+  CMainFrame frame_{runner_, clock_};
+  int activeRuns_ = 0;
+};
+
+}  // namespace
+
+TEST_F(MainFrameTest, BackupFormStartsEveryScriptAndEndsAfterTheLast) {
+  UnattendedFlag = 1;
+  EXPECT_EQ(Send("Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\" \"C:\\T\\c.hgs\""), 1);
+  EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"C:\\T\\a.hgs", "C:\\T\\b.hgs", "C:\\T\\c.hgs"}));
+  EXPECT_EQ(PendingRunCount(), 3);
+  EXPECT_FALSE(Pump());
+  EXPECT_TRUE(clock_.running);
+
+  runner_.runs.resize(1);  // two runs ended
+  Tick();
+  EXPECT_TRUE(clock_.running);
+  runner_.runs.clear();
+  activeRuns_ = 1;  // a run the tree still counts
+  Tick();
+  EXPECT_TRUE(clock_.running);
+  activeRuns_ = 0;
+  Tick();
+  EXPECT_FALSE(clock_.running);
+  EXPECT_NE(LogText().find("Harrowgloam Exit"), std::string::npos);
+  EXPECT_TRUE(Pump());
+  EXPECT_FALSE(platform::IsWindow(frame_.GetSafeHwnd()));
+  EXPECT_EQ(PowerRequests().find("shutdown"), std::string::npos);
+}
+
+TEST_F(MainFrameTest, FailedRunCancelsTheShutdownWhicheverRunAskedForIt) {
+  Send("Harrowg9 /B /D \"C:\\T\\a.hgs\"");
+  Send("Harrowg9 /B \"C:\\T\\b.hgs\"");
+  EXPECT_EQ(ShutdownWhenDoneFlag, 1);
+  EXPECT_EQ(UnattendedFlag, 1);
+  EXPECT_EQ(PendingRunCount(), 2);
+  Pump();
+  RunFailureFlag = 1;  // the second run, which asked for no shutdown, failed
+  runner_.runs.clear();
+  Tick();
+  EXPECT_FALSE(clock_.running);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 0);
+  EXPECT_EQ(RunFailureFlag, 0);
+  EXPECT_EQ(PowerRequests().find("shutdown"), std::string::npos);
+  EXPECT_TRUE(Pump());
+}
+
+TEST_F(MainFrameTest, ShutdownFormRunsTheFirstScriptThenShutsDown) {
+  Send("Harrowg9 /D \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"");
+  EXPECT_EQ(runner_.scripts, std::vector<std::string>{"C:\\T\\a.hgs"});
+  Pump();
+  Tick();
+  EXPECT_TRUE(clock_.running);  // the run is still going
+  runner_.runs.clear();
+  Tick();
+  EXPECT_NE(PowerRequests().find("shutdown"), std::string::npos);
+  EXPECT_TRUE(Pump());
+}
+
+TEST_F(MainFrameTest, PlainFormsLogAndRunOrRestore) {
+  EXPECT_EQ(Send("\"C:\\T\\a.hgs\" /S Bob"), 1);
+  EXPECT_EQ(runner_.scripts, std::vector<std::string>{"C:\\T\\a.hgs"});
+  EXPECT_EQ(PendingRunCount(), 0);  // interactive: not counted
+  EXPECT_NE(LogText().find("Harrowgleam started by scheduler"), std::string::npos);
+
+  const std::string archive = platform::ToWindowsPath(folder_ + "/set.HGZ");
+  hgtest::WriteFile(folder_ + "/set.HGZ", "PK");
+  EXPECT_EQ(Send("\"" + archive + "\""), 0);
+  EXPECT_FALSE(Pump());
+  EXPECT_EQ(frame_.TreeView().LastRestoreArchive(), archive);
+  EXPECT_FALSE(clock_.running);
+}
+
+TEST_F(MainFrameTest, EmptyRecordShowsTheWindowAndEndsUnattendedMode) {
+  UnattendedFlag = 1;
+  EXPECT_EQ(frame_.WindowProc(platform::WM_COPYDATA, 0, 0), 1);
+  EXPECT_EQ(UnattendedFlag, 0);
+  EXPECT_TRUE(frame_.Window().IsVisible());
+  Send("\"C:\\T\\a.txt\"");
+  EXPECT_FALSE(Pump());
+  EXPECT_FALSE(clock_.running);  // no longer ended by the exit timer
+}
+
+TEST_F(MainFrameTest, QuitClosesAndRefusedTextIsLogged) {
+  UnattendedFlag = 1;
+  Send("Harrowg9 /B \"C:\\T\\a.hgs");
+  EXPECT_TRUE(runner_.scripts.empty());
+  EXPECT_NE(LogText().find("Command text refused"), std::string::npos);
+  Send("/Quit");
+  EXPECT_TRUE(Pump());
+  EXPECT_FALSE(platform::IsWindow(frame_.GetSafeHwnd()));
+}

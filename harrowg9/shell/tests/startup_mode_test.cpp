@@ -1,0 +1,90 @@
+// The three process modes, what each decides, and how the command line chooses them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harrowg9/shell/os_version_class.h"
+#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/shell/startup_command_line.h"
+#include "platform/process/os_version.h"
+
+TEST(ProcessModeTest, EachModeHasItsWindowClassAndLog) {
+  struct Case {
+    bool serviceChild, unattended;
+    ProcessMode mode;
+    const char* windowClass;
+    const char* logName;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {false, false, ProcessMode::Interactive, "Harrowgleam9", "Harrowg9.log", "User Harrowgleam - "},
+      {false, true, ProcessMode::Unattended, "Harrowgleam9", "Harrowg9.log", "User Harrowgleam - "},
+      {true, false, ProcessMode::ServiceChild, "Harrowgleam9S", "Harrowg9s.log", "System Harrowgleam - "},
+      {true, true, ProcessMode::ServiceChild, "Harrowgleam9S", "Harrowg9s.log", "System Harrowgleam - "},
+  };
+  for (const Case& c : cases) {
+    const ProcessMode mode = ProcessModeOf(c.serviceChild, c.unattended);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_STREQ(MainWindowClassOf(mode), c.windowClass);
+    EXPECT_EQ(ProgramLogFileNameOf(mode, "Harrowg9"), c.logName);
+    EXPECT_STREQ(ProgramLogPrefixOf(mode), c.prefix);
+  }
+  // A program file with an extension has it replaced; the folder part is dropped.
+  EXPECT_EQ(ProgramLogFileNameOf(ProcessMode::Interactive, "C:\\HG9\\HARROWG9.EXE"), "HARROWG9.log");
+  EXPECT_EQ(ProgramLogFileNameOf(ProcessMode::ServiceChild, "C:\\HG9\\HARROWG9.EXE"), "HARROWG9s.log");
+}
+
+TEST(ProcessModeTest, CommandLineChoosesModeUserAndCommandText) {
+  struct Case {
+    const char* line;
+    bool serviceChild;
+    const char* userName;
+    bool hasCommandText;
+    const char* commandText;
+  };
+  const Case cases[] = {
+      {"C:\\HG\\Harrowg9", false, "", false, ""},
+      // Only " /S" and a user: a service child without a command text (interactive).
+      {"C:\\HG\\Harrowg9 /S ann", true, "ann", false, ""},
+      {"C:\\HG\\Harrowg9 /B \"C:\\T\\a.hgs\" /S ann", true, "ann", true, "C:\\HG\\Harrowg9 /B \"C:\\T\\a.hgs\" /S ann"},
+      // "/b" anywhere, also inside a path, makes the whole line the command text.
+      {"C:\\HG\\Harrowg9 \"C:/b/x.hgs\"", false, "", true, "C:\\HG\\Harrowg9 \"C:/b/x.hgs\""},
+      {"C:\\HG\\Harrowg9 /d \"C:\\T\\a.hgs\"", false, "", true, "C:\\HG\\Harrowg9 /d \"C:\\T\\a.hgs\""},
+      // A file alone: the command text is the file.
+      {"C:\\HG\\Harrowg9 \"C:\\T\\a b.hgz\"", false, "", true, "C:\\T\\a b.hgz"},
+      {"C:\\HG\\Harrowg9 /Quit", false, "", true, "C:\\HG\\Harrowg9 /Quit"},
+  };
+  for (const Case& c : cases) {
+    const StartupCommandLine parsed = ParseStartupCommandLine(c.line);
+    EXPECT_EQ(parsed.serviceChild, c.serviceChild) << c.line;
+    EXPECT_EQ(parsed.userName, c.userName) << c.line;
+    EXPECT_EQ(parsed.hasCommandText, c.hasCommandText) << c.line;
+    EXPECT_EQ(parsed.commandText, c.commandText) << c.line;
+  }
+}
+
+TEST(ProcessModeTest, UserNameLongerThanItsFieldIsRefused) {
+  const std::string fits(259, 'u');
+  const StartupCommandLine kept = ParseStartupCommandLine("Harrowg9 /S " + fits);
+  EXPECT_FALSE(kept.userNameTooLong);
+  EXPECT_EQ(kept.userName, fits);
+  const StartupCommandLine refused = ParseStartupCommandLine("Harrowg9 /S " + fits + "u");
+  EXPECT_TRUE(refused.serviceChild);
+  EXPECT_TRUE(refused.userNameTooLong);
+  EXPECT_TRUE(refused.userName.empty());
+}
+
+TEST(ProcessModeTest, OsVersionClasses) {
+  using platform::VER_PLATFORM_WIN32_NT;
+  using platform::VER_PLATFORM_WIN32_WINDOWS;
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_WINDOWS, 4, 0), 1);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_WINDOWS, 4, 10), 2);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 4, 0), 0);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 5, 0), 3);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 5, 1), 4);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 5, 2), 5);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 5, 3), 0);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 6, 3), 6);
+  EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 7, 0), 0);
+  EXPECT_EQ(GetOsVersionClass(), 6);  // what this platform reports
+}

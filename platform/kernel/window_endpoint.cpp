@@ -1,0 +1,38 @@
+#include "platform/kernel/window_endpoint.h"
+
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/kernel/window_messages.h"
+
+namespace platform {
+
+std::unique_ptr<WindowEndpoint> WindowEndpoint::Open(std::string_view className, HWND window) {
+  std::unique_ptr<WindowEndpoint> bound(new WindowEndpoint());
+  bound->window_ = window;
+  WindowEndpoint* self = bound.get();
+  bound->endpoint_ = Endpoint::Open(
+      className, [self](WPARAM sender, const COPYDATASTRUCT& data) { return self->Deliver(sender, data); });
+  if (!bound->endpoint_) return nullptr;
+  return bound;
+}
+
+LRESULT WindowEndpoint::Deliver(WPARAM sender, const COPYDATASTRUCT& data) {
+  ++inFlight_;
+  LRESULT result = 0;
+  if (!closing_) {
+    COPYDATASTRUCT record = data;
+    result = SendMessage(window_, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&record));
+  }
+  --inFlight_;
+  return result;
+}
+
+WindowEndpoint::~WindowEndpoint() {
+  closing_ = true;
+  if (GetWindowThreadId(window_) == GetCurrentThreadId()) {
+    while (inFlight_ > 0) WaitMessageTimeout(10);
+  }
+  endpoint_.reset();
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// An endpoint whose requests reach a window's procedure as WM_COPYDATA, on the window's own
+// thread: the endpoint's server thread sends each request to the window and answers with the
+// procedure's result (0 when the window is gone). lParam points at a COPYDATASTRUCT that is
+// valid during the call only.
+#include <atomic>
+#include <memory>
+#include <string_view>
+
+#include "platform/kernel/endpoint.h"
+
+namespace platform {
+
+class WindowEndpoint {
+ public:
+  // Null (with the last error of Endpoint::Open) when the class's endpoint is taken.
+  static std::unique_ptr<WindowEndpoint> Open(std::string_view className, HWND window);
+
+  WindowEndpoint(const WindowEndpoint&) = delete;
+  WindowEndpoint& operator=(const WindowEndpoint&) = delete;
+  // Stops answering. On the window's own thread it serves a request that is on its way to the
+  // window first, so closing never waits on itself.
+  ~WindowEndpoint();
+
+ private:
+  WindowEndpoint() = default;
+  LRESULT Deliver(WPARAM sender, const COPYDATASTRUCT& data);
+
+  HWND window_ = 0;
+  std::atomic<bool> closing_{false};
+  std::atomic<int> inFlight_{0};
+  std::unique_ptr<Endpoint> endpoint_;
+};
+
+}  // namespace platform

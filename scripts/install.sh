@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the built programs for the current user and writes what the programs expect of an
+# installation (the installed path, the folder settings, the file types, the scheduler's start
+# at logon). The prefix is $HARROWGLEAM_ROOT/programs when a state root is set, else
+# $XDG_DATA_HOME/harrowgleam/programs (~/.local/share/...). Prints the installed Harrowg9's path.
+# The uninstaller undoes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${HG_BUILD_DIR:-build}"
+if [[ -n "${HARROWGLEAM_ROOT:-}" ]]; then
+  prefix="$HARROWGLEAM_ROOT/programs"
+else
+  prefix="${XDG_DATA_HOME:-$HOME/.local/share}/harrowgleam/programs"
+fi
+mkdir -p "$prefix"
+for program in Harrowg9 hgmSche setup hg-install lanvik32.so falkwren.so; do
+  if [[ -f "$build_dir/bin/$program" ]]; then
+    # Replaced by rename, so a running copy keeps its file.
+    install -m 0755 "$build_dir/bin/$program" "$prefix/.$program.new"
+    mv -f "$prefix/.$program.new" "$prefix/$program"
+  fi
+done
+"$prefix/hg-install" >&2
+echo "$prefix/Harrowg9"
