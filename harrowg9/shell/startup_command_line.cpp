@@ -75,7 +75,10 @@ std::string StartupCommandLineText(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     line += ' ';
-    if (NamesFile(argument)) {
+    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"') {
+      // Quoted by the user already, as the system's own starters quote script paths.
+      line += argument;
+    } else if (NamesFile(argument)) {
       line += '"' + (argument[0] == '/' ? platform::ToWindowsPath(argument) : std::string(argument)) + '"';
     } else {
       line += platform::QuoteArgument(argument);

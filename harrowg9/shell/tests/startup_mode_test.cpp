@@ -88,3 +88,22 @@ TEST(ProcessModeTest, OsVersionClasses) {
   EXPECT_EQ(OsVersionClassOf(VER_PLATFORM_WIN32_NT, 7, 0), 0);
   EXPECT_EQ(GetOsVersionClass(), 6);  // what this platform reports
 }
+
+TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
+  const struct {
+    const char* argument;
+    const char* expectedTail;
+  } cases[] = {
+      {"\"C:\\Tasks\\Daily.hgs\"", " /B \"C:\\Tasks\\Daily.hgs\""},
+      {"/home/ann/My Tasks/Daily.hgs", " /B \"C:\\home\\ann\\My Tasks\\Daily.hgs\""},
+      {"C:\\Tasks\\Daily.hgs", " /B \"C:\\Tasks\\Daily.hgs\""},
+  };
+  for (const auto& c : cases) {
+    char program[] = "Harrowg9";
+    char backup[] = "/B";
+    std::string argument = c.argument;
+    char* argv[] = {program, backup, argument.data(), nullptr};
+    const std::string line = StartupCommandLineText(3, argv);
+    EXPECT_TRUE(line.ends_with(c.expectedTail)) << line;
+  }
+}
