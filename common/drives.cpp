@@ -83,7 +83,7 @@ std::unique_ptr<ZipCallbackContext> NewZipCallbackContext(void* owner, std::stri
   auto context = std::make_unique<ZipCallbackContext>();
   context->owner = owner;
   context->archiveOnCd = IsCdDrivePath(archivePath);
-  if (context->archiveOnCd) context->archiveDrive = archivePath[0];
+  if (context->archiveOnCd) context->archiveDrive = DrivePathLetter(archivePath);
   return context;
 }
 

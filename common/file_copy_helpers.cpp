@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <strings.h>
 #include <string>
 
 #include "common/path_creation.h"
@@ -43,8 +44,17 @@ bool HasOneOfExtensions(const std::string& name, std::initializer_list<std::stri
   return false;
 }
 
+// True when both texts name the same folder (case and a trailing "\" aside).
+bool IsSameFolder(std::string_view a, std::string_view b) {
+  while (a.size() > 3 && a.back() == '\\') a.remove_suffix(1);
+  while (b.size() > 3 && b.back() == '\\') b.remove_suffix(1);
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// treeTarget is the target of the whole copy: when it lies inside the source it is passed over,
+// so the copy never descends into what it writes.
 int CopyFilesTree(const std::string& source, const std::string& target,
-                  std::initializer_list<std::string_view> extensions) {
+                  std::initializer_list<std::string_view> extensions, const std::string& treeTarget) {
   if (!CreateDirectoryTree(target)) return 0;
   platform::WIN32_FIND_DATA data;
   platform::FindHandle search = platform::FindFirstFile(JoinPath(source, "*.*"), &data);
@@ -56,7 +66,10 @@ int CopyFilesTree(const std::string& source, const std::string& target,
     const bool isFolder = data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY;
     const bool isFolderLink = data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT;
     if (isFolder) {
-      if (!isFolderLink && !CopyFilesTree(JoinPath(source, name), JoinPath(target, name), extensions)) result = 0;
+      const std::string subFolder = JoinPath(source, name);
+      if (!isFolderLink && !IsSameFolder(subFolder, treeTarget) &&
+          !CopyFilesTree(subFolder, JoinPath(target, name), extensions, treeTarget))
+        result = 0;
     } else if (HasOneOfExtensions(name, extensions)) {
       if (!CopyFileRobust(JoinPath(source, name), JoinPath(target, name))) result = 0;
     }
@@ -120,13 +133,16 @@ int CopyItemWithProgress(std::string_view source, std::string_view target, bool 
 }
 
 int CopyIndexFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
-  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".zif"});
+  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".zif"},
+                       std::string(targetFolder));
 }
 
 int CopyTaskScriptFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
-  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".hgs", ".hgj"});
+  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".hgs", ".hgj"},
+                       std::string(targetFolder));
 }
 
 int CopyJournalAndLogFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
-  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".his", ".log"});
+  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".his", ".log"},
+                       std::string(targetFolder));
 }

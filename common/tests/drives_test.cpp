@@ -67,6 +67,7 @@ TEST_F(DrivesTest, ClassifiesOneKindPerPath) {
   EXPECT_EQ(flags("Y:\\x"), "");
   EXPECT_TRUE(NewZipCallbackContext(nullptr, "S:\\set.zip")->archiveOnCd);
   EXPECT_EQ(NewZipCallbackContext(nullptr, "S:\\set.zip")->archiveDrive, 'S');
+  EXPECT_EQ(NewZipCallbackContext(nullptr, "s:\\set.zip")->archiveDrive, 'S');
   EXPECT_FALSE(NewZipCallbackContext(nullptr, "P:\\set.zip")->archiveOnCd);
 }
 

@@ -80,4 +80,15 @@ TEST_F(FileCopyTest, TreeCopiesTakeTheirExtensionsOnly) {
   EXPECT_EQ(GetPathKind(windowsTarget + "\\logs\\catalog.zif"), PATH_MISSING);
 }
 
+// Moving a folder into one of its own sub-folders copies what is there once, without descending
+// into the copy it is making.
+TEST_F(FileCopyTest, TreeCopyIntoItsOwnSubFolderStopsAtTheTarget) {
+  Write("run.log", "l");
+  hgtest::WriteFile(posix_ + "/sub/old.log", "o");
+  EXPECT_EQ(CopyJournalAndLogFilesTree(folder_, folder_ + "\\Archive\\"), 1);
+  EXPECT_EQ(hgtest::ReadFile(posix_ + "/Archive/run.log"), "l");
+  EXPECT_EQ(hgtest::ReadFile(posix_ + "/Archive/sub/old.log"), "o");
+  EXPECT_EQ(GetPathKind(folder_ + "\\Archive\\Archive"), PATH_MISSING);
+}
+
 }  // namespace
