@@ -132,17 +132,26 @@ int CopyItemWithProgress(std::string_view source, std::string_view target, bool 
   }
 }
 
-int CopyIndexFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
-  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".zif"},
+namespace {
+
+// An unset source folder has nothing to move; searching it would walk the root of the drive.
+int CopyFilesTreeOf(std::string_view sourceFolder, std::string_view targetFolder,
+                    std::initializer_list<std::string_view> extensions) {
+  if (sourceFolder.empty()) return 1;
+  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), extensions,
                        std::string(targetFolder));
+}
+
+}  // namespace
+
+int CopyIndexFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
+  return CopyFilesTreeOf(sourceFolder, targetFolder, {".zif"});
 }
 
 int CopyTaskScriptFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
-  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".hgs", ".hgj"},
-                       std::string(targetFolder));
+  return CopyFilesTreeOf(sourceFolder, targetFolder, {".hgs", ".hgj"});
 }
 
 int CopyJournalAndLogFilesTree(std::string_view sourceFolder, std::string_view targetFolder) {
-  return CopyFilesTree(std::string(sourceFolder), std::string(targetFolder), {".his", ".log"},
-                       std::string(targetFolder));
+  return CopyFilesTreeOf(sourceFolder, targetFolder, {".his", ".log"});
 }

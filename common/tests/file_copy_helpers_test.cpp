@@ -91,4 +91,9 @@ TEST_F(FileCopyTest, TreeCopyIntoItsOwnSubFolderStopsAtTheTarget) {
   EXPECT_EQ(GetPathKind(folder_ + "\\Archive\\Archive"), PATH_MISSING);
 }
 
+TEST_F(FileCopyTest, TreeCopyFromAnUnsetFolderCopiesNothing) {
+  EXPECT_EQ(CopyTaskScriptFilesTree("", folder_ + "\\Scripts"), 1);
+  EXPECT_EQ(GetPathKind(folder_ + "\\Scripts"), PATH_MISSING);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "harrowg9/shell/process_state.h"
 
+#include "common/path_macros.h"
 #include "common/registry_helpers.h"
 
 #include <array>
@@ -21,8 +22,12 @@ std::string GetProcessFolder(ProcessFolder folder) {
 }
 
 void SetProcessFolder(ProcessFolder folder, std::string_view path) {
-  std::lock_guard guard(folderMutex);
-  folders[static_cast<std::size_t>(folder)] = path;
+  {
+    std::lock_guard guard(folderMutex);
+    folders[static_cast<std::size_t>(folder)] = path;
+  }
+  // The "<Temp>" path macro expands to the same folder.
+  if (folder == ProcessFolder::TempPath) SetTempPathSetting(path);
 }
 
 void AssignUserName(std::string_view userName) {

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "common/path_macros.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/process_mode.h"
+#include "harrowg9/shell/process_state.h"
 #include "harrowg9/shell/startup_command_line.h"
 #include "platform/process/os_version.h"
 
@@ -106,4 +108,9 @@ TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
     const std::string line = StartupCommandLineText(3, argv);
     EXPECT_TRUE(line.ends_with(c.expectedTail)) << line;
   }
+}
+
+TEST(ProcessFolderTest, TheTempPathIsWhatTheTempMacroNames) {
+  SetProcessFolder(ProcessFolder::TempPath, "C:\\Work\\Temp");
+  EXPECT_EQ(ExpandPathMacro("<Temp>\\Preview"), "C:\\Work\\Temp\\Preview");
 }
