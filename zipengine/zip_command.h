@@ -256,7 +256,7 @@ struct UnzipCommand {
   std::int32_t entryIndex = -1;
   const char* destination = nullptr;
   std::uint32_t restoreSetting28 = 0;
-  int overwriteOlder = 0;   // overwrite an existing file only when it is older than the member
+  int overwriteOlder = 0;   // overwrite an existing file only when it is older (over `overwrite`)
   int overwrite = 0;        // overwrite existing files
   int noPrompts = 1;        // 0 lets the engine ask through the message callback
   int testOnly = 0;         // extraction checks the members (CRC) without writing

@@ -168,6 +168,7 @@ TEST(ZipOverwrite, RulesOfTheCommandAreFollowed) {
 
   UnzipCommand older = command();  // the local file is newer than the member
   older.overwriteOlder = 1;
+  older.overwrite = 1;  // as a restore sets it under the older-files rule
   EXPECT_EQ(dunzip(&older), kUnzipSkipped);
   EXPECT_EQ(hgtest::ReadFile(target), "local");
   ASSERT_EQ(Shell("touch -d 2001-01-01 " + Quote(target)), 0);
