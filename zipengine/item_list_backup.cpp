@@ -99,7 +99,10 @@ class ItemListBackup {
     const bool spanned = (command_.secondOptionWord & kZipSecondSpanned) == kZipSecondSpanned;
     if (!spanned) return kZipOk;
     volumeSize_ = command_.volumeSettings ? command_.volumeSettings->volumeSize : 0;
-    removable_ = (command_.secondOptionWord & kZipSecondRemovableTarget) != 0;
+    // A spanned set carries the second word's removable bit on every drive; only the option
+    // word's bit tells that the volumes go onto removable media.
+    removable_ = (command_.secondOptionWord & kZipSecondRemovableTarget) != 0 &&
+                 (command_.optionWord & kZipOptionRemovableTarget) != 0;
     if (removable_) {
       const std::string root = DriveRoot(archivePath_);
       std::string name = archivePath_;

@@ -163,8 +163,9 @@ constexpr std::uint16_t kZipOptionClearArchiveBit = 0x0400;
 constexpr std::uint16_t kZipOptionNewArchive = 0x8000;
 
 // dzip second option word (secondOptionWord).
-constexpr std::uint16_t kZipSecondRemovableTarget = 0x8000;  // the target is removable media
-constexpr std::uint16_t kZipSecondSpanned = 0x6000;          // split into volumes (volumeSettings)
+// Removable media (with kZipOptionRemovableTarget); callers also set it for every spanned set.
+constexpr std::uint16_t kZipSecondRemovableTarget = 0x8000;
+constexpr std::uint16_t kZipSecondSpanned = 0x6000;  // split into volumes (volumeSettings)
 
 // What volumeSettings points to. A volume size of 0 on removable media means "as much as the
 // medium holds"; elsewhere it means no split.

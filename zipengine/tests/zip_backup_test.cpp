@@ -291,7 +291,7 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   VolumeSettings volumes;
   volumes.volumeSize = 100000;
   Backup b(root + "/set.zip", {tree + "/docs/text.txt", tree + "/data.bin", tree + "/more.bin"});
-  b.command.secondOptionWord = kZipSecondSpanned;
+  b.command.secondOptionWord = 0xE000;  // what a spanned backup sets on any drive
   b.command.volumeSettings = &volumes;
   ASSERT_EQ(b.Run(), kZipOk);
   EXPECT_TRUE(Contains(b.transcript.messages, "15 1 "));
@@ -363,6 +363,7 @@ TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
   Backup cancelled(root + "/unused.zip", {tree + "/docs/text.txt"});
   cancelled.command.archivePath = target.c_str();
   cancelled.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  cancelled.command.optionWord |= kZipOptionRemovableTarget;
   cancelled.command.volumeSettings = &volumes;
   cancelled.transcript.messageAnswer = kAnswerCancel;
   EXPECT_EQ(cancelled.Run(), kZipCancelled);
@@ -375,11 +376,13 @@ TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
   same.command.items = same.items.c_str();
   same.command.archivePath = target.c_str();
   same.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  same.command.optionWord |= kZipOptionRemovableTarget;
   same.command.volumeSettings = &volumes;
   EXPECT_EQ(same.Run(), kZipInvalidVolumeUsage);
   EXPECT_TRUE(Contains(same.transcript.messages, "6 0 0 "));
   Backup fixed(root + "/fixed.zip", {tree + "/zero.txt"});
   fixed.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  fixed.command.optionWord |= kZipOptionRemovableTarget;
   fixed.command.volumeSettings = &volumes;
   EXPECT_EQ(fixed.Run(), kZipInvalidVolumeParameters);
   EXPECT_TRUE(Contains(fixed.transcript.messages, "5 0 0 "));
