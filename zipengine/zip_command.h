@@ -236,7 +236,7 @@ struct ZipCommand {
 
 // dunzip actions.
 constexpr int kUnzipTest = 1;         // structural test; leaves memberCount
-constexpr int kUnzipEntryInfo = 2;    // fill *entry for entryIndex (or the first member)
+constexpr int kUnzipEntryInfo = 2;    // fill *entry for entryIndex (-1: the first file)
 constexpr int kUnzipExtract = 8;      // extract the selected members into destination
 constexpr int kUnzipInitialAction = 9;
 constexpr int kUnzipMemory = 10;      // unpack memoryStream's source into its target
