@@ -74,7 +74,9 @@ constexpr std::int32_t kTextLogPath = 701;     // the Windows-form path of a log
 constexpr std::int32_t kTextStartLine = 702;   // format of the log's start line; %s = date and time
 constexpr std::int32_t kTextSetLabel = 703;    // no text: a volume is complete, label its medium now
 constexpr std::int32_t kTextLogLine = 706;     // format of a log line; the %s are path and reason
-// dzip: a volume file is complete; name = its Windows-form path.
+// dzip: volume A of B is complete; name = its Windows-form path. Spanning onto removable media
+// sends it after each medium is written; a set split in place, for each volume in order once the
+// whole set is in place (the callee may then move the volumes away).
 constexpr std::uint32_t kMessageVolumeWritten = 14;
 // dzip: name of volume A of a set whose last volume is B. `name` holds the archive's path
 // without its extension for A < B and the archive's path for A = B; the callee may rewrite it.

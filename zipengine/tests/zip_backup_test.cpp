@@ -298,6 +298,25 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   EXPECT_TRUE(FileExists(root + "/set.z01"));
   EXPECT_TRUE(FileExists(root + "/set.z02"));
   EXPECT_EQ(hgtest::ReadFile(root + "/set.z01").substr(0, 4), std::string("PK\x07\x08", 4));
+  // Each volume is reported once the set is in place (disc targets burn them from there).
+  std::vector<std::string> written;
+  for (const std::string& m : b.transcript.messages) {
+    if (m.rfind("14 ", 0) == 0) written.push_back(m);
+  }
+  std::vector<std::string> volumeNames;
+  for (unsigned n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/set.z%02u", n);
+    if (!FileExists(root + name)) break;
+    volumeNames.push_back(Win(root + name));
+  }
+  volumeNames.push_back(Win(root + "/set.zip"));
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < volumeNames.size(); ++i) {
+    expected.push_back("14 " + std::to_string(i + 1) + " " + std::to_string(volumeNames.size()) + " " +
+                       volumeNames[i]);
+  }
+  EXPECT_EQ(written, expected);
   if (hgtest::HaveProgram("zip") && hgtest::HaveProgram("unzip")) {
     EXPECT_EQ(Shell("cd " + Quote(root) + " && zip -s 0 set.zip --out joined.zip >/dev/null && unzip -tqq joined.zip"), 0);
   }
