@@ -59,7 +59,8 @@ using ZipPerFileCallback = int (*)(ZipItem* item, void* context);
 // first volume, else its number (1-based); B = -1 when it is the last volume.
 constexpr std::uint32_t kMessageInsertDisk = 0;
 // dunzip with kUnzipOptionRemovableSet and noPrompts 0: a volume of a split set is missing;
-// insert volume A of B. The engine looks again unless the answer is 2.
+// insert volume A of B. The engine looks again when the answer is 1 (OK) or 6; any other answer
+// gives up with the cancel code.
 constexpr std::uint32_t kMessageInsertDiskOf = 1;
 // dzip: spanning onto removable media was asked for, but the target is no removable drive.
 // Shown only; the call fails with 20.
@@ -90,6 +91,7 @@ constexpr std::uint32_t kMessageMemberLost = 17;
 // name: the member; the callee writes the code into `caption`; 6 = for this member, 7 = for
 // every later member of the call, 2 = cancel, anything else = no code.
 constexpr std::uint32_t kMessageDecryptionCode = 12;
+constexpr int kAnswerOk = 1;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 constexpr int kAnswerCancel = 2;

@@ -45,6 +45,7 @@ int OnMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int32_t b,
   if (type == kMessageTextRequest && a == kTextLogPath) std::snprintf(name, kMessageTextSize, "%s", t->logPath.c_str());
   if (type == kMessageTextRequest && a == kTextStartLine) std::snprintf(name, kMessageTextSize, "--- ZIP Started - %%s ---");
   if (type == kMessageTextRequest && a == kTextLogLine) std::snprintf(name, kMessageTextSize, "%%s  %%s");
+  if (t->messages.size() > 10) return kAnswerCancel;  // stops an engine that keeps asking
   return type == kMessageVolumeName ? 6 : t->messageAnswer;
 }
 
@@ -331,21 +332,24 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   // A missing middle volume is an error, not a silent partial listing.
   ASSERT_EQ(std::rename((root + "/set.z02").c_str(), (root + "/away").c_str()), 0);
   EXPECT_EQ(ExtractAll(root + "/set.zip", root + "/out2"), kUnzipArchiveMissing);
-  // On removable media the engine asks for it (volume 2 of the set) and stops on Cancel.
-  Transcript asked;
-  asked.messageAnswer = kAnswerCancel;
-  const std::string a = Win(root + "/set.zip");
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipTest;
-  c.archivePath = a.c_str();
-  c.noPrompts = 0;
-  c.optionBits |= kUnzipOptionRemovableSet;
-  c.messageCallback = OnMessage;
-  c.messageContext = &asked;
-  EXPECT_EQ(dunzip(&c), kUnzipCancelled);
-  ASSERT_EQ(asked.messages.size(), 1u);
-  EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
+  // On removable media the engine asks for it (volume 2 of the set) and stops on Cancel, and
+  // on the -1 of a caller without a window to ask in.
+  for (const int answer : {kAnswerCancel, -1}) {
+    Transcript asked;
+    asked.messageAnswer = answer;
+    const std::string a = Win(root + "/set.zip");
+    UnzipCommand c;
+    InitUnzipCommand(c);
+    c.action = kUnzipTest;
+    c.archivePath = a.c_str();
+    c.noPrompts = 0;
+    c.optionBits |= kUnzipOptionRemovableSet;
+    c.messageCallback = OnMessage;
+    c.messageContext = &asked;
+    EXPECT_EQ(dunzip(&c), kUnzipCancelled) << answer;
+    ASSERT_EQ(asked.messages.size(), 1u) << answer;
+    EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
+  }
 }
 
 TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
