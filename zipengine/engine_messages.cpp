@@ -57,8 +57,10 @@ MissingVolumePrompt MissingVolumePromptFor(const UnzipCommand& command) {
   const std::string archive = command.archivePath ? command.archivePath : "";
   return [messages, archive](std::uint32_t number, std::uint32_t count) {
     std::string name = archive;
-    return messages.Ask(kMessageInsertDiskOf, static_cast<std::int32_t>(number), static_cast<std::int32_t>(count),
-                        name) != kAnswerCancel;
+    // Only a user's OK looks again: a caller without a window to ask in answers -1 at once.
+    const int answer = messages.Ask(kMessageInsertDiskOf, static_cast<std::int32_t>(number),
+                                    static_cast<std::int32_t>(count), name);
+    return answer == kAnswerOk || answer == kAnswerYes;
   };
 }
 

@@ -151,10 +151,11 @@ class Extraction {
     struct stat info {};
     if (::lstat(posixTarget.c_str(), &info) != 0) return kUnzipOk;
     if (S_ISDIR(info.st_mode)) return kUnzipCannotCreate;
-    if (command_.overwrite) return kUnzipOk;
+    // Restores set the overwrite flag as well under the older-files rule: the rule decides.
     if (command_.overwriteOlder) {
       return info.st_mtime < member.ModifiedTime() ? kUnzipOk : kUnzipSkipped;
     }
+    if (command_.overwrite) return kUnzipOk;
     if (!codes_.canAsk) return kUnzipSkipped;
     const int answer = Ask(kMessageFileExists, static_cast<std::int32_t>(item.index),
                            std::string(item.targetPath) + " exists", nullptr);

@@ -99,7 +99,10 @@ class ItemListBackup {
     const bool spanned = (command_.secondOptionWord & kZipSecondSpanned) == kZipSecondSpanned;
     if (!spanned) return kZipOk;
     volumeSize_ = command_.volumeSettings ? command_.volumeSettings->volumeSize : 0;
-    removable_ = (command_.secondOptionWord & kZipSecondRemovableTarget) != 0;
+    // A spanned set carries the second word's removable bit on every drive; only the option
+    // word's bit tells that the volumes go onto removable media.
+    removable_ = (command_.secondOptionWord & kZipSecondRemovableTarget) != 0 &&
+                 (command_.optionWord & kZipOptionRemovableTarget) != 0;
     if (removable_) {
       const std::string root = DriveRoot(archivePath_);
       std::string name = archivePath_;
@@ -280,16 +283,29 @@ class ItemListBackup {
       for (const std::string& staged : built) platform::DeleteFile(platform::ToWindowsPath(staged));
       return delivered;
     }
-    if (buildTarget_ == target_) return kZipOk;
-    // Built in the working folder: move every file into place.
-    for (std::size_t i = 0; i < built.size(); ++i) {
-      const std::string final = split_ ? platform::ToPosixPath(targetVolumes_[i]) : target_;
-      if (!platform::MoveFileEx(platform::ToWindowsPath(built[i]), platform::ToWindowsPath(final),
-                                platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_COPY_ALLOWED)) {
-        return kZipWriteFailed;
+    if (buildTarget_ != target_) {
+      // Built in the working folder: move every file into place.
+      for (std::size_t i = 0; i < built.size(); ++i) {
+        const std::string final = split_ ? platform::ToPosixPath(targetVolumes_[i]) : target_;
+        if (!platform::MoveFileEx(platform::ToWindowsPath(built[i]), platform::ToWindowsPath(final),
+                                  platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_COPY_ALLOWED)) {
+          return kZipWriteFailed;
+        }
       }
     }
+    if (split_) ReportVolumesWritten(built.size());
     return kZipOk;
+  }
+
+  // Message 14 for each volume of a set split in place, in order, once all are complete:
+  // callers that burn volumes onto discs take each one from here.
+  void ReportVolumesWritten(std::size_t count) {
+    const auto last = static_cast<std::int32_t>(count);
+    for (std::int32_t number = 1; number <= last && number <= static_cast<std::int32_t>(targetVolumes_.size());
+         ++number) {
+      std::string written = targetVolumes_[number - 1];
+      messages_.Ask(kMessageVolumeWritten, number, last, written);
+    }
   }
 
   // Only files that went into the complete archive are moved or lose their archive bit.

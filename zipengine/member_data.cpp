@@ -223,8 +223,11 @@ int ReadMemberData(const ByteSource& source, const ZipMember& member, const std:
       member.uncompressedSize > place.payloadSize * kMaxDeflateRatio + 1024) {
     return kUnzipBadStructure;
   }
-  // Stored data is streamed too: it needs no buffer of its own.
-  if (member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit) {
+  // Stored data is streamed too: it needs no buffer of its own. The compressed size is bounded
+  // as well, so that a member claiming a small content over a huge stretch of the archive is
+  // not read into memory whole.
+  if (member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit &&
+      place.payloadSize <= kWholeMemberLimit) {
     ReadBuffers own;
     return ReadWhole(source, member, place, decryptor, sink, buffers ? *buffers : own);
   }

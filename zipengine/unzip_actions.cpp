@@ -30,9 +30,17 @@ int ReadEntryInfo(UnzipCommand& command) {
   OpenArchive archive;
   const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive);
   if (result != kUnzipOk) return result;
-  const std::size_t index = command.entryIndex < 0 ? 0 : static_cast<std::size_t>(command.entryIndex);
-  if (index >= archive.directory->members.size()) return kUnzipNothingToExtract;
-  FillArchiveEntry(archive.directory->members[index], index, *command.entry);
+  const std::vector<ZipMember>& members = archive.directory->members;
+  std::size_t index = static_cast<std::size_t>(command.entryIndex);
+  if (command.entryIndex < 0) {
+    // No index: the encryption probe. Folder members are never encrypted, so the first file
+    // answers (the first member when there is none).
+    index = 0;
+    while (index < members.size() && members[index].IsFolder()) ++index;
+    if (index == members.size()) index = 0;
+  }
+  if (index >= members.size()) return kUnzipNothingToExtract;
+  FillArchiveEntry(members[index], index, *command.entry);
   return kUnzipOk;
 }
 

@@ -59,7 +59,8 @@ using ZipPerFileCallback = int (*)(ZipItem* item, void* context);
 // first volume, else its number (1-based); B = -1 when it is the last volume.
 constexpr std::uint32_t kMessageInsertDisk = 0;
 // dunzip with kUnzipOptionRemovableSet and noPrompts 0: a volume of a split set is missing;
-// insert volume A of B. The engine looks again unless the answer is 2.
+// insert volume A of B. The engine looks again when the answer is 1 (OK) or 6; any other answer
+// gives up with the cancel code.
 constexpr std::uint32_t kMessageInsertDiskOf = 1;
 // dzip: spanning onto removable media was asked for, but the target is no removable drive.
 // Shown only; the call fails with 20.
@@ -74,7 +75,9 @@ constexpr std::int32_t kTextLogPath = 701;     // the Windows-form path of a log
 constexpr std::int32_t kTextStartLine = 702;   // format of the log's start line; %s = date and time
 constexpr std::int32_t kTextSetLabel = 703;    // no text: a volume is complete, label its medium now
 constexpr std::int32_t kTextLogLine = 706;     // format of a log line; the %s are path and reason
-// dzip: a volume file is complete; name = its Windows-form path.
+// dzip: volume A of B is complete; name = its Windows-form path. Spanning onto removable media
+// sends it after each medium is written; a set split in place, for each volume in order once the
+// whole set is in place (the callee may then move the volumes away).
 constexpr std::uint32_t kMessageVolumeWritten = 14;
 // dzip: name of volume A of a set whose last volume is B. `name` holds the archive's path
 // without its extension for A < B and the archive's path for A = B; the callee may rewrite it.
@@ -88,6 +91,7 @@ constexpr std::uint32_t kMessageMemberLost = 17;
 // name: the member; the callee writes the code into `caption`; 6 = for this member, 7 = for
 // every later member of the call, 2 = cancel, anything else = no code.
 constexpr std::uint32_t kMessageDecryptionCode = 12;
+constexpr int kAnswerOk = 1;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 constexpr int kAnswerCancel = 2;
@@ -163,8 +167,9 @@ constexpr std::uint16_t kZipOptionClearArchiveBit = 0x0400;
 constexpr std::uint16_t kZipOptionNewArchive = 0x8000;
 
 // dzip second option word (secondOptionWord).
-constexpr std::uint16_t kZipSecondRemovableTarget = 0x8000;  // the target is removable media
-constexpr std::uint16_t kZipSecondSpanned = 0x6000;          // split into volumes (volumeSettings)
+// Removable media (with kZipOptionRemovableTarget); callers also set it for every spanned set.
+constexpr std::uint16_t kZipSecondRemovableTarget = 0x8000;
+constexpr std::uint16_t kZipSecondSpanned = 0x6000;  // split into volumes (volumeSettings)
 
 // What volumeSettings points to. A volume size of 0 on removable media means "as much as the
 // medium holds"; elsewhere it means no split.
@@ -235,7 +240,7 @@ struct ZipCommand {
 
 // dunzip actions.
 constexpr int kUnzipTest = 1;         // structural test; leaves memberCount
-constexpr int kUnzipEntryInfo = 2;    // fill *entry for entryIndex (or the first member)
+constexpr int kUnzipEntryInfo = 2;    // fill *entry for entryIndex (-1: the first file)
 constexpr int kUnzipExtract = 8;      // extract the selected members into destination
 constexpr int kUnzipInitialAction = 9;
 constexpr int kUnzipMemory = 10;      // unpack memoryStream's source into its target
@@ -256,7 +261,7 @@ struct UnzipCommand {
   std::int32_t entryIndex = -1;
   const char* destination = nullptr;
   std::uint32_t restoreSetting28 = 0;
-  int overwriteOlder = 0;   // overwrite an existing file only when it is older than the member
+  int overwriteOlder = 0;   // overwrite an existing file only when it is older (over `overwrite`)
   int overwrite = 0;        // overwrite existing files
   int noPrompts = 1;        // 0 lets the engine ask through the message callback
   int testOnly = 0;         // extraction checks the members (CRC) without writing

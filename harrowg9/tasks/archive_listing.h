@@ -34,8 +34,8 @@ struct ArchiveListing {
   ListingBlock* entryBlock = nullptr;
   std::int32_t addOn = 0;
   std::int32_t macro = 0;
-  std::int32_t runCounter1 = 0;
-  std::int32_t runCounter2 = 0;
+  std::int32_t runCounter1 = 0;  // number of the run's first disc (volume)
+  std::int32_t runCounter2 = 0;  // number of the run's last disc (volume)
   std::uint32_t blockASize = 0;
   ListingBlock* blockA = nullptr;  // attached file content
   std::string textB;
@@ -45,7 +45,7 @@ struct ArchiveListing {
   std::uint32_t blockESize = 0;
   ListingBlock* blockE = nullptr;
   std::string taskScriptPath;
-  std::string viewText;
+  std::string viewText;  // the decryption code remembered for this listing; empty at first
   std::string catalogPath;
   std::int32_t catalogVersion = 3;
   std::uint32_t spare2 = 0;

@@ -45,6 +45,7 @@ int OnMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int32_t b,
   if (type == kMessageTextRequest && a == kTextLogPath) std::snprintf(name, kMessageTextSize, "%s", t->logPath.c_str());
   if (type == kMessageTextRequest && a == kTextStartLine) std::snprintf(name, kMessageTextSize, "--- ZIP Started - %%s ---");
   if (type == kMessageTextRequest && a == kTextLogLine) std::snprintf(name, kMessageTextSize, "%%s  %%s");
+  if (t->messages.size() > 10) return kAnswerCancel;  // stops an engine that keeps asking
   return type == kMessageVolumeName ? 6 : t->messageAnswer;
 }
 
@@ -291,13 +292,32 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   VolumeSettings volumes;
   volumes.volumeSize = 100000;
   Backup b(root + "/set.zip", {tree + "/docs/text.txt", tree + "/data.bin", tree + "/more.bin"});
-  b.command.secondOptionWord = kZipSecondSpanned;
+  b.command.secondOptionWord = 0xE000;  // what a spanned backup sets on any drive
   b.command.volumeSettings = &volumes;
   ASSERT_EQ(b.Run(), kZipOk);
   EXPECT_TRUE(Contains(b.transcript.messages, "15 1 "));
   EXPECT_TRUE(FileExists(root + "/set.z01"));
   EXPECT_TRUE(FileExists(root + "/set.z02"));
   EXPECT_EQ(hgtest::ReadFile(root + "/set.z01").substr(0, 4), std::string("PK\x07\x08", 4));
+  // Each volume is reported once the set is in place (disc targets burn them from there).
+  std::vector<std::string> written;
+  for (const std::string& m : b.transcript.messages) {
+    if (m.rfind("14 ", 0) == 0) written.push_back(m);
+  }
+  std::vector<std::string> volumeNames;
+  for (unsigned n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/set.z%02u", n);
+    if (!FileExists(root + name)) break;
+    volumeNames.push_back(Win(root + name));
+  }
+  volumeNames.push_back(Win(root + "/set.zip"));
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < volumeNames.size(); ++i) {
+    expected.push_back("14 " + std::to_string(i + 1) + " " + std::to_string(volumeNames.size()) + " " +
+                       volumeNames[i]);
+  }
+  EXPECT_EQ(written, expected);
   if (hgtest::HaveProgram("zip") && hgtest::HaveProgram("unzip")) {
     EXPECT_EQ(Shell("cd " + Quote(root) + " && zip -s 0 set.zip --out joined.zip >/dev/null && unzip -tqq joined.zip"), 0);
   }
@@ -312,21 +332,24 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
   // A missing middle volume is an error, not a silent partial listing.
   ASSERT_EQ(std::rename((root + "/set.z02").c_str(), (root + "/away").c_str()), 0);
   EXPECT_EQ(ExtractAll(root + "/set.zip", root + "/out2"), kUnzipArchiveMissing);
-  // On removable media the engine asks for it (volume 2 of the set) and stops on Cancel.
-  Transcript asked;
-  asked.messageAnswer = kAnswerCancel;
-  const std::string a = Win(root + "/set.zip");
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipTest;
-  c.archivePath = a.c_str();
-  c.noPrompts = 0;
-  c.optionBits |= kUnzipOptionRemovableSet;
-  c.messageCallback = OnMessage;
-  c.messageContext = &asked;
-  EXPECT_EQ(dunzip(&c), kUnzipCancelled);
-  ASSERT_EQ(asked.messages.size(), 1u);
-  EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
+  // On removable media the engine asks for it (volume 2 of the set) and stops on Cancel, and
+  // on the -1 of a caller without a window to ask in.
+  for (const int answer : {kAnswerCancel, -1}) {
+    Transcript asked;
+    asked.messageAnswer = answer;
+    const std::string a = Win(root + "/set.zip");
+    UnzipCommand c;
+    InitUnzipCommand(c);
+    c.action = kUnzipTest;
+    c.archivePath = a.c_str();
+    c.noPrompts = 0;
+    c.optionBits |= kUnzipOptionRemovableSet;
+    c.messageCallback = OnMessage;
+    c.messageContext = &asked;
+    EXPECT_EQ(dunzip(&c), kUnzipCancelled) << answer;
+    ASSERT_EQ(asked.messages.size(), 1u) << answer;
+    EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
+  }
 }
 
 TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
@@ -363,6 +386,7 @@ TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
   Backup cancelled(root + "/unused.zip", {tree + "/docs/text.txt"});
   cancelled.command.archivePath = target.c_str();
   cancelled.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  cancelled.command.optionWord |= kZipOptionRemovableTarget;
   cancelled.command.volumeSettings = &volumes;
   cancelled.transcript.messageAnswer = kAnswerCancel;
   EXPECT_EQ(cancelled.Run(), kZipCancelled);
@@ -375,11 +399,13 @@ TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
   same.command.items = same.items.c_str();
   same.command.archivePath = target.c_str();
   same.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  same.command.optionWord |= kZipOptionRemovableTarget;
   same.command.volumeSettings = &volumes;
   EXPECT_EQ(same.Run(), kZipInvalidVolumeUsage);
   EXPECT_TRUE(Contains(same.transcript.messages, "6 0 0 "));
   Backup fixed(root + "/fixed.zip", {tree + "/zero.txt"});
   fixed.command.secondOptionWord = kZipSecondRemovableTarget | kZipSecondSpanned;
+  fixed.command.optionWord |= kZipOptionRemovableTarget;
   fixed.command.volumeSettings = &volumes;
   EXPECT_EQ(fixed.Run(), kZipInvalidVolumeParameters);
   EXPECT_TRUE(Contains(fixed.transcript.messages, "5 0 0 "));

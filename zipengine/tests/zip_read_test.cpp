@@ -74,10 +74,12 @@ TEST_F(InfoZipArchives, ListsEveryMemberWithItsEntryRecord) {
   EXPECT_TRUE(sawSmall);
   EXPECT_TRUE(sawEmptyFolder);
 
-  // The encryption probe leaves the index at -1: the first member answers.
+  // The encryption probe leaves the index at -1: the first file answers, as folders are never
+  // encrypted.
   c.entryIndex = -1;
   ASSERT_EQ(dunzip(&c), kUnzipOk);
-  EXPECT_EQ(entry.engineWord, 0u);
+  EXPECT_EQ(entry.attributes & harrowg9::kEntryFolderAttribute, 0u) << entry.name.data();
+  EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u) << entry.name.data();
 }
 
 TEST_F(InfoZipArchives, WrongOrMissingCodeIsReportedAndNothingIsLeft) {

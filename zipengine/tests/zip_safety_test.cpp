@@ -3,9 +3,13 @@
 // and nothing crashes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "zipengine/archive_writer.h"
 #include "zipengine/result_codes.h"
@@ -108,6 +112,76 @@ TEST(ZipSafety, DamagedArchivesGiveTheirCodes) {
   EXPECT_NE(::stat((root + "/out-corrupt.zip/s.txt").c_str(), &info), 0);
 }
 
+// Little-endian fields of hand-made records.
+void Put(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// The process's address space now, in bytes.
+std::uint64_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(ZipSafety, SmallContentOverAHugeStretchIsNotReadWhole) {
+  // One deflated member that claims 1000 bytes of content in 2.5 GiB of (sparse, zero) data.
+  const std::string path = hgtest::MakeTempDir("stretch") + "/stretch.zip";
+  const std::uint64_t packed = 0xA0000000ull;
+  std::string local;
+  Put(local, 0x04034b50, 4);
+  Put(local, 20, 2);
+  Put(local, 0, 2);
+  Put(local, 8, 2);
+  Put(local, 0, 2);
+  Put(local, (40 << 9) | (1 << 5) | 1, 2);
+  Put(local, 0, 4);
+  Put(local, packed, 4);
+  Put(local, 1000, 4);
+  Put(local, 5, 2);
+  Put(local, 0, 2);
+  local += "a.txt";
+  std::string central;
+  Put(central, 0x02014b50, 4);
+  Put(central, 20, 2);
+  central += local.substr(4, 26);
+  Put(central, 0, 2 + 2 + 2 + 4 + 4);  // comment length, disk, attributes, external attributes, offset
+  central += "a.txt";
+  std::string end;
+  Put(end, 0x06054b50, 4);
+  Put(end, 0, 4);
+  Put(end, 1, 2);
+  Put(end, 1, 2);
+  Put(end, central.size(), 4);
+  Put(end, local.size() + packed, 4);
+  Put(end, 0, 2);
+  const std::string tail = central + end;
+  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, local.data(), local.size(), 0), static_cast<ssize_t>(local.size()));
+  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(local.size() + packed)),
+            static_cast<ssize_t>(tail.size()));
+  ::close(fd);
+
+  // With 1 GiB of address space to spare, reading the stretch whole would fail for memory.
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = AddressSpaceInUse() + (1ull << 30);
+  if (before.rlim_max != RLIM_INFINITY && limited.rlim_cur > before.rlim_max) GTEST_SKIP();
+  const std::string a = Win(path);
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipExtract;
+  c.archivePath = a.c_str();
+  c.testOnly = 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+  const int result = dunzip(&c);
+  ::setrlimit(RLIMIT_AS, &before);
+  EXPECT_EQ(result, kUnzipBadStructure);
+}
+
 TEST(ZipSafety, RandomDamageNeverCrashes) {
   const std::string root = hgtest::MakeTempDir("fuzzish");
   const std::string good = root + "/good.zip";
@@ -168,6 +242,7 @@ TEST(ZipOverwrite, RulesOfTheCommandAreFollowed) {
 
   UnzipCommand older = command();  // the local file is newer than the member
   older.overwriteOlder = 1;
+  older.overwrite = 1;  // as a restore sets it under the older-files rule
   EXPECT_EQ(dunzip(&older), kUnzipSkipped);
   EXPECT_EQ(hgtest::ReadFile(target), "local");
   ASSERT_EQ(Shell("touch -d 2001-01-01 " + Quote(target)), 0);

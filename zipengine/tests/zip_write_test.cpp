@@ -56,6 +56,17 @@ TEST(ZipWriter, AesEncryptionPasses7zAndReadsBack) {
   ASSERT_EQ(dunzip(&c), kUnzipOk);
   EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u);
   EXPECT_EQ(entry.uncompressedSize, SampleRecord().size());
+
+  // The probe (index -1) of an archive whose first member is a folder, which is never
+  // encrypted, still tells that the archive is.
+  const std::string withFolder = root + "/folder-first.zip";
+  ASSERT_EQ(AddMember(withFolder, "docs/", "", "fixed"), kZipOk);
+  ASSERT_EQ(AddMember(withFolder, "docs/a.txt", SampleRecord(), "fixed"), kZipOk);
+  const std::string f = Win(withFolder);
+  c.archivePath = f.c_str();
+  ASSERT_EQ(dunzip(&c), kUnzipOk);
+  EXPECT_STREQ(entry.name.data(), "docs\\a.txt");
+  EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u);
 }
 
 TEST(ZipWriter, ReplacingAMemberKeepsTheOthersAndPassesBsdtar) {
