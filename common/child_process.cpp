@@ -13,16 +13,16 @@ platform::BOOL CChildProcess::Run() {
   m_errors.clear();
   platform::ProcessStartInfo info;
   info.commandLine = m_commandLine;
-  info.pipeInput = m_sendInput;
-  info.pipeOutput = m_captureOutput;
-  info.pipeErrors = m_captureErrors;
+  // Every stream gets a pipe, also those not asked for: the child then reads an empty input
+  // instead of waiting on the caller's, and what it writes unasked goes nowhere.
+  info.pipeInput = info.pipeOutput = info.pipeErrors = true;
   info.hidden = true;
   const std::unique_ptr<platform::Process> child = platform::Process::Start(info);
   if (!child) return platform::FALSE;
   std::string errors;
-  // Both pipes are drained together, so a child filling one never blocks on it.
-  child->Communicate(m_input, m_captureOutput ? &m_output : nullptr,
-                     m_captureErrors ? &errors : nullptr);
+  // The pipes are drained together, so a child filling one never blocks on it.
+  child->Communicate(m_sendInput ? std::string_view(m_input) : std::string_view(),
+                     m_captureOutput ? &m_output : nullptr, m_captureErrors ? &errors : nullptr);
   child->Wait(platform::INFINITE);
   m_exitCode = child->ExitCode();
   if (m_exitCode != 0 && m_captureErrors) m_errors = std::move(errors);

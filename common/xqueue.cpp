@@ -103,6 +103,22 @@ XQueueBlock* CXQueue::CheckedBlock(std::int32_t index) const {
   return block->index == index ? block : nullptr;
 }
 
+bool CXQueue::LinksBackTo(std::int32_t index, std::int32_t previous) const {
+  const XQueueBlock* block = CheckedBlock(index);
+  return block && block->previous == previous;
+}
+
+bool CXQueue::IsStoredTail(std::int32_t index) const {
+  const XQueueBlock* block = CheckedBlock(index);
+  return block && block->next == -1 && block->length != 0 &&
+         !(block->length & XQueueBlock::kContinues);
+}
+
+bool CXQueue::IsFreeTail(std::int32_t index) const {
+  const XQueueBlock* block = CheckedBlock(index);
+  return block && block->next == -1 && block->length == 0;
+}
+
 bool CXQueue::OpenSyncObjects(bool create) {
   if (create) {
     m_writeLock = platform::CreateMutex(platform::FALSE, WriteLockName(m_name));
@@ -254,18 +270,22 @@ std::uint32_t CXQueue::GetUserWord() const { return m_view ? Shared(Header().use
 DWORD CXQueue::StoreMessage(const std::uint8_t* data, DWORD size, DWORD blocksNeeded) {
   XQueueHeader& header = Header();
   // Every block is checked before anything changes, so a failure leaves the queue as it was.
+  // A chain that loops or crosses into the other list shows as a block that does not link back
+  // to the one before it, or a free block that holds bytes.
   std::vector<std::int32_t> taken;
   taken.reserve(blocksNeeded);
   std::int32_t next = header.freeFirst;
   while (taken.size() < blocksNeeded) {
     if (next == -1) return XQ_NO_FREE_BLOCK;
     const XQueueBlock* block = CheckedBlock(next);
-    if (!block || taken.size() >= m_blockCount) return XQ_CORRUPT;
+    if (!block || block->previous != (taken.empty() ? -1 : taken.back()) || block->length != 0)
+      return XQ_CORRUPT;
     taken.push_back(next);
     next = block->next;
   }
-  if (header.usedLast != -1 && !CheckedBlock(header.usedLast)) return XQ_CORRUPT;
-  if (next != -1 && !CheckedBlock(next)) return XQ_CORRUPT;
+  if ((header.usedFirst == -1) != (header.usedLast == -1)) return XQ_CORRUPT;
+  if (header.usedLast != -1 && !IsStoredTail(header.usedLast)) return XQ_CORRUPT;
+  if (next != -1 && !LinksBackTo(next, taken.back())) return XQ_CORRUPT;
 
   header.freeFirst = next;
   if (next == -1) {
@@ -349,23 +369,28 @@ DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* wr
   }
 
   // The message's blocks, checked before anything is copied or moved.
+  // A chain that loops or crosses into the free list shows as a block that does not link back
+  // to the one before it, or one that holds no bytes.
   std::vector<XQueueBlock*> blocks;
   DWORD total = 0;
   for (std::int32_t index = header.usedFirst;;) {
     XQueueBlock* block = CheckedBlock(index);
-    if (!block || blocks.size() >= m_blockCount ||
-        (block->length & ~XQueueBlock::kContinues) > m_payloadSize) {
+    const DWORD piece = block ? block->length & ~XQueueBlock::kContinues : 0;
+    const std::int32_t previous = blocks.empty() ? -1 : blocks.back()->index;
+    if (!block || blocks.size() >= m_blockCount || block->previous != previous || piece == 0 ||
+        piece > m_payloadSize) {
       *length = 0;
       return XQ_CORRUPT;
     }
     blocks.push_back(block);
-    total += block->length & ~XQueueBlock::kContinues;
+    total += piece;
     if (!(block->length & XQueueBlock::kContinues)) break;
     index = block->next;
   }
   const std::int32_t after = blocks.back()->next;
-  if ((after != -1 && !CheckedBlock(after)) ||
-      (header.freeLast != -1 && !CheckedBlock(header.freeLast))) {
+  if ((after != -1 && !LinksBackTo(after, blocks.back()->index)) ||
+      (header.freeFirst == -1) != (header.freeLast == -1) ||
+      (header.freeLast != -1 && !IsFreeTail(header.freeLast))) {
     *length = 0;
     return XQ_CORRUPT;
   }

@@ -81,6 +81,10 @@ class CXQueue {
   XQueueBlock* BlockAt(std::int32_t index) const;
   // The block of a chain index, or null when the index or the block's own index is wrong.
   XQueueBlock* CheckedBlock(std::int32_t index) const;
+  // Chain checks on blocks another process may have left broken.
+  bool LinksBackTo(std::int32_t index, std::int32_t previous) const;
+  bool IsStoredTail(std::int32_t index) const;  // ends the used list: the last block of a message
+  bool IsFreeTail(std::int32_t index) const;
   bool OpenSyncObjects(bool create);
   void InitializeHeader();
   platform::DWORD StoreMessage(const std::uint8_t* data, platform::DWORD size,

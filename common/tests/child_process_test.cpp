@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace {
 
 std::string Shell(const std::string& script) { return "sh -c " + platform::QuoteArgument(script); }
@@ -36,6 +41,51 @@ TEST(ChildProcess, AMissingProgramIsNotStarted) {
   CChildProcess child(platform::FALSE, platform::FALSE, platform::TRUE);
   child.SetCommandLine("no-such-program-anywhere /x");
   EXPECT_EQ(child.Run(), platform::FALSE);
+}
+
+// Points one of this process's standard streams elsewhere for a scope.
+class StreamSwap {
+ public:
+  StreamSwap(int stream, int replacement) : stream_(stream), saved_(dup(stream)) {
+    dup2(replacement, stream);
+    close(replacement);
+  }
+  ~StreamSwap() {
+    dup2(saved_, stream_);
+    close(saved_);
+  }
+
+ private:
+  int stream_;
+  int saved_;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+TEST(ChildProcess, StreamsNotAskedForAreNotTheCallersOwn) {
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe2(output, O_NONBLOCK), 0);
+  ASSERT_EQ(write(input[1], "caller's input\n", 15), 15);
+  close(input[1]);
+  CChildProcess child(platform::FALSE, platform::FALSE, platform::TRUE);
+  child.SetCommandLine(Shell("echo to-output; cat >&2; exit 1"));
+  platform::BOOL ran = platform::FALSE;
+  {
+    std::fflush(stdout);
+    StreamSwap in(0, input[0]);
+    StreamSwap out(1, output[1]);
+    ran = child.Run();
+  }
+  EXPECT_EQ(ran, platform::TRUE);
+  EXPECT_EQ(child.GetErrorOutput(), "");  // its input was empty
+  EXPECT_EQ(ReadAll(output[0]), "");      // and its output went nowhere
+  close(output[0]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -22,7 +23,7 @@ class RawQueue {
  public:
   RawQueue(const std::string& name, std::size_t bytes) {
     mapping_ = platform::OpenFileMapping(CXQueue::MappingName(name));
-    view_ = mapping_ ? static_cast<const std::uint8_t*>(platform::MapViewOfFile(mapping_, 0, bytes))
+    view_ = mapping_ ? static_cast<std::uint8_t*>(platform::MapViewOfFile(mapping_, 0, bytes))
                      : nullptr;
   }
   ~RawQueue() {
@@ -35,10 +36,12 @@ class RawQueue {
     std::memcpy(&value, view_ + offset, 4);
     return value;
   }
+  // What a faulty or dying writer leaves behind.
+  void SetWord(std::size_t offset, std::uint32_t value) { std::memcpy(view_ + offset, &value, 4); }
 
  private:
   platform::HANDLE mapping_ = nullptr;
-  const std::uint8_t* view_ = nullptr;
+  std::uint8_t* view_ = nullptr;
 };
 
 DWORD WriteText(CXQueue& queue, const std::string& text, DWORD timeoutCount = 100) {
@@ -238,6 +241,54 @@ TEST(XQueue, ThreeWriterProcessesDeliverEveryMessageOnceInOrder) {
   EXPECT_EQ(nextSequence.size(), 3u);
   DWORD length = 0, number = 0;
   EXPECT_EQ(server.Read(nullptr, &length, &number, nullptr, 1000), XQ_EMPTY);
+}
+
+// A block field's offset in the mapping of a queue of 128-byte blocks.
+constexpr std::size_t BlockField(std::size_t block, std::size_t field) {
+  return 128 * (block + 1) + field;
+}
+
+TEST(XQueue, BrokenFreeListsAreReportedAndChangeNothing) {
+  CXQueue server;
+  ASSERT_EQ(server.Create("freecycle", 64, 128), XQ_DONE);
+  CXQueue client;
+  ASSERT_EQ(client.Open("freecycle"), XQ_DONE);
+  RawQueue raw("freecycle", 65 * 128);
+  ASSERT_TRUE(raw.Valid());
+  // The free list's head points back at itself.
+  raw.SetWord(BlockField(0, offsetof(XQueueBlock, next)), 0);
+
+  EXPECT_EQ(WriteText(client, std::string(150, 'm')), XQ_CORRUPT);  // two blocks
+  EXPECT_EQ(raw.Word(offsetof(XQueueHeader, freeFirst)), 0u);
+  EXPECT_EQ(raw.Word(offsetof(XQueueHeader, usedFirst)), 0xFFFFFFFFu);
+  DWORD length = 0, number = 0;
+  EXPECT_EQ(server.Read(nullptr, &length, &number, nullptr, 1000), XQ_EMPTY);
+
+  // Repaired, but a writer that died half way left the used list ending in a free block.
+  raw.SetWord(BlockField(0, offsetof(XQueueBlock, next)), 1);
+  raw.SetWord(offsetof(XQueueHeader, usedFirst), 63);
+  raw.SetWord(offsetof(XQueueHeader, usedLast), 63);
+  EXPECT_EQ(WriteText(client, "m"), XQ_CORRUPT);
+  EXPECT_EQ(raw.Word(offsetof(XQueueHeader, freeFirst)), 0u);
+}
+
+TEST(XQueue, AMessageChainLeadingBackIntoItselfIsReported) {
+  CXQueue server;
+  ASSERT_EQ(server.Create("usedcycle", 64, 128), XQ_DONE);
+  CXQueue client;
+  ASSERT_EQ(client.Open("usedcycle"), XQ_DONE);
+  ASSERT_EQ(WriteText(client, "first"), XQ_DONE);
+  RawQueue raw("usedcycle", 65 * 128);
+  ASSERT_TRUE(raw.Valid());
+  // The message's block claims to be followed by itself.
+  raw.SetWord(BlockField(0, offsetof(XQueueBlock, next)), 0);
+
+  char buffer[16];
+  DWORD length = sizeof buffer, number = 0;
+  EXPECT_EQ(server.Read(buffer, &length, &number, nullptr, 1000), XQ_CORRUPT);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(raw.Word(offsetof(XQueueHeader, usedFirst)), 0u);  // the message is still there
+  EXPECT_EQ(raw.Word(offsetof(XQueueHeader, usedBlocks)), 1u);
 }
 
 }  // namespace
