@@ -9,12 +9,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 head -c 1G /dev/urandom >"$work/data"
 
+source bench/timing.sh
 median_seconds() {
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-  done | sort -n | sed -n 3p
+  for _ in 1 2 3 4 5; do time_of "$@"; done | median
 }
 
 [[ "$("$ours" "$work/data" | cut -d' ' -f1 | tr A-F a-f)" == "$(md5sum "$work/data" | cut -d' ' -f1)" ]] \
@@ -22,4 +19,4 @@ median_seconds() {
 theirs_s=$(median_seconds md5sum "$work/data")
 ours_s=$(median_seconds "$ours" "$work/data")
 echo "md5sum ${theirs_s}s, ours ${ours_s}s"
-printf 'ratio %.3f\n' "$(echo "$theirs_s / $ours_s" | bc -l)"
+awk -v a="$theirs_s" -v b="$ours_s" 'BEGIN { printf "ratio %.3f\n", a / b }'

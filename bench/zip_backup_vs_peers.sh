@@ -46,14 +46,7 @@ find /usr/share -type f -name '*.gz' 2>/dev/null | sort | copy_until "$corpus/pa
 for i in $(seq 1 8); do head -c $((16 * 1024 * 1024)) /dev/urandom > "$corpus/random/r$i.bin"; done
 echo "corpus: $(du -sh "$corpus" | cut -f1) in $(find "$corpus" -type f | wc -l) files"
 
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-time_of() {  # seconds of one run of the command
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
-}
+source bench/timing.sh
 
 ours=(); zips=(); sevens=()
 for _ in $(seq 1 "$runs"); do

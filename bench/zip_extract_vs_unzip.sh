@@ -37,14 +37,7 @@ archive="$work/corpus.zip"
 (cd "$corpus" && zip -qr "$archive" .)
 echo "corpus: $(du -sh "$corpus" | cut -f1) in $(find "$corpus" -type f | wc -l) files; archive $(du -h "$archive" | cut -f1)"
 
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-time_of() {  # seconds of one run of the command
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
-}
+source bench/timing.sh
 
 ours=()
 theirs=()
