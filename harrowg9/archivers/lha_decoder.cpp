@@ -8,6 +8,8 @@
 #include "harrowg9/archivers/bounded_stream.h"
 #include "harrowg9/archivers/gz_input.h"
 #include "harrowg9/archivers/huffman_table.h"
+#include "harrowg9/archivers/lha_lh2_decoder.h"
+#include "harrowg9/archivers/lha_lh3_decoder.h"
 #include "harrowg9/archivers/lharc_decoder.h"
 #include "harrowg9/archivers/lz_huffman_decoder.h"
 #include "platform/base/last_error.h"
@@ -83,8 +85,8 @@ bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
 }  // namespace
 
 bool IsLhaMethodSupported(std::string_view method) {
-  return IsStored(method) || method == "-lzs-" || method == "-lz5-" || method == "-lh1-" ||
-         BlockFormat(method).has_value();
+  return IsStored(method) || method == "-lzs-" || method == "-lz5-" || method == "-lh1-" || method == "-lh2-" ||
+         method == "-lh3-" || BlockFormat(method).has_value();
 }
 
 bool DecodeLhaMember(std::istream& in, const LhaHeader& header, const LzWrite& write) {
@@ -102,6 +104,8 @@ bool DecodeLhaMember(std::istream& in, const LhaHeader& header, const LzWrite& w
   if (method == "-lzs-") return DecodeLzs(input, header.originalSize, write);
   if (method == "-lz5-") return DecodeLz5(input, header.originalSize, write);
   if (method == "-lh1-") return DecodeLh1(input, header.originalSize, write);
+  if (method == "-lh2-") return DecodeLh2(input, header.originalSize, write);
+  if (method == "-lh3-") return DecodeLh3(input, header.originalSize, write);
   if (const std::optional<LzHuffmanFormat> format = BlockFormat(method)) {
     MsbBitReader bits(input);
     return DecodeLzHuffman(bits, *format, header.originalSize, write);
