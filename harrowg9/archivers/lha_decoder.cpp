@@ -10,6 +10,7 @@
 #include "harrowg9/archivers/huffman_table.h"
 #include "harrowg9/archivers/lha_lh2_decoder.h"
 #include "harrowg9/archivers/lha_lh3_decoder.h"
+#include "harrowg9/archivers/lha_lz_loop.h"
 #include "harrowg9/archivers/lharc_decoder.h"
 #include "harrowg9/archivers/lz_huffman_decoder.h"
 #include "platform/base/last_error.h"
@@ -48,7 +49,6 @@ bool CopyStored(GzInput& input, std::uint64_t length, const LzWrite& write) {
 // 4 KB window; a match's position is a fixed-table code for its upper six bits and six bits.
 bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
   constexpr int kCodes = 314;
-  constexpr int kCopyLengthBase = 253;
   constexpr int kLowPositionBits = 6;
   static const HuffmanTable positions = [] {
     std::vector<int> lengths;
@@ -60,26 +60,12 @@ bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
   }();
   MsbBitReader bits(input);
   AdaptiveHuffmanTree codes(kCodes);
-  LzWindow window(1u << 12, kBlank, true, write);
-  std::uint64_t left = length;
-  while (left > 0) {
-    const int code = codes.Decode(bits);
-    if (bits.pastEnd()) break;
-    if (code < 256) {
-      if (!window.Put(static_cast<std::uint8_t>(code))) return false;
-      --left;
-      continue;
-    }
-    const int upper = positions.Decode(bits);
-    const std::uint32_t distance = (static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits);
-    if (bits.pastEnd()) break;
-    if (!window.Copy(distance, code - kCopyLengthBase, left)) return false;
-  }
-  if (left > 0) {
-    platform::SetLastError(platform::ERROR_INVALID_DATA);
-    return false;
-  }
-  return window.Flush();
+  return DecodeLhaLz(
+      bits, 1u << 12, length, write, [&] { return codes.Decode(bits); },
+      [&](std::uint64_t) {
+        const int upper = positions.Decode(bits);
+        return static_cast<std::int64_t>((static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits));
+      });
 }
 
 }  // namespace

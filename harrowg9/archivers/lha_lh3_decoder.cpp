@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "harrowg9/archivers/huffman_table.h"
+#include "harrowg9/archivers/lha_lz_loop.h"
 #include "harrowg9/archivers/msb_bit_reader.h"
-#include "platform/base/last_error.h"
 
 namespace harrowg9 {
 namespace {
 
 constexpr std::uint32_t kWindowSize = 1u << 13;
-constexpr std::uint8_t kBlank = ' ';
 constexpr int kLiteralCodes = 286;
 constexpr int kPositionCodes = 128;
 constexpr int kLengthBits = 4;
@@ -20,7 +19,6 @@ constexpr int kSinglePositionBits = 7;
 constexpr int kCountBits = 16;
 constexpr int kExtendedLiteral = 285;
 constexpr int kExtendedLiteralBits = 8;
-constexpr int kCopyLengthBase = 253;
 constexpr int kLowPositionBits = 6;
 
 // Lengths 1, 1, 1 cannot form a code, so they announce a single one.
@@ -67,42 +65,29 @@ bool ReadPositionTable(MsbBitReader& bits, HuffmanTable& table) {
 
 bool DecodeLh3(GzInput& input, std::uint64_t length, const LzWrite& write) {
   MsbBitReader bits(input);
-  LzWindow window(kWindowSize, kBlank, true, write);
   HuffmanTable literals, ownPositions;
   const HuffmanTable* positions = &ownPositions;
   std::uint32_t blockLeft = 0;
-  std::uint64_t left = length;
-  while (left > 0) {
+  const auto nextCode = [&] {
     if (blockLeft == 0) {
       blockLeft = bits.Bits(kCountBits);
       if (blockLeft == 0) blockLeft = 1u << kCountBits;  // the count wraps around
-      if (!ReadLiteralTable(bits, literals)) break;
+      if (!ReadLiteralTable(bits, literals)) return -1;
       if (bits.Bit() == 1) {
-        if (!ReadPositionTable(bits, ownPositions)) break;
+        if (!ReadPositionTable(bits, ownPositions)) return -1;
         positions = &ownPositions;
       } else {
         positions = &FixedPositionTable();
       }
     }
     --blockLeft;
-    int code = literals.Decode(bits);
-    if (code == kExtendedLiteral) code += static_cast<int>(bits.Bits(kExtendedLiteralBits));
-    if (bits.pastEnd()) break;
-    if (code < 256) {
-      if (!window.Put(static_cast<std::uint8_t>(code))) return false;
-      --left;
-      continue;
-    }
+    const int code = literals.Decode(bits);
+    return code == kExtendedLiteral ? code + static_cast<int>(bits.Bits(kExtendedLiteralBits)) : code;
+  };
+  return DecodeLhaLz(bits, kWindowSize, length, write, nextCode, [&](std::uint64_t) {
     const int upper = positions->Decode(bits);
-    const std::uint32_t distance = (static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits);
-    if (bits.pastEnd()) break;
-    if (!window.Copy(distance, code - kCopyLengthBase, left)) return false;
-  }
-  if (left > 0) {
-    platform::SetLastError(platform::ERROR_INVALID_DATA);
-    return false;
-  }
-  return window.Flush();
+    return static_cast<std::int64_t>((static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits));
+  });
 }
 
 }  // namespace harrowg9
