@@ -3,8 +3,8 @@
 
 Usage: make_lha.py OUTPUT [--stub BYTES] METHOD=FILE[=STORED_NAME] ...
 
-METHOD is one of lh0, lzs, lz5, lh1, lh2, lh3; each FILE becomes one member named STORED_NAME or else
-after its base name, with a level-0 header (DOS time 2021-03-04 05:06:08, attribute 0x20, CRC-16 of the data).
+METHOD is one of lh0, lzs, lz5, lh1, lh2, lh3; each FILE becomes one member named STORED_NAME or
+else after its base name, with a level-0 header (DOS time 2021-03-04 05:06:08, attribute 0x20, CRC-16 of the data).
 --stub puts a made-up program of that many bytes in front, as self-extracting archives have.
 
 Formats:

@@ -49,7 +49,6 @@ bool CopyStored(GzInput& input, std::uint64_t length, const LzWrite& write) {
 // 4 KB window; a match's position is a fixed-table code for its upper six bits and six bits.
 bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
   constexpr int kCodes = 314;
-  constexpr int kLowPositionBits = 6;
   static const HuffmanTable positions = [] {
     std::vector<int> lengths;
     for (const auto& [count, bits] : {std::pair{1, 3}, {3, 4}, {8, 5}, {12, 6}, {24, 7}, {16, 8}})
@@ -62,10 +61,7 @@ bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
   AdaptiveHuffmanTree codes(kCodes);
   return DecodeLhaLz(
       bits, 1u << 12, length, write, [&] { return codes.Decode(bits); },
-      [&](std::uint64_t) {
-        const int upper = positions.Decode(bits);
-        return static_cast<std::int64_t>((static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits));
-      });
+      [&](std::uint64_t) { return LhaDistance(positions.Decode(bits), bits); });
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ constexpr std::uint16_t kRootSentinel = 0xFFFF;  // the position root never join
 constexpr int kExtendedLiteral = 285;
 constexpr int kExtendedLiteralBits = 8;
 constexpr std::uint32_t kPositionSpan = 64;
-constexpr int kLowPositionBits = 6;
 
 }  // namespace
 
@@ -63,7 +62,7 @@ int LhaDynamicHuffman::DecodeLiteral(MsbBitReader& bits) {
   return symbol;
 }
 
-std::uint32_t LhaDynamicHuffman::DecodePosition(MsbBitReader& bits, std::uint64_t produced) {
+int LhaDynamicHuffman::DecodePositionCode(MsbBitReader& bits, std::uint64_t produced) {
   while (produced > nextSplit_) {
     SplitLastPosition(static_cast<int>(nextSplit_ / kPositionSpan));
     nextSplit_ += kPositionSpan;
@@ -71,7 +70,7 @@ std::uint32_t LhaDynamicHuffman::DecodePosition(MsbBitReader& bits, std::uint64_
   }
   const int code = WalkDown(bits, kRootPosition) - kPositionLeafBase;
   UpdatePosition(code);
-  return (static_cast<std::uint32_t>(code) << kLowPositionBits) | bits.Bits(kLowPositionBits);
+  return code;
 }
 
 // Halves the leaves' frequencies (rounding up) and builds the inner nodes again between

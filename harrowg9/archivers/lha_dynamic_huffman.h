@@ -23,8 +23,9 @@ class LhaDynamicHuffman {
   // A literal (0-255) or a length code (256 and up, c copying c - 253 bytes).
   int DecodeLiteral(MsbBitReader& bits);
 
-  // The distance - 1 of a match that follows `produced` bytes of output.
-  std::uint32_t DecodePosition(MsbBitReader& bits, std::uint64_t produced);
+  // The position code (upper bits of distance - 1) of a match that follows `produced` bytes of
+  // output.
+  int DecodePositionCode(MsbBitReader& bits, std::uint64_t produced);
 
   // False once the node bookkeeping ran out of room (damaged data).
   bool intact() const { return intact_; }

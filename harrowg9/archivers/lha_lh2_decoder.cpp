@@ -16,8 +16,8 @@ bool DecodeLh2(GzInput& input, std::uint64_t length, const LzWrite& write) {
   return DecodeLhaLz(
       bits, kWindowSize, length, write, [&] { return codes.intact() ? codes.DecodeLiteral(bits) : -1; },
       [&](std::uint64_t produced) {
-        const std::uint32_t distance = codes.DecodePosition(bits, produced);
-        return codes.intact() ? static_cast<std::int64_t>(distance) : -1;
+        const int code = codes.DecodePositionCode(bits, produced);
+        return codes.intact() ? LhaDistance(code, bits) : -1;
       });
 }
 

@@ -19,7 +19,6 @@ constexpr int kSinglePositionBits = 7;
 constexpr int kCountBits = 16;
 constexpr int kExtendedLiteral = 285;
 constexpr int kExtendedLiteralBits = 8;
-constexpr int kLowPositionBits = 6;
 
 // Lengths 1, 1, 1 cannot form a code, so they announce a single one.
 bool AnnouncesSingle(const std::vector<int>& lengths) { return lengths[0] == 1 && lengths[1] == 1 && lengths[2] == 1; }
@@ -84,10 +83,8 @@ bool DecodeLh3(GzInput& input, std::uint64_t length, const LzWrite& write) {
     const int code = literals.Decode(bits);
     return code == kExtendedLiteral ? code + static_cast<int>(bits.Bits(kExtendedLiteralBits)) : code;
   };
-  return DecodeLhaLz(bits, kWindowSize, length, write, nextCode, [&](std::uint64_t) {
-    const int upper = positions->Decode(bits);
-    return static_cast<std::int64_t>((static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits));
-  });
+  return DecodeLhaLz(bits, kWindowSize, length, write, nextCode,
+                     [&](std::uint64_t) { return LhaDistance(positions->Decode(bits), bits); });
 }
 
 }  // namespace harrowg9

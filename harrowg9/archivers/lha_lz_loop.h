@@ -10,6 +10,12 @@
 
 namespace harrowg9 {
 
+// A match's distance - 1 from its position code (the upper bits) and six plain low bits.
+inline std::int64_t LhaDistance(int positionCode, MsbBitReader& bits) {
+  constexpr int kLowPositionBits = 6;
+  return (static_cast<std::int64_t>(positionCode) << kLowPositionBits) | bits.Bits(kLowPositionBits);
+}
+
 // `nextCode()` gives the next literal/length code, or -1 for damaged data; `nextDistance(
 // produced)` the distance - 1 of a match after `produced` bytes, or -1. False (last error set)
 // on damaged data, input that ends early or a failed write.
