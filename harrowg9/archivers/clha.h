@@ -1,6 +1,6 @@
 #pragma once
 // LHA archives (".lzh"; also inside self-extracting programs named ".com", ".exe" or ".x"):
-// header levels 0, 1 and 2; members stored or packed with -lh1-, -lh4- to -lh7-, -lzs- and
+// header levels 0, 1 and 2; members stored or packed with -lh1- to -lh7-, -lzs- and
 // -lz5-, each checked against its CRC-16. Contract: foreign_reader.h.
 #include <span>
 #include <string>

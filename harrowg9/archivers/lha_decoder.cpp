@@ -8,6 +8,9 @@
 #include "harrowg9/archivers/bounded_stream.h"
 #include "harrowg9/archivers/gz_input.h"
 #include "harrowg9/archivers/huffman_table.h"
+#include "harrowg9/archivers/lha_lh2_decoder.h"
+#include "harrowg9/archivers/lha_lh3_decoder.h"
+#include "harrowg9/archivers/lha_lz_loop.h"
 #include "harrowg9/archivers/lharc_decoder.h"
 #include "harrowg9/archivers/lz_huffman_decoder.h"
 #include "platform/base/last_error.h"
@@ -46,8 +49,6 @@ bool CopyStored(GzInput& input, std::uint64_t length, const LzWrite& write) {
 // 4 KB window; a match's position is a fixed-table code for its upper six bits and six bits.
 bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
   constexpr int kCodes = 314;
-  constexpr int kCopyLengthBase = 253;
-  constexpr int kLowPositionBits = 6;
   static const HuffmanTable positions = [] {
     std::vector<int> lengths;
     for (const auto& [count, bits] : {std::pair{1, 3}, {3, 4}, {8, 5}, {12, 6}, {24, 7}, {16, 8}})
@@ -58,33 +59,16 @@ bool DecodeLh1(GzInput& input, std::uint64_t length, const LzWrite& write) {
   }();
   MsbBitReader bits(input);
   AdaptiveHuffmanTree codes(kCodes);
-  LzWindow window(1u << 12, kBlank, true, write);
-  std::uint64_t left = length;
-  while (left > 0) {
-    const int code = codes.Decode(bits);
-    if (bits.pastEnd()) break;
-    if (code < 256) {
-      if (!window.Put(static_cast<std::uint8_t>(code))) return false;
-      --left;
-      continue;
-    }
-    const int upper = positions.Decode(bits);
-    const std::uint32_t distance = (static_cast<std::uint32_t>(upper) << kLowPositionBits) | bits.Bits(kLowPositionBits);
-    if (bits.pastEnd()) break;
-    if (!window.Copy(distance, code - kCopyLengthBase, left)) return false;
-  }
-  if (left > 0) {
-    platform::SetLastError(platform::ERROR_INVALID_DATA);
-    return false;
-  }
-  return window.Flush();
+  return DecodeLhaLz(
+      bits, 1u << 12, length, write, [&] { return codes.Decode(bits); },
+      [&](std::uint64_t) { return LhaDistance(positions.Decode(bits), bits); });
 }
 
 }  // namespace
 
 bool IsLhaMethodSupported(std::string_view method) {
-  return IsStored(method) || method == "-lzs-" || method == "-lz5-" || method == "-lh1-" ||
-         BlockFormat(method).has_value();
+  return IsStored(method) || method == "-lzs-" || method == "-lz5-" || method == "-lh1-" || method == "-lh2-" ||
+         method == "-lh3-" || BlockFormat(method).has_value();
 }
 
 bool DecodeLhaMember(std::istream& in, const LhaHeader& header, const LzWrite& write) {
@@ -102,6 +86,8 @@ bool DecodeLhaMember(std::istream& in, const LhaHeader& header, const LzWrite& w
   if (method == "-lzs-") return DecodeLzs(input, header.originalSize, write);
   if (method == "-lz5-") return DecodeLz5(input, header.originalSize, write);
   if (method == "-lh1-") return DecodeLh1(input, header.originalSize, write);
+  if (method == "-lh2-") return DecodeLh2(input, header.originalSize, write);
+  if (method == "-lh3-") return DecodeLh3(input, header.originalSize, write);
   if (const std::optional<LzHuffmanFormat> format = BlockFormat(method)) {
     MsbBitReader bits(input);
     return DecodeLzHuffman(bits, *format, header.originalSize, write);

@@ -9,8 +9,8 @@
 
 namespace harrowg9 {
 
-// True for the methods DecodeLhaMember knows: -lh0-, -lz4- (stored), -lzs-, -lz5-, -lh1-
-// and -lh4- to -lh7-.
+// True for the methods DecodeLhaMember knows: -lh0-, -lz4- (stored), -lzs-, -lz5- and -lh1- to
+// -lh7-.
 bool IsLhaMethodSupported(std::string_view method);
 
 // Reads the member's packed data from the stream (positioned at them) and writes its original

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harrowg9/archivers/mail_parts_folder.h"
+#include "harrowg9/archivers/mail_piece_line.h"
 #include "harrowg9/archivers/mail_subject.h"
 #include "harrowg9/archivers/uue_line.h"
 
@@ -157,10 +158,36 @@ bool EndsDescription(std::string_view line) {
          StartsWithNoCase(line, "begin");
 }
 
+// "Name: ..." with a field name of printable characters that starts with `prefix`.
 bool IsHeaderLineNamed(std::string_view line, std::string_view prefix) {
   const std::size_t colon = line.find(':');
-  return colon != std::string_view::npos && colon > 0 && StartsWithNoCase(line, prefix) &&
-         line.substr(0, colon).find(' ') == std::string_view::npos;
+  if (colon == std::string_view::npos || colon == 0 || !StartsWithNoCase(line, prefix)) return false;
+  for (std::size_t i = 0; i < colon; ++i)
+    if (line[i] <= ' ' || line[i] > '~') return false;
+  return true;
+}
+
+// "Name: ..." with a field name of letters, digits and '-' (uuencoded data lines, which may
+// hold a ':', rarely pass).
+bool LooksLikeHeaderLine(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  for (std::size_t i = 0; i < colon; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(line[i])) && line[i] != '-') return false;
+  return true;
+}
+
+// A line that looks like a MIME boundary ("--" and 1 to 70 characters that boundaries may
+// hold, trailing blanks aside): the boundary.
+std::optional<std::string> BoundaryOf(std::string_view line) {
+  static constexpr std::string_view kBoundaryCharacters =
+      " #'()+,-./0123456789:=?ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+  if (!line.starts_with("--")) return std::nullopt;
+  line.remove_prefix(2);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  if (line.empty() || line.size() > 70 || line.find_first_not_of(kBoundaryCharacters) != std::string_view::npos)
+    return std::nullopt;
+  return std::string(line);
 }
 
 }  // namespace
@@ -192,19 +219,13 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
   };
   for (std::string line; reader.ReadLine(line);) {
     const std::string_view text = WithoutLineEnd(line);
-    int piece = 0, total = 0;
-    char name[80] = {};
     if (IsBeginLine(text)) {
       if (info.name.empty() || info.piece < 1) info = PieceInfo{kUnknownName, 1, 0};
       collect(info, line);
       return;
     }
-    if (std::sscanf(std::string(text).c_str(), "section %d of file %79s", &piece, name) == 2) {
-      collect(PieceInfo{name, piece, 0}, std::string());
-      return;
-    }
-    if (std::sscanf(std::string(text).c_str(), "File: %79s -- part %d of %d --", name, &piece, &total) == 3) {
-      info = PieceInfo{name, piece, total};
+    if (const std::optional<PieceLine> announced = ParsePieceLine(text)) {
+      info = PieceInfo{announced->name, announced->piece, announced->total};
       collect(info, std::string());
       return;
     }
@@ -216,6 +237,23 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
     if (text == kBinHexNotice) {
       reader.SkipPart();
       return;
+    }
+    if (IsHeaderLineNamed(text, "content-")) {
+      keepDescription();
+      reader.PushBack(line);
+      walk.WalkEmbeddedMessage(reader);
+      return;
+    }
+    if (const std::optional<std::string> boundary = BoundaryOf(text)) {
+      std::string next;
+      const bool more = reader.ReadLine(next);
+      if (more && LooksLikeHeaderLine(WithoutLineEnd(next))) {
+        keepDescription();
+        reader.PushBack("Content-type: multipart/mixed; boundary=\"" + *boundary + "\"\n\n" + line + next);
+        walk.WalkEmbeddedMessage(reader);
+        return;
+      }
+      if (more) reader.PushBack(next);
     }
     if (StartsWithNoCase(text, "x-file-name: ")) {
       info.name = std::string(text.substr(13, text.find(' ', 13) - 13)).substr(0, 79);

@@ -61,6 +61,11 @@ void MailWalk::WalkMessage(MailPartReader& reader) {
   HandleMessage(reader, header, "text/plain", 0);
 }
 
+void MailWalk::WalkEmbeddedMessage(MailPartReader& reader) {
+  const MailHeader header = ReadMailHeader(reader);
+  HandleMessage(reader, header, "text/plain", textDepth_ + 1);
+}
+
 void MailWalk::HandleMessage(MailPartReader& reader, const MailHeader& header, const char* defaultType, int depth) {
   const std::string type = header.MediaType(defaultType);
   if (depth > kMaxDepth) {
@@ -76,6 +81,7 @@ void MailWalk::HandleMessage(MailPartReader& reader, const MailHeader& header, c
     HandleMultipart(reader, header, type == "multipart/digest", depth);
   } else if (type.starts_with("text/") && header.Encoding() == MailTransferEncoding::kNone &&
              reader.depth() == 0 && StoredPartName(header).empty()) {
+    textDepth_ = depth;
     ScanMailText(reader, header.subject, *this);
   } else {
     SaveBody(reader, header, type);

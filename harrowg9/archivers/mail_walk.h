@@ -34,6 +34,10 @@ class MailWalk {
   void AddPart(const std::string& storedName, const std::function<bool(const MailWrite&)>& decode,
                bool decodeWhenSkipped, const std::string& descriptionPath = {});
 
+  // Handles the rest of the current text part as a message of its own (a header block, then
+  // its body), one level below the text that held it.
+  void WalkEmbeddedMessage(MailPartReader& reader);
+
   MailPassMode mode() const { return mode_; }
   int partsSeen() const { return partsSeen_; }
   bool wrote() const { return !extractedPath_.empty(); }
@@ -54,6 +58,7 @@ class MailWalk {
   std::string targetFolder_;
   int partsSeen_ = 0;
   int unnamedParts_ = 0;
+  int textDepth_ = 0;  // nesting of the text part being scanned
   std::string extractedPath_;
 };
 

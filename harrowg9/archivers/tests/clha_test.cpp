@@ -1,7 +1,7 @@
 // LHA archives are made at test time with `lha a<level>[o<method>|z]` (jlha-utils: -lh0-,
 // -lh5-, -lh6-, -lh7-; header levels 0, 1 and 2) and compared with what `lha x` extracts. The
-// older methods (-lzs-, -lz5-, -lh1-) and program stubs come from tools/make_lha.py, whose output
-// `lha x` decodes as well; damaged and hostile archives are derived here.
+// older methods (-lzs-, -lz5-, -lh1- to -lh3-) and program stubs come from tools/make_lha.py,
+// whose output `lha x` decodes as well; damaged and hostile archives are derived here.
 #include "harrowg9/archivers/clha.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "archiver_test_support.h"
@@ -144,6 +145,49 @@ TEST_F(ClhaTest, OlderMethodsAndAttributesFromTheGenerator) {
   const platform::DWORD attributes = platform::GetFileAttributes(written);
   EXPECT_NE(attributes & platform::FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(hgtest::ReadFile(dir_ + "/ro/bin.dat"), hgtest::ReadFile(dir_ + "/src/bin.dat"));
+}
+
+TEST_F(ClhaTest, AdaptiveAndBlockHuffmanMethodsFromTheGenerator) {
+  // Each file starts with bytes that repeat nothing: `lha x` counts the uses of the first
+  // -lh2- position code before the code tree first splits, which the format's own coder does
+  // not (see LhaDynamicHuffman), so the oracle only agrees when no match comes that early.
+  std::mt19937 random(8);
+  std::string noise, prefix, genes;
+  for (int i = 0; i < 70000; ++i) noise += static_cast<char>(random());  // over 0x8000 literals, two -lh3- blocks
+  for (int i = 0; i < 100; ++i) prefix += static_cast<char>(random());
+  for (int i = 0; i < 190000; ++i) genes += "acgt"[random() % 4];  // over 0x8000 position codes
+  hgtest::WriteFile(dir_ + "/src/noise.dat", noise);
+  hgtest::WriteFile(dir_ + "/src/genes.txt", prefix + genes);
+  hgtest::WriteFile(dir_ + "/src/words.txt", prefix + hgtest::ReadFile(dir_ + "/src/docs/text.txt").substr(0, 30000));
+  const std::string archive = MakeOldArchive(
+      "huffman.lzh", "lh2=words.txt lh2=genes.txt lh2=noise.dat lh3=words.txt=words3.txt lh3=noise.dat=noise3.dat");
+  const std::vector<ArchiveEntry> entries = ListAll(archive);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].method, 2);
+  EXPECT_EQ(entries[3].method, 3);
+  ExpectExtractsAsLha(archive, dir_ + "/out");
+
+  // Hand-checked smallest members: "a" is code 00100101 of the starting -lh2- tree, and a
+  // -lh3- block of one code (count 1, lengths 1 1 1 then 'a' in 9 bits, fixed positions); a
+  // match at once (from the first position code, before any split) round-trips.
+  hgtest::WriteFile(dir_ + "/src/a.txt", "a");
+  std::string early;
+  for (int i = 0; i < 200; ++i) early += "ab";
+  hgtest::WriteFile(dir_ + "/src/early.txt", early);
+  const std::string small = MakeOldArchive("small.lzh", "lh2=a.txt lh3=a.txt=a3.txt lh2=early.txt");
+  const std::string bytes = hgtest::ReadFile(small);
+  // A level-0 member's data follow its name and CRC-16.
+  const auto packedAfter = [&bytes](const std::string& name, std::size_t size) {
+    return bytes.substr(bytes.find(name) + name.size() + 2, size);
+  };
+  EXPECT_EQ(packedAfter("a.txt", 1), "\x25");
+  EXPECT_EQ(packedAfter("a3.txt", 6), std::string("\x00\x01\x84\x20\x61\x00", 6));
+  for (const auto& [position, name, content] :
+       {std::tuple{0, "a.txt", std::string("a")}, {1, "a3.txt", std::string("a")}, {2, "early.txt", early}}) {
+    std::string written;
+    ASSERT_EQ(CLHA().ExtractEntry(small, name, position, true, dir_ + "/small", written), 1) << name;
+    EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(written)), content) << name;
+  }
 }
 
 TEST_F(ClhaTest, LongLevelTwoHeaderAndUnsupportedMembers) {
