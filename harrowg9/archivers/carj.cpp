@@ -64,6 +64,15 @@ platform::FILETIME LocalDosTimeAsUtc(std::uint32_t dosTime, std::uint8_t hostSys
   return platform::FileTimeFromTimeT(LocalDosTimeToUnixTime(dosTime));
 }
 
+// Unix hosts store the file's mode where others store DOS attributes: read-only is the owner's
+// write bit clear.
+platform::DWORD KeptAttributes(const ArjHeader& header) {
+  constexpr std::uint16_t kOwnerWrite = 0200;
+  if (header.hostSystem != kHostUnix) return header.attributes & kKeptAttributes;
+  if ((header.attributes & kOwnerWrite) != 0) return 0;
+  return platform::FILE_ATTRIBUTE_READONLY;
+}
+
 bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& output) {
   std::uint32_t crc = 0;
   const auto write = [&](const std::uint8_t* data, std::size_t size) {
@@ -148,7 +157,7 @@ int CARJ::ExtractEntry(const std::string& archivePath, const std::string& listed
   if (!DecodeMember(opened.in, header, output) || !output.Commit()) return 0;
   const std::int64_t time = platform::TimeTFromFileTime(LocalDosTimeAsUtc(header.dosTime, header.hostSystem));
   platform::SetPathTimes(output.path(), platform::PathTimes{time, time});
-  platform::SetFileAttributes(output.path(), header.attributes & kKeptAttributes);
+  platform::SetFileAttributes(output.path(), KeptAttributes(header));
   extractedPath = output.path();
   return 1;
 }

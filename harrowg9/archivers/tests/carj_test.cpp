@@ -83,6 +83,20 @@ TEST_F(CarjTest, EveryMethodExtractsAsArjDoes) {
   }
 }
 
+TEST_F(CarjTest, UnixModesGiveTheReadOnlyAttribute) {
+  // Archives made on Unix hold the file mode where DOS attributes would be.
+  fs::permissions(dir_ + "/src/docs/text.txt", fs::perms(0444));
+  fs::permissions(dir_ + "/src/bin.dat", fs::perms(0755));
+  const std::string archive = MakeArchive(1);
+  const std::string target = dir_ + "/out";
+  std::string written;
+  ASSERT_EQ(CARJ().ExtractEntry(archive, "", 0, true, target, written), 1);
+  EXPECT_EQ(platform::GetFileAttributes(written) & platform::FILE_ATTRIBUTE_READONLY,
+            platform::FILE_ATTRIBUTE_READONLY);
+  ASSERT_EQ(CARJ().ExtractEntry(archive, "", 1, true, target, written), 1);
+  EXPECT_EQ(platform::GetFileAttributes(written) & platform::FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 TEST_F(CarjTest, DamagedMemberFailsAndLeavesNothing) {
   const std::string archive = MakeArchive(1);
   std::string bytes = hgtest::ReadFile(archive);
