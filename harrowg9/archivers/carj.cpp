@@ -1,5 +1,6 @@
 #include "harrowg9/archivers/carj.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time_set.h"
 #include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
 #include "platform/base/times.h"
 
 namespace harrowg9 {
@@ -103,6 +105,28 @@ bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& outpu
   return true;
 }
 
+// A folder entry is made below the target with keep-folders; without, there is nothing to write.
+int ExtractFolder(const ArjHeader& header, bool keepFolders, const std::string& targetFolder,
+                  std::string& extractedPath) {
+  if (!keepFolders) {
+    extractedPath = targetFolder;
+    return 1;
+  }
+  const std::optional<std::string> name = NormalizeMemberName(header.name, true);
+  if (!name) return Fail(platform::ERROR_INVALID_NAME);
+  const std::string folder = MemberOutputPath(targetFolder, *name);
+  const std::string posixFolder = platform::ToPosixPath(folder);
+  if (posixFolder.empty()) return 0;
+  std::error_code error;
+  std::filesystem::create_directories(posixFolder, error);
+  if (error) {
+    platform::SetLastErrorFromErrno(error.value());
+    return 0;
+  }
+  extractedPath = folder;
+  return 1;
+}
+
 }  // namespace
 
 int CARJ::CountEntries(const std::string& archivePath) {
@@ -129,8 +153,9 @@ int CARJ::ListEntries(const std::string& archivePath, std::span<ArchiveEntry> en
     entry.uncompressedSize = header.originalSize;
     entry.compressedSize = header.compressedSize;
     entry.crc = header.crc;
+    if (header.IsFolder()) entry.attributes = kEntryFolderAttribute;
     SetEntryTimeText(entry, MemberTimeText(header.dosTime, header.hostSystem).c_str());
-    SetForeignEntryName(entry, header.name);
+    SetForeignEntryName(entry, header.name, header.IsFolder());
     ++listed;
   }
   return static_cast<int>(listed);
@@ -149,6 +174,7 @@ int CARJ::ExtractEntry(const std::string& archivePath, const std::string& listed
     SetForeignEntryName(current, header.name);
     if (listedName != current.name.data()) return Fail(platform::ERROR_NOT_FOUND);
   }
+  if (header.IsFolder()) return ExtractFolder(header, keepFolders, targetFolder, extractedPath);
   if (!IsArjMemberSupported(header, opened.archiveHeader.versionMadeBy)) return Fail(platform::ERROR_NOT_SUPPORTED);
   const std::optional<std::string> name = NormalizeMemberName(header.name, keepFolders);
   if (!name) return Fail(platform::ERROR_INVALID_NAME);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archiver_test_support.h"
+#include "harrowg9/archivers/foreign_entry.h"
 #include "platform/base/file_attributes.h"
 
 namespace harrowg9 {
@@ -95,6 +96,29 @@ TEST_F(CarjTest, UnixModesGiveTheReadOnlyAttribute) {
             platform::FILE_ATTRIBUTE_READONLY);
   ASSERT_EQ(CARJ().ExtractEntry(archive, "", 1, true, target, written), 1);
   EXPECT_EQ(platform::GetFileAttributes(written) & platform::FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(CarjTest, FolderEntriesListAsFoldersAndExtractAsFolders) {
+  fs::create_directories(dir_ + "/src/docs/inner");
+  hgtest::WriteFile(dir_ + "/src/docs/inner/note.txt", "note");
+  const std::string archive = dir_ + "/folders.arj";
+  RunShell("cd '" + dir_ + "/src' && arj a -r -a1 '" + archive + "' docs > /dev/null");
+  const std::vector<ArchiveEntry> entries = ListAll(archive);
+  std::size_t folders = 0;
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const ArchiveEntry& entry = entries[position];
+    const bool isFolder = std::string(entry.name.data()) == "docs\\inner";
+    SCOPED_TRACE(entry.name.data());
+    EXPECT_EQ(entry.folderPartLength == kEntryFolderPartIsFolder, isFolder);
+    EXPECT_EQ((entry.attributes & kEntryFolderAttribute) != 0, isFolder);
+    folders += isFolder ? 1 : 0;
+    std::string written;
+    ASSERT_EQ(CARJ().ExtractEntry(archive, entry.name.data(), static_cast<int>(position), true,
+                                  dir_ + "/out", written), 1);
+  }
+  EXPECT_EQ(folders, 1u);
+  EXPECT_TRUE(fs::is_directory(dir_ + "/out/docs/inner"));
+  EXPECT_EQ(hgtest::ReadFile(dir_ + "/out/docs/inner/note.txt"), "note");
 }
 
 TEST_F(CarjTest, DamagedMemberFailsAndLeavesNothing) {
