@@ -86,14 +86,14 @@ bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& outpu
   if (header.method == 0) {
     std::vector<std::uint8_t> piece(kCopyPieceSize);
     std::uint32_t left = header.compressedSize;
-    decoded = header.compressedSize == header.originalSize;
-    while (decoded && left > 0) {
+    if (header.compressedSize != header.originalSize) return Fail(platform::ERROR_INVALID_DATA);
+    for (decoded = true; decoded && left > 0;) {
       const std::size_t size = std::min<std::size_t>(left, piece.size());
-      decoded = in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(size)) &&
-                write(piece.data(), size);
+      if (!in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(size)))
+        return Fail(platform::ERROR_HANDLE_EOF);
+      decoded = write(piece.data(), size);
       left -= static_cast<std::uint32_t>(size);
     }
-    if (!decoded && platform::GetLastError() == 0) platform::SetLastError(platform::ERROR_HANDLE_EOF);
   } else {
     GzInput input(in);
     MsbBitReader bits(input);

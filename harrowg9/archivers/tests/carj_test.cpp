@@ -14,6 +14,7 @@
 #include "archiver_test_support.h"
 #include "harrowg9/archivers/foreign_entry.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/last_error.h"
 
 namespace harrowg9 {
 namespace {
@@ -134,6 +135,17 @@ TEST_F(CarjTest, DamagedMemberFailsAndLeavesNothing) {
   EXPECT_TRUE(!fs::exists(dir_ + "/out") || FilesBelow(dir_ + "/out").empty());
   // The other member still extracts.
   EXPECT_EQ(CARJ().ExtractEntry(damaged, "", 1, true, dir_ + "/out", written), 1);
+}
+
+TEST_F(CarjTest, TruncatedStoredMemberReportsTheEndOfTheArchive) {
+  std::string bytes = hgtest::ReadFile(MakeArchive(0));
+  bytes.resize(bytes.find("text.txt") + 2000);  // inside the stored text
+  const std::string truncated = dir_ + "/truncated.arj";
+  hgtest::WriteFile(truncated, bytes);
+  platform::SetLastError(platform::ERROR_FILE_NOT_FOUND);  // left over from anything before
+  std::string written;
+  EXPECT_EQ(CARJ().ExtractEntry(truncated, "", 0, true, dir_ + "/out", written), 0);
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_HANDLE_EOF);
 }
 
 TEST_F(CarjTest, ArchiveBehindAStubIsFoundOnlyWithinTheSearchLimit) {
