@@ -125,8 +125,7 @@ std::uint16_t BinHexCrc(const std::string& bytes) {
   return crc;
 }
 
-// Bytes as the run-length layer carries them (0x90 escaped), optionally followed by the CRC of
-// `checked`.
+// Bytes as the run-length layer carries them: 0x90 escaped.
 std::string Escaped(const std::string& bytes) {
   std::string out;
   for (const char c : bytes) {
@@ -135,6 +134,8 @@ std::string Escaped(const std::string& bytes) {
   }
   return out;
 }
+
+// The CRC of `checked` as it follows a header or fork.
 std::string CrcBytes(const std::string& checked) {
   const std::uint16_t crc = BinHexCrc(checked);
   return Escaped(std::string{static_cast<char>(crc >> 8), static_cast<char>(crc & 0xFF)});
