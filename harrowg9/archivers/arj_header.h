@@ -21,6 +21,8 @@ struct ArjHeader {
   std::uint16_t attributes = 0;
   std::string name;
   std::uint64_t dataOffset = 0;  // where the member's data begin
+
+  bool IsFolder() const { return fileType == 3; }
 };
 
 // CRC-32 of RFC 1952 over bytes, continuing from `crc` (pass 0 to start).

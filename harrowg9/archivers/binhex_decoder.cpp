@@ -54,20 +54,24 @@ int BinHexDecoder::ReadByte() {
     --repeatsLeft_;
     byte = lastByte_;
   } else {
-    byte = NextGroupByte();
-    if (byte < 0) return -1;
-    if (byte == kRunMarker) {
+    // A run of one adds nothing, so several may follow each other: they are passed over in
+    // a loop, as damaged data can hold millions of them.
+    for (;;) {
+      byte = NextGroupByte();
+      if (byte < 0) return -1;
+      if (byte != kRunMarker) break;
       const int count = NextGroupByte();
       if (count < 0) return -1;
       if (count == 0) {
         byte = kRunMarker;
-      } else {
-        if (lastByte_ < 0) return -1;  // a run of nothing
-        // The previous byte occurs `count` times in all; one is already delivered.
-        if (count == 1) return ReadByte();
-        repeatsLeft_ = count - 2;
-        byte = lastByte_;
+        break;
       }
+      if (lastByte_ < 0) return -1;  // a run of nothing
+      // The previous byte occurs `count` times in all; one is already delivered.
+      if (count == 1) continue;
+      repeatsLeft_ = count - 2;
+      byte = lastByte_;
+      break;
     }
   }
   lastByte_ = byte;

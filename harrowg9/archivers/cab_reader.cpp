@@ -153,7 +153,8 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
   const CabinetPath cabinet = SplitCabinetPath(archivePath);
   int runningIndex = 0;
   bool written = false;
-  platform::DWORD failure = platform::ERROR_NOT_FOUND;
+  // Why this callback stopped the run, when it did: reported rather than the run's "aborted".
+  std::optional<platform::DWORD> failure;
   MemberOutput output;
   OutputSink sink(output);
   const bool copied = platform::FDICopy(fdi, cabinet.name, cabinet.folder,
@@ -166,7 +167,10 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
             if (at < entries.size()) {
               ArchiveEntry current;
               SetForeignEntryName(current, notice.memberName);
-              if (std::string_view(entries[at].name.data()) != std::string_view(current.name.data())) return -1;
+              if (std::string_view(entries[at].name.data()) != std::string_view(current.name.data())) {
+                failure = platform::ERROR_NOT_FOUND;
+                return -1;
+              }
             }
             const std::optional<std::string> name = NormalizeMemberName(notice.memberName, keepFolders);
             if (!name) {
@@ -198,7 +202,7 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
   platform::FDIDestroy(fdi);
   if (!copied || !written) {
     output.Discard();
-    platform::SetLastError(!copied ? copyError : failure);
+    platform::SetLastError(failure ? *failure : !copied ? copyError : platform::ERROR_NOT_FOUND);
     return 0;
   }
   extractedPath = output.path();

@@ -1,5 +1,6 @@
 #include "harrowg9/archivers/carj.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time_set.h"
 #include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
 #include "platform/base/times.h"
 
 namespace harrowg9 {
@@ -64,6 +66,15 @@ platform::FILETIME LocalDosTimeAsUtc(std::uint32_t dosTime, std::uint8_t hostSys
   return platform::FileTimeFromTimeT(LocalDosTimeToUnixTime(dosTime));
 }
 
+// Unix hosts store the file's mode where others store DOS attributes: read-only is the owner's
+// write bit clear.
+platform::DWORD KeptAttributes(const ArjHeader& header) {
+  constexpr std::uint16_t kOwnerWrite = 0200;
+  if (header.hostSystem != kHostUnix) return header.attributes & kKeptAttributes;
+  if ((header.attributes & kOwnerWrite) != 0) return 0;
+  return platform::FILE_ATTRIBUTE_READONLY;
+}
+
 bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& output) {
   std::uint32_t crc = 0;
   const auto write = [&](const std::uint8_t* data, std::size_t size) {
@@ -75,14 +86,14 @@ bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& outpu
   if (header.method == 0) {
     std::vector<std::uint8_t> piece(kCopyPieceSize);
     std::uint32_t left = header.compressedSize;
-    decoded = header.compressedSize == header.originalSize;
-    while (decoded && left > 0) {
+    if (header.compressedSize != header.originalSize) return Fail(platform::ERROR_INVALID_DATA);
+    for (decoded = true; decoded && left > 0;) {
       const std::size_t size = std::min<std::size_t>(left, piece.size());
-      decoded = in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(size)) &&
-                write(piece.data(), size);
+      if (!in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(size)))
+        return Fail(platform::ERROR_HANDLE_EOF);
+      decoded = write(piece.data(), size);
       left -= static_cast<std::uint32_t>(size);
     }
-    if (!decoded && platform::GetLastError() == 0) platform::SetLastError(platform::ERROR_HANDLE_EOF);
   } else {
     GzInput input(in);
     MsbBitReader bits(input);
@@ -92,6 +103,28 @@ bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& outpu
   if (!decoded) return false;
   if (crc != header.crc) return Fail(platform::ERROR_INVALID_DATA);
   return true;
+}
+
+// A folder entry is made below the target with keep-folders; without, there is nothing to write.
+int ExtractFolder(const ArjHeader& header, bool keepFolders, const std::string& targetFolder,
+                  std::string& extractedPath) {
+  if (!keepFolders) {
+    extractedPath = targetFolder;
+    return 1;
+  }
+  const std::optional<std::string> name = NormalizeMemberName(header.name, true);
+  if (!name) return Fail(platform::ERROR_INVALID_NAME);
+  const std::string folder = MemberOutputPath(targetFolder, *name);
+  const std::string posixFolder = platform::ToPosixPath(folder);
+  if (posixFolder.empty()) return 0;
+  std::error_code error;
+  std::filesystem::create_directories(posixFolder, error);
+  if (error) {
+    platform::SetLastErrorFromErrno(error.value());
+    return 0;
+  }
+  extractedPath = folder;
+  return 1;
 }
 
 }  // namespace
@@ -120,8 +153,9 @@ int CARJ::ListEntries(const std::string& archivePath, std::span<ArchiveEntry> en
     entry.uncompressedSize = header.originalSize;
     entry.compressedSize = header.compressedSize;
     entry.crc = header.crc;
+    if (header.IsFolder()) entry.attributes = kEntryFolderAttribute;
     SetEntryTimeText(entry, MemberTimeText(header.dosTime, header.hostSystem).c_str());
-    SetForeignEntryName(entry, header.name);
+    SetForeignEntryName(entry, header.name, header.IsFolder());
     ++listed;
   }
   return static_cast<int>(listed);
@@ -140,6 +174,7 @@ int CARJ::ExtractEntry(const std::string& archivePath, const std::string& listed
     SetForeignEntryName(current, header.name);
     if (listedName != current.name.data()) return Fail(platform::ERROR_NOT_FOUND);
   }
+  if (header.IsFolder()) return ExtractFolder(header, keepFolders, targetFolder, extractedPath);
   if (!IsArjMemberSupported(header, opened.archiveHeader.versionMadeBy)) return Fail(platform::ERROR_NOT_SUPPORTED);
   const std::optional<std::string> name = NormalizeMemberName(header.name, keepFolders);
   if (!name) return Fail(platform::ERROR_INVALID_NAME);
@@ -148,7 +183,7 @@ int CARJ::ExtractEntry(const std::string& archivePath, const std::string& listed
   if (!DecodeMember(opened.in, header, output) || !output.Commit()) return 0;
   const std::int64_t time = platform::TimeTFromFileTime(LocalDosTimeAsUtc(header.dosTime, header.hostSystem));
   platform::SetPathTimes(output.path(), platform::PathTimes{time, time});
-  platform::SetFileAttributes(output.path(), header.attributes & kKeptAttributes);
+  platform::SetFileAttributes(output.path(), KeptAttributes(header));
   extractedPath = output.path();
   return 1;
 }

@@ -16,15 +16,17 @@ class CARJ {
   // Number of file headers; 0 when no archive header is found.
   int CountEntries(const std::string& archivePath);
 
-  // Fills up to entries.size() entries (name, sizes, CRC-32, member time) and returns how many;
+  // Fills up to entries.size() entries (name, sizes, CRC-32, member time; folder entries marked
+  // as folders) and returns how many;
   // `listingTime` gets the archive's modification time (its local DOS time as UTC).
   int ListEntries(const std::string& archivePath, std::span<ArchiveEntry> entries,
                   platform::FILETIME& listingTime);
 
   // Writes the member at `position` below the target folder (with keep-folders under its
-  // stored folders, which are created) with its time and attributes. Encrypted members,
-  // unknown methods and folders are refused. 1 when written and its CRC-32 matched
-  // (extractedPath = the path written), 0 otherwise with nothing left behind.
+  // stored folders, which are created) with its time and attributes. Encrypted members and
+  // unknown methods are refused; a folder entry is created with keep-folders (without, there is
+  // nothing to write). 1 when written and its CRC-32 matched (extractedPath = the path
+  // written), 0 otherwise with nothing left behind.
   int ExtractEntry(const std::string& archivePath, const std::string& listedName, int position,
                    bool keepFolders, const std::string& targetFolder, std::string& extractedPath);
 };

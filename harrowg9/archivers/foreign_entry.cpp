@@ -12,6 +12,7 @@ void BeginForeignEntry(ArchiveEntry& entry) {
 }
 
 void SetForeignEntryName(ArchiveEntry& entry, std::string_view name, bool isFolder) {
+  name = name.substr(0, name.find('\0'));  // the stored name ends at a zero byte
   std::string text(name.substr(0, kArchiveEntryNameSize - 1));
   std::replace(text.begin(), text.end(), '/', '\\');
   SetEntryName(entry, text.c_str());

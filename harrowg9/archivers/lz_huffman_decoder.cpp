@@ -103,7 +103,8 @@ bool DecodeLzHuffman(MsbBitReader& bits, const LzHuffmanFormat& format, std::uin
     if (position < 0) return Fail();
     std::uint32_t distance = 0;
     if (position > 0) distance = (1u << (position - 1)) + bits.Bits(position - 1);
-    if (bits.pastEnd() || !window.Copy(distance, code - kCopyLengthBase, left)) return Fail();
+    if (bits.pastEnd()) return Fail();
+    if (!window.Copy(distance, code - kCopyLengthBase, left)) return false;  // damage or a failed write
   }
   return window.Flush();
 }
@@ -135,7 +136,8 @@ bool DecodeArjFast(MsbBitReader& bits, std::uint32_t windowSize, std::uint64_t l
       continue;
     }
     const std::uint32_t distance = prefixed(kPositionStartWidth, kPositionStopWidth);
-    if (bits.pastEnd() || !window.Copy(distance, static_cast<int>(lengthCode) + 2, left)) return Fail();
+    if (bits.pastEnd()) return Fail();
+    if (!window.Copy(distance, static_cast<int>(lengthCode) + 2, left)) return false;
   }
   return window.Flush();
 }

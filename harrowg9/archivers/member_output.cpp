@@ -20,12 +20,17 @@ void SetLastErrorFrom(const std::error_code& error) {
     platform::SetLastError(platform::ERROR_CANTWRITE);
 }
 
+// The temporary name adds 23 characters to the final one; a long final name is cut so that the
+// temporary one stays within the 255 bytes file systems allow for a name.
+constexpr std::size_t kTemporaryStemLimit = 200;
+
 std::string TemporaryNameBeside(const fs::path& finalPath) {
   std::random_device random;
   const unsigned long long tag = (static_cast<unsigned long long>(random()) << 32) | random();
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%016llx.part", tag);
-  return (finalPath.parent_path() / ("." + finalPath.filename().string() + suffix)).string();
+  const std::string stem = finalPath.filename().string().substr(0, kTemporaryStemLimit);
+  return (finalPath.parent_path() / ("." + stem + suffix)).string();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "archiver_test_support.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -110,6 +111,10 @@ TEST_F(CabReaderTest, ExtractionSucceedsOnlyForTheWantedListedMember) {
   SetEntryName(renamed[0], "other.txt");
   EXPECT_EQ(ExtractCabEntry(archive, dir_ + "/out2", 0, true, 0, written, renamed, 0, false), 0);
   EXPECT_FALSE(fs::exists(dir_ + "/out2"));
+  // An output that cannot be made reports why, not only that the run stopped.
+  fs::create_directories(dir_ + "/out3/a.txt");
+  EXPECT_EQ(ExtractCabEntry(archive, dir_ + "/out3", 0, true, 0, written, entries, 0, false), 0);
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_ACCESS_DENIED);
 }
 
 // Answers a disk prompt by bringing the missing cabinet back, then pressing OK.

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "archiver_test_support.h"
+#include "harrowg9/archivers/foreign_entry.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/last_error.h"
 
 namespace harrowg9 {
 namespace {
@@ -83,6 +85,43 @@ TEST_F(CarjTest, EveryMethodExtractsAsArjDoes) {
   }
 }
 
+TEST_F(CarjTest, UnixModesGiveTheReadOnlyAttribute) {
+  // Archives made on Unix hold the file mode where DOS attributes would be.
+  fs::permissions(dir_ + "/src/docs/text.txt", fs::perms(0444));
+  fs::permissions(dir_ + "/src/bin.dat", fs::perms(0755));
+  const std::string archive = MakeArchive(1);
+  const std::string target = dir_ + "/out";
+  std::string written;
+  ASSERT_EQ(CARJ().ExtractEntry(archive, "", 0, true, target, written), 1);
+  EXPECT_EQ(platform::GetFileAttributes(written) & platform::FILE_ATTRIBUTE_READONLY,
+            platform::FILE_ATTRIBUTE_READONLY);
+  ASSERT_EQ(CARJ().ExtractEntry(archive, "", 1, true, target, written), 1);
+  EXPECT_EQ(platform::GetFileAttributes(written) & platform::FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(CarjTest, FolderEntriesListAsFoldersAndExtractAsFolders) {
+  fs::create_directories(dir_ + "/src/docs/inner");
+  hgtest::WriteFile(dir_ + "/src/docs/inner/note.txt", "note");
+  const std::string archive = dir_ + "/folders.arj";
+  RunShell("cd '" + dir_ + "/src' && arj a -r -a1 '" + archive + "' docs > /dev/null");
+  const std::vector<ArchiveEntry> entries = ListAll(archive);
+  std::size_t folders = 0;
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const ArchiveEntry& entry = entries[position];
+    const bool isFolder = std::string(entry.name.data()) == "docs\\inner";
+    SCOPED_TRACE(entry.name.data());
+    EXPECT_EQ(entry.folderPartLength == kEntryFolderPartIsFolder, isFolder);
+    EXPECT_EQ((entry.attributes & kEntryFolderAttribute) != 0, isFolder);
+    folders += isFolder ? 1 : 0;
+    std::string written;
+    ASSERT_EQ(CARJ().ExtractEntry(archive, entry.name.data(), static_cast<int>(position), true,
+                                  dir_ + "/out", written), 1);
+  }
+  EXPECT_EQ(folders, 1u);
+  EXPECT_TRUE(fs::is_directory(dir_ + "/out/docs/inner"));
+  EXPECT_EQ(hgtest::ReadFile(dir_ + "/out/docs/inner/note.txt"), "note");
+}
+
 TEST_F(CarjTest, DamagedMemberFailsAndLeavesNothing) {
   const std::string archive = MakeArchive(1);
   std::string bytes = hgtest::ReadFile(archive);
@@ -96,6 +135,17 @@ TEST_F(CarjTest, DamagedMemberFailsAndLeavesNothing) {
   EXPECT_TRUE(!fs::exists(dir_ + "/out") || FilesBelow(dir_ + "/out").empty());
   // The other member still extracts.
   EXPECT_EQ(CARJ().ExtractEntry(damaged, "", 1, true, dir_ + "/out", written), 1);
+}
+
+TEST_F(CarjTest, TruncatedStoredMemberReportsTheEndOfTheArchive) {
+  std::string bytes = hgtest::ReadFile(MakeArchive(0));
+  bytes.resize(bytes.find("text.txt") + 2000);  // inside the stored text
+  const std::string truncated = dir_ + "/truncated.arj";
+  hgtest::WriteFile(truncated, bytes);
+  platform::SetLastError(platform::ERROR_FILE_NOT_FOUND);  // left over from anything before
+  std::string written;
+  EXPECT_EQ(CARJ().ExtractEntry(truncated, "", 0, true, dir_ + "/out", written), 0);
+  EXPECT_EQ(platform::GetLastError(), platform::ERROR_HANDLE_EOF);
 }
 
 TEST_F(CarjTest, ArchiveBehindAStubIsFoundOnlyWithinTheSearchLimit) {

@@ -101,6 +101,59 @@ TEST_F(ChqxTest, RunLeftOpenByOneFileDoesNotReachTheNext) {
   EXPECT_EQ(hgtest::ReadFile(dir_ + "/next/Report.txt"), content_);
 }
 
+// A BinHex 4.0 file written here from the bytes of its run-length layer.
+std::string BinHex4Text(const std::string& runs) {
+  static const char kAlphabet[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
+  std::string text = "(This file must be converted with BinHex 4.0)\n\n:";
+  for (std::size_t at = 0; at < runs.size(); at += 3) {
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+      group = (group << 8) | (at + i < runs.size() ? static_cast<std::uint8_t>(runs[at + i]) : 0u);
+    for (int shift = 18; shift >= 0; shift -= 6) text += kAlphabet[(group >> shift) & 0x3F];
+    if (at % 48 == 45) text += '\n';
+  }
+  return text + ":\n";
+}
+
+std::uint16_t BinHexCrc(const std::string& bytes) {
+  std::uint16_t crc = 0;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint16_t>(static_cast<std::uint8_t>(c) << 8);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  return crc;
+}
+
+// Bytes as the run-length layer carries them: 0x90 escaped.
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    out += c;
+    if (static_cast<std::uint8_t>(c) == 0x90) out += '\0';
+  }
+  return out;
+}
+
+// The CRC of `checked` as it follows a header or fork.
+std::string CrcBytes(const std::string& checked) {
+  const std::uint16_t crc = BinHexCrc(checked);
+  return Escaped(std::string{static_cast<char>(crc >> 8), static_cast<char>(crc & 0xFF)});
+}
+
+TEST(ChqxRuns, LongChainOfEmptyRunsDecodes) {
+  // "A", a million runs that add nothing, "B": a two-byte data fork, no resource fork.
+  const std::string header = std::string("\x05x.bin\0TEXTttxt\0\0", 17) + std::string("\0\0\0\x02\0\0\0\0", 8);
+  std::string runs = Escaped(header) + CrcBytes(header) + "A";
+  for (int i = 0; i < 1000000; ++i) runs += "\x90\x01";
+  runs += "B" + CrcBytes("AB") + CrcBytes("");
+  const std::string dir = hgtest::MakeTempDir("hqx-runs");
+  hgtest::WriteFile(dir + "/runs.hqx", BinHex4Text(runs));
+  std::string written;
+  ASSERT_EQ(CHQX().ExtractEntry(dir + "/runs.hqx", dir + "/out", written), 1);
+  EXPECT_EQ(hgtest::ReadFile(dir + "/out/x.bin"), "AB");
+}
+
 TEST(ChqxOlderForm, HexadecimalSectionsNameFromArchive) {
   const std::string dir = hgtest::MakeTempDir("hqx-old");
   const std::string archive = dir + "/report.hqx";

@@ -69,6 +69,10 @@ TEST(ForeignEntry, BegunZeroFilledNamedWithBackslashesAndDated) {
   EXPECT_EQ(entry.folderPartLength, 0);
   SetForeignEntryName(entry, "docs", true);
   EXPECT_EQ(entry.folderPartLength, kEntryFolderPartIsFolder);
+  // A stored name with a zero byte in it (BinHex, pax) ends there, folder part included.
+  SetForeignEntryName(entry, std::string_view("a.txt\0docs\\b.txt", 16));
+  EXPECT_STREQ(entry.name.data(), "a.txt");
+  EXPECT_EQ(entry.folderPartLength, 0);
 
   EXPECT_EQ(FormatEntryTimeText(2024, 3, 5, 9, 7, 1), " 3/05/2024  9:07:01");
   EXPECT_EQ(FormatEntryTimeText(1999, 12, 31, 23, 59, 58), "12/31/1999 23:59:58");
