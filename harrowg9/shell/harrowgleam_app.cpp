@@ -98,11 +98,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   Imapi2Present = IsImapi2Available();
   InstalledPath = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
 
-  if (!LoadFolderSettings()) return Fail(kStartRefused);
+  const int foldersLoaded = LoadFolderSettings();
+  if (!foldersLoaded && !UnattendedFlag) return Fail(kStartRefused);
 
   InitProgramLog();
   if (UnattendedFlag) {
-    if (GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
+    if (!foldersLoaded || GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
       WriteProgramLog("Fails to locate system folder");
       return Fail(kStartRefused);
     }
