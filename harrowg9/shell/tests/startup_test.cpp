@@ -72,3 +72,19 @@ TEST_F(StartupTest, UnattendedStartOfAnUninstalledProgramLogsInsteadOfAsking) {
   interactive.ExitInstance(0);
   EXPECT_EQ(prompter->Asked().size(), 1u);
 }
+
+TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
+  auto prompter = std::make_shared<platform::ScriptedPrompter>(
+      [](const std::string& message) { ADD_FAILURE() << "nobody is there to answer: " << message; });
+  platform::ScopedPrompter scoped(prompter);
+  HarrowgleamApp app(runner_, timers_);
+  UnattendedFlag = 1;
+  EXPECT_EQ(app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]"), platform::TRUE);
+  EXPECT_TRUE(prompter->Asked().empty());
+  EXPECT_NE(LogText().find("The file 'C:\\T\\gone.hgs' could not be found"), std::string::npos);
+
+  UnattendedFlag = 0;
+  prompter->AnswerMessageBox(platform::IDOK, "could not be found");
+  app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]");
+  EXPECT_EQ(prompter->Asked().size(), 1u);
+}
