@@ -94,10 +94,13 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   }
   CommandText = commandLine.commandText;
 
-  singleInstanceEvent_ = platform::CreateEvent(platform::FALSE, platform::TRUE, LoadResString(kApplicationTitle));
-  const bool eventExisted = singleInstanceEvent_ != nullptr && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS;
-  if (!ServiceChildFlag && eventExisted)
-    return Fail(ForwardToFirstInstance(commandLine, environment.firstInstanceWaitMilliseconds));
+  // A service child keeps out of the rule both ways: it starts beside the user's instance, and
+  // holding the event it would make the user's own start look for a window it never finds.
+  if (!ServiceChildFlag) {
+    singleInstanceEvent_ = platform::CreateEvent(platform::FALSE, platform::TRUE, LoadResString(kApplicationTitle));
+    if (singleInstanceEvent_ != nullptr && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS)
+      return Fail(ForwardToFirstInstance(commandLine, environment.firstInstanceWaitMilliseconds));
+  }
 
   UnattendedFlag = commandLine.hasCommandText ? 1 : 0;
   if (UserName.empty()) {
