@@ -52,8 +52,10 @@ int LoadFolderSettings() {
   for (const FolderKey& entry : kFolderKeys)
     SetProcessFolder(entry.folder, platform::GetProfileString(kSection, entry.key, ""));
   if (GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
-    platform::MessageBox(0, LoadResString(kNotInstalledText), LoadResString(kApplicationTitle),
-                         platform::MB_OK | platform::MB_ICONERROR);
+    // Nobody answers a box in an unattended start; the start-up logs the failure instead.
+    if (!UnattendedFlag)
+      platform::MessageBox(0, LoadResString(kNotInstalledText), LoadResString(kApplicationTitle),
+                           platform::MB_OK | platform::MB_ICONERROR);
     return 0;
   }
   if (GetProcessFolder(ProcessFolder::BackupFolderPath).empty()) {

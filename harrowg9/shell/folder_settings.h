@@ -6,5 +6,5 @@
 // child of the same user finds the same folders; a service child reads the mirror only.
 
 // 1 when loaded; 0 when the program is not installed ("Backup Set Path" missing in a normal
-// process: message 65321 shown).
+// process: message 65321 shown, unless the process is unattended).
 int LoadFolderSettings();

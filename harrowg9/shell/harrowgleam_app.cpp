@@ -50,6 +50,16 @@ void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) 
   platform::SendMessage(window, platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
 }
 
+// A second instance hands on the file the scheduler or the desktop named as an open command,
+// also to a hidden unattended process, where nobody answers a box: its failures go to the log.
+void ReportShellOpenFailure(platform::HWND mainWindow, const std::string& text) {
+  if (UnattendedFlag) {
+    WriteProgramLog(text);
+    return;
+  }
+  platform::MessageBox(mainWindow, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+}
+
 void DeleteFolderWhenPresent(const std::string& folder) {
   if (!folder.empty() && GetPathKind(folder) == PATH_FOLDER) DeleteFolderTree(folder);
 }
@@ -84,10 +94,13 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   }
   CommandText = commandLine.commandText;
 
-  singleInstanceEvent_ = platform::CreateEvent(platform::FALSE, platform::TRUE, LoadResString(kApplicationTitle));
-  const bool eventExisted = singleInstanceEvent_ != nullptr && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS;
-  if (!ServiceChildFlag && eventExisted)
-    return Fail(ForwardToFirstInstance(commandLine, environment.firstInstanceWaitMilliseconds));
+  // A service child keeps out of the rule both ways: it starts beside the user's instance, and
+  // holding the event it would make the user's own start look for a window it never finds.
+  if (!ServiceChildFlag) {
+    singleInstanceEvent_ = platform::CreateEvent(platform::FALSE, platform::TRUE, LoadResString(kApplicationTitle));
+    if (singleInstanceEvent_ != nullptr && platform::GetLastError() == platform::ERROR_ALREADY_EXISTS)
+      return Fail(ForwardToFirstInstance(commandLine, environment.firstInstanceWaitMilliseconds));
+  }
 
   UnattendedFlag = commandLine.hasCommandText ? 1 : 0;
   if (UserName.empty()) {
@@ -98,11 +111,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   Imapi2Present = IsImapi2Available();
   InstalledPath = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
 
-  if (!LoadFolderSettings()) return Fail(kStartRefused);
+  const int foldersLoaded = LoadFolderSettings();
+  if (!foldersLoaded && !UnattendedFlag) return Fail(kStartRefused);
 
   InitProgramLog();
   if (UnattendedFlag) {
-    if (GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
+    if (!foldersLoaded || GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
       WriteProgramLog("Fails to locate system folder");
       return Fail(kStartRefused);
     }
@@ -177,17 +191,15 @@ int HarrowgleamApp::ExitInstance(int loopExitCode) {
 
 platform::BOOL HarrowgleamApp::OnDDECommand(std::string_view command) {
   const DdeCommand parsed = ParseDdeCommand(command);
-  const std::string title = LoadResString(kApplicationTitle);
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
   const int kind = GetPathKind(parsed.argument);
   if (parsed.argument.empty() || kind == PATH_MISSING) {
-    platform::MessageBox(mainWindow, FormatResourceString(kFileNotFoundText, parsed.argument.c_str()), title,
-                         platform::MB_OK | platform::MB_ICONERROR);
+    ReportShellOpenFailure(mainWindow, FormatResourceString(kFileNotFoundText, parsed.argument.c_str()));
     return platform::TRUE;
   }
   if (kind == PATH_FOLDER || mainWindow == 0) return platform::TRUE;
   if (!EqualsIgnoringCase(parsed.command, "open")) {
-    platform::MessageBox(mainWindow, LoadResString(kInvalidDdeCommandText), title, platform::MB_OK | platform::MB_ICONERROR);
+    ReportShellOpenFailure(mainWindow, LoadResString(kInvalidDdeCommandText));
     return platform::TRUE;
   }
   frame_.Window().BringToForeground();

@@ -36,7 +36,7 @@ struct RequestHeader {
 };
 static_assert(sizeof(RequestHeader) == 24);
 
-enum ReplyStatus : std::uint32_t { kHandled = 0, kRefused = 1, kBadRequest = 2 };
+enum ReplyStatus : std::uint32_t { kHandled = 0, kRefused = 1, kBadRequest = 2, kReceiverGone = 3 };
 
 struct ReplyRecord {
   std::uint32_t magic;
@@ -281,7 +281,12 @@ void Endpoint::Answer(int connection) {
     copy.cbData = header.cbData;
     copy.lpData = data.empty() ? nullptr : data.data();
     try {
-      reply.result = handler_(static_cast<WPARAM>(header.wParam), copy);
+      const std::optional<LRESULT> result = handler_(static_cast<WPARAM>(header.wParam), copy);
+      if (result) {
+        reply.result = *result;
+      } else {
+        reply.status = kReceiverGone;
+      }
     } catch (...) {
       reply.status = kBadRequest;
     }
@@ -334,6 +339,9 @@ LRESULT SendCopyData(HWND target, WPARAM sender, const COPYDATASTRUCT& data,
       return static_cast<LRESULT>(reply.result);
     case kRefused:
       SetLastError(ERROR_ACCESS_DENIED);
+      return 0;
+    case kReceiverGone:
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,8 +34,9 @@ struct COPYDATASTRUCT {
   const void* lpData = nullptr;
 };
 
-// sender: the window handle the sender passed as wParam.
-using CopyDataHandler = std::function<LRESULT(WPARAM sender, const COPYDATASTRUCT& data)>;
+// sender: the window handle the sender passed as wParam. No value: the receiver could not take
+// the request (its window is gone); the sender then gets ERROR_INVALID_WINDOW_HANDLE.
+using CopyDataHandler = std::function<std::optional<LRESULT>(WPARAM sender, const COPYDATASTRUCT& data)>;
 
 // "HGMScheduler9S" (the system scheduler, one per machine) is machine-wide; every other class
 // belongs to the user's session.
@@ -70,8 +72,8 @@ bool IsEndpointWindow(HWND window);
 
 // Sends WM_COPYDATA to an endpoint found by FindWindow and returns the receiver's result.
 // 0 with the last error set when it cannot: ERROR_INVALID_WINDOW_HANDLE (not an endpoint, or
-// gone), ERROR_ACCESS_DENIED (refused), ERROR_TIMEOUT (no answer in time),
-// ERROR_INVALID_PARAMETER (bytes counted but no data).
+// gone, also when its window went before taking the request), ERROR_ACCESS_DENIED (refused),
+// ERROR_TIMEOUT (no answer in time), ERROR_INVALID_PARAMETER (bytes counted but no data).
 LRESULT SendCopyData(HWND target, WPARAM sender, const COPYDATASTRUCT& data,
                      DWORD timeoutMilliseconds = INFINITE);
 

@@ -16,12 +16,14 @@ std::unique_ptr<WindowEndpoint> WindowEndpoint::Open(std::string_view className,
   return bound;
 }
 
-LRESULT WindowEndpoint::Deliver(WPARAM sender, const COPYDATASTRUCT& data) {
+std::optional<LRESULT> WindowEndpoint::Deliver(WPARAM sender, const COPYDATASTRUCT& data) {
   ++inFlight_;
-  LRESULT result = 0;
-  if (!closing_) {
+  std::optional<LRESULT> result;
+  if (!closing_ && IsWindow(window_)) {
     COPYDATASTRUCT record = data;
     result = SendMessage(window_, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&record));
+    // A window destroyed while the request waited answers 0 without having seen it.
+    if (*result == 0 && !IsWindow(window_)) result.reset();
   }
   --inFlight_;
   return result;

@@ -1,10 +1,12 @@
 #pragma once
 // An endpoint whose requests reach a window's procedure as WM_COPYDATA, on the window's own
 // thread: the endpoint's server thread sends each request to the window and answers with the
-// procedure's result (0 when the window is gone). lParam points at a COPYDATASTRUCT that is
-// valid during the call only.
+// procedure's result. A request the window did not take (the window is gone, or the endpoint is
+// closing) fails at the sender with ERROR_INVALID_WINDOW_HANDLE. lParam points at a
+// COPYDATASTRUCT that is valid during the call only.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/kernel/endpoint.h"
@@ -24,7 +26,7 @@ class WindowEndpoint {
 
  private:
   WindowEndpoint() = default;
-  LRESULT Deliver(WPARAM sender, const COPYDATASTRUCT& data);
+  std::optional<LRESULT> Deliver(WPARAM sender, const COPYDATASTRUCT& data);
 
   HWND window_ = 0;
   std::atomic<bool> closing_{false};

@@ -77,7 +77,8 @@ class TwoProcessesTest : public testing::Test {
     scriptsFolder_ = platform::GetProfileString("Configuration", "Script Folder Path", "");
   }
   void TearDown() override {
-    if (first_ && first_->Wait(0) == platform::WAIT_TIMEOUT) first_->Terminate(1);
+    for (const auto* process : {&first_, &serviceChild_})
+      if (*process && (*process)->Wait(0) == platform::WAIT_TIMEOUT) (*process)->Terminate(1);
   }
 
   // The program in Windows form, as the system's own starters name it ("/b" of a POSIX
@@ -98,6 +99,7 @@ class TwoProcessesTest : public testing::Test {
   }
 
   std::unique_ptr<platform::Process> first_;
+  std::unique_ptr<platform::Process> serviceChild_;
   std::string logPath_;
   std::string scriptsFolder_;
 };
@@ -122,4 +124,23 @@ TEST_F(TwoProcessesTest, SecondHandsItsTextToTheFirstAndEnds) {
   EXPECT_EQ(RunSecond("/Quit"), 0u);
   ASSERT_EQ(first_->Wait(30000), platform::WAIT_OBJECT_0);
   EXPECT_EQ(first_->ExitCode(), 0u);
+}
+
+TEST_F(TwoProcessesTest, UsersOwnStartRunsBesideAServiceChild) {
+  serviceChild_ = Start(hgtest::BinPath("Harrowg9"), "/S tester");
+  ASSERT_TRUE(serviceChild_);
+  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kServiceMainWindowClass) != 0; }));
+
+  first_ = Start(hgtest::BinPath("Harrowg9"));
+  ASSERT_TRUE(first_);
+  EXPECT_TRUE(WaitUntil([] { return platform::FindWindow(kMainWindowClass) != 0; }));
+  EXPECT_EQ(RunSecond("/Quit"), 0u);
+  ASSERT_EQ(first_->Wait(30000), platform::WAIT_OBJECT_0);
+
+  const std::string quit = "/Quit";
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(quit.size() + 1);
+  record.lpData = quit.c_str();
+  EXPECT_EQ(platform::SendCopyData(platform::FindWindow(kServiceMainWindowClass), 0, record, 30000), 1);
+  EXPECT_EQ(serviceChild_->Wait(30000), platform::WAIT_OBJECT_0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_endpoint.h"
 #include "platform/kernel/window_handles.h"
@@ -42,6 +43,21 @@ TEST(WindowEndpointTest, RequestRunsOnTheWindowsThreadWithItsBytes) {
   endpoint.reset();
   EXPECT_EQ(FindWindow("HGWindowEndpointTest"), 0u);
   DestroyMessageTarget(window);
+}
+
+TEST(WindowEndpointTest, RequestToAWindowThatIsGoneFailsAtTheSender) {
+  const HWND window = CreateMessageTarget([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
+  std::unique_ptr<WindowEndpoint> endpoint = WindowEndpoint::Open("HGWindowEndpointGone", window);
+  ASSERT_TRUE(endpoint);
+  DestroyMessageTarget(window);  // the window closed; its endpoint is not shut yet
+
+  const char bytes[] = "/Quit";
+  COPYDATASTRUCT record;
+  record.cbData = sizeof bytes;
+  record.lpData = bytes;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SendCopyData(FindWindow("HGWindowEndpointGone"), 0, record, 10000), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 }  // namespace platform

@@ -1,0 +1,90 @@
+// The start-up of the application object in this process, where it ends before its loop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "harrowg9/shell/harrowgleam_app.h"
+#include "harrowg9/shell/process_state.h"
+#include "platform/base/path_map.h"
+#include "platform/registry/app_profile.h"
+#include "platform/ui/prompter.h"
+#include "platform/ui/scripted_prompter.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class NoRuns : public TaskRunner {
+ public:
+  int RunTaskScript(const std::string&, int, platform::HWND, int, PendingRunToken) override { return 0; }
+};
+
+class NoTimers : public FrameTimers {
+ public:
+  void Start(platform::HWND, platform::UINT_PTR, platform::UINT) override {}
+  void Stop(platform::HWND, platform::UINT_PTR) override {}
+};
+
+class StartupTest : public ShellStateTest {
+ protected:
+  void SetUp() override {
+    ShellStateTest::SetUp();
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
+    platform::WriteProfileString("Configuration", nullptr, nullptr);  // not installed
+    environment_.programFolder = ProgramFolder;
+    environment_.programFileName = "Harrowg9";
+    environment_.frameWindows = CreateHeadlessFrameWindow;
+    environment_.startScheduler = false;
+  }
+  void TearDown() override {
+    platform::WriteProfileString("Configuration", nullptr, nullptr);
+    ShellStateTest::TearDown();
+  }
+
+  NoRuns runner_;
+  NoTimers timers_;
+  StartupEnvironment environment_;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, UnattendedStartOfAnUninstalledProgramLogsInsteadOfAsking) {
+  // Installed once, the backup set folder since removed from the settings.
+  platform::WriteProfileString("Configuration", "Log Folder Path", platform::ToWindowsPath(folder_ + "/logs").c_str());
+  auto prompter = std::make_shared<platform::ScriptedPrompter>(
+      [](const std::string& message) { ADD_FAILURE() << "nobody is there to answer: " << message; });
+  platform::ScopedPrompter scoped(prompter);
+
+  HarrowgleamApp app(runner_, timers_);
+  environment_.commandLine = "C:\\HG\\Harrowg9 /B \"C:\\T\\a.hgs\"";
+  EXPECT_EQ(app.InitInstance(environment_), platform::FALSE);
+  EXPECT_NE(app.ExitInstance(0), 0);
+  EXPECT_TRUE(prompter->Asked().empty());
+  EXPECT_NE(LogText().find("User Harrowgleam - Fails to locate system folder"), std::string::npos);
+
+  // Started by the user, the same start says so in a box.
+  prompter->AnswerMessageBox(platform::IDOK, "not been properly installed");
+  UnattendedFlag = 0;
+  HarrowgleamApp interactive(runner_, timers_);
+  environment_.commandLine = "C:\\HG\\Harrowg9";
+  EXPECT_EQ(interactive.InitInstance(environment_), platform::FALSE);
+  interactive.ExitInstance(0);
+  EXPECT_EQ(prompter->Asked().size(), 1u);
+}
+
+TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
+  auto prompter = std::make_shared<platform::ScriptedPrompter>(
+      [](const std::string& message) { ADD_FAILURE() << "nobody is there to answer: " << message; });
+  platform::ScopedPrompter scoped(prompter);
+  HarrowgleamApp app(runner_, timers_);
+  UnattendedFlag = 1;
+  EXPECT_EQ(app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]"), platform::TRUE);
+  EXPECT_TRUE(prompter->Asked().empty());
+  EXPECT_NE(LogText().find("The file 'C:\\T\\gone.hgs' could not be found"), std::string::npos);
+
+  UnattendedFlag = 0;
+  prompter->AnswerMessageBox(platform::IDOK, "could not be found");
+  app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]");
+  EXPECT_EQ(prompter->Asked().size(), 1u);
+}
