@@ -51,6 +51,7 @@ constexpr std::uint32_t kMaxCopyData = 64u << 20;
 
 // A peer that stops sending in the middle of a request does not hold the server forever.
 constexpr int kServerIoSeconds = 5;
+constexpr int kServerRequestSeconds = 10;
 
 // Class names are matched without regard to letter case.
 std::string Lowered(std::string_view text) {
@@ -102,8 +103,7 @@ bool SendAll(int socket, const void* data, std::size_t size) {
   return true;
 }
 
-// Reads exactly `size` bytes. A time-out of INFINITE waits as long as it takes; the server side
-// relies on its socket's receive time-out instead and passes INFINITE.
+// Reads exactly `size` bytes within the time-out; INFINITE waits as long as it takes.
 bool ReceiveAll(int socket, void* data, std::size_t size, DWORD timeoutMilliseconds,
                 bool& timedOut) {
   timedOut = false;
@@ -252,10 +252,20 @@ void Endpoint::Answer(int connection) {
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 
+  // One request may take this long in all, so a peer sending slowly cannot hold up the
+  // commands behind it or the endpoint's closing.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerRequestSeconds);
+  const auto timeLeft = [&deadline]() -> DWORD {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    return left > 0 ? static_cast<DWORD>(left) : 0;
+  };
+
   bool timedOut = false;
   RequestHeader header{};
   // A FindWindow probe connects and leaves without a request.
-  if (!ReceiveAll(connection, &header, sizeof header, INFINITE, timedOut)) return;
+  if (!ReceiveAll(connection, &header, sizeof header, timeLeft(), timedOut)) return;
 
   ReplyRecord reply{kReplyMagic, kHandled, 0};
   if (header.magic != kRequestMagic || header.cbData > kMaxCopyData) {
@@ -269,7 +279,7 @@ void Endpoint::Answer(int connection) {
   std::vector<char> data(trusted ? header.cbData : std::min<std::uint32_t>(header.cbData, 65536));
   for (std::uint32_t left = header.cbData; left > 0;) {
     const std::size_t piece = trusted ? left : std::min<std::size_t>(left, data.size());
-    if (!ReceiveAll(connection, data.data(), piece, INFINITE, timedOut)) return;
+    if (!ReceiveAll(connection, data.data(), piece, timeLeft(), timedOut)) return;
     left -= static_cast<std::uint32_t>(piece);
   }
 
