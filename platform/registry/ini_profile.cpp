@@ -155,6 +155,14 @@ bool WritesOneLine(std::string_view text, std::string_view alsoRefused = {}) {
          text.find_first_of(alsoRefused) == std::string_view::npos;
 }
 
+// A line that begins with '[' reads back as a section header, and one that begins with ';' as a
+// comment: a key or section line written so would be lost, and would cut its section short.
+bool ReadsBackAsEntry(std::string_view text, bool commentAllowed) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return true;
+  return text[first] != '[' && (commentAllowed || text[first] != ';');
+}
+
 BOOL RefuseInput() {
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;
@@ -208,7 +216,8 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
-  if (!section || !WritesOneLine(section, "]") || (key && !WritesOneLine(key, "=")) ||
+  if (!section || !WritesOneLine(section, "]") ||
+      (key && (!WritesOneLine(key, "=") || !ReadsBackAsEntry(key, false))) ||
       (value && !WritesOneLine(value)))
     return RefuseInput();
   return EditIni(fileName, [&](IniDocument& document) {
@@ -222,7 +231,7 @@ BOOL WritePrivateProfileSection(const char* section, const char* text, const cha
   if (!section || !WritesOneLine(section, "]")) return RefuseInput();
   const std::vector<std::string> items = text ? SplitItems(text) : std::vector<std::string>();
   for (const std::string& item : items)
-    if (!WritesOneLine(item)) return RefuseInput();
+    if (!WritesOneLine(item) || !ReadsBackAsEntry(item, true)) return RefuseInput();
   return EditIni(fileName, [&](IniDocument& document) {
     if (!text) return document.DeleteSection(section);
     return document.ReplaceSection(section, items);

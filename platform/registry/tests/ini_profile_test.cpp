@@ -176,12 +176,14 @@ TEST_F(IniProfileTest, InputThatWouldNotReadBackIsRefused) {
   };
   const Case cases[] = {
       {"S", "k", "v\r\n[Injected]"}, {"S", "k=x", "v"}, {"S]x", "k", "v"}, {"S\nT", "k", "v"},
+      {"S", "[T", "v"}, {"S", " [T", "v"}, {"S", ";k", "v"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, name_.c_str())) << c.value;
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
   }
   EXPECT_FALSE(WritePrivateProfileSection("S", "a=1\0b=2\nc=3\0"s.c_str(), name_.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSection("S", "a=1\0[T]\0c=3\0"s.c_str(), name_.c_str()));
   EXPECT_EQ(Read(), "[S]\r\nk=v\r\n");
 }
 
