@@ -1,6 +1,7 @@
 #pragma once
 // One hive in memory: a tree of keys, each with typed values. Names are found without regard to
 // case and stored with the case they were first written with.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "platform/base/win_types.h"
 
 namespace platform::registry_detail {
+
+// Keys nest at most this deep, as on Windows: a deeper path read from a file is damage, so the
+// recursive walks over the tree stay shallow whatever the file holds.
+constexpr std::size_t kMaxKeyDepth = 512;
 
 struct HiveValue {
   std::string name;  // empty: the key's default value

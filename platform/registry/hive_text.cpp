@@ -340,7 +340,7 @@ std::optional<std::vector<std::string>> ReadKeyLine(std::string_view line) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     const char c = path[i];
     if (c == '\\') {
-      if (components.back().empty()) return std::nullopt;
+      if (components.back().empty() || components.size() == kMaxKeyDepth) return std::nullopt;
       components.emplace_back();
     } else if (c == '%') {
       if (i + 2 >= path.size()) return std::nullopt;

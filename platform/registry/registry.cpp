@@ -133,6 +133,8 @@ LONG RegCreateKeyEx(HKEY key, const char* subKey, REGSAM access, HKEY* result, D
   if (const LONG error = ResolveFor(key, hasSubKey ? REGSAM{KEY_CREATE_SUB_KEY} : REGSAM{0}, base))
     return error;
   OpenKey opened{base.hive, Below(base, subKey), access};
+  // A deeper key could be written but not read back.
+  if (opened.path.size() > registry_detail::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   // An existing key opens without the hive's lock, so it opens in a hive we may not write.
   HiveKey* existing = nullptr;
   if (ReadKey(opened, existing) == ERROR_SUCCESS) {

@@ -114,6 +114,23 @@ TEST(HiveText, DamagedLinesAreSkippedAndTheRestIsRead) {
   EXPECT_EQ(root.subkeys.size(), 1u);
 }
 
+// A key nested beyond the depth limit is damage; one path of a million components must not
+// exhaust the stack of the recursive walks over the tree.
+TEST(HiveText, KeysNestedTooDeepAreDamage) {
+  const auto path = [](std::size_t depth) {
+    std::string line = "[k";
+    for (std::size_t i = 1; i < depth; ++i) line += "\\k";
+    return line + "]\n";
+  };
+  std::size_t damaged = 0;
+  HiveKey root = Parse(path(kMaxKeyDepth) + path(1000000), &damaged);
+  EXPECT_EQ(damaged, 1u);
+  EXPECT_NE(FindKey(root, std::vector<std::string>(kMaxKeyDepth, "k")), nullptr);
+  EXPECT_EQ(FindKey(root, std::vector<std::string>(kMaxKeyDepth + 1, "k")), nullptr);
+  EXPECT_EQ(Parse(FormatHiveText(root), &damaged).subkeys.size(), 1u);
+  EXPECT_EQ(damaged, 0u);
+}
+
 // Flips, cuts and splices bytes of a valid hive many times: the reader must never crash, and
 // what it reads must format and read back to the same tree.
 TEST(HiveText, RandomDamageNeverCrashesTheReader) {

@@ -55,6 +55,21 @@ TEST_F(RegistryTest, CreateReportsCreatedThenOpenedAndOpenNeedsAnExistingKey) {
   EXPECT_EQ(RegCloseKey(child), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(RegistryTest, AKeyTooDeepToReadBackIsRefused) {
+  const auto path = [](int depth) {
+    std::string text = "Deep";
+    for (int i = 1; i < depth; ++i) text += "\\k";
+    return text;
+  };
+  HKEY child = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path(513).c_str(), KEY_ALL_ACCESS, &child, nullptr),
+            ERROR_INVALID_PARAMETER);
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path(512).c_str(), KEY_ALL_ACCESS, &child, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(child);
+  EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Deep"), ERROR_SUCCESS);
+}
+
 TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase) {
   HKEY child = nullptr;
   ASSERT_EQ(RegCreateKeyEx(key_, "Tray Menu\xc3\x89t\xc3\xa9", KEY_ALL_ACCESS, &child),
