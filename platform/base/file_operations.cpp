@@ -76,7 +76,11 @@ class CopyJob {
       SetLastErrorForPath(errno, target);
       return false;
     }
-    bool done = CopyContent(source, out, status.size) && CopyMetadata(out, status);
+    // A file that takes the place of another is on disk before the rename, so a crash cannot
+    // leave an empty or torn file where the old one was.
+    const bool replacing = replace && access(target.c_str(), F_OK) == 0;
+    bool done = CopyContent(source, out, status.size) && CopyMetadata(out, status) &&
+                (!replacing || Flush(out));
     if (close(out) != 0 && done) {
       SetLastErrorFromErrno(errno);
       done = false;
@@ -129,6 +133,12 @@ class CopyJob {
       transferred += static_cast<ULONGLONG>(got);
       if (Cancelled() || !Report(total, transferred)) return Aborted();
     }
+  }
+
+  static bool Flush(int out) {
+    if (fsync(out) == 0) return true;
+    SetLastErrorFromErrno(errno);
+    return false;
   }
 
   static bool CopyMetadata(int out, const FileStatus& status) {
