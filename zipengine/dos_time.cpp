@@ -5,9 +5,9 @@
 namespace zipengine {
 namespace {
 
-constexpr std::uint16_t kFirstDosDate = (1 << 5) | 1;                  // 1980-01-01
-constexpr std::uint16_t kLastDosDate = (127 << 9) | (12 << 5) | 31;    // 2107-12-31
-constexpr std::uint16_t kLastDosTime = (23 << 11) | (59 << 5) | 29;    // 23:59:58
+constexpr std::uint16_t kFirstDosDate = (1 << 5) | 1;                // 1980-01-01
+constexpr std::uint16_t kLastDosDate = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
+constexpr std::uint16_t kLastDosTime = (23 << 11) | (59 << 5) | 29;  // 23:59:58
 
 std::uint64_t Ticks(const platform::FILETIME& time) {
   return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;

@@ -13,8 +13,10 @@ constexpr LzHuffmanFormat kScoLzhFormat{8192, 14, 4, 0, false};
 
 bool UnLzh(GzInput& input, MemberOutput& output) {
   MsbBitReader bits(input);
-  return DecodeLzHuffman(bits, kScoLzhFormat, kLzHuffmanUntilEmptyBlock,
-                         [&output](const std::uint8_t* data, std::size_t size) { return output.Write(data, size); });
+  const auto write = [&output](const std::uint8_t* data, std::size_t size) {
+    return output.Write(data, size);
+  };
+  return DecodeLzHuffman(bits, kScoLzhFormat, kLzHuffmanUntilEmptyBlock, write);
 }
 
 }  // namespace harrowg9

@@ -10,7 +10,7 @@ constexpr std::uint16_t kFirstDate = (1 << 5) | 1;                // 1980-01-01
 constexpr std::uint16_t kLastDate = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
 
 TEST(DosTime, TimesInRangeRoundTripToTheEvenSecond) {
-  for (const std::int64_t t : {std::int64_t{315619200}, std::int64_t{1709647621}, std::int64_t{4102444799}}) {
+  for (const std::int64_t t : {315619200LL, 1709647621LL, 4102444799LL}) {
     std::uint16_t date = 0, time = 0;
     UnixToDosTime(t, date, time);
     EXPECT_EQ(DosToUnixTime(date, time), t - t % 2) << t;
