@@ -1,6 +1,6 @@
 #include "zipengine/entry_info.h"
 
-#include "zipengine/dos_time.h"
+#include "harrowg9/tasks/entry_time_text.h"
 #include "zipengine/member_path.h"
 
 namespace zipengine {
@@ -21,7 +21,7 @@ void FillArchiveEntry(const ZipMember& member, std::size_t index, harrowg9::Arch
   const std::size_t lastSeparator = stored.rfind('\\');
   entry.folderPartLength =
       lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
-  harrowg9::SetEntryTimeText(entry, EntryTimeText(member.ModifiedTime()).c_str());
+  harrowg9::SetEntryTimeText(entry, harrowg9::FormatEntryTimeText(member.ModifiedTime()).c_str());
 }
 
 }  // namespace zipengine

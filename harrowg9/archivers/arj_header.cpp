@@ -1,7 +1,10 @@
 #include "harrowg9/archivers/arj_header.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <vector>
+
+#include "harrowg9/archivers/little_endian.h"
 
 namespace harrowg9 {
 namespace {
@@ -13,37 +16,12 @@ constexpr std::uint8_t kFlagEncrypted = 0x01;
 constexpr std::uint8_t kFlagSlashPath = 0x10;
 constexpr std::size_t kFixedFieldsSize = 30;
 
-std::uint32_t Little(const std::uint8_t* at, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
-}
-
-const std::array<std::uint32_t, 256>& CrcTable() {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
-}
-
 bool ReadBytes(std::istream& in, std::vector<std::uint8_t>& bytes, std::size_t size) {
   bytes.resize(size);
   return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)));
 }
 
 }  // namespace
-
-std::uint32_t ArjCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = CrcTable()[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 bool FindArjArchiveHeader(std::istream& in) {
   std::vector<std::uint8_t> start(static_cast<std::size_t>(kSearchLimit + 4 + kMaxBasicHeaderSize));
@@ -52,9 +30,9 @@ bool FindArjArchiveHeader(std::istream& in) {
   in.clear();
   for (std::size_t at = 0; at + 4 <= have && at < kSearchLimit; ++at) {
     if (start[at] != kIdLow || start[at + 1] != kIdHigh) continue;
-    const std::uint32_t size = Little(&start[at + 2], 2);
+    const std::uint32_t size = ReadLittleEndian(&start[at + 2], 2);
     if (size == 0 || size > kMaxBasicHeaderSize || at + 4 + size + 4 > have) continue;
-    if (ArjCrc32(0, &start[at + 4], size) != Little(&start[at + 4 + size], 4)) continue;
+    if (crc32(0, &start[at + 4], size) != ReadLittleEndian(&start[at + 4 + size], 4)) continue;
     in.seekg(static_cast<std::streamoff>(at));
     return true;
   }
@@ -64,11 +42,11 @@ bool FindArjArchiveHeader(std::istream& in) {
 bool ReadArjHeader(std::istream& in, ArjHeader& header) {
   std::vector<std::uint8_t> bytes;
   if (!ReadBytes(in, bytes, 4) || bytes[0] != kIdLow || bytes[1] != kIdHigh) return false;
-  const std::uint32_t size = Little(&bytes[2], 2);
+  const std::uint32_t size = ReadLittleEndian(&bytes[2], 2);
   if (size == 0 || size > kMaxBasicHeaderSize) return false;
   std::vector<std::uint8_t> basic, crc;
   if (!ReadBytes(in, basic, size) || !ReadBytes(in, crc, 4) ||
-      ArjCrc32(0, basic.data(), size) != Little(crc.data(), 4))
+      crc32(0, basic.data(), size) != ReadLittleEndian(crc.data(), 4))
     return false;
   const std::size_t firstSize = basic[0];
   if (firstSize < kFixedFieldsSize || firstSize > size) return false;
@@ -78,11 +56,11 @@ bool ReadArjHeader(std::istream& in, ArjHeader& header) {
   header.flags = basic[4];
   header.method = basic[5];
   header.fileType = basic[6];
-  header.dosTime = Little(&basic[8], 4);
-  header.compressedSize = Little(&basic[12], 4);
-  header.originalSize = Little(&basic[16], 4);
-  header.crc = Little(&basic[20], 4);
-  header.attributes = static_cast<std::uint16_t>(Little(&basic[26], 2));
+  header.dosTime = ReadLittleEndian(&basic[8], 4);
+  header.compressedSize = ReadLittleEndian(&basic[12], 4);
+  header.originalSize = ReadLittleEndian(&basic[16], 4);
+  header.crc = ReadLittleEndian(&basic[20], 4);
+  header.attributes = static_cast<std::uint16_t>(ReadLittleEndian(&basic[26], 2));
   header.name.clear();
   for (std::size_t at = firstSize; at < size && basic[at] != 0; ++at) {
     char c = static_cast<char>(basic[at]);
@@ -93,7 +71,7 @@ bool ReadArjHeader(std::istream& in, ArjHeader& header) {
   for (;;) {  // extended headers
     std::vector<std::uint8_t> extendedSize;
     if (!ReadBytes(in, extendedSize, 2)) return false;
-    const std::uint32_t extended = Little(extendedSize.data(), 2);
+    const std::uint32_t extended = ReadLittleEndian(extendedSize.data(), 2);
     if (extended == 0) break;
     in.seekg(extended + 4, std::ios::cur);
     if (!in) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The headers of an ARJ archive: finding the archive header (also behind a program stub) and
-// reading one header with its CRC-32 checked.
+// reading one header with its CRC-32 (zlib's) checked.
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -24,9 +24,6 @@ struct ArjHeader {
 
   bool IsFolder() const { return fileType == 3; }
 };
-
-// CRC-32 of RFC 1952 over bytes, continuing from `crc` (pass 0 to start).
-std::uint32_t ArjCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
 
 // Positions the stream at the archive header; false when none is found in the first 25000 bytes.
 bool FindArjArchiveHeader(std::istream& in);

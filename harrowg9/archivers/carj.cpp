@@ -1,5 +1,7 @@
 #include "harrowg9/archivers/carj.h"
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -78,7 +80,7 @@ platform::DWORD KeptAttributes(const ArjHeader& header) {
 bool DecodeMember(std::istream& in, const ArjHeader& header, MemberOutput& output) {
   std::uint32_t crc = 0;
   const auto write = [&](const std::uint8_t* data, std::size_t size) {
-    crc = ArjCrc32(crc, data, size);
+    crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
     return output.Write(data, size);
   };
   in.seekg(static_cast<std::streamoff>(header.dataOffset));

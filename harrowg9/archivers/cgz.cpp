@@ -12,6 +12,7 @@
 #include "harrowg9/archivers/gz_unlzh.h"
 #include "harrowg9/archivers/gz_unlzw.h"
 #include "harrowg9/archivers/gz_unpack.h"
+#include "harrowg9/archivers/little_endian.h"
 #include "harrowg9/archivers/member_name.h"
 #include "harrowg9/archivers/member_output.h"
 #include "harrowg9/ftp/local_file_times.h"
@@ -41,11 +42,6 @@ std::int64_t LastWriteTime(const fs::path& path) {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::file_clock::to_sys(time).time_since_epoch())
       .count();
-}
-
-std::uint32_t LittleEndian32(const std::uint8_t* at) {
-  return std::uint32_t{at[0]} | (std::uint32_t{at[1]} << 8) | (std::uint32_t{at[2]} << 16) |
-         (std::uint32_t{at[3]} << 24);
 }
 
 bool Fail(platform::DWORD error) {
@@ -138,8 +134,8 @@ int CGZ::ListEntry(const std::string& archivePath, ArchiveEntry& entry) {
     if (fileSize < input.Offset() + kShortestDeflate + kTrailerSize ||
         !in.read(reinterpret_cast<char*>(trailer), kTrailerSize))
       return Fail(platform::ERROR_HANDLE_EOF);
-    entry.crc = LittleEndian32(trailer);
-    entry.uncompressedSize = LittleEndian32(trailer + 4);
+    entry.crc = ReadLittleEndian(trailer, 4);
+    entry.uncompressedSize = ReadLittleEndian(trailer + 4, 4);
     if (header.modificationTime != 0) time = header.modificationTime;
   }
   SetEntryTimeText(entry, FormatEntryTimeText(time).c_str());

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "harrowg9/archivers/little_endian.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {
@@ -62,12 +63,7 @@ bool InflateMember(GzInput& input, MemberOutput& output) {
   }
   std::uint8_t trailer[8];
   if (!input.ReadExact(trailer, sizeof trailer)) return Fail(platform::ERROR_HANDLE_EOF);
-  auto word = [&](int at) {
-    return static_cast<std::uint32_t>(trailer[at]) | (static_cast<std::uint32_t>(trailer[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(trailer[at + 2]) << 16) |
-           (static_cast<std::uint32_t>(trailer[at + 3]) << 24);
-  };
-  if (word(0) != crc || word(4) != length) return Fail(platform::ERROR_INVALID_DATA);
+  if (ReadLittleEndian(trailer, 4) != crc || ReadLittleEndian(trailer + 4, 4) != length) return Fail(platform::ERROR_INVALID_DATA);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <vector>
 
+#include "harrowg9/archivers/little_endian.h"
+
 namespace harrowg9 {
 namespace {
 
@@ -19,12 +21,6 @@ constexpr std::uint8_t kExtFolder = 0x02;
 constexpr std::uint8_t kExtAttribute = 0x40;
 constexpr std::uint8_t kExtUnixMode = 0x50;
 constexpr std::uint8_t kExtUnixTime = 0x54;
-
-std::uint32_t Little(const std::uint8_t* at, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
-  return value;
-}
 
 bool ReadBytes(std::istream& in, std::uint8_t* out, std::size_t size) {
   return static_cast<bool>(in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size)));
@@ -79,11 +75,11 @@ std::int64_t ReadExtendedHeaders(std::istream& in, std::uint32_t nextSize, LhaHe
     } else if (type == kExtAttribute && dosLike && bodySize >= 1) {
       header.attributes = body[0];
     } else if (type == kExtUnixMode && header.systemId == 'U' && bodySize >= 2) {
-      header.unixMode = static_cast<std::uint16_t>(Little(body, 2));
+      header.unixMode = static_cast<std::uint16_t>(ReadLittleEndian(body, 2));
     } else if (type == kExtUnixTime && header.systemId == 'U' && bodySize >= 4 && header.level == 2) {
-      header.time = Little(body, 4);
+      header.time = ReadLittleEndian(body, 4);
     }
-    nextSize = Little(data.data() + nextSize - 2, 2);
+    nextSize = ReadLittleEndian(data.data() + nextSize - 2, 2);
   }
   header.name = folder + header.name;
   return taken;
@@ -99,12 +95,12 @@ bool ReadShortHeaderFields(const std::vector<std::uint8_t>& bytes, LhaHeader& he
   if (rest != 20 && rest != 22 && rest < 24) return false;
   const std::uint8_t* after = &bytes[22 + nameLength];
   header.hasCrc = rest >= 22;
-  if (header.hasCrc) header.crc = static_cast<std::uint16_t>(Little(after, 2));
+  if (header.hasCrc) header.crc = static_cast<std::uint16_t>(ReadLittleEndian(after, 2));
   if (rest >= 24) header.systemId = static_cast<char>(after[2]);
   // Level 0 on Unix: a version byte, the Unix time, then the mode (owner and group follow).
   constexpr std::size_t kUnixModeEnd = 20 + 2 + 1 + 1 + 4 + 2;
   if (header.level == 0 && header.systemId == 'U' && rest >= kUnixModeEnd)
-    header.unixMode = static_cast<std::uint16_t>(Little(after + 8, 2));
+    header.unixMode = static_cast<std::uint16_t>(ReadLittleEndian(after + 8, 2));
   return true;
 }
 
@@ -155,9 +151,9 @@ bool ReadLhaHeader(std::istream& in, LhaHeader& header) {
   if (start < 0 || !ReadBytes(in, bytes.data(), kFixedSize) || !LooksLikeMethod(&bytes[2])) return false;
   header.level = bytes[20];
   header.method.assign(reinterpret_cast<const char*>(&bytes[2]), 5);
-  header.packedSize = Little(&bytes[7], 4);
-  header.originalSize = Little(&bytes[11], 4);
-  header.time = Little(&bytes[15], 4);
+  header.packedSize = ReadLittleEndian(&bytes[7], 4);
+  header.originalSize = ReadLittleEndian(&bytes[11], 4);
+  header.time = ReadLittleEndian(&bytes[15], 4);
   header.attributes = bytes[19];
   if (header.level == 0 || header.level == 1) {
     const std::size_t total = static_cast<std::size_t>(bytes[0]) + 2;
@@ -169,7 +165,7 @@ bool ReadLhaHeader(std::istream& in, LhaHeader& header) {
     if (header.level == 1) {
       const std::size_t nameLength = bytes[21];
       if (total - 2 - nameLength < 25) return false;  // no room for the first extended size
-      const std::int64_t taken = ReadExtendedHeaders(in, Little(&bytes[total - 2], 2), header);
+      const std::int64_t taken = ReadExtendedHeaders(in, ReadLittleEndian(&bytes[total - 2], 2), header);
       if (taken < 0 || static_cast<std::uint64_t>(taken) > header.packedSize) return false;
       header.packedSize -= static_cast<std::uint64_t>(taken);
     }
@@ -178,14 +174,14 @@ bool ReadLhaHeader(std::istream& in, LhaHeader& header) {
     return true;
   }
   if (header.level != 2) return false;
-  const std::size_t total = Little(&bytes[0], 2);  // all 16 bits: headers of 256 bytes and more
+  const std::size_t total = ReadLittleEndian(&bytes[0], 2);  // all 16 bits: headers of 256 bytes and more
   if (total < kLevel2FixedSize) return false;
   bytes.resize(kLevel2FixedSize);
   if (!ReadBytes(in, &bytes[kFixedSize], kLevel2FixedSize - kFixedSize)) return false;
   header.hasCrc = true;
-  header.crc = static_cast<std::uint16_t>(Little(&bytes[21], 2));
+  header.crc = static_cast<std::uint16_t>(ReadLittleEndian(&bytes[21], 2));
   header.systemId = static_cast<char>(bytes[23]);
-  const std::int64_t taken = ReadExtendedHeaders(in, Little(&bytes[24], 2), header);
+  const std::int64_t taken = ReadExtendedHeaders(in, ReadLittleEndian(&bytes[24], 2), header);
   if (taken < 0 || kLevel2FixedSize + static_cast<std::size_t>(taken) > total) return false;
   header.dataOffset = static_cast<std::uint64_t>(start) + total;
   in.seekg(static_cast<std::streamoff>(header.dataOffset));

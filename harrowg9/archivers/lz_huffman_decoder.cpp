@@ -85,6 +85,7 @@ bool DecodeLzHuffman(MsbBitReader& bits, const LzHuffmanFormat& format, std::uin
   while (left > 0) {
     if (blockCodes == 0) {
       blockCodes = bits.Bits(16);
+      if (length == kLzHuffmanUntilEmptyBlock && (bits.pastEnd() || blockCodes == 0)) break;
       if (bits.pastEnd() || blockCodes == 0 ||
           !ReadLengthTable(bits, lengthTable, kLengthCodes, kLengthCountBits, kZeroRunAfter) ||
           !ReadLiteralTable(bits, lengthTable, literalTable) ||

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archiver_test_support.h"
+#include "mail_test_support.h"
 #include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
 
@@ -18,16 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FilesBelow;
+using test::ListedNames;
 using test::RunShell;
-
-std::vector<std::string> ListedNames(const std::string& archive) {
-  std::vector<ArchiveEntry> entries(static_cast<std::size_t>(CMME().CountParts(archive)));
-  const int listed = CMME().ListParts(archive, entries);
-  EXPECT_EQ(static_cast<std::size_t>(listed), entries.size()) << "counting and listing disagree";
-  std::vector<std::string> names;
-  for (const ArchiveEntry& entry : entries) names.push_back(entry.name.data());
-  return names;
-}
 
 std::string Binary(std::size_t size) {
   std::string data;

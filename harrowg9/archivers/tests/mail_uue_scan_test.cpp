@@ -10,20 +10,14 @@
 #include "harrowg9/archivers/cmme.h"
 #include "harrowg9/archivers/mail_piece_line.h"
 #include "harrowg9/archivers/mail_subject.h"
+#include "mail_test_support.h"
 
 namespace harrowg9 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ListedNames;
 using test::RunShell;
-
-std::vector<std::string> ListedNames(const std::string& archive) {
-  std::vector<ArchiveEntry> entries(static_cast<std::size_t>(CMME().CountParts(archive)));
-  EXPECT_EQ(static_cast<std::size_t>(CMME().ListParts(archive, entries)), entries.size());
-  std::vector<std::string> names;
-  for (const ArchiveEntry& entry : entries) names.push_back(entry.name.data());
-  return names;
-}
 
 TEST(MailSubject, PieceNumbersFromSubjects) {
   struct Case {

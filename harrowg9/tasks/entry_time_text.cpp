@@ -1,0 +1,26 @@
+#include "harrowg9/tasks/entry_time_text.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "harrowg9/tasks/archive_entry.h"
+
+namespace harrowg9 {
+
+std::string FormatEntryTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
+                                unsigned minute, unsigned second) {
+  char text[kArchiveEntryTimeTextSize * 2];
+  std::snprintf(text, sizeof text, "%2u/%02u/%02u %2u:%02u:%02u", month, day, year, hour, minute,
+                second);
+  return text;
+}
+
+std::string FormatEntryTimeText(std::int64_t unixTime) {
+  const std::time_t value = static_cast<std::time_t>(unixTime);
+  std::tm local{};
+  if (localtime_r(&value, &local) == nullptr) return FormatEntryTimeText(1970, 1, 1, 0, 0, 0);
+  return FormatEntryTimeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, local.tm_sec);
+}
+
+}  // namespace harrowg9
