@@ -4,9 +4,6 @@
 #include "platform/base/win_types.h"
 #include "platform/kernel/messages.h"
 
-// A command of a menu, button or another module: wParam the command id.
-inline constexpr platform::UINT WM_COMMAND = 0x0111;
-
 inline constexpr platform::WPARAM ID_START_EXIT_TIMER = 149;  // starts the exit timer
 inline constexpr platform::WPARAM ID_APP_EXIT = 32924;        // "Exit": close as the user would
 inline constexpr platform::UINT_PTR kExitTimerId = 150;

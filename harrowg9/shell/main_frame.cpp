@@ -27,7 +27,7 @@ class WindowTimers : public FrameTimers {
   void Stop(platform::HWND window, platform::UINT_PTR id) override { platform::KillTimer(window, id); }
 };
 
-const std::vector<platform::UINT> kFrameMessages = {platform::WM_COPYDATA, WM_COMMAND,         platform::WM_TIMER,
+const std::vector<platform::UINT> kFrameMessages = {platform::WM_COPYDATA, platform::WM_COMMAND,         platform::WM_TIMER,
                                                     UM_SELECT_TREE_ITEM,   UM_BRING_TO_FRONT,  UM_RESTORE_FROM_ARCHIVE,
                                                     UM_FIRST_RUN};
 
@@ -55,7 +55,7 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
   switch (message) {
     case platform::WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
-    case WM_COMMAND:
+    case platform::WM_COMMAND:
       if (wParam == ID_START_EXIT_TIMER) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
       if (wParam == ID_APP_EXIT) Close();
       return 0;
@@ -180,4 +180,4 @@ void CMainFrame::Close() {
   platform::PostQuitMessage(0);
 }
 
-void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), WM_COMMAND, command, 0); }
+void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), platform::WM_COMMAND, command, 0); }

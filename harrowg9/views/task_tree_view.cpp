@@ -31,6 +31,6 @@ void CharrowgleamTreeView::LoadAllTasks(int) {
     if (EqualsIgnoringCase(taskNames_[i], activeSet)) activeSetItem_ = static_cast<platform::LPARAM>(i + 1);
 }
 
-void CharrowgleamTreeView::RunBatchBackup() { platform::PostMessage(mainFrame_, WM_COMMAND, ID_START_EXIT_TIMER, 0); }
+void CharrowgleamTreeView::RunBatchBackup() { platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0); }
 
 void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) { lastRestoreArchive_ = archivePath; }

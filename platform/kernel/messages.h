@@ -17,6 +17,7 @@ enum : UINT {
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_COPYDATA = 0x004A,
+  WM_COMMAND = 0x0111,  // a command of a menu, button or another module: wParam the command id
   WM_TIMER = 0x0113,
   WM_USER = 0x0400,
   WM_APP = 0x8000,
