@@ -1,11 +1,14 @@
 #include "hgtest/test_root.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -54,8 +57,27 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 bool HaveProgram(const std::string& name) {
-  const std::string command = "command -v '" + name + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  return RunShell("command -v " + ShellQuote(name) + " >/dev/null 2>&1") == 0;
+}
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ShellOutput(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return "<command failed>";
+  std::string out;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+  return pclose(pipe) == 0 ? out : std::string("<command failed>");
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace hgtest

@@ -13,13 +13,8 @@
 
 namespace zipengine::test {
 
-// Runs a shell command and returns its exit status.
-inline int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
+inline int Shell(const std::string& command) { return hgtest::RunShell(command); }
+inline std::string Quote(const std::string& text) { return hgtest::ShellQuote(text); }
 
 inline bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 

@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FilesBelow;
-using test::RunForOutput;
 using test::RunShell;
 
 std::vector<ArchiveEntry> ParseBlock(const ListingBlock& block) {
@@ -80,7 +79,7 @@ TEST_F(CabReaderTest, GcabCabinetsListAndExtractAsCabextractDoes) {
       const std::string stored = position == 0 ? "sub/a.txt" : "b.bin";
       EXPECT_EQ(written, target + "\\" + (position == 0 ? "sub\\a.txt" : "b.bin"));
       EXPECT_EQ(hgtest::ReadFile(target + "/" + stored),
-                RunForOutput("cabextract -q -p -F '" + stored + "' '" + archive + "'", dir_));
+                hgtest::ShellOutput("cabextract -q -p -F '" + stored + "' '" + archive + "'"));
       struct stat status {};
       ASSERT_EQ(stat((target + "/" + stored).c_str(), &status), 0);
       EXPECT_EQ(status.st_mtime, 1614834368);
@@ -173,7 +172,7 @@ TEST_F(CabinetSetTest, MemberSpanningTwoCabinetsOnARemovableDisk) {
   const std::string archive = std::string(1, letter) + ":\\set1.cab";
   ArchiveListing listing;
   const std::vector<ArchiveEntry> entries = ParseBlock(*ListCabEntries(archive, listing));
-  const std::string expected = RunForOutput("cabextract -q -p -F big.bin '" + disk_ + "/set1.cab'", dir_);
+  const std::string expected = hgtest::ShellOutput("cabextract -q -p -F big.bin '" + disk_ + "/set1.cab'");
   ASSERT_EQ(expected.size(), 20000u);
   std::string written;
   ASSERT_EQ(ExtractCabEntry(archive, dir_ + "/out", 1, true, 0, written, entries, 0, false), 1);

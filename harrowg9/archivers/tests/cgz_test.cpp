@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FilesBelow;
-using test::RunForOutput;
 using test::RunShell;
 
 constexpr std::int64_t kTime = 1614834367;  // 2021-03-04 05:06:07 UTC
@@ -126,7 +125,7 @@ TEST_F(CgzTest, EveryMethodExtractsAsItsToolDecodes) {
     }
     const std::string archive = dir_ + "/" + c.name;
     if (!c.make.empty()) RunShell(c.make + " > '" + archive + "'");
-    const std::string expected = RunForOutput(c.oracle + "'" + archive + "'", dir_);
+    const std::string expected = hgtest::ShellOutput(c.oracle + "'" + archive + "'");
     ASSERT_GT(expected.size(), 0u);
     const std::string extracted = Extract(archive);
     EXPECT_TRUE(extracted == expected) << extracted.size() << " bytes extracted, "

@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::FilesBelow;
 using test::RunShell;
-using test::RunForOutput;
 
 constexpr std::int64_t kTime = 1614834367;  // 2021-03-04 05:06:07 UTC
 const std::string kLongFolder = "deep/" + std::string(90, 'f');
@@ -76,7 +75,7 @@ TEST_F(TarReaderTest, GnuTarFormsListTheirDataMembersAndExtractAsTarDoes) {
     ASSERT_EQ(entries.size(), stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
       const ArchiveEntry& entry = entries[i];
-      const std::string expected = RunForOutput("tar -xOf '" + archive + "' '" + stored[i] + "'", dir_);
+      const std::string expected = hgtest::ShellOutput("tar -xOf '" + archive + "' '" + stored[i] + "'");
       std::string listedName = stored[i];
       std::replace(listedName.begin(), listedName.end(), '/', '\\');
       EXPECT_STREQ(entry.name.data(), listedName.c_str());
@@ -116,7 +115,7 @@ TEST_F(TarReaderTest, DotSlashNamesListWithALeadingSeparatorAndLandInsideTheTarg
   ASSERT_EQ(ExtractTarEntry(archive, name, 0, true, dir_ + "/out", written), 1);
   EXPECT_EQ(written, dir_ + "/out\\docs\\readme.txt");
   EXPECT_EQ(hgtest::ReadFile(dir_ + "/out/docs/readme.txt"),
-            RunForOutput("tar -xOf '" + archive + "' ./docs/readme.txt", dir_));
+            hgtest::ShellOutput("tar -xOf '" + archive + "' ./docs/readme.txt"));
 
   // Without keep-folders the member lands in the target itself, where the returned path says.
   ASSERT_EQ(ExtractTarEntry(archive, name, 0, false, dir_ + "/flat", written), 1);

@@ -24,4 +24,13 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // True when a program is on PATH (peer tools used as test oracles).
 bool HaveProgram(const std::string& name);
 
+// Runs a command through the shell; its exit status, or -1 when it did not exit normally.
+int RunShell(const std::string& command);
+
+// The command's standard output, or "<command failed>" when it exits non-zero.
+std::string ShellOutput(const std::string& command);
+
+// A text as one shell word.
+std::string ShellQuote(const std::string& text);
+
 }  // namespace hgtest
