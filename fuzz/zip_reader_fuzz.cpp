@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
 #include "zipengine/entry_info.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string code = "fuzz";
   for (std::size_t i = 0; i < directory.members.size() && i < 64; ++i) {
     const zipengine::ZipMember& member = directory.members[i];
-    harrowg9::ArchiveEntry entry;
+    ArchiveEntry entry;
     zipengine::FillArchiveEntry(member, i, entry);
     std::string relative;
     zipengine::MemberRelativePath(member.name, relative);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 namespace zipengine {
 
@@ -282,7 +282,7 @@ struct UnzipCommand {
   MemoryStream* memoryStream = nullptr;
   UnzipPerItemCallback perItemCallback = nullptr;
   void* perItemContext = nullptr;
-  harrowg9::ArchiveEntry* entry = nullptr;
+  ArchiveEntry* entry = nullptr;
 };
 
 void InitZipCommand(ZipCommand& command);

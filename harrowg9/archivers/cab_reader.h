@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "harrowg9/tasks/archive_entry.h"
-#include "harrowg9/tasks/archive_listing.h"
+#include "records/archive_entry.h"
+#include "records/archive_listing.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {

@@ -15,7 +15,7 @@
 #include "harrowg9/archivers/little_endian.h"
 #include "harrowg9/archivers/member_name.h"
 #include "harrowg9/archivers/member_output.h"
-#include "harrowg9/ftp/local_file_times.h"
+#include "platform/base/file_times_from_time_t.h"
 #include "platform/base/file_time_set.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
@@ -82,7 +82,7 @@ void CopyStat(const std::string& archivePath, const fs::path& archiveFile,
   if (platform::GetPathTimes(archivePath, archiveTimes)) {
     const std::int64_t memberTime =
         headerTime != 0 && headerTime != archiveTimes.lastWrite ? headerTime : archiveTimes.lastWrite;
-    SetFileTimesFromTimeT(output.path(), archiveTimes.lastWrite, archiveTimes.lastAccess, memberTime);
+    platform::SetFileTimesFromTimeT(output.path(), archiveTimes.lastWrite, archiveTimes.lastAccess, memberTime);
   }
   std::error_code error;
   const fs::perms permissions = fs::status(archiveFile, error).permissions();

@@ -4,7 +4,7 @@
 // member. Contract: foreign_reader.h.
 #include <string>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 namespace harrowg9 {
 

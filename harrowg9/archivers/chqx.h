@@ -6,7 +6,7 @@
 // next.
 #include <string>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 namespace harrowg9 {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 namespace harrowg9 {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "harrowg9/tasks/archive_entry.h"
-#include "harrowg9/tasks/entry_time_text.h"
+#include "records/archive_entry.h"
+#include "records/entry_time_text.h"
 
 namespace harrowg9 {
 

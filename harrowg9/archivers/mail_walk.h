@@ -11,7 +11,7 @@
 #include "harrowg9/archivers/mail_body_decoder.h"
 #include "harrowg9/archivers/mail_header.h"
 #include "harrowg9/archivers/mail_part_reader.h"
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 namespace harrowg9 {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 namespace harrowg9 {
 

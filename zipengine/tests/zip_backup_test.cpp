@@ -103,7 +103,7 @@ std::vector<std::string> MemberNames(const std::string& archive) {
   c.archivePath = a.c_str();
   std::vector<std::string> names;
   if (dunzip(&c) != kUnzipOk) return names;
-  harrowg9::ArchiveEntry entry;
+  ArchiveEntry entry;
   c.action = kUnzipEntryInfo;
   c.entry = &entry;
   for (std::uint32_t i = 0, n = c.memberCount; i < n; ++i) {

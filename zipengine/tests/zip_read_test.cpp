@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -42,7 +42,7 @@ TEST_F(InfoZipArchives, ListsEveryMemberWithItsEntryRecord) {
   ASSERT_EQ(dunzip(&c), kUnzipOk);
   ASSERT_EQ(c.memberCount, 8u);  // 4 files and 4 folders
 
-  harrowg9::ArchiveEntry entry;
+  ArchiveEntry entry;
   c.action = kUnzipEntryInfo;
   c.entry = &entry;
   bool sawSmall = false, sawEmptyFolder = false;
@@ -56,7 +56,7 @@ TEST_F(InfoZipArchives, ListsEveryMemberWithItsEntryRecord) {
     if (name == "docs\\deep\\deeper\\small.txt") {
       sawSmall = true;
       EXPECT_EQ(entry.uncompressedSize, 3u);
-      EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u);
+      EXPECT_NE(entry.attributes & kEntryEncrypted, 0u);
       EXPECT_EQ(entry.engineWord, i);
       // "%2u/%02u/%02u %2u:%02u:%02u"
       const std::string time = entry.timeText.data();
@@ -67,7 +67,7 @@ TEST_F(InfoZipArchives, ListsEveryMemberWithItsEntryRecord) {
     }
     if (name == "empty\\") {
       sawEmptyFolder = true;
-      EXPECT_NE(entry.attributes & harrowg9::kEntryFolderAttribute, 0u);
+      EXPECT_NE(entry.attributes & kEntryFolderAttribute, 0u);
       EXPECT_EQ(entry.folderPartLength, name.size() - 1);
     }
   }
@@ -78,8 +78,8 @@ TEST_F(InfoZipArchives, ListsEveryMemberWithItsEntryRecord) {
   // encrypted.
   c.entryIndex = -1;
   ASSERT_EQ(dunzip(&c), kUnzipOk);
-  EXPECT_EQ(entry.attributes & harrowg9::kEntryFolderAttribute, 0u) << entry.name.data();
-  EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u) << entry.name.data();
+  EXPECT_EQ(entry.attributes & kEntryFolderAttribute, 0u) << entry.name.data();
+  EXPECT_NE(entry.attributes & kEntryEncrypted, 0u) << entry.name.data();
 }
 
 TEST_F(InfoZipArchives, WrongOrMissingCodeIsReportedAndNothingIsLeft) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -46,7 +46,7 @@ TEST(ZipWriter, AesEncryptionPasses7zAndReadsBack) {
   ASSERT_EQ(ExtractAll(archive, root + "/out", "fixed"), kUnzipOk);
   EXPECT_EQ(hgtest::ReadFile(root + "/out/myabs.tmp"), SampleRecord());
 
-  harrowg9::ArchiveEntry entry;
+  ArchiveEntry entry;
   const std::string a = Win(archive);
   UnzipCommand c;
   InitUnzipCommand(c);
@@ -54,7 +54,7 @@ TEST(ZipWriter, AesEncryptionPasses7zAndReadsBack) {
   c.archivePath = a.c_str();
   c.entry = &entry;
   ASSERT_EQ(dunzip(&c), kUnzipOk);
-  EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u);
+  EXPECT_NE(entry.attributes & kEntryEncrypted, 0u);
   EXPECT_EQ(entry.uncompressedSize, SampleRecord().size());
 
   // The probe (index -1) of an archive whose first member is a folder, which is never
@@ -66,7 +66,7 @@ TEST(ZipWriter, AesEncryptionPasses7zAndReadsBack) {
   c.archivePath = f.c_str();
   ASSERT_EQ(dunzip(&c), kUnzipOk);
   EXPECT_STREQ(entry.name.data(), "docs\\a.txt");
-  EXPECT_NE(entry.attributes & harrowg9::kEntryEncrypted, 0u);
+  EXPECT_NE(entry.attributes & kEntryEncrypted, 0u);
 }
 
 TEST(ZipWriter, ReplacingAMemberKeepsTheOthersAndPassesBsdtar) {

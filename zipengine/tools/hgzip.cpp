@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     command.action = kUnzipTest;
     if (int result = dunzip(&command); result != 0) return Report(result);
     const std::uint32_t count = command.memberCount;
-    harrowg9::ArchiveEntry entry;
+    ArchiveEntry entry;
     command.action = kUnzipEntryInfo;
     command.entry = &entry;
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -37,7 +37,7 @@ TEST(Zip64, InfoZipArchiveOfASparseFileOver4GiB) {
   ::unlink(big.c_str());
 
   const std::string a = Win(archive);
-  harrowg9::ArchiveEntry entry;
+  ArchiveEntry entry;
   UnzipCommand c;
   InitUnzipCommand(c);
   c.action = kUnzipEntryInfo;

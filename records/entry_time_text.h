@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-namespace harrowg9 {
 
 // "%2u/%02u/%02u %2u:%02u:%02u" (month, day, four-digit year, hour, minute, second), from
 // calendar fields or from seconds since 1970 shown as local time.
@@ -11,4 +10,3 @@ std::string FormatEntryTimeText(unsigned year, unsigned month, unsigned day, uns
                                 unsigned minute, unsigned second);
 std::string FormatEntryTimeText(std::int64_t unixTime);
 
-}  // namespace harrowg9

@@ -1,6 +1,5 @@
-#include "harrowg9/tasks/archive_listing.h"
+#include "records/archive_listing.h"
 
-namespace harrowg9 {
 
 void ArchiveListing::Reset() {
   entriesPresent = 0;
@@ -43,4 +42,3 @@ std::int32_t ComputeSavingPercent(std::int64_t totalUncompressed, std::int64_t t
   return percent < 0 ? 0 : static_cast<std::int32_t>(percent);
 }
 
-}  // namespace harrowg9

@@ -1,4 +1,4 @@
-#include "harrowg9/ftp/local_file_times.h"
+#include "platform/base/file_times_from_time_t.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/file_time_set.h"
 
-namespace harrowg9 {
+namespace platform {
 namespace {
 
 // 2021-03-04 05:06:07 UTC
@@ -26,8 +26,8 @@ TEST(LocalFileTimes, WriteTimeIsSetAndFormattedAsAnMdtmReply) {
 TEST(LocalFileTimes, AllThreeTimesOnFilesAndFolders) {
   const std::string dir = hgtest::MakeTempDir();
   ASSERT_EQ(SetFileTimesFromTimeT(dir, kTime, kTime + 1, kTime + 2), 0);
-  platform::PathTimes times;
-  ASSERT_TRUE(platform::GetPathTimes(dir, times));
+  PathTimes times;
+  ASSERT_TRUE(GetPathTimes(dir, times));
   EXPECT_EQ(times.lastAccess, kTime + 1);
   EXPECT_EQ(times.lastWrite, kTime + 2);
   EXPECT_EQ(SetFileWriteTimeFromTimeT(dir, kTime), 0);
@@ -48,4 +48,4 @@ TEST(LocalFileTimes, MissingFilesAndTimesOutOfRangeFail) {
 }
 
 }  // namespace
-}  // namespace harrowg9
+}  // namespace platform

@@ -1,9 +1,8 @@
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace harrowg9 {
 namespace {
 
 namespace off = archive_entry_offsets;
@@ -75,4 +74,3 @@ void SetEntryTimeText(ArchiveEntry& entry, const char* text) {
   CopyText(entry.timeText, text, std::strlen(text));
 }
 
-}  // namespace harrowg9

@@ -1,11 +1,10 @@
-#include "harrowg9/tasks/entry_time_text.h"
+#include "records/entry_time_text.h"
 
 #include <cstdio>
 #include <ctime>
 
-#include "harrowg9/tasks/archive_entry.h"
+#include "records/archive_entry.h"
 
-namespace harrowg9 {
 
 std::string FormatEntryTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
                                 unsigned minute, unsigned second) {
@@ -23,4 +22,3 @@ std::string FormatEntryTimeText(std::int64_t unixTime) {
                              local.tm_min, local.tm_sec);
 }
 
-}  // namespace harrowg9

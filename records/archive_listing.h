@@ -7,7 +7,6 @@
 
 #include "platform/base/win_types.h"
 
-namespace harrowg9 {
 
 // A block the listing owns (entry block, attached file content, MD5 list, block E).
 using ListingBlock = std::vector<std::uint8_t>;
@@ -57,4 +56,3 @@ int DeleteArchiveListing(ArchiveListing* listing);
 // Saving in percent of the uncompressed total: 0 when it would be negative or the total is 0.
 std::int32_t ComputeSavingPercent(std::int64_t totalUncompressed, std::int64_t totalCompressed);
 
-}  // namespace harrowg9

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "harrowg9/tasks/archive_entry.h"
-#include "harrowg9/tasks/archive_listing.h"
+#include "records/archive_entry.h"
+#include "records/archive_listing.h"
 
-namespace harrowg9 {
 namespace {
 
 TEST(ArchiveEntry, SerializesToTheStoredLayout) {
@@ -82,4 +81,3 @@ TEST(ArchiveListing, SavingPercentNeverNegative) {
 }
 
 }  // namespace
-}  // namespace harrowg9

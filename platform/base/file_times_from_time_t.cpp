@@ -1,11 +1,11 @@
-#include "harrowg9/ftp/local_file_times.h"
+#include "platform/base/file_times_from_time_t.h"
 
 #include <cstdio>
 #include <ctime>
 
 #include "platform/base/file_time_set.h"
 
-namespace harrowg9 {
+namespace platform {
 namespace {
 
 // Latest year a file time can hold.
@@ -23,8 +23,8 @@ bool IsConvertible(std::int64_t cTime) {
 }  // namespace
 
 std::string FormatFileWriteTime(const std::string& fileName) {
-  platform::PathTimes times;
-  if (!platform::GetPathTimes(fileName, times)) return {};
+  PathTimes times;
+  if (!GetPathTimes(fileName, times)) return {};
   const std::time_t value = static_cast<std::time_t>(times.lastWrite);
   std::tm utc{};
   if (gmtime_r(&value, &utc) == nullptr) return {};
@@ -36,10 +36,10 @@ std::string FormatFileWriteTime(const std::string& fileName) {
 
 int SetFileWriteTimeFromTimeT(const std::string& fileName, std::int64_t writeTime) {
   if (!IsConvertible(writeTime)) return -1;
-  platform::PathTimes times;
-  if (!platform::GetPathTimes(fileName, times)) return -1;
+  PathTimes times;
+  if (!GetPathTimes(fileName, times)) return -1;
   times.lastWrite = writeTime;
-  return platform::SetPathTimes(fileName, times) ? 0 : -1;
+  return SetPathTimes(fileName, times) ? 0 : -1;
 }
 
 int SetFileWriteTimeFromTimeT(const std::string& fileName, std::uint32_t writeTimeLow,
@@ -52,7 +52,7 @@ int SetFileTimesFromTimeT(const std::string& fileName, std::int64_t creationTime
                           std::int64_t accessTime, std::int64_t writeTime) {
   if (!IsConvertible(writeTime) || !IsConvertible(accessTime) || !IsConvertible(creationTime))
     return -1;
-  return platform::SetPathTimes(fileName, {accessTime, writeTime}) ? 0 : -1;
+  return SetPathTimes(fileName, {accessTime, writeTime}) ? 0 : -1;
 }
 
-}  // namespace harrowg9
+}  // namespace platform

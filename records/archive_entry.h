@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 
-namespace harrowg9 {
 
 constexpr std::size_t kArchiveEntrySize = 2150;
 constexpr std::size_t kArchiveEntryTimeTextSize = 32;
@@ -66,4 +65,3 @@ ArchiveEntry ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize> 
 void SetEntryName(ArchiveEntry& entry, const char* text);
 void SetEntryTimeText(ArchiveEntry& entry, const char* text);
 
-}  // namespace harrowg9
