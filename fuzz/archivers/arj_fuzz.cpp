@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
-#include "harrowg9/archivers/carj.h"
+#include "harrowg9/archivers/arj/carj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace harrowg9;

@@ -1,5 +1,5 @@
 #include "fuzz_scratch.h"
-#include "harrowg9/archivers/cab_reader.h"
+#include "harrowg9/archivers/cab/cab_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace harrowg9;
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string target = fuzz::FreshTarget();
   std::string written;
   for (int position = 0; block && position < listing.entryCount && position < 4; ++position)
-    ExtractCabEntry(archive, target, position, true, 0, written, {}, 0, false);
+    ExtractCabEntry(archive, target, position, true, 0, "", {}, 0, false, written);
   ExpandLzFile(archive, target, written);
   return 0;
 }

@@ -1,5 +1,5 @@
 #include "fuzz_scratch.h"
-#include "harrowg9/archivers/cgz.h"
+#include "harrowg9/archivers/gzip/cgz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace harrowg9;

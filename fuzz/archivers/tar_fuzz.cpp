@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
-#include "harrowg9/archivers/tar_reader.h"
+#include "harrowg9/archivers/tar/tar_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace harrowg9;
