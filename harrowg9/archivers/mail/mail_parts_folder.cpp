@@ -1,6 +1,7 @@
 #include "harrowg9/archivers/mail/mail_parts_folder.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,19 @@ std::uint32_t Fnv1a(std::string_view text) {
   return hash;
 }
 
+// Sets whose last piece came long ago are never completed; without this their folders would
+// pile up below the temporary folder.
+void RemoveAbandonedSets(const std::string& partsFolder) {
+  namespace fs = std::filesystem;
+  const fs::file_time_type oldest = fs::file_time_type::clock::now() - std::chrono::days(kAbandonedSetDays);
+  std::error_code error;
+  for (fs::directory_iterator set(partsFolder, error), end; !error && set != end; set.increment(error)) {
+    std::error_code ignored;
+    if (set->is_directory(ignored) && !set->is_symlink(ignored) && set->last_write_time(ignored) < oldest)
+      fs::remove_all(set->path(), ignored);
+  }
+}
+
 }  // namespace
 
 std::string PartsFolderName(std::string_view identifier) {
@@ -38,7 +52,9 @@ std::string PartsFolderName(std::string_view identifier) {
 }
 
 std::string PreparePartsFolder(std::string_view identifier) {
-  const std::string folder = platform::GetTempPath() + "parts\\" + PartsFolderName(identifier) + "\\";
+  const std::string partsFolder = platform::GetTempPath() + "parts\\";
+  RemoveAbandonedSets(platform::ToPosixPath(partsFolder));
+  const std::string folder = partsFolder + PartsFolderName(identifier) + "\\";
   std::error_code error;
   std::filesystem::create_directories(platform::ToPosixPath(folder), error);
   if (error) {
@@ -59,6 +75,16 @@ std::optional<std::string> ReadCollectedFile(const std::string& path) {
 bool WriteCollectedFile(const std::string& path, const std::string& text) {
   const std::string posixPath = platform::ToPosixPath(path);
   return !posixPath.empty() && platform::WriteFileAtomically(posixPath, text);
+}
+
+void RemoveCollectedSet(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(platform::ToPosixPath(folder), ignored);
+}
+
+void RemoveCollectedFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(platform::ToPosixPath(path), ignored);
 }
 
 bool CollectedFileExists(const std::string& path) {

@@ -13,13 +13,21 @@ namespace harrowg9 {
 std::string PartsFolderName(std::string_view identifier);
 
 // The folder below the temporary folder's "parts" folder (Windows form, trailing '\'), created
-// when missing; empty (last error set) when it cannot be made.
+// when missing; empty (last error set) when it cannot be made. Folders that no piece has
+// reached for kAbandonedSetDays are removed on the way: their sets will not be completed.
 std::string PreparePartsFolder(std::string_view identifier);
+
+constexpr int kAbandonedSetDays = 14;
+
+// Removes a collection folder (as PreparePartsFolder gave it) with everything in it, once its
+// set has been assembled and written.
+void RemoveCollectedSet(const std::string& folder);
 
 // Files of a collection folder (Windows-form paths): read whole; written under a temporary
 // name and renamed, so a piece is either complete or absent.
 std::optional<std::string> ReadCollectedFile(const std::string& path);
 bool WriteCollectedFile(const std::string& path, const std::string& text);
 bool CollectedFileExists(const std::string& path);
+void RemoveCollectedFile(const std::string& path);
 
 }  // namespace harrowg9

@@ -117,9 +117,23 @@ void Assemble(const std::string& folder, int total, MailWalk& walk) {
     char name[256] = {};
     if (std::sscanf(std::string(WithoutLineEnd(lines[n])).c_str(), "begin %o %255s", &mode, name) != 2) return;
     const std::string description = CollectedFileExists(folder + "0") ? folder + "0" : std::string();
-    walk.AddPart(name, [&](const MailWrite& write) { return DecodeAssembled(lines, n, write); }, false, description);
+    // Once written, the pieces have served: a later posting of the same name starts afresh.
+    if (walk.AddPart(name, [&](const MailWrite& write) { return DecodeAssembled(lines, n, write); }, false,
+                     description))
+      RemoveCollectedSet(folder);
     return;
   }
+}
+
+// Pieces collected under a name belong to one posting. A piece that differs from the one of
+// its number already there, or a total that differs from the one kept, comes from another
+// posting of that name: the earlier pieces must not be assembled with it. (Walking the same
+// message again writes the same piece again, which is no new posting.)
+bool IsOfAnotherPosting(const std::string& folder, const PieceInfo& info, const std::string& text) {
+  const std::optional<std::string> kept = ReadCollectedFile(folder + std::to_string(info.piece));
+  if (kept && *kept != text) return true;
+  const std::optional<std::string> keptTotal = ReadCollectedFile(folder + "CT");
+  return info.total > 0 && keptTotal && std::atoi(keptTotal->c_str()) != info.total;
 }
 
 // Writes piece `info.piece` (the data line that started it and the rest of the part) and
@@ -137,6 +151,7 @@ void CollectPiece(MailPartReader& reader, PieceInfo info, const std::string& fir
     ended = info.total == 0 && IsEndLine(WithoutLineEnd(line));
   }
   reader.SkipPart();
+  if (IsOfAnotherPosting(folder, info, text)) RemoveCollectedSet(folder);
   if (!WriteCollectedFile(folder + std::to_string(info.piece), text)) return;
   if (info.total == 0 && ended) {
     info.total = info.piece;

@@ -109,6 +109,10 @@ void MailWalk::HandlePartial(MailPartReader& reader, const MailHeader& header, i
   const std::optional<std::string> number = MailParameter(header.contentType, "number");
   const std::string folder = id && number ? PreparePartsFolder(*id) : std::string();
   if (folder.empty()) return;
+  if (const std::optional<std::string> joined = ReadCollectedFile(folder + "FULL")) {
+    WalkJoined(folder, *joined, depth);
+    return;
+  }
   int total = 0;
   if (const std::optional<std::string> given = MailParameter(header.contentType, "total")) {
     total = std::atoi(given->c_str());
@@ -138,10 +142,18 @@ void MailWalk::HandlePartial(MailPartReader& reader, const MailHeader& header, i
     if (!pieceText) return;
     joined += *pieceText;
   }
+  if (!WriteCollectedFile(folder + "FULL", joined)) return;
+  for (int n = 1; n <= total; ++n) RemoveCollectedFile(folder + std::to_string(n));
+  WalkJoined(folder, joined, depth);
+}
+
+void MailWalk::WalkJoined(const std::string& folder, const std::string& joined, int depth) {
   std::istringstream message(joined);
   MailPartReader joinedReader(message);
   const MailHeader joinedHeader = ReadMailHeader(joinedReader);
   HandleMessage(joinedReader, joinedHeader, "text/plain", depth + 1);
+  // Its last part written, the joined message has served every extraction in order.
+  if (mode_ == MailPassMode::kExtract && wrote() && wanted_ == partsSeen_ - 1) RemoveCollectedSet(folder);
 }
 
 void MailWalk::SaveBody(MailPartReader& reader, const MailHeader& header, const std::string& type) {
@@ -157,18 +169,17 @@ std::string MailWalk::ListedName(std::string name) {
   return name;
 }
 
-void MailWalk::AddPart(const std::string& storedName, const std::function<bool(const MailWrite&)>& decode,
+bool MailWalk::AddPart(const std::string& storedName, const std::function<bool(const MailWrite&)>& decode,
                        bool decodeWhenSkipped, const std::string& descriptionPath) {
   const int position = partsSeen_++;
   const std::string name = storedName.empty() ? "part" + std::to_string(++unnamedParts_) : storedName;
-  if (mode_ == MailPassMode::kList && position >= 0 && static_cast<std::size_t>(position) < entries_.size()) {
-    ArchiveEntry& entry = entries_[static_cast<std::size_t>(position)];
-    BeginForeignEntry(entry);
-    entry.builderWord = static_cast<std::uint32_t>(position);
-    SetForeignEntryName(entry, ListedName(name));
-  }
-  if (mode_ == MailPassMode::kExtract && position == wanted_ && WritePart(name, decode, descriptionPath)) return;
+  // The listing dispatch has filled the entries from the archive file: only the name is ours.
+  if (mode_ == MailPassMode::kList && position >= 0 && static_cast<std::size_t>(position) < entries_.size())
+    SetForeignEntryName(entries_[static_cast<std::size_t>(position)], ListedName(name));
+  if (mode_ == MailPassMode::kExtract && position == wanted_ && WritePart(name, decode, descriptionPath))
+    return wrote();
   if (decodeWhenSkipped) decode(kDiscard);
+  return false;
 }
 
 bool MailWalk::WritePart(const std::string& name, const std::function<bool(const MailWrite&)>& decode,

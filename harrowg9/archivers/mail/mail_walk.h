@@ -1,8 +1,9 @@
 #pragma once
 // One pass over a mail message: its MIME structure is walked and every attachment or part is
 // counted, listed or, at the wanted position, written. Split messages (message/partial) are
-// collected in the folder of collected parts and walked once complete; the collected pieces
-// are left in place, so that the counting, listing and extracting passes all see them alike.
+// collected in the folder of collected parts and joined once complete; the joined message is
+// kept there, so that the counting, listing and extracting passes all see it alike, until the
+// last of its parts has been written.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -30,8 +31,8 @@ class MailWalk {
   // One part named `storedName` (empty: "part<n>"). `decode` writes its bytes when the part is
   // to be written and otherwise drops them; it is not called at all when `decodeWhenSkipped`
   // is false and the part is not written. A description file, when given, is copied beside
-  // the written part with the extension ".dsc".
-  void AddPart(const std::string& storedName, const std::function<bool(const MailWrite&)>& decode,
+  // the written part with the extension ".dsc". True when this part was written.
+  bool AddPart(const std::string& storedName, const std::function<bool(const MailWrite&)>& decode,
                bool decodeWhenSkipped, const std::string& descriptionPath = {});
 
   // Handles the rest of the current text part as a message of its own (a header block, then
@@ -47,6 +48,7 @@ class MailWalk {
   void HandleMessage(MailPartReader& reader, const MailHeader& header, const char* defaultType, int depth);
   void HandleMultipart(MailPartReader& reader, const MailHeader& header, bool digest, int depth);
   void HandlePartial(MailPartReader& reader, const MailHeader& header, int depth);
+  void WalkJoined(const std::string& folder, const std::string& joined, int depth);
   void SaveBody(MailPartReader& reader, const MailHeader& header, const std::string& type);
   std::string ListedName(std::string name);
   bool WritePart(const std::string& name, const std::function<bool(const MailWrite&)>& decode,

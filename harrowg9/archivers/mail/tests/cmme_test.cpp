@@ -73,6 +73,7 @@ TEST_F(CmmeTest, StructuredMessageExtractsAsMunpackDoes) {
 }
 
 TEST_F(CmmeTest, SplitMessageListsOnceAllPiecesAreCollected) {
+  fs::remove_all(test::PartsFolder());  // what earlier cases of this process left
   hgtest::WriteFile(dir_ + "/big.bin", Binary(6000));
   RunShell("cd '" + dir_ + "' && mpack -s split -m 1500 -o piece big.bin > /dev/null");
   std::vector<std::string> pieces;
@@ -90,12 +91,14 @@ TEST_F(CmmeTest, SplitMessageListsOnceAllPiecesAreCollected) {
   EXPECT_EQ(ListedNames(last), std::vector<std::string>{"big.bin"});
   std::string written;
   ASSERT_EQ(CMME().ExtractPart(last, 0, dir_ + "/out", written), 1);
-  ASSERT_EQ(CMME().ExtractPart(last, 0, dir_ + "/again", written), 1);
+  // Its only part written, the joined message is gone with its folder.
+  EXPECT_EQ(test::CollectedFiles(), std::vector<std::string>{});
+  EXPECT_EQ(CMME().ExtractPart(last, 0, dir_ + "/again", written), 0);
   // This munpack fails to collect split messages itself, so the oracle is the unsplit one.
   RunShell("cd '" + dir_ + "' && mpack -s whole -o whole.mme big.bin > /dev/null");
   const std::string oracle = Munpack("'" + dir_ + "/whole.mme'");
   EXPECT_EQ(hgtest::ReadFile(dir_ + "/out/big.bin"), hgtest::ReadFile(oracle + "/big.bin"));
-  EXPECT_EQ(hgtest::ReadFile(dir_ + "/again/big.bin"), Binary(6000));
+  EXPECT_EQ(hgtest::ReadFile(dir_ + "/out/big.bin"), Binary(6000));
 }
 
 TEST_F(CmmeTest, HostileAndDamagedMessages) {

@@ -79,9 +79,9 @@ class MailUueTest : public ::testing::Test {
     hgtest::WriteFile(dir_ + "/source.bin", data);
   }
 
-  // The uuencode lines of source.bin stored as `name`.
-  std::vector<std::string> EncodedLines(const std::string& name) {
-    RunShell("cd '" + dir_ + "' && uuencode source.bin " + name + " > encoded.txt");
+  // The uuencode lines of a file (source.bin unless told) stored as `name`.
+  std::vector<std::string> EncodedLines(const std::string& name, const std::string& source = "source.bin") {
+    RunShell("cd '" + dir_ + "' && uuencode " + source + " " + name + " > encoded.txt");
     std::istringstream text(hgtest::ReadFile(dir_ + "/encoded.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
@@ -138,6 +138,37 @@ TEST_F(MailUueTest, PiecesUnderNumberedSubjectsJoinOnceAllAreSeen) {
   EXPECT_TRUE(ListedNames(WriteMail("hqx.mme", "mac file",
                                     "(This file must be converted with BinHex 4.0)\n:aaaa\n" + pieces[0]))
                   .empty());
+}
+
+// Two postings of file.zip in three pieces each, one after the other: each is assembled from its
+// own pieces only, and extracting it leaves no piece behind for the next to pick up.
+TEST_F(MailUueTest, PostingsOfOneNameNeverShareTheirPieces) {
+  fs::remove_all(test::PartsFolder());  // what earlier cases of this process left
+  std::string other;
+  for (int i = 0; i < 5000; ++i) other += static_cast<char>((i * 7 + 3) & 0xFF);
+  hgtest::WriteFile(dir_ + "/other.bin", other);
+  for (const std::string source : {"source.bin", "other.bin"}) {
+    SCOPED_TRACE(source);
+    const std::vector<std::string> lines = EncodedLines("file.zip", source);
+    const std::size_t third = lines.size() / 3;
+    std::string pieces[3];
+    for (std::size_t n = 0; n < lines.size(); ++n) pieces[std::min<std::size_t>(n / third, 2)] += lines[n];
+    for (int n = 0; n < 2; ++n)
+      EXPECT_TRUE(ListedNames(WriteMail("p.mme", "file.zip (" + std::to_string(n + 1) + "/3)", pieces[n])).empty());
+    const std::string last = WriteMail("p3.mme", "file.zip (3/3)", pieces[2]);
+    ASSERT_EQ(ListedNames(last), std::vector<std::string>{"file.zip"});
+    const std::string target = dir_ + "/out-" + source;
+    std::string written;
+    ASSERT_EQ(CMME().ExtractPart(last, 0, target, written), 1);
+    EXPECT_EQ(hgtest::ReadFile(target + "/file.zip"), hgtest::ReadFile(dir_ + "/" + source));
+    EXPECT_EQ(test::CollectedFiles(), std::vector<std::string>{});
+  }
+  // A first piece of a new posting over the pieces of one never extracted starts afresh.
+  const std::vector<std::string> lines = EncodedLines("file.zip");
+  WriteMail("a2.mme", "file.zip (2/2)", lines[3]);
+  ListedNames(dir_ + "/a2.mme");
+  EXPECT_TRUE(ListedNames(WriteMail("b2.mme", "file.zip (2/2)", lines[4])).empty());
+  EXPECT_EQ(test::CollectedFiles().size(), 1u);
 }
 
 TEST_F(MailUueTest, PiecesAnnouncedInTheBodyJoin) {
