@@ -167,12 +167,7 @@ int CARJ::ExtractEntry(const std::string& archivePath, const std::string& listed
   OpenedArj opened;
   if (!OpenArj(archivePath, opened)) return 0;
   // Going on from the member reached last keeps extraction in order linear.
-  const std::optional<ArchiveCursor> cursor = FindArchiveCursor(kCursorFormat, archivePath);
-  int index = 0;
-  if (cursor && cursor->position < position) {
-    opened.in.seekg(static_cast<std::streamoff>(cursor->nextOffset));
-    index = cursor->position + 1;
-  }
+  int index = ResumeArchiveWalk(kCursorFormat, archivePath, opened.in, position);
   ArjHeader header;
   for (bool first = true; index <= position; ++index, first = false)
     if (!NextMember(opened.in, header, !first, header)) return Fail(platform::ERROR_NOT_FOUND);

@@ -140,12 +140,7 @@ int CLHA::ExtractEntry(const std::string& archivePath, const std::string& listed
   std::optional<std::ifstream> archive = OpenLha(archivePath);
   if (!archive) return 0;
   // Going on from the member reached last keeps extraction in order linear.
-  const std::optional<ArchiveCursor> cursor = FindArchiveCursor(kCursorFormat, archivePath);
-  int index = 0;
-  if (cursor && cursor->position < position) {
-    archive->seekg(static_cast<std::streamoff>(cursor->nextOffset));
-    index = cursor->position + 1;
-  }
+  int index = ResumeArchiveWalk(kCursorFormat, archivePath, *archive, position);
   LhaHeader header;
   for (bool first = true; index <= position; ++index, first = false)
     if (!NextMember(*archive, header, !first)) return Fail(platform::ERROR_NOT_FOUND);

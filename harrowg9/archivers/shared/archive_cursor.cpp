@@ -68,4 +68,11 @@ void KeepArchiveCursor(std::string_view format, const std::string& archivePath, 
   if (cursors.size() > kRemembered) cursors.pop_back();
 }
 
+int ResumeArchiveWalk(std::string_view format, const std::string& archivePath, std::istream& in, int position) {
+  const std::optional<ArchiveCursor> cursor = FindArchiveCursor(format, archivePath);
+  if (!cursor || cursor->position >= position) return 0;
+  in.seekg(static_cast<std::streamoff>(cursor->nextOffset));
+  return cursor->position + 1;
+}
+
 }  // namespace harrowg9

@@ -6,6 +6,7 @@
 // the same one (device, inode, size and modification time), and only by the format that left
 // it.
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,10 @@ std::optional<ArchiveCursor> FindArchiveCursor(std::string_view format, const st
 
 // Leaves a cursor for the next call; a few archives are remembered at a time.
 void KeepArchiveCursor(std::string_view format, const std::string& archivePath, const ArchiveCursor& cursor);
+
+// For walks that only need a stream position: when a cursor reached a member before
+// `position`, moves `in` to where the walk goes on and returns the next member's index;
+// otherwise leaves `in` where it is (at the first member) and returns 0.
+int ResumeArchiveWalk(std::string_view format, const std::string& archivePath, std::istream& in, int position);
 
 }  // namespace harrowg9
