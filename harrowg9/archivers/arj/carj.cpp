@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "harrowg9/archivers/decoders/bounded_stream.h"
+#include "harrowg9/archivers/decoders/gz_input.h"
+#include "harrowg9/archivers/decoders/lz_huffman_decoder.h"
 #include "harrowg9/archivers/shared/archive_cursor.h"
 #include "harrowg9/archivers/shared/confined_folders.h"
 #include "harrowg9/archivers/shared/dos_time.h"
 #include "harrowg9/archivers/shared/foreign_archive_file.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
-#include "harrowg9/archivers/decoders/gz_input.h"
-#include "harrowg9/archivers/decoders/lz_huffman_decoder.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
 #include "platform/base/file_attributes.h"

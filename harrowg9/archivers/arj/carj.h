@@ -8,8 +8,8 @@
 #include <string>
 
 #include "harrowg9/archivers/arj/arj_header.h"
-#include "records/archive_entry.h"
 #include "platform/base/win_types.h"
+#include "records/archive_entry.h"
 
 namespace harrowg9 {
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
+#include "platform/base/win_types.h"
 #include "records/archive_entry.h"
 #include "records/archive_listing.h"
-#include "platform/base/win_types.h"
 
 namespace harrowg9 {
 

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <optional>
 
+#include "harrowg9/archivers/lha/lha_decoder.h"
+#include "harrowg9/archivers/lha/lha_header.h"
 #include "harrowg9/archivers/shared/archive_cursor.h"
 #include "harrowg9/archivers/shared/confined_folders.h"
 #include "harrowg9/archivers/shared/dos_time.h"
 #include "harrowg9/archivers/shared/foreign_archive_file.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
-#include "harrowg9/archivers/lha/lha_decoder.h"
-#include "harrowg9/archivers/lha/lha_header.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
 #include "platform/base/file_attributes.h"

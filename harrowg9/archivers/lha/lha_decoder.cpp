@@ -4,16 +4,16 @@
 #include <optional>
 #include <vector>
 
-#include "harrowg9/archivers/lha/clha.h"
 #include "harrowg9/archivers/decoders/adaptive_huffman.h"
 #include "harrowg9/archivers/decoders/bounded_stream.h"
 #include "harrowg9/archivers/decoders/gz_input.h"
 #include "harrowg9/archivers/decoders/huffman_table.h"
+#include "harrowg9/archivers/decoders/lz_huffman_decoder.h"
+#include "harrowg9/archivers/lha/clha.h"
 #include "harrowg9/archivers/lha/lha_lh2_decoder.h"
 #include "harrowg9/archivers/lha/lha_lh3_decoder.h"
 #include "harrowg9/archivers/lha/lha_lz_loop.h"
 #include "harrowg9/archivers/lha/lharc_decoder.h"
-#include "harrowg9/archivers/decoders/lz_huffman_decoder.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {

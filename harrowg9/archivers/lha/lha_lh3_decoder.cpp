@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "harrowg9/archivers/decoders/huffman_table.h"
-#include "harrowg9/archivers/lha/lha_lz_loop.h"
 #include "harrowg9/archivers/decoders/msb_bit_reader.h"
+#include "harrowg9/archivers/lha/lha_lz_loop.h"
 
 namespace harrowg9 {
 namespace {

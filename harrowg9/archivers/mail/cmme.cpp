@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "harrowg9/archivers/shared/foreign_archive_file.h"
 #include "harrowg9/archivers/mail/mail_walk.h"
+#include "harrowg9/archivers/shared/foreign_archive_file.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "common/path_helpers.h"
-#include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/mail/mail_parts_folder.h"
 #include "harrowg9/archivers/mail/mail_uue_scan.h"
+#include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "harrowg9/archivers/mail/uue_line.h"
 #include "harrowg9/archivers/shared/foreign_archive_file.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
-#include "harrowg9/archivers/mail/uue_line.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {

@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
-#include "harrowg9/archivers/tests/format_fixtures.h"
 #include "harrowg9/archivers/testing/archiver_test_support.h"
+#include "harrowg9/archivers/tests/format_fixtures.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
+#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/last_error.h"
 

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
+#include "harrowg9/archivers/testing/archiver_test_support.h"
 
 namespace harrowg9 {
 namespace {

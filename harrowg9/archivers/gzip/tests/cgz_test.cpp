@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
+#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "lzh_stream_writer.h"
 #include "platform/base/file_time_set.h"
 #include "platform/base/path_map.h"

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/lha/lha_header.h"
+#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/path_map.h"
 

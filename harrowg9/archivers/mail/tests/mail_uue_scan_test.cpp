@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/mail/cmme.h"
 #include "harrowg9/archivers/mail/mail_piece_line.h"
 #include "harrowg9/archivers/mail/mail_subject.h"
+#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "mail_test_support.h"
 
 namespace harrowg9 {

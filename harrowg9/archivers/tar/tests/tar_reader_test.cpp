@@ -12,9 +12,9 @@
 #include <fstream>
 #include <vector>
 
-#include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/tar/tar_header_walk.h"
+#include "harrowg9/archivers/testing/archiver_test_support.h"
 
 namespace harrowg9 {
 namespace {
