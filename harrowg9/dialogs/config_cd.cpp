@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/config_cd.h"
 
 #include "common/registry_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 
 using namespace platform;
 using namespace settings;

@@ -1,6 +1,6 @@
 #include "harrowg9/dialogs/config_preview_page.h"
 
-#include "harrowg9/shell/preview_options.h"
+#include "harrowg9/core/preview_options.h"
 
 using namespace platform;
 using namespace settings;

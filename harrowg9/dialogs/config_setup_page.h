@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/option_page.h"
-#include "harrowg9/shell/process_state.h"
 
 // What moving a folder needs from the rest of the program; the builder of the sheet fills it.
 struct SetupFolderOperations {

@@ -1,8 +1,8 @@
 #include "harrowg9/dialogs/run_user_settings.h"
 
-#include "harrowg9/dialogs/stored_password.h"
 #include "common/registry_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/dialogs/stored_password.h"
 
 int ReadRunUserSetting(const Setting& setting, const char* mirrorSection) {
   if (!ServiceChildFlag) return ReadSetting(setting);

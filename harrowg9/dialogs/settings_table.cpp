@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/dialogs/stored_password.h"
-#include "harrowg9/shell/preview_options.h"
 #include "platform/base/string_table.h"
 #include "platform/base/times.h"
 #include "platform/registry/app_profile.h"

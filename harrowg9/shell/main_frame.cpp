@@ -5,13 +5,14 @@
 #include "common/pending_runs.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
-#include "harrowg9/shell/frame_messages.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/text_compare.h"
+#include "harrowg9/shell/dde_command.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_messages.h"
-#include "harrowg9/shell/text_compare.h"
 #include "platform/ui/prompter.h"
 
 namespace {

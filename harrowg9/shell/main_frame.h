@@ -14,6 +14,10 @@
 #include "platform/kernel/endpoint.h"
 #include "platform/kernel/messages.h"
 
+// The timer of an unattended process that ends it once no run is left.
+inline constexpr platform::UINT_PTR kExitTimerId = 150;
+inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
+
 // The exit timer's clock: the platform's window timers, or a test's.
 class FrameTimers {
  public:

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/shell/dde_command.h"
-#include "harrowg9/shell/frame_messages.h"
-#include "harrowg9/shell/process_mode.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/registry/app_profile.h"

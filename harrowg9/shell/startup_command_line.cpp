@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
 

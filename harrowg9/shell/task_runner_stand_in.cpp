@@ -3,8 +3,8 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
 #include "platform/ui/prompter.h"
 
 namespace {

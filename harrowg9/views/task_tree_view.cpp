@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "common/path_helpers.h"
-#include "harrowg9/shell/frame_messages.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/text_compare.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
-#include "harrowg9/shell/text_compare.h"
 
 void CharrowgleamTreeView::LoadAllTasks(int) {
   taskNames_.clear();

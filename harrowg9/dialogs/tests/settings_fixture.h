@@ -3,9 +3,9 @@
 // values the pages read put back afterwards.
 #include <gtest/gtest.h>
 
-#include "harrowg9/dialogs/settings_store.h"
 #include "common/registry_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/dialogs/settings_store.h"
 #include "platform/registry/registry.h"
 
 class SettingsTest : public ::testing::Test {

@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/shell/dde_command.h"
-#include "harrowg9/shell/process_mode.h"
 #include "harrowg9/shell/single_instance.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/process/process.h"
 #include "platform/registry/app_profile.h"
-#include "shell_fixture.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(DdeCommandTest, CommandAndArgument) {
   EXPECT_EQ(ParseDdeCommand(MakeShellOpenCommand("C:\\T\\x.hgs")).argument, "C:\\T\\x.hgs");
 }
 
-using SecondInstanceTest = ShellStateTest;
+using SecondInstanceTest = ProcessStateTest;
 
 TEST_F(SecondInstanceTest, NoFirstInstanceLogsTheDroppedTextAndFails) {
   platform::SetRegistryKey("Brindlecot");

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/shell/harrowgleam_app.h"
-#include "harrowg9/shell/process_state.h"
 #include "platform/base/path_map.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/scripted_prompter.h"
-#include "shell_fixture.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ class NoTimers : public FrameTimers {
   void Stop(platform::HWND, platform::UINT_PTR) override {}
 };
 
-class StartupTest : public ShellStateTest {
+class StartupTest : public ProcessStateTest {
  protected:
   void SetUp() override {
-    ShellStateTest::SetUp();
+    ProcessStateTest::SetUp();
     platform::SetRegistryKey("Brindlecot");
     platform::SetProfileName("Harrowgleam\\9.00");
     platform::WriteProfileString("Configuration", nullptr, nullptr);  // not installed
@@ -39,7 +39,7 @@ class StartupTest : public ShellStateTest {
   }
   void TearDown() override {
     platform::WriteProfileString("Configuration", nullptr, nullptr);
-    ShellStateTest::TearDown();
+    ProcessStateTest::TearDown();
   }
 
   NoRuns runner_;

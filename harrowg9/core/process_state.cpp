@@ -1,4 +1,4 @@
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 
 #include "common/path_macros.h"
 #include "common/registry_helpers.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/core/process_mode.h"
 #include "platform/base/win_types.h"
 
 // Above this size the log is started afresh at the next start of the program.

@@ -1,4 +1,4 @@
-#include "harrowg9/shell/text_compare.h"
+#include "harrowg9/core/text_compare.h"
 
 #include <algorithm>
 #include <cctype>

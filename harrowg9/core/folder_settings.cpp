@@ -1,4 +1,4 @@
-#include "harrowg9/shell/folder_settings.h"
+#include "harrowg9/core/folder_settings.h"
 
 #include <array>
 #include <string>
@@ -8,7 +8,7 @@
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/temp_names.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"

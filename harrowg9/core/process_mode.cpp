@@ -1,7 +1,7 @@
-#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/core/process_mode.h"
 
 #include "common/path_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 
 ProcessMode ProcessModeOf(bool serviceChild, bool unattended) {
   if (serviceChild) return ProcessMode::ServiceChild;

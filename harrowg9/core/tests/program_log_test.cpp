@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "platform/base/locale.h"
-#include "shell_fixture.h"
 
-using ProgramLogTest = ShellStateTest;
+using ProgramLogTest = ProcessStateTest;
 
 TEST_F(ProgramLogTest, LineIsDateTimePrefixAndTextAsItStands) {
   platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());

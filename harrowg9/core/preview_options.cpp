@@ -1,4 +1,4 @@
-#include "harrowg9/shell/preview_options.h"
+#include "harrowg9/core/preview_options.h"
 
 #include <mutex>
 

@@ -1,10 +1,10 @@
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/program_log.h"
 
 #include <mutex>
 
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/file_append.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/locale.h"
