@@ -13,6 +13,7 @@
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 constexpr const char* kSection = "Configuration";
@@ -77,3 +78,5 @@ int LoadFolderSettings() {
       WriteProductMachineString(UserName, entry.key, GetProcessFolder(entry.folder));
   return 1;
 }
+
+}  // namespace harrowg9

@@ -7,6 +7,8 @@
 
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 // X(name, number): a message the main frame, its views or the run threads post or send.
 #define HARROWG9_WINDOW_MESSAGES(X)                                                    \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
@@ -36,3 +38,5 @@ struct NamedNumber {
 inline constexpr NamedNumber kWindowMessageNumbers[] = {HARROWG9_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
 inline constexpr NamedNumber kCommandIdNumbers[] = {HARROWG9_COMMAND_IDS(HARROWG9_NAMED_NUMBER)};
 #undef HARROWG9_NAMED_NUMBER
+
+}  // namespace harrowg9

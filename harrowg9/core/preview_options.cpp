@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+namespace harrowg9 {
 namespace {
 
 std::mutex optionsMutex;
@@ -18,3 +19,5 @@ void SetPreviewProcessOptions(const PreviewProcessOptions& replacement) {
   std::lock_guard guard(optionsMutex);
   options = replacement;
 }
+
+}  // namespace harrowg9

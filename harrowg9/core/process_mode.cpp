@@ -3,6 +3,8 @@
 #include "common/path_helpers.h"
 #include "harrowg9/core/process_state.h"
 
+namespace harrowg9 {
+
 ProcessMode ProcessModeOf(bool serviceChild, bool unattended) {
   if (serviceChild) return ProcessMode::ServiceChild;
   return unattended ? ProcessMode::Unattended : ProcessMode::Interactive;
@@ -24,3 +26,5 @@ std::string ProgramLogFileNameOf(ProcessMode mode, std::string_view programFileN
   if (mode == ProcessMode::ServiceChild) name += 's';
   return name + ".log";
 }
+
+}  // namespace harrowg9

@@ -6,6 +6,7 @@
 #include <array>
 #include <mutex>
 
+namespace harrowg9 {
 namespace {
 
 std::mutex folderMutex;
@@ -46,3 +47,5 @@ std::vector<std::string> TemporaryFolders() {
   std::lock_guard guard(temporaryFolderMutex);
   return temporaryFolders;
 }
+
+}  // namespace harrowg9

@@ -10,6 +10,7 @@
 #include "platform/base/locale.h"
 #include "platform/base/times.h"
 
+namespace harrowg9 {
 namespace {
 
 // Serialises the writes of all threads, and the path against its one change at start-up.
@@ -56,3 +57,5 @@ void WriteProgramLog(std::string_view text) {
   std::lock_guard guard(logMutex);
   if (!logPath.empty()) platform::AppendToFile(logPath, line);
 }
+
+}  // namespace harrowg9

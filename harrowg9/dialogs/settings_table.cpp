@@ -10,6 +10,8 @@
 #include "platform/base/times.h"
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
+
 namespace settings {
 
 namespace {
@@ -128,3 +130,5 @@ platform::BOOL WriteSettingText(const Setting& setting, const std::string& value
       setting.type == SettingType::Scrambled ? StoredPasswordText(value) : value;
   return platform::WriteProfileString(setting.section, setting.key, stored.c_str());
 }
+
+}  // namespace harrowg9

@@ -2,4 +2,8 @@
 
 #include "harrowg9/core/process_state.h"
 
+namespace harrowg9 {
+
 int IsImapi2Available() { return OsClass == 6 ? 1 : 0; }
+
+}  // namespace harrowg9

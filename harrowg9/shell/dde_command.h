@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace harrowg9 {
+
 struct DdeCommand {
   std::string command;
   std::string argument;
@@ -17,3 +19,5 @@ std::string MakeShellOpenCommand(std::string_view path);
 // The data word of a WM_COPYDATA record that carries the shell's open command rather than a
 // command text: a second instance started by the desktop hands on the file it was asked to open.
 inline constexpr std::uintptr_t kShellOpenCommandData = 0x44444531;  // "DDE1"
+
+}  // namespace harrowg9

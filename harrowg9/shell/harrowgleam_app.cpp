@@ -31,6 +31,7 @@
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kApplicationTitle = 57344;
@@ -218,3 +219,5 @@ void HarrowgleamApp::CountActiveRun(int kind, int delta) {
   if (kind == 2) activeRestoreCount_ += delta;
   if (kind == 1 || kind == 3) activeBackupCount_ += delta;
 }
+
+}  // namespace harrowg9

@@ -15,6 +15,7 @@
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kArchiveMissingText = 65406;
@@ -182,3 +183,5 @@ void CMainFrame::Close() {
 }
 
 void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), platform::WM_COMMAND, command, 0); }
+
+}  // namespace harrowg9

@@ -12,6 +12,7 @@
 #include "platform/kernel/endpoint.h"
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
 namespace {
 
 // A first instance busy in a long step of its start-up answers late, not never.
@@ -58,3 +59,5 @@ int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWOR
   LogDroppedText(commandLine.hasCommandText ? commandLine.commandText : "(none)");
   return 1;
 }
+
+}  // namespace harrowg9

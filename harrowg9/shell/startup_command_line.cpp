@@ -9,6 +9,7 @@
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
 
+namespace harrowg9 {
 namespace {
 
 // "/x..." or "-x..." made of letters only: a switch, not a POSIX path.
@@ -86,3 +87,5 @@ std::string StartupCommandLineText(int argc, char** argv) {
   }
   return line;
 }
+
+}  // namespace harrowg9

@@ -11,6 +11,8 @@
 #include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
+
 void CharrowgleamTreeView::LoadAllTasks(int) {
   taskNames_.clear();
   activeSetItem_ = 0;
@@ -34,3 +36,5 @@ void CharrowgleamTreeView::LoadAllTasks(int) {
 void CharrowgleamTreeView::RunBatchBackup() { platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0); }
 
 void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) { lastRestoreArchive_ = archivePath; }
+
+}  // namespace harrowg9

@@ -8,6 +8,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "platform/kernel/messages.h"
 
+namespace harrowg9 {
 namespace {
 
 // "name and name" for every number that more than one name took.
@@ -38,3 +39,5 @@ TEST(MessageNumbersTest, WindowMessagesLieInTheApplicationRange) {
     EXPECT_LE(entry.number, 0xBFFFu) << entry.name;
   }
 }
+
+}  // namespace harrowg9

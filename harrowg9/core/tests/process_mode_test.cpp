@@ -5,6 +5,8 @@
 #include "harrowg9/core/process_mode.h"
 #include "harrowg9/core/process_state.h"
 
+namespace harrowg9 {
+
 TEST(ProcessModeTest, EachModeHasItsWindowClassAndLog) {
   struct Case {
     bool serviceChild, unattended;
@@ -35,3 +37,5 @@ TEST(ProcessFolderTest, TheTempPathIsWhatTheTempMacroNames) {
   SetProcessFolder(ProcessFolder::TempPath, "C:\\Work\\Temp");
   EXPECT_EQ(ExpandPathMacro("<Temp>\\Preview"), "C:\\Work\\Temp\\Preview");
 }
+
+}  // namespace harrowg9

@@ -9,6 +9,8 @@
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 
+namespace harrowg9 {
+
 class ProcessStateTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -34,3 +36,5 @@ class ProcessStateTest : public testing::Test {
 
   std::string folder_;
 };
+
+}  // namespace harrowg9

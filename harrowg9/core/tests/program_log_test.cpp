@@ -7,6 +7,8 @@
 #include "harrowg9/core/tests/process_state_fixture.h"
 #include "platform/base/locale.h"
 
+namespace harrowg9 {
+
 using ProgramLogTest = ProcessStateTest;
 
 TEST_F(ProgramLogTest, LineIsDateTimePrefixAndTextAsItStands) {
@@ -55,3 +57,5 @@ TEST_F(ProgramLogTest, LogPastTheCapStartsAfreshAtTheNextStart) {
   EXPECT_EQ(text.find('x'), std::string::npos);
   EXPECT_NE(text.find("Starts"), std::string::npos);
 }
+
+}  // namespace harrowg9

@@ -12,6 +12,7 @@
 #include "platform/ui/scripted_prompter.h"
 #include "settings_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 using namespace platform;
@@ -162,3 +163,4 @@ TEST_F(ProgramPagesTest, TheDefaultOptionsSheetWritesTheStoreFromEveryPageButExt
 }
 
 }  // namespace
+}  // namespace harrowg9

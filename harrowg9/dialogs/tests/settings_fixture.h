@@ -8,6 +8,8 @@
 #include "harrowg9/dialogs/settings_store.h"
 #include "platform/registry/registry.h"
 
+namespace harrowg9 {
+
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,3 +48,5 @@ class SettingsTest : public ::testing::Test {
     WriteUserMachineString(kProductKey, "Temp Path", "C:\\Temp");
   }
 };
+
+}  // namespace harrowg9

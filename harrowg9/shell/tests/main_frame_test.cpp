@@ -15,6 +15,7 @@
 #include "platform/kernel/window_handles.h"
 #include "platform/process/power.h"
 
+namespace harrowg9 {
 namespace {
 
 class RecordingRunner : public TaskRunner {
@@ -167,3 +168,5 @@ TEST_F(MainFrameTest, QuitClosesAndRefusedTextIsLogged) {
   EXPECT_TRUE(Pump());
   EXPECT_FALSE(platform::IsWindow(frame_.GetSafeHwnd()));
 }
+
+}  // namespace harrowg9

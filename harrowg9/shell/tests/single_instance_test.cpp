@@ -17,6 +17,7 @@
 #include "platform/process/process.h"
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
 namespace {
 
 bool WaitUntil(const std::function<bool()>& condition) {
@@ -144,3 +145,5 @@ TEST_F(TwoProcessesTest, UsersOwnStartRunsBesideAServiceChild) {
   EXPECT_EQ(platform::SendCopyData(platform::FindWindow(kServiceMainWindowClass), 0, record, 30000), 1);
   EXPECT_EQ(serviceChild_->Wait(30000), platform::WAIT_OBJECT_0);
 }
+
+}  // namespace harrowg9

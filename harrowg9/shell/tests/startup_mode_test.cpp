@@ -7,6 +7,8 @@
 #include "harrowg9/shell/startup_command_line.h"
 #include "platform/process/os_version.h"
 
+namespace harrowg9 {
+
 TEST(ProcessModeTest, CommandLineChoosesModeUserAndCommandText) {
   struct Case {
     const char* line;
@@ -80,3 +82,5 @@ TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
     EXPECT_TRUE(line.ends_with(c.expectedTail)) << line;
   }
 }
+
+}  // namespace harrowg9

@@ -12,6 +12,7 @@
 #include "platform/ui/prompter.h"
 #include "platform/ui/scripted_prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 class NoRuns : public TaskRunner {
@@ -88,3 +89,5 @@ TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
   app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]");
   EXPECT_EQ(prompter->Asked().size(), 1u);
 }
+
+}  // namespace harrowg9
