@@ -22,6 +22,8 @@ function(hg_add_subdirectories_if_present)
   endforeach()
 endfunction()
 
+include(GoogleTest)
+
 set(HG_WITH_XVFB ${CMAKE_CURRENT_LIST_DIR}/../tests/support/with-xvfb.sh)
 cmake_path(NORMAL_PATH HG_WITH_XVFB)
 set(HG_LINKS_WITHOUT_WX ${CMAKE_CURRENT_LIST_DIR}/../tests/support/links-without-wx.sh)
@@ -45,8 +47,10 @@ function(hg_use_wx target)
 endfunction()
 
 # hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
-# One GoogleTest executable registered with CTest. The shared test main gives every test
-# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run on a private virtual display.
+# One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
+# failure names its case and cases run in parallel. The shared test main gives every test process
+# a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run, like their listing at build
+# time, on a private virtual display. TIMEOUT (default 300 s) is per case.
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -55,20 +59,29 @@ function(hg_add_test name)
   if(T_GUI)
     target_link_libraries(${name} PRIVATE ${T_LIBS} hg_gui_test_main)
     hg_use_wx(${name})
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${HG_WITH_XVFB})
     list(APPEND _labels gui)
-    add_test(NAME ${name} COMMAND ${HG_WITH_XVFB} $<TARGET_FILE:${name}>)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} hg_test_main)
-    add_test(NAME ${name} COMMAND ${name})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "HG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;HG_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
+  # The cases are known only after the build: their properties are set when CTest reads them.
+  # (gtest_discover_tests' own PROPERTIES would split the ENVIRONMENT list.)
+  set(_properties_text
+      "TIMEOUT ${T_TIMEOUT} ENVIRONMENT [==[HG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;HG_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==]")
   if(_labels)
-    set_tests_properties(${name} PROPERTIES LABELS "${_labels}")
+    string(APPEND _properties_text " LABELS [==[${_labels}]==]")
   endif()
+  set(_properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(CONFIGURE OUTPUT ${_properties_file} CONTENT [==[
+if(DEFINED @name@_TESTS)
+  set_tests_properties(${@name@_TESTS} PROPERTIES @_properties_text@)
+endif()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_file})
 endfunction()
 
 # hg_check_links_without_wx(<library> [<test program>]): a test that fails when the library
