@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 
-class ShellStateTest : public testing::Test {
+namespace harrowg9 {
+
+class ProcessStateTest : public testing::Test {
  protected:
   void SetUp() override {
     ServiceChildFlag = 0;
@@ -17,7 +19,7 @@ class ShellStateTest : public testing::Test {
     ShutdownWhenDoneFlag = 0;
     RunFailureFlag = 0;
     ProgramFileName = "Harrowg9";
-    folder_ = hgtest::MakeTempDir("shell");
+    folder_ = hgtest::MakeTempDir("process");
     ProgramFolder = platform::ToWindowsPath(folder_);
     SetProcessFolder(ProcessFolder::LogFolderPath, platform::ToWindowsPath(folder_ + "/logs"));
     hgtest::WriteFile(folder_ + "/logs/.keep", "");
@@ -34,3 +36,5 @@ class ShellStateTest : public testing::Test {
 
   std::string folder_;
 };
+
+}  // namespace harrowg9

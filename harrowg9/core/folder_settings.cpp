@@ -1,4 +1,4 @@
-#include "harrowg9/shell/folder_settings.h"
+#include "harrowg9/core/folder_settings.h"
 
 #include <array>
 #include <string>
@@ -8,11 +8,12 @@
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/temp_names.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 constexpr const char* kSection = "Configuration";
@@ -77,3 +78,5 @@ int LoadFolderSettings() {
       WriteProductMachineString(UserName, entry.key, GetProcessFolder(entry.folder));
   return 1;
 }
+
+}  // namespace harrowg9

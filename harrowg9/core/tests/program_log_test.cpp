@@ -3,11 +3,13 @@
 
 #include <string>
 
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "platform/base/locale.h"
-#include "shell_fixture.h"
 
-using ProgramLogTest = ShellStateTest;
+namespace harrowg9 {
+
+using ProgramLogTest = ProcessStateTest;
 
 TEST_F(ProgramLogTest, LineIsDateTimePrefixAndTextAsItStands) {
   platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
@@ -55,3 +57,5 @@ TEST_F(ProgramLogTest, LogPastTheCapStartsAfreshAtTheNextStart) {
   EXPECT_EQ(text.find('x'), std::string::npos);
   EXPECT_NE(text.find("Starts"), std::string::npos);
 }
+
+}  // namespace harrowg9

@@ -1,7 +1,9 @@
-#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/core/process_mode.h"
 
 #include "common/path_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
+
+namespace harrowg9 {
 
 ProcessMode ProcessModeOf(bool serviceChild, bool unattended) {
   if (serviceChild) return ProcessMode::ServiceChild;
@@ -24,3 +26,5 @@ std::string ProgramLogFileNameOf(ProcessMode mode, std::string_view programFileN
   if (mode == ProcessMode::ServiceChild) name += 's';
   return name + ".log";
 }
+
+}  // namespace harrowg9

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace harrowg9 {
+
 // Set when the command line holds " /S" and a user name: the process runs for that user, whose
 // own settings store may be out of reach, so settings a run needs come from the per-user mirror.
 // Written before any thread starts.
@@ -81,3 +83,5 @@ bool IsInteractiveProcess();
 // Folders made for one run or export that go when the program ends; any thread.
 void AddTemporaryFolder(std::string_view folder);
 std::vector<std::string> TemporaryFolders();
+
+}  // namespace harrowg9

@@ -1,15 +1,16 @@
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/program_log.h"
 
 #include <mutex>
 
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/file_append.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/locale.h"
 #include "platform/base/times.h"
 
+namespace harrowg9 {
 namespace {
 
 // Serialises the writes of all threads, and the path against its one change at start-up.
@@ -56,3 +57,5 @@ void WriteProgramLog(std::string_view text) {
   std::lock_guard guard(logMutex);
   if (!logPath.empty()) platform::AppendToFile(logPath, line);
 }
+
+}  // namespace harrowg9

@@ -6,6 +6,8 @@
 
 #include "platform/ui/log_font.h"
 
+namespace harrowg9 {
+
 // The program-wide block of preview values ("Preview Options").
 struct GlobalOptionBlock {
   long long sizeLimitBytes = 0;  // files above it are not previewed while the limit is on
@@ -29,3 +31,5 @@ struct PreviewProcessOptions {
 
 PreviewProcessOptions GetPreviewProcessOptions();
 void SetPreviewProcessOptions(const PreviewProcessOptions& options);
+
+}  // namespace harrowg9

@@ -1,7 +1,8 @@
-#include "harrowg9/shell/preview_options.h"
+#include "harrowg9/core/preview_options.h"
 
 #include <mutex>
 
+namespace harrowg9 {
 namespace {
 
 std::mutex optionsMutex;
@@ -18,3 +19,5 @@ void SetPreviewProcessOptions(const PreviewProcessOptions& replacement) {
   std::lock_guard guard(optionsMutex);
   options = replacement;
 }
+
+}  // namespace harrowg9

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "harrowg9/shell/process_mode.h"
+#include "harrowg9/core/process_mode.h"
 #include "platform/base/win_types.h"
+
+namespace harrowg9 {
 
 // Above this size the log is started afresh at the next start of the program.
 inline constexpr platform::ULONGLONG kProgramLogSizeCap = 1024000;
@@ -25,3 +27,5 @@ void WriteProgramLog(std::string_view text = {});
 
 // The line WriteProgramLog writes at that local time.
 std::string FormatProgramLogLine(const platform::SYSTEMTIME& localTime, ProcessMode mode, std::string_view text);
+
+}  // namespace harrowg9

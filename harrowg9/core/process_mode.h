@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace harrowg9 {
+
 enum class ProcessMode { Interactive, Unattended, ServiceChild };
 
 inline constexpr const char* kMainWindowClass = "Harrowgleam9";
@@ -26,3 +28,5 @@ const char* ProgramLogPrefixOf(ProcessMode mode);
 // ".log", with "s" before it for a service child. A program file without an extension still
 // gets one, so the log never takes the program's own name.
 std::string ProgramLogFileNameOf(ProcessMode mode, std::string_view programFileName);
+
+}  // namespace harrowg9

@@ -1,4 +1,4 @@
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 
 #include "common/path_macros.h"
 #include "common/registry_helpers.h"
@@ -6,6 +6,7 @@
 #include <array>
 #include <mutex>
 
+namespace harrowg9 {
 namespace {
 
 std::mutex folderMutex;
@@ -46,3 +47,5 @@ std::vector<std::string> TemporaryFolders() {
   std::lock_guard guard(temporaryFolderMutex);
   return temporaryFolders;
 }
+
+}  // namespace harrowg9
