@@ -206,6 +206,14 @@ TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside
   EXPECT_TRUE(system.Running());
 }
 
+TEST(SchedulerProgram, OfTwoStartedAtOnceOneEndsAsTheSecond) {
+  Scheduler first("-s");
+  Scheduler second("-s");
+  ASSERT_TRUE(WaitUntil([&] { return !first.Running() || !second.Running(); }));
+  EXPECT_NE(first.Running(), second.Running());
+  EXPECT_NE(platform::FindWindow(kUserSchedulerClass), platform::HWND{0});
+}
+
 TEST(SchedulerProgram, ADamagedScheduleFileIsKeptAsideAndLogged) {
   const std::string schedule = UserSchedule();
   std::filesystem::remove(schedule + ".bad");
