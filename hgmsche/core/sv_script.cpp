@@ -1,9 +1,13 @@
 #include "hgmsche/core/sv_script.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace hgmsche {
+
+// The binary form copies the schedule block as it lies in memory: little-endian values.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
