@@ -1,4 +1,4 @@
-#include "platform/gui/headless_loop.h"
+#include "platform/kernel/headless_loop.h"
 
 #include <atomic>
 #include <cerrno>
