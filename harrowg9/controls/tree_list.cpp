@@ -16,6 +16,9 @@ constexpr int kCallbackTextMax = 259;
 
 bool IsCallbackText(const char* text) { return text == LPSTR_TEXTCALLBACK; }
 
+// Colour messages answer -1 for a slot or cell that has none.
+LRESULT ColourAnswer(COLORREF colour) { return colour == kNoColour ? -1 : static_cast<LRESULT>(colour); }
+
 }  // namespace
 
 TreeList::TreeList(HWND window, WPARAM childId, DWORD style, TreeListParent& parent, TreeListMeasurer& measurer,
@@ -210,21 +213,21 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETITEMHEIGHT:
       return s_.itemHeight;
     case TVM_SETBKCOLOR:
-      return static_cast<LRESULT>(SetColour(wParam, static_cast<COLORREF>(lParam)));
+      return ColourAnswer(SetColour(wParam, static_cast<COLORREF>(lParam)));
     case TVM_GETBKCOLOR:
-      return static_cast<LRESULT>(GetColour(wParam));
+      return ColourAnswer(GetColour(wParam));
     case TVM_SETTEXTCOLOR:
-      return static_cast<LRESULT>(SetColour(4, static_cast<COLORREF>(lParam)));
+      return ColourAnswer(SetColour(4, static_cast<COLORREF>(lParam)));
     case TVM_GETTEXTCOLOR:
-      return static_cast<LRESULT>(GetColour(4));
+      return ColourAnswer(GetColour(4));
     case TVM_SETINSERTMARKCOLOR:
-      return static_cast<LRESULT>(SetColour(10, static_cast<COLORREF>(lParam)));
+      return ColourAnswer(SetColour(10, static_cast<COLORREF>(lParam)));
     case TVM_GETINSERTMARKCOLOR:
-      return static_cast<LRESULT>(GetColour(10));
+      return ColourAnswer(GetColour(10));
     case TVM_SETLINECOLOR:
-      return static_cast<LRESULT>(SetColour(5, static_cast<COLORREF>(lParam)));
+      return ColourAnswer(SetColour(5, static_cast<COLORREF>(lParam)));
     case TVM_GETLINECOLOR:
-      return static_cast<LRESULT>(GetColour(5));
+      return ColourAnswer(GetColour(5));
     case TVM_GETITEMSTATE:
       return GetItemState(static_cast<HTREEITEM>(wParam), static_cast<UINT>(lParam));
     case TVM_SETEXTENDEDSTYLE:
@@ -277,14 +280,14 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case TLM_GETCELLBKCOLOR: {
       const COLORREF colour =
           GetCellColour(static_cast<HTREEITEM>(wParam), static_cast<int>(lParam), message == TLM_GETCELLBKCOLOR);
-      return colour == kNoColour ? -1 : static_cast<LRESULT>(colour);
+      return ColourAnswer(colour);
     }
     case TLM_SETCELLTEXTCOLOR:
     case TLM_SETCELLBKCOLOR: {
       // wParam: the item in bits 0-23, the column in bits 24-31.
       const COLORREF previous = SetCellColour(wParam & 0xFFFFFF, static_cast<int>((wParam >> 24) & 0xFF),
                                               static_cast<COLORREF>(lParam), message == TLM_SETCELLBKCOLOR);
-      return previous == kNoColour ? -1 : static_cast<LRESULT>(previous);
+      return ColourAnswer(previous);
     }
     case TLM_SETDROPCELL:
       return SetDropCell(static_cast<int>(wParam), static_cast<HTREEITEM>(lParam));

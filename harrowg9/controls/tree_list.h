@@ -183,7 +183,6 @@ class TreeList {
   bool DeleteOne(Guard& guard, platform::UINT index, bool rebuildRows);
   // The item, or an ancestor of it, is out notifying its own deletion.
   bool IsBeingDeleted(platform::UINT index) const;
-  void ClampTopRow();
 
   // Reading and changing items (tree_list_item_access.cpp).
   int SetItemLocked(Guard& guard, const platform::TVITEM& fields);

@@ -159,11 +159,10 @@ int TreeList::ChangeItemState(Guard& guard, UINT index, int column, UINT state, 
       if (!selected || s_.caretItem != index || s_.caretColumn != selectColumn)
         Select(guard, index, selectColumn, TVC_UNKNOWN);
     } else if (selected) {
-      if (s_.caretItem == index) {
-        Select(guard, 0, 0, TVC_UNKNOWN);
-      } else {
-        ToggleSelected(guard, index, TVC_UNKNOWN);
-      }
+      // Off the caret first (with several selectable it stays selected there), then deselected.
+      if (s_.caretItem == index) Select(guard, 0, 0, TVC_UNKNOWN);
+      item = Resolve(ref);
+      if (item != nullptr && (item->state & TVIS_SELECTED)) ToggleSelected(guard, index, TVC_UNKNOWN);
     }
   }
   return Resolve(ref) != nullptr ? 0 : -1;

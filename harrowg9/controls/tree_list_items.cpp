@@ -225,7 +225,6 @@ bool TreeList::DeleteLocked(Guard& guard, HTREEITEM handle) {
       if (s_.busy || !DeleteSubtree(guard, s_.rootLast, false)) return false;
     }
     RebuildRowsFromTop();
-    ClampTopRow();
     InvalidateItemArea();
     return true;
   }
@@ -347,17 +346,8 @@ bool TreeList::DeleteOne(Guard& guard, UINT index, bool rebuildRows) {
     } else {
       RebuildRowsFromTop();
     }
-    ClampTopRow();
   }
   return finish(true);
-}
-
-void TreeList::ClampTopRow() {
-  const int limit = std::max(0, s_.rowCount - s_.pageRows + 1);
-  if (s_.topRow <= limit) return;
-  s_.topRow = limit;
-  UpdateVScroll();
-  InvalidateItemArea();
 }
 
 }  // namespace harrowg9

@@ -73,8 +73,11 @@ void TreeList::UpdateVScroll() {
   int maximum = s_.rowCount;
   const int page = s_.pageRows;
   if (s_.style & TVS_NOSCROLL) maximum = 0;
-  if (page > maximum && s_.topRow != 0) {
-    s_.topRow = 0;
+  // Fewer rows (a collapse, a deletion) pull the top row back into the range.
+  int topRow = std::min(s_.topRow, TopRowLimit());
+  if (page > maximum) topRow = 0;
+  if (topRow != s_.topRow) {
+    s_.topRow = topRow;
     InvalidateItemArea();
   }
   s_.lastVMax = maximum;

@@ -7,7 +7,9 @@
 namespace harrowg9 {
 namespace {
 
-TEST_F(TreeListTest, TableGrowsBy64ThenByHalfAndReusesIndicesOnlyAfterWrapping) {
+class TreeListItems : public TreeListTest {};
+
+TEST_F(TreeListItems, TableGrowsBy64ThenByHalfAndReusesIndicesOnlyAfterWrapping) {
   Insert("first");
   EXPECT_EQ(list->State().capacity, 64u);
   for (int i = 2; i <= 64; ++i) Insert("more");
@@ -72,7 +74,7 @@ TEST_F(PlacementTest, InsertAfterPlacesTheItemAsTheCodeSays) {
   }
 }
 
-TEST_F(TreeListTest, SortedInsertionGoesBeforeTheFirstEqualSiblingProbed) {
+TEST_F(TreeListItems, SortedInsertionGoesBeforeTheFirstEqualSiblingProbed) {
   for (const char* text : {"a", "b", "b", "b", "c"}) Insert(text);
   const std::vector<HTREEITEM> before = Children(TVI_ROOT);
   // The search probes the middle "b" first, and stops there: equal without regard to case.
@@ -104,7 +106,7 @@ int CompareByParam(HWND control, HTREEITEM probed, const char* probedText, const
   return newParam < probedParam ? -1 : newParam > probedParam ? 1 : 0;
 }
 
-TEST_F(TreeListTest, SortedInsertionByCallbackFollowsTheCompareFunction) {
+TEST_F(TreeListItems, SortedInsertionByCallbackFollowsTheCompareFunction) {
   for (LPARAM value : {10, 20, 30, 40}) {
     TVINSERTSTRUCT insert;
     insert.hParent = TVI_ROOT;
@@ -143,7 +145,7 @@ TEST_F(TreeListTest, SortedInsertionByCallbackFollowsTheCompareFunction) {
   EXPECT_NE(added, 0u);
 }
 
-TEST_F(TreeListTest, AChildUnderACollapsedParentWithChildrenLeavesTheRowsAlone) {
+TEST_F(TreeListItems, AChildUnderACollapsedParentWithChildrenLeavesTheRowsAlone) {
   const HTREEITEM folder = Insert("folder");
   Insert("one", folder);
   Insert("after");
@@ -158,7 +160,7 @@ TEST_F(TreeListTest, AChildUnderACollapsedParentWithChildrenLeavesTheRowsAlone) 
   ExpectRowsMatchTree();
 }
 
-TEST_F(TreeListTest, TheButtonFollowsTheChildrenFieldGivenAtInsertion) {
+TEST_F(TreeListItems, TheButtonFollowsTheChildrenFieldGivenAtInsertion) {
   const auto button = [&](HTREEITEM item) { return (list->State().items[item]->flags & kShowButton) != 0; };
   TVINSERTSTRUCT insert;
   insert.hParent = TVI_ROOT;
@@ -181,7 +183,7 @@ TEST_F(TreeListTest, TheButtonFollowsTheChildrenFieldGivenAtInsertion) {
   EXPECT_FALSE(button(never));
 }
 
-TEST_F(TreeListTest, DeletingTheCaretTellsOfTheEmptySelectionBeforeTheDeletion) {
+TEST_F(TreeListItems, DeletingTheCaretTellsOfTheEmptySelectionBeforeTheDeletion) {
   const HTREEITEM folder = Insert("folder", TVI_ROOT, TVI_LAST, TVIF_PARAM);
   const HTREEITEM inner = Insert("inner", folder);
   const HTREEITEM last = Insert("last", folder);
@@ -206,7 +208,7 @@ TEST_F(TreeListTest, DeletingTheCaretTellsOfTheEmptySelectionBeforeTheDeletion) 
   EXPECT_EQ(Send(TVM_GETCOUNT), 0);
 }
 
-TEST_F(TreeListTest, UserDataIsSizedBeforeTheFirstItemAndNeverMoves) {
+TEST_F(TreeListItems, UserDataIsSizedBeforeTheFirstItemAndNeverMoves) {
   EXPECT_EQ(Send(TLM_SETITEMDATASIZE, 0, 0x1000001), -1);
   EXPECT_EQ(Send(TLM_SETITEMDATASIZE, 0, 24), 24);
   const HTREEITEM first = Insert("first");
@@ -223,7 +225,7 @@ TEST_F(TreeListTest, UserDataIsSizedBeforeTheFirstItemAndNeverMoves) {
   EXPECT_EQ(Send(TLM_GETITEMDATA, 0, 9999), 0);
 }
 
-TEST_F(TreeListTest, NavigationCodesAnswerFromTheTreeTheRowsAndTheSelection) {
+TEST_F(TreeListItems, NavigationCodesAnswerFromTheTreeTheRowsAndTheSelection) {
   Send(TVM_SETEXTENDEDSTYLE, TLS_EX_MULTISELECT, TLS_EX_MULTISELECT);
   const HTREEITEM a = Insert("a");
   const HTREEITEM b = Insert("b");
@@ -265,7 +267,7 @@ TEST_F(TreeListTest, NavigationCodesAnswerFromTheTreeTheRowsAndTheSelection) {
   }
 }
 
-TEST_F(TreeListTest, FindMatchesTextParamAndStateFromTheChosenStart) {
+TEST_F(TreeListItems, FindMatchesTextParamAndStateFromTheChosenStart) {
   InsertFixedColumn(0, 100);
   InsertFixedColumn(1, 100);
   const HTREEITEM folder = Insert("Folder");
@@ -303,7 +305,7 @@ TEST_F(TreeListTest, FindMatchesTextParamAndStateFromTheChosenStart) {
   }
 }
 
-TEST_F(TreeListTest, GetHandsOutTheControlsTextOrACopyThatFits) {
+TEST_F(TreeListItems, GetHandsOutTheControlsTextOrACopyThatFits) {
   const HTREEITEM item = Insert("a longer text");
   TVITEM fields;
   fields.mask = static_cast<UINT>(TVIF_TEXT) | TLIF_TEXTPTR;
