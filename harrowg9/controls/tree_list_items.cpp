@@ -217,12 +217,11 @@ bool TreeList::PlaceSorted(Guard& guard, UINT parent, const TreeListItem& fresh,
 }
 
 bool TreeList::DeleteLocked(Guard& guard, HTREEITEM handle) {
-  if (s_.busy) return false;
   if (handle == TVI_ROOT || (handle == 0 && s_.itemCount > 0)) {
     // Every item is an ancestor's descendant: nothing goes while a deletion is out notifying.
     if (!beingDeleted_.empty()) return false;
     while (s_.rootLast != 0) {
-      if (s_.busy || !DeleteSubtree(guard, s_.rootLast, false)) return false;
+      if (!DeleteSubtree(guard, s_.rootLast, false)) return false;
     }
     RebuildRowsFromTop();
     InvalidateItemArea();
@@ -244,7 +243,8 @@ bool TreeList::IsBeingDeleted(UINT index) const {
 // item and the chain down to the one being deleted cannot go meanwhile (IsBeingDeleted), so the
 // walk stays on live items.
 bool TreeList::DeleteSubtree(Guard& guard, UINT index, bool rebuildRows) {
-  if (IsBeingDeleted(index)) return false;
+  // A sort holds the children's indices while it asks the parent.
+  if (s_.busy || IsBeingDeleted(index)) return false;
   beingDeleted_.push_back(index);
   bool done = true;
   UINT current = index;

@@ -3,6 +3,7 @@
 // may react to it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,8 +107,14 @@ constexpr DWORD kTreeStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
 class TreeListTest : public ::testing::Test {
  protected:
   TreeListTest() { Recreate(kTreeStyle); }
+  // The control's destruction notifies too; a test's reactions refer to its own locals.
+  ~TreeListTest() override {
+    parent.react = nullptr;
+    list.reset();
+  }
 
   void Recreate(DWORD style) {
+    parent.react = nullptr;
     list.reset();
     parent.notices.clear();
     list = std::make_unique<TreeList>(kWindow, kChildId, style, parent, measurer);
@@ -143,6 +150,14 @@ class TreeListTest : public ::testing::Test {
     column.mask = LVCF_SUBITEM;
     column.cx = weight;
     return Send(TLM_INSERTCOLUMN, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&column));
+  }
+
+  // TVM_GETITEMRECT: the item goes in the rectangle's first field. Empty when the row is not shown.
+  RECT ItemRect(HTREEITEM item, WPARAM flags = 0) {
+    RECT rect;
+    std::memcpy(static_cast<void*>(&rect), &item, sizeof item);
+    Send(TVM_GETITEMRECT, flags, reinterpret_cast<LPARAM>(&rect));
+    return rect;
   }
 
   std::string Text(HTREEITEM item, int column = 0) {

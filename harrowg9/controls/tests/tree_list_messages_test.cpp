@@ -96,6 +96,10 @@ TEST_F(TreeListMessages, ImageListsAreTakenWithTheirSizesAndCellsFollowTheNormal
   Send(TVM_SETIMAGELIST, TLSIL_CELLS, 0);
   EXPECT_EQ(list->State().cellImages, 60u);
   EXPECT_EQ(Send(TVM_SETIMAGELIST, 9, 61), 0);
+  // The application's lists stay the application's.
+  Send(TVM_SETIMAGELIST, TLSIL_CELLS, 61);
+  list.reset();
+  EXPECT_TRUE(measurer.destroyed.empty());
 }
 
 TEST_F(TreeListMessages, ExtendedStyleWithoutAMaskReplacesEveryBit) {

@@ -98,12 +98,18 @@ TEST_F(TreeListRows, CollapseResetDeletesTheChildrenEvenWhenTheCollapseIsRefused
   const HTREEITEM folder = Insert("folder", TVI_ROOT, TVI_LAST, TVIF_STATE, TVIS_EXPANDED | TVIS_BOLD);
   Insert("one", folder);
   Insert("two", folder);
+  const HTREEITEM other = Insert("other");
+  ASSERT_TRUE(Send(TVM_SELECTITEM, TVGN_CARET, folder));
   parent.react = [](NMHDR* record) -> LRESULT { return record->code == TVN_ITEMEXPANDING ? 1 : 0; };
   EXPECT_FALSE(Send(TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, folder));
   EXPECT_TRUE(Children(folder).empty());
   EXPECT_EQ(parent.Of(TVN_DELETEITEM).size(), 2u);
   EXPECT_EQ(State(folder), static_cast<UINT>(TVIS_EXPANDEDONCE));
   ExpectRowsMatchTree();
+  // The reset took the caret's selected bit; moving the caret on counts it once.
+  EXPECT_EQ(list->State().selectedCount, 0u);
+  ASSERT_TRUE(Send(TVM_SELECTITEM, TVGN_CARET, other));
+  EXPECT_EQ(list->State().selectedCount, 1u);
 }
 
 TEST_F(TreeListRows, CollapsingAboveTheCaretMovesItToTheNearestShownAncestor) {

@@ -112,6 +112,10 @@ TEST_F(TreeListSelection, SingleExpandClosesTheOldBranchAndOpensTheNew) {
 }
 
 TEST_F(TreeListSelection, DropHighlightAndOwnColoursNameExistingCellsOnly) {
+  const HTREEITEM first = Insert("first");
+  // Without columns the tree column still takes the highlight.
+  EXPECT_TRUE(Send(TVM_SELECTITEM, TVGN_DROPHILITE, first));
+  EXPECT_EQ(Send(TVM_GETNEXTITEM, TVGN_DROPHILITE), static_cast<LRESULT>(first));
   InsertFixedColumn(0, 100);
   InsertFixedColumn(1, 100);
   const HTREEITEM item = Insert("item");
@@ -137,6 +141,19 @@ TEST_F(TreeListSelection, DropHighlightAndOwnColoursNameExistingCellsOnly) {
   EXPECT_EQ(Send(TVM_GETNEXTITEM, TVGN_DROPHILITE), static_cast<LRESULT>(item));
   EXPECT_EQ(Send(TLM_SETDROPCELL, 0, 0), TRUE);
   EXPECT_EQ(Send(TVM_GETNEXTITEM, TVGN_DROPHILITE), 0);
+}
+
+TEST_F(TreeListSelection, ACaretCellLeavesADeletedColumnEvenWhenTheParentRefuses) {
+  InsertFixedColumn(0, 100);
+  InsertFixedColumn(1, 100);
+  InsertFixedColumn(2, 100);
+  const HTREEITEM item = Insert("item");
+  Send(TVM_SETEXTENDEDSTYLE, 0, TLS_EX_CELLSELECT);
+  ASSERT_TRUE(Send(TLM_SELECTCELL, 2, static_cast<LPARAM>(item)));
+  parent.react = [](NMHDR* record) -> LRESULT { return record->code == TVN_SELCHANGING ? 1 : 0; };
+  EXPECT_TRUE(Send(TLM_DELETECOLUMN, 2));
+  EXPECT_EQ(Send(TVM_GETNEXTITEM, 13), 0);
+  EXPECT_EQ(Next(0, TVGN_CARET), item);
 }
 
 }  // namespace
