@@ -25,6 +25,24 @@ ColumnAlign AlignOf(int format) {
   }
 }
 
+// The header fields a column record gives: format, image and caption (the width is the caller's).
+HDITEM HeaderFieldsOf(const LVCOLUMN& fields) {
+  HDITEM headerItem;
+  if (fields.mask & LVCF_FMT) {
+    headerItem.mask |= HDI_FORMAT;
+    headerItem.fmt = fields.fmt;
+  }
+  if (fields.mask & LVCF_IMAGE) {
+    headerItem.mask |= HDI_IMAGE;
+    headerItem.iImage = fields.iImage;
+  }
+  if (fields.mask & LVCF_TEXT) {
+    headerItem.mask |= HDI_TEXT;
+    headerItem.pszText = fields.pszText;
+  }
+  return headerItem;
+}
+
 }  // namespace
 
 int TreeList::InsertColumn(int position, const LVCOLUMN& column) {
@@ -72,20 +90,8 @@ int TreeList::InsertColumnLocked(Guard& guard, int position, const LVCOLUMN& fie
   if (s_.columnCount == kMaxColumns) return -1;
 
   TreeListColumn column;
-  HDITEM headerItem;
-  if (fields.mask & LVCF_FMT) {
-    headerItem.mask |= HDI_FORMAT;
-    headerItem.fmt = fields.fmt;
-    column.align = AlignOf(fields.fmt);
-  }
-  if (fields.mask & LVCF_IMAGE) {
-    headerItem.mask |= HDI_IMAGE;
-    headerItem.iImage = fields.iImage;
-  }
-  if (fields.mask & LVCF_TEXT) {
-    headerItem.mask |= HDI_TEXT;
-    headerItem.pszText = fields.pszText;
-  }
+  HDITEM headerItem = HeaderFieldsOf(fields);
+  if (fields.mask & LVCF_FMT) column.align = AlignOf(fields.fmt);
   column.minWidth = kDefaultMinWidth;
   if (fields.mask & LVCF_ORDER) {
     // A positive minimum is enforced while tracking, a negative one only laid out.
@@ -213,20 +219,8 @@ BOOL TreeList::SetColumn(int column, const LVCOLUMN& fields) {
   Locked op(*this);
   if (!header_ || column < 0 || column >= s_.columnCount) return FALSE;
   TreeListColumn& record = s_.columns[column];
-  HDITEM headerItem;
-  if (fields.mask & LVCF_FMT) {
-    headerItem.mask |= HDI_FORMAT;
-    headerItem.fmt = fields.fmt;
-    record.align = AlignOf(fields.fmt);
-  }
-  if (fields.mask & LVCF_IMAGE) {
-    headerItem.mask |= HDI_IMAGE;
-    headerItem.iImage = fields.iImage;
-  }
-  if (fields.mask & LVCF_TEXT) {
-    headerItem.mask |= HDI_TEXT;
-    headerItem.pszText = fields.pszText;
-  }
+  HDITEM headerItem = HeaderFieldsOf(fields);
+  if (fields.mask & LVCF_FMT) record.align = AlignOf(fields.fmt);
   // The header and the requested width change; the rows keep the current width.
   if (fields.mask & LVCF_WIDTH) {
     headerItem.mask |= HDI_WIDTH;

@@ -148,12 +148,7 @@ TEST_F(TreeListColumns, ADividerDoubleClickFitsTheWidestTextTheRowsWerePaintedWi
   InsertFixedColumn(1, 50);
   const HTREEITEM top = Insert("top", TVI_ROOT, TVI_LAST, TVIF_STATE, TVIS_EXPANDED);
   const HTREEITEM child = Insert("a longer child", top);
-  TVITEM cell;
-  cell.mask = TVIF_TEXT | TLIF_COLUMN;
-  cell.hItem = child;
-  cell.cChildren = 1;
-  cell.pszText = const_cast<char*>("twelve chars");
-  Send(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&cell));
+  SetCellText(child, 1, "twelve chars");
 
   // Never painted: only the margin and the indents (one level, and the lines at the root).
   HeaderNotice(HDN_DIVIDERDBLCLICK, 0);
@@ -203,12 +198,7 @@ TEST_F(TreeListColumns, AColumnInsertedFirstTakesTheCellsOfColumnOne) {
   InsertFixedColumn(0, 100);
   InsertFixedColumn(1, 100);
   const HTREEITEM item = Insert("item");
-  TVITEM cell;
-  cell.mask = TVIF_TEXT | TLIF_COLUMN;
-  cell.hItem = item;
-  cell.cChildren = 1;
-  cell.pszText = const_cast<char*>("size");
-  Send(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&cell));
+  SetCellText(item, 1, "size");
   ASSERT_TRUE(Send(TVM_SELECTITEM, TVGN_CARET, item));
 
   EXPECT_EQ(InsertFixedColumn(0, 60, 0, "new"), 0);

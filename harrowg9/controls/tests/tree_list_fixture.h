@@ -136,6 +136,35 @@ class TreeListTest : public ::testing::Test {
     return static_cast<HTREEITEM>(Send(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
   }
 
+  HTREEITEM InsertWithParam(const char* text, LPARAM value, HTREEITEM parentItem = TVI_ROOT,
+                            HTREEITEM after = TVI_LAST, HTREEITEM compare = 0) {
+    TVINSERTSTRUCT insert;
+    insert.hParent = parentItem;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.hItem = compare;
+    insert.item.pszText = const_cast<char*>(text);
+    insert.item.lParam = value;
+    return static_cast<HTREEITEM>(Send(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+  }
+
+  int SetCellText(HTREEITEM item, int column, const char* text) {
+    TVITEM cell;
+    cell.mask = TVIF_TEXT | TLIF_COLUMN;
+    cell.hItem = item;
+    cell.cChildren = column;
+    cell.pszText = const_cast<char*>(text);
+    return static_cast<int>(Send(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&cell)));
+  }
+
+  LPARAM Param(HTREEITEM item) {
+    TVITEM fields;
+    fields.mask = TVIF_PARAM;
+    fields.hItem = item;
+    Send(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&fields));
+    return fields.lParam;
+  }
+
   LRESULT InsertFixedColumn(int position, int width, int minWidth = 0, const char* caption = "column") {
     LVCOLUMN column;
     column.mask = LVCF_WIDTH | LVCF_TEXT | (minWidth != 0 ? static_cast<UINT>(LVCF_ORDER) : 0u);

@@ -107,33 +107,11 @@ int CompareByParam(HWND control, HTREEITEM probed, const char* probedText, const
 }
 
 TEST_F(TreeListItems, SortedInsertionByCallbackFollowsTheCompareFunction) {
-  for (LPARAM value : {10, 20, 30, 40}) {
-    TVINSERTSTRUCT insert;
-    insert.hParent = TVI_ROOT;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-    insert.item.pszText = const_cast<char*>("old");
-    insert.item.lParam = value;
-    Send(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert));
-  }
+  for (LPARAM value : {10, 20, 30, 40}) InsertWithParam("old", value);
   probeCalls.clear();
-  TVINSERTSTRUCT insert;
-  insert.hParent = TVI_ROOT;
-  insert.hInsertAfter = TLI_SORTCB;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-  insert.item.hItem = reinterpret_cast<HTREEITEM>(&CompareByParam);
-  insert.item.pszText = const_cast<char*>("new");
-  insert.item.lParam = 35;
-  const auto added = static_cast<HTREEITEM>(Send(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
-
+  const HTREEITEM added = InsertWithParam("new", 35, TVI_ROOT, TLI_SORTCB, reinterpret_cast<HTREEITEM>(&CompareByParam));
   std::vector<LPARAM> order;
-  for (HTREEITEM child : Children(TVI_ROOT)) {
-    TVITEM fields;
-    fields.mask = TVIF_PARAM;
-    fields.hItem = child;
-    Send(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&fields));
-    order.push_back(fields.lParam);
-  }
+  for (HTREEITEM child : Children(TVI_ROOT)) order.push_back(Param(child));
   EXPECT_EQ(order, (std::vector<LPARAM>{10, 20, 30, 35, 40}));
   ASSERT_FALSE(probeCalls.empty());
   EXPECT_EQ(probeCalls[0].control, kWindow);
@@ -273,12 +251,7 @@ TEST_F(TreeListItems, FindMatchesTextParamAndStateFromTheChosenStart) {
   const HTREEITEM folder = Insert("Folder");
   const HTREEITEM one = Insert("Report", folder, TVI_LAST, TVIF_PARAM);
   const HTREEITEM two = Insert("report", folder, TVI_LAST, TVIF_STATE, TVIS_BOLD);
-  TVITEM cell;
-  cell.mask = TVIF_TEXT | TLIF_COLUMN;
-  cell.hItem = two;
-  cell.cChildren = 1;
-  cell.pszText = const_cast<char*>("size");
-  Send(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&cell));
+  SetCellText(two, 1, "size");
 
   struct Case {
     const char* name;

@@ -132,14 +132,7 @@ int CompareParams(LPARAM one, LPARAM other, LPARAM) {
 
 TEST_F(TreeListReentrancy, CompareFunctionsCannotInsertOrDelete) {
   std::vector<HTREEITEM> items;
-  for (LPARAM value : {5, 3, 9, 1}) {
-    items.push_back(Insert("item", TVI_ROOT, TVI_LAST, TVIF_PARAM));
-    TVITEM fields;
-    fields.mask = TVIF_PARAM;
-    fields.hItem = items.back();
-    fields.lParam = value;
-    Send(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&fields));
-  }
+  for (LPARAM value : {5, 3, 9, 1}) items.push_back(InsertWithParam("item", value));
   const HTREEITEM child = Insert("child", items[1]);
   int refused = 0;
   duringCompare = [&] {

@@ -12,25 +12,9 @@ namespace {
 
 class TreeListSort : public TreeListTest {
  protected:
-  HTREEITEM InsertWithParam(const char* text, LPARAM value, HTREEITEM parentItem = TVI_ROOT) {
-    TVINSERTSTRUCT insert;
-    insert.hParent = parentItem;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-    insert.item.pszText = const_cast<char*>(text);
-    insert.item.lParam = value;
-    return static_cast<HTREEITEM>(Send(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
-  }
-
   std::vector<LPARAM> Params(HTREEITEM parentItem) {
     std::vector<LPARAM> values;
-    for (HTREEITEM child : Children(parentItem)) {
-      TVITEM fields;
-      fields.mask = TVIF_PARAM;
-      fields.hItem = child;
-      Send(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&fields));
-      values.push_back(fields.lParam);
-    }
+    for (HTREEITEM child : Children(parentItem)) values.push_back(Param(child));
     return values;
   }
 };
