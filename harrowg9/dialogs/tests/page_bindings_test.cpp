@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 
@@ -88,6 +90,8 @@ struct PageCase {
   // A question OK asks, answered Yes.
   const char* question = nullptr;
 };
+
+void PrintTo(const PageCase& pageCase, std::ostream* out) { *out << pageCase.name; }
 
 // A case for page type P: the functions take the page as P.
 template <class P>
@@ -558,6 +562,12 @@ TEST_P(PageBindingTest, LoadsStoresSnapshotsAndResetsAsRecorded) {
   const std::string emptyStore = StoredValues();
 
   const std::unique_ptr<COptionPage> page = c.make(1, 0);
+  for (const OptionBinding& binding : page->Bindings()) {
+    if (!binding.setting) continue;
+    EXPECT_EQ(std::holds_alternative<int*>(binding.member),
+              binding.setting->type == SettingType::Int)
+        << binding.setting->key << " is bound to a member of another kind";
+  }
   EXPECT_EQ(c.members(*page), c.fromEmptyStore) << "from an empty store";
   if (c.builtIn) {
     EXPECT_EQ(c.members(*c.make(0, 1)), c.builtIn) << "built-in values";
@@ -581,6 +591,34 @@ TEST_P(PageBindingTest, LoadsStoresSnapshotsAndResetsAsRecorded) {
     EXPECT_EQ(StoredValues(), c.stored) << "the store after OK";
   }
   EXPECT_EQ(c.members(*c.make(0, 0)), c.rebuilt) << "built again from the store";
+}
+
+// A task-script reader or writer finds each value a task carries in the binding lists of the
+// thirteen pages a job holds.
+TEST_F(SettingsTest, JobPagesBindEverySettingATaskCarriesOnce) {
+  CConfigCompressPage compress(0, 0);
+  CConfigCompressFilterPage filter(0, 0);
+  CConfigCD cd(0, 0);
+  CConfigRemovableMedia removable(0, 0);
+  CConfigAdvancedPage advanced(0, 0);
+  CConfigFolderPage folder(0, 0);
+  CConfigLogPage log(0, 0);
+  CConfigOverwritePage overwrite(0, 0);
+  CConfigOnlinePage online(0, 0);
+  CConfigDateFilterPage date(0, 0);
+  CConfigFTP1 ftp1(0, 0);
+  CConfigFTP3 ftp3(0, 0);
+  CConfigFTP4 ftp4(0, 0);
+  std::map<const Setting*, int> bound;
+  for (const COptionPage* page : std::initializer_list<const COptionPage*>{
+           &compress, &filter, &cd, &removable, &advanced, &folder, &log, &overwrite, &online,
+           &date, &ftp1, &ftp3, &ftp4})
+    for (const OptionBinding& binding : page->Bindings())
+      if (binding.setting) ++bound[binding.setting];
+  for (const Setting* setting : settings::AllSettings()) {
+    if (!setting->task) continue;
+    EXPECT_EQ(bound[setting], 1) << setting->section << ": " << setting->key;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStoredPage, PageBindingTest, testing::ValuesIn(PageCases()),
