@@ -593,9 +593,11 @@ TEST_P(PageBindingTest, LoadsStoresSnapshotsAndResetsAsRecorded) {
   EXPECT_EQ(c.members(*c.make(0, 0)), c.rebuilt) << "built again from the store";
 }
 
+using BindingListTest = SettingsTest;
+
 // A task-script reader or writer finds each value a task carries in the binding lists of the
 // thirteen pages a job holds.
-TEST_F(SettingsTest, JobPagesBindEverySettingATaskCarriesOnce) {
+TEST_F(BindingListTest, JobPagesBindEverySettingATaskCarriesOnce) {
   CConfigCompressPage compress(0, 0);
   CConfigCompressFilterPage filter(0, 0);
   CConfigCD cd(0, 0);
@@ -619,6 +621,21 @@ TEST_F(SettingsTest, JobPagesBindEverySettingATaskCarriesOnce) {
     if (!setting->task) continue;
     EXPECT_EQ(bound[setting], 1) << setting->section << ": " << setting->key;
   }
+}
+
+TEST_F(BindingListTest, TheOnlineLoginIsStoredOnlyAsAWhole) {
+  CConfigOnlinePage online(1, 0);
+  online.m_strLogon = "ann";
+  online.m_strPassword = "cloud";
+  online.m_bSavePassword = 1;
+  ASSERT_TRUE(online.OnOK());
+  online.m_strLogon = "bob";
+  online.m_strPassword.clear();
+  ASSERT_TRUE(online.OnOK());
+  EXPECT_EQ(StoredValues(), R"(Online\Logon = "ann"
+Online\Password = scrambled "cloud"
+Online\Save Password = 1
+)");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStoredPage, PageBindingTest, testing::ValuesIn(PageCases()),
