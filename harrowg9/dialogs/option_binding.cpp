@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/option_binding.h"
 
+#include <type_traits>
+
 namespace harrowg9 {
 
 bool OptionBinding::Binds(const void* candidate) const {
