@@ -18,7 +18,8 @@ struct SourceFailure {
 };
 
 // The medium an imported image belongs to: its grab holds the loaded tree, and the session it
-// adds must go to that medium as it was when read.
+// adds must go to that medium as it was when read. Once written, the grab is let go and the
+// image can go nowhere.
 struct ImageBinding {
   std::shared_ptr<GrabbedDrive> grab{};
   std::string recorderId{};

@@ -1,6 +1,7 @@
 #include "platform/disc/media_file_probe.h"
 
 #include "platform/disc/grabbed_drive.h"
+#include "platform/disc/media_file_tree.h"
 #include "platform/disc/media_types.h"
 
 #include <sys/stat.h>
@@ -42,19 +43,10 @@ bool SessionsInside(burn_drive* drive, ULONGLONG fileSectors, DWORD* sessionCoun
 }
 
 // The directory tree of the newest session must load.
-bool TreeLoads(GrabbedDrive& grab) {
-  isoburn_read_opts* options = nullptr;
-  if (isoburn_ropt_new(&options, 0) <= 0) return false;
-  isoburn_ropt_set_extensions(options, isoburn_ropt_noaaip | isoburn_ropt_noacl | isoburn_ropt_noea |
-                                           isoburn_ropt_nomd5 | isoburn_ropt_preferjoliet);
-  isoburn_ropt_set_input_charset(options, const_cast<char*>("UTF-8"));
-  IsoImage* image = nullptr;
-  const int loaded = isoburn_read_image(grab.drive(), options, &image);
-  isoburn_ropt_destroy(&options, 0);
-  if (image) iso_image_unref(image);
-  // The drive keeps the loaded tree as its attached image from now on.
-  grab.setAttachedImage(nullptr);
-  return loaded > 0;
+bool TreeLoads(const std::string& mediaFile) {
+  IsoImage* tree = LoadNewestTree(mediaFile);
+  if (tree) iso_image_unref(tree);
+  return tree != nullptr;
 }
 
 Look LookAt(const std::string& mediaFile, ULONGLONG size, UINT type) {
@@ -88,7 +80,7 @@ Look LookAt(const std::string& mediaFile, ULONGLONG size, UINT type) {
   if (isoburn_disc_get_msc1(drive, &newestStart) <= 0 ||
       isoburn_read_iso_head(drive, newestStart, &blocks, volumeId, 1) <= 0)
     return look;
-  if (!TreeLoads(*grab)) return look;
+  if (!TreeLoads(mediaFile)) return look;
   look.condition = MediaCondition::Written;
   look.nextWritableAddress = static_cast<DWORD>(nextWritable);
   look.label = volumeId;

@@ -2,7 +2,7 @@
 
 #include "platform/base/drive_table.h"
 #include "platform/base/state_root.h"
-#include "platform/disc/grabbed_drive.h"
+#include "platform/disc/media_file_tree.h"
 #include "platform/disc/media_file_probe.h"
 
 #include <cerrno>
@@ -74,24 +74,8 @@ bool CopyTree(IsoDir* dir, const std::string& folder) {
 
 // The newest session's files in a new folder below the recorder's; empty when they cannot be read.
 std::string ExtractNewestSession(const std::string& mediaFile, const std::string& recorderDir) {
-  DiscResult result = kDiscOk;
-  const std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab("stdio:" + mediaFile, &result);
-  if (!grab) return {};
-  std::lock_guard<std::mutex> busy(grab->busy());
-  isoburn_read_opts* options = nullptr;
-  if (isoburn_ropt_new(&options, 0) <= 0) return {};
-  isoburn_ropt_set_extensions(options, isoburn_ropt_noaaip | isoburn_ropt_noacl | isoburn_ropt_noea |
-                                           isoburn_ropt_nomd5 | isoburn_ropt_preferjoliet |
-                                           isoburn_ropt_joliet_stripped);
-  isoburn_ropt_set_input_charset(options, const_cast<char*>("UTF-8"));
-  IsoImage* image = nullptr;
-  const int loaded = isoburn_read_image(grab->drive(), options, &image);
-  isoburn_ropt_destroy(&options, 0);
-  grab->setAttachedImage(nullptr);
-  if (loaded <= 0 || !image) {
-    if (image) iso_image_unref(image);
-    return {};
-  }
+  IsoImage* image = LoadNewestTree(mediaFile);
+  if (!image) return {};
   std::string folder = recorderDir + "/view-XXXXXX";
   bool copied = EnsureFolder(recorderDir) && ::mkdtemp(folder.data()) != nullptr;
   if (copied) {

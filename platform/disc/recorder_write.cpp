@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace platform {
@@ -73,6 +74,48 @@ bool ReportPreparation(ProgressReporter& reporter, const MediumInfo& medium) {
   if (medium.heuristicallyBlank && IsOverwritableMedia(medium.type) && !reporter.Report(kWriteFormatting, 0))
     return false;
   return reporter.Report(kWriteInitializing, 0) && reporter.Report(kWriteCalibrating, 0);
+}
+
+// The first track of a disc: what libburn counts the bytes of.
+burn_track* FirstTrack(burn_disc* disc) {
+  int sessions = 0;
+  burn_session** session = burn_disc_get_sessions(disc, &sessions);
+  if (sessions < 1) return nullptr;
+  int tracks = 0;
+  burn_track** track = burn_session_get_tracks(session[0], &tracks);
+  return tracks < 1 ? nullptr : track[0];
+}
+
+struct TrackBytes {
+  off_t read = 0;
+  off_t written = 0;
+};
+
+TrackBytes BytesOf(burn_track* track) {
+  TrackBytes bytes;
+  if (track) burn_track_get_counters(track, &bytes.read, &bytes.written);
+  return bytes;
+}
+
+// Starts a write. libburn refuses, without a word to its caller, to start while the drive's last
+// operation is still winding down (about half a second after a cancel); a refused start leaves
+// the drive idle with nothing read, and is tried again until it takes or a few seconds passed.
+bool StartWrite(burn_drive* drive, burn_track* track, const std::function<void()>& start) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  for (;;) {
+    start();
+    const TrackBytes bytes = BytesOf(track);
+    if (burn_drive_get_status(drive, nullptr) != BURN_DRIVE_IDLE || bytes.read > 0 || bytes.written > 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// Every sector of the track reached the medium: libburn's own verdict also says yes when a
+// write never started.
+bool WroteWholeTrack(burn_track* track, LONG sectors) {
+  return BytesOf(track).written >= static_cast<off_t>(sectors) * static_cast<off_t>(kSectorSize);
 }
 
 // Follows a started write until the drive is idle again. `bufferOf` gives the buffer figures
@@ -175,7 +218,7 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
   if (state.binding) {
     // An image read from a medium adds a session to that medium as it was, nowhere else.
     if (state.binding->recorderId != uniqueId_ || state.binding->mediumIdentity != device_->MediumIdentity() ||
-        state.binding->grab->attachedImage() != state.image)
+        !state.binding->grab || state.binding->grab->attachedImage() != state.image)
       return kDiscImageNotForMedium;
     grab = state.binding->grab;
   } else {
@@ -231,15 +274,21 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
     burn_write_opts_set_multi(writeOptions, close ? 0 : 1);
     burn_write_opts_set_underrun_proof(writeOptions, 1);
     ApplyWriteSpeed(drive, Speeds());
-    isoburn_disc_write(writeOptions, disc);
-    bool carriedOn = FollowWrite(drive, reporter, sectors, [&](const burn_progress&) {
-      int size = 0;
-      int free = 0;
-      char* text = nullptr;
-      if (isoburn_get_fifo_status(drive, &size, &free, &text) < 0) return std::pair<LONG, LONG>(0, 0);
-      return std::pair<LONG, LONG>(size / static_cast<int>(kSectorSize), free / static_cast<int>(kSectorSize));
-    });
-    const bool wroteWell = isoburn_drive_wrote_well(drive) > 0;
+    burn_track* track = FirstTrack(disc);
+    bool carriedOn = true;
+    bool wroteWell = false;
+    if (StartWrite(drive, track, [&] { isoburn_disc_write(writeOptions, disc); })) {
+      carriedOn = FollowWrite(drive, reporter, sectors, [&](const burn_progress&) {
+        int size = 0;
+        int free = 0;
+        char* text = nullptr;
+        if (isoburn_get_fifo_status(drive, &size, &free, &text) < 0) return std::pair<LONG, LONG>(0, 0);
+        return std::pair<LONG, LONG>(size / static_cast<int>(kSectorSize), free / static_cast<int>(kSectorSize));
+      });
+      wroteWell = isoburn_drive_wrote_well(drive) > 0 && WroteWholeTrack(track, sectors);
+    } else {
+      isoburn_cancel_prepared_write(drive, nullptr, 0);
+    }
     const DWORD sourceFailure = state.failure->error;
     burn_write_opts_free(writeOptions);
     burn_disc_free(disc);
@@ -251,7 +300,8 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
     }
   }
   // The drive is let go before the medium is looked at again, so the next grab sees the session.
-  state.binding.reset();
+  // An imported image stays tied to the medium as it was, which is no more.
+  if (state.binding) state.binding->grab.reset();
   grab.reset();
   result = device_->CommitWrite(options.finalize, 0);
   // The answer to the last event changes nothing: the session is on the medium.
@@ -300,23 +350,29 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
     burn_session_add_track(session, track, BURN_POS_END);
     burn_source_free(source);
     burn_write_opts* writeOptions = burn_write_opts_new(drive);
-    const bool close = options.finalize && IsSequentialMedia(medium.type) && !IsStdioDrive(drive);
+    // A media file takes the image as one closed session, whatever an emulated medium's record
+    // says about closing.
+    const bool close = IsStdioDrive(drive) || (options.finalize && IsSequentialMedia(medium.type));
     burn_write_opts_set_multi(writeOptions, close ? 0 : 1);
     burn_write_opts_set_underrun_proof(writeOptions, 1);
     burn_write_opts_set_start_byte(writeOptions, 0);
     char reasons[BURN_REASONS_LEN] = {};
-    bool carriedOn = false;
+    bool carriedOn = true;
     bool wroteWell = false;
-    if (burn_write_opts_auto_write_type(writeOptions, disc, reasons, 0) != BURN_WRITE_NONE) {
+    // A media file takes the track as a whole session at once; a drive says what it can.
+    if (IsStdioDrive(drive)) burn_write_opts_set_write_type(writeOptions, BURN_WRITE_SAO, BURN_BLOCK_SAO);
+    const bool writable = IsStdioDrive(drive)
+                              ? burn_precheck_write(writeOptions, disc, reasons, 1) > 0
+                              : burn_write_opts_auto_write_type(writeOptions, disc, reasons, 0) != BURN_WRITE_NONE;
+    if (writable) {
       ApplyWriteSpeed(drive, Speeds());
-      burn_disc_write(writeOptions, disc);
-      carriedOn = FollowWrite(drive, reporter, static_cast<LONG>(sectors), [](const burn_progress& now) {
-        const LONG total = static_cast<LONG>(now.buffer_capacity / kSectorSize);
-        return std::pair<LONG, LONG>(total, static_cast<LONG>(now.buffer_available / kSectorSize));
-      });
-      wroteWell = burn_drive_wrote_well(drive) > 0;
-    } else {
-      carriedOn = true;
+      if (StartWrite(drive, track, [&] { burn_disc_write(writeOptions, disc); })) {
+        carriedOn = FollowWrite(drive, reporter, static_cast<LONG>(sectors), [](const burn_progress& now) {
+          const LONG total = static_cast<LONG>(now.buffer_capacity / kSectorSize);
+          return std::pair<LONG, LONG>(total, static_cast<LONG>(now.buffer_available / kSectorSize));
+        });
+        wroteWell = burn_drive_wrote_well(drive) > 0 && WroteWholeTrack(track, static_cast<LONG>(sectors));
+      }
     }
     burn_write_opts_free(writeOptions);
     burn_track_free(track);
