@@ -2,7 +2,6 @@
 
 #include "platform/disc/grabbed_drive.h"
 #include "platform/disc/media_file_tree.h"
-#include "platform/disc/media_types.h"
 
 #include <sys/stat.h>
 
@@ -49,7 +48,7 @@ bool TreeLoads(const std::string& mediaFile) {
   return tree != nullptr;
 }
 
-Look LookAt(const std::string& mediaFile, ULONGLONG size, UINT type) {
+Look LookAt(const std::string& mediaFile, ULONGLONG size) {
   Look look;
   if (size == 0) {
     look.condition = MediaCondition::Blank;
@@ -61,12 +60,8 @@ Look LookAt(const std::string& mediaFile, ULONGLONG size, UINT type) {
   std::lock_guard<std::mutex> busy(grab->busy());
   burn_drive* drive = grab->drive();
   const burn_disc_status status = isoburn_disc_get_status(drive);
-  if (status == BURN_DISC_BLANK) {
-    // Content without a file system: a rewritable that was overwritten holds nothing, a
-    // write-once medium cannot have come to that honestly.
-    look.condition = IsOverwritableMedia(type) ? MediaCondition::Blank : MediaCondition::Damaged;
-    return look;
-  }
+  // Bytes that hold no session are nothing a drive can read or add to: erasing is what makes
+  // such a rewritable medium usable again.
   if (status != BURN_DISC_APPENDABLE && status != BURN_DISC_FULL) return look;
   const ULONGLONG fileSectors = (size + kSectorSize - 1) / kSectorSize;
   if (!SessionsInside(drive, fileSectors, &look.sessions)) return look;
@@ -110,7 +105,7 @@ bool RefreshMediumRecord(const std::string& mediaFile, MediumRecord* record) {
     record->probedTime = -1;
     return true;
   }
-  const Look look = LookAt(mediaFile, now.size, record->type);
+  const Look look = LookAt(mediaFile, now.size);
   record->condition = look.condition;
   record->sessions = look.sessions;
   record->nextWritableAddress = look.nextWritableAddress;
