@@ -2,11 +2,14 @@
 
 #include "platform/disc/disc_image.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::disc_detail {
 
 namespace {
 
-constexpr off_t kSectorSize = 2048;
+constexpr int kSectorSize = 2048;
 
 }  // namespace
 
@@ -87,9 +90,34 @@ ImageReader::~ImageReader() {
   if (options_) iso_write_opts_free(options_);
 }
 
+int ImageReader::ReadSector(unsigned char* sector) {
+  return source_->read_xt ? source_->read_xt(source_, sector, kSectorSize)
+                          : source_->read(source_, sector, kSectorSize);
+}
+
 int ImageReader::Read(unsigned char* buffer, int size) {
   if (!source_) return -1;
-  return source_->read_xt ? source_->read_xt(source_, buffer, size) : source_->read(source_, buffer, size);
+  int done = 0;
+  while (done < size) {
+    if (pendingStart_ < pendingEnd_) {
+      const int count = std::min(size - done, pendingEnd_ - pendingStart_);
+      std::memcpy(buffer + done, pending_ + pendingStart_, static_cast<std::size_t>(count));
+      pendingStart_ += count;
+      done += count;
+      continue;
+    }
+    const bool whole = size - done >= kSectorSize;
+    const int got = ReadSector(whole ? buffer + done : pending_);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    if (whole) {
+      done += got;
+    } else {
+      pendingStart_ = 0;
+      pendingEnd_ = got;
+    }
+  }
+  return done;
 }
 
 }  // namespace platform::disc_detail

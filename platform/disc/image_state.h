@@ -62,8 +62,14 @@ class ImageReader {
   int Read(unsigned char* buffer, int size);
 
  private:
+  // libisofs gives whole sectors: a read of more than what is left ends the image early.
+  int ReadSector(unsigned char* sector);
+
   IsoWriteOpts* options_ = nullptr;
   burn_source* source_ = nullptr;
+  unsigned char pending_[2048] = {};
+  int pendingStart_ = 0;
+  int pendingEnd_ = 0;
 };
 
 }  // namespace platform::disc_detail
