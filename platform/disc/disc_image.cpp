@@ -181,7 +181,7 @@ DiscResult DiscImage::ImportFrom(Recorder& recorder) {
   if (medium.heuristicallyBlank || medium.closedSessions == 0) return kDiscNoSessionToImport;
   DiscResult result = kDiscOk;
   std::shared_ptr<disc_detail::GrabbedDrive> grab =
-      disc_detail::GrabbedDrive::Grab(recorder.device_->MediumAddress(), &result);
+      disc_detail::GrabbedDrive::Grab(recorder.device_->MediumAddress(), &result, true);
   if (!grab) return result;
   std::unique_lock<std::mutex> busy(grab->busy(), std::try_to_lock);
   if (!busy.owns_lock()) return kDiscBusy;

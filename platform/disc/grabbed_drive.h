@@ -15,8 +15,10 @@ namespace platform::disc_detail {
 
 class GrabbedDrive {
  public:
-  // The grab of an address, shared with other users of it in this process.
-  static std::shared_ptr<GrabbedDrive> Grab(const std::string& address, DiscResult* result);
+  // The grab of an address, shared with other users of it in this process. With `current`, a
+  // grab that was there already first looks at the medium again (libburn keeps what it saw when
+  // it grabbed), which drops any image attached to it; kDiscBusy while it is in use.
+  static std::shared_ptr<GrabbedDrive> Grab(const std::string& address, DiscResult* result, bool current = false);
   ~GrabbedDrive();
   GrabbedDrive(const GrabbedDrive&) = delete;
   GrabbedDrive& operator=(const GrabbedDrive&) = delete;
@@ -35,6 +37,7 @@ class GrabbedDrive {
 
  private:
   GrabbedDrive(std::string address, burn_drive_info* infos);
+  bool Reassess();
 
   std::string address_;
   burn_drive_info* infos_;

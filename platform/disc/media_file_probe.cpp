@@ -3,6 +3,8 @@
 #include "platform/disc/grabbed_drive.h"
 #include "platform/disc/media_file_tree.h"
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace platform::disc_detail {
@@ -48,16 +50,19 @@ bool TreeLoads(const std::string& mediaFile) {
   return tree != nullptr;
 }
 
-Look LookAt(const std::string& mediaFile, ULONGLONG size) {
+// Empty while this process writes the medium: what it holds is known again when the write ends.
+std::optional<Look> LookAt(const std::string& mediaFile, ULONGLONG size) {
   Look look;
   if (size == 0) {
     look.condition = MediaCondition::Blank;
     return look;
   }
   DiscResult result = kDiscOk;
-  const std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab("stdio:" + mediaFile, &result);
+  const std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab("stdio:" + mediaFile, &result, true);
+  if (result == kDiscBusy) return std::nullopt;
   if (!grab) return look;
-  std::lock_guard<std::mutex> busy(grab->busy());
+  std::unique_lock<std::mutex> busy(grab->busy(), std::try_to_lock);
+  if (!busy.owns_lock()) return std::nullopt;
   burn_drive* drive = grab->drive();
   const burn_disc_status status = isoburn_disc_get_status(drive);
   // Bytes that hold no session are nothing a drive can read or add to: erasing is what makes
@@ -105,11 +110,12 @@ bool RefreshMediumRecord(const std::string& mediaFile, MediumRecord* record) {
     record->probedTime = -1;
     return true;
   }
-  const Look look = LookAt(mediaFile, now.size);
-  record->condition = look.condition;
-  record->sessions = look.sessions;
-  record->nextWritableAddress = look.nextWritableAddress;
-  record->label = look.label;
+  const std::optional<Look> look = LookAt(mediaFile, now.size);
+  if (!look) return true;
+  record->condition = look->condition;
+  record->sessions = look->sessions;
+  record->nextWritableAddress = look->nextWritableAddress;
+  record->label = look->label;
   record->probedSize = now.size;
   record->probedTime = now.time;
   return StoreMediumRecord(mediaFile, *record);

@@ -202,7 +202,7 @@ class RealDevice final : public RecorderDevice {
 
   DiscResult Erase(bool full, const EraseProgressHandler& progress) override {
     DiscResult result = kDiscOk;
-    std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab(device_, &result);
+    std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab(device_, &result, true);
     if (!grab) return result;
     std::unique_lock<std::mutex> busy(grab->busy(), std::try_to_lock);
     if (!busy.owns_lock()) return kDiscBusy;

@@ -144,10 +144,25 @@ bool FollowWrite(burn_drive* drive, ProgressReporter& reporter, LONG sectors, Bu
   return !cancelled;
 }
 
-// The last events of a write that went through: all sectors written, then finalising; false
-// when the caller cancels at one of them.
-bool ReportEnd(ProgressReporter& reporter, LONG sectors) {
-  return reporter.Report(kWriteWriting, sectors) && reporter.Report(kWriteFinalizing, sectors);
+enum class TrackEnd { Written, Cancelled, Failed };
+
+// Starts a track, follows it, and tells how it ended: written when the drive and the source
+// both did their part and the last events (all sectors written, finalising) were answered
+// without a cancel.
+template <typename Buffer, typename Verdict>
+TrackEnd RunTrack(burn_drive* drive, burn_track* track, LONG sectors, ProgressReporter& reporter,
+                  const std::function<void()>& start, Buffer bufferOf, Verdict wroteWell) {
+  if (!StartWrite(drive, track, start)) return TrackEnd::Failed;
+  if (!FollowWrite(drive, reporter, sectors, bufferOf)) return TrackEnd::Cancelled;
+  if (!wroteWell() || !WroteWholeTrack(track, sectors)) return TrackEnd::Failed;
+  return reporter.Report(kWriteWriting, sectors) && reporter.Report(kWriteFinalizing, sectors) ? TrackEnd::Written
+                                                                                               : TrackEnd::Cancelled;
+}
+
+// The result of a write that did not get through; a source that failed says why first.
+DiscResult ResultOf(TrackEnd end, DWORD sourceFailure) {
+  if (sourceFailure) return DiscResultFromError(sourceFailure);
+  return end == TrackEnd::Cancelled ? kDiscCancelled : kDiscWriteFailed;
 }
 
 void ApplyWriteSpeed(burn_drive* drive, const CurrentSpeeds& speeds) {
@@ -157,10 +172,10 @@ void ApplyWriteSpeed(burn_drive* drive, const CurrentSpeeds& speeds) {
                        static_cast<int>(speeds.writeKb * 1024 / 1000));
 }
 
-// A track source that reads one of our streams.
+// A track source that reads one of our streams; the source owns this and frees it with itself.
 struct StreamSourceData {
   DiscStream* stream;
-  std::atomic<DWORD> error{0};
+  std::shared_ptr<disc_detail::SourceFailure> failure;
 };
 
 int ReadStreamSource(burn_source* source, unsigned char* buffer, int size) {
@@ -169,7 +184,8 @@ int ReadStreamSource(burn_source* source, unsigned char* buffer, int size) {
   while (done < size) {
     const LONGLONG got = data->stream->Read(buffer + done, static_cast<std::size_t>(size - done));
     if (got < 0) {
-      data->error = GetLastError() ? GetLastError() : ERROR_READ_FAULT;
+      DWORD none = 0;
+      data->failure->error.compare_exchange_strong(none, GetLastError() ? GetLastError() : ERROR_READ_FAULT);
       return -1;
     }
     if (got == 0) break;
@@ -183,18 +199,18 @@ off_t StreamSourceSize(burn_source* source) {
 }
 
 int SetStreamSourceSize(burn_source*, off_t) { return 1; }
-void FreeStreamSource(burn_source*) {}
+void FreeStreamSource(burn_source* source) { delete static_cast<StreamSourceData*>(source->data); }
 int CancelStreamSource(burn_source*) { return 1; }
 
-// libburn frees a source with free() when its last reference goes; the data stays ours.
-burn_source* NewStreamSource(StreamSourceData* data) {
+// libburn frees a source with free() when its last reference goes.
+burn_source* NewStreamSource(DiscStream& stream, std::shared_ptr<disc_detail::SourceFailure> failure) {
   auto* source = static_cast<burn_source*>(std::calloc(1, sizeof(burn_source)));
   if (!source) return nullptr;
   source->refcount = 1;
   source->get_size = StreamSourceSize;
   source->set_size = SetStreamSourceSize;
   source->free_data = FreeStreamSource;
-  source->data = data;
+  source->data = new StreamSourceData{&stream, std::move(failure)};
   source->version = 1;
   source->read_xt = ReadStreamSource;
   source->cancel = CancelStreamSource;
@@ -222,7 +238,7 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
       return kDiscImageNotForMedium;
     grab = state.binding->grab;
   } else {
-    grab = GrabbedDrive::Grab(device_->MediumAddress(), &result);
+    grab = GrabbedDrive::Grab(device_->MediumAddress(), &result, true);
     if (!grab) return result;
   }
   burn_drive* drive = grab->drive();
@@ -231,8 +247,11 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
     std::unique_lock<std::mutex> busy(grab->busy(), std::try_to_lock);
     if (!busy.owns_lock()) return kDiscBusy;
     if (!state.binding) {
-      iso_image_ref(state.image);
-      if (isoburn_attach_image(drive, state.image) <= 0) return kDiscFailed;
+      iso_image_ref(state.image);  // the drive's own reference
+      if (isoburn_attach_image(drive, state.image) <= 0) {
+        iso_image_unref(state.image);
+        return kDiscFailed;
+      }
       grab->setAttachedImage(state.image);
     }
     isoburn_imgen_opts* imageOptions = nullptr;
@@ -248,13 +267,13 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
     isoburn_igopt_get_effective_lba(imageOptions, &startLba);
     isoburn_igopt_destroy(&imageOptions, 0);
     const LONG sectors = burn_disc_get_sectors(disc);
-    const ULONGLONG end = static_cast<ULONGLONG>(startLba) + static_cast<ULONGLONG>(sectors);
+    const ULONGLONG sessionEnd = static_cast<ULONGLONG>(startLba) + static_cast<ULONGLONG>(sectors);
     const auto abandonPrepared = [&] {
       isoburn_cancel_prepared_write(drive, nullptr, 0);
       burn_disc_free(disc);
     };
     if ((state.freeBlockLimit && static_cast<DWORD>(sectors) > state.freeBlockLimit) ||
-        end > static_cast<ULONGLONG>(medium.nextWritableAddress) + medium.freeSectors) {
+        sessionEnd > static_cast<ULONGLONG>(medium.nextWritableAddress) + medium.freeSectors) {
       abandonPrepared();
       return kDiscMediumFull;
     }
@@ -274,29 +293,26 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
     burn_write_opts_set_multi(writeOptions, close ? 0 : 1);
     burn_write_opts_set_underrun_proof(writeOptions, 1);
     ApplyWriteSpeed(drive, Speeds());
-    burn_track* track = FirstTrack(disc);
-    bool carriedOn = true;
-    bool wroteWell = false;
-    if (StartWrite(drive, track, [&] { isoburn_disc_write(writeOptions, disc); })) {
-      carriedOn = FollowWrite(drive, reporter, sectors, [&](const burn_progress&) {
-        int size = 0;
-        int free = 0;
-        char* text = nullptr;
-        if (isoburn_get_fifo_status(drive, &size, &free, &text) < 0) return std::pair<LONG, LONG>(0, 0);
-        return std::pair<LONG, LONG>(size / static_cast<int>(kSectorSize), free / static_cast<int>(kSectorSize));
-      });
-      wroteWell = isoburn_drive_wrote_well(drive) > 0 && WroteWholeTrack(track, sectors);
-    } else {
-      isoburn_cancel_prepared_write(drive, nullptr, 0);
-    }
-    const DWORD sourceFailure = state.failure->error;
+    TrackEnd end = RunTrack(
+        drive, FirstTrack(disc), sectors, reporter, [&] { isoburn_disc_write(writeOptions, disc); },
+        [&](const burn_progress&) {
+          int size = 0;
+          int free = 0;
+          char* text = nullptr;
+          if (isoburn_get_fifo_status(drive, &size, &free, &text) < 0) return std::pair<LONG, LONG>(0, 0);
+          return std::pair<LONG, LONG>(size / static_cast<int>(kSectorSize), free / static_cast<int>(kSectorSize));
+        },
+        [&] { return isoburn_drive_wrote_well(drive) > 0 && !state.failure->error; });
+    // libisofs' own threads end only when the image they make was taken whole or is called off.
+    if (end != TrackEnd::Written) isoburn_cancel_prepared_write(drive, nullptr, 0);
+    isoburn_sync_after_write(drive, nullptr, 0);
     burn_write_opts_free(writeOptions);
     burn_disc_free(disc);
-    if (carriedOn && wroteWell && !sourceFailure) carriedOn = ReportEnd(reporter, sectors);
-    if (!(carriedOn && wroteWell && !sourceFailure && isoburn_activate_session(drive) > 0)) {
+    const DWORD sourceFailure = state.failure->error;
+    if (end == TrackEnd::Written && isoburn_activate_session(drive) <= 0) end = TrackEnd::Failed;
+    if (end != TrackEnd::Written) {
       device_->AbandonWrite();
-      if (!carriedOn) return kDiscCancelled;
-      return sourceFailure ? DiscResultFromError(sourceFailure) : kDiscWriteFailed;
+      return ResultOf(end, sourceFailure);
     }
   }
   // The drive is let go before the medium is looked at again, so the next grab sees the session.
@@ -326,7 +342,7 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
   if (sectors > medium.totalSectors) return kDiscMediumFull;
   if (!stream.Rewind()) return DiscResultFromError(GetLastError());
 
-  std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab(device_->MediumAddress(), &result);
+  std::shared_ptr<GrabbedDrive> grab = GrabbedDrive::Grab(device_->MediumAddress(), &result, true);
   if (!grab) return result;
   burn_drive* drive = grab->drive();
   ProgressReporter reporter(progress, Speeds().writeKb);
@@ -339,8 +355,12 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
       device_->AbandonWrite();
       return kDiscCancelled;
     }
-    StreamSourceData data{&stream};
-    burn_source* source = NewStreamSource(&data);
+    const auto failure = std::make_shared<disc_detail::SourceFailure>();
+    burn_source* source = NewStreamSource(stream, failure);
+    if (!source) {
+      device_->AbandonWrite();
+      return DiscResultFromError(ERROR_NOT_ENOUGH_MEMORY);
+    }
     burn_disc* disc = burn_disc_create();
     burn_session* session = burn_session_create();
     burn_track* track = burn_track_create();
@@ -351,39 +371,34 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
     burn_source_free(source);
     burn_write_opts* writeOptions = burn_write_opts_new(drive);
     // A media file takes the image as one closed session, whatever an emulated medium's record
-    // says about closing.
+    // says about closing; a drive says what it can.
     const bool close = IsStdioDrive(drive) || (options.finalize && IsSequentialMedia(medium.type));
     burn_write_opts_set_multi(writeOptions, close ? 0 : 1);
     burn_write_opts_set_underrun_proof(writeOptions, 1);
     burn_write_opts_set_start_byte(writeOptions, 0);
     char reasons[BURN_REASONS_LEN] = {};
-    bool carriedOn = true;
-    bool wroteWell = false;
-    // A media file takes the track as a whole session at once; a drive says what it can.
     if (IsStdioDrive(drive)) burn_write_opts_set_write_type(writeOptions, BURN_WRITE_SAO, BURN_BLOCK_SAO);
     const bool writable = IsStdioDrive(drive)
                               ? burn_precheck_write(writeOptions, disc, reasons, 1) > 0
                               : burn_write_opts_auto_write_type(writeOptions, disc, reasons, 0) != BURN_WRITE_NONE;
+    TrackEnd end = TrackEnd::Failed;
     if (writable) {
       ApplyWriteSpeed(drive, Speeds());
-      if (StartWrite(drive, track, [&] { burn_disc_write(writeOptions, disc); })) {
-        carriedOn = FollowWrite(drive, reporter, static_cast<LONG>(sectors), [](const burn_progress& now) {
-          const LONG total = static_cast<LONG>(now.buffer_capacity / kSectorSize);
-          return std::pair<LONG, LONG>(total, static_cast<LONG>(now.buffer_available / kSectorSize));
-        });
-        wroteWell = burn_drive_wrote_well(drive) > 0 && WroteWholeTrack(track, static_cast<LONG>(sectors));
-      }
+      end = RunTrack(
+          drive, track, static_cast<LONG>(sectors), reporter, [&] { burn_disc_write(writeOptions, disc); },
+          [](const burn_progress& now) {
+            const LONG total = static_cast<LONG>(now.buffer_capacity / kSectorSize);
+            return std::pair<LONG, LONG>(total, static_cast<LONG>(now.buffer_available / kSectorSize));
+          },
+          [&] { return burn_drive_wrote_well(drive) > 0 && !failure->error; });
     }
     burn_write_opts_free(writeOptions);
     burn_track_free(track);
     burn_session_free(session);
     burn_disc_free(disc);
-    const DWORD sourceFailure = data.error;
-    if (carriedOn && wroteWell && !sourceFailure) carriedOn = ReportEnd(reporter, static_cast<LONG>(sectors));
-    if (!(carriedOn && wroteWell && !sourceFailure)) {
+    if (end != TrackEnd::Written) {
       device_->AbandonWrite();
-      if (!carriedOn) return kDiscCancelled;
-      return sourceFailure ? DiscResultFromError(sourceFailure) : kDiscWriteFailed;
+      return ResultOf(end, failure->error);
     }
   }
   grab.reset();

@@ -127,6 +127,30 @@ TEST_F(MultiSessionTest, ImportedImageGoesOnlyToTheMediumItCameFrom) {
   EXPECT_EQ(WriteSession(*recorder, image), kDiscImageNotForMedium);
 }
 
+// Two objects for one drive: while one holds an image read from the medium, the other adds two
+// sessions; each write starts after the newest session, and the held image goes nowhere.
+TEST_F(MultiSessionTest, WritesThroughAnotherRecorderObjectStartAfterTheNewestSession) {
+  REQUIRE_PEER("xorriso");
+  std::unique_ptr<Recorder> first = RecorderWithBlankMedium(kMediaDvdPlusRw);
+  WriteFirstSession(*first);
+  DiscImage held;
+  ASSERT_EQ(held.ImportFrom(*first), kDiscOk);
+  std::unique_ptr<Recorder> second;
+  ASSERT_EQ(Recorder::Open(recorderId_, &second), kDiscOk);
+  for (const std::string name : {"b.txt", "c.txt"}) {
+    DiscImage image;
+    ASSERT_EQ(image.ImportFrom(*second), kDiscOk);
+    ASSERT_EQ(image.AddFile("\\" + name, Source(name, name), IfFileExists::Report), kDiscOk);
+    ASSERT_EQ(WriteSession(*second, image), kDiscOk);
+  }
+  EXPECT_EQ(TocSessions(), 3);
+  const std::map<std::string, std::string> tree = ReadTree(XorrisoExtract(mediaFile_));
+  EXPECT_EQ(tree.at("a.txt"), Fingerprint("first"));
+  EXPECT_EQ(tree.at("b.txt"), Fingerprint("b.txt"));
+  EXPECT_EQ(tree.at("c.txt"), Fingerprint("c.txt"));
+  EXPECT_EQ(WriteSession(*first, held), kDiscImageNotForMedium);
+}
+
 TEST_F(MultiSessionTest, BlankMediumHasNoSessionToImport) {
   std::unique_ptr<Recorder> recorder = RecorderWithBlankMedium(kMediaCdR);
   DiscImage image;
