@@ -20,9 +20,9 @@ namespace platform::disc_detail {
 
 namespace {
 
-// libisoburn keeps the newest session's superblock in the first 64 KiB of an overwritable
-// medium and rewrites it when a session is made the current one; a write appends after the
-// newest session otherwise.
+// libisoburn keeps a copy of the newest session's superblock in the first 64 KiB of a
+// file-backed medium and rewrites it when a session becomes the current one; the rest of a
+// session write lands past the old end of the file.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 
 class EmulatedDevice final : public RecorderDevice {
