@@ -119,7 +119,7 @@ TEST_F(DiscImageTest, SourceThatShrinksBeforeTheWriteFailsIt) {
 }
 
 TEST_F(DiscImageTest, ImageFileIsReadByPeersAndBurntAsItIs) {
-  REQUIRE_PEER("xorriso");
+  if (!hgtest::HaveProgram("xorriso")) GTEST_SKIP() << "xorriso is not installed";
   const std::string tree = hgtest::MakeTempDir("tree");
   MakeFixtureTree(tree);
   DiscImage image;

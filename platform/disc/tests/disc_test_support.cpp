@@ -6,17 +6,11 @@
 #include <hgtest/test_root.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 namespace platform {
 
 namespace fs = std::filesystem;
-
-bool RunningUnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string(ci) == "true";
-}
 
 namespace {
 

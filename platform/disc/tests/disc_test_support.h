@@ -13,18 +13,6 @@
 
 namespace platform {
 
-// A peer tool a test reads its results with: missing, the test fails under CI and is skipped
-// elsewhere.
-#define REQUIRE_PEER(tool)                                                          \
-  do {                                                                              \
-    if (!hgtest::HaveProgram(tool)) {                                               \
-      if (::platform::RunningUnderCi()) FAIL() << tool << " is missing";            \
-      GTEST_SKIP() << tool << " is missing";                                        \
-    }                                                                               \
-  } while (0)
-
-bool RunningUnderCi();
-
 class EmulatedDiscTest : public ::testing::Test {
  protected:
   void SetUp() override;

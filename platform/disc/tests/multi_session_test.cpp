@@ -36,7 +36,7 @@ class MultiSessionTest : public EmulatedDiscTest {
 };
 
 TEST_F(MultiSessionTest, SecondSessionImportsTheFirstAndReplacesAFile) {
-  REQUIRE_PEER("xorriso");
+  if (!hgtest::HaveProgram("xorriso")) GTEST_SKIP() << "xorriso is not installed";
   std::unique_ptr<Recorder> recorder = RecorderWithBlankMedium(kMediaDvdPlusRw);
   WriteFirstSession(*recorder);
 
@@ -130,7 +130,7 @@ TEST_F(MultiSessionTest, ImportedImageGoesOnlyToTheMediumItCameFrom) {
 // Two objects for one drive: while one holds an image read from the medium, the other adds two
 // sessions; each write starts after the newest session, and the held image goes nowhere.
 TEST_F(MultiSessionTest, WritesThroughAnotherRecorderObjectStartAfterTheNewestSession) {
-  REQUIRE_PEER("xorriso");
+  if (!hgtest::HaveProgram("xorriso")) GTEST_SKIP() << "xorriso is not installed";
   std::unique_ptr<Recorder> first = RecorderWithBlankMedium(kMediaDvdPlusRw);
   WriteFirstSession(*first);
   DiscImage held;

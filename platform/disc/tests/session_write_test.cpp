@@ -30,8 +30,8 @@ class SessionWriteTest : public EmulatedDiscTest, public ::testing::WithParamInt
 // One session of the fixture tree: xorriso lists and extracts it name for name and byte for
 // byte, isoinfo agrees on the Joliet names and sizes, and the drive letter shows the same files.
 TEST_P(SessionWriteTest, FixtureTreeReadsBackThroughPeersAndTheDriveLetter) {
-  REQUIRE_PEER("xorriso");
-  REQUIRE_PEER("isoinfo");
+  if (!hgtest::HaveProgram("xorriso")) GTEST_SKIP() << "xorriso is not installed";
+  if (!hgtest::HaveProgram("isoinfo")) GTEST_SKIP() << "isoinfo is not installed";
   const std::string source = hgtest::MakeTempDir("tree");
   MakeFixtureTree(source);
   std::unique_ptr<Recorder> recorder = RecorderWithBlankMedium(GetParam());
