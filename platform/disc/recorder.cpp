@@ -73,7 +73,10 @@ CurrentSpeeds Recorder::Speeds() const { return device_->Speeds(); }
 
 DiscResult Recorder::SetSpeeds(DWORD readKb, DWORD writeKb) { return device_->SetSpeeds(readKb, writeKb); }
 
-DiscResult Recorder::CheckWritable(const MediumInfo& medium) const {
+DiscResult Recorder::ProbeWritableMedium(MediumInfo* found) {
+  const DiscResult probed = device_->Probe(found);
+  if (!DiscSucceeded(probed)) return probed;
+  const MediumInfo& medium = *found;
   if (!medium.present) return kDiscNotReady;
   if (medium.status & kMediumDamaged) return kDiscMediumDamaged;
   if (medium.status & (kMediumFinalized | kMediumWriteProtected | kMediumUnsupported) || IsReadOnlyMedia(medium.type))

@@ -72,7 +72,8 @@ class Recorder {
  private:
   friend class DiscImage;
   Recorder(std::string uniqueId, std::unique_ptr<disc_detail::RecorderDevice> device);
-  DiscResult CheckWritable(const MediumInfo& medium) const;
+  // The medium now, refused unless this recorder can write it.
+  DiscResult ProbeWritableMedium(MediumInfo* medium);
 
   std::string uniqueId_;
   std::unique_ptr<disc_detail::RecorderDevice> device_;

@@ -226,9 +226,8 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
   const disc_detail::AccessLoan access(*access_);
   if (!DiscSucceeded(access.result())) return access.result();
   MediumInfo medium;
-  DiscResult result = device_->Probe(&medium);
+  DiscResult result = ProbeWritableMedium(&medium);
   if (!DiscSucceeded(result)) return result;
-  if (result = CheckWritable(medium); !DiscSucceeded(result)) return result;
 
   std::shared_ptr<GrabbedDrive> grab;
   if (state.binding) {
@@ -330,9 +329,8 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
   const disc_detail::AccessLoan access(*access_);
   if (!DiscSucceeded(access.result())) return access.result();
   MediumInfo medium;
-  DiscResult result = device_->Probe(&medium);
+  DiscResult result = ProbeWritableMedium(&medium);
   if (!DiscSucceeded(result)) return result;
-  if (result = CheckWritable(medium); !DiscSucceeded(result)) return result;
   // An image stream starts at the first sector: a medium that already has sessions keeps them
   // unless it can be overwritten.
   if (!medium.heuristicallyBlank && !IsOverwritableMedia(medium.type)) return kDiscImageNotForMedium;
