@@ -45,6 +45,5 @@ inline constexpr DiscResult kDiscFileExists = DiscResultFromError(ERROR_FILE_EXI
 // The image was read from another medium, or the medium changed since.
 inline constexpr DiscResult kDiscImageNotForMedium = DiscResultFromError(ERROR_NOT_SAME_DEVICE);
 inline constexpr DiscResult kDiscWriteFailed = DiscResultFromError(ERROR_WRITE_FAULT);
-inline constexpr DiscResult kDiscReadFailed = DiscResultFromError(ERROR_READ_FAULT);
 
 }  // namespace platform

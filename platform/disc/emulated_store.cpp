@@ -141,6 +141,8 @@ Fields FieldsOfRecorder(const RecorderRecord& record) {
   return fields;
 }
 
+std::string MediumRecordPath(const std::string& mediaFile) { return mediaFile + ".medium"; }
+
 }  // namespace
 
 StoreLock::StoreLock() {
@@ -195,8 +197,6 @@ std::string NextRecorderId(unsigned* sequence) {
   *sequence = next;
   return "emulated-" + std::to_string(next);
 }
-
-std::string MediumRecordPath(const std::string& mediaFile) { return mediaFile + ".medium"; }
 
 std::optional<MediumRecord> LoadMediumRecord(const std::string& mediaFile) {
   const std::optional<Fields> fields = ReadFields(MediumRecordPath(mediaFile));

@@ -73,7 +73,6 @@ bool StoreRecorderRecord(const RecorderRecord& record);
 // A new id, never given before under this state root.
 std::string NextRecorderId(unsigned* sequence);
 
-std::string MediumRecordPath(const std::string& mediaFile);
 std::optional<MediumRecord> LoadMediumRecord(const std::string& mediaFile);
 bool StoreMediumRecord(const std::string& mediaFile, const MediumRecord& record);
 

@@ -25,7 +25,6 @@ class GrabbedDrive {
 
   burn_drive* drive() const { return drive_; }
   const burn_drive_info& info() const { return infos_[0]; }
-  const std::string& address() const { return address_; }
   std::mutex& busy() { return busy_; }
 
   // A real drive opens its tray when the grab is released.

@@ -88,7 +88,10 @@ std::optional<Look> LookAt(const std::string& mediaFile, ULONGLONG size) {
   return look;
 }
 
-}  // namespace
+struct MediaFileState {
+  ULONGLONG size = 0;
+  LONGLONG time = -1;  // modification time, ns; -1 when the file is missing
+};
 
 MediaFileState StateOfMediaFile(const std::string& mediaFile) {
   struct stat info {};
@@ -96,6 +99,8 @@ MediaFileState StateOfMediaFile(const std::string& mediaFile) {
   return {static_cast<ULONGLONG>(info.st_size),
           static_cast<LONGLONG>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
+
+}  // namespace
 
 bool RefreshMediumRecord(const std::string& mediaFile, MediumRecord* record) {
   const MediaFileState now = StateOfMediaFile(mediaFile);

@@ -8,13 +8,6 @@
 
 namespace platform::disc_detail {
 
-struct MediaFileState {
-  ULONGLONG size = 0;
-  LONGLONG time = -1;  // modification time, ns; -1 when the file is missing
-};
-
-MediaFileState StateOfMediaFile(const std::string& mediaFile);
-
 // Looks at the file when it changed since the record's last look and stores what it found.
 // False only when the record could not be stored.
 bool RefreshMediumRecord(const std::string& mediaFile, MediumRecord* record);

@@ -12,7 +12,7 @@ struct MediumInfo {
   UINT type = kMediaUnknown;
   WORD profile = 0;
   DWORD status = 0;      // kMedium* flags
-  // Blank, or overwritable media that hold no file system.
+  // Holds no session: blank, or overwritable and holding no file system.
   bool heuristicallyBlank = false;
   bool rewritable = false;
   DWORD closedSessions = 0;

@@ -39,8 +39,8 @@ class Recorder {
   RecorderInfo Info() const;
   const std::string& uniqueId() const { return uniqueId_; }
 
-  // Exclusive access for `owner` (not empty); kDiscBusy while another owner holds it, whatever
-  // `force` says: forcing takes a drive from its other users, never from an exclusive owner.
+  // Exclusive access for `owner` (not empty); kDiscBusy while another owner holds it. `force`
+  // changes nothing here: only an exclusive owner can hold a recorder, and none is overridden.
   DiscResult AcquireExclusiveAccess(bool force, const std::string& owner);
   DiscResult ReleaseExclusiveAccess();
   // Who holds exclusive access now; empty when nobody does.

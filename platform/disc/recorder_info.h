@@ -23,7 +23,6 @@ struct WriteSpeed {
 };
 
 constexpr DWORD SectorsPerSecondOfKb(DWORD kbPerSecond) { return kbPerSecond / 2; }
-constexpr DWORD KbOfSectorsPerSecond(DWORD sectorsPerSecond) { return sectorsPerSecond * 2; }
 
 struct RecorderInfo {
   std::string uniqueId{};  // stays the recorder's from one run to the next
