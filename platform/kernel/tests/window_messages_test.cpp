@@ -144,6 +144,34 @@ TEST(WindowMessages, SendTimeoutGivesUpOnBusyThreadAndLateAnswerIsHarmless) {
   thread.Call<bool>([remote] { delete remote; return true; });
 }
 
+// A handler that has begun may read the sender's data until it answers, so the time-out does
+// not cut it off: the sender gets its answer. The handler runs past the sender's time-out, which
+// is the point of the test, so it waits for that moment on the clock.
+TEST(WindowMessages, SendTimeoutWaitsForAHandlerThatHasStarted) {
+  constexpr auto kTimeout = std::chrono::milliseconds(200);
+  ClosureThread thread;
+  ASSERT_TRUE(thread.CreateThread());
+  Counter started;
+  std::chrono::steady_clock::time_point sent;
+  const HWND slow = thread.Call<HWND>([&] {
+    return CreateMessageTarget([&](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+      started.Add();
+      std::this_thread::sleep_until(sent + 3 * kTimeout);
+      return *reinterpret_cast<const int*>(lParam) + 1;
+    });
+  });
+  ASSERT_NE(slow, 0u);
+
+  const int senderData = 41;
+  LRESULT result = 0;
+  sent = std::chrono::steady_clock::now();
+  EXPECT_TRUE(SendMessageTimeout(slow, UM_ECHO, 0, reinterpret_cast<LPARAM>(&senderData), SMTO_NORMAL,
+                                 static_cast<UINT>(kTimeout.count()), &result));
+  EXPECT_EQ(started.Value(), 1);
+  EXPECT_EQ(result, 42);
+  thread.Call<bool>([slow] { return DestroyMessageTarget(slow) != FALSE; });
+}
+
 // A thread that never pumps and then ends must not leave its senders waiting. Its wake-up hook
 // tells the test when the send has been queued.
 class NeverPumpingThread : public MessageThread {
