@@ -11,7 +11,7 @@ inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
 
 inline constexpr platform::UINT UM_SELECT_TREE_ITEM = 0x83F3;      // lParam: the tree item
 inline constexpr platform::UINT UM_BRING_TO_FRONT = 0x83FF;
-inline constexpr platform::UINT UM_RESTORE_FROM_ARCHIVE = 0x84B0;  // wParam: heap path, receiver frees
+inline constexpr platform::UINT UM_RESTORE_FROM_ARCHIVE = 0x84B0;  // wParam: owned path (PostOwned)
 inline constexpr platform::UINT UM_FIRST_RUN = 0x8643;             // wParam: the show command
 
 // The data word of a WM_COPYDATA record that carries the shell's open command
