@@ -9,11 +9,11 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <random>
 
 #include "platform/base/last_error.h"
+#include "platform/base/rename_no_replace.h"
 #include "platform/base/state_root.h"
 
 namespace platform {
@@ -42,13 +42,6 @@ std::string FolderOf(const std::string& path) {
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FollowLink(const std::string& path) {
-  struct stat info{};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 std::string RandomPart() {
@@ -103,16 +96,6 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, 
   return true;
 }
 
-// Renames without replacing an object that appeared meanwhile.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the flag: a hard link fails on an existing name just as well.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 AtomicFile::Options WithPrefix(std::string temporaryPrefix) {
   AtomicFile::Options options;
   options.temporaryPrefix = std::move(temporaryPrefix);
@@ -141,9 +124,15 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 BOOL AtomicFile::Open() {
   Discard();
-  if (options_.followSymbolicLink) target_ = FollowLink(target_);
   fd_ = CreateTemporary();
-  if (fd_ < 0) return Fail(errno);
+  if (fd_ < 0) {
+    // The temporary is made in the target's folder: a missing name there is a missing folder.
+    if (errno == ENOENT) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return FALSE;
+    }
+    return Fail(errno);
+  }
   position_ = 0;
   if (const int error = KeepTargetOwnership()) {
     Discard();
@@ -269,7 +258,7 @@ bool AtomicFile::IsTemporaryName(std::string_view name) const {
 }
 
 void AtomicFile::RemoveStaleTemporaries() const {
-  const std::string folder = FolderOf(options_.followSymbolicLink ? FollowLink(target_) : target_);
+  const std::string folder = FolderOf(target_);
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return;
   while (const dirent* entry = ::readdir(listing)) {

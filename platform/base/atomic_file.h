@@ -29,8 +29,6 @@ class AtomicFile {
     // The permissions of a new target, less the umask. An existing target keeps its mode (and
     // its owner, when root writes another user's file).
     unsigned newFileMode = 0666;
-    // A target that is a symbolic link stays one: the file it names is replaced.
-    bool followSymbolicLink = false;
     // Off: no flush before the rename. Only for new files whose loss in a crash loses nothing
     // that was there before (a copy to a new name).
     bool durable = true;
@@ -42,7 +40,8 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file. FALSE with the last error set when it cannot.
+  // Creates the temporary file. FALSE with the last error set when it cannot
+  // (ERROR_PATH_NOT_FOUND when the target's folder is missing).
   BOOL Open();
   // Appends bytes; FALSE with the last error set (ERROR_DISK_FULL, ERROR_WRITE_FAULT, ...).
   BOOL Write(const void* data, std::size_t size);

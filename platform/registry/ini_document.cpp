@@ -1,5 +1,7 @@
 #include "platform/registry/ini_document.h"
 
+#include <unordered_set>
+
 #include "platform/registry/name_case.h"
 
 namespace platform::registry_detail {
@@ -34,6 +36,15 @@ std::optional<Entry> EntryOf(std::string_view line) {
   return Entry{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
 }
 
+// A line of a section as an item: "key=value" for an entry, other text as it stands; nothing for
+// blank and comment lines.
+std::optional<std::string> ItemOf(std::string_view line) {
+  const std::string_view text = TrimBlanks(line);
+  if (text.empty() || IsComment(text)) return std::nullopt;
+  if (const std::optional<Entry> entry = EntryOf(text)) return std::string(entry->key) + "=" + std::string(entry->value);
+  return std::string(text);
+}
+
 }  // namespace
 
 IniDocument::IniDocument(std::string_view text) {
@@ -60,14 +71,26 @@ std::string IniDocument::Text() const {
 
 std::vector<std::string> IniDocument::SectionNames() const {
   std::vector<std::string> names;
-  for (const Line& line : lines_) {
-    const std::optional<std::string_view> name = SectionNameOf(line.text);
-    if (!name) continue;
-    bool seen = false;
-    for (const std::string& earlier : names) seen = seen || NamesEqual(earlier, *name);
-    if (!seen) names.emplace_back(*name);
-  }
+  for (Section& section : Sections()) names.push_back(std::move(section.name));
   return names;
+}
+
+std::vector<IniDocument::Section> IniDocument::Sections() const {
+  std::vector<Section> sections;
+  std::unordered_set<std::string> seen;
+  // The section whose lines are being read; null inside a repeated one, which only its first
+  // occurrence speaks for.
+  Section* current = nullptr;
+  for (const Line& line : lines_) {
+    if (const std::optional<std::string_view> name = SectionNameOf(line.text)) {
+      current = seen.insert(FoldNameCase(*name)).second ? &sections.emplace_back(Section{std::string(*name), {}})
+                                                        : nullptr;
+      continue;
+    }
+    if (!current) continue;
+    if (std::optional<std::string> item = ItemOf(line.text)) current->items.push_back(std::move(*item));
+  }
+  return sections;
 }
 
 bool IniDocument::HasSection(std::string_view section) const {
@@ -95,15 +118,8 @@ std::vector<std::string> IniDocument::SectionItems(std::string_view section) con
   std::vector<std::string> items;
   const std::optional<Range> range = FindSection(section);
   if (!range) return items;
-  for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    const std::string_view text = TrimBlanks(lines_[i].text);
-    if (text.empty() || IsComment(text)) continue;
-    if (const std::optional<Entry> entry = EntryOf(text)) {
-      items.push_back(std::string(entry->key) + "=" + std::string(entry->value));
-    } else {
-      items.emplace_back(text);
-    }
-  }
+  for (std::size_t i = range->header + 1; i < range->end; ++i)
+    if (std::optional<std::string> item = ItemOf(lines_[i].text)) items.push_back(std::move(*item));
   return items;
 }
 

@@ -29,6 +29,13 @@ class IniDocument {
   // The section's lines as "key=value" items (other non-comment lines as they stand).
   std::vector<std::string> SectionItems(std::string_view section) const;
 
+  struct Section {
+    std::string name;
+    std::vector<std::string> items;  // as SectionItems gives them
+  };
+  // Every section as SectionNames and SectionItems give them, in one pass over the lines.
+  std::vector<Section> Sections() const;
+
   // Each edit returns whether the text changed.
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view section, std::string_view key);

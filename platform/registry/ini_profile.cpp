@@ -214,6 +214,15 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
   return GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, size, fileName);
 }
 
+std::vector<ProfileSection> GetPrivateProfileSections(const char* fileName) {
+  DecodedIni decoded;
+  if (!ReadIni(fileName, decoded)) return {};
+  std::vector<ProfileSection> sections;
+  for (IniDocument::Section& section : IniDocument(decoded.text).Sections())
+    sections.push_back(ProfileSection{std::move(section.name), std::move(section.items)});
+  return sections;
+}
+
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
   if (!section || !WritesOneLine(section, "]") ||
@@ -228,13 +237,24 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 }
 
 BOOL WritePrivateProfileSection(const char* section, const char* text, const char* fileName) {
-  if (!section || !WritesOneLine(section, "]")) return RefuseInput();
-  const std::vector<std::string> items = text ? SplitItems(text) : std::vector<std::string>();
-  for (const std::string& item : items)
-    if (!WritesOneLine(item) || !ReadsBackAsEntry(item, true)) return RefuseInput();
+  if (!section) return RefuseInput();
+  if (!text) {
+    if (!WritesOneLine(section, "]")) return RefuseInput();
+    return EditIni(fileName, [&](IniDocument& document) { return document.DeleteSection(section); });
+  }
+  return WritePrivateProfileSections({ProfileSection{section, SplitItems(text)}}, fileName);
+}
+
+BOOL WritePrivateProfileSections(const std::vector<ProfileSection>& sections, const char* fileName) {
+  for (const ProfileSection& section : sections) {
+    if (!WritesOneLine(section.name, "]")) return RefuseInput();
+    for (const std::string& item : section.items)
+      if (!WritesOneLine(item) || !ReadsBackAsEntry(item, true)) return RefuseInput();
+  }
   return EditIni(fileName, [&](IniDocument& document) {
-    if (!text) return document.DeleteSection(section);
-    return document.ReplaceSection(section, items);
+    bool changed = false;
+    for (const ProfileSection& section : sections) changed = document.ReplaceSection(section.name, section.items) || changed;
+    return changed;
   });
 }
 

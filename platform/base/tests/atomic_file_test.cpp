@@ -86,7 +86,7 @@ TEST(AtomicFile, ALargeWriteFailingAnywhereKeepsTheOldFileAndLeavesNoTemporary) 
   EXPECT_EQ(fs::file_size(target), content.size());
 }
 
-TEST(AtomicFile, AReplacedTargetKeepsItsModeAndALinkStaysALink) {
+TEST(AtomicFile, AReplacedTargetKeepsItsMode) {
   const std::string dir = hgtest::MakeTempDir();
   const std::string target = dir + "/private.txt";
   hgtest::WriteFile(target, "old");
@@ -94,15 +94,6 @@ TEST(AtomicFile, AReplacedTargetKeepsItsModeAndALinkStaysALink) {
   ASSERT_TRUE(WriteFileAtomically(target, "new"));
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-
-  const std::string link = dir + "/link.txt";
-  fs::create_symlink(target, link);
-  AtomicFile::Options options;
-  options.followSymbolicLink = true;
-  AtomicFile file(link, options);
-  ASSERT_TRUE(file.Open() && file.Write("through the link") && file.Commit());
-  EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(hgtest::ReadFile(target), "through the link");
 }
 
 TEST(AtomicFile, CommitNoReplaceRefusesATakenNameAndKeepsWhatIsThere) {
