@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
@@ -276,6 +279,28 @@ TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsKept) {
   for (const char* kept : {"\"Old\"", "\"Added\"", "\"New\"", "[.Default\\Fresh]"})
     EXPECT_NE(rewritten.find(kept), std::string::npos) << kept;
   EXPECT_EQ(rewritten.find("Broken"), std::string::npos);
+}
+
+// A hive path that names no regular file (a FIFO would block the reader for ever, a device never
+// ends) reads as a damaged hive at once, and is not replaced by a write.
+TEST_F(RegistryTest, AHiveThatIsNoRegularFileReadsAsDamagedAtOnce) {
+  namespace fs = std::filesystem;
+  const std::string hivePath = MachineStateDir() + "/HKEY_CLASSES_ROOT.hive";
+  const auto makeFifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
+  const auto linkToZero = [](const std::string& path) {
+    std::error_code error;
+    fs::create_symlink("/dev/zero", path, error);
+    return !error;
+  };
+  for (const auto& make : {std::function<bool(const std::string&)>(makeFifo), std::function<bool(const std::string&)>(linkToZero)}) {
+    fs::remove(hivePath);
+    ASSERT_TRUE(make(hivePath));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_ALL_ACCESS, &key), ERROR_REGISTRY_CORRUPT);
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(hivePath)));
+  }
+  fs::remove(hivePath);
 }
 
 TEST(ExpandEnvironmentStrings, ReplacesKnownVariablesAndKeepsTheRest) {
