@@ -55,6 +55,8 @@ int CreateShellLink(const std::string& linkPath, const std::string& target, cons
 }
 
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath) {
+  // A folder the shell could not find is no place for a link, least of all the drive's root.
+  if (folder.empty()) return static_cast<int>(platform::ERROR_PATH_NOT_FOUND);
   const std::string link = ShortcutPathIn(folder);
   if (linkPath != nullptr) *linkPath = link;
   return CreateShellLink(link, target, "Shortcut to " + LoadResString(kApplicationTitle));
