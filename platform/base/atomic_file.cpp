@@ -249,7 +249,6 @@ void AtomicFile::Discard() {
 bool AtomicFile::IsTemporaryName(std::string_view name) const {
   const std::string& prefix = options_.temporaryPrefix;
   const std::string& suffix = options_.temporarySuffix;
-  if (options_.fixedTemporaryName) return name == prefix + suffix;
   if (name.size() != prefix.size() + kRandomPartLength + suffix.size()) return false;
   if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
   for (const char c : name.substr(prefix.size(), kRandomPartLength))
@@ -259,19 +258,23 @@ bool AtomicFile::IsTemporaryName(std::string_view name) const {
 
 void AtomicFile::RemoveStaleTemporaries() const {
   const std::string folder = FolderOf(target_);
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!IsTemporaryName(entry->d_name)) continue;
-    const std::string path = folder + "/" + entry->d_name;
+  // A file nobody holds the lock of belongs to a writer that died.
+  const auto removeIfStale = [](const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0) return;
     struct stat info{};
-    // A file nobody holds the lock of belongs to a writer that died.
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && LockExclusively(fd, false) && StillNamedBy(fd, path))
       ::unlink(path.c_str());
     ::close(fd);
+  };
+  if (options_.fixedTemporaryName) {
+    removeIfStale(folder + "/" + options_.temporaryPrefix + options_.temporarySuffix);
+    return;
   }
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryName(entry->d_name)) removeIfStale(folder + "/" + entry->d_name);
   ::closedir(listing);
 }
 

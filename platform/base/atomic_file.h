@@ -69,6 +69,7 @@ class AtomicFile {
  private:
   BOOL Fail(int error);
   BOOL Finish(bool replace);
+  // Whether a name of the folder is one of this target's unique temporary names.
   bool IsTemporaryName(std::string_view name) const;
   int CreateTemporary();
   // 0, or the errno of giving the temporary file the existing target's mode and owner.

@@ -84,6 +84,7 @@ DWORD HiveFile::Modify(const Change& change) {
   if (!EnsureFolder(FolderOf(path_), folderMode_)) return ERROR_PATH_NOT_FOUND;
   FileLock lock;
   if (const DWORD error = lock.Acquire(path_)) return error;
+  RemoveLeftoverTemporary(path_);
   if (const DWORD error = Refresh()) return error;
   HiveKey updated = root_;
   bool changed = false;

@@ -120,6 +120,7 @@ BOOL EditIni(const char* fileName, const std::function<bool(IniDocument&)>& edit
     SetLastError(error == ERROR_FILE_NOT_FOUND ? DWORD{ERROR_PATH_NOT_FOUND} : error);
     return FALSE;
   }
+  registry_detail::RemoveLeftoverTemporary(path);
   LoadedIni loaded;
   DWORD error = ERROR_SUCCESS;
   if (!LoadIni(path, loaded, error)) {

@@ -30,6 +30,15 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The one temporary file of a stored file, which only the holder of its FileLock writes.
+AtomicFile::Options TemporaryOptions(const std::string& target, unsigned newFileMode) {
+  AtomicFile::Options options;
+  options.temporaryPrefix = FileNameOf(target) + ".tmp";
+  options.fixedTemporaryName = true;
+  options.newFileMode = newFileMode;
+  return options;
+}
+
 }  // namespace
 
 int OpenStoredFile(const std::string& path, DWORD& error) {
@@ -80,14 +89,15 @@ DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
 
 DWORD ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
   const std::string target = FollowLink(path);
-  AtomicFile::Options options;
-  options.temporaryPrefix = FileNameOf(target) + ".tmp";
-  options.fixedTemporaryName = true;
-  options.newFileMode = newFileMode;
-  AtomicFile file(target, options);
+  AtomicFile file(target, TemporaryOptions(target, newFileMode));
   if (!file.Open() || !file.Write(bytes)) return GetLastError();
   if (const BeforeReplaceHook hook = beforeReplaceHook.load()) hook(file.temporaryPath());
   return file.Commit() ? DWORD{ERROR_SUCCESS} : GetLastError();
+}
+
+void RemoveLeftoverTemporary(const std::string& path) {
+  const std::string target = FollowLink(path);
+  AtomicFile(target, TemporaryOptions(target, 0)).RemoveStaleTemporaries();
 }
 
 void SetBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook.store(hook); }

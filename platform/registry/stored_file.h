@@ -31,6 +31,10 @@ DWORD ReadWholeFile(const std::string& path, std::string& bytes);
 // code.
 DWORD ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode);
 
+// Removes the temporary file a writer of path that died left behind; the caller holds the file's
+// FileLock. Writers call it even when they find nothing to change.
+void RemoveLeftoverTemporary(const std::string& path);
+
 // Called after the temporary file is complete and before it is renamed into place; lets tests
 // stop a writer at the one moment where both files exist.
 using BeforeReplaceHook = void (*)(const std::string& temporaryPath);
