@@ -6,6 +6,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/kernel/window_target.h"
@@ -170,6 +171,31 @@ TEST(WindowMessages, SendTimeoutWaitsForAHandlerThatHasStarted) {
   EXPECT_EQ(started.Value(), 1);
   EXPECT_EQ(result, 42);
   thread.Call<bool>([slow] { return DestroyMessageTarget(slow) != FALSE; });
+}
+
+// The thread with windows (it has a wait hook) must not wait without end for a worker: its
+// windows would freeze. Debug builds stop it.
+TEST(WindowMessages, AnEndlessSendFromAThreadWithWindowsStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "checked in debug builds only";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ClosureThread thread;
+  ASSERT_TRUE(thread.CreateThread());
+  const HWND worker = thread.Call<HWND>([] { return CreateMessageTarget([](HWND, UINT, WPARAM, LPARAM) { return 1; }); });
+  ASSERT_NE(worker, 0u);
+  EXPECT_DEATH(
+      {
+        SetServingWaitHook([] {});
+        SendMessage(worker, UM_ECHO, 0, 0);
+      },
+      "time-out");
+  LRESULT result = 0;
+  SetServingWaitHook([] {});
+  EXPECT_TRUE(SendMessageTimeout(worker, UM_ECHO, 0, 0, SMTO_NORMAL, 20000, &result));
+  SetServingWaitHook({});
+  thread.Call<bool>([worker] { return DestroyMessageTarget(worker) != FALSE; });
+#endif
 }
 
 // A thread that never pumps and then ends must not leave its senders waiting. Its wake-up hook
