@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/registry/ini_profile.h"
+#include "not_regular_file.h"
 
 namespace platform {
 namespace {
@@ -275,15 +275,9 @@ TEST_F(IniProfileTest, Utf16FilesAreReadAndWrittenInUtf16) {
 // never ends) gives the defaults and an error at once, and is not replaced by a write.
 TEST_F(IniProfileTest, AFileThatIsNoRegularFileGivesAnErrorAtOnce) {
   namespace fs = std::filesystem;
-  const auto makeFifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
-  const auto linkToZero = [](const std::string& path) {
-    std::error_code error;
-    fs::create_symlink("/dev/zero", path, error);
-    return !error;
-  };
-  for (const auto& make : {std::function<bool(const std::string&)>(makeFifo), std::function<bool(const std::string&)>(linkToZero)}) {
+  for (const NotRegularFile& file : NotRegularFiles()) {
     fs::remove(posix_);
-    ASSERT_TRUE(make(posix_));
+    ASSERT_TRUE(file.make(posix_)) << file.kind;
     char buffer[32];
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(GetPrivateProfileString("S", "K", "default", buffer, sizeof buffer, name_.c_str()), 7u);

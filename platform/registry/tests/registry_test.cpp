@@ -4,15 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-
-#include <sys/stat.h>
 
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
 #include "platform/registry/registry.h"
+#include "not_regular_file.h"
 
 namespace platform {
 namespace {
@@ -286,15 +284,9 @@ TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsKept) {
 TEST_F(RegistryTest, AHiveThatIsNoRegularFileReadsAsDamagedAtOnce) {
   namespace fs = std::filesystem;
   const std::string hivePath = MachineStateDir() + "/HKEY_CLASSES_ROOT.hive";
-  const auto makeFifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
-  const auto linkToZero = [](const std::string& path) {
-    std::error_code error;
-    fs::create_symlink("/dev/zero", path, error);
-    return !error;
-  };
-  for (const auto& make : {std::function<bool(const std::string&)>(makeFifo), std::function<bool(const std::string&)>(linkToZero)}) {
+  for (const NotRegularFile& file : NotRegularFiles()) {
     fs::remove(hivePath);
-    ASSERT_TRUE(make(hivePath));
+    ASSERT_TRUE(file.make(hivePath)) << file.kind;
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_ALL_ACCESS, &key), ERROR_REGISTRY_CORRUPT);
