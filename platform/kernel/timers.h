@@ -16,8 +16,9 @@ namespace platform {
 // names a timer of the calling thread to reset; otherwise (0 or unknown) a new process-wide
 // unique id is chosen. Intervals below 10 ms are raised to 10 ms.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds);
-// What a timer with a procedure runs for each tick, on the thread that set it, when its loop
-// dispatches the tick: the timer's id and the tick count.
+// What a timer with a procedure runs for each tick, when the loop that takes the tick dispatches
+// it (the setting thread's for a window-less timer, the target's thread for a window timer): the
+// timer's id and the tick count.
 using TimerProc = std::function<void(UINT_PTR id, DWORD tickCount)>;
 
 // As SetTimer, with the ticks going to `proc` instead of the window or the thread's handler.
