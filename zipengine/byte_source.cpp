@@ -45,6 +45,7 @@ bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) c
 
 bool MemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
   if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+  if (count == 0) return true;  // an empty source has no data pointer to copy from
   std::memcpy(buffer, bytes_.data() + offset, count);
   return true;
 }
