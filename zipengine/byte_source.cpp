@@ -43,6 +43,14 @@ bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) c
   return true;
 }
 
+bool WindowSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (offset < offset_ || offset - offset_ > size_ || count > size_ - (offset - offset_)) {
+    return below_.ReadAt(offset, buffer, count);
+  }
+  if (count > 0) std::memcpy(buffer, bytes_ + (offset - offset_), count);
+  return true;
+}
+
 bool MemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
   if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
   if (count == 0) return true;  // an empty source has no data pointer to copy from

@@ -17,6 +17,7 @@
 #include "zipengine/backup_items.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/engine_messages.h"
+#include "zipengine/folder_maker.h"
 #include "zipengine/member_path.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/removable_volumes.h"

@@ -1,10 +1,14 @@
 #include "platform/base/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/last_error.h"
@@ -63,6 +67,32 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, 
   return true;
 }
 
+// An flock on a folder: serializes taking new temporaries with removing stale ones. A folder
+// that cannot be locked (a file system without flock) gives no lock.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The length of mkostemp's random suffix.
+constexpr std::size_t kTemporarySuffixSize = 6;
+
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -82,18 +112,51 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 BOOL AtomicFile::Open() {
   Discard();
-  std::string pattern = FolderOf(target_) + "/" + prefix_ + "XXXXXX";
+  std::string pattern = FolderOf(target_) + "/" + prefix_ + std::string(kTemporarySuffixSize, 'X');
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  const FolderLock lock(FolderOf(target_));
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) {
     SetLastErrorFromErrno(errno);
     return FALSE;
   }
+  ::flock(fd_, LOCK_EX);
   temporary_ = name.data();
   position_ = 0;
   written_ = 0;
   return TRUE;
+}
+
+BOOL AtomicFile::OpenNew(std::uint32_t mode) {
+  Discard();
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd_ < 0) return Fail(errno);
+  inPlace_ = true;
+  position_ = 0;
+  written_ = 0;
+  return TRUE;
+}
+
+void AtomicFile::RemoveStaleTemporaries() const {
+  const std::string folder = FolderOf(target_);
+  const FolderLock lock(folder);
+  if (!lock.held()) return;
+  DIR* listing = ::fdopendir(::dup(lock.fd()));
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix_.size() + kTemporarySuffixSize || name.compare(0, prefix_.size(), prefix_) != 0) continue;
+    const int fd = ::openat(lock.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    // A writer that lives holds its temporary; the lock of one that died went with it.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(name);
+    ::close(fd);
+  }
+  ::closedir(listing);
+  for (const std::string& name : stale) ::unlinkat(lock.fd(), name.c_str(), 0);
 }
 
 BOOL AtomicFile::Fail(int error) {
@@ -122,6 +185,17 @@ BOOL AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
 
 BOOL AtomicFile::Commit() {
   if (fd_ < 0) return Fail(EBADF);
+  if (inPlace_) {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+      const int error = errno;
+      Discard();
+      return Fail(error);
+    }
+    inPlace_ = false;
+    return TRUE;
+  }
   int error = 0;
   if (::fsync(fd_) != 0) error = errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
@@ -140,6 +214,8 @@ BOOL AtomicFile::Commit() {
 void AtomicFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (inPlace_) ::unlink(target_.c_str());
+  inPlace_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }
