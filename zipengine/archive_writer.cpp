@@ -33,22 +33,6 @@ bool UsesTraditionalCipher(const NewMember& member) {
          member.encryption == EncryptionMethod::kTraditional;
 }
 
-std::uint32_t SourceCrc(const ByteSource& file, bool& ok) {
-  std::vector<std::uint8_t> buffer(kChunk);
-  std::uint32_t crc = 0;
-  ok = true;
-  for (std::uint64_t at = 0; at < file.Size();) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, file.Size() - at));
-    if (!file.ReadAt(at, buffer.data(), n)) {
-      ok = false;
-      return 0;
-    }
-    crc = libdeflate_crc32(crc, buffer.data(), n);
-    at += n;
-  }
-  return crc;
-}
-
 // The member record of a new member, before its data is written.
 ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
   ZipMember m;
@@ -153,9 +137,7 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
   std::uint32_t crc = 0;
   if (UsesTraditionalCipher(member)) {
     // The traditional header's check byte is the CRC's top byte: one pass to learn it.
-    bool ok = false;
-    crc = SourceCrc(data, ok);
-    if (!ok) return kZipCannotOpen;
+    if (!SourceCrc(data, size, crc)) return kZipCannotOpen;
   }
   const std::uint16_t method = level <= 0 ? kMethodStored : kMethodDeflated;
   if (int result = BeginMember(member, method, size, crc); result != kZipOk) return result;

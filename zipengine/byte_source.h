@@ -62,4 +62,7 @@ class MemorySource final : public ByteSource {
   std::vector<std::uint8_t> bytes_;
 };
 
+// The CRC-32 of the first `size` bytes of a source; false when they cannot be read.
+bool SourceCrc(const ByteSource& source, std::uint64_t size, std::uint32_t& crc);
+
 }  // namespace zipengine
