@@ -1,6 +1,5 @@
 #include "zipengine/archive_writer.h"
 
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
