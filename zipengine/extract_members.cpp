@@ -118,7 +118,7 @@ class Extraction {
   explicit Extraction(UnzipCommand& command) : command_(command), folders_("") {}
 
   int Run() {
-    const std::string archivePath = platform::ToPosixPath(command_.archivePath ? command_.archivePath : "");
+    const std::string archivePath = paths_.ToPosixPath(command_.archivePath ? command_.archivePath : "");
     if (int result = OpenArchiveFile(archivePath, archive_, MissingVolumePromptFor(command_)); result != kUnzipOk) {
       return result;
     }
@@ -130,7 +130,7 @@ class Extraction {
       while (!destination_.empty() && (destination_.back() == '\\' || destination_.back() == '/')) {
         destination_.pop_back();
       }
-      posixDestination_ = platform::ToPosixPath(destination_);
+      posixDestination_ = paths_.ToPosixPath(destination_);
       if (posixDestination_.empty() || !MakeFolders(posixDestination_)) return kUnzipCannotCreate;
       folders_ = FoldersBeneath(posixDestination_);
       umask_ = ProcessUmask();
@@ -279,9 +279,9 @@ class Extraction {
       return kUnzipSkipped;
     }
     item.targetPath[kItemPathSize - 1] = '\0';
-    // A target the callback left alone lies below the destination: no drive table look-up.
+    // A target the callback left alone lies below the destination and needs no mapping.
     const std::string posixTarget = proposed == item.targetPath ? posixDestination_ + "/" + relative
-                                                                : platform::ToPosixPath(item.targetPath);
+                                                                : paths_.ToPosixPath(item.targetPath);
     if (posixTarget.empty()) return kUnzipCannotCreate;
     const std::size_t slash = posixTarget.rfind('/');
     if (slash != std::string::npos && slash > 0 && !folders_.Make(posixTarget.substr(0, slash))) {
@@ -362,6 +362,7 @@ class Extraction {
   }
 
   UnzipCommand& command_;
+  const platform::PathMapper paths_;  // the drive table is read once per call
   OpenArchive archive_;
   std::string destination_;
   std::string posixDestination_;

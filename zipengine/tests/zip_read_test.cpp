@@ -97,6 +97,7 @@ TEST_F(InfoZipArchives, WrongOrMissingCodeIsReportedAndNothingIsLeft) {
 struct CodeAsker {
   int asked = 0;
   int answer = kAnswerNo;  // "use for all"
+  std::string code = "s3cret";
 };
 
 int AnswerCode(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t, char*, char* caption,
@@ -104,7 +105,7 @@ int AnswerCode(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t, ch
   auto* asker = static_cast<CodeAsker*>(context);
   if (type != kMessageDecryptionCode) return 1;
   ++asker->asked;
-  std::strcpy(caption, "s3cret");
+  std::strcpy(caption, asker->code.c_str());
   return asker->answer;
 }
 
@@ -211,9 +212,7 @@ TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
   EXPECT_FALSE(FileExists(root + "/given/secret.txt"));
 
   // The same code typed at the engine's question.
-  struct Typed {
-    std::string code;
-  } typed{guess};
+  CodeAsker typed{0, kAnswerYes, guess};
   const std::string a = Win(archive);
   const std::string d = Win(root + "/asked");
   UnzipCommand c;
@@ -224,12 +223,9 @@ TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
   c.items = "*.*";
   c.noPrompts = 0;
   c.messageContext = &typed;
-  c.messageCallback = [](std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t, char*, char* caption,
-                         void* context) {
-    if (type == kMessageDecryptionCode) std::strcpy(caption, static_cast<Typed*>(context)->code.c_str());
-    return kAnswerYes;
-  };
+  c.messageCallback = AnswerCode;
   EXPECT_EQ(dunzip(&c), kUnzipWrongCode);
+  EXPECT_EQ(typed.asked, 1);
   EXPECT_FALSE(FileExists(root + "/asked/secret.txt"));
   EXPECT_EQ(ExtractAll(archive, root + "/right", "right"), kUnzipOk);
   EXPECT_EQ(hgtest::ReadFile(root + "/right/secret.txt"), text);
