@@ -22,6 +22,9 @@ libdeflate_compressor* CompressorFor(int level) {
   return slot.get();
 }
 
+// Scratch buffers up to this size stay with their thread.
+constexpr std::size_t kKeptScratch = 8 << 20;
+
 }  // namespace
 
 int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
@@ -33,12 +36,21 @@ bool PackMember(int level, std::vector<std::uint8_t>&& data, PackedMember& packe
   if (level > 0 && !data.empty()) {
     libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
     if (c == nullptr) return false;
-    // Output that would not be smaller is of no use: the bound is the input size.
-    packed.bytes.resize(data.size() - 1);
-    const std::size_t n = libdeflate_deflate_compress(c, data.data(), data.size(), packed.bytes.data(),
-                                                      packed.bytes.size());
+    // Output that would not be smaller is of no use: the bound is the input size. The output
+    // goes to a buffer the thread keeps, which saves faulting in fresh memory for every file.
+    thread_local std::vector<std::uint8_t> scratch;
+    if (scratch.size() < data.size() - 1) scratch.resize(data.size() - 1);
+    const std::size_t n =
+        libdeflate_deflate_compress(c, data.data(), data.size(), scratch.data(), data.size() - 1);
+    if (scratch.size() > kKeptScratch) {
+      // A large file's buffer is not kept for the thread's lifetime.
+      const std::vector<std::uint8_t> large = std::move(scratch);
+      scratch = {};
+      if (n > 0) packed.bytes.assign(large.data(), large.data() + n);
+    } else if (n > 0) {
+      packed.bytes.assign(scratch.data(), scratch.data() + n);
+    }
     if (n > 0) {
-      packed.bytes.resize(n);
       packed.method = format::kMethodDeflated;
       return true;
     }
