@@ -161,12 +161,14 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
 
-// Reads the central headers one after the other until the directory's bytes end (or a record
-// that is no central header begins, as a digital signature may), however many the end record
-// counts. `shift` moves every local offset (bytes in front of an archive that were not counted).
+// Reads the central headers one after the other until `bytes` end (or a record that is no
+// central header begins, as a digital signature may), however many the end record counts;
+// `parsed` gets the bytes they fill. `shift` moves every local offset (bytes in front of an
+// archive that were not counted).
 int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t shift, CentralDirectory& directory,
-                 const std::vector<std::uint64_t>* volumeStarts) {
-  std::size_t at = 0;
+                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed) {
+  std::size_t& at = parsed;
+  at = 0;
   while (at + 4 <= bytes.size() && Get32(bytes.data() + at) == kCentralHeaderSignature) {
     if (at + kCentralHeaderSize > bytes.size()) return kUnzipBadStructure;
     const std::uint8_t* p = bytes.data() + at;
@@ -322,12 +324,15 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   directory.directoryOffset = end.directoryOffset;
   directory.directorySize = end.directorySize;
   directory.comment = std::move(end.comment);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.directorySize));
+  // Everything up to the end record is read: an end record that gives too small a size or count
+  // must not hide the members behind them.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.position - end.directoryOffset));
   if (!source.ReadAt(end.directoryOffset, bytes.data(), bytes.size())) return kUnzipUnexpectedEnd;
-  if (int result = ParseMembers(bytes, shift, directory, volumeStarts); result != kUnzipOk) {
+  std::size_t parsed = 0;
+  if (int result = ParseMembers(bytes, shift, directory, volumeStarts, parsed); result != kUnzipOk) {
     return result;
   }
-  directory.endRecordDisagrees = directory.members.size() != end.entries;
+  directory.endRecordDisagrees = directory.members.size() != end.entries || parsed > end.directorySize;
   return CheckMemberPlaces(directory);
 }
 

@@ -167,23 +167,35 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
   for (int i = 0; i < 5; ++i) {
     ASSERT_EQ(AddMember(archive, "m" + std::to_string(i), "member " + std::to_string(i)), kZipOk);
   }
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t end = bytes.rfind(std::string("PK\5\6", 4));
+  const std::string sound = hgtest::ReadFile(archive);
+  const std::size_t end = sound.rfind(std::string("PK\5\6", 4));
   ASSERT_NE(end, std::string::npos);
-  bytes[end + 8] = bytes[end + 10] = 3;  // "3 members on this disk, 3 in all"
-  hgtest::WriteFile(archive, bytes);
-
-  const std::string a = Win(archive);
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipTest;
-  c.archivePath = a.c_str();
-  EXPECT_EQ(dunzip(&c), kUnzipBadStructure);
-  EXPECT_EQ(c.memberCount, 5u);
-  // Every member is extracted, and the damage is still reported.
-  EXPECT_EQ(ExtractAll(archive, root + "/out"), kUnzipBadStructure);
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(hgtest::ReadFile(root + "/out/m" + std::to_string(i)), "member " + std::to_string(i));
+  // The end record claims three members, or a directory that holds only three headers.
+  const std::size_t first = sound.find(std::string("PK\1\2", 4));
+  std::size_t fourth = first;
+  for (int i = 0; i < 3; ++i) fourth = sound.find(std::string("PK\1\2", 4), fourth + 4);
+  const auto threeHeaders = static_cast<std::uint32_t>(fourth - first);
+  for (const bool lyingSize : {false, true}) {
+    std::string bytes = sound;
+    if (lyingSize) {
+      for (int b = 0; b < 4; ++b) bytes[end + 12 + b] = static_cast<char>(threeHeaders >> (8 * b));
+    } else {
+      bytes[end + 8] = bytes[end + 10] = 3;
+    }
+    hgtest::WriteFile(archive, bytes);
+    const std::string a = Win(archive);
+    UnzipCommand c;
+    InitUnzipCommand(c);
+    c.action = kUnzipTest;
+    c.archivePath = a.c_str();
+    EXPECT_EQ(dunzip(&c), kUnzipBadStructure) << lyingSize;
+    EXPECT_EQ(c.memberCount, 5u) << lyingSize;
+    // Every member is extracted, and the damage is still reported.
+    const std::string out = root + (lyingSize ? "/size" : "/count");
+    EXPECT_EQ(ExtractAll(archive, out), kUnzipBadStructure) << lyingSize;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(hgtest::ReadFile(out + "/m" + std::to_string(i)), "member " + std::to_string(i)) << lyingSize;
+    }
   }
 }
 
