@@ -73,4 +73,4 @@ mixed_ratio=$(compare mixed "$corpus")
 small_ratio=$(compare small "$small")
 echo "ratio_mixed $mixed_ratio"
 echo "ratio_small_files $small_ratio"
-awk -v a="$mixed_ratio" -v b="$small_ratio" 'BEGIN { printf "ratio %.3f\n", a > b ? a : b }'
+awk -v a="$mixed_ratio" -v b="$small_ratio" 'BEGIN { printf "ratio %.3f\n", (a > b ? a : b) }'
