@@ -231,7 +231,8 @@ class ItemListBackup {
         packer.Drop(job, 0);
         return kZipCancelled;
       }
-      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described) : StoreWhole(item, packer, job, described);
+      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described)
+                                     : StoreWhole(packer, job, described);
       if (result == kZipCannotOpen) return Unreadable(item);
       if (result == kZipOk && !Progress(name, 100)) return kZipCancelled;
     }
@@ -241,7 +242,7 @@ class ItemListBackup {
     return kZipOk;
   }
 
-  int StoreWhole(const BackupItem&, ParallelPacker& packer, std::size_t job, NewMember& described) {
+  int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described) {
     const PackResult packed = packer.Take(job, 0);
     if (packed.error != 0) return kZipCannotOpen;
     described.unixMode = packed.unixMode;

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/base/last_error.h"
@@ -130,7 +129,8 @@ BOOL AtomicFile::Open() {
 
 BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   Discard();
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               static_cast<mode_t>(mode));
   if (fd_ < 0) return Fail(errno);
   inPlace_ = true;
   position_ = 0;
@@ -147,12 +147,16 @@ void AtomicFile::RemoveStaleTemporaries() const {
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.size() != prefix_.size() + kTemporarySuffixSize || name.compare(0, prefix_.size(), prefix_) != 0) continue;
+    if (name.size() != prefix_.size() + kTemporarySuffixSize || name.compare(0, prefix_.size(), prefix_) != 0) {
+      continue;
+    }
     const int fd = ::openat(lock.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat info {};
     // A writer that lives holds its temporary; the lock of one that died went with it.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) stale.push_back(name);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      stale.push_back(name);
+    }
     ::close(fd);
   }
   ::closedir(listing);
