@@ -130,10 +130,10 @@ TEST(KilledWriter, AnUpdateKilledAnywhereLeavesAWholeArchiveAndNoStaleTemporary)
       for (int round = 1;; ++round) AddMember(archive, "data.txt", versions[round % 2]);
     }
     // Killed while its temporary grows (at a point that moves with the trial), or right after
-    // an update took its place.
+    // an update took its place; killed and reaped before any assertion can end the test.
     const bool whileWriting = trial % 4 != 0;
     const off_t reached = static_cast<off_t>(archiveSize * (trial % 10) / 10);
-    ASSERT_TRUE(WaitFor([&] {
+    const bool reachedPoint = WaitFor([&] {
       if (whileWriting) {
         for (const auto& [name, size] : FilesStartingWith(root, temporaries)) {
           if (size >= reached) return true;
@@ -142,10 +142,11 @@ TEST(KilledWriter, AnUpdateKilledAnywhereLeavesAWholeArchiveAndNoStaleTemporary)
       }
       struct stat now {};
       return ::stat(archive.c_str(), &now) == 0 && now.st_ino != before.st_ino;
-    })) << trial;
+    });
     ::kill(writer, SIGKILL);
     int status = 0;
     ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(reachedPoint) << trial;
 
     // At most the killed writer's temporary is left: the next writer removed the earlier ones.
     ASSERT_LE(FilesStartingWith(root, temporaries).size(), 1u) << trial;
