@@ -118,7 +118,7 @@ std::uint64_t ArchiveWriter::OffsetInDisk(std::uint64_t position) const {
 int ArchiveWriter::AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size) {
   PackedMember packed;
   const int level = IsFolderName(member.name) ? 0 : member.level;
-  if (!PackMember(level, std::vector<std::uint8_t>(data, data + size), packed)) return kZipOutOfMemory;
+  if (!PackMember(level, data, static_cast<std::size_t>(size), packed)) return kZipOutOfMemory;
   return AddPacked(member, packed);
 }
 

@@ -76,12 +76,13 @@ PackResult ParallelPacker::Run(const Task& task) const {
     result.packed.bytes = std::move(chunk.bytes);
     return result;
   }
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(file->Size()));
-  if (!file->ReadAt(0, data.data(), data.size())) {
+  const auto size = static_cast<std::size_t>(file->Size());
+  const ScratchBuffer data(ScratchBuffer::kInput, size);
+  if (!file->ReadAt(0, data.data(), size)) {
     result.error = EIO;
     return result;
   }
-  if (!PackMember(level_, std::move(data), result.packed)) result.error = ENOMEM;
+  if (!PackMember(level_, data.data(), size, result.packed)) result.error = ENOMEM;
   return result;
 }
 
