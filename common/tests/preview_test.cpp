@@ -142,6 +142,7 @@ TEST_F(PreviewTest, PrinterFontsAreFixedPitchFamilies) {
   const PreviewHostState& host = PreviewHost();
   if (listed == 0) {
     EXPECT_EQ(host.printerFonts, nullptr);
+    hgtest::PeerMissing("a fixed-pitch font (fonts-dejavu-core)");
     GTEST_SKIP() << "no fixed-pitch fonts are installed";
   }
   ASSERT_GT(host.printerFontCount, 0);

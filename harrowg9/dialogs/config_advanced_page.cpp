@@ -2,6 +2,8 @@
 
 #include "platform/ui/message_box.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -73,3 +75,5 @@ void CConfigAdvancedPage::SnapshotValues() {
                m_nNotifyDays, m_bTrayMenu,       m_bOpenFileBackup,  m_bResetArchiveBit,
                m_bMoveFiles,  m_bSkipLockedFiles};
 }
+
+}  // namespace harrowg9

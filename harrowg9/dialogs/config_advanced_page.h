@@ -3,6 +3,8 @@
 // backup, moving the source files and archive bits.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigAdvancedPage : public COptionPage {
  public:
   CConfigAdvancedPage(int writeProfile, int builtInDefaults);
@@ -35,3 +37,5 @@ class CConfigAdvancedPage : public COptionPage {
         resetArchiveBit, moveFiles, skipLockedFiles;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -1,7 +1,9 @@
 #include "harrowg9/dialogs/config_cd.h"
 
 #include "common/registry_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
+
+namespace harrowg9 {
 
 using namespace platform;
 using namespace settings;
@@ -73,3 +75,5 @@ void CConfigCD::SnapshotValues() {
   snapshot_ = {m_nBurnMethod, m_bFinalize, m_bEject,  m_bAutoBurn,  m_bUseWindowsEngine,
                m_bUdf,        m_nVerify,   m_nSpeed,  m_bMemoryZip, m_bDiscMd5};
 }
+
+}  // namespace harrowg9

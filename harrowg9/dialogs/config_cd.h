@@ -4,6 +4,8 @@
 // choice of the system's disc-writer server.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigCD : public COptionPage {
  public:
   CConfigCD(int writeProfile, int builtInDefaults);
@@ -39,3 +41,5 @@ class CConfigCD : public COptionPage {
         discMd5;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

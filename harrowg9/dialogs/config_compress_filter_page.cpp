@@ -6,6 +6,8 @@
 #include "common/filters.h"
 #include "platform/ui/message_box.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -150,3 +152,5 @@ void CConfigCompressFilterPage::OnReset() {
 void CConfigCompressFilterPage::SnapshotValues() {
   snapshot_ = {m_nFilterMode, m_strExclude, m_strInclude};
 }
+
+}  // namespace harrowg9

@@ -6,6 +6,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigCompressFilterPage : public COptionPage {
  public:
   CConfigCompressFilterPage(int writeProfile, int builtInDefaults);
@@ -48,3 +50,5 @@ class CConfigCompressFilterPage : public COptionPage {
     std::string exclude, include;
   } snapshot_;
 };
+
+}  // namespace harrowg9

@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_compress_page.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -46,3 +48,5 @@ void CConfigCompressPage::SnapshotValues() {
   snapshot_ = {m_nCompressionLevel, m_nTempFileMode, m_bMultiVolume,
                m_nRetry,            m_nRetryWait,    m_bUnlimitedSize};
 }
+
+}  // namespace harrowg9

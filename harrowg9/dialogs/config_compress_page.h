@@ -3,6 +3,8 @@
 // values without a control that travel with the page between store, job and run.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigCompressPage : public COptionPage {
  public:
   CConfigCompressPage(int writeProfile, int builtInDefaults);
@@ -30,3 +32,5 @@ class CConfigCompressPage : public COptionPage {
     int compressionLevel, tempFileMode, multiVolume, retry, retryWait, unlimitedSize;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -2,6 +2,8 @@
 
 #include "platform/base/times.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -102,3 +104,5 @@ void CConfigDateFilterPage::OnReset() {
 void CConfigDateFilterPage::SnapshotValues() {
   snapshot_ = {m_nAfterDay, m_nAfterMonth, m_nAfterYear, m_bDateFilter};
 }
+
+}  // namespace harrowg9

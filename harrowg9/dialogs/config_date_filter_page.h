@@ -5,6 +5,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigDateFilterPage : public COptionPage {
  public:
   CConfigDateFilterPage(int writeProfile, int builtInDefaults);
@@ -35,3 +37,5 @@ class CConfigDateFilterPage : public COptionPage {
     int day, month, year, dateFilter;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

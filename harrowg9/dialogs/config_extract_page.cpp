@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_extract_page.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -56,3 +58,5 @@ void CConfigExtractPage::SnapshotValues() {
   snapshot_ = {m_strRenameMask, m_nOverwrite,    m_bRestorePaths,
                m_bIgnoreError,  m_bIgnoreVolume, m_bHardDiskVolumes};
 }
+
+}  // namespace harrowg9

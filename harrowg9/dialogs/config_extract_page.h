@@ -4,6 +4,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigExtractPage : public COptionPage {
  public:
   CConfigExtractPage(int writeProfile, int builtInDefaults);
@@ -33,3 +35,5 @@ class CConfigExtractPage : public COptionPage {
     int overwrite, restorePaths, ignoreError, ignoreVolume, hardDiskVolumes;
   } snapshot_;
 };
+
+}  // namespace harrowg9

@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_folder_page.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -36,3 +38,5 @@ void CConfigFolderPage::OnReset() {
 void CConfigFolderPage::SnapshotValues() {
   snapshot_ = {m_bIncludeEmptyFolders, m_nFolderNames};
 }
+
+}  // namespace harrowg9

@@ -2,6 +2,8 @@
 // "Backup::Folder Structures": which folder names the archive keeps, and empty folders.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFolderPage : public COptionPage {
  public:
   CConfigFolderPage(int writeProfile, int builtInDefaults);
@@ -24,3 +26,5 @@ class CConfigFolderPage : public COptionPage {
     int includeEmptyFolders, folderNames;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

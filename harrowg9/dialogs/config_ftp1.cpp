@@ -2,6 +2,8 @@
 
 #include "platform/ui/message_box.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -56,3 +58,5 @@ void CConfigFTP1::SnapshotValues() {
   snapshot_ = {m_strHost, m_bAnonymous, m_strLogon, m_strPassword,
                m_nPort,   m_bPassive,   m_bSavePassword};
 }
+
+}  // namespace harrowg9

@@ -4,6 +4,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFTP1 : public COptionPage {
  public:
   CConfigFTP1(int writeProfile, int builtInDefaults);
@@ -31,3 +33,5 @@ class CConfigFTP1 : public COptionPage {
     int port, passive, savePassword;
   } snapshot_;
 };
+
+}  // namespace harrowg9

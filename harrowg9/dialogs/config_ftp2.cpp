@@ -5,6 +5,8 @@
 #include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -73,3 +75,5 @@ void CConfigFTP2::SnapshotValues() {
   snapshot_ = {m_strFirewallHost, m_strFirewallLogon, m_strFirewallPassword,
                m_nFirewallPort,   m_nFirewallType,    m_bFirewallSavePassword};
 }
+
+}  // namespace harrowg9

@@ -6,6 +6,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFTP2 : public COptionPage {
  public:
   CConfigFTP2(int writeProfile, int builtInDefaults);
@@ -30,3 +32,5 @@ class CConfigFTP2 : public COptionPage {
     int port, type, savePassword;
   } snapshot_;
 };
+
+}  // namespace harrowg9

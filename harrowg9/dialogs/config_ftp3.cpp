@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_ftp3.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -42,3 +44,5 @@ void CConfigFTP3::SnapshotValues() {
   snapshot_ = {m_nTransferWait, m_nTransferRetry, m_nTransferTimeout, m_bKeepServerTime,
                m_bDownloadTemp, m_bUploadTemp,    m_bKeepLocalTime};
 }
+
+}  // namespace harrowg9

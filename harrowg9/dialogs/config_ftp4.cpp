@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_ftp4.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -53,3 +55,5 @@ void CConfigFTP4::SnapshotValues() {
   snapshot_ = {m_nConnectRetry, m_nConnectWait, m_nConnectTimeout, m_strAsciiExtensions,
                m_nTransferMode};
 }
+
+}  // namespace harrowg9

@@ -6,6 +6,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFTP4 : public COptionPage {
  public:
   CConfigFTP4(int writeProfile, int builtInDefaults);
@@ -32,3 +34,5 @@ class CConfigFTP4 : public COptionPage {
     int mode;
   } snapshot_;
 };
+
+}  // namespace harrowg9

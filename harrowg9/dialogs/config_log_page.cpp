@@ -3,6 +3,8 @@
 #include "harrowg9/dialogs/run_user_settings.h"
 #include "common/registry_helpers.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -38,3 +40,5 @@ void CConfigLogPage::OnReset() {
 }
 
 void CConfigLogPage::SnapshotValues() { snapshot_ = {m_nLogLevel, m_bClearLog}; }
+
+}  // namespace harrowg9

@@ -3,6 +3,8 @@
 // for another user reads both from that user's machine-wide copy.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigLogPage : public COptionPage {
  public:
   CConfigLogPage(int writeProfile, int builtInDefaults);
@@ -19,3 +21,5 @@ class CConfigLogPage : public COptionPage {
     int logLevel, clearLog;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_online_page.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -34,3 +36,5 @@ void CConfigOnlinePage::OnReset() {
 void CConfigOnlinePage::SnapshotValues() {
   snapshot_ = {m_bSavePassword, m_strLogon, m_strPassword};
 }
+
+}  // namespace harrowg9

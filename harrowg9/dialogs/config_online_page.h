@@ -4,6 +4,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigOnlinePage : public COptionPage {
  public:
   CConfigOnlinePage(int writeProfile, int builtInDefaults);
@@ -22,3 +24,5 @@ class CConfigOnlinePage : public COptionPage {
     std::string logon, password;
   } snapshot_;
 };
+
+}  // namespace harrowg9

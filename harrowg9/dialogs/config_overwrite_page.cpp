@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_overwrite_page.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -14,3 +16,5 @@ BOOL CConfigOverwritePage::OnOK() {
   if (m_bWriteProfile) WriteSetting(kTargetFolderOverwrite, m_nTargetFolder);
   return TRUE;
 }
+
+}  // namespace harrowg9

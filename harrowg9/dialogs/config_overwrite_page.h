@@ -3,6 +3,8 @@
 // folder.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigOverwritePage : public COptionPage {
  public:
   CConfigOverwritePage(int writeProfile, int builtInDefaults);
@@ -21,3 +23,5 @@ class CConfigOverwritePage : public COptionPage {
  private:
   int snapshot_ = 0;
 };
+
+}  // namespace harrowg9

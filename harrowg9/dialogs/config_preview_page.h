@@ -7,6 +7,8 @@
 #include "harrowg9/dialogs/option_page.h"
 #include "platform/ui/log_font.h"
 
+namespace harrowg9 {
+
 class CConfigPreviewPage : public COptionPage {
  public:
   explicit CConfigPreviewPage(int writeProfile);
@@ -34,3 +36,5 @@ class CConfigPreviewPage : public COptionPage {
   void OnReset() override {}
   void SnapshotValues() override {}
 };
+
+}  // namespace harrowg9

@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_removable_media.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -14,3 +16,5 @@ BOOL CConfigRemovableMedia::OnOK() {
   if (m_bWriteProfile) WriteSetting(kMedia, m_nMediaPrepare);
   return TRUE;
 }
+
+}  // namespace harrowg9

@@ -2,6 +2,8 @@
 // "Backup::Prepare Removable Media": what a backup does with the medium first.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigRemovableMedia : public COptionPage {
  public:
   CConfigRemovableMedia(int writeProfile, int builtInDefaults);
@@ -20,3 +22,5 @@ class CConfigRemovableMedia : public COptionPage {
  private:
   int snapshot_ = 0;
 };
+
+}  // namespace harrowg9

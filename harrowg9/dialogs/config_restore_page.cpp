@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/config_restore_page.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -29,3 +31,5 @@ void CConfigRestorePage::OnReset() {
 void CConfigRestorePage::SnapshotValues() {
   snapshot_ = {m_nOverwrite, m_bIgnoreError, m_bHardDiskVolumes};
 }
+
+}  // namespace harrowg9

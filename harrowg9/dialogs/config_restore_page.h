@@ -2,6 +2,8 @@
 // "Restore": the overwrite and skip-on-error choices the restore wizard starts from.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigRestorePage : public COptionPage {
  public:
   CConfigRestorePage(int writeProfile, int builtInDefaults);
@@ -24,3 +26,5 @@ class CConfigRestorePage : public COptionPage {
     int overwrite, ignoreError, hardDiskVolumes;
   } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/option_page.h"
-#include "harrowg9/shell/process_state.h"
+
+namespace harrowg9 {
 
 // What moving a folder needs from the rest of the program; the builder of the sheet fills it.
 struct SetupFolderOperations {
@@ -51,3 +53,5 @@ class CConfigSetupPage : public COptionPage {
                   platform::UINT failureId, bool& moved);
   void StoreFolder(ProcessFolder folder, const std::string& target, const Setting& setting);
 };
+
+}  // namespace harrowg9

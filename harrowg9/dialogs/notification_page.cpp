@@ -4,6 +4,8 @@
 #include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -52,3 +54,5 @@ void CNotificationPageS::OnReset() {
 void CNotificationPageS::SnapshotValues() {
   snapshot_ = {m_strCc, m_strMessage, m_strSubject, m_strTo, m_strFrom};
 }
+
+}  // namespace harrowg9

@@ -6,6 +6,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CNotificationPageS : public COptionPage {
  public:
   CNotificationPageS();
@@ -25,3 +27,5 @@ class CNotificationPageS : public COptionPage {
     std::string cc, message, subject, to, from;
   } snapshot_;
 };
+
+}  // namespace harrowg9

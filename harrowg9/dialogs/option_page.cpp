@@ -4,6 +4,8 @@
 #include "platform/base/string_table.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 
 namespace {
@@ -61,3 +63,5 @@ void COptionPage::KeepChosenRadio(int& value, int beforeShown) {
 int COptionPage::ShowPageMessage(UINT stringId, UINT type, int unattendedAnswer) {
   return ShowText(LoadResString(stringId), type, unattendedAnswer);
 }
+
+}  // namespace harrowg9

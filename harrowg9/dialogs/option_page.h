@@ -9,6 +9,8 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 class COptionPage {
  public:
   COptionPage(platform::UINT templateId, const char* caption, int writeProfile);
@@ -54,3 +56,5 @@ class COptionPage {
   platform::UINT templateId_;
   const char* caption_;
 };
+
+}  // namespace harrowg9

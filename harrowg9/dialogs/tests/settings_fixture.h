@@ -3,10 +3,12 @@
 // values the pages read put back afterwards.
 #include <gtest/gtest.h>
 
-#include "harrowg9/dialogs/settings_store.h"
 #include "common/registry_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/dialogs/settings_store.h"
 #include "platform/registry/registry.h"
+
+namespace harrowg9 {
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -46,3 +48,5 @@ class SettingsTest : public ::testing::Test {
     WriteUserMachineString(kProductKey, "Temp Path", "C:\\Temp");
   }
 };
+
+}  // namespace harrowg9
