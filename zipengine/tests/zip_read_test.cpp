@@ -113,12 +113,7 @@ TEST_F(InfoZipArchives, CodeGivenForAllThroughTheMessageCallbackIsAskedOnce) {
   const std::string a = Win(coded_);
   const std::string d = Win(root_ + "/asked");
   CodeAsker asker;
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipExtract;
-  c.archivePath = a.c_str();
-  c.destination = d.c_str();
-  c.items = "*.*";
+  UnzipCommand c = ExtractCommand(a, d);
   c.flatten = 0;
   c.noPrompts = 0;
   c.messageCallback = AnswerCode;
@@ -138,11 +133,7 @@ TEST_F(InfoZipArchives, CodeGivenForAllThroughTheMessageCallbackIsAskedOnce) {
 TEST_F(InfoZipArchives, ExtractsOneEntryByQuotedNameOrIndexFlattened) {
   const std::string a = Win(plain_);
   const std::string d = Win(root_ + "/one");
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipExtract;
-  c.archivePath = a.c_str();
-  c.destination = d.c_str();
+  UnzipCommand c = ExtractCommand(a, d);
   c.items = "\"DOCS\\deep\\deeper\\small.txt\"";
   c.overwrite = 1;
   ASSERT_EQ(dunzip(&c), kUnzipOk);
@@ -227,12 +218,7 @@ TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
   CodeAsker typed{0, kAnswerYes, guess};
   const std::string a = Win(archive);
   const std::string d = Win(root + "/asked");
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipExtract;
-  c.archivePath = a.c_str();
-  c.destination = d.c_str();
-  c.items = "*.*";
+  UnzipCommand c = ExtractCommand(a, d);
   c.noPrompts = 0;
   c.messageContext = &typed;
   c.messageCallback = AnswerCode;

@@ -277,15 +277,7 @@ TEST(ZipOverwrite, RulesOfTheCommandAreFollowed) {
   const std::string target = dest + "/f.txt";
   const std::string a = Win(archive);
   const std::string d = Win(dest);
-  auto command = [&] {
-    UnzipCommand c;
-    InitUnzipCommand(c);
-    c.action = kUnzipExtract;
-    c.archivePath = a.c_str();
-    c.destination = d.c_str();
-    c.items = "*.*";
-    return c;
-  };
+  auto command = [&] { return ExtractCommand(a, d); };
 
   hgtest::WriteFile(target, "local");
   UnzipCommand keep = command();  // +36 = 0, no prompts
