@@ -284,8 +284,10 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
     // Only a name made for this stored name counts: a tool that renamed the member may have
     // left the field of the old one behind.
     const auto* stored = reinterpret_cast<const std::uint8_t*>(member.storedName.data());
-    if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && size > 5) {
-      member.name.assign(reinterpret_cast<const char*>(data + 5), size - 5);
+    const std::string unicode(reinterpret_cast<const char*>(data + 5), size - 5);
+    if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && !unicode.empty() &&
+        unicode.find('\0') == std::string::npos) {
+      member.name = unicode;
     }
   } else if (id == kExtraAes && size >= 7) {
     member.aesVersion = Get16(data);
