@@ -64,7 +64,10 @@ bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, 
   stream->avail_out = static_cast<uInt>(chunk.bytes.size());
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   const int z = deflate(stream, flush);
-  if ((last && z != Z_STREAM_END) || (!last && (z != Z_OK || stream->avail_in != 0))) return false;
+  // A chunk that filled its room may have output still pending: that would be a fault here.
+  if ((last && z != Z_STREAM_END) || (!last && (z != Z_OK || stream->avail_in != 0 || stream->avail_out == 0))) {
+    return false;
+  }
   chunk.bytes.resize(chunk.bytes.size() - stream->avail_out);
   return true;
 }
