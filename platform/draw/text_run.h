@@ -1,0 +1,15 @@
+#pragma once
+// The one way text reaches a device: a run of text at a logical point, in the selected font,
+// colours and alignment, optionally clipped to and filled behind a logical rectangle.
+#include <string_view>
+
+#include "platform/draw/device_context_internal.h"
+
+namespace platform::draw {
+
+void DrawTextRun(DeviceContext& dc, int x, int y, std::string_view text, int underlineByte, UINT options,
+                 const RECT* rect);
+int LogicalWidth(const DeviceContext& dc, int devicePixels);
+int LogicalHeight(const DeviceContext& dc, int devicePixels);
+
+}  // namespace platform::draw
