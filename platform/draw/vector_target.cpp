@@ -29,7 +29,8 @@ PaperOp PaperOpOf(int rop2) {
 }  // namespace
 
 bool VectorTarget::Begin(const cairo_region_t* clip, const PaintSource& paint, int rop2) {
-  if (paint.none) return false;
+  // Outside a page there is nothing to draw on.
+  if (paint.none || !cr_) return false;
   const PaperOp op = PaperOpOf(rop2);
   if (op == PaperOp::Skip) return false;
   cairo_save(cr_);
