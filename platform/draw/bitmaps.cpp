@@ -224,8 +224,10 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
   for (UINT stored = start; stored < end; ++stored) {
     const int y = format->StoredRow(static_cast<int>(stored));
     pixels.Read(0, y, format->width, 1, row.data(), format->width);
-    draw::EncodeRow(*format, row.data(), 0, format->width,
-                    static_cast<BYTE*>(bits) + format->Stride() * (stored - start));
+    BYTE* out = static_cast<BYTE*>(bits) + format->Stride() * (stored - start);
+    // Padding reads as zero, so equal pictures give equal bytes.
+    std::memset(out, 0, format->Stride());
+    draw::EncodeRow(*format, row.data(), 0, format->width, out);
   }
   return static_cast<int>(end - start);
 }
