@@ -46,6 +46,10 @@ Dib MakeDib(int width, int height, int bitCount, bool topDown) {
       dib.bits[row * stride + (width * bitCount) / 8] &= static_cast<BYTE>(0xFF << (8 - used));
     }
   }
+  // Bits the layout does not use: the top bit of 5-5-5 pixels, the fourth byte of 32-bit ones.
+  if (bitCount == 16) {
+    for (std::size_t i = 1; i < dib.bits.size(); i += 2) dib.bits[i] &= 0x7F;
+  }
   if (bitCount == 32) {
     for (std::size_t i = 3; i < dib.bits.size(); i += 4) dib.bits[i] = 0;
   }
