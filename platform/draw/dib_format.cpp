@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/draw/nearest_color.h"
+
 namespace platform::draw {
 
 namespace {
@@ -150,21 +152,7 @@ bool DecodeRow(const DibFormat& f, const BYTE* row, int x0, int count, std::uint
   return inTable;
 }
 
-int NearestColorIndex(const std::vector<RGBQUAD>& colors, std::uint32_t rgb) {
-  const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  int best = 0;
-  long bestDistance = std::numeric_limits<long>::max();
-  for (std::size_t i = 0; i < colors.size(); ++i) {
-    const long dr = r - colors[i].rgbRed, dg = g - colors[i].rgbGreen, db = b - colors[i].rgbBlue;
-    const long distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<int>(i);
-      if (distance == 0) break;
-    }
-  }
-  return best;
-}
+int NearestColorIndex(const std::vector<RGBQUAD>& colors, std::uint32_t rgb) { return NearestIndex(colors, rgb); }
 
 void EncodeRow(const DibFormat& f, const std::uint32_t* in, int x0, int count, BYTE* row) {
   std::uint32_t lastRgb = 0xFFFFFFFF;

@@ -1,6 +1,7 @@
 #include "platform/draw/palette_tables.h"
 
-#include <limits>
+#include "platform/draw/dib_format.h"
+#include "platform/draw/nearest_color.h"
 
 namespace platform::draw {
 
@@ -36,20 +37,7 @@ const std::vector<PALETTEENTRY>& HalftoneEntries() {
 }
 
 int NearestEntry(const std::vector<PALETTEENTRY>& entries, COLORREF color) {
-  int best = 0;
-  long bestDistance = std::numeric_limits<long>::max();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const long dr = GetRValue(color) - entries[i].peRed;
-    const long dg = GetGValue(color) - entries[i].peGreen;
-    const long db = GetBValue(color) - entries[i].peBlue;
-    const long distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<int>(i);
-      if (distance == 0) break;
-    }
-  }
-  return best;
+  return NearestIndex(entries, RgbOfColorRef(color));
 }
 
 }  // namespace platform::draw

@@ -165,7 +165,12 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
   return TRUE;
 }
 
-BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* widths) {
+namespace {
+
+// Calls `measure` with each character from `first` to `last` as UTF-8 and its place in the
+// caller's array; false for an unknown context or no array.
+template <typename Measure>
+BOOL ForEachCharacter(HDC hdc, UINT first, UINT last, const void* widths, Measure measure) {
   std::lock_guard guard(DrawLock());
   const DeviceContext* dc = draw::FindDC(hdc);
   if (!dc || !widths || last < first) return FALSE;
@@ -173,29 +178,32 @@ BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* widths) {
   for (UINT c = first; c <= last; ++c) {
     char utf8[8] = {};
     const int length = g_unichar_to_utf8(static_cast<gunichar>(c), utf8);
-    PangoLayout* layout = draw::NewLayout(font, std::string_view(utf8, static_cast<std::size_t>(length)));
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    g_object_unref(layout);
-    ABC& abc = widths[c - first];
-    abc.abcA = draw::LogicalWidth(*dc, ink.width > 0 ? ink.x - logical.x : 0);
-    abc.abcB = static_cast<UINT>(draw::LogicalWidth(*dc, ink.width));
-    abc.abcC = draw::LogicalWidth(*dc, logical.width) - abc.abcA - static_cast<int>(abc.abcB);
+    measure(*dc, font, std::string_view(utf8, static_cast<std::size_t>(length)), c - first);
   }
   return TRUE;
 }
 
+}  // namespace
+
+BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* widths) {
+  return ForEachCharacter(hdc, first, last, widths,
+                          [widths](const DeviceContext& dc, const draw::ResolvedFont& font, std::string_view character,
+                                   UINT index) {
+                            PangoLayout* layout = draw::NewLayout(font, character);
+                            PangoRectangle ink, logical;
+                            pango_layout_get_pixel_extents(layout, &ink, &logical);
+                            g_object_unref(layout);
+                            ABC& abc = widths[index];
+                            abc.abcA = draw::LogicalWidth(dc, ink.width > 0 ? ink.x - logical.x : 0);
+                            abc.abcB = static_cast<UINT>(draw::LogicalWidth(dc, ink.width));
+                            abc.abcC = draw::LogicalWidth(dc, logical.width) - abc.abcA - static_cast<int>(abc.abcB);
+                          });
+}
+
 BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, int* widths) {
-  std::lock_guard guard(DrawLock());
-  const DeviceContext* dc = draw::FindDC(hdc);
-  if (!dc || !widths || last < first) return FALSE;
-  const draw::ResolvedFont& font = draw::CurrentFont(*dc);
-  for (UINT c = first; c <= last; ++c) {
-    char utf8[8] = {};
-    const int length = g_unichar_to_utf8(static_cast<gunichar>(c), utf8);
-    widths[c - first] = draw::LogicalWidth(*dc, draw::TextWidth(font, std::string_view(utf8, static_cast<std::size_t>(length))));
-  }
-  return TRUE;
+  return ForEachCharacter(hdc, first, last, widths,
+                          [widths](const DeviceContext& dc, const draw::ResolvedFont& font, std::string_view character,
+                                   UINT index) { widths[index] = draw::LogicalWidth(dc, draw::TextWidth(font, character)); });
 }
 
 int GetTextFace(HDC hdc, int size, char* face) {
