@@ -60,9 +60,11 @@ std::vector<std::string> SplitParagraphs(const std::string& text) {
   return parts;
 }
 
-// Breaks a paragraph at blanks so each line fits `width` device pixels; a word wider than
-// that keeps a line of its own.
-std::vector<std::string> WrapWords(const draw::ResolvedFont& font, const std::string& paragraph, int width) {
+// Breaks a paragraph at blanks so each line, as it will show (`shown`), fits `width` device
+// pixels; a word wider than that keeps a line of its own.
+template <typename Shown>
+std::vector<std::string> WrapWords(const draw::ResolvedFont& font, const std::string& paragraph, int width,
+                                   Shown shown) {
   std::vector<std::string> lines;
   std::string current;
   std::size_t i = 0;
@@ -71,7 +73,7 @@ std::vector<std::string> WrapWords(const draw::ResolvedFont& font, const std::st
     if (end == std::string::npos) end = paragraph.size();
     const std::string word = paragraph.substr(i, end - i);
     const std::string candidate = current.empty() ? word : current + " " + word;
-    if (!current.empty() && draw::TextWidth(font, candidate) > width) {
+    if (!current.empty() && draw::TextWidth(font, shown(candidate)) > width) {
       lines.push_back(current);
       current = word;
     } else {
@@ -125,8 +127,11 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
   } else {
     for (const std::string& paragraph : SplitParagraphs(source)) {
       if (format & DT_WORDBREAK) {
-        // Prefixes do not take room: wrap the text as it will show.
-        for (const std::string& wrapped : WrapWords(font, paragraph, width)) raw.push_back(wrapped);
+        // Prefixes take no room.
+        const auto shown = [format](const std::string& line) {
+          return (format & DT_NOPREFIX) ? line : StripPrefixes(line, false).text;
+        };
+        for (const std::string& wrapped : WrapWords(font, paragraph, width, shown)) raw.push_back(wrapped);
       } else {
         raw.push_back(paragraph);
       }
@@ -159,6 +164,7 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
   const UINT savedAlign = dc->state.textAlign;
   dc->state.textAlign = TA_LEFT | TA_TOP;
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
+  const UINT clipOption = clip ? UINT{ETO_CLIPPED} : 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int lineWidth = draw::TextWidth(font, lines[i].text);
     int x = rect->left;
@@ -166,10 +172,10 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     else if (format & DT_RIGHT) x = rect->right - logicalX(lineWidth);
     const int y = rect->top + logicalY(offset + static_cast<int>(i) * lineHeight);
     if (dc->recording) {
-      ExtTextOut(hdc, x, y, clip ? ETO_CLIPPED : 0, clip, lines[i].text.data(),
+      ExtTextOut(hdc, x, y, clipOption, clip, lines[i].text.data(),
                  static_cast<UINT>(lines[i].text.size()), nullptr);
     } else {
-      draw::DrawTextRun(*dc, x, y, lines[i].text, lines[i].underline, clip ? ETO_CLIPPED : 0, clip);
+      draw::DrawTextRun(*dc, x, y, lines[i].text, lines[i].underline, clipOption, clip);
     }
   }
   dc->state.textAlign = savedAlign;
