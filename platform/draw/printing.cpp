@@ -45,6 +45,7 @@ class PrintJob {
  public:
   std::string printer;
   DEVMODE mode;
+  PaperSize paper{};  // as laid on the device: landscape paper is wider than high
   ABORTPROC abortProc = nullptr;
   std::unique_ptr<AtomicFile> file;
   cairo_surface_t* surface = nullptr;
@@ -179,7 +180,8 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const DEV
   if (job->mode.dmPrintQuality <= 0) job->mode.dmPrintQuality = 300;
   auto dc = draw::NewContext(draw::DcKind::Printer);
   const int dpi = job->mode.dmPrintQuality;
-  draw::PaperSize paper = draw::PaperOf(job->mode.dmPaperSize);
+  draw::PaperSize& paper = job->paper;
+  paper = draw::PaperOf(job->mode.dmPaperSize);
   if (job->mode.dmOrientation == DMORIENT_LANDSCAPE) std::swap(paper.widthInches, paper.heightInches);
   draw::DeviceMetrics& m = dc->metrics;
   m.technology = DT_RASPRINTER;
@@ -215,8 +217,9 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     return SP_ERROR;
   }
   const double points = 72.0 / dc->metrics.dpiX;
-  job->surface = cairo_pdf_surface_create_for_stream(WriteToFile, job->file.get(), dc->metrics.physicalWidth * points,
-                                                     dc->metrics.physicalHeight * points);
+  // The page is the paper itself; device pixels are whole dots on it.
+  job->surface = cairo_pdf_surface_create_for_stream(WriteToFile, job->file.get(), job->paper.widthInches * 72,
+                                                     job->paper.heightInches * 72);
   cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, job->title.c_str());
   job->cr = cairo_create(job->surface);
   cairo_scale(job->cr, points, points);
