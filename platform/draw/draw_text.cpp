@@ -161,6 +161,15 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     return std::abs(logicalY(totalHeight));
   }
 
+  const int drawnHeight = std::abs(logicalY(offset + totalHeight));
+  if (dc->recording) {
+    // The call itself is kept, so playing it formats (and marks prefixes) on the target.
+    DrawRecord record = draw::MakeRecord(DrawRecordKind::DrawText, {rect->left, rect->top, rect->right, rect->bottom,
+                                                                    static_cast<LONG>(format)});
+    record.text = std::move(source);
+    dc->recording->push_back(std::move(record));
+    return drawnHeight;
+  }
   const UINT savedAlign = dc->state.textAlign;
   dc->state.textAlign = TA_LEFT | TA_TOP;
   const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
@@ -171,15 +180,10 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     if (format & DT_CENTER) x = rect->left + logicalX((width - lineWidth) / 2);
     else if (format & DT_RIGHT) x = rect->right - logicalX(lineWidth);
     const int y = rect->top + logicalY(offset + static_cast<int>(i) * lineHeight);
-    if (dc->recording) {
-      ExtTextOut(hdc, x, y, clipOption, clip, lines[i].text.data(),
-                 static_cast<UINT>(lines[i].text.size()), nullptr);
-    } else {
-      draw::DrawTextRun(*dc, x, y, lines[i].text, lines[i].underline, clipOption, clip);
-    }
+    draw::DrawTextRun(*dc, x, y, lines[i].text, lines[i].underline, clipOption, clip);
   }
   dc->state.textAlign = savedAlign;
-  return std::abs(logicalY(offset + totalHeight));
+  return drawnHeight;
 }
 
 }  // namespace platform

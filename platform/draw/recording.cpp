@@ -80,6 +80,11 @@ void Play(HDC hdc, const DrawRecord& r, std::vector<HGDIOBJ>& made) {
                  static_cast<UINT>(r.text.size()), nullptr);
       break;
     }
+    case DrawRecordKind::DrawText: {
+      RECT rect{a[0], a[1], a[2], a[3]};
+      DrawText(hdc, r.text.data(), static_cast<int>(r.text.size()), &rect, static_cast<UINT>(a[4]));
+      break;
+    }
     case DrawRecordKind::PatBlt: PatBlt(hdc, a[0], a[1], a[2], a[3], static_cast<DWORD>(a[4])); break;
     case DrawRecordKind::StretchDIBits: {
       const auto* info = reinterpret_cast<const BITMAPINFO*>(r.bytes.data());

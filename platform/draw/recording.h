@@ -15,7 +15,7 @@ enum class DrawRecordKind {
   SetROP2, SetBkMode, SetBkColor, SetTextColor, SetTextAlign, SetPolyFillMode, SetStretchBltMode,
   SelectPen, SelectBrush, SelectFont, IntersectClipRect, ExcludeClipRect, MoveTo, LineTo,
   Polyline, Polygon, PolyPolygon, PolyBezier, Rectangle, RoundRect, Ellipse, Arc, Pie, Chord,
-  ExtTextOut, PatBlt, StretchDIBits, SetPixel
+  ExtTextOut, DrawText, PatBlt, StretchDIBits, SetPixel
 };
 
 // One call: its numbers in the order the call takes them, plus what it carries.
