@@ -8,11 +8,13 @@ namespace platform {
 struct POINT {
   LONG x = 0;
   LONG y = 0;
+  bool operator==(const POINT&) const = default;
 };
 
 struct SIZE {
   LONG cx = 0;
   LONG cy = 0;
+  bool operator==(const SIZE&) const = default;
 };
 
 struct RECT {
@@ -20,6 +22,7 @@ struct RECT {
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  bool operator==(const RECT&) const = default;
 };
 
 }  // namespace platform

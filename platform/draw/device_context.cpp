@@ -116,6 +116,12 @@ std::unique_ptr<DeviceContext> NewContext(DcKind kind) {
   return dc;
 }
 
+HDC CreateScreenDC() {
+  auto dc = NewContext(DcKind::Screen);
+  dc->target = std::make_unique<RasterTarget>(PixelBitmap::NewColor(1, 1));
+  return RegisterDC(std::move(dc));
+}
+
 double DeviceScaleX(const DeviceContext& dc) {
   const Mapping& m = dc.state.mapping;
   return std::abs(static_cast<double>(m.viewportExt.cx) / m.windowExt.cx);

@@ -88,6 +88,8 @@ std::unique_ptr<DeviceContext> UnregisterDC(HDC hdc);
 
 // A new context with the default objects selected and the screen's metrics.
 std::unique_ptr<DeviceContext> NewContext(DcKind kind);
+// A context on the screen: its metrics, nothing to draw on.
+HDC CreateScreenDC();
 void SelectDefaults(DcState& state);
 DeviceMetrics ScreenDeviceMetrics();
 

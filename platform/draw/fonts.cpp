@@ -134,8 +134,7 @@ int EnumFontFamilies(HDC hdc, const char* family, FONTENUMPROC callback, LPARAM 
       font.lfWeight = weight;
       font.lfItalic = italic;
       font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-      font.lfPitchAndFamily = pango_font_family_is_monospace(f) ? BYTE{FIXED_PITCH} | BYTE{FF_MODERN}
-                                                                : BYTE{VARIABLE_PITCH} | BYTE{FF_SWISS};
+      font.lfPitchAndFamily = pango_font_family_is_monospace(f) ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
       SetFaceName(font, name);
       TEXTMETRIC metrics;
       const HFONT handle = CreateFontIndirect(&font);

@@ -151,10 +151,10 @@ enum : BYTE {
   OUT_DEFAULT_PRECIS = 0, OUT_STRING_PRECIS = 1, OUT_CHARACTER_PRECIS = 2, OUT_STROKE_PRECIS = 3,
   OUT_TT_PRECIS = 4, OUT_DEVICE_PRECIS = 5, OUT_RASTER_PRECIS = 6, OUT_TT_ONLY_PRECIS = 7
 };
-enum : BYTE { DEFAULT_PITCH = 0, VARIABLE_PITCH = 2 };
+// Pitch (low bits; FIXED_PITCH is beside LOGFONT) and family (high bits), combined with |.
 enum : BYTE {
-  FF_DONTCARE = 0x00, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40,
-  FF_DECORATIVE = 0x50
+  DEFAULT_PITCH = 0, VARIABLE_PITCH = 2, FF_DONTCARE = 0x00, FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30,
+  FF_SCRIPT = 0x40, FF_DECORATIVE = 0x50
 };
 // tmPitchAndFamily: bit 0 set means a variable pitch, as the name does not say.
 enum : BYTE { TMPF_FIXED_PITCH = 0x01, TMPF_VECTOR = 0x02, TMPF_TRUETYPE = 0x04 };

@@ -14,7 +14,6 @@
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/draw/device_context_internal.h"
-#include "platform/draw/raster_target.h"
 #include "platform/draw/vector_target.h"
 #include "platform/process/process.h"
 #include "platform/registry/ini_profile.h"
@@ -164,11 +163,7 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const DEV
   const bool display = (!device || !*device || strcasecmp(device, "DISPLAY") == 0) &&
                        (!driver || strcasecmp(driver, "DISPLAY") == 0 || !*driver);
   std::lock_guard guard(DrawLock());
-  if (display) {
-    auto dc = draw::NewContext(draw::DcKind::Screen);
-    dc->target = std::make_unique<draw::RasterTarget>(draw::PixelBitmap::NewColor(1, 1));
-    return draw::RegisterDC(std::move(dc));
-  }
+  if (display) return draw::CreateScreenDC();
   (void)port;
   if (!Spooler()->HasPrinter(device)) {
     SetLastError(ERROR_INVALID_PARAMETER);
