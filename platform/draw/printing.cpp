@@ -150,10 +150,11 @@ std::shared_ptr<PrintSpooler> CurrentPrintSpooler() {
   return Spooler();
 }
 
+std::string SystemProfilePath() { return ToWindowsPath(UserConfigDir() + "/win.ini"); }
+
 std::string DefaultPrinterDeviceEntry() {
-  const std::string profile = ToWindowsPath(UserConfigDir() + "/win.ini");
   char entry[512] = {};
-  GetPrivateProfileString("windows", "device", "", entry, sizeof entry, profile.c_str());
+  GetPrivateProfileString("windows", "device", "", entry, sizeof entry, SystemProfilePath().c_str());
   if (entry[0] != '\0') return entry;
   const std::string printer = CurrentPrintSpooler()->DefaultPrinter();
   return printer.empty() ? std::string() : printer + ",winspool," + printer;

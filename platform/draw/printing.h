@@ -59,6 +59,8 @@ std::shared_ptr<PrintSpooler> FolderPrintSpooler(const std::string& printerName,
 void SetPrintSpooler(std::shared_ptr<PrintSpooler> spooler);
 std::shared_ptr<PrintSpooler> CurrentPrintSpooler();
 
+// The system profile (win.ini, in the user's configuration folder), as a Windows-form path.
+std::string SystemProfilePath();
 // The system profile's [windows] "device" entry ("name,driver,port"); when it is empty, the
 // spooler's default printer as "name,winspool,port". Empty when there is no printer.
 std::string DefaultPrinterDeviceEntry();
