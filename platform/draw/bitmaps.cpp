@@ -252,7 +252,15 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
     const int y = format.StoredRow(static_cast<int>(s));
     if (y >= target.Height()) continue;
     dib.bitmap->Read(0, y, format.width, 1, row.data(), format.width);
-    target.Write(0, y, width, 1, row.data(), format.width);
+    if (dib.written.empty()) {
+      target.Write(0, y, width, 1, row.data(), format.width);
+    } else {
+      // Pixels an RLE picture skips keep what the bitmap held.
+      const std::uint8_t* written = dib.written.data() + static_cast<std::size_t>(s) * format.width;
+      for (int x = 0; x < width; ++x) {
+        if (written[x]) target.Write(x, y, 1, 1, &row[x], 1);
+      }
+    }
     ++stored;
   }
   if (dib.damaged) {
@@ -292,11 +300,19 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   image.width = srcWidth;
   image.height = srcHeight;
   image.pixels.assign(static_cast<std::size_t>(srcWidth) * srcHeight, 0);
+  // Pixels an RLE picture skips with a delta (or never reaches) keep what the device shows.
+  if (!dib.written.empty()) image.present.assign(image.pixels.size(), 0);
   for (int y = 0; y < srcHeight; ++y) {
     const int py = top + y;
     if (py < 0 || py >= format->height) continue;
     const int x0 = std::max(xSrc, 0), x1 = std::min(xSrc + srcWidth, format->width);
-    if (x1 > x0) dib.bitmap->Read(x0, py, x1 - x0, 1, image.pixels.data() + static_cast<std::size_t>(y) * srcWidth + (x0 - xSrc), srcWidth);
+    if (x1 <= x0) continue;
+    const std::size_t row = static_cast<std::size_t>(y) * srcWidth;
+    dib.bitmap->Read(x0, py, x1 - x0, 1, image.pixels.data() + row + (x0 - xSrc), srcWidth);
+    if (!dib.written.empty()) {
+      const std::size_t stored = static_cast<std::size_t>(format->StoredRow(py)) * format->width;
+      for (int x = x0; x < x1; ++x) image.present[row + (x - xSrc)] = dib.written[stored + x];
+    }
   }
   const POINT a = draw::ToDevice(*dc, xDest, yDest), b = draw::ToDevice(*dc, xDest + destWidth, yDest + destHeight);
   const RECT dest{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

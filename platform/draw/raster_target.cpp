@@ -193,6 +193,11 @@ void RasterTarget::Blit(const RECT& dest, bool mirrorX, bool mirrorY, const Sour
   if (dw <= 0 || dh <= 0 || image.width <= 0 || image.height <= 0) return;
   std::vector<std::uint32_t> scaled;
   const bool sameSize = dw == image.width && dh == image.height;
+  const auto sourceIndex = [&](int dx, int dy) {
+    const int sx = static_cast<int>((2LL * dx + 1) * image.width / (2LL * dw));
+    const int sy = static_cast<int>((2LL * dy + 1) * image.height / (2LL * dh));
+    return static_cast<std::size_t>(sy) * image.width + sx;
+  };
   if (!sameSize && stretchMode == HALFTONE) {
     // Averaging in cairo keeps thin detail visible when a picture shrinks.
     cairo_surface_t* source = cairo_image_surface_create_for_data(
@@ -218,14 +223,9 @@ void RasterTarget::Blit(const RECT& dest, bool mirrorX, bool mirrorY, const Sour
     int dx = x - dest.left, dy = y - dest.top;
     if (mirrorX) dx = dw - 1 - dx;
     if (mirrorY) dy = dh - 1 - dy;
-    std::uint32_t source;
-    if (!scaled.empty()) {
-      source = scaled[static_cast<std::size_t>(dy) * dw + dx];
-    } else {
-      const int sx = static_cast<int>((2LL * dx + 1) * image.width / (2LL * dw));
-      const int sy = static_cast<int>((2LL * dy + 1) * image.height / (2LL * dh));
-      source = image.pixels[static_cast<std::size_t>(sy) * image.width + sx];
-    }
+    const std::size_t nearest = sourceIndex(dx, dy);
+    if (!image.Present(nearest)) return;
+    const std::uint32_t source = scaled.empty() ? image.pixels[nearest] : scaled[static_cast<std::size_t>(dy) * dw + dx];
     std::uint32_t patternPixel = 0;
     if (pattern && Rop3UsesPattern(rop3) && !pattern->At(x, y, patternPixel)) return;
     pixel = ApplyRop3(rop3, patternPixel, source & 0xFFFFFF, pixel);

@@ -23,6 +23,8 @@ struct SourceImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  std::vector<std::uint8_t> present;  // 0 for pixels the picture leaves out; empty: all there
+  bool Present(std::size_t index) const { return present.empty() || present[index]; }
 };
 
 class RenderTarget {
@@ -47,7 +49,8 @@ class RenderTarget {
   virtual void DrawGlyphs(const PathFunction& draw, const RECT& bounds, std::uint32_t color, int rop2,
                           const cairo_region_t* clip) = 0;
   // The image stretched over `dest` (a negative width or height mirrors it) and combined with
-  // a ternary raster operation; `pattern` when the operation uses one.
+  // a ternary raster operation; `pattern` when the operation uses one. Pixels the image leaves
+  // out leave the destination alone.
   virtual void Blit(const RECT& dest, bool mirrorX, bool mirrorY, const SourceImage& image, const PaintSource* pattern,
                     DWORD rop3, int stretchMode, const cairo_region_t* clip) = 0;
   // An image with alpha (0xAARRGGBB, not premultiplied) laid over `dest` at its own size.

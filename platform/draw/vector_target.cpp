@@ -154,10 +154,13 @@ void VectorTarget::Blit(const RECT& dest, bool mirrorX, bool mirrorY, const Sour
     case 0xF0: PatternRect(dest, PaintSource::Solid(0), rop3, clip); return;
     default: return;
   }
+  // Left-out pixels are transparent (premultiplied: all zero).
   std::vector<std::uint32_t> pixels(image.pixels);
-  for (std::uint32_t& p : pixels) p = invert ? ~p & 0xFFFFFF : p & 0xFFFFFF;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = image.Present(i) ? 0xFF000000 | ((invert ? ~pixels[i] : pixels[i]) & 0xFFFFFF) : 0;
+  }
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                 CAIRO_FORMAT_RGB24, image.width, image.height,
+                                                                 CAIRO_FORMAT_ARGB32, image.width, image.height,
                                                                  image.width * 4);
   if (!Begin(clip, PaintSource::Solid(0), R2_COPYPEN)) {
     cairo_surface_destroy(surface);

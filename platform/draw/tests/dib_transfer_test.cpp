@@ -56,6 +56,8 @@ Dib MakeDib(int width, int height, int bitCount, bool topDown) {
   return dib;
 }
 
+std::uint32_t RgbOf(const RGBQUAD& q) { return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue; }
+
 TEST(DibTransfer, GetDibitsRoundTripsEveryDepthAndRowOrder) {
   for (int bitCount : {1, 4, 8, 16, 24, 32}) {
     for (bool topDown : {false, true}) {
@@ -92,6 +94,40 @@ TEST(DibTransfer, RlePicturesStretchLikeThePlainOne) {
     EXPECT_EQ(StretchDIBits(b.dc(), 0, 0, 42, 18, 0, 0, 21, 9, packed.data(), rle.header(), DIB_RGB_COLORS, SRCCOPY), 9);
     EXPECT_EQ(a.Snapshot(), b.Snapshot()) << bitCount << " bits";
   }
+}
+
+TEST(DibTransfer, PixelsSkippedByAnRleDeltaKeepTheDestination) {
+  // 4 x 2, bottom row first: two pixels, a delta one row up, then one pixel.
+  Dib rle = MakeDib(4, 2, 8, false);
+  rle.header()->bmiHeader.biCompression = BI_RLE8;
+  const BYTE runs[] = {2, 1, 0, 2, 0, 1, 1, 1, 0, 1};
+  rle.header()->bmiHeader.biSizeImage = sizeof runs;
+  const std::uint32_t drawn = RgbOf(rle.header()->bmiColors[1]);
+  ASSERT_NE(drawn, kWhite);
+  // Top row: skipped, skipped, drawn, never reached; bottom row: drawn, drawn, skipped.
+  const bool expected[2][4] = {{false, false, true, false}, {true, true, false, false}};
+  for (int scale : {1, 2}) {
+    Canvas canvas(8, 4);
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 4 * scale, 2 * scale, 0, 0, 4, 2, runs, rle.header(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              2);
+    for (int y = 0; y < 2 * scale; ++y) {
+      for (int x = 0; x < 4 * scale; ++x) {
+        EXPECT_EQ(canvas.At(x, y), expected[y / scale][x / scale] ? drawn : kWhite) << x << "," << y << " at " << scale;
+      }
+    }
+  }
+  // A bitmap takes the same pixels and keeps its own elsewhere.
+  const HDC dc = CreateCompatibleDC(nullptr);
+  Dib plain = MakeDib(4, 2, 8, false);
+  void* bits = nullptr;
+  const HBITMAP section = CreateDIBSection(dc, plain.header(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::memset(bits, 7, 8);
+  ASSERT_EQ(SetDIBits(dc, section, 0, 2, runs, rle.header(), DIB_RGB_COLORS), 2);
+  const BYTE want[8] = {1, 1, 7, 7, 7, 7, 1, 7};
+  EXPECT_EQ(std::memcmp(bits, want, 8), 0);
+  DeleteObject(section);
+  DeleteDC(dc);
 }
 
 TEST(DibTransfer, DamagedPicturesAreRefusedOrCutWithAnError) {
