@@ -77,7 +77,7 @@ void Play(HDC hdc, const DrawRecord& r, std::vector<HGDIOBJ>& made) {
       RECT rect;
       if (a.size() >= 7) rect = RECT{a[3], a[4], a[5], a[6]};
       ExtTextOut(hdc, a[0], a[1], static_cast<UINT>(a[2]), a.size() >= 7 ? &rect : nullptr, r.text.data(),
-                 static_cast<UINT>(r.text.size()), nullptr);
+                 static_cast<UINT>(r.text.size()), r.counts.empty() ? nullptr : r.counts.data());
       break;
     }
     case DrawRecordKind::DrawText: {

@@ -23,7 +23,7 @@ struct DrawRecord {
   DrawRecordKind kind;
   std::vector<LONG> args;
   std::vector<POINT> points;
-  std::vector<int> counts;  // points of each polygon of PolyPolygon
+  std::vector<int> counts;  // points of each polygon of PolyPolygon; the advances of ExtTextOut
   std::string text;
   std::vector<BYTE> bytes;  // a packed DIB (header, table, pixels) of StretchDIBits or a pattern brush
   LOGPEN pen;

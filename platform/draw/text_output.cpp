@@ -22,8 +22,44 @@ int LogicalHeight(const DeviceContext& dc, int devicePixels) {
   return static_cast<int>(std::lround(devicePixels / DeviceScaleY(dc)));
 }
 
+namespace {
+
+// A piece of text laid out on its own, `offset` device pixels from the run's start.
+struct PlacedLayout {
+  PangoLayout* layout;
+  double offset;
+};
+
+// One layout for the whole run, or one a character at the places the advances give; the width
+// of the run in device pixels goes to `width`.
+std::vector<PlacedLayout> LayOut(const DeviceContext& dc, const ResolvedFont& font, std::string_view text,
+                                 int underlineByte, const int* advances, int& width) {
+  if (!advances) {
+    PangoLayout* layout = NewLayout(font, text, underlineByte);
+    int height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    return {PlacedLayout{layout, 0}};
+  }
+  std::vector<PlacedLayout> placed;
+  const double scale = DeviceScaleX(dc);
+  long logical = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t next = i + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    const int mark = underlineByte >= 0 && static_cast<std::size_t>(underlineByte) == i ? 0 : -1;
+    placed.push_back(PlacedLayout{NewLayout(font, text.substr(i, next - i), mark), logical * scale});
+    for (std::size_t b = i; b < next; ++b) logical += advances[b];
+    i = next;
+  }
+  width = static_cast<int>(std::lround(logical * scale));
+  return placed;
+}
+
+}  // namespace
+
 void DrawTextRun(DeviceContext& dc, int x, int y, std::string_view text, int underlineByte, UINT options,
-                 const RECT* rect) {
+                 const RECT* rect, const int* advances) {
   const ResolvedFont& font = CurrentFont(dc);
   const cairo_region_t* clip = dc.state.clip.get();
   RegionPtr clipped;
@@ -43,9 +79,8 @@ void DrawTextRun(DeviceContext& dc, int x, int y, std::string_view text, int und
     }
   }
   if (text.empty()) return;
-  PangoLayout* layout = NewLayout(font, text, underlineByte);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
+  int width = 0;
+  const std::vector<PlacedLayout> layouts = LayOut(dc, font, text, underlineByte, advances, width);
   const UINT align = dc.state.textAlign;
   POINT p = ToDevice(dc, x, y);
   if (align & TA_UPDATECP) p = ToDevice(dc, dc.state.currentPos.x, dc.state.currentPos.y);
@@ -59,17 +94,19 @@ void DrawTextRun(DeviceContext& dc, int x, int y, std::string_view text, int und
   if (dc.state.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
     dc.target->PatternRect(cell, PaintSource::Solid(ResolveColor(dc, dc.state.bkColor)), PATCOPY, clip);
   }
-  const double layoutTop = baseline - pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+  const double layoutTop = baseline - pango_layout_get_baseline(layouts.front().layout) / double(PANGO_SCALE);
   const int margin = font.emHeight / 2 + 2;
   const RECT bounds{cell.left - margin, cell.top - margin, cell.right + margin, cell.bottom + margin};
   dc.target->DrawGlyphs(
-      [layout, left, layoutTop](cairo_t* cr) {
-        cairo_move_to(cr, left, layoutTop);
-        pango_cairo_show_layout(cr, layout);
+      [&layouts, left, layoutTop](cairo_t* cr) {
+        for (const PlacedLayout& piece : layouts) {
+          cairo_move_to(cr, left + std::lround(piece.offset), layoutTop);
+          pango_cairo_show_layout(cr, piece.layout);
+        }
       },
       bounds, ResolveColor(dc, dc.state.textColor), dc.state.rop2 == R2_NOT ? R2_NOT : R2_COPYPEN, clip);
   NoteDrawn(dc, cell);
-  g_object_unref(layout);
+  for (const PlacedLayout& piece : layouts) g_object_unref(piece.layout);
   if (align & TA_UPDATECP) {
     const POINT end = ToLogical(dc, (align & TA_RIGHT) ? left : left + width, p.y);
     dc.state.currentPos.x = end.x;
@@ -87,7 +124,7 @@ std::string_view Bytes(const char* text, int count) {
 
 }  // namespace
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int*) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx) {
   std::lock_guard guard(DrawLock());
   DeviceContext* dc = draw::FindDC(hdc);
   if (!dc || !dc->target) return FALSE;
@@ -96,10 +133,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     DrawRecord record = draw::MakeRecord(DrawRecordKind::ExtTextOut, {x, y, static_cast<LONG>(options)});
     if (rect) record.args.insert(record.args.end(), {rect->left, rect->top, rect->right, rect->bottom});
     record.text.assign(bytes);
+    if (dx) record.counts.assign(dx, dx + bytes.size());
     dc->recording->push_back(std::move(record));
     return TRUE;
   }
-  draw::DrawTextRun(*dc, x, y, bytes, -1, options, rect);
+  draw::DrawTextRun(*dc, x, y, bytes, -1, options, rect, dx);
   return TRUE;
 }
 

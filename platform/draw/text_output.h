@@ -8,6 +8,8 @@ namespace platform {
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
 // ETO_OPAQUE fills `rect` with the background colour first; ETO_CLIPPED keeps the text inside it.
+// `dx` (or null) holds the logical distance from each byte's character to the next one (a
+// character of several bytes moves on by the sum of its entries).
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int* dx);
 // Formats text into a rectangle (DT_* flags); returns the height of the text, and with
 // DT_CALCRECT draws nothing and sets the rectangle's right and bottom to what the text needs.

@@ -57,6 +57,8 @@ void DrawScene(HDC dc) {
   SetTextColor(dc, RGB(90, 0, 90));
   SetBkMode(dc, TRANSPARENT);
   TextOut(dc, 20, 20, "Saved", -1);
+  const int advances[] = {15, 20, 15};
+  ExtTextOut(dc, 20, 40, 0, nullptr, "Set", 3, advances);
   RECT box{100, 60, 200, 90};
   DrawText(dc, "&Restore all", -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 

@@ -1,5 +1,6 @@
-// DrawText formatting measured on pixels: wrapped heights, ellipses that stay inside their
-// rectangle and prefix underlines. Fonts are pinned to the installed Liberation family.
+// Text output measured on pixels: DrawText's wrapped heights, ellipses that stay inside their
+// rectangle and prefix underlines; ExtTextOut's character advances. Fonts are pinned to the
+// installed Liberation family.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +121,25 @@ TEST_F(DrawTextTest, AmpersandUnderlinesUnlessNoPrefix) {
   RECT measured = rect;
   DrawText(plain.dc(), "&&Backup", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(measured.right - measured.left, Width(plain.dc(), "&Backup")) << "a doubled ampersand shows one";
+}
+
+TEST_F(DrawTextTest, ExtTextOutPlacesEachCharacterAtItsAdvance) {
+  Canvas spaced(120, 30), single(120, 30);
+  Prepare(spaced);
+  Prepare(single);
+  const int advances[] = {30, 25, 40};
+  ASSERT_TRUE(ExtTextOut(spaced.dc(), 5, 5, 0, nullptr, "AWA", 3, advances));
+  TextOut(single.dc(), 5, 5, "A", 1);
+  TextOut(single.dc(), 35, 5, "W", 1);
+  TextOut(single.dc(), 60, 5, "A", 1);
+  EXPECT_EQ(spaced.Snapshot(), single.Snapshot());
+
+  // Right-aligned at 100, the run is as wide as its advances (95): it starts at 5.
+  Canvas right(120, 30);
+  Prepare(right);
+  SetTextAlign(right.dc(), TA_RIGHT | TA_TOP);
+  ExtTextOut(right.dc(), 100, 5, 0, nullptr, "AWA", 3, advances);
+  EXPECT_EQ(right.Snapshot(), spaced.Snapshot());
 }
 
 }  // namespace
