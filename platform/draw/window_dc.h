@@ -9,7 +9,8 @@
 namespace platform {
 
 // A context on the window's surface, for drawing outside the paint cycle; hwnd 0 gives one on the
-// screen. Null for a dead handle.
+// screen. Null for a dead handle. A context draws on the surface it was given: after the window
+// changed size, take a new one.
 HDC GetDC(HWND hwnd);
 // Ends a context of GetDC; what it drew is shown. 1 done, 0 for a context of another window.
 int ReleaseDC(HWND hwnd, HDC hdc);
