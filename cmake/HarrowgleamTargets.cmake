@@ -22,59 +22,127 @@ function(hg_add_subdirectories_if_present)
   endforeach()
 endfunction()
 
+include(GoogleTest)
+
+set(HG_WITH_XVFB ${CMAKE_CURRENT_LIST_DIR}/../tests/support/with-xvfb.sh)
+cmake_path(NORMAL_PATH HG_WITH_XVFB)
+set(HG_LINKS_WITHOUT_WX ${CMAKE_CURRENT_LIST_DIR}/../tests/support/links-without-wx.sh)
+cmake_path(NORMAL_PATH HG_LINKS_WITHOUT_WX)
+set(HG_WX_BOOL_MACROS ${CMAKE_CURRENT_LIST_DIR}/../platform/gui/wx_bool_macros.h)
+cmake_path(NORMAL_PATH HG_WX_BOOL_MACROS)
+
+# hg_use_wx(<target>): a target whose sources include wx headers compiles them with wx's headers
+# precompiled, followed by wx_bool_macros.h (wx's TRUE/FALSE macros would break the platform's
+# constants). Libraries reuse platform_gui's; a program builds its own, since gcc refuses a
+# precompiled header made for position-independent libraries in a program. A target that merely
+# links platform_gui compiles without it.
+function(hg_use_wx target)
+  target_link_libraries(${target} PRIVATE platform_gui)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "EXECUTABLE")
+    target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM platform_gui)
+  endif()
+endfunction()
+
 # hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
-# One GoogleTest executable registered with CTest. The shared test main gives every test
-# process a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run on a private virtual display.
+# One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
+# failure names its case and cases run in parallel. The shared test main gives every test process
+# a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run, like their listing at build
+# time, on a private virtual display. TIMEOUT (default 300 s) is per case.
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set(_labels ${T_LABELS})
   # GUI tests take the wx test main of platform/gui: they run on the main thread inside the wx loop.
   if(T_GUI)
     target_link_libraries(${name} PRIVATE ${T_LIBS} hg_gui_test_main)
+    hg_use_wx(${name})
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${HG_WITH_XVFB})
+    list(APPEND _labels gui)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} hg_test_main)
-  endif()
-  set(_labels ${T_LABELS})
-  if(T_GUI)
-    list(APPEND _labels gui)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  if(T_GUI)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "HG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;HG_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
+  # The cases are known only after the build: their properties are set when CTest reads them.
+  # (gtest_discover_tests' own PROPERTIES would split the ENVIRONMENT list.)
+  set(_properties_text
+      "TIMEOUT ${T_TIMEOUT} ENVIRONMENT [==[HG_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;HG_BIN_DIR=${CMAKE_BINARY_DIR}/bin]==]")
   if(_labels)
-    set_tests_properties(${name} PROPERTIES LABELS "${_labels}")
+    string(APPEND _properties_text " LABELS [==[${_labels}]==]")
   endif()
+  set(_properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(CONFIGURE OUTPUT ${_properties_file} CONTENT [==[
+if(DEFINED @name@_TESTS)
+  set_tests_properties(${@name@_TESTS} PROPERTIES @_properties_text@)
+endif()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_file})
 endfunction()
 
-# hg_module(TARGET [LIBS <targets>] [TEST_LIBS <targets>] [GUI_TESTS])
+# hg_check_links_without_wx(<library> [<test program>]): a test that fails when the library
+# needs a wx symbol or its test program loads a wx library. Logic targets run in unattended
+# processes that never initialise wx and have no display.
+function(hg_check_links_without_wx library)
+  set(_programs ${ARGN})
+  set(_program_files "")
+  foreach(_program IN LISTS _programs)
+    list(APPEND _program_files $<TARGET_FILE:${_program}>)
+  endforeach()
+  add_test(NAME ${library}_links_without_wx
+    COMMAND ${HG_LINKS_WITHOUT_WX} $<TARGET_FILE:${library}> ${_program_files})
+endfunction()
+
+# hg_module(TARGET [LIBS <targets>] [TEST_LIBS <targets>] [GUI_LIBS <targets>] [WX_BINDING] [GUI_TESTS])
 # A logic library made of every .cpp in the calling folder, and one test program made of every
-# .cpp in its tests/ sub-folder. Files join the module by existing.
+# .cpp in its tests/ sub-folder; files join the module by existing. Every logic library gets a
+# check that it and its tests link without wx.
+# Where the folder has a gui/ sub-folder, TARGET_gui is made of its .cpp files (linking TARGET,
+# platform_gui and GUI_LIBS, compiled with wx's precompiled header), with GUI tests from
+# gui/tests/ if present.
+# WX_BINDING: the library is the wx binding itself (platform/gui), not a logic target.
+# GUI_TESTS: its tests/ need a display.
 function(hg_module target)
-  cmake_parse_arguments(M "GUI_TESTS" "" "LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(M "WX_BINDING;GUI_TESTS" "" "LIBS;TEST_LIBS;GUI_LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT _sources)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(_sources)
+    add_library(${target} STATIC ${_sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${M_LIBS} Threads::Threads)
+    if(_tests)
+      set(_gui "")
+      if(M_GUI_TESTS)
+        set(_gui GUI)
+      endif()
+      hg_add_test(${target}_tests SOURCES ${_tests} LIBS ${target} ${M_TEST_LIBS} ${_gui})
+    endif()
+    if(NOT M_WX_BINDING)
+      if(_tests AND NOT M_GUI_TESTS)
+        hg_check_links_without_wx(${target} ${target}_tests)
+      else()
+        hg_check_links_without_wx(${target})
+      endif()
+    endif()
+  else()
     # A module whose code has not arrived yet still names its dependencies.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${M_LIBS} Threads::Threads)
-    return()
   endif()
-  add_library(${target} STATIC ${_sources})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${M_LIBS} Threads::Threads)
-  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(_tests)
-    if(M_GUI_TESTS)
-      hg_add_test(${target}_tests SOURCES ${_tests} LIBS ${target} ${M_TEST_LIBS} GUI)
-    else()
-      hg_add_test(${target}_tests SOURCES ${_tests} LIBS ${target} ${M_TEST_LIBS})
+
+  file(GLOB _gui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gui/*.cpp)
+  if(_gui_sources)
+    add_library(${target}_gui STATIC ${_gui_sources})
+    target_link_libraries(${target}_gui PUBLIC ${target} platform_gui ${M_GUI_LIBS})
+    hg_use_wx(${target}_gui)
+    file(GLOB _gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gui/tests/*.cpp)
+    if(_gui_tests)
+      hg_add_test(${target}_gui_tests SOURCES ${_gui_tests} LIBS ${target}_gui ${M_TEST_LIBS} GUI)
     endif()
   endif()
 endfunction()

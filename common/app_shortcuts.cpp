@@ -55,6 +55,8 @@ int CreateShellLink(const std::string& linkPath, const std::string& target, cons
 }
 
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath) {
+  // A folder that was not found would leave the link in the root of the file system.
+  if (folder.empty()) return static_cast<int>(platform::ERROR_PATH_NOT_FOUND);
   const std::string link = ShortcutPathIn(folder);
   if (linkPath != nullptr) *linkPath = link;
   return CreateShellLink(link, target, "Shortcut to " + LoadResString(kApplicationTitle));

@@ -7,7 +7,8 @@
 int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description);
 
 // "<folder>\<title>.LNK" described as "Shortcut to <title>"; the link's path in *linkPath when
-// given. The result code of CreateShellLink.
+// given. The result code of CreateShellLink; ERROR_PATH_NOT_FOUND for an empty folder (a special
+// folder the user does not have).
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath);
 
 // The installed program: HKLM product key "Installed Path" + "\HARROWG9.EXE".

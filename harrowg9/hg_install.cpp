@@ -9,10 +9,10 @@
 #include "platform/process/program_map.h"
 
 int main() {
-  InstallLayout layout;
+  harrowg9::InstallLayout layout;
   layout.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
   layout.dataFolder = platform::ToWindowsPath(platform::UserDataDir());
-  if (!WriteInstallSettings(layout)) {
+  if (!harrowg9::WriteInstallSettings(layout)) {
     std::fprintf(stderr, "hg-install: some settings could not be written\n");
     return 1;
   }

@@ -8,7 +8,10 @@
 #include "platform/gui/application_bootstrap.h"
 #include "platform/process/program_map.h"
 
-int main(int argc, char** argv) {
+namespace harrowg9 {
+namespace {
+
+int RunProgram(int argc, char** argv) {
   TaskRunnerStandIn runner;
   HarrowgleamApp theApp(runner, PlatformFrameTimers());
   StartupEnvironment environment;
@@ -25,3 +28,8 @@ int main(int argc, char** argv) {
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
   return platform::RunApplication(argc, argv, app);
 }
+
+}  // namespace
+}  // namespace harrowg9
+
+int main(int argc, char** argv) { return harrowg9::RunProgram(argc, argv); }

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes a cabinet set over two files, which no packaged tool makes.
 
-Usage: make_cab_set.py <folder>
+Usage: make_cab_set.py <folder> [--tail-only]
 Writes <folder>/set1.cab and <folder>/set2.cab: an uncompressed folder whose third data block is
 split between the two files (as cabinet makers split them), holding a.txt (begins and ends in set1) and big.bin (begins in set1, ends in set2),
-and in set2 a second folder holding dir\c.txt. Contents are printed member by member as "name size" so tests can
+and in set2 a second folder holding dir\c.txt (with --tail-only set2 holds the end of big.bin only). Contents are printed member by member as "name size" so tests can
 rebuild them with member_bytes() below.
 """
 import struct
@@ -55,8 +55,12 @@ def main():
     head, tail = (split[:BLOCK // 2], 0), (split[BLOCK // 2:], len(split))
     first = cabinet(0, [(a, a_size, 0, 0, a_attr), (big, big_size, a_size, 0xFFFE, big_attr)],
                     [blocks[:2] + [head]], next_=("set2.cab", "Disk 2"))
-    second = cabinet(1, [(big, big_size, a_size, 0xFFFD, big_attr), (c, c_size, 0, 1, c_attr)],
-                     [[tail] + blocks[3:], [(member_bytes(c, c_size), c_size)]], prev=("set1.cab", "Disk 1"))
+    if "--tail-only" in sys.argv:
+        second = cabinet(1, [(big, big_size, a_size, 0xFFFD, big_attr)], [[tail] + blocks[3:]],
+                         prev=("set1.cab", "Disk 1"))
+    else:
+        second = cabinet(1, [(big, big_size, a_size, 0xFFFD, big_attr), (c, c_size, 0, 1, c_attr)],
+                         [[tail] + blocks[3:], [(member_bytes(c, c_size), c_size)]], prev=("set1.cab", "Disk 1"))
     with open(folder + "/set1.cab", "wb") as out:
         out.write(first)
     with open(folder + "/set2.cab", "wb") as out:

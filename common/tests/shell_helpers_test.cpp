@@ -11,6 +11,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/process/shell_launcher.h"
+#include "platform/process/shell_special_folders.h"
 #include "platform/process/shell_trash.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -113,6 +114,12 @@ TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
   WriteRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path", folder_);
   hgtest::WriteFile(posix_ + "/HARROWG9.EXE", "");
   std::filesystem::permissions(posix_ + "/HARROWG9.EXE", std::filesystem::perms::owner_all);
+  // A home without a desktop folder refuses the shortcut rather than putting it elsewhere.
+  const std::string desktop = platform::SpecialFolderLocation(platform::CSIDL_DESKTOPDIRECTORY);
+  std::filesystem::remove_all(desktop);
+  EXPECT_EQ(CreateDesktopShortcut(), static_cast<int>(platform::ERROR_PATH_NOT_FOUND));
+
+  std::filesystem::create_directories(desktop);
   EXPECT_FALSE(DesktopShortcutExists());
   EXPECT_EQ(DeleteDesktopShortcut(), PATH_MISSING);
   EXPECT_EQ(CreateDesktopShortcut(), 0);

@@ -3,6 +3,8 @@
 // backup, moving the source files and archive bits.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigAdvancedPage : public COptionPage {
  public:
   CConfigAdvancedPage(int writeProfile, int builtInDefaults);
@@ -26,12 +28,6 @@ class CConfigAdvancedPage : public COptionPage {
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int silent, noProgress, noCatalog, notify, notifyDays, trayMenu, openFileBackup,
-        resetArchiveBit, moveFiles, skipLockedFiles;
-  } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -4,6 +4,8 @@
 // choice of the system's disc-writer server.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigCD : public COptionPage {
  public:
   CConfigCD(int writeProfile, int builtInDefaults);
@@ -29,13 +31,9 @@ class CConfigCD : public COptionPage {
 
   platform::BOOL OnOK() override;
   void OnReset() override;
-  void SnapshotValues() override;
 
  private:
   void DeriveMethodFlags();
-
-  struct Values {
-    int burnMethod, finalize, eject, autoBurn, useWindowsEngine, udf, verify, speed, memoryZip,
-        discMd5;
-  } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -3,6 +3,8 @@
 // values without a control that travel with the page between store, job and run.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigCompressPage : public COptionPage {
  public:
   CConfigCompressPage(int writeProfile, int builtInDefaults);
@@ -22,11 +24,6 @@ class CConfigCompressPage : public COptionPage {
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int compressionLevel, tempFileMode, multiVolume, retry, retryWait, unlimitedSize;
-  } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -4,6 +4,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigExtractPage : public COptionPage {
  public:
   CConfigExtractPage(int writeProfile, int builtInDefaults);
@@ -24,12 +26,6 @@ class CConfigExtractPage : public COptionPage {
   void SetIgnoreLfn(int on);
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    std::string renameMask;
-    int overwrite, restorePaths, ignoreError, ignoreVolume, hardDiskVolumes;
-  } snapshot_;
 };
+
+}  // namespace harrowg9

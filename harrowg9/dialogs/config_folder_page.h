@@ -2,6 +2,8 @@
 // "Backup::Folder Structures": which folder names the archive keeps, and empty folders.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFolderPage : public COptionPage {
  public:
   CConfigFolderPage(int writeProfile, int builtInDefaults);
@@ -16,11 +18,6 @@ class CConfigFolderPage : public COptionPage {
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int includeEmptyFolders, folderNames;
-  } snapshot_{};
 };
+
+}  // namespace harrowg9

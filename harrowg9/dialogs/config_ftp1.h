@@ -4,6 +4,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFTP1 : public COptionPage {
  public:
   CConfigFTP1(int writeProfile, int builtInDefaults);
@@ -20,14 +22,9 @@ class CConfigFTP1 : public COptionPage {
   bool OffersLogonFields() const { return !m_bAnonymous; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    std::string host;
-    int anonymous;
-    std::string logon, password;
-    int port, passive, savePassword;
-  } snapshot_;
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
+
+}  // namespace harrowg9

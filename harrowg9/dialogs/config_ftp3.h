@@ -2,6 +2,8 @@
 // "Remote Backup::Transfer": retries of transfers and how files are sent and received.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigFTP3 : public COptionPage {
  public:
   CConfigFTP3(int writeProfile, int builtInDefaults);
@@ -15,11 +17,6 @@ class CConfigFTP3 : public COptionPage {
   int m_bKeepLocalTime;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int wait, retry, timeout, keepServerTime, downloadTemp, uploadTemp, keepLocalTime;
-  } snapshot_{};
 };
+
+}  // namespace harrowg9

@@ -3,6 +3,8 @@
 // for another user reads both from that user's machine-wide copy.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigLogPage : public COptionPage {
  public:
   CConfigLogPage(int writeProfile, int builtInDefaults);
@@ -11,11 +13,6 @@ class CConfigLogPage : public COptionPage {
   int m_bClearLog;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int logLevel, clearLog;
-  } snapshot_{};
 };
+
+}  // namespace harrowg9

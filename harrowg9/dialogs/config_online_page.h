@@ -4,6 +4,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigOnlinePage : public COptionPage {
  public:
   CConfigOnlinePage(int writeProfile, int builtInDefaults);
@@ -13,12 +15,9 @@ class CConfigOnlinePage : public COptionPage {
   int m_bSavePassword;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    int savePassword;
-    std::string logon, password;
-  } snapshot_;
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
+
+}  // namespace harrowg9

@@ -1,6 +1,8 @@
 #include "harrowg9/dialogs/config_preview_page.h"
 
-#include "harrowg9/shell/preview_options.h"
+#include "harrowg9/core/preview_options.h"
+
+namespace harrowg9 {
 
 using namespace platform;
 using namespace settings;
@@ -76,3 +78,5 @@ BOOL CConfigPreviewPage::OnOK() {
   SetPreviewProcessOptions(options);
   return TRUE;
 }
+
+}  // namespace harrowg9

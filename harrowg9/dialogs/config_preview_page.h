@@ -7,6 +7,8 @@
 #include "harrowg9/dialogs/option_page.h"
 #include "platform/ui/log_font.h"
 
+namespace harrowg9 {
+
 class CConfigPreviewPage : public COptionPage {
  public:
   explicit CConfigPreviewPage(int writeProfile);
@@ -31,6 +33,6 @@ class CConfigPreviewPage : public COptionPage {
   void OnFontChosen(const platform::LOGFONT& font);
 
   platform::BOOL OnOK() override;
-  void OnReset() override {}
-  void SnapshotValues() override {}
 };
+
+}  // namespace harrowg9

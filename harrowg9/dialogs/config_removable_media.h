@@ -2,6 +2,8 @@
 // "Backup::Prepare Removable Media": what a backup does with the medium first.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigRemovableMedia : public COptionPage {
  public:
   CConfigRemovableMedia(int writeProfile, int builtInDefaults);
@@ -14,9 +16,6 @@ class CConfigRemovableMedia : public COptionPage {
   int MediaPrepareAction() const { return m_nMediaPrepare == 3 ? 1 : m_nMediaPrepare; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override { m_nMediaPrepare = snapshot_; }
-  void SnapshotValues() override { snapshot_ = m_nMediaPrepare; }
-
- private:
-  int snapshot_ = 0;
 };
+
+}  // namespace harrowg9

@@ -2,6 +2,8 @@
 // "Restore": the overwrite and skip-on-error choices the restore wizard starts from.
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class CConfigRestorePage : public COptionPage {
  public:
   CConfigRestorePage(int writeProfile, int builtInDefaults);
@@ -16,11 +18,9 @@ class CConfigRestorePage : public COptionPage {
   bool HasOverwriteChoice() const { return m_nOverwrite >= 0 && m_nOverwrite <= 2; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    int overwrite, ignoreError, hardDiskVolumes;
-  } snapshot_{};
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
+
+}  // namespace harrowg9

@@ -5,6 +5,8 @@
 #include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 
+namespace harrowg9 {
+
 using namespace platform;
 using namespace settings;
 
@@ -86,3 +88,5 @@ BOOL CConfigSetupPage::OnOK() {
   }
   return TRUE;
 }
+
+}  // namespace harrowg9

@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/option_page.h"
-#include "harrowg9/shell/process_state.h"
+
+namespace harrowg9 {
 
 // What moving a folder needs from the rest of the program; the builder of the sheet fills it.
 struct SetupFolderOperations {
@@ -42,8 +44,6 @@ class CConfigSetupPage : public COptionPage {
   // Stops at the first folder that cannot be moved (its message shown): what came before it is
   // stored, it and what follows are not; FALSE then.
   platform::BOOL OnOK() override;
-  void OnReset() override {}
-  void SnapshotValues() override {}
 
  private:
   bool MoveFolder(ProcessFolder folder, const std::string& target, const Setting& setting,
@@ -51,3 +51,5 @@ class CConfigSetupPage : public COptionPage {
                   platform::UINT failureId, bool& moved);
   void StoreFolder(ProcessFolder folder, const std::string& target, const Setting& setting);
 };
+
+}  // namespace harrowg9

@@ -19,6 +19,8 @@
 #include "harrowg9/dialogs/config_setup_page.h"
 #include "harrowg9/dialogs/notification_page.h"
 
+namespace harrowg9 {
+
 std::vector<std::unique_ptr<COptionPage>> MakeDefaultOptionsPages() {
   std::vector<std::unique_ptr<COptionPage>> pages;
   pages.push_back(std::make_unique<CConfigCompressPage>(1, 0));
@@ -41,3 +43,5 @@ std::vector<std::unique_ptr<COptionPage>> MakeDefaultOptionsPages() {
   pages.push_back(std::make_unique<CConfigPreviewPage>(1));
   return pages;
 }
+
+}  // namespace harrowg9

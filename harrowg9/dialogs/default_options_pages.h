@@ -7,4 +7,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 std::vector<std::unique_ptr<COptionPage>> MakeDefaultOptionsPages();
+
+}  // namespace harrowg9

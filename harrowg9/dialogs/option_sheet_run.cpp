@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace harrowg9 {
+
 using namespace platform;
 
 OptionSheetRun::OptionSheetRun(std::vector<COptionPage*> pages) : pages_(std::move(pages)) {}
@@ -32,3 +34,5 @@ void OptionSheetRun::Cancel() {
   for (COptionPage* page : pages_)
     if (WasShown(page)) page->OnReset();
 }
+
+}  // namespace harrowg9

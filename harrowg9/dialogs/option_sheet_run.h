@@ -6,6 +6,8 @@
 
 #include "harrowg9/dialogs/option_page.h"
 
+namespace harrowg9 {
+
 class OptionSheetRun {
  public:
   explicit OptionSheetRun(std::vector<COptionPage*> pages);
@@ -27,3 +29,5 @@ class OptionSheetRun {
   std::vector<const COptionPage*> shown_;
   COptionPage* active_ = nullptr;
 };
+
+}  // namespace harrowg9

@@ -1,8 +1,10 @@
 #include "harrowg9/dialogs/run_user_settings.h"
 
-#include "harrowg9/dialogs/stored_password.h"
 #include "common/registry_helpers.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/dialogs/stored_password.h"
+
+namespace harrowg9 {
 
 int ReadRunUserSetting(const Setting& setting, const char* mirrorSection) {
   if (!ServiceChildFlag) return ReadSetting(setting);
@@ -14,3 +16,5 @@ std::string ReadRunUserSettingText(const Setting& setting, const char* mirrorSec
   std::string text = GetUserMachineString(mirrorSection, setting.key, DefaultText(setting));
   return setting.type == SettingType::Scrambled ? PasswordFromStoredText(text) : text;
 }
+
+}  // namespace harrowg9

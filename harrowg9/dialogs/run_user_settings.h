@@ -5,6 +5,10 @@
 
 #include "harrowg9/dialogs/settings_table.h"
 
+namespace harrowg9 {
+
 int ReadRunUserSetting(const Setting& setting, const char* mirrorSection);
 // A scrambled key reads back as the password it holds, from either place.
 std::string ReadRunUserSettingText(const Setting& setting, const char* mirrorSection);
+
+}  // namespace harrowg9

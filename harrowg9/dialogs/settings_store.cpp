@@ -2,7 +2,11 @@
 
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
+
 void NameSettingsStore() {
   platform::SetRegistryKey(kSettingsCompany);
   platform::SetProfileName(kSettingsProfileName);
 }
+
+}  // namespace harrowg9

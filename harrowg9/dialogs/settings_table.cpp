@@ -4,11 +4,13 @@
 
 #include <array>
 
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/dialogs/stored_password.h"
-#include "harrowg9/shell/preview_options.h"
 #include "platform/base/string_table.h"
 #include "platform/base/times.h"
 #include "platform/registry/app_profile.h"
+
+namespace harrowg9 {
 
 namespace settings {
 
@@ -128,3 +130,5 @@ platform::BOOL WriteSettingText(const Setting& setting, const std::string& value
       setting.type == SettingType::Scrambled ? StoredPasswordText(value) : value;
   return platform::WriteProfileString(setting.section, setting.key, stored.c_str());
 }
+
+}  // namespace harrowg9

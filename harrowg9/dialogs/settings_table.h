@@ -9,6 +9,8 @@
 
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 enum class SettingType { Int, Text, Scrambled };
 
 // How the default of a key comes about when it is not a fixed value.
@@ -337,3 +339,5 @@ std::string ReadSettingText(const Setting& setting);
 // empty password). FALSE with the last error set when the store cannot be written.
 platform::BOOL WriteSetting(const Setting& setting, int value);
 platform::BOOL WriteSettingText(const Setting& setting, const std::string& value);
+
+}  // namespace harrowg9

@@ -2,6 +2,8 @@
 
 #include "common/password_scrambler.h"
 
+namespace harrowg9 {
+
 std::string StoredPasswordText(const std::string& password) {
   if (password.empty()) return {};
   return ScrambleStoredPassword(std::string_view(password.c_str(), password.size() + 1));
@@ -13,3 +15,5 @@ std::string PasswordFromStoredText(const std::string& storedText) {
   password.resize(std::min<std::size_t>(password.size(), kMaxPasswordLength + 1));
   return password.substr(0, password.find('\0'));
 }
+
+}  // namespace harrowg9

@@ -2,6 +2,8 @@
 
 #include "common/preview_host.h"
 
+namespace harrowg9 {
+
 void InitPreviewState() {
   PreviewHostState& host = PreviewHost();
   host.currentType = 0;
@@ -10,3 +12,5 @@ void InitPreviewState() {
 }
 
 int LoadPreviewFileTypes() { return 0; }
+
+}  // namespace harrowg9

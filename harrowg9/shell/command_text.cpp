@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+namespace harrowg9 {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -108,3 +109,5 @@ CommandTextRequest ParseCommandText(std::string_view text) {
   }
   return ParsePlainForm(text);
 }
+
+}  // namespace harrowg9

@@ -14,6 +14,8 @@
 
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 enum class CommandTextForm { ShowWindow, Backup, Shutdown, Quit, Plain, Rejected };
 
 // Quoted paths longer than this do not fit the working buffer and are refused.
@@ -34,3 +36,5 @@ std::string_view CommandTextBytes(const void* data, platform::DWORD byteCount);
 // data null: the empty record of a second instance.
 CommandTextRequest ParseCommandText(const void* data, platform::DWORD byteCount);
 CommandTextRequest ParseCommandText(std::string_view text);
+
+}  // namespace harrowg9

@@ -1,5 +1,7 @@
 #include "harrowg9/shell/dde_command.h"
 
+namespace harrowg9 {
+
 DdeCommand ParseDdeCommand(std::string_view text) {
   constexpr std::size_t npos = std::string_view::npos;
   const std::size_t open = text.find('[');
@@ -24,3 +26,5 @@ DdeCommand ParseDdeCommand(std::string_view text) {
 std::string MakeShellOpenCommand(std::string_view path) {
   return "[open(\"" + std::string(path) + "\")]";
 }
+
+}  // namespace harrowg9

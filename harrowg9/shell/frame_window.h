@@ -8,6 +8,8 @@
 
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 class FrameWindow {
  public:
   virtual ~FrameWindow() = default;
@@ -28,3 +30,5 @@ using FrameWindowFactory = std::function<std::unique_ptr<FrameWindow>(
 // A frame without a display: a hidden or "shown" state only, for unattended runs and tests.
 std::unique_ptr<FrameWindow> CreateHeadlessFrameWindow(const std::vector<platform::UINT>& messages,
                                                        FrameProcedure procedure);
+
+}  // namespace harrowg9

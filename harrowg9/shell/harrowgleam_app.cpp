@@ -10,14 +10,15 @@
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
+#include "harrowg9/core/folder_settings.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/text_compare.h"
 #include "harrowg9/disc/disc_availability.h"
 #include "harrowg9/shell/dde_command.h"
-#include "harrowg9/shell/folder_settings.h"
-#include "harrowg9/shell/frame_messages.h"
 #include "harrowg9/shell/os_version_class.h"
-#include "harrowg9/shell/process_mode.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
 #include "harrowg9/shell/single_instance.h"
 #include "harrowg9/shell/startup_command_line.h"
 #include "harrowg9/shell/viewer_settings_block.h"
@@ -28,9 +29,9 @@
 #include "platform/process/shell_execute.h"
 #include "platform/process/user_info.h"
 #include "platform/registry/app_profile.h"
-#include "harrowg9/shell/text_compare.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kApplicationTitle = 57344;
@@ -218,3 +219,5 @@ void HarrowgleamApp::CountActiveRun(int kind, int delta) {
   if (kind == 2) activeRestoreCount_ += delta;
   if (kind == 1 || kind == 3) activeBackupCount_ += delta;
 }
+
+}  // namespace harrowg9

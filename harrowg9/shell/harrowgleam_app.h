@@ -14,6 +14,8 @@
 #include "platform/kernel/named_objects.h"
 #include "platform/kernel/window_endpoint.h"
 
+namespace harrowg9 {
+
 struct StartupEnvironment {
   std::string commandLine;        // the raw command line (StartupCommandLineText)
   std::string programFolder;      // Windows form, without a trailing "\"
@@ -60,3 +62,5 @@ class HarrowgleamApp {
   std::atomic<int> activeBackupCount_{0};
   int exitCode_ = 0;
 };
+
+}  // namespace harrowg9

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/window_handles.h"
 
+namespace harrowg9 {
 namespace {
 
 class HeadlessFrameWindow : public FrameWindow {
@@ -33,3 +34,5 @@ class HeadlessFrameWindow : public FrameWindow {
 std::unique_ptr<FrameWindow> CreateHeadlessFrameWindow(const std::vector<platform::UINT>&, FrameProcedure procedure) {
   return std::make_unique<HeadlessFrameWindow>(std::move(procedure));
 }
+
+}  // namespace harrowg9

@@ -11,6 +11,7 @@
 #include "platform/process/shell_special_folders.h"
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
 namespace {
 
 struct FolderDefault {
@@ -63,3 +64,5 @@ int WriteInstallSettings(const InstallLayout& layout) {
   if (!WriteSchedulerAutostart(JoinPath(layout.programFolder, "hgmSche"))) written = 0;
   return written;
 }
+
+}  // namespace harrowg9

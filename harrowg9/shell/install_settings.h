@@ -5,6 +5,8 @@
 // entry). Settings the user already has are kept, so installing again changes no choice.
 #include <string>
 
+namespace harrowg9 {
+
 struct InstallLayout {
   std::string programFolder;  // Windows form: where Harrowg9 and hgmsche9 lie
   std::string dataFolder;     // Windows form: the parent of the program's data folders
@@ -16,3 +18,5 @@ int WriteInstallSettings(const InstallLayout& layout);
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kSchedulerRunValue = "Harrowgleam9";
 inline constexpr const char* kSchedulerAutostartFile = "harrowgleam-scheduler.desktop";
+
+}  // namespace harrowg9

@@ -5,15 +5,17 @@
 #include "common/pending_runs.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
-#include "harrowg9/shell/frame_messages.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/text_compare.h"
+#include "harrowg9/shell/dde_command.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_messages.h"
-#include "harrowg9/shell/text_compare.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kArchiveMissingText = 65406;
@@ -181,3 +183,5 @@ void CMainFrame::Close() {
 }
 
 void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), platform::WM_COMMAND, command, 0); }
+
+}  // namespace harrowg9

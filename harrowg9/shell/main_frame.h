@@ -14,6 +14,12 @@
 #include "platform/kernel/endpoint.h"
 #include "platform/kernel/messages.h"
 
+namespace harrowg9 {
+
+// The timer of an unattended process that ends it once no run is left.
+inline constexpr platform::UINT_PTR kExitTimerId = 150;
+inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
+
 // The exit timer's clock: the platform's window timers, or a test's.
 class FrameTimers {
  public:
@@ -61,3 +67,5 @@ class CMainFrame {
   std::function<void(std::string_view)> shellOpen_;
   platform::LPARAM selectedTreeItem_ = 0;
 };
+
+}  // namespace harrowg9

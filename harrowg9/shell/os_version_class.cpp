@@ -2,6 +2,8 @@
 
 #include "platform/process/os_version.h"
 
+namespace harrowg9 {
+
 int OsVersionClassOf(platform::DWORD platformId, platform::DWORD major, platform::DWORD minor) {
   if (platformId == platform::VER_PLATFORM_WIN32_WINDOWS) return minor == 0 ? 1 : 2;
   if (platformId != platform::VER_PLATFORM_WIN32_NT) return 0;
@@ -20,3 +22,5 @@ int GetOsVersionClass() {
   if (!platform::GetVersionEx(info)) return 0;
   return OsVersionClassOf(info.dwPlatformId, info.dwMajorVersion, info.dwMinorVersion);
 }
+
+}  // namespace harrowg9

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <thread>
 
+#include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/shell/dde_command.h"
-#include "harrowg9/shell/frame_messages.h"
-#include "harrowg9/shell/process_mode.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/registry/app_profile.h"
 
+namespace harrowg9 {
 namespace {
 
 // A first instance busy in a long step of its start-up answers late, not never.
@@ -59,3 +59,5 @@ int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWOR
   LogDroppedText(commandLine.hasCommandText ? commandLine.commandText : "(none)");
   return 1;
 }
+
+}  // namespace harrowg9

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
 
+namespace harrowg9 {
 namespace {
 
 // "/x..." or "-x..." made of letters only: a switch, not a POSIX path.
@@ -86,3 +87,5 @@ std::string StartupCommandLineText(int argc, char** argv) {
   }
   return line;
 }
+
+}  // namespace harrowg9

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace harrowg9 {
+
 struct StartupCommandLine {
   bool serviceChild = false;
   std::string userName;          // the text after " /S"
@@ -21,3 +23,5 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine);
 // separate arguments has each argument that names a file (a POSIX absolute path, or a path
 // with a drive or UNC start) in Windows form and double quotes, as the grammar wants paths.
 std::string StartupCommandLineText(int argc, char** argv);
+
+}  // namespace harrowg9

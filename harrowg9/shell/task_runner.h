@@ -7,6 +7,8 @@
 #include "common/pending_runs.h"
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 class TaskRunner {
  public:
   virtual ~TaskRunner() = default;
@@ -23,3 +25,5 @@ class TaskRunnerStandIn : public TaskRunner {
   int RunTaskScript(const std::string& scriptPath, int shutdownWhenDone, platform::HWND ownerDialog,
                     int interactive, PendingRunToken pendingRun) override;
 };
+
+}  // namespace harrowg9

@@ -3,10 +3,11 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/shell/process_state.h"
-#include "harrowg9/shell/program_log.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
 #include "platform/ui/prompter.h"
 
+namespace harrowg9 {
 namespace {
 
 void ReportRunnerFailure(const std::string& text) {
@@ -29,3 +30,5 @@ int TaskRunnerStandIn::RunTaskScript(const std::string& scriptPath, int, platfor
   WriteProgramLog("Task script handed to the task runner (runs are not available yet): " + path);
   return 0;
 }
+
+}  // namespace harrowg9

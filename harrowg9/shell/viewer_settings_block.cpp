@@ -2,6 +2,7 @@
 
 #include "harrowg9/preview/preview_file_types.h"
 
+namespace harrowg9 {
 namespace {
 
 platform::HGLOBAL blockHandle = nullptr;
@@ -24,3 +25,5 @@ int InitViewerSettingsBlock() {
 platform::HGLOBAL ViewerSettingsBlockHandle() { return blockHandle; }
 
 unsigned char* ViewerSettingsBlock() { return block; }
+
+}  // namespace harrowg9

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "common/path_helpers.h"
-#include "harrowg9/shell/frame_messages.h"
-#include "harrowg9/shell/process_state.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/text_compare.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
-#include "harrowg9/shell/text_compare.h"
+
+namespace harrowg9 {
 
 void CharrowgleamTreeView::LoadAllTasks(int) {
   taskNames_.clear();
@@ -34,3 +36,5 @@ void CharrowgleamTreeView::LoadAllTasks(int) {
 void CharrowgleamTreeView::RunBatchBackup() { platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0); }
 
 void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) { lastRestoreArchive_ = archivePath; }
+
+}  // namespace harrowg9

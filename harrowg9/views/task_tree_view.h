@@ -8,6 +8,8 @@
 
 #include "platform/base/win_types.h"
 
+namespace harrowg9 {
+
 class CharrowgleamTreeView {
  public:
   explicit CharrowgleamTreeView(platform::HWND mainFrame) : mainFrame_(mainFrame) {}
@@ -30,3 +32,5 @@ class CharrowgleamTreeView {
   platform::LPARAM activeSetItem_ = 0;
   std::string lastRestoreArchive_;
 };
+
+}  // namespace harrowg9

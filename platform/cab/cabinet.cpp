@@ -198,9 +198,11 @@ BOOL FDICopy(const HFDI& fdi, const std::string& cabinetName, const std::string&
     MspackIo& io = fdi->io();
     io.SetSink(notice.sink);
     const int result = fdi->get()->extract(fdi->get(), members[n], kSinkOutputName);
+    // Read before SetSink clears it: a full disk is the sink's failure, not damaged data.
+    const bool sinkFailed = io.sinkFailed();
     io.SetSink(nullptr);
     if (result != MSPACK_ERR_OK) {
-      if (!io.sinkFailed()) SetLastError(ERROR_INVALID_DATA);
+      if (!sinkFailed) SetLastError(ERROR_INVALID_DATA);
       return FALSE;
     }
     if (notify(FdiNotification::kCloseFileInfo, notice) == -1) return Fail(ERROR_OPERATION_ABORTED);

@@ -61,9 +61,11 @@ class PackedFile {
     LengthCheckedSink checked(sink, static_cast<std::uint64_t>(header_->length));
     io_.SetSink(&checked);
     const int result = decompressor_->extract(decompressor_, header_, kSinkOutputName);
+    // Read before SetSink clears it: a full disk is the sink's failure, not damaged data.
+    const bool sinkFailed = io_.sinkFailed();
     io_.SetSink(nullptr);
     if (result == MSPACK_ERR_OK && checked.complete()) return true;
-    if (!io_.sinkFailed() || checked.overrun()) SetLastError(ERROR_INVALID_DATA);
+    if (!sinkFailed || checked.overrun()) SetLastError(ERROR_INVALID_DATA);
     return false;
   }
 

@@ -19,3 +19,27 @@ BOOL GetExpandedName(const std::string& path, std::string& expandedName);
 BOOL LzExpand(const std::string& path, MemberSink& sink);
 
 }  // namespace platform
+
+namespace platform {
+
+// The handle-based expansion functions callers of the platform use. A handle is taken from an
+// open descriptor by LZInit, read in pieces with LZRead and given back with LZClose; the whole
+// content is expanded when the handle is made, so reads cannot fail on damaged data later.
+constexpr int LZERROR_BADINHANDLE = -1;
+constexpr int LZERROR_READ = -3;
+constexpr int LZERROR_BADVALUE = -7;
+
+// A handle (0 or more) for the file open on `fd` (which stays the caller's), or LZERROR_READ
+// when its packed data are damaged, LZERROR_BADINHANDLE when it cannot be read.
+int LZInit(int fd);
+
+// The name `source` expands to, as GetExpandedName gives it; 1, or LZERROR_BADINHANDLE.
+int GetExpandedNameA(const std::string& source, std::string& expandedName);
+
+// Up to `count` expanded bytes into `buffer`: how many, 0 at the end, LZERROR_BADVALUE for an
+// unknown handle or a negative count.
+int LZRead(int handle, void* buffer, int count);
+
+void LZClose(int handle);
+
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/gui/headless_loop.h"
+#include "platform/kernel/headless_loop.h"
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"

@@ -1,11 +1,16 @@
 #include "platform/process/user_info.h"
 
 #include <array>
+#include <cerrno>
 #include <vector>
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
 
 namespace platform {
 
@@ -25,12 +30,27 @@ std::vector<gid_t> GroupsOf(const passwd& user) {
   return groups;
 }
 
+std::string NameOfUser(uid_t uid) {
+  const passwd* user = getpwuid(uid);
+  return user ? user->pw_name : std::to_string(uid);
+}
+
 }  // namespace
 
 BOOL GetUserName(std::string& name) {
-  const uid_t uid = geteuid();
-  const passwd* user = getpwuid(uid);
-  name = user ? user->pw_name : std::to_string(uid);
+  name = NameOfUser(geteuid());
+  return TRUE;
+}
+
+BOOL GetFileOwner(std::string_view path, FileOwner& owner) {
+  const std::string posixPath = ToPosixPath(path);
+  struct stat info{};
+  if (posixPath.empty() || stat(posixPath.c_str(), &info) != 0) {
+    SetLastErrorFromErrno(posixPath.empty() ? ENOENT : errno);
+    return FALSE;
+  }
+  owner.name = NameOfUser(info.st_uid);
+  owner.superuser = info.st_uid == 0;
   return TRUE;
 }
 

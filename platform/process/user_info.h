@@ -1,6 +1,7 @@
 #pragma once
 // Who runs the program: the user name, and whether the user administers the machine.
 #include <string>
+#include <string_view>
 
 #include "platform/base/win_types.h"
 
@@ -8,6 +9,16 @@ namespace platform {
 
 // The login name of the effective user (its number when the user database has no entry).
 BOOL GetUserName(std::string& name);
+
+// Who owns a file: the user name (its number when the user database has no entry), and whether
+// that is the superuser.
+struct FileOwner {
+  std::string name;
+  bool superuser = false;
+};
+// The owner of the file or folder at the path (Windows form), links followed. FALSE with the
+// last error set (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ...) when it cannot be looked at.
+BOOL GetFileOwner(std::string_view path, FileOwner& owner);
 
 // TRUE for root and for members of the groups that may administer a Debian-like system
 // (sudo, wheel or admin), as members of the Administrators group may on Windows.

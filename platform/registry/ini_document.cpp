@@ -1,5 +1,7 @@
 #include "platform/registry/ini_document.h"
 
+#include <unordered_map>
+
 #include "platform/registry/name_case.h"
 
 namespace platform::registry_detail {
@@ -107,6 +109,29 @@ std::vector<std::string> IniDocument::SectionItems(std::string_view section) con
   return items;
 }
 
+std::vector<IniDocument::Section> IniDocument::AllSections() const {
+  std::vector<Section> sections;
+  std::unordered_map<std::string, std::size_t> seen;
+  Section* current = nullptr;
+  for (const Line& line : lines_) {
+    if (const std::optional<std::string_view> name = SectionNameOf(line.text)) {
+      const auto [at, added] = seen.emplace(FoldNameCase(*name), sections.size());
+      if (added) sections.push_back(Section{std::string(*name), {}});
+      // Later sections of an earlier name are not read, as with SectionItems.
+      current = added ? &sections.back() : nullptr;
+      continue;
+    }
+    const std::string_view text = TrimBlanks(line.text);
+    if (!current || text.empty() || IsComment(text)) continue;
+    if (const std::optional<Entry> entry = EntryOf(text)) {
+      current->items.push_back(std::string(entry->key) + "=" + std::string(entry->value));
+    } else {
+      current->items.emplace_back(text);
+    }
+  }
+  return sections;
+}
+
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   const std::optional<Range> range = FindSection(section);
   if (!range) {
@@ -156,6 +181,56 @@ bool IniDocument::ReplaceSection(std::string_view section, const std::vector<std
                lines_.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
   InsertLines(range->header + 1, lines);
   return true;
+}
+
+bool IniDocument::ReplaceSections(const std::vector<Section>& sections) {
+  // The last of two equal names wins, as when each replaced the section in turn.
+  std::unordered_map<std::string, const Section*> replacements;
+  std::vector<const Section*> order;
+  for (const Section& section : sections) {
+    const std::string folded = FoldNameCase(TrimBlanks(section.name));
+    const auto [at, added] = replacements.emplace(folded, &section);
+    if (added) {
+      order.push_back(&section);
+    } else {
+      at->second = &section;
+    }
+  }
+  const std::string before = Text();
+  std::vector<Line> lines;
+  lines.reserve(lines_.size());
+  const auto addLine = [&](std::string text) {
+    if (!lines.empty() && lines.back().end.empty()) lines.back().end = newline_;
+    lines.push_back(Line{std::move(text), newline_});
+  };
+  std::unordered_map<std::string, bool> placed;
+  for (std::size_t i = 0; i < lines_.size();) {
+    const std::optional<std::string_view> name = SectionNameOf(lines_[i].text);
+    const std::string folded = name ? FoldNameCase(*name) : std::string();
+    const auto replacement = name ? replacements.find(folded) : replacements.end();
+    if (replacement == replacements.end() || !placed.emplace(folded, true).second) {
+      lines.push_back(lines_[i++]);
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < lines_.size() && !SectionNameOf(lines_[end].text)) ++end;
+    // Blank lines that part this section from the next one stay.
+    const std::size_t bodyEnd = InsertionPoint(Range{i, end});
+    lines.push_back(lines_[i]);
+    for (const std::string& text : replacement->second->items) addLine(text);
+    for (std::size_t blank = bodyEnd; blank < end; ++blank) lines.push_back(lines_[blank]);
+    i = end;
+  }
+  for (const Section* section : order) {
+    const std::string folded = FoldNameCase(TrimBlanks(section->name));
+    if (placed.contains(folded)) continue;
+    const Section& latest = *replacements.at(folded);
+    if (!lines.empty() && !TrimBlanks(lines.back().text).empty()) addLine("");
+    addLine("[" + section->name + "]");
+    for (const std::string& text : latest.items) addLine(text);
+  }
+  lines_ = std::move(lines);
+  return Text() != before;
 }
 
 std::optional<IniDocument::Range> IniDocument::FindSection(std::string_view section) const {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/registry/ini_profile.h"
+
 namespace platform::registry_detail {
 
 class IniDocument {
@@ -29,11 +31,19 @@ class IniDocument {
   // The section's lines as "key=value" items (other non-comment lines as they stand).
   std::vector<std::string> SectionItems(std::string_view section) const;
 
+  using Section = ProfileSection;  // items as SectionItems gives them
+  // Every section name once, in file order, with the items of its first occurrence: the whole
+  // file in one pass, for callers that read every section.
+  std::vector<Section> AllSections() const;
+
   // Each edit returns whether the text changed.
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view section, std::string_view key);
   bool DeleteSection(std::string_view section);
   bool ReplaceSection(std::string_view section, const std::vector<std::string>& lines);
+  // ReplaceSection for each section in order (items as the section's new lines), in one pass
+  // over the file whatever the number of sections.
+  bool ReplaceSections(const std::vector<Section>& sections);
 
  private:
   struct Line {

@@ -214,6 +214,14 @@ DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileNa
   return GetPrivateProfileString(nullptr, nullptr, nullptr, buffer, size, fileName);
 }
 
+BOOL GetPrivateProfileSections(const char* fileName, std::vector<ProfileSection>& sections) {
+  sections.clear();
+  DecodedIni decoded;
+  if (!ReadIni(fileName, decoded)) return FALSE;
+  sections = IniDocument(decoded.text).AllSections();
+  return TRUE;
+}
+
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
   if (!section || !WritesOneLine(section, "]") ||
@@ -236,6 +244,15 @@ BOOL WritePrivateProfileSection(const char* section, const char* text, const cha
     if (!text) return document.DeleteSection(section);
     return document.ReplaceSection(section, items);
   });
+}
+
+BOOL WritePrivateProfileSections(const std::vector<ProfileSection>& sections, const char* fileName) {
+  for (const ProfileSection& section : sections) {
+    if (!WritesOneLine(section.name, "]")) return RefuseInput();
+    for (const std::string& item : section.items)
+      if (!WritesOneLine(item) || !ReadsBackAsEntry(item, true)) return RefuseInput();
+  }
+  return EditIni(fileName, [&](IniDocument& document) { return document.ReplaceSections(sections); });
 }
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 // keys counts; texts are the file's bytes (UTF-8), and a UTF-16LE file with its BOM is read and
 // written as UTF-16. Writers replace the file whole under a lock and keep every line they do not
 // change as it was.
+#include <string>
+#include <vector>
+
 #include "platform/base/win_types.h"
 
 namespace platform {
@@ -29,6 +32,17 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
 // Every section name, as GetPrivateProfileString gives them with section null.
 DWORD GetPrivateProfileSectionNames(char* buffer, DWORD size, const char* fileName);
 
+// One section with its "key=value" items, as GetPrivateProfileSection gives them.
+struct ProfileSection {
+  std::string name;
+  std::vector<std::string> items;
+};
+
+// Every section of the file (each name once, the items of its first occurrence), read whole and
+// in one pass, nothing cut: for callers that load a whole file. FALSE with the last error set
+// (ERROR_FILE_NOT_FOUND for a missing file) when the file cannot be read.
+BOOL GetPrivateProfileSections(const char* fileName, std::vector<ProfileSection>& sections);
+
 // Sets key in section (both created as needed). A null value deletes the key, a null key the
 // whole section. Creates the file, but not its folder. Refuses (ERROR_INVALID_PARAMETER) what
 // would not read back: a line break anywhere, '=' in the key, ']' in the section name.
@@ -39,5 +53,10 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // item); creates the section when missing. A null text deletes the section. Items with line
 // breaks are refused.
 BOOL WritePrivateProfileSection(const char* section, const char* text, const char* fileName);
+
+// WritePrivateProfileSection for each section in order, with one write of the file: a save of
+// many sections replaces the file once. Refuses the whole set when any section or item would be
+// refused there.
+BOOL WritePrivateProfileSections(const std::vector<ProfileSection>& sections, const char* fileName);
 
 }  // namespace platform

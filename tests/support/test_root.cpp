@@ -1,5 +1,7 @@
 #include "hgtest/test_root.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <sys/wait.h>
 
@@ -57,7 +60,16 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 bool HaveProgram(const std::string& name) {
-  return RunShell("command -v " + ShellQuote(name) + " >/dev/null 2>&1") == 0;
+  if (RunShell("command -v " + ShellQuote(name) + " >/dev/null 2>&1") == 0) return true;
+  PeerMissing(name);
+  return false;
+}
+
+void PeerMissing(const std::string& what) {
+  const char* ci = std::getenv("CI");
+  // Fatal, so that a test skipped in its fixture's SetUp does not run its body without the peer.
+  if (ci != nullptr && std::string_view(ci) == "true")
+    FAIL() << what << " is missing: every peer the tests use must be listed in scripts/deps/*.txt";
 }
 
 int RunShell(const std::string& command) {

@@ -26,6 +26,7 @@
 #include "platform/ui/scripted_prompter.h"
 #include "settings_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 using namespace platform;
@@ -494,3 +495,4 @@ TEST_F(OptionPagesTest, TheDiscWriterChoiceIsStoredOnlyWhereTheSystemOffersIt) {
 }
 
 }  // namespace
+}  // namespace harrowg9

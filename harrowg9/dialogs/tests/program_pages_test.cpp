@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/dialogs/config_preview_page.h"
-#include "harrowg9/dialogs/default_options_pages.h"
 #include "harrowg9/dialogs/config_setup_page.h"
-#include "harrowg9/shell/preview_options.h"
+#include "harrowg9/dialogs/default_options_pages.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/scripted_prompter.h"
 #include "settings_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 using namespace platform;
@@ -162,3 +163,4 @@ TEST_F(ProgramPagesTest, TheDefaultOptionsSheetWritesTheStoreFromEveryPageButExt
 }
 
 }  // namespace
+}  // namespace harrowg9

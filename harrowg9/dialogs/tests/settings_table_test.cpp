@@ -11,6 +11,7 @@
 #include "platform/registry/app_profile.h"
 #include "settings_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 using Default = std::variant<int, std::string>;
@@ -228,3 +229,4 @@ TEST_F(SettingsTableTest, ValuesWriteToTheNamedProfileAndReadBack) {
 }
 
 }  // namespace
+}  // namespace harrowg9

@@ -5,6 +5,7 @@
 
 #include "platform/gui/window_binding.h"
 
+namespace harrowg9 {
 namespace {
 
 class WxMainFrameWindow : public FrameWindow {
@@ -43,3 +44,5 @@ class WxMainFrameWindow : public FrameWindow {
 std::unique_ptr<FrameWindow> CreateMainFrameWindow(const std::vector<platform::UINT>& messages, FrameProcedure procedure) {
   return std::make_unique<WxMainFrameWindow>(messages, std::move(procedure));
 }
+
+}  // namespace harrowg9

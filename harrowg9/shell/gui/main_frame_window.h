@@ -6,5 +6,9 @@
 
 #include "harrowg9/shell/frame_window.h"
 
+namespace harrowg9 {
+
 std::unique_ptr<FrameWindow> CreateMainFrameWindow(const std::vector<platform::UINT>& messages,
                                                    FrameProcedure procedure);
+
+}  // namespace harrowg9

@@ -6,6 +6,7 @@
 
 #include "harrowg9/shell/command_text.h"
 
+namespace harrowg9 {
 namespace {
 
 using Form = CommandTextForm;
@@ -65,3 +66,5 @@ TEST(CommandTextTest, RecordIsReadByItsByteCount) {
   EXPECT_EQ(ParseCommandText(terminated, sizeof terminated).form, CommandTextForm::Quit);
   EXPECT_EQ(ParseCommandText(nullptr, 0).form, CommandTextForm::ShowWindow);
 }
+
+}  // namespace harrowg9

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "common/pending_runs.h"
-#include "harrowg9/shell/frame_messages.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/shell/main_frame.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/process/power.h"
-#include "shell_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 class RecordingRunner : public TaskRunner {
@@ -37,10 +38,10 @@ class TestClock : public FrameTimers {
   bool running = false;
 };
 
-class MainFrameTest : public ShellStateTest {
+class MainFrameTest : public ProcessStateTest {
  protected:
   void SetUp() override {
-    ShellStateTest::SetUp();
+    ProcessStateTest::SetUp();
     ASSERT_TRUE(frame_.Create(CreateHeadlessFrameWindow));
     frame_.SetActiveRunCount([this] { return activeRuns_; });
   }
@@ -167,3 +168,5 @@ TEST_F(MainFrameTest, QuitClosesAndRefusedTextIsLogged) {
   EXPECT_TRUE(Pump());
   EXPECT_FALSE(platform::IsWindow(frame_.GetSafeHwnd()));
 }
+
+}  // namespace harrowg9

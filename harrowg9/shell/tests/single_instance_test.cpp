@@ -8,15 +8,16 @@
 #include <string>
 #include <thread>
 
+#include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/shell/dde_command.h"
-#include "harrowg9/shell/process_mode.h"
 #include "harrowg9/shell/single_instance.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/process/process.h"
 #include "platform/registry/app_profile.h"
-#include "shell_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 bool WaitUntil(const std::function<bool()>& condition) {
@@ -50,7 +51,7 @@ TEST(DdeCommandTest, CommandAndArgument) {
   EXPECT_EQ(ParseDdeCommand(MakeShellOpenCommand("C:\\T\\x.hgs")).argument, "C:\\T\\x.hgs");
 }
 
-using SecondInstanceTest = ShellStateTest;
+using SecondInstanceTest = ProcessStateTest;
 
 TEST_F(SecondInstanceTest, NoFirstInstanceLogsTheDroppedTextAndFails) {
   platform::SetRegistryKey("Brindlecot");
@@ -144,3 +145,5 @@ TEST_F(TwoProcessesTest, UsersOwnStartRunsBesideAServiceChild) {
   EXPECT_EQ(platform::SendCopyData(platform::FindWindow(kServiceMainWindowClass), 0, record, 30000), 1);
   EXPECT_EQ(serviceChild_->Wait(30000), platform::WAIT_OBJECT_0);
 }
+
+}  // namespace harrowg9

@@ -1,40 +1,13 @@
-// The three process modes, what each decides, and how the command line chooses them.
+// How the command line chooses the process mode, its user and its command text; the system class.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/path_macros.h"
 #include "harrowg9/shell/os_version_class.h"
-#include "harrowg9/shell/process_mode.h"
-#include "harrowg9/shell/process_state.h"
 #include "harrowg9/shell/startup_command_line.h"
 #include "platform/process/os_version.h"
 
-TEST(ProcessModeTest, EachModeHasItsWindowClassAndLog) {
-  struct Case {
-    bool serviceChild, unattended;
-    ProcessMode mode;
-    const char* windowClass;
-    const char* logName;
-    const char* prefix;
-  };
-  const Case cases[] = {
-      {false, false, ProcessMode::Interactive, "Harrowgleam9", "Harrowg9.log", "User Harrowgleam - "},
-      {false, true, ProcessMode::Unattended, "Harrowgleam9", "Harrowg9.log", "User Harrowgleam - "},
-      {true, false, ProcessMode::ServiceChild, "Harrowgleam9S", "Harrowg9s.log", "System Harrowgleam - "},
-      {true, true, ProcessMode::ServiceChild, "Harrowgleam9S", "Harrowg9s.log", "System Harrowgleam - "},
-  };
-  for (const Case& c : cases) {
-    const ProcessMode mode = ProcessModeOf(c.serviceChild, c.unattended);
-    EXPECT_EQ(mode, c.mode);
-    EXPECT_STREQ(MainWindowClassOf(mode), c.windowClass);
-    EXPECT_EQ(ProgramLogFileNameOf(mode, "Harrowg9"), c.logName);
-    EXPECT_STREQ(ProgramLogPrefixOf(mode), c.prefix);
-  }
-  // A program file with an extension has it replaced; the folder part is dropped.
-  EXPECT_EQ(ProgramLogFileNameOf(ProcessMode::Interactive, "C:\\HG9\\HARROWG9.EXE"), "HARROWG9.log");
-  EXPECT_EQ(ProgramLogFileNameOf(ProcessMode::ServiceChild, "C:\\HG9\\HARROWG9.EXE"), "HARROWG9s.log");
-}
+namespace harrowg9 {
 
 TEST(ProcessModeTest, CommandLineChoosesModeUserAndCommandText) {
   struct Case {
@@ -110,7 +83,4 @@ TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
   }
 }
 
-TEST(ProcessFolderTest, TheTempPathIsWhatTheTempMacroNames) {
-  SetProcessFolder(ProcessFolder::TempPath, "C:\\Work\\Temp");
-  EXPECT_EQ(ExpandPathMacro("<Temp>\\Preview"), "C:\\Work\\Temp\\Preview");
-}
+}  // namespace harrowg9

@@ -4,14 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/shell/harrowgleam_app.h"
-#include "harrowg9/shell/process_state.h"
 #include "platform/base/path_map.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/scripted_prompter.h"
-#include "shell_fixture.h"
 
+namespace harrowg9 {
 namespace {
 
 class NoRuns : public TaskRunner {
@@ -25,10 +26,10 @@ class NoTimers : public FrameTimers {
   void Stop(platform::HWND, platform::UINT_PTR) override {}
 };
 
-class StartupTest : public ShellStateTest {
+class StartupTest : public ProcessStateTest {
  protected:
   void SetUp() override {
-    ShellStateTest::SetUp();
+    ProcessStateTest::SetUp();
     platform::SetRegistryKey("Brindlecot");
     platform::SetProfileName("Harrowgleam\\9.00");
     platform::WriteProfileString("Configuration", nullptr, nullptr);  // not installed
@@ -39,7 +40,7 @@ class StartupTest : public ShellStateTest {
   }
   void TearDown() override {
     platform::WriteProfileString("Configuration", nullptr, nullptr);
-    ShellStateTest::TearDown();
+    ProcessStateTest::TearDown();
   }
 
   NoRuns runner_;
@@ -88,3 +89,5 @@ TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
   app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]");
   EXPECT_EQ(prompter->Asked().size(), 1u);
 }
+
+}  // namespace harrowg9

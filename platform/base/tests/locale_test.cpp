@@ -216,8 +216,9 @@ TEST(LocaleTest, PlainCLocaleGivesEnglishUnitedStates) {
 
 // A German locale built for the test (in Latin-1, so the names are converted to UTF-8 on the way).
 TEST(LocaleTest, ProfileFollowsTheEnvironmentLocale) {
-  if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE") || !hgtest::HaveProgram("localedef"))
-    GTEST_SKIP() << "the locales package is not installed";
+  const bool sources = std::filesystem::exists("/usr/share/i18n/locales/de_DE");
+  if (!sources) hgtest::PeerMissing("the locale sources of the locales package");
+  if (!sources || !hgtest::HaveProgram("localedef")) GTEST_SKIP() << "the locales package is not installed";
   const std::string folder = hgtest::MakeTempDir("locales");
   hgtest::WriteFile(folder + "/source",
                     "LC_TIME\ncopy \"de_DE\"\nEND LC_TIME\n"

@@ -5,10 +5,7 @@
 
 #include "platform/process/command_line.h"
 
-using platform::BuildCommandLine;
-using platform::CommandLineToArgv;
-using platform::QuoteArgument;
-
+namespace platform {
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -62,3 +59,4 @@ TEST(CommandLine, BuildsWhatSplitsBackUnchanged) {
 }
 
 }  // namespace
+}  // namespace platform

@@ -167,6 +167,37 @@ TEST_F(IniProfileTest, EditsChangeOnlyTheirLinesAndDeleteByNull) {
   EXPECT_EQ(Read(), "[S]\nk=v\nn=w\n");
 }
 
+// The whole-file forms give what the one-section calls give, in one read and one write.
+TEST_F(IniProfileTest, WholeFileReadsAndWritesMatchTheOneSectionCalls) {
+  const std::string start = "; head\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny = 2\r\n[a]\r\nz=3\r\n[C]\r\nNoEquals\r\nw=4";
+  Write(start);
+  std::vector<ProfileSection> sections;
+  ASSERT_TRUE(GetPrivateProfileSections(name_.c_str(), sections));
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].name, "A");
+  EXPECT_EQ(sections[0].items, std::vector<std::string>{"x=1"});
+  EXPECT_EQ(sections[1].items, std::vector<std::string>{"y=2"});
+  EXPECT_EQ(sections[2].items, (std::vector<std::string>{"NoEquals", "w=4"}));
+
+  const std::vector<ProfileSection> edits = {
+      {"New", {"n=1"}}, {"a", {"p=1", "q=2"}}, {"C", {}}, {"new", {"n=2"}}};
+  ASSERT_TRUE(WritePrivateProfileSections(edits, name_.c_str()));
+  const std::string batched = Read();
+  Write(start);
+  for (const ProfileSection& edit : edits) {
+    std::string text;
+    for (const std::string& item : edit.items) text += item + '\0';
+    text += '\0';
+    ASSERT_TRUE(WritePrivateProfileSection(edit.name.c_str(), text.c_str(), name_.c_str()));
+  }
+  EXPECT_EQ(batched, Read());
+
+  EXPECT_FALSE(WritePrivateProfileSections({{"Ok", {"a=1"}}, {"Bad", {"[x]=1"}}}, name_.c_str()));
+  EXPECT_EQ(Read(), batched);
+  EXPECT_FALSE(GetPrivateProfileSections((name_ + "-missing").c_str(), sections));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
 TEST_F(IniProfileTest, InputThatWouldNotReadBackIsRefused) {
   Write("[S]\r\nk=v\r\n");
   struct Case {

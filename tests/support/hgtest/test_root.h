@@ -21,8 +21,14 @@ std::string BinPath(const std::string& name);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// True when a program is on PATH (peer tools used as test oracles).
+// Peer tools are the programs tests use as oracles and fixture makers. A test that finds one
+// missing skips (the test or the check that needs it), except under CI=true: CI installs every
+// peer (scripts/deps), so there the missing peer fails the running test instead.
+//   if (!hgtest::HaveProgram("arj")) GTEST_SKIP() << "arj is not installed";
+// True when the program is on PATH; otherwise PeerMissing(name) and false.
 bool HaveProgram(const std::string& name);
+// For a peer that is no program (a package's data files): fails the running test under CI=true.
+void PeerMissing(const std::string& what);
 
 // Runs a command through the shell; its exit status, or -1 when it did not exit normally.
 int RunShell(const std::string& command);

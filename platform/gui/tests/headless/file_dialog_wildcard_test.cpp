@@ -3,6 +3,7 @@
 
 #include "platform/gui/file_dialog_window.h"
 
+namespace platform {
 namespace {
 
 TEST(FileDialogWildcard, FilterPairsBecomeWxWildcards) {
@@ -14,7 +15,8 @@ TEST(FileDialogWildcard, FilterPairsBecomeWxWildcards) {
       {"Programs|*.exe;*.com||", "Programs|*.exe;*.com"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::WxWildcard(c.filter), c.wildcard) << c.filter;
+  for (const auto& c : cases) EXPECT_EQ(WxWildcard(c.filter), c.wildcard) << c.filter;
 }
 
 }  // namespace
+}  // namespace platform

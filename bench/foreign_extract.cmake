@@ -1,0 +1,2 @@
+add_executable(hg_foreign_extract ${CMAKE_CURRENT_LIST_DIR}/foreign_extract.cpp)
+target_link_libraries(hg_foreign_extract PRIVATE archivers)

@@ -1,0 +1,31 @@
+#pragma once
+// The program log: one text file where the main program notes what happened while nobody was
+// watching (unattended starts and ends, failures that would otherwise be message boxes, notes of
+// the run engine). Separate from the task logs. Every thread may write; each line is appended
+// in one write and the file closed again, so a line is on disk when the call returns.
+#include <string>
+#include <string_view>
+
+#include "harrowg9/core/process_mode.h"
+#include "platform/base/win_types.h"
+
+namespace harrowg9 {
+
+// Above this size the log is started afresh at the next start of the program.
+inline constexpr platform::ULONGLONG kProgramLogSizeCap = 1024000;
+
+// Fixes the log's path from the mode and the settings (once, at start-up, after the folder
+// settings are known) and deletes a log grown past the cap. A service child's log lies beside
+// the program file; every other mode's in the log folder.
+void InitProgramLog();
+// The path InitProgramLog chose; empty before.
+std::string ProgramLogPath();
+
+// One line: "<short date> <time without seconds> <mode prefix><text>" and CR LF, the text
+// written as it stands. A log that cannot be opened loses the line silently.
+void WriteProgramLog(std::string_view text = {});
+
+// The line WriteProgramLog writes at that local time.
+std::string FormatProgramLogLine(const platform::SYSTEMTIME& localTime, ProcessMode mode, std::string_view text);
+
+}  // namespace harrowg9

@@ -1,0 +1,43 @@
+// No two of the program's messages, and no two of its commands, share a number.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <span>
+#include <string>
+
+#include "harrowg9/core/message_numbers.h"
+#include "platform/kernel/messages.h"
+
+namespace harrowg9 {
+namespace {
+
+// "name and name" for every number that more than one name took.
+std::string Collisions(std::span<const NamedNumber> numbers) {
+  std::map<std::size_t, std::string> owners;
+  std::string collisions;
+  for (const NamedNumber& entry : numbers) {
+    auto [owner, fresh] = owners.emplace(entry.number, entry.name);
+    if (!fresh && owner->second != entry.name) collisions += owner->second + " and " + entry.name + "; ";
+  }
+  return collisions;
+}
+
+}  // namespace
+
+TEST(MessageNumbersTest, NoTwoNamesShareANumber) {
+  EXPECT_EQ(Collisions(kWindowMessageNumbers), "");
+  EXPECT_EQ(Collisions(kCommandIdNumbers), "");
+
+  const NamedNumber colliding[] = {{"UM_A", 0x8400}, {"UM_B", 0x8401}, {"UM_C", 0x8400}};
+  EXPECT_EQ(Collisions(colliding), "UM_A and UM_C; ");
+}
+
+// Below WM_APP lie the messages of the message layer and of the controls.
+TEST(MessageNumbersTest, WindowMessagesLieInTheApplicationRange) {
+  for (const NamedNumber& entry : kWindowMessageNumbers) {
+    EXPECT_GE(entry.number, platform::WM_APP) << entry.name;
+    EXPECT_LE(entry.number, 0xBFFFu) << entry.name;
+  }
+}
+
+}  // namespace harrowg9

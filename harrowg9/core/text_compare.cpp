@@ -1,0 +1,14 @@
+#include "harrowg9/core/text_compare.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace harrowg9 {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace harrowg9

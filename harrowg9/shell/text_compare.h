@@ -1,5 +1,0 @@
-#pragma once
-// Names compared as the program's users expect: without regard to ASCII letter case.
-#include <string_view>
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);

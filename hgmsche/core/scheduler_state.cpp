@@ -1,0 +1,44 @@
+#include "hgmsche/core/scheduler_state.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/process/os_version.h"
+
+namespace hgmsche {
+
+SchedulerState& TheSchedulerState() {
+  static SchedulerState state;
+  return state;
+}
+
+SchedulerSwitches ParseSchedulerSwitches(const std::vector<std::string>& arguments) {
+  SchedulerSwitches switches;
+  if (arguments.size() < 2) return switches;
+  std::string first = arguments[1];
+  std::ranges::transform(first, first.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (first == "-s" || first == "/s") {
+    switches.startedAtLogon = true;
+  } else if (first == "-v" || first == "/v") {
+    switches.startedAtLogon = true;
+    switches.systemMode = true;
+  }
+  return switches;
+}
+
+int GetOsVersionClass() {
+  platform::OSVERSIONINFO version;
+  if (!platform::GetVersionEx(version)) return 0;
+  if (version.dwPlatformId == platform::VER_PLATFORM_WIN32_WINDOWS) return version.dwMinorVersion == 0 ? 1 : 2;
+  if (version.dwPlatformId != platform::VER_PLATFORM_WIN32_NT) return 0;
+  if (version.dwMajorVersion == 6) return 6;
+  if (version.dwMajorVersion != 5) return 0;
+  switch (version.dwMinorVersion) {
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 5;
+    default: return 0;
+  }
+}
+
+}  // namespace hgmsche

@@ -1,0 +1,68 @@
+#include "hgmsche/core/sv_app.h"
+
+#include "hgmsche/core/scheduler_log.h"
+#include "hgmsche/core/scheduler_state.h"
+#include "platform/base/last_error.h"
+#include "platform/process/user_info.h"
+#include "platform/registry/app_profile.h"
+
+namespace hgmsche {
+
+platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments) {
+  platform::SetRegistryKey("Brindlecot");
+  SchedulerState& state = TheSchedulerState();
+  state.osVersionClass = GetOsVersionClass();
+  state.administrator = state.osVersionClass == 6 && platform::IsUserAnAdmin();
+  platform::GetUserName(state.userName);
+  const SchedulerSwitches switches = ParseSchedulerSwitches(arguments);
+  state.systemMode = switches.systemMode;
+  state.startedAtLogon = switches.startedAtLogon;
+  state.firstPass = switches.startedAtLogon;
+  platform::SetProfileName("Harrowgleam\\9.00");
+  InitSchedulerLog();
+
+  // Opening the class endpoint is the instance test: of two schedulers started at once, the one
+  // that cannot open it is the second.
+  frame_ = std::make_unique<CMainFrame>(document_);
+  if (!frame_->OpenClassEndpoint(state.systemMode)) {
+    const platform::DWORD error = platform::GetLastError();
+    WriteLogLine(error == platform::ERROR_ALREADY_EXISTS
+                     ? std::string("The instance exists in this session, stop new instance.")
+                     : "Cannot open the scheduler window - error " + std::to_string(error));
+    frame_.reset();
+    return platform::FALSE;
+  }
+
+  if (state.systemMode) {
+    WriteLogLine("Start Service Scheduler in " + state.userName);
+  } else if (state.startedAtLogon) {
+    WriteLogLine("Start Auto Scheduler in " + state.userName);
+  } else {
+    WriteLogLine("Start Scheduler in " + state.userName);
+  }
+
+  document_.OnNewDocument();
+  frame_->OpenScheduleAtStart();
+  if (state.systemMode) CreateServerQueue();
+  return platform::TRUE;
+}
+
+void CSvApp::CreateServerQueue() {
+  auto queue = std::make_unique<CXQueue>();
+  if (queue->Create(kServerQueueName, kServerQueueBlocks, kServerQueueBlockSize) != XQ_DONE) {
+    WriteLogLine("Failed to create HGMSenS queue");
+    return;
+  }
+  // Clients find the server's window through the header.
+  queue->SetUserWord(frame_->Handle());
+  serverQueue_ = std::move(queue);
+}
+
+int CSvApp::ExitInstance(int loopExitCode) {
+  if (frame_ && document_.IsModified()) document_.SaveSchedule();
+  serverQueue_.reset();
+  frame_.reset();
+  return loopExitCode;
+}
+
+}  // namespace hgmsche

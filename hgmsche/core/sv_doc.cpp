@@ -1,0 +1,200 @@
+#include "hgmsche/core/sv_doc.h"
+
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "hgmsche/core/ini_file.h"
+#include "hgmsche/core/scheduler_folders.h"
+#include "hgmsche/core/scheduler_log.h"
+#include "platform/base/file_operations.h"
+#include "platform/base/last_error.h"
+
+namespace hgmsche {
+
+namespace {
+
+constexpr unsigned kScriptsRootString = 135;  // "Scripts"
+constexpr const char* kInfoSection = "Scheduler Info";
+
+std::string ScriptSectionName(int n) { return "Script" + std::to_string(n); }
+
+}  // namespace
+
+CSvDoc::CSvDoc() = default;
+
+void CSvDoc::SetViews(ScheduleViews* views) { views_ = views ? views : &quietViews_; }
+
+void CSvDoc::ShowEmptyTree() {
+  views_->ClearScriptTree();
+  views_->InsertScriptItem(LoadResString(kScriptsRootString), 0, true);
+  views_->ClearTaskList();
+}
+
+platform::BOOL CSvDoc::OnNewDocument() {
+  scripts_.clear();
+  currentScript_ = -1;
+  ShowEmptyTree();
+  modified_ = false;
+  return platform::TRUE;
+}
+
+platform::BOOL CSvDoc::OnOpenDocument(const std::string& path) {
+  views_->ClearScriptTree();
+  views_->ClearTaskList();
+  if (!LoadSchedule(path)) {
+    if (GetPathKind(path) == PATH_FILE) {
+      const std::string aside = MoveScheduleFileAside(path);
+      WriteLogLine(aside.empty() ? "Schedule file " + path + " cannot be loaded and could not be moved aside"
+                                 : "Schedule file " + path + " cannot be loaded, kept as " + aside);
+    }
+    return platform::FALSE;
+  }
+  views_->SelectFirstTaskRow();
+  return platform::TRUE;
+}
+
+platform::BOOL CSvDoc::LoadSchedule(const std::string& path) {
+  CIniFile file;
+  file.Load(path);
+  if (file.LoadError() != 0) return platform::FALSE;
+  const std::string version = file.GetValue(kInfoSection, "Version");
+  if (!NamesMatch(version, "2000") && !NamesMatch(version, kFileVersion)) return platform::FALSE;
+  const std::int32_t count = ParseFileNumber(file.GetValue(kInfoSection, "Count"));
+  // Every script and task has a section of its own, so larger counts are damage, not schedules.
+  const auto plausible = [&](std::int32_t n) { return n <= static_cast<std::int32_t>(file.Sections().size()); };
+  if (!plausible(count)) return platform::FALSE;
+  for (std::int32_t n = 0; n < count; ++n)
+    if (!plausible(ParseFileNumber(file.GetValue(ScriptSectionName(n), "TaskCount")))) return platform::FALSE;
+
+  ShowEmptyTree();
+  scripts_.clear();
+  currentScript_ = -1;
+  for (std::int32_t n = 0; n < count; ++n) {
+    auto script = std::make_unique<CSvScript>();
+    script->LoadFromIni(ScriptSectionName(n), file);
+    views_->InsertScriptItem(script->creator + script->description, 1, false);
+    scripts_.push_back(std::move(script));
+  }
+  views_->ExpandScriptRoot();
+  if (!scripts_.empty()) {
+    SelectScript(0);
+    views_->SelectFirstScriptItem();
+  }
+  modified_ = false;
+  return platform::TRUE;
+}
+
+platform::BOOL CSvDoc::OnSaveDocument(const std::string& path) { return WriteSchedule(path) != 0; }
+
+int CSvDoc::WriteSchedule(const std::string& path) {
+  CIniFile file;
+  file.SetPath(path);
+  file.AddValue(kInfoSection, "Version", kFileVersion);
+  file.AddValue(kInfoSection, "Count", FormatFileNumber(ScriptCount()));
+  for (int n = 0; n < ScriptCount(); ++n) scripts_[static_cast<std::size_t>(n)]->SaveToIni(ScriptSectionName(n), file);
+  if (!file.Save()) {
+    WriteLogLine("Failed to save schedule file " + path + " - error " + std::to_string(platform::GetLastError()));
+    return 0;
+  }
+  modified_ = false;
+  return 1;
+}
+
+platform::BOOL CSvDoc::SaveSchedule() { return OnSaveDocument(GetScheduleFilePath()); }
+
+CSvScript* CSvDoc::GetScript(int position) const {
+  if (position < 0 || position >= ScriptCount()) return nullptr;
+  return scripts_[static_cast<std::size_t>(position)].get();
+}
+
+void CSvDoc::InsertScript(std::unique_ptr<CSvScript> script, int position) {
+  if (position < 0 || position >= ScriptCount()) {
+    scripts_.push_back(std::move(script));
+    return;
+  }
+  scripts_.insert(scripts_.begin() + position, std::move(script));
+  if (currentScript_ >= position) ++currentScript_;
+}
+
+void CSvDoc::RemoveScript(int position) {
+  if (position < 0 || position >= ScriptCount()) return;
+  scripts_.erase(scripts_.begin() + position);
+  if (currentScript_ == position) {
+    SelectScript(0);
+  } else if (currentScript_ > position) {
+    --currentScript_;
+  }
+}
+
+CSvScript* CSvDoc::FindScript(std::string_view description, std::string_view creator) const {
+  return GetScript(FindScriptIndex(description, creator));
+}
+
+int CSvDoc::FindScriptIndex(std::string_view description, std::string_view creator) const {
+  for (int n = 0; n < ScriptCount(); ++n) {
+    const CSvScript& script = *scripts_[static_cast<std::size_t>(n)];
+    if (script.description == description && script.creator == creator) return n;
+  }
+  return -1;
+}
+
+void CSvDoc::SelectScript(int position) {
+  views_->ClearTaskList();
+  const CSvScript* script = GetScript(position);
+  if (!script) {
+    currentScript_ = -1;
+    return;
+  }
+  for (int m = 0; m < script->TaskCount(); ++m) AddTaskRow(" ", script->GetTask(m)->description, "", m);
+  currentScript_ = position;
+  views_->RefreshTaskStatus();
+}
+
+void CSvDoc::SelectScriptObject(const CSvScript* script) {
+  views_->ClearTaskList();
+  for (int n = 0; n < ScriptCount(); ++n)
+    if (scripts_[static_cast<std::size_t>(n)].get() == script) {
+      SelectScript(n);
+      return;
+    }
+}
+
+CSvTask* CSvDoc::GetTask(int taskPosition, int scriptPosition) const {
+  const CSvScript* script = GetScript(scriptPosition < 0 ? currentScript_ : scriptPosition);
+  return script ? script->GetTask(taskPosition) : nullptr;
+}
+
+void CSvDoc::InsertTask(std::unique_ptr<CSvTask> task, int position) {
+  CSvScript* script = GetScript(currentScript_);
+  if (!script) return;
+  const std::string description = task->description;
+  const bool appended = position < 0 || position >= script->TaskCount();
+  script->InsertTask(std::move(task), position);
+  AddTaskRow(" ", description, "", appended ? -1 : position);
+}
+
+void CSvDoc::RemoveTask(int position) {
+  CSvScript* script = GetScript(currentScript_);
+  if (!script || !script->GetTask(position)) return;
+  script->RemoveTask(position);
+  views_->DeleteTaskRow(position);
+}
+
+void CSvDoc::AddTaskRow(const std::string& text0, const std::string& text1, const std::string& text2,
+                        int position) {
+  views_->AddTaskRow(text0, text1, text2, position);
+}
+
+ScriptOwnership CSvDoc::OwnershipOf(int position, std::string_view userName) const {
+  const CSvScript* script = GetScript(position);
+  return script ? CheckScriptOwnership(*script, userName) : ScriptOwnership::kNotOwned;
+}
+
+std::string MoveScheduleFileAside(const std::string& path) {
+  for (int number = 1;; ++number) {
+    const std::string target = path + ".bad" + (number == 1 ? std::string() : std::to_string(number));
+    if (platform::MoveFileEx(path, target, 0)) return target;
+    if (platform::GetLastError() != platform::ERROR_ALREADY_EXISTS) return {};
+  }
+}
+
+}  // namespace hgmsche

@@ -1,0 +1,229 @@
+// Start-up: switches and modes, folders and log names, the log line, pruning at start, one
+// instance per user and mode, the queue of the system scheduler, and the real program under the
+// test's state root.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/path_helpers.h"
+#include "common/xqueue.h"
+#include "hgmsche/core/scheduler_folders.h"
+#include "hgmsche/core/scheduler_log.h"
+#include "hgmsche/core/scheduler_state.h"
+#include "hgmsche/core/sv_app.h"
+#include "hgtest/test_root.h"
+#include "platform/base/locale.h"
+#include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
+#include "platform/kernel/endpoint.h"
+#include "platform/process/command_line.h"
+#include "platform/process/process.h"
+
+namespace hgmsche {
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::string ReadIfThere(const std::string& path) {
+  return std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
+}
+
+// Where the program run under this test's root keeps its logs and user schedule.
+std::string UserLog() {
+  TheSchedulerState().systemMode = false;
+  return platform::ToPosixPath(JoinPath(GetLogFolder(), "hgmsche9.log"));
+}
+std::string SystemLog() { return platform::MachineStateDir() + "/hgmsche9s.log"; }
+std::string UserSchedule() {
+  TheSchedulerState().systemMode = false;
+  return platform::ToPosixPath(GetScheduleFilePath());
+}
+
+class Scheduler {
+ public:
+  explicit Scheduler(const std::string& arguments) {
+    platform::ProcessStartInfo info;
+    info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " " + arguments;
+    process_ = platform::Process::Start(info);
+  }
+  ~Scheduler() { Stop(); }
+  bool Running() { return process_ && process_->Wait(0) != platform::WAIT_OBJECT_0; }
+  // Ends it as a session end or a service stop does; its exit code.
+  platform::DWORD Stop() {
+    if (!process_) return platform::STILL_ACTIVE;
+    if (Running()) kill(process_->Id(), SIGTERM);
+    process_->Wait(30000);
+    return process_->ExitCode();
+  }
+  platform::DWORD WaitForExit() {
+    process_->Wait(30000);
+    return process_->ExitCode();
+  }
+
+ private:
+  std::unique_ptr<platform::Process> process_;
+};
+
+TEST(SchedulerSwitches, OnlyTheFirstArgumentCountsAndWhole) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool systemMode;
+    bool startedAtLogon;
+  };
+  const Case cases[] = {
+      {{"hgmSche"}, false, false},         {{"hgmSche", "/V"}, true, true},
+      {{"hgmSche", "-v", "-s"}, true, true}, {{"hgmSche", "x", "-v"}, false, false},
+      {{"hgmSche", "-S"}, false, true},     {{"hgmSche", "/s"}, false, true},
+      {{"hgmSche", "-sv"}, false, false},
+  };
+  for (const Case& c : cases) {
+    const SchedulerSwitches switches = ParseSchedulerSwitches(c.arguments);
+    EXPECT_EQ(switches.systemMode, c.systemMode) << c.arguments.back();
+    EXPECT_EQ(switches.startedAtLogon, c.startedAtLogon) << c.arguments.back();
+  }
+}
+
+TEST(SchedulerFolders, NamesAndPathPieces) {
+  EXPECT_EQ(LogFileNameOf("hgmsche9.exe", false), "hgmsche9.log");
+  EXPECT_EQ(LogFileNameOf("hgmsche9.exe", true), "hgmsche9s.log");
+  EXPECT_TRUE(GetModuleFolder().ends_with('\\'));
+  EXPECT_EQ(GetModuleFolder(), platform::ToWindowsPath(std::filesystem::path(hgtest::BinPath("hgmSche")).parent_path().string()) + "\\");
+
+  const char* path = "C:\\Data\\Backups\\task.one.hgs";
+  EXPECT_EQ(GetPathParts(path, 1), "C:");
+  EXPECT_EQ(GetPathParts(path, 2), "\\Data\\Backups\\");
+  EXPECT_EQ(GetPathParts(path, 4), "task.one");
+  EXPECT_EQ(GetPathParts(path, 8), ".hgs");
+  EXPECT_EQ(GetPathParts(path, 1 | 2), "C:\\Data\\Backups\\");
+  EXPECT_EQ(GetPathParts(path, 4 | 8), "task.one.hgs");
+  EXPECT_EQ(GetPathParts("name", 15), "name");
+}
+
+TEST(SchedulerLog, LinesWithAFixedClockAndLocale) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const ScheduleTime night = 1416707640;  // 23 November 2014, 1:54 in the morning
+  platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
+  EXPECT_EQ(FormatLogLine(night, false, "Start Scheduler in ann"),
+            "11/23/2014 1:54 AM User Scheduler - Start Scheduler in ann\n");
+  platform::SetUserLocaleProfile(platform::LocaleProfile::GermanGermany());
+  EXPECT_EQ(FormatLogLine(night, true, "x"), "23.11.2014 01:54 System Scheduler - x\n");
+  platform::ResetUserLocaleProfile();
+  // A time that cannot be dated leaves date and time out.
+  EXPECT_EQ(FormatLogLine(INT64_MAX, false, "x"), " User Scheduler - x\n");
+
+  const std::string file = hgtest::MakeTempDir("log") + "/plain.log";
+  AppendLogText(platform::ToWindowsPath(file), "Add schedule\n");
+  AppendLogText(platform::ToWindowsPath(file), "two\nlines\n");
+  EXPECT_EQ(hgtest::ReadFile(file), "Add schedule\r\ntwo\r\nlines\r\n");
+}
+
+// In this process: the start path itself, with the size cap of the log, and the queue header.
+TEST(SchedulerStart, TheLogIsPrunedOnlyAboveItsCap) {
+  for (const std::size_t size : {std::size_t{1024000}, std::size_t{1024001}}) {
+    const std::string log = UserLog();
+    hgtest::WriteFile(log, std::string(size, 'x'));
+    CSvApp app;
+    ASSERT_TRUE(app.InitInstance({"hgmSche"}));
+    app.ExitInstance(0);
+    const std::string text = hgtest::ReadFile(log);
+    EXPECT_EQ(text.starts_with("x"), size == 1024000) << size;
+    EXPECT_NE(text.find("User Scheduler - Start Scheduler in "), std::string::npos);
+  }
+}
+
+TEST(SchedulerStart, SystemModeServesItsQueueWithTheWindowInTheHeader) {
+  CSvApp app;
+  ASSERT_TRUE(app.InitInstance({"hgmSche", "-v"}));
+  ASSERT_NE(app.ServerQueue(), nullptr);
+  EXPECT_EQ(app.ServerQueue()->BlockCount(), 1024u);
+  EXPECT_EQ(app.ServerQueue()->BlockSize(), 1024u);
+  EXPECT_NE(platform::FindWindow(kSystemSchedulerClass), platform::HWND{0});
+
+  CXQueue client;
+  ASSERT_EQ(client.Open(kServerQueueName), platform::DWORD{XQ_DONE});
+  EXPECT_EQ(client.GetUserWord(), app.Frame()->Handle());
+  EXPECT_NE(client.GetUserWord(), 0u);
+
+  CSvApp second;
+  EXPECT_FALSE(second.InitInstance({"hgmSche", "/v"}));
+  second.ExitInstance(0);
+  app.ExitInstance(0);
+  EXPECT_EQ(platform::FindWindow(kSystemSchedulerClass), platform::HWND{0});
+  EXPECT_NE(ReadIfThere(SystemLog()).find("The instance exists in this session, stop new instance."), std::string::npos);
+}
+
+// The program itself: which scheduler each command line starts, one instance per mode beside
+// the other mode's, and a schedule file that cannot be loaded.
+TEST(SchedulerProgram, CommandLinesStartTheirMode) {
+  struct Case {
+    const char* arguments;
+    bool systemMode;
+    const char* startLine;
+  };
+  const Case cases[] = {
+      {"/V", true, "System Scheduler - Start Service Scheduler in "},
+      {"-v -s", true, "System Scheduler - Start Service Scheduler in "},
+      {"x -v", false, "User Scheduler - Start Scheduler in "},
+      {"-s", false, "User Scheduler - Start Auto Scheduler in "},
+  };
+  for (const Case& c : cases) {
+    const std::string log = c.systemMode ? SystemLog() : UserLog();
+    std::filesystem::remove(log);
+    Scheduler scheduler(c.arguments);
+    EXPECT_TRUE(WaitUntil([&] { return ReadIfThere(log).find(c.startLine) != std::string::npos; })) << c.arguments;
+    EXPECT_TRUE(scheduler.Running()) << c.arguments;
+    EXPECT_EQ(scheduler.Stop(), 0u) << c.arguments;
+  }
+}
+
+TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside) {
+  std::filesystem::remove(UserLog());
+  Scheduler user("-s");
+  Scheduler system("-v");
+  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kUserSchedulerClass) != 0; }));
+  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kSystemSchedulerClass) != 0; }));
+
+  Scheduler second("");
+  EXPECT_EQ(second.WaitForExit(), 0u);
+  const std::string text = hgtest::ReadFile(UserLog());
+  EXPECT_TRUE(text.ends_with("User Scheduler - The instance exists in this session, stop new instance.\r\n")) << text;
+  EXPECT_TRUE(user.Running());
+  EXPECT_TRUE(system.Running());
+}
+
+TEST(SchedulerProgram, OfTwoStartedAtOnceOneEndsAsTheSecond) {
+  Scheduler first("-s");
+  Scheduler second("-s");
+  ASSERT_TRUE(WaitUntil([&] { return !first.Running() || !second.Running(); }));
+  EXPECT_NE(first.Running(), second.Running());
+  EXPECT_NE(platform::FindWindow(kUserSchedulerClass), platform::HWND{0});
+}
+
+TEST(SchedulerProgram, ADamagedScheduleFileIsKeptAsideAndLogged) {
+  const std::string schedule = UserSchedule();
+  std::filesystem::remove(schedule + ".bad");
+  hgtest::WriteFile(schedule, std::string("\x00\x01garbage\xff[", 12));
+  Scheduler scheduler("");
+  EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("cannot be loaded, kept as") != std::string::npos; }));
+  scheduler.Stop();
+  EXPECT_FALSE(std::filesystem::exists(schedule));
+  EXPECT_EQ(hgtest::ReadFile(schedule + ".bad"), std::string("\x00\x01garbage\xff[", 12));
+}
+
+}  // namespace
+}  // namespace hgmsche
