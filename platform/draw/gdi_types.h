@@ -2,7 +2,6 @@
 // The vocabulary of the drawing layer: handles, colour values and the numbers callers pass
 // (raster operations, pen and brush styles, mapping modes, text flags, device capabilities).
 // Handles are opaque keys; a handle of a deleted object is refused by every call.
-#include "platform/base/win_geometry.h"
 #include "platform/base/win_types.h"
 
 namespace platform {
