@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 #include "platform/base/last_error.h"
 #include "platform/draw/device_context_internal.h"
+#include "platform/draw/handle_table.h"
 #include "platform/draw/palette_tables.h"
 #include "platform/draw/raster_target.h"
 
@@ -18,14 +18,9 @@ namespace draw {
 
 namespace {
 
-struct Registry {
-  std::unordered_map<HDC, std::unique_ptr<DeviceContext>> contexts;
-  std::uintptr_t next = 0x10000;
-};
-
-Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+HandleTable<HDC, std::unique_ptr<DeviceContext>>& Contexts() {
+  static HandleTable<HDC, std::unique_ptr<DeviceContext>> contexts(0x10000);
+  return contexts;
 }
 
 ScreenMetrics& Screen() {
@@ -59,29 +54,25 @@ DeviceContext::~DeviceContext() = default;
 
 HDC RegisterDC(std::unique_ptr<DeviceContext> dc) {
   std::lock_guard guard(DrawLock());
-  Registry& registry = TheRegistry();
-  registry.next += 16;
-  const HDC handle = reinterpret_cast<HDC>(registry.next);
-  registry.contexts.emplace(handle, std::move(dc));
-  return handle;
+  return Contexts().Add(std::move(dc));
 }
 
 DeviceContext* FindDC(HDC hdc) {
   std::lock_guard guard(DrawLock());
-  const auto it = TheRegistry().contexts.find(hdc);
-  if (it == TheRegistry().contexts.end()) {
+  std::unique_ptr<DeviceContext>* dc = Contexts().Find(hdc);
+  if (!dc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return it->second.get();
+  return dc->get();
 }
 
 std::unique_ptr<DeviceContext> UnregisterDC(HDC hdc) {
   std::lock_guard guard(DrawLock());
-  const auto it = TheRegistry().contexts.find(hdc);
-  if (it == TheRegistry().contexts.end()) return nullptr;
-  std::unique_ptr<DeviceContext> dc = std::move(it->second);
-  TheRegistry().contexts.erase(it);
+  std::unique_ptr<DeviceContext>* found = Contexts().Find(hdc);
+  if (!found) return nullptr;
+  std::unique_ptr<DeviceContext> dc = std::move(*found);
+  Contexts().Remove(hdc);
   return dc;
 }
 

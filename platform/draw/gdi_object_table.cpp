@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 
+#include "platform/draw/handle_table.h"
 #include "platform/draw/palette_tables.h"
 
 namespace platform::draw {
@@ -11,8 +11,7 @@ namespace platform::draw {
 namespace {
 
 struct Table {
-  std::unordered_map<HGDIOBJ, std::shared_ptr<GdiObject>> objects;
-  std::uintptr_t next = 0x1000;
+  HandleTable<HGDIOBJ, std::shared_ptr<GdiObject>> objects{0x1000};
   std::map<int, HGDIOBJ> stock;
   HBITMAP defaultBitmap = nullptr;
 };
@@ -85,26 +84,20 @@ std::recursive_mutex& DrawLock() {
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
   if (!object) return nullptr;
   std::lock_guard guard(DrawLock());
-  Table& table = TheTable();
-  table.next += 8;
-  const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(table.next);
-  table.objects.emplace(handle, std::move(object));
-  return handle;
+  return TheTable().objects.Add(std::move(object));
 }
 
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) {
   std::lock_guard guard(DrawLock());
-  const auto it = TheTable().objects.find(handle);
-  return it == TheTable().objects.end() ? nullptr : it->second;
+  const std::shared_ptr<GdiObject>* object = TheTable().objects.Find(handle);
+  return object ? *object : nullptr;
 }
 
 bool RemoveObject(HGDIOBJ handle) {
   std::lock_guard guard(DrawLock());
-  Table& table = TheTable();
-  const auto it = table.objects.find(handle);
-  if (it == table.objects.end()) return false;
-  if (it->second->stock) return true;
-  table.objects.erase(it);
+  const std::shared_ptr<GdiObject>* object = TheTable().objects.Find(handle);
+  if (!object) return false;
+  if (!(*object)->stock) TheTable().objects.Remove(handle);
   return true;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/draw/icons.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/base/last_error.h"
 #include "platform/draw/dib_pixels.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/handle_table.h"
 #include "platform/draw/masked_image.h"
 
 namespace platform {
@@ -24,14 +24,9 @@ struct IconRecord {
   POINT hotSpot;
 };
 
-struct IconTable {
-  std::unordered_map<HICON, IconRecord> icons;
-  std::uintptr_t next = 0x20000;
-};
-
-IconTable& Icons() {
-  static IconTable table;
-  return table;
+HandleTable<HICON, IconRecord>& Icons() {
+  static HandleTable<HICON, IconRecord> icons(0x20000);
+  return icons;
 }
 
 }  // namespace
@@ -39,17 +34,13 @@ IconTable& Icons() {
 HICON AddIconImage(MaskedImage image, bool icon, POINT hotSpot) {
   if (image.width <= 0 || image.height <= 0) return nullptr;
   std::lock_guard guard(DrawLock());
-  IconTable& table = Icons();
-  table.next += 16;
-  const HICON handle = reinterpret_cast<HICON>(table.next);
-  table.icons.emplace(handle, IconRecord{std::make_shared<const MaskedImage>(std::move(image)), icon, hotSpot});
-  return handle;
+  return Icons().Add(IconRecord{std::make_shared<const MaskedImage>(std::move(image)), icon, hotSpot});
 }
 
 std::shared_ptr<const MaskedImage> FindIconImage(HICON icon) {
   std::lock_guard guard(DrawLock());
-  const auto it = Icons().icons.find(icon);
-  return it == Icons().icons.end() ? nullptr : it->second.image;
+  const IconRecord* record = Icons().Find(icon);
+  return record ? record->image : nullptr;
 }
 
 }  // namespace draw
@@ -58,7 +49,7 @@ namespace {
 
 bool Remove(HICON icon) {
   std::lock_guard guard(DrawLock());
-  return draw::Icons().icons.erase(icon) != 0;
+  return draw::Icons().Remove(icon);
 }
 
 // A 1-bit plane, rows `stride` bytes apart: one byte a pixel, 1 for a set bit.
@@ -171,9 +162,9 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info) {
   std::lock_guard guard(DrawLock());
-  const auto it = draw::Icons().icons.find(icon);
-  if (it == draw::Icons().icons.end() || !info) return FALSE;
-  const draw::IconRecord& record = it->second;
+  const draw::IconRecord* found = draw::Icons().Find(icon);
+  if (!found || !info) return FALSE;
+  const draw::IconRecord& record = *found;
   const auto add = [](std::shared_ptr<draw::PixelBitmap> pixels) {
     auto object = std::make_shared<draw::BitmapObject>();
     object->pixels = std::move(pixels);

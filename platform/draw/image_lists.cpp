@@ -1,9 +1,9 @@
 #include "platform/draw/image_lists.h"
 
 #include <array>
-#include <unordered_map>
 
 #include "platform/draw/gdi_object_table.h"
+#include "platform/draw/handle_table.h"
 #include "platform/draw/masked_image.h"
 #include "platform/draw/system_colors.h"
 
@@ -22,19 +22,14 @@ struct ImageList {
   std::array<int, 16> overlays{};  // image index + 1 of each overlay number; 0: none
 };
 
-struct ListTable {
-  std::unordered_map<HIMAGELIST, std::unique_ptr<ImageList>> lists;
-  std::uintptr_t next = 0x30000;
-};
-
-ListTable& Lists() {
-  static ListTable table;
-  return table;
+draw::HandleTable<HIMAGELIST, std::unique_ptr<ImageList>>& Lists() {
+  static draw::HandleTable<HIMAGELIST, std::unique_ptr<ImageList>> lists(0x30000);
+  return lists;
 }
 
 ImageList* Find(HIMAGELIST list) {
-  const auto it = Lists().lists.find(list);
-  return it == Lists().lists.end() ? nullptr : it->second.get();
+  std::unique_ptr<ImageList>* found = Lists().Find(list);
+  return found ? found->get() : nullptr;
 }
 
 // What a list keeps of an image: without ILC_MASK it is opaque, without ILC_COLOR32 it has no
@@ -122,16 +117,12 @@ HIMAGELIST ImageList_Create(int width, int height, UINT flags, int initial, int)
   list->height = height;
   list->flags = flags;
   list->images.reserve(static_cast<std::size_t>(std::max(initial, 0)));
-  ListTable& table = Lists();
-  table.next += 16;
-  const HIMAGELIST handle = reinterpret_cast<HIMAGELIST>(table.next);
-  table.lists.emplace(handle, std::move(list));
-  return handle;
+  return Lists().Add(std::move(list));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list) {
   std::lock_guard guard(DrawLock());
-  return Lists().lists.erase(list) ? TRUE : FALSE;
+  return Lists().Remove(list) ? TRUE : FALSE;
 }
 
 int ImageList_GetImageCount(HIMAGELIST handle) {

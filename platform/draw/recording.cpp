@@ -1,7 +1,5 @@
 #include "platform/draw/recording.h"
 
-#include <unordered_map>
-
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/coordinate_mapping.h"
 #include "platform/draw/device_context.h"
@@ -9,6 +7,7 @@
 #include "platform/draw/drawing.h"
 #include "platform/draw/fonts.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/handle_table.h"
 #include "platform/draw/raster_target.h"
 #include "platform/draw/regions.h"
 #include "platform/draw/text_output.h"
@@ -19,8 +18,8 @@ using draw::DrawLock;
 
 namespace {
 
-std::unordered_map<HMETAFILE, std::vector<DrawRecord>>& Recordings() {
-  static std::unordered_map<HMETAFILE, std::vector<DrawRecord>> recordings;
+draw::HandleTable<HMETAFILE, std::vector<DrawRecord>>& Recordings() {
+  static draw::HandleTable<HMETAFILE, std::vector<DrawRecord>> recordings(0x100000);
   return recordings;
 }
 
@@ -114,21 +113,17 @@ HMETAFILE CloseMetaFile(HDC hdc) {
   draw::DeviceContext* dc = draw::FindDC(hdc);
   if (!dc || dc->kind != draw::DcKind::Recording) return nullptr;
   std::unique_ptr<draw::DeviceContext> owned = draw::UnregisterDC(hdc);
-  static std::uintptr_t next = 0x100000;
-  next += 16;
-  const HMETAFILE handle = reinterpret_cast<HMETAFILE>(next);
-  Recordings().emplace(handle, std::move(*owned->ownRecords));
-  return handle;
+  return Recordings().Add(std::move(*owned->ownRecords));
 }
 
 BOOL PlayMetaFile(HDC hdc, HMETAFILE metafile) {
   std::lock_guard guard(DrawLock());
-  const auto it = Recordings().find(metafile);
-  if (it == Recordings().end() || !draw::FindDC(hdc)) return FALSE;
+  const std::vector<DrawRecord>* records = Recordings().Find(metafile);
+  if (!records || !draw::FindDC(hdc)) return FALSE;
   // The target context comes back as it was; objects the records made are deleted.
   const int level = SaveDC(hdc);
   std::vector<HGDIOBJ> made;
-  for (const DrawRecord& record : it->second) Play(hdc, record, made);
+  for (const DrawRecord& record : *records) Play(hdc, record, made);
   RestoreDC(hdc, level);
   for (HGDIOBJ object : made) DeleteObject(object);
   return TRUE;
@@ -136,14 +131,14 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE metafile) {
 
 BOOL DeleteMetaFile(HMETAFILE metafile) {
   std::lock_guard guard(DrawLock());
-  return Recordings().erase(metafile) ? TRUE : FALSE;
+  return Recordings().Remove(metafile) ? TRUE : FALSE;
 }
 
 const std::vector<DrawRecord>& MetaFileRecords(HMETAFILE metafile) {
   std::lock_guard guard(DrawLock());
   static const std::vector<DrawRecord> none;
-  const auto it = Recordings().find(metafile);
-  return it == Recordings().end() ? none : it->second;
+  const std::vector<DrawRecord>* records = Recordings().Find(metafile);
+  return records ? *records : none;
 }
 
 }  // namespace platform
