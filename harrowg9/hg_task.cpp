@@ -19,6 +19,7 @@
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
@@ -26,7 +27,6 @@
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/tasks/task_script_writer.h"
 #include "platform/base/path_map.h"
-#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
@@ -223,8 +223,7 @@ int Run(int argc, char** argv) {
   const std::string command = argv[1];
   const std::string scriptPath = WindowsPath(argv[2]);
   // The user's settings store, as the main program opens it: defaults and folders come from it.
-  platform::SetRegistryKey("Brindlecot");
-  platform::SetProfileName("Harrowgleam\\9.00");
+  NameSettingsStore();
   UnattendedFlag = 1;
   LoadFolderSettings();
   if (command == "write") return Write(scriptPath, std::vector<std::string>(argv + 3, argv + argc));
