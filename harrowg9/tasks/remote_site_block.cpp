@@ -81,6 +81,16 @@ void ReadTransferAndConnection(BlockReader& reader, CConfigFTP3& transfer, CConf
     reader.Number(connection.m_nTransferMode);
 }
 
+bool ReadFtpLogin(BlockReader& reader, CConfigFTP1& ftp) {
+  return reader.Text(ftp.m_strHost) && reader.Text(ftp.m_strLogon) && reader.Text(ftp.m_strPassword) &&
+         reader.Number(ftp.m_bAnonymous) && reader.Number(ftp.m_nPort) && reader.Number(ftp.m_bPassive) &&
+         reader.Number(ftp.m_bSavePassword);
+}
+
+bool ReadOnlineLogin(BlockReader& reader, std::string& account, std::string& password, int& savePassword) {
+  return reader.Text(account) && reader.Text(password) && reader.Number(savePassword);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> BuildRemoteSiteBlock(int remoteKind, const CConfigFTP1& ftp,
@@ -111,17 +121,11 @@ std::optional<std::vector<std::uint8_t>> BuildRemoteSiteBlock(int remoteKind, co
 int ParseRemoteSiteBlock(CTaskJob& job, const std::vector<std::uint8_t>& block) {
   if (block.empty()) return 0;
   BlockReader reader(block);
-  bool loginRead = false;
-  if (job.m_nRemoteKind == kRemoteKindOnline) {
-    CConfigOnlinePage& online = *job.m_pOnline;
-    loginRead = reader.Text(online.m_strLogon) && reader.Text(online.m_strPassword) &&
-                reader.Number(online.m_bSavePassword);
-  } else {
-    CConfigFTP1& ftp = *job.m_pFTP1;
-    loginRead = reader.Text(ftp.m_strHost) && reader.Text(ftp.m_strLogon) && reader.Text(ftp.m_strPassword) &&
-                reader.Number(ftp.m_bAnonymous) && reader.Number(ftp.m_nPort) && reader.Number(ftp.m_bPassive) &&
-                reader.Number(ftp.m_bSavePassword);
-  }
+  CConfigOnlinePage& online = *job.m_pOnline;
+  const bool loginRead =
+      job.m_nRemoteKind == kRemoteKindOnline
+          ? ReadOnlineLogin(reader, online.m_strLogon, online.m_strPassword, online.m_bSavePassword)
+          : ReadFtpLogin(reader, *job.m_pFTP1);
   if (loginRead) ReadTransferAndConnection(reader, *job.m_pFTP3, *job.m_pFTP4);
   return 1;
 }
@@ -130,14 +134,9 @@ int ParseRemoteSiteBlockToPages(CConfigFTP1& ftp, CConfigFTP3* transfer, CConfig
                                 const std::vector<std::uint8_t>& block, int remoteKind) {
   if (block.empty()) return 0;
   BlockReader reader(block);
-  bool loginRead = false;
-  if (remoteKind == kRemoteKindOnline) {
-    loginRead = reader.Text(ftp.m_strLogon) && reader.Text(ftp.m_strPassword) && reader.Number(ftp.m_bSavePassword);
-  } else {
-    loginRead = reader.Text(ftp.m_strHost) && reader.Text(ftp.m_strLogon) && reader.Text(ftp.m_strPassword) &&
-                reader.Number(ftp.m_bAnonymous) && reader.Number(ftp.m_nPort) && reader.Number(ftp.m_bPassive) &&
-                reader.Number(ftp.m_bSavePassword);
-  }
+  const bool loginRead = remoteKind == kRemoteKindOnline
+                             ? ReadOnlineLogin(reader, ftp.m_strLogon, ftp.m_strPassword, ftp.m_bSavePassword)
+                             : ReadFtpLogin(reader, ftp);
   if (loginRead && transfer != nullptr && connection != nullptr)
     ReadTransferAndConnection(reader, *transfer, *connection);
   return 1;
