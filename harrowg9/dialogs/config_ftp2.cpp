@@ -1,7 +1,7 @@
 #include "harrowg9/dialogs/config_ftp2.h"
 
+#include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/run_user_settings.h"
-#include "harrowg9/dialogs/stored_password.h"
 #include "common/registry_helpers.h"
 #include "platform/ui/message_box.h"
 

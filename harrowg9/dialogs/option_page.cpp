@@ -1,6 +1,6 @@
 #include "harrowg9/dialogs/option_page.h"
 
-#include "harrowg9/dialogs/stored_password.h"
+#include "harrowg9/core/stored_password.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/prompter.h"
 

@@ -16,6 +16,8 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/dialogs/run_user_settings.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_availability.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/os_version_class.h"
@@ -123,8 +125,9 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
     }
     WriteProgramLog("Starts");
   }
-  ApplicationLook = static_cast<int>(platform::GetProfileInt("Program", "ApplicationLook", 416));
-  ShowStartPage = static_cast<int>(platform::GetProfileInt("Configuration", "Show Start Page", 1));
+  ApplicationLook = ReadSetting(settings::kApplicationLook);
+  ShowStartPage = ReadSetting(settings::kShowStartPage);
+  LoadDisplayAndDiscChoices();
   ReadLocaleValues();
 
   if (!InitViewerSettingsBlock()) return Fail(kStartRefused);
@@ -166,8 +169,16 @@ void HarrowgleamApp::ReadLocaleValues() {
     DaylightFlag = local->tm_isdst > 0 ? 1 : 0;
 }
 
+// The values the option pages start from and write back on OK: read here, or OK on such a page
+// would store the built-in value over what the user chose.
+void HarrowgleamApp::LoadDisplayAndDiscChoices() {
+  FullPathFlag = ReadSetting(settings::kFullPath);
+  // A service child runs for a user whose own store may be out of reach: the per-user mirror.
+  if (Imapi2Present) UseDiscWriterServer = ReadRunUserSetting(settings::kMAPI, kProductKey) == 0 ? 1 : 0;
+}
+
 void HarrowgleamApp::StartSchedulerWhenWanted() {
-  if (ServiceChildFlag || platform::GetProfileInt("Program Options", "Tray Icon", 1) == 0) return;
+  if (ServiceChildFlag || ReadSetting(settings::kTrayIcon) == 0) return;
   if (platform::FindWindow(kSchedulerWindowClass) != 0) return;
   platform::ShellExecute(0, "", JoinPath(ProgramFolder, "hgmsche9.exe"));
 }

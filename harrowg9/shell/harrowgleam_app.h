@@ -51,6 +51,7 @@ class HarrowgleamApp {
  private:
   platform::BOOL Fail(int exitCode);
   void ReadLocaleValues();
+  void LoadDisplayAndDiscChoices();
   void StartSchedulerWhenWanted();
 
   CMainFrame frame_;

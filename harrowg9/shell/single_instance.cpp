@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <thread>
 
+#include "harrowg9/core/core_settings.h"
 #include "harrowg9/core/process_mode.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/shell/dde_command.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
-#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
@@ -29,7 +29,7 @@ platform::HWND WaitForFirstWindow(platform::DWORD waitMilliseconds) {
 }
 
 void LogDroppedText(const std::string& text) {
-  SetProcessFolder(ProcessFolder::LogFolderPath, platform::GetProfileString("Configuration", "Log Folder Path", ""));
+  SetProcessFolder(ProcessFolder::LogFolderPath, ReadSettingText(settings::kLogFolderPath));
   InitProgramLog();
   const std::string line = "No running Harrowgleam 9 window answered; command text dropped: " + text;
   WriteProgramLog(line);

@@ -135,6 +135,8 @@ std::vector<Expected> ExpectedTable() {
       {"Configuration", "Show Start Page", I, 1, false},
       {"Configuration", "Full Path", I, 0, false},
       {"Configuration", "IMAPI1", I, 0, false},
+      {"Init", "9.0", I, 0, false},
+      {"Program", "ApplicationLook", I, 416, false},
       {"Program Options", "Association", I, 1, false},
       {"Program Options", "Tray Icon", I, 1, false},
       {"Preview Options", "Video Window", I, 0, false},

@@ -6,6 +6,7 @@
 
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
+#include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "platform/base/path_map.h"
 #include "platform/registry/app_profile.h"
@@ -41,6 +42,12 @@ class StartupTest : public ProcessStateTest {
   void TearDown() override {
     platform::WriteProfileString("Configuration", nullptr, nullptr);
     ProcessStateTest::TearDown();
+  }
+
+  // The folder settings an installation leaves.
+  void Install() {
+    for (const char* key : {"Backup Set Path", "Backup Folder Path", "Script Folder Path", "Log Folder Path", "Temp Path"})
+      platform::WriteProfileString("Configuration", key, platform::ToWindowsPath(folder_ + "/logs").c_str());
   }
 
   NoRuns runner_;
@@ -88,6 +95,29 @@ TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
   prompter->AnswerMessageBox(platform::IDOK, "could not be found");
   app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]");
   EXPECT_EQ(prompter->Asked().size(), 1u);
+}
+
+TEST_F(StartupTest, OptionPagesStartFromTheStoredDisplayAndDiscChoices) {
+  Install();
+  const struct {
+    int fullPath;
+    int ownRecorder;  // "MAPI"
+  } cases[] = {{1, 0}, {0, 1}};
+  for (const auto& c : cases) {
+    platform::WriteProfileInt("Configuration", "Full Path", c.fullPath);
+    platform::WriteProfileInt("CD", "MAPI", c.ownRecorder);
+    HarrowgleamApp app(runner_, timers_);
+    environment_.commandLine = "C:\\HG\\Harrowg9";
+    ASSERT_EQ(app.InitInstance(environment_), platform::TRUE);
+    EXPECT_EQ(FullPathFlag.load(), c.fullPath);
+    EXPECT_EQ(UseDiscWriterServer.load(), c.ownRecorder == 0 ? 1 : 0);
+    // OK on the disc page keeps what the user stored.
+    CConfigCD page(1, 0);
+    ASSERT_TRUE(page.OnOK());
+    EXPECT_EQ(platform::GetProfileInt("CD", "MAPI", 77), static_cast<platform::UINT>(c.ownRecorder));
+    app.ExitInstance(0);
+  }
+  platform::WriteProfileString("CD", nullptr, nullptr);
 }
 
 }  // namespace harrowg9
