@@ -53,8 +53,8 @@ void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) 
   platform::SendMessage(window, platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
 }
 
-// A second instance hands on the file the scheduler or the desktop named as an open command,
-// also to a hidden unattended process, where nobody answers a box: its failures go to the log.
+// A second instance hands on a file the desktop opens as an open command, also to a hidden
+// unattended process, where nobody answers a box: its failures go to the log there.
 void ReportShellOpenFailure(platform::HWND mainWindow, const std::string& text) {
   if (UnattendedFlag) {
     WriteProgramLog(text);
@@ -155,6 +155,8 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
     platform::SendMessage(mainWindow, UM_SELECT_TREE_ITEM, 0, item);
 
   if (commandLine.hasCommandText) SendCommandTextToOwnWindow(mainWindow, CommandText);
+  // Started by the desktop to open a file: as the shell's open command reaches a running one.
+  if (commandLine.desktopOpen) OnDDECommand(MakeShellOpenCommand(commandLine.fileName));
   if (environment.startScheduler) StartSchedulerWhenWanted();
   return platform::TRUE;
 }

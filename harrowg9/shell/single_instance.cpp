@@ -39,13 +39,15 @@ void LogDroppedText(const std::string& text) {
 }  // namespace
 
 int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWORD waitMilliseconds) {
+  // A file alone is the scheduler's form and goes as it is; only a file the desktop opens goes
+  // as the shell's open command.
   std::string text = commandLine.commandText;
   platform::COPYDATASTRUCT record;
-  if (commandLine.hasCommandText) {
-    if (text == commandLine.fileName) {
-      text = MakeShellOpenCommand(commandLine.fileName);
-      record.dwData = kShellOpenCommandData;
-    }
+  if (commandLine.desktopOpen) {
+    text = MakeShellOpenCommand(commandLine.fileName);
+    record.dwData = kShellOpenCommandData;
+  }
+  if (commandLine.hasCommandText || commandLine.desktopOpen) {
     record.cbData = static_cast<platform::DWORD>(text.size() + 1);
     record.lpData = text.c_str();
   }
@@ -56,7 +58,7 @@ int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWOR
     if (platform::SendCopyData(window, 0, record, kAnswerTimeoutMilliseconds) != 0 || platform::GetLastError() == 0)
       return 0;
   }
-  LogDroppedText(commandLine.hasCommandText ? commandLine.commandText : "(none)");
+  LogDroppedText(record.lpData != nullptr ? text : "(none)");
   return 1;
 }
 
