@@ -72,10 +72,12 @@ void WriteProgramLog(std::string_view text) {
   if (!logPath.empty()) platform::AppendToFile(logPath, line);
 }
 
-void ReportUnattendedFailure(std::string_view text) {
+void ReportUnattendedFailure(std::string_view text, std::string_view detail) {
   WriteProgramLog(text);
-  const std::string program = ProgramFileName.empty() ? std::string("Harrowg9") : ProgramFileName;
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), EscapeControlCharacters(text).c_str());
+  std::string line = (ProgramFileName.empty() ? std::string("Harrowg9") : ProgramFileName) + ": ";
+  line += EscapeControlCharacters(text);
+  if (!detail.empty()) line += " (" + EscapeControlCharacters(detail) + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 std::string EscapeControlCharacters(std::string_view text) {

@@ -30,8 +30,9 @@ std::string ProgramLogPath();
 void WriteProgramLog(std::string_view text = {});
 
 // A failure that ends what an unattended process was asked to do: nobody sees a box, and
-// nobody may read the log soon, so the text goes to the program log and to stderr.
-void ReportUnattendedFailure(std::string_view text);
+// nobody may read the log soon, so the text goes to the program log and to stderr, there with
+// the detail that explains it.
+void ReportUnattendedFailure(std::string_view text, std::string_view detail = {});
 
 // CR, LF and tab as "\r", "\n", "\t", other control characters as "\xHH".
 std::string EscapeControlCharacters(std::string_view text);

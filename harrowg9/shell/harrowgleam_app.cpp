@@ -1,6 +1,5 @@
 #include "harrowg9/shell/harrowgleam_app.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "common/file_types.h"
@@ -20,6 +19,7 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_availability.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/single_instance.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -42,9 +42,6 @@ constexpr platform::UINT kFileNotFoundText = 65363;
 constexpr platform::UINT kInvalidDdeCommandText = 65364;
 constexpr const char* kSchedulerWindowClass = "HGMScheduler9";
 
-// Exit statuses of a process that did not start.
-constexpr int kStartRefused = 1;
-constexpr int kBadCommandLine = 2;
 
 void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) {
   platform::COPYDATASTRUCT record;
@@ -61,6 +58,14 @@ void ReportShellOpenFailure(platform::HWND mainWindow, const std::string& text) 
     return;
   }
   platform::MessageBox(mainWindow, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// The folder settings an unattended start cannot do without: the tasks' folders, and the log
+// folder, without which nobody would learn what the runs did. The key of the first one missing.
+const char* MissingSystemFolder() {
+  if (GetProcessFolder(ProcessFolder::BackupSetPath).empty()) return settings::kBackupSetPath.key;
+  if (GetProcessFolder(ProcessFolder::LogFolderPath).empty()) return settings::kLogFolderPath.key;
+  return nullptr;
 }
 
 void DeleteFolderWhenPresent(const std::string& folder) {
@@ -87,12 +92,15 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (OsClass == 6) AdministratorFlag = IsMemberOfAdministrators() ? 1 : 0;
 
   if (commandLine.serviceChild) {
-    if (commandLine.userNameTooLong) {
-      std::fprintf(stderr, "The user name after /S is longer than %zu characters; not started.\n",
-                   kUserNameFieldSize - 1);
-      return Fail(kBadCommandLine);
-    }
     ServiceChildFlag = 1;
+    if (commandLine.userNameTooLong || commandLine.userName.empty()) {
+      InitProgramLog();
+      ReportUnattendedFailure(commandLine.userNameTooLong
+                                  ? FormatText("The user name after /S is longer than %zu characters; not started",
+                                               kUserNameFieldSize - 1)
+                                  : "No user name follows /S; not started");
+      return Fail(kExitBadCommandLine);
+    }
     AssignUserName(commandLine.userName);
   }
   CommandText = commandLine.commandText;
@@ -114,14 +122,15 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   Imapi2Present = IsImapi2Available();
   InstalledPath = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
 
-  const int foldersLoaded = LoadFolderSettings();
-  if (!foldersLoaded && !UnattendedFlag) return Fail(kStartRefused);
+  if (!LoadFolderSettings() && !UnattendedFlag) return Fail(kExitFailed);
 
   InitProgramLog();
   if (UnattendedFlag) {
-    if (!foldersLoaded || GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
-      WriteProgramLog("Fails to locate system folder");
-      return Fail(kStartRefused);
+    // A settings store that is unreadable, empty or cut short ends here, also in a service child.
+    if (const char* missing = MissingSystemFolder()) {
+      ReportUnattendedFailure("Fails to locate system folder",
+                              FormatText("\"%s\" is not set for user %s", missing, UserName.c_str()));
+      return Fail(kExitFailed);
     }
     WriteProgramLog("Starts");
   }
@@ -130,10 +139,10 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   LoadDisplayAndDiscChoices();
   ReadLocaleValues();
 
-  if (!InitViewerSettingsBlock()) return Fail(kStartRefused);
+  if (!InitViewerSettingsBlock()) return Fail(kExitFailed);
   PreviewFolderName = LoadResString(kPreviewFolderText);
 
-  if (!frame_.Create(environment.frameWindows)) return Fail(kStartRefused);
+  if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
   frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
   const platform::HWND mainWindow = frame_.GetSafeHwnd();

@@ -1,7 +1,6 @@
 #include "harrowg9/shell/single_instance.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "harrowg9/core/core_settings.h"
@@ -31,9 +30,7 @@ platform::HWND WaitForFirstWindow(platform::DWORD waitMilliseconds) {
 void LogDroppedText(const std::string& text) {
   SetProcessFolder(ProcessFolder::LogFolderPath, ReadSettingText(settings::kLogFolderPath));
   InitProgramLog();
-  const std::string line = "No running Harrowgleam 9 window answered; command text dropped: " + text;
-  WriteProgramLog(line);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  ReportUnattendedFailure("No running Harrowgleam 9 window answered; command text dropped: " + text);
 }
 
 }  // namespace
