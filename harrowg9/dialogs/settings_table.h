@@ -34,6 +34,7 @@ inline constexpr char kExtract[] = "Configuration - Extract";
 inline constexpr char kRestore[] = "Restore";
 inline constexpr char kProgram[] = "Program";
 inline constexpr char kProgramOptions[] = "Program Options";
+inline constexpr char kScheduler[] = "Scheduler";
 inline constexpr char kPreviewOptions[] = "Preview Options";
 inline constexpr char kPrintOptions[] = "Print Options";
 
@@ -220,7 +221,8 @@ inline constexpr Setting kRestoreOverwrite{
 inline constexpr Setting kRestoreIgnoreError{
     .section = kRestore, .key = "Ignore Error", .hasBuiltIn = true, .builtInInt = 1};
 
-// Configuration (the folder settings are in harrowg9/core/core_settings.h), Program, Program Options
+// Configuration (the folder settings are in harrowg9/core/core_settings.h), Program, Program
+// Options, Scheduler
 inline constexpr Setting kShowSplashScreen{
     .section = kConfiguration, .key = "Show Splash Screen", .intDefault = 1};
 inline constexpr Setting kShowStartPage{
@@ -233,6 +235,8 @@ inline constexpr Setting kApplicationLook{
 inline constexpr Setting kAssociation{
     .section = kProgramOptions, .key = "Association", .intDefault = 1};
 inline constexpr Setting kTrayIcon{.section = kProgramOptions, .key = "Tray Icon", .intDefault = 1};
+// 1 while the user scheduler is switched on.
+inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
 
 // Preview Options
 inline constexpr Setting kVideoWindow{.section = kPreviewOptions, .key = "Video Window"};

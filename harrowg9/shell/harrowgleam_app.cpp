@@ -1,5 +1,6 @@
 #include "harrowg9/shell/harrowgleam_app.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "common/file_types.h"
@@ -81,6 +82,10 @@ platform::BOOL HarrowgleamApp::Fail(int exitCode) {
 
 platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environment) {
   const StartupCommandLine commandLine = ParseStartupCommandLine(environment.commandLine);
+  if (!environment.display && !commandLine.hasCommandText && !commandLine.serviceChild) {
+    std::fputs("no display: start with a command text such as /B <task script>\n", stderr);
+    return Fail(kExitBadCommandLine);
+  }
   ProgramFolder = environment.programFolder;
   ProgramFileName = environment.programFileName;
   CommandLineFileName = commandLine.fileName;

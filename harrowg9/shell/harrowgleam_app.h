@@ -21,6 +21,9 @@ struct StartupEnvironment {
   std::string programFolder;      // Windows form, without a trailing "\"
   std::string programFileName;
   FrameWindowFactory frameWindows;
+  // A display is open (the GUI front end). Without one only a command text or a service child
+  // has anything to do: nobody could see the window.
+  bool display = false;
   // How long a second instance looks for the first one's window.
   platform::DWORD firstInstanceWaitMilliseconds = 10000;
   // Starts the scheduler program when it is wanted and not running.

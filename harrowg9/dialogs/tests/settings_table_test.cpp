@@ -139,6 +139,7 @@ std::vector<Expected> ExpectedTable() {
       {"Program", "ApplicationLook", I, 416, false},
       {"Program Options", "Association", I, 1, false},
       {"Program Options", "Tray Icon", I, 1, false},
+      {"Scheduler", "Auto Scheduler", I, 0, false},
       {"Preview Options", "Video Window", I, 0, false},
       {"Preview Options", "Scale", I, 0, false},
       {"Preview Options", "Text Wrap", I, 0, false},

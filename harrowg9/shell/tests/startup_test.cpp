@@ -39,6 +39,7 @@ class StartupTest : public ProcessStateTest {
     environment_.programFolder = ProgramFolder;
     environment_.programFileName = "Harrowg9";
     environment_.frameWindows = CreateHeadlessFrameWindow;
+    environment_.display = true;
     environment_.startScheduler = false;
   }
   void TearDown() override {
@@ -141,6 +142,18 @@ TEST_F(StartupTest, OptionPagesStartFromTheStoredDisplayAndDiscChoices) {
     app.ExitInstance(0);
   }
   platform::WriteProfileString("CD", nullptr, nullptr);
+}
+
+TEST_F(StartupTest, WithoutADisplayOnlyACommandTextStarts) {
+  environment_.display = false;
+  for (const char* line : {"C:\\HG\\Harrowg9", "C:\\HG\\Harrowg9 /open \"C:\\T\\a.hgs\""}) {
+    HarrowgleamApp app(runner_, timers_);
+    environment_.commandLine = line;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.InitInstance(environment_), platform::FALSE) << line;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display: start with a command text such as /B <task script>\n");
+    EXPECT_EQ(app.ExitInstance(0), kExitBadCommandLine);
+  }
 }
 
 // An unattended start that cannot log or cannot know its folders never ends silently: the reason
