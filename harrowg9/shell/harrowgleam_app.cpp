@@ -241,6 +241,16 @@ platform::BOOL HarrowgleamApp::OnDDECommand(std::string_view command) {
   return platform::TRUE;
 }
 
+platform::BOOL HarrowgleamApp::PreTranslateMessage(platform::MSG* msg) {
+  if (previewTextHasFocus_ && previewTextHasFocus_()) return TranslateAndDispatch(msg);
+  return platform::FALSE;
+}
+
+platform::BOOL HarrowgleamApp::TranslateAndDispatch(platform::MSG* msg) {
+  platform::DispatchMessage(msg);
+  return platform::TRUE;
+}
+
 void HarrowgleamApp::CountActiveRun(int kind, int delta) {
   activeRunCount_ += delta;
   if (kind == 2) activeRestoreCount_ += delta;
