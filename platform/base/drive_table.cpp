@@ -343,12 +343,14 @@ std::optional<DriveEntry> EntryForVirtualDrive(const VirtualDrive& drive) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return std::nullopt;
   }
-  if (!fs::is_directory(drive.folder, error)) {
+  // An optical drive may be declared without a disc in it.
+  const bool emptyOptical = drive.type == DRIVE_CDROM && drive.folder.empty();
+  if (!emptyOptical && !fs::is_directory(drive.folder, error)) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return std::nullopt;
   }
   DriveEntry entry;
-  entry.root = fs::canonical(drive.folder, error).string();
+  if (!emptyOptical) entry.root = fs::canonical(drive.folder, error).string();
   entry.type = drive.type;
   entry.label = drive.label;
   entry.serial = drive.serial;

@@ -59,7 +59,7 @@ std::optional<DriveEntry> FindShare(std::string_view uncRoot);
 
 // A folder declared as a drive, for tests and trial runs.
 struct VirtualDrive {
-  std::string folder{};  // an existing POSIX folder
+  std::string folder{};  // an existing POSIX folder; empty for a CD/DVD drive holding no disc
   UINT type = DRIVE_FIXED;
   std::string label{};
   DWORD serial = 0;
