@@ -3,11 +3,8 @@
 // it needs a display.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "harrowg9/core/process_mode.h"
 #include "hgtest/test_root.h"
@@ -18,16 +15,6 @@
 
 namespace harrowg9 {
 namespace {
-
-// The other processes do the work; this one only looks.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 class TwoProcessesTest : public testing::Test {
  protected:
@@ -56,7 +43,7 @@ class TwoProcessesTest : public testing::Test {
   void StartFirst() {
     first_ = Start(hgtest::BinPath("Harrowg9"));
     ASSERT_TRUE(first_);
-    ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kMainWindowClass) != 0; }));
+    ASSERT_TRUE(hgtest::WaitUntil([] { return platform::FindWindow(kMainWindowClass) != 0; }));
   }
   // Runs a second instance to its end; its exit code. A box the first instance showed while
   // handling the text would hold the answer, and the second would not end in time.
@@ -66,7 +53,7 @@ class TwoProcessesTest : public testing::Test {
     return second->ExitCode();
   }
   bool LogHas(const std::string& text) const {
-    return WaitUntil([&] { return hgtest::ReadFile(logPath_).find(text) != std::string::npos; });
+    return hgtest::WaitUntil([&] { return hgtest::ReadFile(logPath_).find(text) != std::string::npos; });
   }
   void QuitFirst() {
     EXPECT_EQ(RunSecond("/Quit"), 0u);
@@ -109,7 +96,7 @@ TEST_F(TwoProcessesTest, SchedulersFormLogsAMissingScriptWithoutABox) {
 TEST_F(TwoProcessesTest, UsersOwnStartRunsBesideAServiceChild) {
   serviceChild_ = Start(hgtest::BinPath("Harrowg9"), "/S tester");
   ASSERT_TRUE(serviceChild_);
-  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kServiceMainWindowClass) != 0; }));
+  ASSERT_TRUE(hgtest::WaitUntil([] { return platform::FindWindow(kServiceMainWindowClass) != 0; }));
 
   StartFirst();
   QuitFirst();
