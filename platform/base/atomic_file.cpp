@@ -141,6 +141,15 @@ BOOL AtomicFile::Open() {
   return TRUE;
 }
 
+BOOL AtomicFile::OpenNew(std::uint32_t mode) {
+  Discard();
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd_ < 0) return Fail(errno);
+  inPlace_ = true;
+  position_ = 0;
+  return TRUE;
+}
+
 int AtomicFile::CreateTemporary() {
   const std::string folder = FolderOf(target_) + "/";
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -216,6 +225,7 @@ BOOL AtomicFile::CommitNoReplace() { return Finish(false); }
 
 BOOL AtomicFile::Finish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
+  if (inPlace_) return FinishInPlace();
   int error = 0;
   if (options_.durable && ::fsync(fd_) != 0) error = errno;
   // Renamed while still locked, so no cleaner takes the finished file for a dead writer's.
@@ -237,8 +247,28 @@ BOOL AtomicFile::Finish(bool replace) {
   return TRUE;
 }
 
+BOOL AtomicFile::FinishInPlace() {
+  const int closed = ::close(fd_);
+  const int error = errno;
+  fd_ = -1;
+  if (closed != 0) {
+    ::unlink(target_.c_str());
+    inPlace_ = false;
+    return Fail(error);
+  }
+  inPlace_ = false;
+  return TRUE;
+}
+
 void AtomicFile::Discard() {
   if (fd_ < 0) return;
+  if (inPlace_) {
+    ::close(fd_);
+    fd_ = -1;
+    inPlace_ = false;
+    ::unlink(target_.c_str());
+    return;
+  }
   // Removed while still locked, for the same reason as in Finish.
   ::unlink(temporary_.c_str());
   ::close(fd_);

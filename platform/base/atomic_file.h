@@ -6,7 +6,8 @@
 //
 // A writer holds an flock on its temporary file while it lives, so RemoveStaleTemporaries can
 // tell the temporaries of writers that died (a crash, kill -9) from those of live writers: the
-// next writer of a file calls it and the dead writers' leftovers go.
+// next writer of a file calls it and the dead writers' leftovers go. A file that replaces
+// nothing can be written in place instead (OpenNew).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,10 @@ class AtomicFile {
   // Creates the temporary file. FALSE with the last error set when it cannot
   // (ERROR_PATH_NOT_FOUND when the target's folder is missing).
   BOOL Open();
+  // Creates the target itself, exclusively, with `mode` less the umask: for a new file, with
+  // no temporary, no rename and no flush. Commit closes it; Discard removes it. FALSE with the
+  // last error set (ERROR_ALREADY_EXISTS when the target exists, a link there too).
+  BOOL OpenNew(std::uint32_t mode = 0666);
   // Appends bytes; FALSE with the last error set (ERROR_DISK_FULL, ERROR_WRITE_FAULT, ...).
   BOOL Write(const void* data, std::size_t size);
   BOOL Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
@@ -54,8 +59,10 @@ class AtomicFile {
   // As Commit for a target that must not exist: FALSE with ERROR_FILE_EXISTS (temporary
   // removed) when something took the name meanwhile.
   BOOL CommitNoReplace();
-  // Removes the temporary file; the target stays as it was.
+  // Removes the temporary file (or the new file of OpenNew); the target stays as it was.
   void Discard();
+  // Commit renames to this path instead (on the same file system).
+  void Retarget(std::string targetPath) { target_ = std::move(targetPath); }
 
   // Removes the temporary files of this target that no live writer holds (writers that died).
   // Files of other targets, and other files of the folder, are never touched.
@@ -69,6 +76,7 @@ class AtomicFile {
  private:
   BOOL Fail(int error);
   BOOL Finish(bool replace);
+  BOOL FinishInPlace();
   // Whether a name of the folder is one of this target's unique temporary names.
   bool IsTemporaryName(std::string_view name) const;
   int CreateTemporary();
@@ -79,6 +87,7 @@ class AtomicFile {
   Options options_;
   std::string temporary_;
   int fd_ = -1;
+  bool inPlace_ = false;
   std::uint64_t position_ = 0;
 };
 

@@ -416,18 +416,22 @@ std::vector<DriveEntry> ReadDriveTable() {
   return SnapshotLocked(cache);
 }
 
-std::optional<DriveEntry> FindDrive(char letter) {
+std::optional<DriveEntry> FindDrive(char letter) { return FindDrive(ReadDriveTable(), letter); }
+
+std::optional<DriveEntry> FindShare(std::string_view uncRoot) { return FindShare(ReadDriveTable(), uncRoot); }
+
+std::optional<DriveEntry> FindDrive(const std::vector<DriveEntry>& table, char letter) {
   letter = UpperLetter(letter);
-  for (DriveEntry& entry : ReadDriveTable())
-    if (entry.letter == letter) return std::move(entry);
+  for (const DriveEntry& entry : table)
+    if (entry.letter == letter) return entry;
   return std::nullopt;
 }
 
-std::optional<DriveEntry> FindShare(std::string_view uncRoot) {
+std::optional<DriveEntry> FindShare(const std::vector<DriveEntry>& table, std::string_view uncRoot) {
   const std::string wanted = Lower(NormalizedShareRoot(uncRoot));
   if (wanted.empty()) return std::nullopt;
-  for (DriveEntry& entry : ReadDriveTable())
-    if (!entry.share.empty() && Lower(entry.share) == wanted) return std::move(entry);
+  for (const DriveEntry& entry : table)
+    if (!entry.share.empty() && Lower(entry.share) == wanted) return entry;
   return std::nullopt;
 }
 

@@ -151,3 +151,59 @@ TEST(AtomicFile, AFolderThatCannotHoldTheTemporaryFailsToOpen) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(AtomicFile, ANewFileIsWrittenInPlaceAndRemovedWhenDiscarded) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/new.txt";
+  {
+    AtomicFile file(target);
+    ASSERT_TRUE(file.OpenNew(0640));
+    ASSERT_TRUE(file.Write("half"));
+  }
+  EXPECT_EQ(FilesIn(dir), 0u);
+  AtomicFile file(target);
+  ASSERT_TRUE(file.OpenNew(0640));
+  ASSERT_TRUE(file.Write("whole"));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(hgtest::ReadFile(target), "whole");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_all, fs::perms::none);
+
+  // An existing name, a dangling link among them, is never opened or followed.
+  fs::create_symlink(dir + "/elsewhere.txt", dir + "/link.txt");
+  for (const char* name : {"/new.txt", "/link.txt"}) {
+    AtomicFile again(dir + name);
+    EXPECT_FALSE(again.OpenNew());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  }
+  EXPECT_EQ(hgtest::ReadFile(target), "whole");
+  EXPECT_FALSE(fs::exists(dir + "/elsewhere.txt"));
+}
+
+TEST(AtomicFile, StaleTemporariesOfTheTargetGoAndLiveOnesStay) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/stored.txt";
+  // Left by writers that died: their locks went with them.
+  hgtest::WriteFile(dir + "/.stored.txt.hgtmp-AbC123", "stale");
+  hgtest::WriteFile(dir + "/.stored.txt.hgtmp-XyZ789", "stale");
+  // Not temporaries of this target.
+  hgtest::WriteFile(dir + "/.other.txt.hgtmp-AbC123", "other");
+  hgtest::WriteFile(dir + "/.stored.txt.hgtmp-long-name", "other");
+  AtomicFile live(target);
+  ASSERT_TRUE(live.Open());
+  AtomicFile next(target);
+  next.RemoveStaleTemporaries();
+  EXPECT_FALSE(fs::exists(dir + "/.stored.txt.hgtmp-AbC123"));
+  EXPECT_FALSE(fs::exists(dir + "/.stored.txt.hgtmp-XyZ789"));
+  EXPECT_TRUE(fs::exists(live.temporaryPath()));
+  EXPECT_TRUE(fs::exists(dir + "/.other.txt.hgtmp-AbC123"));
+  EXPECT_TRUE(fs::exists(dir + "/.stored.txt.hgtmp-long-name"));
+  ASSERT_TRUE(live.Write("done"));
+  ASSERT_TRUE(live.Commit());
+  EXPECT_EQ(hgtest::ReadFile(target), "done");
+}
+
+}  // namespace
+}  // namespace platform
