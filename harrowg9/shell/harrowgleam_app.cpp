@@ -43,7 +43,6 @@ constexpr platform::UINT kFileNotFoundText = 65363;
 constexpr platform::UINT kInvalidDdeCommandText = 65364;
 constexpr const char* kSchedulerWindowClass = "HGMScheduler9";
 
-
 void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) {
   platform::COPYDATASTRUCT record;
   record.cbData = static_cast<platform::DWORD>(text.size() + 1);

@@ -207,7 +207,9 @@ TEST_F(MainFrameTest, UnattendedProcessEndsWithAFailureStatusWhenAskedRunsDidNot
     quitCode_ = -1;
     EXPECT_TRUE(Pump());
     EXPECT_EQ(quitCode_, c.exitStatus);
-    if (c.logged) EXPECT_NE(LogText().find(c.logged), std::string::npos);
+    if (c.logged) {
+      EXPECT_NE(LogText().find(c.logged), std::string::npos);
+    }
   }
 }
 
