@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
@@ -222,6 +223,75 @@ TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
   DestroyMessageTarget(observer);
   close(fillerFd);
   close(listenFd);
+}
+
+// A raw listener on 127.0.0.1 and the connection it accepted from `client`.
+struct RawPeer {
+  int listenFd = -1;
+  int connectionFd = -1;
+  UINT port = 0;
+
+  RawPeer() {
+    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listenFd, 1) == 0 &&
+        getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~RawPeer() {
+    if (connectionFd >= 0) close(connectionFd);
+    close(listenFd);
+  }
+  bool Accept(AsyncSocket& client) {
+    if (port == 0 || !client.Create() || !client.ConnectWait("127.0.0.1", port, 20000)) return false;
+    connectionFd = accept(listenFd, nullptr, nullptr);
+    return connectionFd >= 0;
+  }
+};
+
+TEST(AsyncSocket, SendWaitToAPeerThatReadsNothingTimesOutServingTimersNotPosts) {
+  RawPeer peer;
+  RecordingSocket client;
+  ASSERT_TRUE(peer.Accept(client));
+  int posted = 0;
+  int ticks = 0;
+  const HWND observer = CreateMessageTarget([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_TIMER) ++ticks;
+    if (message == WM_APP) ++posted;
+    return 0;
+  });
+  ASSERT_TRUE(PostMessage(observer, WM_APP, 0, 0));
+  ASSERT_NE(SetTimer(observer, 1, 10), 0u);
+
+  const std::string bytes(64u * 1024 * 1024, 'x');
+  SetLastError(0);
+  EXPECT_EQ(client.SendWait(bytes.data(), static_cast<int>(bytes.size()), 300), SOCKET_ERROR);
+  EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(posted, 0);
+  DrainQueue();
+  EXPECT_EQ(posted, 1);
+  DestroyMessageTarget(observer);
+}
+
+TEST(AsyncSocket, SendWaitHandsEverythingToASlowReader) {
+  RawPeer peer;
+  RecordingSocket client;
+  ASSERT_TRUE(peer.Accept(client));
+  const std::string bytes(16u * 1024 * 1024, 'y');
+  std::size_t received = 0;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t got = 0;
+    while (received < bytes.size() && (got = recv(peer.connectionFd, buffer, sizeof buffer, 0)) > 0)
+      received += static_cast<std::size_t>(got);
+  });
+  EXPECT_EQ(client.SendWait(bytes.data(), static_cast<int>(bytes.size()), INFINITE), static_cast<int>(bytes.size()));
+  reader.join();
+  EXPECT_EQ(received, bytes.size());
 }
 
 // Reads once and deletes itself; the FD_CLOSE queued behind the FD_READ must find nothing.
