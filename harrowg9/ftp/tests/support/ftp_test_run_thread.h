@@ -66,6 +66,10 @@ class FtpTestRunThread : public platform::MessageThread {
   int Ticks() const { return ticks_.load(); }
   std::vector<ReceivedMessage> Messages() const;
 
+  // What a run thread does on UM_TRANSFER_FINISHED: ends the connection (now, or once its call
+  // on the stack returns) and the thread. Run thread only.
+  void EndConnection();
+
  protected:
   platform::BOOL InitInstance() override;
   int ExitInstance() override;
@@ -73,7 +77,6 @@ class FtpTestRunThread : public platform::MessageThread {
  private:
   void OnTick();
   void Record(ReceivedMessage message);
-  void EndConnection();
 
   harrowg9::FtpRunContext& context_;
   FtpLogin login_;

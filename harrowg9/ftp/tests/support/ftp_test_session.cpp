@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 
@@ -46,6 +48,7 @@ bool FtpTestSession::Run(FtpTestRunThread::Work work, FtpTestRunThread::Connecti
 
 std::vector<std::string> FtpTestSession::TaskLogLines() const {
   std::vector<std::string> lines;
+  if (!std::filesystem::exists(taskLogPath)) return lines;
   const std::string text = ReadFile(taskLogPath);
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
