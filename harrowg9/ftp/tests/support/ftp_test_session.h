@@ -21,8 +21,8 @@ class FtpTestSession {
   ~FtpTestSession();
 
   FakeFtpServer server;
-  harrowg9::CConfigFTP3 transfer{0, 1};
-  harrowg9::CConfigFTP4 connection{0, 1};
+  harrowg9::CConfigFTP3 transfer{0, 0};
+  harrowg9::CConfigFTP4 connection{0, 0};  // the profile's defaults: ASCII by extension
   RecordingProgress progress;
   std::string taskLogPath;
   std::unique_ptr<CLog> taskLog;

@@ -1,0 +1,284 @@
+// The connection as its run thread drives it: plans handed over and walked, replies that end
+// the session, cancel in each state, retries, and a server or network that stops answering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ftp_test_session.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/net/socket_errors.h"
+#include "scripted_step_socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace harrowg9 {
+namespace {
+
+using hgtest::FtpTestSession;
+using hgtest::ScriptedStepSocket;
+using hgtest::ScriptedSteps;
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Greeting, login and probe, leaving the connection ready in "/".
+void ScriptLogin(hgtest::FakeFtpServer& server) {
+  server.Greet("220 Ready\r\n")
+      .Expect("USER ann", "331 Password required\r\n")
+      .Expect("PASS pw", "230 Logged in\r\n")
+      .Expect("REST 0", "350 Restarting at 0.\r\n")
+      .Expect("FEAT", "211-Features:\r\n SIZE\r\n REST STREAM\r\n211 End\r\n")
+      .Expect("PWD", "257 \"/\"\r\n");
+}
+
+std::string LocalFile(const std::string& name) {
+  const std::string path = hgtest::MakeTempDir("up") + "/" + name;
+  hgtest::WriteFile(path, "data");
+  return path;
+}
+
+TEST(FtpOperation, EmptiedPlanFinishesTheTransferWithoutQuit) {
+  FtpTestSession session;
+  ScriptLogin(session.server);
+  ASSERT_TRUE(session.Run([](CControlSocket& connection) { connection.StartTransferList(hgtest::EmptyDownloadNode("/")); }));
+  session.ExpectServerKeptToScript();
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
+  EXPECT_EQ(session.messages[0].wParam, 1u);
+  EXPECT_TRUE(Contains(session.TaskLogLines(), "Disconnect: 127.0.0.1:" + std::to_string(session.server.Port())));
+}
+
+// A 421 closes the session before any step sees it; an interactive run gets the work back to
+// retry, an unattended one is told the transfer failed.
+TEST(FtpOperation, Reply421DuringAnUploadOnlyClosesTheSession) {
+  for (const int unattended : {0, 1}) {
+    SCOPED_TRACE(unattended ? "unattended" : "interactive");
+    const int previous = UnattendedFlag.exchange(unattended);
+    FtpTestSession session;
+    session.context.logEveryFile = 1;
+    ScriptLogin(session.server);
+    session.server.Expect("Type A", "421 Service closing\r\n");
+    const std::string local = LocalFile("a.zip");
+    ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
+                            ScriptedSteps({{421, 0}})));
+    UnattendedFlag = previous;
+    session.ExpectServerKeptToScript();
+    ASSERT_EQ(session.messages.size(), 1u);
+    if (unattended) {
+      EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
+      EXPECT_EQ(session.messages[0].wParam, 0u);
+    } else {
+      EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+      EXPECT_EQ(session.messages[0].fromCloseSession, 1);
+      ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+      EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, 421);
+    }
+    for (const std::string& line : session.TaskLogLines()) EXPECT_EQ(line.find("Successful upload"), std::string::npos);
+  }
+}
+
+// Cancel while logging in quits; while ready sends nothing; during a transfer aborts, and the
+// abort's answer hands everything back as cancelled.
+TEST(FtpOperation, CancelInEachState) {
+  {
+    SCOPED_TRACE("logging in");
+    FtpTestSession session;
+    session.server.Greet("220 Ready\r\n").Expect("USER ann", "").Expect("QUIT", "221 Bye\r\n");
+    ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
+      if (connection.Operation() != kOpLoggingIn || !Contains(session.server.Received(), "USER ann")) return;
+      session.progress.cancelled = true;
+      EXPECT_EQ(connection.CheckCancel(), 1);
+    }));
+    EXPECT_TRUE(Contains(session.server.Received(), "QUIT"));
+    ASSERT_EQ(session.messages.size(), 1u);
+    EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
+  }
+  {
+    SCOPED_TRACE("ready");
+    FtpTestSession session;
+    ScriptLogin(session.server);
+    ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
+      if (connection.Operation() != kOpReady) return;
+      session.progress.cancelled = true;
+      EXPECT_EQ(connection.AbortOrQuit(), 0);
+    }));
+    session.ExpectServerKeptToScript();
+    EXPECT_TRUE(session.messages.empty());
+  }
+  {
+    SCOPED_TRACE("transferring");
+    FtpTestSession session;
+    ScriptLogin(session.server);
+    session.server.Expect("Type A", "").Expect("ABOR", "226 Abort successful\r\n");
+    const std::string local = LocalFile("a.zip");
+    int replyCodeAfterTick = -1;
+    ASSERT_TRUE(session.Run(
+        [&](CControlSocket& connection) {
+          FtpTransferNode* node = hgtest::UploadNode(local, "/");
+          node->lastReplyCode = 555;
+          connection.StartTransferList(node);
+        },
+        ScriptedSteps(), [&](CControlSocket& connection) {
+          auto& socket = static_cast<ScriptedStepSocket&>(connection);
+          if (connection.Operation() != kOpUploading || replyCodeAfterTick != -1) return;
+          // A tick with no reply waiting still records its code 0 on the node.
+          replyCodeAfterTick = socket.CurrentNode()->lastReplyCode;
+          session.progress.cancelled = true;
+          connection.CheckCancel();
+        }));
+    session.ExpectServerKeptToScript();
+    EXPECT_EQ(replyCodeAfterTick, 0);
+    ASSERT_EQ(session.messages.size(), 1u);
+    EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+    EXPECT_EQ(session.messages[0].fromCloseSession, 1);
+    ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+    EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, kReplyMarkCancelled);
+    EXPECT_EQ(session.messages[0].nodes[0].files.size(), 1u);
+    EXPECT_TRUE(Contains(session.TaskLogLines(), "User cancels, stops, or pauses transfer"));
+  }
+}
+
+TEST(FtpOperation, RetryableFailureIsRetriedUpToTheLimitThenQueued) {
+  FtpTestSession session;
+  session.transfer.m_nTransferRetry = 2;
+  ScriptLogin(session.server);
+  for (int attempt = 0; attempt < 3; ++attempt) session.server.Expect("TYPE I", "426 Connection closed\r\n");
+  const std::string target = hgtest::MakeTempDir("down");
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::DownloadNode("/", "a.bin", target)); },
+                          ScriptedSteps({{426, 3}})));
+  session.ExpectServerKeptToScript();
+  EXPECT_EQ(session.context.retryCount, 3);
+  const std::vector<std::string> lines = session.progress.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Status|Wait and retry download"), 2);
+  EXPECT_TRUE(Contains(lines, "Error|Retry limit reached."));
+  const std::vector<std::string> log = session.TaskLogLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Wait...Retrying download..."), 2);
+  EXPECT_TRUE(Contains(log, "No more retries, a.bin download failed..."));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+  EXPECT_EQ(session.messages[0].fromCloseSession, 0);
+  ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+  EXPECT_EQ(session.messages[0].nodes[0].files, std::vector<std::string>{"a.bin"});
+  EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, 426);
+}
+
+TEST(FtpOperation, RefusedRestTurnsResumeOffAndFetchesTheFileAgain) {
+  FtpTestSession session;
+  ScriptLogin(session.server);
+  session.server.Expect("TYPE I", "502 REST not implemented\r\n").Expect("TYPE I", "226 Transfer complete\r\n");
+  const std::string target = hgtest::MakeTempDir("down");
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::DownloadNode("/", "a.bin", target)); },
+                          ScriptedSteps({{502, 5}, {226, 0}})));
+  session.ExpectServerKeptToScript();
+  EXPECT_EQ(session.context.allowResume, 0);
+  EXPECT_TRUE(Contains(session.TaskLogLines(), "Successful download: a.bin"));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
+  EXPECT_EQ(session.messages[0].wParam, 1u);
+}
+
+TEST(FtpOperation, MissingLocalFileIsLoggedAndQueued) {
+  FtpTestSession session;
+  ScriptLogin(session.server);
+  const std::string missing = hgtest::MakeTempDir("up") + "/gone.zip";
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(missing, "/")); }));
+  session.ExpectServerKeptToScript();
+  EXPECT_TRUE(Contains(session.TaskLogLines(), "This folder " + platform::ToWindowsPath(missing) + " does not exist."));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+  ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+}
+
+// A server that stops answering ends the connection after the transfer time-out.
+TEST(FtpOperation, SilentServerEndsTheConnectionAfterTheTimeOut) {
+  FtpTestSession session;
+  session.transfer.m_nTransferTimeout = 1;
+  session.server.Greet("220 Ready\r\n").Expect("USER ann", "");
+  ASSERT_TRUE(session.Run());
+  session.ExpectServerKeptToScript();
+  EXPECT_TRUE(Contains(session.TaskLogLines(), "Fail FTP Command: USER ann"));
+  EXPECT_TRUE(Contains(session.progress.Lines(), "Error|Fail FTP Command: USER ann"));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
+  EXPECT_EQ(session.messages[0].wParam, 0u);
+}
+
+// A listener with backlog 0 that never accepts: once one connection waits in its queue,
+// further handshakes are dropped and a connect can only time out.
+class BlackHoleListener {
+ public:
+  BlackHoleListener() {
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 0) != 0 ||
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    fillerFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fillerFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    full_ = hgtest::WaitUntil([this] {
+      tcp_info info{};
+      socklen_t size = sizeof info;
+      return getsockopt(listenFd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked > info.tcpi_sacked;
+    });
+    port_ = ntohs(address.sin_port);
+  }
+  ~BlackHoleListener() {
+    if (fillerFd_ >= 0) close(fillerFd_);
+    close(listenFd_);
+  }
+  bool Ready() const { return full_; }
+  int Port() const { return port_; }
+
+ private:
+  int listenFd_ = -1;
+  int fillerFd_ = -1;
+  bool full_ = false;
+  int port_ = 0;
+};
+
+TEST(FtpOperation, ConnectToANeverAcceptingListenerGivesUp) {
+  BlackHoleListener listener;
+  ASSERT_TRUE(listener.Ready());
+  FtpTestSession session;
+  session.connection.m_nConnectTimeout = 1;
+  session.connection.m_nConnectRetry = 1;
+  session.login.port = listener.Port();
+  hgtest::FtpTestRunThread thread(session.context, session.login);
+  ASSERT_TRUE(thread.CreateThread());
+  ASSERT_TRUE(thread.WaitForEnd());
+  EXPECT_EQ(thread.ConnectResult(), 0);
+  EXPECT_TRUE(session.progress.Has("Connect Fail|site"));
+}
+
+// The wait between connect attempts ends when the user cancels (here: before it begins, with
+// a wait far longer than the test's deadline).
+TEST(FtpOperation, CancelEndsTheWaitBetweenConnectAttempts) {
+  BlackHoleListener listener;
+  ASSERT_TRUE(listener.Ready());
+  FtpTestSession session;
+  session.connection.m_nConnectTimeout = 1;
+  session.connection.m_nConnectRetry = 1;
+  session.connection.m_nConnectWait = 3600;
+  session.progress.cancelled = true;
+  session.login.port = listener.Port();
+  hgtest::FtpTestRunThread thread(session.context, session.login);
+  ASSERT_TRUE(thread.CreateThread());
+  ASSERT_TRUE(thread.WaitForEnd());
+  EXPECT_EQ(thread.ConnectResult(), 0);
+}
+
+}  // namespace
+}  // namespace harrowg9
