@@ -3,14 +3,9 @@
 // test's state root.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "common/path_helpers.h"
 #include "common/xqueue.h"
@@ -18,65 +13,15 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/sv_app.h"
+#include "hgmsche/core/tests/scheduler_process.h"
 #include "hgtest/test_root.h"
 #include "platform/base/locale.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/endpoint.h"
-#include "platform/process/command_line.h"
-#include "platform/process/process.h"
 
 namespace hgmsche {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-std::string ReadIfThere(const std::string& path) {
-  return std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
-}
-
-// Where the program run under this test's root keeps its logs and user schedule.
-std::string UserLog() {
-  TheSchedulerState().systemMode = false;
-  return platform::ToPosixPath(JoinPath(GetLogFolder(), "hgmsche9.log"));
-}
-std::string SystemLog() { return platform::MachineStateDir() + "/hgmsche9s.log"; }
-std::string UserSchedule() {
-  TheSchedulerState().systemMode = false;
-  return platform::ToPosixPath(GetScheduleFilePath());
-}
-
-class Scheduler {
- public:
-  explicit Scheduler(const std::string& arguments) {
-    platform::ProcessStartInfo info;
-    info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " " + arguments;
-    process_ = platform::Process::Start(info);
-  }
-  ~Scheduler() { Stop(); }
-  bool Running() { return process_ && process_->Wait(0) != platform::WAIT_OBJECT_0; }
-  // Ends it as a session end or a service stop does; its exit code.
-  platform::DWORD Stop() {
-    if (!process_) return platform::STILL_ACTIVE;
-    if (Running()) kill(process_->Id(), SIGTERM);
-    process_->Wait(30000);
-    return process_->ExitCode();
-  }
-  platform::DWORD WaitForExit() {
-    process_->Wait(30000);
-    return process_->ExitCode();
-  }
-
- private:
-  std::unique_ptr<platform::Process> process_;
-};
 
 TEST(SchedulerSwitches, OnlyTheFirstArgumentCountsAndWhole) {
   struct Case {
