@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "hgmsche/core/run_status_text.h"
 #include "hgmsche/core/run_table.h"
 #include "hgmsche/core/scheduler_folders.h"
 #include "hgmsche/core/scheduler_log.h"
@@ -16,6 +18,7 @@
 #include "hgmsche/core/scheduler_state.h"
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
+#include "platform/base/locale.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/window_target.h"
 #include "platform/process/user_info.h"
@@ -79,6 +82,7 @@ class RunTableTest : public testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
+    platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
     SchedulerState& state = TheSchedulerState();
     state = SchedulerState{};
     platform::GetUserName(me_);
@@ -129,10 +133,24 @@ class RunTableTest : public testing::Test {
   std::unique_ptr<RunTable> table_;
 };
 
+// The task list's cells, by row and column.
+class TaskCells : public ScheduleViews {
+ public:
+  void SetTaskCell(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
+  std::map<std::pair<int, int>, std::string> cells;
+};
+
 TEST_F(RunTableTest, TasksWithoutWaitStartTogetherAndTheRunCompletesAtTheNextPass) {
+  TaskCells list;
+  document_.SetViews(&list);
   const CSvScript& script = AddScript("two.hgs", {{0, 0}, {0, 0}});
+  document_.SelectScript(0);
   table_->Init();
   EXPECT_EQ(table_->RunDueScripts(), 1);
+  EXPECT_EQ(list.cells[std::pair(1, 0)], "0");
+  EXPECT_EQ(list.cells[std::pair(1, 2)], "Launched (0)");
+  EXPECT_EQ(list.cells[std::pair(1, 3)], FormatDateTime(now_));
+  EXPECT_EQ(FormatDateTime(now_).substr(0, 10), "11/23/2024");
   ASSERT_EQ(launcher_.started.size(), 2u);
   EXPECT_EQ(launcher_.started[0].program, GetMainProgramPath());
   EXPECT_EQ(launcher_.started[0].parameters, "\"" + script.description + "\"");
