@@ -308,32 +308,27 @@ DWORD Process::Wait(DWORD milliseconds) {
   }
 }
 
-BOOL Process::Terminate(DWORD exitCode) {
+BOOL Process::SignalWhileRunning(int signal) {
   if (Wait(0) != WAIT_TIMEOUT) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   // Not yet reaped, so the id cannot belong to another process.
-  if (kill(pid_, SIGKILL) != 0) {
+  if (kill(pid_, signal) != 0) {
     SetLastErrorFromErrno(errno);
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL Process::Terminate(DWORD exitCode) {
+  if (!SignalWhileRunning(SIGKILL)) return FALSE;
   terminated_ = true;
   terminateCode_ = exitCode;
   return TRUE;
 }
 
-BOOL Process::AskToClose() {
-  if (Wait(0) != WAIT_TIMEOUT) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (kill(pid_, SIGTERM) != 0) {
-    SetLastErrorFromErrno(errno);
-    return FALSE;
-  }
-  return TRUE;
-}
+BOOL Process::AskToClose() { return SignalWhileRunning(SIGTERM); }
 
 void Process::CloseInput() { CloseFd(input_); }
 

@@ -76,6 +76,8 @@ class Process : public KernelObject {
  private:
   Process(pid_t pid, int pidFd, int input, int output, int errors);
   void Reaped(int status);
+  // FALSE with ERROR_ACCESS_DENIED once the process has ended.
+  BOOL SignalWhileRunning(int signal);
 
   pid_t pid_;
   int pidFd_;
