@@ -83,8 +83,11 @@ void RunTable::Detach(TaskRun& task) {
   if (task.process) detached_.push_back(std::move(task.process));
 }
 
-void RunTable::ReapDetached() {
+void RunTable::Reap() {
   std::erase_if(detached_, [](const auto& process) { return process->ExitCode() != platform::STILL_ACTIVE; });
+  for (ScriptRun& run : runs_)
+    for (TaskRun& task : run.tasks)
+      if (task.process && !task.running) task.process->ExitCode();
 }
 
 void RunTable::ResetTaskRuns(int n) { ResetRun(runs_.at(static_cast<std::size_t>(n))); }
@@ -103,10 +106,13 @@ void RunTable::EnforceRunTimeLimits(ScriptRun& run, ScheduleTime now) {
   for (std::size_t k = 0; k < run.tasks.size(); ++k) {
     const CSvTask* task = run.script->GetTask(static_cast<int>(k));
     TaskRun& entry = run.tasks[k];
-    if (!task || !task->endTask || !entry.running) continue;
+    // Launched tasks too: only what the next task waits for is watched, but every one is limited.
+    if (!task || !task->endTask || entry.terminated || !entry.process ||
+        entry.process->ExitCode() != platform::STILL_ACTIVE)
+      continue;
     const long long limit = static_cast<long long>(task->endTaskHrs) * 60 + task->endTaskMins;
     if ((now - entry.startedAt) / 60 < limit) continue;
-    if (entry.process) entry.process->Close();
+    entry.process->Close();
     entry.running = false;
     entry.terminated = true;
   }
@@ -123,11 +129,10 @@ void RunTable::EvaluateTask(ScriptRun& run, TaskRun& task) {
       task.statusMark = ' ';
       return;
     }
-    // Only awaited tasks are watched; one launched alone is left to run, and reaped once it ends.
+    // Only awaited tasks are watched; one launched alone is left to run.
     task.status = LoadResString(kLaunchedString);
     task.statusMark = '0';
     task.running = false;
-    Detach(task);
     return;
   } else if (code != 0) {
     task.status = FailedRunStatus(code, task.process->TerminationSignal());
@@ -172,7 +177,7 @@ void RunTable::RefreshTaskStatus() {
 
 int RunTable::RunDueScripts() {
   const ScheduleTime now = clock_();
-  ReapDetached();
+  Reap();
   bool inStep = static_cast<int>(runs_.size()) == document_.ScriptCount();
   for (std::size_t n = 0; inStep && n < runs_.size(); ++n) inStep = IsRunOf(runs_[n], static_cast<int>(n));
   if (!inStep) Init();

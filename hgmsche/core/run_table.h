@@ -24,7 +24,7 @@ struct TaskRun {
   std::unique_ptr<TaskProcess> process;  // none before the start, or when it could not start
   platform::DWORD startError = 0;        // why the process could not start
   ScheduleTime startedAt = 0;
-  bool running = false;     // the runner still watches the process
+  bool running = false;     // the runner still watches the process (or its failure to start)
   bool terminated = false;  // closed by the run-time limit
   bool cancel = false;      // the task's Cancel, taken at the start
   bool waited = false;      // the task's Wait, taken at the start
@@ -82,8 +82,9 @@ class RunTable {
   bool AcceptStart(ScriptRun& run, CSvScript& script, ScheduleTime now, bool& stale);
   void StartTasks(ScriptRun& run, const CSvScript& script, ScheduleTime now);
   void StartTask(ScriptRun& run, const CSvScript& script, int k, ScheduleTime now);
-  // Processes of forgotten runs, kept until they have ended, so none stays a zombie.
-  void ReapDetached();
+  // Looks at the processes nobody waits for (launched tasks, forgotten runs) so that each one
+  // that has ended is reaped; forgotten ones are then let go.
+  void Reap();
   void Detach(TaskRun& task);
 
   CSvDoc& document_;

@@ -208,9 +208,10 @@ TEST_F(RunTableTest, AnAwaitedTasksEndDecidesTheNext) {
   }
 }
 
-TEST_F(RunTableTest, ARunTimeLimitAsksTheTaskToCloseAndTheRunWaitsForItsEnd) {
+TEST_F(RunTableTest, ARunTimeLimitAsksTasksToCloseAndTheRunWaitsForAnAwaitedOnesEnd) {
   CSvScript& script = AddScript("limit.hgs", {{1, 0}, {0, 0}});
   script.GetTask(0)->endTask = 1;
+  script.GetTask(1)->endTask = 1;
   table_->Init();
   table_->RunDueScripts();
   ASSERT_EQ(launcher_.started.size(), 1u);
@@ -227,6 +228,9 @@ TEST_F(RunTableTest, ARunTimeLimitAsksTheTaskToCloseAndTheRunWaitsForItsEnd) {
   launcher_.started[0].state->exitCode = 0;
   table_->RunDueScripts();
   EXPECT_EQ(launcher_.started.size(), 2u);
+  // A task nobody waits for is limited too.
+  table_->RunDueScripts();
+  EXPECT_EQ(launcher_.started[1].state->closeRequests, 1);
 }
 
 TEST_F(RunTableTest, AnotherUsersScriptRunsOnlyInTheSystemScheduler) {
