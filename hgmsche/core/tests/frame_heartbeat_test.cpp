@@ -156,6 +156,22 @@ TEST_F(FrameTest, CopyDataTextsAndRequests) {
   EXPECT_EQ(message.message, platform::WM_QUIT);
 }
 
+TEST_F(FrameTest, WithoutAWindowTheStartPromptStartsAndTheReminderSaysNo) {
+  CMainFrame frame(document_, launcher_);
+  std::vector<std::uint8_t> asked = Request(kScheduleAdd, "asked.hgs");
+  asked[schedule_request_offsets::kPrompt] = 1;
+  std::vector<std::uint8_t> reminded = Request(kScheduleAdd, "reminded.hgs");
+  reminded[schedule_request_offsets::kNotify] = 1;
+  ASSERT_EQ(frame.OnCopyDataRequest(0, Record(asked.data(), asked.size())), 1);
+  ASSERT_EQ(frame.OnCopyDataRequest(0, Record(reminded.data(), reminded.size())), 1);
+  Tick(frame);
+  ASSERT_EQ(launcher_.started.size(), 1u);
+  EXPECT_NE(launcher_.started[0].find("asked.hgs"), std::string::npos);
+  const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
+  EXPECT_NE(log.find(": nobody to answer the prompt, the backup starts"), std::string::npos) << log;
+  EXPECT_NE(log.find("reminded.hgs: nobody to answer, no backup now"), std::string::npos) << log;
+}
+
 TEST_F(FrameTest, WhileAPassWaitsForAPromptQueuedRequestsWaitAndTicksStartNoSecondPass) {
   PromptingFrame frame(document_, launcher_);
   std::vector<std::uint8_t> add = Request(kScheduleAdd, "asked.hgs");
