@@ -55,6 +55,7 @@ class Scheduler {
   }
   ~Scheduler() { Stop(); }
   bool Running() { return process_ && process_->Wait(0) != platform::WAIT_OBJECT_0; }
+  pid_t Id() const { return process_->Id(); }
   // Ends it as a session end or a service stop does; its exit code.
   platform::DWORD Stop() {
     if (!process_) return platform::STILL_ACTIVE;

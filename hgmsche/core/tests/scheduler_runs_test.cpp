@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -139,6 +140,25 @@ class MainProgramQueues {
   CXQueue requests_;
 };
 
+// How many ended children of the process wait to be reaped.
+int ZombiesOf(pid_t parent) {
+  int zombies = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    // Processes come and go while the list is read.
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    std::getline(file, stat);
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent && state == 'Z') ++zombies;
+  }
+  return zombies;
+}
+
 platform::LRESULT CopyData(std::string_view text) {
   const platform::HWND scheduler = platform::FindWindow(kSystemSchedulerClass);
   platform::COPYDATASTRUCT record;
@@ -168,6 +188,8 @@ TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
   const StubRun run = Runs()[0];
   EXPECT_EQ(run.uid, std::to_string(geteuid()));
   EXPECT_EQ(run.arguments, std::vector<std::string>{script});
+  // The next pass reaps the ended stand-in.
+  EXPECT_TRUE(WaitUntil([&] { return ZombiesOf(scheduler.Id()) == 0; }));
   EXPECT_EQ(scheduler.Stop(), 0u);
   EXPECT_EQ(Runs().size(), 1u);
   // The start is kept: the script is not due again today.
