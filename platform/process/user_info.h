@@ -1,5 +1,6 @@
 #pragma once
-// Who runs the program: the user name, and whether the user administers the machine.
+// Who runs the program: the user name, whether the user administers the machine, who owns a
+// file, and the identity a process started for another user takes on.
 #include <string>
 #include <string_view>
 #include <vector>
