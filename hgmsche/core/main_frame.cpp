@@ -14,8 +14,9 @@ namespace hgmsche {
 
 namespace {
 
+// Byte for byte, with case; what follows the word does not count.
 bool Begins(std::span<const std::uint8_t> bytes, std::string_view word) {
-  return bytes.size() > 4 && bytes.size() >= word.size() && std::memcmp(bytes.data(), word.data(), word.size()) == 0;
+  return bytes.size() >= word.size() && std::memcmp(bytes.data(), word.data(), word.size()) == 0;
 }
 
 }  // namespace
