@@ -40,6 +40,34 @@ struct SYSTEMTIME {
   WORD wMilliseconds = 0;
 };
 
+struct POINT {
+  LONG x = 0;
+  LONG y = 0;
+  bool operator==(const POINT&) const = default;
+};
+
+struct SIZE {
+  LONG cx = 0;
+  LONG cy = 0;
+  bool operator==(const SIZE&) const = default;
+};
+
+// Holds its left and top edge, not its right and bottom one.
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+  bool operator==(const RECT&) const = default;
+};
+
+// The halves of a message parameter, as window messages pack sizes, codes and positions.
+constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+  return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+
 inline ULONGLONG FileTimeToU64(const FILETIME& ft) {
   return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }

@@ -14,6 +14,7 @@ enum : UINT {
   WM_NULL = 0x0000,
   WM_CREATE = 0x0001,
   WM_DESTROY = 0x0002,
+  WM_PAINT = 0x000F,  // the window's update region wants drawing (BeginPaint .. EndPaint)
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_COPYDATA = 0x004A,
@@ -21,6 +22,79 @@ enum : UINT {
   WM_TIMER = 0x0113,
   WM_USER = 0x0400,
   WM_APP = 0x8000,
+};
+
+// What a window is told about its size, focus, state and scrolling, and asked about its input.
+enum : UINT {
+  WM_SIZE = 0x0005,  // lParam: client width (low word), height (high word)
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_ENABLE = 0x000A,  // wParam: enabled
+  WM_SYSCOLORCHANGE = 0x0015,
+  WM_SHOWWINDOW = 0x0018,  // wParam: shown
+  WM_SETFONT = 0x0030,     // wParam: the font, 0 for the default
+  WM_NOTIFY = 0x004E,      // wParam: the sender's child id; lParam: its record, beginning with NMHDR
+  WM_STYLECHANGED = 0x007D,
+  WM_GETDLGCODE = 0x0087,  // lParam: the MSG a dialog is about to hand on, or 0
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_HSCROLL = 0x0114,  // wParam: SB_* code (low word), thumb position (high word)
+  WM_VSCROLL = 0x0115,
+  WM_MOUSEWHEEL = 0x020A,  // wParam: MK_* keys (low word), signed delta (high word)
+  WM_CUT = 0x0300,
+  WM_COPY = 0x0301,
+  WM_PASTE = 0x0302,
+};
+
+// Window style bits the message layer's users test.
+enum : DWORD {
+  WS_DISABLED = 0x08000000,
+};
+
+// WM_STYLECHANGED: wParam names which style changed, lParam points at the old and new values.
+constexpr int GWL_STYLE = -16;
+struct STYLESTRUCT {
+  DWORD styleOld = 0;
+  DWORD styleNew = 0;
+};
+
+// Scroll bars and their request codes.
+enum : int {
+  SB_HORZ = 0,
+  SB_VERT = 1,
+};
+enum : WORD {
+  SB_LINEUP = 0,
+  SB_LINELEFT = 0,
+  SB_LINEDOWN = 1,
+  SB_LINERIGHT = 1,
+  SB_PAGEUP = 2,
+  SB_PAGELEFT = 2,
+  SB_PAGEDOWN = 3,
+  SB_PAGERIGHT = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+};
+
+// Mouse keys held during a mouse message; one wheel notch.
+enum : WORD {
+  MK_LBUTTON = 0x0001,
+  MK_RBUTTON = 0x0002,
+  MK_SHIFT = 0x0004,
+  MK_CONTROL = 0x0008,
+  MK_MBUTTON = 0x0010,
+};
+constexpr int WHEEL_DELTA = 120;
+
+enum : WPARAM {
+  VK_RETURN = 0x0D,
+};
+
+// WM_GETDLGCODE answers: the keys a control wants a dialog to hand it.
+enum : LRESULT {
+  DLGC_WANTARROWS = 0x0001,
+  DLGC_WANTMESSAGE = 0x0004,
+  DLGC_WANTCHARS = 0x0080,
 };
 
 // PeekMessage: whether the message found is taken off the queue.

@@ -1,0 +1,275 @@
+#pragma once
+// The tree list: a tree in its first column and text cells in up to 31 more under a header, one
+// row per shown item. It answers the standard tree-view messages with their records plus its own
+// TLM_* messages (TreeListWndProc), and offers the same operations as typed methods. Its parent
+// gets the standard notifications through TreeListParent.
+//
+// Locking: every operation on items, cells, rows and columns holds the control's lock, and lets
+// it go around every call out (notifications, compare functions, scroll bars), so the parent may
+// send the control anything meanwhile. Afterwards the item is looked up again by index and by
+// identity: an item the parent deleted (even when a newer one took its index) ends the operation
+// with its failure result. Insertions, deletions and sorts are refused while a sort or a sorted
+// insertion is out asking the parent.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "harrowg9/controls/tree_list_header.h"
+#include "harrowg9/controls/tree_list_host.h"
+#include "harrowg9/controls/tree_list_measurer.h"
+#include "harrowg9/controls/tree_list_messages.h"
+#include "harrowg9/controls/tree_list_state.h"
+#include "platform/base/win_types.h"
+#include "platform/kernel/common_control_messages.h"
+
+namespace harrowg9 {
+
+class TreeList {
+ public:
+  // The window's creation: window is the control's own handle (named in every notification),
+  // childId its id under the parent, style its TVS_* (and WS_*) style.
+  TreeList(platform::HWND window, platform::WPARAM childId, platform::DWORD style, TreeListParent& parent,
+           TreeListMeasurer& measurer, TreeListWindow* shownIn = nullptr);
+  // The window's destruction: every item is deleted with its notifications.
+  ~TreeList();
+  TreeList(const TreeList&) = delete;
+  TreeList& operator=(const TreeList&) = delete;
+
+  // The window procedure: TVM_*, TLM_* and the window messages a control window gets.
+  platform::LRESULT TreeListWndProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+
+  // Items.
+  platform::HTREEITEM InsertItem(const platform::TVINSERTSTRUCT& insert);
+  // TVI_ROOT (or 0 while items exist) deletes every item.
+  platform::BOOL DeleteItem(platform::HTREEITEM item);
+  // TRUE or FALSE.
+  platform::BOOL GetItem(platform::TVITEM& item);
+  // 0 done, -1 invalid or vanished item (1 when an expansion asked for was refused).
+  int SetItem(const platform::TVITEM& item);
+  platform::UINT GetItemState(platform::HTREEITEM item, platform::UINT mask);
+  platform::BOOL Expand(platform::HTREEITEM item, platform::UINT code);
+  // An item, or for codes 12, 13 and 16 a column.
+  platform::LRESULT GetNextItem(platform::HTREEITEM item, platform::UINT code);
+  platform::HTREEITEM FindItem(platform::HTREEITEM start, const TLFINDITEM& wanted);
+  platform::BOOL SortChildren(platform::HTREEITEM parent, bool recursive);
+  platform::BOOL SortChildrenCB(const platform::TVSORTCB& sort, bool recursive);
+  platform::BOOL SortChildrenEx(const platform::TVSORTCB& sort, bool recursive);
+  // 1 shown already, 0 ancestors were expanded (or refused), -1 invalid item.
+  int EnsureVisible(platform::HTREEITEM item, int column);
+  platform::BOOL GetItemRect(platform::WPARAM flags, platform::RECT& rect);
+
+  // Selection made by the program.
+  platform::BOOL SelectItem(platform::UINT code, platform::HTREEITEM item);
+  platform::BOOL SelectCell(platform::HTREEITEM item, int column);
+  platform::BOOL SetDropCell(int column, platform::HTREEITEM item);
+
+  // User data behind every item; rows.
+  void* GetItemData(platform::HTREEITEM item);
+  platform::LRESULT SetItemDataSize(platform::LPARAM size);
+  int GetItemRow(platform::HTREEITEM item);
+  platform::HTREEITEM GetItemAtRow(platform::LPARAM row);
+
+  // Own colours of an item (column 0) or cell; kNoColour when none.
+  COLORREF GetCellColour(platform::HTREEITEM item, int column, bool background);
+  COLORREF SetCellColour(platform::HTREEITEM item, int column, COLORREF colour, bool background);
+
+  // Columns.
+  int InsertColumn(int position, const platform::LVCOLUMN& column);
+  platform::BOOL DeleteColumn(int column);
+  platform::BOOL GetColumn(int column, platform::LVCOLUMN& fields);
+  platform::BOOL SetColumn(int column, const platform::LVCOLUMN& fields);
+  int GetColumnWidth(int column, int fallback);
+  platform::BOOL SetColumnWidth(int column, int width);
+  // The header's notifications (WM_NOTIFY from child id 1).
+  platform::LRESULT OnHeaderNotify(platform::NMHEADER& notice);
+
+  // Appearance.
+  int SetIndent(int indent);
+  int SetItemHeight(int height);
+  COLORREF SetColour(platform::WPARAM slot, COLORREF colour);
+  COLORREF GetColour(platform::WPARAM slot) const;
+  platform::DWORD SetExtendedStyle(platform::DWORD mask, platform::DWORD bits);
+  ImageListHandle SetImageList(platform::WPARAM which, ImageListHandle list);
+  ImageListHandle GetImageList(platform::WPARAM which) const;
+  void SetFont(FontHandle font);
+  void StyleChanged(platform::DWORD style);
+  void SystemColoursChanged();
+
+  // Window state.
+  void Resize(int width, int height);
+  void SetFocused(bool focused);
+  void Enable(bool enabled);
+  void ResetScrollBars();
+  void Scroll(int bar, platform::WORD code, int thumb);
+  platform::LRESULT MouseWheel(platform::WORD keys, int delta);
+
+  // The text width an item (column 0) or cell is laid out with, measured once in the control's
+  // fonts and kept until the text, the bold state or the font changes. 0 for no item or cell.
+  int CachedTextWidth(platform::HTREEITEM item, int column);
+
+  const TreeListState& State() const { return s_; }
+  const TreeListHeader* Header() const { return header_.get(); }
+
+ private:
+  using Guard = std::unique_lock<std::mutex>;
+
+  // The lock for one operation. At its end the scroll bars that changed go to the window, with
+  // the lock let go, so nothing runs on after the call out.
+  struct Locked {
+    explicit Locked(TreeList& control) : control(control), guard(control.lock_) {}
+    ~Locked() { control.FlushScrollBars(guard); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    TreeList& control;
+    Guard guard;
+  };
+
+  struct ScrollBarValues {
+    int maximum = 0;
+    int page = 0;
+    int position = 0;
+    bool operator==(const ScrollBarValues&) const = default;
+  };
+
+  // An item as it was when the lock was let go: the same index with another serial is another item.
+  struct ItemRef {
+    platform::UINT index = 0;
+    std::uint64_t serial = 0;
+  };
+
+  // What the parent answered for callback values (TVN_GETDISPINFO).
+  struct CallbackAnswer {
+    std::string text;
+    int image = 0;
+    int selectedImage = 0;
+  };
+
+  // RecomputeColumnPositions: no edge moved.
+  static constexpr int kNoEdgeMoved = 1 << 30;
+
+  // Lookups: null for 0, TVI_ROOT, free slots and indices beyond the table.
+  TreeListItem* Item(platform::UINT index) const;
+  TreeListItem* Item(platform::HTREEITEM handle) const;
+  ItemRef RefOf(platform::UINT index) const;
+  TreeListItem* Resolve(const ItemRef& ref) const;
+  TreeListCell* Cell(platform::UINT index, int column) const;
+  TreeListCell* CellCreated(platform::UINT index, int column);
+  bool IsShown(platform::UINT index) const;
+  // Of an item, or of the root for 0.
+  platform::UINT& FirstChildOf(platform::UINT parent);
+  platform::UINT& LastChildOf(platform::UINT parent);
+
+  // Calls out, with the lock let go meanwhile.
+  platform::LRESULT Notify(Guard& guard, platform::NMHDR& record);
+  // false when the item vanished meanwhile.
+  bool AskCallbackValues(Guard& guard, const ItemRef& ref, int column, platform::UINT wanted, CallbackAnswer& answer);
+  bool TextOf(Guard& guard, const ItemRef& ref, int column, std::string& text);
+  // hItem, state (an item's, or for a cell the cell's with the item's shared bits), stateMask,
+  // lParam and, for a cell, TLIF_COLUMN with the column in cChildren.
+  void FillItemRecord(platform::TVITEM& record, platform::UINT index, int column, platform::UINT mask) const;
+
+  // Items (tree_list_items.cpp).
+  platform::HTREEITEM InsertLocked(Guard& guard, const platform::TVINSERTSTRUCT& insert);
+  bool GrowTables();
+  platform::UINT ChooseIndex() const;
+  // The sibling the new item goes after (0 = first); false when an item vanished meanwhile.
+  bool PlaceSorted(Guard& guard, platform::UINT parent, const TreeListItem& fresh, platform::HTREEITEM compare,
+                   platform::UINT& previous);
+  bool DeleteLocked(Guard& guard, platform::HTREEITEM handle);
+  bool DeleteSubtree(Guard& guard, platform::UINT index, bool rebuildRows);
+  bool DeleteOne(Guard& guard, platform::UINT index, bool rebuildRows);
+  // The item, or an ancestor of it, is out notifying its own deletion.
+  bool IsBeingDeleted(platform::UINT index) const;
+
+  // Reading and changing items (tree_list_item_access.cpp).
+  int SetItemLocked(Guard& guard, const platform::TVITEM& fields);
+  int ChangeItemState(Guard& guard, platform::UINT index, int column, platform::UINT state, platform::UINT mask);
+
+  // Rows (tree_list_rows.cpp).
+  // The item after index in display order (only through expanded items when onlyExpanded), not
+  // leaving the subtree of within; 0 at the end.
+  platform::UINT NextInTreeOrder(platform::UINT index, bool onlyExpanded, platform::UINT within = 0) const;
+  void RebuildRowsFrom(platform::UINT index);
+  void RebuildRowsFromTop();
+  int EnsureVisibleLocked(Guard& guard, platform::UINT index, int column);
+  void ScrollColumnIntoView(int column);
+
+  // Expanding (tree_list_expand.cpp). ToggleExpanded: 0 done, 1 refused, -1 vanished.
+  platform::BOOL ExpandLocked(Guard& guard, platform::UINT index, platform::UINT code);
+  int ToggleExpanded(Guard& guard, platform::UINT index, bool partial);
+  void CollapseReset(Guard& guard, const ItemRef& ref);
+  void MoveCaretToShownAncestor(Guard& guard);
+
+  // Selection (tree_list_selection.cpp). Select: 0 refused or invalid, 1 done, 2 done with single expand.
+  int Select(Guard& guard, platform::UINT index, int column, platform::UINT action);
+  int ToggleSelected(Guard& guard, platform::UINT index, platform::UINT action);
+  void DescribeSelection(platform::TVITEM& record, platform::UINT index, int column) const;
+  void ExpandSingleBranch(Guard& guard, platform::UINT action, const ItemRef& oldRef, const ItemRef& newRef);
+  platform::BOOL SetDropCellLocked(int column, platform::HTREEITEM item);
+
+  // Sorting (tree_list_sort.cpp).
+  enum class SortKind { Text, Callback, CallbackEx };
+  platform::BOOL SortLocked(Guard& guard, platform::HTREEITEM parent, bool recursive, SortKind kind,
+                            const platform::TVSORTCB* sort);
+  bool SortLevel(Guard& guard, platform::UINT parent, SortKind kind, const platform::TVSORTCB* sort);
+
+  // Columns (tree_list_columns.cpp, tree_list_column_layout.cpp, tree_list_header_tracking.cpp).
+  int InsertColumnLocked(Guard& guard, int position, const platform::LVCOLUMN& fields);
+  bool DeleteColumnLocked(Guard& guard, int column);
+  void CreateHeader();
+  void DestroyHeader();
+  void SetHeaderWidth(int column, int width);
+  void DistributeWidth(int change);
+  void RecomputeWidthSums();
+  int RecomputeColumnPositions();
+  void ShiftColumnIndices(int from, int by);
+  void Track(int column, platform::HDITEM& fields);
+  int OptimalWidth(int column) const;
+
+  // Scrolling and size (tree_list_scrolling.cpp). The scroll bars are recorded here and handed
+  // to the window when the operation ends.
+  void UpdateHScroll();
+  void UpdateVScroll();
+  void FlushScrollBars(Guard& guard);
+  int HScrollLimit() const;
+  int TopRowLimit() const;
+  void SetScrollX(int x);
+  void SetTopRow(int row);
+  void RecomputePageRows();
+  void MoveHeader();
+
+  // Appearance (tree_list_appearance.cpp).
+  bool TakeFonts(FontHandle font);
+  void RecomputeItemHeight(bool force);
+  void TakeDefaultColours();
+  void BuildCheckBoxStateImages();
+  void DropOwnStateImages();
+  void ApplyStyle(platform::DWORD style);
+  void ClearTextWidths();
+
+  // Geometry and repainting (tree_list_geometry.cpp).
+  bool RowInPage(int row) const;
+  int RowTop(int row) const;
+  void InvalidateArea(int left, int top, int right, int bottom);
+  void InvalidateItemArea();
+  void InvalidateRow(platform::UINT index);
+  void InvalidateCell(platform::UINT index, int column);
+  void InvalidateFromRow(int row);
+
+  TreeListState s_;
+  TreeListParent& parent_;
+  TreeListMeasurer& measurer_;
+  TreeListWindow* shownIn_;
+  std::unique_ptr<TreeListHeader> header_;
+  std::mutex lock_;
+  std::uint64_t nextSerial_ = 1;
+  // Items whose deletion is out notifying; neither they nor their ancestors can be deleted again.
+  std::vector<platform::UINT> beingDeleted_;
+  std::array<ScrollBarValues, 2> scrollWanted_{};
+  std::array<ScrollBarValues, 2> scrollShown_{};
+};
+
+}  // namespace harrowg9

@@ -1,0 +1,29 @@
+#pragma once
+// Who a tree list talks to: its parent, which receives the notifications a control window sends
+// with WM_NOTIFY, and the window it is shown in, which repaints and shows the scroll bars. A
+// headless control has a parent and no window.
+#include "platform/base/win_types.h"
+#include "platform/kernel/common_control_messages.h"
+
+namespace harrowg9 {
+
+class TreeListParent {
+ public:
+  virtual ~TreeListParent() = default;
+  // WM_NOTIFY: controlId is the control's child id; the record begins with NMHDR and stays valid
+  // during the call. The parent may send the control any message meanwhile.
+  virtual platform::LRESULT OnNotify(platform::WPARAM controlId, platform::NMHDR* record) = 0;
+};
+
+class TreeListWindow {
+ public:
+  virtual ~TreeListWindow() = default;
+  // An area of the client to paint again. Called while the control is locked: it must not call
+  // back into the control.
+  virtual void Invalidate(const platform::RECT& area) = 0;
+  // New values of a scroll bar (SB_HORZ, SB_VERT), range 0..maximum. Called with the control
+  // unlocked.
+  virtual void SetScrollBar(int bar, int maximum, int page, int position) = 0;
+};
+
+}  // namespace harrowg9
