@@ -8,6 +8,7 @@
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_messages.h"
 
 namespace hgmsche {
@@ -110,7 +111,7 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_COPYDATA:
       return OnCopyDataRequest(wParam, *reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case WM_SCHED_QUEUED_REQUEST:
-      return OnQueuedRequest(TakeQueuedRequest(lParam));
+      return OnQueuedRequest(platform::TakeOwned<QueuedRequest>(static_cast<std::uintptr_t>(lParam)));
     case WM_SCHED_START_PROMPT:
       return OnStartPrompt(reinterpret_cast<const char*>(wParam));
     case WM_SCHED_REMINDER_PROMPT:

@@ -4,7 +4,7 @@
 
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
-#include "platform/kernel/window_messages.h"
+#include "platform/kernel/owned_payload.h"
 
 namespace hgmsche {
 
@@ -44,21 +44,10 @@ void QueueReaderThread(QueueReaderParameters parameters) {
       if (request->bytes.size() >= sizeof code) std::memcpy(&code, request->bytes.data(), sizeof code);
       WriteLogLine("Receive hgm message - code=" + std::to_string(code));
     }
-    if (!PostQueuedRequest(parameters.frame, std::move(request))) WriteLogLine("No windows");
+    if (!platform::PostOwned(parameters.frame, WM_SCHED_QUEUED_REQUEST, 0, std::move(request)))
+      WriteLogLine("No windows");
   }
-}
-
-bool PostQueuedRequest(platform::HWND frame, std::unique_ptr<QueuedRequest> request) {
-  // Released to the message; the frame takes it back. A message its queue drops unread is lost
-  // with its request.
-  const auto lParam = reinterpret_cast<platform::LPARAM>(request.get());
-  if (!platform::PostMessage(frame, WM_SCHED_QUEUED_REQUEST, 0, lParam)) return false;
-  request.release();
-  return true;
-}
-
-std::unique_ptr<QueuedRequest> TakeQueuedRequest(platform::LPARAM lParam) {
-  return std::unique_ptr<QueuedRequest>(reinterpret_cast<QueuedRequest*>(lParam));
+  parameters.ended->Set();
 }
 
 }  // namespace hgmsche

@@ -9,6 +9,7 @@
 
 #include "common/xqueue.h"
 #include "platform/base/win_types.h"
+#include "platform/kernel/serving_wait.h"
 
 namespace hgmsche {
 
@@ -25,16 +26,12 @@ struct QueueReaderParameters {
   CXQueue* queue = nullptr;
   platform::HWND frame = 0;
   const std::atomic<bool>* stop = nullptr;
+  platform::WaitSignal* ended = nullptr;  // set as the thread ends, so its owner can wait serving
 };
 
-// Runs until *stop is set (seen within half a second). A queue that cannot be read is looked at
-// again after a wait, never in a tight loop.
+// Runs until *stop is set (seen within half a second). Each message goes to the frame as the
+// owned payload of WM_SCHED_QUEUED_REQUEST. A queue that cannot be read is looked at again after
+// a wait, never in a tight loop.
 void QueueReaderThread(QueueReaderParameters parameters);
-
-// The frame's message WM_SCHED_QUEUED_REQUEST with the request it takes over. False, the request
-// freed, when the frame is gone.
-bool PostQueuedRequest(platform::HWND frame, std::unique_ptr<QueuedRequest> request);
-// The request carried by the message's lParam.
-std::unique_ptr<QueuedRequest> TakeQueuedRequest(platform::LPARAM lParam);
 
 }  // namespace hgmsche

@@ -14,7 +14,7 @@ enum : platform::UINT {
   // wParam: as above, the Description without a reminder's trailing "1"; lParam: the low 32 bits
   // of the script's LastRun. 0 no, anything else go on.
   WM_SCHED_REMINDER_PROMPT = platform::WM_USER + 1002,
-  // lParam: a QueuedRequest the frame takes over.
+  // lParam: the owned payload QueuedRequest (platform::TakeOwned).
   WM_SCHED_QUEUED_REQUEST = platform::WM_USER + 1003,
 };
 

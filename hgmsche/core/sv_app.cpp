@@ -58,12 +58,15 @@ void CSvApp::CreateServerQueue() {
   // Clients find the server's window through the header.
   queue->SetUserWord(frame_->Handle());
   serverQueue_ = std::move(queue);
-  reader_ = std::thread(QueueReaderThread, QueueReaderParameters{serverQueue_.get(), frame_->Handle(), &stopReader_});
+  reader_ = std::thread(QueueReaderThread,
+                        QueueReaderParameters{serverQueue_.get(), frame_->Handle(), &stopReader_, &readerEnded_});
 }
 
 void CSvApp::StopQueueReader() {
+  if (!reader_.joinable()) return;
   stopReader_ = true;
-  if (reader_.joinable()) reader_.join();
+  platform::WaitServing(readerEnded_, platform::INFINITE);
+  reader_.join();
 }
 
 int CSvApp::ExitInstance(int loopExitCode) {

@@ -48,6 +48,7 @@ class CSvApp {
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<CXQueue> serverQueue_;
   std::atomic<bool> stopReader_{false};
+  platform::WaitSignal readerEnded_;
   std::thread reader_;
 };
 
