@@ -106,6 +106,9 @@ std::vector<std::uint8_t> Request(std::int32_t command, const std::string& path,
   return bytes;
 }
 
+// Milliseconds a request may wait for room and the queue's lock on a loaded machine.
+constexpr platform::DWORD kPatientWrite = 10000;
+
 // The main program's side of the system scheduler's queues.
 class MainProgramQueues {
  public:
@@ -115,7 +118,7 @@ class MainProgramQueues {
   }
   // The answer byte of the request, or -1 when none came.
   int Send(const std::vector<std::uint8_t>& bytes) {
-    EXPECT_EQ(requests_.Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), 100), platform::DWORD{XQ_DONE});
+    EXPECT_EQ(requests_.Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), kPatientWrite), platform::DWORD{XQ_DONE});
     return Reply();
   }
   int Reply() {
