@@ -4,7 +4,6 @@
 // frame answers every message, so the main program gets one answer byte per message.
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "common/xqueue.h"
