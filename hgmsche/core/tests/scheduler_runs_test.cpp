@@ -114,11 +114,15 @@ class MainProgramQueues {
  public:
   MainProgramQueues() {
     EXPECT_EQ(replies_.Create(kReplyQueueName, 0, 1024), platform::DWORD{XQ_DONE});
-    EXPECT_TRUE(WaitUntil([&] { return requests_.Open(kServerQueueName) == XQ_DONE; }));
+    // The server writes its window into the header once its queue is ready.
+    EXPECT_TRUE(WaitUntil([&] {
+      return (requests_.IsOpen() || requests_.Open(kServerQueueName) == XQ_DONE) && requests_.GetUserWord() != 0;
+    }));
   }
   // The answer byte of the request, or -1 when none came.
   int Send(const std::vector<std::uint8_t>& bytes) {
-    EXPECT_EQ(requests_.Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), kPatientWrite), platform::DWORD{XQ_DONE});
+    EXPECT_EQ(requests_.Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), kPatientWrite),
+              platform::DWORD{XQ_DONE});
     return Reply();
   }
   int Reply() {
