@@ -12,7 +12,7 @@ wxWindow* ModalOwner::Find(platform::HWND owner) {
   return window ? wxGetTopLevelParent(window) : nullptr;
 }
 
-ModalOwner::ModalOwner(platform::HWND owner) : window_(Find(owner)) {
+ModalOwner::ModalOwner(wxWindow* owner) : window_(owner) {
   if (window_ && window_->IsEnabled()) disabled_ = window_->Disable();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The window a modal sheet or dialog belongs to: the given window's top-level window, or the
-// application's main window when none is given. It is disabled for as long as this object lives
-// and enabled again when it goes, however the modal run ended. Main thread.
+// The window a modal sheet or dialog belongs to (Find: the given window's top-level window, or
+// the application's main window when none is given). It is disabled for as long as this object
+// lives and enabled again when it goes, however the modal run ended. Main thread.
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -11,7 +11,8 @@ namespace harrowg9 {
 
 class ModalOwner {
  public:
-  explicit ModalOwner(platform::HWND owner);
+  // owner may be null.
+  explicit ModalOwner(wxWindow* owner);
   ~ModalOwner();
   ModalOwner(const ModalOwner&) = delete;
   ModalOwner& operator=(const ModalOwner&) = delete;
@@ -19,7 +20,7 @@ class ModalOwner {
   // Null when there is no owner.
   wxWindow* Window() const { return window_.get(); }
 
-  // The owner's top-level window without disabling it, for a window that is made before its run.
+  // The owner of a window that belongs to the given one; null when there is none.
   static wxWindow* Find(platform::HWND owner);
 
  private:

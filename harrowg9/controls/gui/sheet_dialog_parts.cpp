@@ -9,8 +9,9 @@
 
 namespace harrowg9 {
 
-int SheetModalRun::Run(wxDialog& dialog, platform::HWND owner, const std::function<bool()>& start) {
-  ModalOwner disabled(owner);
+int SheetModalRun::Run(wxDialog& dialog, const std::function<bool()>& start) {
+  // The dialog was given its owner when it was made.
+  ModalOwner disabled(dialog.GetParent());
   if (!start()) return -1;
   if (!ended_) {
     dialog.Fit();

@@ -16,11 +16,12 @@ namespace harrowg9 {
 // Widens the area's least size to the page's and refits a shown dialog.
 void GrowPageArea(wxWindow& area, const wxWindow& page);
 
-// One modal run of a sheet's dialog: the owner stays disabled from before start() until the
-// run is over; the result is what End gave (IDCANCEL when the dialog was closed otherwise).
+// One modal run of a sheet's dialog: its owner (the dialog's parent) stays disabled from before
+// start() until the run is over; the result is what End gave (IDCANCEL when the dialog was closed
+// otherwise).
 class SheetModalRun {
  public:
-  int Run(wxDialog& dialog, platform::HWND owner, const std::function<bool()>& start);
+  int Run(wxDialog& dialog, const std::function<bool()>& start);
   void End(wxDialog& dialog, int result);
 
  private:

@@ -81,7 +81,7 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
     });
   }
 
-  int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, sheet_.ParentWindow(), start); }
+  int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, start); }
   CPropPageFrame& Frame() override { return *frame_; }
 
   PageView* CreatePageView(COptionPage& page) override { return pages_.Create(*frame_, page); }

@@ -88,7 +88,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
     UpdateButtons();
   }
 
-  int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, sheet_.ParentWindow(), start); }
+  int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, start); }
   PageView* CreatePageView(CMyPage& page) override { return pages_.Create(*pageArea_, page); }
   void DestroyPageView(CMyPage& page) override { pages_.Destroy(page); }
 
