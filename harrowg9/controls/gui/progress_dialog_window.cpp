@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "harrowg9/controls/gui/modal_owner.h"
+#include "harrowg9/controls/gui/sheet_dialog_parts.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/main_thread_call.h"
 #include "platform/ui/message_box.h"
@@ -26,8 +27,6 @@ constexpr int kBarRange = 1000;
 // The window's width and margin, in dialog units.
 constexpr int kWidth = 260;
 constexpr int kMargin = 7;
-
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 // Lets the window paint and see its Cancel press while the caller keeps the main thread busy.
 void ServeWindowEvents() {
@@ -117,11 +116,7 @@ class ProgressDialogWindow : public ProgressWindow {
     dialog_->SetSizerAndFit(layout);
     dialog_->SetEscapeId(cancel_->GetId());
     cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); });
-    dialog_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-      if (!event.CanVeto()) return event.Skip();
-      event.Veto();
-      OnCancel();
-    });
+    CloseBoxPressesCancel(*dialog_, [this] { OnCancel(); });
     dialog_->CentreOnParent();
     owner_ = std::make_unique<wxWindowDisabler>(dialog_);
     dialog_->Show();

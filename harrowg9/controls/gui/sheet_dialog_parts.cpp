@@ -27,6 +27,14 @@ void SheetModalRun::End(wxDialog& dialog, int result) {
   if (dialog.IsModal()) dialog.EndModal(wxID_OK);
 }
 
+void CloseBoxPressesCancel(wxDialog& dialog, std::function<void()> cancel) {
+  dialog.Bind(wxEVT_CLOSE_WINDOW, [cancel = std::move(cancel)](wxCloseEvent& event) {
+    if (!event.CanVeto()) return event.Skip();
+    event.Veto();
+    cancel();
+  });
+}
+
 void GrowPageArea(wxWindow& area, const wxWindow& page) {
   const wxSize needed = page.GetSize();
   const wxSize now = area.GetMinSize();

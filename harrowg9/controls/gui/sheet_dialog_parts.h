@@ -1,9 +1,10 @@
 #pragma once
-// What the wizard's and the options sheet's dialogs share: the modal run with its owner, the
-// pages' windows made from their templates, and a page area that grows to the largest page.
+// What the controls' dialogs share: the modal run with its owner, the pages' windows made from
+// their templates, a page area that grows to the largest page, and the close box as Cancel.
 // Main thread.
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include <wx/dialog.h>
@@ -12,6 +13,11 @@
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
+
+inline wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// The close box (and the window manager's close) does what Cancel does, which may refuse.
+void CloseBoxPressesCancel(wxDialog& dialog, std::function<void()> cancel);
 
 // Widens the area's least size to the page's and refits a shown dialog.
 void GrowPageArea(wxWindow& area, const wxWindow& page);

@@ -30,8 +30,6 @@ constexpr int kTreeGap = 5;
 constexpr int kTreeId = 32494;
 constexpr int kFrameId = 0xFFFF;
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 class NodeData : public wxTreeItemData {
  public:
   explicit NodeData(int treeNode) : node(treeNode) {}
@@ -74,11 +72,7 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
     });
     Bind(wxEVT_CHAR_HOOK, &TreeSheetDialog::OnCharHook, this);
     Bind(wxEVT_BUTTON, &TreeSheetDialog::OnButton, this);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-      if (!event.CanVeto()) return event.Skip();
-      event.Veto();
-      sheet_.PressCancel();
-    });
+    CloseBoxPressesCancel(*this, [this] { sheet_.PressCancel(); });
   }
 
   int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, start); }

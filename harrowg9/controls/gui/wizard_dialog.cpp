@@ -28,8 +28,6 @@ constexpr int kPageHeight = 143;
 // Margins in dialog units.
 constexpr int kMargin = 7;
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 class WizardDialog : public wxDialog, public WizardWindow {
  public:
   explicit WizardDialog(CMySheet& sheet)
@@ -79,12 +77,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
     SetSizer(layout);
 
     Bind(wxEVT_BUTTON, &WizardDialog::OnButton, this);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-      // The close box is Cancel, which a page may refuse.
-      if (!event.CanVeto()) return event.Skip();
-      event.Veto();
-      sheet_.PressCancel();
-    });
+    CloseBoxPressesCancel(*this, [this] { sheet_.PressCancel(); });
     UpdateButtons();
   }
 
