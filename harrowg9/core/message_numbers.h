@@ -13,7 +13,7 @@ namespace harrowg9 {
 #define HARROWG9_WINDOW_MESSAGES(X)                                                    \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
   X(UM_BRING_TO_FRONT, 0x83FF)                                                          \
-  X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: heap path, the receiver frees it */    \
+  X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
   X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */
 
 // X(name, number): a command id.

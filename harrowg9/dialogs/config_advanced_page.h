@@ -28,14 +28,6 @@ class CConfigAdvancedPage : public COptionPage {
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int silent, noProgress, noCatalog, notify, notifyDays, trayMenu, openFileBackup,
-        resetArchiveBit, moveFiles, skipLockedFiles;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

@@ -10,17 +10,22 @@ using namespace settings;
 
 CConfigCD::CConfigCD(int writeProfile, int builtInDefaults)
     : COptionPage(30342, "Backup::CD/DVD", writeProfile),
-      m_bFinalize(LoadInt(kFinalize, builtInDefaults)),
-      m_bEject(LoadInt(kEject, builtInDefaults)),
-      m_nBurnMethod(LoadInt(kMethod, builtInDefaults)),
-      m_bAutoBurn(LoadInt(kAuto, builtInDefaults)),
-      m_b4GBLimit(ReadSetting(k4GB)),
-      m_bUseWindowsEngine(builtInDefaults ? 0 : UseDiscWriterServer.load()),
-      m_bUdf(LoadInt(kUDF, builtInDefaults)),
-      m_bMemoryZip(LoadInt(kMemoryZip, builtInDefaults)),
-      m_nVerify(LoadInt(kVerify, builtInDefaults)),
-      m_nSpeed(LoadInt(kSpeed, builtInDefaults)),
-      m_bDiscMd5(LoadInt(kMD5, builtInDefaults)) {
+      m_bUseWindowsEngine(builtInDefaults ? 0 : UseDiscWriterServer.load()) {
+  Bind({{&m_nBurnMethod, kMethod},
+        {&m_nSpeed, kSpeed},
+        {&m_bUdf, kUDF},
+        {&m_nVerify, kVerify},
+        {&m_bMemoryZip, kMemoryZip},
+        {&m_bFinalize, kFinalize},
+        {&m_bEject, kEject},
+        {&m_bAutoBurn, kAuto},
+        {&m_bDiscMd5, kMD5},
+        // A setting for all tasks that Cancel does not take back.
+        {&m_b4GBLimit, k4GB, BindingUse::StoredOnly},
+        OptionBinding::SnapshotOnly(&m_bUseWindowsEngine)});
+  LoadBoundValues(builtInDefaults);
+  // A setting for all tasks: read from the store also for a page with built-in values.
+  if (builtInDefaults) m_b4GBLimit = ReadSetting(k4GB);
   DeriveMethodFlags();
   SnapshotValues();
 }
@@ -33,21 +38,12 @@ void CConfigCD::DeriveMethodFlags() {
 }
 
 BOOL CConfigCD::OnOK() {
-  KeepChosenRadio(m_nBurnMethod, snapshot_.burnMethod);
-  KeepChosenRadio(m_nVerify, snapshot_.verify);
+  KeepChosenRadio(m_nBurnMethod);
+  KeepChosenRadio(m_nVerify);
   if (m_nSpeed < 0) m_nSpeed = 1;
   DeriveMethodFlags();
   if (!m_bWriteProfile) return TRUE;
-  WriteSetting(kMethod, m_nBurnMethod);
-  WriteSetting(kSpeed, m_nSpeed);
-  WriteSetting(kUDF, m_bUdf);
-  WriteSetting(kVerify, m_nVerify);
-  WriteSetting(kMemoryZip, m_bMemoryZip);
-  WriteSetting(kFinalize, m_bFinalize);
-  WriteSetting(kEject, m_bEject);
-  WriteSetting(kAuto, m_bAutoBurn);
-  WriteSetting(kMD5, m_bDiscMd5);
-  WriteSetting(k4GB, m_b4GBLimit);
+  StoreBoundValues();
   if (CanChooseWindowsEngine()) {
     const int ownRecorder = m_bUseWindowsEngine ? 0 : 1;
     WriteSetting(kMAPI, ownRecorder);
@@ -58,22 +54,8 @@ BOOL CConfigCD::OnOK() {
 }
 
 void CConfigCD::OnReset() {
-  m_nBurnMethod = snapshot_.burnMethod;
-  m_bFinalize = snapshot_.finalize;
-  m_bEject = snapshot_.eject;
-  m_bAutoBurn = snapshot_.autoBurn;
-  m_bUseWindowsEngine = snapshot_.useWindowsEngine;
-  m_bUdf = snapshot_.udf;
-  m_nVerify = snapshot_.verify;
-  m_nSpeed = snapshot_.speed;
-  m_bMemoryZip = snapshot_.memoryZip;
-  m_bDiscMd5 = snapshot_.discMd5;
+  COptionPage::OnReset();
   DeriveMethodFlags();
-}
-
-void CConfigCD::SnapshotValues() {
-  snapshot_ = {m_nBurnMethod, m_bFinalize, m_bEject,  m_bAutoBurn,  m_bUseWindowsEngine,
-               m_bUdf,        m_nVerify,   m_nSpeed,  m_bMemoryZip, m_bDiscMd5};
 }
 
 }  // namespace harrowg9

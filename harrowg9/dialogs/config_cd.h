@@ -31,15 +31,9 @@ class CConfigCD : public COptionPage {
 
   platform::BOOL OnOK() override;
   void OnReset() override;
-  void SnapshotValues() override;
 
  private:
   void DeriveMethodFlags();
-
-  struct Values {
-    int burnMethod, finalize, eject, autoBurn, useWindowsEngine, udf, verify, speed, memoryZip,
-        discMd5;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

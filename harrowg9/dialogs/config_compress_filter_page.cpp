@@ -70,10 +70,9 @@ std::string TextOf(const std::vector<std::string>& items) {
 }  // namespace
 
 CConfigCompressFilterPage::CConfigCompressFilterPage(int writeProfile, int builtInDefaults)
-    : COptionPage(12, "Backup::File Filters", writeProfile),
-      m_strExclude(LoadText(kExclude, builtInDefaults)),
-      m_strInclude(LoadText(kInclude, builtInDefaults)),
-      m_nFilterMode(LoadInt(kFilterMode, builtInDefaults)) {
+    : COptionPage(12, "Backup::File Filters", writeProfile) {
+  Bind({{&m_nFilterMode, kFilterMode}, {&m_strExclude, kExclude}, {&m_strInclude, kInclude}});
+  LoadBoundValues(builtInDefaults);
   DeriveBoxesFromMode();
   SnapshotValues();
 }
@@ -133,24 +132,14 @@ BOOL CConfigCompressFilterPage::OnKillActive() {
   m_nFilterMode = (m_bUseExclusion ? 1 : 0) | (m_bUseInclusion ? 2 : 0);
   m_strExclude = TextOf(m_exclusionItems);
   m_strInclude = TextOf(m_inclusionItems);
-  if (m_bWriteProfile) {
-    WriteSetting(kFilterMode, m_nFilterMode);
-    WriteSettingText(kExclude, m_strExclude);
-    WriteSettingText(kInclude, m_strInclude);
-  }
+  if (m_bWriteProfile) StoreBoundValues();
   return TRUE;
 }
 
 void CConfigCompressFilterPage::OnReset() {
-  m_nFilterMode = snapshot_.filterMode;
-  m_strExclude = snapshot_.exclude;
-  m_strInclude = snapshot_.include;
+  COptionPage::OnReset();
   DeriveBoxesFromMode();
   FillLists();
-}
-
-void CConfigCompressFilterPage::SnapshotValues() {
-  snapshot_ = {m_nFilterMode, m_strExclude, m_strInclude};
 }
 
 }  // namespace harrowg9

@@ -40,15 +40,9 @@ class CConfigCompressFilterPage : public COptionPage {
   platform::BOOL OnOK() override { return platform::TRUE; }
   void OnReset() override;
   platform::BOOL OnKillActive() override;
-  void SnapshotValues() override;
 
  private:
   void DeriveBoxesFromMode();
-
-  struct Values {
-    int filterMode;
-    std::string exclude, include;
-  } snapshot_;
 };
 
 }  // namespace harrowg9

@@ -24,13 +24,6 @@ class CConfigCompressPage : public COptionPage {
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int compressionLevel, tempFileMode, multiVolume, retry, retryWait, unlimitedSize;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

@@ -37,12 +37,12 @@ std::int64_t Now() {
 }  // namespace
 
 CConfigDateFilterPage::CConfigDateFilterPage(int writeProfile, int builtInDefaults)
-    : COptionPage(30376, "Backup::Date Filters", writeProfile),
-      m_nAfterDay(LoadInt(kAfterDay, builtInDefaults)),
-      m_nAfterMonth(LoadInt(kAfterMonth, builtInDefaults)),
-      m_nAfterYear(LoadInt(kAfterYear, builtInDefaults)),
-      m_bDateFilter(LoadInt(kAfterFilterEnable, builtInDefaults)),
-      m_tAfter(Now()) {
+    : COptionPage(30376, "Backup::Date Filters", writeProfile), m_tAfter(Now()) {
+  Bind({{&m_bDateFilter, kAfterFilterEnable},
+        {&m_nAfterDay, kAfterDay},
+        {&m_nAfterMonth, kAfterMonth},
+        {&m_nAfterYear, kAfterYear}});
+  LoadBoundValues(builtInDefaults);
   // A stored date the calendar does not have is refused in favour of today.
   if (!SetFilterDate(m_nAfterDay, m_nAfterMonth, m_nAfterYear)) SetToday();
   SnapshotValues();
@@ -84,25 +84,13 @@ BOOL CConfigDateFilterPage::OnKillActive() {
   m_nAfterDay = date.wDay;
   m_nAfterMonth = date.wMonth;
   m_nAfterYear = date.wYear;
-  if (m_bWriteProfile) {
-    WriteSetting(kAfterFilterEnable, m_bDateFilter);
-    WriteSetting(kAfterDay, m_nAfterDay);
-    WriteSetting(kAfterMonth, m_nAfterMonth);
-    WriteSetting(kAfterYear, m_nAfterYear);
-  }
+  if (m_bWriteProfile) StoreBoundValues();
   return TRUE;
 }
 
 void CConfigDateFilterPage::OnReset() {
-  m_nAfterDay = snapshot_.day;
-  m_nAfterMonth = snapshot_.month;
-  m_nAfterYear = snapshot_.year;
-  m_bDateFilter = snapshot_.dateFilter;
+  COptionPage::OnReset();
   if (!SetFilterDate(m_nAfterDay, m_nAfterMonth, m_nAfterYear)) SetToday();
-}
-
-void CConfigDateFilterPage::SnapshotValues() {
-  snapshot_ = {m_nAfterDay, m_nAfterMonth, m_nAfterYear, m_bDateFilter};
 }
 
 }  // namespace harrowg9

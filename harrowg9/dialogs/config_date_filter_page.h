@@ -28,14 +28,9 @@ class CConfigDateFilterPage : public COptionPage {
   platform::BOOL OnOK() override { return platform::TRUE; }
   void OnReset() override;
   platform::BOOL OnKillActive() override;
-  void SnapshotValues() override;
 
  private:
   void SetToday();
-
-  struct Values {
-    int day, month, year, dateFilter;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

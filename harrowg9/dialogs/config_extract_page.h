@@ -26,14 +26,6 @@ class CConfigExtractPage : public COptionPage {
   void SetIgnoreLfn(int on);
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    std::string renameMask;
-    int overwrite, restorePaths, ignoreError, ignoreVolume, hardDiskVolumes;
-  } snapshot_;
 };
 
 }  // namespace harrowg9

@@ -6,9 +6,9 @@ using namespace platform;
 using namespace settings;
 
 CConfigFolderPage::CConfigFolderPage(int writeProfile, int builtInDefaults)
-    : COptionPage(30356, "Backup::Folder Structures", writeProfile),
-      m_nFolderNames(LoadInt(kFolderName, builtInDefaults)),
-      m_bIncludeEmptyFolders(LoadInt(kIncludeEmptyFolder, builtInDefaults)) {
+    : COptionPage(30356, "Backup::Folder Structures", writeProfile) {
+  Bind({{&m_nFolderNames, kFolderName}, {&m_bIncludeEmptyFolders, kIncludeEmptyFolder}});
+  LoadBoundValues(builtInDefaults);
   SnapshotValues();
 }
 
@@ -22,21 +22,9 @@ void CConfigFolderPage::OnInitDialog() {
 }
 
 BOOL CConfigFolderPage::OnOK() {
-  KeepChosenRadio(m_nFolderNames, snapshot_.folderNames);
-  if (m_bWriteProfile) {
-    WriteSetting(kFolderName, m_nFolderNames);
-    WriteSetting(kIncludeEmptyFolder, m_bIncludeEmptyFolders);
-  }
+  KeepChosenRadio(m_nFolderNames);
+  if (m_bWriteProfile) StoreBoundValues();
   return TRUE;
-}
-
-void CConfigFolderPage::OnReset() {
-  m_bIncludeEmptyFolders = snapshot_.includeEmptyFolders;
-  m_nFolderNames = snapshot_.folderNames;
-}
-
-void CConfigFolderPage::SnapshotValues() {
-  snapshot_ = {m_bIncludeEmptyFolders, m_nFolderNames};
 }
 
 }  // namespace harrowg9

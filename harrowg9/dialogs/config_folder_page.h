@@ -18,13 +18,6 @@ class CConfigFolderPage : public COptionPage {
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int includeEmptyFolders, folderNames;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

@@ -22,16 +22,9 @@ class CConfigFTP1 : public COptionPage {
   bool OffersLogonFields() const { return !m_bAnonymous; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    std::string host;
-    int anonymous;
-    std::string logon, password;
-    int port, passive, savePassword;
-  } snapshot_;
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
 
 }  // namespace harrowg9

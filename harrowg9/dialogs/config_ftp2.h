@@ -23,14 +23,9 @@ class CConfigFTP2 : public COptionPage {
   bool OffersFirewallFields() const { return m_nFirewallType != 0; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    std::string host, logon, password;
-    int port, type, savePassword;
-  } snapshot_;
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
 
 }  // namespace harrowg9

@@ -17,13 +17,6 @@ class CConfigFTP3 : public COptionPage {
   int m_bKeepLocalTime;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int wait, retry, timeout, keepServerTime, downloadTemp, uploadTemp, keepLocalTime;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

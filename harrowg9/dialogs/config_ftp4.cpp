@@ -13,12 +13,13 @@ constexpr const char* kOfferedExtensions[] = {".cgi", ".htm", ".html", ".xml",  
 }  // namespace
 
 CConfigFTP4::CConfigFTP4(int writeProfile, int builtInDefaults)
-    : COptionPage(30353, "Remote Backup::Connection", writeProfile),
-      m_nConnectRetry(LoadInt(kConnectRetry, builtInDefaults)),
-      m_nConnectWait(LoadInt(kConnectWait, builtInDefaults)),
-      m_nConnectTimeout(LoadInt(kConnectTimeout, builtInDefaults)),
-      m_strAsciiExtensions(LoadText(kExtension, builtInDefaults)),
-      m_nTransferMode(LoadInt(kTransMode, builtInDefaults)) {
+    : COptionPage(30353, "Remote Backup::Connection", writeProfile) {
+  Bind({{&m_nTransferMode, kTransMode},
+        {&m_strAsciiExtensions, kExtension},
+        {&m_nConnectRetry, kConnectRetry},
+        {&m_nConnectWait, kConnectWait},
+        {&m_nConnectTimeout, kConnectTimeout}});
+  LoadBoundValues(builtInDefaults);
   SnapshotValues();
 }
 
@@ -32,28 +33,9 @@ BOOL CConfigFTP4::OnOK() {
   if (!CheckRange(m_nConnectRetry, 0, 100) || !CheckRange(m_nConnectWait, 0, 100) ||
       !CheckRange(m_nConnectTimeout, 0, 100))
     return FALSE;
-  KeepChosenRadio(m_nTransferMode, snapshot_.mode);
-  if (m_bWriteProfile) {
-    WriteSetting(kTransMode, m_nTransferMode);
-    WriteSettingText(kExtension, m_strAsciiExtensions);
-    WriteSetting(kConnectRetry, m_nConnectRetry);
-    WriteSetting(kConnectWait, m_nConnectWait);
-    WriteSetting(kConnectTimeout, m_nConnectTimeout);
-  }
+  KeepChosenRadio(m_nTransferMode);
+  if (m_bWriteProfile) StoreBoundValues();
   return TRUE;
-}
-
-void CConfigFTP4::OnReset() {
-  m_nConnectRetry = snapshot_.retry;
-  m_nConnectWait = snapshot_.wait;
-  m_nConnectTimeout = snapshot_.timeout;
-  m_strAsciiExtensions = snapshot_.extensions;
-  m_nTransferMode = snapshot_.mode;
-}
-
-void CConfigFTP4::SnapshotValues() {
-  snapshot_ = {m_nConnectRetry, m_nConnectWait, m_nConnectTimeout, m_strAsciiExtensions,
-               m_nTransferMode};
 }
 
 }  // namespace harrowg9

@@ -24,15 +24,6 @@ class CConfigFTP4 : public COptionPage {
   void OnAddExtensions(const std::vector<std::string>& chosen);
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int retry, wait, timeout;
-    std::string extensions;
-    int mode;
-  } snapshot_;
 };
 
 }  // namespace harrowg9

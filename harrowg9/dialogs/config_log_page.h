@@ -13,13 +13,6 @@ class CConfigLogPage : public COptionPage {
   int m_bClearLog;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    int logLevel, clearLog;
-  } snapshot_{};
 };
 
 }  // namespace harrowg9

@@ -15,14 +15,9 @@ class CConfigOnlinePage : public COptionPage {
   int m_bSavePassword;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    int savePassword;
-    std::string logon, password;
-  } snapshot_;
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
 
 }  // namespace harrowg9

@@ -6,14 +6,15 @@ using namespace platform;
 using namespace settings;
 
 CConfigOverwritePage::CConfigOverwritePage(int writeProfile, int builtInDefaults)
-    : COptionPage(30000, "Backup::Prepare Target Folder on Hard Disk", writeProfile),
-      m_nTargetFolder(LoadInt(kTargetFolderOverwrite, builtInDefaults)) {
+    : COptionPage(30000, "Backup::Prepare Target Folder on Hard Disk", writeProfile) {
+  Bind({{&m_nTargetFolder, kTargetFolderOverwrite}});
+  LoadBoundValues(builtInDefaults);
   SnapshotValues();
 }
 
 BOOL CConfigOverwritePage::OnOK() {
-  KeepChosenRadio(m_nTargetFolder, snapshot_);
-  if (m_bWriteProfile) WriteSetting(kTargetFolderOverwrite, m_nTargetFolder);
+  KeepChosenRadio(m_nTargetFolder);
+  if (m_bWriteProfile) StoreBoundValues();
   return TRUE;
 }
 

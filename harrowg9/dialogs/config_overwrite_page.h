@@ -17,11 +17,6 @@ class CConfigOverwritePage : public COptionPage {
   int TargetFolderAction() const { return m_nTargetFolder == 3 ? 0 : m_nTargetFolder; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override { m_nTargetFolder = snapshot_; }
-  void SnapshotValues() override { snapshot_ = m_nTargetFolder; }
-
- private:
-  int snapshot_ = 0;
 };
 
 }  // namespace harrowg9

@@ -33,8 +33,6 @@ class CConfigPreviewPage : public COptionPage {
   void OnFontChosen(const platform::LOGFONT& font);
 
   platform::BOOL OnOK() override;
-  void OnReset() override {}
-  void SnapshotValues() override {}
 };
 
 }  // namespace harrowg9

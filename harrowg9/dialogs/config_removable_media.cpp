@@ -6,14 +6,15 @@ using namespace platform;
 using namespace settings;
 
 CConfigRemovableMedia::CConfigRemovableMedia(int writeProfile, int builtInDefaults)
-    : COptionPage(30347, "Backup::Prepare Removable Media", writeProfile),
-      m_nMediaPrepare(LoadInt(kMedia, builtInDefaults)) {
+    : COptionPage(30347, "Backup::Prepare Removable Media", writeProfile) {
+  Bind({{&m_nMediaPrepare, kMedia}});
+  LoadBoundValues(builtInDefaults);
   SnapshotValues();
 }
 
 BOOL CConfigRemovableMedia::OnOK() {
-  KeepChosenRadio(m_nMediaPrepare, snapshot_);
-  if (m_bWriteProfile) WriteSetting(kMedia, m_nMediaPrepare);
+  KeepChosenRadio(m_nMediaPrepare);
+  if (m_bWriteProfile) StoreBoundValues();
   return TRUE;
 }
 

@@ -16,11 +16,6 @@ class CConfigRemovableMedia : public COptionPage {
   int MediaPrepareAction() const { return m_nMediaPrepare == 3 ? 1 : m_nMediaPrepare; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override { m_nMediaPrepare = snapshot_; }
-  void SnapshotValues() override { snapshot_ = m_nMediaPrepare; }
-
- private:
-  int snapshot_ = 0;
 };
 
 }  // namespace harrowg9

@@ -18,13 +18,9 @@ class CConfigRestorePage : public COptionPage {
   bool HasOverwriteChoice() const { return m_nOverwrite >= 0 && m_nOverwrite <= 2; }
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
 
  private:
-  struct Values {
-    int overwrite, ignoreError, hardDiskVolumes;
-  } snapshot_{};
+  std::optional<BoundValue> StoredValue(const OptionBinding& binding) const override;
 };
 
 }  // namespace harrowg9

@@ -44,8 +44,6 @@ class CConfigSetupPage : public COptionPage {
   // Stops at the first folder that cannot be moved (its message shown): what came before it is
   // stored, it and what follows are not; FALSE then.
   platform::BOOL OnOK() override;
-  void OnReset() override {}
-  void SnapshotValues() override {}
 
  private:
   bool MoveFolder(ProcessFolder folder, const std::string& target, const Setting& setting,

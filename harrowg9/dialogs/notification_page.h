@@ -19,13 +19,6 @@ class CNotificationPageS : public COptionPage {
   std::string m_strFrom;
 
   platform::BOOL OnOK() override;
-  void OnReset() override;
-  void SnapshotValues() override;
-
- private:
-  struct Values {
-    std::string cc, message, subject, to, from;
-  } snapshot_;
 };
 
 }  // namespace harrowg9

@@ -1,5 +1,9 @@
 #include "harrowg9/dialogs/option_page.h"
 
+#include <cstdlib>
+
+#include "common/registry_helpers.h"
+#include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/stored_password.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/prompter.h"
@@ -31,15 +35,79 @@ int ShowText(const std::string& text, UINT type, int unattendedAnswer = 0) {
 
 }  // namespace
 
-COptionPage::COptionPage(UINT templateId, const char* caption, int writeProfile)
-    : m_bWriteProfile(writeProfile), templateId_(templateId), caption_(caption) {}
+COptionPage::COptionPage(UINT templateId, const char* caption, int writeProfile,
+                         const char* mirrorSection)
+    : m_bWriteProfile(writeProfile),
+      templateId_(templateId),
+      caption_(caption),
+      mirrorSection_(mirrorSection) {}
 
-int COptionPage::LoadInt(const Setting& setting, int builtInDefaults) {
-  return builtInDefaults ? BuiltInInt(setting) : ReadSetting(setting);
+void COptionPage::Bind(std::initializer_list<OptionBinding> bindings) {
+  bindings_.assign(bindings);
+  snapshot_.clear();
+  for (const OptionBinding& binding : bindings_)
+    snapshot_.push_back(std::holds_alternative<int*>(binding.member) ? BoundValue(0)
+                                                                    : BoundValue(std::string()));
 }
 
-std::string COptionPage::LoadText(const Setting& setting, int builtInDefaults) {
-  return builtInDefaults ? BuiltInText(setting) : ReadSettingText(setting);
+void COptionPage::LoadBoundValues(int builtInDefaults) {
+  for (const OptionBinding& binding : bindings_) {
+    if (!binding.IsStored()) continue;
+    const Setting& setting = *binding.setting;
+    if (std::holds_alternative<int*>(binding.member))
+      binding.Assign(builtInDefaults  ? BuiltInInt(setting)
+                     : mirrorSection_ ? ReadRunUserSetting(setting, mirrorSection_)
+                                      : ReadSetting(setting));
+    else
+      binding.Assign(builtInDefaults  ? BuiltInText(setting)
+                     : mirrorSection_ ? ReadRunUserSettingText(setting, mirrorSection_)
+                                      : ReadSettingText(setting));
+  }
+}
+
+std::optional<BoundValue> COptionPage::StoredValue(const OptionBinding& binding) const {
+  return binding.Value();
+}
+
+void COptionPage::StoreBoundValues() const {
+  std::vector<std::pair<const Setting*, BoundValue>> stored;
+  for (const OptionBinding& binding : bindings_) {
+    if (!binding.IsStored()) continue;
+    std::optional<BoundValue> value = StoredValue(binding);
+    if (!value) continue;
+    if (const int* number = std::get_if<int>(&*value))
+      WriteSetting(*binding.setting, *number);
+    else
+      WriteSettingText(*binding.setting, std::get<std::string>(*value));
+    stored.emplace_back(binding.setting, std::move(*value));
+  }
+  if (!mirrorSection_) return;
+  for (const auto& [setting, value] : stored)
+    if (const std::string* text = std::get_if<std::string>(&value))
+      WriteUserMachineString(mirrorSection_, setting->key,
+                             setting->type == SettingType::Scrambled ? StoredPasswordText(*text)
+                                                                     : *text);
+  for (const auto& [setting, value] : stored)
+    if (const int* number = std::get_if<int>(&value))
+      WriteUserMachineInt(mirrorSection_, setting->key, *number);
+}
+
+void COptionPage::SnapshotValues() {
+  for (std::size_t i = 0; i < bindings_.size(); ++i)
+    if (bindings_[i].InSnapshot()) snapshot_[i] = bindings_[i].Value();
+}
+
+void COptionPage::OnReset() {
+  for (std::size_t i = 0; i < bindings_.size(); ++i)
+    if (bindings_[i].InSnapshot()) bindings_[i].Assign(snapshot_[i]);
+}
+
+int COptionPage::SnapshotOf(const int& member) const {
+  for (std::size_t i = 0; i < bindings_.size(); ++i)
+    if (bindings_[i].Binds(&member) && bindings_[i].InSnapshot())
+      return std::get<int>(snapshot_[i]);
+  // Every caller names a member of its own snapshot set.
+  std::abort();
 }
 
 BOOL COptionPage::CheckRange(int value, int minimum, int maximum) {
@@ -56,8 +124,8 @@ BOOL COptionPage::CheckPasswordLength(const std::string& password) {
   return FALSE;
 }
 
-void COptionPage::KeepChosenRadio(int& value, int beforeShown) {
-  if (value < 0) value = beforeShown;
+void COptionPage::KeepChosenRadio(int& member) const {
+  if (member < 0) member = SnapshotOf(member);
 }
 
 int COptionPage::ShowPageMessage(UINT stringId, UINT type, int unattendedAnswer) {

@@ -162,6 +162,18 @@ TEST_F(DriveTableTest, RefusesBadDeclarations) {
 
 // Another process changing the table (here: its file replaced behind this process's back) is
 // seen at the next look; lines that cannot be read are left out, the others stay usable.
+TEST_F(DriveTableTest, OpticalDriveMayBeDeclaredWithoutADisc) {
+  ASSERT_EQ(DeclareVirtualDrive({.type = DRIVE_CDROM}, 'R'), 'R');
+  const std::optional<DriveEntry> drive = FindDrive('R');
+  ASSERT_TRUE(drive);
+  EXPECT_EQ(drive->type, DRIVE_CDROM);
+  EXPECT_EQ(ToPosixPath("R:\\x"), "");
+  EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+  // Other drives still need their folder.
+  EXPECT_EQ(DeclareVirtualDrive({.type = DRIVE_REMOVABLE}, 'S'), 0);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(DriveTableTest, FollowsChangesOfTheStoredTable) {
   const std::string folder = fs::canonical(hgtest::MakeTempDir("w")).string();
   ASSERT_EQ(ToPosixPath("W:\\x"), "");
