@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/kernel/headless_loop.h"
+#include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
@@ -38,6 +39,7 @@ class BootstrapApp : public wxApp {
   bool OnInit() override {
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    ApplyDisplayTheme();
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {
