@@ -4,24 +4,13 @@
 // frame's state and geometry; the window that paints it lives in gui/.
 #include <string>
 
-#include "harrowg9/controls/colour_ref.h"
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_types.h"
 
 namespace harrowg9 {
 
-// How a text is placed in its rectangle, as the text-drawing call takes it.
-enum : platform::UINT {
-  DT_LEFT = 0x0,
-  DT_CENTER = 0x1,
-  DT_RIGHT = 0x2,
-  DT_VCENTER = 0x4,
-  DT_BOTTOM = 0x8,
-  DT_SINGLELINE = 0x20,
-  DT_NOPREFIX = 0x800,
-  DT_END_ELLIPSIS = 0x8000,
-};
-
-// Where a text of the given size starts inside area under format (single line).
+// Where a text of the given size starts inside area under format (the DT_ placement bits of a
+// single line).
 platform::POINT AlignTextInRect(const platform::RECT& area, int textWidth, int textHeight, platform::UINT format);
 
 class CPropPageFrame {
@@ -58,7 +47,8 @@ class CPropPageFrame {
   int captionHeight_ = 0;
   std::string captionText_;
   std::string messageText_;
-  platform::UINT messageFormat_ = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+  platform::UINT messageFormat_ =
+      platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE | platform::DT_NOPREFIX;
 };
 
 // The frame the sheets use, in the plain look (button face, no visual theme).
@@ -70,7 +60,8 @@ class CPropPageFrameDefault : public CPropPageFrame {
   // The caption bar's gradient: column x of an area starting at left and width wide, running
   // from start at the left towards end; each channel start + (end - start) * (x - left) / width,
   // computed in floating point and truncated.
-  static COLORREF GradientColour(COLORREF start, COLORREF end, int x, int left, int width);
+  static platform::COLORREF GradientColour(platform::COLORREF start, platform::COLORREF end, int x, int left,
+                                         int width);
   // Where the caption text starts: 2 pixels in from the caption area's left.
   static constexpr int kCaptionTextIndent = 2;
 };

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "harrowg9/controls/colour_ref.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
 
+// 0x00BBGGRR.
+using COLORREF = platform::DWORD;
 constexpr COLORREF kNoColour = 0xFFFFFFFF;
 
 using FontHandle = std::uintptr_t;

@@ -6,12 +6,15 @@
 
 namespace harrowg9 {
 
+using platform::COLORREF;
 using platform::RECT;
 
 namespace {
 
-COLORREF ColourRefOf(const wxColour& colour) { return RGB(colour.Red(), colour.Green(), colour.Blue()); }
-wxColour ColourOf(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+COLORREF ColourRefOf(const wxColour& colour) { return platform::RGB(colour.Red(), colour.Green(), colour.Blue()); }
+wxColour ColourOf(COLORREF colour) {
+  return wxColour(platform::GetRValue(colour), platform::GetGValue(colour), platform::GetBValue(colour));
+}
 wxRect RectOf(const RECT& area) { return wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top); }
 
 }  // namespace
@@ -56,7 +59,7 @@ void PageFrameWindow::PaintCaption(wxDC& dc, const RECT& area) {
   const wxString text = wxControl::Ellipsize(wxString::FromUTF8(GetCaptionText()), dc, wxELLIPSIZE_END,
                                              textArea.right - textArea.left);
   const wxSize extent = dc.GetTextExtent(text);
-  const platform::POINT at = AlignTextInRect(textArea, extent.x, extent.y, DT_VCENTER | DT_SINGLELINE);
+  const platform::POINT at = AlignTextInRect(textArea, extent.x, extent.y, platform::DT_VCENTER | platform::DT_SINGLELINE);
   wxDCClipper clip(dc, RectOf(area));
   dc.DrawText(text, at.x, at.y);
 }

@@ -6,7 +6,7 @@
 namespace harrowg9 {
 namespace {
 
-using platform::RECT;
+using namespace platform;
 
 bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
