@@ -19,7 +19,7 @@ namespace harrowg9 {
 class PageWindow : public PageView {
  public:
   // The panel holding the page's controls, a child of the parent the factory was given; its
-  // size is the page's size.
+  // size is the page's size. The sheet destroys it; the PageWindow never does.
   virtual wxWindow* Window() = 0;
 };
 
@@ -30,7 +30,6 @@ class PageWindowTemplates {
 
   // Replaces the factory of the template id.
   static void Register(platform::UINT templateId, Factory factory) { Factories()[templateId] = std::move(factory); }
-  static void Unregister(platform::UINT templateId) { Factories().erase(templateId); }
   static std::unique_ptr<PageWindow> Create(wxWindow& parent, Page& page);
 
  private:

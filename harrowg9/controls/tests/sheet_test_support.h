@@ -2,7 +2,9 @@
 // Windows for the sheets that run without a display: the run is a script of presses, and every
 // page operation the sheet calls is written to one journal.
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harrowg9/controls/my_sheet.h"

@@ -13,6 +13,7 @@
 
 #include "bound_page_window.h"
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/help_topic.h"
 #include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
@@ -121,7 +122,10 @@ class TreeSheetDialogTest : public SettingsTest {
 };
 
 TEST_F(TreeSheetDialogTest, TwoRootNodesAndARootNodeHidesThePageForTheEmptyPageText) {
+  std::vector<UINT> helpAsked;
+  const HelpTopicHandler previous = SetHelpTopicHandler([&](UINT id) { helpAsked.push_back(id); });
   hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_HELP)));
     EXPECT_EQ(dialog.GetTitle(), "Default Options");
     wxTreeCtrl& tree = Tree(dialog);
     EXPECT_EQ(tree.GetChildrenCount(tree.GetRootItem(), false), 2u);
@@ -144,7 +148,9 @@ TEST_F(TreeSheetDialogTest, TwoRootNodesAndARootNodeHidesThePageForTheEmptyPageT
     EXPECT_TRUE(hgtest::PressControl(dialog, IDCANCEL));
   });
   EXPECT_EQ(sheet->DoModal(), IDCANCEL);
+  SetHelpTopicHandler(previous);
   EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(helpAsked, (std::vector<UINT>{30355}));
 }
 
 TEST_F(TreeSheetDialogTest, CtrlTabStepsThroughTheTreeAndWrapsBothWays) {

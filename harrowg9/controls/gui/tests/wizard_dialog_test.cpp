@@ -3,12 +3,15 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 
 #include "bound_page_window.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/help_topic.h"
 #include "harrowg9/controls/my_sheet.h"
 #include "harrowg9/core/message_numbers.h"
+#include "hgtest/test_root.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
@@ -71,6 +74,18 @@ class WizardDialogTest : public ::testing::Test {
   static wxButton& Button(wxDialog& dialog, UINT id) {
     return *static_cast<wxButton*>(FindDesignedControl(dialog, static_cast<int>(id)));
   }
+  // The static text of the header band's title.
+  static wxWindow* TitleOf(wxDialog& dialog) {
+    wxWindow* found = nullptr;
+    const std::function<void(wxWindow&)> search = [&](wxWindow& window) {
+      for (wxWindow* child : window.GetChildren()) {
+        if (!found && child->GetLabel().StartsWith("Title ")) found = child;
+        search(*child);
+      }
+    };
+    search(dialog);
+    return found;
+  }
   static void Press(wxDialog& dialog, UINT id) {
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(id))) << "button " << id;
   }
@@ -100,6 +115,21 @@ TEST_F(WizardDialogTest, NextRefusedKeepsThePageBackDoesNotCheckAndFinishEndsThe
     EXPECT_FALSE(Button(dialog, ID_WIZBACK).IsEnabled());
     EXPECT_TRUE(Button(dialog, ID_WIZNEXT).IsEnabled());
     EXPECT_FALSE(Button(dialog, ID_WIZFINISH).IsShown());
+
+    // The header band, in the window colour, lies above the page.
+    const std::string picture = hgtest::Root() + "/wizard.png";
+    ASSERT_TRUE(hgtest::SaveScreenshot(dialog, picture));
+    const wxImage screen(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(screen.IsOk());
+    const auto colourAt = [&](const wxPoint& onScreen) {
+      const wxPoint at = onScreen - dialog.GetScreenPosition();
+      return wxColour(screen.GetRed(at.x, at.y), screen.GetGreen(at.x, at.y), screen.GetBlue(at.x, at.y));
+    };
+    const wxRect band = TitleOf(dialog)->GetParent()->GetScreenRect();
+    const wxRect marker = FindDesignedControl(dialog, kMarkerBase + 101)->GetScreenRect();
+    EXPECT_EQ(colourAt(band.GetTopLeft() + wxPoint(2, 2)), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    EXPECT_EQ(colourAt(marker.GetTopLeft() + wxPoint(5, 5)), *wxRED);
+    EXPECT_LE(band.GetBottom(), marker.y);
 
     Press(dialog, ID_WIZNEXT);
     EXPECT_TRUE(MarkerShown(dialog, 102));
