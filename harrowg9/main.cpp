@@ -23,8 +23,9 @@ int RunProgram(int argc, char** argv) {
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";
   app.initInstance = [&](platform::FrontEnd frontEnd) {
-    environment.frameWindows = frontEnd == platform::FrontEnd::Gui ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
-    if (frontEnd == platform::FrontEnd::Gui) InstallControlWindows();
+    environment.display = frontEnd == platform::FrontEnd::Gui;
+    environment.frameWindows = environment.display ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
+    if (environment.display) InstallControlWindows();
     return theApp.InitInstance(environment) != platform::FALSE;
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
