@@ -26,9 +26,6 @@ constexpr int kPageHeight = 215;
 // Margins in dialog units; the tree keeps 5 pixels clear of the frame.
 constexpr int kMargin = 7;
 constexpr int kTreeGap = 5;
-// The tree's and the frame's own ids, apart from the sheet's buttons.
-constexpr int kTreeId = 32494;
-constexpr int kFrameId = 0xFFFF;
 
 class NodeData : public wxTreeItemData {
  public:
@@ -41,10 +38,10 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
   explicit TreeSheetDialog(CTreePropSheet& sheet)
       : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, FromUtf8(sheet.Caption())), sheet_(sheet) {
     const int margin = ConvertDialogToPixels(wxSize(kMargin, 0)).x;
-    tree_ = new wxTreeCtrl(this, WxIdFromDesigned(kTreeId), wxDefaultPosition,
+    tree_ = new wxTreeCtrl(this, WxIdFromDesigned(kPageTreeId), wxDefaultPosition,
                            wxSize(sheet.m_nTreeWidth - kTreeGap, -1),
                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
-    frame_ = new PageFrameWindow(this, WxIdFromDesigned(kFrameId));
+    frame_ = new PageFrameWindow(this, WxIdFromDesigned(kPageFrameId));
     frame_->SetMinSize(ConvertDialogToPixels(wxSize(kPageWidth, kPageHeight)));
     auto* ok = new wxButton(this, WxIdFromDesigned(platform::IDOK), "OK");
     auto* cancel = new wxButton(this, WxIdFromDesigned(platform::IDCANCEL), "Cancel");

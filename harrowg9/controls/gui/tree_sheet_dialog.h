@@ -8,6 +8,10 @@
 
 namespace harrowg9 {
 
+// The designed ids of the page tree and the page frame, apart from the sheet's buttons.
+constexpr int kPageTreeId = 32494;
+constexpr int kPageFrameId = 0xFFFF;
+
 std::unique_ptr<TreeSheetWindow> MakeTreeSheetDialog(CTreePropSheet& sheet);
 
 }  // namespace harrowg9

@@ -13,6 +13,7 @@
 
 #include "bound_page_window.h"
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/help_topic.h"
 #include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
@@ -33,8 +34,6 @@ namespace {
 using namespace platform;
 using namespace settings;
 
-constexpr int kTreeId = 32494;
-constexpr int kFrameId = 0xFFFF;
 constexpr int kApplyId = 12321;
 // Markers and controls of the test pages.
 constexpr int kGeneralMarker = 3001;
@@ -85,9 +84,9 @@ class TreeSheetDialogTest : public SettingsTest {
     sheet->AddPage(login.get());
   }
 
-  static wxTreeCtrl& Tree(wxDialog& dialog) { return *static_cast<wxTreeCtrl*>(FindDesignedControl(dialog, kTreeId)); }
+  static wxTreeCtrl& Tree(wxDialog& dialog) { return *static_cast<wxTreeCtrl*>(FindDesignedControl(dialog, kPageTreeId)); }
   static CPropPageFrame& Frame(wxDialog& dialog) {
-    return *dynamic_cast<CPropPageFrame*>(FindDesignedControl(dialog, kFrameId));
+    return *dynamic_cast<CPropPageFrame*>(FindDesignedControl(dialog, kPageFrameId));
   }
   static bool Shown(wxDialog& dialog, int designedId) {
     wxWindow* control = FindDesignedControl(dialog, designedId);
@@ -275,7 +274,7 @@ TEST_F(TreeSheetDialogTest, ScreenshotShowsTheTreeOnTheLeftAndThePageOnAButtonFa
     const Screen screen = Capture(dialog, "tree_sheet");
     ASSERT_TRUE(screen.image.IsOk());
     const wxRect tree = Tree(dialog).GetScreenRect();
-    wxWindow* frameWindow = FindDesignedControl(dialog, kFrameId);
+    wxWindow* frameWindow = FindDesignedControl(dialog, kPageFrameId);
     const wxRect frame = frameWindow->GetScreenRect();
     const wxRect marker = FindDesignedControl(dialog, kGeneralMarker)->GetScreenRect();
     // The tree and its gap take the left 200 pixels of the pages' row; the frame follows.
@@ -300,7 +299,7 @@ TEST_F(TreeSheetDialogTest, AMessageWithAnAmpersandShowsTheAmpersand) {
     Tree(dialog).SelectItem(ItemNamed(Tree(dialog), "Backup"));
     const Screen screen = Capture(dialog, "tree_sheet_message");
     ASSERT_TRUE(screen.image.IsOk());
-    wxWindow* frameWindow = FindDesignedControl(dialog, kFrameId);
+    wxWindow* frameWindow = FindDesignedControl(dialog, kPageFrameId);
     const wxRect frame = frameWindow->GetScreenRect();
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     // The columns where the centred message left ink.
