@@ -1,0 +1,34 @@
+#pragma once
+// The "please wait" window: a small modeless dialog with a text and a busy control, on the main
+// thread. Its handle takes the UM_WAIT_ messages. MakeSnagWaitWindow is the factory the GUI front
+// end installs for ShowWaitDialog (wait_dialog.h); without a running wx loop it makes nothing.
+#include <memory>
+#include <string>
+
+#include <wx/dialog.h>
+
+#include "harrowg9/controls/gui/busy_progress_window.h"
+#include "harrowg9/controls/wait_dialog.h"
+
+class wxStaticText;
+
+namespace harrowg9 {
+
+class CSnagWait1 : public wxDialog {
+ public:
+  // Made and shown at once, modeless, with the owner's window as parent. Main thread only.
+  CSnagWait1(const std::string& text, const std::string& caption, platform::HWND owner);
+
+  platform::HWND Handle();
+  std::string Text() const;
+  BusyProgressWindow& BusyControl() { return *busy_; }
+
+ private:
+  wxStaticText* text_ = nullptr;
+  BusyProgressWindow* busy_ = nullptr;
+};
+
+std::unique_ptr<WaitWindow> MakeSnagWaitWindow(platform::HWND owner, const std::string& text,
+                                               const std::string& caption);
+
+}  // namespace harrowg9
