@@ -10,7 +10,6 @@
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
-#include "platform/gui/main_thread_call.h"
 #include "platform/gui/window_binding.h"
 
 namespace harrowg9 {
@@ -27,23 +26,6 @@ constexpr platform::DialogRect kTextRect{34, 7, 190, 18};
 constexpr platform::DialogRect kBusyRect{34, 30, 190, 11};
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
-// The window in the program-wide slot; destroying the object destroys the window on the main
-// thread. The dialog is found by its handle there, which is dead once the dialog has gone by
-// other means (the program ending).
-class SnagWaitWindow : public WaitWindow {
- public:
-  explicit SnagWaitWindow(platform::HWND handle) : handle_(handle) {}
-  ~SnagWaitWindow() override {
-    platform::RunOnMainThread([handle = handle_] {
-      if (wxWindow* dialog = platform::WindowFromHandle(handle)) dialog->Destroy();
-    });
-  }
-  platform::HWND Handle() const override { return handle_; }
-
- private:
-  platform::HWND handle_;
-};
 
 }  // namespace
 
@@ -86,12 +68,5 @@ CSnagWait1::CSnagWait1(const std::string& text, const std::string& caption, plat
 platform::HWND CSnagWait1::Handle() { return platform::WindowHandleOf(this); }
 
 std::string CSnagWait1::Text() const { return text_->GetLabelText().utf8_string(); }
-
-std::unique_ptr<WaitWindow> MakeSnagWaitWindow(platform::HWND owner, const std::string& text,
-                                               const std::string& caption) {
-  platform::HWND handle = 0;
-  if (!platform::RunOnMainThread([&] { handle = (new CSnagWait1(text, caption, owner))->Handle(); })) return nullptr;
-  return std::make_unique<SnagWaitWindow>(handle);
-}
 
 }  // namespace harrowg9

@@ -1,14 +1,13 @@
 #pragma once
 // The "please wait" window: a small modeless dialog with a text and a busy control, on the main
-// thread. Its handle takes the UM_WAIT_ messages. MakeSnagWaitWindow is the factory the GUI front
-// end installs for ShowWaitDialog (wait_dialog.h); without a running wx loop it makes nothing.
-#include <memory>
+// thread. Its handle takes the UM_WAIT_ messages. ShowWaitDialog (wait_dialog.h) makes it through
+// the factory of snag_wait_window.h.
 #include <string>
 
 #include <wx/dialog.h>
 
 #include "harrowg9/controls/gui/busy_progress_window.h"
-#include "harrowg9/controls/wait_dialog.h"
+#include "platform/base/win_types.h"
 
 class wxStaticText;
 
@@ -27,8 +26,5 @@ class CSnagWait1 : public wxDialog {
   wxStaticText* text_ = nullptr;
   BusyProgressWindow* busy_ = nullptr;
 };
-
-std::unique_ptr<WaitWindow> MakeSnagWaitWindow(platform::HWND owner, const std::string& text,
-                                               const std::string& caption);
 
 }  // namespace harrowg9

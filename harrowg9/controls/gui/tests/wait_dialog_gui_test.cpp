@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "harrowg9/controls/gui/snag_wait_dialog.h"
+#include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/window_binding.h"
