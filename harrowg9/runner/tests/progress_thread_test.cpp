@@ -4,12 +4,16 @@
 // program log; a restore shown by the wizard's page makes no window of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/runner/headless_progress_display.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/runner/progress_thread.h"
 #include "harrowg9/runner/progress_thread_start.h"
@@ -22,29 +26,14 @@ namespace harrowg9 {
 
 namespace {
 
-// A display that shows nothing and counts how many exist.
-class CountedDisplay : public ProgressDisplay {
+// The terminal line, written where nobody reads it, counting how many exist.
+class CountedDisplay : public HeadlessProgressDisplay {
  public:
-  explicit CountedDisplay(std::atomic<int>& live) : live_(live) { ++live_; }
+  CountedDisplay(const ProgressDisplaySetup& setup, int nowhere, std::atomic<int>& live)
+      : HeadlessProgressDisplay(setup, nowhere), live_(live) {
+    ++live_;
+  }
   ~CountedDisplay() override { --live_; }
-  platform::HWND Handle() const override { return 0; }
-  void SetStatusText(const std::string&) override {}
-  void SetCaption(const std::string&) override {}
-  void SetCounterText(const std::string&) override {}
-  void SetFileBar(int) override {}
-  void SetFilePercentText(const std::string&) override {}
-  void SetTotalBar(int) override {}
-  void SetTotalPercentText(const std::string&) override {}
-  void EnableFileBar(bool) override {}
-  void EnableBars(bool) override {}
-  void EnableCancel(bool) override {}
-  void ShowBusyIndicator(bool) override {}
-  void HideBusyIndicator(bool) override {}
-  void ExpandDetails() override {}
-  void CollapseDetails() override {}
-  void AddDetailLine(const ProgressDetailLine&, bool) override {}
-  void Show(bool) override {}
-  void BringToForeground() override {}
 
  private:
   std::atomic<int>& live_;
@@ -76,7 +65,10 @@ class ProgressThreadTest : public ProcessStateTest {
  protected:
   void SetUp() override {
     ProcessStateTest::SetUp();
-    SetProgressDisplayFactory([this](const ProgressDisplaySetup&) { return std::make_unique<CountedDisplay>(liveDisplays_); });
+    nowhere_ = ::open("/dev/null", O_WRONLY);
+    SetProgressDisplayFactory([this](const ProgressDisplaySetup& setup) {
+      return std::make_unique<CountedDisplay>(setup, nowhere_, liveDisplays_);
+    });
     RunThreadFactory factory;
     factory.backup = [this] {
       return std::make_unique<InstantRun<BackupRunRequest>>(UM_START_BACKUP, started_, withWindow_);
@@ -89,9 +81,11 @@ class ProgressThreadTest : public ProcessStateTest {
   void TearDown() override {
     SetRunThreadFactory({});
     SetProgressDisplayFactory({});
+    ::close(nowhere_);
     ProcessStateTest::TearDown();
   }
 
+  int nowhere_ = -1;
   std::atomic<int> liveDisplays_{0};
   std::atomic<int> started_{0};
   std::atomic<int> withWindow_{0};
