@@ -16,6 +16,8 @@ using LONGLONG = std::int64_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+// A colour as 0x00BBGGRR.
+using COLORREF = std::uint32_t;
 
 // A message target (window) names itself by a small integer, so it fits 32-bit stored fields.
 using HWND = std::uint32_t;
@@ -43,13 +45,22 @@ struct SYSTEMTIME {
 struct POINT {
   LONG x = 0;
   LONG y = 0;
+  bool operator==(const POINT&) const = default;
 };
 
+struct SIZE {
+  LONG cx = 0;
+  LONG cy = 0;
+  bool operator==(const SIZE&) const = default;
+};
+
+// Holds its left and top edge, not its right and bottom one.
 struct RECT {
   LONG left = 0;
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  bool operator==(const RECT&) const = default;
 };
 
 // The halves of a message parameter, as window messages pack sizes, codes and positions.
