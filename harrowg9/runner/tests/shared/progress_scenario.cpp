@@ -68,7 +68,7 @@ bool WaitServingQueue(const std::function<bool()>& condition) {
   return true;
 }
 
-ProgressScenarioResults RunProgressScenario(CDoubleProgress& progress, const WaitUntil& waitUntil,
+ProgressScenarioResults RunProgressScenario(CDoubleProgress& progress, const ConditionWait& waitUntil,
                                             const std::function<void(ProgressStage)>& check) {
   ProgressScenarioResults results;
   for (const ProgressStage stage : {ProgressStage::FileBarDisabled, ProgressStage::FileProgressBeforeTotal,

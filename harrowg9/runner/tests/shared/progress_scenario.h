@@ -12,9 +12,9 @@ namespace hgtest {
 
 // Waits on the calling thread for a condition while that thread's messages are served (the GUI
 // runs wx events, the twin serves the thread's queue); false when the time ran out.
-using WaitUntil = std::function<bool(const std::function<bool()>& condition)>;
+using ConditionWait = std::function<bool(const std::function<bool()>& condition)>;
 
-// A WaitUntil for threads without wx.
+// A ConditionWait for threads without wx: serves the thread's queue while it waits.
 bool WaitServingQueue(const std::function<bool()>& condition);
 
 enum class ProgressStage {
@@ -35,7 +35,7 @@ struct ProgressScenarioResults {
 
 // Runs every stage on a worker thread in turn; `check` sees each stage once the worker is done
 // with it (on the calling thread, which must be the one the display's handle belongs to).
-ProgressScenarioResults RunProgressScenario(harrowg9::CDoubleProgress& progress, const WaitUntil& waitUntil,
+ProgressScenarioResults RunProgressScenario(harrowg9::CDoubleProgress& progress, const ConditionWait& waitUntil,
                                             const std::function<void(ProgressStage)>& check);
 
 }  // namespace hgtest
