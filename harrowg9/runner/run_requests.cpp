@@ -1,7 +1,5 @@
 #include "harrowg9/runner/run_requests.h"
 
-#include <utility>
-
 namespace harrowg9 {
 
 void BackupRunRequest::Clear() {
@@ -17,39 +15,5 @@ void BackupRunRequest::Clear() {
 }
 
 RestoreRequest::~RestoreRequest() { platform::GlobalFree(attachedFileBlock); }
-
-void RestoreRequest::Clear() {
-  callingThread = 0;
-  singleCall = 1;
-  overwriteRule = 0;
-  restoreKind = 0;
-  backupFormat = 0;
-  targetFolder.clear();
-  selectionText.clear();
-  sourceArchive.clear();
-  taskScript.clear();
-  currentListing = nullptr;
-  ignoreVolume = 0;
-  keepFolderStructure = 1;
-  ignoreErrors = 0;
-  extractionSwitch = 0;
-  decryptionCode.clear();
-  ownerBrowser = 0;
-  attachedFileBlockSize = 0;
-  platform::GlobalFree(std::exchange(attachedFileBlock, nullptr));
-  chosenEntryCount = 0;
-  remoteKind = 0;
-  progressWindow.reset();
-  statusPage = nullptr;
-  progressThread = 0;
-  removableOrDisc = 0;
-  catalogWordA = 0;
-  catalogWordB = 0;
-  taskName.clear();
-  taskTarget.clear();
-  dynamicFolders = 0;
-  folderMap.reset();
-  mainWindow = 0;
-}
 
 }  // namespace harrowg9

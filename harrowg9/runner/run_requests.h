@@ -46,13 +46,12 @@ struct BackupRunRequest {
 };
 
 struct RestoreRequest {
+  // The texts empty, the numbers and pointers 0, keep-folder-structure and the single-call flag 1.
   RestoreRequest() = default;
+  // Frees an attached-file block the run did not take.
   ~RestoreRequest();
   RestoreRequest(const RestoreRequest&) = delete;
   RestoreRequest& operator=(const RestoreRequest&) = delete;
-  // The numbers and pointers 0, keep-folder-structure 1, the single-call flag 1; the texts empty.
-  // A block or folder map still held is freed.
-  void Clear();
 
   platform::DWORD callingThread = 0;
   int singleCall = 1;     // with a ZIP archive and errors not skipped: one call extracts everything

@@ -15,6 +15,7 @@
 #include "harrowg9/runner/run_thread_factory.h"
 #include "harrowg9/runner/tests/shared/progress_scenario.h"
 #include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/tests/test_clock.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/process/power.h"
@@ -25,15 +26,6 @@ namespace {
 class NoTaskRunner : public TaskRunner {
  public:
   int RunTaskScript(const std::string&, int, platform::HWND, int, PendingRunToken) override { return 0; }
-};
-
-class TestClock : public FrameTimers {
- public:
-  void Start(platform::HWND, platform::UINT_PTR id, platform::UINT) override { running = id == kExitTimerId; }
-  void Stop(platform::HWND, platform::UINT_PTR id) override {
-    if (id == kExitTimerId) running = false;
-  }
-  bool running = false;
 };
 
 // The runs going on, by script: the progress thread each one reports its end to.
