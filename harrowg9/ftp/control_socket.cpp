@@ -9,7 +9,7 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
-#include "harrowg9/ftp/ftp_progress.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_retry_request.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
@@ -77,7 +77,7 @@ CControlSocket::~CControlSocket() {
   FreeFtpTransferNodes(m_retryHead);
 }
 
-FtpProgress* CControlSocket::Progress() const { return m_context ? m_context->progress : nullptr; }
+CDoubleProgress* CControlSocket::Progress() const { return m_context ? m_context->progress : nullptr; }
 
 CLog* CControlSocket::TaskLog() const { return m_context ? m_context->taskLog : nullptr; }
 
@@ -109,7 +109,7 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
   m_siteLabel = std::move(siteLabel);
   m_logonType = logonType;
 
-  if (FtpProgress* progress = Progress()) progress->LogConnecting(m_serverLabel, m_port, m_user, m_siteLabel);
+  if (CDoubleProgress* progress = Progress()) progress->LogConnecting(m_serverLabel, m_port, m_user, m_siteLabel);
   bool created = Create() != platform::FALSE;
   while (created && !ConnectWait(m_connectHost.c_str(), static_cast<platform::UINT>(m_connectPort),
                                  SecondsAsWait(m_connectTimeout))) {
@@ -128,7 +128,7 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
     created = Create() != platform::FALSE;
   }
   if (!created) {
-    if (FtpProgress* progress = Progress()) progress->LogConnectFailed(m_siteLabel);
+    if (CDoubleProgress* progress = Progress()) progress->LogConnectFailed(m_siteLabel);
     Close();
     m_connectAttempts = 0;
     return 0;
@@ -143,7 +143,7 @@ bool CControlSocket::WaitSecondsUnlessCancelled(int seconds) {
   const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
   const platform::WaitSignal never;
   for (;;) {
-    if (FtpProgress* progress = Progress(); progress && progress->IsCancelled()) return false;
+    if (CDoubleProgress* progress = Progress(); progress && progress->IsCancelled()) return false;
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return true;
     const auto slice = std::min<Clock::duration>(left, kCancelLookInterval);
@@ -162,7 +162,7 @@ int CControlSocket::ReadReply(std::string& text) {
   const int code = std::atoi(codeText.c_str());
   if (m_suppressNextReplyLog) {
     m_suppressNextReplyLog = 0;
-  } else if (FtpProgress* progress = Progress()) {
+  } else if (CDoubleProgress* progress = Progress()) {
     // The online server's replies never show the user's name.
     const bool hideUser = IsOnline() && text.size() >= 4 && EqualsIgnoringCase(text.substr(0, 4), "USER");
     progress->LogServerReply(codeText + ";" + m_siteLabel, hideUser ? text.substr(0, 4) : text);
@@ -179,7 +179,7 @@ int CControlSocket::SendCommand(const std::string& command, const std::string& a
   } else {
     m_lastCommandShown = line;
   }
-  if (FtpProgress* progress = Progress()) progress->LogClientCommand(command + ";" + m_siteLabel, m_lastCommandShown);
+  if (CDoubleProgress* progress = Progress()) progress->LogClientCommand(command + ";" + m_siteLabel, m_lastCommandShown);
   line += "\r\n";
   const int sent = SendWait(line.data(), static_cast<int>(line.size()), SecondsAsWait(m_transferTimeout));
   if (sent != platform::SOCKET_ERROR) m_lastActivity = Clock::now();
@@ -258,7 +258,7 @@ void CControlSocket::CloseSession() {
   TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel);
   EndOperation(0);
   SetOperation(kOpNotConnected);
-  if (FtpProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
+  if (CDoubleProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
   if (retryPrepared) {
     PostRetryRequest(retry, 1);
   } else {
@@ -284,7 +284,7 @@ int CControlSocket::AbortOrQuit() {
 
 int CControlSocket::CheckCancel() {
   if (m_cancelled) return 1;
-  FtpProgress* progress = Progress();
+  CDoubleProgress* progress = Progress();
   if (progress && progress->IsCancelled() && m_operation != kOpAborting) {
     AbortOrQuit();
     m_cancelled = 1;
@@ -308,7 +308,7 @@ bool CControlSocket::ReplyTimedOut() const {
 void CControlSocket::EndOnTimeOut() {
   const std::string text = LoadText(kTextFailCommand) + m_lastCommandShown;
   TaskLogLine(text);
-  if (FtpProgress* progress = Progress()) progress->LogError(text);
+  if (CDoubleProgress* progress = Progress()) progress->LogError(text);
   CloseSession();
 }
 

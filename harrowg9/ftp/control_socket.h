@@ -25,7 +25,7 @@
 
 namespace harrowg9 {
 
-class FtpProgress;
+class CDoubleProgress;
 
 // Operation codes of a connection.
 enum FtpOperation : int {
@@ -129,7 +129,7 @@ class CControlSocket : public platform::AsyncSocket {
   void ShowFileProgressDone(const std::string& statusText);
   void DeleteDataSockets();
 
-  FtpProgress* Progress() const;
+  CDoubleProgress* Progress() const;
   CLog* TaskLog() const;
   void TaskLogLine(const std::string& text);
   bool IsOnline() const { return m_remoteKind == kRemoteKindOnline; }

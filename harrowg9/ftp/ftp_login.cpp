@@ -6,7 +6,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/ftp/ftp_progress.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
 #include "platform/ui/prompter.h"
@@ -215,7 +215,7 @@ bool CControlSocket::AskServerPassword(bool always) {
   Progress()->DisableCancel();
   platform::PasswordAnswer answer;
   const bool confirmed = platform::CurrentPrompter()->AskPassword(request, answer);
-  FtpProgress* progress = Progress();  // the run may have let go of the connection meanwhile
+  CDoubleProgress* progress = Progress();  // the run may have let go of the connection meanwhile
   if (progress == nullptr) return false;
   progress->EnableCancel();
   if (!confirmed) return false;
@@ -236,7 +236,7 @@ bool CControlSocket::AskFirewallPassword() {
   Progress()->DisableCancel();
   platform::PasswordAnswer answer;
   const bool confirmed = platform::CurrentPrompter()->AskPassword(request, answer);
-  FtpProgress* progress = Progress();
+  CDoubleProgress* progress = Progress();
   if (progress == nullptr) return false;
   progress->EnableCancel();
   if (!confirmed) return false;
@@ -257,7 +257,7 @@ void CControlSocket::OnFeatureProbeReply(const std::string& text, int code) {
     SendCommand("FEAT");
     return;
   }
-  FtpProgress* progress = Progress();
+  CDoubleProgress* progress = Progress();
   if (code == 211 && !text.empty()) {
     std::string features = text;
     std::transform(features.begin(), features.end(), features.begin(),

@@ -16,7 +16,7 @@ namespace harrowg9 {
 class CControlSocket;
 class CConfigFTP3;
 class CConfigFTP4;
-class FtpProgress;
+class CDoubleProgress;
 struct FtpTransferNode;
 struct FtpUploadFolder;
 
@@ -30,7 +30,7 @@ struct FtpRunContext {
   // Its thread receives UM_RETRY_UPLOAD, UM_TRANSFER_FINISHED, UM_UPLOAD_SCRIPT_UPDATE and
   // UM_FTP_LOGON_SETTINGS.
   platform::MessageThread* runThread = nullptr;
-  FtpProgress* progress = nullptr;  // may be absent
+  CDoubleProgress* progress = nullptr;  // the progress window; may be absent
   CLog* taskLog = nullptr;          // may be absent
   platform::HWND logWindow = 0;     // mirrors the task log's lines
   int logEveryFile = 0;             // 1: each opened, uploaded and saved file goes to the task log

@@ -9,7 +9,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/ftp/ftp_progress.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
 #include "platform/base/file_attributes.h"
@@ -152,7 +152,7 @@ void CControlSocket::StopForCancel() {
 }
 
 void CControlSocket::AnnounceNodeFiles(const FtpTransferNode& node) {
-  FtpProgress* progress = Progress();
+  CDoubleProgress* progress = Progress();
   if (progress == nullptr) return;
   m_fileCounter += CountFileItems(node.currentFile);
   m_context->fileCount = m_fileCounter;
@@ -270,7 +270,7 @@ void CControlSocket::EndOfList() {
   TaskLogLine(LoadText(kTextDisconnect) + m_serverLabel);
   EndOperation(0);
   SetOperation(kOpNotConnected);
-  if (FtpProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
+  if (CDoubleProgress* progress = Progress()) progress->LogDisconnected(m_siteLabel);
   if (retry) {
     PostRetryRequest(retry, 0);
   } else {
@@ -343,7 +343,7 @@ int CControlSocket::RetryFile(bool download) {
   const int retries = m_context ? ++m_context->retryCount : limit + 1;
   if (retries <= limit) {
     TaskLogLine(download ? "Wait...Retrying download..." : "Wait...Retrying upload...");
-    if (FtpProgress* progress = Progress()) progress->LogStatus(download ? "Wait and retry download" : "Wait and retry upload");
+    if (CDoubleProgress* progress = Progress()) progress->LogStatus(download ? "Wait and retry download" : "Wait and retry upload");
     WaitSecondsUnlessCancelled(m_transferWait);
     if (m_context && m_context->progress && m_context->currentFileNumber > 0) --m_context->currentFileNumber;
     DeleteDataSockets();
@@ -355,7 +355,7 @@ int CControlSocket::RetryFile(bool download) {
   }
   TaskLogLine(download ? FormatText("No more retries, %s download failed...", item.name.c_str())
                        : FormatText("No more retries, %s upload failed...", LocalPathOf(*node, item).c_str()));
-  if (FtpProgress* progress = Progress()) progress->LogError(LoadText(kTextRetryLimit));
+  if (CDoubleProgress* progress = Progress()) progress->LogError(LoadText(kTextRetryLimit));
   AppendTransferNodes(node, 0, 0);
   NextFile();
   return 1;

@@ -2,14 +2,14 @@
 // folder to download.
 #include "common/resource_strings.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/ftp/ftp_progress.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_texts.h"
 
 namespace harrowg9 {
 
 namespace {
 
-void ShowPlanStart(FtpProgress& progress, unsigned files, platform::UINT statusText) {
+void ShowPlanStart(CDoubleProgress& progress, unsigned files, platform::UINT statusText) {
   progress.SetOverallBarDisabled(0);
   progress.ResetProgress();
   progress.SetTotalFiles(files);
@@ -32,7 +32,7 @@ int CControlSocket::QueueUpload(FtpUploadFolder* first) {
     if (Progress()) m_fileCounter += CountFileItems(folder->files);
   }
   if (m_context) m_context->fileCount = m_fileCounter;
-  if (FtpProgress* progress = Progress()) ShowPlanStart(*progress, m_fileCounter, kTextStartingUpload);
+  if (CDoubleProgress* progress = Progress()) ShowPlanStart(*progress, m_fileCounter, kTextStartingUpload);
   FreeFtpUploadFolders(first);
   return AdvanceTransferList();
 }
@@ -40,7 +40,7 @@ int CControlSocket::QueueUpload(FtpUploadFolder* first) {
 int CControlSocket::StartTransferList(FtpTransferNode* first) {
   const CallScope scope(*this);
   m_currentNode = first;
-  if (FtpProgress* progress = Progress()) {
+  if (CDoubleProgress* progress = Progress()) {
     m_fileCounter = first ? CountFileItems(first->currentFile) : 0;
     m_context->currentFileNumber = 0;
     m_context->fileCount = m_fileCounter;
@@ -66,7 +66,7 @@ int CControlSocket::QueueFolderDownload(std::string remoteFolder, std::string lo
   node->sourceFolder = node->baseSourceFolder = std::move(remoteFolder);
   node->targetFolder = node->baseTargetFolder = std::move(localFolder);
   m_currentNode = node;
-  if (FtpProgress* progress = Progress()) {
+  if (CDoubleProgress* progress = Progress()) {
     progress->SetOverallBarDisabled(0);
     progress->ResetProgress();
     m_context->currentFileNumber = m_context->fileCount = 0;

@@ -3,7 +3,7 @@
 // set-up (fileResult 4), so the driver moves the file to the retry queue and goes on.
 #include "common/path_queries.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/ftp/ftp_progress.h"
+#include "harrowg9/runner/double_progress.h"
 
 namespace harrowg9 {
 
@@ -66,7 +66,7 @@ int CControlSocket::DecideExistingDownload(int) {
 }
 
 void CControlSocket::ShowFileProgressDone(const std::string& statusText) {
-  FtpProgress* progress = Progress();
+  CDoubleProgress* progress = Progress();
   if (progress == nullptr || m_currentNode == nullptr || m_currentNode->currentFile == nullptr) return;
   m_context->currentFileSize = m_currentNode->currentFile->size;
   ++m_context->currentFileNumber;

@@ -90,7 +90,7 @@ TEST(FtpLogin, EachFirewallLogonTypeSendsItsCommandLines) {
     ASSERT_TRUE(session.Run());
     EXPECT_TRUE(session.wasReady);
     session.ExpectServerKeptToScript();
-    EXPECT_TRUE(session.progress.Has("Connected|ftp.example.com:2121|2121|ann|site"));
+    EXPECT_TRUE(session.shown->Has("Connected|;site|Connected to ftp.example.com:2121 port 2121 as ann"));
   }
 }
 
@@ -119,7 +119,7 @@ TEST(FtpLogin, DirectLoginProbesTheServerAndEntersTheSitesFolder) {
   }));
   EXPECT_TRUE(session.wasReady);
   session.ExpectServerKeptToScript();
-  const std::vector<std::string> lines = session.progress.Lines();
+  const std::vector<std::string> lines = session.shown->Lines();
   EXPECT_TRUE(Contains(lines, "Send|PASS;site|PASS ********"));
   EXPECT_TRUE(Contains(lines, "Send|USER;site|USER ann"));
   EXPECT_TRUE(Contains(lines, "Receive|230;site|Logged in"));
@@ -144,8 +144,8 @@ TEST(FtpLogin, RefusedFeatureListKeepsTheDefaultsAndStillConnects) {
                             EXPECT_EQ(socket->ResumeAllowed(), 1);
                           }));
   session.ExpectServerKeptToScript();
-  EXPECT_FALSE(session.progress.Has("Status|"));
-  EXPECT_TRUE(session.progress.Has("Connected|127.0.0.1:"));
+  EXPECT_FALSE(session.shown->Has("Status|"));
+  EXPECT_TRUE(session.shown->Has("Connected|;site|Connected to 127.0.0.1:"));
 }
 
 TEST(FtpLogin, OnlineServerHidesTheUserAndTheHost) {
@@ -157,12 +157,12 @@ TEST(FtpLogin, OnlineServerHidesTheUserAndTheHost) {
   ExpectProbeAndFolder(session.server);
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
-  const std::vector<std::string> lines = session.progress.Lines();
+  const std::vector<std::string> lines = session.shown->Lines();
   EXPECT_TRUE(Contains(lines, "Send|USER;site|USER"));
   EXPECT_TRUE(Contains(lines, "Receive|331;site|User"));
   EXPECT_TRUE(Contains(lines, "Send|PASS;site|PASS ********"));
-  EXPECT_TRUE(Contains(lines, "Connecting|Brindlecot Backup Server|" + std::to_string(session.server.Port()) + "|ann|site"));
-  EXPECT_TRUE(session.progress.Has("Connected|Brindlecot Backup Server|"));
+  EXPECT_TRUE(Contains(lines, "Connecting|;site|Attempting to connect to Brindlecot Backup Server port " + std::to_string(session.server.Port()) + " as ann"));
+  EXPECT_TRUE(session.shown->Has("Connected|;site|Connected to Brindlecot Backup Server port"));
 }
 
 // Logins that end: the run thread hears UM_TRANSFER_FINISHED 0 and nothing else.
@@ -195,7 +195,7 @@ TEST(FtpLogin, RepliesThatEndTheLogin) {
     const std::vector<std::string> log = session.TaskLogLines();
     EXPECT_EQ(Contains(log, "Fail Connect: " + label), c.failConnectLine);
     EXPECT_TRUE(Contains(log, "Disconnect: " + label));
-    EXPECT_TRUE(session.progress.Has("Disconnected|site"));
+    EXPECT_TRUE(session.shown->Has("Disconnected|;site|"));
   }
 }
 
@@ -247,7 +247,7 @@ TEST(FtpLogin, CombinedLogonAsksBothPasswordsAndHandsSavedOnesToTheRunThread) {
   EXPECT_EQ(server.userName, "ann");
   EXPECT_TRUE(firewall.firewall);
   EXPECT_EQ(firewall.userName, "fw");
-  EXPECT_EQ(session.progress.cancelDisabled.load(), 0) << "Cancel is enabled again after each prompt";
+  EXPECT_EQ(session.shown->cancelDisabled.load(), 0) << "Cancel is enabled again after each prompt";
   ASSERT_EQ(session.messages.size(), 2u);
   EXPECT_EQ(session.messages[0].message, UM_UPLOAD_SCRIPT_UPDATE);
   EXPECT_EQ(session.messages[0].password, "spw");

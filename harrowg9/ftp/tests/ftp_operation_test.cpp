@@ -96,7 +96,7 @@ TEST(FtpOperation, CancelInEachState) {
     session.server.Greet("220 Ready\r\n").Expect("USER ann", "").Expect("QUIT", "221 Bye\r\n");
     ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
       if (connection.Operation() != kOpLoggingIn || !Contains(session.server.Received(), "USER ann")) return;
-      session.progress.cancelled = true;
+      session.progress->OnCancel();
       EXPECT_EQ(connection.CheckCancel(), 1);
     }));
     EXPECT_TRUE(Contains(session.server.Received(), "QUIT"));
@@ -109,7 +109,7 @@ TEST(FtpOperation, CancelInEachState) {
     ScriptLogin(session.server);
     ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
       if (connection.Operation() != kOpReady) return;
-      session.progress.cancelled = true;
+      session.progress->OnCancel();
       EXPECT_EQ(connection.AbortOrQuit(), 0);
     }));
     session.ExpectServerKeptToScript();
@@ -133,7 +133,7 @@ TEST(FtpOperation, CancelInEachState) {
           if (connection.Operation() != kOpUploading || replyCodeAfterTick != -1) return;
           // A tick with no reply waiting still records its code 0 on the node.
           replyCodeAfterTick = socket.CurrentNode()->lastReplyCode;
-          session.progress.cancelled = true;
+          session.progress->OnCancel();
           connection.CheckCancel();
         }));
     session.ExpectServerKeptToScript();
@@ -158,7 +158,7 @@ TEST(FtpOperation, RetryableFailureIsRetriedUpToTheLimitThenQueued) {
                           ScriptedSteps({{426, 3}})));
   session.ExpectServerKeptToScript();
   EXPECT_EQ(session.context.retryCount, 3);
-  const std::vector<std::string> lines = session.progress.Lines();
+  const std::vector<std::string> lines = session.shown->Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Status|Wait and retry download"), 2);
   EXPECT_TRUE(Contains(lines, "Error|Retry limit reached."));
   const std::vector<std::string> log = session.TaskLogLines();
@@ -207,7 +207,7 @@ TEST(FtpOperation, SilentServerEndsTheConnectionAfterTheTimeOut) {
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
   EXPECT_TRUE(Contains(session.TaskLogLines(), "Fail FTP Command: USER ann"));
-  EXPECT_TRUE(Contains(session.progress.Lines(), "Error|Fail FTP Command: USER ann"));
+  EXPECT_TRUE(Contains(session.shown->Lines(), "Error|Fail FTP Command: USER ann"));
   ASSERT_EQ(session.messages.size(), 1u);
   EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
   EXPECT_EQ(session.messages[0].wParam, 0u);
@@ -260,7 +260,7 @@ TEST(FtpOperation, ConnectToANeverAcceptingListenerGivesUp) {
   ASSERT_TRUE(thread.CreateThread());
   ASSERT_TRUE(thread.WaitForEnd());
   EXPECT_EQ(thread.ConnectResult(), 0);
-  EXPECT_TRUE(session.progress.Has("Connect Fail|site"));
+  EXPECT_TRUE(session.shown->Has("Connect Fail|;site|"));
 }
 
 // The wait between connect attempts ends when the user cancels (here: before it begins, with
@@ -272,7 +272,7 @@ TEST(FtpOperation, CancelEndsTheWaitBetweenConnectAttempts) {
   session.connection.m_nConnectTimeout = 1;
   session.connection.m_nConnectRetry = 1;
   session.connection.m_nConnectWait = 3600;
-  session.progress.cancelled = true;
+  session.progress->OnCancel();
   session.login.port = listener.Port();
   hgtest::FtpTestRunThread thread(session.context, session.login);
   ASSERT_TRUE(thread.CreateThread());

@@ -19,13 +19,18 @@ FtpTestSession::FtpTestSession() {
   connection.m_nConnectTimeout = 20;
   taskLogPath = MakeTempDir("log") + "/task.log";
   taskLog = std::make_unique<CLog>(taskLogPath, 0, platform::FALSE);
-  context.progress = &progress;
+  harrowg9::SetProgressDisplayFactory([record = shown](const harrowg9::ProgressDisplaySetup&) {
+    return std::make_unique<RecordingDisplay>(record);
+  });
+  progress = std::make_shared<harrowg9::CDoubleProgress>();
+  progress->Create();
+  context.progress = progress.get();
   context.taskLog = taskLog.get();
   context.transferPage = &transfer;
   context.connectionPage = &connection;
 }
 
-FtpTestSession::~FtpTestSession() = default;
+FtpTestSession::~FtpTestSession() { harrowg9::SetProgressDisplayFactory({}); }
 
 bool FtpTestSession::Run(FtpTestRunThread::Work work, FtpTestRunThread::ConnectionFactory factory,
                          FtpTestRunThread::Work onEveryTick) {

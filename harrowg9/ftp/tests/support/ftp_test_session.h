@@ -1,6 +1,7 @@
 #pragma once
 // One connection's test set-up: the scripted server, the run's settings pages (short waits and
-// time-outs), a recording progress window, a task log and the run thread that drives it all.
+// time-outs), a progress object whose display records what it shows, a task log and the run
+// thread that drives it all.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
 #include "harrowg9/ftp/ftp_run_context.h"
-#include "recording_progress.h"
+#include "harrowg9/runner/double_progress.h"
+#include "recording_display.h"
 
 namespace hgtest {
 
@@ -23,7 +25,8 @@ class FtpTestSession {
   FakeFtpServer server;
   harrowg9::CConfigFTP3 transfer{0, 0};
   harrowg9::CConfigFTP4 connection{0, 0};  // the profile's defaults: ASCII by extension
-  RecordingProgress progress;
+  std::shared_ptr<ProgressRecord> shown = std::make_shared<ProgressRecord>();
+  std::shared_ptr<harrowg9::CDoubleProgress> progress;
   std::string taskLogPath;
   std::unique_ptr<CLog> taskLog;
   harrowg9::FtpRunContext context;
