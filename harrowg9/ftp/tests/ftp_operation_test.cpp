@@ -99,7 +99,7 @@ TEST(FtpOperation, CancelInEachState) {
       session.progress->OnCancel();
       EXPECT_EQ(connection.CheckCancel(), 1);
     }));
-    EXPECT_TRUE(Contains(session.server.Received(), "QUIT"));
+    session.ExpectServerKeptToScript();
     ASSERT_EQ(session.messages.size(), 1u);
     EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
   }

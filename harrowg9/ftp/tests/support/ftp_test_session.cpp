@@ -62,8 +62,10 @@ std::vector<std::string> FtpTestSession::TaskLogLines() const {
 }
 
 void FtpTestSession::ExpectServerKeptToScript() const {
+  // The client's last line may still be on its way to the server.
+  const bool done = WaitUntil([this] { return server.ScriptDone() || !server.Failures().empty(); });
   for (const std::string& failure : server.Failures()) ADD_FAILURE() << "server: " << failure;
-  EXPECT_TRUE(server.ScriptDone()) << "the script was not played to its end";
+  EXPECT_TRUE(done && server.ScriptDone()) << "the script was not played to its end";
 }
 
 FtpTransferNode* EmptyDownloadNode(const std::string& folder) {
