@@ -200,6 +200,9 @@ class CControlSocket : public platform::AsyncSocket {
   std::string m_walkedFolder;         // the upload folder being entered
   std::vector<std::string> m_pendingFolders;  // still to be created below it
   unsigned m_fileCounter = 0;
+  // The plan's files were all counted when it was handed over (upload folders), so the driver
+  // does not count a node again when it reaches it.
+  bool m_wholePlanCounted = false;
 
   // Typed passwords waiting to be handed to the run thread once logged in.
   int m_serverPasswordToSave = 0;

@@ -153,7 +153,7 @@ void CControlSocket::StopForCancel() {
 
 void CControlSocket::AnnounceNodeFiles(const FtpTransferNode& node) {
   CDoubleProgress* progress = Progress();
-  if (progress == nullptr) return;
+  if (progress == nullptr || m_wholePlanCounted) return;
   m_fileCounter += CountFileItems(node.currentFile);
   m_context->fileCount = m_fileCounter;
   if (m_fileCounter == 0) return;

@@ -32,6 +32,7 @@ int CControlSocket::QueueUpload(FtpUploadFolder* first) {
     if (Progress()) m_fileCounter += CountFileItems(folder->files);
   }
   if (m_context) m_context->fileCount = m_fileCounter;
+  m_wholePlanCounted = true;
   if (CDoubleProgress* progress = Progress()) ShowPlanStart(*progress, m_fileCounter, kTextStartingUpload);
   FreeFtpUploadFolders(first);
   return AdvanceTransferList();
@@ -40,6 +41,7 @@ int CControlSocket::QueueUpload(FtpUploadFolder* first) {
 int CControlSocket::StartTransferList(FtpTransferNode* first) {
   const CallScope scope(*this);
   m_currentNode = first;
+  m_wholePlanCounted = false;
   if (CDoubleProgress* progress = Progress()) {
     m_fileCounter = first ? CountFileItems(first->currentFile) : 0;
     m_context->currentFileNumber = 0;
@@ -66,6 +68,7 @@ int CControlSocket::QueueFolderDownload(std::string remoteFolder, std::string lo
   node->sourceFolder = node->baseSourceFolder = std::move(remoteFolder);
   node->targetFolder = node->baseTargetFolder = std::move(localFolder);
   m_currentNode = node;
+  m_wholePlanCounted = false;
   if (CDoubleProgress* progress = Progress()) {
     progress->SetOverallBarDisabled(0);
     progress->ResetProgress();

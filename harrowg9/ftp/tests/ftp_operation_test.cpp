@@ -58,6 +58,68 @@ TEST(FtpOperation, EmptiedPlanFinishesTheTransferWithoutQuit) {
   EXPECT_TRUE(Contains(session.TaskLogLines(), "Disconnect: 127.0.0.1:" + std::to_string(session.server.Port())));
 }
 
+// Upload folders become one node each and every file is announced at once; a ready-made chain
+// is announced node by node as the driver reaches it.
+TEST(FtpOperation, PlansAnnounceTheirFilesToTheProgressWindow) {
+  {
+    SCOPED_TRACE("upload folders");
+    FtpTestSession session;
+    session.context.logEveryFile = 1;
+    ScriptLogin(session.server);
+    for (int file = 0; file < 5; ++file) session.server.Expect("Type A", "200 Type set to A\r\n");
+    const std::string folder = hgtest::MakeTempDir("up");
+    FtpUploadFolder* first = nullptr;
+    FtpUploadFolder** link = &first;
+    for (const int files : {3, 2}) {
+      auto* record = new FtpUploadFolder{"/", nullptr, nullptr};
+      FtpFileItem** item = &record->files;
+      for (int n = 0; n < files; ++n) {
+        const std::string path = folder + "/f" + std::to_string(files) + std::to_string(n);
+        hgtest::WriteFile(path, "x");
+        *item = FtpFileItem::Clear(new FtpFileItem);
+        (*item)->name = platform::ToWindowsPath(path);
+        item = &(*item)->next;
+      }
+      *link = record;
+      link = &record->next;
+    }
+    ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.QueueUpload(first); }, ScriptedSteps({{200, 0}})));
+    session.ExpectServerKeptToScript();
+    EXPECT_EQ(session.progress->TotalFiles(), 5u);
+    EXPECT_TRUE(Contains(session.shown->Lines(), "StatusText|Starting to upload files"));
+    const std::vector<std::string> log = session.TaskLogLines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Successful upload: ", 0) == 0; }), 5);
+    ASSERT_EQ(session.messages.size(), 1u);
+    EXPECT_EQ(session.messages[0].wParam, 1u);
+  }
+  {
+    SCOPED_TRACE("ready-made chain");
+    FtpTestSession session;
+    ScriptLogin(session.server);
+    for (int file = 0; file < 6; ++file) session.server.Expect("TYPE I", "226 Transfer complete\r\n");
+    const std::string target = hgtest::MakeTempDir("down");
+    FtpTransferNode* first = hgtest::DownloadNode("/", "a1.bin", target);
+    FtpTransferNode* second = hgtest::DownloadNode("/", "b1.bin", target);
+    first->next = second;
+    for (const auto& [node, names] : {std::pair{first, std::vector<std::string>{"a2.bin"}},
+                                      std::pair{second, std::vector<std::string>{"b2.bin", "b3.bin", "b4.bin"}}}) {
+      FtpFileItem* last = node->firstFile;
+      for (const std::string& name : names) {
+        last = last->next = FtpFileItem::Clear(new FtpFileItem);
+        last->name = name;
+      }
+    }
+    ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(first); },
+                            ScriptedSteps({{226, 0}})));
+    session.ExpectServerKeptToScript();
+    EXPECT_EQ(session.progress->TotalFiles(), 6u);
+    const std::vector<std::string> lines = session.shown->Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "StatusText|Starting to transfer files"), 2);
+    ASSERT_EQ(session.messages.size(), 1u);
+    EXPECT_EQ(session.messages[0].wParam, 1u);
+  }
+}
+
 // A 421 closes the session before any step sees it; an interactive run gets the work back to
 // retry, an unattended one is told the transfer failed.
 TEST(FtpOperation, Reply421DuringAnUploadOnlyClosesTheSession) {
