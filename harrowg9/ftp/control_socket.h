@@ -245,6 +245,8 @@ class CControlSocket : public platform::AsyncSocket {
   std::string DownloadType(const FtpFileItem& item) const;
   bool AskServerPassword(bool always);
   bool AskFirewallPassword();
+  bool AskPassword(bool firewall, const std::string& user, std::string& password, int& toSave,
+                   std::atomic<int>& saveChoice);
   void FailLogin();
   void LoggedIn();
   void LoginThroughFirewall();

@@ -208,10 +208,24 @@ void CControlSocket::LoggedIn() {
 bool CControlSocket::AskServerPassword(bool always) {
   if (!always && !m_password.empty()) return true;
   if (UnattendedFlag.load() != 0 || Progress() == nullptr) return !always;
+  return AskPassword(false, IsOnline() ? std::string() : m_user, m_password, m_serverPasswordToSave,
+                     SaveServerPasswordChoice);
+}
+
+bool CControlSocket::AskFirewallPassword() {
+  if (!m_firewallPassword.empty() || UnattendedFlag.load() != 0 || Progress() == nullptr) return true;
+  return AskPassword(true, m_firewallUser, m_firewallPassword, m_firewallPasswordToSave, SaveFirewallPasswordChoice);
+}
+
+// The prompt itself, with the progress window's Cancel off meanwhile; on OK the typed password
+// replaces `password` and, with Save, waits to be handed to the run thread.
+bool CControlSocket::AskPassword(bool firewall, const std::string& user, std::string& password, int& toSave,
+                                 std::atomic<int>& saveChoice) {
   platform::PasswordRequest request;
-  request.userName = IsOnline() ? std::string() : m_user;
-  request.save = SaveServerPasswordChoice.load() != 0;
-  m_serverPasswordToSave = 0;
+  request.userName = user;
+  request.firewall = firewall;
+  request.save = saveChoice.load() != 0;
+  toSave = 0;
   Progress()->DisableCancel();
   platform::PasswordAnswer answer;
   const bool confirmed = platform::CurrentPrompter()->AskPassword(request, answer);
@@ -219,30 +233,9 @@ bool CControlSocket::AskServerPassword(bool always) {
   if (progress == nullptr) return false;
   progress->EnableCancel();
   if (!confirmed) return false;
-  SaveServerPasswordChoice = answer.save ? 1 : 0;
-  m_password = answer.password;
-  if (answer.save) m_serverPasswordToSave = 1;
-  return true;
-}
-
-bool CControlSocket::AskFirewallPassword() {
-  if (!m_firewallPassword.empty()) return true;
-  if (UnattendedFlag.load() != 0 || Progress() == nullptr) return true;
-  platform::PasswordRequest request;
-  request.userName = m_firewallUser;
-  request.firewall = true;
-  request.save = SaveFirewallPasswordChoice.load() != 0;
-  m_firewallPasswordToSave = 0;
-  Progress()->DisableCancel();
-  platform::PasswordAnswer answer;
-  const bool confirmed = platform::CurrentPrompter()->AskPassword(request, answer);
-  CDoubleProgress* progress = Progress();
-  if (progress == nullptr) return false;
-  progress->EnableCancel();
-  if (!confirmed) return false;
-  SaveFirewallPasswordChoice = answer.save ? 1 : 0;
-  m_firewallPassword = answer.password;
-  if (answer.save) m_firewallPasswordToSave = 1;
+  saveChoice = answer.save ? 1 : 0;
+  password = answer.password;
+  toSave = answer.save ? 1 : 0;
   return true;
 }
 

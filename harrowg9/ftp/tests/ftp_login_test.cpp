@@ -19,6 +19,7 @@ namespace harrowg9 {
 namespace {
 
 using hgtest::FtpTestSession;
+using hgtest::HasLine;
 using hgtest::ReceivedMessage;
 using hgtest::ScriptedStepSocket;
 
@@ -27,10 +28,6 @@ const std::string kFeatures = "211-Features:\r\n SIZE\r\n MDTM\r\n REST STREAM\r
 // What every successful login ends with: the probe and the start folder.
 void ExpectProbeAndFolder(hgtest::FakeFtpServer& server, const std::string& features = kFeatures) {
   server.Expect("REST 0", "350 Restarting at 0.\r\n").Expect("FEAT", features).Expect("PWD", "257 \"/\" is current\r\n");
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 struct UnattendedScope {
@@ -120,12 +117,12 @@ TEST(FtpLogin, DirectLoginProbesTheServerAndEntersTheSitesFolder) {
   EXPECT_TRUE(session.wasReady);
   session.ExpectServerKeptToScript();
   const std::vector<std::string> lines = session.shown->Lines();
-  EXPECT_TRUE(Contains(lines, "Send|PASS;site|PASS ********"));
-  EXPECT_TRUE(Contains(lines, "Send|USER;site|USER ann"));
-  EXPECT_TRUE(Contains(lines, "Receive|230;site|Logged in"));
-  EXPECT_TRUE(Contains(lines, "Status|Resume transfer allowed"));
-  EXPECT_TRUE(Contains(lines, "Status|Set file time allowed"));
-  EXPECT_TRUE(Contains(session.TaskLogLines(), "Connected: 127.0.0.1:" + std::to_string(session.server.Port())));
+  EXPECT_TRUE(HasLine(lines, "Send|PASS;site|PASS ********"));
+  EXPECT_TRUE(HasLine(lines, "Send|USER;site|USER ann"));
+  EXPECT_TRUE(HasLine(lines, "Receive|230;site|Logged in"));
+  EXPECT_TRUE(HasLine(lines, "Status|Resume transfer allowed"));
+  EXPECT_TRUE(HasLine(lines, "Status|Set file time allowed"));
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Connected: 127.0.0.1:" + std::to_string(session.server.Port())));
 }
 
 TEST(FtpLogin, RefusedFeatureListKeepsTheDefaultsAndStillConnects) {
@@ -158,10 +155,10 @@ TEST(FtpLogin, OnlineServerHidesTheUserAndTheHost) {
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
   const std::vector<std::string> lines = session.shown->Lines();
-  EXPECT_TRUE(Contains(lines, "Send|USER;site|USER"));
-  EXPECT_TRUE(Contains(lines, "Receive|331;site|User"));
-  EXPECT_TRUE(Contains(lines, "Send|PASS;site|PASS ********"));
-  EXPECT_TRUE(Contains(lines, "Connecting|;site|Attempting to connect to Brindlecot Backup Server port " + std::to_string(session.server.Port()) + " as ann"));
+  EXPECT_TRUE(HasLine(lines, "Send|USER;site|USER"));
+  EXPECT_TRUE(HasLine(lines, "Receive|331;site|User"));
+  EXPECT_TRUE(HasLine(lines, "Send|PASS;site|PASS ********"));
+  EXPECT_TRUE(HasLine(lines, "Connecting|;site|Attempting to connect to Brindlecot Backup Server port " + std::to_string(session.server.Port()) + " as ann"));
   EXPECT_TRUE(session.shown->Has("Connected|;site|Connected to Brindlecot Backup Server port"));
 }
 
@@ -188,19 +185,17 @@ TEST(FtpLogin, RepliesThatEndTheLogin) {
     for (const auto& [line, reply] : c.steps) session.server.Expect(line, reply);
     ASSERT_TRUE(session.Run());
     session.ExpectServerKeptToScript();
-    ASSERT_EQ(session.messages.size(), 1u);
-    EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
-    EXPECT_EQ(session.messages[0].wParam, 0u);
-    const std::string label = "127.0.0.1:" + std::to_string(session.server.Port());
+    session.ExpectOnlyFinished(0);
+    const std::string label = session.ServerLabel();
     const std::vector<std::string> log = session.TaskLogLines();
-    EXPECT_EQ(Contains(log, "Fail Connect: " + label), c.failConnectLine);
-    EXPECT_TRUE(Contains(log, "Disconnect: " + label));
+    EXPECT_EQ(HasLine(log, "Fail Connect: " + label), c.failConnectLine);
+    EXPECT_TRUE(HasLine(log, "Disconnect: " + label));
     EXPECT_TRUE(session.shown->Has("Disconnected|;site|"));
   }
 }
 
-// A prompter whose answers wait until the run thread's timer has ticked a few times, so what
-// happens while a question is open shows.
+// A scripted prompter that can do something while a password question is open (let the run
+// thread's timer tick, end the connection), so what happens meanwhile shows.
 class WaitingPrompter : public platform::ScriptedPrompter {
  public:
   using ScriptedPrompter::ScriptedPrompter;
@@ -209,6 +204,13 @@ class WaitingPrompter : public platform::ScriptedPrompter {
     if (whileAsked) whileAsked();
     return ScriptedPrompter::AskPassword(request, answer);
   }
+};
+
+// The scripted prompter of one test, current while the object lives.
+struct ScriptedPrompts {
+  std::shared_ptr<WaitingPrompter> prompter =
+      std::make_shared<WaitingPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
+  platform::ScopedPrompter scope{prompter};
 };
 
 hgtest::FtpTestRunThread& RunThreadOf(FtpTestSession& session) {
@@ -223,8 +225,8 @@ void WaitForTicks(FtpTestSession& session, int ticks) {
 }
 
 TEST(FtpLogin, CombinedLogonAsksBothPasswordsAndHandsSavedOnesToTheRunThread) {
-  auto prompter = std::make_shared<WaitingPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
-  const platform::ScopedPrompter scope(prompter);
+  const ScriptedPrompts prompts;
+  WaitingPrompter* const prompter = prompts.prompter.get();
   prompter->AnswerPassword("spw", true);
   prompter->AnswerPassword("sfw", true);
   FtpTestSession session;
@@ -259,23 +261,21 @@ TEST(FtpLogin, CombinedLogonAsksBothPasswordsAndHandsSavedOnesToTheRunThread) {
 }
 
 TEST(FtpLogin, CancelledPromptFailsTheLogin) {
-  auto prompter = std::make_shared<platform::ScriptedPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
-  const platform::ScopedPrompter scope(prompter);
+  const ScriptedPrompts prompts;
+  WaitingPrompter* const prompter = prompts.prompter.get();
   prompter->CancelPassword();
   FtpTestSession session;
   session.login.password.clear();
   session.server.Greet("220 Ready\r\n").Expect("USER ann", "331 Password required\r\n");
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
-  ASSERT_EQ(session.messages.size(), 1u);
-  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
-  EXPECT_EQ(session.messages[0].wParam, 0u);
-  EXPECT_TRUE(Contains(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + std::to_string(session.server.Port())));
+  session.ExpectOnlyFinished(0);
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + std::to_string(session.server.Port())));
 }
 
 TEST(FtpLogin, RefusedPasswordIsAskedAgainWhenSomeoneIsThere) {
-  auto prompter = std::make_shared<platform::ScriptedPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
-  const platform::ScopedPrompter scope(prompter);
+  const ScriptedPrompts prompts;
+  WaitingPrompter* const prompter = prompts.prompter.get();
   prompter->AnswerPassword("right", false);
   FtpTestSession session;
   session.server.Greet("220 Ready\r\n")
@@ -307,8 +307,8 @@ TEST(FtpLogin, HeadlessPromptIsCancelledWithALogLine) {
 // A tick while the prompt is open reads no reply: the 230 the server sent behind the 331 is
 // handled after "PASS", not before it.
 TEST(FtpLogin, TicksDuringAPromptRunNoNestedReplyHandling) {
-  auto prompter = std::make_shared<WaitingPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
-  const platform::ScopedPrompter scope(prompter);
+  const ScriptedPrompts prompts;
+  WaitingPrompter* const prompter = prompts.prompter.get();
   prompter->AnswerPassword("typed", false);
   FtpTestSession session;
   prompter->whileAsked = [&] { WaitForTicks(session, 3); };
@@ -325,8 +325,8 @@ TEST(FtpLogin, TicksDuringAPromptRunNoNestedReplyHandling) {
 // The run thread ends the connection while its prompt is open (as a message served meanwhile
 // may): the login returns into a live object, which goes afterwards.
 TEST(FtpLogin, ConnectionEndedDuringAPromptGoesAfterThePromptReturns) {
-  auto prompter = std::make_shared<WaitingPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
-  const platform::ScopedPrompter scope(prompter);
+  const ScriptedPrompts prompts;
+  WaitingPrompter* const prompter = prompts.prompter.get();
   prompter->AnswerPassword("typed", true);
   FtpTestSession session;
   prompter->whileAsked = [&] { RunThreadOf(session).EndConnection(); };
@@ -335,7 +335,7 @@ TEST(FtpLogin, ConnectionEndedDuringAPromptGoesAfterThePromptReturns) {
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
   EXPECT_TRUE(session.messages.empty());
-  EXPECT_FALSE(Contains(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + std::to_string(session.server.Port())));
+  EXPECT_FALSE(HasLine(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + std::to_string(session.server.Port())));
 }
 
 }  // namespace

@@ -9,27 +9,20 @@
 #include "ftp_test_session.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
+#include "hgtest/loopback_listener.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/net/socket_errors.h"
 #include "scripted_step_socket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace harrowg9 {
 namespace {
 
 using hgtest::FtpTestSession;
+using hgtest::HasLine;
 using hgtest::ScriptedStepSocket;
 using hgtest::ScriptedSteps;
-
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // Greeting, login and probe, leaving the connection ready in "/".
 void ScriptLogin(hgtest::FakeFtpServer& server) {
@@ -52,10 +45,8 @@ TEST(FtpOperation, EmptiedPlanFinishesTheTransferWithoutQuit) {
   ScriptLogin(session.server);
   ASSERT_TRUE(session.Run([](CControlSocket& connection) { connection.StartTransferList(hgtest::EmptyDownloadNode("/")); }));
   session.ExpectServerKeptToScript();
-  ASSERT_EQ(session.messages.size(), 1u);
-  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
-  EXPECT_EQ(session.messages[0].wParam, 1u);
-  EXPECT_TRUE(Contains(session.TaskLogLines(), "Disconnect: 127.0.0.1:" + std::to_string(session.server.Port())));
+  session.ExpectOnlyFinished(1);
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Disconnect: 127.0.0.1:" + std::to_string(session.server.Port())));
 }
 
 // Upload folders become one node each and every file is announced at once; a ready-made chain
@@ -86,7 +77,7 @@ TEST(FtpOperation, PlansAnnounceTheirFilesToTheProgressWindow) {
     ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.QueueUpload(first); }, ScriptedSteps({{200, 0}})));
     session.ExpectServerKeptToScript();
     EXPECT_EQ(session.progress->TotalFiles(), 5u);
-    EXPECT_TRUE(Contains(session.shown->Lines(), "StatusText|Starting to upload files"));
+    EXPECT_TRUE(HasLine(session.shown->Lines(), "StatusText|Starting to upload files"));
     const std::vector<std::string> log = session.TaskLogLines();
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Successful upload: ", 0) == 0; }), 5);
     ASSERT_EQ(session.messages.size(), 1u);
@@ -157,7 +148,7 @@ TEST(FtpOperation, CancelInEachState) {
     FtpTestSession session;
     session.server.Greet("220 Ready\r\n").Expect("USER ann", "").Expect("QUIT", "221 Bye\r\n");
     ASSERT_TRUE(session.Run({}, {}, [&](CControlSocket& connection) {
-      if (connection.Operation() != kOpLoggingIn || !Contains(session.server.Received(), "USER ann")) return;
+      if (connection.Operation() != kOpLoggingIn || !HasLine(session.server.Received(), "USER ann")) return;
       session.progress->OnCancel();
       EXPECT_EQ(connection.CheckCancel(), 1);
     }));
@@ -206,7 +197,7 @@ TEST(FtpOperation, CancelInEachState) {
     ASSERT_EQ(session.messages[0].nodes.size(), 1u);
     EXPECT_EQ(session.messages[0].nodes[0].lastReplyCode, kReplyMarkCancelled);
     EXPECT_EQ(session.messages[0].nodes[0].files.size(), 1u);
-    EXPECT_TRUE(Contains(session.TaskLogLines(), "User cancels, stops, or pauses transfer"));
+    EXPECT_TRUE(HasLine(session.TaskLogLines(), "User cancels, stops, or pauses transfer"));
   }
 }
 
@@ -222,10 +213,10 @@ TEST(FtpOperation, RetryableFailureIsRetriedUpToTheLimitThenQueued) {
   EXPECT_EQ(session.context.retryCount, 3);
   const std::vector<std::string> lines = session.shown->Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Status|Wait and retry download"), 2);
-  EXPECT_TRUE(Contains(lines, "Error|Retry limit reached."));
+  EXPECT_TRUE(HasLine(lines, "Error|Retry limit reached."));
   const std::vector<std::string> log = session.TaskLogLines();
   EXPECT_EQ(std::count(log.begin(), log.end(), "Wait...Retrying download..."), 2);
-  EXPECT_TRUE(Contains(log, "No more retries, a.bin download failed..."));
+  EXPECT_TRUE(HasLine(log, "No more retries, a.bin download failed..."));
   ASSERT_EQ(session.messages.size(), 1u);
   EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
   EXPECT_EQ(session.messages[0].fromCloseSession, 0);
@@ -243,10 +234,8 @@ TEST(FtpOperation, RefusedRestTurnsResumeOffAndFetchesTheFileAgain) {
                           ScriptedSteps({{502, 5}, {226, 0}})));
   session.ExpectServerKeptToScript();
   EXPECT_EQ(session.context.allowResume, 0);
-  EXPECT_TRUE(Contains(session.TaskLogLines(), "Successful download: a.bin"));
-  ASSERT_EQ(session.messages.size(), 1u);
-  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
-  EXPECT_EQ(session.messages[0].wParam, 1u);
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Successful download: a.bin"));
+  session.ExpectOnlyFinished(1);
 }
 
 TEST(FtpOperation, MissingLocalFileIsLoggedAndQueued) {
@@ -255,7 +244,7 @@ TEST(FtpOperation, MissingLocalFileIsLoggedAndQueued) {
   const std::string missing = hgtest::MakeTempDir("up") + "/gone.zip";
   ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(missing, "/")); }));
   session.ExpectServerKeptToScript();
-  EXPECT_TRUE(Contains(session.TaskLogLines(), "This folder " + platform::ToWindowsPath(missing) + " does not exist."));
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "This folder " + platform::ToWindowsPath(missing) + " does not exist."));
   ASSERT_EQ(session.messages.size(), 1u);
   EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
   ASSERT_EQ(session.messages[0].nodes.size(), 1u);
@@ -268,78 +257,38 @@ TEST(FtpOperation, SilentServerEndsTheConnectionAfterTheTimeOut) {
   session.server.Greet("220 Ready\r\n").Expect("USER ann", "");
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
-  EXPECT_TRUE(Contains(session.TaskLogLines(), "Fail FTP Command: USER ann"));
-  EXPECT_TRUE(Contains(session.shown->Lines(), "Error|Fail FTP Command: USER ann"));
-  ASSERT_EQ(session.messages.size(), 1u);
-  EXPECT_EQ(session.messages[0].message, UM_TRANSFER_FINISHED);
-  EXPECT_EQ(session.messages[0].wParam, 0u);
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail FTP Command: USER ann"));
+  EXPECT_TRUE(HasLine(session.shown->Lines(), "Error|Fail FTP Command: USER ann"));
+  session.ExpectOnlyFinished(0);
 }
 
-// A listener with backlog 0 that never accepts: once one connection waits in its queue,
-// further handshakes are dropped and a connect can only time out.
-class BlackHoleListener {
- public:
-  BlackHoleListener() {
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 0) != 0 ||
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    fillerFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fillerFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-    full_ = hgtest::WaitUntil([this] {
-      tcp_info info{};
-      socklen_t size = sizeof info;
-      return getsockopt(listenFd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_unacked > info.tcpi_sacked;
-    });
-    port_ = ntohs(address.sin_port);
-  }
-  ~BlackHoleListener() {
-    if (fillerFd_ >= 0) close(fillerFd_);
-    close(listenFd_);
-  }
-  bool Ready() const { return full_; }
-  int Port() const { return port_; }
-
- private:
-  int listenFd_ = -1;
-  int fillerFd_ = -1;
-  bool full_ = false;
-  int port_ = 0;
-};
-
-TEST(FtpOperation, ConnectToANeverAcceptingListenerGivesUp) {
-  BlackHoleListener listener;
-  ASSERT_TRUE(listener.Ready());
-  FtpTestSession session;
+// Connects to a listener whose queue is full, so the connect can only time out; the connect's
+// result.
+int ConnectToBlackHole(FtpTestSession& session) {
+  hgtest::LoopbackListener listener(0);
+  EXPECT_TRUE(listener.FillAcceptQueue());
   session.connection.m_nConnectTimeout = 1;
   session.connection.m_nConnectRetry = 1;
   session.login.port = listener.Port();
   hgtest::FtpTestRunThread thread(session.context, session.login);
-  ASSERT_TRUE(thread.CreateThread());
-  ASSERT_TRUE(thread.WaitForEnd());
-  EXPECT_EQ(thread.ConnectResult(), 0);
+  EXPECT_TRUE(thread.CreateThread());
+  EXPECT_TRUE(thread.WaitForEnd());
+  return thread.ConnectResult();
+}
+
+TEST(FtpOperation, ConnectToANeverAcceptingListenerGivesUp) {
+  FtpTestSession session;
+  EXPECT_EQ(ConnectToBlackHole(session), 0);
   EXPECT_TRUE(session.shown->Has("Connect Fail|;site|"));
 }
 
 // The wait between connect attempts ends when the user cancels (here: before it begins, with
 // a wait far longer than the test's deadline).
 TEST(FtpOperation, CancelEndsTheWaitBetweenConnectAttempts) {
-  BlackHoleListener listener;
-  ASSERT_TRUE(listener.Ready());
   FtpTestSession session;
-  session.connection.m_nConnectTimeout = 1;
-  session.connection.m_nConnectRetry = 1;
   session.connection.m_nConnectWait = 3600;
   session.progress->OnCancel();
-  session.login.port = listener.Port();
-  hgtest::FtpTestRunThread thread(session.context, session.login);
-  ASSERT_TRUE(thread.CreateThread());
-  ASSERT_TRUE(thread.WaitForEnd());
-  EXPECT_EQ(thread.ConnectResult(), 0);
+  EXPECT_EQ(ConnectToBlackHole(session), 0);
 }
 
 }  // namespace

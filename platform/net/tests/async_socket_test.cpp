@@ -7,11 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "hgtest/loopback_listener.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/timers.h"
@@ -175,31 +174,11 @@ TEST(AsyncSocket, LargeSendContinuesAfterWouldBlock) {
   EXPECT_EQ(listener.accepted->firstMismatch, SIZE_MAX);
 }
 
-// True when a listening socket's queue holds more connections nobody accepted than its backlog.
-bool AcceptQueueIsFull(int listenFd) {
-  tcp_info info{};
-  socklen_t length = sizeof info;
-  if (getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
-  return info.tcpi_unacked > info.tcpi_sacked;  // queued > backlog
-}
-
 // A listener with backlog 0 that never accepts: once one connection waits in its queue, further
 // handshakes are dropped, so a connect can only time out.
 TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
-  const int listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listenFd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listenFd, 0), 0);
-  socklen_t addressLength = sizeof address;
-  ASSERT_EQ(getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &addressLength), 0);
-  const int fillerFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(connect(fillerFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  bool full = false;
-  for (int i = 0; i < 2000 && !(full = AcceptQueueIsFull(listenFd)); ++i) WaitMessageTimeout(10);
-  ASSERT_TRUE(full);
+  hgtest::LoopbackListener listener(0);
+  ASSERT_TRUE(listener.FillAcceptQueue());
 
   int posted = 0;
   int ticks = 0;
@@ -214,40 +193,27 @@ TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
   RecordingSocket client;
   ASSERT_TRUE(client.Create());
   SetLastError(0);
-  EXPECT_FALSE(client.ConnectWait("127.0.0.1", ntohs(address.sin_port), 300));
+  EXPECT_FALSE(client.ConnectWait("127.0.0.1", listener.Port(), 300));
   EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
   EXPECT_FALSE(client.IsOpen());
   EXPECT_EQ(posted, 1);
   EXPECT_GE(ticks, 1);
 
   DestroyMessageTarget(observer);
-  close(fillerFd);
-  close(listenFd);
 }
 
-// A raw listener on 127.0.0.1 and the connection it accepted from `client`.
+// A plain peer on 127.0.0.1 and the connection it accepted from `client`.
 struct RawPeer {
-  int listenFd = -1;
+  hgtest::LoopbackListener listener;
   int connectionFd = -1;
-  UINT port = 0;
 
-  RawPeer() {
-    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listenFd, 1) == 0 &&
-        getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-  }
   ~RawPeer() {
     if (connectionFd >= 0) close(connectionFd);
-    close(listenFd);
   }
   bool Accept(AsyncSocket& client) {
-    if (port == 0 || !client.Create() || !client.ConnectWait("127.0.0.1", port, 20000)) return false;
-    connectionFd = accept(listenFd, nullptr, nullptr);
+    if (listener.Port() == 0 || !client.Create() || !client.ConnectWait("127.0.0.1", listener.Port(), 20000))
+      return false;
+    connectionFd = listener.Accept();
     return connectionFd >= 0;
   }
 };

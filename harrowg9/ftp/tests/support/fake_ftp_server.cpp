@@ -1,7 +1,5 @@
 #include "fake_ftp_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,7 +17,6 @@ FakeFtpServer::FakeFtpServer() = default;
 FakeFtpServer::~FakeFtpServer() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
-  if (listenFd_ >= 0) close(listenFd_);
 }
 
 FakeFtpServer& FakeFtpServer::Greet(std::string bytes) {
@@ -43,17 +40,10 @@ FakeFtpServer& FakeFtpServer::ExpectThenClose(std::string line, std::string repl
 }
 
 void FakeFtpServer::Start() {
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 1) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  if (listener_.Port() == 0) {
     Fail("cannot listen on 127.0.0.1");
     return;
   }
-  port_ = ntohs(address.sin_port);
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -90,8 +80,8 @@ bool FakeFtpServer::SendAll(int fd, const std::string& bytes) {
 void FakeFtpServer::Serve() {
   int fd = -1;
   while (!stop_ && fd < 0) {
-    pollfd waiting{listenFd_, POLLIN, 0};
-    if (poll(&waiting, 1, kPollMilliseconds) > 0) fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    pollfd waiting{listener_.Fd(), POLLIN, 0};
+    if (poll(&waiting, 1, kPollMilliseconds) > 0) fd = listener_.Accept();
   }
   if (fd < 0) return;
   std::string buffered;

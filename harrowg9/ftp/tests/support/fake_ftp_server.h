@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "hgtest/loopback_listener.h"
+
 namespace hgtest {
 
 class FakeFtpServer {
@@ -28,7 +30,7 @@ class FakeFtpServer {
 
   // Listens on 127.0.0.1 (an ephemeral port) and serves one connection on its own thread.
   void Start();
-  unsigned short Port() const { return port_; }
+  unsigned short Port() const { return listener_.Port(); }
 
   // Every line received, in order.
   std::vector<std::string> Received() const;
@@ -51,8 +53,7 @@ class FakeFtpServer {
   void Fail(const std::string& failure);
 
   std::vector<Step> steps_;
-  int listenFd_ = -1;
-  unsigned short port_ = 0;
+  LoopbackListener listener_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> clientClosed_{false};

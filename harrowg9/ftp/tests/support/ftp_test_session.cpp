@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "harrowg9/core/message_numbers.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 
@@ -66,6 +68,18 @@ void FtpTestSession::ExpectServerKeptToScript() const {
   const bool done = WaitUntil([this] { return server.ScriptDone() || !server.Failures().empty(); });
   for (const std::string& failure : server.Failures()) ADD_FAILURE() << "server: " << failure;
   EXPECT_TRUE(done && server.ScriptDone()) << "the script was not played to its end";
+}
+
+void FtpTestSession::ExpectOnlyFinished(unsigned long long value) const {
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, UM_TRANSFER_FINISHED);
+  EXPECT_EQ(messages[0].wParam, value);
+}
+
+std::string FtpTestSession::ServerLabel() const { return "127.0.0.1:" + std::to_string(server.Port()); }
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 FtpTransferNode* EmptyDownloadNode(const std::string& folder) {

@@ -45,7 +45,14 @@ class FtpTestSession {
   std::vector<std::string> TaskLogLines() const;
   // The server's lines, and its complaints, as test failures.
   void ExpectServerKeptToScript() const;
+  // The run thread heard UM_TRANSFER_FINISHED with that value, and nothing else.
+  void ExpectOnlyFinished(unsigned long long value) const;
+  // The connection's server label for the scripted server: "127.0.0.1:<port>".
+  std::string ServerLabel() const;
 };
+
+// True when the lines hold this one.
+bool HasLine(const std::vector<std::string>& lines, const std::string& line);
 
 // A download node with no files in `folder`: the plan ends as soon as it is looked at.
 harrowg9::FtpTransferNode* EmptyDownloadNode(const std::string& folder);
