@@ -217,11 +217,12 @@ hgtest::FtpTestRunThread& RunThreadOf(FtpTestSession& session) {
   return *static_cast<hgtest::FtpTestRunThread*>(session.context.runThread);
 }
 
-// Waits serving the run thread until it ticked `ticks` more times.
-void WaitForTicks(FtpTestSession& session, int ticks) {
+// Waits serving the run thread until it ticked `ticks` more times; false when it did not.
+bool WaitForTicks(FtpTestSession& session, int ticks) {
   const int until = RunThreadOf(session).Ticks() + ticks;
   const platform::WaitSignal never;
   for (int slices = 0; RunThreadOf(session).Ticks() < until && slices < 600; ++slices) platform::WaitServing(never, 50);
+  return RunThreadOf(session).Ticks() >= until;
 }
 
 TEST(FtpLogin, CombinedLogonAsksBothPasswordsAndHandsSavedOnesToTheRunThread) {
@@ -230,7 +231,7 @@ TEST(FtpLogin, CombinedLogonAsksBothPasswordsAndHandsSavedOnesToTheRunThread) {
   prompter->AnswerPassword("spw", true);
   prompter->AnswerPassword("sfw", true);
   FtpTestSession session;
-  prompter->whileAsked = [&] { WaitForTicks(session, 3); };
+  prompter->whileAsked = [&] { EXPECT_TRUE(WaitForTicks(session, 3)) << "the run thread's timer stopped"; };
   session.login.logonType = 8;
   session.login.password.clear();
   session.login.firewallPassword.clear();
@@ -311,7 +312,7 @@ TEST(FtpLogin, TicksDuringAPromptRunNoNestedReplyHandling) {
   WaitingPrompter* const prompter = prompts.prompter.get();
   prompter->AnswerPassword("typed", false);
   FtpTestSession session;
-  prompter->whileAsked = [&] { WaitForTicks(session, 3); };
+  prompter->whileAsked = [&] { EXPECT_TRUE(WaitForTicks(session, 3)) << "the run thread's timer stopped"; };
   session.login.password.clear();
   session.server.Greet("220 Ready\r\n")
       .Expect("USER ann", "331 Password required\r\n230 Logged in\r\n")
