@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <csignal>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace platform {
 
@@ -38,6 +41,14 @@ class BootstrapApp : public wxApp {
   bool OnInit() override {
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    SetWaitCursorHandler([](bool busy) {
+      const auto apply = [busy] { busy ? wxBeginBusyCursor() : wxEndBusyCursor(); };
+      if (wxIsMainThread()) {
+        apply();
+      } else if (wxTheApp) {
+        wxTheApp->CallAfter(apply);
+      }
+    });
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {
@@ -77,6 +88,7 @@ class BootstrapApp : public wxApp {
 
   void TearDown() {
     pump_.reset();
+    SetWaitCursorHandler(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
   }
 
