@@ -22,15 +22,12 @@ int& Depth() {
 
 }  // namespace
 
-WaitCursor::WaitCursor(HWND owner) {
-  if (owner == 0) return;
+WaitCursor::WaitCursor() {
   std::lock_guard lock(CursorMutex());
-  shown_ = true;
   if (Depth()++ == 0 && Handler()) Handler()(true);
 }
 
 WaitCursor::~WaitCursor() {
-  if (!shown_) return;
   std::lock_guard lock(CursorMutex());
   if (--Depth() == 0 && Handler()) Handler()(false);
 }

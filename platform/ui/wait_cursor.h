@@ -1,22 +1,17 @@
 #pragma once
-// The busy cursor over the program's windows while a long operation runs for one of them.
-// Scopes nest; the cursor shows from the first until the last ends. Without an owner window, or
-// without a front end that shows cursors (headless, tests), nothing is shown.
+// The busy cursor over the program's windows while a long operation runs. Scopes nest, on any
+// thread; the cursor shows from the first until the last ends. Without a front end that shows
+// cursors (headless, tests), nothing is shown.
 #include <functional>
-
-#include "platform/base/win_types.h"
 
 namespace platform {
 
 class WaitCursor {
  public:
-  explicit WaitCursor(HWND owner);
+  WaitCursor();
   ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool shown_ = false;
 };
 
 // Called with true when the first scope begins and false when the last ends; any thread. The
