@@ -1,0 +1,16 @@
+#include "harrowg9/listing/verify_step.h"
+
+#include <atomic>
+
+namespace harrowg9 {
+namespace {
+
+std::atomic<zipengine::UnzipProgressCallback> stepCallback{nullptr};
+
+}  // namespace
+
+void SetVerifyStepCallback(zipengine::UnzipProgressCallback callback) { stepCallback = callback; }
+
+zipengine::UnzipProgressCallback GetVerifyStepCallback() { return stepCallback; }
+
+}  // namespace harrowg9
