@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Digest throughput of our MD5 against md5sum on the same 1 GB file (page cache warm for both).
-# Last line: "ratio <our throughput / md5sum throughput>" (median of 5 runs each); goal >= 0.95.
+# Last line: "ratio <our throughput / md5sum throughput>" (median of 5 runs each); goal >= 1.2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Backup speed and size of our ZIP engine (hgzip a, level 6) against Info-ZIP zip -r -6 and
 # 7z a -tzip -mx=5 on one mixed corpus of about 1 GB: text, program binaries, already-compressed
-# files and random data. Medians of HG_BENCH_RUNS runs (3). Last three lines:
+# files and random data. Medians of HG_BENCH_RUNS runs (3). The machine's limit is the time
+# libdeflate-gzip -6 takes on one core over the corpus joined into one file, divided by the
+# number of cores. Last four lines:
 #   time_vs_zip6 <ours/zip>   size_vs_zip6 <ours/zip>   time_vs_7z <ours/7z>
+#   throughput_vs_limit <limit/ours>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
@@ -10,7 +13,7 @@ runs="${HG_BENCH_RUNS:-3}"
 HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
 cmake --build "$build_dir" -j3 --target hgzip >/dev/null
 hgzip="$PWD/$build_dir/bin/hgzip"
-for tool in zip unzip 7z; do
+for tool in zip unzip 7z libdeflate-gzip; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }
 done
 
@@ -48,18 +51,22 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $(find "$corpus" -type f | wc -l)
 
 source bench/timing.sh
 
-ours=(); zips=(); sevens=()
+find "$corpus" -type f | sort | xargs -d '\n' cat > "$work/joined"
+ours=(); zips=(); sevens=(); limits=()
 for _ in $(seq 1 "$runs"); do
   rm -f "$work/ours.zip" "$work/zip6.zip" "$work/7z.zip"
   sync
   ours+=("$(cd "$work" && time_of "$hgzip" a "$work/ours.zip" 6 corpus)")
   zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)")
   sevens+=("$(cd "$work" && time_of 7z a -tzip -mx=5 "$work/7z.zip" corpus)")
+  limits+=("$(time_of libdeflate-gzip -6 -c "$work/joined")")
 done
+rm -f "$work/joined"
 unzip -tqq "$work/ours.zip" >/dev/null || { echo "unzip -t rejects our archive"; exit 1; }
 our_median=$(printf '%s\n' "${ours[@]}" | median)
 zip_median=$(printf '%s\n' "${zips[@]}" | median)
 seven_median=$(printf '%s\n' "${sevens[@]}" | median)
+limit_median=$(printf '%s\n' "${limits[@]}" | median)
 our_size=$(stat -c %s "$work/ours.zip")
 zip_size=$(stat -c %s "$work/zip6.zip")
 seven_size=$(stat -c %s "$work/7z.zip")
@@ -67,3 +74,4 @@ echo "hgzip ${our_median}s ${our_size} bytes; zip -6 ${zip_median}s ${zip_size} 
 awk -v a="$our_median" -v b="$zip_median" 'BEGIN { printf "time_vs_zip6 %.3f\n", a / b }'
 awk -v a="$our_size" -v b="$zip_size" 'BEGIN { printf "size_vs_zip6 %.3f\n", a / b }'
 awk -v a="$our_median" -v b="$seven_median" 'BEGIN { printf "time_vs_7z %.3f\n", a / b }'
+awk -v l="$limit_median" -v n="$(nproc)" -v a="$our_median" 'BEGIN { printf "throughput_vs_limit %.3f\n", l / n / a }'

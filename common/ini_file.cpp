@@ -17,8 +17,6 @@ using platform::TRUE;
 namespace {
 
 constexpr std::string_view kListSection = "Files";
-// The first buffer the profile functions get; it doubles while a list comes back cut.
-constexpr DWORD kFirstProfileBuffer = 0x7FFF;
 
 bool NamesEqual(std::string_view a, std::string_view b) {
   return platform::registry_detail::NamesEqual(a, b);
@@ -41,28 +39,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   }
   platform::CloseHandle(file);
   return complete;
-}
-
-// A NUL-separated list from a profile function, read whole whatever its length.
-template <typename Reader>
-std::string ReadProfileList(Reader read) {
-  std::string buffer(kFirstProfileBuffer, '\0');
-  for (;;) {
-    const DWORD got = read(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (got + 2 < buffer.size()) return buffer.substr(0, got);
-    buffer.assign(buffer.size() * 2, '\0');
-  }
-}
-
-std::vector<std::string> SplitNulList(std::string_view list) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  while (start < list.size()) {
-    const std::size_t end = std::min(list.find('\0', start), list.size());
-    if (end > start) items.emplace_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return items;
 }
 
 }  // namespace
@@ -99,20 +75,16 @@ BOOL CIniFile::Load(std::string_view path) {
 }
 
 BOOL CIniFile::LoadProfile() {
-  const char* file = m_path.c_str();
-  std::vector<std::string> names = SplitNulList(ReadProfileList([file](char* buffer, DWORD size) {
-    return platform::GetPrivateProfileSectionNames(buffer, size, file);
-  }));
+  // One read of the file for all sections: asking for each in turn would read it once per
+  // section.
+  std::vector<platform::ProfileSection> sections;
+  platform::GetPrivateProfileSections(m_path.c_str(), sections);
   // A file without sections still gives one nameless, empty section.
-  if (names.empty()) names.emplace_back();
-  for (const std::string& name : names) {
+  if (sections.empty()) sections.emplace_back();
+  for (platform::ProfileSection& read : sections) {
     Section& section = m_sections.emplace_back();
-    section.name = name;
-    if (name.empty()) continue;
-    const std::string content = ReadProfileList([&name, file](char* buffer, DWORD size) {
-      return platform::GetPrivateProfileSection(name.c_str(), buffer, size, file);
-    });
-    for (const std::string& item : SplitNulList(content)) {
+    section.name = std::move(read.name);
+    for (const std::string& item : read.items) {
       const auto equals = item.find('=');
       if (equals == std::string::npos) continue;
       section.keys.push_back(item.substr(0, equals));
@@ -150,18 +122,15 @@ BOOL CIniFile::Save() {
 }
 
 BOOL CIniFile::SaveProfile() {
-  return EditStoredFile(m_path, [this](const std::string& copy) {
-    for (const Section& section : m_sections) {
-      if (section.name.empty()) continue;
-      std::string text;
-      for (std::size_t i = 0; i < section.keys.size(); ++i)
-        text += section.keys[i] + '=' + section.values[i] + '\0';
-      text += '\0';
-      if (!platform::WritePrivateProfileSection(section.name.c_str(), text.c_str(), copy.c_str()))
-        return FALSE;
-    }
-    return TRUE;
-  });
+  // All sections in one write of the file, so a failure keeps the old file whole.
+  std::vector<platform::ProfileSection> sections;
+  for (const Section& section : m_sections) {
+    if (section.name.empty()) continue;
+    platform::ProfileSection& written = sections.emplace_back();
+    written.name = section.name;
+    for (std::size_t i = 0; i < section.keys.size(); ++i) written.items.push_back(section.keys[i] + '=' + section.values[i]);
+  }
+  return platform::WritePrivateProfileSections(sections, m_path.c_str());
 }
 
 platform::HGLOBAL CIniFile::SaveToMemory(DWORD& length) {

@@ -1,7 +1,7 @@
 #pragma once
 // MD5 digests (RFC 1321) of buffers and whole files, rendered as upper-case hex text, and the
-// fixed record a digest text is kept in by job MD5 lists and catalogs.
-#include <array>
+// fixed record a digest text is kept in by job MD5 lists and catalogs. The digest itself is
+// libcrypto's, whose tuned transform is faster than any of our own.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,15 +16,21 @@ static_assert(sizeof(TZ_MD5) == 40, "TZ_MD5 is stored in catalogs: 40 bytes");
 // Fills a record from a digest text; the padding is written as zero.
 TZ_MD5 MakeStoredDigest(const std::string& digestText);
 
+struct evp_md_ctx_st;
+
 class cMD5 {
  public:
   static constexpr std::size_t kReadPiece = 1000000;
 
-  cMD5() = default;
-  virtual ~cMD5() = default;
+  // Ready for Update, as after Init.
+  cMD5();
+  virtual ~cMD5();
+  cMD5(const cMD5&) = delete;
+  cMD5& operator=(const cMD5&) = delete;
 
   void Init();
   void Update(const void* bytes, std::size_t count);
+  // The digest of everything since Init; the object then starts afresh.
   void Final(std::uint8_t digest[16]);
 
   // Final, then the digest as 32 upper-case hex digits.
@@ -35,11 +41,11 @@ class cMD5 {
   std::string FileDigestText(const std::string& path);
 
  private:
-  void Compress(const std::uint8_t block[64]);
+  struct ContextFree {
+    void operator()(evp_md_ctx_st* context) const;
+  };
 
   std::unique_ptr<std::uint8_t[]> readBuffer_;
-  std::array<std::uint32_t, 4> state_{};
-  std::uint64_t bitCount_ = 0;
-  std::array<std::uint8_t, 64> block_{};
+  std::unique_ptr<evp_md_ctx_st, ContextFree> context_;
   std::string digestText_;
 };

@@ -1,5 +1,7 @@
 #include "common/password_scrambler.h"
 
+#include "common/base64.h"
+
 #include <ctime>
 #include <utility>
 
@@ -8,17 +10,6 @@ namespace {
 // Fixed for all time: texts stored by any version must read back.
 constexpr std::array<std::uint8_t, 15> kScrambleKey = {0x5A, 0xC3, 0x17, 0x8E, 0x61, 0xF2, 0x3B, 0x94,
                                                        0x0D, 0xA7, 0x4C, 0xE9, 0x26, 0xB5, 0x78};
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int AlphabetIndex(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 ScramblePermutation PermutationForSalt(const std::uint8_t salt[4]) {
   ScrambleState state;
@@ -79,39 +70,4 @@ std::string UnscrambleStoredPassword(std::string_view storedText) {
     chain = scrambled;
   }
   return password;
-}
-
-std::string EncodeBase64(std::string_view bytes) {
-  std::string text;
-  text.reserve(4 * ((bytes.size() + 2) / 3));
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    std::uint32_t group = static_cast<std::uint8_t>(bytes[i]) << 16;
-    if (left > 1) group |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
-    if (left > 2) group |= static_cast<std::uint8_t>(bytes[i + 2]);
-    text.push_back(kAlphabet[(group >> 18) & 63]);
-    text.push_back(kAlphabet[(group >> 12) & 63]);
-    text.push_back(left > 1 ? kAlphabet[(group >> 6) & 63] : '=');
-    text.push_back(left > 2 ? kAlphabet[group & 63] : '=');
-  }
-  return text;
-}
-
-std::string DecodeBase64(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-  std::string bytes;
-  std::uint32_t bits = 0;
-  int bitCount = 0;
-  for (; pos < text.size(); ++pos) {
-    const int value = AlphabetIndex(text[pos]);
-    if (value < 0) break;
-    bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    bitCount += 6;
-    if (bitCount >= 8) {
-      bitCount -= 8;
-      bytes.push_back(static_cast<char>((bits >> bitCount) & 0xFF));
-    }
-  }
-  return bytes;
 }

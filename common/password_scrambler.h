@@ -1,6 +1,7 @@
 #pragma once
 // Passwords kept in settings and task scripts are never stored as typed: a salted byte
-// permutation, then base64. The text differs on every save and reads back to the password.
+// permutation, then base64 (base64.h). The text differs on every save and reads back to the
+// password.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,10 +23,6 @@ std::string ScrambleStoredPassword(std::string_view password);
 std::string ScrambleStoredPassword(std::string_view password, std::uint32_t salt);
 // The password a stored text holds; "" for an empty text.
 std::string UnscrambleStoredPassword(std::string_view storedText);
-
-std::string EncodeBase64(std::string_view bytes);
-// Skips leading blanks and tabs, decodes up to the first character outside the alphabet.
-std::string DecodeBase64(std::string_view text);
 
 std::uint8_t NextScrambleKeyByte(ScrambleState& state);
 void BuildScramblePermutation(ScrambleState& state, ScramblePermutation& permutation);

@@ -55,7 +55,11 @@ int DeleteFolderTree(std::string_view folder) {
       const bool isFolder = data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY;
       const bool isLink = data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT;
       if (isFolder && !isLink) {
-        if (!DeleteFolderTree(path)) result = 0;
+        // A sub-folder that cannot be removed ends the work here: nothing after it is deleted.
+        if (!DeleteFolderTree(path)) {
+          platform::FindClose(search);
+          return 0;
+        }
       } else if (isFolder) {
         // A link to a folder goes, not what it points to.
         if (!platform::RemoveDirectory(path) && !platform::DeleteFile(path)) result = 0;

@@ -19,5 +19,6 @@ int RecycleFolderContents(std::string_view folder, platform::HWND owner);
 // Clears the file's attributes, then deletes it: to the trash through the shell when recycle
 // is set, else for good. 1 done.
 int DeleteFileOrRecycle(std::string_view path, bool recycle);
-// Removes a folder with everything in it; 0 when part of it stays.
+// Removes a folder with everything in it, in name order; 0 when part of it stays. A sub-folder
+// that cannot be removed stops it: what comes after that sub-folder is kept.
 int DeleteFolderTree(std::string_view folder);

@@ -59,7 +59,7 @@ int PrintFileWithShell(const std::string& file) {
   ClassifyPreviewFile(file);
   if (platform::ShellExecute(0, "print", file, {}, GetFolderPart(file))) return 1;
   std::string program;
-  if (SelectApplicationFile(program, kSelectProgramToRun) && platform::ShellExecute(0, "open", program, {file}))
+  if (SelectApplicationFile(program, kSelectProgramToRun) && platform::ShellExecute(0, "print", program, {file}))
     return 1;
   platform::MessageBox(0, LoadResString(kPrintLaunchFailed), LoadResString(kApplicationTitle),
                        platform::MB_OK | platform::MB_ICONERROR);

@@ -69,6 +69,10 @@ UINT CStdioFileEx::ConvertingCodePage() const {
   return static_cast<UINT>(m_fileCodePage);
 }
 
+UINT CStdioFileEx::UnicodeTextCodePage() const {
+  return m_fileCodePage < 0 ? platform::CP_ACP : static_cast<UINT>(m_fileCodePage);
+}
+
 BOOL CStdioFileEx::WriteString(std::string_view text) {
   if (GetPosition() == 0) {
     if (m_unicodeText) {
@@ -79,8 +83,7 @@ BOOL CStdioFileEx::WriteString(std::string_view text) {
   }
   std::string bytes;
   if (m_unicodeText) {
-    // The program's text is in the program's code page whatever the file's 8-bit code page is.
-    bytes = BytesOf(platform::MultiByteToWide(text, platform::CP_ACP));
+    bytes = BytesOf(platform::MultiByteToWide(text, UnicodeTextCodePage()));
   } else if (const UINT target = ConvertingCodePage()) {
     const std::u16string wide = platform::MultiByteToWide(text, LocaleAnsiCodePage());
     bytes = platform::WideToMultiByte(wide, target, kDefaultCharacter);
@@ -139,7 +142,7 @@ BOOL CStdioFileEx::ReadString(std::string& line) {
   std::string bytes;
   if (!ReadRawLine(m_unicodeText ? 2 : 1, bytes)) return FALSE;
   if (m_unicodeText) {
-    line = platform::WideToMultiByte(UnitsOf(bytes), platform::CP_ACP, kDefaultCharacter);
+    line = platform::WideToMultiByte(UnitsOf(bytes), UnicodeTextCodePage(), kDefaultCharacter);
   } else if (const UINT source = ConvertingCodePage()) {
     line = platform::WideToMultiByte(platform::MultiByteToWide(bytes, source), LocaleAnsiCodePage(),
                                      kDefaultCharacter);

@@ -1,8 +1,9 @@
 #pragma once
 // Text files in UTF-16 or in a chosen code page, lines exchanged with the program as 8-bit text
-// in the program's code page. Byte-order marks are written at the start of a new file and
-// stepped over when reading from its start: FF FE for UTF-16 little-endian, EF BB BF for a file
-// in code page 65001. All line handling is done here, so the file is always opened binary.
+// in the program's code page (for a UTF-16 file: in the file's code page, when one is set).
+// Byte-order marks are written at the start of a new file and stepped over when reading from its
+// start: FF FE for UTF-16 little-endian, EF BB BF for a file in code page 65001. All line
+// handling is done here, so the file is always opened binary.
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class CStdioFileEx : public platform::CStdioFile {
  private:
   // The code page to convert between, or 0 when the bytes pass unchanged.
   platform::UINT ConvertingCodePage() const;
+  // The code page of the lines exchanged with a UTF-16 file: the file's own, the program's for
+  // kProgramCodePage.
+  platform::UINT UnicodeTextCodePage() const;
   // Reads up to the next line feed of `unitBytes`-wide text; the bytes without the line feed.
   bool ReadRawLine(std::size_t unitBytes, std::string& bytes);
   void StepOverMark();

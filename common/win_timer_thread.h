@@ -3,6 +3,10 @@
 // tick reaches the thread as a WM_TIMER thread message (wParam the timer id, lParam the tick
 // count), which derived threads handle with OnMessage(WM_TIMER, ...). Timers of a thread object
 // are killed when the object is destroyed.
+//
+// A timer belongs to the thread that sets it (which may be another thread than the owner, the
+// main thread starting a run's timer): its ticks come up in that thread's loop, which posts them
+// on to the owner.
 #include "platform/base/win_types.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/messages.h"
@@ -12,8 +16,8 @@ class CWinTimerThread : public platform::MessageThread {
   CWinTimerThread() = default;
   ~CWinTimerThread() override;
 
-  // A new timer of this thread; call it on the thread itself, whose loop the ticks reach. The
-  // id, or 0 (ERROR_INVALID_THREAD_ID when called on another thread).
+  // A new timer whose ticks reach this thread; the id, or 0 when none could be set. The calling
+  // thread's loop must run for the timer to tick.
   platform::UINT_PTR SetThreadTimer(platform::UINT milliseconds);
   // FALSE when the timer is not one of this thread's.
   platform::BOOL KillThreadTimer(platform::UINT_PTR id);

@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 build_dir="$(realpath -m "${HG_FUZZ_BUILD_DIR:-build-fuzz}")"
 seconds="${HG_FUZZ_SECONDS:-20}"
 [[ -n "$(ls fuzz/*.cmake 2>/dev/null)" ]] || exit 0
-if [[ ! -f "$build_dir/build.ninja" ]]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHG_FUZZ=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
-fi
+# Undefined behaviour stops the target (the sanitizer would otherwise report it and go on).
+# Configured on every run, so that a build folder made with other flags takes these.
+sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHG_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_C_FLAGS="$sanitizers" >/dev/null
 cmake --build "$build_dir" --target fuzz_all
 export HARROWGLEAM_ROOT
 HARROWGLEAM_ROOT="$(mktemp -d)"

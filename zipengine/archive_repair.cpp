@@ -107,6 +107,7 @@ bool ReadFound(const ByteSource& source, std::uint64_t offset, Found& found) {
   }
   m.name.assign(reinterpret_cast<const char*>(variable.data()), nameLength);
   if (m.name.find('\0') != std::string::npos) return false;
+  m.storedName = m.name;
   ReadLocalExtra(variable.data() + nameLength, extraLength, m,
                  m.compressedSize == kMax32 || m.uncompressedSize == kMax32);
   const bool folder = m.name.back() == '/';

@@ -1,19 +1,25 @@
 #pragma once
-// Builds an archive member by member: new members from memory, already packed or from a file,
-// members of an existing archive copied unchanged, then the central directory (ZIP64 records
-// where sizes, offsets or the member count need them). Output goes to a temporary file that
-// replaces the target only on Finish, to a split set of volumes (put in place on Finish), or to
-// a memory buffer.
+// Builds an archive member by member: new members from memory, already packed, from a file or
+// as a stream of packed pieces; members of an existing archive copied unchanged; then the
+// central directory (ZIP64 records where sizes, offsets or the member count need them). Output
+// goes to an atomic file that replaces the target only on Finish, to a split set of volumes (put
+// in place on Finish), or to a memory buffer.
+//
+// A new member passes through small stages: its local header, the cipher (framing, data,
+// trailer), and the patch-up that puts the CRC and sizes into the header once they are known.
+// Compression happens before the writer (member_packer.h, chunk_deflate.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/atomic_file.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
+#include "zipengine/member_cipher.h"
+#include "zipengine/member_headers.h"
 #include "zipengine/member_packer.h"
-#include "zipengine/output_file.h"
 #include "zipengine/volume_output.h"
 #include "zipengine/zip_command.h"
 
@@ -33,7 +39,8 @@ using WriteProgress = std::function<int(std::uint32_t percent)>;
 
 class ArchiveWriter {
  public:
-  // Writes to a temporary file beside `posixTarget`; false with errno set.
+  // Writes to a temporary file beside `posixTarget` (removing stale ones of earlier writers
+  // that died); false with errno set.
   bool OpenFile(const std::string& posixTarget);
   // Writes a split set of volumes of `volumeSize` bytes; `nameOf` names them on Finish.
   bool OpenSplit(const std::string& posixTarget, std::uint64_t volumeSize, VolumeNamer nameOf);
@@ -42,8 +49,16 @@ class ArchiveWriter {
 
   // Results are dzip codes.
   int AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size);
+  // Packs the file's data in chunks on this thread.
   int AddFromSource(const NewMember& member, const ByteSource& data, const WriteProgress& progress);
   int AddPacked(const NewMember& member, const PackedMember& packed);
+  // A member whose data arrives as pieces already packed with `method`: BeginMember, AddPiece
+  // for each piece in order, EndMember with the CRC of all the data. Traditional encryption
+  // checks the code against the CRC, so it must be given to BeginMember; EndMember then fails
+  // with 18 when the data's CRC differs (the file changed meanwhile).
+  int BeginMember(const NewMember& member, std::uint16_t method, std::uint64_t size, std::uint32_t crc);
+  int AddPiece(const std::uint8_t* data, std::size_t size);
+  int EndMember(std::uint32_t crc);
   int CopyMember(const ByteSource& archive, const ZipMember& member);
   int Finish(const std::string& comment);
 
@@ -54,7 +69,8 @@ class ArchiveWriter {
  private:
   struct Written {
     ZipMember member;
-    bool zip64Local = false;
+    LocalHeader header;
+    std::uint64_t dataStart = 0;
   };
   bool Write(const void* data, std::size_t size);
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
@@ -62,11 +78,8 @@ class ArchiveWriter {
   bool KeepTogether(std::size_t size);
   std::uint32_t DiskOf(std::uint64_t position) const;
   std::uint64_t OffsetInDisk(std::uint64_t position) const;
-  int WriteMember(const NewMember& member, const ByteSource* file, const PackedMember* packed,
-                  const WriteProgress& progress);
-  int WriteFailure() const;
 
-  std::unique_ptr<OutputFile> file_;
+  std::unique_ptr<platform::AtomicFile> file_;
   std::unique_ptr<VolumeOutput> split_;
   VolumeNamer nameOf_;
   std::string target_;
@@ -74,6 +87,10 @@ class ArchiveWriter {
   std::string memory_;
   bool toMemory_ = false;
   std::vector<Written> written_;
+  // The member being written between BeginMember and EndMember.
+  Written current_;
+  std::unique_ptr<MemberCipher> cipher_;
+  std::vector<std::uint8_t> encrypted_;
 };
 
 }  // namespace zipengine

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace zipengine {
 
@@ -43,9 +47,31 @@ bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) c
   return true;
 }
 
+bool WindowSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (offset < offset_ || offset - offset_ > size_ || count > size_ - (offset - offset_)) {
+    return below_.ReadAt(offset, buffer, count);
+  }
+  if (count > 0) std::memcpy(buffer, bytes_ + (offset - offset_), count);
+  return true;
+}
+
 bool MemorySource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
   if (offset > bytes_.size() || count > bytes_.size() - offset) return false;
+  if (count == 0) return true;  // an empty source has no data pointer to copy from
   std::memcpy(buffer, bytes_.data() + offset, count);
+  return true;
+}
+
+bool SourceCrc(const ByteSource& source, std::uint64_t size, std::uint32_t& crc) {
+  constexpr std::size_t kPiece = 256 * 1024;
+  std::vector<std::uint8_t> buffer(kPiece);
+  crc = 0;
+  for (std::uint64_t at = 0; at < size;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at));
+    if (!source.ReadAt(at, buffer.data(), n)) return false;
+    crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, buffer.data(), n));
+    at += n;
+  }
   return true;
 }
 

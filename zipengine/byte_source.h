@@ -36,6 +36,22 @@ class FileSource final : public ByteSource {
   std::uint64_t inode_;
 };
 
+// A source whose bytes in one window were read ahead in one piece: reads inside the window come
+// from memory, the others from the source below.
+class WindowSource final : public ByteSource {
+ public:
+  WindowSource(const ByteSource& below, std::uint64_t offset, const std::uint8_t* bytes, std::size_t size)
+      : below_(below), offset_(offset), bytes_(bytes), size_(size) {}
+  std::uint64_t Size() const override { return below_.Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+
+ private:
+  const ByteSource& below_;
+  std::uint64_t offset_;
+  const std::uint8_t* bytes_;
+  std::size_t size_;
+};
+
 class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -45,5 +61,8 @@ class MemorySource final : public ByteSource {
  private:
   std::vector<std::uint8_t> bytes_;
 };
+
+// The CRC-32 of the first `size` bytes of a source; false when they cannot be read.
+bool SourceCrc(const ByteSource& source, std::uint64_t size, std::uint32_t& crc);
 
 }  // namespace zipengine

@@ -1,8 +1,12 @@
 #include "zipengine/central_directory.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 
+#include "platform/base/file_time.h"
 #include "zipengine/dos_time.h"
+#include "zipengine/member_name.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/zip_format.h"
 
@@ -19,10 +23,14 @@ std::uint8_t ZipMember::DosAttributes() const {
   std::uint8_t attributes = static_cast<std::uint8_t>(externalAttributes & 0xFF);
   if (Host() == kHostUnix) {
     const std::uint32_t mode = externalAttributes >> 16;
-    if ((mode & 0170000) == 0040000) attributes |= 0x10;
+    if ((mode & kUnixTypeMask) == kUnixFolder) attributes |= 0x10;
     if (mode != 0 && (mode & 0200) == 0) attributes |= 0x01;
   }
   return attributes;
+}
+
+bool ZipMember::IsSymlink() const {
+  return Host() == kHostUnix && ((externalAttributes >> 16) & kUnixTypeMask) == kUnixSymlink;
 }
 
 std::uint32_t ZipMember::UnixMode() const {
@@ -30,7 +38,7 @@ std::uint32_t ZipMember::UnixMode() const {
 }
 
 std::int64_t ZipMember::ModifiedTime() const {
-  return hasModifiedTime ? modifiedTime : DosToUnixTime(dosDate, dosTime);
+  return timeSource == TimeSource::kDos ? DosToUnixTime(dosDate, dosTime) : modifiedTime;
 }
 
 namespace {
@@ -91,10 +99,16 @@ int ReadZip64End(const ByteSource& source, EndRecord& end, const std::vector<std
   }
   std::uint64_t recordOffset = Get64(locator + 8);
   std::uint8_t record[kZip64EndSize];
-  if (!Locate(volumeStarts, Get32(locator + 4), recordOffset) ||
-      recordOffset > end.position - kZip64LocatorSize - kZip64EndSize ||
-      !source.ReadAt(recordOffset, record, sizeof record) || Get32(record) != kZip64EndSignature) {
-    return kUnzipBadStructure;
+  auto readRecord = [&] {
+    return recordOffset <= end.position - kZip64LocatorSize - kZip64EndSize &&
+           source.ReadAt(recordOffset, record, sizeof record) && Get32(record) == kZip64EndSignature;
+  };
+  if (!Locate(volumeStarts, Get32(locator + 4), recordOffset)) return kUnzipBadStructure;
+  if (!readRecord()) {
+    // Bytes put in front of the archive moved the record: it lies right before its locator.
+    if (volumeStarts != nullptr || end.position < kZip64LocatorSize + kZip64EndSize) return kUnzipBadStructure;
+    recordOffset = end.position - kZip64LocatorSize - kZip64EndSize;
+    if (!readRecord()) return kUnzipBadStructure;
   }
   end.disk = Get32(record + 16);
   end.directoryDisk = Get32(record + 20);
@@ -147,14 +161,17 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
 
-int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
-                 CentralDirectory& directory, const std::vector<std::uint64_t>* volumeStarts) {
-  directory.members.reserve(static_cast<std::size_t>(entries));
-  std::size_t at = 0;
-  for (std::uint64_t i = 0; i < entries; ++i) {
+// Reads the central headers one after the other until `bytes` end (or a record that is no
+// central header begins, as a digital signature may), however many the end record counts;
+// `parsed` gets the bytes they fill. `shift` moves every local offset (bytes in front of an
+// archive that were not counted).
+int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t shift, CentralDirectory& directory,
+                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed) {
+  std::size_t& at = parsed;
+  at = 0;
+  while (at + 4 <= bytes.size() && Get32(bytes.data() + at) == kCentralHeaderSignature) {
     if (at + kCentralHeaderSize > bytes.size()) return kUnzipBadStructure;
     const std::uint8_t* p = bytes.data() + at;
-    if (Get32(p) != kCentralHeaderSignature) return kUnzipBadStructure;
     const std::size_t nameLength = Get16(p + 28);
     const std::size_t extraLength = Get16(p + 30);
     const std::size_t commentLength = Get16(p + 32);
@@ -176,16 +193,18 @@ int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
     member.localOffset = Get32(p + 42);
     std::uint32_t disk = Get16(p + 34);
     const std::uint8_t* name = p + kCentralHeaderSize;
-    member.name.assign(reinterpret_cast<const char*>(name), nameLength);
-    if (member.name.empty() || member.name.find('\0') != std::string::npos) {
+    member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
+    if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) {
       return kUnzipBadStructure;
     }
+    member.name = DecodedMemberName(member.storedName, member.flags, member.Host());
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
                           member.localOffset == kMax32, disk) ||
         !Locate(volumeStarts, disk, member.localOffset)) {
       return kUnzipBadStructure;
     }
+    member.localOffset += shift;
     if (member.storedMethod == kMethodAes && member.aesVersion == 0) return kUnzipBadStructure;
     member.comment.assign(reinterpret_cast<const char*>(name + nameLength + extraLength),
                           commentLength);
@@ -193,6 +212,19 @@ int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t entries,
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
   return kUnzipOk;
+}
+
+// How far bytes in front of a single-file archive moved it: its directory ends where the end
+// record (or the ZIP64 end record) begins, and begins with a central header there.
+std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
+  const std::uint64_t directoryEnd = end.directoryOffset + end.directorySize;
+  if (end.directorySize < kCentralHeaderSize || directoryEnd >= end.position) return 0;
+  const std::uint64_t shift = end.position - directoryEnd;
+  std::uint8_t head[4];
+  auto isCentralHeader = [&](std::uint64_t offset) {
+    return source.ReadAt(offset, head, sizeof head) && Get32(head) == kCentralHeaderSignature;
+  };
+  return !isCentralHeader(end.directoryOffset) && isCentralHeader(end.directoryOffset + shift) ? shift : 0;
 }
 
 // Every member must start before the directory and leave room for its header, name and data
@@ -211,8 +243,8 @@ int CheckMemberPlaces(CentralDirectory& directory) {
                                        : directory.directoryOffset;
     if (boundary <= member.localOffset) return kUnzipBadStructure;
     const std::uint64_t room = boundary - member.localOffset;
-    if (room < kLocalHeaderSize + member.name.size() ||
-        member.compressedSize > room - kLocalHeaderSize - member.name.size()) {
+    if (room < kLocalHeaderSize + member.storedName.size() ||
+        member.compressedSize > room - kLocalHeaderSize - member.storedName.size()) {
       return kUnzipBadStructure;
     }
     member.nextBoundary = boundary;
@@ -228,8 +260,35 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
   const std::uint8_t* data = field + 4;
   member.extraWithoutZip64.append(reinterpret_cast<const char*>(field), 4 + size);
   if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
-    member.hasModifiedTime = true;
+    if (member.timeSource == TimeSource::kNtfs) return;
+    member.timeSource = TimeSource::kExtended;
     member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
+    member.modifiedNanoseconds = 0;
+  } else if (id == kExtraNtfsTimes && size >= 4) {
+    // Four reserved bytes, then tagged attributes; tag 1 holds the three file times, the
+    // modification time first.
+    for (std::size_t at = 4; at + 4 <= size;) {
+      const std::uint16_t tag = Get16(data + at);
+      const std::uint16_t length = Get16(data + at + 2);
+      if (at + 4 + length > size) break;
+      if (tag == 1 && length >= 24) {
+        const timespec exact = platform::TimespecFromFileTime(platform::U64ToFileTime(Get64(data + at + 4)));
+        member.timeSource = TimeSource::kNtfs;
+        member.modifiedTime = exact.tv_sec;
+        member.modifiedNanoseconds = static_cast<std::uint32_t>(exact.tv_nsec);
+        break;
+      }
+      at += 4 + length;
+    }
+  } else if (id == kExtraUnicodePath && size >= 5 && data[0] == 1) {
+    // Only a name made for this stored name counts: a tool that renamed the member may have
+    // left the field of the old one behind.
+    const auto* stored = reinterpret_cast<const std::uint8_t*>(member.storedName.data());
+    const std::string unicode(reinterpret_cast<const char*>(data + 5), size - 5);
+    if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && !unicode.empty() &&
+        unicode.find('\0') == std::string::npos) {
+      member.name = unicode;
+    }
   } else if (id == kExtraAes && size >= 7) {
     member.aesVersion = Get16(data);
     member.aesStrength = data[4];
@@ -262,15 +321,20 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
     return end.directoryOffset + end.directorySize > source.Size() ? kUnzipUnexpectedEnd
                                                                    : kUnzipBadStructure;
   }
-  if (end.entries > end.directorySize / kCentralHeaderSize) return kUnzipBadStructure;
+  const std::uint64_t shift = volumeStarts == nullptr ? PrependedBytes(source, end) : 0;
+  end.directoryOffset += shift;
   directory.directoryOffset = end.directoryOffset;
   directory.directorySize = end.directorySize;
   directory.comment = std::move(end.comment);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.directorySize));
+  // Everything up to the end record is read: an end record that gives too small a size or count
+  // must not hide the members behind them.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.position - end.directoryOffset));
   if (!source.ReadAt(end.directoryOffset, bytes.data(), bytes.size())) return kUnzipUnexpectedEnd;
-  if (int result = ParseMembers(bytes, end.entries, directory, volumeStarts); result != kUnzipOk) {
+  std::size_t parsed = 0;
+  if (int result = ParseMembers(bytes, shift, directory, volumeStarts, parsed); result != kUnzipOk) {
     return result;
   }
+  directory.endRecordDisagrees = directory.members.size() != end.entries || parsed > end.directorySize;
   return CheckMemberPlaces(directory);
 }
 

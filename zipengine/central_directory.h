@@ -9,8 +9,12 @@
 
 namespace zipengine {
 
+// Where a member's modification time comes from, most exact last.
+enum class TimeSource : std::uint8_t { kDos, kExtended, kNtfs };
+
 struct ZipMember {
-  std::string name;  // as stored, '/' separated
+  std::string name;        // UTF-8, '/' separated (decoded from the stored bytes)
+  std::string storedName;  // the header's bytes, written back unchanged when the member is copied
   std::uint16_t versionMadeBy = 0;
   std::uint16_t versionNeeded = 0;
   std::uint16_t flags = 0;
@@ -25,8 +29,9 @@ struct ZipMember {
   std::uint64_t nextBoundary = 0;  // where the next member or the directory begins
   std::uint16_t internalAttributes = 0;
   std::uint32_t externalAttributes = 0;
-  bool hasModifiedTime = false;
-  std::int64_t modifiedTime = 0;  // seconds since 1970, UTC
+  TimeSource timeSource = TimeSource::kDos;
+  std::int64_t modifiedTime = 0;  // seconds since 1970, UTC, when not from the DOS words
+  std::uint32_t modifiedNanoseconds = 0;
   std::uint16_t aesVersion = 0;   // 1 or 2 for AES members
   std::uint8_t aesStrength = 0;   // 3 = 256 bits
   std::string extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
@@ -34,6 +39,8 @@ struct ZipMember {
 
   bool IsEncrypted() const { return (flags & 0x0001) != 0; }
   bool IsFolder() const;
+  // A symbolic link made on a Unix host: its data is the link's target.
+  bool IsSymlink() const;
   std::uint8_t Host() const { return static_cast<std::uint8_t>(versionMadeBy >> 8); }
   // The DOS attribute byte (0x10 folder, 0x01 read-only...).
   std::uint8_t DosAttributes() const;
@@ -45,20 +52,26 @@ struct ZipMember {
 
 struct CentralDirectory {
   std::vector<ZipMember> members;
+  // The end record names another number of members than the directory holds: the archive is
+  // damaged, though every member the directory holds is readable.
+  bool endRecordDisagrees = false;
   std::uint64_t directoryOffset = 0;
   std::uint64_t directorySize = 0;
   std::string comment;
 };
 
-// Reads and checks the directory. Returns 0, or the dunzip code: 2 when the archive ends before
-// its directory does, 3 for anything else that is no sound ZIP structure. For a split set,
+// Reads and checks the directory: every central header it holds, whatever count the end record
+// gives. Offsets of an archive with bytes put in front of it (a self-extracting stub) are
+// corrected from where the directory really lies. Returns 0, or the dunzip code: 2 when the
+// archive ends before its directory does, 3 for anything else that is no sound ZIP structure. For a split set,
 // `source` reads all volumes one after the other and `volumeStarts` holds where each volume
 // begins in it; the members' offsets are then positions in `source`.
 int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
                          const std::vector<std::uint64_t>* volumeStarts = nullptr);
 
 // Keeps an extra field other than ZIP64 (id, size and data, its size checked by the caller) in
-// the member, reading the modification time and AES values it carries.
+// the member, reading the modification time, AES values and Unicode name it carries (the name
+// only when it belongs to the member's stored name, which must be set before).
 void KeepExtraField(const std::uint8_t* field, ZipMember& member);
 
 // The number of volumes the end record of a (last) volume names: 1 for a plain archive. 0 or the

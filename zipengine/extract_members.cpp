@@ -1,31 +1,45 @@
 #include "zipengine/extract_members.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/base/atomic_file.h"
+#include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/engine_messages.h"
+#include "zipengine/folder_maker.h"
 #include "zipengine/item_list.h"
 #include "zipengine/member_data.h"
 #include "zipengine/member_path.h"
-#include "zipengine/output_file.h"
 #include "zipengine/result_codes.h"
 
 namespace zipengine {
 namespace {
 
+// Link texts longer than a path can be are no links of a sound archive.
+constexpr std::size_t kMaxLinkText = 4096;
+
 // The decryption code of the call: the command's, or one the message callback gave.
 struct CodeState {
   std::optional<std::string> forAll;
   bool canAsk = false;
+};
+
+// A folder member's time, set once everything inside it is written.
+struct FolderTime {
+  std::string path;
+  timespec modified;
 };
 
 // The members the command selects: an index, quoted names, or everything.
@@ -58,12 +72,53 @@ void CopyText(char (&field)[kItemPathSize], const std::string& text) {
   std::snprintf(field, sizeof field, "%s", text.c_str());
 }
 
+// The process's file-creation mask, which files replaced through a temporary get as new
+// files get it from open.
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
+// The permission bits an extracted file gets: its own from a Unix host, otherwise read-only or
+// not as its attributes say; never writable by all.
+mode_t FileMode(const ZipMember& member) {
+  mode_t mode = member.UnixMode() & 0777;
+  if (mode == 0) mode = (member.DosAttributes() & 0x01) ? 0444 : 0644;
+  return mode & ~static_cast<mode_t>(S_IWOTH);
+}
+
+timespec ModifiedTimespec(const ZipMember& member) {
+  return timespec{static_cast<time_t>(member.ModifiedTime()), static_cast<long>(member.modifiedNanoseconds)};
+}
+
+int OutputFailure() {
+  const platform::DWORD error = platform::GetLastError();
+  return error == platform::ERROR_DISK_FULL || error == platform::ERROR_HANDLE_DISK_FULL ? kUnzipDestinationFull
+                                                                                         : kUnzipCannotCreate;
+}
+
+// True when a link at `linkPath` to `text`, resolved from the link's folder, stays inside
+// `boundary`.
+bool LinkStaysInside(const std::string& linkPath, const std::string& text, const std::string& boundary) {
+  namespace fs = std::filesystem;
+  const fs::path target = text[0] == '/' ? fs::path(text) : fs::path(linkPath).parent_path() / text;
+  const std::string resolved = target.lexically_normal().string();
+  const std::string root = fs::path(boundary).lexically_normal().string();
+  if (resolved == root || root == "/") return true;
+  const std::string below = root.back() == '/' ? root : root + "/";
+  return resolved.compare(0, below.size(), below) == 0;
+}
+
 class Extraction {
  public:
-  explicit Extraction(UnzipCommand& command) : command_(command) {}
+  explicit Extraction(UnzipCommand& command) : command_(command), folders_("") {}
 
   int Run() {
-    const std::string archivePath = platform::ToPosixPath(command_.archivePath ? command_.archivePath : "");
+    const std::string archivePath = paths_.ToPosixPath(command_.archivePath ? command_.archivePath : "");
     if (int result = OpenArchiveFile(archivePath, archive_, MissingVolumePromptFor(command_)); result != kUnzipOk) {
       return result;
     }
@@ -75,17 +130,24 @@ class Extraction {
       while (!destination_.empty() && (destination_.back() == '\\' || destination_.back() == '/')) {
         destination_.pop_back();
       }
-      posixDestination_ = platform::ToPosixPath(destination_);
+      posixDestination_ = paths_.ToPosixPath(destination_);
       if (posixDestination_.empty() || !MakeFolders(posixDestination_)) return kUnzipCannotCreate;
+      folders_ = FoldersBeneath(posixDestination_);
+      umask_ = ProcessUmask();
     }
     if (command_.decrypt && command_.decryptionCode) codes_.forAll = command_.decryptionCode;
     codes_.canAsk = !command_.noPrompts && command_.messageCallback != nullptr;
-    for (std::size_t n = 0; n < selected.size(); ++n) {
+    int stopped = kUnzipOk;
+    for (std::size_t n = 0; n < selected.size() && stopped == kUnzipOk; ++n) {
       const int result = ExtractOne(selected[n], n + 1, selected.size());
-      if (result == kUnzipCancelled || result == kUnzipDestinationFull) return result;
+      if (result == kUnzipCancelled || result == kUnzipDestinationFull) stopped = result;
       Note(result);
     }
+    RestoreFolderTimes();
+    if (stopped != kUnzipOk) return stopped;
     if (firstError_ != kUnzipOk) return firstError_;
+    // Every member the directory holds was handled, but the archive is damaged.
+    if (dir.endRecordDisagrees) return kUnzipBadStructure;
     if (encryptedSkipped_) return kUnzipEncryptedSkipped;
     if (skipped_) return kUnzipSkipped;
     return kUnzipOk;
@@ -163,16 +225,20 @@ class Extraction {
     return answer == kAnswerYes ? kUnzipOk : kUnzipSkipped;
   }
 
-  int MakeFolder(const std::string& relative) {
+  int MakeFolderMember(const ZipMember& member, const std::string& relative) {
     if (command_.testOnly || command_.flatten) return kUnzipOk;
-    return MakeFoldersOnce(posixDestination_ + "/" + relative) ? kUnzipOk : kUnzipCannotCreate;
+    const std::string folder = posixDestination_ + "/" + relative;
+    if (!folders_.Make(folder)) return kUnzipCannotCreate;
+    folderTimes_.push_back({folder, ModifiedTimespec(member)});
+    return kUnzipOk;
   }
 
-  bool MakeFoldersOnce(const std::string& folder) {
-    if (madeFolders_.count(folder)) return true;
-    if (!MakeFolders(folder)) return false;
-    madeFolders_.insert(folder);
-    return true;
+  // Folder times are set last: writing into a folder changes its time.
+  void RestoreFolderTimes() {
+    for (const FolderTime& folder : folderTimes_) {
+      const timespec times[2] = {{0, UTIME_OMIT}, folder.modified};
+      ::utimensat(AT_FDCWD, folder.path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
   }
 
   int ExtractOne(std::size_t index, std::size_t number, std::size_t count) {
@@ -181,7 +247,7 @@ class Extraction {
     if (!Status(number, count, shownName)) return kUnzipCancelled;
     std::string relative;
     if (!MemberRelativePath(member.name, relative)) return kUnzipCannotCreate;
-    if (member.IsFolder()) return MakeFolder(relative);
+    if (member.IsFolder()) return MakeFolderMember(member, relative);
     if (command_.flatten) relative = relative.substr(relative.rfind('/') + 1);
 
     UnzipItem item{};
@@ -194,7 +260,8 @@ class Extraction {
     for (char& c : windowsRelative) {
       if (c == '/') c = '\\';
     }
-    CopyText(item.targetPath, destination_ + "\\" + windowsRelative);
+    const std::string proposed = destination_ + "\\" + windowsRelative;
+    CopyText(item.targetPath, proposed);
 
     std::string code;
     const std::string* password = nullptr;
@@ -212,29 +279,34 @@ class Extraction {
       return kUnzipSkipped;
     }
     item.targetPath[kItemPathSize - 1] = '\0';
-    const std::string posixTarget = platform::ToPosixPath(item.targetPath);
+    // A target the callback left alone lies below the destination and needs no mapping.
+    const std::string posixTarget = proposed == item.targetPath ? posixDestination_ + "/" + relative
+                                                                : paths_.ToPosixPath(item.targetPath);
     if (posixTarget.empty()) return kUnzipCannotCreate;
-    if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) {
-      return decision;
-    }
     const std::size_t slash = posixTarget.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFoldersOnce(posixTarget.substr(0, slash))) {
+    if (slash != std::string::npos && slash > 0 && !folders_.Make(posixTarget.substr(0, slash))) {
       return kUnzipCannotCreate;
     }
-    return WriteMember(member, item, posixTarget, password);
+    if (member.IsSymlink()) return WriteLink(member, item, posixTarget, password);
+    return WriteFile(member, item, posixTarget, password);
   }
 
-  int WriteMember(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
-                  const std::string* password) {
-    OutputFile out;
-    if (!out.Open(posixTarget)) return errno == ENOSPC ? kUnzipDestinationFull : kUnzipCannotCreate;
+  int WriteFile(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
+                const std::string* password) {
+    const mode_t mode = FileMode(member);
+    // A new file is written in place; one that exists is replaced through a temporary.
+    platform::AtomicFile out(posixTarget);
+    if (!out.OpenNew(mode)) {
+      if (platform::GetLastError() != platform::ERROR_ALREADY_EXISTS) return OutputFailure();
+      if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
+      if (!out.Open()) return OutputFailure();
+      ::fchmod(out.fd(), mode & ~umask_);
+    }
     std::uint64_t written = 0;
     std::uint32_t lastPercent = 0;
     const int result = ReadMemberData(
         *archive_.file, member, password, [&](const std::uint8_t* data, std::size_t size) -> int {
-          if (!out.Write(data, size)) {
-            return errno == ENOSPC ? kUnzipDestinationFull : kUnzipCannotCreate;
-          }
+          if (!out.Write(data, size)) return OutputFailure();
           written += size;
           const auto percent = static_cast<std::uint32_t>(
               member.uncompressedSize ? written * 100 / member.uncompressedSize : 100);
@@ -246,19 +318,57 @@ class Extraction {
         },
         &buffers_);
     if (result != kUnzipOk) return result;
-    std::uint32_t mode = member.UnixMode() & 0777;
-    if (mode == 0) mode = (member.DosAttributes() & 0x01) ? 0444 : 0644;
-    if (!out.Commit(mode, member.ModifiedTime())) {
-      return errno == ENOSPC ? kUnzipDestinationFull : kUnzipCannotCreate;
+    const timespec times[2] = {{0, UTIME_OMIT}, ModifiedTimespec(member)};
+    ::futimens(out.fd(), times);
+    if (!out.Commit()) return OutputFailure();
+    return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
+  }
+
+  // A link member becomes a link when its target stays inside the destination (or, for a
+  // target the callback moved elsewhere, inside the link's own folder); otherwise it is refused.
+  int WriteLink(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
+                const std::string* password) {
+    std::string text;
+    const int read = ReadMemberData(
+        *archive_.file, member, password,
+        [&](const std::uint8_t* data, std::size_t size) -> int {
+          if (text.size() + size > kMaxLinkText) return kUnzipCannotCreate;
+          text.append(reinterpret_cast<const char*>(data), size);
+          return kUnzipOk;
+        },
+        &buffers_);
+    if (read != kUnzipOk) return read;
+    const std::string boundary = folders_.Holds(posixTarget)
+                                     ? posixDestination_
+                                     : std::filesystem::path(posixTarget).parent_path().string();
+    if (text.empty() || text.find('\0') != std::string::npos || !LinkStaysInside(posixTarget, text, boundary)) {
+      return kUnzipCannotCreate;
     }
+    if (::symlink(text.c_str(), posixTarget.c_str()) != 0) {
+      if (errno != EEXIST) return kUnzipCannotCreate;
+      if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
+      // Made beside the target and renamed over it, so a failure leaves the old file.
+      const std::string temporary = posixTarget + ".hglink-" + std::to_string(::getpid());
+      ::unlink(temporary.c_str());
+      if (::symlink(text.c_str(), temporary.c_str()) != 0) return kUnzipCannotCreate;
+      if (::rename(temporary.c_str(), posixTarget.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return kUnzipCannotCreate;
+      }
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, ModifiedTimespec(member)};
+    ::utimensat(AT_FDCWD, posixTarget.c_str(), times, AT_SYMLINK_NOFOLLOW);
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
   UnzipCommand& command_;
+  const platform::PathMapper paths_;  // the drive table is read once per call
   OpenArchive archive_;
   std::string destination_;
   std::string posixDestination_;
-  std::set<std::string> madeFolders_;
+  FoldersBeneath folders_;
+  std::vector<FolderTime> folderTimes_;
+  mode_t umask_ = 022;
   ReadBuffers buffers_;
   CodeState codes_;
   int firstError_ = kUnzipOk;

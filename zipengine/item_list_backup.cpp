@@ -1,5 +1,7 @@
 #include "zipengine/item_list_backup.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "zipengine/backup_items.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/engine_messages.h"
+#include "zipengine/folder_maker.h"
 #include "zipengine/member_path.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/removable_volumes.h"
@@ -26,9 +29,6 @@
 namespace zipengine {
 namespace {
 
-// Files up to this size are read whole and packed on the workers; larger ones are streamed by
-// the writer's thread.
-constexpr std::uint64_t kPackedWholeLimit = 64ull << 20;
 constexpr const char* kProcessingText = "Processing Item List... Please wait.";
 constexpr const char* kCouldNotStoreText = "File could not be backed up";
 
@@ -186,7 +186,7 @@ class ItemListBackup {
     std::vector<PackJob> jobs;
     std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].folder || items_[i].size > kPackedWholeLimit) continue;
+      if (items_[i].folder) continue;
       jobOf[i] = jobs.size();
       jobs.push_back({items_[i].posixPath, items_[i].size});
     }
@@ -211,9 +211,10 @@ class ItemListBackup {
     const bool wanted = !command_.perFileCallback || command_.perFileCallback(&record, command_.perFileContext) == 0;
     record.storedName[kZipItemTextSize - 1] = '\0';
     const std::string name = wanted ? NormalisedName(record.storedName, item.folder) : "";
-    PackResult packed;
-    if (job != SIZE_MAX) packed = packer.Take(job);  // taken even when not wanted: the window moves on
-    if (name.empty()) return kZipOk;
+    if (name.empty()) {
+      if (job != SIZE_MAX) packer.Drop(job, 0);  // taken even when not wanted: the window moves on
+      return kZipOk;
+    }
 
     NewMember described;
     described.name = name;
@@ -226,28 +227,65 @@ class ItemListBackup {
       described.unixMode = 040755;
       result = writer_.AddFromMemory(described, nullptr, 0);
     } else {
-      if (!Progress(name, 0)) return kZipCancelled;
-      if (job != SIZE_MAX) {
-        if (packed.error != 0) return Unreadable(item);
-        described.unixMode = packed.unixMode;
-        described.modifiedTime = packed.modifiedTime;
-        result = writer_.AddPacked(described, packed.packed);
-      } else {
-        int error = 0;
-        auto source = FileSource::Open(item.posixPath, error);
-        if (!source) return Unreadable(item);
-        described.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
-        result = writer_.AddFromSource(described, *source, [&](std::uint32_t percent) {
-          return percent < 100 && !Progress(name, percent) ? 1 : 0;
-        });
-        if (result == kZipCannotOpen) return Unreadable(item);
+      if (!Progress(name, 0)) {
+        packer.Drop(job, 0);
+        return kZipCancelled;
       }
+      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described)
+                                     : StoreWhole(packer, job, described);
+      if (result == kZipCannotOpen) return Unreadable(item);
       if (result == kZipOk && !Progress(name, 100)) return kZipCancelled;
     }
     if (result != kZipOk) return result;
     stored_.push_back(index);
     storedNames_.insert(name);
     return kZipOk;
+  }
+
+  int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described) {
+    const PackResult packed = packer.Take(job, 0);
+    if (packed.error != 0) return kZipCannotOpen;
+    described.unixMode = packed.unixMode;
+    described.modifiedTime = packed.modifiedTime;
+    return writer_.AddPacked(described, packed.packed);
+  }
+
+  // A large file arrives chunk by chunk; each is written as soon as it is its turn.
+  int StoreChunked(const BackupItem& item, ParallelPacker& packer, std::size_t job, NewMember& described) {
+    const std::uint64_t count = packer.TaskCount(job);
+    std::uint64_t next = 0;
+    // However the member ends, the job's remaining chunks are taken, so that the window moves on.
+    auto finish = [&](int result) {
+      packer.Drop(job, next);
+      return result;
+    };
+    PackResult chunk = packer.Take(job, next++);
+    if (chunk.error != 0) return finish(kZipCannotOpen);
+    described.unixMode = chunk.unixMode;
+    described.modifiedTime = chunk.modifiedTime;
+    std::uint32_t crc = 0;
+    if (described.password != nullptr && described.encryption == EncryptionMethod::kTraditional) {
+      // The traditional header's check byte is the CRC's top byte: one pass to learn it.
+      int error = 0;
+      auto file = FileSource::Open(item.posixPath, error);
+      if (!file || !SourceCrc(*file, item.size, crc)) return finish(kZipCannotOpen);
+    }
+    if (int result = writer_.BeginMember(described, chunk.packed.method, item.size, crc); result != kZipOk) {
+      return finish(result);
+    }
+    std::uint32_t dataCrc = 0;
+    for (;;) {
+      dataCrc = static_cast<std::uint32_t>(
+          crc32_combine(dataCrc, chunk.packed.crc, static_cast<z_off_t>(chunk.packed.uncompressedSize)));
+      if (int result = writer_.AddPiece(chunk.packed.bytes.data(), chunk.packed.bytes.size()); result != kZipOk) {
+        return finish(result);
+      }
+      if (next == count) break;
+      if (!Progress(described.name, static_cast<std::uint32_t>(next * 100 / count))) return finish(kZipCancelled);
+      chunk = packer.Take(job, next++);
+      if (chunk.error != 0) return finish(kZipCannotOpen);
+    }
+    return writer_.EndMember(dataCrc);
   }
 
   // A file that cannot be read is left out, unless the caller stops the run.

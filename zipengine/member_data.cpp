@@ -23,6 +23,7 @@ constexpr std::uint64_t kWholeMemberLimit = 64ull << 20;
 // Deflate cannot expand data by more than about 1032 to 1; a larger declared size is a lie.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::uint64_t kReadAheadLimit = 64 * 1024;
 
 struct Decryptor {
   std::unique_ptr<TraditionalCipher> traditional;
@@ -203,11 +204,10 @@ int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
   return OpenCipher(source, member, password, dataOffset, decryptor, place);
 }
 
-int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
-                   const DataSink& sink, ReadBuffers* buffers) {
-  if (member.method != kMethodStored && member.method != kMethodDeflated) {
-    return kUnzipUnsupportedMethod;
-  }
+namespace {
+
+int ReadFrom(const ByteSource& source, const ZipMember& member, const std::string* password,
+             const DataSink& sink, ReadBuffers* buffers) {
   std::uint64_t dataOffset = 0;
   if (int result = LocateData(source, member, dataOffset); result != kUnzipOk) return result;
   Decryptor decryptor;
@@ -226,12 +226,34 @@ int ReadMemberData(const ByteSource& source, const ZipMember& member, const std:
   // Stored data is streamed too: it needs no buffer of its own. The compressed size is bounded
   // as well, so that a member claiming a small content over a huge stretch of the archive is
   // not read into memory whole.
-  if (member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit &&
-      place.payloadSize <= kWholeMemberLimit) {
-    ReadBuffers own;
-    return ReadWhole(source, member, place, decryptor, sink, buffers ? *buffers : own);
+  ReadBuffers own;
+  const bool whole = member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit &&
+                     place.payloadSize <= kWholeMemberLimit;
+  const int result = whole ? ReadWhole(source, member, place, decryptor, sink, buffers ? *buffers : own)
+                           : ReadStreaming(source, member, place, decryptor, sink);
+  // The traditional header's check byte lets one wrong code in 256 through; data that then
+  // does not inflate or check out was decrypted with a wrong code.
+  if (decryptor.traditional && (result == kUnzipBadStructure || result == kUnzipBadCrc)) return kUnzipWrongCode;
+  return result;
+}
+
+}  // namespace
+
+int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
+                   const DataSink& sink, ReadBuffers* buffers) {
+  if (member.method != kMethodStored && member.method != kMethodDeflated) {
+    return kUnzipUnsupportedMethod;
   }
-  return ReadStreaming(source, member, place, decryptor, sink);
+  // A small member's local header and data are read in one piece rather than in two reads.
+  const std::uint64_t span = member.nextBoundary - member.localOffset;
+  if (buffers != nullptr && span <= kReadAheadLimit) {
+    std::uint8_t* window = Room(buffers->window, static_cast<std::size_t>(span));
+    if (source.ReadAt(member.localOffset, window, static_cast<std::size_t>(span))) {
+      const WindowSource ahead(source, member.localOffset, window, static_cast<std::size_t>(span));
+      return ReadFrom(ahead, member, password, sink, buffers);
+    }
+  }
+  return ReadFrom(source, member, password, sink, buffers);
 }
 
 }  // namespace zipengine

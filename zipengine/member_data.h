@@ -18,12 +18,14 @@ using DataSink = std::function<int(const std::uint8_t* data, std::size_t size)>;
 // Buffers kept across the members of one call, so that each member does not fault in fresh
 // memory of its own.
 struct ReadBuffers {
+  std::vector<std::uint8_t> window;  // a small member's header and data, read in one piece
   std::vector<std::uint8_t> packed;
   std::vector<std::uint8_t> plain;
 };
 
 // Returns 0 when every byte was delivered and checked; otherwise the dunzip code: 41 for an
-// encrypted member without a code, 44 for a wrong code, 42 for an unsupported method, 39 for a
+// encrypted member without a code, 44 for a wrong code (also a traditional code that passes the
+// header check but gives data that does not check out), 42 for an unsupported method, 39 for a
 // CRC (or authentication) mismatch, 3 for data that disagrees with its declared sizes, 2 for an
 // archive that ends early, or the sink's code. Data delivered before a failure must be discarded.
 int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,

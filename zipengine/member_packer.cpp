@@ -22,28 +22,42 @@ libdeflate_compressor* CompressorFor(int level) {
   return slot.get();
 }
 
+// Buffers up to this size stay with their thread.
+constexpr std::size_t kKeptBuffer = 8 << 20;
+
 }  // namespace
 
 int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
 
-bool PackMember(int level, std::vector<std::uint8_t>&& data, PackedMember& packed) {
-  packed.uncompressedSize = data.size();
-  packed.crc = libdeflate_crc32(0, data.data(), data.size());
+ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
+  thread_local std::vector<std::uint8_t> kept[2];
+  if (size > kKeptBuffer) {
+    own_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    data_ = own_.get();
+    return;
+  }
+  std::vector<std::uint8_t>& buffer = kept[use];
+  if (buffer.size() < size) buffer.resize(size);
+  data_ = buffer.data();
+}
+
+bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed) {
+  packed.uncompressedSize = size;
+  packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
-  if (level > 0 && !data.empty()) {
+  if (level > 0 && size > 0) {
     libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.
-    packed.bytes.resize(data.size() - 1);
-    const std::size_t n = libdeflate_deflate_compress(c, data.data(), data.size(), packed.bytes.data(),
-                                                      packed.bytes.size());
+    const ScratchBuffer out(ScratchBuffer::kOutput, size - 1);
+    const std::size_t n = libdeflate_deflate_compress(c, data, size, out.data(), size - 1);
     if (n > 0) {
-      packed.bytes.resize(n);
+      packed.bytes.assign(out.data(), out.data() + n);
       packed.method = format::kMethodDeflated;
       return true;
     }
   }
-  packed.bytes = std::move(data);
+  packed.bytes.assign(data, data + size);
   return true;
 }
 

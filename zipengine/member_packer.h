@@ -2,7 +2,9 @@
 // Compresses one member's data in memory: deflate (libdeflate) at the member's level, or stored
 // when the level is 0, the data is empty, or deflate would not make it smaller. Safe to call
 // from several threads at once; the result depends only on the data and the level.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zipengine {
@@ -14,8 +16,21 @@ struct PackedMember {
   std::vector<std::uint8_t> bytes;  // the member's data as written (before encryption)
 };
 
-// False only when no compressor could be had (out of memory). `data` is taken over.
-bool PackMember(int level, std::vector<std::uint8_t>&& data, PackedMember& packed);
+// False only when no compressor could be had (out of memory). Stored data is copied.
+bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed);
+
+// Memory for one file's bytes on the calling thread: a buffer the thread keeps when the file is
+// small enough, else memory of its own. Keeping it saves faulting in fresh pages for every file.
+class ScratchBuffer {
+ public:
+  enum Use { kInput, kOutput };  // one kept buffer for each
+  ScratchBuffer(Use use, std::size_t size);
+  std::uint8_t* data() const { return data_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> own_;
+  std::uint8_t* data_ = nullptr;
+};
 
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);

@@ -1,39 +1,19 @@
 #pragma once
-// A file the engine writes: it goes to a temporary name beside its target and replaces the
-// target only when complete, so a failed write never destroys an existing file.
-#include <cstddef>
+// The file an archive (or one volume of it) is written to: an atomic file beside the target
+// whose temporaries carry the archive's name, so that the next writer of the archive finds
+// and removes those a killed writer left behind.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/base/atomic_file.h"
 
 namespace zipengine {
 
-class OutputFile {
- public:
-  OutputFile() = default;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile();  // discards an uncommitted file
+// Removes the archive's stale temporaries and opens a new one; null with errno set.
+std::unique_ptr<platform::AtomicFile> OpenArchiveOutput(const std::string& posixTarget);
 
-  // Creates the temporary file beside `target`; false with errno set.
-  bool Open(const std::string& target);
-  bool Write(const void* data, std::size_t size);
-  // Positioned write for headers patched after their data (archives).
-  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-  std::uint64_t Position() const { return position_; }
-  // Sets the mode (when not 0) and modification time (when not negative), then renames.
-  bool Commit(std::uint32_t mode, std::int64_t modifiedTime);
-  void Discard();
-  // Commit renames to this path instead of the one given to Open (same folder or file system).
-  void Retarget(const std::string& target) { target_ = target; }
-
- private:
-  int fd_ = -1;
-  std::string target_;
-  std::string temporary_;
-  std::uint64_t position_ = 0;
-};
-
-// Creates a folder and its missing parents; false with errno set.
-bool MakeFolders(const std::string& path);
+// Gives the finished archive its mode and final name (flushed first); false with errno set.
+bool CommitArchiveOutput(platform::AtomicFile& file);
 
 }  // namespace zipengine

@@ -2,41 +2,39 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "zipengine/byte_source.h"
+#include "zipengine/chunk_deflate.h"
+#include "zipengine/zip_format.h"
 
 namespace zipengine {
 namespace {
 
-constexpr std::size_t kJobsAheadPerThread = 4;
+// The window: small files must not starve the threads while a large one is packed, so it is
+// counted in tasks generously and bounded by the bytes it holds.
+constexpr std::size_t kTasksAheadPerThread = 512;
 constexpr std::uint64_t kBytesAhead = 512ull << 20;
-
-PackResult ReadAndPack(const PackJob& job, int level) {
-  PackResult result;
-  int error = 0;
-  auto file = FileSource::Open(job.posixPath, error);
-  if (!file) {
-    result.error = error;
-    return result;
-  }
-  struct stat info {};
-  if (::fstat(file->Descriptor(), &info) == 0) result.unixMode = 0100000 | (info.st_mode & 0777);
-  result.modifiedTime = file->ModifiedNanoseconds() / 1000000000;
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(file->Size()));
-  if (!file->ReadAt(0, data.data(), data.size())) {
-    result.error = EIO;
-    return result;
-  }
-  if (!PackMember(level, std::move(data), result.packed)) result.error = ENOMEM;
-  return result;
-}
 
 }  // namespace
 
 ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads)
-    : jobs_(std::move(jobs)), results_(jobs_.size()), states_(jobs_.size(), State::kWaiting), level_(level) {
+    : jobs_(std::move(jobs)), level_(level) {
+  for (std::size_t job = 0; job < jobs_.size(); ++job) {
+    firstTask_.push_back(tasks_.size());
+    if (!IsChunked(job)) {
+      tasks_.push_back({job, 0, jobs_[job].size});
+      continue;
+    }
+    for (std::uint64_t chunk = 0, count = ChunkCount(jobs_[job].size); chunk < count; ++chunk) {
+      tasks_.push_back({job, chunk, kDeflateChunkSize});
+    }
+  }
+  results_.resize(tasks_.size());
+  states_.assign(tasks_.size(), State::kWaiting);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, jobs_.size())));
-  for (unsigned i = 0; i < threads && !jobs_.empty(); ++i) workers_.emplace_back([this] { Work(); });
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
+  for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
 ParallelPacker::~ParallelPacker() {
@@ -48,11 +46,51 @@ ParallelPacker::~ParallelPacker() {
   for (std::thread& worker : workers_) worker.join();
 }
 
+std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
+  return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
+}
+
+PackResult ParallelPacker::Run(const Task& task) const {
+  const PackJob& job = jobs_[task.job];
+  PackResult result;
+  int error = 0;
+  auto file = FileSource::Open(job.posixPath, error);
+  if (!file) {
+    result.error = error;
+    return result;
+  }
+  if (task.chunk == 0) {
+    struct stat info {};
+    if (::fstat(file->Descriptor(), &info) == 0) result.unixMode = 0100000 | (info.st_mode & 0777);
+    result.modifiedTime = file->ModifiedNanoseconds() / 1000000000;
+  }
+  if (IsChunked(task.job)) {
+    PackedChunk chunk;
+    if (!PackChunk(*file, job.size, task.chunk, level_, chunk)) {
+      result.error = EIO;
+      return result;
+    }
+    result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;
+    result.packed.crc = chunk.crc;
+    result.packed.uncompressedSize = chunk.size;
+    result.packed.bytes = std::move(chunk.bytes);
+    return result;
+  }
+  const auto size = static_cast<std::size_t>(file->Size());
+  const ScratchBuffer data(ScratchBuffer::kInput, size);
+  if (!file->ReadAt(0, data.data(), size)) {
+    result.error = EIO;
+    return result;
+  }
+  if (!PackMember(level_, data.data(), size, result.packed)) result.error = ENOMEM;
+  return result;
+}
+
 bool ParallelPacker::MayStart(std::size_t index) const {
-  if (index >= jobs_.size()) return false;
+  if (index >= tasks_.size()) return false;
   if (index == taken_) return true;  // the writer waits for it: always allowed
-  return index < taken_ + kJobsAheadPerThread * workers_.size() &&
-         bytesAhead_ + jobs_[index].expectedSize <= kBytesAhead;
+  return index < taken_ + kTasksAheadPerThread * workers_.size() &&
+         bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
 }
 
 void ParallelPacker::Work() {
@@ -62,9 +100,9 @@ void ParallelPacker::Work() {
     if (stopping_) return;
     const std::size_t index = next_++;
     states_[index] = State::kRunning;
-    bytesAhead_ += jobs_[index].expectedSize;
+    bytesAhead_ += tasks_[index].bytes;
     lock.unlock();
-    PackResult result = ReadAndPack(jobs_[index], level_);
+    PackResult result = Run(tasks_[index]);
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;
@@ -72,17 +110,22 @@ void ParallelPacker::Work() {
   }
 }
 
-PackResult ParallelPacker::Take(std::size_t index) {
+PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
+  const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
   std::unique_lock<std::mutex> lock(mutex_);
   taken_ = index;
   changed_.notify_all();
   changed_.wait(lock, [&] { return states_[index] == State::kDone; });
   PackResult result = std::move(results_[index]);
   states_[index] = State::kTaken;
-  bytesAhead_ -= jobs_[index].expectedSize;
+  bytesAhead_ -= tasks_[index].bytes;
   taken_ = index + 1;
   changed_.notify_all();
   return result;
+}
+
+void ParallelPacker::Drop(std::size_t job, std::uint64_t task) {
+  for (std::uint64_t count = TaskCount(job); task < count; ++task) Take(job, task);
 }
 
 }  // namespace zipengine

@@ -1,7 +1,9 @@
 #pragma once
-// Reads and packs whole files on worker threads, ahead of the writer, which takes the results in
-// its own order. At most a window of jobs (and of bytes) is ahead of the writer, so memory stays
-// bounded. What a job produces depends only on its file and the level, never on the threads.
+// Reads and packs files on worker threads, ahead of the writer, which takes the results in its
+// own order. A file is one task, packed whole; a large file is one task per chunk
+// (chunk_deflate.h), so that no single file holds the writer up while the other threads wait.
+// At most a window of tasks (and of bytes) is ahead of the writer, so memory stays bounded.
+// What a task produces depends only on its file and the level, never on the threads.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +16,19 @@
 
 namespace zipengine {
 
+// Files larger than this are packed in chunks.
+constexpr std::uint64_t kChunkedFrom = 32ull << 20;
+
 struct PackJob {
   std::string posixPath;
-  std::uint64_t expectedSize = 0;  // for the memory window only
+  std::uint64_t size = 0;  // as listed; a chunked file is packed up to this size
 };
 
 struct PackResult {
   int error = 0;  // errno of a failed read, 0 when packed
+  // A whole file's member; for a chunk, its packed bytes, CRC and size (method as the file's).
   PackedMember packed;
-  std::uint32_t unixMode = 0100644;
+  std::uint32_t unixMode = 0100644;  // of the file (first task of a job)
   std::int64_t modifiedTime = 0;
 };
 
@@ -34,23 +40,37 @@ class ParallelPacker {
   ParallelPacker(const ParallelPacker&) = delete;
   ParallelPacker& operator=(const ParallelPacker&) = delete;
 
-  // Waits for job `index` and hands its result over. Every job is taken, in order (a job the
-  // writer no longer wants is taken and dropped), so that the window moves on.
-  PackResult Take(std::size_t index);
+  // True when job `job` is packed in chunks; TaskCount gives how many (1 for a whole file).
+  bool IsChunked(std::size_t job) const { return jobs_[job].size > kChunkedFrom; }
+  std::uint64_t TaskCount(std::size_t job) const;
+
+  // Waits for task `task` of job `job` and hands its result over. Every task is taken, in order
+  // (a task the writer no longer wants is taken and dropped), so that the window moves on.
+  PackResult Take(std::size_t job, std::uint64_t task);
+  // Takes the remaining tasks of a job from `task` on, dropping them.
+  void Drop(std::size_t job, std::uint64_t task);
 
  private:
   enum class State { kWaiting, kRunning, kDone, kTaken };
+  struct Task {
+    std::size_t job;
+    std::uint64_t chunk;
+    std::uint64_t bytes;  // for the memory window
+  };
   void Work();
   bool MayStart(std::size_t index) const;
+  PackResult Run(const Task& task) const;
 
   std::vector<PackJob> jobs_;
+  std::vector<std::size_t> firstTask_;
+  std::vector<Task> tasks_;
   std::vector<PackResult> results_;
   std::vector<State> states_;
   int level_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t next_ = 0;      // the next job a worker starts
-  std::size_t taken_ = 0;     // jobs before this one were taken or skipped by the writer
+  std::size_t next_ = 0;      // the next task a worker starts
+  std::size_t taken_ = 0;     // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;

@@ -7,6 +7,7 @@
 #include "platform/base/path_map.h"
 #include "platform/base/volumes.h"
 #include "zipengine/byte_source.h"
+#include "zipengine/folder_maker.h"
 #include "zipengine/output_file.h"
 #include "zipengine/result_codes.h"
 
@@ -21,15 +22,15 @@ bool CopyVolume(const std::string& from, const std::string& to) {
   if (!source) return false;
   const std::size_t slash = to.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(to.substr(0, slash))) return false;
-  OutputFile out;
-  if (!out.Open(to)) return false;
+  auto out = OpenArchiveOutput(to);
+  if (!out) return false;
   std::vector<std::uint8_t> buffer(kChunk);
   for (std::uint64_t at = 0; at < source->Size();) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, source->Size() - at));
-    if (!source->ReadAt(at, buffer.data(), n) || !out.Write(buffer.data(), n)) return false;
+    if (!source->ReadAt(at, buffer.data(), n) || !out->Write(buffer.data(), n)) return false;
     at += n;
   }
-  return out.Commit(0644, -1);
+  return CommitArchiveOutput(*out);
 }
 
 bool RoomFor(const std::string& targetPath, std::uint64_t size) {

@@ -24,7 +24,8 @@ void TraditionalCipher::UpdateKeys(std::uint8_t plain) {
 }
 
 std::uint8_t TraditionalCipher::StreamByte() const {
-  const std::uint16_t temp = static_cast<std::uint16_t>(keys_[2] | 2);
+  // Unsigned 32-bit arithmetic: the 16-bit product would overflow a promoted int.
+  const std::uint32_t temp = (keys_[2] | 2) & 0xFFFF;
   return static_cast<std::uint8_t>((temp * (temp ^ 1)) >> 8);
 }
 

@@ -22,7 +22,7 @@ int TestArchive(UnzipCommand& command) {
                                      MissingVolumePromptFor(command));
   if (result != kUnzipOk) return result;
   command.memberCount = static_cast<std::uint32_t>(archive.directory->members.size());
-  return kUnzipOk;
+  return archive.directory->endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
 }
 
 int ReadEntryInfo(UnzipCommand& command) {

@@ -22,8 +22,8 @@ bool VolumeOutput::Open(const std::string& posixTarget, std::uint64_t volumeSize
 }
 
 bool VolumeOutput::StartVolume() {
-  auto file = std::make_unique<OutputFile>();
-  if (!file->Open(target_)) return false;
+  auto file = OpenArchiveOutput(target_);
+  if (!file) return false;
   volumes_.push_back(std::move(file));
   starts_.push_back(position_);
   return true;
@@ -32,7 +32,7 @@ bool VolumeOutput::StartVolume() {
 bool VolumeOutput::Write(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   while (size > 0) {
-    std::uint64_t room = volumeSize_ - volumes_.back()->Position();
+    std::uint64_t room = volumeSize_ - volumes_.back()->size();
     if (room == 0) {
       if (!StartVolume()) return false;
       room = volumeSize_;
@@ -51,7 +51,7 @@ bool VolumeOutput::WriteAt(std::uint64_t position, const void* data, std::size_t
   while (size > 0) {
     const std::uint32_t disk = DiskOf(position);
     const std::uint64_t offset = position - starts_[disk];
-    const std::uint64_t room = volumes_[disk]->Position() - offset;
+    const std::uint64_t room = volumes_[disk]->size() - offset;
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(room, size));
     if (n == 0 || !volumes_[disk]->WriteAt(offset, p, n)) {
       if (n == 0) errno = EINVAL;
@@ -65,7 +65,7 @@ bool VolumeOutput::WriteAt(std::uint64_t position, const void* data, std::size_t
 }
 
 bool VolumeOutput::KeepTogether(std::size_t size) {
-  if (volumes_.back()->Position() + size <= volumeSize_) return true;
+  if (volumes_.back()->size() + size <= volumeSize_) return true;
   return StartVolume();
 }
 
@@ -90,7 +90,7 @@ bool VolumeOutput::Commit(const VolumeNamer& nameOf, std::vector<std::string>& p
   for (std::uint32_t number = 1; number <= last; ++number) {
     paths.push_back(nameOf(number, last));
     volumes_[number - 1]->Retarget(paths.back());
-    if (!volumes_[number - 1]->Commit(0644, -1)) return false;
+    if (!CommitArchiveOutput(*volumes_[number - 1])) return false;
   }
   return true;
 }

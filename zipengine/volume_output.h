@@ -40,7 +40,7 @@ class VolumeOutput {
   std::string target_;
   std::uint64_t volumeSize_ = 0;
   std::uint64_t position_ = 0;
-  std::vector<std::unique_ptr<OutputFile>> volumes_;
+  std::vector<std::unique_ptr<platform::AtomicFile>> volumes_;
   std::vector<std::uint64_t> starts_;  // logical position of each volume's first byte
 };
 

@@ -191,8 +191,8 @@ constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
 // option clears its bit, only after the complete archive replaced the old one; a file left out
 // is never touched. A cancelled or failed call leaves an existing archive (and its volumes) as
 // it was. buildInWorkFolder (or workFolderSecondKind) with workFolder builds the archive in that
-// folder first. Members are compressed on all cores, one member per task, and written in item
-// order: the archive's bytes do not depend on the number of threads.
+// folder first. Members are compressed on all cores, one member per task (a large one in
+// chunks), and written in item order: the archive's bytes do not depend on the number of threads.
 // Repair (action 4 with repairFirstPass or repairSecondPass): the first pass walks the local
 // headers one after the other and fails on anything else; the second pass searches the whole
 // file for local headers. Both keep every member whose data checks out (CRC), report each lost
@@ -239,7 +239,9 @@ struct ZipCommand {
 };
 
 // dunzip actions.
-constexpr int kUnzipTest = 1;         // structural test; leaves memberCount
+// Structural test; leaves memberCount (also with 3, when the end record disagrees with the
+// directory, whose members all count).
+constexpr int kUnzipTest = 1;
 constexpr int kUnzipEntryInfo = 2;    // fill *entry for entryIndex (-1: the first file)
 constexpr int kUnzipExtract = 8;      // extract the selected members into destination
 constexpr int kUnzipInitialAction = 9;

@@ -36,11 +36,20 @@ constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::uint16_t kMethodAes = 99;
 
 constexpr std::uint16_t kExtraZip64 = 0x0001;
+constexpr std::uint16_t kExtraNtfsTimes = 0x000A;
+constexpr std::uint16_t kExtraUnicodePath = 0x7075;
 constexpr std::uint16_t kExtraExtendedTime = 0x5455;
 constexpr std::uint16_t kExtraAes = 0x9901;
 
 constexpr std::uint8_t kHostDos = 0;
 constexpr std::uint8_t kHostUnix = 3;
+constexpr std::uint8_t kHostNtfs = 11;
+constexpr std::uint8_t kHostVfat = 14;
+
+// File type bits of a Unix mode.
+constexpr std::uint32_t kUnixTypeMask = 0170000;
+constexpr std::uint32_t kUnixFolder = 0040000;
+constexpr std::uint32_t kUnixSymlink = 0120000;
 constexpr std::uint16_t kVersionNeededDefault = 20;
 constexpr std::uint16_t kVersionNeededZip64 = 45;
 constexpr std::uint16_t kVersionNeededAes = 51;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/base/atomic_file.h"
+#include "platform/base/last_error.h"
 
 namespace {
 
@@ -101,6 +106,51 @@ TEST(IniFile, AFailedSaveKeepsTheOldFileAndStaysModified) {
   EXPECT_EQ(hgtest::ReadFile(path), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
   list.DiscardChanges();
+}
+
+// A disk that fills at any point of a list save: the old list stays, no temporary is left and
+// the object stays modified. The next save also clears what writers that died left of this list,
+// and only of this list.
+TEST(IniFile, AListSaveThatFailsAnywhereKeepsTheOldListAndTheNextSaveClearsDeadWritersFiles) {
+  const std::string dir = hgtest::MakeTempDir("full");
+  const std::string path = dir + "/files.lst";
+  const std::string old = "old|1\0\0"s;
+  CIniFile list(platform::TRUE);
+  list.SetPath(path);
+  list.AddValue("Files", "C:\\Data\\a.txt", " 3/07/26  9:05");
+  for (std::uint64_t limit = 0; limit < 28; ++limit) {
+    hgtest::WriteFile(path, old);
+    platform::SetWriteFailureForTests(limit, ENOSPC);
+    EXPECT_FALSE(list.Save()) << limit;
+    platform::ClearWriteFailureForTests();
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_DISK_FULL);
+    EXPECT_TRUE(list.IsModified());
+    EXPECT_EQ(hgtest::ReadFile(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  }
+  hgtest::WriteFile(dir + "/hgwfiles.lst.Dead01.tmp", "left by a writer that died");
+  hgtest::WriteFile(dir + "/hgwother.lst.Dead01.tmp", "another list's");
+  ASSERT_TRUE(list.Save());
+  EXPECT_FALSE(std::filesystem::exists(dir + "/hgwfiles.lst.Dead01.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/hgwother.lst.Dead01.tmp"));
+  EXPECT_EQ(hgtest::ReadFile(path), "C:\\Data\\a.txt| 3/07/26  9:05\0\0"s);
+}
+
+// The profile form is read in one pass: 16,000 sections load at once. The bound only guards
+// against a return of the read per section (half a minute for this file).
+TEST(IniFile, AProfileOfSixteenThousandSectionsLoadsAtOnce) {
+  constexpr int kSections = 16000;
+  const std::string path = hgtest::MakeTempDir("many") + "/many.lst";
+  std::string text = "[Files]\r\nfirst=1\r\n";
+  for (int i = 1; i < kSections; ++i) text += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+  hgtest::WriteFile(path, text);
+  const auto start = std::chrono::steady_clock::now();
+  CIniFile list(path, platform::TRUE);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(list.IsListMode());
+  ASSERT_EQ(list.Sections().size(), static_cast<std::size_t>(kSections));
+  EXPECT_EQ(list.GetValue("s15999", "K"), "15999");
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
 TEST(IniFile, LongEntriesAreKeptWhole) {

@@ -1,5 +1,7 @@
 #include "common/password_scrambler.h"
 
+#include "common/base64.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -35,17 +37,6 @@ TEST(PasswordScrambler, PermutationIsABijection) {
   std::set<int> seen(permutation.forward.begin(), permutation.forward.end());
   EXPECT_EQ(seen.size(), 256u);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(permutation.inverse[permutation.forward[i]], i);
-}
-
-TEST(PasswordScrambler, Base64) {
-  const struct {
-    const char* bytes;
-    const char* text;
-  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(EncodeBase64(c.bytes), c.text);
-    EXPECT_EQ(DecodeBase64(c.text), c.bytes);
-  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <variant>
 
 #include "common/app_shortcuts.h"
 #include "common/path_queries.h"
@@ -13,18 +15,23 @@
 #include "platform/process/shell_launcher.h"
 #include "platform/process/shell_special_folders.h"
 #include "platform/process/shell_trash.h"
+#include "platform/process/shell_user_dirs.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace {
 
-// Records what the shell would start instead of starting it; refuses programs named "fail".
+// Records what the shell would start instead of starting it; refuses programs named "fail..."
+// and the one named in `refused`.
 class RecordingLauncher : public platform::ShellLauncher {
  public:
   bool Launch(const std::vector<std::string>& argv, const std::string&) override {
     launched.push_back(argv);
-    return argv.empty() || argv[0].find("fail") == std::string::npos;
+    if (argv.empty()) return true;
+    const std::string name = std::filesystem::path(argv[0]).filename();
+    return name.find("fail") == std::string::npos && name != refused;
   }
   std::vector<std::vector<std::string>> launched;
+  std::string refused;
 };
 
 class ShellHelpersTest : public ::testing::Test {
@@ -47,6 +54,23 @@ TEST_F(ShellHelpersTest, DeleteFolderTreeRemovesEverything) {
   EXPECT_EQ(GetPathKind(folder_ + "\\tree"), PATH_MISSING);
   EXPECT_EQ(hgtest::ReadFile(posix_ + "/outside/kept.txt"), "k");
   EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);
+}
+
+// A name that a Windows-form path cannot reach ('\\' inside it) keeps its sub-folder, and the
+// deletion stops there: the folders before it in name order are gone, those after it stay.
+TEST_F(ShellHelpersTest, DeleteFolderTreeStopsAtASubFolderItCannotRemove) {
+  hgtest::WriteFile(posix_ + "/tree/a/x.txt", "a");
+  hgtest::WriteFile(posix_ + "/tree/b/bad\\name", "b");
+  hgtest::WriteFile(posix_ + "/tree/c/y.txt", "c");
+  hgtest::WriteFile(posix_ + "/tree/z.txt", "z");
+  EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);
+  const struct {
+    const char* path;
+    int kind;
+  } expected[] = {{"\\tree", PATH_FOLDER},        {"\\tree\\a", PATH_MISSING},
+                  {"\\tree\\b", PATH_FOLDER},    {"\\tree\\c\\y.txt", PATH_FILE},
+                  {"\\tree\\z.txt", PATH_FILE}};
+  for (const auto& e : expected) EXPECT_EQ(GetPathKind(folder_ + e.path), e.kind) << e.path;
 }
 
 TEST_F(ShellHelpersTest, DeletesAndRecycles) {
@@ -99,9 +123,6 @@ TEST_F(ShellHelpersTest, OpensAndPrintsThroughTheLauncher) {
   hgtest::WriteFile(posix_ + "/doc.txt", "text");
   EXPECT_EQ(OpenWithAssociatedProgram(folder_ + "\\doc.txt"), 1);
   EXPECT_EQ(OpenWithAssociatedProgram(""), 0);
-  EXPECT_EQ(PrintFileWithShell(folder_ + "\\doc.txt"), 1);
-  ASSERT_EQ(launcher->launched.size(), 2u);
-  EXPECT_EQ(launcher->launched[1].back(), posix_ + "/doc.txt");
   platform::SetShellLauncher(previous);
 
   EXPECT_GT(GetSmallIconIndexByName("x.txt"), 0);
@@ -110,7 +131,49 @@ TEST_F(ShellHelpersTest, OpensAndPrintsThroughTheLauncher) {
   EXPECT_EQ(SmallIconName(0), "");
 }
 
+// The shell prints the document; when it cannot, the program the user picks is asked to print
+// it (the "print" verb hands it the file); when that fails too, the user is told.
+TEST_F(ShellHelpersTest, PrintFileWithShellFallsBackToAProgramThatPrints) {
+  hgtest::WriteFile(posix_ + "/doc.txt", "text");
+  for (const char* name : {"printer", "failing-printer"}) {
+    hgtest::WriteFile(posix_ + "/" + name, "#!/bin/sh\n");
+    std::filesystem::permissions(posix_ + "/" + name, std::filesystem::perms::owner_all);
+  }
+  const std::string document = folder_ + "\\doc.txt";
+  const struct {
+    const char* refused;  // what the launcher will not start
+    const char* picked;   // the program the user picks; null: no question expected
+    int result;
+    std::vector<std::string> lastLaunch;
+    bool told;
+  } cases[] = {
+      {"none", nullptr, 1, {"lp", "--", posix_ + "/doc.txt"}, false},
+      {"lp", "printer", 1, {posix_ + "/printer", document}, false},
+      {"lp", "failing-printer", 0, {posix_ + "/failing-printer", document}, true},
+  };
+  for (const auto& c : cases) {
+    auto launcher = std::make_shared<RecordingLauncher>();
+    launcher->refused = c.refused;
+    auto previous = platform::SetShellLauncher(launcher);
+    auto prompter = std::make_shared<platform::ScriptedPrompter>();
+    platform::ScopedPrompter scope(prompter);
+    if (c.picked) prompter->AnswerFileDialog({folder_ + "\\" + c.picked});
+    if (c.told) prompter->AnswerMessageBox(platform::IDOK);
+
+    EXPECT_EQ(PrintFileWithShell(document), c.result) << c.refused;
+    ASSERT_FALSE(launcher->launched.empty());
+    EXPECT_EQ(launcher->launched.back(), c.lastLaunch) << c.refused;
+    const std::vector<platform::ScriptedPrompter::Question> asked = prompter->Asked();
+    const bool told = std::any_of(asked.begin(), asked.end(), [](const auto& question) {
+      return std::holds_alternative<platform::MessageBoxRequest>(question.request);
+    });
+    EXPECT_EQ(told, c.told) << c.refused;
+    platform::SetShellLauncher(previous);
+  }
+}
+
 TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
+  std::filesystem::create_directories(platform::HomeFolder() + "/Desktop");
   WriteRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path", folder_);
   hgtest::WriteFile(posix_ + "/HARROWG9.EXE", "");
   std::filesystem::permissions(posix_ + "/HARROWG9.EXE", std::filesystem::perms::owner_all);
@@ -128,6 +191,8 @@ TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
   EXPECT_FALSE(DesktopShortcutExists());
 
   std::string link;
+  // A folder the shell could not find comes as an empty path: refused, not the drive's root.
+  EXPECT_EQ(CreateAppShortcutIn("", folder_ + "\\HARROWG9.EXE", &link), static_cast<int>(platform::ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(CreateAppShortcutIn(folder_, folder_ + "\\HARROWG9.EXE", &link), 0);
   EXPECT_EQ(link, folder_ + "\\Harrowgleam 9.LNK");
   const std::string stored = hgtest::ReadFile(posix_ + "/Harrowgleam 9.desktop");

@@ -82,6 +82,32 @@ TEST(StdioFileEx, WritesMarksOnceAtTheStartOfANewFile) {
   }
 }
 
+// A UTF-16 file exchanges its lines in the file's code page; the program's only when none is set.
+TEST(StdioFileEx, UnicodeFilesExchangeLinesInTheFilesCodePage) {
+  const std::string dir = hgtest::MakeTempDir("unicode");
+  const struct {
+    const char* name;
+    int codePage;
+    std::string line;  // in that code page
+    std::string text;  // the same in UTF-8
+  } cases[] = {
+      {"program", CStdioFileEx::kProgramCodePage, "Gr\u00FC\u00DFe", "Gr\u00FC\u00DFe"},
+      {"cp1252", 1252, "Gr\xFC\xDF" "e", "Gr\u00FC\u00DFe"},
+      {"cp1251", 1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "\u041F\u0440\u0438\u0432\u0435\u0442"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/" + c.name;
+    {
+      CStdioFileEx file;
+      file.SetCodePage(c.codePage);
+      ASSERT_TRUE(file.Open(path, CFile::modeCreate | CFile::modeWrite | CStdioFileEx::modeWriteUnicode));
+      EXPECT_TRUE(file.WriteString(c.line + "\r\n"));
+    }
+    EXPECT_EQ(hgtest::ReadFile(path), "\xFF\xFE" + Iconv(c.text + "\r\n", "UTF-16LE")) << c.name;
+    EXPECT_EQ(ReadLines(path, c.codePage), std::vector<std::string>{c.line}) << c.name;
+  }
+}
+
 TEST(StdioFileEx, CharactersTheCodePageLacksBecomeHashes) {
   const std::string path = hgtest::MakeTempDir("lossy") + "/cp1252";
   {

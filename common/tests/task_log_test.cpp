@@ -122,7 +122,8 @@ TEST_F(TaskLog, TheFullLogQuestionAtTheSizeBoundary) {
     EXPECT_EQ(prompter->Asked().size(), c.answer ? 1u : 0u) << c.name;
     EXPECT_EQ(std::filesystem::file_size(path_), c.sizeAfter) << c.name;
     if (c.answer) {
-      const auto& box = std::get<platform::MessageBoxRequest>(prompter->Asked()[0].request);
+      const std::vector<platform::ScriptedPrompter::Question> asked = prompter->Asked();
+      const auto& box = std::get<platform::MessageBoxRequest>(asked[0].request);
       EXPECT_EQ(box.caption, "Harrowgleam");
       EXPECT_EQ(box.type & platform::MB_TYPEMASK, platform::MB_YESNO);
     }

@@ -1,6 +1,6 @@
 #include "common/win_timer_thread.h"
 
-#include "platform/base/last_error.h"
+#include "platform/kernel/message_loop.h"
 #include "platform/kernel/timers.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST(WinTimerThread, ADestroyedThreadsTimersEndWhileAnothersKeepsTicking) {
   survivor.Stop();
 }
 
-TEST(WinTimerThread, TimersAreKilledByTheirOwnerAndSetOnItsThreadOnly) {
+TEST(WinTimerThread, TimersAreKilledByTheirOwnerOnly) {
   TickingThread thread;
   TickingThread other;
   ASSERT_TRUE(thread.CreateThread());
@@ -96,9 +96,37 @@ TEST(WinTimerThread, TimersAreKilledByTheirOwnerAndSetOnItsThreadOnly) {
   EXPECT_FALSE(other.KillThreadTimer(ids[0]));
   EXPECT_TRUE(thread.KillThreadTimer(ids[0]));
   EXPECT_FALSE(thread.KillThreadTimer(ids[0]));
-  EXPECT_EQ(thread.SetThreadTimer(10), 0u);  // not on its thread
-  EXPECT_EQ(platform::GetLastError(), platform::ERROR_INVALID_THREAD_ID);
   thread.Stop();
+}
+
+// Serves the calling thread's loop until the thread has seen more than `above` ticks of the
+// timer; false when the time ran out.
+bool ServeUntilTicks(TickingThread& thread, UINT_PTR id, int above) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (thread.Ticks()[id] <= above) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
+    platform::WaitMessageTimeout(100);
+  }
+  return true;
+}
+
+// The main thread starting a run thread's timer: the timer is the setting thread's, so its ticks
+// come up in that thread's loop and go on to the owner; once the owner kills it, none follow.
+TEST(WinTimerThread, ATimerSetFromAnotherThreadTicksThroughThatThreadsLoopToTheOwner) {
+  TickingThread thread;
+  ASSERT_TRUE(thread.CreateThread());
+  const UINT_PTR id = thread.SetThreadTimer(10);
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(ServeUntilTicks(thread, id, 2));
+  EXPECT_TRUE(thread.KillThreadTimer(id));
+  const int ticks = thread.Ticks()[id];
+  // A tick already on its way to the owner may still arrive; none is made after the kill.
+  platform::MSG msg;
+  EXPECT_FALSE(platform::PeekMessage(&msg, 0, platform::WM_TIMER, platform::WM_TIMER, platform::PM_REMOVE));
+  thread.Stop();
+  EXPECT_LE(thread.Ticks()[id], ticks + 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/shell/dde_command.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/prompter.h"
@@ -92,9 +93,7 @@ platform::LRESULT CMainFrame::OnCopyData(const platform::COPYDATASTRUCT* data) {
   if (request.form == CommandTextForm::Plain && ExtensionIs(request.path, "hgz")) {
     WriteProgramLog("Harrowgleam started by scheduler");
     window_->BringToForeground();
-    auto path = std::make_unique<std::string>(request.path);
-    if (platform::PostMessage(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, reinterpret_cast<platform::WPARAM>(path.get()), 0))
-      path.release();
+    platform::PostOwned(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, std::make_unique<std::string>(request.path), 0);
     return 0;
   }
   RunCommandText(request);
@@ -161,7 +160,7 @@ void CMainFrame::OnExitCheck() {
 }
 
 void CMainFrame::OnRestoreFromArchive(platform::WPARAM heapPath) {
-  const std::unique_ptr<std::string> path(reinterpret_cast<std::string*>(heapPath));
+  const std::unique_ptr<std::string> path = platform::TakeOwned<std::string>(heapPath);
   if (!path) return;
   if (GetPathKind(*path) != PATH_FILE) {
     platform::MessageBox(GetSafeHwnd(), FormatResourceString(kArchiveMissingText, path->c_str()),

@@ -1,17 +1,26 @@
 #include "platform/base/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
-#include <vector>
+#include <cstdlib>
+#include <random>
 
 #include "platform/base/last_error.h"
+#include "platform/base/rename_no_replace.h"
 #include "platform/base/state_root.h"
 
 namespace platform {
 namespace {
+
+constexpr std::size_t kRandomPartLength = 6;
+constexpr int kNameAttempts = 100;
 
 struct WriteFailure {
   std::atomic<bool> armed{false};
@@ -33,6 +42,30 @@ std::string FolderOf(const std::string& path) {
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string RandomPart() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string part(kRandomPartLength, ' ');
+  for (char& c : part) c = kAlphabet[pick(generator)];
+  return part;
+}
+
+bool LockExclusively(int fd, bool wait) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Whether the open file is still the one the path names (a cleaner may have removed it).
+bool StillNamedBy(int fd, const std::string& path) {
+  struct stat held{};
+  struct stat named{};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 // The number of bytes of a write of `size` at `end - size` that may still reach the file under
@@ -63,6 +96,12 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, 
   return true;
 }
 
+AtomicFile::Options WithPrefix(std::string temporaryPrefix) {
+  AtomicFile::Options options;
+  options.temporaryPrefix = std::move(temporaryPrefix);
+  return options;
+}
+
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -74,26 +113,86 @@ bool SyncFolder(const std::string& folder) {
 }  // namespace
 
 AtomicFile::AtomicFile(std::string targetPath, std::string temporaryPrefix)
-    : target_(std::move(targetPath)), prefix_(std::move(temporaryPrefix)) {
-  if (prefix_.empty()) prefix_ = "." + FileNameOf(target_) + ".hgtmp-";
+    : AtomicFile(std::move(targetPath), WithPrefix(std::move(temporaryPrefix))) {}
+
+AtomicFile::AtomicFile(std::string targetPath, Options options)
+    : target_(std::move(targetPath)), options_(std::move(options)) {
+  if (options_.temporaryPrefix.empty()) options_.temporaryPrefix = "." + FileNameOf(target_) + ".hgtmp-";
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
 
 BOOL AtomicFile::Open() {
   Discard();
-  std::string pattern = FolderOf(target_) + "/" + prefix_ + "XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  fd_ = CreateTemporary();
   if (fd_ < 0) {
-    SetLastErrorFromErrno(errno);
-    return FALSE;
+    // The temporary is made in the target's folder: a missing name there is a missing folder.
+    if (errno == ENOENT) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return FALSE;
+    }
+    return Fail(errno);
   }
-  temporary_ = name.data();
   position_ = 0;
-  written_ = 0;
+  if (const int error = KeepTargetOwnership()) {
+    Discard();
+    return Fail(error);
+  }
   return TRUE;
+}
+
+BOOL AtomicFile::OpenNew(std::uint32_t mode) {
+  Discard();
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd_ < 0) return Fail(errno);
+  inPlace_ = true;
+  position_ = 0;
+  return TRUE;
+}
+
+int AtomicFile::CreateTemporary() {
+  const std::string folder = FolderOf(target_) + "/";
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+  const mode_t mode = static_cast<mode_t>(options_.newFileMode);
+  if (options_.fixedTemporaryName) {
+    temporary_ = folder + options_.temporaryPrefix + options_.temporarySuffix;
+    // Only a writer that died leaves this name behind: the caller's lock keeps live ones away.
+    ::unlink(temporary_.c_str());
+    const int fd = ::open(temporary_.c_str(), flags, mode);
+    if (fd < 0) {
+      temporary_.clear();
+      return -1;
+    }
+    LockExclusively(fd, true);
+    return fd;
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = folder + options_.temporaryPrefix + RandomPart() + options_.temporarySuffix;
+    const int fd = ::open(name.c_str(), flags, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Until the lock is ours the file looks like a dead writer's to a cleaner, which may have
+    // removed it; then it is no temporary of ours and another name is taken.
+    if (LockExclusively(fd, true) && StillNamedBy(fd, name)) {
+      temporary_ = name;
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int AtomicFile::KeepTargetOwnership() {
+  struct stat old{};
+  if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+  if (::fchmod(fd_, old.st_mode & 07777) != 0) return errno;
+  // Root writing another user's file must not take it away from that user.
+  if (::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0) && ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+    return errno;
+  return 0;
 }
 
 BOOL AtomicFile::Fail(int error) {
@@ -120,28 +219,93 @@ BOOL AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
   return TRUE;
 }
 
-BOOL AtomicFile::Commit() {
+BOOL AtomicFile::Commit() { return Finish(true); }
+
+BOOL AtomicFile::CommitNoReplace() { return Finish(false); }
+
+BOOL AtomicFile::Finish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
+  if (inPlace_) return FinishInPlace();
   int error = 0;
-  if (::fsync(fd_) != 0) error = errno;
+  if (options_.durable && ::fsync(fd_) != 0) error = errno;
+  // Renamed while still locked, so no cleaner takes the finished file for a dead writer's.
+  if (error == 0) {
+    const bool renamed = replace ? ::rename(temporary_.c_str(), target_.c_str()) == 0
+                                 : RenameNoReplace(temporary_, target_);
+    if (!renamed) error = errno;
+  }
+  if (error != 0) ::unlink(temporary_.c_str());
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+  temporary_.clear();
+  if (error == EEXIST && !replace) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return FALSE;
+  }
+  if (error != 0) return Fail(error);
+  if (options_.durable && !SyncFolder(FolderOf(target_))) return Fail(errno);
+  return TRUE;
+}
+
+BOOL AtomicFile::FinishInPlace() {
+  const int closed = ::close(fd_);
+  const int error = errno;
+  fd_ = -1;
+  if (closed != 0) {
+    ::unlink(target_.c_str());
+    inPlace_ = false;
     return Fail(error);
   }
-  temporary_.clear();
-  if (!SyncFolder(FolderOf(target_))) return Fail(errno);
+  inPlace_ = false;
   return TRUE;
 }
 
 void AtomicFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (inPlace_) {
+    ::close(fd_);
+    fd_ = -1;
+    inPlace_ = false;
+    ::unlink(target_.c_str());
+    return;
+  }
+  // Removed while still locked, for the same reason as in Finish.
+  ::unlink(temporary_.c_str());
+  ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+}
+
+bool AtomicFile::IsTemporaryName(std::string_view name) const {
+  const std::string& prefix = options_.temporaryPrefix;
+  const std::string& suffix = options_.temporarySuffix;
+  if (name.size() != prefix.size() + kRandomPartLength + suffix.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  for (const char c : name.substr(prefix.size(), kRandomPartLength))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+void AtomicFile::RemoveStaleTemporaries() const {
+  const std::string folder = FolderOf(target_);
+  // A file nobody holds the lock of belongs to a writer that died.
+  const auto removeIfStale = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && LockExclusively(fd, false) && StillNamedBy(fd, path))
+      ::unlink(path.c_str());
+    ::close(fd);
+  };
+  if (options_.fixedTemporaryName) {
+    removeIfStale(folder + "/" + options_.temporaryPrefix + options_.temporarySuffix);
+    return;
+  }
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryName(entry->d_name)) removeIfStale(folder + "/" + entry->d_name);
+  ::closedir(listing);
 }
 
 BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes) {

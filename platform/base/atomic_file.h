@@ -3,6 +3,11 @@
 // target; Commit makes it durable (fsync), renames it over the target and syncs the folder.
 // Until then the old file is untouched; a writer that is destroyed uncommitted removes its
 // temporary file. Paths are POSIX paths.
+//
+// A writer holds an flock on its temporary file while it lives, so RemoveStaleTemporaries can
+// tell the temporaries of writers that died (a crash, kill -9) from those of live writers: the
+// next writer of a file calls it and the dead writers' leftovers go. A file that replaces
+// nothing can be written in place instead (OpenNew).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,15 +19,35 @@ namespace platform {
 
 class AtomicFile {
  public:
-  // The temporary file is named "<folder>/<temporaryPrefix>XXXXXX"; the default prefix is
-  // "." + the target's file name + ".hgtmp-".
+  struct Options {
+    // The temporary file is named "<folder>/<temporaryPrefix>XXXXXX<temporarySuffix>" (six
+    // random characters); the default prefix is "." + the target's file name + ".hgtmp-".
+    std::string temporaryPrefix;
+    std::string temporarySuffix;
+    // The temporary file is exactly "<folder>/<temporaryPrefix><temporarySuffix>", and one left
+    // there is replaced: for writers that hold the target's lock, so no live writer uses it.
+    bool fixedTemporaryName = false;
+    // The permissions of a new target, less the umask. An existing target keeps its mode (and
+    // its owner, when root writes another user's file).
+    unsigned newFileMode = 0666;
+    // Off: no flush before the rename. Only for new files whose loss in a crash loses nothing
+    // that was there before (a copy to a new name).
+    bool durable = true;
+  };
+
   explicit AtomicFile(std::string targetPath, std::string temporaryPrefix = {});
+  AtomicFile(std::string targetPath, Options options);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file. FALSE with the last error set when it cannot.
+  // Creates the temporary file. FALSE with the last error set when it cannot
+  // (ERROR_PATH_NOT_FOUND when the target's folder is missing).
   BOOL Open();
+  // Creates the target itself, exclusively, with `mode` less the umask: for a new file, with
+  // no temporary, no rename and no flush. Commit closes it; Discard removes it. FALSE with the
+  // last error set (ERROR_ALREADY_EXISTS when the target exists, a link there too).
+  BOOL OpenNew(std::uint32_t mode = 0666);
   // Appends bytes; FALSE with the last error set (ERROR_DISK_FULL, ERROR_WRITE_FAULT, ...).
   BOOL Write(const void* data, std::size_t size);
   BOOL Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
@@ -31,8 +56,17 @@ class AtomicFile {
   // Flushes, renames over the target and syncs the folder. FALSE with the last error set and
   // the temporary file removed when any step fails; the target is then the old file.
   BOOL Commit();
-  // Removes the temporary file; the target stays as it was.
+  // As Commit for a target that must not exist: FALSE with ERROR_FILE_EXISTS (temporary
+  // removed) when something took the name meanwhile.
+  BOOL CommitNoReplace();
+  // Removes the temporary file (or the new file of OpenNew); the target stays as it was.
   void Discard();
+  // Commit renames to this path instead (on the same file system).
+  void Retarget(std::string targetPath) { target_ = std::move(targetPath); }
+
+  // Removes the temporary files of this target that no live writer holds (writers that died).
+  // Files of other targets, and other files of the folder, are never touched.
+  void RemoveStaleTemporaries() const;
 
   int fd() const { return fd_; }
   std::uint64_t size() const { return position_; }
@@ -41,13 +75,20 @@ class AtomicFile {
 
  private:
   BOOL Fail(int error);
+  BOOL Finish(bool replace);
+  BOOL FinishInPlace();
+  // Whether a name of the folder is one of this target's unique temporary names.
+  bool IsTemporaryName(std::string_view name) const;
+  int CreateTemporary();
+  // 0, or the errno of giving the temporary file the existing target's mode and owner.
+  int KeepTargetOwnership();
 
   std::string target_;
-  std::string prefix_;
+  Options options_;
   std::string temporary_;
   int fd_ = -1;
+  bool inPlace_ = false;
   std::uint64_t position_ = 0;
-  std::uint64_t written_ = 0;
 };
 
 // Writes `bytes` as the whole new content of `targetPath`. FALSE with the last error set when

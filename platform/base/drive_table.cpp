@@ -1,5 +1,6 @@
 #include "platform/base/drive_table.h"
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/mounted_media.h"
 #include "platform/base/state_root.h"
@@ -200,20 +201,14 @@ std::string FormatTable(const std::vector<DriveEntry>& entries) {
 
 std::string TablePath() { return MachineStateDir() + "/" + kTableName; }
 
+// The caller holds the table's lock; temporaries of writers that died are cleared first.
 bool WriteAtomically(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return SetLastErrorFromErrno(errno), false;
-  bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  written = ::fsync(fd) == 0 && written;
-  const int writeErrno = errno;
-  ::close(fd);
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    SetLastErrorFromErrno(written ? errno : writeErrno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  AtomicFile::Options options;
+  options.temporaryPrefix = kTableName + std::string(".tmp");
+  options.newFileMode = 0644;
+  AtomicFile file(path, options);
+  file.RemoveStaleTemporaries();
+  return file.Open() && file.Write(text) && file.Commit();
 }
 
 // Serializes changes of the table between threads and processes of one state root.
@@ -421,18 +416,22 @@ std::vector<DriveEntry> ReadDriveTable() {
   return SnapshotLocked(cache);
 }
 
-std::optional<DriveEntry> FindDrive(char letter) {
+std::optional<DriveEntry> FindDrive(char letter) { return FindDrive(ReadDriveTable(), letter); }
+
+std::optional<DriveEntry> FindShare(std::string_view uncRoot) { return FindShare(ReadDriveTable(), uncRoot); }
+
+std::optional<DriveEntry> FindDrive(const std::vector<DriveEntry>& table, char letter) {
   letter = UpperLetter(letter);
-  for (DriveEntry& entry : ReadDriveTable())
-    if (entry.letter == letter) return std::move(entry);
+  for (const DriveEntry& entry : table)
+    if (entry.letter == letter) return entry;
   return std::nullopt;
 }
 
-std::optional<DriveEntry> FindShare(std::string_view uncRoot) {
+std::optional<DriveEntry> FindShare(const std::vector<DriveEntry>& table, std::string_view uncRoot) {
   const std::string wanted = Lower(NormalizedShareRoot(uncRoot));
   if (wanted.empty()) return std::nullopt;
-  for (DriveEntry& entry : ReadDriveTable())
-    if (!entry.share.empty() && Lower(entry.share) == wanted) return std::move(entry);
+  for (const DriveEntry& entry : table)
+    if (!entry.share.empty() && Lower(entry.share) == wanted) return entry;
   return std::nullopt;
 }
 

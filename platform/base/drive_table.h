@@ -56,6 +56,9 @@ std::vector<DriveEntry> ReadDriveTable();
 // The entry of a letter, or of a UNC root "\\server\share" (case-insensitive); present or not.
 std::optional<DriveEntry> FindDrive(char letter);
 std::optional<DriveEntry> FindShare(std::string_view uncRoot);
+// The same in a table read before.
+std::optional<DriveEntry> FindDrive(const std::vector<DriveEntry>& table, char letter);
+std::optional<DriveEntry> FindShare(const std::vector<DriveEntry>& table, std::string_view uncRoot);
 
 // A folder declared as a drive, for tests and trial runs.
 struct VirtualDrive {

@@ -1,5 +1,6 @@
 #include "platform/base/file_archive_store.h"
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
 
@@ -157,28 +158,20 @@ class ArchiveStore {
     return written;
   }
 
-  // Rewrites the live records under a temporary name and puts it in place.
+  // Rewrites the live records under a temporary name and puts it in place. The caller holds the
+  // store's lock, so one name serves every writer.
   bool Compact() {
-    const std::string target = StorePath();
-    const std::string temporary = target + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-      SetLastErrorFromErrno(errno);
-      return false;
-    }
-    bool written = true;
-    for (const auto& [path, record] : records_) {
-      const std::string line = FormatLine(path, &record);
-      written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    }
-    written = (std::fclose(file) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-      SetLastErrorFromErrno(errno ? errno : EIO);
-      std::remove(temporary.c_str());
-      path_.clear();
-      return false;
-    }
+    AtomicFile::Options options;
+    options.temporaryPrefix = std::string(kStoreName + 1) + ".new";
+    options.fixedTemporaryName = true;
+    options.newFileMode = 0600;
+    AtomicFile file(StorePath(), options);
+    bool written = file.Open();
+    for (auto it = records_.begin(); written && it != records_.end(); ++it)
+      written = file.Write(FormatLine(it->first, &it->second));
+    written = written && file.Commit();
     path_.clear();
+    if (!written) return false;
     CatchUp();
     return true;
   }

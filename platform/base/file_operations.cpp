@@ -1,7 +1,9 @@
 #include "platform/base/file_operations.h"
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
+#include "platform/base/rename_no_replace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,27 +20,11 @@ namespace {
 
 constexpr std::size_t kCopyPiece = 1 << 20;
 
-std::string FolderOf(const std::string& posixPath) {
-  const auto slash = posixPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : posixPath.substr(0, slash);
-}
-
 bool IsReadOnly(const FileStatus& status) { return !(status.mode & S_IWUSR); }
 
 BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
-}
-
-// Renames without replacing an object that appeared meanwhile.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the flag: a hard link fails on an existing name just as well.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
-  return true;
 }
 
 // The target of a copy or move is refused when Windows would refuse it.
@@ -70,27 +56,14 @@ class CopyJob {
 
   // Copies an open source into a new temporary file beside `target` and renames it into place.
   bool Run(int source, const FileStatus& status, const std::string& target, bool replace) {
-    std::string temporary = FolderOf(target) + "/.~hgcopy-XXXXXX";
-    const int out = mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-      SetLastErrorForPath(errno, target);
-      return false;
-    }
+    AtomicFile::Options options;
+    options.temporaryPrefix = ".~hgcopy-";
     // A file that takes the place of another is on disk before the rename, so a crash cannot
-    // leave an empty or torn file where the old one was.
-    const bool replacing = replace && access(target.c_str(), F_OK) == 0;
-    bool done = CopyContent(source, out, status.size) && CopyMetadata(out, status) &&
-                (!replacing || Flush(out));
-    if (close(out) != 0 && done) {
-      SetLastErrorFromErrno(errno);
-      done = false;
-    }
-    if (done) {
-      done = replace ? rename(temporary.c_str(), target.c_str()) == 0 : RenameNoReplace(temporary, target);
-      if (!done) SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
-    }
-    if (!done) unlink(temporary.c_str());
-    return done;
+    // leave an empty or torn file where the old one was; a new file costs no flush.
+    options.durable = replace && access(target.c_str(), F_OK) == 0;
+    AtomicFile out(target, options);
+    if (!out.Open() || !CopyContent(source, out, status.size) || !CopyMetadata(out.fd(), status)) return false;
+    return replace ? out.Commit() : out.CommitNoReplace();
   }
 
  private:
@@ -109,7 +82,7 @@ class CopyJob {
     return false;
   }
 
-  bool CopyContent(int in, int out, ULONGLONG total) {
+  bool CopyContent(int in, AtomicFile& out, ULONGLONG total) {
     if (Cancelled() || !Report(total, 0)) return Aborted();
     std::vector<char> buffer(kCopyPiece);
     ULONGLONG transferred = 0;
@@ -121,24 +94,10 @@ class CopyJob {
         return false;
       }
       if (got == 0) return true;
-      for (ssize_t written = 0; written < got;) {
-        const ssize_t put = write(out, buffer.data() + written, static_cast<size_t>(got - written));
-        if (put < 0) {
-          if (errno == EINTR) continue;
-          SetLastErrorFromErrno(errno);
-          return false;
-        }
-        written += put;
-      }
+      if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) return false;
       transferred += static_cast<ULONGLONG>(got);
       if (Cancelled() || !Report(total, transferred)) return Aborted();
     }
-  }
-
-  static bool Flush(int out) {
-    if (fsync(out) == 0) return true;
-    SetLastErrorFromErrno(errno);
-    return false;
   }
 
   static bool CopyMetadata(int out, const FileStatus& status) {

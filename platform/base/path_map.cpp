@@ -54,14 +54,14 @@ std::string WithSlashes(std::string_view path) {
   return out;
 }
 
-std::string UncToPosix(std::string_view path) {
+std::string UncToPosix(const std::vector<DriveEntry>& table, std::string_view path) {
   const std::vector<std::string_view> parts = Components(path);
   if (parts.size() < 2) {
     SetLastError(ERROR_BAD_NETPATH);
     return {};
   }
   const std::string shareRoot = "\\\\" + std::string(parts[0]) + "\\" + std::string(parts[1]);
-  const std::optional<DriveEntry> share = FindShare(shareRoot);
+  const std::optional<DriveEntry> share = FindShare(table, shareRoot);
   if (!share || !share->present || share->root.empty()) {
     SetLastError(ERROR_BAD_NETPATH);
     return {};
@@ -73,8 +73,8 @@ std::string UncToPosix(std::string_view path) {
   return BelowRoot(share->root, path.substr(below));
 }
 
-std::string DriveToPosix(char letter, std::string_view rest) {
-  const std::optional<DriveEntry> drive = FindDrive(letter);
+std::string DriveToPosix(const std::vector<DriveEntry>& table, char letter, std::string_view rest) {
+  const std::optional<DriveEntry> drive = FindDrive(table, letter);
   if (!drive || !drive->present) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
@@ -91,25 +91,33 @@ bool RootHolds(const std::string& root, std::string_view path) {
   return path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/');
 }
 
-}  // namespace
-
-std::string ToPosixPath(std::string_view path) {
+std::string MapToPosix(const std::vector<DriveEntry>& table, std::string_view path) {
   if (path.starts_with("\\\\?\\UNC\\")) {
     path.remove_prefix(8);
-    return UncToPosix(path);
+    return UncToPosix(table, path);
   }
   if (path.starts_with("\\\\?\\")) path.remove_prefix(4);
   if (path.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return UncToPosix(path);
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return UncToPosix(table, path);
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-    return DriveToPosix(path[0], path.substr(2));
+    return DriveToPosix(table, path[0], path.substr(2));
   // Rooted without a letter: the root of the current drive, which is C: here.
-  if (IsSeparator(path[0])) return DriveToPosix('C', path);
+  if (IsSeparator(path[0])) return DriveToPosix(table, 'C', path);
   return WithSlashes(path);
 }
+
+}  // namespace
+
+std::string ToPosixPath(std::string_view path) { return MapToPosix(ReadDriveTable(), path); }
+
+PathMapper::PathMapper() : table_(ReadDriveTable()) {}
+
+PathMapper::~PathMapper() = default;
+
+std::string PathMapper::ToPosixPath(std::string_view path) const { return MapToPosix(table_, path); }
 
 std::string ToWindowsPath(std::string_view posixPath) {
   if (posixPath.empty() || posixPath[0] != '/') {

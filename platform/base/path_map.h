@@ -3,6 +3,7 @@
 // the file-system boundary, through the drive table, and back. No length limit applies.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,20 @@ namespace platform {
 // Returns an empty string and sets the last error when there is no such drive
 // (ERROR_PATH_NOT_FOUND), share (ERROR_BAD_NETPATH) or disc in the drive (ERROR_NOT_READY).
 std::string ToPosixPath(std::string_view windowsPath);
+
+struct DriveEntry;
+
+// Maps many paths in a row (an extraction's members) against the drive table as it was when
+// the mapper was made: the table is looked at once, not once per path.
+class PathMapper {
+ public:
+  PathMapper();
+  ~PathMapper();
+  std::string ToPosixPath(std::string_view windowsPath) const;
+
+ private:
+  std::vector<DriveEntry> table_;
+};
 
 // "/home/ann/x.txt" -> "C:\home\ann\x.txt"; a path inside a mounted medium, a virtual drive or a
 // share gets that drive's letter or share root (the longest matching root wins).

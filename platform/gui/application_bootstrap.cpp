@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/kernel/headless_loop.h"
+#include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
@@ -41,6 +42,7 @@ class BootstrapApp : public wxApp {
   bool OnInit() override {
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    ApplyDisplayTheme();
     SetWaitCursorHandler([](bool busy) {
       const auto apply = [busy] { busy ? wxBeginBusyCursor() : wxEndBusyCursor(); };
       if (wxIsMainThread()) {

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <mutex>
 
+#include <wx/evtloop.h>
+
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/serving_wait.h"
 
 namespace platform {
 
@@ -33,11 +36,18 @@ MainQueuePump::MainQueuePump(std::function<void(int)> onQuit)
   wakeTarget_->pump = this;
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Drain(); });
   SetMessageWakeCallback([target = wakeTarget_] { target->QueueDrain(); });
+  // While the main thread waits for another thread, windows repaint and wx timers run; input
+  // waits for the loop, so no command starts inside the wait.
+  SetServingWaitHook([] {
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+      loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+  });
   // Messages queued before the pump existed.
   wakeTarget_->QueueDrain();
 }
 
 MainQueuePump::~MainQueuePump() {
+  SetServingWaitHook({});
   SetMessageWakeCallback({});
   timer_.Stop();
   std::lock_guard lock(wakeTarget_->mutex);
@@ -48,6 +58,12 @@ void MainQueuePump::Drain() {
   // Cleared first: whatever arrives while this drain runs queues the next one.
   wakeTarget_->drainQueued.store(false);
   MSG msg;
+  if (IsInServingWait()) {
+    // Only sends are answered inside a wait (a dialog a handler opened may be what runs this);
+    // posts and timers stay for the loop, which the wait's end wakes.
+    PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);
+    return;
+  }
   for (int budget = kDrainBudget; PeekMessage(&msg, 0, 0, 0, PM_REMOVE);) {
     if (msg.message == WM_QUIT && msg.hwnd == 0) {
       if (onQuit_) onQuit_(static_cast<int>(msg.wParam));

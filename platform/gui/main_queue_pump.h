@@ -4,6 +4,8 @@
 // wake callback; the pump then takes and dispatches everything waiting, on the main thread, and
 // arms a one-shot wx timer for the next platform timer. Nested wx loops (modal dialogs) keep
 // serving the queue. WM_QUIT taken from the queue is handed to `onQuit` with its exit code.
+// It also installs the main thread's serving-wait hook (serving_wait.h): while the main thread
+// waits for another thread, wx repaints windows and runs its timers.
 #include <functional>
 #include <memory>
 

@@ -214,7 +214,10 @@ std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHan
 
 Endpoint::Endpoint(int listener, int wake, CopyDataHandler handler)
     : listener_(listener), wake_(wake), handler_(std::move(handler)) {
-  server_ = std::thread([this] { Serve(); });
+  server_ = std::thread([this] {
+    Serve();
+    serverEnded_.Set();
+  });
 }
 
 Endpoint::~Endpoint() {
@@ -225,6 +228,7 @@ Endpoint::~Endpoint() {
   if (server_.get_id() == std::this_thread::get_id()) {
     server_.detach();
   } else {
+    WaitServing(serverEnded_, INFINITE);
     server_.join();
   }
   close(listener_);

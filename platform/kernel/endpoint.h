@@ -24,6 +24,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/kernel/named_objects.h"
+#include "platform/kernel/serving_wait.h"
 
 namespace platform {
 
@@ -50,7 +51,8 @@ class Endpoint {
 
   Endpoint(const Endpoint&) = delete;
   Endpoint& operator=(const Endpoint&) = delete;
-  // Stops answering; a request being handled finishes first.
+  // Stops answering; a request being handled finishes first, while the closing thread keeps
+  // serving its messages (the handler may be sending to it).
   ~Endpoint();
 
  private:
@@ -61,6 +63,7 @@ class Endpoint {
   int listener_;
   int wake_;
   CopyDataHandler handler_;
+  WaitSignal serverEnded_;
   std::thread server_;
 };
 

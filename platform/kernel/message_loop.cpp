@@ -2,6 +2,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_queue.h"
+#include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_registry.h"
 
 namespace platform {
@@ -26,13 +27,20 @@ bool ServeAndLook(MessageQueue& queue) {
 DWORD GetCurrentThreadId() { return CurrentQueue()->ThreadId(); }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostThreadOwnedMessage(threadId, message, wParam, lParam, {});
+}
+
+BOOL PostThreadOwnedMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, OwnedPayload payload) {
   const auto queue = message_internal::FindQueue(threadId);
-  if (!queue || !queue->Post(MSG{0, message, wParam, lParam, message_internal::TickCount()})) {
+  if (!queue ||
+      !queue->Post(MSG{0, message, wParam, lParam, message_internal::TickCount()}, std::move(payload))) {
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }
   return TRUE;
 }
+
+OwnedPayload TakeOwnedPayload(std::uintptr_t param) { return CurrentQueue()->ClaimPayload(param); }
 
 void PostQuitMessage(int exitCode) {
   CurrentQueue()->Post(MSG{0, WM_QUIT, static_cast<WPARAM>(exitCode), 0, message_internal::TickCount()});
@@ -61,9 +69,21 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (msg->hwnd == 0) return CurrentQueue()->DispatchThreadMessage(*msg);
-  // A post that outlived its target is dropped here.
-  return message_internal::CallTarget(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  const auto queue = CurrentQueue();
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    // A tick of a timer with a procedure; a timer killed since leaves nothing to call.
+    const auto proc = queue->TimerProcOf(msg->hwnd, msg->wParam);
+    if (proc && static_cast<std::uintptr_t>(msg->lParam) == reinterpret_cast<std::uintptr_t>(proc.get())) {
+      (*proc)(msg->wParam, msg->time);
+      return 0;
+    }
+  }
+  // A post that outlived its target is dropped here, and so is a payload its handler left.
+  const LRESULT result = msg->hwnd == 0
+                             ? queue->DispatchThreadMessage(*msg)
+                             : message_internal::CallTarget(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  queue->DropPayloadsOf(*msg);
+  return result;
 }
 
 BOOL WaitMessage() {

@@ -74,11 +74,11 @@ MessageQueue::MessageQueue(DWORD threadId) : threadId_(threadId) {
 
 MessageQueue::~MessageQueue() { close(wakeFd_); }
 
-bool MessageQueue::Post(const MSG& msg) {
+bool MessageQueue::Post(const MSG& msg, OwnedPayload payload) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
-    posted_.push_back(msg);
+    posted_.push_back(PostedMessage{msg, std::move(payload)});
   }
   Wake();
   return true;
@@ -122,7 +122,8 @@ void MessageQueue::SetWakeCallback(std::function<void()> callback) {
   }
 }
 
-void MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval) {
+void MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval, TimerProc proc) {
+  std::shared_ptr<const TimerProc> shared = proc ? std::make_shared<const TimerProc>(std::move(proc)) : nullptr;
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
@@ -131,8 +132,9 @@ void MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval) {
     if (it != timers_.end()) {
       it->interval = interval;
       it->due = due;
+      it->proc = std::move(shared);
     } else {
-      timers_.push_back(QueueTimer{hwnd, id, interval, due});
+      timers_.push_back(QueueTimer{hwnd, id, interval, due, std::move(shared)});
     }
   }
   Wake();  // a waiting loop must shorten its wait
@@ -157,6 +159,12 @@ bool MessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
 void MessageQueue::KillTimersOf(HWND hwnd) {
   std::lock_guard lock(mutex_);
   std::erase_if(timers_, [&](const QueueTimer& t) { return t.hwnd == hwnd; });
+}
+
+std::shared_ptr<const TimerProc> MessageQueue::TimerProcOf(HWND hwnd, UINT_PTR id) const {
+  std::lock_guard lock(mutex_);
+  const auto it = FindTimer(hwnd, id);
+  return it == timers_.end() ? nullptr : it->proc;
 }
 
 bool MessageQueue::HasTimer(HWND hwnd, UINT_PTR id) const {
@@ -195,12 +203,40 @@ bool MessageQueue::ServeSentMessages() {
 
 bool MessageQueue::TakePosted(MSG& msg, HWND filter, UINT first, UINT last, bool remove) {
   std::lock_guard lock(mutex_);
-  const auto it = std::find_if(posted_.begin(), posted_.end(),
-                               [&](const MSG& m) { return MatchesFilter(m, filter, first, last); });
+  const auto it = std::find_if(posted_.begin(), posted_.end(), [&](const PostedMessage& posted) {
+    return MatchesFilter(posted.msg, filter, first, last);
+  });
   if (it == posted_.end()) return false;
-  msg = *it;
-  if (remove) posted_.erase(it);
+  msg = it->msg;
+  if (!remove) return true;
+  if (it->payload) taken_.push_back(std::move(it->payload));
+  posted_.erase(it);
   return true;
+}
+
+OwnedPayload MessageQueue::ClaimPayload(std::uintptr_t key) {
+  if (key == 0) return {};
+  const auto it = std::find_if(taken_.begin(), taken_.end(),
+                               [key](const OwnedPayload& payload) { return payload.Key() == key; });
+  if (it == taken_.end()) return {};
+  OwnedPayload claimed = std::move(*it);
+  taken_.erase(it);
+  return claimed;
+}
+
+void MessageQueue::DropPayloadsOf(const MSG& msg) {
+  if (taken_.empty()) return;
+  // Released outside the vector: a payload's destructor may post or dispatch in turn.
+  std::vector<OwnedPayload> dropped;
+  for (auto it = taken_.begin(); it != taken_.end();) {
+    const std::uintptr_t key = it->Key();
+    if (key == msg.wParam || key == static_cast<std::uintptr_t>(msg.lParam)) {
+      dropped.push_back(std::move(*it));
+      it = taken_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 // Ticks are made when taken, not queued when due: a timer killed before its tick was taken
@@ -215,7 +251,11 @@ bool MessageQueue::TakeDueTimer(MSG& msg, HWND filter, UINT first, UINT last, bo
     if (!chosen || t.due < chosen->due) chosen = &t;
   }
   if (!chosen) return false;
-  msg = MSG{chosen->hwnd, WM_TIMER, chosen->id, static_cast<LPARAM>(TickCount()), TickCount()};
+  // A tick of a timer with a procedure names the procedure in lParam, as the one DispatchMessage
+  // must call; other ticks carry the tick count.
+  const LPARAM lParam = chosen->proc ? static_cast<LPARAM>(reinterpret_cast<std::uintptr_t>(chosen->proc.get()))
+                                     : static_cast<LPARAM>(TickCount());
+  msg = MSG{chosen->hwnd, WM_TIMER, chosen->id, lParam, TickCount()};
   if (remove) chosen->due = now + chosen->interval;
   return true;
 }
@@ -301,16 +341,21 @@ LRESULT MessageQueue::DispatchThreadMessage(const MSG& msg) {
 
 void MessageQueue::Close() {
   std::deque<std::shared_ptr<SentMessage>> unanswered;
+  std::deque<PostedMessage> dropped;
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
     unanswered.swap(sent_);
-    posted_.clear();
+    dropped.swap(posted_);
     timers_.clear();
     watches_.clear();
     wakeCallback_.reset();
   }
   threadDispatcher_ = nullptr;
+  // Payloads go outside the lock, since their destructors may post to this queue.
+  dropped.clear();
+  taken_.clear();
+  waitHook_ = nullptr;
   // A sender must not wait for a thread that is gone.
   for (const auto& sent : unanswered) {
     sent->result = 0;
@@ -341,6 +386,8 @@ std::shared_ptr<MessageQueue> FindQueue(DWORD threadId) {
   const auto it = registry.queues.find(threadId);
   return it == registry.queues.end() ? nullptr : it->second;
 }
+
+MessageQueue* ExistingCurrentQueue() { return t_binding.queue.get(); }
 
 std::shared_ptr<MessageQueue> CurrentQueue() {
   if (!t_binding.queue) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/owned_payload.h"
+#include "platform/kernel/timers.h"
 
 namespace platform::message_internal {
 
@@ -31,11 +33,18 @@ struct SentMessage {
   std::atomic<bool> answered{false};
 };
 
+// A posted message and the heap data it carries, if any.
+struct PostedMessage {
+  MSG msg;
+  OwnedPayload payload;
+};
+
 struct QueueTimer {
   HWND hwnd = 0;  // 0 for a thread timer
   UINT_PTR id = 0;
   Clock::duration interval{};
   Clock::time_point due{};
+  std::shared_ptr<const TimerProc> proc;  // null: ticks go to the window or the thread
 };
 
 struct WatchedDescriptor {
@@ -54,8 +63,9 @@ class MessageQueue {
 
   DWORD ThreadId() const { return threadId_; }
 
-  // Any thread. False once the queue is closed (its thread has ended).
-  bool Post(const MSG& msg);
+  // Any thread. False once the queue is closed (its thread has ended); the payload is then
+  // deleted.
+  bool Post(const MSG& msg, OwnedPayload payload = {});
   bool QueueSent(const std::shared_ptr<SentMessage>& sent);
   // Takes back a sent message nobody has started to serve; false when it is already being served.
   bool WithdrawSent(const std::shared_ptr<SentMessage>& sent);
@@ -63,7 +73,9 @@ class MessageQueue {
   void SetWakeCallback(std::function<void()> callback);
 
   // Timers; any thread. SetTimer replaces a timer with the same window and id.
-  void SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval);
+  void SetTimer(HWND hwnd, UINT_PTR id, Clock::duration interval, TimerProc proc = {});
+  // The procedure of a live timer; null for none.
+  std::shared_ptr<const TimerProc> TimerProcOf(HWND hwnd, UINT_PTR id) const;
   bool KillTimer(HWND hwnd, UINT_PTR id);
   void KillTimersOf(HWND hwnd);
   bool HasTimer(HWND hwnd, UINT_PTR id) const;
@@ -72,7 +84,11 @@ class MessageQueue {
 
   // Owner thread only.
   bool ServeSentMessages();
+  // A removed message's payload waits for its handler to claim it (ClaimPayload) and is deleted
+  // once the message has been dispatched (DropPayloadsOf) or the queue closes.
   bool TakePosted(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
+  OwnedPayload ClaimPayload(std::uintptr_t key);
+  void DropPayloadsOf(const MSG& msg);
   bool TakeDueTimer(MSG& msg, HWND filter, UINT first, UINT last, bool remove);
   // Waits until woken, a watched descriptor is ready (its callback runs here) or the time-out
   // passes (none: no limit). Returns false on time-out.
@@ -86,6 +102,12 @@ class MessageQueue {
 
   void SetThreadDispatcher(std::function<LRESULT(const MSG&)> dispatcher);
   LRESULT DispatchThreadMessage(const MSG& msg);
+
+  // Owner thread only: what a serving wait runs besides the queue (the GUI's own events on the
+  // main thread), and how many serving waits are running on the thread now.
+  void SetWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+  const std::function<void()>& WaitHook() const { return waitHook_; }
+  int& ServingWaitDepth() { return servingWaitDepth_; }
 
   // The thread has ended: pending sends are answered with 0, everything else is dropped and
   // later posts fail.
@@ -102,17 +124,23 @@ class MessageQueue {
   int wakeFd_ = -1;
   mutable std::mutex mutex_;
   bool closed_ = false;
-  std::deque<MSG> posted_;
+  std::deque<PostedMessage> posted_;
   std::deque<std::shared_ptr<SentMessage>> sent_;
   std::vector<QueueTimer> timers_;
   std::vector<WatchedDescriptor> watches_;
   int nextWatchId_ = 1;
   std::shared_ptr<const std::function<void()>> wakeCallback_;
   std::function<LRESULT(const MSG&)> threadDispatcher_;
+  // Owner thread only.
+  std::vector<OwnedPayload> taken_;
+  std::function<void()> waitHook_;
+  int servingWaitDepth_ = 0;
 };
 
 // The queue of the calling thread, made on first use for threads that are not message threads.
 std::shared_ptr<MessageQueue> CurrentQueue();
+// The calling thread's queue when it has one; null for a thread that never used the layer.
+MessageQueue* ExistingCurrentQueue();
 // A queue for a message thread that has not started yet; registered under a fresh id.
 std::shared_ptr<MessageQueue> CreateQueue();
 // Makes `queue` the calling thread's queue (a message thread starting up).
@@ -122,6 +150,20 @@ void CloseCurrentThreadQueue();
 // Closes a queue and removes its id and targets from the registries.
 void Retire(const std::shared_ptr<MessageQueue>& queue);
 std::shared_ptr<MessageQueue> FindQueue(DWORD threadId);
+
+// What a wait on the calling thread's queue serves meanwhile.
+struct WaitService {
+  bool sentMessages = true;  // messages sent to the thread's targets
+  bool timers = true;        // due timers of the thread and its targets
+  bool hook = true;          // the thread's wait hook
+  // How often `ready` is looked at when nothing wakes the thread; none: only when woken.
+  std::optional<Clock::duration> pollEvery;
+};
+
+// The core of every serving wait (serving_wait.h): true once `ready` holds, false when the
+// deadline (none: no limit) passes first.
+bool WaitWhileServing(const std::function<bool()>& ready, std::optional<Clock::time_point> deadline,
+                      const WaitService& service);
 
 bool MatchesFilter(const MSG& msg, HWND filter, UINT first, UINT last);
 DWORD TickCount();

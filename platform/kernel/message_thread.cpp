@@ -15,6 +15,7 @@ MessageThread::~MessageThread() {
       thread_.detach();  // deleted from inside its own handler: the loop ends on its own
     } else {
       queue_->Post(MSG{0, WM_QUIT, 0, 0, message_internal::TickCount()});
+      WaitServing(ended_, INFINITE);
       thread_.join();
     }
   }
@@ -47,12 +48,15 @@ BOOL MessageThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 BOOL MessageThread::WaitForExit(DWORD milliseconds) {
-  std::unique_lock lock(stateMutex_);
-  if (!started_) return TRUE;
-  if (!ended_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return finished_; })) {
+  {
+    std::lock_guard lock(stateMutex_);
+    if (!started_) return TRUE;
+  }
+  if (WaitServing(ended_, milliseconds) != WAIT_OBJECT_0) {
     SetLastError(ERROR_TIMEOUT);
     return FALSE;
   }
+  std::lock_guard lock(stateMutex_);
   if (thread_.joinable()) thread_.join();
   return TRUE;
 }
@@ -98,10 +102,9 @@ void MessageThread::ThreadMain() {
   {
     std::lock_guard lock(stateMutex_);
     exitCode_ = exitCode;
-    finished_ = true;
     deleteSelf = autoDelete_;
-    ended_.notify_all();
   }
+  ended_.Set();
   if (deleteSelf) delete this;
 }
 

@@ -7,8 +7,8 @@
 // still waiting for it get 0.
 //
 // Stop a running thread (post WM_QUIT) and wait for it before deleting its object, or let it
-// delete itself (SetAutoDelete before CreateThread).
-#include <condition_variable>
+// delete itself (SetAutoDelete before CreateThread). Deleting a running thread's object posts
+// WM_QUIT and waits as WaitForExit does.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +17,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/serving_wait.h"
 
 namespace platform {
 
@@ -35,7 +36,9 @@ class MessageThread {
   // Starts the thread; FALSE when it was started before or cannot be started.
   BOOL CreateThread();
   BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) const;
-  // Waits for the thread to end; FALSE when the time ran out. Not for self-deleting threads.
+  // Waits for the thread to end, serving the caller's messages meanwhile (serving_wait.h), so a
+  // thread that sends to the caller on its way out still ends; FALSE (ERROR_TIMEOUT) when the
+  // time ran out. Not for self-deleting threads.
   BOOL WaitForExit(DWORD milliseconds);
   // The value ExitInstance returned; valid once the thread has ended.
   int ExitCode() const;
@@ -65,9 +68,8 @@ class MessageThread {
   bool autoDelete_ = false;
   int quitCode_ = 0;
   mutable std::mutex stateMutex_;
-  std::condition_variable ended_;
+  WaitSignal ended_;
   bool started_ = false;
-  bool finished_ = false;
   int exitCode_ = 0;
 };
 

@@ -7,6 +7,8 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
+#include "platform/kernel/message_queue.h"
+#include "platform/kernel/serving_wait.h"
 
 namespace platform {
 
@@ -80,6 +82,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
+  // A thread that has targets or timers must not go deaf while it waits.
+  if (message_internal::ExistingCurrentQueue()) return WaitServing(handle, milliseconds);
   return handle->Wait(milliseconds);
 }
 

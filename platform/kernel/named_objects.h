@@ -49,6 +49,8 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 // Closes the handle; FALSE with ERROR_INVALID_HANDLE for a null handle.
 BOOL CloseHandle(HANDLE handle);
 
+// On a thread that uses the message layer (it has targets, timers or a message loop) the wait
+// keeps serving its messages (serving_wait.h).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
 // Closes a handle when it goes out of scope.

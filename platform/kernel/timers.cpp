@@ -42,7 +42,7 @@ void ForgetEndedTimers(ThreadTimerTable& table) {
   });
 }
 
-UINT_PTR SetThreadTimer(UINT_PTR id, UINT milliseconds) {
+UINT_PTR SetThreadTimer(UINT_PTR id, UINT milliseconds, TimerProc proc) {
   const auto queue = message_internal::CurrentQueue();
   {
     ThreadTimerTable& table = Table();
@@ -56,7 +56,7 @@ UINT_PTR SetThreadTimer(UINT_PTR id, UINT milliseconds) {
       table.owners.emplace(id, queue);
     }
   }
-  queue->SetTimer(0, id, Interval(milliseconds));
+  queue->SetTimer(0, id, Interval(milliseconds), std::move(proc));
   return id;
 }
 
@@ -75,8 +75,10 @@ BOOL KillThreadTimer(UINT_PTR id) {
 
 }  // namespace
 
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds) {
-  if (hwnd == 0) return SetThreadTimer(id, milliseconds);
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds) { return SetTimer(hwnd, id, milliseconds, {}); }
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TimerProc proc) {
+  if (hwnd == 0) return SetThreadTimer(id, milliseconds, std::move(proc));
   if (id == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -86,7 +88,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  target->owner->SetTimer(hwnd, id, Interval(milliseconds));
+  target->owner->SetTimer(hwnd, id, Interval(milliseconds), std::move(proc));
   // A target destroyed meanwhile has had its timers killed already; this one must not outlive it.
   if (!IsWindow(hwnd)) {
     target->owner->KillTimer(hwnd, id);

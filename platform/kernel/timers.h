@@ -4,6 +4,8 @@
 // WM_TIMER thread message with wParam its id and lParam the tick count. Ticks are made when the
 // loop takes them: a killed timer leaves no tick behind, and a busy thread gets one tick, not a
 // backlog. A thread's timers end with the thread, a target's with the target.
+#include <functional>
+
 #include "platform/base/win_types.h"
 #include "platform/kernel/messages.h"
 
@@ -14,6 +16,14 @@ namespace platform {
 // names a timer of the calling thread to reset; otherwise (0 or unknown) a new process-wide
 // unique id is chosen. Intervals below 10 ms are raised to 10 ms.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds);
+// What a timer with a procedure runs for each tick, when the loop that takes the tick dispatches
+// it (the setting thread's for a window-less timer, the target's thread for a window timer): the
+// timer's id and the tick count.
+using TimerProc = std::function<void(UINT_PTR id, DWORD tickCount)>;
+
+// As SetTimer, with the ticks going to `proc` instead of the window or the thread's handler.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TimerProc proc);
+
 // FALSE when no such timer exists. A window-less timer may be killed from any thread.
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 

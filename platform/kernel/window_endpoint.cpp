@@ -1,6 +1,5 @@
 #include "platform/kernel/window_endpoint.h"
 
-#include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 
@@ -17,7 +16,6 @@ std::unique_ptr<WindowEndpoint> WindowEndpoint::Open(std::string_view className,
 }
 
 std::optional<LRESULT> WindowEndpoint::Deliver(WPARAM sender, const COPYDATASTRUCT& data) {
-  ++inFlight_;
   std::optional<LRESULT> result;
   if (!closing_ && IsWindow(window_)) {
     COPYDATASTRUCT record = data;
@@ -25,15 +23,11 @@ std::optional<LRESULT> WindowEndpoint::Deliver(WPARAM sender, const COPYDATASTRU
     // A window destroyed while the request waited answers 0 without having seen it.
     if (*result == 0 && !IsWindow(window_)) result.reset();
   }
-  --inFlight_;
   return result;
 }
 
 WindowEndpoint::~WindowEndpoint() {
   closing_ = true;
-  if (GetWindowThreadId(window_) == GetCurrentThreadId()) {
-    while (inFlight_ > 0) WaitMessageTimeout(10);
-  }
   endpoint_.reset();
 }
 

@@ -20,8 +20,8 @@ class WindowEndpoint {
 
   WindowEndpoint(const WindowEndpoint&) = delete;
   WindowEndpoint& operator=(const WindowEndpoint&) = delete;
-  // Stops answering. On the window's own thread it serves a request that is on its way to the
-  // window first, so closing never waits on itself.
+  // Stops answering. A request on its way to the window is served first (the endpoint's close
+  // keeps the closing thread's messages served), so closing never waits on itself.
   ~WindowEndpoint();
 
  private:
@@ -30,7 +30,6 @@ class WindowEndpoint {
 
   HWND window_ = 0;
   std::atomic<bool> closing_{false};
-  std::atomic<int> inFlight_{0};
   std::unique_ptr<Endpoint> endpoint_;
 };
 

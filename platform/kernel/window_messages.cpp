@@ -1,9 +1,11 @@
 #include "platform/kernel/window_messages.h"
 
+#include <cassert>
 #include <optional>
 
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_queue.h"
+#include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_registry.h"
 
 namespace platform {
@@ -36,23 +38,21 @@ bool Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
+  // A thread with windows that waits without end for another thread freezes its windows.
+  assert((timeout || !self->WaitHook()) && "send to another thread with a time-out");
+  const auto answered = [&sent] { return sent->answered.load(std::memory_order_acquire); };
+  const bool serve = (flags & SMTO_BLOCK) == 0;
+  const message_internal::WaitService service{serve, false, serve, std::nullopt};
   const std::optional<Clock::time_point> deadline =
       timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
-  while (!sent->answered.load(std::memory_order_acquire)) {
-    if ((flags & SMTO_BLOCK) == 0) {
-      self->ServeSentMessages();
-      if (sent->answered.load(std::memory_order_acquire)) break;
+  if (!message_internal::WaitWhileServing(answered, deadline, service)) {
+    // Given up only while nobody has started on it: a handler that has begun may read the
+    // sender's data until it answers, so its answer is awaited.
+    if (target->owner->WithdrawSent(sent)) {
+      SetLastError(ERROR_TIMEOUT);
+      return false;
     }
-    std::optional<Clock::duration> left;
-    if (deadline) {
-      left = *deadline - Clock::now();
-      if (*left <= Clock::duration::zero()) {
-        target->owner->WithdrawSent(sent);
-        SetLastError(ERROR_TIMEOUT);
-        return false;
-      }
-    }
-    self->Wait(left);
+    message_internal::WaitWhileServing(answered, std::nullopt, service);
   }
   result = sent->result;
   return true;
@@ -61,13 +61,17 @@ bool Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
 }  // namespace
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostOwnedMessage(hwnd, message, wParam, lParam, {});
+}
+
+BOOL PostOwnedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, OwnedPayload payload) {
   const MSG msg{hwnd, message, wParam, lParam, message_internal::TickCount()};
   if (hwnd == 0) {
-    message_internal::CurrentQueue()->Post(msg);
+    message_internal::CurrentQueue()->Post(msg, std::move(payload));
     return TRUE;
   }
   const auto target = message_internal::FindTarget(hwnd);
-  if (!target || !target->owner->Post(msg)) {
+  if (!target || !target->owner->Post(msg, std::move(payload))) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

@@ -2,7 +2,7 @@
 // Posting and sending to message targets. A post queues the message on the target's thread. A
 // send from the target's own thread calls its procedure directly; from another thread it waits for
 // the owner to handle it, and while it waits it serves messages sent to the sender's own targets,
-// so two threads that send to each other both finish.
+// so two threads that send to each other both finish (serving_wait.h).
 #include "platform/base/win_types.h"
 #include "platform/kernel/messages.h"
 
@@ -16,7 +16,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // As SendMessage, giving up after `milliseconds`: FALSE with ERROR_TIMEOUT, or with
 // ERROR_INVALID_WINDOW_HANDLE for a dead handle. On success *result (when given) holds the answer.
-// A message given up on may still be handled later; its answer is then dropped.
+// The time-out covers only a message nobody has started on: once its handler runs (it may read
+// the sender's data), the sender waits for its answer.
 BOOL SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD milliseconds,
                         LRESULT* result);
 

@@ -1,8 +1,8 @@
 #include "platform/process/desktop_file_types.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/process/command_line.h"
 #include "platform/process/process.h"
@@ -42,21 +42,12 @@ std::string ExecQuoted(const std::string& path) {
 bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  const std::filesystem::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!(file << text) || !file.flush()) {
-      SetLastError(ERROR_CANTWRITE);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    SetLastErrorFromErrno(error.value());
-    std::filesystem::remove(temporary, error);
+  AtomicFile file(path.string(), path.filename().string() + ".tmp");
+  if (!file.Open() || !file.Write(text)) {
+    SetLastError(ERROR_CANTWRITE);
     return false;
   }
-  return true;
+  return file.Commit() != FALSE;
 }
 
 // Runs a desktop tool when it is installed; its failure leaves our files in place.

@@ -51,6 +51,12 @@ BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
     return Launch({"xdg-open", posix}, folder);
   }
   if (IsVerb(verb, "print")) {
+    // A program asked to print is handed what it is to print.
+    if (isProgram && !parameters.empty()) {
+      std::vector<std::string> argv{posix};
+      argv.insert(argv.end(), parameters.begin(), parameters.end());
+      return Launch(argv, folder);
+    }
     if (!S_ISREG(info.st_mode)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;

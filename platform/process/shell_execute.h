@@ -11,8 +11,9 @@
 namespace platform {
 
 // verb "open" (or empty): a program file starts with the parameters; any other file or folder
-// opens with its associated program (xdg-open). "print": prints the file (lp). "openas": as
-// ShellOpenWith. directory: the working folder (empty: the file's own folder).
+// opens with its associated program (xdg-open). "print": prints the file (lp); a program given
+// parameters (the documents to print) starts with them. "openas": as ShellOpenWith. directory:
+// the working folder (empty: the file's own folder).
 // FALSE with the last error set when the file is missing, the verb unknown, or nothing started.
 BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
                   const std::vector<std::string>& parameters = {}, const std::string& directory = {});

@@ -9,6 +9,7 @@
 
 #include <glib.h>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 
@@ -51,27 +52,6 @@ std::string FirstExecArgument(const std::string& exec) {
   return unescaped;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text, mode_t mode) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<std::size_t>(written);
-  }
-  const bool ok = done == text.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  const int error = errno;
-  close(fd);
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-  const int failure = ok ? errno : error;
-  unlink(temp.c_str());
-  errno = failure;
-  return false;
-}
-
 }  // namespace
 
 std::string ShellLinkFilePath(const std::string& linkPath) {
@@ -110,11 +90,14 @@ BOOL CreateShellLink(const std::string& linkPath, const std::string& target, con
   g_free(data);
   g_key_file_free(entry);
 
-  if (!WriteFileAtomically(filePosix, text, 0755)) {
+  AtomicFile file(filePosix, fs::path(filePosix).filename().string() + ".");
+  // Executable whatever an older file was: desktops trust only launchers marked so.
+  if (!file.Open()) return FALSE;
+  if (fchmod(file.fd(), 0755) != 0) {
     SetLastErrorFromErrno(errno);
     return FALSE;
   }
-  return TRUE;
+  return file.Write(text) && file.Commit();
 }
 
 std::string ReadShellLinkTarget(const std::string& linkPath) {

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,18 +57,20 @@ DWORD HiveFile::Refresh() {
     return ERROR_SUCCESS;
   }
   if (loaded_ && SignatureOf(info) == signature_) return ERROR_SUCCESS;
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno);
+  DWORD error = ERROR_SUCCESS;
+  const int fd = OpenStoredFile(path_, error);
+  // Something that is no hive file (a FIFO, a device) reads as a damaged hive.
+  if (fd < 0) return error == ERROR_INVALID_DATA ? DWORD{ERROR_REGISTRY_CORRUPT} : error;
   return LoadOpenFile(fd);
 }
 
 DWORD HiveFile::LoadOpenFile(int fd) {
   struct stat info{};
   std::string text;
-  if (fstat(fd, &info) != 0 || !ReadToEnd(fd, text)) {
-    const DWORD error = ErrorFromErrno(errno);
+  DWORD error = fstat(fd, &info) == 0 ? ReadToEnd(fd, text) : ErrorFromErrno(errno);
+  if (error != ERROR_SUCCESS) {
     close(fd);
-    return error;
+    return error == ERROR_INVALID_DATA ? DWORD{ERROR_REGISTRY_CORRUPT} : error;
   }
   if (heldFd_ >= 0) close(heldFd_);
   heldFd_ = fd;
@@ -83,6 +84,7 @@ DWORD HiveFile::Modify(const Change& change) {
   if (!EnsureFolder(FolderOf(path_), folderMode_)) return ERROR_PATH_NOT_FOUND;
   FileLock lock;
   if (const DWORD error = lock.Acquire(path_)) return error;
+  RemoveLeftoverTemporary(path_);
   if (const DWORD error = Refresh()) return error;
   HiveKey updated = root_;
   bool changed = false;
@@ -92,7 +94,8 @@ DWORD HiveFile::Modify(const Change& change) {
   if (const DWORD error = ReplaceFileAtomically(path_, FormatHiveText(updated), fileMode_))
     return error;
   // Remember the version just written, without parsing it again.
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  DWORD reopened = ERROR_SUCCESS;
+  const int fd = OpenStoredFile(path_, reopened);
   struct stat info{};
   if (fd < 0 || fstat(fd, &info) != 0) {
     if (fd >= 0) close(fd);

@@ -1,6 +1,7 @@
 #include "platform/registry/ini_document.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/registry/name_case.h"
 
@@ -36,6 +37,15 @@ std::optional<Entry> EntryOf(std::string_view line) {
   return Entry{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
 }
 
+// A line of a section as an item: "key=value" for an entry, other text as it stands; nothing for
+// blank and comment lines.
+std::optional<std::string> ItemOf(std::string_view line) {
+  const std::string_view text = TrimBlanks(line);
+  if (text.empty() || IsComment(text)) return std::nullopt;
+  if (const std::optional<Entry> entry = EntryOf(text)) return std::string(entry->key) + "=" + std::string(entry->value);
+  return std::string(text);
+}
+
 }  // namespace
 
 IniDocument::IniDocument(std::string_view text) {
@@ -62,14 +72,26 @@ std::string IniDocument::Text() const {
 
 std::vector<std::string> IniDocument::SectionNames() const {
   std::vector<std::string> names;
-  for (const Line& line : lines_) {
-    const std::optional<std::string_view> name = SectionNameOf(line.text);
-    if (!name) continue;
-    bool seen = false;
-    for (const std::string& earlier : names) seen = seen || NamesEqual(earlier, *name);
-    if (!seen) names.emplace_back(*name);
-  }
+  for (Section& section : Sections()) names.push_back(std::move(section.name));
   return names;
+}
+
+std::vector<IniDocument::Section> IniDocument::Sections() const {
+  std::vector<Section> sections;
+  std::unordered_set<std::string> seen;
+  // The section whose lines are being read; null inside a repeated one, which only its first
+  // occurrence speaks for.
+  Section* current = nullptr;
+  for (const Line& line : lines_) {
+    if (const std::optional<std::string_view> name = SectionNameOf(line.text)) {
+      current = seen.insert(FoldNameCase(*name)).second ? &sections.emplace_back(Section{std::string(*name), {}})
+                                                        : nullptr;
+      continue;
+    }
+    if (!current) continue;
+    if (std::optional<std::string> item = ItemOf(line.text)) current->items.push_back(std::move(*item));
+  }
+  return sections;
 }
 
 bool IniDocument::HasSection(std::string_view section) const {
@@ -97,39 +119,9 @@ std::vector<std::string> IniDocument::SectionItems(std::string_view section) con
   std::vector<std::string> items;
   const std::optional<Range> range = FindSection(section);
   if (!range) return items;
-  for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    const std::string_view text = TrimBlanks(lines_[i].text);
-    if (text.empty() || IsComment(text)) continue;
-    if (const std::optional<Entry> entry = EntryOf(text)) {
-      items.push_back(std::string(entry->key) + "=" + std::string(entry->value));
-    } else {
-      items.emplace_back(text);
-    }
-  }
+  for (std::size_t i = range->header + 1; i < range->end; ++i)
+    if (std::optional<std::string> item = ItemOf(lines_[i].text)) items.push_back(std::move(*item));
   return items;
-}
-
-std::vector<IniDocument::Section> IniDocument::AllSections() const {
-  std::vector<Section> sections;
-  std::unordered_map<std::string, std::size_t> seen;
-  Section* current = nullptr;
-  for (const Line& line : lines_) {
-    if (const std::optional<std::string_view> name = SectionNameOf(line.text)) {
-      const auto [at, added] = seen.emplace(FoldNameCase(*name), sections.size());
-      if (added) sections.push_back(Section{std::string(*name), {}});
-      // Later sections of an earlier name are not read, as with SectionItems.
-      current = added ? &sections.back() : nullptr;
-      continue;
-    }
-    const std::string_view text = TrimBlanks(line.text);
-    if (!current || text.empty() || IsComment(text)) continue;
-    if (const std::optional<Entry> entry = EntryOf(text)) {
-      current->items.push_back(std::string(entry->key) + "=" + std::string(entry->value));
-    } else {
-      current->items.emplace_back(text);
-    }
-  }
-  return sections;
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {

@@ -32,9 +32,9 @@ class IniDocument {
   std::vector<std::string> SectionItems(std::string_view section) const;
 
   using Section = ProfileSection;  // items as SectionItems gives them
-  // Every section name once, in file order, with the items of its first occurrence: the whole
-  // file in one pass, for callers that read every section.
-  std::vector<Section> AllSections() const;
+  // Every section name once, in file order, with the items of its first occurrence (as
+  // SectionNames and SectionItems give them), in one pass over the lines.
+  std::vector<Section> Sections() const;
 
   // Each edit returns whether the text changed.
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);

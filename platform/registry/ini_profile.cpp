@@ -120,6 +120,7 @@ BOOL EditIni(const char* fileName, const std::function<bool(IniDocument&)>& edit
     SetLastError(error == ERROR_FILE_NOT_FOUND ? DWORD{ERROR_PATH_NOT_FOUND} : error);
     return FALSE;
   }
+  registry_detail::RemoveLeftoverTemporary(path);
   LoadedIni loaded;
   DWORD error = ERROR_SUCCESS;
   if (!LoadIni(path, loaded, error)) {
@@ -218,7 +219,7 @@ BOOL GetPrivateProfileSections(const char* fileName, std::vector<ProfileSection>
   sections.clear();
   DecodedIni decoded;
   if (!ReadIni(fileName, decoded)) return FALSE;
-  sections = IniDocument(decoded.text).AllSections();
+  sections = IniDocument(decoded.text).Sections();
   return TRUE;
 }
 
@@ -236,14 +237,12 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 }
 
 BOOL WritePrivateProfileSection(const char* section, const char* text, const char* fileName) {
-  if (!section || !WritesOneLine(section, "]")) return RefuseInput();
-  const std::vector<std::string> items = text ? SplitItems(text) : std::vector<std::string>();
-  for (const std::string& item : items)
-    if (!WritesOneLine(item) || !ReadsBackAsEntry(item, true)) return RefuseInput();
-  return EditIni(fileName, [&](IniDocument& document) {
-    if (!text) return document.DeleteSection(section);
-    return document.ReplaceSection(section, items);
-  });
+  if (!section) return RefuseInput();
+  if (!text) {
+    if (!WritesOneLine(section, "]")) return RefuseInput();
+    return EditIni(fileName, [&](IniDocument& document) { return document.DeleteSection(section); });
+  }
+  return WritePrivateProfileSections({ProfileSection{section, SplitItems(text)}}, fileName);
 }
 
 BOOL WritePrivateProfileSections(const std::vector<ProfileSection>& sections, const char* fileName) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 
 namespace platform::registry_detail {
@@ -24,80 +25,79 @@ std::string FollowLink(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The caller holds the file's lock, so the one temporary name is free for it: a file of that
-// name can only be left by a writer that died, and is replaced.
-int CreateTemporary(const std::string& target, unsigned mode, std::string& temporaryPath) {
-  temporaryPath = target + ".tmp";
-  unlink(temporaryPath.c_str());
-  return open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+// The one temporary file of a stored file, which only the holder of its FileLock writes.
+AtomicFile::Options TemporaryOptions(const std::string& target, unsigned newFileMode) {
+  AtomicFile::Options options;
+  options.temporaryPrefix = FileNameOf(target) + ".tmp";
+  options.fixedTemporaryName = true;
+  options.newFileMode = newFileMode;
+  return options;
 }
 
 }  // namespace
 
-bool ReadToEnd(int fd, std::string& bytes) {
+int OpenStoredFile(const std::string& path, DWORD& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrorFromErrno(errno);
+    return -1;
+  }
+  struct stat info{};
+  if (fstat(fd, &info) != 0) {
+    error = ErrorFromErrno(errno);
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxStoredFileSize) {
+    error = ERROR_INVALID_DATA;
+    close(fd);
+    return -1;
+  }
+  error = ERROR_SUCCESS;
+  return fd;
+}
+
+DWORD ReadToEnd(int fd, std::string& bytes) {
   bytes.clear();
   char chunk[65536];
   for (;;) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ErrorFromErrno(errno);
     }
-    if (got == 0) return true;
+    if (got == 0) return ERROR_SUCCESS;
     bytes.append(chunk, static_cast<std::size_t>(got));
+    if (bytes.size() > kMaxStoredFileSize) return ERROR_INVALID_DATA;
   }
 }
 
 DWORD ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno);
-  const bool read = ReadToEnd(fd, bytes);
-  const int error = errno;
+  DWORD error = ERROR_SUCCESS;
+  const int fd = OpenStoredFile(path, error);
+  if (fd < 0) return error;
+  error = ReadToEnd(fd, bytes);
   close(fd);
-  return read ? DWORD{ERROR_SUCCESS} : ErrorFromErrno(error);
+  return error;
 }
 
 DWORD ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
   const std::string target = FollowLink(path);
-  struct stat old{};
-  const bool existed = stat(target.c_str(), &old) == 0;
-  std::string temporaryPath;
-  const int fd = CreateTemporary(target, newFileMode, temporaryPath);
-  if (fd < 0) return ErrorFromErrno(errno);
-  int failure = WriteAll(fd, bytes) ? 0 : errno;
-  if (!failure && existed) {
-    if (fchmod(fd, old.st_mode & 07777) != 0) failure = errno;
-    // Root writing another user's file must not take it away from that user.
-    else if (geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0) &&
-             fchown(fd, old.st_uid, old.st_gid) != 0)
-      failure = errno;
-  }
-  if (!failure && fsync(fd) != 0) failure = errno;
-  if (close(fd) != 0 && !failure) failure = errno;
-  if (failure) {
-    unlink(temporaryPath.c_str());
-    return ErrorFromErrno(failure);
-  }
-  if (const BeforeReplaceHook hook = beforeReplaceHook.load()) hook(temporaryPath);
-  if (rename(temporaryPath.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporaryPath.c_str());
-    return ErrorFromErrno(error);
-  }
-  return ERROR_SUCCESS;
+  AtomicFile file(target, TemporaryOptions(target, newFileMode));
+  if (!file.Open() || !file.Write(bytes)) return GetLastError();
+  if (const BeforeReplaceHook hook = beforeReplaceHook.load()) hook(file.temporaryPath());
+  return file.Commit() ? DWORD{ERROR_SUCCESS} : GetLastError();
+}
+
+void RemoveLeftoverTemporary(const std::string& path) {
+  const std::string target = FollowLink(path);
+  AtomicFile(target, TemporaryOptions(target, 0)).RemoveStaleTemporaries();
 }
 
 void SetBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook.store(hook); }

@@ -11,6 +11,7 @@
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "zipengine/backup_items.h"
+#include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -282,6 +283,42 @@ TEST(ItemListBackup, ParallelOutputEqualsOneThread) {
   EXPECT_EQ(hgtest::ReadFile(root + "/one.zip"), hgtest::ReadFile(root + "/many.zip"));
   EXPECT_EQ(one.transcript.status, many.transcript.status);
   EXPECT_EQ(one.transcript.progress, many.transcript.progress);
+}
+
+TEST(ItemListBackup, LargeFilesPackedInChunksMakeOneStreamWhateverTheThreads) {
+  const std::string root = hgtest::MakeTempDir("chunked");
+  std::string large;
+  large.reserve(kChunkedFrom + (4 << 20));
+  for (unsigned i = 0; large.size() < kChunkedFrom + (3 << 20) + 12345; ++i) {
+    large += "record " + std::to_string(i * 2654435761u % 100000) + " of the large file\n";
+  }
+  hgtest::WriteFile(root + "/large.txt", large);
+  hgtest::WriteFile(root + "/small.txt", "small");
+  const std::vector<std::string> paths = {root + "/small.txt", root + "/large.txt"};
+  Backup one(root + "/one.zip", paths);
+  one.command.compressionThreads = 1;
+  one.command.noFolderNames = 1;
+  Backup many(root + "/many.zip", paths);
+  many.command.compressionThreads = 4;
+  many.command.noFolderNames = 1;
+  ASSERT_EQ(one.Run(), kZipOk);
+  ASSERT_EQ(many.Run(), kZipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/one.zip"), hgtest::ReadFile(root + "/many.zip"));
+  if (hgtest::HaveProgram("unzip")) {
+    EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/many.zip")), 0);
+  }
+  ASSERT_EQ(ExtractAll(root + "/many.zip", root + "/out"), kUnzipOk);
+  EXPECT_TRUE(hgtest::ReadFile(root + "/out/large.txt") == large);
+
+  // Traditional encryption checks the code against the CRC, which a chunked file learns first.
+  Backup coded(root + "/coded.zip", paths);
+  coded.command.noFolderNames = 1;
+  coded.command.encrypt = 1;
+  coded.command.password = "chunks";
+  coded.command.encryptionMethod = EncryptionMethod::kTraditional;
+  ASSERT_EQ(coded.Run(), kZipOk);
+  ASSERT_EQ(ExtractAll(root + "/coded.zip", root + "/decoded", "chunks"), kUnzipOk);
+  EXPECT_TRUE(hgtest::ReadFile(root + "/decoded/large.txt") == large);
 }
 
 TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {

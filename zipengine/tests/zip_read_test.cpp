@@ -1,9 +1,14 @@
 // Archives made by Info-ZIP zip (`zip -r`, `zip -r -P <code>`) list and extract byte-exactly.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "records/archive_entry.h"
+#include "zipengine/byte_source.h"
+#include "zipengine/central_directory.h"
+#include "zipengine/member_data.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -92,6 +97,7 @@ TEST_F(InfoZipArchives, WrongOrMissingCodeIsReportedAndNothingIsLeft) {
 struct CodeAsker {
   int asked = 0;
   int answer = kAnswerNo;  // "use for all"
+  std::string code = "s3cret";
 };
 
 int AnswerCode(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t, char*, char* caption,
@@ -99,7 +105,7 @@ int AnswerCode(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t, ch
   auto* asker = static_cast<CodeAsker*>(context);
   if (type != kMessageDecryptionCode) return 1;
   ++asker->asked;
-  std::strcpy(caption, "s3cret");
+  std::strcpy(caption, asker->code.c_str());
   return asker->answer;
 }
 
@@ -107,12 +113,7 @@ TEST_F(InfoZipArchives, CodeGivenForAllThroughTheMessageCallbackIsAskedOnce) {
   const std::string a = Win(coded_);
   const std::string d = Win(root_ + "/asked");
   CodeAsker asker;
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipExtract;
-  c.archivePath = a.c_str();
-  c.destination = d.c_str();
-  c.items = "*.*";
+  UnzipCommand c = ExtractCommand(a, d);
   c.flatten = 0;
   c.noPrompts = 0;
   c.messageCallback = AnswerCode;
@@ -132,11 +133,7 @@ TEST_F(InfoZipArchives, CodeGivenForAllThroughTheMessageCallbackIsAskedOnce) {
 TEST_F(InfoZipArchives, ExtractsOneEntryByQuotedNameOrIndexFlattened) {
   const std::string a = Win(plain_);
   const std::string d = Win(root_ + "/one");
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipExtract;
-  c.archivePath = a.c_str();
-  c.destination = d.c_str();
+  UnzipCommand c = ExtractCommand(a, d);
   c.items = "\"DOCS\\deep\\deeper\\small.txt\"";
   c.overwrite = 1;
   ASSERT_EQ(dunzip(&c), kUnzipOk);
@@ -152,6 +149,118 @@ TEST_F(InfoZipArchives, ExtractsOneEntryByQuotedNameOrIndexFlattened) {
   for (int i = 0; i < 8; ++i) {
     c.entryIndex = i;
     EXPECT_EQ(dunzip(&c), kUnzipOk) << i;
+  }
+}
+
+TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
+  const std::string root = hgtest::MakeTempDir("liar");
+  const std::string archive = root + "/five.zip";
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(AddMember(archive, "m" + std::to_string(i), "member " + std::to_string(i)), kZipOk);
+  }
+  const std::string sound = hgtest::ReadFile(archive);
+  const std::size_t end = sound.rfind(std::string("PK\5\6", 4));
+  ASSERT_NE(end, std::string::npos);
+  // The end record claims three members, or a directory that holds only three headers.
+  const std::size_t first = sound.find(std::string("PK\1\2", 4));
+  std::size_t fourth = first;
+  for (int i = 0; i < 3; ++i) fourth = sound.find(std::string("PK\1\2", 4), fourth + 4);
+  const auto threeHeaders = static_cast<std::uint32_t>(fourth - first);
+  for (const bool lyingSize : {false, true}) {
+    std::string bytes = sound;
+    if (lyingSize) {
+      for (int b = 0; b < 4; ++b) bytes[end + 12 + b] = static_cast<char>(threeHeaders >> (8 * b));
+    } else {
+      bytes[end + 8] = bytes[end + 10] = 3;
+    }
+    hgtest::WriteFile(archive, bytes);
+    const std::string a = Win(archive);
+    UnzipCommand c;
+    InitUnzipCommand(c);
+    c.action = kUnzipTest;
+    c.archivePath = a.c_str();
+    EXPECT_EQ(dunzip(&c), kUnzipBadStructure) << lyingSize;
+    EXPECT_EQ(c.memberCount, 5u) << lyingSize;
+    // Every member is extracted, and the damage is still reported.
+    const std::string out = root + (lyingSize ? "/size" : "/count");
+    EXPECT_EQ(ExtractAll(archive, out), kUnzipBadStructure) << lyingSize;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(hgtest::ReadFile(out + "/m" + std::to_string(i)), "member " + std::to_string(i)) << lyingSize;
+    }
+  }
+}
+
+// A code that is not the member's but whose decrypted header passes the one-byte check.
+std::string WrongCodePassingTheCheck(const std::string& archive, const std::string& right) {
+  int error = 0;
+  auto file = FileSource::Open(archive, error);
+  CentralDirectory directory;
+  if (!file || ReadCentralDirectory(*file, directory) != kUnzipOk) return "";
+  for (int i = 0; i < 100000; ++i) {
+    const std::string code = "guess" + std::to_string(i);
+    if (code != right && CheckMemberPassword(*file, directory.members[0], &code) == kUnzipOk) return code;
+  }
+  return "";
+}
+
+TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
+  const std::string root = hgtest::MakeTempDir("wrongcode");
+  const std::string archive = root + "/coded.zip";
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + "\n";
+  ASSERT_EQ(AddMember(archive, "secret.txt", text, "right", EncryptionMethod::kTraditional), kZipOk);
+  const std::string guess = WrongCodePassingTheCheck(archive, "right");
+  ASSERT_FALSE(guess.empty());
+  EXPECT_EQ(ExtractAll(archive, root + "/given", guess.c_str()), kUnzipWrongCode);
+  EXPECT_FALSE(FileExists(root + "/given/secret.txt"));
+
+  // The same code typed at the engine's question.
+  CodeAsker typed{0, kAnswerYes, guess};
+  const std::string a = Win(archive);
+  const std::string d = Win(root + "/asked");
+  UnzipCommand c = ExtractCommand(a, d);
+  c.noPrompts = 0;
+  c.messageContext = &typed;
+  c.messageCallback = AnswerCode;
+  EXPECT_EQ(dunzip(&c), kUnzipWrongCode);
+  EXPECT_EQ(typed.asked, 1);
+  EXPECT_FALSE(FileExists(root + "/asked/secret.txt"));
+  EXPECT_EQ(ExtractAll(archive, root + "/right", "right"), kUnzipOk);
+  EXPECT_EQ(hgtest::ReadFile(root + "/right/secret.txt"), text);
+}
+
+struct timespec ModifiedTime(const std::string& path) {
+  struct stat info {};
+  ::lstat(path.c_str(), &info);
+  return info.st_mtim;
+}
+
+TEST(ZipTimes, NtfsTimesAreExactAndFolderTimesOutliveTheirMembers) {
+  if (!hgtest::HaveProgram("zip") || !hgtest::HaveProgram("python3")) GTEST_SKIP() << "zip or python3 missing";
+  const std::string root = hgtest::MakeTempDir("times");
+  // 2021-03-04 05:06:07.1234567 UTC as a FILETIME, in the NTFS field of a Windows tool.
+  const std::string ntfs = root + "/ntfs.zip";
+  ASSERT_EQ(Shell("python3 - " + Quote(ntfs) + R"( <<'PY'
+import struct, sys, zipfile
+ticks = (1614834367 + 11644473600) * 10000000 + 1234567
+info = zipfile.ZipInfo('exact.txt', date_time=(1999, 1, 1, 0, 0, 0))
+info.extra = struct.pack('<HHIHHQQQ', 0x000A, 32, 0, 1, 24, ticks, ticks, ticks)
+with zipfile.ZipFile(sys.argv[1], 'w') as archive:
+    archive.writestr(info, 'exact')
+PY)"), 0);
+  ASSERT_EQ(ExtractAll(ntfs, root + "/ntfs-out"), kUnzipOk);
+  const struct timespec exact = ModifiedTime(root + "/ntfs-out/exact.txt");
+  EXPECT_EQ(exact.tv_sec, 1614834367);
+  EXPECT_EQ(exact.tv_nsec, 123456700);
+
+  const std::string tree = root + "/tree";
+  ASSERT_EQ(Shell("mkdir -p " + Quote(tree + "/old/inner") + " && echo x > " + Quote(tree + "/old/inner/f.txt") +
+                  " && touch -d '2001-02-03 04:05:06' " + Quote(tree + "/old/inner") + " " + Quote(tree + "/old") +
+                  " && cd " + Quote(tree) + " && zip -qr ../folders.zip ."),
+            0);
+  ASSERT_EQ(ExtractAll(root + "/folders.zip", root + "/folders-out"), kUnzipOk);
+  for (const char* folder : {"/old", "/old/inner"}) {
+    EXPECT_EQ(ModifiedTime(root + "/folders-out" + folder).tv_sec, ModifiedTime(tree + folder).tv_sec) << folder;
   }
 }
 

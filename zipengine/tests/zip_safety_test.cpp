@@ -31,6 +31,28 @@ void WriteArchive(const std::string& path, const std::vector<std::pair<std::stri
   ASSERT_EQ(writer.Finish(""), kZipOk);
 }
 
+// An archive with links (Unix mode S_IFLNK, the data being the link's target) beside files.
+struct TestMember {
+  std::string name;
+  std::string data;
+  std::uint32_t unixMode = 0100644;
+};
+
+void WriteUnixArchive(const std::string& path, const std::vector<TestMember>& members) {
+  ArchiveWriter writer;
+  ASSERT_TRUE(writer.OpenFile(path));
+  for (const TestMember& member : members) {
+    NewMember described;
+    described.name = member.name;
+    described.modifiedTime = 1700000000;
+    described.unixMode = member.unixMode;
+    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(member.data.data()),
+                                   member.data.size()),
+              kZipOk);
+  }
+  ASSERT_EQ(writer.Finish(""), kZipOk);
+}
+
 std::size_t FindSignature(const std::string& bytes, const char* signature, std::size_t from = 0) {
   return bytes.find(std::string(signature, 4), from);
 }
@@ -51,6 +73,36 @@ TEST(ZipSafety, NamesLeavingTheDestinationAreRefusedAndTheRestExtracts) {
   EXPECT_EQ(Shell("test \"$(find " + Quote(root) + " -type f | wc -l)\" = 2"), 0);
   struct stat info {};
   EXPECT_NE(::stat("/tmp/absolute-hg.txt", &info), 0);
+}
+
+TEST(ZipSafety, LinksStayInsideTheDestinationAndNoLinkCarriesAMemberOut) {
+  const std::string root = hgtest::MakeTempDir("links");
+  const std::string archive = root + "/links.zip";
+  constexpr std::uint32_t kLink = 0120777;
+  WriteUnixArchive(archive, {{"docs/real.txt", "real", 0100777},
+                             {"inside", "docs/real.txt", kLink},
+                             {"docs/sibling", "../inside", kLink},
+                             {"escape", "../../outside.txt", kLink},
+                             {"absolute", "/etc/passwd", kLink},
+                             {"inside/through.txt", "x"},
+                             {"up/evil.txt", "x"}});
+  const std::string dest = root + "/dest/inner";
+  ASSERT_EQ(Shell("mkdir -p " + Quote(dest) + " && ln -s ../.. " + Quote(dest + "/up")), 0);
+  EXPECT_EQ(ExtractAll(archive, dest), kUnzipCannotCreate);
+
+  char target[64] = {};
+  ASSERT_GT(::readlink((dest + "/inside").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "docs/real.txt");
+  EXPECT_EQ(hgtest::ReadFile(dest + "/docs/sibling"), "real");
+  struct stat info {};
+  for (const char* refused : {"/escape", "/absolute"}) EXPECT_NE(::lstat((dest + refused).c_str(), &info), 0) << refused;
+  // Neither the link made from the archive nor the one already there led a member out.
+  EXPECT_NE(::lstat((dest + "/docs/real.txt/through.txt").c_str(), &info), 0);
+  EXPECT_NE(::lstat((root + "/evil.txt").c_str(), &info), 0);
+  EXPECT_EQ(Shell("test -z \"$(find " + Quote(root) + " -name evil.txt -o -name through.txt)\""), 0);
+  // A file whose stored mode lets anyone write it does not keep that bit.
+  ASSERT_EQ(::stat((dest + "/docs/real.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & S_IWOTH, 0u);
 }
 
 TEST(ZipSafety, DamagedArchivesGiveTheirCodes) {
@@ -225,15 +277,7 @@ TEST(ZipOverwrite, RulesOfTheCommandAreFollowed) {
   const std::string target = dest + "/f.txt";
   const std::string a = Win(archive);
   const std::string d = Win(dest);
-  auto command = [&] {
-    UnzipCommand c;
-    InitUnzipCommand(c);
-    c.action = kUnzipExtract;
-    c.archivePath = a.c_str();
-    c.destination = d.c_str();
-    c.items = "*.*";
-    return c;
-  };
+  auto command = [&] { return ExtractCommand(a, d); };
 
   hgtest::WriteFile(target, "local");
   UnzipCommand keep = command();  // +36 = 0, no prompts

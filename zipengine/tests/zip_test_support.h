@@ -44,16 +44,23 @@ inline std::string MakeSampleTree(const std::string& root) {
 
 inline std::string Win(const std::string& posix) { return platform::ToWindowsPath(posix); }
 
+// dunzip action 8 of every member of `archive` into `destination` (Windows-form texts that
+// must outlive the command), as the command is initialised.
+inline UnzipCommand ExtractCommand(const std::string& archive, const std::string& destination) {
+  UnzipCommand c;
+  InitUnzipCommand(c);
+  c.action = kUnzipExtract;
+  c.archivePath = archive.c_str();
+  c.destination = destination.c_str();
+  c.items = "*.*";
+  return c;
+}
+
 // dunzip action 8 of every member into `folder`, keeping the stored folders.
 inline int ExtractAll(const std::string& archive, const std::string& folder, const char* code = nullptr) {
   const std::string a = Win(archive);
   const std::string d = Win(folder);
-  UnzipCommand c;
-  InitUnzipCommand(c);
-  c.action = kUnzipExtract;
-  c.archivePath = a.c_str();
-  c.items = "*.*";
-  c.destination = d.c_str();
+  UnzipCommand c = ExtractCommand(a, d);
   c.overwrite = 1;
   c.flatten = 0;
   if (code) {

@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
   command.archivePath = archive.c_str();
   if (mode == "l") {
     command.action = kUnzipTest;
-    if (int result = dunzip(&command); result != 0) return Report(result);
+    // A damaged archive still lists the members its directory holds.
+    const int tested = dunzip(&command);
+    if (tested != 0 && command.memberCount == 0) return Report(tested);
     const std::uint32_t count = command.memberCount;
     ArchiveEntry entry;
     command.action = kUnzipEntryInfo;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
       std::printf("%12llu %s %s\n", static_cast<unsigned long long>(entry.uncompressedSize),
                   entry.timeText.data(), entry.name.data());
     }
-    return 0;
+    return Report(tested);
   }
   std::string destination;
   const char* code = nullptr;

@@ -1,19 +1,11 @@
 #include "harrowg9/archivers/mail/mail_body_decoder.h"
 
-#include <array>
 #include <string>
+
+#include "common/base64.h"
 
 namespace harrowg9 {
 namespace {
-
-int Base64Value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 // '0'-'9', 'A'-'F' and 'a'-'f' as hexadecimal digits; anything else counts as 127.
 int HexValue(unsigned char c) {
@@ -55,36 +47,16 @@ class BodySink {
 };
 
 void DecodeBase64(MailPartReader& reader, bool textPart, BodySink& sink) {
+  // Line ends and other characters outside the alphabet are skipped; a group the part cuts
+  // short without a '=' gives nothing.
+  Base64Decoder decoder(Base64Decoder::Outside::Skipped);
   std::string line;
-  std::array<int, 4> group{};
-  int have = 0;
-  bool ended = false;
-  const auto put = [&](int byte) {
-    if (!(textPart && byte == '\r')) sink.Put(static_cast<char>(byte));
-  };
+  std::string bytes;
   while (reader.ReadLine(line)) {
-    for (std::size_t i = 0; i < line.size() && !ended; ++i) {
-      const unsigned char c = static_cast<unsigned char>(line[i]);
-      if (c == '=') {
-        // A '=' in the third or fourth place ends the data with one or two bytes.
-        if (have == 2) put((group[0] << 2) | (group[1] >> 4));
-        if (have == 3) {
-          put((group[0] << 2) | (group[1] >> 4));
-          put(((group[1] & 0xF) << 4) | (group[2] >> 2));
-        }
-        ended = true;
-        break;
-      }
-      const int value = Base64Value(c);
-      if (value < 0) continue;
-      group[static_cast<std::size_t>(have++)] = value;
-      if (have == 4) {
-        put((group[0] << 2) | (group[1] >> 4));
-        put(((group[1] & 0xF) << 4) | (group[2] >> 2));
-        put(((group[2] & 0x3) << 6) | group[3]);
-        have = 0;
-      }
-    }
+    bytes.clear();
+    decoder.Feed(line, bytes);
+    for (const char byte : bytes)
+      if (!(textPart && byte == '\r')) sink.Put(byte);
   }
 }
 

@@ -65,10 +65,144 @@ TEST(AtomicFile, TheFailingDeviceFailsAtEveryOffsetAndKeepsTheOldFile) {
   }
 }
 
+// The whole write as callers make it, failing at a few offsets of a file of several megabytes:
+// the caller gets the device's error, the old file stays and no temporary is left.
+TEST(AtomicFile, ALargeWriteFailingAnywhereKeepsTheOldFileAndLeavesNoTemporary) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/large.bin";
+  const std::string content(8u << 20, 'x');
+  for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{65536}, std::uint64_t{5u << 20},
+                                    std::uint64_t{content.size() - 1}}) {
+    hgtest::WriteFile(target, "old");
+    SetWriteFailureForTests(limit, ENOSPC);
+    const BOOL written = WriteFileAtomically(target, content);
+    ClearWriteFailureForTests();
+    EXPECT_FALSE(written) << limit;
+    EXPECT_EQ(GetLastError(), ErrorFromErrno(ENOSPC));
+    EXPECT_EQ(hgtest::ReadFile(target), "old");
+    EXPECT_EQ(FilesIn(dir), 1u);
+  }
+  ASSERT_TRUE(WriteFileAtomically(target, content));
+  EXPECT_EQ(fs::file_size(target), content.size());
+}
+
+TEST(AtomicFile, AReplacedTargetKeepsItsMode) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/private.txt";
+  hgtest::WriteFile(target, "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(WriteFileAtomically(target, "new"));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(AtomicFile, CommitNoReplaceRefusesATakenNameAndKeepsWhatIsThere) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/copy.txt";
+  AtomicFile::Options options;
+  options.durable = false;
+  AtomicFile first(target, options);
+  ASSERT_TRUE(first.Open() && first.Write("first") && first.CommitNoReplace());
+  AtomicFile second(target, options);
+  ASSERT_TRUE(second.Open() && second.Write("second"));
+  EXPECT_FALSE(second.CommitNoReplace());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(hgtest::ReadFile(target), "first");
+  EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+// Only temporaries of this target that no live writer holds are removed: a dead writer's goes,
+// a live writer's, another target's and look-alikes stay.
+TEST(AtomicFile, RemoveStaleTemporariesTakesOnlyDeadWritersFilesOfItsTarget) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/list.dat";
+  AtomicFile::Options options;
+  options.temporaryPrefix = "hgwlist.dat.";
+  options.temporarySuffix = ".tmp";
+  AtomicFile live(target, options);
+  ASSERT_TRUE(live.Open());
+  const std::string liveName = fs::path(live.temporaryPath()).filename();
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"hgwlist.dat.Dead01.tmp", true},       // a writer that died
+      {"hgwlist.dat.x.Dead01.tmp", false},    // the temporary of "list.dat.x"
+      {"hgwlist.dat.Dead0.tmp", false},       // not of the shape a writer makes
+      {"hgwlist.dat.Dead01.tmp.keep", false},  // nor this
+      {"list.dat.Dead01", false},
+  };
+  for (const Case& c : cases) hgtest::WriteFile(dir + "/" + c.name, "x");
+
+  live.RemoveStaleTemporaries();
+
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir + "/" + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(dir + "/" + liveName));
+  ASSERT_TRUE(live.Write("content") && live.Commit());
+  EXPECT_EQ(hgtest::ReadFile(target), "content");
+}
+
 TEST(AtomicFile, AFolderThatCannotHoldTheTemporaryFailsToOpen) {
   AtomicFile file(hgtest::MakeTempDir() + "/missing/stored.txt");
   EXPECT_FALSE(file.Open());
   EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(AtomicFile, ANewFileIsWrittenInPlaceAndRemovedWhenDiscarded) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/new.txt";
+  {
+    AtomicFile file(target);
+    ASSERT_TRUE(file.OpenNew(0640));
+    ASSERT_TRUE(file.Write("half"));
+  }
+  EXPECT_EQ(FilesIn(dir), 0u);
+  AtomicFile file(target);
+  ASSERT_TRUE(file.OpenNew(0640));
+  ASSERT_TRUE(file.Write("whole"));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(hgtest::ReadFile(target), "whole");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::others_all, fs::perms::none);
+
+  // An existing name, a dangling link among them, is never opened or followed.
+  fs::create_symlink(dir + "/elsewhere.txt", dir + "/link.txt");
+  for (const char* name : {"/new.txt", "/link.txt"}) {
+    AtomicFile again(dir + name);
+    EXPECT_FALSE(again.OpenNew());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  }
+  EXPECT_EQ(hgtest::ReadFile(target), "whole");
+  EXPECT_FALSE(fs::exists(dir + "/elsewhere.txt"));
+}
+
+TEST(AtomicFile, StaleTemporariesOfTheTargetGoAndLiveOnesStay) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/stored.txt";
+  // Left by writers that died: their locks went with them.
+  hgtest::WriteFile(dir + "/.stored.txt.hgtmp-AbC123", "stale");
+  hgtest::WriteFile(dir + "/.stored.txt.hgtmp-XyZ789", "stale");
+  // Not temporaries of this target.
+  hgtest::WriteFile(dir + "/.other.txt.hgtmp-AbC123", "other");
+  hgtest::WriteFile(dir + "/.stored.txt.hgtmp-long-name", "other");
+  AtomicFile live(target);
+  ASSERT_TRUE(live.Open());
+  AtomicFile next(target);
+  next.RemoveStaleTemporaries();
+  EXPECT_FALSE(fs::exists(dir + "/.stored.txt.hgtmp-AbC123"));
+  EXPECT_FALSE(fs::exists(dir + "/.stored.txt.hgtmp-XyZ789"));
+  EXPECT_TRUE(fs::exists(live.temporaryPath()));
+  EXPECT_TRUE(fs::exists(dir + "/.other.txt.hgtmp-AbC123"));
+  EXPECT_TRUE(fs::exists(dir + "/.stored.txt.hgtmp-long-name"));
+  ASSERT_TRUE(live.Write("done"));
+  ASSERT_TRUE(live.Commit());
+  EXPECT_EQ(hgtest::ReadFile(target), "done");
 }
 
 }  // namespace

@@ -58,7 +58,15 @@ TEST_F(PathMapTest, WindowsFormMapsToPosix) {
       {"sub\\x.txt", "sub/x.txt"},
       {"..\\x", "../x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ToPosixPath(c.windows), c.posix) << c.windows;
+  const PathMapper mapper;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToPosixPath(c.windows), c.posix) << c.windows;
+    EXPECT_EQ(mapper.ToPosixPath(c.windows), c.posix) << c.windows;
+  }
+  // The mapper keeps the table it was made with.
+  ASSERT_TRUE(RemoveVirtualDrive('F'));
+  EXPECT_EQ(mapper.ToPosixPath("F:\\a"), inner + "/a");
+  EXPECT_EQ(ToPosixPath("F:\\a"), "");
 }
 
 TEST_F(PathMapTest, PosixMapsToWindowsFormThroughTheLongestRoot) {

@@ -10,6 +10,7 @@
 
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/owned_payload.h"
 
 namespace hgtest {
 
@@ -45,8 +46,7 @@ class ClosureThread : public platform::MessageThread {
 
   ClosureThread() {
     OnMessage(UM_RUN_CLOSURE, [](platform::WPARAM, platform::LPARAM lParam) {
-      std::unique_ptr<std::function<void()>> closure(reinterpret_cast<std::function<void()>*>(lParam));
-      (*closure)();
+      if (const auto closure = platform::TakeOwned<std::function<void()>>(lParam)) (*closure)();
     });
   }
   ~ClosureThread() override {
@@ -57,10 +57,8 @@ class ClosureThread : public platform::MessageThread {
   void Handle(platform::UINT message, MessageHandler handler) { OnMessage(message, std::move(handler)); }
 
   bool Post(std::function<void()> closure) {
-    auto* heap = new std::function<void()>(std::move(closure));
-    if (PostThreadMessage(UM_RUN_CLOSURE, 0, reinterpret_cast<platform::LPARAM>(heap))) return true;
-    delete heap;
-    return false;
+    return platform::PostThreadOwned(ThreadId(), UM_RUN_CLOSURE, 0,
+                                     std::make_unique<std::function<void()>>(std::move(closure)));
   }
 
   // Runs the closure on the thread and returns its result; the default value when the thread does

@@ -6,6 +6,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/kernel/window_target.h"
@@ -142,6 +143,59 @@ TEST(WindowMessages, SendTimeoutGivesUpOnBusyThreadAndLateAnswerIsHarmless) {
   release.set_value();
   EXPECT_EQ(SendMessage(remote->Handle(), UM_ECHO, 2, 0), 3);
   thread.Call<bool>([remote] { delete remote; return true; });
+}
+
+// A handler that has begun may read the sender's data until it answers, so the time-out does
+// not cut it off: the sender gets its answer. The handler runs past the sender's time-out, which
+// is the point of the test, so it waits for that moment on the clock.
+TEST(WindowMessages, SendTimeoutWaitsForAHandlerThatHasStarted) {
+  constexpr auto kTimeout = std::chrono::milliseconds(200);
+  ClosureThread thread;
+  ASSERT_TRUE(thread.CreateThread());
+  Counter started;
+  std::chrono::steady_clock::time_point sent;
+  const HWND slow = thread.Call<HWND>([&] {
+    return CreateMessageTarget([&](HWND, UINT, WPARAM, LPARAM lParam) -> LRESULT {
+      started.Add();
+      std::this_thread::sleep_until(sent + 3 * kTimeout);
+      return *reinterpret_cast<const int*>(lParam) + 1;
+    });
+  });
+  ASSERT_NE(slow, 0u);
+
+  const int senderData = 41;
+  LRESULT result = 0;
+  sent = std::chrono::steady_clock::now();
+  EXPECT_TRUE(SendMessageTimeout(slow, UM_ECHO, 0, reinterpret_cast<LPARAM>(&senderData), SMTO_NORMAL,
+                                 static_cast<UINT>(kTimeout.count()), &result));
+  EXPECT_EQ(started.Value(), 1);
+  EXPECT_EQ(result, 42);
+  thread.Call<bool>([slow] { return DestroyMessageTarget(slow) != FALSE; });
+}
+
+// The thread with windows (it has a wait hook) must not wait without end for a worker: its
+// windows would freeze. Debug builds stop it.
+TEST(WindowMessages, AnEndlessSendFromAThreadWithWindowsStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "checked in debug builds only";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ClosureThread thread;
+  ASSERT_TRUE(thread.CreateThread());
+  const HWND worker = thread.Call<HWND>([] { return CreateMessageTarget([](HWND, UINT, WPARAM, LPARAM) { return 1; }); });
+  ASSERT_NE(worker, 0u);
+  EXPECT_DEATH(
+      {
+        SetServingWaitHook([] {});
+        SendMessage(worker, UM_ECHO, 0, 0);
+      },
+      "time-out");
+  LRESULT result = 0;
+  SetServingWaitHook([] {});
+  EXPECT_TRUE(SendMessageTimeout(worker, UM_ECHO, 0, 0, SMTO_NORMAL, 20000, &result));
+  SetServingWaitHook({});
+  thread.Call<bool>([worker] { return DestroyMessageTarget(worker) != FALSE; });
+#endif
 }
 
 // A thread that never pumps and then ends must not leave its senders waiting. Its wake-up hook

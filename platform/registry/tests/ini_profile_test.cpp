@@ -2,6 +2,8 @@
 // keep every untouched byte, UTF-16 files, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/registry/ini_profile.h"
+#include "not_regular_file.h"
 
 namespace platform {
 namespace {
@@ -115,6 +118,52 @@ TEST_F(IniProfileTest, ListsEndWithTwoNulsAndAreCutToFit) {
   EXPECT_EQ(std::string(buffer, items.size()), items);
   EXPECT_EQ(GetPrivateProfileSection("files", buffer, 13, name_.c_str()), 11u);
   EXPECT_EQ(std::string(buffer, 13), "Path=C:\\x\0p\0\0"s);
+}
+
+// One read gives what the names and one-section reads give: each name once, the items of its
+// first occurrence.
+TEST_F(IniProfileTest, AllSectionsAtOnceAgreeWithTheOneSectionReads) {
+  Write(kReadFixture + "[files]\r\nLater=ignored\r\n[Third]\r\n");
+  std::vector<ProfileSection> sections;
+  ASSERT_TRUE(GetPrivateProfileSections(name_.c_str(), sections));
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].name, "Files");
+  EXPECT_EQ(sections[1].name, "Other Section");
+  EXPECT_EQ(sections[2].name, "Third");
+  EXPECT_EQ(sections[0].items, (std::vector<std::string>{"Path=C:\\x", "path=second", "Quoted=\"  spaced  \"",
+                                                         "Single='q'", "Half=\"open", "Empty=", "NoEquals line",
+                                                         "Number=-42abc"}));
+  EXPECT_EQ(sections[1].items, std::vector<std::string>{"Key=v"});
+  EXPECT_TRUE(sections[2].items.empty());
+}
+
+// Several sections go in one write, all or none: one item that would not read back refuses them
+// all and leaves the file as it was.
+TEST_F(IniProfileTest, SectionsWrittenTogetherGoInAllOrNone) {
+  Write("[A]\r\nx=1\r\n");
+  EXPECT_FALSE(WritePrivateProfileSections({{"A", {"x=2"}}, {"B", {"[not an entry"}}}, name_.c_str()));
+  EXPECT_EQ(Read(), "[A]\r\nx=1\r\n");
+  ASSERT_TRUE(WritePrivateProfileSections({{"A", {"x=2"}}, {"B", {"y=3"}}}, name_.c_str()));
+  EXPECT_EQ(Read(), "[A]\r\nx=2\r\n\r\n[B]\r\ny=3\r\n");
+}
+
+// Section lists are linear in the file's size; the bound only guards against a return of the
+// quadratic lists (seconds for this file), the speed itself is measured elsewhere.
+TEST_F(IniProfileTest, SixteenThousandSectionsListAtOnce) {
+  constexpr int kSections = 16000;
+  std::string text;
+  for (int i = 0; i < kSections; ++i) text += "[Section " + std::to_string(i) + "]\r\nKey=" + std::to_string(i) + "\r\n";
+  Write(text);
+  const auto start = std::chrono::steady_clock::now();
+  std::string names(1u << 20, '\0');
+  const DWORD length = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), name_.c_str());
+  std::vector<ProfileSection> sections;
+  EXPECT_TRUE(GetPrivateProfileSections(name_.c_str(), sections));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(std::count(names.begin(), names.begin() + length, '\0'), kSections);
+  ASSERT_EQ(sections.size(), static_cast<std::size_t>(kSections));
+  EXPECT_EQ(sections.back().items, std::vector<std::string>{"Key=15999"});
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
 }
 
 TEST_F(IniProfileTest, NumbersAndMissingFiles) {
@@ -255,6 +304,27 @@ TEST_F(IniProfileTest, Utf16FilesAreReadAndWrittenInUtf16) {
 }
 
 // Garbage of every kind is read without a crash; the next write keeps all of it.
+// A profile path that names no regular file (a FIFO would block the reader for ever, a device
+// never ends) gives the defaults and an error at once, and is not replaced by a write.
+TEST_F(IniProfileTest, AFileThatIsNoRegularFileGivesAnErrorAtOnce) {
+  namespace fs = std::filesystem;
+  for (const NotRegularFile& file : NotRegularFiles()) {
+    fs::remove(posix_);
+    ASSERT_TRUE(file.make(posix_)) << file.kind;
+    char buffer[32];
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "default", buffer, sizeof buffer, name_.c_str()), 7u);
+    EXPECT_STREQ(buffer, "default");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    std::vector<ProfileSection> sections;
+    EXPECT_FALSE(GetPrivateProfileSections(name_.c_str(), sections));
+    EXPECT_TRUE(sections.empty());
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", name_.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(posix_)));
+  }
+}
+
 TEST_F(IniProfileTest, DamagedFilesAreReadAndKept) {
   std::mt19937 random(7);
   const std::string alphabet = "[]=;\r\n \t\"'\0\xff\xfe\xc3" "abcK"s;

@@ -10,6 +10,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
 #include "platform/registry/registry.h"
+#include "not_regular_file.h"
 
 namespace platform {
 namespace {
@@ -276,6 +277,23 @@ TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsKept) {
   for (const char* kept : {"\"Old\"", "\"Added\"", "\"New\"", "[.Default\\Fresh]"})
     EXPECT_NE(rewritten.find(kept), std::string::npos) << kept;
   EXPECT_EQ(rewritten.find("Broken"), std::string::npos);
+}
+
+// A hive path that names no regular file (a FIFO would block the reader for ever, a device never
+// ends) reads as a damaged hive at once, and is not replaced by a write.
+TEST_F(RegistryTest, AHiveThatIsNoRegularFileReadsAsDamagedAtOnce) {
+  namespace fs = std::filesystem;
+  const std::string hivePath = MachineStateDir() + "/HKEY_CLASSES_ROOT.hive";
+  ASSERT_TRUE(EnsureFolder(MachineStateDir()));
+  for (const NotRegularFile& file : NotRegularFiles()) {
+    fs::remove(hivePath);
+    ASSERT_TRUE(file.make(hivePath)) << file.kind;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_READ, &key), ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, ".txt", KEY_ALL_ACCESS, &key), ERROR_REGISTRY_CORRUPT);
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(hivePath)));
+  }
+  fs::remove(hivePath);
 }
 
 TEST(ExpandEnvironmentStrings, ReplacesKnownVariablesAndKeepsTheRest) {

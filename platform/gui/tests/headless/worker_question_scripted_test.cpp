@@ -20,8 +20,9 @@ TEST(WorkerQuestionScripted, TheWorkerReceivesTheScriptedAnswer) {
 
   ASSERT_TRUE(outcome.answered);
   EXPECT_EQ(outcome.answer, IDYES);
-  ASSERT_EQ(scripted->Asked().size(), 1u);
-  const auto& request = std::get<MessageBoxRequest>(scripted->Asked()[0].request);
+  const std::vector<ScriptedPrompter::Question> asked = scripted->Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  const auto& request = std::get<MessageBoxRequest>(asked[0].request);
   EXPECT_EQ(request.caption, hgtest::kWorkerQuestionCaption);
   EXPECT_EQ(request.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
 }

@@ -1,0 +1,30 @@
+#pragma once
+// Large members are deflated in chunks of a fixed size, so that several threads can pack one
+// file: each chunk is primed with the 32 KiB before it as dictionary and ends with a sync flush
+// (the last one with the end of the stream), so the chunks joined in order are one deflate
+// stream. The bytes depend only on the data and the level, never on the threads.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "zipengine/byte_source.h"
+
+namespace zipengine {
+
+constexpr std::size_t kDeflateChunkSize = 1 << 20;
+constexpr std::size_t kDeflateWindowSize = 32 * 1024;
+
+struct PackedChunk {
+  std::vector<std::uint8_t> bytes;  // deflated, or the data itself at level 0
+  std::uint32_t crc = 0;            // of the chunk's data
+  std::uint64_t size = 0;           // of the chunk's data
+};
+
+// The number of chunks of a member of `size` bytes (at least one).
+std::uint64_t ChunkCount(std::uint64_t size);
+
+// Reads chunk `index` of `file` (whose first `size` bytes are the member) and packs it at the
+// engine's `level` (0 stores). False when the read fails or no compressor could be had.
+bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, int level, PackedChunk& chunk);
+
+}  // namespace zipengine

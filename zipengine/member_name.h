@@ -1,0 +1,12 @@
+#pragma once
+// The text of a stored member name. Names flagged as UTF-8, and names from Unix hosts, are
+// UTF-8 already; names without the flag from MS-DOS and Windows hosts are in code page 437.
+#include <cstdint>
+#include <string>
+
+namespace zipengine {
+
+// The UTF-8 form of `stored`, given the member's general-purpose flags and made-by host.
+std::string DecodedMemberName(const std::string& stored, std::uint16_t flags, std::uint8_t host);
+
+}  // namespace zipengine
