@@ -25,6 +25,7 @@ bool RewriteArchivePath(const std::string& catalogPath, const std::string& archi
   SerializeZifBlockTable(head.table, table);
 
   platform::AtomicFile file(platform::ToPosixPath(catalogPath));
+  file.RemoveStaleTemporaries();
   if (!file.Open() || !file.Write(kZifMagicV3, kZifMagicSize) || !file.Write(header.data(), header.size()) ||
       !file.Write(table.data(), table.size()))
     return false;

@@ -90,6 +90,7 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   SerializeZifBlockTable(table, tableBytes);
 
   platform::AtomicFile file(platform::ToPosixPath(catalogPath));
+  file.RemoveStaleTemporaries();  // of writers killed before us
   bool written = file.Open() && file.Write(kZifMagicV3, kZifMagicSize) && file.Write(headerBytes.data(), headerBytes.size()) &&
                  file.Write(tableBytes.data(), tableBytes.size());
   for (const auto part : {entries, blockA, textB, blockC, textD, blockE})

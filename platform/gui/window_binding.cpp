@@ -47,9 +47,6 @@ LRESULT DefaultHandling(wxWindow* window, UINT message, WPARAM wParam, LPARAM lP
       reinterpret_cast<char*>(lParam)[copied] = '\0';
       return static_cast<LRESULT>(copied);
     }
-    case WM_PAINT:
-      window->Update();
-      return 0;
     case WM_ACTIVATE:
       if ((wParam & 0xFFFF) != WA_INACTIVE) window->Raise();
       return 0;

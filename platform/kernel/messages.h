@@ -34,7 +34,6 @@ enum : UINT {
   WM_SETTEXT = 0x000C,        // lParam: the NUL-terminated text; TRUE when taken
   WM_GETTEXT = 0x000D,        // wParam: buffer size, NUL included; lParam: the buffer; copied length
   WM_GETTEXTLENGTH = 0x000E,  // the text's length without its NUL
-  WM_PAINT = 0x000F,          // draw what needs drawing now
   WM_SYSCOLORCHANGE = 0x0015,
   WM_SHOWWINDOW = 0x0018,  // wParam: shown
   WM_SETFONT = 0x0030,     // wParam: the font, 0 for the default

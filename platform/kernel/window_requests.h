@@ -1,8 +1,8 @@
 #pragma once
 // What a caller asks of a window through its handle, as messages to its target: its title
-// (WM_SETTEXT, WM_GETTEXT), drawing now (WM_PAINT) and coming to the front (WM_ACTIVATE with
-// WA_ACTIVE). The wx binding answers them for wx windows; a headless target answers what it
-// handles and 0 otherwise.
+// (WM_SETTEXT, WM_GETTEXT), painting now (WM_PAINT, to the window's paint handler) and coming to
+// the front (WM_ACTIVATE with WA_ACTIVE). The wx binding answers the title and front requests for
+// wx windows; a headless target answers what it handles and 0 otherwise.
 #include <string>
 #include <string_view>
 

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
+#include <vector>
 #include <thread>
 
 #include "catalog_test_support.h"
@@ -58,6 +60,12 @@ TEST(ZifKilledWriter, CatalogIsAlwaysTheOldOrTheNewOne) {
     EXPECT_EQ(*read.entryBlock, *expected.entryBlock);
     delete read.entryBlock;
   }
+  // The next write clears what the killed writers left behind.
+  ASSERT_EQ(WriteZif(path, *first, 0, true, nullptr), 1);
+  const std::string folder = platform::ToPosixPath(path).substr(0, platform::ToPosixPath(path).rfind('/'));
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"a.zif"});
 }
 
 }  // namespace
