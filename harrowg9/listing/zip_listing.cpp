@@ -1,5 +1,6 @@
 #include "harrowg9/listing/zip_listing.h"
 
+#include <array>
 #include <cstdint>
 #include <new>
 
@@ -113,7 +114,8 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
   std::unique_ptr<ListingBlock> block;
   if (!headerOnly && count > 0) {
     try {
-      block = std::make_unique<ListingBlock>(std::size_t{count} * kArchiveEntrySize);
+      block = std::make_unique<ListingBlock>();
+      block->reserve(std::size_t{count} * kArchiveEntrySize);  // each entry written once, in order
     } catch (const std::bad_alloc&) {
       return Fail(zipengine::kUnzipOutOfMemory, listing, owner, silent);
     }
@@ -131,7 +133,9 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
       stored += static_cast<std::int64_t>(entry.compressedSize);
       size += static_cast<std::int64_t>(entry.uncompressedSize);
       if (SetEntryFolderPart(entry, FolderWord::kLastCharacter)) ++folders;
-      SerializeArchiveEntry(entry, StoredEntry(*block, index));
+      std::array<std::uint8_t, kArchiveEntrySize> record;
+      SerializeArchiveEntry(entry, record);
+      block->insert(block->end(), record.begin(), record.end());
     }
     listing.totalCompressedSize = stored;
     listing.totalUncompressedSize = size;
