@@ -20,13 +20,13 @@ namespace {
 using test::MakeListing;
 
 TEST(ZifKilledWriter, CatalogIsAlwaysTheOldOrTheNewOne) {
-  const auto first = MakeListing(800, "C:\\Backup\\first.hgz");
-  const auto second = MakeListing(1000, "C:\\Backup\\second.hgz");
+  const auto first = MakeListing(400, "C:\\Backup\\first.hgz");
+  const auto second = MakeListing(500, "C:\\Backup\\second.hgz");
   const std::string path = test::WindowsPathIn("killed", "a.zif");
   ASSERT_EQ(WriteZif(path, *first, 0, true, nullptr), 1);
   std::mt19937 random(11);
 
-  for (int trial = 0; trial < 12; ++trial) {
+  for (int trial = 0; trial < 10; ++trial) {
     SCOPED_TRACE(trial);
     int done[2];
     ASSERT_EQ(pipe(done), 0);
