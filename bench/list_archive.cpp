@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   ArchiveListing listing;
-  const int built = harrowg9::OpenArchiveListing(platform::ToWindowsPath(argv[1]), listing, 0, true, nullptr, 0,
-                                                 false, nullptr, false);
+  const int built = harrowg9::OpenArchiveListing(platform::ToWindowsPath(argv[1]), listing, 0, true, nullptr, 0, false,
+                                                 nullptr, false);
   std::printf("%d entries\n", listing.entryCount);
   delete listing.entryBlock;
   return built == 1 ? 0 : 1;

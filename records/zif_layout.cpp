@@ -6,8 +6,8 @@
 
 namespace {
 
-using records_detail::GetLittleEndian;
 using records_detail::GetFileTime;
+using records_detail::GetLittleEndian;
 using records_detail::PutFileTime;
 using records_detail::PutLittleEndian;
 

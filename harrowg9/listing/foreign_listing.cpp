@@ -1,12 +1,11 @@
 #include "harrowg9/listing/foreign_listing.h"
 
 #include <new>
-#include <span>
 #include <vector>
 
+#include "common/path_queries.h"
 #include "harrowg9/listing/entry_flags.h"
 #include "harrowg9/listing/listing_block.h"
-#include "common/path_queries.h"
 
 namespace harrowg9 {
 namespace {

@@ -27,8 +27,7 @@ std::span<std::uint8_t, kArchiveEntrySize> StoredEntry(ListingBlock& block, std:
 }
 
 std::span<const std::uint8_t, kArchiveEntrySize> StoredEntry(const ListingBlock& block, std::size_t index) {
-  return std::span<const std::uint8_t, kArchiveEntrySize>(block.data() + index * kArchiveEntrySize,
-                                                          kArchiveEntrySize);
+  return std::span<const std::uint8_t, kArchiveEntrySize>(block.data() + index * kArchiveEntrySize, kArchiveEntrySize);
 }
 
 }  // namespace harrowg9

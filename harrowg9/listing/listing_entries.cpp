@@ -19,10 +19,9 @@ std::string_view NameOf(const ArchiveEntry& entry) {
 int AddOrReplaceListingEntry(ArchiveListing& listing, const ArchiveEntry& entry) {
   if (listing.entryBlock == nullptr) listing.entryBlock = new ListingBlock;
   ListingBlock& block = *listing.entryBlock;
-  const std::size_t count =
-      listing.entryCount > 0 ? std::min<std::size_t>(static_cast<std::size_t>(listing.entryCount),
-                                                     block.size() / kArchiveEntrySize)
-                             : 0;
+  const std::size_t count = listing.entryCount > 0 ? std::min<std::size_t>(static_cast<std::size_t>(listing.entryCount),
+                                                                           block.size() / kArchiveEntrySize)
+                                                   : 0;
   for (std::size_t index = 0; index < count; ++index) {
     if (EqualsIgnoringCase(NameOf(ParseArchiveEntry(StoredEntry(block, index))), NameOf(entry))) {
       SerializeArchiveEntry(entry, StoredEntry(block, index));

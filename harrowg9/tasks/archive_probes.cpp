@@ -25,12 +25,11 @@ bool IsFolderEntry(const ArchiveEntry& entry) {
 // Folders are never encrypted, so the first file answers (the last entry when all are folders).
 int EncryptedByListing(const ArchiveListing& listing) {
   const ListingBlock& block = *listing.entryBlock;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(listing.entryCount),
-                                                  block.size() / kArchiveEntrySize);
+  const std::size_t count =
+      std::min<std::size_t>(static_cast<std::size_t>(listing.entryCount), block.size() / kArchiveEntrySize);
   for (std::size_t i = 0; i < count; ++i) {
-    const ArchiveEntry entry =
-        ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(block.data() + i * kArchiveEntrySize,
-                                                                           kArchiveEntrySize));
+    const ArchiveEntry entry = ParseArchiveEntry(
+        std::span<const std::uint8_t, kArchiveEntrySize>(block.data() + i * kArchiveEntrySize, kArchiveEntrySize));
     if (!IsFolderEntry(entry) || i + 1 == count) return (entry.attributes & kEntryEncrypted) != 0 ? 1 : 0;
   }
   return 0;

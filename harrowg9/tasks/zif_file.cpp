@@ -19,8 +19,8 @@ ZifFileReader::~ZifFileReader() {
 }
 
 bool ZifFileReader::Open(const std::string& catalogPath) {
-  file_ = platform::CreateFile(catalogPath, platform::GENERIC_READ, platform::FILE_SHARE_READ,
-                               platform::OPEN_EXISTING, 0);
+  file_ =
+      platform::CreateFile(catalogPath, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
   if (file_ == platform::INVALID_FILE_HANDLE) return false;
   platform::LONGLONG size = 0;
   if (!platform::GetFileSizeEx(file_, &size) || size < 0) return false;
@@ -91,7 +91,7 @@ bool ReadZifV3Head(ZifFileReader& reader, ZifV3Head& head) {
   if (!reader.Read(header, sizeof header) || !reader.Read(table, sizeof table)) return false;
   head.header = ParseZifHeader(header);
   head.table = ParseZifBlockTable(table);
-    // Counts may be -1 (not counted) only where no entries are stored.
+  // Counts may be -1 (not counted) only where no entries are stored.
   const bool countFits = head.header.entryBlockSize == 0 || head.header.entryCount > 0;
   return countFits && head.BodySize() <= reader.Remaining();
 }

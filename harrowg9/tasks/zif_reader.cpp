@@ -89,17 +89,21 @@ bool ReadV2(ZifFileReader& reader, V2Catalog& catalog) {
 // The stored size of each attached part in file order, after the entry block.
 std::uint32_t PartSize(const ZifBlockTable& table, ZifBlock block) {
   switch (block) {
-    case ZifBlock::kA: return table.blockASize;
-    case ZifBlock::kTextB: return table.textBLength;
-    case ZifBlock::kC: return table.blockCSize;
-    case ZifBlock::kTextD: return table.textDLength;
-    case ZifBlock::kE: return table.blockESize;
+    case ZifBlock::kA:
+      return table.blockASize;
+    case ZifBlock::kTextB:
+      return table.textBLength;
+    case ZifBlock::kC:
+      return table.blockCSize;
+    case ZifBlock::kTextD:
+      return table.textDLength;
+    case ZifBlock::kE:
+      return table.blockESize;
   }
   return 0;
 }
 
-constexpr ZifBlock kPartsInFileOrder[] = {ZifBlock::kA, ZifBlock::kTextB, ZifBlock::kC, ZifBlock::kTextD,
-                                          ZifBlock::kE};
+constexpr ZifBlock kPartsInFileOrder[] = {ZifBlock::kA, ZifBlock::kTextB, ZifBlock::kC, ZifBlock::kTextD, ZifBlock::kE};
 
 }  // namespace
 

@@ -91,8 +91,8 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
 
   platform::AtomicFile file(platform::ToPosixPath(catalogPath));
   file.RemoveStaleTemporaries();  // of writers killed before us
-  bool written = file.Open() && file.Write(kZifMagicV3, kZifMagicSize) && file.Write(headerBytes.data(), headerBytes.size()) &&
-                 file.Write(tableBytes.data(), tableBytes.size());
+  bool written = file.Open() && file.Write(kZifMagicV3, kZifMagicSize) &&
+                 file.Write(headerBytes.data(), headerBytes.size()) && file.Write(tableBytes.data(), tableBytes.size());
   for (const auto part : {entries, blockA, textB, blockC, textD, blockE})
     written = written && (part.empty() || file.Write(part.data(), part.size()));
   if (!written || !file.Commit()) {

@@ -1,4 +1,6 @@
 // What the user is shown for engine results, with a scripted prompter answering the boxes.
+#include "zipengine/archive_engine_error.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_target.h"
 #include "platform/ui/scripted_prompter.h"
-#include "zipengine/archive_engine_error.h"
 
 namespace zipengine {
 namespace {
@@ -29,8 +30,8 @@ TEST_F(EngineErrorTest, SilentCodesShowNothing) {
     int code;
     bool zip;
     int id;
-  } const cases[] = {{9, true, 61271}, {48, false, 61271}, {0, true, 0}, {0, false, 0}, {40, false, 0},
-                     {999, true, 48082}};
+  } const cases[] = {{9, true, 61271}, {48, false, 61271}, {0, true, 0},
+                     {0, false, 0},    {40, false, 0},     {999, true, 48082}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << (c.zip ? " zip" : " unzip"));
     EXPECT_EQ(ShowArchiveEngineError(c.code, c.zip, 0, false), 1);

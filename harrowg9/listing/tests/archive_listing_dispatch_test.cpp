@@ -3,7 +3,6 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <memory>
@@ -82,9 +81,8 @@ class ForeignListing : public Listing, public testing::WithParamInterface<Fixtur
 TEST_P(ForeignListing, EachFormatGoesToItsBuilder) {
   const Fixture& fixture = GetParam();
   if (!hgtest::HaveProgram(fixture.tool)) GTEST_SKIP() << fixture.tool << " is not installed";
-  const std::vector<Member> members = {{"docs/readme.text", test::Pattern(3000)},
-                                       {"LONGFILENAME", test::Pattern(500)},
-                                       {"a.b.c", test::Pattern(200)}};
+  const std::vector<Member> members = {
+      {"docs/readme.text", test::Pattern(3000)}, {"LONGFILENAME", test::Pattern(500)}, {"a.b.c", test::Pattern(200)}};
   const std::string archive = fixture.make(dir_, members);
   ASSERT_EQ(Open(archive), 1);
   ExpectCommonListing(listing_, fixture.type);
@@ -184,7 +182,8 @@ TEST_F(Listing, CatalogShowsItsEntriesWithTheCatalogFilesTimeAndSize) {
   source->entryBlock = new ListingBlock(kArchiveEntrySize);
   ArchiveEntry entry;
   SetEntryName(entry, "docs\\a.txt");
-  SerializeArchiveEntry(entry, std::span<std::uint8_t, kArchiveEntrySize>(source->entryBlock->data(), kArchiveEntrySize));
+  SerializeArchiveEntry(entry,
+                        std::span<std::uint8_t, kArchiveEntrySize>(source->entryBlock->data(), kArchiveEntrySize));
   const std::string catalog = dir_ + "/a.zif";
   ASSERT_EQ(WriteZif(Windows(catalog), *source, 0, true, nullptr), 1);
   const platform::FILETIME recorded = source->listingTime;
@@ -212,7 +211,8 @@ TEST_F(Listing, LoadingTitleOnlyFrom2001Entries) {
     if (count == 2000) {
       EXPECT_TRUE(titles.empty());
     } else {
-      EXPECT_EQ(titles, (std::vector<std::string>{"Harrowgleam - Loading '" + Windows(archive) + "'", "Harrowgleam 9"}));
+      EXPECT_EQ(titles,
+                (std::vector<std::string>{"Harrowgleam - Loading '" + Windows(archive) + "'", "Harrowgleam 9"}));
     }
     EXPECT_EQ(owner.title, "Harrowgleam 9");
   }

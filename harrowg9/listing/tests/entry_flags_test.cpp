@@ -1,6 +1,7 @@
+#include "harrowg9/listing/entry_flags.h"
+
 #include <gtest/gtest.h>
 
-#include "harrowg9/listing/entry_flags.h"
 #include "harrowg9/listing/listing_entries.h"
 
 namespace harrowg9 {
@@ -17,9 +18,10 @@ TEST(EntryFlags, NamesThatAreNot83) {
   struct Case {
     const char* name;
     bool not83;
-  } const cases[] = {{"README.TXT", false},      {"docs\\README.TXT", false}, {"LONGFILENAME", true},
-                     {"ELEVENCHARS", false},     {"a.b.c", true},             {"readme.text", true},
-                     {"NINECHARS.TXT", true},    {"x.y\\EIGHTCHR.TXT", false}, {"docs.long\\a", false}};
+  } const cases[] = {
+      {"README.TXT", false},  {"docs\\README.TXT", false}, {"LONGFILENAME", true},  {"ELEVENCHARS", false},
+      {"a.b.c", true},        {"readme.text", true},       {"NINECHARS.TXT", true}, {"x.y\\EIGHTCHR.TXT", false},
+      {"docs.long\\a", false}};
   for (const Case& c : cases) {
     ArchiveEntry entry = Named(c.name);
     FlagEntryNot83(entry);
@@ -74,8 +76,8 @@ TEST(ListingEntries, AppendingCountsFromNotCountedAndReplacingKeepsTheIndex) {
   EXPECT_EQ(AddOrReplaceListingEntry(listing, newer), 0);
   EXPECT_EQ(listing.entryCount, 2);
   ASSERT_EQ(listing.entryBlock->size(), 2 * kArchiveEntrySize);
-  const ArchiveEntry first =
-      ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(listing.entryBlock->data(), kArchiveEntrySize));
+  const ArchiveEntry first = ParseArchiveEntry(
+      std::span<const std::uint8_t, kArchiveEntrySize>(listing.entryBlock->data(), kArchiveEntrySize));
   EXPECT_EQ(first.uncompressedSize, 99u);
   delete listing.entryBlock;
 }

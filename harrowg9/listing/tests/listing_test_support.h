@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "harrowg9/core/message_numbers.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
-#include "harrowg9/core/message_numbers.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_target.h"
 #include "records/archive_entry.h"

@@ -55,10 +55,10 @@ TEST(VerifyPass, DamagedMemberFailsAloneAndTheRestIsChecked) {
       told.emplace_back(message.number, std::to_string(message.wParam));
   }
   const std::vector<std::pair<platform::UINT, std::string>> expected = {
-      {UM_SET_TOTAL_FILES, "3"},
-      {UM_RUN_LOG_LINE, "Verifying docs\\a.txt..."}, {UM_SET_FILE_PROGRESS, "0"},
-      {UM_RUN_LOG_LINE, "Verifying docs\\b.txt..."}, {UM_SET_FILE_PROGRESS, "1"},
-      {UM_RUN_LOG_LINE, "Verifying c.txt..."},       {UM_SET_FILE_PROGRESS, "2"}};
+      {UM_SET_TOTAL_FILES, "3"},   {UM_RUN_LOG_LINE, "Verifying docs\\a.txt..."},
+      {UM_SET_FILE_PROGRESS, "0"}, {UM_RUN_LOG_LINE, "Verifying docs\\b.txt..."},
+      {UM_SET_FILE_PROGRESS, "1"}, {UM_RUN_LOG_LINE, "Verifying c.txt..."},
+      {UM_SET_FILE_PROGRESS, "2"}};
   EXPECT_EQ(told, expected);
   ASSERT_FALSE(stepContexts.empty());
   for (const platform::HWND context : stepContexts) EXPECT_EQ(context, progress.Handle());

@@ -12,8 +12,8 @@
 namespace harrowg9::test {
 
 // A listing of `count` entries named "docs\file<i>.txt" with size i + 1 (stored size half).
-inline std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> MakeListing(int count,
-                                                                             const std::string& archive = "C:\\Backup\\a.hgz") {
+inline std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> MakeListing(
+    int count, const std::string& archive = "C:\\Backup\\a.hgz") {
   std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> listing(new ArchiveListing, DeleteArchiveListing);
   listing->archivePath = archive;
   listing->entryCount = count;
@@ -30,9 +30,9 @@ inline std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> MakeListing(int
     entry.folderPartLength = 4;
     SetEntryTimeText(entry, " 3/07/2024 14:05:09");
     SetEntryName(entry, ("docs\\file" + std::to_string(i) + ".txt").c_str());
-    SerializeArchiveEntry(entry, std::span<std::uint8_t, kArchiveEntrySize>(
-                                     listing->entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize,
-                                     kArchiveEntrySize));
+    SerializeArchiveEntry(
+        entry, std::span<std::uint8_t, kArchiveEntrySize>(
+                   listing->entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
     listing->totalUncompressedSize += static_cast<std::int64_t>(entry.uncompressedSize);
     listing->totalCompressedSize += static_cast<std::int64_t>(entry.compressedSize);
   }

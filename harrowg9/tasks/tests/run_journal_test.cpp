@@ -1,13 +1,13 @@
 // The run journal: its layout, reading, a crash's partial record, and appends of two processes.
-#include <gtest/gtest.h>
+#include "harrowg9/tasks/run_journal.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <span>
 
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/tasks/run_journal.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 
@@ -35,8 +35,8 @@ class RunJournal : public testing::Test {
     std::vector<HistoryRecord> records;
     if (!block) return records;
     for (int i = 0; i < count; ++i)
-      records.push_back(ParseHistoryRecord(
-          std::span<const std::uint8_t, kHistoryRecordSize>(block->data() + i * kHistoryRecordSize, kHistoryRecordSize)));
+      records.push_back(ParseHistoryRecord(std::span<const std::uint8_t, kHistoryRecordSize>(
+          block->data() + i * kHistoryRecordSize, kHistoryRecordSize)));
     return records;
   }
 

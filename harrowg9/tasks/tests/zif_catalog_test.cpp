@@ -1,4 +1,6 @@
 // Catalog files: the stored layout, round trips, version 2, damaged catalogs, rewrites, failures.
+#include "harrowg9/tasks/zif_catalog.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,7 +9,6 @@
 
 #include "catalog_test_support.h"
 #include "common/task_log.h"
-#include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/atomic_file.h"
 #include "records/zif_layout.h"
 
@@ -57,9 +58,8 @@ TEST(ZifCatalog, WritesTheVersion3LayoutPartByPart) {
   header.time = {0x11223344, 0x01D0AABB};
   header.entryBlockSize = 2 * kArchiveEntrySize;
   const ZifBlockTable table{1, 1, 1, 2, 5, 6, 40, 2, 17, 0};
-  const std::string expected = Image("Harrowgleam ZIF3.00", header, table) + Bytes(*listing->entryBlock) +
-                               "list\r\n" + std::string("b\0", 2) + std::string(40, '0') +
-                               std::string("weekly documents\0", 17);
+  const std::string expected = Image("Harrowgleam ZIF3.00", header, table) + Bytes(*listing->entryBlock) + "list\r\n" +
+                               std::string("b\0", 2) + std::string(40, '0') + std::string("weekly documents\0", 17);
   EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(path)), expected);
 }
 
@@ -121,12 +121,14 @@ TEST(ZifCatalog, EmptyListingWritesNoEntryBlockAndATimeOfNow) {
 // A version 2 catalog as its writers left it, made here byte by byte.
 std::string VersionTwoCatalog(const ListingBlock& entries, int count) {
   auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto u64 = [&](std::uint64_t v) { return u32(static_cast<std::uint32_t>(v)) + u32(static_cast<std::uint32_t>(v >> 32)); };
+  auto u64 = [&](std::uint64_t v) {
+    return u32(static_cast<std::uint32_t>(v)) + u32(static_cast<std::uint32_t>(v >> 32));
+  };
   const std::string archive = std::string("C:\\Old\\set.zip\0", 15);
   const std::string script = std::string("C:\\Scripts\\Old.hgs\0", 19);
   return "Harrowgleam ZIF2.00" + u32(15) + archive + u32(1) + u32(static_cast<std::uint32_t>(count)) + u32(0) +
-         u64(1000) + u64(250) + u32(75) + u64(0x01D0000012345678ull) + u64(0x3FF0000000000000ull) + u32(0) +
-         u32(19) + script + Bytes(entries);
+         u64(1000) + u64(250) + u32(75) + u64(0x01D0000012345678ull) + u64(0x3FF0000000000000ull) + u32(0) + u32(19) +
+         script + Bytes(entries);
 }
 
 TEST(ZifCatalog, VersionTwoReadsWithUnpackedEntriesAndNoBlocks) {

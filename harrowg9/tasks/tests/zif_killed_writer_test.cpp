@@ -1,15 +1,14 @@
 // A writer killed at any moment of rewriting a catalog leaves the old or the new catalog, never
 // a mix or a cut one.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "catalog_test_support.h"
 #include "harrowg9/tasks/zif_catalog.h"

@@ -25,9 +25,9 @@ TEST(MemoryBlockPacking, RoundTripAndTargetsTooSmall) {
 
   ListingBlock unpacked;
   std::uint32_t unpackedLength = 0;
-  ASSERT_EQ(UnpackMemoryBlock(*packed, packedLength, unpacked, static_cast<std::uint32_t>(source.size()),
-                              &unpackedLength),
-            1);
+  ASSERT_EQ(
+      UnpackMemoryBlock(*packed, packedLength, unpacked, static_cast<std::uint32_t>(source.size()), &unpackedLength),
+      1);
   EXPECT_EQ(unpackedLength, source.size());
   EXPECT_EQ(unpacked, source);
 
@@ -87,9 +87,10 @@ TEST_F(ZipProbes, EncryptionIsSeenWhateverTheMakerAndWhereverTheFirstFileIs) {
   ArchiveEntry file;
   SetEntryName(file, "docs\\a.txt");
   file.attributes = kEntryEncrypted | 0x20;
-  SerializeArchiveEntry(folder, std::span<std::uint8_t, kArchiveEntrySize>(listing->entryBlock->data(), kArchiveEntrySize));
-  SerializeArchiveEntry(file, std::span<std::uint8_t, kArchiveEntrySize>(listing->entryBlock->data() + kArchiveEntrySize,
-                                                                         kArchiveEntrySize));
+  SerializeArchiveEntry(folder,
+                        std::span<std::uint8_t, kArchiveEntrySize>(listing->entryBlock->data(), kArchiveEntrySize));
+  SerializeArchiveEntry(file, std::span<std::uint8_t, kArchiveEntrySize>(
+                                  listing->entryBlock->data() + kArchiveEntrySize, kArchiveEntrySize));
   EXPECT_EQ(IsArchiveEncrypted("C:\\nowhere.zip", listing.get(), false), 1);
 }
 

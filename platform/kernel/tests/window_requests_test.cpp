@@ -1,3 +1,5 @@
+#include "platform/kernel/window_requests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/kernel/messages.h"
-#include "platform/kernel/window_requests.h"
 #include "platform/kernel/window_target.h"
 
 namespace platform {

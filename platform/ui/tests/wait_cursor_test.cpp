@@ -1,8 +1,8 @@
+#include "platform/ui/wait_cursor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/ui/wait_cursor.h"
 
 namespace platform {
 namespace {
