@@ -1,4 +1,6 @@
-// Feeds arbitrary bytes to the catalog readers as a ".zif" file.
+// Feeds arbitrary bytes to the catalog readers as a ".zif" file. The corpus (fuzz/corpus/
+// zif_reader_fuzz) holds a packed and an unpacked version 3 catalog and a version 2 one of two
+// entries each, written byte by byte after records/zif_layout.h (the packed block by zipfile).
 #include <unistd.h>
 
 #include <cstdint>
