@@ -1,6 +1,7 @@
 // The backup application's entry point. The bootstrap chooses the front end before wx is
 // touched: wx's initialisation fails without a display, and runs without one must still work.
 #include "common/path_helpers.h"
+#include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -24,6 +25,7 @@ int RunProgram(int argc, char** argv) {
   app.initInstance = [&](platform::FrontEnd frontEnd) {
     environment.display = frontEnd == platform::FrontEnd::Gui;
     environment.frameWindows = environment.display ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
+    if (environment.display) InstallControlWindows();
     return theApp.InitInstance(environment) != platform::FALSE;
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };

@@ -8,8 +8,6 @@
 namespace {
 
 namespace off = archive_entry_offsets;
-using records_detail::GetLittleEndian;
-using records_detail::PutLittleEndian;
 
 template <std::size_t N>
 void CopyText(std::array<char, N>& field, const char* text, std::size_t length) {

@@ -6,13 +6,6 @@
 
 namespace {
 
-using records_detail::GetFileTime;
-using records_detail::GetLittleEndian;
-using records_detail::PutFileTime;
-using records_detail::PutLittleEndian;
-using records_detail::PutText;
-using records_detail::TextLength;
-
 std::string GetText(const std::uint8_t* at, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(at), TextLength(at, size));
 }
@@ -25,8 +18,8 @@ void SerializeHistoryRecord(const HistoryRecord& record, std::span<std::uint8_t,
   std::fill(out.begin(), out.end(), 0);
   PutText(p + off::kTaskName, kHistoryTaskNameSize, record.taskName.c_str(), record.taskName.size());
   PutText(p + off::kTargetPath, kHistoryTargetPathSize, record.targetPath.c_str(), record.targetPath.size());
-  PutFileTime(p + off::kStartTime, record.startTime);
-  PutFileTime(p + off::kEndTime, record.endTime);
+  PutStoredFileTime(p + off::kStartTime, record.startTime);
+  PutStoredFileTime(p + off::kEndTime, record.endTime);
   PutLittleEndian(p + off::kArchiveFormat, record.archiveFormat);
   PutLittleEndian(p + off::kBackupType, record.backupType);
   PutLittleEndian(p + off::kVersionsToKeep, record.versionsToKeep);
@@ -43,8 +36,8 @@ HistoryRecord ParseHistoryRecord(std::span<const std::uint8_t, kHistoryRecordSiz
   HistoryRecord record;
   record.taskName = GetText(p + off::kTaskName, kHistoryTaskNameSize);
   record.targetPath = GetText(p + off::kTargetPath, kHistoryTargetPathSize);
-  record.startTime = GetFileTime(p + off::kStartTime);
-  record.endTime = GetFileTime(p + off::kEndTime);
+  record.startTime = GetStoredFileTime(p + off::kStartTime);
+  record.endTime = GetStoredFileTime(p + off::kEndTime);
   record.archiveFormat = GetLittleEndian<std::int32_t>(p + off::kArchiveFormat);
   record.backupType = GetLittleEndian<std::int32_t>(p + off::kBackupType);
   record.versionsToKeep = GetLittleEndian<std::int32_t>(p + off::kVersionsToKeep);

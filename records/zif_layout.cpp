@@ -4,27 +4,18 @@
 
 #include "records/little_endian.h"
 
-namespace {
-
-using records_detail::GetFileTime;
-using records_detail::GetLittleEndian;
-using records_detail::PutFileTime;
-using records_detail::PutLittleEndian;
-
-}  // namespace
-
 void SerializeZifHeader(const ZifHeader& header, std::span<std::uint8_t, kZifHeaderSize> out) {
   namespace off = zif_header_offsets;
   std::uint8_t* p = out.data();
   std::fill(out.begin(), out.end(), 0);
-  records_detail::PutText(p + off::kArchivePath, kZifArchivePathSize, header.archivePath.c_str(),
+  PutText(p + off::kArchivePath, kZifArchivePathSize, header.archivePath.c_str(),
                           header.archivePath.size());
   PutLittleEndian(p + off::kEntryCount, header.entryCount);
   PutLittleEndian(p + off::kFolderCount, header.folderCount);
   PutLittleEndian(p + off::kTotalCompressedSize, header.totalCompressedSize);
   PutLittleEndian(p + off::kTotalUncompressedSize, header.totalUncompressedSize);
   PutLittleEndian(p + off::kSavingPercent, header.savingPercent);
-  PutFileTime(p + off::kTime, header.time);
+  PutStoredFileTime(p + off::kTime, header.time);
   PutLittleEndian(p + off::kCarriedValue, header.carriedValue);
   PutLittleEndian(p + off::kArchiveType, header.archiveType);
   PutLittleEndian(p + off::kEntryBlockSize, header.entryBlockSize);
@@ -35,13 +26,13 @@ ZifHeader ParseZifHeader(std::span<const std::uint8_t, kZifHeaderSize> in) {
   const std::uint8_t* p = in.data();
   ZifHeader header;
   header.archivePath.assign(reinterpret_cast<const char*>(p + off::kArchivePath),
-                            records_detail::TextLength(p + off::kArchivePath, kZifArchivePathSize));
+                            TextLength(p + off::kArchivePath, kZifArchivePathSize));
   header.entryCount = GetLittleEndian<std::int32_t>(p + off::kEntryCount);
   header.folderCount = GetLittleEndian<std::int32_t>(p + off::kFolderCount);
   header.totalCompressedSize = GetLittleEndian<std::int64_t>(p + off::kTotalCompressedSize);
   header.totalUncompressedSize = GetLittleEndian<std::int64_t>(p + off::kTotalUncompressedSize);
   header.savingPercent = GetLittleEndian<std::int32_t>(p + off::kSavingPercent);
-  header.time = GetFileTime(p + off::kTime);
+  header.time = GetStoredFileTime(p + off::kTime);
   header.carriedValue = GetLittleEndian<double>(p + off::kCarriedValue);
   header.archiveType = GetLittleEndian<std::int32_t>(p + off::kArchiveType);
   header.entryBlockSize = GetLittleEndian<std::uint32_t>(p + off::kEntryBlockSize);
@@ -91,7 +82,7 @@ ZifV2Totals ParseZifV2Totals(std::span<const std::uint8_t, kZifV2TotalsSize> in)
   totals.totalUncompressedSize = GetLittleEndian<std::int64_t>(p + off::kTotalUncompressedSize);
   totals.totalCompressedSize = GetLittleEndian<std::int64_t>(p + off::kTotalCompressedSize);
   totals.savingPercent = GetLittleEndian<std::int32_t>(p + off::kSavingPercent);
-  totals.time = GetFileTime(p + off::kTime);
+  totals.time = GetStoredFileTime(p + off::kTime);
   totals.carriedValue = GetLittleEndian<double>(p + off::kCarriedValue);
   totals.archiveType = GetLittleEndian<std::int32_t>(p + off::kArchiveType);
   return totals;

@@ -23,7 +23,11 @@ namespace harrowg9 {
 // X(name, number): a command id.
 #define HARROWG9_COMMAND_IDS(X)                                                         \
   X(ID_START_EXIT_TIMER, 149) /* starts the exit timer of an unattended process */     \
-  X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */
+  X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
+  X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
+  X(ID_WIZFINISH, 12325)      /* a wizard's Finish button; also a finished wizard's result */ \
+  X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */                   \
+  X(ID_HELP, 57670)           /* the Help button of pages and dialogs */
 
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;
 HARROWG9_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
