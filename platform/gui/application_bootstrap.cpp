@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
 #include "platform/gui/main_queue_pump.h"
+#include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
 
@@ -38,6 +40,8 @@ class BootstrapApp : public wxApp {
   bool OnInit() override {
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
+    previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {
@@ -78,12 +82,14 @@ class BootstrapApp : public wxApp {
   void TearDown() {
     pump_.reset();
     SetCurrentPrompter(std::move(previousPrompter_));
+    SetFocusQuery(std::move(previousFocusQuery_));
   }
 
   const ApplicationCallbacks& callbacks_;
   GuiOutcome& outcome_;
   std::unique_ptr<MainQueuePump> pump_;
   std::shared_ptr<Prompter> previousPrompter_;
+  FocusQuery previousFocusQuery_;
   std::optional<int> quitBeforeLoop_;
 };
 
