@@ -146,6 +146,26 @@ HGLOBAL NewDib(LONG width, LONG height, WORD bitCount, DWORD tableEntries) {
   return handle;
 }
 
+HGLOBAL NewDibLike(LockedDib& source, LONG width, LONG height) {
+  if (!source.HasRows() || width <= 0 || height <= 0) return nullptr;
+  const DibLayout& layout = source.Layout();
+  const std::uint64_t imageBytes = DibRowBytes(static_cast<std::uint64_t>(width), layout.bitCount) * height;
+  if (imageBytes > kMaxDibImageBytes) return nullptr;
+  const HGLOBAL handle = platform::GlobalAlloc(platform::GHND, layout.bitsOffset + imageBytes);
+  auto* data = handle != nullptr ? static_cast<BYTE*>(platform::GlobalLock(handle)) : nullptr;
+  if (data == nullptr) {
+    platform::GlobalFree(handle);
+    return nullptr;
+  }
+  std::memcpy(data, source.Data(), layout.bitsOffset);
+  auto& header = *reinterpret_cast<BITMAPINFOHEADER*>(data);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biSizeImage = static_cast<DWORD>(imageBytes);
+  platform::GlobalUnlock(handle);
+  return handle;
+}
+
 HGLOBAL AllocateDib(LONG width, LONG height, int bitCount) {
   const WORD bits = RoundDibBitCount(bitCount);
   return NewDib(width, height, bits, ColorsForDepth(bits));

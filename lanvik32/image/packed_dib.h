@@ -81,6 +81,10 @@ class LockedDib {
 // null for an impossible size.
 HGLOBAL NewDib(LONG width, LONG height, WORD bitCount, DWORD tableEntries);
 
+// A new zero-filled bottom-up picture of another size with the source's header, depth and
+// colour table (or masks); null when the source has no addressable rows.
+HGLOBAL NewDibLike(LockedDib& source, LONG width, LONG height);
+
 // The bit count rounded up to 1, 4, 8, 16, 24 or 32; above 32 it becomes 4.
 WORD RoundDibBitCount(int bitCount);
 
