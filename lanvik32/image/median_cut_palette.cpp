@@ -194,7 +194,7 @@ HGLOBAL ReduceThroughInverseTable(LockedDib& picture, const BYTE* pixels, const 
 
 PaletteColors PaletteWithBudget(LockedDib& picture, unsigned colors) {
   MedianCutResult cut = MedianCutPalette(picture, 256, 0);
-  if (cut.colors.size() <= colors) return cut.colors;
+  if (colors >= 256) return cut.colors;
   std::vector<std::uint64_t> uses(cut.colors.size(), 0);
   const DibLayout& layout = picture.Layout();
   const DibColorReader reader(picture);
@@ -210,7 +210,7 @@ PaletteColors PaletteWithBudget(LockedDib& picture, unsigned colors) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return uses[a] > uses[b]; });
   PaletteColors kept;
-  for (unsigned i = 0; i < colors; ++i) kept.push_back(cut.colors[order[i]]);
+  for (std::size_t i = 0; i < std::min<std::size_t>(colors, order.size()); ++i) kept.push_back(cut.colors[order[i]]);
   return kept;
 }
 

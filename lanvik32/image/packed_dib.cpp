@@ -99,6 +99,12 @@ std::optional<DibLayout> MeasureDib(const void* dib, std::size_t blockSize) {
   return layout;
 }
 
+std::optional<DibLayout> MeasureLockedDib(const void* dib) {
+  const HGLOBAL handle = dib != nullptr ? platform::GlobalHandle(dib) : nullptr;
+  if (handle == nullptr) return std::nullopt;
+  return MeasureDib(dib, platform::GlobalSize(handle));
+}
+
 LockedDib::LockedDib(HGLOBAL handle) : handle_(handle) {
   if (handle == nullptr) return;
   data_ = static_cast<BYTE*>(platform::GlobalLock(handle));

@@ -47,6 +47,9 @@ struct DibLayout {
 };
 std::optional<DibLayout> MeasureDib(const void* dib, std::size_t blockSize);
 
+// The layout of a picture the caller locked: the pointer must be the start of a moveable block.
+std::optional<DibLayout> MeasureLockedDib(const void* dib);
+
 // A picture block locked for a scope, with its layout; empty when the handle is unknown or the
 // block does not hold a whole picture.
 class LockedDib {
