@@ -6,7 +6,9 @@
 
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
-#include "platform/process/font_families.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/fonts.h"
+#include "platform/draw/printing.h"
 #include "platform/ui/prompter.h"
 
 namespace {
@@ -28,6 +30,16 @@ void FreePrinterFontList(PreviewHostState& host) {
   host.printerFontsHandle = nullptr;
   host.printerFonts = nullptr;
   host.printerFontCount = 0;
+}
+
+// Adds a fixed-pitch family to the host's list; stops once the list is full.
+int AddFixedPitchFamily(const platform::LOGFONT* font, const platform::TEXTMETRIC*, platform::DWORD, platform::LPARAM data) {
+  auto& host = *reinterpret_cast<PreviewHostState*>(data);
+  if ((font->lfPitchAndFamily & 3) != platform::FIXED_PITCH) return 1;
+  char* entry = host.printerFonts + host.printerFontCount * kPrinterFontNameSize;
+  std::memcpy(entry, font->lfFaceName, std::min(strnlen(font->lfFaceName, platform::LF_FACESIZE), kPrinterFontNameSize - 1));
+  ++host.printerFontCount;
+  return host.printerFontCount < kMaxPrinterFonts ? 1 : 0;
 }
 
 }  // namespace
@@ -97,17 +109,29 @@ int EnumPrinterFonts() {
       return 0;
     }
   }
+  const platform::HDC printer = CreateDefaultPrinterDC();
+  if (printer == nullptr) return 0;
   host.printerFontCount = 0;
   std::memset(host.printerFonts, 0, kMaxPrinterFonts * kPrinterFontNameSize);
-  for (const std::string& family : platform::ListFixedPitchFontFamilies()) {
-    if (host.printerFontCount == kMaxPrinterFonts) break;
-    char* entry = host.printerFonts + host.printerFontCount * kPrinterFontNameSize;
-    std::memcpy(entry, family.data(), std::min(family.size(), kPrinterFontNameSize - 1));
-    ++host.printerFontCount;
-  }
+  platform::EnumFontFamilies(printer, nullptr, AddFixedPitchFamily, reinterpret_cast<platform::LPARAM>(&host));
+  platform::DeleteDC(printer);
   if (host.printerFontCount == 0) {
     FreePrinterFontList(host);
     return 0;
   }
   return 1;
+}
+
+platform::HDC CreateDefaultPrinterDC() {
+  const std::string entry = platform::DefaultPrinterDeviceEntry();
+  const std::size_t firstComma = entry.find(',');
+  const std::string name = entry.substr(0, firstComma);
+  if (name.empty()) return nullptr;
+  std::string driver, port;
+  if (firstComma != std::string::npos) {
+    const std::size_t secondComma = entry.find(',', firstComma + 1);
+    driver = entry.substr(firstComma + 1, secondComma == std::string::npos ? std::string::npos : secondComma - firstComma - 1);
+    if (secondComma != std::string::npos) port = entry.substr(secondComma + 1);
+  }
+  return platform::CreateDC(driver.c_str(), name.c_str(), port.c_str(), nullptr);
 }

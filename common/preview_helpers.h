@@ -5,6 +5,7 @@
 
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_types.h"
 
 inline constexpr std::size_t kPrinterFontNameSize = 32;
 inline constexpr std::size_t kMaxPrinterFonts = 64;
@@ -23,6 +24,10 @@ void UnlockAndFreeGlobal(platform::HGLOBAL handle);
 
 // The print set-up on the host's settings; on OK they and the orientation are taken. 1 OK.
 int ShowPrintSetupDialog(platform::HWND owner);
-// Lists up to 64 fixed-pitch font families in the host's printer font list; 1 when at least
-// one was listed (the list is freed again when none was).
+// Lists up to 64 fixed-pitch font families of the default printer in the host's printer font
+// list; 1 when at least one was listed (the list is freed again when none was), 0 without a
+// printer.
 int EnumPrinterFonts();
+// A context on the printer the system profile's [windows] "device" entry names ("name,driver,
+// port"), or the spooler's default printer when the entry is empty; null when there is none.
+platform::HDC CreateDefaultPrinterDC();

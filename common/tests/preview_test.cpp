@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/preview_classifier.h"
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/printing.h"
+#include "platform/registry/ini_profile.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace {
@@ -136,20 +144,68 @@ TEST_F(PreviewTest, BuffersAndPrintSetup) {
   EXPECT_EQ(PreviewHost().orientation, platform::DMORIENT_LANDSCAPE);
 }
 
-TEST_F(PreviewTest, PrinterFontsAreFixedPitchFamilies) {
-  if (!hgtest::HaveProgram("fc-list")) GTEST_SKIP() << "fc-list is not installed (package fontconfig)";
-  const int listed = EnumPrinterFonts();
-  const PreviewHostState& host = PreviewHost();
-  if (listed == 0) {
-    EXPECT_EQ(host.printerFonts, nullptr);
-    hgtest::PeerMissing("a fixed-pitch font (fonts-dejavu-core)");
-    GTEST_SKIP() << "no fixed-pitch fonts are installed";
+// A printer the tests own: documents land in a folder of the state root.
+class PrinterTest : public PreviewTest {
+ protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    // The system profile lives there; a fresh state root has no such folder yet.
+    std::filesystem::create_directories(platform::UserConfigDir());
+    platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", hgtest::MakeTempDir("spool")));
   }
+  void TearDown() override {
+    platform::WritePrivateProfileString("windows", "device", nullptr, platform::SystemProfilePath().c_str());
+    platform::SetPrintSpooler(nullptr);
+    PreviewTest::TearDown();
+  }
+};
+
+TEST_F(PrinterTest, DefaultPrinterComesFromTheDeviceEntryOrTheSpooler) {
+  const std::string profile = platform::SystemProfilePath();
+  const struct {
+    const char* entry;
+    bool context;
+  } cases[] = {
+      {"Test Printer,winspool,Ne00:", true},
+      {"", true},  // the spooler's default printer
+      {"Gone Printer,winspool,Ne01:", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::WritePrivateProfileString("windows", "device", c.entry, profile.c_str()));
+    const platform::HDC dc = CreateDefaultPrinterDC();
+    EXPECT_EQ(dc != nullptr, c.context) << c.entry;
+    if (dc != nullptr) {
+      EXPECT_EQ(platform::GetDeviceCaps(dc, platform::TECHNOLOGY), platform::DT_RASPRINTER);
+      platform::DeleteDC(dc);
+    }
+  }
+  platform::WritePrivateProfileString("windows", "device", nullptr, profile.c_str());
+  platform::SetPrintSpooler(platform::SystemPrintSpooler());
+  EXPECT_EQ(CreateDefaultPrinterDC(), nullptr) << "no entry and no system printer under a test root";
+}
+
+TEST_F(PrinterTest, PrinterFontsAreFixedPitchFamiliesOnly) {
+  ASSERT_EQ(EnumPrinterFonts(), 1);
+  const PreviewHostState& host = PreviewHost();
   ASSERT_GT(host.printerFontCount, 0);
   EXPECT_LE(host.printerFontCount, kMaxPrinterFonts);
-  EXPECT_NE(host.printerFonts[0], '\0');
-  EXPECT_EQ(host.printerFonts[kPrinterFontNameSize - 1], '\0');
+  std::vector<std::string> names;
+  for (int i = 0; i < host.printerFontCount; ++i) {
+    const char* entry = host.printerFonts + i * kPrinterFontNameSize;
+    ASSERT_EQ(entry[kPrinterFontNameSize - 1], '\0');
+    names.emplace_back(entry);
+  }
+  const auto listed = [&](const char* family) { return std::find(names.begin(), names.end(), family) != names.end(); };
+  EXPECT_TRUE(listed("DejaVu Sans Mono"));
+  EXPECT_TRUE(listed("Liberation Mono"));
+  EXPECT_FALSE(listed("DejaVu Sans")) << "proportional families are left out";
+  EXPECT_FALSE(listed("Liberation Serif"));
   UnlockAndFreeGlobal(PreviewHost().printerFontsHandle);
+  PreviewHost().printerFontsHandle = nullptr;
+  PreviewHost().printerFonts = nullptr;
+
+  platform::SetPrintSpooler(platform::SystemPrintSpooler());
+  EXPECT_EQ(EnumPrinterFonts(), 0) << "no printer, no fonts";
 }
 
 }  // namespace

@@ -43,13 +43,22 @@ struct SYSTEMTIME {
 struct POINT {
   LONG x = 0;
   LONG y = 0;
+  bool operator==(const POINT&) const = default;
 };
 
+struct SIZE {
+  LONG cx = 0;
+  LONG cy = 0;
+  bool operator==(const SIZE&) const = default;
+};
+
+// Holds its left and top edge, not its right and bottom one.
 struct RECT {
   LONG left = 0;
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+  bool operator==(const RECT&) const = default;
 };
 
 // The halves of a message parameter, as window messages pack sizes, codes and positions.

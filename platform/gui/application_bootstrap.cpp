@@ -10,6 +10,7 @@
 
 #include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
+#include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
@@ -42,6 +43,7 @@ class BootstrapApp : public wxApp {
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
     // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
     previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
+    ApplyDisplayTheme();
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {

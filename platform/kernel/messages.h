@@ -14,6 +14,7 @@ enum : UINT {
   WM_NULL = 0x0000,
   WM_CREATE = 0x0001,
   WM_DESTROY = 0x0002,
+  WM_PAINT = 0x000F,  // the window's update region wants drawing (BeginPaint .. EndPaint)
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_COPYDATA = 0x004A,

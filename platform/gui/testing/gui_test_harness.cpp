@@ -1,5 +1,7 @@
 #include "platform/gui/testing/gui_test_harness.h"
 
+#include <cairo.h>
+
 #include <wx/anybutton.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -7,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -105,7 +108,7 @@ std::string WindowTexts(const wxWindow& window) {
   return out;
 }
 
-bool SaveScreenshot(wxWindow& window, const std::string& pngPath) {
+bool CaptureScreen(wxWindow& window, wxImage& image) {
   if (!RunEventsUntil([&] { return window.IsShownOnScreen(); })) return false;
   // A window just mapped may not have drawn yet: repaint it and let the paint and the idle
   // processing after it happen before the screen is read.
@@ -132,11 +135,23 @@ bool SaveScreenshot(wxWindow& window, const std::string& pngPath) {
   wxBitmap bitmap(area.GetSize(), 24);
   {
     wxScreenDC screen;
+    // wx keeps one cairo context on the screen, and cairo answers later reads from a copy it
+    // took at the first: say the screen changed.
+    if (wxGraphicsContext* context = screen.GetGraphicsContext()) {
+      if (auto* cr = static_cast<cairo_t*>(context->GetNativeContext())) cairo_surface_mark_dirty(cairo_get_target(cr));
+    }
     wxMemoryDC memory(bitmap);
     if (!memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y)) return false;
   }
+  image = bitmap.ConvertToImage();
+  return image.IsOk();
+}
+
+bool SaveScreenshot(wxWindow& window, const std::string& pngPath) {
+  wxImage image;
+  if (!CaptureScreen(window, image)) return false;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  return bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(pngPath), wxBITMAP_TYPE_PNG);
+  return image.SaveFile(wxString::FromUTF8(pngPath), wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace hgtest

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/image.h>
 #include <wx/window.h>
 
 namespace hgtest {
@@ -27,8 +28,9 @@ bool PressControl(wxWindow& root, int designedId);
 // The texts a window shows (its title and every static text inside), one per line.
 std::string WindowTexts(const wxWindow& window);
 
-// Saves what the screen shows of the window as a PNG, once it has drawn itself; false when it
-// could not.
+// What the screen shows of the window, once it has drawn itself; false when it could not.
+bool CaptureScreen(wxWindow& window, wxImage& image);
+// The same saved as a PNG.
 bool SaveScreenshot(wxWindow& window, const std::string& pngPath);
 
 }  // namespace hgtest

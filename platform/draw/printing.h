@@ -1,0 +1,68 @@
+#pragma once
+// Printers: a printer context draws pages of a PDF document at the printer's nominal
+// resolution on the paper and orientation of its device mode. StartDoc opens the document (to
+// the DOCINFO output file, or for the spooler); EndDoc finishes it and hands a spooled
+// document to the print spooler; AbortDoc leaves no file behind.
+#include <memory>
+#include <string>
+
+#include "platform/draw/gdi_records.h"
+#include "platform/ui/pickers.h"
+
+namespace platform {
+
+enum : DWORD { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_COPIES = 0x100, DM_PRINTQUALITY = 0x400 };
+
+struct DEVMODE {
+  char dmDeviceName[32] = {};
+  DWORD dmFields = 0;
+  short dmOrientation = DMORIENT_PORTRAIT;
+  short dmPaperSize = DMPAPER_LETTER;
+  short dmCopies = 1;
+  short dmPrintQuality = 300;  // dots per inch
+};
+
+struct DOCINFO {
+  int cbSize = sizeof(DOCINFO);
+  const char* lpszDocName = nullptr;
+  const char* lpszOutput = nullptr;  // a file (Windows or POSIX path) instead of the spooler
+};
+
+using ABORTPROC = BOOL (*)(HDC hdc, int error);
+
+// "DISPLAY" (or a null device) gives a context on the screen; any other device names a printer
+// the spooler knows. Null when there is no such printer.
+HDC CreateDC(const char* driver, const char* device, const char* port, const DEVMODE* mode);
+int StartDoc(HDC hdc, const DOCINFO* info);
+int StartPage(HDC hdc);
+// Asks the abort procedure; a FALSE answer aborts the document (SP_APPABORT).
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);
+int AbortDoc(HDC hdc);
+int SetAbortProc(HDC hdc, ABORTPROC procedure);
+
+// Where spooled documents go: the system's printers, or a stand-in.
+class PrintSpooler {
+ public:
+  virtual ~PrintSpooler() = default;
+  // The default printer's name; empty when there is none.
+  virtual std::string DefaultPrinter() = 0;
+  virtual bool HasPrinter(const std::string& name) = 0;
+  // Prints the PDF file (POSIX path) on the printer; the file is removed afterwards.
+  virtual bool Submit(const std::string& printer, const std::string& pdfPath, const std::string& title) = 0;
+};
+
+// The printers CUPS knows, printed with `lp`. Under a test state root there are none.
+std::shared_ptr<PrintSpooler> SystemPrintSpooler();
+// A printer that keeps each document as a numbered PDF file in a folder, for tests.
+std::shared_ptr<PrintSpooler> FolderPrintSpooler(const std::string& printerName, const std::string& folder);
+void SetPrintSpooler(std::shared_ptr<PrintSpooler> spooler);
+std::shared_ptr<PrintSpooler> CurrentPrintSpooler();
+
+// The system profile (win.ini, in the user's configuration folder), as a Windows-form path.
+std::string SystemProfilePath();
+// The system profile's [windows] "device" entry ("name,driver,port"); when it is empty, the
+// spooler's default printer as "name,winspool,port". Empty when there is no printer.
+std::string DefaultPrinterDeviceEntry();
+
+}  // namespace platform

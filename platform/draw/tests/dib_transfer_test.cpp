@@ -1,0 +1,164 @@
+// DIB transfers: every depth and row order round trips; RLE pictures draw like plain ones;
+// damaged pictures never write outside the bitmap.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/base/last_error.h"
+#include "platform/draw/dib_format.h"
+#include "platform/draw/rle_codec.h"
+#include "platform/draw/tests/drawing_test_canvas.h"
+
+namespace platform::draw {
+namespace {
+
+struct Dib {
+  std::vector<BYTE> info = std::vector<BYTE>(sizeof(BITMAPINFOHEADER) + 256 * 4);
+  std::vector<BYTE> bits;
+  BITMAPINFO* header() { return reinterpret_cast<BITMAPINFO*>(info.data()); }
+};
+
+// A picture whose pixel values vary by position, with a table of distinct grey-ish colours.
+Dib MakeDib(int width, int height, int bitCount, bool topDown) {
+  Dib dib;
+  BITMAPINFOHEADER& h = dib.header()->bmiHeader;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biPlanes = 1;
+  h.biWidth = width;
+  h.biHeight = topDown ? -height : height;
+  h.biBitCount = static_cast<WORD>(bitCount);
+  if (bitCount <= 8) {
+    for (int i = 0; i < (1 << bitCount); ++i) {
+      dib.header()->bmiColors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i * 7), 0};
+    }
+  }
+  const std::size_t stride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
+  dib.bits.assign(stride * height, 0);
+  for (std::size_t i = 0; i < dib.bits.size(); ++i) {
+    const std::size_t column = i % stride;
+    if (column < (static_cast<std::size_t>(width) * bitCount + 7) / 8) dib.bits[i] = static_cast<BYTE>(i * 37 + 11);
+  }
+  // Padding bits of the last byte stay zero, as a reader would leave them.
+  if ((width * bitCount) % 8) {
+    const int used = (width * bitCount) % 8;
+    for (int row = 0; row < height; ++row) {
+      dib.bits[row * stride + (width * bitCount) / 8] &= static_cast<BYTE>(0xFF << (8 - used));
+    }
+  }
+  // Bits the layout does not use: the top bit of 5-5-5 pixels, the fourth byte of 32-bit ones.
+  if (bitCount == 16) {
+    for (std::size_t i = 1; i < dib.bits.size(); i += 2) dib.bits[i] &= 0x7F;
+  }
+  if (bitCount == 32) {
+    for (std::size_t i = 3; i < dib.bits.size(); i += 4) dib.bits[i] = 0;
+  }
+  return dib;
+}
+
+std::uint32_t RgbOf(const RGBQUAD& q) { return (q.rgbRed << 16) | (q.rgbGreen << 8) | q.rgbBlue; }
+
+TEST(DibTransfer, GetDibitsRoundTripsEveryDepthAndRowOrder) {
+  for (int bitCount : {1, 4, 8, 16, 24, 32}) {
+    for (bool topDown : {false, true}) {
+      Dib source = MakeDib(13, 7, bitCount, topDown);
+      const HDC dc = CreateCompatibleDC(nullptr);
+      void* sectionBits = nullptr;
+      const HBITMAP section = CreateDIBSection(dc, source.header(), DIB_RGB_COLORS, &sectionBits, nullptr, 0);
+      ASSERT_NE(section, nullptr);
+      ASSERT_EQ(SetDIBits(dc, section, 0, 7, source.bits.data(), source.header(), DIB_RGB_COLORS), 7);
+      Dib back = MakeDib(13, 7, bitCount, topDown);
+      std::fill(back.bits.begin(), back.bits.end(), 0xEE);
+      ASSERT_EQ(GetDIBits(dc, section, 0, 7, back.bits.data(), back.header(), DIB_RGB_COLORS), 7);
+      EXPECT_EQ(back.bits, source.bits) << bitCount << " bits, top-down " << topDown;
+      DeleteObject(section);
+      DeleteDC(dc);
+    }
+  }
+}
+
+TEST(DibTransfer, RlePicturesStretchLikeThePlainOne) {
+  for (int bitCount : {4, 8}) {
+    Dib plain = MakeDib(21, 9, bitCount, false);
+    // Runs as well as literal stretches.
+    for (std::size_t i = 0; i < 10; ++i) plain.bits[i] = 0x33;
+    std::optional<DibFormat> format = ReadDibFormat(plain.header());
+    ASSERT_TRUE(format);
+    const DWORD compression = bitCount == 4 ? BI_RLE4 : BI_RLE8;
+    const std::vector<BYTE> packed = EncodeRle(compression, *format, plain.bits.data());
+    Dib rle = plain;
+    rle.header()->bmiHeader.biCompression = compression;
+    rle.header()->bmiHeader.biSizeImage = static_cast<DWORD>(packed.size());
+    Canvas a(42, 18), b(42, 18);
+    StretchDIBits(a.dc(), 0, 0, 42, 18, 0, 0, 21, 9, plain.bits.data(), plain.header(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(StretchDIBits(b.dc(), 0, 0, 42, 18, 0, 0, 21, 9, packed.data(), rle.header(), DIB_RGB_COLORS, SRCCOPY), 9);
+    EXPECT_EQ(a.Snapshot(), b.Snapshot()) << bitCount << " bits";
+  }
+}
+
+TEST(DibTransfer, PixelsSkippedByAnRleDeltaKeepTheDestination) {
+  // 4 x 2, bottom row first: two pixels, a delta one row up, then one pixel.
+  Dib rle = MakeDib(4, 2, 8, false);
+  rle.header()->bmiHeader.biCompression = BI_RLE8;
+  const BYTE runs[] = {2, 1, 0, 2, 0, 1, 1, 1, 0, 1};
+  rle.header()->bmiHeader.biSizeImage = sizeof runs;
+  const std::uint32_t drawn = RgbOf(rle.header()->bmiColors[1]);
+  ASSERT_NE(drawn, kWhite);
+  // Top row: skipped, skipped, drawn, never reached; bottom row: drawn, drawn, skipped.
+  const bool expected[2][4] = {{false, false, true, false}, {true, true, false, false}};
+  for (int scale : {1, 2}) {
+    Canvas canvas(8, 4);
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 4 * scale, 2 * scale, 0, 0, 4, 2, runs, rle.header(), DIB_RGB_COLORS,
+                            SRCCOPY),
+              2);
+    for (int y = 0; y < 2 * scale; ++y) {
+      for (int x = 0; x < 4 * scale; ++x) {
+        EXPECT_EQ(canvas.At(x, y), expected[y / scale][x / scale] ? drawn : kWhite) << x << "," << y << " at " << scale;
+      }
+    }
+  }
+  // A bitmap takes the same pixels and keeps its own elsewhere.
+  const HDC dc = CreateCompatibleDC(nullptr);
+  Dib plain = MakeDib(4, 2, 8, false);
+  void* bits = nullptr;
+  const HBITMAP section = CreateDIBSection(dc, plain.header(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::memset(bits, 7, 8);
+  ASSERT_EQ(SetDIBits(dc, section, 0, 2, runs, rle.header(), DIB_RGB_COLORS), 2);
+  const BYTE want[8] = {1, 1, 7, 7, 7, 7, 1, 7};
+  EXPECT_EQ(std::memcmp(bits, want, 8), 0);
+  DeleteObject(section);
+  DeleteDC(dc);
+}
+
+TEST(DibTransfer, DamagedPicturesAreRefusedOrCutWithAnError) {
+  // Impossible sizes: no bitmap.
+  Dib huge = MakeDib(1, 1, 24, false);
+  huge.header()->bmiHeader.biWidth = 100000;
+  huge.header()->bmiHeader.biHeight = 100000;
+  void* bits = nullptr;
+  EXPECT_EQ(CreateDIBSection(nullptr, huge.header(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  Dib odd = MakeDib(4, 4, 7, false);
+  EXPECT_EQ(CreateDIBSection(nullptr, odd.header(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+
+  // A run past the row and rows past the top: what fits is drawn, the call reports failure.
+  Dib rle = MakeDib(4, 2, 8, false);
+  const BYTE runs[] = {200, 1, 0, 0, 9, 2, 0, 0, 9, 3, 0, 0, 9, 4, 0, 1};
+  rle.header()->bmiHeader.biCompression = BI_RLE8;
+  rle.header()->bmiHeader.biSizeImage = sizeof runs;
+  Canvas canvas(8, 8);
+  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 4, 2, 0, 0, 4, 2, runs, rle.header(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(canvas.At(5, 0), kWhite) << "nothing lands beside the picture";
+
+  // Colour indices past a short table.
+  Dib indexed = MakeDib(2, 1, 8, false);
+  indexed.header()->bmiHeader.biClrUsed = 2;
+  indexed.bits[0] = 1;
+  indexed.bits[1] = 200;
+  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 4, 2, 1, 0, 0, 2, 1, indexed.bits.data(), indexed.header(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            0);
+}
+
+}  // namespace
+}  // namespace platform::draw
