@@ -11,6 +11,7 @@
 #include "platform/base/global_memory.h"
 #include "platform/base/module_instance.h"
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_records.h"
 #include "platform/ui/log_font.h"
 
 inline constexpr std::size_t kImageCompressionTextSize = 36;
@@ -77,8 +78,8 @@ struct ViewerSettingsBlock {
   std::uint32_t TiffRowBytes;
   std::uint32_t TiffBigEndian;
   std::uint32_t PaletteColorCount;  // entries PaletteEntries has room for
-  void* DisplayPalette;
-  void* PaletteEntries;
+  platform::HPALETTE DisplayPalette;
+  platform::LOGPALETTE* PaletteEntries;  // room for PaletteColorCount entries
   std::uint32_t PaletteDevice;  // nonzero: the screen is a palette device
   std::uint32_t TiffCompress;
   std::uint32_t TiffStripOffsetSlot;
@@ -140,7 +141,7 @@ struct ViewerSettingsBlock {
   std::uint16_t PrintImageOption;  // 3701 best fit, 3702 stretch, 3703 margins, 3704 scale
   std::uint16_t PrintScaleX;
   std::uint16_t PrintScaleY;
-  void* WorkBitmap;
+  platform::HBITMAP WorkBitmap;
   platform::HGLOBAL WorkDib;  // the preview clears it
   union {
     std::uint32_t DecodeDib;
@@ -218,7 +219,7 @@ struct ViewerSettingsBlock {
   std::uint32_t WPGObjectTransform;
   std::uint32_t WPGObjectWinding;
   std::uint32_t WPGObjectFramed;
-  void* UseTextLogFont;        // the main program's font made from TextLogFont; nonzero: it is valid
+  platform::HFONT UseTextLogFont;  // the main program's font made from TextLogFont; nonzero: it is valid
   platform::LOGFONT TextLogFont;  // of text previews ("Preview Options" "Text Font Size"/"Text Font Name")
   std::uint32_t FindPatternLength;
   std::uint32_t FindAllowedErrors;

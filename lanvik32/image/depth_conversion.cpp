@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lanvik32/image/color_quantizer.h"
+#include "lanvik32/image/dib_bitmaps.h"
 #include "lanvik32/image/dib_colors.h"
 #include "lanvik32/image/dib_palette.h"
 #include "lanvik32/image/median_cut_palette.h"
@@ -198,7 +199,7 @@ extern "C" HGLOBAL DIBFromDIB(HGLOBAL dib, DWORD compression, WORD bitCount, pla
     if (compression == sourceCompression && bitCount == sourceBits) return CopyDib(dib);
     const bool plain = source.HasRows() && sourceCompression == BI_RGB && compression == BI_RGB &&
                        PlainDepth(sourceBits) && PlainDepth(bitCount);
-    if (!plain) return nullptr;
+    if (!plain) return ConvertDibThroughGdi(dib, bitCount, compression, kind);
     if (dither && bitCount < sourceBits) palette = DitherPalette(source, dib, bitCount, kind);
   }
   if (!dither || bitCount > sourceBits) {

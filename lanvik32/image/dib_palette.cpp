@@ -6,6 +6,8 @@
 #include "lanvik32/image/color_quantizer.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/median_cut_palette.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/palettes.h"
 
 namespace lanvik32 {
 
@@ -76,13 +78,24 @@ PaletteColors DepthPalette(int bitCount, int kind) {
 PaletteColors SettingsBlockPalette(int bitCount) {
   const ViewerSettingsBlock* block = SettingsBlock();
   if (block == nullptr || block->PaletteEntries == nullptr) return {};
-  const auto* palette = static_cast<const LOGPALETTE*>(block->PaletteEntries);
+  const LOGPALETTE* palette = block->PaletteEntries;
   // The buffer has room for PaletteColorCount entries: a count past it is not to be trusted.
   const std::size_t count =
       std::min({std::size_t{palette->palNumEntries}, std::size_t{block->PaletteColorCount}, std::size_t{1} << bitCount});
   return PaletteColors(palette->palPalEntry, palette->palPalEntry + count);
 }
 
-PaletteColors HalftonePalette() { return {}; }
+PaletteColors HalftonePalette() {
+  const platform::HPALETTE halftone = platform::CreateHalftonePalette(nullptr);
+  PaletteColors colors = PaletteColorsOf(halftone);
+  platform::DeleteObject(halftone);
+  return colors;
+}
+
+PaletteColors PaletteColorsOf(platform::HPALETTE palette) {
+  PaletteColors colors(platform::GetPaletteEntries(palette, 0, 0, nullptr));
+  if (!colors.empty()) platform::GetPaletteEntries(palette, 0, static_cast<UINT>(colors.size()), colors.data());
+  return colors;
+}
 
 }  // namespace lanvik32

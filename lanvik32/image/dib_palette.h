@@ -21,6 +21,8 @@ PaletteColors SettingsBlockPalette(int bitCount);
 
 // The screen's halftone palette.
 PaletteColors HalftonePalette();
+// The entries of a palette handle.
+PaletteColors PaletteColorsOf(platform::HPALETTE palette);
 
 // The 24-bit pixels of a picture as packed blue-green-red triples, stored rows in order.
 std::vector<BYTE> PackedTriples(LockedDib& picture);

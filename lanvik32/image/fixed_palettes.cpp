@@ -1,25 +1,15 @@
 #include "lanvik32/image/fixed_palettes.h"
 
 #include <cstring>
-#include <limits>
+
+#include "platform/draw/nearest_color.h"
 
 namespace lanvik32 {
 
 namespace {
 
 unsigned NearestIndex(const PaletteColors& colors, int red, int green, int blue) {
-  unsigned best = 0;
-  long bestDistance = std::numeric_limits<long>::max();
-  for (unsigned i = 0; i < colors.size(); ++i) {
-    const long dr = red - colors[i].peRed, dg = green - colors[i].peGreen, db = blue - colors[i].peBlue;
-    const long distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = i;
-      if (distance == 0) break;
-    }
-  }
-  return best;
+  return static_cast<unsigned>(platform::draw::NearestIndex(colors, (std::uint32_t(red) << 16) | (green << 8) | blue));
 }
 
 }  // namespace
