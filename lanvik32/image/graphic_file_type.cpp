@@ -1,6 +1,7 @@
 // Which picture format a file holds, from its first bytes.
 #include <cstring>
 
+#include "lanvik32/image/dib_records.h"
 #include "lanvik32/image/file_signatures.h"
 #include "lanvik32/lanvik32.h"
 
