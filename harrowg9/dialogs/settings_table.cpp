@@ -55,8 +55,8 @@ constexpr std::array kAllSettings = {
     &kTempPath, &kBackupSetPath, &kBackupFolderPath, &kScriptFolderPath, &kLogFolderPath,
     &kShowSplashScreen, &kShowStartPage, &kFullPath, &kIMAPI1, &kAssociation, &kTrayIcon,
 
-    &kVideoWindow, &kScale, &kTextWrap, &kSoundOff, &kLimit, &kUnit, &kSize, &kSkipPreviewType,
-    &kSkipPreviewTypeEdit, &kTextFontSize, &kTextFontName, &kNoPreview,
+    &kPreviewToolbar, &kMediaSpeed, &kMediaRepeat, &kVideoWindow, &kScale, &kTextWrap, &kSoundOff, &kLimit, &kUnit,
+    &kSize, &kSkipPreviewType, &kSkipPreviewTypeEdit, &kTextFontSize, &kTextFontName, &kNoPreview,
 
     &kTop, &kBottom, &kLeft, &kRight, &kOption, &kScaleX, &kScaleY, &kHeader, &kPaperSize,
     &kDraftOutput, &kLayout, &kFontIndex, &kTab,

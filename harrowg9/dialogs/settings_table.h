@@ -276,6 +276,9 @@ inline constexpr Setting kAssociation{
 inline constexpr Setting kTrayIcon{.section = kProgramOptions, .key = "Tray Icon", .intDefault = 1};
 
 // Preview Options
+inline constexpr Setting kPreviewToolbar{.section = kPreviewOptions, .key = "Toolbar", .intDefault = 1};
+inline constexpr Setting kMediaSpeed{.section = kPreviewOptions, .key = "Speed", .intDefault = 8};
+inline constexpr Setting kMediaRepeat{.section = kPreviewOptions, .key = "Repeat"};
 inline constexpr Setting kVideoWindow{.section = kPreviewOptions, .key = "Video Window"};
 inline constexpr Setting kScale{.section = kPreviewOptions, .key = "Scale"};
 inline constexpr Setting kTextWrap{.section = kPreviewOptions, .key = "Text Wrap"};

@@ -17,6 +17,7 @@
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/disc/disc_availability.h"
+#include "harrowg9/preview/media_device.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/single_instance.h"
@@ -187,6 +188,7 @@ int HarrowgleamApp::ExitInstance(int loopExitCode) {
   }
   if (singleInstanceEvent_ != nullptr) platform::CloseHandle(singleInstanceEvent_);
   singleInstanceEvent_ = nullptr;
+  CloseAviVideoDevice();
   return exitCode_ != 0 ? exitCode_ : loopExitCode;
 }
 
