@@ -18,13 +18,15 @@ constexpr double kSupport = 3.0;
 double Sinc(double x) { return x == 0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
 
 // Walks target positions 0..targetSize - 1 and reports the source position each one takes.
+// The source advances while the error is above zero: advancing at zero too would move an
+// enlarged picture half a pixel and leave its last row and column empty.
 template <typename Visit>
 void BresenhamWalk(LONG sourceSize, LONG targetSize, Visit visit) {
   long long error = 2LL * sourceSize - targetSize;
   LONG source = 0;
   for (LONG target = 0; target < targetSize; ++target) {
     if (source < sourceSize) visit(target, source);
-    while (error >= 0) {
+    while (error > 0) {
       error -= 2LL * targetSize;
       ++source;
     }

@@ -2,6 +2,7 @@
 // Small pictures for the image engine's tests: made from pixel values, read back as values or
 // colours, freed at the end of the scope.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "lanvik32/image/dib_colors.h"
@@ -18,6 +19,10 @@ class ScopedDib {
   ScopedDib(const ScopedDib&) = delete;
   ScopedDib& operator=(const ScopedDib&) = delete;
   ScopedDib(ScopedDib&& other) noexcept : dib_(other.dib_) { other.dib_ = nullptr; }
+  ScopedDib& operator=(ScopedDib&& other) noexcept {
+    std::swap(dib_, other.dib_);
+    return *this;
+  }
   HGLOBAL get() const { return dib_; }
   explicit operator bool() const { return dib_ != nullptr; }
 
