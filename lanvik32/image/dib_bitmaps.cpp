@@ -37,6 +37,7 @@ class ScreenContext {
 
 // A header with room for 256 colours or the three masks behind it.
 struct InfoBuffer {
+  InfoBuffer() { header() = BITMAPINFOHEADER{}; }
   std::vector<BYTE> bytes = std::vector<BYTE>(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(bytes.data()); }
   BITMAPINFOHEADER& header() { return info()->bmiHeader; }
