@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 #include "lanvik32/image/dib_scaling.h"
@@ -84,8 +85,11 @@ TEST(DibScaling, LanczosWeightsAndTheFilteredResampler) {
   ScopedDib picture(Patterned(6, 4, 24));
   EXPECT_EQ(PixelsOf(ScopedDib(MyScaleDIB(picture.get(), 6, 4, kFilteredScale)).get()), PixelsOf(picture.get()));
   ScopedDib flat(MakeDib(5, 3, 24, {}, [](LONG, LONG) { return 0x80C040u; }));
-  for (const auto& [width, height] : {std::pair{12, 7}, std::pair{2, 1}, std::pair{1, 9}}) {
-    ScopedDib scaled(MyScaleDIB(flat.get(), width, height, kFilteredScale));
+  // A picture narrower than the filter's reach mirrors past both edges and stays inside.
+  ScopedDib dot(MakeDib(1, 1, 24, {}, [](LONG, LONG) { return 0x80C040u; }));
+  for (const auto& [source, width, height] :
+       {std::tuple{flat.get(), 12, 7}, std::tuple{flat.get(), 2, 1}, std::tuple{flat.get(), 1, 9}, std::tuple{dot.get(), 4, 3}}) {
+    ScopedDib scaled(MyScaleDIB(source, width, height, kFilteredScale));
     ASSERT_TRUE(scaled);
     for (const Rgb& c : ColorsOf(scaled.get())) {
       EXPECT_NEAR(c.red, 0x80, 2);
