@@ -79,7 +79,7 @@ PathDriveKind ClassifyPathDrive(std::string_view path) {
   return kind;
 }
 
-std::unique_ptr<ZipCallbackContext> NewZipCallbackContext(void* owner, std::string_view archivePath) {
+std::unique_ptr<ZipCallbackContext> NewZipCallbackContext(platform::HWND owner, std::string_view archivePath) {
   auto context = std::make_unique<ZipCallbackContext>();
   context->owner = owner;
   context->archiveOnCd = IsCdDrivePath(archivePath);

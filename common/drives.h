@@ -36,11 +36,11 @@ PathDriveKind ClassifyPathDrive(std::string_view path);
 
 // What the archive engine's callbacks need to know of the archive's place.
 struct ZipCallbackContext {
-  void* owner = nullptr;
+  platform::HWND owner = 0;  // the window that owns the engine's questions; 0 for none
   bool archiveOnCd = false;
   char archiveDrive = 0;  // only when on CD
 };
-std::unique_ptr<ZipCallbackContext> NewZipCallbackContext(void* owner, std::string_view archivePath);
+std::unique_ptr<ZipCallbackContext> NewZipCallbackContext(platform::HWND owner, std::string_view archivePath);
 
 // Bytes available to the caller on the drive; 0 on failure.
 platform::ULONGLONG GetDriveFreeSpace(char letter);

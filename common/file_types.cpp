@@ -36,7 +36,7 @@ void RegisterFileExtensions() {
   platform::RegisterDesktopFileTypes(
       "harrowgleam",
       {{kTaskScriptMimeType, "Harrowgleam File", {"*.hgs"}}, {kArchiveMimeType, "Harrowgleam File", {"*.hgz"}}},
-      {kDesktopEntryId, LoadResString(kApplicationTitle), ProgramPosixPath()});
+      {kDesktopEntryId, LoadResString(kApplicationTitle), ProgramPosixPath(), {kDesktopOpenSwitch}});
 }
 
 void RegisterFileTypeClass() {

@@ -7,6 +7,9 @@ inline constexpr const char* kFileTypeClass = "Harrowgleam";
 inline constexpr const char* kTaskScriptMimeType = "application/x-harrowgleam-task";
 inline constexpr const char* kArchiveMimeType = "application/x-harrowgleam-archive";
 inline constexpr const char* kDesktopEntryId = "harrowg9.desktop";
+// What the desktop entry puts before the file it opens: a file opened from the desktop raises
+// the program's window, while a file alone on a command line is a task the scheduler starts.
+inline constexpr const char* kDesktopOpenSwitch = "/open";
 
 // True when HKCR ".hgz" and ".hgs" both name the class (case-sensitive).
 bool AreFileTypesRegistered();

@@ -22,7 +22,8 @@ int RunProgram(int argc, char** argv) {
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";
   app.initInstance = [&](platform::FrontEnd frontEnd) {
-    environment.frameWindows = frontEnd == platform::FrontEnd::Gui ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
+    environment.display = frontEnd == platform::FrontEnd::Gui;
+    environment.frameWindows = environment.display ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
     return theApp.InitInstance(environment) != platform::FALSE;
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };

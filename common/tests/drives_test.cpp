@@ -65,10 +65,10 @@ TEST_F(DrivesTest, ClassifiesOneKindPerPath) {
   EXPECT_EQ(flags("R:\\x"), "r");
   EXPECT_EQ(flags("S:\\x"), "c");
   EXPECT_EQ(flags("Y:\\x"), "");
-  EXPECT_TRUE(NewZipCallbackContext(nullptr, "S:\\set.zip")->archiveOnCd);
-  EXPECT_EQ(NewZipCallbackContext(nullptr, "S:\\set.zip")->archiveDrive, 'S');
-  EXPECT_EQ(NewZipCallbackContext(nullptr, "s:\\set.zip")->archiveDrive, 'S');
-  EXPECT_FALSE(NewZipCallbackContext(nullptr, "P:\\set.zip")->archiveOnCd);
+  EXPECT_TRUE(NewZipCallbackContext(0, "S:\\set.zip")->archiveOnCd);
+  EXPECT_EQ(NewZipCallbackContext(0, "S:\\set.zip")->archiveDrive, 'S');
+  EXPECT_EQ(NewZipCallbackContext(0, "s:\\set.zip")->archiveDrive, 'S');
+  EXPECT_FALSE(NewZipCallbackContext(0, "P:\\set.zip")->archiveOnCd);
 }
 
 TEST_F(DrivesTest, DefaultBackupDrivePrefersUsbDisks) {

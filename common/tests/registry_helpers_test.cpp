@@ -112,7 +112,7 @@ TEST(FileTypes, TheDesktopOpensTaskScriptsWithTheProgram) {
   const std::string entry = hgtest::ReadFile(dataHome + "/applications/harrowg9.desktop");
   EXPECT_NE(entry.find("MimeType=application/x-harrowgleam-task;application/x-harrowgleam-archive;"),
             std::string::npos);
-  EXPECT_NE(entry.find("/Harrowg9\" %f"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("/Harrowg9\" \"/open\" %f"), std::string::npos) << entry;
   if (!hgtest::HaveProgram("xdg-mime")) GTEST_SKIP() << "xdg-mime is not installed (package xdg-utils)";
   EXPECT_EQ(RunXdgMime("query default application/x-harrowgleam-task"), "harrowg9.desktop");
   if (hgtest::HaveProgram("update-mime-database") && hgtest::HaveProgram("gio")) {

@@ -12,8 +12,10 @@ namespace harrowg9 {
 // X(name, number): a message the main frame, its views or the run threads post or send.
 #define HARROWG9_WINDOW_MESSAGES(X)                                                    \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
+  X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \
   X(UM_BRING_TO_FRONT, 0x83FF)                                                          \
   X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
+  X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \
   X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */
 
 // X(name, number): a command id.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/win_types.h"
+
 namespace harrowg9 {
 
 // Set when the command line holds " /S" and a user name: the process runs for that user, whose
@@ -67,6 +69,10 @@ struct MonetarySeparatorPair {
   char thousands = ',';
 };
 inline MonetarySeparatorPair MonetarySeparators;
+
+// The main frame's window, which task operations on any thread tell of changed files; 0 while
+// there is none (its messages are then dropped).
+inline std::atomic<platform::HWND> MainWindowHandle{0};
 
 // Set once by the start-up before any thread starts; read-only afterwards.
 inline std::string ProgramFolder;        // Windows form, without a trailing "\"

@@ -1,5 +1,6 @@
 #include "harrowg9/core/program_log.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "common/path_helpers.h"
@@ -8,6 +9,8 @@
 #include "platform/base/file_append.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/locale.h"
+#include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
 #include "platform/base/times.h"
 
 namespace harrowg9 {
@@ -22,12 +25,23 @@ void DeleteWhenOverCap(const std::string& path) {
   if (GetPathKindAndSize64(path, &size) == PATH_FILE && size > kProgramLogSizeCap) platform::DeleteFile(path);
 }
 
+std::string StateFolder(const std::string& posixFolder) {
+  platform::EnsureFolder(posixFolder);
+  return platform::ToWindowsPath(posixFolder);
+}
+
+std::string LogFolderOf(ProcessMode mode) {
+  if (mode == ProcessMode::ServiceChild)
+    return platform::IsUnderTestRoot() ? StateFolder(platform::MachineStateDir()) : ProgramFolder;
+  const std::string folder = GetProcessFolder(ProcessFolder::LogFolderPath);
+  return folder.empty() ? StateFolder(platform::UserDataDir()) : folder;
+}
+
 }  // namespace
 
 void InitProgramLog() {
   const ProcessMode mode = CurrentProcessMode();
-  const std::string folder =
-      mode == ProcessMode::ServiceChild ? ProgramFolder : GetProcessFolder(ProcessFolder::LogFolderPath);
+  const std::string folder = LogFolderOf(mode);
   const std::string path = JoinPath(folder, ProgramLogFileNameOf(mode, ProgramFileName));
   std::lock_guard guard(logMutex);
   logPath = path;
@@ -45,7 +59,7 @@ std::string FormatProgramLogLine(const platform::SYSTEMTIME& localTime, ProcessM
   line += platform::FormatTime(localTime, platform::TIME_NOSECONDS);
   line += ' ';
   line += ProgramLogPrefixOf(mode);
-  line += text;
+  line += EscapeControlCharacters(text);
   line += "\r\n";
   return line;
 }
@@ -56,6 +70,36 @@ void WriteProgramLog(std::string_view text) {
   const std::string line = FormatProgramLogLine(now, CurrentProcessMode(), text);
   std::lock_guard guard(logMutex);
   if (!logPath.empty()) platform::AppendToFile(logPath, line);
+}
+
+void ReportUnattendedFailure(std::string_view text, std::string_view detail) {
+  WriteProgramLog(text);
+  std::string line = (ProgramFileName.empty() ? std::string("Harrowg9") : ProgramFileName) + ": ";
+  line += EscapeControlCharacters(text);
+  if (!detail.empty()) line += " (" + EscapeControlCharacters(detail) + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::string EscapeControlCharacters(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      escaped += c;
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      escaped += hex;
+    }
+  }
+  return escaped;
 }
 
 }  // namespace harrowg9

@@ -16,14 +16,26 @@ inline constexpr platform::ULONGLONG kProgramLogSizeCap = 1024000;
 
 // Fixes the log's path from the mode and the settings (once, at start-up, after the folder
 // settings are known) and deletes a log grown past the cap. A service child's log lies beside
-// the program file; every other mode's in the log folder.
+// the program file (under a state root: in the root's machine folder, since the program may sit
+// in a build tree that many roots share); every other mode's in the log folder, or in the user's
+// data folder while no log folder is set.
 void InitProgramLog();
 // The path InitProgramLog chose; empty before.
 std::string ProgramLogPath();
 
 // One line: "<short date> <time without seconds> <mode prefix><text>" and CR LF, the text
-// written as it stands. A log that cannot be opened loses the line silently.
+// written as it stands but for its control characters, which are escaped: a text from outside
+// (a path from a command line) cannot start a line of its own. A log that cannot be opened
+// loses the line silently.
 void WriteProgramLog(std::string_view text = {});
+
+// A failure that ends what an unattended process was asked to do: nobody sees a box, and
+// nobody may read the log soon, so the text goes to the program log and to stderr, there with
+// the detail that explains it.
+void ReportUnattendedFailure(std::string_view text, std::string_view detail = {});
+
+// CR, LF and tab as "\r", "\n", "\t", other control characters as "\xHH".
+std::string EscapeControlCharacters(std::string_view text);
 
 // The line WriteProgramLog writes at that local time.
 std::string FormatProgramLogLine(const platform::SYSTEMTIME& localTime, ProcessMode mode, std::string_view text);

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "common/registry_helpers.h"
+#include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/run_user_settings.h"
-#include "harrowg9/dialogs/stored_password.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/prompter.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/dialogs/stored_password.h"
+#include "harrowg9/core/stored_password.h"
 
 namespace harrowg9 {
 

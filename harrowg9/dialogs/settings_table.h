@@ -3,42 +3,15 @@
 // read or write: type, the default taken when the key is missing, the value a page built with
 // built-in defaults takes where it differs, and whether a task script carries the value too.
 // Whoever reads one of these keys reads it through its entry here, so names and defaults exist
-// once.
+// once. The record and its reading and writing are in harrowg9/core/setting.h; the keys the core
+// reads itself are declared in harrowg9/core/core_settings.h and listed here with the rest.
 #include <span>
 #include <string>
 
-#include "platform/base/win_types.h"
+#include "harrowg9/core/core_settings.h"
+#include "harrowg9/core/setting.h"
 
 namespace harrowg9 {
-
-enum class SettingType { Int, Text, Scrambled };
-
-// How the default of a key comes about when it is not a fixed value.
-enum class DefaultRule {
-  Fixed,
-  TodayDay,             // today's day of month (local time)
-  TodayMonth,           // today's month 1..12
-  TodayYear,            // today's year
-  StringTable,          // the text of string stringId
-  SetAtStartUp,         // a folder the start-up fills in; empty until then
-  ScreenFontHeight,     // minus 8 points in pixels of the screen
-  LetterPaperByLocale,  // 0 when string 65142 reads "Letter" (any case), else 1
-};
-
-struct Setting {
-  const char* section;
-  const char* key;
-  SettingType type = SettingType::Int;
-  int intDefault = 0;
-  const char* textDefault = "";
-  DefaultRule rule = DefaultRule::Fixed;
-  platform::UINT stringId = 0;
-  bool task = false;
-  // Built-in defaults, where they differ from the store's default.
-  bool hasBuiltIn = false;
-  int builtInInt = 0;
-  const char* builtInText = "";
-};
 
 namespace settings {
 
@@ -59,8 +32,9 @@ inline constexpr char kOnline[] = "Online";
 inline constexpr char kNotification[] = "Notification";
 inline constexpr char kExtract[] = "Configuration - Extract";
 inline constexpr char kRestore[] = "Restore";
-inline constexpr char kConfiguration[] = "Configuration";
+inline constexpr char kProgram[] = "Program";
 inline constexpr char kProgramOptions[] = "Program Options";
+inline constexpr char kScheduler[] = "Scheduler";
 inline constexpr char kPreviewOptions[] = "Preview Options";
 inline constexpr char kPrintOptions[] = "Print Options";
 
@@ -247,33 +221,22 @@ inline constexpr Setting kRestoreOverwrite{
 inline constexpr Setting kRestoreIgnoreError{
     .section = kRestore, .key = "Ignore Error", .hasBuiltIn = true, .builtInInt = 1};
 
-// Configuration, Program Options
-inline constexpr Setting kTempPath{.section = kConfiguration, .key = "Temp Path", .type = kText};
-inline constexpr Setting kBackupSetPath{.section = kConfiguration,
-                                        .key = "Backup Set Path",
-                                        .type = kText,
-                                        .rule = DefaultRule::SetAtStartUp};
-inline constexpr Setting kBackupFolderPath{.section = kConfiguration,
-                                           .key = "Backup Folder Path",
-                                           .type = kText,
-                                           .rule = DefaultRule::SetAtStartUp};
-inline constexpr Setting kScriptFolderPath{.section = kConfiguration,
-                                           .key = "Script Folder Path",
-                                           .type = kText,
-                                           .rule = DefaultRule::SetAtStartUp};
-inline constexpr Setting kLogFolderPath{.section = kConfiguration,
-                                        .key = "Log Folder Path",
-                                        .type = kText,
-                                        .rule = DefaultRule::SetAtStartUp};
+// Configuration (the folder settings are in harrowg9/core/core_settings.h), Program, Program
+// Options, Scheduler
 inline constexpr Setting kShowSplashScreen{
     .section = kConfiguration, .key = "Show Splash Screen", .intDefault = 1};
 inline constexpr Setting kShowStartPage{
     .section = kConfiguration, .key = "Show Start Page", .intDefault = 1};
 inline constexpr Setting kFullPath{.section = kConfiguration, .key = "Full Path"};
 inline constexpr Setting kIMAPI1{.section = kConfiguration, .key = "IMAPI1"};
+// The visual style, commands 410-418.
+inline constexpr Setting kApplicationLook{
+    .section = kProgram, .key = "ApplicationLook", .intDefault = 416};
 inline constexpr Setting kAssociation{
     .section = kProgramOptions, .key = "Association", .intDefault = 1};
 inline constexpr Setting kTrayIcon{.section = kProgramOptions, .key = "Tray Icon", .intDefault = 1};
+// 1 while the user scheduler is switched on.
+inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
 
 // Preview Options
 inline constexpr Setting kPreviewToolbar{.section = kPreviewOptions, .key = "Toolbar", .intDefault = 1};
@@ -322,25 +285,9 @@ inline constexpr Setting kLayout{.section = kPrintOptions, .key = "Layout"};
 inline constexpr Setting kFontIndex{.section = kPrintOptions, .key = "Font Index"};
 inline constexpr Setting kTab{.section = kPrintOptions, .key = "Tab", .intDefault = 4};
 
-// Every entry above, section by section.
+// Every entry above and the core's own, section by section.
 std::span<const Setting* const> AllSettings();
 
 }  // namespace settings
-
-// The default of a key at this moment (today's date, the string table, the screen).
-int DefaultInt(const Setting& setting);
-std::string DefaultText(const Setting& setting);
-// The value a page built with built-in defaults takes.
-int BuiltInInt(const Setting& setting);
-std::string BuiltInText(const Setting& setting);
-
-// Reads from the settings store, with the key's default when it is missing. A scrambled key
-// reads back as the password it holds.
-int ReadSetting(const Setting& setting);
-std::string ReadSettingText(const Setting& setting);
-// Writes to the settings store; a scrambled key stores the scrambled text (the empty text for an
-// empty password). FALSE with the last error set when the store cannot be written.
-platform::BOOL WriteSetting(const Setting& setting, int value);
-platform::BOOL WriteSettingText(const Setting& setting, const std::string& value);
 
 }  // namespace harrowg9

@@ -16,9 +16,12 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/dialogs/run_user_settings.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_availability.h"
 #include "harrowg9/preview/media_device.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/single_instance.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -41,10 +44,6 @@ constexpr platform::UINT kFileNotFoundText = 65363;
 constexpr platform::UINT kInvalidDdeCommandText = 65364;
 constexpr const char* kSchedulerWindowClass = "HGMScheduler9";
 
-// Exit statuses of a process that did not start.
-constexpr int kStartRefused = 1;
-constexpr int kBadCommandLine = 2;
-
 void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) {
   platform::COPYDATASTRUCT record;
   record.cbData = static_cast<platform::DWORD>(text.size() + 1);
@@ -52,14 +51,22 @@ void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) 
   platform::SendMessage(window, platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
 }
 
-// A second instance hands on the file the scheduler or the desktop named as an open command,
-// also to a hidden unattended process, where nobody answers a box: its failures go to the log.
+// A second instance hands on a file the desktop opens as an open command, also to a hidden
+// unattended process, where nobody answers a box: its failures go to the log there.
 void ReportShellOpenFailure(platform::HWND mainWindow, const std::string& text) {
   if (UnattendedFlag) {
     WriteProgramLog(text);
     return;
   }
   platform::MessageBox(mainWindow, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// The folder settings an unattended start cannot do without: the tasks' folders, and the log
+// folder, without which nobody would learn what the runs did. The key of the first one missing.
+const char* MissingSystemFolder() {
+  if (GetProcessFolder(ProcessFolder::BackupSetPath).empty()) return settings::kBackupSetPath.key;
+  if (GetProcessFolder(ProcessFolder::LogFolderPath).empty()) return settings::kLogFolderPath.key;
+  return nullptr;
 }
 
 void DeleteFolderWhenPresent(const std::string& folder) {
@@ -75,6 +82,10 @@ platform::BOOL HarrowgleamApp::Fail(int exitCode) {
 
 platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environment) {
   const StartupCommandLine commandLine = ParseStartupCommandLine(environment.commandLine);
+  if (!environment.display && !commandLine.hasCommandText && !commandLine.serviceChild) {
+    std::fputs("no display: start with a command text such as /B <task script>\n", stderr);
+    return Fail(kExitBadCommandLine);
+  }
   ProgramFolder = environment.programFolder;
   ProgramFileName = environment.programFileName;
   CommandLineFileName = commandLine.fileName;
@@ -86,12 +97,15 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (OsClass == 6) AdministratorFlag = IsMemberOfAdministrators() ? 1 : 0;
 
   if (commandLine.serviceChild) {
-    if (commandLine.userNameTooLong) {
-      std::fprintf(stderr, "The user name after /S is longer than %zu characters; not started.\n",
-                   kUserNameFieldSize - 1);
-      return Fail(kBadCommandLine);
-    }
     ServiceChildFlag = 1;
+    if (commandLine.userNameTooLong || commandLine.userName.empty()) {
+      InitProgramLog();
+      ReportUnattendedFailure(commandLine.userNameTooLong
+                                  ? FormatText("The user name after /S is longer than %zu characters; not started",
+                                               kUserNameFieldSize - 1)
+                                  : "No user name follows /S; not started");
+      return Fail(kExitBadCommandLine);
+    }
     AssignUserName(commandLine.userName);
   }
   CommandText = commandLine.commandText;
@@ -113,25 +127,27 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   Imapi2Present = IsImapi2Available();
   InstalledPath = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
 
-  const int foldersLoaded = LoadFolderSettings();
-  if (!foldersLoaded && !UnattendedFlag) return Fail(kStartRefused);
+  if (!LoadFolderSettings() && !UnattendedFlag) return Fail(kExitFailed);
 
   InitProgramLog();
   if (UnattendedFlag) {
-    if (!foldersLoaded || GetProcessFolder(ProcessFolder::BackupSetPath).empty()) {
-      WriteProgramLog("Fails to locate system folder");
-      return Fail(kStartRefused);
+    // A settings store that is unreadable, empty or cut short ends here, also in a service child.
+    if (const char* missing = MissingSystemFolder()) {
+      ReportUnattendedFailure("Fails to locate system folder",
+                              FormatText("\"%s\" is not set for user %s", missing, UserName.c_str()));
+      return Fail(kExitFailed);
     }
     WriteProgramLog("Starts");
   }
-  ApplicationLook = static_cast<int>(platform::GetProfileInt("Program", "ApplicationLook", 416));
-  ShowStartPage = static_cast<int>(platform::GetProfileInt("Configuration", "Show Start Page", 1));
+  ApplicationLook = ReadSetting(settings::kApplicationLook);
+  ShowStartPage = ReadSetting(settings::kShowStartPage);
+  LoadDisplayAndDiscChoices();
   ReadLocaleValues();
 
-  if (!InitViewerSettingsBlock()) return Fail(kStartRefused);
+  if (!InitViewerSettingsBlock()) return Fail(kExitFailed);
   PreviewFolderName = LoadResString(kPreviewFolderText);
 
-  if (!frame_.Create(environment.frameWindows)) return Fail(kStartRefused);
+  if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
   frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
@@ -153,6 +169,8 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
     platform::SendMessage(mainWindow, UM_SELECT_TREE_ITEM, 0, item);
 
   if (commandLine.hasCommandText) SendCommandTextToOwnWindow(mainWindow, CommandText);
+  // Started by the desktop to open a file: as the shell's open command reaches a running one.
+  if (commandLine.desktopOpen) OnDDECommand(MakeShellOpenCommand(commandLine.fileName));
   if (environment.startScheduler) StartSchedulerWhenWanted();
   return platform::TRUE;
 }
@@ -167,8 +185,16 @@ void HarrowgleamApp::ReadLocaleValues() {
     DaylightFlag = local->tm_isdst > 0 ? 1 : 0;
 }
 
+// The values the option pages start from and write back on OK: read here, or OK on such a page
+// would store the built-in value over what the user chose.
+void HarrowgleamApp::LoadDisplayAndDiscChoices() {
+  FullPathFlag = ReadSetting(settings::kFullPath);
+  // A service child runs for a user whose own store may be out of reach: the per-user mirror.
+  if (Imapi2Present) UseDiscWriterServer = ReadRunUserSetting(settings::kMAPI, kProductKey) == 0 ? 1 : 0;
+}
+
 void HarrowgleamApp::StartSchedulerWhenWanted() {
-  if (ServiceChildFlag || platform::GetProfileInt("Program Options", "Tray Icon", 1) == 0) return;
+  if (ServiceChildFlag || ReadSetting(settings::kTrayIcon) == 0) return;
   if (platform::FindWindow(kSchedulerWindowClass) != 0) return;
   platform::ShellExecute(0, "", JoinPath(ProgramFolder, "hgmsche9.exe"));
 }
@@ -213,6 +239,16 @@ platform::BOOL HarrowgleamApp::OnDDECommand(std::string_view command) {
     frame_.Window().Show(true);
     frame_.Window().BringToForeground();
   }
+  return platform::TRUE;
+}
+
+platform::BOOL HarrowgleamApp::PreTranslateMessage(platform::MSG* msg) {
+  if (previewTextHasFocus_ && previewTextHasFocus_()) return TranslateAndDispatch(msg);
+  return platform::FALSE;
+}
+
+platform::BOOL HarrowgleamApp::TranslateAndDispatch(platform::MSG* msg) {
+  platform::DispatchMessage(msg);
   return platform::TRUE;
 }
 

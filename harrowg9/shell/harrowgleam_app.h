@@ -4,6 +4,7 @@
 // settings, opens the program log, makes the main frame and its endpoint, and hands the
 // process's command text to its own main window; its exit removes the temporary folders.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/task_runner.h"
+#include "platform/kernel/message_loop.h"
 #include "platform/kernel/named_objects.h"
 #include "platform/kernel/window_endpoint.h"
 
@@ -21,6 +23,9 @@ struct StartupEnvironment {
   std::string programFolder;      // Windows form, without a trailing "\"
   std::string programFileName;
   FrameWindowFactory frameWindows;
+  // A display is open (the GUI front end). Without one only a command text or a service child
+  // has anything to do: nobody could see the window.
+  bool display = false;
   // How long a second instance looks for the first one's window.
   platform::DWORD firstInstanceWaitMilliseconds = 10000;
   // Starts the scheduler program when it is wanted and not running.
@@ -39,6 +44,16 @@ class HarrowgleamApp {
   int ExitInstance(int loopExitCode);
   // The shell's open verb: "[open("path")]".
   platform::BOOL OnDDECommand(std::string_view command);
+  // Offered every message before it is dispatched; TRUE when handled here. While the keyboard
+  // focus is in one of the preview's two text controls, the message goes straight to them, past
+  // the frame's accelerators and dialog keys, which would take their keys.
+  platform::BOOL PreTranslateMessage(platform::MSG* msg);
+  // Translates and dispatches one message; TRUE. Keys come translated from the toolkit, so
+  // dispatching is all that is left to do.
+  platform::BOOL TranslateAndDispatch(platform::MSG* msg);
+  // Tells whether the focus is in one of the preview's text controls; the preview host sets it
+  // while the preview window exists.
+  void SetPreviewTextFocusTest(std::function<bool()> test) { previewTextHasFocus_ = std::move(test); }
 
   int GetActiveRunCount() const { return activeRunCount_; }
   // The task tree registers runs here (kind 1 backup, 2 restore, 3 removal; delta +1 or -1).
@@ -51,10 +66,12 @@ class HarrowgleamApp {
  private:
   platform::BOOL Fail(int exitCode);
   void ReadLocaleValues();
+  void LoadDisplayAndDiscChoices();
   void StartSchedulerWhenWanted();
 
   CMainFrame frame_;
   std::unique_ptr<platform::WindowEndpoint> endpoint_;
+  std::function<bool()> previewTextHasFocus_;
   platform::HANDLE singleInstanceEvent_ = nullptr;
   platform::HANDLE schedulerReplyEvent_ = nullptr;
   std::atomic<int> activeRunCount_{0};

@@ -7,6 +7,7 @@
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
 #include "common/stored_file_writer.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "platform/base/path_map.h"
 #include "platform/process/shell_special_folders.h"
 #include "platform/registry/app_profile.h"
@@ -15,24 +16,24 @@ namespace harrowg9 {
 namespace {
 
 struct FolderDefault {
-  const char* key;
+  const Setting& setting;
   const char* folderName;
 };
 constexpr std::array<FolderDefault, 5> kFolderDefaults = {{
-    {"Backup Set Path", "Backup Sets"},
-    {"Backup Folder Path", "MyBackup"},
-    {"Script Folder Path", "Scripts"},
-    {"Log Folder Path", "Logs"},
-    {"Temp Path", "Temp"},
+    {settings::kBackupSetPath, "Backup Sets"},
+    {settings::kBackupFolderPath, "MyBackup"},
+    {settings::kScriptFolderPath, "Scripts"},
+    {settings::kLogFolderPath, "Logs"},
+    {settings::kTempPath, "Temp"},
 }};
 
 int WriteFolderSettings(const std::string& dataFolder) {
   int written = 1;
   for (const FolderDefault& folder : kFolderDefaults) {
-    std::string path = platform::GetProfileString("Configuration", folder.key, "");
+    std::string path = ReadSettingText(folder.setting);
     if (path.empty()) {
       path = JoinPath(dataFolder, folder.folderName);
-      if (!platform::WriteProfileString("Configuration", folder.key, path.c_str())) written = 0;
+      if (!WriteSettingText(folder.setting, path)) written = 0;
     }
     if (!CreateDirectoryTree(path)) written = 0;
   }
@@ -60,7 +61,7 @@ int WriteInstallSettings(const InstallLayout& layout) {
   RegisterFileTypeClass();
   const std::string schedulerPath = JoinPath(layout.programFolder, "hgmsche9.exe");
   WriteRegistryString(platform::HKEY_CURRENT_USER, kRunKey, kSchedulerRunValue, "\"" + schedulerPath + "\" -s");
-  platform::WriteProfileInt("Scheduler", "Auto Scheduler", 1);
+  WriteSetting(settings::kAutoScheduler, 1);
   if (!WriteSchedulerAutostart(JoinPath(layout.programFolder, "hgmSche"))) written = 0;
   return written;
 }

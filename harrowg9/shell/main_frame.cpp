@@ -10,6 +10,7 @@
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/exit_status.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -60,7 +61,7 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case platform::WM_COMMAND:
       if (wParam == ID_START_EXIT_TIMER) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
-      if (wParam == ID_APP_EXIT) Close();
+      if (wParam == ID_APP_EXIT) Close(requestUndone_ ? kExitFailed : kExitDone);
       return 0;
     case platform::WM_TIMER:
       if (wParam == kExitTimerId) OnExitCheck();
@@ -111,6 +112,9 @@ void CMainFrame::RunCommandText(const CommandTextRequest& request) {
       }
       if (request.batch) {
         tree_->RunBatchBackup();
+      } else if (request.scripts.empty()) {
+        WriteProgramLog("Nothing to back up: no quoted task script follows /B");
+        NoteUndoneRequest();
       } else {
         for (const std::string& script : request.scripts) RunScript(script, UnattendedFlag != 0);
       }
@@ -132,6 +136,7 @@ void CMainFrame::RunCommandText(const CommandTextRequest& request) {
       break;
     case CommandTextForm::Rejected:
       WriteProgramLog("Command text refused: " + request.reason);
+      NoteUndoneRequest();
       if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
       break;
   }
@@ -141,7 +146,13 @@ void CMainFrame::RunCommandText(const CommandTextRequest& request) {
 // what is still pending; a run that does not start gives it back with its token.
 int CMainFrame::RunScript(const std::string& path, bool countPending) {
   PendingRunToken token = countPending ? CountPendingRun() : PendingRunToken();
-  return runner_.RunTaskScript(path, 0, 0, 0, std::move(token));
+  const int started = runner_.RunTaskScript(path, 0, 0, 0, std::move(token));
+  if (!started) NoteUndoneRequest();
+  return started;
+}
+
+void CMainFrame::NoteUndoneRequest() {
+  if (UnattendedFlag) requestUndone_ = true;
 }
 
 void CMainFrame::OnExitCheck() {
@@ -150,6 +161,7 @@ void CMainFrame::OnExitCheck() {
   timers_.Stop(GetSafeHwnd(), kExitTimerId);
   if (RunFailureFlag.exchange(0) != 0) {
     ShutdownWhenDoneFlag = 0;
+    NoteUndoneRequest();
   } else if (ShutdownWhenDoneFlag) {
     ShutDownComputer();
   }
@@ -175,10 +187,10 @@ void CMainFrame::ShowInFront() {
   window_->BringToForeground();
 }
 
-void CMainFrame::Close() {
+void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
   window_->Destroy();
-  platform::PostQuitMessage(0);
+  platform::PostQuitMessage(exitStatus);
 }
 
 void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), platform::WM_COMMAND, command, 0); }

@@ -1,7 +1,9 @@
 #pragma once
 // The main frame as far as the start-up and the command texts need it: its window, the task
 // tree, the command texts that arrive as WM_COPYDATA, the exit timer of an unattended process
-// and the "Exit" command. The frame's views, ribbon and panes come later.
+// and the "Exit" command. The frame's views, ribbon and panes come later. An unattended process
+// ends with a failure status (exit_status.h) when a run its command text asked for did not
+// start or a run failed.
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,10 +55,12 @@ class CMainFrame {
   platform::LRESULT OnCopyData(const platform::COPYDATASTRUCT* data);
   void RunCommandText(const CommandTextRequest& request);
   int RunScript(const std::string& path, bool countPending);
+  // In an unattended process, what the command text asked for was not done.
+  void NoteUndoneRequest();
   void OnExitCheck();
   void OnRestoreFromArchive(platform::WPARAM heapPath);
   void ShowInFront();
-  void Close();
+  void Close(int exitStatus);
   void PostCommand(platform::WPARAM command);
 
   TaskRunner& runner_;
@@ -66,6 +70,7 @@ class CMainFrame {
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
   platform::LPARAM selectedTreeItem_ = 0;
+  bool requestUndone_ = false;
 };
 
 }  // namespace harrowg9

@@ -1,16 +1,15 @@
 #include "harrowg9/shell/single_instance.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
+#include "harrowg9/core/core_settings.h"
 #include "harrowg9/core/process_mode.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/shell/dde_command.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
-#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
@@ -29,23 +28,23 @@ platform::HWND WaitForFirstWindow(platform::DWORD waitMilliseconds) {
 }
 
 void LogDroppedText(const std::string& text) {
-  SetProcessFolder(ProcessFolder::LogFolderPath, platform::GetProfileString("Configuration", "Log Folder Path", ""));
+  SetProcessFolder(ProcessFolder::LogFolderPath, ReadSettingText(settings::kLogFolderPath));
   InitProgramLog();
-  const std::string line = "No running Harrowgleam 9 window answered; command text dropped: " + text;
-  WriteProgramLog(line);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  ReportUnattendedFailure("No running Harrowgleam 9 window answered; command text dropped: " + text);
 }
 
 }  // namespace
 
 int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWORD waitMilliseconds) {
+  // A file alone is the scheduler's form and goes as it is; only a file the desktop opens goes
+  // as the shell's open command.
   std::string text = commandLine.commandText;
   platform::COPYDATASTRUCT record;
-  if (commandLine.hasCommandText) {
-    if (text == commandLine.fileName) {
-      text = MakeShellOpenCommand(commandLine.fileName);
-      record.dwData = kShellOpenCommandData;
-    }
+  if (commandLine.desktopOpen) {
+    text = MakeShellOpenCommand(commandLine.fileName);
+    record.dwData = kShellOpenCommandData;
+  }
+  if (commandLine.hasCommandText || commandLine.desktopOpen) {
     record.cbData = static_cast<platform::DWORD>(text.size() + 1);
     record.lpData = text.c_str();
   }
@@ -56,7 +55,7 @@ int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWOR
     if (platform::SendCopyData(window, 0, record, kAnswerTimeoutMilliseconds) != 0 || platform::GetLastError() == 0)
       return 0;
   }
-  LogDroppedText(commandLine.hasCommandText ? commandLine.commandText : "(none)");
+  LogDroppedText(record.lpData != nullptr ? text : "(none)");
   return 1;
 }
 

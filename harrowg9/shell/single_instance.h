@@ -7,9 +7,9 @@
 namespace harrowg9 {
 
 // Sends the command line's text to the running instance's window ("Harrowgleam9"), looking for
-// it until waitMilliseconds have passed: the command text, or the shell's open command when the
-// line only names a file (the desktop opening a ".hgs" or ".hgz"), or the empty record (show
-// yourself) when there is none. 0 when the first instance took it. 1 when no window answered:
+// it until waitMilliseconds have passed: the command text (a file alone, as the scheduler starts
+// a task, included), or the shell's open command for a file the desktop opens, or the empty
+// record (show yourself) when there is none. 0 when the first instance took it. 1 when no window answered:
 // the text is then logged as dropped in the program log, never lost silently.
 int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWORD waitMilliseconds);
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/file_types.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/core/text_compare.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
 
@@ -20,13 +22,8 @@ bool IsSwitch(std::string_view argument) {
   return true;
 }
 
-bool NamesFile(std::string_view argument) {
-  if (IsSwitch(argument)) return false;
-  if (!argument.empty() && argument[0] == '/') return true;
-  if (argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) && argument[1] == ':' &&
-      argument[2] == '\\')
-    return true;
-  return argument.starts_with("\\\\");
+bool IsQuoted(std::string_view argument) {
+  return argument.size() >= 2 && argument.front() == '"' && argument.back() == '"';
 }
 
 }  // namespace
@@ -47,8 +44,11 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine) {
     beforeUser = rawCommandLine.substr(0, at);
   }
   const std::vector<std::string> arguments = platform::CommandLineToArgv(beforeUser);
+  bool desktopOpen = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (!IsSwitch(arguments[i])) {
+    if (EqualsIgnoringCase(arguments[i], kDesktopOpenSwitch)) {
+      desktopOpen = true;
+    } else if (!IsSwitch(arguments[i])) {
       parsed.fileName = arguments[i];
       break;
     }
@@ -61,7 +61,10 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine) {
       return parsed;
     }
   }
-  if (!parsed.fileName.empty()) {
+  if (parsed.fileName.empty()) return parsed;
+  if (desktopOpen) {
+    parsed.desktopOpen = true;
+  } else {
     parsed.hasCommandText = true;
     parsed.commandText = parsed.fileName;
   }
@@ -73,16 +76,19 @@ std::string StartupCommandLineText(int argc, char** argv) {
   if (std::getenv(platform::kCommandLineVariable) != nullptr || argc < 2) return exact;
   std::vector<std::string> own = platform::CommandLineToArgv(exact);
   std::string line = own.empty() ? std::string() : platform::QuoteArgument(own[0]);
+  bool userFollows = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     line += ' ';
-    if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"') {
-      // Quoted by the user already, as the system's own starters quote script paths.
+    if (userFollows || IsQuoted(argument)) {
+      // The user name runs to the end of the line; a path the user quoted, as the system's own
+      // starters quote script paths, stays as given.
       line += argument;
-    } else if (NamesFile(argument)) {
-      line += '"' + (argument[0] == '/' ? platform::ToWindowsPath(argument) : std::string(argument)) + '"';
+    } else if (IsSwitch(argument)) {
+      line += argument;
+      userFollows = argument == "/S";
     } else {
-      line += platform::QuoteArgument(argument);
+      line += '"' + (argument.starts_with('/') ? platform::ToWindowsPath(argument) : std::string(argument)) + '"';
     }
   }
   return line;

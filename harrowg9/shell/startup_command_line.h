@@ -1,7 +1,8 @@
 #pragma once
 // What the start-up reads from its command line: the service-child user after " /S", and the
 // command text the process carries out (the whole line when it holds "/B" or "/D" in either
-// case, or "/Quit"; else the file it names; else none).
+// case, or "/Quit"; else the file it names; else none). A file after the desktop's open switch
+// is no command text: the desktop asks to open it in the program's window.
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ struct StartupCommandLine {
   std::string userName;          // the text after " /S"
   bool userNameTooLong = false;  // longer than the user-name field holds: refused
   std::string fileName;          // the first argument that is no switch (before " /S")
+  bool desktopOpen = false;      // fileName came after the desktop's open switch
   bool hasCommandText = false;
   std::string commandText;
 };
@@ -20,8 +22,9 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine);
 
 // The command line of this process in the form command texts are written in. A line handed
 // over exactly by the starter stays as it is; a line a POSIX shell or the desktop gave as
-// separate arguments has each argument that names a file (a POSIX absolute path, or a path
-// with a drive or UNC start) in Windows form and double quotes, as the grammar wants paths.
+// separate arguments has each argument that is no switch in double quotes, as the grammar wants
+// paths (a POSIX absolute path in Windows form; a relative one as it stands, for the task runner
+// to find in the Script Folder Path), and the user name after "/S" as it stands.
 std::string StartupCommandLineText(int argc, char** argv);
 
 }  // namespace harrowg9

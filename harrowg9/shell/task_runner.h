@@ -19,7 +19,8 @@ class TaskRunner {
 };
 
 // The runner until runs arrive: it checks that the script exists (a relative path is taken
-// from the Script Folder Path), notes the hand-over in the program log and starts nothing.
+// from the Script Folder Path) and notes the hand-over in the program log; the hand-over is all
+// such a run does, so it counts as started and ends at once.
 class TaskRunnerStandIn : public TaskRunner {
  public:
   int RunTaskScript(const std::string& scriptPath, int shutdownWhenDone, platform::HWND ownerDialog,

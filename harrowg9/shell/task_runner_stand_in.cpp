@@ -10,8 +10,12 @@
 namespace harrowg9 {
 namespace {
 
-void ReportRunnerFailure(const std::string& text) {
+// A start asked for by a command text (interactive mark off) is reported in the program log,
+// also in a process the user watches: the scheduler's starts must not wait for an answer.
+void ReportRunnerFailure(const std::string& text, int interactive) {
   if (UnattendedFlag) {
+    ReportUnattendedFailure(text);
+  } else if (!interactive) {
     WriteProgramLog(text);
   } else {
     platform::MessageBox(0, text, LoadResString(57344), platform::MB_OK | platform::MB_ICONERROR);
@@ -20,15 +24,16 @@ void ReportRunnerFailure(const std::string& text) {
 
 }  // namespace
 
-int TaskRunnerStandIn::RunTaskScript(const std::string& scriptPath, int, platform::HWND, int, PendingRunToken) {
+int TaskRunnerStandIn::RunTaskScript(const std::string& scriptPath, int, platform::HWND, int interactive,
+                                     PendingRunToken) {
   std::string path = scriptPath;
   if (IsRelativePath(path)) path = JoinPath(GetProcessFolder(ProcessFolder::ScriptFolderPath), path);
   if (path.empty() || GetPathKind(path) != PATH_FILE) {
-    ReportRunnerFailure(FormatText("Failed to backup.  Cannot locate task script file %s!", path.c_str()));
+    ReportRunnerFailure(FormatText("Failed to backup.  Cannot locate task script file %s!", path.c_str()), interactive);
     return 0;
   }
   WriteProgramLog("Task script handed to the task runner (runs are not available yet): " + path);
-  return 0;
+  return 1;
 }
 
 }  // namespace harrowg9

@@ -5,6 +5,7 @@
 #include "common/path_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
@@ -33,7 +34,10 @@ void CharrowgleamTreeView::LoadAllTasks(int) {
     if (EqualsIgnoringCase(taskNames_[i], activeSet)) activeSetItem_ = static_cast<platform::LPARAM>(i + 1);
 }
 
-void CharrowgleamTreeView::RunBatchBackup() { platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0); }
+void CharrowgleamTreeView::RunBatchBackup() {
+  WriteProgramLog("Batch backup: no task is ticked for the batch");
+  platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0);
+}
 
 void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) { lastRestoreArchive_ = archivePath; }
 

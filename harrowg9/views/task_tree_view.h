@@ -20,7 +20,8 @@ class CharrowgleamTreeView {
   const std::vector<std::string>& TaskNames() const { return taskNames_; }
   platform::LPARAM ActiveSetItem() const { return activeSetItem_; }
 
-  // Runs the ticked tasks (none yet), then starts the frame's exit timer.
+  // Runs the ticked tasks (none yet: the program log says so), then starts the frame's exit
+  // timer.
   void RunBatchBackup();
   // The restore wizard on an archive (flag 1 from command texts); the stand-in keeps the path.
   void OnRestore(const std::string& archivePath, int flag);

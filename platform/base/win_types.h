@@ -16,6 +16,8 @@ using LONGLONG = std::int64_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+// A colour as 0x00BBGGRR.
+using COLORREF = std::uint32_t;
 
 // A message target (window) names itself by a small integer, so it fits 32-bit stored fields.
 using HWND = std::uint32_t;

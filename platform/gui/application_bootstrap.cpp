@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <csignal>
 #include <memory>
@@ -24,8 +25,10 @@ int ExitCode(const ApplicationCallbacks& callbacks, int loopExitCode) {
   return callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
 }
 
-// Set once the program has run its exit path; otherwise wx itself could not start.
+// What became of a GUI start: initInstance is called once wx has started; finished once the
+// program has run its exit path.
 struct GuiOutcome {
+  bool initInstanceCalled = false;
   bool finished = false;
   int exitCode = 0;
 };
@@ -39,6 +42,8 @@ class BootstrapApp : public wxApp {
 
   // The command line belongs to the program, not to wx's parser.
   bool OnInit() override {
+    // wx has started: its log takes its own target again.
+    delete wxLog::SetActiveTarget(nullptr);
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
     // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
@@ -46,6 +51,7 @@ class BootstrapApp : public wxApp {
     ApplyDisplayTheme();
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
+    outcome_.initInstanceCalled = true;
     if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {
       Finish(0);
       TearDown();
@@ -95,8 +101,10 @@ class BootstrapApp : public wxApp {
   std::optional<int> quitBeforeLoop_;
 };
 
-int RunGui(int argc, char** argv, const ApplicationCallbacks& callbacks) {
-  GuiOutcome outcome;
+int RunGui(int argc, char** argv, const ApplicationCallbacks& callbacks, GuiOutcome& outcome) {
+  // wx reports a display it cannot open through its log, whose default target would need that
+  // display to show the report: until wx has started, the log goes to stderr.
+  wxLog::SetActiveTarget(new wxLogStderr);
   wxApp::SetInstance(new BootstrapApp(callbacks, outcome));
   wxEntry(argc, argv);
   return outcome.finished ? outcome.exitCode : 1;
@@ -112,7 +120,12 @@ int RunHeadless(const ApplicationCallbacks& callbacks) {
 
 int RunApplication(int argc, char** argv, const ApplicationCallbacks& callbacks) {
   if (ChooseFrontEnd(callbacks.forceHeadless) == FrontEnd::Headless) return RunHeadless(callbacks);
-  return RunGui(argc, argv, callbacks);
+  GuiOutcome outcome;
+  const int exitCode = RunGui(argc, argv, callbacks, outcome);
+  // wx could not start, before the program was asked anything: the display named cannot be
+  // opened, so the program runs as it would without one.
+  if (!outcome.initInstanceCalled) return RunHeadless(callbacks);
+  return exitCode;
 }
 
 }  // namespace platform

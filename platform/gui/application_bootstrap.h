@@ -4,7 +4,8 @@
 //  - GUI: starts wx, serves the main thread's message queue from the wx loop (posts, sends and
 //    timers to main-thread targets work there), makes the wx prompter current, calls
 //    initInstance and runs the wx loop;
-//  - headless: calls initInstance and serves the main thread's queue without wx.
+//  - headless: calls initInstance and serves the main thread's queue without wx; also when wx
+//    cannot start because the display named cannot be opened.
 // Either loop ends on PostQuitMessage from the main thread (its code is the exit code) or on
 // SIGTERM (code 0). exitInstance always runs last, on the main thread, with the loop's code, and
 // returns the process exit code.

@@ -82,9 +82,10 @@ BOOL RegisterDesktopFileTypes(const std::string& packageName, const std::vector<
   package += "</mime-info>\n";
   if (!WriteWhole(dataHome / "mime" / "packages" / (packageName + ".xml"), package)) return FALSE;
 
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + application.name +
-                            "\nExec=" + ExecQuoted(application.programPath) + " %f\nMimeType=" + mimeTypes +
-                            "\nTerminal=false\nNoDisplay=true\n";
+  std::string exec = ExecQuoted(application.programPath);
+  for (const std::string& argument : application.argumentsBeforeFile) exec += " " + ExecQuoted(argument);
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + application.name + "\nExec=" + exec +
+                            " %f\nMimeType=" + mimeTypes + "\nTerminal=false\nNoDisplay=true\n";
   if (!WriteWhole(dataHome / "applications" / application.desktopId, entry)) return FALSE;
 
   RunToolIfPresent({"update-mime-database", (dataHome / "mime").string()});

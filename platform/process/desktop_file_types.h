@@ -21,6 +21,9 @@ struct DesktopApplication {
   std::string desktopId;    // "example.desktop"
   std::string name;         // shown by the desktop
   std::string programPath;  // POSIX path of the program; files are passed as its argument
+  // Written before the file, so the program can tell a file the desktop opens from one a
+  // command line names.
+  std::vector<std::string> argumentsBeforeFile;
 };
 
 // Writes the package "<packageName>.xml" with the types and the application's entry, and makes

@@ -1,22 +1,94 @@
 #!/usr/bin/env bash
-# Without a display, "Harrowg9 /B <script>" starts headless, logs its start, hands the script to
-# the task runner and ends by its exit timer.
-set -euo pipefail
-program="$1"
-export HARROWGLEAM_ROOT
-HARROWGLEAM_ROOT="$(mktemp -d)"
-export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-mkdir -p "$HOME"
-trap 'rm -rf "$HARROWGLEAM_ROOT"' EXIT
+# Harrowg9 started as the scheduler, a service or a shell starts it, without a display. Each case
+# runs on a fresh installation under its own state root and names the exit status it must end
+# with and what its stderr and its program log must hold. Runs that reach the exit timer end
+# about five seconds after they start.
+set -uo pipefail
+program="$(realpath "$1")"
+bin="$(dirname "$program")"
 unset DISPLAY WAYLAND_DISPLAY
-"$(dirname "$program")/hg-install" >/dev/null
+roots=()
+trap 'rm -rf "${roots[@]}"' EXIT
+failed=0
 
-scripts="$(find "$HARROWGLEAM_ROOT" -type d -name Scripts | head -n 1)"
-logs="$(find "$HARROWGLEAM_ROOT" -type d -name Logs | head -n 1)"
-echo task >"$scripts/Daily.hgs"
-timeout 60 "$program" /B "$scripts/Daily.hgs"
-log="$(cat "$logs/Harrowg9.log")"
-echo "$log"
-grep -q 'User Harrowgleam - Starts' <<<"$log"
-grep -q 'task runner (runs are not available yet): C:.*Daily.hgs' <<<"$log"
-grep -q 'User Harrowgleam - Harrowgloam Exit' <<<"$log"
+install() {
+  HARROWGLEAM_ROOT="$(mktemp -d)"
+  roots+=("$HARROWGLEAM_ROOT")
+  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
+  mkdir -p "$HOME"
+  "$bin/hg-install" >/dev/null
+  scripts="$(find "$HARROWGLEAM_ROOT" -type d -name Scripts | head -n 1)"
+  log="$(find "$HARROWGLEAM_ROOT" -type d -name Logs | head -n 1)/Harrowg9.log"
+  user_hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"
+  echo task >"$scripts/Daily.hgs"
+  echo task >"$scripts/../Up.hgs"
+}
+
+# expect NAME STATUS STDERR-TEXT LOG-FILE LOG-TEXT -- COMMAND...: fixed texts, empty for none.
+expect() {
+  local name="$1" status="$2" stderr_text="$3" log_file="$4" log_text="$5"
+  shift 6
+  local errors actual
+  errors="$(timeout 60 "$@" 2>&1 >/dev/null)"
+  actual=$?
+  local problems=()
+  [[ "$actual" == "$status" ]] || problems+=("exit status $actual, not $status")
+  [[ -z "$stderr_text" || "$errors" == *"$stderr_text"* ]] || problems+=("stderr lacks: $stderr_text")
+  if [[ -n "$log_text" ]] && ! grep -qF -- "$log_text" "$log_file" 2>/dev/null; then
+    problems+=("$log_file lacks: $log_text")
+  fi
+  if ((${#problems[@]})); then
+    failed=1
+    echo "FAIL $name"
+    printf '  %s\n' "${problems[@]}"
+    echo "  stderr: $errors"
+    [[ -f "$log_file" ]] && sed 's/^/  log: /' "$log_file"
+  else
+    echo "ok   $name (exit $actual)"
+  fi
+}
+
+# Arguments from a shell, in every form a path takes.
+install
+expect "relative script name" 0 "" "$log" "task runner (runs are not available yet): C:${scripts//\//\\}\\Daily.hgs" -- "$program" /B Daily.hgs
+grep -qF "User Harrowgleam - Starts" "$log" && grep -qF "User Harrowgleam - Harrowgloam Exit" "$log" || { failed=1; echo "FAIL start and exit lines"; }
+install
+expect "relative name above the script folder" 0 "" "$log" "Scripts\\..\\Up.hgs" -- "$program" /B '..\Up.hgs'
+install
+expect "drive-relative name" 1 "Cannot locate task script file C:rel.hgs!" "$log" "Cannot locate task script file C:rel.hgs!" -- "$program" /B C:rel.hgs
+install
+expect "absolute POSIX path" 0 "" "$log" "task runner (runs are not available yet): C:${scripts//\//\\}\\Daily.hgs" -- "$program" /B "$scripts/Daily.hgs"
+install
+expect "missing script" 1 "Failed to backup.  Cannot locate task script file C:${scripts//\//\\}\\Missing.hgs!" "$log" "Failed to backup.  Cannot locate task script file" -- "$program" /B Missing.hgs
+install
+expect "batch with nothing to do" 0 "" "$log" "Batch backup: no task is ticked" -- "$program" /B
+install
+expect "line break inside a path" 1 'Cannot locate task script file ' "$log" 'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line' -- "$program" /B $'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line'
+if grep -q '^01/01/24' "$log"; then failed=1; echo "FAIL a path started a log line of its own"; fi
+
+# Starts that cannot log or cannot know their folders.
+install
+rm "$user_hive"
+expect "empty settings store" 1 'Fails to locate system folder ("Backup Set Path" is not set' "$HARROWGLEAM_ROOT/data/Harrowg9.log" "User Harrowgleam - Fails to locate system folder" -- "$program" /B Daily.hgs
+install
+sed -i '/"Log Folder Path"/d' "$user_hive"
+expect "settings store without a log folder" 1 'Fails to locate system folder ("Log Folder Path" is not set' "$HARROWGLEAM_ROOT/data/Harrowg9.log" "Fails to locate system folder" -- "$program" /B Daily.hgs
+install
+rm "$user_hive" && mkdir "$user_hive"
+expect "unreadable settings store" 1 "Fails to locate system folder" "$HARROWGLEAM_ROOT/data/Harrowg9.log" "Fails to locate system folder" -- "$program" /B Daily.hgs
+install
+expect "/S without a user" 2 "No user name follows /S; not started" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - No user name follows /S" -- "$program" /B Daily.hgs /S
+
+# A service child's log stays below the state root, not beside the program. The user's first
+# start copies the folder settings to where a service child finds them.
+install
+timeout 60 "$program" /B >/dev/null 2>&1
+expect "service child" 0 "" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - Harrowgloam Exit" -- "$program" /B Daily.hgs /S "$(id -un)"
+if grep -qsF "$HARROWGLEAM_ROOT" "$bin/Harrowg9s.log"; then failed=1; echo "FAIL the service child wrote beside the program"; fi
+
+# Nothing to do where nobody can see a window.
+install
+expect "no display" 2 "no display: start with a command text such as /B <task script>" "" "" -- env -u DISPLAY "$program"
+expect "display that cannot be opened" 2 "no display: start with a command text such as /B <task script>" "" "" -- env DISPLAY=:98765 "$program"
+
+exit "$failed"

@@ -1,11 +1,13 @@
 // The program log's lines, its place per mode and its size cap.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
 #include "platform/base/locale.h"
+#include "platform/base/state_root.h"
 
 namespace harrowg9 {
 
@@ -36,12 +38,41 @@ TEST_F(ProgramLogTest, LinesAppendToTheLogOfTheMode) {
   EXPECT_NE(text.find("User Harrowgleam - Starts\r\n"), std::string::npos);
   EXPECT_NE(text.rfind("User Harrowgleam - \r\n"), std::string::npos);
 
-  // A service child's log lies beside the program, though a log folder is set.
+  // A service child's log is not the user's, though a log folder is set; under a state root it
+  // stays below the root, wherever the program file lies.
   ServiceChildFlag = 1;
   InitProgramLog();
   WriteProgramLog("Starts");
-  EXPECT_EQ(ProgramLogPath(), ProgramFolder + "\\Harrowg9s.log");
-  EXPECT_NE(hgtest::ReadFile(folder_ + "/Harrowg9s.log").find("System Harrowgleam - Starts"), std::string::npos);
+  const std::string serviceLog = platform::MachineStateDir() + "/Harrowg9s.log";
+  EXPECT_EQ(ProgramLogPath(), platform::ToWindowsPath(serviceLog));
+  EXPECT_NE(hgtest::ReadFile(serviceLog).find("System Harrowgleam - Starts"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/Harrowg9s.log"));
+}
+
+TEST_F(ProgramLogTest, WithoutALogFolderTheLinesGoToTheUsersDataFolder) {
+  SetProcessFolder(ProcessFolder::LogFolderPath, "");
+  InitProgramLog();
+  WriteProgramLog("Fails to locate system folder");
+  EXPECT_NE(hgtest::ReadFile(platform::UserDataDir() + "/Harrowg9.log").find("Fails to locate system folder"),
+            std::string::npos);
+}
+
+TEST_F(ProgramLogTest, ControlCharactersCannotStartALineOfTheirOwn) {
+  const struct {
+    const char* text;
+    const char* written;
+  } cases[] = {
+      {"C:\\T\\a.hgs\n01/01/24 10:00 User Harrowgleam - Forged", "C:\\T\\a.hgs\\n01/01/24 10:00 User Harrowgleam - Forged"},
+      {"a\r\nb\tc", "a\\r\\nb\\tc"},
+      {"\x1b[2Jbell\x07" "del\x7f", "\\x1B[2Jbell\\x07del\\x7F"},
+      {"100% \xc3\xa9t\xc3\xa9", "100% \xc3\xa9t\xc3\xa9"},  // text beyond ASCII stays as it is
+  };
+  for (const auto& c : cases) {
+    WriteProgramLog(c.text);
+    const std::string text = LogText();
+    EXPECT_NE(text.find(std::string("User Harrowgleam - ") + c.written + "\r\n"), std::string::npos) << c.written;
+  }
+  EXPECT_EQ(LogText().find("\nForged"), std::string::npos);
 }
 
 TEST_F(ProgramLogTest, LogPastTheCapStartsAfreshAtTheNextStart) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/dialogs/config_compress_filter_page.h"
@@ -21,7 +22,6 @@
 #include "harrowg9/dialogs/config_restore_page.h"
 #include "harrowg9/dialogs/notification_page.h"
 #include "harrowg9/dialogs/option_sheet_run.h"
-#include "harrowg9/dialogs/stored_password.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/scripted_prompter.h"
 #include "settings_fixture.h"

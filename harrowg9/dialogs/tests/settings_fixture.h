@@ -10,8 +10,8 @@
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/settings_store.h"
-#include "harrowg9/dialogs/stored_password.h"
 #include "platform/registry/registry.h"
 
 namespace harrowg9 {

@@ -9,6 +9,7 @@
 #include "common/pending_runs.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
+#include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/main_frame.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/message_loop.h"
@@ -22,9 +23,10 @@ class RecordingRunner : public TaskRunner {
  public:
   int RunTaskScript(const std::string& scriptPath, int, platform::HWND, int, PendingRunToken pendingRun) override {
     scripts.push_back(scriptPath);
-    runs.push_back(std::move(pendingRun));
-    return 1;
+    if (result) runs.push_back(std::move(pendingRun));
+    return result;
   }
+  int result = 1;  // what RunTaskScript answers: 0 a run that did not start
   std::vector<std::string> scripts;
   std::vector<PendingRunToken> runs;  // the runs going on, each with its token
 };
@@ -46,20 +48,22 @@ class MainFrameTest : public ProcessStateTest {
     frame_.SetActiveRunCount([this] { return activeRuns_; });
   }
 
-  platform::LRESULT Send(const std::string& text) {
+  platform::LRESULT Send(const std::string& text) { return SendTo(frame_, text); }
+  static platform::LRESULT SendTo(CMainFrame& frame, const std::string& text) {
     platform::COPYDATASTRUCT record;
     record.cbData = static_cast<platform::DWORD>(text.size() + 1);
     record.lpData = text.c_str();
-    return frame_.WindowProc(platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
+    return frame.WindowProc(platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record));
   }
 
-  // Handles what was posted; true when the frame asked the loop to end.
+  // Handles what was posted; true when the frame asked the loop to end (with quitCode_).
   bool Pump() {
     bool quit = false;
     platform::MSG msg;
     while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) {
       if (msg.message == platform::WM_QUIT) {
         quit = true;
+        quitCode_ = static_cast<int>(msg.wParam);
       } else {
         platform::DispatchMessage(&msg);
       }
@@ -78,6 +82,7 @@ class MainFrameTest : public ProcessStateTest {
   TestClock clock_;
   CMainFrame frame_{runner_, clock_};
   int activeRuns_ = 0;
+  int quitCode_ = -1;
 };
 
 }  // namespace
@@ -167,6 +172,45 @@ TEST_F(MainFrameTest, QuitClosesAndRefusedTextIsLogged) {
   Send("/Quit");
   EXPECT_TRUE(Pump());
   EXPECT_FALSE(platform::IsWindow(frame_.GetSafeHwnd()));
+}
+
+// Whoever started an unattended process learns from its status whether what the command text
+// asked for was done.
+TEST_F(MainFrameTest, UnattendedProcessEndsWithAFailureStatusWhenAskedRunsDidNotHappen) {
+  const struct {
+    const char* text;
+    int runnerAnswer;
+    bool runFails;
+    int exitStatus;
+    const char* logged;
+  } cases[] = {
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, false, kExitDone, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 0, false, kExitFailed, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, true, kExitFailed, nullptr},
+      {"\"C:\\T\\a.hgs\"", 0, false, kExitFailed, "Harrowgleam started by scheduler"},
+      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, false, kExitFailed, "Command text refused"},
+      {"Harrowg9 /B Daily.hgs", 1, false, kExitFailed, "Nothing to back up: no quoted task script follows /B"},
+      {"Harrowg9 /B", 1, false, kExitDone, "Batch backup: no task is ticked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    UnattendedFlag = 1;
+    RunFailureFlag = 0;
+    runner_.result = c.runnerAnswer;
+    CMainFrame frame(runner_, clock_);
+    ASSERT_TRUE(frame.Create(CreateHeadlessFrameWindow));
+    SendTo(frame, c.text);
+    Pump();
+    runner_.runs.clear();
+    RunFailureFlag = c.runFails ? 1 : 0;
+    frame.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
+    quitCode_ = -1;
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(quitCode_, c.exitStatus);
+    if (c.logged) {
+      EXPECT_NE(LogText().find(c.logged), std::string::npos);
+    }
+  }
 }
 
 }  // namespace harrowg9

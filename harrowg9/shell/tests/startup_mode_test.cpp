@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -64,21 +65,45 @@ TEST(ProcessModeTest, OsVersionClasses) {
   EXPECT_EQ(GetOsVersionClass(), 6);  // what this platform reports
 }
 
+TEST(ProcessModeTest, AFileTheDesktopOpensIsNoCommandText) {
+  for (const char* line : {"C:\\HG\\Harrowg9 /open \"C:\\T\\a b.hgs\"", "C:\\HG\\Harrowg9 /OPEN \"C:\\T\\a b.hgs\""}) {
+    const StartupCommandLine parsed = ParseStartupCommandLine(line);
+    EXPECT_TRUE(parsed.desktopOpen) << line;
+    EXPECT_EQ(parsed.fileName, "C:\\T\\a b.hgs") << line;
+    EXPECT_FALSE(parsed.hasCommandText) << line;
+  }
+  // The switches of a command text still make the whole line one.
+  const StartupCommandLine backup = ParseStartupCommandLine("C:\\HG\\Harrowg9 /open /B \"C:\\T\\a.hgs\"");
+  EXPECT_FALSE(backup.desktopOpen);
+  EXPECT_TRUE(backup.hasCommandText);
+}
+
+// Every argument from a shell that is no switch reaches the grammar quoted, whatever its form;
+// the task runner finds a relative one in the Script Folder Path.
 TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
   const struct {
-    const char* argument;
+    std::vector<std::string> arguments;
     const char* expectedTail;
   } cases[] = {
-      {"\"C:\\Tasks\\Daily.hgs\"", " /B \"C:\\Tasks\\Daily.hgs\""},
-      {"/home/ann/My Tasks/Daily.hgs", " /B \"C:\\home\\ann\\My Tasks\\Daily.hgs\""},
-      {"C:\\Tasks\\Daily.hgs", " /B \"C:\\Tasks\\Daily.hgs\""},
+      {{"/B", "\"C:\\Tasks\\Daily.hgs\""}, " /B \"C:\\Tasks\\Daily.hgs\""},
+      {{"/B", "/home/ann/My Tasks/Daily.hgs"}, " /B \"C:\\home\\ann\\My Tasks\\Daily.hgs\""},
+      {{"/B", "C:\\Tasks\\Daily.hgs"}, " /B \"C:\\Tasks\\Daily.hgs\""},
+      {{"/B", "Daily.hgs"}, " /B \"Daily.hgs\""},
+      {{"/B", "C:rel.hgs"}, " /B \"C:rel.hgs\""},
+      {{"/B", "..\\x.hgs"}, " /B \"..\\x.hgs\""},
+      {{"/B", "Daily.hgs", "Weekly.hgs"}, " /B \"Daily.hgs\" \"Weekly.hgs\""},
+      {{"/D", "sub dir/x.hgs"}, " /D \"sub dir/x.hgs\""},
+      {{"Daily.hgs"}, " \"Daily.hgs\""},
+      {{"/B", "Daily.hgs", "/S", "John Smith"}, " /B \"Daily.hgs\" /S John Smith"},
+      {{"/open", "/home/ann/x.hgz"}, " /open \"C:\\home\\ann\\x.hgz\""},
   };
   for (const auto& c : cases) {
-    char program[] = "Harrowg9";
-    char backup[] = "/B";
-    std::string argument = c.argument;
-    char* argv[] = {program, backup, argument.data(), nullptr};
-    const std::string line = StartupCommandLineText(3, argv);
+    std::vector<std::string> storage = c.arguments;
+    storage.insert(storage.begin(), "Harrowg9");
+    std::vector<char*> argv;
+    for (std::string& argument : storage) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string line = StartupCommandLineText(static_cast<int>(storage.size()), argv.data());
     EXPECT_TRUE(line.ends_with(c.expectedTail)) << line;
   }
 }

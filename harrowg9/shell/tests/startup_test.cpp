@@ -6,8 +6,11 @@
 
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
+#include "harrowg9/dialogs/config_cd.h"
+#include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/scripted_prompter.h"
@@ -36,11 +39,18 @@ class StartupTest : public ProcessStateTest {
     environment_.programFolder = ProgramFolder;
     environment_.programFileName = "Harrowg9";
     environment_.frameWindows = CreateHeadlessFrameWindow;
+    environment_.display = true;
     environment_.startScheduler = false;
   }
   void TearDown() override {
     platform::WriteProfileString("Configuration", nullptr, nullptr);
     ProcessStateTest::TearDown();
+  }
+
+  // The folder settings an installation leaves.
+  void Install() {
+    for (const char* key : {"Backup Set Path", "Backup Folder Path", "Script Folder Path", "Log Folder Path", "Temp Path"})
+      platform::WriteProfileString("Configuration", key, platform::ToWindowsPath(folder_ + "/logs").c_str());
   }
 
   NoRuns runner_;
@@ -88,6 +98,107 @@ TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
   prompter->AnswerMessageBox(platform::IDOK, "could not be found");
   app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]");
   EXPECT_EQ(prompter->Asked().size(), 1u);
+}
+
+// The scheduler's form reaching a process the user watches: the missing script is noted in the
+// program log, and no box waits for an answer.
+TEST_F(StartupTest, MissingScriptOfTheSchedulersFormIsLoggedNotAsked) {
+  auto prompter = std::make_shared<platform::ScriptedPrompter>(
+      [](const std::string& message) { ADD_FAILURE() << "a box for the scheduler's start: " << message; });
+  platform::ScopedPrompter scoped(prompter);
+  TaskRunnerStandIn runner;
+  CMainFrame frame(runner, timers_);
+  ASSERT_TRUE(frame.Create(CreateHeadlessFrameWindow));
+  const std::string text = "\"C:\\T\\gone.hgs\"";
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(text.size() + 1);
+  record.lpData = text.c_str();
+  EXPECT_EQ(frame.WindowProc(platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record)), 1);
+  EXPECT_TRUE(prompter->Asked().empty());
+  const std::string log = LogText();
+  EXPECT_NE(log.find("User Harrowgleam - Harrowgleam started by scheduler"), std::string::npos);
+  EXPECT_NE(log.find("User Harrowgleam - Failed to backup.  Cannot locate task script file C:\\T\\gone.hgs!"),
+            std::string::npos);
+}
+
+TEST_F(StartupTest, OptionPagesStartFromTheStoredDisplayAndDiscChoices) {
+  Install();
+  const struct {
+    int fullPath;
+    int ownRecorder;  // "MAPI"
+  } cases[] = {{1, 0}, {0, 1}};
+  for (const auto& c : cases) {
+    platform::WriteProfileInt("Configuration", "Full Path", c.fullPath);
+    platform::WriteProfileInt("CD", "MAPI", c.ownRecorder);
+    HarrowgleamApp app(runner_, timers_);
+    environment_.commandLine = "C:\\HG\\Harrowg9";
+    ASSERT_EQ(app.InitInstance(environment_), platform::TRUE);
+    EXPECT_EQ(FullPathFlag.load(), c.fullPath);
+    EXPECT_EQ(UseDiscWriterServer.load(), c.ownRecorder == 0 ? 1 : 0);
+    // OK on the disc page keeps what the user stored.
+    CConfigCD page(1, 0);
+    ASSERT_TRUE(page.OnOK());
+    EXPECT_EQ(platform::GetProfileInt("CD", "MAPI", 77), static_cast<platform::UINT>(c.ownRecorder));
+    app.ExitInstance(0);
+  }
+  platform::WriteProfileString("CD", nullptr, nullptr);
+}
+
+TEST_F(StartupTest, WithoutADisplayOnlyACommandTextStarts) {
+  environment_.display = false;
+  for (const char* line : {"C:\\HG\\Harrowg9", "C:\\HG\\Harrowg9 /open \"C:\\T\\a.hgs\""}) {
+    HarrowgleamApp app(runner_, timers_);
+    environment_.commandLine = line;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.InitInstance(environment_), platform::FALSE) << line;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display: start with a command text such as /B <task script>\n");
+    EXPECT_EQ(app.ExitInstance(0), kExitBadCommandLine);
+  }
+}
+
+// An unattended start that cannot log or cannot know its folders never ends silently: the reason
+// goes to stderr and to a log below the state root, and the status says it failed.
+TEST_F(StartupTest, UnattendedStartsThatCannotGoOnSayWhyAndFail) {
+  const std::string script = " /B \"C:\\T\\a.hgs\"";
+  const struct {
+    const char* what;
+    bool installed;
+    const char* removedKey;
+    std::string commandLine;
+    int exitStatus;
+    const char* logLine;
+    const char* stderrDetail;
+    std::string log;
+  } cases[] = {
+      {"empty store", false, nullptr, "C:\\HG\\Harrowg9" + script, kExitFailed, "Fails to locate system folder",
+       " (\"Backup Set Path\" is not set", platform::UserDataDir() + "/Harrowg9.log"},
+      {"store without a log folder", true, "Log Folder Path", "C:\\HG\\Harrowg9" + script, kExitFailed,
+       "Fails to locate system folder", " (\"Log Folder Path\" is not set", platform::UserDataDir() + "/Harrowg9.log"},
+      {"/S without a user", true, nullptr, "C:\\HG\\Harrowg9" + script + " /S", kExitBadCommandLine,
+       "No user name follows /S; not started", "", platform::MachineStateDir() + "/Harrowg9s.log"},
+      {"/S with a user too long", true, nullptr, "C:\\HG\\Harrowg9" + script + " /S " + std::string(260, 'u'),
+       kExitBadCommandLine, "The user name after /S is longer than 259 characters; not started", "",
+       platform::MachineStateDir() + "/Harrowg9s.log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::WriteProfileString("Configuration", nullptr, nullptr);
+    if (c.installed) Install();
+    if (c.removedKey) platform::WriteProfileString("Configuration", c.removedKey, nullptr);
+    SetProcessFolder(ProcessFolder::LogFolderPath, "");
+    ServiceChildFlag = 0;
+    UnattendedFlag = 0;
+    AssignUserName("");
+
+    HarrowgleamApp app(runner_, timers_);
+    environment_.commandLine = c.commandLine;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.InitInstance(environment_), platform::FALSE);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.ExitInstance(0), c.exitStatus);
+    EXPECT_NE(errors.find(std::string("Harrowg9: ") + c.logLine + c.stderrDetail), std::string::npos) << errors;
+    EXPECT_NE(hgtest::ReadFile(c.log).find(c.logLine), std::string::npos) << c.log;
+  }
 }
 
 }  // namespace harrowg9

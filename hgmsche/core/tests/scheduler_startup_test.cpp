@@ -3,14 +3,11 @@
 // test's state root.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "common/path_helpers.h"
 #include "common/xqueue.h"
@@ -28,15 +25,6 @@
 
 namespace hgmsche {
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 std::string ReadIfThere(const std::string& path) {
   return std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
@@ -185,7 +173,7 @@ TEST(SchedulerProgram, CommandLinesStartTheirMode) {
     const std::string log = c.systemMode ? SystemLog() : UserLog();
     std::filesystem::remove(log);
     Scheduler scheduler(c.arguments);
-    EXPECT_TRUE(WaitUntil([&] { return ReadIfThere(log).find(c.startLine) != std::string::npos; })) << c.arguments;
+    EXPECT_TRUE(hgtest::WaitUntil([&] { return ReadIfThere(log).find(c.startLine) != std::string::npos; })) << c.arguments;
     EXPECT_TRUE(scheduler.Running()) << c.arguments;
     EXPECT_EQ(scheduler.Stop(), 0u) << c.arguments;
   }
@@ -195,8 +183,8 @@ TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside
   std::filesystem::remove(UserLog());
   Scheduler user("-s");
   Scheduler system("-v");
-  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kUserSchedulerClass) != 0; }));
-  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kSystemSchedulerClass) != 0; }));
+  ASSERT_TRUE(hgtest::WaitUntil([] { return platform::FindWindow(kUserSchedulerClass) != 0; }));
+  ASSERT_TRUE(hgtest::WaitUntil([] { return platform::FindWindow(kSystemSchedulerClass) != 0; }));
 
   Scheduler second("");
   EXPECT_EQ(second.WaitForExit(), 0u);
@@ -209,7 +197,7 @@ TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside
 TEST(SchedulerProgram, OfTwoStartedAtOnceOneEndsAsTheSecond) {
   Scheduler first("-s");
   Scheduler second("-s");
-  ASSERT_TRUE(WaitUntil([&] { return !first.Running() || !second.Running(); }));
+  ASSERT_TRUE(hgtest::WaitUntil([&] { return !first.Running() || !second.Running(); }));
   EXPECT_NE(first.Running(), second.Running());
   EXPECT_NE(platform::FindWindow(kUserSchedulerClass), platform::HWND{0});
 }
@@ -219,7 +207,7 @@ TEST(SchedulerProgram, ADamagedScheduleFileIsKeptAsideAndLogged) {
   std::filesystem::remove(schedule + ".bad");
   hgtest::WriteFile(schedule, std::string("\x00\x01garbage\xff[", 12));
   Scheduler scheduler("");
-  EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("cannot be loaded, kept as") != std::string::npos; }));
+  EXPECT_TRUE(hgtest::WaitUntil([] { return ReadIfThere(UserLog()).find("cannot be loaded, kept as") != std::string::npos; }));
   scheduler.Stop();
   EXPECT_FALSE(std::filesystem::exists(schedule));
   EXPECT_EQ(hgtest::ReadFile(schedule + ".bad"), std::string("\x00\x01garbage\xff[", 12));

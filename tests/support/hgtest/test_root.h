@@ -1,6 +1,8 @@
 #pragma once
 // Where a test process keeps its state: a fresh folder named by HARROWGLEAM_ROOT, set by the
 // shared test main before any test runs, so no test touches the real home or machine state.
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace hgtest {
@@ -38,5 +40,9 @@ std::string ShellOutput(const std::string& command);
 
 // A text as one shell word.
 std::string ShellQuote(const std::string& text);
+
+// Looks at the condition until it holds, for what another process or thread does; the deadline
+// only guards against a hang. True when it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(30));
 
 }  // namespace hgtest

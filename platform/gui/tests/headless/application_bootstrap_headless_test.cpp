@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/application_bootstrap.h"
 #include "platform/kernel/message_loop.h"
@@ -124,6 +125,23 @@ TEST_F(HeadlessRun, AFailedStartRunsNoLoopButStillTheExitPath) {
   // The quit message is still queued: no loop took it.
   MSG msg;
   EXPECT_TRUE(PeekMessage(&msg, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// A display that cannot be opened: wx does not start, and the program runs as without a display
+// instead of ending unasked.
+TEST_F(HeadlessRun, ADisplayThatCannotBeOpenedRunsTheProgramHeadless) {
+  std::vector<FrontEnd> started;
+  ApplicationCallbacks app;
+  app.name = "headless";
+  app.initInstance = [&](FrontEnd frontEnd) {
+    started.push_back(frontEnd);
+    return false;
+  };
+  app.exitInstance = [](int) { return 7; };
+  char name[] = "headless";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunApplication(1, argv, app), 7);
+  EXPECT_EQ(started, std::vector<FrontEnd>{FrontEnd::Headless});
 }
 
 TEST_F(HeadlessRun, SigtermEndsTheLoopThroughTheExitPathAndTheOldHandlerComesBack) {

@@ -1,4 +1,4 @@
-#include "harrowg9/dialogs/stored_password.h"
+#include "harrowg9/core/stored_password.h"
 
 #include "common/password_scrambler.h"
 

@@ -1,0 +1,77 @@
+#include "harrowg9/engine/run_log.h"
+
+#include <string>
+
+#include "common/resource_strings.h"
+#include "common/task_log.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/kernel/window_messages.h"
+#include "zipengine/result_codes.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kBackupCompleted = 48021;
+constexpr platform::UINT kBackedUpSuccessfully = 48020;
+
+void Show(platform::HWND window, const std::string& text, platform::COLORREF colour) {
+  if (window == 0) return;
+  platform::SendMessage(window, UM_RUN_LOG_LINE, reinterpret_cast<platform::WPARAM>(text.c_str()),
+                        static_cast<platform::LPARAM>(colour));
+}
+
+// Pending lines, the closing line, and the closing line to the window.
+template <typename WriteClosingLine>
+void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
+  if (job == nullptr || !job->m_run.log) return;
+  for (const std::string& line : job->m_run.pendingLines) LogJobLineColored(*job, line, kRunLogBlack);
+  const std::string line = writeClosingLine(*job->m_run.log);
+  if (line.empty() || job->m_run.logWindow == 0) return;
+  Show(job->m_run.logWindow, line, kRunLogBlack);
+  Show(job->m_run.logWindow, "\r\n", kRunLogBlack);
+}
+
+}  // namespace
+
+void LogAndShow(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
+  if (log == nullptr) return;
+  log->WriteText(text);
+  Show(window, std::string(text) + "\r\n", colour);
+}
+
+void LogLine(CLog* log, platform::HWND window, std::string_view text) { LogAndShow(log, window, text, kRunLogRed); }
+
+void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
+  if (log == nullptr) return;
+  Show(window, log->WriteStampedLine(text) + "\r\n", colour);
+}
+
+void LogJobLineColored(CTaskJob& job, std::string_view text, platform::COLORREF colour) {
+  LogAndShow(job.m_run.log.get(), job.m_run.logWindow, text, colour);
+}
+
+void LogJobLine(CTaskJob& job, std::string_view text) { LogJobLineColored(job, text, kRunLogRed); }
+
+void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colour) {
+  if (!job.m_run.log) return;
+  Show(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId) + "\r\n", colour);
+}
+
+void LogRunErrorLine(CTaskJob& job, platform::UINT stringId) { LogRunLine(job, stringId, kRunLogRed); }
+
+void ReportRunError(int codeOrStringId, CTaskJob* job) {
+  CloseRunLog(job, [codeOrStringId](CLog& log) {
+    if (codeOrStringId == 0) return log.WriteFormattedResource(kBackupCompleted, kBackedUpSuccessfully);
+    const zipengine::ResultText* result = zipengine::FindResultText(codeOrStringId, true);
+    if (result != nullptr && result->text != nullptr) return log.WriteFormatted(kBackupCompleted, result->text);
+    return log.WriteFormattedResource(kBackupCompleted, static_cast<platform::UINT>(codeOrStringId));
+  });
+}
+
+void ReportRunFailure(std::string_view text, CTaskJob* job) {
+  CloseRunLog(job, [text](CLog& log) { return log.WriteFormatted(kBackupCompleted, text); });
+}
+
+}  // namespace harrowg9

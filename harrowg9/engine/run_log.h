@@ -1,0 +1,38 @@
+#pragma once
+// The lines of a run: each goes into the task log and, at the same moment, to the window that
+// shows the run's log live (UM_RUN_LOG_LINE, sent, with its colour). Without a task log nothing
+// is written and nothing is sent. The file holds plain text; colour goes only to the window.
+#include <string>
+#include <string_view>
+
+#include "platform/base/win_types.h"
+
+class CLog;
+
+namespace harrowg9 {
+
+class CTaskJob;
+
+inline constexpr platform::COLORREF kRunLogBlack = 0;
+inline constexpr platform::COLORREF kRunLogRed = 255;
+
+// The text to the log, and with CR LF to the window, in the colour. Either may be absent.
+void LogAndShow(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
+void LogLine(CLog* log, platform::HWND window, std::string_view text);
+// The time-stamped text.
+void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
+
+// The same through the job's log and log window.
+void LogJobLineColored(CTaskJob& job, std::string_view text, platform::COLORREF colour);
+void LogJobLine(CTaskJob& job, std::string_view text);
+void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colour);
+void LogRunErrorLine(CTaskJob& job, platform::UINT stringId);
+
+// Closes the run's log: the pending lines, then "--- Harrowgleam Backup Completed - ..." with
+// the result: "Backed up successfully" for 0, the ZIP engine's text for one of its codes, else
+// the text of `codeOrStringId` as a string id.
+void ReportRunError(int codeOrStringId, CTaskJob* job);
+// The same with a text of the caller's.
+void ReportRunFailure(std::string_view text, CTaskJob* job);
+
+}  // namespace harrowg9

@@ -1,0 +1,244 @@
+// hg-task: writes task scripts from key=value pairs and shows what a task script holds, for
+// tests and for users who script their tasks.
+//   hg-task write SCRIPT key=value...
+//   hg-task show SCRIPT
+// Values not given take the user's defaults, as a new task does. POSIX paths are taken as they
+// are and stored in Windows form. Errors go to standard error with exit code 1, and nothing is
+// written then.
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/path_creation.h"
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "harrowg9/core/folder_settings.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/text_compare.h"
+#include "harrowg9/dialogs/settings_store.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "harrowg9/tasks/task_record_settings.h"
+#include "harrowg9/tasks/task_script_reader.h"
+#include "harrowg9/tasks/task_script_writer.h"
+#include "platform/base/path_map.h"
+
+namespace harrowg9 {
+namespace {
+
+using settings::AllSettings;
+
+struct Failure {
+  std::string message;
+};
+
+// A key of the command: a number or text of the job, read and written by two functions.
+struct NamedKey {
+  const char* name;
+  std::function<std::string(const CTaskJob&)> show;
+  std::function<void(CTaskJob&, const std::string&)> set;
+};
+
+int ParseNumber(const std::string& key, const std::string& text) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text.empty() || used != text.size()) throw Failure{"bad number for " + key + ": '" + text + "'"};
+  return value;
+}
+
+std::string WindowsPath(const std::string& path) {
+  return path.empty() || path[0] != '/' ? path : platform::ToWindowsPath(path);
+}
+
+NamedKey NumberKey(const char* name, int CTaskJob::*member) {
+  return {name, [member](const CTaskJob& job) { return std::to_string(job.*member); },
+          [member, name](CTaskJob& job, const std::string& value) { job.*member = ParseNumber(name, value); }};
+}
+
+template <typename Page>
+NamedKey PageKey(const char* name, std::unique_ptr<Page> CTaskJob::*page, int Page::*member) {
+  return {name, [page, member](const CTaskJob& job) { return std::to_string((job.*page).get()->*member); },
+          [page, member, name](CTaskJob& job, const std::string& value) {
+            (job.*page).get()->*member = ParseNumber(name, value);
+          }};
+}
+
+std::vector<std::string> SplitSources(const std::string& text) {
+  std::vector<std::string> sources;
+  for (std::size_t open = text.find('"'); open != std::string::npos;) {
+    const std::size_t close = text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    sources.push_back(text.substr(open + 1, close - open - 1));
+    open = text.find('"', close + 1);
+  }
+  return sources;
+}
+
+// The keys with names of their own. "source", "target" and "log" are handled apart.
+std::vector<NamedKey> NamedKeys() {
+  return {
+      NumberKey("subfolders", &CTaskJob::m_bIncludeSubfolders),
+      NumberKey("type", &CTaskJob::m_nBackupType),
+      NumberKey("versions", &CTaskJob::m_nVersions),
+      NumberKey("format", &CTaskJob::m_nArchiveFormat),
+      PageKey("folders", &CTaskJob::m_pFolder, &CConfigFolderPage::m_nFolderNames),
+      PageKey("silent", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bSilent),
+      {"code", [](const CTaskJob& job) { return job.m_bEncrypt ? job.m_strCode : std::string(); },
+       [](CTaskJob& job, const std::string& value) {
+         job.m_strCode = value;
+         job.m_bEncrypt = value.empty() ? 0 : 1;
+       }},
+      PageKey("archivebit", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bArchiveBitOnly),
+      PageKey("cleararchive", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bResetArchiveBit),
+  };
+}
+
+// Settings the named keys stand for.
+bool HasNamedKey(const Setting& setting) {
+  return &setting == &settings::kFolderName || &setting == &settings::kNoCompletionMessage ||
+         &setting == &settings::kTurnOffArchiveBit;
+}
+
+std::string SettingName(const Setting& setting, bool withSection) {
+  return withSection ? std::string(setting.section) + "/" + setting.key : std::string(setting.key);
+}
+
+bool KeyIsShared(const Setting& setting) {
+  int count = 0;
+  for (const Setting* other : AllSettings())
+    if (other->task && EqualsIgnoringCase(other->key, setting.key)) ++count;
+  return count > 1;
+}
+
+const Setting& FindTaskSetting(const std::string& name) {
+  const std::size_t slash = name.find('/');
+  const Setting* found = nullptr;
+  int matches = 0;
+  for (const Setting* setting : AllSettings()) {
+    if (!setting->task || HasNamedKey(*setting)) continue;
+    const bool same = slash == std::string::npos
+                          ? EqualsIgnoringCase(setting->key, name)
+                          : EqualsIgnoringCase(setting->section, name.substr(0, slash)) &&
+                                EqualsIgnoringCase(setting->key, name.substr(slash + 1));
+    if (same) {
+      found = setting;
+      ++matches;
+    }
+  }
+  if (matches == 0) throw Failure{"unknown key: " + name};
+  if (matches > 1) throw Failure{"ambiguous key: " + name + " (give it as Section/Key)"};
+  return *found;
+}
+
+std::unique_ptr<CTaskJob> NewJob() {
+  auto job = std::make_unique<CTaskJob>();
+  job->Reset();
+  job->CreatePages();
+  return job;
+}
+
+std::string SourceEntry(const std::string& value) {
+  std::string path = WindowsPath(value);
+  if (GetPathKind(path) == PATH_FOLDER) path = JoinPath(path, "*.*");
+  return "\"" + path + "\"";
+}
+
+int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) {
+  std::unique_ptr<CTaskJob> job = NewJob();
+  const std::vector<NamedKey> keys = NamedKeys();
+  std::string target;
+  std::optional<int> log;
+  std::vector<std::string> sources;
+  for (const std::string& pair : pairs) {
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos) throw Failure{"not key=value: " + pair};
+    const std::string key = pair.substr(0, equals);
+    const std::string value = pair.substr(equals + 1);
+    if (key == "source") {
+      sources.push_back(SourceEntry(value));
+    } else if (key == "target") {
+      target = WindowsPath(value);
+    } else if (key == "log") {
+      log = ParseNumber(key, value);
+    } else if (auto named = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return key == k.name; });
+               named != keys.end()) {
+      named->set(*job, value);
+    } else {
+      const Setting& setting = FindTaskSetting(key);
+      const OptionBinding* binding = FindJobBinding(*job, setting);
+      if (binding == nullptr) throw Failure{"no task holds " + key};
+      if (setting.type == SettingType::Int)
+        binding->Assign(ParseNumber(key, value));
+      else
+        binding->Assign(value);
+    }
+  }
+  for (const std::string& source : sources) job->m_strSources += (job->m_strSources.empty() ? "" : " ") + source;
+  job->m_strScriptPath = scriptPath;
+  job->m_strTaskName = GetTaskNameFromPath(scriptPath);
+  if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
+  if (!WriteTaskScript(scriptPath, *job, target)) throw Failure{"cannot write the task script " + scriptPath};
+  const std::string setFolder = GetProcessFolder(ProcessFolder::BackupSetPath);
+  if (!setFolder.empty() && !job->m_strTaskName.empty()) CreateDirectoryTree(JoinPath(setFolder, job->m_strTaskName));
+  return 0;
+}
+
+int Show(const std::string& scriptPath) {
+  std::unique_ptr<CTaskJob> job = NewJob();
+  std::string target;
+  if (!LoadTaskScript(scriptPath, target, *job, nullptr)) throw Failure{"cannot read the task script " + scriptPath};
+  for (const std::string& source : SplitSources(job->m_strSources)) std::printf("source=%s\n", source.c_str());
+  std::printf("target=%s\n", target.c_str());
+  for (const NamedKey& key : NamedKeys()) std::printf("%s=%s\n", key.name, key.show(*job).c_str());
+  std::printf("log=%d\n", ReadSetting(settings::kLog));
+  const std::vector<const COptionPage*> remotePages = {job->m_pFTP1.get(), job->m_pFTP3.get(), job->m_pFTP4.get(),
+                                                        job->m_pOnline.get()};
+  for (const COptionPage* page : job->Pages()) {
+    const bool remote = std::find(remotePages.begin(), remotePages.end(), page) != remotePages.end();
+    // Remote settings are held only by a task that goes to a server.
+    if (remote && job->m_nRemoteKind == 0) continue;
+    for (const OptionBinding& binding : page->Bindings()) {
+      if (binding.setting == nullptr || !binding.setting->task || HasNamedKey(*binding.setting)) continue;
+      const BoundValue value = binding.Value();
+      const std::string text = std::holds_alternative<int>(value) ? std::to_string(std::get<int>(value))
+                                                                   : std::get<std::string>(value);
+      std::printf("%s=%s\n", SettingName(*binding.setting, KeyIsShared(*binding.setting)).c_str(), text.c_str());
+    }
+  }
+  return 0;
+}
+
+int Run(int argc, char** argv) {
+  if (argc < 3) throw Failure{"usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT"};
+  const std::string command = argv[1];
+  const std::string scriptPath = WindowsPath(argv[2]);
+  // The user's settings store, as the main program opens it: defaults and folders come from it.
+  NameSettingsStore();
+  UnattendedFlag = 1;
+  LoadFolderSettings();
+  if (command == "write") return Write(scriptPath, std::vector<std::string>(argv + 3, argv + argc));
+  if (command == "show" && argc == 3) return Show(scriptPath);
+  throw Failure{"usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT"};
+}
+
+}  // namespace
+}  // namespace harrowg9
+
+int main(int argc, char** argv) {
+  try {
+    return harrowg9::Run(argc, argv);
+  } catch (const harrowg9::Failure& failure) {
+    std::fprintf(stderr, "hg-task: %s\n", failure.message.c_str());
+    return 1;
+  }
+}

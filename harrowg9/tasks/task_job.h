@@ -1,0 +1,163 @@
+#pragma once
+// CTaskJob: the one in-memory record a task is edited, written and run through. Most stored
+// settings live in the thirteen option pages the job owns (used here only as holders of values);
+// the rest are the fields below. A job is used by one thread at a time.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/filters.h"
+#include "common/md5.h"
+#include "common/task_log.h"
+#include "harrowg9/dialogs/config_advanced_page.h"
+#include "harrowg9/dialogs/config_cd.h"
+#include "harrowg9/dialogs/config_compress_filter_page.h"
+#include "harrowg9/dialogs/config_compress_page.h"
+#include "harrowg9/dialogs/config_date_filter_page.h"
+#include "harrowg9/dialogs/config_folder_page.h"
+#include "harrowg9/dialogs/config_ftp1.h"
+#include "harrowg9/dialogs/config_ftp3.h"
+#include "harrowg9/dialogs/config_ftp4.h"
+#include "harrowg9/dialogs/config_log_page.h"
+#include "harrowg9/dialogs/config_online_page.h"
+#include "harrowg9/dialogs/config_overwrite_page.h"
+#include "harrowg9/dialogs/config_removable_media.h"
+#include "platform/base/win_types.h"
+#include "records/job_record.h"
+
+struct ZipCallbackContext;
+
+namespace harrowg9 {
+
+struct CCatalogItem;
+
+inline constexpr char kDefaultVolumeLabel[] = "HGM";
+// The source kind of a system-state backup.
+inline constexpr int kSourceKindSystemState = 8;
+// Put in by the drop-files command before loading; the stored value always replaces it.
+inline constexpr int kSourceKindUnset = 9999;
+
+// The state of one run, filled by the run engine. Reset gives the values below.
+struct TaskRunState {
+  std::unique_ptr<CLog> log;              // the task log; none when the task does not log
+  platform::HWND logWindow = 0;           // receives the run's log lines; 0 for none
+  std::vector<std::string> pendingLines;  // written before the closing line of the log
+  std::vector<std::uint64_t> fileSizes;   // sizes of the run's files
+  int firstFile = 1;
+  std::string workingFolder;              // removed when the program ends
+  std::string discText;                   // texts of the disc and volume stages
+  std::string volumeText;
+  std::string volumeLabelText;
+  std::string tailText;
+};
+
+class CTaskJob {
+ public:
+  // Texts, lists and arrays are built; numbers are set by Reset, which every creator calls.
+  CTaskJob() = default;
+  CTaskJob(const CTaskJob&) = delete;
+  CTaskJob& operator=(const CTaskJob&) = delete;
+
+  // The state of a new task: every number 0 except the first-file flag and the run-in-user-
+  // session flag (1); the texts it names empty. The pages, when already made, stay.
+  void Reset();
+  // The thirteen pages, each built as a job's holder (no profile writing, the user's defaults).
+  void CreatePages();
+
+  std::unique_ptr<CConfigCompressPage> m_pCompress;
+  std::unique_ptr<CConfigCompressFilterPage> m_pCompressFilter;
+  std::unique_ptr<CConfigCD> m_pCD;
+  std::unique_ptr<CConfigRemovableMedia> m_pRemovableMedia;
+  std::unique_ptr<CConfigAdvancedPage> m_pAdvanced;
+  std::unique_ptr<CConfigFolderPage> m_pFolder;
+  std::unique_ptr<CConfigLogPage> m_pLog;
+  std::unique_ptr<CConfigOverwritePage> m_pOverwrite;
+  std::unique_ptr<CConfigOnlinePage> m_pOnline;
+  std::unique_ptr<CConfigDateFilterPage> m_pDateFilter;
+  std::unique_ptr<CConfigFTP1> m_pFTP1;
+  std::unique_ptr<CConfigFTP3> m_pFTP3;
+  std::unique_ptr<CConfigFTP4> m_pFTP4;
+  // The pages in the order above (null until made).
+  std::vector<COptionPage*> Pages() const;
+
+  std::string m_strSources;     // each path in double quotes, separated by one blank
+  std::string m_strTargetPath;  // the stored target path as the run uses it
+  std::string m_strWizardText;  // the task wizard's text
+  int m_bEncrypt = 0;
+  int m_bComment = 0;
+  std::string m_strComment;
+  std::string m_strCode;
+  CCatalogItem* m_pCatalogItem = nullptr;  // not owned
+  int m_nRunWord1 = 0;  // -1 from the start of a run
+  int m_nRunWord2 = 0;
+  std::string m_strScriptPath;
+  int m_bNoCatalog = 0;
+  int m_nRecorderIndex = 0;
+  int m_bLocateByVolumeLabel = 0;
+  int m_bNoMessages = 0;
+  int m_bScheduleOn = 0;
+  int m_bScheduleOnAsLoaded = 0;
+  std::string m_strScheduleKey;
+  // Schedule times as seconds since 1970 of local wall-clock values.
+  std::int64_t m_tScheduleStartTime = 0;
+  std::int64_t m_tScheduleStartDate = 0;
+  int m_bEndDate = 0;
+  std::int64_t m_tScheduleEndDate = 0;
+  std::int64_t m_tScheduleFourthDate = 0;
+  int m_nScheduleKind = 0;
+  std::array<std::uint8_t, 48> m_schedulePattern{};
+  int m_bIncludeSubfolders = 0;
+  void* m_pRunRequest = nullptr;
+  int m_nWizardWord = 0;
+  int m_nSourceKind = 0;
+  int m_bBatchBackup = 0;
+  int m_nArchiveFormat = 0;  // 0 ZIP, 1 ".hgz", 2 duplicate files
+  int m_bDiscTarget = 0;
+  int m_nRemoteKind = 0;     // 0 none, 1 FTP, 2 online
+  std::string m_strVolumeLabel;
+  std::string m_strLogFileName;  // "\" and the script's file name with ".log"
+  std::string m_strTaskName;
+  int m_bPromptBeforeRun = 0;
+  int m_bRunInUserSession = 1;
+  int m_bRemovableTarget = 0;
+  int m_nBackupType = 0;
+  int m_nVersions = 0;
+  int m_bRunFlag = 0;
+
+  // The job file's values.
+  std::string m_strLastCatalogPath;
+  std::string m_strFullSetCatalogPath;
+  std::uint32_t m_nJobWordA = 0;
+  std::uint32_t m_nJobWordB = 0;
+  std::uint32_t m_nWriteCounter = 0;
+  std::uint32_t m_nLastVolume = 0;
+  std::string m_strCatalogNames;  // text 1: catalog file names, each ended by '|'
+  std::string m_strSetPaths;      // text 2: the set-wide path text
+  std::string m_strArchiveList;   // text 3
+  std::string m_strSetSources;    // text 4: the source list of the last run
+  std::vector<JobRunEntry> m_runEntries;
+  std::string m_strJobFilePath;
+  int m_bNewSet = 0;
+  int m_bArchiveMade = 0;
+
+  TaskFilters m_filters;
+  std::vector<TZ_MD5> m_md5List;
+  int m_nMd5Word1 = 0;
+  int m_nMd5Word2 = 0;
+
+  TaskRunState m_run;
+  int m_bEmailNotification = 0;
+};
+
+// Frees a finished or abandoned job: its working folder joins the folders removed when the
+// program ends; pages, filters, entries and the job go.
+void FreeTaskJobListing(std::unique_ptr<CTaskJob> job);
+
+// The drop-files command: replaces the source list of the task script with `sources` and writes
+// the script again. 1 when written; 0 for an empty path or a script that cannot be read.
+int AddDroppedFilesToTask(const std::string& scriptPath, const std::string& sources,
+                          ZipCallbackContext* context);
+
+}  // namespace harrowg9

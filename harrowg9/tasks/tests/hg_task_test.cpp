@@ -1,0 +1,74 @@
+// hg-task as users drive it: every key written and shown again, the script loaded by the task
+// model, and errors that leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harrowg9/tasks/task_script_reader.h"
+#include "task_fixture.h"
+
+namespace harrowg9 {
+namespace {
+
+using HgTaskTest = TaskTest;
+
+std::string HgTask(const std::string& arguments) {
+  return hgtest::ShellOutput(hgtest::ShellQuote(hgtest::BinPath("hg-task")) + " " + arguments + " 2>&1");
+}
+
+// The output and exit code of a run that may fail.
+std::string HgTaskWithCode(const std::string& arguments) {
+  return hgtest::ShellOutput(hgtest::ShellQuote(hgtest::BinPath("hg-task")) + " " + arguments + " 2>&1; echo rc=$?");
+}
+
+TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
+  const std::string data = hgtest::MakeTempDir("data");
+  hgtest::WriteFile(data + "/one.txt", "1");
+  const std::string script = PosixPath("Nightly.hgs");
+  const std::string written = HgTask(
+      "write " + hgtest::ShellQuote(script) + " source=" + hgtest::ShellQuote(data) + " source=" +
+      hgtest::ShellQuote(data + "/one.txt") + " subfolders=1 target=/backups/Nightly.zip type=3 versions=2 format=1 "
+      "folders=2 silent=1 code=s3cret archivebit=1 cleararchive=1 log=1 'Compression Level=9' Exclude='*.bak *.tmp' "
+      "Configuration\\ -\\ Compress\\ Advanced/Overwrite=2");
+  EXPECT_EQ(written, "") << written;
+  const std::string shown = HgTask("show " + hgtest::ShellQuote(script));
+  const std::string dataFolder = platform::ToWindowsPath(data);
+  for (const std::string& line :
+       {"source=" + dataFolder + "\\*.*", "source=" + dataFolder + "\\one.txt", std::string("subfolders=1"),
+        "target=" + platform::ToWindowsPath("/backups/Nightly.zip"), std::string("type=3"), std::string("versions=2"),
+        std::string("format=1"), std::string("folders=2"), std::string("silent=1"), std::string("code=s3cret"),
+        std::string("archivebit=1"), std::string("cleararchive=1"), std::string("log=1"),
+        std::string("Compression Level=9"), std::string("Exclude=*.bak *.tmp"), std::string("Overwrite=2")})
+    EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << " in\n" << shown;
+
+  auto job = NewJob();
+  std::string target;
+  ASSERT_EQ(LoadTaskScript(Path("Nightly.hgs"), target, *job, nullptr), 1);
+  EXPECT_EQ(job->m_nBackupType, 3);
+  EXPECT_EQ(job->m_strCode, "s3cret");
+  EXPECT_EQ(job->m_pAdvanced->m_bArchiveBitOnly, 1);
+}
+
+TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"nosuchkey=1", "unknown key"},
+      {"Retry=3", "ambiguous key"},
+      {"type=three", "bad number"},
+      {"versions=", "bad number"},
+  };
+  const std::string script = PosixPath("Bad.hgs");
+  for (const Case& c : cases) {
+    const std::string output = HgTaskWithCode("write " + hgtest::ShellQuote(script) + " " + c.arguments);
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_NE(output.find("rc=1"), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(script)) << c.arguments;
+  }
+  const std::string output = HgTaskWithCode("write /no/such/folder/x.hgs type=1");
+  EXPECT_NE(output.find("rc=1"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace harrowg9

@@ -1,0 +1,106 @@
+// The job file: made by the first run, updated by later ones with and without an archive, read
+// back whole and by entry.
+#include <gtest/gtest.h>
+
+#include "harrowg9/tasks/job_file.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "records/task_record.h"
+#include "task_fixture.h"
+
+namespace harrowg9 {
+namespace {
+
+JobRunEntry Entry(const char* catalog, std::uint32_t status, std::uint64_t bytes, std::uint32_t scheduleOn) {
+  JobRunEntry entry;
+  SetRecordText(entry.catalogName, catalog);
+  entry.status = status;
+  entry.totalBytes = bytes;
+  entry.fileCount = 3;
+  entry.firstVolume = 8;
+  entry.scheduleOn = scheduleOn;
+  return entry;
+}
+
+using JobFileTest = TaskTest;
+
+TEST_F(JobFileTest, RunsCreateAndUpdateTheJobFile) {
+  auto job = NewJob();
+  job->m_strJobFilePath = Path("Daily.hgj");
+  job->m_strLastCatalogPath = "C:\\Sets\\Daily\\Daily.zif";
+  job->m_strCatalogNames = "Docs.zif|";
+  job->m_strSetSources = "\"C:\\Data\\*.*\" \"C:\\Mail\"";
+  job->m_nLastVolume = 7;
+  job->m_runEntries = {Entry("Docs.zif", 1, 100, 1)};
+  ASSERT_EQ(UpdateTaskScriptAfterRun(*job, 1), 1);
+  EXPECT_EQ(ReadJobRunCount(Path("Daily.hgj")), 1);
+
+  // Without an archive only the entries change.
+  job->m_strCatalogNames = "changed|";
+  job->m_runEntries.push_back(Entry("", 2, 0, 0));
+  ASSERT_EQ(UpdateTaskScriptAfterRun(*job, 0), 1);
+  EXPECT_EQ(ReadJobRunCount(Path("Daily.hgj")), 1);
+  std::string names, archives;
+  ASSERT_EQ(ReadTaskScriptTexts(Path("Daily.hgj"), names, archives), 1);
+  EXPECT_EQ(names, "Docs.zif|");
+
+  job->m_strCatalogNames = "Docs.zif|Docs2.zif|";
+  job->m_runEntries.push_back(Entry("DOCS2.ZIF", 1, 300, 1));
+  job->m_runEntries.push_back(Entry("Docs2.zif", 1, 400, 0));
+  ASSERT_EQ(UpdateTaskScriptAfterRun(*job, 1), 1);
+  EXPECT_EQ(ReadJobRunCount(Path("Daily.hgj")), 2);
+
+  auto read = NewJob();
+  ASSERT_EQ(ReadTaskRunState(Path("Daily.hgj"), *read), 1);
+  EXPECT_EQ(read->m_strCatalogNames, "Docs.zif|Docs2.zif|");
+  EXPECT_EQ(read->m_strLastCatalogPath, "C:\\Sets\\Daily\\Daily.zif");
+  EXPECT_EQ(read->m_nLastVolume, 7u);
+  ASSERT_EQ(read->m_runEntries.size(), 4u);
+  EXPECT_EQ(read->m_runEntries[1].status, 2u);
+
+  std::vector<std::string> sources;
+  ASSERT_EQ(ListTaskScriptSources(Path("Daily.hgj"), sources), 1);
+  EXPECT_EQ(sources, (std::vector<std::string>{"C:\\Data", "C:\\Mail"}));
+  ASSERT_EQ(SetJobFileText3(Path("Daily.hgj"), "D:\\a.zip|"), 1);
+  ASSERT_EQ(ReadTaskScriptTexts(Path("Daily.hgj"), names, archives), 1);
+  EXPECT_EQ(archives, "D:\\a.zip|");
+  std::vector<JobRunEntry> entries;
+  ASSERT_EQ(LoadTaskRemoteBlock(Path("Daily.hgj"), entries), 1);
+  EXPECT_EQ(entries.size(), 4u);
+}
+
+TEST_F(JobFileTest, FindJobRunEntryTakesTheFirstOrLastMatchAndTheSumsAlone) {
+  auto job = NewJob();
+  job->m_strJobFilePath = Path("Find.hgj");
+  job->m_runEntries = {Entry("a.zif", 1, 10, 1), Entry("A.ZIF", 4, 20, 0), Entry("b.zif", 1, 30, 1)};
+  ASSERT_EQ(UpdateTaskScriptAfterRun(*job, 1), 1);
+  struct Case {
+    bool sumOnly;
+    bool continueSearch;
+    std::uint64_t bytes;
+    std::uint32_t status;
+  };
+  for (const Case& c : {Case{false, false, 10, 1}, Case{false, true, 20, 4}, Case{true, true, 20, 0}}) {
+    const std::optional<JobRunEntry> found = FindJobRunEntry(Path("Find.hgj"), "a.Zif", c.sumOnly, c.continueSearch);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->totalBytes, c.bytes);
+    EXPECT_EQ(found->status, c.status);
+    EXPECT_EQ(found->fileCount, 3u);
+  }
+  EXPECT_FALSE(FindJobRunEntry(Path("Find.hgj"), "c.zif", false, false));
+  EXPECT_EQ(RecordText(FindLastScheduledRunEntry(Path("Find.hgj"))->catalogName), "b.zif");
+  EXPECT_EQ(ReadJobRunCount(Path("Missing.hgj")), -1);
+}
+
+TEST_F(JobFileTest, ADamagedJobFileIsReportedAndLeftAlone) {
+  hgtest::WriteFile(PosixPath("Bad.hgj"), "AB61 but far too short");
+  auto job = NewJob();
+  job->m_strJobFilePath = Path("Bad.hgj");
+  prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task journal file!");
+  EXPECT_EQ(ReadTaskRunState(Path("Bad.hgj"), *job), 0);
+  prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task journal file!");
+  EXPECT_EQ(UpdateTaskScriptAfterRun(*job, 1), 0);
+  EXPECT_EQ(hgtest::ReadFile(PosixPath("Bad.hgj")), "AB61 but far too short");
+}
+
+}  // namespace
+}  // namespace harrowg9
