@@ -135,12 +135,9 @@ std::optional<BmpLayout> ReadLayout(InputFile& file) {
 
 HGLOBAL ReadPicture(InputFile& file, const BmpLayout& bmp) {
   const std::size_t size = bmp.header.size() + bmp.tableBytes + static_cast<std::size_t>(bmp.imageBytes);
-  const HGLOBAL dib = platform::GlobalAlloc(platform::GHND, size);
-  auto* data = dib != nullptr ? static_cast<BYTE*>(platform::GlobalLock(dib)) : nullptr;
-  if (data == nullptr) {
-    platform::GlobalFree(dib);
-    return nullptr;
-  }
+  HGLOBAL dib = nullptr;
+  BYTE* data = LockNewBlock(size, dib);
+  if (data == nullptr) return nullptr;
   std::memcpy(data, bmp.header.data(), bmp.header.size());
   BYTE* table = data + bmp.header.size();
   bool complete = true;

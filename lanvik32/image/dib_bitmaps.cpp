@@ -63,12 +63,9 @@ HGLOBAL PackInfoAndBits(InfoBuffer& buffer, const std::vector<BYTE>& bits) {
   std::size_t tableBytes = 0;
   if (header.biBitCount <= 8) tableBytes = (header.biClrUsed != 0 ? header.biClrUsed : DWORD{1} << header.biBitCount) * 4;
   else if (header.biCompression == BI_BITFIELDS) tableBytes = 12;
-  const HGLOBAL dib = platform::GlobalAlloc(platform::GHND, sizeof header + tableBytes + header.biSizeImage);
-  BYTE* data = dib != nullptr ? static_cast<BYTE*>(platform::GlobalLock(dib)) : nullptr;
-  if (data == nullptr) {
-    platform::GlobalFree(dib);
-    return nullptr;
-  }
+  HGLOBAL dib = nullptr;
+  BYTE* data = LockNewBlock(sizeof header + tableBytes + header.biSizeImage, dib);
+  if (data == nullptr) return nullptr;
   std::memcpy(data, &header, sizeof header);
   std::memcpy(data + sizeof header, buffer.colors(), tableBytes);
   std::memcpy(data + sizeof header + tableBytes, bits.data(), header.biSizeImage);

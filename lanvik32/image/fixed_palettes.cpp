@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/draw/nearest_color.h"
+#include "platform/draw/palette_tables.h"
 
 namespace lanvik32 {
 
@@ -29,11 +30,13 @@ const PaletteColors& CubePalette() {
 }
 
 const PaletteColors& Vga16Palette() {
-  static const PaletteColors vga = {
-      EntryOf(0, 0, 0),       EntryOf(128, 0, 0),   EntryOf(0, 128, 0),   EntryOf(128, 128, 0),
-      EntryOf(0, 0, 128),     EntryOf(128, 0, 128), EntryOf(0, 128, 128), EntryOf(192, 192, 192),
-      EntryOf(128, 128, 128), EntryOf(255, 0, 0),   EntryOf(0, 255, 0),   EntryOf(255, 255, 0),
-      EntryOf(0, 0, 255),     EntryOf(255, 0, 255), EntryOf(0, 255, 255), EntryOf(255, 255, 255)};
+  // The static colours without money green, sky blue, cream and medium grey.
+  static const PaletteColors vga = [] {
+    const PaletteColors& all = StaticSystemColors();
+    PaletteColors colors(all.begin(), all.begin() + 8);
+    colors.insert(colors.end(), all.begin() + 12, all.end());
+    return colors;
+  }();
   return vga;
 }
 

@@ -136,12 +136,9 @@ HGLOBAL NewDib(LONG width, LONG height, WORD bitCount, DWORD tableEntries) {
   if (width <= 0 || height <= 0) return nullptr;
   const std::uint64_t imageBytes = DibRowBytes(static_cast<std::uint64_t>(width), bitCount) * height;
   if (imageBytes > kMaxDibImageBytes || tableEntries > 256) return nullptr;
-  const HGLOBAL handle = platform::GlobalAlloc(platform::GHND, kInfoHeaderSize + tableEntries * 4 + imageBytes);
-  auto* header = handle != nullptr ? static_cast<BITMAPINFOHEADER*>(platform::GlobalLock(handle)) : nullptr;
-  if (header == nullptr) {
-    platform::GlobalFree(handle);
-    return nullptr;
-  }
+  HGLOBAL handle = nullptr;
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(LockNewBlock(kInfoHeaderSize + tableEntries * 4 + imageBytes, handle));
+  if (header == nullptr) return nullptr;
   *header = BITMAPINFOHEADER{};
   header->biWidth = width;
   header->biHeight = height;
@@ -152,17 +149,24 @@ HGLOBAL NewDib(LONG width, LONG height, WORD bitCount, DWORD tableEntries) {
   return handle;
 }
 
+BYTE* LockNewBlock(std::size_t size, HGLOBAL& handle) {
+  handle = platform::GlobalAlloc(platform::GHND, size);
+  auto* memory = handle != nullptr ? static_cast<BYTE*>(platform::GlobalLock(handle)) : nullptr;
+  if (memory == nullptr) {
+    platform::GlobalFree(handle);
+    handle = nullptr;
+  }
+  return memory;
+}
+
 HGLOBAL NewDibLike(LockedDib& source, LONG width, LONG height) {
   if (!source.HasRows() || width <= 0 || height <= 0) return nullptr;
   const DibLayout& layout = source.Layout();
   const std::uint64_t imageBytes = DibRowBytes(static_cast<std::uint64_t>(width), layout.bitCount) * height;
   if (imageBytes > kMaxDibImageBytes) return nullptr;
-  const HGLOBAL handle = platform::GlobalAlloc(platform::GHND, layout.bitsOffset + imageBytes);
-  auto* data = handle != nullptr ? static_cast<BYTE*>(platform::GlobalLock(handle)) : nullptr;
-  if (data == nullptr) {
-    platform::GlobalFree(handle);
-    return nullptr;
-  }
+  HGLOBAL handle = nullptr;
+  BYTE* data = LockNewBlock(layout.bitsOffset + imageBytes, handle);
+  if (data == nullptr) return nullptr;
   std::memcpy(data, source.Data(), layout.bitsOffset);
   auto& header = *reinterpret_cast<BITMAPINFOHEADER*>(data);
   header.biWidth = width;
@@ -186,12 +190,9 @@ HGLOBAL AllocateDibWithVgaPalette(int bitCount, LONG width, LONG height, DWORD c
   const std::uint64_t imageBytes = DibRowBytes(static_cast<std::uint64_t>(width), bitCount) * height;
   if (imageBytes > kMaxDibImageBytes) return nullptr;
   // Room for a whole 256-colour table whatever the depth, so a decoder may widen the table.
-  const HGLOBAL handle = platform::GlobalAlloc(platform::GHND, kInfoHeaderSize + 256 * 4 + imageBytes);
-  auto* data = handle != nullptr ? static_cast<BYTE*>(platform::GlobalLock(handle)) : nullptr;
-  if (data == nullptr) {
-    platform::GlobalFree(handle);
-    return nullptr;
-  }
+  HGLOBAL handle = nullptr;
+  BYTE* data = LockNewBlock(kInfoHeaderSize + 256 * 4 + imageBytes, handle);
+  if (data == nullptr) return nullptr;
   auto& header = *reinterpret_cast<BITMAPINFOHEADER*>(data);
   header = BITMAPINFOHEADER{};
   header.biWidth = width;
@@ -211,16 +212,14 @@ HGLOBAL CopyDib(HGLOBAL dib) {
   const std::size_t size = platform::GlobalSize(dib);
   const void* source = size != 0 ? platform::GlobalLock(dib) : nullptr;
   if (source == nullptr) return nullptr;
-  const HGLOBAL copy = platform::GlobalAlloc(platform::GMEM_MOVEABLE, size);
-  void* target = copy != nullptr ? platform::GlobalLock(copy) : nullptr;
+  HGLOBAL copy = nullptr;
+  BYTE* target = LockNewBlock(size, copy);
   if (target != nullptr) {
     std::memcpy(target, source, size);
     platform::GlobalUnlock(copy);
-  } else {
-    platform::GlobalFree(copy);
   }
   platform::GlobalUnlock(dib);
-  return target != nullptr ? copy : nullptr;
+  return copy;
 }
 
 platform::BOOL ReadDibHeader(HGLOBAL dib, BITMAPINFOHEADER* header) {

@@ -80,6 +80,10 @@ class LockedDib {
   std::optional<DibLayout> layout_;
 };
 
+// A new zero-filled block, locked: its memory, with the handle in `handle`; null (nothing
+// left allocated) when memory runs out.
+BYTE* LockNewBlock(std::size_t size, HGLOBAL& handle);
+
 // A new zero-filled bottom-up picture with room for `tableEntries` colours (which stay black);
 // null for an impossible size.
 HGLOBAL NewDib(LONG width, LONG height, WORD bitCount, DWORD tableEntries);

@@ -40,29 +40,6 @@ std::string Ppm(int colors) {
   return ppm;
 }
 
-// The colours of a P6 image, top row first.
-std::vector<std::uint32_t> ColorsOfPpm(const std::string& ppm) {
-  std::vector<std::uint32_t> colors;
-  std::size_t at = 0;
-  int fields = 0;
-  // "P6", width, height, maxval, then one whitespace byte.
-  while (fields < 4 && at < ppm.size()) {
-    while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
-    while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
-    ++fields;
-  }
-  for (++at; at + 3 <= ppm.size(); at += 3)
-    colors.push_back(std::uint32_t{static_cast<unsigned char>(ppm[at])} << 16 |
-                     static_cast<unsigned char>(ppm[at + 1]) << 8 | static_cast<unsigned char>(ppm[at + 2]));
-  return colors;
-}
-
-std::vector<std::uint32_t> ColorsOfPicture(HGLOBAL dib) {
-  std::vector<std::uint32_t> values;
-  for (const Rgb& c : ColorsOf(dib)) values.push_back(RgbValue(c));
-  return values;
-}
-
 class BmpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,11 +60,6 @@ class BmpFileTest : public ::testing::Test {
     return bmp;
   }
 
-  // What netpbm shows of a BMP file.
-  std::vector<std::uint32_t> Shown(const std::string& bmp) {
-    return ColorsOfPpm(hgtest::ShellOutput("bmptopnm " + hgtest::ShellQuote(bmp) + " 2>/dev/null | ppmtoppm"));
-  }
-
   std::string folder_;
 };
 
@@ -106,16 +78,16 @@ const Variant kVariants[] = {
 TEST_F(BmpFileTest, ReadsWhatNetpbmShowsAndWritesWhatNetpbmReads) {
   for (const Variant& v : kVariants) {
     const std::string bmp = MakeBmp(v.name, v.colors, v.options);
-    const std::vector<std::uint32_t> expected = Shown(bmp);
+    const std::vector<std::uint32_t> expected = NetpbmShows(bmp);
     ASSERT_EQ(expected.size(), std::size_t{kWidth * kHeight}) << v.name;
     ScopedDib dib(ReadBmpFile(bmp));
     ASSERT_TRUE(dib) << v.name;
     EXPECT_EQ(LayoutOf(dib.get()).headerSize, 40u) << v.name;
-    EXPECT_EQ(ColorsOfPicture(dib.get()), expected) << v.name;
+    EXPECT_EQ(PictureColors(dib.get()), expected) << v.name;
 
     const std::string written = folder_ + "/" + v.name + ".out.bmp";
     ASSERT_EQ(WriteBmpFile(dib.get(), written), 1) << v.name;
-    EXPECT_EQ(Shown(written), expected) << v.name;
+    EXPECT_EQ(NetpbmShows(written), expected) << v.name;
   }
 }
 
@@ -146,7 +118,7 @@ struct BmpBytes {
 TEST_F(BmpFileTest, TopDownRawAndGappedFilesShowTheSamePicture) {
   for (const char* depth : {"8", "24"}) {
     const std::string bmp = MakeBmp(std::string("layouts") + depth, 200, std::string("-windows -bpp=") + depth);
-    const std::vector<std::uint32_t> expected = Shown(bmp);
+    const std::vector<std::uint32_t> expected = NetpbmShows(bmp);
     const BmpBytes original{hgtest::ReadFile(bmp)};
     const std::size_t dataOffset = original.Word(10);
     const std::size_t rowBytes = (original.bytes.size() - dataOffset) / kHeight;
@@ -171,7 +143,7 @@ TEST_F(BmpFileTest, TopDownRawAndGappedFilesShowTheSamePicture) {
       ScopedDib dib(ReadBmpFile(path));
       ASSERT_TRUE(dib) << name << depth;
       EXPECT_FALSE(LayoutOf(dib.get()).topDown);
-      EXPECT_EQ(ColorsOfPicture(dib.get()), expected) << name << depth;
+      EXPECT_EQ(PictureColors(dib.get()), expected) << name << depth;
     }
   }
 }

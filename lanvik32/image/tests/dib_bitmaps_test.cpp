@@ -39,21 +39,6 @@ std::string RunsPpm() {
   return ppm;
 }
 
-std::vector<std::uint32_t> PpmColors(const std::string& ppm) {
-  std::vector<std::uint32_t> colors;
-  std::size_t at = ppm.size() - static_cast<std::size_t>(kWidth) * kHeight * 3;
-  for (; at + 3 <= ppm.size(); at += 3)
-    colors.push_back(std::uint32_t{static_cast<unsigned char>(ppm[at])} << 16 |
-                     static_cast<unsigned char>(ppm[at + 1]) << 8 | static_cast<unsigned char>(ppm[at + 2]));
-  return colors;
-}
-
-std::vector<std::uint32_t> PictureColors(HGLOBAL dib) {
-  std::vector<std::uint32_t> values;
-  for (const Rgb& c : ColorsOf(dib)) values.push_back(RgbValue(c));
-  return values;
-}
-
 class DibBitmapsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(LANVIK32Init(nullptr), nullptr); }
@@ -70,7 +55,7 @@ TEST_F(DibBitmapsTest, RunLengthPicturesOfImageMagickConvertToWhatNetpbmShows) {
                              hgtest::ShellQuote(rle)),
             0);
   const std::vector<std::uint32_t> shown =
-      PpmColors(hgtest::ShellOutput("bmptopnm " + hgtest::ShellQuote(rle) + " 2>/dev/null | ppmtoppm"));
+      NetpbmShows(rle);
   ASSERT_EQ(shown.size(), std::size_t{kWidth * kHeight});
 
   ScopedDib compressed(ReadBmpFile(rle));
@@ -90,7 +75,7 @@ TEST_F(DibBitmapsTest, RunLengthPicturesOfImageMagickConvertToWhatNetpbmShows) {
   EXPECT_EQ(LayoutOf(again.get()).compression, BI_RLE8);
   const std::string written = folder + "/again.bmp";
   ASSERT_EQ(WriteBmpFile(again.get(), written), 1);
-  EXPECT_EQ(PpmColors(hgtest::ShellOutput("bmptopnm " + hgtest::ShellQuote(written) + " 2>/dev/null | ppmtoppm")), shown);
+  EXPECT_EQ(NetpbmShows(written), shown);
 }
 
 TEST_F(DibBitmapsTest, ConversionThroughBitmapsTakesTheFormatsItAccepts) {

@@ -1,10 +1,13 @@
 #pragma once
 // Small pictures for the image engine's tests: made from pixel values, read back as values or
 // colours, freed at the end of the scope.
+#include <cctype>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "hgtest/test_root.h"
 #include "lanvik32/image/dib_colors.h"
 #include "lanvik32/image/fixed_palettes.h"
 #include "lanvik32/image/packed_dib.h"
@@ -83,6 +86,33 @@ inline std::vector<std::uint32_t> Rgbs(const PaletteColors& colors) {
 }
 
 inline std::uint32_t RgbValue(const Rgb& c) { return (std::uint32_t{c.red} << 16) | (c.green << 8) | c.blue; }
+
+// The colours of every pixel as 0xRRGGBB, top row first.
+inline std::vector<std::uint32_t> PictureColors(HGLOBAL dib) {
+  std::vector<std::uint32_t> values;
+  for (const Rgb& c : ColorsOf(dib)) values.push_back(RgbValue(c));
+  return values;
+}
+
+// The colours of a binary PPM (P6) image as 0xRRGGBB, top row first.
+inline std::vector<std::uint32_t> PpmColors(const std::string& ppm) {
+  std::size_t at = 0;
+  // "P6", width, height, maxval, then one whitespace byte.
+  for (int field = 0; field < 4 && at < ppm.size(); ++field) {
+    while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+  }
+  std::vector<std::uint32_t> colors;
+  for (++at; at + 3 <= ppm.size(); at += 3)
+    colors.push_back(std::uint32_t{static_cast<unsigned char>(ppm[at])} << 16 |
+                     static_cast<unsigned char>(ppm[at + 1]) << 8 | static_cast<unsigned char>(ppm[at + 2]));
+  return colors;
+}
+
+// What netpbm shows of a BMP file.
+inline std::vector<std::uint32_t> NetpbmShows(const std::string& bmp) {
+  return PpmColors(hgtest::ShellOutput("bmptopnm " + hgtest::ShellQuote(bmp) + " 2>/dev/null | ppmtoppm"));
+}
 
 inline DibLayout LayoutOf(HGLOBAL dib) {
   LockedDib picture(dib);
