@@ -44,15 +44,6 @@ struct InfoBuffer {
   RGBQUAD* colors() { return info()->bmiColors; }
 };
 
-WORD RoundBitmapDepth(int bits) {
-  if (bits <= 1) return 1;
-  if (bits <= 4) return 4;
-  if (bits <= 8) return 8;
-  if (bits <= 16) return 16;
-  if (bits <= 24) return 24;
-  return 32;
-}
-
 HPALETTE PaletteOrDefault(HPALETTE palette) {
   return palette != nullptr ? palette : static_cast<HPALETTE>(platform::GetStockObject(platform::DEFAULT_PALETTE));
 }
@@ -92,13 +83,13 @@ HGLOBAL ReadBitmapBits(HDC hdc, HBITMAP bitmap, InfoBuffer& buffer) {
 HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette) {
   platform::BITMAP description;
   if (platform::GetObject(bitmap, sizeof description, &description) == 0) return nullptr;
-  return DibFromBitmapAs(bitmap, BI_RGB, RoundBitmapDepth(description.bmPlanes * description.bmBitsPixel), palette);
+  return DibFromBitmapAs(bitmap, BI_RGB, RoundDibBitCount(description.bmPlanes * description.bmBitsPixel), palette);
 }
 
 HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALETTE palette) {
   platform::BITMAP description;
   if (platform::GetObject(bitmap, sizeof description, &description) == 0) return nullptr;
-  if (bitCount == 0) bitCount = RoundBitmapDepth(description.bmPlanes * description.bmBitsPixel);
+  if (bitCount == 0) bitCount = RoundDibBitCount(description.bmPlanes * description.bmBitsPixel);
   ScreenContext screen;
   if (screen.get() == nullptr) return nullptr;
   InfoBuffer buffer;
