@@ -1,18 +1,40 @@
 // The install step's helper, run by scripts/install.sh from the folder it installed the programs
 // to: writes the registry values, folders, file types and scheduler start the main program
-// expects of an installation. Its data folders lie in the user's data folder.
+// expects of an installation. Its data folders lie in the user's data folder. Machine-wide values
+// need a user who may write the machine's store; each one that could not be written is named.
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "common/file_types.h"
+#include "common/registry_helpers.h"
 #include "harrowg9/shell/install_settings.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/process/program_map.h"
 
+namespace {
+
+// The machine-wide values as the install wrote them; those that do not read so were refused.
+std::vector<std::string> UnwrittenMachineValues(const harrowg9::InstallLayout& layout) {
+  std::vector<std::string> unwritten;
+  if (ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path") != layout.programFolder)
+    unwritten.push_back(std::string("HKEY_LOCAL_MACHINE\\") + kProductKey + " \"Installed Path\"");
+  if (!AreFileTypesRegistered())
+    unwritten.push_back(std::string("HKEY_CLASSES_ROOT \".hgs\" and \".hgz\" (class \"") + kFileTypeClass + "\")");
+  return unwritten;
+}
+
+}  // namespace
+
 int main() {
   harrowg9::InstallLayout layout;
   layout.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
   layout.dataFolder = platform::ToWindowsPath(platform::UserDataDir());
-  if (!harrowg9::WriteInstallSettings(layout)) {
+  const int written = harrowg9::WriteInstallSettings(layout);
+  for (const std::string& value : UnwrittenMachineValues(layout))
+    std::fprintf(stderr, "hg-install: the machine-wide value %s could not be written (it needs root)\n", value.c_str());
+  if (!written) {
     std::fprintf(stderr, "hg-install: some settings could not be written\n");
     return 1;
   }

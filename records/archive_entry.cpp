@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/little_endian.h"
+
 namespace {
 
 namespace off = archive_entry_offsets;
-
-template <typename T>
-void PutLittleEndian(std::uint8_t* at, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-template <typename T>
-T GetLittleEndian(const std::uint8_t* at) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(at[i]) << (8 * i);
-  return value;
-}
 
 template <std::size_t N>
 void CopyText(std::array<char, N>& field, const char* text, std::size_t length) {

@@ -24,6 +24,21 @@ ScheduleTime MakeLocalTime(int year, int month, int day, int hour, int minute, i
   return static_cast<ScheduleTime>(std::mktime(&local));
 }
 
+bool DosDateTimeToTime(std::uint16_t date, std::uint16_t time, ScheduleTime& result) {
+  const int year = 1980 + (date >> 9);
+  const int month = (date >> 5) & 0x0F;
+  const int day = date & 0x1F;
+  const int hour = time >> 11;
+  const int minute = (time >> 5) & 0x3F;
+  const int second = (time & 0x1F) * 2;
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+  const ScheduleTime made = MakeLocalTime(year, month, day, hour, minute, second);
+  // A day past the month's end comes back in the next month.
+  if (made == -1 || ToLocalParts(made).day != day) return false;
+  result = made;
+  return true;
+}
+
 ScheduleTime NeverTime() { return MakeLocalTime(1980, 1, 1); }
 
 bool IsNeverOrEarlier(ScheduleTime time) { return ToLocalParts(time).year <= 1980; }

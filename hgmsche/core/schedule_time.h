@@ -24,6 +24,11 @@ LocalTimeParts ToLocalParts(ScheduleTime time);
 // when it cannot be made.
 ScheduleTime MakeLocalTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
+// A FAT date and time (date: day | month << 5 | (year - 1980) << 9; time: seconds / 2 |
+// minutes << 5 | hours << 11) as a local time. False for a day, month or time of day the
+// calendar does not have (31 April, month 13, hour 24), which mktime would quietly move on.
+bool DosDateTimeToTime(std::uint16_t date, std::uint16_t time, ScheduleTime& result);
+
 // 1980-01-01 00:00:00 in the local time zone.
 ScheduleTime NeverTime();
 

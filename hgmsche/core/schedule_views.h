@@ -17,6 +17,10 @@ class ScheduleViews {
                                 [[maybe_unused]] bool topLevel) {}
   virtual void ExpandScriptRoot() {}
   virtual void SelectFirstScriptItem() {}
+  // Script items by the script's position in the document.
+  virtual void SelectScriptItem([[maybe_unused]] int position) {}
+  virtual void SetScriptItemText([[maybe_unused]] int position, [[maybe_unused]] const std::string& text) {}
+  virtual void DeleteScriptItem([[maybe_unused]] int position) {}
 
   // The task list.
   virtual void ClearTaskList() {}
@@ -25,6 +29,9 @@ class ScheduleViews {
                           [[maybe_unused]] const std::string& text2, [[maybe_unused]] int position) {}
   virtual void DeleteTaskRow([[maybe_unused]] int position) {}
   virtual void SelectFirstTaskRow() {}
+  // One column of a row: 0 the status mark, 2 the status, 3 the script's last start.
+  virtual void SetTaskCell([[maybe_unused]] int row, [[maybe_unused]] int column,
+                           [[maybe_unused]] const std::string& text) {}
   // The current script changed: the run state fills the status columns.
   virtual void RefreshTaskStatus() {}
 };

@@ -1,5 +1,7 @@
 #include "hgmsche/core/sv_app.h"
 
+#include "hgmsche/core/queue_reader.h"
+#include "hgmsche/core/queue_response.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "platform/base/last_error.h"
@@ -23,7 +25,7 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments) {
 
   // Opening the class endpoint is the instance test: of two schedulers started at once, the one
   // that cannot open it is the second.
-  frame_ = std::make_unique<CMainFrame>(document_);
+  frame_ = std::make_unique<CMainFrame>(document_, launcher_);
   if (!frame_->OpenClassEndpoint(state.systemMode)) {
     const platform::DWORD error = platform::GetLastError();
     WriteLogLine(error == platform::ERROR_ALREADY_EXISTS
@@ -56,10 +58,25 @@ void CSvApp::CreateServerQueue() {
   // Clients find the server's window through the header.
   queue->SetUserWord(frame_->Handle());
   serverQueue_ = std::move(queue);
+  reader_ = std::thread(QueueReaderThread,
+                        QueueReaderParameters{serverQueue_.get(), frame_->Handle(), &stopReader_, &readerEnded_});
+}
+
+void CSvApp::StopQueueReader() {
+  if (!reader_.joinable()) return;
+  stopReader_ = true;
+  platform::WaitServing(readerEnded_, platform::INFINITE);
+  reader_.join();
 }
 
 int CSvApp::ExitInstance(int loopExitCode) {
-  if (frame_ && document_.IsModified()) document_.SaveSchedule();
+  StopQueueReader();
+  if (frame_) {
+    frame_->PauseScheduler();
+    if (document_.IsModified()) document_.SaveSchedule();
+    WriteLogLine("Scheduler Close");
+  }
+  CloseReplyQueue();
   serverQueue_.reset();
   frame_.reset();
   return loopExitCode;

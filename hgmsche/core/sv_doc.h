@@ -2,7 +2,9 @@
 // The schedule document: the ordered, owned scripts, the script whose tasks the task list shows,
 // and the schedule file's load and save. Everything runs on the UI thread. Changes the views
 // should show are announced to ScheduleViews.
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,25 @@ class CSvDoc {
   // Whether the script at the position is the user's (see CheckScriptOwnership); kNotOwned for
   // a position outside the list.
   ScriptOwnership OwnershipOf(int position, std::string_view userName) const;
+
+  // The main program's schedule requests, each on the record's bytes. A script is found by its
+  // key: the record's task-script path as Description and its owner key as Creator. A record that
+  // cannot be read (short, a text without its NUL) or that holds a date or time the calendar does
+  // not have answers 0 and changes nothing.
+  // 1 added; 0 when a script with the key exists.
+  int AddScheduleRequest(std::span<const std::uint8_t> request);
+  // 1 changed (the tasks of a script that has some stay as they are); 0 when none has the key.
+  int EditScheduleRequest(std::span<const std::uint8_t> request);
+  // 1 removed; 0 when none has the key.
+  int DeleteScheduleRequest(std::span<const std::uint8_t> request);
+  // 1 when a script has the key.
+  int CheckScheduleRequest(std::span<const std::uint8_t> request) const;
+  // Every script goes.
+  void ClearAllSchedules();
+  // Only the scripts whose Creator is this owner key go.
+  void ClearSchedulesOf(std::string_view ownerKey);
+
+  ScheduleViews& Views() const { return *views_; }
 
  private:
   void ShowEmptyTree();

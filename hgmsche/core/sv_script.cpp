@@ -1,6 +1,7 @@
 #include "hgmsche/core/sv_script.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -15,6 +16,11 @@ std::string TaskSectionName(const std::string& scriptSection, std::size_t positi
   return scriptSection + "-Task" + std::to_string(position);
 }
 
+std::uint64_t NewScriptIdentity() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 CSvScript::CSvScript()
@@ -23,9 +29,10 @@ CSvScript::CSvScript()
       endDate(startTime),
       lastRun(startTime),
       check(startTime),
-      promptCheck(startTime) {}
+      promptCheck(startTime),
+      identity_(NewScriptIdentity()) {}
 
-CSvScript::CSvScript(const CSvScript& other) { *this = other; }
+CSvScript::CSvScript(const CSvScript& other) : identity_(NewScriptIdentity()) { *this = other; }
 
 CSvScript& CSvScript::operator=(const CSvScript& other) {
   if (this == &other) return *this;

@@ -65,6 +65,10 @@ class CSvScript {
   // Zeroes the block and copies the bytes to its start (at most 48).
   void SetScheduleData(const void* bytes, std::size_t length);
 
+  // Unique to this object for the life of the process (a copy gets its own), so state kept
+  // about a script is never taken for a later script that reuses its memory.
+  std::uint64_t Identity() const { return identity_; }
+
   std::int32_t TaskCount() const { return static_cast<std::int32_t>(tasks_.size()); }
   // Null for a position outside the list.
   CSvTask* GetTask(int position) const;
@@ -81,6 +85,7 @@ class CSvScript {
   bool Serialize(ArchiveReader& archive);
 
  private:
+  std::uint64_t identity_;
   std::vector<std::unique_ptr<CSvTask>> tasks_;
 };
 

@@ -10,7 +10,8 @@ namespace platform {
 namespace {
 
 constexpr int kHighestDesignedId = 0xFFFF;
-constexpr int kHighestWxId = 32767;
+// wx refuses a window id of 32767 itself.
+constexpr int kHighestWxId = 32766;
 
 bool UsableWxId(int id) { return id >= 1 && id <= kHighestWxId && (id < wxID_LOWEST || id > wxID_HIGHEST); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Designed command and control numbers stay the logical ids in code and tests; wx gets its own
-// number for each. wx reserves 4999-5999 for its stock ids and wants ids below 32768, while
-// designed numbers run up to 65535, so the wx number is the designed one where that is free and
-// allowed, and otherwise the highest free number below 32768 outside the reserved range. A
+// number for each. wx reserves 4999-5999 for its stock ids and wants window ids below 32767,
+// while designed numbers run up to 65535, so the wx number is the designed one where that is free
+// and allowed, and otherwise the highest free number below 32767 outside the reserved range. A
 // number, once given, stays for the life of the process. Any thread.
 
 namespace platform {

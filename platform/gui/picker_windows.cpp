@@ -1,11 +1,9 @@
 #include "platform/gui/picker_windows.h"
 
 #include <wx/cmndata.h>
-#include <wx/dirdlg.h>
 #include <wx/fontdlg.h>
 #include <wx/printdlg.h>
 
-#include "platform/base/path_map.h"
 #include "platform/gui/font_conversion.h"
 #include "platform/gui/window_binding.h"
 
@@ -20,15 +18,6 @@ wxPaperSize WxPaper(short paperSize) { return paperSize == DMPAPER_A4 ? wxPAPER_
 short StoredPaper(wxPaperSize paper) { return paper == wxPAPER_A4 ? DMPAPER_A4 : DMPAPER_LETTER; }
 
 }  // namespace
-
-bool ShowFolderPicker(const FolderPickRequest& request, std::string& folder) {
-  const std::string start = request.startFolder.empty() ? std::string() : ToPosixPath(request.startFolder);
-  wxDirDialog dialog(WindowFromHandle(request.owner), FromUtf8(request.title), FromUtf8(start),
-                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  folder = ToWindowsPath(dialog.GetPath().utf8_string());
-  return true;
-}
 
 bool ShowFontPicker(const FontPickRequest& request, LOGFONT& chosen) {
   wxFontData data;

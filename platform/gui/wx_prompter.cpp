@@ -1,6 +1,7 @@
 #include "platform/gui/wx_prompter.h"
 
 #include "platform/gui/file_dialog_window.h"
+#include "platform/gui/folder_picker_dialog.h"
 #include "platform/gui/main_thread_call.h"
 #include "platform/gui/message_box_dialog.h"
 #include "platform/gui/picker_windows.h"
@@ -28,7 +29,7 @@ bool WxPrompter::FileDialog(const FileDialogRequest& request, FileDialogResult& 
 
 bool WxPrompter::PickFolder(const FolderPickRequest& request, std::string& folder) {
   bool chosen = false;
-  RunOnMainThread([&] { chosen = ShowFolderPicker(request, folder); });
+  RunOnMainThread([&] { chosen = ShowFolderPickerDialog(request, folder); });
   return chosen;
 }
 

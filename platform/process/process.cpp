@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
@@ -62,14 +63,26 @@ struct Pipe {
   }
 };
 
-// Our environment with the exact command line for the child's GetCommandLine.
-std::vector<std::string> ChildEnvironment(const std::string& commandLine) {
-  const std::string prefix = std::string(kCommandLineVariable) + "=";
+bool IsVariable(const char* entry, std::string_view name) {
+  return std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=';
+}
+
+// Our environment with the exact command line for the child's GetCommandLine; a child that runs
+// as another user gets that user's home and names, and not our private runtime folder.
+std::vector<std::string> ChildEnvironment(const std::string& commandLine, const std::optional<UserIdentity>& runAs) {
+  std::vector<std::string_view> replaced{kCommandLineVariable};
+  if (runAs) replaced.insert(replaced.end(), {"HOME", "USER", "LOGNAME", "XDG_RUNTIME_DIR"});
   std::vector<std::string> environment;
   for (char** entry = environ; entry && *entry; ++entry) {
-    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) environment.emplace_back(*entry);
+    if (std::ranges::none_of(replaced, [&](std::string_view name) { return IsVariable(*entry, name); }))
+      environment.emplace_back(*entry);
   }
-  environment.push_back(prefix + commandLine);
+  environment.push_back(std::string(kCommandLineVariable) + "=" + commandLine);
+  if (runAs) {
+    environment.push_back("HOME=" + runAs->home);
+    environment.push_back("USER=" + runAs->name);
+    environment.push_back("LOGNAME=" + runAs->name);
+  }
   return environment;
 }
 
@@ -105,6 +118,59 @@ class SigpipeHeldBack {
   sigset_t previous_;
   bool wasPending_ = false;
 };
+
+// The streams and folder a child starts with.
+struct ChildSetup {
+  int input = -1;
+  int output = -1;
+  int errors = -1;
+  std::string folder;
+};
+
+// posix_spawn cannot change the user, so a child that runs as another one is forked. Our other
+// threads may hold locks, so until it runs the program the child makes system calls only; what
+// fails before that comes back through a pipe that the program's start closes. Returns 0 or the
+// errno of the failure.
+int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program, const ChildSetup& setup,
+            char* const argv[], char* const envp[]) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  pid = fork();
+  if (pid < 0) {
+    const int error = errno;
+    close(report[0]);
+    close(report[1]);
+    return error;
+  }
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &byDefault, nullptr);
+    const bool ready = (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
+                       (setup.output < 0 || dup2(setup.output, STDOUT_FILENO) >= 0) &&
+                       (setup.errors < 0 || dup2(setup.errors, STDERR_FILENO) >= 0) &&
+                       setgroups(identity.groups.size(), identity.groups.data()) == 0 &&
+                       setgid(identity.gid) == 0 && setuid(identity.uid) == 0 &&
+                       (setup.folder.empty() || chdir(setup.folder.c_str()) == 0);
+    if (ready) execve(program.c_str(), argv, envp);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t reported = write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(report[1]);
+  int childError = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got <= 0) return 0;
+  waitpid(pid, nullptr, 0);
+  return childError;
+}
 
 }  // namespace
 
@@ -160,12 +226,14 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
 
   arguments[0] = program;
   std::vector<char*> argv = Pointers(arguments);
-  std::vector<std::string> environment = ChildEnvironment(info.commandLine);
+  std::vector<std::string> environment = ChildEnvironment(info.commandLine, info.runAs);
   std::vector<char*> envp = Pointers(environment);
 
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+      info.runAs ? SpawnAs(pid, *info.runAs, program, {input.read, output.write, errors.write, folder}, argv.data(),
+                           envp.data())
+                 : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   CloseFd(input.read);
@@ -203,7 +271,8 @@ void Process::Reaped(int status) {
   } else if (WIFEXITED(status)) {
     exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {
-    exitCode_ = 128 + static_cast<DWORD>(WTERMSIG(status));
+    signal_ = WTERMSIG(status);
+    exitCode_ = 128 + static_cast<DWORD>(signal_);
   }
 }
 
@@ -239,20 +308,27 @@ DWORD Process::Wait(DWORD milliseconds) {
   }
 }
 
-BOOL Process::Terminate(DWORD exitCode) {
+BOOL Process::SignalWhileRunning(int signal) {
   if (Wait(0) != WAIT_TIMEOUT) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   // Not yet reaped, so the id cannot belong to another process.
-  if (kill(pid_, SIGKILL) != 0) {
+  if (kill(pid_, signal) != 0) {
     SetLastErrorFromErrno(errno);
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL Process::Terminate(DWORD exitCode) {
+  if (!SignalWhileRunning(SIGKILL)) return FALSE;
   terminated_ = true;
   terminateCode_ = exitCode;
   return TRUE;
 }
+
+BOOL Process::AskToClose() { return SignalWhileRunning(SIGTERM); }
 
 void Process::CloseInput() { CloseFd(input_); }
 

@@ -2,8 +2,10 @@
 // Child processes: started from a Windows command line (command_line.h) whose program is found
 // through the program map (program_map.h), optionally with pipes for input, output and errors
 // and a working folder; waited for with a time-out like any kernel object; ended by force.
-// Streams without a pipe are the caller's own.
+// Streams without a pipe are the caller's own. A process may be started as another user (a
+// service starting a task on a user's behalf).
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/kernel/named_objects.h"
+#include "platform/process/user_info.h"
 
 namespace platform {
 
@@ -24,13 +27,18 @@ struct ProcessStartInfo {
   bool pipeOutput = false;
   bool pipeErrors = false;
   bool hidden = false;        // accepted; programs here show no first window on request
+  // Runs the program as this user (its groups, group and user id) with the user's HOME, USER
+  // and LOGNAME, and without the starter's XDG_RUNTIME_DIR. Only the superuser may give one;
+  // otherwise the start fails with ERROR_ACCESS_DENIED.
+  std::optional<UserIdentity> runAs;
 };
 
 class Process : public KernelObject {
  public:
   // Null with the last error set: ERROR_FILE_NOT_FOUND when the program does not exist,
   // ERROR_DIRECTORY for a working folder that is not one, ERROR_INVALID_PARAMETER for an empty
-  // command line, or what the system reports.
+  // command line, ERROR_ACCESS_DENIED when the identity to run as cannot be taken, or what the
+  // system reports.
   static std::unique_ptr<Process> Start(const ProcessStartInfo& info);
 
   ~Process() override;
@@ -41,6 +49,14 @@ class Process : public KernelObject {
   // The exit code once ended (a process ended by a signal: 128 + the signal; one ended by
   // Terminate: the code given there), STILL_ACTIVE before.
   DWORD ExitCode() const { return exitCode_; }
+
+  // The signal that ended the process; 0 while it runs or when it exited by itself.
+  int TerminationSignal() const { return signal_; }
+
+  // Asks the process to end (SIGTERM), as closing its main window would: programs here end
+  // their loop on it and leave through their normal exit. FALSE with ERROR_ACCESS_DENIED when
+  // it has already ended.
+  BOOL AskToClose();
 
   // Ends the process at once; its exit code becomes `exitCode`. FALSE with
   // ERROR_ACCESS_DENIED when it has already ended.
@@ -60,6 +76,8 @@ class Process : public KernelObject {
  private:
   Process(pid_t pid, int pidFd, int input, int output, int errors);
   void Reaped(int status);
+  // FALSE with ERROR_ACCESS_DENIED once the process has ended.
+  BOOL SignalWhileRunning(int signal);
 
   pid_t pid_;
   int pidFd_;
@@ -70,6 +88,7 @@ class Process : public KernelObject {
   bool terminated_ = false;
   DWORD terminateCode_ = 0;
   DWORD exitCode_ = STILL_ACTIVE;
+  int signal_ = 0;
 };
 
 }  // namespace platform

@@ -21,6 +21,7 @@ enum : int {
   CSIDL_MYMUSIC = 0x0D,
   CSIDL_MYVIDEO = 0x0E,
   CSIDL_DESKTOPDIRECTORY = 0x10,
+  CSIDL_DRIVES = 0x11,  // the computer's drives: a place of the shell, not a folder
   CSIDL_FONTS = 0x14,
   CSIDL_TEMPLATES = 0x15,
   CSIDL_COMMON_STARTMENU = 0x16,

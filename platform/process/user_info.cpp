@@ -54,6 +54,21 @@ BOOL GetFileOwner(std::string_view path, FileOwner& owner) {
   return TRUE;
 }
 
+BOOL LookUpUserIdentity(std::string_view userName, UserIdentity& identity) {
+  const std::string name(userName);
+  const passwd* user = name.empty() ? nullptr : getpwnam(name.c_str());
+  if (!user) {
+    SetLastError(ERROR_NOT_FOUND);
+    return FALSE;
+  }
+  identity.name = user->pw_name;
+  identity.uid = user->pw_uid;
+  identity.gid = user->pw_gid;
+  identity.home = user->pw_dir ? user->pw_dir : "";
+  identity.groups = GroupsOf(*user);
+  return TRUE;
+}
+
 BOOL IsUserAnAdmin() {
   if (geteuid() == 0) return TRUE;
   const passwd* user = getpwuid(geteuid());

@@ -1,5 +1,6 @@
 #pragma once
 // The small pickers: a folder, a font, the printer set-up.
+#include <functional>
 #include <string>
 
 #include "platform/base/win_types.h"
@@ -11,6 +12,10 @@ struct FolderPickRequest {
   HWND owner = 0;
   std::string title;
   std::string startFolder;  // Windows form; empty starts at the drive list
+  // The top of the picker's tree, Windows form; empty: the drive list.
+  std::string rootFolder;
+  // Whether OK may take the selected folder (Windows form); without a rule any folder can.
+  std::function<bool(const std::string& folder)> canChoose;
   // The folder an unattended run takes; empty cancels the picker.
   std::string unattendedAnswer;
 };

@@ -3,10 +3,8 @@
 // test's state root.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "common/path_helpers.h"
@@ -15,56 +13,15 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/sv_app.h"
+#include "hgmsche/core/tests/scheduler_process.h"
 #include "hgtest/test_root.h"
 #include "platform/base/locale.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/endpoint.h"
-#include "platform/process/command_line.h"
-#include "platform/process/process.h"
 
 namespace hgmsche {
 namespace {
-
-std::string ReadIfThere(const std::string& path) {
-  return std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
-}
-
-// Where the program run under this test's root keeps its logs and user schedule.
-std::string UserLog() {
-  TheSchedulerState().systemMode = false;
-  return platform::ToPosixPath(JoinPath(GetLogFolder(), "hgmsche9.log"));
-}
-std::string SystemLog() { return platform::MachineStateDir() + "/hgmsche9s.log"; }
-std::string UserSchedule() {
-  TheSchedulerState().systemMode = false;
-  return platform::ToPosixPath(GetScheduleFilePath());
-}
-
-class Scheduler {
- public:
-  explicit Scheduler(const std::string& arguments) {
-    platform::ProcessStartInfo info;
-    info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " " + arguments;
-    process_ = platform::Process::Start(info);
-  }
-  ~Scheduler() { Stop(); }
-  bool Running() { return process_ && process_->Wait(0) != platform::WAIT_OBJECT_0; }
-  // Ends it as a session end or a service stop does; its exit code.
-  platform::DWORD Stop() {
-    if (!process_) return platform::STILL_ACTIVE;
-    if (Running()) kill(process_->Id(), SIGTERM);
-    process_->Wait(30000);
-    return process_->ExitCode();
-  }
-  platform::DWORD WaitForExit() {
-    process_->Wait(30000);
-    return process_->ExitCode();
-  }
-
- private:
-  std::unique_ptr<platform::Process> process_;
-};
 
 TEST(SchedulerSwitches, OnlyTheFirstArgumentCountsAndWhole) {
   struct Case {
@@ -173,7 +130,7 @@ TEST(SchedulerProgram, CommandLinesStartTheirMode) {
     const std::string log = c.systemMode ? SystemLog() : UserLog();
     std::filesystem::remove(log);
     Scheduler scheduler(c.arguments);
-    EXPECT_TRUE(hgtest::WaitUntil([&] { return ReadIfThere(log).find(c.startLine) != std::string::npos; })) << c.arguments;
+    EXPECT_TRUE(WaitUntil([&] { return ReadIfThere(log).find(c.startLine) != std::string::npos; })) << c.arguments;
     EXPECT_TRUE(scheduler.Running()) << c.arguments;
     EXPECT_EQ(scheduler.Stop(), 0u) << c.arguments;
   }
@@ -183,8 +140,8 @@ TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside
   std::filesystem::remove(UserLog());
   Scheduler user("-s");
   Scheduler system("-v");
-  ASSERT_TRUE(hgtest::WaitUntil([] { return platform::FindWindow(kUserSchedulerClass) != 0; }));
-  ASSERT_TRUE(hgtest::WaitUntil([] { return platform::FindWindow(kSystemSchedulerClass) != 0; }));
+  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kUserSchedulerClass) != 0; }));
+  ASSERT_TRUE(WaitUntil([] { return platform::FindWindow(kSystemSchedulerClass) != 0; }));
 
   Scheduler second("");
   EXPECT_EQ(second.WaitForExit(), 0u);
@@ -197,7 +154,7 @@ TEST(SchedulerProgram, ASecondUserSchedulerEndsWhileTheSystemSchedulerRunsBeside
 TEST(SchedulerProgram, OfTwoStartedAtOnceOneEndsAsTheSecond) {
   Scheduler first("-s");
   Scheduler second("-s");
-  ASSERT_TRUE(hgtest::WaitUntil([&] { return !first.Running() || !second.Running(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !first.Running() || !second.Running(); }));
   EXPECT_NE(first.Running(), second.Running());
   EXPECT_NE(platform::FindWindow(kUserSchedulerClass), platform::HWND{0});
 }
@@ -207,7 +164,7 @@ TEST(SchedulerProgram, ADamagedScheduleFileIsKeptAsideAndLogged) {
   std::filesystem::remove(schedule + ".bad");
   hgtest::WriteFile(schedule, std::string("\x00\x01garbage\xff[", 12));
   Scheduler scheduler("");
-  EXPECT_TRUE(hgtest::WaitUntil([] { return ReadIfThere(UserLog()).find("cannot be loaded, kept as") != std::string::npos; }));
+  EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("cannot be loaded, kept as") != std::string::npos; }));
   scheduler.Stop();
   EXPECT_FALSE(std::filesystem::exists(schedule));
   EXPECT_EQ(hgtest::ReadFile(schedule + ".bad"), std::string("\x00\x01garbage\xff[", 12));

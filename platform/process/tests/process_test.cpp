@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
@@ -79,6 +83,47 @@ TEST(Process, ChildSeesTheExactCommandLine) {
   std::string output;
   ASSERT_TRUE(child->Communicate({}, &output, nullptr));
   EXPECT_EQ(output, line);
+}
+
+TEST(Process, AskedToCloseItEndsBySignal) {
+  ProcessStartInfo info;
+  info.commandLine = Child("read-input");
+  info.pipeInput = true;
+  auto child = Process::Start(info);
+  ASSERT_TRUE(child) << GetLastError();
+  EXPECT_EQ(child->TerminationSignal(), 0);
+  EXPECT_TRUE(child->AskToClose());
+  EXPECT_EQ(WaitForSingleObject(child.get(), kPatience), WAIT_OBJECT_0);
+  EXPECT_EQ(child->TerminationSignal(), SIGTERM);
+  EXPECT_EQ(child->ExitCode(), 128u + SIGTERM);
+  EXPECT_FALSE(child->AskToClose());
+}
+
+// Root starts a process as another user: that user's ids, groups and home, never root's.
+TEST(Process, RunsAsAnotherUser) {
+  UserIdentity unknown;
+  EXPECT_FALSE(LookUpUserIdentity("no-such-user-hg9", unknown));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_FOUND);
+  UserIdentity nobody;
+  ASSERT_TRUE(LookUpUserIdentity("nobody", nobody));
+  ProcessStartInfo info;
+  info.commandLine = R"(sh -c "id -u; id -g; id -G; echo $HOME $USER $LOGNAME ${XDG_RUNTIME_DIR:-none}")";
+  info.pipeOutput = true;
+  info.runAs = nobody;
+  setenv("XDG_RUNTIME_DIR", hgtest::Root().c_str(), 1);
+  auto child = Process::Start(info);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(child);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    GTEST_SKIP() << "only root may start a process as another user";
+  }
+  ASSERT_TRUE(child) << GetLastError();
+  std::string output;
+  ASSERT_TRUE(child->Communicate({}, &output, nullptr));
+  std::string groups;
+  for (const gid_t gid : nobody.groups) groups += (groups.empty() ? "" : " ") + std::to_string(gid);
+  EXPECT_EQ(output, std::to_string(nobody.uid) + "\n" + std::to_string(nobody.gid) + "\n" + groups + "\n" +
+                        nobody.home + " nobody nobody none\n");
 }
 
 TEST(Process, ProgramsThatCannotStart) {

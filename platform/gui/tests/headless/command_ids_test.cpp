@@ -12,7 +12,8 @@ namespace {
 
 using namespace platform;
 
-bool AllowedByWx(int id) { return id >= 1 && id <= 32767 && (id < wxID_LOWEST || id > wxID_HIGHEST); }
+// A window id must lie below 32767.
+bool AllowedByWx(int id) { return id >= 1 && id < 32767 && (id < wxID_LOWEST || id > wxID_HIGHEST); }
 
 TEST(CommandIds, DesignedIdsMapToAllowedDistinctWxIdsAndBack) {
   // Dialog buttons, controls, ids inside wx's reserved range and above 32767 (menu commands, the

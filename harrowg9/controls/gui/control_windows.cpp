@@ -1,0 +1,16 @@
+#include "harrowg9/controls/gui/control_windows.h"
+
+#include "harrowg9/controls/gui/progress_dialog_window.h"
+#include "harrowg9/controls/gui/tree_sheet_dialog.h"
+#include "harrowg9/controls/gui/wizard_dialog.h"
+#include "harrowg9/controls/shell_progress_dlg.h"
+
+namespace harrowg9 {
+
+void InstallControlWindows() {
+  CMySheet::SetWindowFactory(MakeWizardDialog);
+  CTreePropSheet::SetWindowFactory(MakeTreeSheetDialog);
+  CShellProgressDlg::SetWindowFactory(MakeProgressDialogWindow);
+}
+
+}  // namespace harrowg9

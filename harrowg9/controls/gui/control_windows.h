@@ -1,0 +1,9 @@
+#pragma once
+// Gives the controls' logic its windows: the wizard and options sheets' dialogs and the progress
+// window. The GUI front end calls it once at start-up; headless programs never do, and there a
+// sheet cannot run and a progress dialog shows nothing. Main thread.
+namespace harrowg9 {
+
+void InstallControlWindows();
+
+}  // namespace harrowg9

@@ -1,0 +1,154 @@
+#include "harrowg9/controls/gui/tree_sheet_dialog.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/treectrl.h>
+
+#include <vector>
+
+#include "harrowg9/controls/gui/modal_owner.h"
+#include "harrowg9/controls/gui/page_frame_window.h"
+#include "harrowg9/controls/gui/sheet_dialog_parts.h"
+#include "harrowg9/core/message_numbers.h"
+#include "platform/gui/command_ids.h"
+#include "platform/ui/message_box.h"
+
+namespace harrowg9 {
+
+namespace {
+
+using platform::WxIdFromDesigned;
+
+// The smallest page area, in dialog units: an option page as the templates draw them.
+constexpr int kPageWidth = 227;
+constexpr int kPageHeight = 215;
+// Margins in dialog units; the tree keeps 5 pixels clear of the frame.
+constexpr int kMargin = 7;
+constexpr int kTreeGap = 5;
+
+class NodeData : public wxTreeItemData {
+ public:
+  explicit NodeData(int treeNode) : node(treeNode) {}
+  int node;
+};
+
+class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
+ public:
+  explicit TreeSheetDialog(CTreePropSheet& sheet)
+      : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, FromUtf8(sheet.Caption())), sheet_(sheet) {
+    const int margin = ConvertDialogToPixels(wxSize(kMargin, 0)).x;
+    tree_ = new wxTreeCtrl(this, WxIdFromDesigned(kPageTreeId), wxDefaultPosition,
+                           wxSize(sheet.m_nTreeWidth - kTreeGap, -1),
+                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
+    frame_ = new PageFrameWindow(this, WxIdFromDesigned(kPageFrameId));
+    frame_->SetMinSize(ConvertDialogToPixels(wxSize(kPageWidth, kPageHeight)));
+    auto* ok = new wxButton(this, WxIdFromDesigned(platform::IDOK), "OK");
+    auto* cancel = new wxButton(this, WxIdFromDesigned(platform::IDCANCEL), "Cancel");
+    auto* help = new wxButton(this, WxIdFromDesigned(static_cast<int>(ID_HELP)), "&Help");
+    SetEscapeId(cancel->GetId());
+    SetDefaultItem(ok);
+
+    auto* pages = new wxBoxSizer(wxHORIZONTAL);
+    pages->Add(tree_, 0, wxEXPAND | wxRIGHT, kTreeGap);
+    pages->Add(frame_, 1, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(ok, 0, wxRIGHT, margin / 2);
+    buttons->Add(cancel, 0, wxRIGHT, margin / 2);
+    buttons->Add(help);
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(pages, 1, wxEXPAND | wxALL, margin);
+    layout->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, margin);
+    SetSizer(layout);
+
+    tree_->Bind(wxEVT_TREE_SEL_CHANGING, [this](wxTreeEvent& event) {
+      if (rebuilding_) return;
+      const wxTreeItemId item = event.GetItem();
+      if (item.IsOk() && item != tree_->GetRootItem() && !sheet_.SelectNode(NodeOf(item))) event.Veto();
+    });
+    Bind(wxEVT_CHAR_HOOK, &TreeSheetDialog::OnCharHook, this);
+    Bind(wxEVT_BUTTON, &TreeSheetDialog::OnButton, this);
+    CloseBoxPressesCancel(*this, [this] { sheet_.PressCancel(); });
+  }
+
+  int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, start); }
+  CPropPageFrame& Frame() override { return *frame_; }
+
+  PageView* CreatePageView(COptionPage& page) override { return pages_.Create(*frame_, page); }
+  void DestroyPageView(COptionPage& page) override { pages_.Destroy(page); }
+
+  void ShowPage(COptionPage* page) override {
+    // The pages lie in the frame's message area, below its caption bar when it shows one.
+    const platform::RECT area = frame_->GetMessageRect(platform::RECT{0, 0, 0, 0});
+    pages_.Show(page, wxPoint(area.left, area.top));
+  }
+
+  void TreeChanged() override {
+    rebuilding_ = true;
+    tree_->DeleteAllItems();
+    items_.clear();
+    const CaptionTree& tree = sheet_.Tree();
+    items_.resize(static_cast<std::size_t>(tree.NodeCount()));
+    const wxTreeItemId root = tree_->AddRoot("");
+    AddChildren(tree, CaptionTree::kRoot, root);
+    rebuilding_ = false;
+  }
+
+  void SelectTreeNode(int node) override {
+    if (node < 0 || node >= static_cast<int>(items_.size())) {
+      tree_->UnselectAll();
+      return;
+    }
+    const wxTreeItemId item = items_[static_cast<std::size_t>(node)];
+    tree_->EnsureVisible(item);
+    tree_->SelectItem(item);
+  }
+
+  void EndDialog(int result) override { run_.End(*this, result); }
+
+ private:
+  int NodeOf(const wxTreeItemId& item) const { return static_cast<NodeData*>(tree_->GetItemData(item))->node; }
+
+  void AddChildren(const CaptionTree& tree, int node, const wxTreeItemId& parent) {
+    for (const int child : tree.Children(node)) {
+      const wxTreeItemId item = tree_->AppendItem(parent, FromUtf8(tree.At(child).text), -1, -1, new NodeData(child));
+      items_[static_cast<std::size_t>(child)] = item;
+      AddChildren(tree, child, item);
+    }
+  }
+
+  void OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_TAB || !event.ControlDown()) return event.Skip();
+    if (event.ShiftDown())
+      sheet_.StepToPreviousPage();
+    else
+      sheet_.StepToNextPage();
+  }
+
+  void OnButton(wxCommandEvent& event) {
+    switch (platform::DesignedIdFromWx(event.GetId())) {
+      case platform::IDOK: sheet_.PressOk(); break;
+      case platform::IDCANCEL: sheet_.PressCancel(); break;
+      case ID_HELP: sheet_.PressHelp(); break;
+      default: event.Skip();
+    }
+  }
+
+  CTreePropSheet& sheet_;
+  wxTreeCtrl* tree_ = nullptr;
+  PageFrameWindow* frame_ = nullptr;
+  std::vector<wxTreeItemId> items_;
+  SheetPageWindows<COptionPage> pages_;
+  SheetModalRun run_;
+  bool rebuilding_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TreeSheetWindow> MakeTreeSheetDialog(CTreePropSheet& sheet) {
+  // Deleted once its modal run is over, as a dialog on the stack would be.
+  return std::make_unique<TreeSheetDialog>(sheet);
+}
+
+}  // namespace harrowg9

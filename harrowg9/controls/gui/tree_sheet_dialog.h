@@ -1,0 +1,17 @@
+#pragma once
+// The options sheet's window: the page tree on the left (the sheet's tree width), the page frame
+// with the shown page on its right, OK, Cancel and Help below; no Apply button. Ctrl+Tab and
+// Ctrl+Shift+Tab step through the tree. Main thread.
+#include <memory>
+
+#include "harrowg9/controls/tree_prop_sheet.h"
+
+namespace harrowg9 {
+
+// The designed ids of the page tree and the page frame, apart from the sheet's buttons.
+constexpr int kPageTreeId = 32494;
+constexpr int kPageFrameId = 0xFFFF;
+
+std::unique_ptr<TreeSheetWindow> MakeTreeSheetDialog(CTreePropSheet& sheet);
+
+}  // namespace harrowg9

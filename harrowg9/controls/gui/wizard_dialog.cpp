@@ -1,0 +1,154 @@
+#include "harrowg9/controls/gui/wizard_dialog.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+
+#include "harrowg9/controls/gui/modal_owner.h"
+#include "harrowg9/controls/gui/sheet_dialog_parts.h"
+#include "harrowg9/core/message_numbers.h"
+#include "platform/gui/command_ids.h"
+#include "platform/ui/message_box.h"
+
+namespace harrowg9 {
+
+namespace {
+
+using platform::WxIdFromDesigned;
+
+// The smallest page area, in dialog units: a wizard page as the templates draw them.
+constexpr int kPageWidth = 317;
+constexpr int kPageHeight = 143;
+// Margins in dialog units.
+constexpr int kMargin = 7;
+
+class WizardDialog : public wxDialog, public WizardWindow {
+ public:
+  explicit WizardDialog(CMySheet& sheet)
+      : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, FromUtf8(sheet.Caption())), sheet_(sheet) {
+    const int margin = ConvertDialogToPixels(wxSize(kMargin, 0)).x;
+
+    header_ = new wxPanel(this);
+    header_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    title_ = new wxStaticText(header_, wxID_ANY, "");
+    title_->SetFont(title_->GetFont().Bold());
+    subtitle_ = new wxStaticText(header_, wxID_ANY, "");
+    auto* texts = new wxBoxSizer(wxVERTICAL);
+    texts->Add(title_, 0, wxBOTTOM, margin / 2);
+    texts->Add(subtitle_, 0, wxLEFT, margin);
+    auto* band = new wxBoxSizer(wxHORIZONTAL);
+    band->Add(texts, 1, wxALL | wxALIGN_CENTER_VERTICAL, margin);
+    // The program's icon, as its main window carries it.
+    if (auto* owner = dynamic_cast<wxTopLevelWindow*>(GetParent()); owner && owner->GetIcon().IsOk()) {
+      SetIcon(owner->GetIcon());
+      band->Add(new wxStaticBitmap(header_, wxID_ANY, owner->GetIcon()), 0, wxALL | wxALIGN_CENTER_VERTICAL, margin);
+    }
+    header_->SetSizer(band);
+
+    pageArea_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    pageArea_->SetMinSize(ConvertDialogToPixels(wxSize(kPageWidth, kPageHeight)));
+
+    help_ = MakeButton(ID_HELP, "&Help");
+    back_ = MakeButton(ID_WIZBACK, "");
+    next_ = MakeButton(ID_WIZNEXT, "");
+    finish_ = MakeButton(ID_WIZFINISH, "");
+    cancel_ = MakeButton(platform::IDCANCEL, "");
+    SetEscapeId(cancel_->GetId());
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(help_);
+    buttons->AddStretchSpacer();
+    buttons->Add(back_);
+    buttons->Add(next_);
+    buttons->Add(finish_);
+    buttons->Add(cancel_, 0, wxLEFT, margin);
+
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(header_, 0, wxEXPAND);
+    layout->Add(new wxStaticLine(this), 0, wxEXPAND);
+    layout->Add(pageArea_, 1, wxEXPAND | wxALL, margin);
+    layout->Add(new wxStaticLine(this), 0, wxEXPAND);
+    layout->Add(buttons, 0, wxEXPAND | wxALL, margin);
+    SetSizer(layout);
+
+    Bind(wxEVT_BUTTON, &WizardDialog::OnButton, this);
+    CloseBoxPressesCancel(*this, [this] { sheet_.PressCancel(); });
+    UpdateButtons();
+  }
+
+  int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, start); }
+  PageView* CreatePageView(CMyPage& page) override { return pages_.Create(*pageArea_, page); }
+  void DestroyPageView(CMyPage& page) override { pages_.Destroy(page); }
+
+  void ShowPage(CMyPage& page) override {
+    pages_.Show(&page, wxPoint(0, 0));
+    title_->SetLabelText(FromUtf8(page.m_strHeaderTitle));
+    subtitle_->SetLabelText(FromUtf8(page.m_strHeaderSubTitle));
+    if (wxWindow* shown = pages_.Shown()) shown->SetFocus();
+    header_->Layout();
+    Layout();
+  }
+
+  void UpdateButtons() override {
+    const platform::DWORD flags = sheet_.GetWizardButtons();
+    const bool finishInsteadOfNext = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    SetTitle(FromUtf8(sheet_.Caption()));
+    Set(*back_, PSWIZB_BACK, true, (flags & PSWIZB_BACK) != 0);
+    Set(*next_, PSWIZB_NEXT, !finishInsteadOfNext, (flags & PSWIZB_NEXT) != 0);
+    Set(*finish_, PSWIZB_FINISH, finishInsteadOfNext, (flags & PSWIZB_FINISH) != 0);
+    Set(*cancel_, PSWIZB_CANCEL, true, true);
+    SetDefaultItem(finishInsteadOfNext ? finish_ : next_);
+    Layout();
+  }
+
+  void EndDialog(int result) override { run_.End(*this, result); }
+
+ private:
+  wxButton* MakeButton(platform::UINT designedId, const wxString& label) {
+    return new wxButton(this, WxIdFromDesigned(static_cast<int>(designedId)), label);
+  }
+
+  void Set(wxButton& button, platform::DWORD which, bool shown, bool enabled) {
+    button.SetLabel(FromUtf8(sheet_.GetButtonText(which)));
+    button.Show(shown);
+    button.Enable(enabled);
+  }
+
+  void OnButton(wxCommandEvent& event) {
+    switch (platform::DesignedIdFromWx(event.GetId())) {
+      case ID_WIZBACK: sheet_.PressBack(); break;
+      case ID_WIZNEXT: sheet_.PressNext(); break;
+      case ID_WIZFINISH: sheet_.PressFinish(); break;
+      case platform::IDCANCEL: sheet_.PressCancel(); break;
+      case ID_HELP: sheet_.PressHelp(); break;
+      default: event.Skip();
+    }
+  }
+
+  CMySheet& sheet_;
+  wxPanel* header_ = nullptr;
+  wxStaticText* title_ = nullptr;
+  wxStaticText* subtitle_ = nullptr;
+  wxPanel* pageArea_ = nullptr;
+  wxButton* help_ = nullptr;
+  wxButton* back_ = nullptr;
+  wxButton* next_ = nullptr;
+  wxButton* finish_ = nullptr;
+  wxButton* cancel_ = nullptr;
+  SheetPageWindows<CMyPage> pages_;
+  SheetModalRun run_;
+};
+
+}  // namespace
+
+std::unique_ptr<WizardWindow> MakeWizardDialog(CMySheet& sheet) {
+  // Deleted once its modal run is over, as a dialog on the stack would be.
+  return std::make_unique<WizardDialog>(sheet);
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,73 @@
+#include "harrowg9/controls/page_frame.h"
+
+namespace harrowg9 {
+
+using namespace platform;
+
+POINT AlignTextInRect(const RECT& area, int textWidth, int textHeight, UINT format) {
+  POINT at{area.left, area.top};
+  if (format & DT_CENTER)
+    at.x = area.left + (area.right - area.left - textWidth) / 2;
+  else if (format & DT_RIGHT)
+    at.x = area.right - textWidth;
+  if (format & DT_VCENTER)
+    at.y = area.top + (area.bottom - area.top - textHeight) / 2;
+  else if (format & DT_BOTTOM)
+    at.y = area.bottom - textHeight;
+  return at;
+}
+
+void CPropPageFrame::ShowCaptionBar(BOOL show) {
+  // Both the bar and the message below it move.
+  InvalidateArea(ClientRect());
+  captionShown_ = show;
+}
+
+void CPropPageFrame::SetCaptionBarHeight(int height) {
+  InvalidateArea(ClientRect());
+  captionHeight_ = height;
+}
+
+void CPropPageFrame::SetCaptionText(const std::string& text) {
+  captionText_ = text;
+  InvalidateCaption();
+}
+
+void CPropPageFrame::SetMessageText(const std::string& text) {
+  messageText_ = text;
+  InvalidateMessage();
+}
+
+void CPropPageFrame::SetMessageFormat(UINT format) {
+  messageFormat_ = format;
+  InvalidateMessage();
+}
+
+RECT CPropPageFrame::GetCaptionRect(const RECT& client) const {
+  RECT area = client;
+  area.bottom = area.top + (captionShown_ ? captionHeight_ : 0);
+  return area;
+}
+
+RECT CPropPageFrame::GetMessageRect(const RECT& client) const {
+  RECT area = client;
+  if (captionShown_) area.top += captionHeight_;
+  return area;
+}
+
+RECT CPropPageFrameDefault::GetMessageRect(const RECT& client) const {
+  RECT area = client;
+  if (GetShowCaptionBar()) area.top += GetCaptionBarHeight() + 1;
+  return area;
+}
+
+COLORREF CPropPageFrameDefault::GradientColour(COLORREF start, COLORREF end, int x, int left, int width) {
+  if (width <= 0) return start;
+  const auto channel = [&](BYTE from, BYTE to) {
+    return static_cast<BYTE>(from + (static_cast<double>(to) - from) * (x - left) / width);
+  };
+  return RGB(channel(GetRValue(start), GetRValue(end)), channel(GetGValue(start), GetGValue(end)),
+             channel(GetBValue(start), GetBValue(end)));
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,32 @@
+#pragma once
+// The window of an options sheet as the sheet drives it: the page tree on the left, the page
+// frame with the shown page on the right, OK, Cancel and Help below. The GUI front end installs
+// a factory (gui/tree_sheet_dialog.h); without one, as in headless runs, the sheet cannot run.
+#include <functional>
+
+#include "harrowg9/controls/page_frame.h"
+#include "harrowg9/controls/page_view.h"
+
+namespace harrowg9 {
+
+class COptionPage;
+
+class TreeSheetWindow {
+ public:
+  virtual ~TreeSheetWindow() = default;
+  // As WizardWindow::RunModal: start() shows the first page; false ends the run with -1.
+  virtual int RunModal(const std::function<bool()>& start) = 0;
+  virtual CPropPageFrame& Frame() = 0;
+  // The page's controls on the frame, hidden; null when the window has none for it.
+  virtual PageView* CreatePageView(COptionPage& page) = 0;
+  virtual void DestroyPageView(COptionPage& page) = 0;
+  // Shows the page, hiding the one shown before; null shows none (the frame's message).
+  virtual void ShowPage(COptionPage* page) = 0;
+  // The sheet's tree was rebuilt.
+  virtual void TreeChanged() = 0;
+  // Selects the node in the tree control without asking the sheet again.
+  virtual void SelectTreeNode(int node) = 0;
+  virtual void EndDialog(int result) = 0;
+};
+
+}  // namespace harrowg9

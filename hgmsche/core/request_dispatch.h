@@ -1,0 +1,26 @@
+#pragma once
+// Carrying out a schedule request of the main program, whichever way it came (WM_COPYDATA or
+// the system scheduler's queue): every request but a check pauses the scheduler, changes the
+// schedule and resumes it, so it leaves the scheduler running and the schedule saved. Each is
+// logged; a record too short for a request, or one the system scheduler may not carry out, is
+// refused with a log line.
+#include <cstdint>
+#include <span>
+
+#include "hgmsche/core/sv_doc.h"
+#include "platform/base/win_types.h"
+
+namespace hgmsche {
+
+class SchedulerSwitch {
+ public:
+  virtual ~SchedulerSwitch() = default;
+  virtual void PauseScheduler() = 0;
+  virtual void ResumeScheduler() = 0;
+};
+
+// The request's result: the operation's, 1 for a clear-all, 0 for no command or a refusal.
+platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& scheduler,
+                                          std::span<const std::uint8_t> bytes);
+
+}  // namespace hgmsche

@@ -1,0 +1,23 @@
+#pragma once
+// The scheduler's own message numbers: the frame's tray and prompt messages, the queued requests
+// of the reader thread, and the heartbeat's timer.
+#include "platform/kernel/messages.h"
+#include "platform/kernel/timers.h"
+
+namespace hgmsche {
+
+enum : platform::UINT {
+  WM_SCHED_TRAY_NOTIFY = platform::WM_USER + 1000,
+  // wParam: the owner's user name followed by the script's Description (valid during the call).
+  // 0 cancels the run, anything else starts it.
+  WM_SCHED_START_PROMPT = platform::WM_USER + 1001,
+  // wParam: as above, the Description without a reminder's trailing "1"; lParam: the low 32 bits
+  // of the script's LastRun. 0 no, anything else go on.
+  WM_SCHED_REMINDER_PROMPT = platform::WM_USER + 1002,
+  // lParam: the owned payload QueuedRequest (platform::TakeOwned).
+  WM_SCHED_QUEUED_REQUEST = platform::WM_USER + 1003,
+};
+
+inline constexpr platform::UINT_PTR kHeartbeatTimer = 1;
+
+}  // namespace hgmsche

@@ -1,0 +1,54 @@
+#include "hgmsche/core/system_request_check.h"
+
+#include "hgmsche/core/ini_file.h"
+#include "hgmsche/core/run_table.h"
+#include "hgmsche/core/script_ownership.h"
+
+namespace hgmsche {
+
+namespace {
+
+// The script an add or an edit would leave: the record's key and schedule with its task.
+CSvScript ScriptOf(const ScheduleRequest& request) {
+  CSvScript script;
+  script.description = request.scriptPath;
+  script.creator = request.ownerKey;
+  script.type = request.scheduleType;
+  auto task = std::make_unique<CSvTask>();
+  task->parameters = request.parameters;
+  script.InsertTask(std::move(task), -1);
+  return script;
+}
+
+}  // namespace
+
+bool IsOneQuotedTaskScript(const std::string& parameters) {
+  constexpr std::string_view extension = ".hgs\"";
+  return parameters.size() > extension.size() + 1 && parameters.front() == '"' &&
+         parameters.find('"', 1) == parameters.size() - 1 &&
+         NamesMatch(std::string_view(parameters).substr(parameters.size() - extension.size()), extension);
+}
+
+std::string RefusalOfSystemRequest(const CSvDoc& document, const ScheduleRequest& request) {
+  const std::string user = OwnerNameOf(request.ownerKey);
+  if (user.empty() || MakeOwnerKey(user) != request.ownerKey) return "the owner key names no user";
+  const int position = document.FindScriptIndex(request.scriptPath, request.ownerKey);
+  switch (request.command) {
+    case kScheduleAdd:
+    case kScheduleEdit:
+      if (!IsOneQuotedTaskScript(request.parameters)) return "the parameters are not one quoted task-script path";
+      if (CheckScriptOwnership(ScriptOf(request), user) != ScriptOwnership::kOwned)
+        return "the task-script file is missing or not " + user + "'s";
+      if (position >= 0 && document.OwnershipOf(position, user) == ScriptOwnership::kNotOwned)
+        return "the script names files that are not " + user + "'s";
+      return {};
+    case kScheduleDelete:
+    case kScheduleCheck:
+      if (position >= 0 && document.OwnershipOf(position, user) == ScriptOwnership::kNotOwned)
+        return "the script names files that are not " + user + "'s";
+      return {};
+    default: return {};
+  }
+}
+
+}  // namespace hgmsche

@@ -1,0 +1,195 @@
+// The frame and its heartbeat in this process, with a fake launcher: when passes come, when the
+// scheduler pauses by itself, how WM_COPYDATA texts and requests are answered, and requests and
+// ticks that arrive while a pass waits for a prompt.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "hgmsche/core/main_frame.h"
+#include "hgmsche/core/scheduler_log.h"
+#include "hgmsche/core/scheduler_messages.h"
+#include "hgmsche/core/scheduler_state.h"
+#include "hgmsche/core/script_ownership.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/process/user_info.h"
+#include "records/schedule_request.h"
+
+namespace hgmsche {
+namespace {
+
+class NeverEnding : public TaskProcess {
+ public:
+  platform::DWORD ExitCode() override { return platform::STILL_ACTIVE; }
+  int TerminationSignal() override { return 0; }
+  void Close() override {}
+};
+
+class CountingLauncher : public TaskLauncher {
+ public:
+  std::unique_ptr<TaskProcess> Start(const std::string&, const std::string& parameters, const std::string&,
+                                     const std::string&, platform::DWORD& error) override {
+    error = 0;
+    started.push_back(parameters);
+    return std::make_unique<NeverEnding>();
+  }
+  std::vector<std::string> started;
+};
+
+// A frame whose start prompt lets the test act while the pass waits, as a prompt window would.
+class PromptingFrame : public CMainFrame {
+ public:
+  using CMainFrame::CMainFrame;
+  std::function<void()> whileAsking;
+
+ protected:
+  platform::LRESULT OnStartPrompt(const char*) override {
+    if (whileAsking) whileAsking();
+    return 1;
+  }
+};
+
+class FrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    TheSchedulerState() = SchedulerState{};
+    platform::GetUserName(me_);
+    TheSchedulerState().userName = me_;
+    InitSchedulerLog();
+    folder_ = hgtest::MakeTempDir("tasks");
+    document_.OnNewDocument();
+  }
+
+  std::vector<std::uint8_t> Request(std::int32_t command, const std::string& name, int type = kDaily) {
+    hgtest::WriteFile(folder_ + "/" + name, "[Task]\r\n");
+    ScheduleRequest request;
+    request.command = command;
+    request.ownerKey = MakeOwnerKey(me_);
+    request.scriptPath = platform::ToWindowsPath(folder_ + "/" + name);
+    const LocalTimeParts today = ToLocalParts(std::time(nullptr));
+    request.startDate = static_cast<std::uint16_t>(today.day | today.month << 5 | (today.year - 1980) << 9);
+    request.scheduleType = type;
+    request.scheduleData[0] = 1;
+    request.parameters = "\"" + request.scriptPath + "\"";
+    std::vector<std::uint8_t> bytes(kScheduleRequestSize);
+    SerializeScheduleRequest(request, std::span<std::uint8_t, kScheduleRequestSize>(bytes.data(), kScheduleRequestSize));
+    return bytes;
+  }
+
+  static platform::COPYDATASTRUCT Record(const void* data, std::size_t size) {
+    platform::COPYDATASTRUCT record;
+    record.lpData = data;
+    record.cbData = static_cast<platform::DWORD>(size);
+    return record;
+  }
+
+  void Tick(CMainFrame& frame) {
+    platform::SendMessage(frame.GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0);
+  }
+
+  std::string me_;
+  std::string folder_;
+  CSvDoc document_;
+  CountingLauncher launcher_;
+};
+
+TEST_F(FrameTest, PassesComeOneSecondAfterAResumeThenFiveAfterEachAndStopWhenNothingIsLeft) {
+  CMainFrame frame(document_, launcher_);
+  EXPECT_EQ(platform::MillisecondsUntilNextTimer(), -1);
+  const std::vector<std::uint8_t> add = Request(kScheduleAdd, "once.hgs", kOnce);
+  EXPECT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);
+  EXPECT_TRUE(document_.IsRunning());
+  EXPECT_GT(platform::MillisecondsUntilNextTimer(), 0);
+  EXPECT_LE(platform::MillisecondsUntilNextTimer(), 1000);
+
+  Tick(frame);
+  EXPECT_EQ(launcher_.started.size(), 1u);
+  EXPECT_GT(platform::MillisecondsUntilNextTimer(), 1000);
+  EXPECT_LE(platform::MillisecondsUntilNextTimer(), 5000);
+
+  // The "Once" run completes at the next pass; nothing is left, so the scheduler pauses.
+  Tick(frame);
+  EXPECT_FALSE(document_.IsRunning());
+  EXPECT_EQ(platform::MillisecondsUntilNextTimer(), -1);
+}
+
+TEST_F(FrameTest, CopyDataTextsAndRequests) {
+  CMainFrame frame(document_, launcher_);
+  EXPECT_TRUE(frame.TrayWish());
+  const struct {
+    const char* text;
+    std::size_t size;
+    platform::LRESULT answer;
+  } cases[] = {
+      {"/Tray", 5, 1}, {"/Qui", 4, 0}, {"/quit", 5, 0}, {"", 0, 1}, {nullptr, 10, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frame.OnCopyDataRequest(0, Record(c.text, c.size)), c.answer) << c.text;
+  EXPECT_FALSE(frame.TrayWish());
+  EXPECT_EQ(frame.OnCopyDataRequest(0, Record("/Tray", 5)), 1);
+  EXPECT_TRUE(frame.TrayWish());
+
+  // A check neither pauses nor resumes; an add leaves a paused scheduler running.
+  const std::vector<std::uint8_t> check = Request(kScheduleCheck, "daily.hgs");
+  EXPECT_EQ(frame.OnCopyDataRequest(0, Record(check.data(), check.size())), 0);
+  EXPECT_FALSE(document_.IsRunning());
+  const std::vector<std::uint8_t> add = Request(kScheduleAdd, "daily.hgs");
+  EXPECT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);
+  EXPECT_TRUE(document_.IsRunning());
+  EXPECT_FALSE(document_.IsModified());
+
+  // "/Quit" with more text closes: the frame posts itself WM_CLOSE, which saves and quits.
+  document_.SetModifiedFlag();
+  EXPECT_EQ(frame.OnCopyDataRequest(0, Record("/Quit now", 9)), 1);
+  platform::MSG message;
+  ASSERT_TRUE(platform::PeekMessage(&message, frame.Handle(), 0, 0, platform::PM_REMOVE));
+  EXPECT_EQ(message.message, platform::WM_CLOSE);
+  platform::DispatchMessage(&message);
+  EXPECT_FALSE(document_.IsModified());
+  EXPECT_FALSE(document_.IsRunning());
+  ASSERT_TRUE(platform::PeekMessage(&message, 0, 0, 0, platform::PM_REMOVE));
+  EXPECT_EQ(message.message, platform::WM_QUIT);
+}
+
+TEST_F(FrameTest, WithoutAWindowTheStartPromptStartsAndTheReminderSaysNo) {
+  CMainFrame frame(document_, launcher_);
+  std::vector<std::uint8_t> asked = Request(kScheduleAdd, "asked.hgs");
+  asked[schedule_request_offsets::kPrompt] = 1;
+  std::vector<std::uint8_t> reminded = Request(kScheduleAdd, "reminded.hgs");
+  reminded[schedule_request_offsets::kNotify] = 1;
+  ASSERT_EQ(frame.OnCopyDataRequest(0, Record(asked.data(), asked.size())), 1);
+  ASSERT_EQ(frame.OnCopyDataRequest(0, Record(reminded.data(), reminded.size())), 1);
+  Tick(frame);
+  ASSERT_EQ(launcher_.started.size(), 1u);
+  EXPECT_NE(launcher_.started[0].find("asked.hgs"), std::string::npos);
+  const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
+  EXPECT_NE(log.find(": nobody to answer the prompt, the backup starts"), std::string::npos) << log;
+  EXPECT_NE(log.find("reminded.hgs: nobody to answer, no backup now"), std::string::npos) << log;
+}
+
+TEST_F(FrameTest, WhileAPassWaitsForAPromptQueuedRequestsWaitAndTicksStartNoSecondPass) {
+  PromptingFrame frame(document_, launcher_);
+  std::vector<std::uint8_t> add = Request(kScheduleAdd, "asked.hgs");
+  add[schedule_request_offsets::kPrompt] = 1;
+  ASSERT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);
+  frame.whileAsking = [&] {
+    Tick(frame);
+    auto remove = std::make_unique<QueuedRequest>();
+    remove->bytes = Request(kScheduleDelete, "asked.hgs");
+    frame.OnQueuedRequest(std::move(remove));
+    EXPECT_EQ(document_.ScriptCount(), 1);
+  };
+  Tick(frame);
+  EXPECT_EQ(launcher_.started.size(), 1u);
+  EXPECT_EQ(document_.ScriptCount(), 0);
+  EXPECT_TRUE(document_.IsRunning());
+  EXPECT_EQ(frame.GetHeartbeat().Runs().RunOf(0), nullptr);
+}
+
+}  // namespace
+}  // namespace hgmsche

@@ -1,0 +1,273 @@
+// The scheduler program at work under the test's state root, installed beside a stand-in for the
+// main program that records how it was started: a due script starts it; the system scheduler
+// answers the main program's requests on its queues and by WM_COPYDATA, one answer byte per
+// request; and, as root, runs another user's task as that user.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/xqueue.h"
+#include "hgmsche/core/main_frame.h"
+#include "hgmsche/core/queue_response.h"
+#include "hgmsche/core/script_ownership.h"
+#include "hgmsche/core/sv_app.h"
+#include "hgmsche/core/sv_task.h"
+#include "hgmsche/core/tests/scheduler_process.h"
+#include "platform/kernel/endpoint.h"
+#include "platform/process/user_info.h"
+#include "records/schedule_request.h"
+
+namespace hgmsche {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StubRun {
+  std::string uid;
+  std::vector<std::string> arguments;
+};
+
+class InstalledScheduler : public testing::Test {
+ protected:
+  void SetUp() override {
+    programs_ = hgtest::Root() + "/programs";
+    fs::create_directories(programs_);
+    fs::copy_file(hgtest::BinPath("hgmSche"), programs_ + "/hgmSche");
+    fs::copy_file(hgtest::DataPath("harrowg9_stub.sh"), programs_ + "/Harrowg9");
+    fs::permissions(programs_ + "/Harrowg9", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
+    const std::string stubFolder = hgtest::Root() + "/stub";
+    fs::create_directories(stubFolder);
+    fs::permissions(stubFolder, fs::perms::all);
+    record_ = stubFolder + "/record";
+    setenv("HG_STUB_RECORD", record_.c_str(), 1);
+    tasks_ = hgtest::MakeTempDir("tasks");
+    platform::GetUserName(me_);
+  }
+
+  std::string Program() const { return programs_ + "/hgmSche"; }
+
+  // A task-script file; its Windows-form path.
+  std::string TaskFile(const std::string& name) {
+    hgtest::WriteFile(tasks_ + "/" + name, "[Task]\r\n");
+    return platform::ToWindowsPath(tasks_ + "/" + name);
+  }
+
+  std::vector<StubRun> Runs() const {
+    std::vector<StubRun> runs;
+    std::istringstream lines(ReadIfThere(record_));
+    StubRun run;
+    for (std::string line; std::getline(lines, line);) {
+      if (run.uid.empty()) {
+        run.uid = line;
+      } else if (line == "end") {
+        runs.push_back(run);
+        run = {};
+      } else {
+        run.arguments.push_back(line);
+      }
+    }
+    return runs;
+  }
+
+  std::string programs_;
+  std::string record_;
+  std::string tasks_;
+  std::string me_;
+};
+
+std::uint16_t DosDate(ScheduleTime time) {
+  const LocalTimeParts parts = ToLocalParts(time);
+  return static_cast<std::uint16_t>(parts.day | parts.month << 5 | (parts.year - 1980) << 9);
+}
+
+// A daily request for the script; from tomorrow on unless due today.
+std::vector<std::uint8_t> Request(std::int32_t command, const std::string& path, const std::string& owner,
+                                  bool dueToday = false) {
+  ScheduleRequest request;
+  request.command = command;
+  request.ownerKey = MakeOwnerKey(owner);
+  request.scriptPath = path;
+  request.startDate = DosDate(std::time(nullptr) + (dueToday ? 0 : 86400));
+  request.scheduleType = kDaily;
+  request.scheduleData[0] = 1;
+  request.parameters = "\"" + path + "\"";
+  request.wait = 1;
+  std::vector<std::uint8_t> bytes(kScheduleRequestSize);
+  SerializeScheduleRequest(request, std::span<std::uint8_t, kScheduleRequestSize>(bytes.data(), kScheduleRequestSize));
+  return bytes;
+}
+
+// Milliseconds a request may wait for room and the queue's lock on a loaded machine.
+constexpr platform::DWORD kPatientWrite = 10000;
+
+// The main program's side of the system scheduler's queues.
+class MainProgramQueues {
+ public:
+  MainProgramQueues() {
+    EXPECT_EQ(replies_.Create(kReplyQueueName, 0, 1024), platform::DWORD{XQ_DONE});
+    // The server writes its window into the header once its queue is ready.
+    EXPECT_TRUE(WaitUntil([&] {
+      return (requests_.IsOpen() || requests_.Open(kServerQueueName) == XQ_DONE) && requests_.GetUserWord() != 0;
+    }));
+  }
+  // The answer byte of the request, or -1 when none came.
+  int Send(const std::vector<std::uint8_t>& bytes) {
+    EXPECT_EQ(requests_.Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), kPatientWrite),
+              platform::DWORD{XQ_DONE});
+    return Reply();
+  }
+  int Reply() {
+    std::uint8_t reply[16] = {};
+    platform::DWORD length = 0;
+    const bool got = WaitUntil([&] {
+      platform::DWORD number = 0;
+      length = sizeof reply;
+      return replies_.Read(reply, &length, &number, nullptr, 10) == XQ_DONE;
+    });
+    EXPECT_EQ(length, got ? 1u : 0u);
+    return got ? reply[0] : -1;
+  }
+  bool NoReplyWaiting() {
+    platform::DWORD length = 0;
+    platform::DWORD number = 0;
+    return replies_.Read(nullptr, &length, &number, nullptr, 10) == XQ_EMPTY;
+  }
+
+ private:
+  CXQueue replies_;
+  CXQueue requests_;
+};
+
+// How many ended children of the process wait to be reaped.
+int ZombiesOf(pid_t parent) {
+  int zombies = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    // Processes come and go while the list is read.
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    std::getline(file, stat);
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent && state == 'Z') ++zombies;
+  }
+  return zombies;
+}
+
+platform::LRESULT CopyData(std::string_view text) {
+  const platform::HWND scheduler = platform::FindWindow(kSystemSchedulerClass);
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(text.size());
+  record.lpData = text.empty() ? nullptr : text.data();
+  return platform::SendCopyData(scheduler, 0, record, 30000);
+}
+
+TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
+  const std::string script = TaskFile("Daily Backup.hgs");
+  CSvDoc document;
+  auto daily = std::make_unique<CSvScript>();
+  daily->description = script;
+  daily->creator = MakeOwnerKey(me_);
+  daily->type = kDaily;
+  daily->SetData(1, 1);
+  daily->startTime = daily->startDate = LocalMidnight(std::time(nullptr));
+  auto task = std::make_unique<CSvTask>();
+  task->parameters = "\"" + script + "\"";
+  daily->InsertTask(std::move(task), -1);
+  document.InsertScript(std::move(daily), -1);
+  TheSchedulerState().systemMode = false;
+  ASSERT_EQ(document.WriteSchedule(GetScheduleFilePath()), 1);
+
+  Scheduler scheduler("", Program());
+  ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(UserLog());
+  const StubRun run = Runs()[0];
+  EXPECT_EQ(run.uid, std::to_string(geteuid()));
+  EXPECT_EQ(run.arguments, std::vector<std::string>{script});
+  // The next pass reaps the ended stand-in.
+  EXPECT_TRUE(WaitUntil([&] { return ZombiesOf(scheduler.Id()) == 0; }));
+  EXPECT_EQ(scheduler.Stop(), 0u);
+  EXPECT_EQ(Runs().size(), 1u);
+  // The start is kept: the script is not due again today.
+  EXPECT_EQ(ReadIfThere(UserSchedule()).find("LastRun=" + FormatFileTime(NeverTime())), std::string::npos);
+}
+
+TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequestOnce) {
+  const std::string daily = TaskFile("daily.hgs");
+  const std::string other = TaskFile("other.hgs");
+  Scheduler scheduler("-v", Program());
+  MainProgramQueues queues;
+
+  std::vector<std::uint8_t> unquoted = Request(kScheduleAdd, other, me_);
+  unquoted[schedule_request_offsets::kParameters] = 'C';
+  std::vector<std::uint8_t> shortOne = Request(kScheduleAdd, other, me_);
+  shortOne.resize(100);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int answer;
+  } steps[] = {
+      {"add", Request(kScheduleAdd, daily, me_), 1},
+      {"the same add", Request(kScheduleAdd, daily, me_), 0},
+      {"a 4 KB message", std::vector<std::uint8_t>(4096, 'x'), 0},
+      {"100 bytes", shortOne, 0},
+      {"parameters that are no quoted path", unquoted, 0},
+      {"check", Request(kScheduleCheck, daily, me_), 1},
+      {"edit", Request(kScheduleEdit, daily, me_), 1},
+      {"delete a script that is not there", Request(kScheduleDelete, other, me_), 0},
+  };
+  for (const auto& step : steps) EXPECT_EQ(queues.Send(step.bytes), step.answer) << step.what;
+  EXPECT_NE(ReadIfThere(SystemSchedule()).find("Description=" + daily), std::string::npos);
+  EXPECT_NE(ReadIfThere(SystemLog()).find("Dropped hgm message of 4096 bytes"), std::string::npos);
+
+  // WM_COPYDATA requests are answered on the queue too; texts that are no request are not.
+  EXPECT_EQ(CopyData("/Qui"), 0);
+  EXPECT_EQ(queues.Reply(), 0);
+  EXPECT_EQ(CopyData(""), 1);
+  EXPECT_EQ(CopyData("/Tray"), 1);
+  EXPECT_EQ(queues.Send(Request(kScheduleCheck, daily, me_)), 1);
+  EXPECT_TRUE(queues.NoReplyWaiting());
+
+  EXPECT_EQ(CopyData("/Quit, and more"), 1);
+  EXPECT_EQ(scheduler.WaitForExit(), 0u);
+  const std::string log = ReadIfThere(SystemLog());
+  for (const char* line : {"\r\nAdd schedule\r\n", "\r\nEdit schedule\r\n", "\r\nCheck schedule\r\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  EXPECT_TRUE(log.ends_with("System Scheduler - Scheduler Close\r\n")) << log;
+  EXPECT_NE(ReadIfThere(SystemSchedule()).find("Description=" + daily), std::string::npos);
+}
+
+TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "running a task as another user needs root; this test runs as uid " << geteuid();
+  platform::UserIdentity nobody;
+  ASSERT_TRUE(platform::LookUpUserIdentity("nobody", nobody));
+  // The stand-in must be reachable for that user.
+  fs::permissions(hgtest::Root(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  fs::permissions(programs_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string script = TaskFile("nobody.hgs");
+  ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
+
+  Scheduler scheduler("-v", Program());
+  MainProgramQueues queues;
+  EXPECT_EQ(queues.Send(Request(kScheduleAdd, script, "daemon", true)), 0);
+  EXPECT_EQ(queues.Send(Request(kScheduleAdd, script, "nobody", true)), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(SystemLog());
+  const StubRun run = Runs()[0];
+  EXPECT_EQ(run.uid, std::to_string(nobody.uid));
+  EXPECT_EQ(run.arguments, (std::vector<std::string>{script, "/Snobody"}));
+  EXPECT_NE(ReadIfThere(SystemLog()).find("refused: the task-script file is missing or not daemon's"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hgmsche
