@@ -79,9 +79,9 @@ void KeepPrintSetup(ViewerSettingsBlock& settings, const platform::PrintSetupSet
   mode.dmOrientation = setup.orientation;
   mode.dmPaperSize = setup.paperSize;
   mode.dmCopies = setup.copies;
-  UnlockAndFreeGlobal(settings.PrinterDevMode);
+  platform::GlobalFree(settings.PrinterDevMode);
   settings.PrinterDevMode = BlockOf(&mode, sizeof mode);
-  UnlockAndFreeGlobal(settings.PrinterDevNames);
+  platform::GlobalFree(settings.PrinterDevNames);
   settings.PrinterDevNames = BlockOf(setup.printerName.c_str(), setup.printerName.size() + 1);
   settings.PrintOrientation = static_cast<std::uint32_t>(setup.orientation);
 }

@@ -164,8 +164,8 @@ TEST_F(PreviewTest, BuffersAndPrintSetup) {
   EXPECT_EQ(request.settings.printerName, "Office Printer");
   EXPECT_EQ(request.settings.orientation, platform::DMORIENT_LANDSCAPE);
   EXPECT_EQ(Settings().PrintOrientation, 2u);
-  UnlockAndFreeGlobal(Settings().PrinterDevMode);
-  UnlockAndFreeGlobal(Settings().PrinterDevNames);
+  platform::GlobalFree(Settings().PrinterDevMode);
+  platform::GlobalFree(Settings().PrinterDevNames);
 }
 
 // A printer the tests own: documents land in a folder of the state root.
