@@ -92,7 +92,17 @@ TEST_F(BmpFileTest, ReadsWhatNetpbmShowsAndWritesWhatNetpbmReads) {
 }
 
 TEST_F(BmpFileTest, FillsTheImageInformation) {
-  ScopedDib dib(ReadBmpFile(MakeBmp("info", 16, "-bpp=4")));
+  const std::string bmp = MakeBmp("info", 16, "-bpp=4");
+  const platform::FileHandle file =
+      platform::CreateFile(bmp, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
+  ViewerImageInfo info{};
+  EXPECT_EQ(ReadBmpInfo(file, &info), 1);
+  platform::CloseHandle(file);
+  EXPECT_EQ(info.ImageWidth, std::uint32_t{kWidth});
+  EXPECT_EQ(info.ImageHeight, std::uint32_t{kHeight});
+  EXPECT_EQ(info.ImageColorCount, 16u);
+
+  ScopedDib dib(ReadBmpFile(bmp));
   ASSERT_TRUE(dib);
   const ViewerSettingsBlock& block = *SettingsBlock();
   EXPECT_EQ(block.ImageInfo.ImageWidth, std::uint32_t{kWidth});
