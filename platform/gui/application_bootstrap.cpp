@@ -4,16 +4,21 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <csignal>
 #include <memory>
 #include <optional>
 
+#include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
 #include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
+#include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace platform {
 
@@ -44,7 +49,17 @@ class BootstrapApp : public wxApp {
     delete wxLog::SetActiveTarget(nullptr);
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
+    previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
     ApplyDisplayTheme();
+    SetWaitCursorHandler([](bool busy) {
+      const auto apply = [busy] { busy ? wxBeginBusyCursor() : wxEndBusyCursor(); };
+      if (wxIsMainThread()) {
+        apply();
+      } else if (wxTheApp) {
+        wxTheApp->CallAfter(apply);
+      }
+    });
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     outcome_.initInstanceCalled = true;
@@ -85,13 +100,16 @@ class BootstrapApp : public wxApp {
 
   void TearDown() {
     pump_.reset();
+    SetWaitCursorHandler(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
+    SetFocusQuery(std::move(previousFocusQuery_));
   }
 
   const ApplicationCallbacks& callbacks_;
   GuiOutcome& outcome_;
   std::unique_ptr<MainQueuePump> pump_;
   std::shared_ptr<Prompter> previousPrompter_;
+  FocusQuery previousFocusQuery_;
   std::optional<int> quitBeforeLoop_;
 };
 
