@@ -9,10 +9,10 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
-#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_retry_request.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/runner/double_progress.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/owned_payload.h"
@@ -78,8 +78,6 @@ CControlSocket::~CControlSocket() {
 }
 
 CDoubleProgress* CControlSocket::Progress() const { return m_context ? m_context->progress : nullptr; }
-
-CLog* CControlSocket::TaskLog() const { return m_context ? m_context->taskLog : nullptr; }
 
 void CControlSocket::TaskLogLine(const std::string& text) {
   if (m_context) LogLine(m_context->taskLog, m_context->logWindow, text);

@@ -123,14 +123,13 @@ class CControlSocket : public platform::AsyncSocket {
   virtual void OnDownloadReply(const std::string& text, int code);
   virtual void OnListingReply(const std::string& text, int code);
   virtual void OnFolderChangeReply(const std::string& text, int code);
-  virtual void ExpandListedFolder();
-  virtual void ScanLocalFolder();
+  void ExpandListedFolder();
+  void ScanLocalFolder();
   int DecideExistingDownload(int pathKind);
   void ShowFileProgressDone(const std::string& statusText);
   void DeleteDataSockets();
 
   CDoubleProgress* Progress() const;
-  CLog* TaskLog() const;
   void TaskLogLine(const std::string& text);
   bool IsOnline() const { return m_remoteKind == kRemoteKindOnline; }
 
@@ -233,6 +232,7 @@ class CControlSocket : public platform::AsyncSocket {
   void AppendChain(FtpTransferNode* chain);
   FtpTransferNode* TakeRetryQueue();
   int QueueFolderDownload(std::string remoteFolder, std::string localFolder, int keepTree);
+  void EndStepAsFailedSetUp(int code);
   void StopForCancel();
   void AnnounceNodeFiles(const FtpTransferNode& node);
   void EndOfList();

@@ -6,9 +6,9 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/runner/double_progress.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {

@@ -9,9 +9,9 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/runner/double_progress.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time.h"
 

@@ -1,9 +1,9 @@
 // How a ready connection takes over a plan: upload folders, a ready-made chain, or a remote
 // folder to download.
-#include "common/resource_strings.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/runner/double_progress.h"
 
 namespace harrowg9 {
 
@@ -13,7 +13,7 @@ void ShowPlanStart(CDoubleProgress& progress, unsigned files, platform::UINT sta
   progress.SetOverallBarDisabled(0);
   progress.ResetProgress();
   progress.SetTotalFiles(files);
-  progress.SetStatusText(LoadResString(statusText), 0);
+  progress.SetStatusText(LoadText(statusText), 0);
 }
 
 }  // namespace

@@ -13,29 +13,19 @@ constexpr int kSetUpFailed = 4;
 
 }  // namespace
 
-void CControlSocket::OnUploadReply(const std::string&, int code) {
+void CControlSocket::EndStepAsFailedSetUp(int code) {
   if (code == 0 || m_currentNode == nullptr) return;
   m_currentNode->fileResult = kSetUpFailed;
   AdvanceTransferList();
 }
 
-void CControlSocket::OnDownloadReply(const std::string&, int code) {
-  if (code == 0 || m_currentNode == nullptr) return;
-  m_currentNode->fileResult = kSetUpFailed;
-  AdvanceTransferList();
-}
+void CControlSocket::OnUploadReply(const std::string&, int code) { EndStepAsFailedSetUp(code); }
 
-void CControlSocket::OnListingReply(const std::string&, int code) {
-  if (code == 0 || m_currentNode == nullptr) return;
-  m_currentNode->fileResult = kSetUpFailed;
-  AdvanceTransferList();
-}
+void CControlSocket::OnDownloadReply(const std::string&, int code) { EndStepAsFailedSetUp(code); }
 
-void CControlSocket::OnFolderChangeReply(const std::string&, int code) {
-  if (code == 0 || m_currentNode == nullptr) return;
-  m_currentNode->fileResult = kSetUpFailed;
-  AdvanceTransferList();
-}
+void CControlSocket::OnListingReply(const std::string&, int code) { EndStepAsFailedSetUp(code); }
+
+void CControlSocket::OnFolderChangeReply(const std::string&, int code) { EndStepAsFailedSetUp(code); }
 
 // A listing that failed abandons the node: its files go to the retry queue.
 void CControlSocket::ExpandListedFolder() {
