@@ -174,21 +174,34 @@ TEST(AsyncSocket, LargeSendContinuesAfterWouldBlock) {
   EXPECT_EQ(listener.accepted->firstMismatch, SIZE_MAX);
 }
 
+// A target of the test thread with a message posted to it and a 10 ms timer, so a test sees which
+// of the thread's messages a wait served.
+struct ThreadObserver {
+  ThreadObserver() {
+    target = CreateMessageTarget([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+      if (message == WM_TIMER) ++ticks;
+      if (message == WM_APP) ++posted;
+      return 0;
+    });
+    PostMessage(target, WM_APP, 0, 0);
+    SetTimer(target, 1, 10);
+  }
+  ~ThreadObserver() { DestroyMessageTarget(target); }
+  ThreadObserver(const ThreadObserver&) = delete;
+  ThreadObserver& operator=(const ThreadObserver&) = delete;
+
+  HWND target = 0;
+  int posted = 0;
+  int ticks = 0;
+};
+
 // A listener with backlog 0 that never accepts: once one connection waits in its queue, further
 // handshakes are dropped, so a connect can only time out.
 TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
   hgtest::LoopbackListener listener(0);
   ASSERT_TRUE(listener.FillAcceptQueue());
 
-  int posted = 0;
-  int ticks = 0;
-  const HWND observer = CreateMessageTarget([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-    if (message == WM_TIMER) ++ticks;
-    if (message == WM_APP) ++posted;
-    return 0;
-  });
-  ASSERT_TRUE(PostMessage(observer, WM_APP, 0, 0));
-  ASSERT_NE(SetTimer(observer, 1, 10), 0u);
+  ThreadObserver observer;
 
   RecordingSocket client;
   ASSERT_TRUE(client.Create());
@@ -196,10 +209,9 @@ TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
   EXPECT_FALSE(client.ConnectWait("127.0.0.1", listener.Port(), 300));
   EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
   EXPECT_FALSE(client.IsOpen());
-  EXPECT_EQ(posted, 1);
-  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(observer.posted, 1);
+  EXPECT_GE(observer.ticks, 1);
 
-  DestroyMessageTarget(observer);
 }
 
 // A plain peer on 127.0.0.1 and the connection it accepted from `client`.
@@ -222,25 +234,16 @@ TEST(AsyncSocket, SendWaitToAPeerThatReadsNothingTimesOutServingTimersNotPosts) 
   RawPeer peer;
   RecordingSocket client;
   ASSERT_TRUE(peer.Accept(client));
-  int posted = 0;
-  int ticks = 0;
-  const HWND observer = CreateMessageTarget([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-    if (message == WM_TIMER) ++ticks;
-    if (message == WM_APP) ++posted;
-    return 0;
-  });
-  ASSERT_TRUE(PostMessage(observer, WM_APP, 0, 0));
-  ASSERT_NE(SetTimer(observer, 1, 10), 0u);
+  ThreadObserver observer;
 
   const std::string bytes(64u * 1024 * 1024, 'x');
   SetLastError(0);
   EXPECT_EQ(client.SendWait(bytes.data(), static_cast<int>(bytes.size()), 300), SOCKET_ERROR);
   EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
-  EXPECT_GE(ticks, 1);
-  EXPECT_EQ(posted, 0);
+  EXPECT_GE(observer.ticks, 1);
+  EXPECT_EQ(observer.posted, 0);
   DrainQueue();
-  EXPECT_EQ(posted, 1);
-  DestroyMessageTarget(observer);
+  EXPECT_EQ(observer.posted, 1);
 }
 
 TEST(AsyncSocket, SendWaitHandsEverythingToASlowReader) {
