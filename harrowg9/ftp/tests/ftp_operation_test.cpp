@@ -57,7 +57,7 @@ TEST(FtpOperation, PlansAnnounceTheirFilesToTheProgressWindow) {
     FtpTestSession session;
     session.context.logEveryFile = 1;
     ScriptLogin(session.server);
-    for (int file = 0; file < 5; ++file) session.server.Expect("Type A", "200 Type set to A\r\n");
+    for (int file = 0; file < 5; ++file) session.server.Expect("Type I", "200 Type set to A\r\n");
     const std::string folder = hgtest::MakeTempDir("up");
     FtpUploadFolder* first = nullptr;
     FtpUploadFolder** link = &first;
@@ -120,7 +120,7 @@ TEST(FtpOperation, Reply421DuringAnUploadOnlyClosesTheSession) {
     FtpTestSession session;
     session.context.logEveryFile = 1;
     ScriptLogin(session.server);
-    session.server.Expect("Type A", "421 Service closing\r\n");
+    session.server.Expect("Type I", "421 Service closing\r\n");
     const std::string local = LocalFile("a.zip");
     ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
                             ScriptedSteps({{421, 0}})));
@@ -172,7 +172,7 @@ TEST(FtpOperation, CancelInEachState) {
     SCOPED_TRACE("transferring");
     FtpTestSession session;
     ScriptLogin(session.server);
-    session.server.Expect("Type A", "").Expect("ABOR", "226 Abort successful\r\n");
+    session.server.Expect("Type I", "").Expect("ABOR", "226 Abort successful\r\n");
     const std::string local = LocalFile("a.zip");
     int replyCodeAfterTick = -1;
     ASSERT_TRUE(session.Run(
