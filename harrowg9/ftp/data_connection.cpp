@@ -84,7 +84,7 @@ void CControlSocket::ConnectDataSocket(DataSocketBase& socket) {
 
 bool CControlSocket::StartListing(const std::string& argument) {
   m_listSocket = MakeDataSocket<CListSocket>(this, m_listingFormat);
-  if (!m_listSocket->Create()) {
+  if (m_passive && !m_listSocket->Create()) {
     m_listSocket.reset();
     return false;
   }

@@ -37,14 +37,20 @@ FtpTestSession::~FtpTestSession() { harrowg9::SetProgressDisplayFactory({}); }
 bool FtpTestSession::Run(FtpTestRunThread::Work work, FtpTestRunThread::ConnectionFactory factory,
                          FtpTestRunThread::Work onEveryTick) {
   server.Start();
+  return RunOn(server.Port(), std::move(work), std::move(factory), std::move(onEveryTick));
+}
+
+bool FtpTestSession::RunOn(unsigned short port, FtpTestRunThread::Work work,
+                           FtpTestRunThread::ConnectionFactory factory, FtpTestRunThread::Work onEveryTick) {
   if (login.logonType == 0) {
-    login.port = server.Port();
+    login.port = port;
   } else {
-    login.firewallPort = server.Port();
+    login.firewallPort = port;
   }
   FtpTestRunThread thread(context, login, std::move(factory));
   thread.WhenReady(std::move(work));
   thread.OnEveryTick(std::move(onEveryTick));
+  thread.RetryChains(retryChains);
   if (!thread.CreateThread()) return false;
   const bool ended = thread.WaitForEnd();
   messages = thread.Messages();

@@ -36,6 +36,11 @@ class FtpTestSession {
   // hands `work` over once the connection is ready, and waits for the thread's end.
   bool Run(FtpTestRunThread::Work work = {}, FtpTestRunThread::ConnectionFactory factory = {},
            FtpTestRunThread::Work onEveryTick = {});
+  // The same against a server of the test's own on that port.
+  bool RunOn(unsigned short port, FtpTestRunThread::Work work, FtpTestRunThread::ConnectionFactory factory = {},
+             FtpTestRunThread::Work onEveryTick = {});
+  // How many retry chains the run thread hands to a new connection.
+  int retryChains = 0;
 
   // What the run left behind.
   std::vector<ReceivedMessage> messages;
