@@ -74,7 +74,7 @@ void ExpectSameTree(const std::string& source, const std::string& copy, bool wit
     }
   }
   EXPECT_EQ(WithLfLineEnds(hgtest::ReadFile(copy + "/notes.txt")), WithLfLineEnds(kNotes));
-  if (!withSubFolders) EXPECT_FALSE(fs::exists(copy + "/sub"));
+  EXPECT_EQ(fs::exists(copy + "/sub"), withSubFolders);
 }
 
 struct PeerMode {
