@@ -85,8 +85,7 @@ int CControlSocket::AdvanceTransferList() {
     node->resumeOffset = 0;
     node->resume = 0;
     node->renameOnly = 0;
-    m_dataTimedOut = false;
-    m_fileRequeued = false;
+    m_dataTimedOut = m_fileRequeued = false;
     FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
     if (CheckCancel()) {
       StopForCancel();
@@ -348,6 +347,7 @@ int CControlSocket::RetryFile(bool download) {
     DeleteDataSockets();
     m_listenerPort = 0;
     node->fileResult = 0;
+    m_dataTimedOut = m_fileRequeued = false;
     SetOperation(download ? kOpDownloading : kOpUploading);
     SendCommand("TYPE", TransferType(item));
     return 0;

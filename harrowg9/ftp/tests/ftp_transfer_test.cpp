@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "common/md5.h"
 #include "ftp_test_session.h"
 #include "harrowg9/core/message_numbers.h"
 #include "hgtest/test_root.h"
 #include "peer_ftp_server.h"
+#include "transfer_checks.h"
 #include "platform/base/path_map.h"
 
 namespace harrowg9 {
@@ -22,36 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using hgtest::FtpTestSession;
 using hgtest::HasLine;
+using hgtest::InOrder;
+using hgtest::Md5Of;
 using hgtest::PeerFtpServer;
-
-std::string Md5Of(const std::string& path) { return cMD5().FileDigestText(path); }
-
-void WriteRandomFile(const std::string& path, std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  fs::create_directories(fs::path(path).parent_path());
-  hgtest::WriteFile(path, bytes);
-}
-
-// The text with CR LF line ends made bare LF: ASCII transfers may convert either way.
-std::string WithLfLineEnds(std::string text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
-
-// True when `expected` occurs in `lines` in this order (other lines may come between).
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  auto at = lines.begin();
-  for (const std::string& line : expected) {
-    at = std::find(at, lines.end(), line);
-    if (at == lines.end()) return false;
-    ++at;
-  }
-  return true;
-}
+using hgtest::WithLfLineEnds;
+using hgtest::WriteRandomFile;
 
 // The tree both directions move: binary files at three depths and a text file.
 const std::vector<std::pair<std::string, std::size_t>> kTree = {
@@ -145,6 +119,34 @@ TEST_P(FtpTransfer, DownloadsAFolderKeepingOrFlatteningItsTree) {
     run.ExpectOnlyFinished(1);
     ExpectSameTree(remote, local, keepTree != 0);
   }
+}
+
+// Missing folders are created from the outermost in; a relative target lies below the folder
+// the connection started in.
+TEST_P(FtpTransfer, UploadCreatesTheMissingFoldersOfItsTarget) {
+  server.MakeFolder("a");
+  const std::string local = hgtest::MakeTempDir("walk") + "/x.bin";
+  WriteRandomFile(local, 1000, 7);
+  for (const char* target : {"/pub/a/b/c/", "x/y/"}) {
+    SCOPED_TRACE(target);
+    FtpTestSession run;
+    run.login = session.login;
+    run.login.sitePath = "127.0.0.1/pub";
+    ASSERT_TRUE(run.RunOn(server.Port(), [&](CControlSocket& connection) {
+      connection.StartTransferList(hgtest::UploadNode(local, target));
+    }));
+    run.ExpectOnlyFinished(1);
+  }
+  EXPECT_EQ(Md5Of(server.PubFolder() + "/a/b/c/x.bin"), Md5Of(local));
+  EXPECT_EQ(Md5Of(server.PubFolder() + "/x/y/x.bin"), Md5Of(local));
+  const std::vector<std::string> commands = server.Commands();
+  const std::vector<std::string> walk = {"CWD /pub/a/b/c/", "CWD /pub/a/b/", "CWD /pub/a/", "PWD",
+                                         "MKD b",           "CWD /pub/a/b",   "PWD",          "MKD c",
+                                         "CWD /pub/a/b/c",  "PWD"};
+  const auto start = std::find(commands.begin(), commands.end(), walk.front());
+  ASSERT_LE(walk.size(), static_cast<std::size_t>(commands.end() - start));
+  EXPECT_EQ(std::vector<std::string>(start, start + static_cast<std::ptrdiff_t>(walk.size())), walk);
+  EXPECT_TRUE(InOrder(commands, {"CWD /pub/x/y/", "CWD /pub/x/", "CWD /pub/", "MKD x", "MKD y", "STOR x.bin"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, FtpTransfer,

@@ -128,7 +128,9 @@ bool PeerFtpServer::StartVsftpd() {
   fs::create_directories(empty);
   fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  if (chown(pub_.c_str(), ftpUser->pw_uid, ftpUser->pw_gid) != 0) return false;
+  ownerUid_ = ftpUser->pw_uid;
+  ownerGid_ = ftpUser->pw_gid;
+  if (chown(pub_.c_str(), ownerUid_, ownerGid_) != 0) return false;
   port_ = FreePort();
   const std::string config = folder_ + "/vsftpd.conf";
   WriteFile(config,
@@ -140,6 +142,16 @@ bool PeerFtpServer::StartVsftpd() {
                 "vsftpd_log_file=" + log_ + "\n");
   if (!Spawn({kVsftpdProgram, config})) return false;
   return WaitUntil([&] { return Accepts(port_); });
+}
+
+std::string PeerFtpServer::MakeFolder(const std::string& relative) const {
+  const fs::path folder = fs::path(pub_) / relative;
+  fs::create_directories(folder);
+  if (kind_ == kVsftpd) {
+    for (fs::path part = folder; part != fs::path(pub_); part = part.parent_path())
+      if (chown(part.c_str(), ownerUid_, ownerGid_) != 0) ADD_FAILURE() << "cannot give " << part << " to the ftp user";
+  }
+  return folder.string();
 }
 
 std::vector<std::string> PeerFtpServer::Commands() const {

@@ -3,8 +3,9 @@
 // which can break or stall a transfer once) or vsftpd (from a generated configuration, running
 // as root with a private folder). Each serves a folder of its own and shows it as "/pub"; the
 // commands it received are read back from its log. The server is ended when the object goes.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace hgtest {
@@ -33,6 +34,8 @@ class PeerFtpServer {
   const char* Password() const { return kind_ == kPyftpdlib ? "pw" : ""; }
   // The folder it shows as "/pub", on disk.
   const std::string& PubFolder() const { return pub_; }
+  // A folder below "/pub" the server may write into; its path on disk.
+  std::string MakeFolder(const std::string& relative) const;
   // The command lines it received, in order.
   std::vector<std::string> Commands() const;
 
@@ -42,6 +45,8 @@ class PeerFtpServer {
   bool Spawn(const std::vector<std::string>& arguments);
 
   Kind kind_;
+  unsigned ownerUid_ = 0;  // of what the server writes
+  unsigned ownerGid_ = 0;
   PeerFaults faults_;
   std::string folder_;
   std::string pub_;

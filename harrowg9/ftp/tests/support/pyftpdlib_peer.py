@@ -55,24 +55,28 @@ class FaultyDTPHandler(DTPHandler):
             return super().send(data)
         sent = super().send(data[:max(0, Fault.after - self.tot_bytes_sent)])
         if self.tot_bytes_sent >= Fault.after:
+            Fault.used = True
             if Fault.kind == "break":
                 self.ioloop.call_later(0, self._cut)
             else:
-                Fault.used = True
+                # Nothing more is sent, but the client's close is noticed and answered with 426.
                 self.stalled = True
+                self.modify_ioloop_events(self.ioloop.READ)
         return sent
 
-    # A stalled download sends nothing more but notices when the client closes.
     def readable(self):
-        return True if self.stalled else super().readable()
-
-    def writable(self):
-        return False if self.stalled else super().writable()
+        return self.stalled or super().readable()
 
 
 class LoggingHandler(FTPHandler):
     dtp_handler = FaultyDTPHandler
     command_log = None
+
+    # As vsftpd does, an "APPE" after "REST" at the end of the file appends.
+    def ftp_APPE(self, file):
+        if self._restart_position and os.path.isfile(file) and self._restart_position == os.path.getsize(file):
+            self._restart_position = 0
+        return super().ftp_APPE(file)
 
     def pre_process_command(self, line, cmd, arg):
         with open(self.command_log, "a") as log:
