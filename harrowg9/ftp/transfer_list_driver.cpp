@@ -134,6 +134,8 @@ int CControlSocket::AdvanceTransferList() {
     }
     if (node->isDownload ? StartDownloadFile() : StartUploadFile()) return 0;
   }
+  // The last node was skipped.
+  EndOfList();
   return 0;
 }
 

@@ -154,5 +154,47 @@ INSTANTIATE_TEST_SUITE_P(Peers, FtpTransfer,
                                          PeerMode{PeerFtpServer::kVsftpd, 0}, PeerMode{PeerFtpServer::kVsftpd, 1}),
                          PeerModeName);
 
+// ASCII uploads get CR LF line ends, files of 1,000,000 bytes and more excepted; vsftpd stores
+// what it receives, so its copies show what was sent.
+TEST(FtpAsciiUpload, SmallTextFilesGetCrLfLineEnds) {
+  PeerFtpServer server(PeerFtpServer::kVsftpd);
+  if (!server.Start()) GTEST_SKIP() << "vsftpd is not available";
+  const std::string folder = hgtest::MakeTempDir("ascii");
+  const std::string line(99, 'x');
+  std::string justBelow;
+  std::string justBelowSent;
+  while (justBelow.size() + line.size() + 1 <= 999999) {
+    justBelow += line + "\n";
+    justBelowSent += line + "\r\n";
+  }
+  justBelowSent += std::string(999999 - justBelow.size(), 'y');
+  justBelow.resize(999999, 'y');
+  const std::string limit = justBelow + "z";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string sent;
+  } cases[] = {
+      {"bare.txt", "\none\ntwo\n", "\r\none\r\ntwo\r\n"},
+      {"crlf.txt", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"mixed.txt", "a\r\nb\nc", "a\r\nb\r\nc"},
+      {"below.txt", justBelow, justBelowSent},
+      {"limit.txt", limit, limit},
+  };
+  FtpTestSession session;
+  session.login.user = server.User();
+  session.login.password = server.Password();
+  FtpTransferNode* first = nullptr;
+  for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+    hgtest::WriteFile(folder + "/" + it->name, it->content);
+    FtpTransferNode* node = hgtest::UploadNode(folder + "/" + it->name, "/pub");
+    node->next = first;
+    first = node;
+  }
+  ASSERT_TRUE(session.RunOn(server.Port(), [&](CControlSocket& connection) { connection.StartTransferList(first); }));
+  session.ExpectOnlyFinished(1);
+  for (const auto& c : cases) EXPECT_EQ(hgtest::ReadFile(server.PubFolder() + "/" + c.name), c.sent) << c.name;
+}
+
 }  // namespace
 }  // namespace harrowg9
