@@ -85,7 +85,10 @@ void CControlSocket::OnDownloadDataReply(const std::string& text, int code) {
       if (m_dataTimedOut) return EndStep(3);
       return FinishDownloadedFile();
     default:
-      if (m_retrSocket) m_retrSocket->FinishDownload();
+      if (m_retrSocket) {
+        m_retrSocket->ReadArrivedData();
+        m_retrSocket->FinishDownload();
+      }
       return EndStep(m_dataTimedOut || IsRetryableDownloadReply(code) ? 3 : 2);
   }
 }

@@ -54,6 +54,12 @@ void CRetrSocket::OnClose(int) {
   }
 }
 
+void CRetrSocket::ReadArrivedData() {
+  const NotificationScope scope(*this);
+  while (!Released() && !m_finished && ReceiveBlock() == kReceived) {
+  }
+}
+
 void CRetrSocket::StartWriting() {
   m_received = 0;
   if (m_context && m_context->logEveryFile == 1)

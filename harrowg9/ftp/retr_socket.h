@@ -27,6 +27,9 @@ class CRetrSocket : public DataSocketBase {
   bool HasFinished() const { return m_finished; }
   // Closes the local file and the connection; after a receive error the file is left empty.
   void FinishDownload();
+  // Writes what has already arrived, without waiting for more: a broken transfer keeps every
+  // byte the server sent before it, for the resume.
+  void ReadArrivedData();
 
  protected:
   void OnReceive(int errorCode) override;
