@@ -13,6 +13,7 @@ namespace harrowg9 {
 namespace {
 
 constexpr int kReceiveSize = 65536;
+constexpr int kBlocksPerNotification = 16;
 
 }  // namespace
 
@@ -39,10 +40,11 @@ void CRetrSocket::CloseLocalFile() {
   m_handle = platform::INVALID_FILE_HANDLE;
 }
 
+// A few blocks in a row while data is waiting, so each notification moves more than one.
 void CRetrSocket::OnReceive(int) {
   const NotificationScope scope(*this);
-  if (Released() || m_finished) return;
-  ReceiveBlock();
+  for (int block = 0; block < kBlocksPerNotification && !Released() && !m_finished; ++block)
+    if (ReceiveBlock() != kReceived) return;
 }
 
 // The close can come before all the data was read: the rest is read first.

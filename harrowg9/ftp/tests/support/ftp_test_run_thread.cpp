@@ -13,7 +13,6 @@ using namespace harrowg9;
 
 namespace {
 
-constexpr platform::UINT kTickMilliseconds = 100;
 constexpr platform::DWORD kEndDeadlineMilliseconds = 60000;
 
 }  // namespace
@@ -64,7 +63,7 @@ FtpTestRunThread::~FtpTestRunThread() = default;
 
 platform::BOOL FtpTestRunThread::InitInstance() {
   if (!Connect()) return platform::TRUE;
-  platform::SetTimer(0, 0, kTickMilliseconds);
+  platform::SetTimer(0, 0, tickMilliseconds_);
   return platform::TRUE;
 }
 
