@@ -120,9 +120,9 @@ int CControlSocket::OpenDownloadTarget() {
   std::string local = node->targetPath;
   if (m_downloadTemp) local += kTemporarySuffix;
   ConvertPathSlashes(local, 0);
-  const platform::FileHandle file =
-      platform::CreateFile(local, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
-                           node->resume ? platform::OPEN_ALWAYS : platform::CREATE_ALWAYS, platform::FILE_ATTRIBUTE_NORMAL);
+  // Not emptied yet: the download socket does that when the first data arrives.
+  const platform::FileHandle file = platform::CreateFile(local, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
+                                                         platform::OPEN_ALWAYS, platform::FILE_ATTRIBUTE_NORMAL);
   if (file == platform::INVALID_FILE_HANDLE) return 0;
   if (item->altName.empty()) item->altName = local;
   m_retrSocket->TakeFile(this, local, file);

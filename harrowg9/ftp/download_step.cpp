@@ -1,6 +1,7 @@
 // Operation 15: one remote file into the local file system. Its size and time are asked for when
 // the plan does not know them, a partial local copy is continued with "REST", and the file comes
 // with "RETR" over a data connection.
+#include "common/path_creation.h"
 #include "common/path_queries.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
@@ -83,6 +84,7 @@ void CControlSocket::OnDownloadDataReply(const std::string& text, int code) {
         EndDataTransferOnTimeOut();
       }
       if (m_dataTimedOut) return EndStep(3);
+      if (m_fileRequeued) return EndStep(2);  // the local copy failed: it is not the file
       return FinishDownloadedFile();
     default:
       if (m_retrSocket) {
@@ -125,6 +127,8 @@ void CControlSocket::StartDownloadSocket() {
 void CControlSocket::FinishDownloadedFile() {
   FtpTransferNode* node = m_currentNode;
   const FtpFileItem* item = node->currentFile;
+  // An empty remote file: no data replaced the local file's earlier content.
+  if (m_retrSocket && m_retrSocket->BytesReceived() == 0 && !node->resume) CreateEmptyFile(m_retrSocket->FileName());
   if (m_downloadTemp && m_retrSocket) {
     const std::string& written = m_retrSocket->FileName();
     const std::string final = ConvertedPathSlashes(node->targetPath, 0);

@@ -62,19 +62,25 @@ void CRetrSocket::ReadArrivedData() {
   }
 }
 
+// The first data: only now is an earlier local file replaced, so a download the server refuses
+// leaves it as it was.
 void CRetrSocket::StartWriting() {
   m_received = 0;
   if (m_context && m_context->logEveryFile == 1)
     LogLine(m_context->taskLog, m_context->logWindow, LoadText(kTextSavingFile) + m_fileName);
   m_file = std::make_unique<CFileEx>(m_handle);
   m_file->m_strFileName = m_fileName;
-  if (m_startOffset != 0) m_file->Seek(m_startOffset, platform::CFile::begin);
+  if (m_startOffset != 0) {
+    m_file->Seek(m_startOffset, platform::CFile::begin);
+  } else {
+    m_file->SetLength(0);
+  }
 }
 
 CRetrSocket::ReceiveOutcome CRetrSocket::ReceiveBlock() {
   if (m_finished) return kEnded;
-  if (!m_file && m_handle != platform::INVALID_FILE_HANDLE) StartWriting();
   const int received = Receive(m_buffer.data(), kReceiveSize);
+  if (received > 0 && !m_file && m_handle != platform::INVALID_FILE_HANDLE) StartWriting();
   if (received == 0) {
     FinishDownload();
     m_owner->OnDataConnectionEnded();

@@ -1,6 +1,7 @@
 #pragma once
 // The data connection of a "RETR": it writes what arrives into the local file the control
-// connection opened for it, from the start or from the offset of a resumed download.
+// connection opened for it, from the start or from the offset of a resumed download. The file's
+// earlier content goes only once data arrives.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class CRetrSocket : public DataSocketBase {
   void TakeFile(CControlSocket* owner, std::string fileName, platform::FileHandle file);
   void SetStartOffset(std::int64_t offset) { m_startOffset = offset; }
   const std::string& FileName() const { return m_fileName; }
+  std::int64_t BytesReceived() const { return m_received; }
   // True once the data has ended (or broken off) and the local file is closed.
   bool HasFinished() const { return m_finished; }
   // Closes the local file and the connection; after a receive error the file is left empty.

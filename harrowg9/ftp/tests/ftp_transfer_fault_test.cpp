@@ -159,6 +159,25 @@ TEST_F(FtpTransferFault, RefusedSizeLeavesTheSizeUnknown) {
   EXPECT_EQ(hgtest::WithLfLineEnds(hgtest::ReadFile(local + "/notes.txt")), "one\ntwo\n");
 }
 
+// The local file keeps its content until data arrives: a file the server refuses leaves it as
+// it was, an empty one empties it.
+TEST_F(FtpTransferFault, LocalFileIsReplacedOnlyByData) {
+  if (!StartServer({})) GTEST_SKIP() << "pyftpdlib is not available";
+  hgtest::WriteFile(server->PubFolder() + "/empty.bin", "");
+  const std::string local = hgtest::MakeTempDir("down");
+  for (const char* name : {"missing.bin", "empty.bin"}) hgtest::WriteFile(local + "/" + name, "earlier content");
+  ASSERT_TRUE(Run([&](CControlSocket& connection) {
+    FtpTransferNode* node = hgtest::DownloadNode("/pub", "missing.bin", local);
+    node->currentFile->next = FtpFileItem::Clear(new FtpFileItem);
+    node->currentFile->next->name = "empty.bin";
+    connection.StartTransferList(node);
+  }));
+  EXPECT_EQ(hgtest::ReadFile(local + "/missing.bin"), "earlier content");
+  EXPECT_EQ(hgtest::ReadFile(local + "/empty.bin"), "");
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail download: missing.bin"));
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Successful download: empty.bin"));
+}
+
 // A tick served while the download socket is inside its receive notification reads a 426: the
 // step ends and the data socket is let go under its own notification, which must return without
 // touching it (checked under AddressSanitizer). The file goes back to the run thread, and a new

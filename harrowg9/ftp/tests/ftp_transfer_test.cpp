@@ -196,5 +196,21 @@ TEST(FtpAsciiUpload, SmallTextFilesGetCrLfLineEnds) {
   for (const auto& c : cases) EXPECT_EQ(hgtest::ReadFile(server.PubFolder() + "/" + c.name), c.sent) << c.name;
 }
 
+// The transfer program of the benchmark moves one file each way and says when it could not.
+TEST(FtpTransferProgram, MovesOneFileEachWay) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  const std::string local = hgtest::MakeTempDir("program") + "/one.bin";
+  WriteRandomFile(local, 150000, 9);
+  const std::string copy = hgtest::MakeTempDir("program");
+  const std::string program = hgtest::ShellQuote(hgtest::BinPath("hg_ftp_transfer")) + " ";
+  const std::string login = " 127.0.0.1 " + std::to_string(server.Port()) + " ann pw ";
+  EXPECT_EQ(hgtest::RunShell(program + "upload" + login + hgtest::ShellQuote(local) + " /pub --temporary"), 0);
+  EXPECT_EQ(hgtest::RunShell(program + "download" + login + "/pub/one.bin " + hgtest::ShellQuote(copy) + " --passive"), 0);
+  EXPECT_EQ(Md5Of(copy + "/one.bin"), Md5Of(local));
+  EXPECT_EQ(Md5Of(server.PubFolder() + "/one.bin"), Md5Of(local));
+  EXPECT_EQ(hgtest::RunShell(program + "download" + login + "/pub/missing.bin " + hgtest::ShellQuote(copy) + " 2>/dev/null"), 1);
+}
+
 }  // namespace
 }  // namespace harrowg9
