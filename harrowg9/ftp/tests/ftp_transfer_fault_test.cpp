@@ -132,6 +132,26 @@ TEST_F(FtpTransferFault, CompleteTemporaryCopyIsOnlyRenamed) {
   }
 }
 
+// A download whose temporary copy is already complete (its name was never given) is only renamed.
+TEST_F(FtpTransferFault, CompleteTemporaryDownloadIsOnlyRenamed) {
+  if (!StartServer({})) GTEST_SKIP() << "pyftpdlib is not available";
+  session.transfer.m_bDownloadTemp = 1;
+  const std::string remote = server->PubFolder() + "/big.bin";
+  hgtest::WriteRandomFile(remote, kFileSize, 10);
+  const std::string local = hgtest::MakeTempDir("down");
+  fs::copy_file(remote, local + "/big.bin.concord");
+  ASSERT_TRUE(Run([&](CControlSocket& connection) {
+    FtpTransferNode* node = hgtest::DownloadNode("/pub", "big.bin", local);
+    node->currentFile->altName = platform::ToWindowsPath(local + "/big.bin.concord");  // as a retry chain carries it
+    node->currentFile->size = kFileSize;
+    connection.StartTransferList(node);
+  }));
+  session.ExpectOnlyFinished(1);
+  EXPECT_EQ(Md5Of(local + "/big.bin"), Md5Of(remote));
+  EXPECT_FALSE(fs::exists(local + "/big.bin.concord"));
+  for (const std::string& command : server->Commands()) EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
+}
+
 // The server stops sending: after the transfer time-out the data connection is closed, the file
 // fails as worth a retry, and the retry fetches it whole.
 TEST_F(FtpTransferFault, StalledDownloadIsRetriedAfterTheTimeOut) {
