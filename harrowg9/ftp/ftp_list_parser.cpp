@@ -39,7 +39,8 @@ int ParseMonth(const char* text, std::size_t length) {
 
 std::int64_t MinuteTime(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
                         std::int64_t minute) {
-  return ListingTimeBase() + CalendarSeconds(year, month, day) + hour * 3600 + minute * 60;
+  return ListingTimeBase() + CalendarSeconds(year, month, day) + ClampListedField(hour) * 3600 +
+         ClampListedField(minute) * 60;
 }
 
 int ParseEplf(FtpParseResult* result, const char* line, std::size_t length) {
@@ -66,7 +67,8 @@ int ParseEplf(FtpParseResult* result, const char* line, std::size_t length) {
         break;
       case 'm':
         result->timeKind = kTimeLocal;
-        result->time = ListingTimeBase() + ParseNumber(fact + 1, factLength - 1);
+        result->time = static_cast<std::int64_t>(static_cast<std::uint64_t>(ListingTimeBase()) +
+                                                 ParseDigits(fact + 1, factLength - 1));
         break;
       case 'i':
         result->idKind = 1;
@@ -184,7 +186,7 @@ class Cursor {
   bool NumberUntil(char c, std::int64_t& value) {
     const std::size_t start = at_;
     if (!SkipUntil(c)) return false;
-    value = ParseNumber(line_ + start, at_ - start);
+    value = ClampListedField(ParseNumber(line_ + start, at_ - start));
     return true;
   }
 

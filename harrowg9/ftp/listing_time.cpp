@@ -1,5 +1,6 @@
 #include "harrowg9/ftp/listing_time.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "harrowg9/core/process_state.h"
@@ -9,6 +10,9 @@ namespace harrowg9 {
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86400;
+// Listed fields are the server's digits, unchecked; beyond this no date is meant, and within it
+// the arithmetic stays in range.
+constexpr std::int64_t kFieldLimit = 1000000000;
 constexpr std::int64_t kGuessWindowSeconds = 350 * kDaySeconds;
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
@@ -27,10 +31,13 @@ std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t d
 
 }  // namespace
 
+std::int64_t ClampListedField(std::int64_t value) { return std::clamp(value, -kFieldLimit, kFieldLimit); }
+
 std::int64_t CalendarSeconds(std::int64_t year, std::int64_t month, std::int64_t day) {
-  year += FloorDivide(month, 12);
+  month = ClampListedField(month);
+  year = ClampListedField(year) + FloorDivide(month, 12);
   month -= FloorDivide(month, 12) * 12;
-  return DaysFromCivil(year, month + 1, day) * kDaySeconds;
+  return DaysFromCivil(year, month + 1, ClampListedField(day)) * kDaySeconds;
 }
 
 std::int64_t ListingTimeBase() {

@@ -5,6 +5,9 @@
 
 namespace harrowg9 {
 
+// A listed number kept within the range where dates are computed safely.
+std::int64_t ClampListedField(std::int64_t value);
+
 // Seconds from 1970-01-01 to the date at 00:00; month 0..11 (others carry into the year).
 std::int64_t CalendarSeconds(std::int64_t year, std::int64_t month, std::int64_t day);
 

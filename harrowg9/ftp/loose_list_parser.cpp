@@ -24,8 +24,9 @@ std::size_t FieldStart(std::string_view line, int index, char separator) {
   return at;
 }
 
+// The leading decimal number of the text up to `end`, within the range dates are made from.
 int NumberBefore(std::string_view text, std::size_t end) {
-  return std::atoi(std::string(text.substr(0, end)).c_str());
+  return static_cast<int>(ClampListedField(std::strtoll(std::string(text.substr(0, end)).c_str(), nullptr, 10)));
 }
 
 // The first of the two letters, either case, or npos.
@@ -100,7 +101,7 @@ int ParseLooseListLine(FtpFileItem* item, const char* line, std::size_t length) 
       broken.tm_mon = NumberBefore(field, dash) - 1;
       if (broken.tm_mon < 0) broken.tm_mon = 0;
       broken.tm_mday = NumberBefore(rest, secondDash);
-      int year = std::atoi(std::string(rest.substr(secondDash + 1)).c_str());
+      int year = NumberBefore(rest.substr(secondDash + 1), std::string_view::npos);
       if (year >= 1900) {
         year -= 1900;  // a four-digit year
       } else if (year < 70) {
