@@ -71,6 +71,15 @@ TEST_F(TaskScriptValuesTest, TheBatchFlagAndSourceKindOfCurrentScriptsOnly) {
   ASSERT_EQ(LoadTaskScript(script, target, *job, nullptr), 1);
   EXPECT_EQ(job->m_strCode, "secret");
   EXPECT_EQ(job->m_strSources, "\"C:\\Data\\*.*\"");
+
+  // Codes and comments of any length come back whole.
+  job->m_strCode = std::string(300, 'c');
+  job->m_strComment = std::string(5000, 'n');
+  ASSERT_EQ(WriteTaskScript(script, *job, target), 1);
+  auto reloaded = NewJob();
+  ASSERT_EQ(LoadTaskScript(script, target, *reloaded, nullptr), 1);
+  EXPECT_EQ(reloaded->m_strCode, job->m_strCode);
+  EXPECT_EQ(reloaded->m_strComment, job->m_strComment);
 }
 
 TEST_F(TaskScriptValuesTest, TheScheduleIsReadWrittenBackAndPutIntoAJob) {
