@@ -166,7 +166,7 @@ bool FollowWrite(burn_drive* drive, ProgressReporter& reporter, LONG sectors, Bu
   for (;;) {
     burn_progress progress{};
     if (burn_drive_get_status(drive, &progress) == BURN_DRIVE_IDLE) break;
-    // The drive's counter starts again at 0 while it closes the track; what was written stays
+    // The drive puts its counter back to 0 when the session ends; what was written stays
     // written, so the figure reported never goes back.
     const LONG written = std::max(std::clamp<LONG>(progress.sector, 0, sectors), reported);
     if (!cancelled && written != reported) {
