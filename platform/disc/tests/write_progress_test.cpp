@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -46,30 +45,30 @@ class GatedContent final : public DiscStream {
     bool open = false;
   };
 
-  GatedContent(std::string bytes, Gate& gate) : bytes_(std::move(bytes)), gate_(gate) {}
+  GatedContent(std::string bytes, Gate& gate) : content_(std::move(bytes)), gate_(gate) {}
 
-  ULONGLONG Size() const override { return bytes_.size(); }
+  ULONGLONG Size() const override { return content_.Size(); }
   LONGLONG Read(void* buffer, std::size_t size) override {
-    const std::size_t middle = bytes_.size() / 2;
-    if (position_ >= middle) {
+    const ULONGLONG middle = Size() / 2;
+    if (read_ >= middle) {
       std::unique_lock lock(gate_.mutex);
       gate_.changed.wait_for(lock, std::chrono::seconds(60), [this] { return gate_.open; });
+    } else {
+      size = static_cast<std::size_t>(std::min<ULONGLONG>(size, middle - read_));
     }
-    const std::size_t end = position_ < middle ? middle : bytes_.size();
-    const std::size_t count = std::min(size, end - position_);
-    std::memcpy(buffer, bytes_.data() + position_, count);
-    position_ += count;
-    return static_cast<LONGLONG>(count);
+    const LONGLONG got = content_.Read(buffer, size);
+    if (got > 0) read_ += static_cast<ULONGLONG>(got);
+    return got;
   }
   bool Rewind() override {
-    position_ = 0;
-    return true;
+    read_ = 0;
+    return content_.Rewind();
   }
 
  private:
-  std::string bytes_;
+  TextStream content_;
   Gate& gate_;
-  std::size_t position_ = 0;
+  ULONGLONG read_ = 0;
 };
 
 TEST_F(WriteProgressTest, ActionsComeInOrderAndWrittenSectorsRiseToTheCount) {
