@@ -96,7 +96,6 @@ struct TaskRunState {
 
   BackupRunContext* runContext = nullptr;  // not owned
   ArchiveListing* listing = nullptr;       // the run node's listing; not owned
-  platform::HWND mainWindow = 0;
 };
 
 class CTaskJob {

@@ -1,0 +1,32 @@
+#pragma once
+// The run context of a backup: what the ZIP engine's status and progress callbacks share with
+// the worker during the one engine call. The run thread makes it and keeps it in the job.
+#include <atomic>
+
+#include "harrowg9/tasks/task_job.h"
+
+namespace harrowg9 {
+
+class RunProgress;
+
+// The last code after a status text that carried an item number.
+inline constexpr int kLastCodeItemText = 999;
+
+struct BackupRunContext {
+  RunProgress* progress = nullptr;  // null for a run without a progress window
+  unsigned currentItem = 0;
+  unsigned itemCount = 0;
+  int totalKnown = 0;
+  // Set by a callback that failed; the engine is stopped at its next callback and the worker
+  // fails the run. Read by the worker's thread and set on it, but also by questions answered
+  // on other threads.
+  std::atomic<int> runError{0};
+  int lastCode = 0;
+};
+
+// The run's progress window; null when the run has none.
+inline RunProgress* JobProgress(const CTaskJob& job) {
+  return job.m_run.runContext != nullptr ? job.m_run.runContext->progress : nullptr;
+}
+
+}  // namespace harrowg9
