@@ -2,6 +2,9 @@
 // touched: wx's initialisation fails without a display, and runs without one must still work.
 #include "common/path_helpers.h"
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/snag_wait_window.h"
+#include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -19,6 +22,12 @@ int RunProgram(int argc, char** argv) {
   environment.commandLine = StartupCommandLineText(argc, argv);
   environment.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
   environment.programFileName = GetFileNamePart(platform::ToWindowsPath(argv[0]));
+  // Without a display questions take their unattended answers and become log lines (the GUI
+  // bootstrap puts its own prompter over this one), progress shows on the terminal and no wait
+  // window appears: the window factories make windows only once wx runs.
+  const platform::ScopedPrompter headlessPrompter(MakeProgramLogPrompter());
+  SetProgressDisplayFactory(MakeProgressDialogDisplay);
+  SetWaitWindowFactory(MakeSnagWaitWindow);
 
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";

@@ -15,12 +15,27 @@ namespace harrowg9 {
   X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \
   X(UM_BRING_TO_FRONT, 0x83FF)                                                          \
   X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
+  X(UM_START_RESTORE, 0x8514)        /* thread; wParam: catalog item, lParam: owned RestoreRequest */ \
+  X(UM_START_BACKUP, 0x8515)         /* thread; wParam: catalog item, lParam: owned BackupRunRequest */ \
+  X(UM_BACKUP_DONE, 0x8519)          /* thread; wParam: shut down, lParam: bring to front */ \
   X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \
-  X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */
+  X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */                     \
+  X(UM_SET_TOTAL_FILES, 0x8647)      /* to a progress window; wParam: the count */      \
+  X(UM_SET_FILE_PROGRESS, 0x8648)    /* to a progress window; wParam: files done, lParam: file percent */
+
+// X(name, number): the messages of the "please wait" window. Only that window receives them, so
+// their numbers may repeat numbers of the list above; each returns 1.
+#define HARROWG9_WAIT_WINDOW_MESSAGES(X)                                                \
+  X(UM_WAIT_SET_TEXT, 0x8642)   /* wParam: the text (during the call) */               \
+  X(UM_WAIT_SHOW_BUSY, 0x8643)                                                          \
+  X(UM_WAIT_HIDE_BUSY, 0x8644)                                                          \
+  X(UM_WAIT_RESET_BUSY, 0x8645)                                                         \
+  X(UM_WAIT_STEP_BUSY, 0x8646)
 
 // X(name, number): a command id.
 #define HARROWG9_COMMAND_IDS(X)                                                         \
   X(ID_START_EXIT_TIMER, 149) /* starts the exit timer of an unattended process */     \
+  X(ID_CLEAR_DETAIL_LIST, 8805) /* "Clear" of a progress window's detail list */       \
   X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
   X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
   X(ID_WIZFINISH, 12325)      /* a wizard's Finish button; also a finished wizard's result */ \
@@ -29,6 +44,7 @@ namespace harrowg9 {
 
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;
 HARROWG9_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
+HARROWG9_WAIT_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
 #undef HARROWG9_DECLARE_MESSAGE
 
 #define HARROWG9_DECLARE_COMMAND(name, number) inline constexpr platform::WPARAM name = number;
@@ -42,6 +58,7 @@ struct NamedNumber {
 
 #define HARROWG9_NAMED_NUMBER(name, number) NamedNumber{#name, number},
 inline constexpr NamedNumber kWindowMessageNumbers[] = {HARROWG9_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
+inline constexpr NamedNumber kWaitWindowMessageNumbers[] = {HARROWG9_WAIT_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
 inline constexpr NamedNumber kCommandIdNumbers[] = {HARROWG9_COMMAND_IDS(HARROWG9_NAMED_NUMBER)};
 #undef HARROWG9_NAMED_NUMBER
 

@@ -148,6 +148,12 @@ DWORD WaitServing(HANDLE object, DWORD milliseconds) {
 
 void SetServingWaitHook(std::function<void()> hook) { message_internal::CurrentQueue()->SetWaitHook(std::move(hook)); }
 
+void RunServingWaitHook() {
+  // A copy: the hook may replace itself.
+  const std::function<void()> hook = message_internal::CurrentQueue()->WaitHook();
+  if (hook) hook();
+}
+
 bool IsInServingWait() {
   MessageQueue* queue = message_internal::ExistingCurrentQueue();
   return queue && queue->ServingWaitDepth() > 0;

@@ -46,6 +46,10 @@ DWORD WaitServing(HANDLE object, DWORD milliseconds);
 // with a time-out (checked in debug builds): an endless send would freeze its windows.
 void SetServingWaitHook(std::function<void()> hook);
 
+// Runs the calling thread's wait hook once, outside any wait (long work that pumps its own queue
+// lets wx paint and run its timers this way); nothing on a thread without one.
+void RunServingWaitHook();
+
 // True while the calling thread is inside a serving wait (or a send's wait); its loop then
 // leaves posted messages queued.
 bool IsInServingWait();

@@ -26,6 +26,7 @@ std::string Collisions(std::span<const NamedNumber> numbers) {
 
 TEST(MessageNumbersTest, NoTwoNamesShareANumber) {
   EXPECT_EQ(Collisions(kWindowMessageNumbers), "");
+  EXPECT_EQ(Collisions(kWaitWindowMessageNumbers), "");
   EXPECT_EQ(Collisions(kCommandIdNumbers), "");
 
   const NamedNumber colliding[] = {{"UM_A", 0x8400}, {"UM_B", 0x8401}, {"UM_C", 0x8400}};
@@ -34,9 +35,12 @@ TEST(MessageNumbersTest, NoTwoNamesShareANumber) {
 
 // Below WM_APP lie the messages of the message layer and of the controls.
 TEST(MessageNumbersTest, WindowMessagesLieInTheApplicationRange) {
-  for (const NamedNumber& entry : kWindowMessageNumbers) {
-    EXPECT_GE(entry.number, platform::WM_APP) << entry.name;
-    EXPECT_LE(entry.number, 0xBFFFu) << entry.name;
+  for (const auto& list : {std::span<const NamedNumber>(kWindowMessageNumbers),
+                            std::span<const NamedNumber>(kWaitWindowMessageNumbers)}) {
+    for (const NamedNumber& entry : list) {
+      EXPECT_GE(entry.number, platform::WM_APP) << entry.name;
+      EXPECT_LE(entry.number, 0xBFFFu) << entry.name;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/tests/test_clock.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_handles.h"
@@ -29,15 +30,6 @@ class RecordingRunner : public TaskRunner {
   int result = 1;  // what RunTaskScript answers: 0 a run that did not start
   std::vector<std::string> scripts;
   std::vector<PendingRunToken> runs;  // the runs going on, each with its token
-};
-
-class TestClock : public FrameTimers {
- public:
-  void Start(platform::HWND, platform::UINT_PTR id, platform::UINT) override { running = id == kExitTimerId; }
-  void Stop(platform::HWND, platform::UINT_PTR id) override {
-    if (id == kExitTimerId) running = false;
-  }
-  bool running = false;
 };
 
 class MainFrameTest : public ProcessStateTest {

@@ -1,0 +1,39 @@
+#include "harrowg9/controls/gui/program_icon.h"
+
+#include <wx/dcmemory.h>
+#include <wx/icon.h>
+
+#include <algorithm>
+
+namespace harrowg9 {
+
+// A shield of blue with a light band across it: a backup kept safe.
+wxBitmap ProgramIconBitmap(int size) {
+  wxBitmap bitmap(size, size, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const int margin = size / 8;
+    dc.SetPen(wxPen(wxColour(30, 60, 110), std::max(1, size / 16)));
+    dc.SetBrush(wxBrush(wxColour(50, 90, 135)));
+    dc.DrawRoundedRectangle(margin, margin, size - 2 * margin, size - 2 * margin, size / 5.0);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(189, 222, 255)));
+    dc.DrawRectangle(margin, size * 2 / 5, size - 2 * margin, size / 5);
+  }
+  bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+  return bitmap;
+}
+
+wxIconBundle ProgramIcons() {
+  wxIconBundle icons;
+  for (const int size : {16, 32}) {
+    wxIcon icon;
+    icon.CopyFromBitmap(ProgramIconBitmap(size));
+    icons.AddIcon(icon);
+  }
+  return icons;
+}
+
+}  // namespace harrowg9
