@@ -7,13 +7,13 @@
 
 namespace harrowg9 {
 
-class RunProgress;
+class CDoubleProgress;
 
 // The last code after a status text that carried an item number.
 inline constexpr int kLastCodeItemText = 999;
 
 struct BackupRunContext {
-  RunProgress* progress = nullptr;  // null for a run without a progress window
+  CDoubleProgress* progress = nullptr;  // null for a run without a progress window
   unsigned currentItem = 0;
   unsigned itemCount = 0;
   int totalKnown = 0;
@@ -25,7 +25,7 @@ struct BackupRunContext {
 };
 
 // The run's progress window; null when the run has none.
-inline RunProgress* JobProgress(const CTaskJob& job) {
+inline CDoubleProgress* JobProgress(const CTaskJob& job) {
   return job.m_run.runContext != nullptr ? job.m_run.runContext->progress : nullptr;
 }
 

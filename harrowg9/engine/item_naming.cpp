@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/path_helpers.h"
-#include "harrowg9/engine/run_progress.h"
+#include "harrowg9/runner/double_progress.h"
 
 namespace harrowg9 {
 

@@ -15,7 +15,7 @@
 
 namespace harrowg9 {
 
-class RunProgress;
+class CDoubleProgress;
 
 // The context of the naming callbacks, made by SetUpZipCommand and freed by the worker.
 struct ItemNamingContext {
@@ -24,7 +24,7 @@ struct ItemNamingContext {
   // The archive bits are cleared after the run: the own path of every stored file is kept.
   int clearArchiveBitsAfterwards = 0;
   std::vector<std::string> archiveBitPaths;
-  RunProgress* progress = nullptr;
+  CDoubleProgress* progress = nullptr;
   std::unique_ptr<CIniFile> listFile;
 };
 

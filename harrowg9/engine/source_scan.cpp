@@ -11,7 +11,7 @@
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_log.h"
-#include "harrowg9/engine/run_progress.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/engine/scan_checks.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
@@ -141,7 +141,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
   if (search == platform::INVALID_FIND_HANDLE) return 1;
   job.m_run.firstFile = 0;
   const std::string folder = WithTrailingBackslash(GetFolderPart(searchPath));
-  RunProgress* progress = JobProgress(job);
+  CDoubleProgress* progress = JobProgress(job);
   int result = 1;
   do {
     if (progress != nullptr) {
@@ -222,7 +222,7 @@ bool IsDrivePath(std::string_view path) { return path.size() >= 2 && path[1] == 
 int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
   TaskRunState& run = job.m_run;
   run.skippedCount = 0;
-  if (RunProgress* progress = JobProgress(job)) progress->SetStatusText(LoadResString(kScanningStatus));
+  if (CDoubleProgress* progress = JobProgress(job)) progress->SetStatusText(LoadResString(kScanningStatus));
   run.totalSize = 0;
   run.fileSizes.clear();
   run.filePaths.clear();
@@ -246,7 +246,7 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
   std::sort(sources.begin(), sources.end());
 
   for (const std::string& source : sources) {
-    if (RunProgress* progress = JobProgress(job); progress != nullptr && progress->IsCancelled()) return 0;
+    if (CDoubleProgress* progress = JobProgress(job); progress != nullptr && progress->IsCancelled()) return 0;
     if (source.find('\\', 3) != std::string::npos && IsFolderFilteredOut(WithTrailingBackslash(GetFolderPart(source)), job.m_filters)) {
       continue;
     }

@@ -8,7 +8,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/engine/backup_run_context.h"
-#include "harrowg9/engine/run_progress.h"
+#include "harrowg9/runner/double_progress.h"
 
 namespace harrowg9 {
 
@@ -55,7 +55,7 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
   auto* context = static_cast<BackupRunContext*>(runContext);
   if (context == nullptr) return 0;
   if (context->runError) return 1;
-  RunProgress* progress = context->progress;
+  CDoubleProgress* progress = context->progress;
   if (progress == nullptr) return 0;
   const std::string engineText = text != nullptr ? text : "";
   if (context->totalKnown && context->currentItem <= context->itemCount && context->itemCount > 0) {

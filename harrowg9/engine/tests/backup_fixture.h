@@ -1,6 +1,6 @@
 #pragma once
 // Backup jobs made in tests: a settings store and folders of their own, a task log, a scripted
-// prompter, a progress window that records what it is told, and helpers for source trees.
+// prompter, a progress window whose display records what it is shown, and helpers for trees.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/engine/backup_run_context.h"
-#include "harrowg9/engine/run_progress.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
@@ -23,34 +23,38 @@
 
 namespace harrowg9 {
 
-class RecordingProgress : public RunProgress {
+// What the run's progress window was told.
+class RecordingDisplay : public ProgressDisplay {
  public:
-  struct FileProgress {
-    unsigned long fileNumber;
-    int filePercent;
-    int totalPercent;
+  struct Shown {
+    std::vector<std::string> statusTexts;
+    std::vector<std::string> captions;
+    std::vector<int> fileBars;
+    std::vector<int> totalBars;
   };
 
-  int IsCancelled() override { return cancelled; }
-  void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
-  void SetCaption(const std::string& text) override { captions.push_back(text); }
-  void SetTotalFiles(unsigned count) override { totals.push_back(count); }
-  int StepFileCount(unsigned, const std::string& text) override {
-    steppedTexts.push_back(text);
-    return 0;
-  }
-  void SetFileProgress(unsigned long fileNumber, int filePercent, int totalPercent, const std::string&) override {
-    fileProgress.push_back({fileNumber, filePercent, totalPercent});
-  }
-  platform::HWND GetSafeHwnd() const override { return 0; }
+  explicit RecordingDisplay(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
+  platform::HWND Handle() const override { return 0; }
+  void SetStatusText(const std::string& text) override { shown_->statusTexts.push_back(text); }
+  void SetCaption(const std::string& text) override { shown_->captions.push_back(text); }
+  void SetCounterText(const std::string&) override {}
+  void SetFileBar(int position) override { shown_->fileBars.push_back(position); }
+  void SetFilePercentText(const std::string&) override {}
+  void SetTotalBar(int position) override { shown_->totalBars.push_back(position); }
+  void SetTotalPercentText(const std::string&) override {}
+  void EnableFileBar(bool) override {}
+  void EnableBars(bool) override {}
+  void EnableCancel(bool) override {}
+  void ShowBusyIndicator(bool) override {}
+  void HideBusyIndicator(bool) override {}
+  void ExpandDetails() override {}
+  void CollapseDetails() override {}
+  void AddDetailLine(const ProgressDetailLine&, bool) override {}
+  void Show(bool) override {}
   void BringToForeground() override {}
 
-  int cancelled = 0;
-  std::vector<std::string> statusTexts;
-  std::vector<std::string> captions;
-  std::vector<unsigned> totals;
-  std::vector<std::string> steppedTexts;
-  std::vector<FileProgress> fileProgress;
+ private:
+  std::shared_ptr<Shown> shown_;
 };
 
 class BackupTest : public ::testing::Test {
@@ -67,10 +71,18 @@ class BackupTest : public ::testing::Test {
     job_.CreatePages();
     job_.m_run.workingFolder = Windows("work");
     job_.m_run.log = std::make_unique<CLog>(root_ + "/logs/task.log", 0, platform::FALSE);
-    context_.progress = &progress_;
+    SetProgressDisplayFactory([shown = shown_](const ProgressDisplaySetup&) -> std::unique_ptr<ProgressDisplay> {
+      return std::make_unique<RecordingDisplay>(shown);
+    });
+    progress_->Create();
+    context_.progress = progress_.get();
     job_.m_run.runContext = &context_;
   }
-  void TearDown() override { platform::RegDeleteTree(platform::HKEY_CURRENT_USER, kSettingsStoreKey); }
+  void TearDown() override {
+    progress_->DestroyWindow();
+    SetProgressDisplayFactory({});
+    platform::RegDeleteTree(platform::HKEY_CURRENT_USER, kSettingsStoreKey);
+  }
 
   // A file below the test's folder, made with its folders.
   std::string MakeFile(const std::string& relative, const std::string& bytes = "x") {
@@ -103,7 +115,8 @@ class BackupTest : public ::testing::Test {
 
   std::string root_;
   CTaskJob job_;
-  RecordingProgress progress_;
+  std::shared_ptr<RecordingDisplay::Shown> shown_ = std::make_shared<RecordingDisplay::Shown>();
+  std::shared_ptr<CDoubleProgress> progress_ = std::make_shared<CDoubleProgress>();
   BackupRunContext context_;
   std::shared_ptr<platform::ScriptedPrompter> prompter_ = std::make_shared<platform::ScriptedPrompter>();
   platform::ScopedPrompter scopedPrompter_{prompter_};

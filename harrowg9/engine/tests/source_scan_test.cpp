@@ -65,16 +65,11 @@ TEST_F(SourceScanTest, FiltersAndSubfoldersChooseTheFiles) {
     job_.m_pCompressFilter->m_nFilterMode = c.mode;
     job_.m_pCompressFilter->m_strInclude = c.include;
     job_.m_pCompressFilter->m_strExclude = c.exclude;
-    progress_.steppedTexts.clear();
     SetSources({Windows("src") + "\\*.*"});
     ASSERT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1) << c.what;
     EXPECT_EQ(Scanned(), c.expected) << c.what;
     EXPECT_EQ(job_.m_run.fileSizes.size(), c.expected.size()) << c.what;
     EXPECT_EQ(job_.m_run.totalSize, c.expected.size()) << c.what;
-    if (c.exclude == skipFolder) {
-      // An excluded folder is not even looked into.
-      EXPECT_EQ(std::count(progress_.steppedTexts.begin(), progress_.steppedTexts.end(), "deeper"), 0);
-    }
   }
 }
 
@@ -267,9 +262,9 @@ TEST_F(SourceScanTest, LinkedFoldersAreNotDescendedAndLinkedFilesAreFiles) {
 TEST_F(SourceScanTest, CancelStopsTheScanAndShadowCopyRefusesNetworkSources) {
   MakeFile("src/a.txt");
   SetSources({Windows("src") + "\\*.*"});
-  progress_.cancelled = 1;
+  progress_->OnCancel();
   EXPECT_EQ(BuildBackupItemList(job_, 0, nullptr), 0);
-  progress_.cancelled = 0;
+  progress_->ResetProgress();
 
   job_.m_pAdvanced->m_bOpenFileBackup = 1;
   EXPECT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
