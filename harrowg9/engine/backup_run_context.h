@@ -2,6 +2,8 @@
 // The run context of a backup: what the ZIP engine's status and progress callbacks share with
 // the worker during the one engine call. The run thread makes it and keeps it in the job.
 #include <atomic>
+#include <functional>
+#include <string>
 
 #include "harrowg9/tasks/task_job.h"
 
@@ -22,6 +24,9 @@ struct BackupRunContext {
   // on other threads.
   std::atomic<int> runError{0};
   int lastCode = 0;
+  // Burns one volume of a spanned disc backup; 1 when burned. Set by the run when it writes to a
+  // disc; without it a volume cannot go onto a disc.
+  std::function<int(CTaskJob& job, const std::string& volumePath)> burnVolume;
 };
 
 // The run's progress window; null when the run has none.

@@ -4,8 +4,11 @@
 #include "common/path_queries.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
+#include "platform/base/path_map.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9 {
@@ -71,6 +74,17 @@ platform::FileHandle OpenNewFileForWrite(std::string_view path) {
 
 void CopyFileToLogFolder(std::string_view source, std::string_view name) {
   platform::CopyFile(source, JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), name), platform::FALSE);
+}
+
+int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& filePath) {
+  if (catalogPath.empty()) return 1;
+  ZifStoredBlock names;
+  if (!ReadZifHeader(catalogPath, ZifBlock::kA, &names, nullptr) || !names.data || names.data->empty()) return 1;
+  const std::string posixPath = platform::ToPosixPath(filePath);
+  if (!posixPath.empty()) {
+    platform::WriteFileAtomically(posixPath, std::string_view(reinterpret_cast<const char*>(names.data->data()), names.data->size()));
+  }
+  return 1;
 }
 
 void LoadFileIntoListing(CTaskJob& job, const std::string& path) {

@@ -32,6 +32,10 @@ platform::FileHandle OpenNewFileForWrite(std::string_view path);
 // Copies the file into the log folder under the name, replacing a file there.
 void CopyFileToLogFolder(std::string_view source, std::string_view name);
 
+// The list of stored names the catalog keeps (its attached file) written into the file;
+// nothing when the catalog path is empty or it has none. 1.
+int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& filePath);
+
 // The file's content becomes the attached file of the job's listing (none for an empty file);
 // nothing for an empty path.
 void LoadFileIntoListing(CTaskJob& job, const std::string& path);

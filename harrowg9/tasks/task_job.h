@@ -27,6 +27,7 @@
 #include "harrowg9/dialogs/config_overwrite_page.h"
 #include "harrowg9/dialogs/config_removable_media.h"
 #include "platform/base/win_types.h"
+#include "records/history_record.h"
 #include "records/job_record.h"
 #include "zipengine/zip_command.h"
 
@@ -94,6 +95,11 @@ struct TaskRunState {
   int labelPending = 0;
   std::uint64_t lastVolumeSize = 0;
 
+  // Duplicate files to discs: the files of the disc being written.
+  std::size_t firstFileOfVolume = 0;
+  std::size_t filesOfVolume = 0;
+
+  std::unique_ptr<HistoryRecord> history;  // the run's journal record
   BackupRunContext* runContext = nullptr;  // not owned
   ArchiveListing* listing = nullptr;       // the run node's listing; not owned
 };
