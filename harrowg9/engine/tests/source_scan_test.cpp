@@ -191,6 +191,7 @@ TEST_F(SourceScanTest, DestinationsFollowTheFolderStructureFromDrivesAndShares) 
   MakeFile("src/a.txt");
   MakeFile("src/sub/b.txt");
   MakeFile("share/Data/c.txt");
+  platform::RemoveVirtualShare("\\\\srv\\share");
   ASSERT_TRUE(platform::DeclareVirtualShare("\\\\srv\\share", {.folder = Posix("share")}));
   const std::string src = Windows("src");
   const std::string srcFolder = src.substr(3);  // without "C:\"

@@ -107,6 +107,7 @@ TEST_F(ZipCommandTest, StoredNamesFollowFormatAndFolderStructure) {
 
 TEST_F(ZipCommandTest, NetworkSourcesKeepServerAndShare) {
   MakeFile("share/Data/c.txt", "charlie");
+  platform::RemoveVirtualShare("\\\\srv\\share");
   ASSERT_TRUE(platform::DeclareVirtualShare("\\\\srv\\share", {.folder = Posix("share")}));
   SetSources({"\\\\srv\\share\\Data\\*.*"});
   job_.m_nArchiveFormat = 1;
