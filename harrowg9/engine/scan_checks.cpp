@@ -1,7 +1,6 @@
 #include "harrowg9/engine/scan_checks.h"
 
 #include "common/path_helpers.h"
-#include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/tasks/task_job.h"
@@ -23,7 +22,8 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 }  // namespace
 
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job) {
-  platform::FindHandle search = FindFirstFileLongPath(pattern, data);
+  const platform::DWORD flags = job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT;
+  platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
   if (search == platform::INVALID_FIND_HANDLE && !HasWildcard(pattern)) {
     LogJobLine(job, pattern + LoadResString(kFileNotFoundSuffix));
     ++job.m_run.notFoundCount;

@@ -14,6 +14,7 @@ class CTaskJob;
 
 // The search; when it finds nothing and the pattern holds no wildcard, the pattern is logged
 // with " [File Not Found]" and counted as not found. INVALID_FIND_HANDLE when nothing is found.
+// Entries carry no 8.3 names, and their archive bits only when the job selects by them.
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job);
 
 // Opens the file for reading. A failure is logged and counted (not found, locked or failed) and
