@@ -96,14 +96,14 @@ class VolumeCallback {
           const std::string inUse = LoadResString(kDiscInUse);
           if (silent_ || AskRunQuestion(window_, inUse, platform::MB_YESNO | platform::MB_ICONSTOP) == platform::IDNO) {
             LogJobLine(job_, inUse);
-            run_.runContext->runError = 1;
+            Fail();
             return kAnswerAbort;
           }
         } else {
           RecycleFolderContents(DriveText(), window_);
         }
       } else if (media == kMediaAsk && !silent_ && !PromptSpanningOptions(job_, window_, DriveText())) {
-        run_.runContext->runError = 1;
+        Fail();
         return kAnswerAbort;
       }
     }
@@ -170,6 +170,12 @@ class VolumeCallback {
   }
 
  private:
+  // The engine is stopped at its next callback and the run fails.
+  void Fail() {
+    if (run_.runContext != nullptr) run_.runContext->runError = 1;
+  }
+  bool Failed() const { return run_.runContext != nullptr && run_.runContext->runError; }
+
   std::string DriveText() const { return std::string(1, run_.targetDrive) + ":"; }
 
   static void Copy(char* buffer, const std::string& text) {
@@ -195,7 +201,7 @@ class VolumeCallback {
 
   // The run stops; the volume left behind may be deleted.
   int GiveUp(const std::string& volume) {
-    run_.runContext->runError = 1;
+    Fail();
     if (AskRunQuestion(window_, FormatResourceString(kDeleteTempFile, volume.c_str()),
                        platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES) {
       platform::DeleteFile(volume);
@@ -204,7 +210,7 @@ class VolumeCallback {
   }
 
   int TemporaryFileFailure() {
-    run_.runContext->runError = 1;
+    Fail();
     AskRunQuestion(window_, LoadResString(kTemporaryFileFailure), platform::MB_OK | platform::MB_ICONSTOP);
     return kAnswerGoOn;
   }
@@ -231,7 +237,7 @@ class VolumeCallback {
 
   int BurnVolume(const std::string& volume, std::uint64_t size) {
     if (!PrepareDiscRecorder(job_, window_, size)) {
-      run_.runContext->runError = 1;
+      Fail();
       return kAnswerGoOn;
     }
     run_.lastVolumeSize = size;
@@ -240,9 +246,8 @@ class VolumeCallback {
       cMD5 digest;
       job_.m_md5List.push_back(MakeStoredDigest(digest.FileDigestText(volume)));
     }
-    const auto& burn = run_.runContext->burnVolume;
-    if (!burn || !burn(job_, volume)) {
-      run_.runContext->runError = 1;
+    if (run_.runContext == nullptr || !run_.runContext->burnVolume || !run_.runContext->burnVolume(job_, volume)) {
+      Fail();
       return kAnswerGoOn;
     }
     EjectOrLoadMedia(run_.targetDrive, true);
@@ -257,13 +262,13 @@ class VolumeCallback {
       const std::uint64_t freeBytes = GetRemovableFreeSpace(job_, window_, target, silent_ ? 0 : 1);
       if (freeBytes == 0) {
         ReportRunError(kDiscNotAvailable, &job_);
-        run_.runContext->runError = 1;
+        Fail();
         return kAnswerGoOn;
       }
       if (freeBytes >= size) break;
       if (silent_) {
         ReportRunError(kNotEnoughSpace, &job_);
-        run_.runContext->runError = 1;
+        Fail();
         return kAnswerGoOn;
       }
       if (AskRunQuestion(window_, FormatResourceString(kVolumeTooLarge, FormatByteSize(size).c_str()),
@@ -285,10 +290,10 @@ class VolumeCallback {
       }
       if (silent_) {
         ReportRunFailure(FormatResourceString(kCreateFailed, target.c_str(), run_.volumeLabelText.c_str()), &job_);
-        run_.runContext->runError = 1;
+        Fail();
         return kAnswerGoOn;
       }
-      if (run_.runContext->runError) return GiveUp(volume);
+      if (Failed()) return GiveUp(volume);
       if (AskRunQuestion(window_, FormatResourceString(kCreateFailedRetry, target.c_str()),
                          platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION, platform::IDCANCEL) != platform::IDOK) {
         return GiveUp(volume);
