@@ -173,14 +173,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
     }
     std::string path = folder + data.cFileName;
     if (!SelectsFile(path, data, job, rules)) continue;
-    if (accessTest) {
-      const int readable = CheckFileReadable(path, job, log, rules.logEveryFile);
-      if (readable == -1) {
-        result = 0;
-        break;
-      }
-      if (readable != 0) continue;
-    }
+    if (accessTest && CheckFileReadable(path, job, log, rules.logEveryFile) != 0) continue;
     if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules)) {
       ++job.m_run.skippedCount;
       continue;
