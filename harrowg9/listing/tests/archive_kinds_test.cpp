@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "harrowg9/archivers/tests/format_fixtures.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"

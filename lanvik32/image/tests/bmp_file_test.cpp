@@ -167,8 +167,8 @@ TEST_F(BmpFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
   };
   // Run-length rows of a picture far larger than any picture may be, in a few bytes.
   BmpBytes oversizedRuns = good;
-  for (const auto& [at, value] : {std::pair<std::size_t, std::uint32_t>{18, 0x5D3F0010}, {22, 0x6110000E}, {30, 1}, {34, 16}})
-    oversizedRuns.SetWord(at, value);
+  const std::pair<std::size_t, std::uint32_t> oversizedWords[] = {{18, 0x5D3F0010}, {22, 0x6110000E}, {30, 1}, {34, 16}};
+  for (const auto& [at, value] : oversizedWords) oversizedRuns.SetWord(at, value);
   const auto withDepth = [&](std::uint16_t bits) {
     BmpBytes copy = good;
     std::memcpy(copy.bytes.data() + 28, &bits, 2);
