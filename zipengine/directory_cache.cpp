@@ -1,5 +1,7 @@
 #include "zipengine/directory_cache.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <list>
 #include <mutex>
@@ -17,6 +19,7 @@ struct CachedDirectory {
   std::uint64_t size;
   std::uint64_t inode;
   std::int64_t modifiedNs;
+  std::uint32_t volumes;
   std::shared_ptr<const CentralDirectory> directory;
 };
 
@@ -31,13 +34,15 @@ std::list<CachedDirectory>& Cache() {
 }
 
 std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, std::uint64_t size,
-                                                 std::uint64_t inode, std::int64_t modifiedNs) {
+                                                 std::uint64_t inode, std::int64_t modifiedNs,
+                                                 std::uint32_t& volumes) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->path != path) continue;
     if (it->size == size && it->inode == inode && it->modifiedNs == modifiedNs) {
       cache.splice(cache.begin(), cache, it);
+      volumes = cache.front().volumes;
       return cache.front().directory;
     }
     cache.erase(it);
@@ -47,10 +52,10 @@ std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, std::u
 }
 
 void Keep(const std::string& path, std::uint64_t size, std::uint64_t inode, std::int64_t modifiedNs,
-          std::shared_ptr<const CentralDirectory> directory) {
+          std::uint32_t volumes, std::shared_ptr<const CentralDirectory> directory) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& cache = Cache();
-  cache.push_front({path, size, inode, modifiedNs, std::move(directory)});
+  cache.push_front({path, size, inode, modifiedNs, volumes, std::move(directory)});
   if (cache.size() > kKeptDirectories) cache.pop_back();
 }
 
@@ -88,13 +93,15 @@ int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const Mi
   if (!file) {
     return (error == ENOENT || error == ENOTDIR) ? kUnzipArchiveMissing : kUnzipCannotOpen;
   }
-  std::uint32_t volumes = 1;
-  if (ReadVolumeCount(*file, volumes) != kUnzipOk || volumes == 0) volumes = 1;
   const std::uint64_t size = file->Size();
   const std::uint64_t inode = file->Inode();
   const std::int64_t modified = file->ModifiedNanoseconds();
+  std::uint32_t volumes = 1;
+  archive.directory = FindKept(posixPath, size, inode, modified, volumes);
+  // A kept directory remembers the volume count, so callers asking one entry per call do not
+  // search the end record each time.
+  if (!archive.directory && (ReadVolumeCount(*file, volumes) != kUnzipOk || volumes == 0)) volumes = 1;
   archive.volumes = volumes;
-  archive.directory = FindKept(posixPath, size, inode, modified);
   const std::vector<std::uint64_t>* starts = nullptr;
   if (volumes > 1) {
     std::unique_ptr<VolumeSetSource> set;
@@ -112,8 +119,17 @@ int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const Mi
     return result;
   }
   archive.directory = directory;
-  Keep(posixPath, size, inode, modified, directory);
+  Keep(posixPath, size, inode, modified, volumes, directory);
   return kUnzipOk;
+}
+
+std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath) {
+  struct stat info {};
+  if (::stat(posixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  const std::int64_t modified =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  std::uint32_t volumes = 1;
+  return FindKept(posixPath, static_cast<std::uint64_t>(info.st_size), info.st_ino, modified, volumes);
 }
 
 void ForgetDirectory(const std::string& posixPath) {

@@ -27,6 +27,10 @@ using MissingVolumePrompt = std::function<bool(std::uint32_t number, std::uint32
 int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive,
                     const MissingVolumePrompt& prompt = nullptr);
 
+// The kept directory of an archive unchanged since it was read, found with one stat and without
+// opening the file; null when none is kept.
+std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath);
+
 // Forgets a path's kept directory (after the engine rewrote the archive).
 void ForgetDirectory(const std::string& posixPath);
 

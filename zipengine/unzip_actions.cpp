@@ -27,10 +27,15 @@ int TestArchive(UnzipCommand& command) {
 
 int ReadEntryInfo(UnzipCommand& command) {
   if (command.entry == nullptr) return kUnzipFailed;
-  OpenArchive archive;
-  const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive);
-  if (result != kUnzipOk) return result;
-  const std::vector<ZipMember>& members = archive.directory->members;
+  // Listings ask one entry per call: the kept directory answers without opening the archive.
+  const std::string path = platform::ToPosixPath(command.archivePath ? command.archivePath : "");
+  std::shared_ptr<const CentralDirectory> directory = KeptDirectory(path);
+  if (!directory) {
+    OpenArchive archive;
+    if (const int result = OpenArchiveFile(path, archive); result != kUnzipOk) return result;
+    directory = archive.directory;
+  }
+  const std::vector<ZipMember>& members = directory->members;
   std::size_t index = static_cast<std::size_t>(command.entryIndex);
   if (command.entryIndex < 0) {
     // No index: the encryption probe. Folder members are never encrypted, so the first file

@@ -4,6 +4,8 @@
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <csignal>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace platform {
 
@@ -45,6 +48,14 @@ class BootstrapApp : public wxApp {
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
     ApplyDisplayTheme();
+    SetWaitCursorHandler([](bool busy) {
+      const auto apply = [busy] { busy ? wxBeginBusyCursor() : wxEndBusyCursor(); };
+      if (wxIsMainThread()) {
+        apply();
+      } else if (wxTheApp) {
+        wxTheApp->CallAfter(apply);
+      }
+    });
     // A session ending or a service stop: leave through the loop so windows close normally.
     SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     outcome_.initInstanceCalled = true;
@@ -85,6 +96,7 @@ class BootstrapApp : public wxApp {
 
   void TearDown() {
     pump_.reset();
+    SetWaitCursorHandler(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
   }
 

@@ -2,9 +2,12 @@
 
 #include <wx/thread.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
+#include "platform/kernel/messages.h"
 #include "platform/kernel/window_handles.h"
 
 namespace platform {
@@ -28,11 +31,35 @@ std::unordered_map<HWND, std::shared_ptr<Binding>>& ByHandle() {
   return bindings;
 }
 
+// The requests of window_requests.h, answered for every window without a handler of its own.
+LRESULT DefaultHandling(wxWindow* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT:
+      window->SetLabel(wxString::FromUTF8(reinterpret_cast<const char*>(lParam)));
+      return TRUE;
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(window->GetLabel().utf8_string().size());
+    case WM_GETTEXT: {
+      if (wParam == 0) return 0;
+      const std::string text = window->GetLabel().utf8_string();
+      const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(wParam) - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), text.data(), copied);
+      reinterpret_cast<char*>(lParam)[copied] = '\0';
+      return static_cast<LRESULT>(copied);
+    }
+    case WM_ACTIVATE:
+      if ((wParam & 0xFFFF) != WA_INACTIVE) window->Raise();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 LRESULT Dispatch(const std::weak_ptr<Binding>& weak, UINT message, WPARAM wParam, LPARAM lParam) {
   const std::shared_ptr<Binding> binding = weak.lock();
   if (!binding) return 0;
   const auto it = binding->handlers.find(message);
-  if (it == binding->handlers.end()) return 0;
+  if (it == binding->handlers.end()) return DefaultHandling(binding->window, message, wParam, lParam);
   // A copy: the handler may replace itself or destroy its window.
   const WindowMessageHandler handler = it->second;
   return handler(wParam, lParam);

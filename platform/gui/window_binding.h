@@ -1,8 +1,9 @@
 #pragma once
 // Window handles for wx windows. A wx window gets a message-target handle on the main thread;
 // messages posted or sent to it (from any thread) reach, on the main thread, the handler
-// registered for their number. Destroying the wx window kills the handle: later posts fail,
-// sends answer 0. Main thread only.
+// registered for their number; the title and front requests of platform/kernel/window_requests.h
+// are answered for windows that register no handler of their own for them. Destroying the wx
+// window kills the handle: later posts fail, sends answer 0. Main thread only.
 #include <functional>
 
 #include <wx/window.h>

@@ -27,9 +27,13 @@ enum : UINT {
 // What a window is told about its size, focus, state and scrolling, and asked about its input.
 enum : UINT {
   WM_SIZE = 0x0005,  // lParam: client width (low word), height (high word)
+  WM_ACTIVATE = 0x0006,  // wParam: WA_* (low word); sent by SetForegroundWindow with WA_ACTIVE
   WM_SETFOCUS = 0x0007,
   WM_KILLFOCUS = 0x0008,
   WM_ENABLE = 0x000A,  // wParam: enabled
+  WM_SETTEXT = 0x000C,        // lParam: the NUL-terminated text; TRUE when taken
+  WM_GETTEXT = 0x000D,        // wParam: buffer size, NUL included; lParam: the buffer; copied length
+  WM_GETTEXTLENGTH = 0x000E,  // the text's length without its NUL
   WM_SYSCOLORCHANGE = 0x0015,
   WM_SHOWWINDOW = 0x0018,  // wParam: shown
   WM_SETFONT = 0x0030,     // wParam: the font, 0 for the default
@@ -44,6 +48,12 @@ enum : UINT {
   WM_CUT = 0x0300,
   WM_COPY = 0x0301,
   WM_PASTE = 0x0302,
+};
+
+// WM_ACTIVATE states.
+enum : WORD {
+  WA_INACTIVE = 0,
+  WA_ACTIVE = 1,
 };
 
 // Window style bits the message layer's users test.

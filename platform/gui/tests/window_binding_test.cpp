@@ -15,6 +15,7 @@
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/kernel/window_requests.h"
 
 namespace {
 
@@ -79,6 +80,21 @@ TEST_F(WindowBinding, AWindowTimerTicksInsideTheWxLoop) {
   ASSERT_EQ(SetTimer(hwnd_, kTimerId, 10), kTimerId);
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return ticks >= 3; }));
   EXPECT_TRUE(KillTimer(hwnd_, kTimerId));
+}
+
+TEST_F(WindowBinding, TitleRequestsFromAWorkerReachTheFrame) {
+  std::atomic<bool> done{false};
+  std::string title;
+  std::thread worker([&] {
+    SetWindowText(hwnd_, "Loading 'C:\\a.zip'");
+    title = GetWindowText(hwnd_);
+    UpdateWindow(hwnd_);
+    done = true;
+  });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(title, "Loading 'C:\\a.zip'");
+  EXPECT_EQ(frame_->GetTitle(), "Loading 'C:\\a.zip'");
 }
 
 TEST_F(WindowBinding, DestroyingTheWindowKillsItsHandleButAChildsDoesNotKillTheParents) {

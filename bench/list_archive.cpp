@@ -1,0 +1,20 @@
+// Lists an archive through the listing dispatch, as opening it in the program does, and prints
+// its entry count. Exit status 1 when no listing was built.
+#include <cstdio>
+#include <string>
+
+#include "harrowg9/listing/archive_listing_dispatch.h"
+#include "platform/base/path_map.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s ARCHIVE\n", argv[0]);
+    return 2;
+  }
+  ArchiveListing listing;
+  const int built = harrowg9::OpenArchiveListing(platform::ToWindowsPath(argv[1]), listing, 0, true, nullptr, 0, false,
+                                                 nullptr, false);
+  std::printf("%d entries\n", listing.entryCount);
+  delete listing.entryBlock;
+  return built == 1 ? 0 : 1;
+}

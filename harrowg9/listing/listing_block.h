@@ -1,0 +1,23 @@
+#pragma once
+// The entry block of a listing: entries stored as the 2150-byte records the block holds.
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "records/archive_entry.h"
+#include "records/archive_listing.h"
+
+namespace harrowg9 {
+
+// A block of the entries' stored records; null when it cannot be allocated.
+std::unique_ptr<ListingBlock> StoreEntries(std::span<const ArchiveEntry> entries);
+
+// The listing takes the block (its old one freed) with `count` entries; no block leaves the
+// listing without entries.
+void SetListingEntries(ArchiveListing& listing, std::unique_ptr<ListingBlock> block, std::int32_t count);
+
+// The stored record at `index` of a block.
+std::span<std::uint8_t, kArchiveEntrySize> StoredEntry(ListingBlock& block, std::size_t index);
+std::span<const std::uint8_t, kArchiveEntrySize> StoredEntry(const ListingBlock& block, std::size_t index);
+
+}  // namespace harrowg9

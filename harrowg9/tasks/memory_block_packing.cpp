@@ -1,0 +1,72 @@
+#include "harrowg9/tasks/memory_block_packing.h"
+
+#include <new>
+
+#include "zipengine/zip_command.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr char kPackedMemberName[] = "ZIPINFO";
+constexpr std::uint32_t kPackingRoom = 100;
+constexpr int kBestCompression = 15;
+
+}  // namespace
+
+int PackMemoryBlock(const ListingBlock& source, std::uint32_t sourceLength, std::unique_ptr<ListingBlock>& packed,
+                    std::uint32_t& packedLength) {
+  if (sourceLength > source.size()) return 0;
+  std::unique_ptr<ListingBlock> target;
+  try {
+    target = std::make_unique<ListingBlock>(static_cast<std::size_t>(sourceLength) + kPackingRoom);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  zipengine::PackStreamContext context;
+  context.source = source.data();
+  context.sourceLength = sourceLength;
+  context.target = target->data();
+  context.targetCapacity = static_cast<std::uint32_t>(target->size());
+  zipengine::MemoryStream stream;
+  stream.callback = zipengine::PackMemoryStream;
+  stream.context = &context;
+
+  zipengine::ZipCommand command;
+  zipengine::InitZipCommand(command);
+  command.items = kPackedMemberName;
+  command.level = kBestCompression;
+  command.memoryStream = &stream;
+  if (zipengine::dzip(&command) != 0) return 0;
+  target->resize(context.targetUsed);
+  packedLength = context.targetUsed;
+  packed = std::move(target);
+  return 1;
+}
+
+int UnpackMemoryBlock(const ListingBlock& source, std::uint32_t sourceLength, ListingBlock& target,
+                      std::uint32_t targetCapacity, std::uint32_t* unpackedLength) {
+  if (sourceLength > source.size()) return 0;
+  try {
+    if (target.size() < targetCapacity) target.resize(targetCapacity);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  zipengine::UnpackStreamContext context;
+  context.target = target.data();
+  context.targetCapacity = targetCapacity;
+  context.source = source.data();
+  context.sourceLength = sourceLength;
+  zipengine::MemoryStream stream;
+  stream.callback = zipengine::UnpackMemoryStream;
+  stream.context = &context;
+
+  zipengine::UnzipCommand command;
+  zipengine::InitUnzipCommand(command);
+  command.action = zipengine::kUnzipMemory;
+  command.memoryStream = &stream;
+  if (zipengine::dunzip(&command) != 0) return 0;
+  if (unpackedLength) *unpackedLength = context.targetUsed;
+  return 1;
+}
+
+}  // namespace harrowg9

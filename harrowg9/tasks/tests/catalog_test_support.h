@@ -1,0 +1,55 @@
+#pragma once
+// Listings and catalog files for the catalog tests.
+#include <memory>
+#include <span>
+#include <string>
+
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "records/archive_entry.h"
+#include "records/archive_listing.h"
+
+namespace harrowg9::test {
+
+// A listing of `count` entries named "docs\file<i>.txt" with size i + 1 (stored size half).
+inline std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> MakeListing(
+    int count, const std::string& archive = "C:\\Backup\\a.hgz") {
+  std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> listing(new ArchiveListing, DeleteArchiveListing);
+  listing->archivePath = archive;
+  listing->entryCount = count;
+  listing->folderCount = 0;
+  listing->totalUncompressedSize = 0;
+  listing->totalCompressedSize = 0;
+  listing->entryBlock = new ListingBlock(static_cast<std::size_t>(count) * kArchiveEntrySize);
+  for (int i = 0; i < count; ++i) {
+    ArchiveEntry entry;
+    entry.engineWord = static_cast<std::uint32_t>(i);
+    entry.uncompressedSize = static_cast<std::uint64_t>(i) + 1;
+    entry.compressedSize = (static_cast<std::uint64_t>(i) + 1) / 2;
+    entry.method = 8;
+    entry.folderPartLength = 4;
+    SetEntryTimeText(entry, " 3/07/2024 14:05:09");
+    SetEntryName(entry, ("docs\\file" + std::to_string(i) + ".txt").c_str());
+    SerializeArchiveEntry(
+        entry, std::span<std::uint8_t, kArchiveEntrySize>(
+                   listing->entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
+    listing->totalUncompressedSize += static_cast<std::int64_t>(entry.uncompressedSize);
+    listing->totalCompressedSize += static_cast<std::int64_t>(entry.compressedSize);
+  }
+  listing->savingPercent = ComputeSavingPercent(listing->totalUncompressedSize, listing->totalCompressedSize);
+  listing->entriesPresent = count > 0 ? 1 : 0;
+  listing->listingTime = {0x11223344, 0x01D0AABB};
+  return listing;
+}
+
+inline ArchiveEntry EntryAt(const ListingBlock& block, std::size_t index) {
+  return ParseArchiveEntry(
+      std::span<const std::uint8_t, kArchiveEntrySize>(block.data() + index * kArchiveEntrySize, kArchiveEntrySize));
+}
+
+// A Windows-form path below a fresh test folder.
+inline std::string WindowsPathIn(const std::string& hint, const std::string& name) {
+  return platform::ToWindowsPath(hgtest::MakeTempDir(hint) + "/" + name);
+}
+
+}  // namespace harrowg9::test

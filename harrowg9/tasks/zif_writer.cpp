@@ -1,0 +1,107 @@
+// WriteZif: a listing as a version 3 catalog, put in place only once complete.
+#include <array>
+#include <memory>
+#include <span>
+
+#include "harrowg9/tasks/memory_block_packing.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "harrowg9/tasks/zif_file.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/path_map.h"
+#include "platform/base/times.h"
+#include "records/archive_entry.h"
+
+namespace harrowg9 {
+namespace {
+
+// Bytes of a listing block that its size word names, never more than the block holds.
+std::span<const std::uint8_t> Stored(const ListingBlock* block, std::uint32_t size) {
+  if (block == nullptr) return {};
+  return std::span<const std::uint8_t>(block->data(), std::min<std::size_t>(size, block->size()));
+}
+
+std::span<const std::uint8_t> TextWithNul(const std::string& text) {
+  if (text.empty()) return {};
+  return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.c_str()), text.size() + 1);
+}
+
+}  // namespace
+
+int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog) {
+  if (platform::FileTimeToU64(listing.listingTime) == 0) platform::GetSystemTimeAsFileTime(&listing.listingTime);
+
+  // The entry block: packed from the listing's entries, or as the listing holds it.
+  std::unique_ptr<ListingBlock> packed;
+  std::span<const std::uint8_t> entries;
+  bool packFailed = false;
+  if (listing.entriesPresent && listing.entryBlock != nullptr && listing.entryCount > 0) {
+    const std::uint64_t length = std::uint64_t{kArchiveEntrySize} * static_cast<std::uint64_t>(listing.entryCount);
+    if (!pack) {
+      // Held as read (perhaps packed): its size is the stored size, whatever the count.
+      if (listing.entryBlock->size() > UINT32_MAX) {
+        ReportZifProblem(kCatalogWriteFailedText, catalogPath, taskLog);
+        return 0;
+      }
+      entries = *listing.entryBlock;
+    } else {
+      std::uint32_t packedLength = 0;
+      if (length <= listing.entryBlock->size() && length <= UINT32_MAX &&
+          PackMemoryBlock(*listing.entryBlock, static_cast<std::uint32_t>(length), packed, packedLength)) {
+        entries = std::span<const std::uint8_t>(packed->data(), packedLength);
+      } else {
+        packFailed = true;
+        listing.entriesPresent = 0;
+      }
+    }
+  }
+
+  ZifHeader header;
+  header.archivePath = listing.archivePath;
+  header.entryCount = listing.entryCount;
+  header.folderCount = listing.folderCount;
+  header.totalCompressedSize = listing.totalCompressedSize;
+  header.totalUncompressedSize = listing.totalUncompressedSize;
+  header.savingPercent = listing.savingPercent;
+  header.time = listing.listingTime;
+  header.carriedValue = listing.carriedValue;
+  header.archiveType = listing.archiveType;
+  header.entryBlockSize = static_cast<std::uint32_t>(entries.size());
+
+  const auto blockA = Stored(listing.blockA, listing.blockASize);
+  const auto blockC = Stored(listing.blockC, listing.blockCSize);
+  const auto blockE = Stored(listing.blockE, listing.blockESize);
+  const auto textB = TextWithNul(listing.textB);
+  const auto textD = TextWithNul(listing.comment);
+  ZifBlockTable table;
+  table.plainCopy = listing.plainCopy;
+  table.addOn = addOnValue;
+  table.macro = listing.macro;
+  table.runCounter1 = listing.runCounter1;
+  table.runCounter2 = listing.runCounter2;
+  table.blockASize = static_cast<std::uint32_t>(blockA.size());
+  table.blockCSize = static_cast<std::uint32_t>(blockC.size());
+  table.textBLength = static_cast<std::uint32_t>(textB.size());
+  table.textDLength = static_cast<std::uint32_t>(textD.size());
+  table.blockESize = static_cast<std::uint32_t>(blockE.size());
+
+  std::array<std::uint8_t, kZifHeaderSize> headerBytes;
+  std::array<std::uint8_t, kZifBlockTableSize> tableBytes;
+  SerializeZifHeader(header, headerBytes);
+  SerializeZifBlockTable(table, tableBytes);
+
+  platform::AtomicFile file(platform::ToPosixPath(catalogPath));
+  file.RemoveStaleTemporaries();  // of writers killed before us
+  bool written = file.Open() && file.Write(kZifMagicV3, kZifMagicSize) &&
+                 file.Write(headerBytes.data(), headerBytes.size()) && file.Write(tableBytes.data(), tableBytes.size());
+  for (const auto part : {entries, blockA, textB, blockC, textD, blockE})
+    written = written && (part.empty() || file.Write(part.data(), part.size()));
+  if (!written || !file.Commit()) {
+    file.Discard();
+    ReportZifProblem(kCatalogWriteFailedText, catalogPath, taskLog);
+    return 0;
+  }
+  if (packFailed) ReportZifProblem(kCatalogPackFailedText, catalogPath, taskLog);
+  return 1;
+}
+
+}  // namespace harrowg9
