@@ -163,8 +163,8 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
     platform::PostMessage(mainWindow, UM_FIRST_RUN, 1, 0);
   }
 
-  frame_.TreeView().LoadAllTasks(0);
-  if (const platform::LPARAM item = frame_.TreeView().ActiveSetItem())
+  frame_.TreeView().LoadAllTasks();
+  if (const platform::HTREEITEM item = frame_.TreeView().ActiveSetItem())
     platform::SendMessage(mainWindow, UM_SELECT_TREE_ITEM, 0, item);
 
   if (commandLine.hasCommandText) SendCommandTextToOwnWindow(mainWindow, CommandText);

@@ -9,8 +9,10 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
+#include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
@@ -92,6 +94,21 @@ HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, int sourceK
   const HTREEITEM item = nodes_.Insert(0, name, image, std::move(record));
   own.m_hItem = item;
   return item;
+}
+
+// Catalogs are loaded without their entries: a catalog's entries are read when it is selected.
+void CharrowgleamTreeView::LoadTaskCatalogs(const std::string& name, HTREEITEM taskItem, const std::string& scriptPath) {
+  std::string catalogNames;
+  if (!ReadTaskRemoteBlockSize(MakeJobFilePath(name), catalogNames)) return;
+  // Each name ends with "|"; text after the last one is no name.
+  for (std::size_t start = 0, end; (end = catalogNames.find('|', start)) != std::string::npos; start = end + 1) {
+    const std::string catalogPath = MakeBackupSetFilePath(name, catalogNames.substr(start, end - start));
+    const std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> listing(LoadZifListing(catalogPath, true, false),
+                                                                             DeleteArchiveListing);
+    if (!listing) continue;
+    listing->taskScriptPath = scriptPath;
+    AddCatalogItems(*listing, taskItem);
+  }
 }
 
 HTREEITEM CharrowgleamTreeView::AddCatalogItems(ArchiveListing& listing, HTREEITEM taskItem) {
