@@ -148,6 +148,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
 
   if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
+  frame_.TreeView().SetRunCounter([this](int kind, int delta) { CountActiveRun(kind, delta); });
   frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
   const char* windowClass = MainWindowClassOf(CurrentProcessMode());
