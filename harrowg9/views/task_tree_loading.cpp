@@ -17,6 +17,7 @@
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/wait_cursor.h"
 #include "records/archive_entry.h"
 
 namespace harrowg9 {
@@ -67,6 +68,7 @@ std::shared_ptr<ArchiveListing> MoveArchiveListing(ArchiveListing& from) {
 }  // namespace
 
 void CharrowgleamTreeView::LoadAllTasks() {
+  const platform::WaitCursor waitCursor;
   const std::string activeSet = ReadSettingText(settings::kActiveSet);
   nodes_.DeleteAll();
   activeSetItem_ = 0;
