@@ -5,6 +5,7 @@
 
 #include "common/path_helpers.h"
 #include "common/path_macros.h"
+#include "common/quoted_texts.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/task_job.h"
 
@@ -17,18 +18,6 @@ void AddToSetList(std::string& list, const std::string& entry, const CTaskJob& j
   } else if (job.m_nVersions > 0) {
     list += entry + "|";
   }
-}
-
-// The texts inside each pair of double quotes, in order.
-std::vector<std::string> QuotedTexts(const std::string& list) {
-  std::vector<std::string> texts;
-  for (std::size_t open = list.find('"'); open != std::string::npos;) {
-    const std::size_t close = list.find('"', open + 1);
-    if (close == std::string::npos) break;
-    texts.push_back(list.substr(open + 1, close - open - 1));
-    open = list.find('"', close + 1);
-  }
-  return texts;
 }
 
 bool HasMacro(const std::string& text) { return text.find('<') != std::string::npos; }
