@@ -23,9 +23,15 @@ function(hg_string_table target)
     list(APPEND _inputs ${_file})
   endforeach()
   set(_output ${CMAKE_CURRENT_BINARY_DIR}/${target}_string_table.cpp)
+  # A shared library's texts stay its own, apart from the program's of the same ids.
+  get_target_property(_type ${target} TYPE)
+  set(_scope "")
+  if(_type STREQUAL "SHARED_LIBRARY" OR _type STREQUAL "MODULE_LIBRARY")
+    set(_scope --module)
+  endif()
   add_custom_command(
     OUTPUT ${_output}
-    COMMAND ${Python3_EXECUTABLE} ${HG_STRING_TABLE_TOOL} --output ${_output} ${_inputs}
+    COMMAND ${Python3_EXECUTABLE} ${HG_STRING_TABLE_TOOL} ${_scope} --output ${_output} ${_inputs}
     DEPENDS ${HG_STRING_TABLE_TOOL} ${_inputs}
     COMMENT "Generating the string table of ${target}"
     VERBATIM)

@@ -106,19 +106,21 @@ int DetectDocumentKind(std::string_view path) {
   } else if (read >= 5 && std::memcmp(head, "[ver]", 5) == 0) {
     code = kPreviewTypeTextDocument;
   }
-  if (code == 0) return 0;
-  PreviewHost().currentType = code;
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  if (code == 0 || settings == nullptr) return 0;
+  settings->CurrentTypeCode = code;
   return 1;
 }
 
 int ClassifyPreviewFile(std::string_view path) {
   if (IsFileEmpty(path)) return 0;
   PreviewHostState& host = PreviewHost();
-  host.currentType = 0;
+  if (host.settings == nullptr) return 0;
+  host.settings->CurrentTypeCode = 0;
   const std::string upperName = UpperCase(FindFileNamePart(path));
   if (host.exclusionsOn && MatchesPreviewExclusion(upperName)) return 0;
-  host.currentType = TableTypeCode(upperName);
-  if (host.currentType == 0) DetectDocumentKind(path);
+  host.settings->CurrentTypeCode = TableTypeCode(upperName);
+  if (host.settings->CurrentTypeCode == 0) DetectDocumentKind(path);
   return 1;
 }
 

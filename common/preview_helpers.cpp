@@ -25,27 +25,73 @@ void ReportOutOfMemory() {
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
-void FreePrinterFontList(PreviewHostState& host) {
-  UnlockAndFreeGlobal(host.printerFontsHandle);
-  host.printerFontsHandle = nullptr;
-  host.printerFonts = nullptr;
-  host.printerFontCount = 0;
+void FreePrinterFontList(ViewerSettingsBlock& settings) {
+  UnlockAndFreeGlobal(settings.PrinterFontBlock);
+  settings.PrinterFontBlock = nullptr;
+  settings.PrinterFontList = nullptr;
+  settings.PrinterFontCount = 0;
 }
 
-// Adds a fixed-pitch family to the host's list; stops once the list is full.
+// Adds a fixed-pitch family to the block's list; stops once the list is full.
 int AddFixedPitchFamily(const platform::LOGFONT* font, const platform::TEXTMETRIC*, platform::DWORD, platform::LPARAM data) {
-  auto& host = *reinterpret_cast<PreviewHostState*>(data);
+  auto& settings = *reinterpret_cast<ViewerSettingsBlock*>(data);
   if ((font->lfPitchAndFamily & 3) != platform::FIXED_PITCH) return 1;
-  char* entry = host.printerFonts + host.printerFontCount * kPrinterFontNameSize;
+  char* entry = settings.PrinterFontList + settings.PrinterFontCount * kPrinterFontNameSize;
   std::memcpy(entry, font->lfFaceName, std::min(strnlen(font->lfFaceName, platform::LF_FACESIZE), kPrinterFontNameSize - 1));
-  ++host.printerFontCount;
-  return host.printerFontCount < kMaxPrinterFonts ? 1 : 0;
+  ++settings.PrinterFontCount;
+  return settings.PrinterFontCount < kMaxPrinterFonts ? 1 : 0;
+}
+
+// A new moveable block holding the bytes; null when memory runs out.
+platform::HGLOBAL BlockOf(const void* bytes, std::size_t size) {
+  const platform::HGLOBAL block = platform::GlobalAlloc(platform::GHND, size);
+  void* memory = block != nullptr ? platform::GlobalLock(block) : nullptr;
+  if (memory == nullptr) {
+    platform::GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(memory, bytes, size);
+  platform::GlobalUnlock(block);
+  return block;
+}
+
+// The chosen printer as the block keeps it: the device mode, and the printer's name as its
+// device names (empty, or no blocks at all: the default printer).
+platform::PrintSetupSettings CurrentPrintSetup(const ViewerSettingsBlock& settings) {
+  platform::PrintSetupSettings setup;
+  if (const auto* mode = static_cast<const platform::DEVMODE*>(platform::GlobalLock(settings.PrinterDevMode))) {
+    setup.orientation = mode->dmOrientation;
+    setup.paperSize = mode->dmPaperSize;
+    setup.copies = mode->dmCopies;
+    platform::GlobalUnlock(settings.PrinterDevMode);
+  }
+  if (const auto* names = static_cast<const char*>(platform::GlobalLock(settings.PrinterDevNames))) {
+    setup.printerName.assign(names, strnlen(names, platform::GlobalSize(settings.PrinterDevNames)));
+    platform::GlobalUnlock(settings.PrinterDevNames);
+  }
+  return setup;
+}
+
+void KeepPrintSetup(ViewerSettingsBlock& settings, const platform::PrintSetupSettings& setup) {
+  platform::DEVMODE mode;
+  std::memcpy(mode.dmDeviceName, setup.printerName.data(), std::min(setup.printerName.size(), sizeof mode.dmDeviceName - 1));
+  mode.dmFields = platform::DM_ORIENTATION | platform::DM_PAPERSIZE | platform::DM_COPIES;
+  mode.dmOrientation = setup.orientation;
+  mode.dmPaperSize = setup.paperSize;
+  mode.dmCopies = setup.copies;
+  platform::GlobalFree(settings.PrinterDevMode);
+  settings.PrinterDevMode = BlockOf(&mode, sizeof mode);
+  platform::GlobalFree(settings.PrinterDevNames);
+  settings.PrinterDevNames = BlockOf(setup.printerName.c_str(), setup.printerName.size() + 1);
+  settings.PrintOrientation = static_cast<std::uint32_t>(setup.orientation);
 }
 
 }  // namespace
 
 void* AllocPaletteBuffer() {
-  const std::size_t size = std::size_t{PreviewHost().colourCount} * 4 + 8;
+  const ViewerSettingsBlock* settings = PreviewHost().settings;
+  const std::size_t colors = settings != nullptr ? settings->PaletteColorCount : kDefaultPaletteColors;
+  const std::size_t size = colors * 4 + 8;
   const platform::HGLOBAL block = platform::GlobalAlloc(platform::GHND, size);
   void* memory = block != nullptr ? platform::GlobalLock(block) : nullptr;
   if (memory == nullptr) {
@@ -87,36 +133,38 @@ void UnlockAndFreeGlobal(platform::HGLOBAL handle) {
 }
 
 int ShowPrintSetupDialog(platform::HWND owner) {
-  PreviewHostState& host = PreviewHost();
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  if (settings == nullptr) return 0;
   platform::PrintSetupRequest request;
   request.owner = owner;
-  request.settings = host.printSetup;
-  platform::PrintSetupSettings chosen = host.printSetup;
+  request.settings = CurrentPrintSetup(*settings);
+  platform::PrintSetupSettings chosen = request.settings;
   if (!platform::CurrentPrompter()->PrintSetup(request, chosen)) return 0;
-  host.printSetup = chosen;
-  host.orientation = chosen.orientation;
+  KeepPrintSetup(*settings, chosen);
   return 1;
 }
 
 int EnumPrinterFonts() {
-  PreviewHostState& host = PreviewHost();
-  if (host.printerFonts == nullptr) {
-    host.printerFontsHandle = platform::GlobalAlloc(platform::GHND, kMaxPrinterFonts * kPrinterFontNameSize);
-    host.printerFonts =
-        host.printerFontsHandle != nullptr ? static_cast<char*>(platform::GlobalLock(host.printerFontsHandle)) : nullptr;
-    if (host.printerFonts == nullptr) {
-      FreePrinterFontList(host);
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  if (settings == nullptr) return 0;
+  if (settings->PrinterFontList == nullptr) {
+    settings->PrinterFontBlock = platform::GlobalAlloc(platform::GHND, kMaxPrinterFonts * kPrinterFontNameSize);
+    settings->PrinterFontList = settings->PrinterFontBlock != nullptr
+                                    ? static_cast<char*>(platform::GlobalLock(settings->PrinterFontBlock))
+                                    : nullptr;
+    if (settings->PrinterFontList == nullptr) {
+      FreePrinterFontList(*settings);
       return 0;
     }
   }
   const platform::HDC printer = CreateDefaultPrinterDC();
   if (printer == nullptr) return 0;
-  host.printerFontCount = 0;
-  std::memset(host.printerFonts, 0, kMaxPrinterFonts * kPrinterFontNameSize);
-  platform::EnumFontFamilies(printer, nullptr, AddFixedPitchFamily, reinterpret_cast<platform::LPARAM>(&host));
+  settings->PrinterFontCount = 0;
+  std::memset(settings->PrinterFontList, 0, kMaxPrinterFonts * kPrinterFontNameSize);
+  platform::EnumFontFamilies(printer, nullptr, AddFixedPitchFamily, reinterpret_cast<platform::LPARAM>(settings));
   platform::DeleteDC(printer);
-  if (host.printerFontCount == 0) {
-    FreePrinterFontList(host);
+  if (settings->PrinterFontCount == 0) {
+    FreePrinterFontList(*settings);
     return 0;
   }
   return 1;

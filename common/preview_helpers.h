@@ -1,6 +1,7 @@
 #pragma once
 // The chores the viewer library asks of the main program: its palette and text buffers, the
-// print set-up and the list of the printer's fixed-pitch fonts, kept in the preview host state.
+// print set-up and the list of the printer's fixed-pitch fonts, kept in the settings block the
+// two share (preview_host.h). Without the block the set-up and the font list answer 0.
 #include <cstddef>
 
 #include "platform/base/global_memory.h"
@@ -9,9 +10,10 @@
 
 inline constexpr std::size_t kPrinterFontNameSize = 32;
 inline constexpr std::size_t kMaxPrinterFonts = 64;
+inline constexpr std::size_t kDefaultPaletteColors = 256;
 
-// A zero-filled, locked block of colour count x 4 + 8 bytes; null (after telling the user)
-// when memory runs out.
+// A zero-filled, locked block of PaletteColorCount x 4 + 8 bytes (256 colours before the block
+// exists); null (after telling the user) when memory runs out.
 void* AllocPaletteBuffer();
 // Replaces the process's preview text buffer with a locked, empty one of the size; 1 done,
 // 0 (after telling the user) when memory runs out.
@@ -22,7 +24,8 @@ char* PreviewTextBuffer();
 void FreeGlobalPointer(void* pointer);
 void UnlockAndFreeGlobal(platform::HGLOBAL handle);
 
-// The print set-up on the host's settings; on OK they and the orientation are taken. 1 OK.
+// The print set-up on the block's printer; on OK its device mode and names and the orientation
+// are taken. 1 OK.
 int ShowPrintSetupDialog(platform::HWND owner);
 // Lists up to 64 fixed-pitch font families of the default printer in the host's printer font
 // list; 1 when at least one was listed (the list is freed again when none was), 0 without a

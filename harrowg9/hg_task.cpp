@@ -176,8 +176,9 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
   for (const std::string& source : sources) job->m_strSources += (job->m_strSources.empty() ? "" : " ") + source;
   job->m_strScriptPath = scriptPath;
   job->m_strTaskName = GetTaskNameFromPath(scriptPath);
-  if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
   if (!WriteTaskScript(scriptPath, *job, target)) throw Failure{"cannot write the task script " + scriptPath};
+  // Only once the script is there: a failed write leaves the user's settings as they were.
+  if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
   const std::string setFolder = GetProcessFolder(ProcessFolder::BackupSetPath);
   if (!setFolder.empty() && !job->m_strTaskName.empty()) CreateDirectoryTree(JoinPath(setFolder, job->m_strTaskName));
   return 0;

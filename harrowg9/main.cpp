@@ -4,6 +4,7 @@
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
@@ -11,6 +12,7 @@
 #include "harrowg9/shell/startup_command_line.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/application_bootstrap.h"
+#include "platform/gui/wx_prompter.h"
 #include "platform/process/program_map.h"
 
 namespace harrowg9 {
@@ -29,6 +31,7 @@ int RunProgram(int argc, char** argv) {
   SetProgressDisplayFactory(MakeProgressDialogDisplay);
   SetWaitWindowFactory(MakeSnagWaitWindow);
   SetRunThreadFactory(MakeRunThreadStandIns());
+  platform::SetPasswordDialog(ShowUserDlg);
 
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";

@@ -1,2 +1,14 @@
-// The viewer library module. Its exported functions arrive with the image, sheet and document
-// engines.
+// The viewer library's entry and exit: it keeps its module instance when loaded, and frees a
+// settings block of its own when unloaded (the main program frees its own).
+#include "lanvik32/image/library_state.h"
+
+namespace {
+
+struct LibraryAttachment {
+  LibraryAttachment() { lanvik32::AttachLibrary(platform::ThisModuleInstance()); }
+  ~LibraryAttachment() { lanvik32::DetachLibrary(); }
+};
+
+const LibraryAttachment attachment;
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/preview_classifier.h"
@@ -43,11 +44,16 @@ class PreviewTest : public ::testing::Test {
     posix_ = hgtest::MakeTempDir("preview");
     folder_ = platform::ToWindowsPath(posix_);
     previous_ = PreviewHost();
+    const ViewerSettingsAllocation block = AllocateViewerSettingsBlock();
+    PreviewHost().settingsHandle = block.handle;
+    PreviewHost().settings = block.block;
   }
   void TearDown() override {
     if (PreviewHost().fileTypes != nullptr) platform::GlobalFree(PreviewHost().fileTypes);
+    platform::GlobalFree(PreviewHost().settingsHandle);
     PreviewHost() = previous_;
   }
+  ViewerSettingsBlock& Settings() { return *PreviewHost().settings; }
   std::string Write(const std::string& name, const std::string& bytes) {
     hgtest::WriteFile(posix_ + "/" + name, bytes);
     return folder_ + "\\" + name;
@@ -82,9 +88,9 @@ TEST_F(PreviewTest, ClassifiesByTableExclusionsAndFirstBytes) {
   EXPECT_FALSE(IsExistingViewableFile(folder_ + "\\empty.txt"));
   EXPECT_EQ(ClassifyPreviewFile(Write("work.tmp", "x")), 0);
   EXPECT_EQ(ClassifyPreviewFile(Write("notes.txt", "x")), 1);
-  EXPECT_EQ(PreviewHost().currentType, 10);
+  EXPECT_EQ(Settings().CurrentTypeCode, 10);
   EXPECT_EQ(ClassifyPreviewFile(Write("myreadme", "x")), 1);
-  EXPECT_EQ(PreviewHost().currentType, 11);
+  EXPECT_EQ(Settings().CurrentTypeCode, 11);
   EXPECT_TRUE(IsExistingViewableFile(folder_ + "\\notes.txt"));
   EXPECT_FALSE(IsExistingViewableFile(folder_ + "\\missing.txt"));
 
@@ -109,7 +115,7 @@ TEST_F(PreviewTest, ClassifiesByTableExclusionsAndFirstBytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyPreviewFile(Write("document.bin", c.bytes)), 1);
-    EXPECT_EQ(PreviewHost().currentType, c.code) << c.bytes.size();
+    EXPECT_EQ(Settings().CurrentTypeCode, c.code) << c.bytes.size();
   }
   // The exclusion option off lets the excluded name through.
   PreviewHost().exclusionsOn = false;
@@ -117,7 +123,7 @@ TEST_F(PreviewTest, ClassifiesByTableExclusionsAndFirstBytes) {
 }
 
 TEST_F(PreviewTest, BuffersAndPrintSetup) {
-  PreviewHost().colourCount = 16;
+  Settings().PaletteColorCount = 16;
   void* palette = AllocPaletteBuffer();
   ASSERT_NE(palette, nullptr);
   EXPECT_EQ(platform::GlobalSize(platform::GlobalHandle(palette)), 16u * 4 + 8);
@@ -136,12 +142,30 @@ TEST_F(PreviewTest, BuffersAndPrintSetup) {
   platform::ScopedPrompter scope(prompter);
   platform::PrintSetupSettings landscape;
   landscape.orientation = platform::DMORIENT_LANDSCAPE;
+  landscape.printerName = "Office Printer";
+  landscape.copies = 3;
   prompter->AnswerPrintSetup(landscape);
   EXPECT_EQ(ShowPrintSetupDialog(0), 1);
-  EXPECT_EQ(PreviewHost().orientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(Settings().PrintOrientation, 2u);
+  const auto* mode = static_cast<const platform::DEVMODE*>(platform::GlobalLock(Settings().PrinterDevMode));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->dmOrientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(mode->dmCopies, 3);
+  EXPECT_STREQ(mode->dmDeviceName, "Office Printer");
+  platform::GlobalUnlock(Settings().PrinterDevMode);
+  EXPECT_STREQ(static_cast<const char*>(platform::GlobalLock(Settings().PrinterDevNames)), "Office Printer");
+  platform::GlobalUnlock(Settings().PrinterDevNames);
+
+  // The next set-up starts from the printer chosen; Cancel keeps it.
   prompter->CancelPrintSetup();
   EXPECT_EQ(ShowPrintSetupDialog(0), 0);
-  EXPECT_EQ(PreviewHost().orientation, platform::DMORIENT_LANDSCAPE);
+  const auto asked = prompter->Asked();
+  const auto& request = std::get<platform::PrintSetupRequest>(asked.back().request);
+  EXPECT_EQ(request.settings.printerName, "Office Printer");
+  EXPECT_EQ(request.settings.orientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(Settings().PrintOrientation, 2u);
+  platform::GlobalFree(Settings().PrinterDevMode);
+  platform::GlobalFree(Settings().PrinterDevNames);
 }
 
 // A printer the tests own: documents land in a folder of the state root.
@@ -186,12 +210,12 @@ TEST_F(PrinterTest, DefaultPrinterComesFromTheDeviceEntryOrTheSpooler) {
 
 TEST_F(PrinterTest, PrinterFontsAreFixedPitchFamiliesOnly) {
   ASSERT_EQ(EnumPrinterFonts(), 1);
-  const PreviewHostState& host = PreviewHost();
-  ASSERT_GT(host.printerFontCount, 0);
-  EXPECT_LE(host.printerFontCount, kMaxPrinterFonts);
+  const ViewerSettingsBlock& settings = Settings();
+  ASSERT_GT(settings.PrinterFontCount, 0u);
+  EXPECT_LE(settings.PrinterFontCount, kMaxPrinterFonts);
   std::vector<std::string> names;
-  for (int i = 0; i < host.printerFontCount; ++i) {
-    const char* entry = host.printerFonts + i * kPrinterFontNameSize;
+  for (std::uint32_t i = 0; i < settings.PrinterFontCount; ++i) {
+    const char* entry = settings.PrinterFontList + i * kPrinterFontNameSize;
     ASSERT_EQ(entry[kPrinterFontNameSize - 1], '\0');
     names.emplace_back(entry);
   }
@@ -200,9 +224,9 @@ TEST_F(PrinterTest, PrinterFontsAreFixedPitchFamiliesOnly) {
   EXPECT_TRUE(listed("Liberation Mono"));
   EXPECT_FALSE(listed("DejaVu Sans")) << "proportional families are left out";
   EXPECT_FALSE(listed("Liberation Serif"));
-  UnlockAndFreeGlobal(PreviewHost().printerFontsHandle);
-  PreviewHost().printerFontsHandle = nullptr;
-  PreviewHost().printerFonts = nullptr;
+  UnlockAndFreeGlobal(Settings().PrinterFontBlock);
+  Settings().PrinterFontBlock = nullptr;
+  Settings().PrinterFontList = nullptr;
 
   platform::SetPrintSpooler(platform::SystemPrintSpooler());
   EXPECT_EQ(EnumPrinterFonts(), 0) << "no printer, no fonts";

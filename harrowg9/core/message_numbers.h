@@ -38,6 +38,15 @@ namespace harrowg9 {
   X(UM_WAIT_RESET_BUSY, 0x8645)                                                         \
   X(UM_WAIT_STEP_BUSY, 0x8646)
 
+// X(name, number): a message posted to a run thread (a thread message, no window). Their numbers
+// are the designed ones, some below the window range, and differ from every number above, so a
+// thread that has windows too never mistakes one for the other.
+#define HARROWG9_RUN_THREAD_MESSAGES(X)                                                 \
+  X(UM_TRANSFER_FINISHED, 0x4E27)    /* wParam: 1 when the plan was worked through */   \
+  X(UM_UPLOAD_SCRIPT_UPDATE, 0x864A) /* wParam: owned typed server password */          \
+  X(UM_FTP_LOGON_SETTINGS, 0x864B)   /* wParam: owned typed firewall password */        \
+  X(UM_RETRY_UPLOAD, 0x864C)         /* wParam: owned FtpRetryRequest */
+
 // X(name, number): a command id.
 #define HARROWG9_COMMAND_IDS(X)                                                         \
   X(ID_START_EXIT_TIMER, 149) /* starts the exit timer of an unattended process */     \
@@ -51,6 +60,7 @@ namespace harrowg9 {
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;
 HARROWG9_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
 HARROWG9_WAIT_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
+HARROWG9_RUN_THREAD_MESSAGES(HARROWG9_DECLARE_MESSAGE)
 #undef HARROWG9_DECLARE_MESSAGE
 
 #define HARROWG9_DECLARE_COMMAND(name, number) inline constexpr platform::WPARAM name = number;
@@ -65,6 +75,7 @@ struct NamedNumber {
 #define HARROWG9_NAMED_NUMBER(name, number) NamedNumber{#name, number},
 inline constexpr NamedNumber kWindowMessageNumbers[] = {HARROWG9_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
 inline constexpr NamedNumber kWaitWindowMessageNumbers[] = {HARROWG9_WAIT_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
+inline constexpr NamedNumber kRunThreadMessageNumbers[] = {HARROWG9_RUN_THREAD_MESSAGES(HARROWG9_NAMED_NUMBER)};
 inline constexpr NamedNumber kCommandIdNumbers[] = {HARROWG9_COMMAND_IDS(HARROWG9_NAMED_NUMBER)};
 #undef HARROWG9_NAMED_NUMBER
 

@@ -22,6 +22,9 @@ struct GlobalOptionBlock {
 
 struct PreviewProcessOptions {
   GlobalOptionBlock block;
+  int toolbar = 1;  // the preview tool bars are shown
+  int speed = 8;    // media timer period in tenths of a second
+  int repeat = 0;
   int noPreview = 0;  // nonzero turns the automatic preview off
   int skipTypes = 1;
   std::string skipTypeText = "*.swp;pagefile.sys;";

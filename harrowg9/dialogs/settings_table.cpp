@@ -48,8 +48,8 @@ constexpr std::array kAllSettings = {
     &kShowSplashScreen, &kShowStartPage, &kFullPath, &kIMAPI1, &kInit90, &kApplicationLook,
     &kAssociation, &kTrayIcon, &kShowTreeSubDirectories, &kActiveSet, &kAutoScheduler,
 
-    &kVideoWindow, &kScale, &kTextWrap, &kSoundOff, &kLimit, &kUnit, &kSize, &kSkipPreviewType,
-    &kSkipPreviewTypeEdit, &kTextFontSize, &kTextFontName, &kNoPreview,
+    &kPreviewToolbar, &kMediaSpeed, &kMediaRepeat, &kVideoWindow, &kScale, &kTextWrap, &kSoundOff, &kLimit, &kUnit,
+    &kSize, &kSkipPreviewType, &kSkipPreviewTypeEdit, &kTextFontSize, &kTextFontName, &kNoPreview,
 
     &kTop, &kBottom, &kLeft, &kRight, &kOption, &kScaleX, &kScaleY, &kHeader, &kPaperSize,
     &kDraftOutput, &kLayout, &kFontIndex, &kTab,

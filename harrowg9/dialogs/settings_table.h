@@ -243,6 +243,9 @@ inline constexpr Setting kActiveSet{.section = "Frame", .key = "Active Set", .ty
 inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
 
 // Preview Options
+inline constexpr Setting kPreviewToolbar{.section = kPreviewOptions, .key = "Toolbar", .intDefault = 1};
+inline constexpr Setting kMediaSpeed{.section = kPreviewOptions, .key = "Speed", .intDefault = 8};
+inline constexpr Setting kMediaRepeat{.section = kPreviewOptions, .key = "Repeat"};
 inline constexpr Setting kVideoWindow{.section = kPreviewOptions, .key = "Video Window"};
 inline constexpr Setting kScale{.section = kPreviewOptions, .key = "Scale"};
 inline constexpr Setting kTextWrap{.section = kPreviewOptions, .key = "Text Wrap"};

@@ -4,9 +4,7 @@
 
 #include "common/resource_strings.h"
 #include "common/task_log.h"
-#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_job.h"
-#include "platform/kernel/window_messages.h"
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
@@ -16,12 +14,6 @@ namespace {
 constexpr platform::UINT kBackupCompleted = 48021;
 constexpr platform::UINT kBackedUpSuccessfully = 48020;
 
-void Show(platform::HWND window, const std::string& text, platform::COLORREF colour) {
-  if (window == 0) return;
-  platform::SendMessage(window, UM_RUN_LOG_LINE, reinterpret_cast<platform::WPARAM>(text.c_str()),
-                        static_cast<platform::LPARAM>(colour));
-}
-
 // Pending lines, the closing line, and the closing line to the window.
 template <typename WriteClosingLine>
 void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
@@ -29,23 +21,15 @@ void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
   for (const std::string& line : job->m_run.pendingLines) LogJobLineColored(*job, line, kRunLogBlack);
   const std::string line = writeClosingLine(*job->m_run.log);
   if (line.empty() || job->m_run.logWindow == 0) return;
-  Show(job->m_run.logWindow, line, kRunLogBlack);
-  Show(job->m_run.logWindow, "\r\n", kRunLogBlack);
+  ShowRunLogLine(job->m_run.logWindow, line, kRunLogBlack);
+  ShowRunLogLine(job->m_run.logWindow, "\r\n", kRunLogBlack);
 }
 
 }  // namespace
 
-void LogAndShow(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
-  if (log == nullptr) return;
-  log->WriteText(text);
-  Show(window, std::string(text) + "\r\n", colour);
-}
-
-void LogLine(CLog* log, platform::HWND window, std::string_view text) { LogAndShow(log, window, text, kRunLogRed); }
-
 void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
   if (log == nullptr) return;
-  Show(window, log->WriteStampedLine(text) + "\r\n", colour);
+  ShowRunLogLine(window, log->WriteStampedLine(text) + "\r\n", colour);
 }
 
 void LogJobLineColored(CTaskJob& job, std::string_view text, platform::COLORREF colour) {
@@ -56,7 +40,7 @@ void LogJobLine(CTaskJob& job, std::string_view text) { LogJobLineColored(job, t
 
 void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colour) {
   if (!job.m_run.log) return;
-  Show(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId) + "\r\n", colour);
+  ShowRunLogLine(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId) + "\r\n", colour);
 }
 
 void LogRunErrorLine(CTaskJob& job, platform::UINT stringId) { LogRunLine(job, stringId, kRunLogRed); }

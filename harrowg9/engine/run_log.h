@@ -2,9 +2,11 @@
 // The lines of a run: each goes into the task log and, at the same moment, to the window that
 // shows the run's log live (UM_RUN_LOG_LINE, sent, with its colour). Without a task log nothing
 // is written and nothing is sent. The file holds plain text; colour goes only to the window.
+// The plain line writers (LogAndShow, LogLine) live in harrowg9/core for the subsystems below.
 #include <string>
 #include <string_view>
 
+#include "harrowg9/core/task_log_lines.h"
 #include "platform/base/win_types.h"
 
 class CLog;
@@ -13,12 +15,6 @@ namespace harrowg9 {
 
 class CTaskJob;
 
-inline constexpr platform::COLORREF kRunLogBlack = 0;
-inline constexpr platform::COLORREF kRunLogRed = 255;
-
-// The text to the log, and with CR LF to the window, in the colour. Either may be absent.
-void LogAndShow(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
-void LogLine(CLog* log, platform::HWND window, std::string_view text);
 // The time-stamped text.
 void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
 

@@ -6,7 +6,6 @@ namespace harrowg9 {
 
 void InitPreviewState() {
   PreviewHostState& host = PreviewHost();
-  host.currentType = 0;
   host.exclusions.clear();
   host.exclusionsOn = false;
 }

@@ -19,6 +19,7 @@
 #include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_availability.h"
+#include "harrowg9/preview/media_device.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/os_version_class.h"
@@ -214,6 +215,7 @@ int HarrowgleamApp::ExitInstance(int loopExitCode) {
   }
   if (singleInstanceEvent_ != nullptr) platform::CloseHandle(singleInstanceEvent_);
   singleInstanceEvent_ = nullptr;
+  CloseAviVideoDevice();
   return exitCode_ != 0 ? exitCode_ : loopExitCode;
 }
 

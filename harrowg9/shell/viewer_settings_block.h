@@ -1,17 +1,20 @@
 #pragma once
-// The settings block the main program hands the viewer library: 9445 zero-filled bytes of
-// moveable memory, allocated and locked once at start-up and kept for the life of the process.
-// The preview pane's state and file-type table are set up with it.
-#include "platform/base/global_memory.h"
+// The settings block the main program shares with the viewer library: made zero-filled and
+// locked once at start-up, handed to the library, filled with the screen's metrics and the
+// stored preview options, and kept for the life of the process (PreviewHost().settings).
+#include "records/viewer_settings_block.h"
 
 namespace harrowg9 {
 
-inline constexpr std::size_t kViewerSettingsBlockSize = 9445;
-
 // 1 on success; 0 when the block cannot be allocated or locked (the start-up then ends).
 int InitViewerSettingsBlock();
-platform::HGLOBAL ViewerSettingsBlockHandle();
-// The locked block; null before InitViewerSettingsBlock succeeded.
-unsigned char* ViewerSettingsBlock();
+
+// The screen's resolution, palette capability and depth (planes x bits rounded up to 1, 4, 8
+// or 24), a new palette buffer of 256 colours, portrait orientation, no current type.
+void InitViewerDisplaySettings(ViewerSettingsBlock& settings);
+
+// The stored "Preview Options" into the process's preview values, and the text font into the
+// block (a new font made from it).
+void LoadPreviewOptions(ViewerSettingsBlock& settings);
 
 }  // namespace harrowg9

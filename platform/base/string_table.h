@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/base/module_instance.h"
 #include "platform/base/win_types.h"
 
 namespace platform {
@@ -23,8 +24,13 @@ struct StringTableEntry {
 // Adds a table; its entries are sorted by id without repeats and stay valid for the process's
 // lifetime. Returns true, so a generated source can register from a static initialiser.
 bool RegisterStringTable(const StringTableEntry* entries, std::size_t count);
+// A shared library's table: only lookups that name the library find it, so a library's text
+// never answers for the program's text of the same id.
+bool RegisterModuleStringTable(HINSTANCE module, const StringTableEntry* entries, std::size_t count);
 
 // A copy of the text of an id; "" with ERROR_RESOURCE_NAME_NOT_FOUND when no table holds it.
 std::string LoadResString(UINT id);
+// The text of an id in the module's own tables, else as LoadResString finds it.
+std::string LoadModuleString(HINSTANCE module, UINT id);
 
 }  // namespace platform

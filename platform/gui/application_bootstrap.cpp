@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
 #include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
+#include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/wait_cursor.h"
@@ -47,6 +49,8 @@ class BootstrapApp : public wxApp {
     delete wxLog::SetActiveTarget(nullptr);
     pump_ = std::make_unique<MainQueuePump>([this](int code) { Quit(code); });
     previousPrompter_ = SetCurrentPrompter(std::make_shared<WxPrompter>());
+    // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
+    previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
     ApplyDisplayTheme();
     SetWaitCursorHandler([](bool busy) {
       const auto apply = [busy] { busy ? wxBeginBusyCursor() : wxEndBusyCursor(); };
@@ -98,12 +102,14 @@ class BootstrapApp : public wxApp {
     pump_.reset();
     SetWaitCursorHandler(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
+    SetFocusQuery(std::move(previousFocusQuery_));
   }
 
   const ApplicationCallbacks& callbacks_;
   GuiOutcome& outcome_;
   std::unique_ptr<MainQueuePump> pump_;
   std::shared_ptr<Prompter> previousPrompter_;
+  FocusQuery previousFocusQuery_;
   std::optional<int> quitBeforeLoop_;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/serving_wait.h"
 
 namespace platform {
 
@@ -19,6 +20,7 @@ struct CallState {
   DWORD caller = GetCurrentThreadId();
   std::atomic<bool> ran{false};
   std::atomic<bool> done{false};
+  WaitSignal finished;
 };
 
 // Held by the queued call. Whether the call ran or wx dropped it unrun (its loop ended), the
@@ -27,6 +29,7 @@ struct CallCompletion {
   explicit CallCompletion(std::shared_ptr<CallState> callState) : state(std::move(callState)) {}
   ~CallCompletion() {
     state->done.store(true);
+    state->finished.Set();
     PostThreadMessage(state->caller, WM_NULL, 0, 0);  // wakes the caller's wait
   }
   CallCompletion(const CallCompletion&) = delete;
@@ -51,9 +54,9 @@ void ServeOwnQueueUntil(const CallState& state) {
   if (quitCode) PostQuitMessage(*quitCode);
 }
 
-}  // namespace
+enum class CallerWait { ServeEverything, ServeSentAndTimers };
 
-bool RunOnMainThread(const std::function<void()>& work) {
+bool RunOnMainThreadWaiting(const std::function<void()>& work, CallerWait wait) {
   wxAppConsole* app = wxTheApp;
   if (!app) return false;
   if (wxIsMainThread()) {
@@ -68,8 +71,22 @@ bool RunOnMainThread(const std::function<void()>& work) {
       completion->state->ran.store(true);
     });
   }
-  ServeOwnQueueUntil(*state);
+  if (wait == CallerWait::ServeEverything) {
+    ServeOwnQueueUntil(*state);
+  } else {
+    WaitServing(state->finished, INFINITE);
+  }
   return state->ran.load();
+}
+
+}  // namespace
+
+bool RunOnMainThread(const std::function<void()>& work) {
+  return RunOnMainThreadWaiting(work, CallerWait::ServeEverything);
+}
+
+bool RunOnMainThreadServing(const std::function<void()>& work) {
+  return RunOnMainThreadWaiting(work, CallerWait::ServeSentAndTimers);
 }
 
 }  // namespace platform

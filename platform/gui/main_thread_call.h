@@ -10,4 +10,10 @@ namespace platform {
 // True once `work` has run; false when it could not (no wx loop, or the loop ended first).
 bool RunOnMainThread(const std::function<void()>& work);
 
+// As RunOnMainThread, but a caller on another thread waits as a serving wait does
+// (serving_wait.h): messages sent to its targets and its timers are served while its posted
+// messages stay queued. For questions asked in the middle of work that the caller's own posts
+// must not interrupt.
+bool RunOnMainThreadServing(const std::function<void()>& work);
+
 }  // namespace platform

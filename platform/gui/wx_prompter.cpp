@@ -9,6 +9,18 @@
 
 namespace platform {
 
+namespace {
+
+// Main thread only: set at start-up, read while showing.
+PasswordDialog& RegisteredPasswordDialog() {
+  static PasswordDialog dialog;
+  return dialog;
+}
+
+}  // namespace
+
+void SetPasswordDialog(PasswordDialog dialog) { RegisteredPasswordDialog() = std::move(dialog); }
+
 int WxPrompter::MessageBox(const MessageBoxRequest& request) {
   int answer = 0;
   RunOnMainThread([&] { answer = ShowMessageBoxDialog(request); });
@@ -43,6 +55,15 @@ bool WxPrompter::PrintSetup(const PrintSetupRequest& request, PrintSetupSettings
   bool picked = false;
   RunOnMainThread([&] { picked = ShowPrintSetup(request, chosen); });
   return picked;
+}
+
+bool WxPrompter::AskPassword(const PasswordRequest& request, PasswordAnswer& answer) {
+  bool confirmed = false;
+  RunOnMainThreadServing([&] {
+    const PasswordDialog& dialog = RegisteredPasswordDialog();
+    confirmed = dialog && dialog(request, answer);
+  });
+  return confirmed;
 }
 
 }  // namespace platform

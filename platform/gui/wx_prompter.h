@@ -3,9 +3,19 @@
 // dialog, file dialog or picker on the main thread and waits while the caller's own message
 // queue keeps being served (its timers keep ticking); asked on the main thread it shows the
 // dialog at once. The bootstrap makes it current in GUI mode.
+//
+// A password question shows the dialog the program registered with SetPasswordDialog (none:
+// the question is cancelled); its asker waits serving only sent messages and timers, since
+// logins ask in the middle of their socket's work.
+#include <functional>
+
 #include "platform/ui/prompter.h"
 
 namespace platform {
+
+// Shows the password dialog on the main thread; true on OK with the answer filled in.
+using PasswordDialog = std::function<bool(const PasswordRequest& request, PasswordAnswer& answer)>;
+void SetPasswordDialog(PasswordDialog dialog);
 
 class WxPrompter : public Prompter {
  public:
@@ -15,6 +25,7 @@ class WxPrompter : public Prompter {
   bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
   bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+  bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
 };
 
 }  // namespace platform

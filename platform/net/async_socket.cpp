@@ -195,6 +195,40 @@ int AsyncSocket::Send(const void* data, int length) {
   return SOCKET_ERROR;
 }
 
+int AsyncSocket::SendWait(const void* data, int length, DWORD milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  const auto* bytes = static_cast<const char*>(data);
+  int sent = 0;
+  while (sent < length) {
+    const int now = Send(bytes + sent, length - sent);
+    if (now >= 0) {
+      sent += now;
+      continue;
+    }
+    if (GetLastError() != WSAEWOULDBLOCK) return SOCKET_ERROR;
+    DWORD wait = INFINITE;
+    if (milliseconds != INFINITE) {
+      const auto left = deadline - Clock::now();
+      if (left <= Clock::duration::zero()) {
+        SetLastError(WSAETIMEDOUT);
+        return SOCKET_ERROR;
+      }
+      wait = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    const auto alive = alive_;
+    WaitSignal writable;
+    writableSignal_ = &writable;
+    WaitServing(writable, wait);
+    if (!*alive) {  // a message served meanwhile deleted this socket
+      SetLastError(WSAENOTSOCK);
+      return SOCKET_ERROR;
+    }
+    writableSignal_ = nullptr;
+  }
+  return sent;
+}
+
 int AsyncSocket::Receive(void* buffer, int length) {
   if (state_ != State::kConnected) {
     SetLastError(WSAENOTCONN);
@@ -232,6 +266,7 @@ void AsyncSocket::Close() {
     connectDone_ = true;
     connectError_ = WSAENOTSOCK;
   }
+  if (writableSignal_) writableSignal_->Set();
 }
 
 void AsyncSocket::UpdateInterest() {
@@ -300,7 +335,11 @@ void AsyncSocket::OnConnectedReady(short revents) {
   }
   if ((revents & POLLOUT) && writeWanted_) {
     writeWanted_ = false;
-    Notify(FD_WRITE, 0);
+    if (writableSignal_) {
+      writableSignal_->Set();
+    } else {
+      Notify(FD_WRITE, 0);
+    }
   }
   if (peerGone && !closeNotified_) {
     closeNotified_ = true;

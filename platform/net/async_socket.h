@@ -17,6 +17,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/kernel/message_descriptor_watch.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/net/socket_errors.h"
 
 namespace platform {
@@ -54,6 +55,11 @@ class AsyncSocket {
   BOOL Accept(AsyncSocket& connection);
   // Bytes sent (maybe fewer than asked), or SOCKET_ERROR (WSAEWOULDBLOCK: wait for FD_WRITE).
   int Send(const void* data, int length);
+  // Sends all of `data` within `milliseconds` (INFINITE: no limit). While the peer takes no more,
+  // the thread waits serving (serving_wait.h): sent messages and timers are served, posted
+  // messages (this socket's notifications among them) stay queued. `length`, or SOCKET_ERROR
+  // (WSAETIMEDOUT when the time ran out; part of the data may have gone).
+  int SendWait(const void* data, int length, DWORD milliseconds);
   // Bytes received, 0 when the peer has closed, or SOCKET_ERROR (WSAEWOULDBLOCK: wait for FD_READ).
   int Receive(void* buffer, int length);
   BOOL GetSockName(std::string& address, UINT& port) const;
@@ -89,6 +95,8 @@ class AsyncSocket {
   bool waitingForConnect_ = false;
   bool connectDone_ = false;
   DWORD connectError_ = 0;
+  // Set while SendWait waits; the descriptor's writability sets it instead of posting FD_WRITE.
+  WaitSignal* writableSignal_ = nullptr;
   // Cleared by the destructor, so a wait that dispatched a handler deleting this socket notices.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

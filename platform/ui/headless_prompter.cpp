@@ -77,4 +77,9 @@ bool HeadlessPrompter::PrintSetup(const PrintSetupRequest&, PrintSetupSettings&)
   return false;
 }
 
+bool HeadlessPrompter::AskPassword(const PasswordRequest& request, PasswordAnswer&) {
+  log_(DescribePasswordRequest(request) + " [Cancel]");
+  return false;
+}
+
 }  // namespace platform

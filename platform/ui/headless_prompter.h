@@ -1,7 +1,8 @@
 #pragma once
 // The prompter of unattended runs: nobody is there to answer, so every question takes the
 // answer the call declared for that case, or its default, and leaves a line in the log.
-// Pickers and file dialogs without a declared answer are cancelled.
+// Pickers and file dialogs without a declared answer are cancelled, and so are password
+// questions.
 #include "platform/ui/log_sink.h"
 #include "platform/ui/prompter.h"
 
@@ -17,6 +18,7 @@ class HeadlessPrompter : public Prompter {
   bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
   bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+  bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
 
  private:
   LogSink log_;

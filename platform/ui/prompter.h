@@ -9,6 +9,7 @@
 
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/password_prompt.h"
 #include "platform/ui/pickers.h"
 #include "platform/ui/task_dialog.h"
 
@@ -28,6 +29,8 @@ class Prompter {
   virtual bool PickFolder(const FolderPickRequest& request, std::string& folder) = 0;
   virtual bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) = 0;
   virtual bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) = 0;
+  // True with the answer on OK; false on cancel.
+  virtual bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) = 0;
 };
 
 // The current prompter, never null: until one is set, a headless prompter that logs to

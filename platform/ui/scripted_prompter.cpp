@@ -96,6 +96,18 @@ void ScriptedPrompter::CancelPrintSetup() {
   Queue(std::move(answer));
 }
 
+void ScriptedPrompter::AnswerPassword(std::string password, bool save) {
+  Answer answer(Kind::Password);
+  answer.password = PasswordAnswer{std::move(password), save};
+  Queue(std::move(answer));
+}
+
+void ScriptedPrompter::CancelPassword() {
+  Answer answer(Kind::Password);
+  answer.chosen = false;
+  Queue(std::move(answer));
+}
+
 std::vector<ScriptedPrompter::Question> ScriptedPrompter::Asked() const {
   std::lock_guard lock(mutex_);
   return asked_;
@@ -175,6 +187,15 @@ bool ScriptedPrompter::PrintSetup(const PrintSetupRequest& request, PrintSetupSe
   Answer answer;
   if (!Take(Kind::PrintSetup, {request, "print setup"}, {}, answer) || !answer.chosen) return false;
   chosen = answer.print;
+  return true;
+}
+
+bool ScriptedPrompter::AskPassword(const PasswordRequest& request, PasswordAnswer& answer) {
+  Answer scripted;
+  const std::string description = DescribePasswordRequest(request);
+  if (!Take(Kind::Password, {request, "password: " + description}, description, scripted) || !scripted.chosen)
+    return false;
+  answer = scripted.password;
   return true;
 }
 

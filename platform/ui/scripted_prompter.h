@@ -21,7 +21,7 @@ class ScriptedPrompter : public Prompter {
 
   struct Question {
     std::variant<MessageBoxRequest, TaskDialogRequest, FileDialogRequest, FolderPickRequest,
-                 FontPickRequest, PrintSetupRequest>
+                 FontPickRequest, PrintSetupRequest, PasswordRequest>
         request;
     // "message box: <caption>: <text>" and the like, for failure messages and quick checks.
     std::string summary;
@@ -41,6 +41,8 @@ class ScriptedPrompter : public Prompter {
   void CancelFont();
   void AnswerPrintSetup(PrintSetupSettings settings);
   void CancelPrintSetup();
+  void AnswerPassword(std::string password, bool save);
+  void CancelPassword();
 
   std::vector<Question> Asked() const;
   std::size_t PendingAnswers() const;
@@ -51,9 +53,10 @@ class ScriptedPrompter : public Prompter {
   bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
   bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+  bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
 
  private:
-  enum class Kind { MessageBox, TaskDialog, FileDialog, Folder, Font, PrintSetup };
+  enum class Kind { MessageBox, TaskDialog, FileDialog, Folder, Font, PrintSetup, Password };
 
   struct Answer {
     explicit Answer(Kind answerKind = Kind::MessageBox) : kind(answerKind) {}
@@ -66,6 +69,7 @@ class ScriptedPrompter : public Prompter {
     std::string folder;
     LOGFONT font;
     PrintSetupSettings print;
+    PasswordAnswer password;
   };
 
   void Queue(Answer answer);

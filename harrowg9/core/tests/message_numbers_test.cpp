@@ -4,6 +4,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "harrowg9/core/message_numbers.h"
 #include "platform/kernel/messages.h"
@@ -28,6 +29,9 @@ TEST(MessageNumbersTest, NoTwoNamesShareANumber) {
   EXPECT_EQ(Collisions(kWindowMessageNumbers), "");
   EXPECT_EQ(Collisions(kWaitWindowMessageNumbers), "");
   EXPECT_EQ(Collisions(kCommandIdNumbers), "");
+  std::vector<NamedNumber> messages(std::begin(kWindowMessageNumbers), std::end(kWindowMessageNumbers));
+  messages.insert(messages.end(), std::begin(kRunThreadMessageNumbers), std::end(kRunThreadMessageNumbers));
+  EXPECT_EQ(Collisions(messages), "");
 
   const NamedNumber colliding[] = {{"UM_A", 0x8400}, {"UM_B", 0x8401}, {"UM_C", 0x8400}};
   EXPECT_EQ(Collisions(colliding), "UM_A and UM_C; ");
@@ -41,6 +45,14 @@ TEST(MessageNumbersTest, WindowMessagesLieInTheApplicationRange) {
       EXPECT_GE(entry.number, platform::WM_APP) << entry.name;
       EXPECT_LE(entry.number, 0xBFFFu) << entry.name;
     }
+  }
+}
+
+// Below WM_USER lie the message layer's own thread messages (WM_QUIT, WM_TIMER).
+TEST(MessageNumbersTest, RunThreadMessagesLieAboveTheLayersOwn) {
+  for (const NamedNumber& entry : kRunThreadMessageNumbers) {
+    EXPECT_GE(entry.number, platform::WM_USER) << entry.name;
+    EXPECT_LE(entry.number, 0xBFFFu) << entry.name;
   }
 }
 

@@ -39,6 +39,19 @@ TEST(StringTableTest, LaterTablesAddTextsWithoutReplacingEarlierOnes) {
   EXPECT_EQ(LoadResString(48315), "Harrowgleam");
 }
 
+TEST(StringTableTest, ALibrarysOwnTableAnswersOnlyLookupsThatNameTheLibrary) {
+  static const char kLibrary = 0;
+  const HINSTANCE library = reinterpret_cast<HINSTANCE>(&kLibrary);
+  static const StringTableEntry kOwn[] = {{8, 5, "eight"}, {48315, 7, "library"}};
+  ASSERT_TRUE(RegisterModuleStringTable(library, kOwn, 2));
+  EXPECT_EQ(LoadResString(8), "");
+  EXPECT_EQ(LoadResString(48315), "Harrowgleam");
+  EXPECT_EQ(LoadModuleString(library, 48315), "library");
+  EXPECT_EQ(LoadModuleString(library, 8), "eight");
+  EXPECT_EQ(LoadModuleString(library, 57344), "Harrowgleam 9");
+  EXPECT_EQ(LoadModuleString(ThisModuleInstance(), 48315), "Harrowgleam");
+}
+
 struct GeneratorRun {
   int exitCode;
   std::string errors;

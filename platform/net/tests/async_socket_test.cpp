@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "hgtest/loopback_listener.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/timers.h"
@@ -174,54 +174,93 @@ TEST(AsyncSocket, LargeSendContinuesAfterWouldBlock) {
   EXPECT_EQ(listener.accepted->firstMismatch, SIZE_MAX);
 }
 
-// True when a listening socket's queue holds more connections nobody accepted than its backlog.
-bool AcceptQueueIsFull(int listenFd) {
-  tcp_info info{};
-  socklen_t length = sizeof info;
-  if (getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
-  return info.tcpi_unacked > info.tcpi_sacked;  // queued > backlog
-}
+// A target of the test thread with a message posted to it and a 10 ms timer, so a test sees which
+// of the thread's messages a wait served.
+struct ThreadObserver {
+  ThreadObserver() {
+    target = CreateMessageTarget([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+      if (message == WM_TIMER) ++ticks;
+      if (message == WM_APP) ++posted;
+      return 0;
+    });
+    PostMessage(target, WM_APP, 0, 0);
+    SetTimer(target, 1, 10);
+  }
+  ~ThreadObserver() { DestroyMessageTarget(target); }
+  ThreadObserver(const ThreadObserver&) = delete;
+  ThreadObserver& operator=(const ThreadObserver&) = delete;
+
+  HWND target = 0;
+  int posted = 0;
+  int ticks = 0;
+};
 
 // A listener with backlog 0 that never accepts: once one connection waits in its queue, further
 // handshakes are dropped, so a connect can only time out.
 TEST(AsyncSocket, ConnectWaitTimesOutAndKeepsThreadPumping) {
-  const int listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listenFd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listenFd, 0), 0);
-  socklen_t addressLength = sizeof address;
-  ASSERT_EQ(getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &addressLength), 0);
-  const int fillerFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(connect(fillerFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  bool full = false;
-  for (int i = 0; i < 2000 && !(full = AcceptQueueIsFull(listenFd)); ++i) WaitMessageTimeout(10);
-  ASSERT_TRUE(full);
+  hgtest::LoopbackListener listener(0);
+  ASSERT_TRUE(listener.FillAcceptQueue());
 
-  int posted = 0;
-  int ticks = 0;
-  const HWND observer = CreateMessageTarget([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-    if (message == WM_TIMER) ++ticks;
-    if (message == WM_APP) ++posted;
-    return 0;
-  });
-  ASSERT_TRUE(PostMessage(observer, WM_APP, 0, 0));
-  ASSERT_NE(SetTimer(observer, 1, 10), 0u);
+  ThreadObserver observer;
 
   RecordingSocket client;
   ASSERT_TRUE(client.Create());
   SetLastError(0);
-  EXPECT_FALSE(client.ConnectWait("127.0.0.1", ntohs(address.sin_port), 300));
+  EXPECT_FALSE(client.ConnectWait("127.0.0.1", listener.Port(), 300));
   EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
   EXPECT_FALSE(client.IsOpen());
-  EXPECT_EQ(posted, 1);
-  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(observer.posted, 1);
+  EXPECT_GE(observer.ticks, 1);
 
-  DestroyMessageTarget(observer);
-  close(fillerFd);
-  close(listenFd);
+}
+
+// A plain peer on 127.0.0.1 and the connection it accepted from `client`.
+struct RawPeer {
+  hgtest::LoopbackListener listener;
+  int connectionFd = -1;
+
+  ~RawPeer() {
+    if (connectionFd >= 0) close(connectionFd);
+  }
+  bool Accept(AsyncSocket& client) {
+    if (listener.Port() == 0 || !client.Create() || !client.ConnectWait("127.0.0.1", listener.Port(), 20000))
+      return false;
+    connectionFd = listener.Accept();
+    return connectionFd >= 0;
+  }
+};
+
+TEST(AsyncSocket, SendWaitToAPeerThatReadsNothingTimesOutServingTimersNotPosts) {
+  RawPeer peer;
+  RecordingSocket client;
+  ASSERT_TRUE(peer.Accept(client));
+  ThreadObserver observer;
+
+  const std::string bytes(64u * 1024 * 1024, 'x');
+  SetLastError(0);
+  EXPECT_EQ(client.SendWait(bytes.data(), static_cast<int>(bytes.size()), 300), SOCKET_ERROR);
+  EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
+  EXPECT_GE(observer.ticks, 1);
+  EXPECT_EQ(observer.posted, 0);
+  DrainQueue();
+  EXPECT_EQ(observer.posted, 1);
+}
+
+TEST(AsyncSocket, SendWaitHandsEverythingToASlowReader) {
+  RawPeer peer;
+  RecordingSocket client;
+  ASSERT_TRUE(peer.Accept(client));
+  const std::string bytes(16u * 1024 * 1024, 'y');
+  std::size_t received = 0;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t got = 0;
+    while (received < bytes.size() && (got = recv(peer.connectionFd, buffer, sizeof buffer, 0)) > 0)
+      received += static_cast<std::size_t>(got);
+  });
+  EXPECT_EQ(client.SendWait(bytes.data(), static_cast<int>(bytes.size()), INFINITE), static_cast<int>(bytes.size()));
+  reader.join();
+  EXPECT_EQ(received, bytes.size());
 }
 
 // Reads once and deletes itself; the FD_CLOSE queued behind the FD_READ must find nothing.

@@ -75,6 +75,21 @@ TEST(ScriptedPrompterTest, CancelledPickersAnswerFalse) {
   EXPECT_EQ(print.orientation, DMORIENT_LANDSCAPE);
 }
 
+TEST(ScriptedPrompterTest, PasswordQuestionsTakeTheTypedPasswordOrCancel) {
+  ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+  prompter.AnswerPassword("s3cret", true);
+  prompter.CancelPassword();
+  PasswordAnswer answer;
+  ASSERT_TRUE(prompter.AskPassword({0, "ann", false, false}, answer));
+  EXPECT_EQ(answer.password, "s3cret");
+  EXPECT_TRUE(answer.save);
+  EXPECT_FALSE(prompter.AskPassword({0, "", true, true}, answer));
+  const auto asked = prompter.Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].summary, "password: Password for ann");
+  EXPECT_TRUE(std::get<PasswordRequest>(asked[1].request).firewall);
+}
+
 TEST(ScriptedPrompterTest, UnexpectedQuestionsFailLoudly) {
   FailureLog failures;
   {
@@ -159,11 +174,14 @@ TEST(HeadlessPrompterTest, TaskDialogAndPickers) {
   EXPECT_FALSE(prompter.ChooseFont({}, font));
   PrintSetupSettings print;
   EXPECT_FALSE(prompter.PrintSetup({}, print));
+  PasswordAnswer password;
+  EXPECT_FALSE(prompter.AskPassword({0, "fw", true, true}, password));
 
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Harrowgleam 9: Disc is full [Stop the backup]", "Harrowgleam 9: Disc is full [Cancel]",
                        "Save file: Save report [Cancel]", "Open file: Open [C:\\a]",
-                       "Pick folder: Destination [Cancel]", "Choose font [Cancel]", "Print setup [Cancel]"}));
+                       "Pick folder: Destination [Cancel]", "Choose font [Cancel]", "Print setup [Cancel]",
+                       "Firewall password for fw [Cancel]"}));
 }
 
 TEST(CurrentPrompterTest, FallbackIsHeadlessAndReplacementIsScoped) {

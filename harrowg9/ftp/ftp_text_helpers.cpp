@@ -1,0 +1,73 @@
+#include "harrowg9/ftp/ftp_text_helpers.h"
+
+#include <algorithm>
+
+#include "harrowg9/core/text_compare.h"
+#include "platform/base/string_table.h"
+
+namespace harrowg9 {
+
+void ConvertPathSlashes(std::string& text, int toForward) {
+  if (toForward) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+  } else {
+    std::replace(text.begin(), text.end(), '/', '\\');
+  }
+}
+
+std::string ConvertedPathSlashes(std::string text, int toForward) {
+  ConvertPathSlashes(text, toForward);
+  return text;
+}
+
+std::string EnsureTrailingChar(std::string text, char ending) {
+  if (!text.empty() && text.back() != ending) text += ending;
+  return text;
+}
+
+std::string JoinRemotePath(const std::string& first, const std::string& second, char separator) {
+  if (second.empty() || (second.size() == 1 && second[0] == separator)) return first;
+  const bool firstEnds = !first.empty() && first.back() == separator;
+  const bool secondStarts = second.front() == separator;
+  if (firstEnds && secondStarts) return first + second.substr(1);
+  if (firstEnds || secondStarts) return first + second;
+  return first + separator + second;
+}
+
+std::string LoadText(platform::UINT id) { return platform::LoadResString(id); }
+
+int IsAsciiExtension(const std::string& list, const std::string& extension) {
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(';', start), list.size());
+    const std::string_view entry(list.data() + start, end - start);
+    const std::size_t dot = entry.rfind('.');
+    if (dot != std::string_view::npos && EqualsIgnoringCase(entry.substr(dot), extension)) return 1;
+    start = end + 1;
+  }
+  return 0;
+}
+
+std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
+  const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return static_cast<std::size_t>(left - a.begin());
+}
+
+SitePath SplitSitePath(std::string sitePath) {
+  ConvertPathSlashes(sitePath, 1);
+  SitePath split;
+  for (;;) {
+    const std::size_t slash = sitePath.rfind('/');
+    if (slash == std::string::npos || slash == 0 || sitePath[slash - 1] == '/') break;
+    split.folder.insert(0, sitePath, slash);
+    sitePath.erase(slash);
+  }
+  split.host = std::move(sitePath);
+  return split;
+}
+
+bool IsAbsoluteLocalPath(std::string_view path) {
+  return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+}
+
+}  // namespace harrowg9

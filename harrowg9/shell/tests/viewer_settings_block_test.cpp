@@ -1,0 +1,122 @@
+// The settings block the start-up makes and hands to the viewer library.
+#include "harrowg9/shell/viewer_settings_block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/preview_host.h"
+#include "harrowg9/core/preview_options.h"
+#include "harrowg9/dialogs/config_preview_page.h"
+#include "hgtest/test_root.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/draw/device_context.h"
+#include "platform/registry/app_profile.h"
+
+namespace harrowg9 {
+namespace {
+
+class ViewerSettingsBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
+    platform::ScreenMetrics metrics;
+    metrics.dpiX = 144;
+    metrics.dpiY = 120;
+    platform::SetScreenMetrics(metrics);
+  }
+  void TearDown() override { platform::SetScreenMetrics(platform::ScreenMetrics{}); }
+};
+
+TEST_F(ViewerSettingsBlockTest, ScreenDepthRoundsUpToAColourClass) {
+  const struct {
+    int bits;
+    std::uint16_t depth;
+  } cases[] = {{1, 1}, {4, 4}, {8, 8}, {15, 24}, {16, 24}, {24, 24}, {32, 24}};
+  for (const auto& c : cases) {
+    platform::ScreenMetrics metrics;
+    metrics.bitsPixel = c.bits;
+    platform::SetScreenMetrics(metrics);
+    const ViewerSettingsAllocation block = AllocateViewerSettingsBlock();
+    InitViewerDisplaySettings(*block.block);
+    EXPECT_EQ(block.block->ImageBitDepth, c.depth) << c.bits;
+    EXPECT_EQ(block.block->DisplayBitDepth, c.depth) << c.bits;
+    platform::GlobalFree(block.handle);
+  }
+}
+
+TEST_F(ViewerSettingsBlockTest, StartUpFillsTheNamedFieldsAndLoadsTheStoredOptions) {
+  platform::WriteProfileInt("Preview Options", "Scale", 1);
+  platform::WriteProfileInt("Preview Options", "Limit", 1);
+  platform::WriteProfileInt("Preview Options", "Size", 5);
+  platform::WriteProfileInt("Preview Options", "Speed", 3);
+  platform::WriteProfileInt("Preview Options", "No Preview", 1);
+  platform::WriteProfileInt("Preview Options", "Text Font Size", -15);
+  platform::WriteProfileString("Preview Options", "Text Font Name", "Courier New");
+  platform::WriteProfileString("Preview Options", "Skip Preview Type Edit", "*.bak;");
+
+  ASSERT_EQ(InitViewerSettingsBlock(), 1);
+  const ViewerSettingsBlock& block = *PreviewHost().settings;
+  EXPECT_EQ(block.LibraryInstance, platform::ThisModuleInstance());
+  EXPECT_EQ(block.ScreenPixelsPerInchX, 144u);
+  EXPECT_EQ(block.ScreenPixelsPerInchY, 120u);
+  EXPECT_EQ(block.PaletteDevice, 0u);
+  EXPECT_EQ(block.PaletteColorCount, 256u);
+  ASSERT_NE(block.PaletteEntries, nullptr);
+  EXPECT_EQ(platform::GlobalSize(platform::GlobalHandle(block.PaletteEntries)), 256u * 4 + 8);
+  EXPECT_EQ(block.ImageBitDepth, 24);  // the headless screen has 32 bits
+  EXPECT_EQ(block.PrintOrientation, 1u);
+  EXPECT_EQ(block.CurrentTypeCode, 0);
+  EXPECT_EQ(block.TextLogFont.lfHeight, -15);
+  EXPECT_STREQ(block.TextLogFont.lfFaceName, "Courier New");
+  EXPECT_NE(block.UseTextLogFont, nullptr);
+
+  const PreviewProcessOptions options = GetPreviewProcessOptions();
+  EXPECT_EQ(options.block.scale, 1);
+  EXPECT_EQ(options.block.limitOn, 1);
+  EXPECT_EQ(options.block.sizeLimitBytes, 5000);
+  EXPECT_EQ(options.speed, 3);
+  EXPECT_EQ(options.toolbar, 1);
+  EXPECT_EQ(options.noPreview, 1);
+  EXPECT_EQ(options.skipTypeText, "*.bak;");
+  EXPECT_STREQ(options.textFont.lfFaceName, "Courier New");
+
+  // The library works on the same block: what it writes, the program reads.
+  const std::string tiff = hgtest::MakeTempDir("viewer") + "/little.tif";
+  hgtest::WriteFile(tiff, std::string("II*\0\x08\0\0\0", 8));
+  PreviewHost().settings->TiffBigEndian = 7;
+  int code = 0;
+  ASSERT_EQ(DetectGraphicFileType(tiff.c_str(), &code), 1);
+  EXPECT_EQ(block.TiffBigEndian, 0u);
+}
+
+TEST_F(ViewerSettingsBlockTest, WithNothingStoredTheDefaultsHold) {
+  ASSERT_EQ(InitViewerSettingsBlock(), 1);
+  const ViewerSettingsBlock& block = *PreviewHost().settings;
+  // Minus 8 points at 120 pixels per inch.
+  EXPECT_EQ(block.TextLogFont.lfHeight, -13);
+  EXPECT_STREQ(block.TextLogFont.lfFaceName, "MS Sans Serif");
+  const PreviewProcessOptions options = GetPreviewProcessOptions();
+  EXPECT_EQ(options.speed, 8);
+  EXPECT_EQ(options.skipTypes, 1);
+  EXPECT_EQ(options.skipTypeText, "*.swp;pagefile.sys;");
+  EXPECT_EQ(options.block.sizeLimitBytes, 0);
+}
+
+TEST_F(ViewerSettingsBlockTest, ThePreviewPageKeepsWhatWasStored) {
+  platform::WriteProfileInt("Preview Options", "Scale", 1);
+  platform::WriteProfileInt("Preview Options", "Unit", 2);
+  platform::WriteProfileInt("Preview Options", "Size", 7);
+  platform::WriteProfileInt("Preview Options", "Sount Off", 1);
+  ASSERT_EQ(InitViewerSettingsBlock(), 1);
+  CConfigPreviewPage page(1);
+  ASSERT_TRUE(page.OnOK());
+  EXPECT_EQ(platform::GetProfileInt("Preview Options", "Scale", 0), 1u);
+  EXPECT_EQ(platform::GetProfileInt("Preview Options", "Unit", 0), 2u);
+  EXPECT_EQ(platform::GetProfileInt("Preview Options", "Size", 0), 7u);
+  EXPECT_EQ(platform::GetProfileInt("Preview Options", "Sount Off", 0), 1u);
+}
+
+}  // namespace
+}  // namespace harrowg9

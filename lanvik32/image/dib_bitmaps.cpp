@@ -1,0 +1,238 @@
+#include "lanvik32/image/dib_bitmaps.h"
+
+#include <cstring>
+#include <vector>
+
+#include "lanvik32/image/dib_palette.h"
+#include "lanvik32/image/library_state.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/draw/bitmaps.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/palettes.h"
+#include "platform/draw/window_dc.h"
+
+namespace lanvik32 {
+
+namespace {
+
+using platform::HBITMAP;
+using platform::HDC;
+using platform::HPALETTE;
+
+// The screen context, released at the end of the scope.
+class ScreenContext {
+ public:
+  ScreenContext() : hdc_(platform::GetDC(0)) {}
+  ~ScreenContext() {
+    if (hdc_ != nullptr) platform::ReleaseDC(0, hdc_);
+  }
+  ScreenContext(const ScreenContext&) = delete;
+  ScreenContext& operator=(const ScreenContext&) = delete;
+  HDC get() const { return hdc_; }
+
+ private:
+  HDC hdc_;
+};
+
+// A header with room for 256 colours or the three masks behind it.
+struct InfoBuffer {
+  InfoBuffer() { header() = BITMAPINFOHEADER{}; }
+  std::vector<BYTE> bytes = std::vector<BYTE>(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(bytes.data()); }
+  BITMAPINFOHEADER& header() { return info()->bmiHeader; }
+  RGBQUAD* colors() { return info()->bmiColors; }
+};
+
+HPALETTE PaletteOrDefault(HPALETTE palette) {
+  return palette != nullptr ? palette : static_cast<HPALETTE>(platform::GetStockObject(platform::DEFAULT_PALETTE));
+}
+
+// Copies a picture made by GetDIBits into a block of its exact size.
+HGLOBAL PackInfoAndBits(InfoBuffer& buffer, const std::vector<BYTE>& bits) {
+  BITMAPINFOHEADER& header = buffer.header();
+  std::size_t tableBytes = 0;
+  if (header.biBitCount <= 8) tableBytes = (header.biClrUsed != 0 ? header.biClrUsed : DWORD{1} << header.biBitCount) * 4;
+  else if (header.biCompression == BI_BITFIELDS) tableBytes = 12;
+  HGLOBAL dib = nullptr;
+  BYTE* data = LockNewBlock(sizeof header + tableBytes + header.biSizeImage, dib);
+  if (data == nullptr) return nullptr;
+  std::memcpy(data, &header, sizeof header);
+  std::memcpy(data + sizeof header, buffer.colors(), tableBytes);
+  std::memcpy(data + sizeof header + tableBytes, bits.data(), header.biSizeImage);
+  platform::GlobalUnlock(dib);
+  return dib;
+}
+
+// Rows of `bitmap` in the buffer's format.
+HGLOBAL ReadBitmapBits(HDC hdc, HBITMAP bitmap, InfoBuffer& buffer) {
+  BITMAPINFOHEADER& header = buffer.header();
+  const std::size_t plain = DibRowBytes(static_cast<std::uint64_t>(header.biWidth), header.biBitCount) * header.biHeight;
+  const bool compressed = header.biCompression == BI_RLE4 || header.biCompression == BI_RLE8;
+  // Run-length rows can come out longer than plain ones.
+  header.biSizeImage = static_cast<DWORD>(compressed ? plain + plain / 2 : plain);
+  std::vector<BYTE> bits(header.biSizeImage);
+  if (platform::GetDIBits(hdc, bitmap, 0, static_cast<UINT>(header.biHeight), bits.data(), buffer.info(),
+                          platform::DIB_RGB_COLORS) == 0)
+    return nullptr;
+  return PackInfoAndBits(buffer, bits);
+}
+
+}  // namespace
+
+HGLOBAL DibFromBitmap(HBITMAP bitmap, HPALETTE palette) {
+  platform::BITMAP description;
+  if (platform::GetObject(bitmap, sizeof description, &description) == 0) return nullptr;
+  return DibFromBitmapAs(bitmap, BI_RGB, RoundDibBitCount(description.bmPlanes * description.bmBitsPixel), palette);
+}
+
+HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALETTE palette) {
+  platform::BITMAP description;
+  if (platform::GetObject(bitmap, sizeof description, &description) == 0) return nullptr;
+  if (bitCount == 0) bitCount = RoundDibBitCount(description.bmPlanes * description.bmBitsPixel);
+  ScreenContext screen;
+  if (screen.get() == nullptr) return nullptr;
+  InfoBuffer buffer;
+  BITMAPINFOHEADER& header = buffer.header();
+  header.biWidth = description.bmWidth;
+  header.biHeight = description.bmHeight;
+  header.biBitCount = bitCount;
+  header.biCompression = compression;
+  if (bitCount > 8) return ReadBitmapBits(screen.get(), bitmap, buffer);
+
+  // Indexed rows take the palette's colours: the bitmap is drawn into a section whose table is
+  // the palette, and the section's rows are read.
+  const PaletteColors colors = PaletteColorsOf(PaletteOrDefault(palette));
+  const std::size_t entries = std::min(colors.size(), std::size_t{1} << bitCount);
+  if (entries == 0) return nullptr;
+  InfoBuffer sectionInfo;
+  sectionInfo.header() = header;
+  sectionInfo.header().biCompression = BI_RGB;
+  sectionInfo.header().biClrUsed = static_cast<DWORD>(entries);
+  for (std::size_t i = 0; i < entries; ++i) sectionInfo.colors()[i] = QuadOf(colors[i]);
+  void* sectionBits = nullptr;
+  const HBITMAP section =
+      platform::CreateDIBSection(screen.get(), sectionInfo.info(), platform::DIB_RGB_COLORS, &sectionBits, nullptr, 0);
+  const HDC from = platform::CreateCompatibleDC(screen.get());
+  const HDC to = platform::CreateCompatibleDC(screen.get());
+  HGLOBAL dib = nullptr;
+  if (section != nullptr && from != nullptr && to != nullptr) {
+    const platform::HGDIOBJ oldFrom = platform::SelectObject(from, bitmap);
+    const platform::HGDIOBJ oldTo = platform::SelectObject(to, section);
+    const bool drawn = platform::BitBlt(to, 0, 0, header.biWidth, header.biHeight, from, 0, 0, platform::SRCCOPY) != 0;
+    platform::SelectObject(from, oldFrom);
+    platform::SelectObject(to, oldTo);
+    if (drawn) dib = ReadBitmapBits(screen.get(), section, buffer);
+  }
+  if (from != nullptr) platform::DeleteDC(from);
+  if (to != nullptr) platform::DeleteDC(to);
+  if (section != nullptr) platform::DeleteObject(section);
+  if (dib != nullptr && entries < (std::size_t{1} << bitCount)) {
+    // The section's table is as long as the palette: so is the picture's.
+    LockedDib picture(dib);
+    if (picture) picture.Header().biClrUsed = static_cast<DWORD>(entries);
+  }
+  return dib;
+}
+
+HBITMAP BitmapFromDib(HGLOBAL dib, HPALETTE palette) {
+  LockedDib picture(dib);
+  if (!picture || picture.Layout().headerSize == 12) return nullptr;
+  ScreenContext screen;
+  if (screen.get() == nullptr) return nullptr;
+  const HPALETTE old = platform::SelectPalette(screen.get(), PaletteOrDefault(palette), 0);
+  platform::RealizePalette(screen.get());
+  const HBITMAP bitmap = platform::CreateDIBitmap(screen.get(), &picture.Header(), platform::CBM_INIT, picture.Bits(),
+                                                  reinterpret_cast<const BITMAPINFO*>(picture.Data()), platform::DIB_RGB_COLORS);
+  if (old != nullptr) platform::SelectPalette(screen.get(), old, 0);
+  return bitmap;
+}
+
+HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int paletteKind) {
+  LockedDib source(dib);
+  if (!source) return nullptr;
+  const DibLayout& layout = source.Layout();
+  if (bitCount == 0) {
+    if (compression == BI_RLE4 && layout.bitCount != 4) return nullptr;
+    if (compression == BI_RLE8 && layout.bitCount != 8) return nullptr;
+    if (compression != BI_RGB && compression != BI_RLE4 && compression != BI_RLE8) return nullptr;
+    bitCount = layout.bitCount;
+  } else {
+    const bool accepted = (bitCount == 1 && compression == BI_RGB) ||
+                          (bitCount == 4 && (compression == BI_RGB || compression == BI_RLE4)) ||
+                          (bitCount == 8 && (compression == BI_RGB || compression == BI_RLE8)) ||
+                          ((bitCount == 16 || bitCount == 32) && (compression == BI_RGB || compression == BI_BITFIELDS)) ||
+                          (bitCount == 24 && compression == BI_RGB);
+    if (!accepted) return nullptr;
+  }
+  const bool sourceDeep = layout.bitCount > 8 && (layout.compression == BI_RGB || layout.compression == BI_BITFIELDS);
+  if (sourceDeep && bitCount > 8) {
+    // Deep to deep: the picture drawn into a section of the target format.
+    const HBITMAP bitmap = BitmapFromDib(dib, nullptr);
+    if (bitmap == nullptr) return nullptr;
+    InfoBuffer buffer;
+    buffer.header().biWidth = layout.width;
+    buffer.header().biHeight = layout.height;
+    buffer.header().biBitCount = bitCount;
+    buffer.header().biCompression = compression;
+    if (compression == BI_BITFIELDS) {
+      const DWORD masks16[3] = {0xF800, 0x07E0, 0x001F}, masks32[3] = {0xFF0000, 0xFF00, 0xFF};
+      std::memcpy(buffer.colors(), bitCount == 16 ? masks16 : masks32, sizeof masks16);
+    }
+    ScreenContext screen;
+    const HGLOBAL converted = screen.get() != nullptr ? ReadBitmapBits(screen.get(), bitmap, buffer) : nullptr;
+    platform::DeleteObject(bitmap);
+    return converted;
+  }
+  if (layout.bitCount > 8 && layout.compression != BI_RGB && layout.compression != BI_BITFIELDS) return nullptr;
+  const PaletteColors colors = DibPaletteColors(source, paletteKind, 256);
+  HPALETTE palette = nullptr;
+  if (!colors.empty()) {
+    std::vector<BYTE> logical(sizeof(LOGPALETTE) + colors.size() * sizeof(PALETTEENTRY));
+    FillLogPalette(reinterpret_cast<LOGPALETTE*>(logical.data()), colors);
+    palette = platform::CreatePalette(reinterpret_cast<LOGPALETTE*>(logical.data()));
+  }
+  const HBITMAP bitmap = BitmapFromDib(dib, palette);
+  const HGLOBAL converted = bitmap != nullptr ? DibFromBitmapAs(bitmap, compression, bitCount, palette) : nullptr;
+  if (bitmap != nullptr) platform::DeleteObject(bitmap);
+  if (palette != nullptr) platform::DeleteObject(palette);
+  return converted;
+}
+
+extern "C" platform::HBITMAP Rotate90(platform::HBITMAP bitmap) {
+  platform::BITMAP description;
+  if (platform::GetObject(bitmap, sizeof description, &description) == 0) return nullptr;
+  const int width = description.bmWidth, height = description.bmHeight;
+  ScreenContext screen;
+  const HDC from = platform::CreateCompatibleDC(screen.get());
+  const HDC to = platform::CreateCompatibleDC(screen.get());
+  const HBITMAP rotated = platform::CreateCompatibleBitmap(screen.get(), height, width);
+  const ViewerSettingsBlock* block = SettingsBlock();
+  const HPALETTE palette = block != nullptr ? block->DisplayPalette : nullptr;
+  bool done = from != nullptr && to != nullptr && rotated != nullptr;
+  if (done) {
+    const platform::HGDIOBJ oldFrom = platform::SelectObject(from, bitmap);
+    const platform::HGDIOBJ oldTo = platform::SelectObject(to, rotated);
+    if (palette != nullptr) {
+      platform::SelectPalette(from, palette, 0);
+      platform::SelectPalette(to, palette, 0);
+      platform::RealizePalette(from);
+      platform::RealizePalette(to);
+    }
+    // A quarter turn counter-clockwise: (x, y) goes to (y, W - 1 - x).
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const platform::COLORREF color = platform::GetPixel(from, x, y);
+        platform::SetPixel(to, y, width - 1 - x,
+                           platform::PALETTERGB(GetRValue(color), GetGValue(color), GetBValue(color)));
+      }
+    platform::SelectObject(from, oldFrom);
+    platform::SelectObject(to, oldTo);
+  }
+  if (from != nullptr) platform::DeleteDC(from);
+  if (to != nullptr) platform::DeleteDC(to);
+  if (!done && rotated != nullptr) platform::DeleteObject(rotated);
+  return done ? rotated : nullptr;
+}
+
+}  // namespace lanvik32

@@ -1,0 +1,14 @@
+#pragma once
+// The area of a preview window a picture or a status line is drawn into.
+#include "platform/base/win_types.h"
+
+namespace lanvik32 {
+
+// The window's client size into the settings block's PreviewArea fields (left and top 0).
+void ComputePreviewArea(platform::HWND window);
+
+// Paints the preview area white and writes the text of the id (at most 199 characters) on one
+// line at its bottom left. Nothing for a null window.
+void ShowViewerStatus(platform::HWND window, platform::UINT id);
+
+}  // namespace lanvik32

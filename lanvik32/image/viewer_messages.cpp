@@ -1,0 +1,39 @@
+#include "lanvik32/image/viewer_messages.h"
+
+#include <cstring>
+#include <string>
+
+#include "lanvik32/image/library_state.h"
+#include "platform/base/string_table.h"
+#include "platform/kernel/focus_window.h"
+#include "platform/ui/prompter.h"
+
+namespace lanvik32 {
+
+namespace {
+
+constexpr std::size_t kSharedBufferSize = 260;
+constexpr std::size_t kErrorTextLimit = 199;
+
+char sharedBuffer[kSharedBufferSize];
+
+}  // namespace
+
+const char* LoadViewerString(platform::UINT id) {
+  const std::string text = platform::LoadModuleString(ModuleInstance(), id);
+  const std::size_t length = std::min(text.size(), kSharedBufferSize - 1);
+  std::memcpy(sharedBuffer, text.data(), length);
+  sharedBuffer[length] = '\0';
+  return sharedBuffer;
+}
+
+int ShowViewerError(platform::UINT id) {
+  std::string text = platform::LoadModuleString(ModuleInstance(), id);
+  if (text.size() > kErrorTextLimit) text.resize(kErrorTextLimit);
+  std::string caption;
+  if (const ViewerSettingsBlock* block = SettingsBlock())
+    caption.assign(block->ErrorCaption, strnlen(block->ErrorCaption, sizeof block->ErrorCaption));
+  return platform::MessageBox(platform::GetFocus(), text, caption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+}  // namespace lanvik32

@@ -1,0 +1,66 @@
+#pragma once
+// The viewer library's exported functions, by C name. Pictures cross as packed DIB handles
+// (moveable blocks): every function returns a new handle that the caller frees and never frees
+// or changes the one it is given, except PasteDIB and PatCopyDIB, which work in place. Results
+// are 1 or a handle for success and 0 for failure. Call LANVIK32Init first; then one caller at
+// a time, on the main program's user-interface thread.
+#include "platform/base/global_memory.h"
+#include "platform/draw/gdi_records.h"
+#include "platform/base/win_types.h"
+#include "records/viewer_settings_block.h"
+
+extern "C" {
+
+// Starts the library on the main program's settings block, which it keeps locked for the
+// process. Without one (null) it makes a block of its own and returns it, null when memory runs
+// out.
+ViewerSettingsBlock* LANVIK32Init(platform::HGLOBAL block);
+
+// Transforms.
+platform::HGLOBAL RotateDIB(platform::HGLOBAL dib);  // a quarter turn clockwise
+platform::HGLOBAL FlipVDIB(platform::HGLOBAL dib);   // rows in reverse order
+platform::HGLOBAL FlipHDIB(platform::HGLOBAL dib);   // mirrored left to right
+// A device bitmap turned a quarter turn counter-clockwise, through the display palette.
+platform::HBITMAP Rotate90(platform::HBITMAP bitmap);
+// Flag 0x10000 asks for the filtered resampler; otherwise nearest pixels. Sizes must be positive.
+platform::HGLOBAL MyScaleDIB(platform::HGLOBAL dib, int width, int height, platform::DWORD flags);
+// The rectangle (right and bottom exclusive) must lie inside the picture and be smaller than it.
+platform::HGLOBAL MyCropDIB(platform::HGLOBAL dib, platform::RECT rect);
+// Copies `source` to (x, y) of `destination` (same depth), clipped; pixels equal to
+// `transparent` (an index, or a COLORREF for deeper pictures; -1: none) are left out.
+platform::HGLOBAL PasteDIB(platform::HGLOBAL destination, platform::HGLOBAL source, int x, int y, long transparent);
+// Fills the rectangle, clipped, with an index or (deeper pictures) a COLORREF.
+platform::HGLOBAL PatCopyDIB(platform::HGLOBAL dib, int x, int y, int width, int height, platform::DWORD color);
+
+// Conversion between depths. Compression 0 (none), 1 (RLE8) or 2 (RLE4); palette kind 0
+// halftone, 1 colour cube, 2 the picture's most used colours, 3 median cut, 4 the settings
+// block's PaletteEntries.
+platform::HGLOBAL DIBFromDIB(platform::HGLOBAL dib, platform::DWORD compression, platform::WORD bitCount,
+                             platform::BOOL dither, int paletteKind, int option);
+
+// Palettes; the caller deletes the handle. `dib` is a picture the caller locked; the LOGPALETTE
+// (optional where it may be null) gets the entries. A picture with a colour table gives exactly
+// its table; otherwise kind 2 its most used colours, 3 the median cut, and by the colour count
+// 2 black and white, 16 the VGA colours (kind 1: their cube neighbours), 256 the halftone
+// palette (kind 1: the colour cube).
+platform::HPALETTE CreateDIBPalette(void* dib, platform::LOGPALETTE* palette, int kind, unsigned colors, int option);
+// As CreateDIBPalette without a handle (kind 3 is not offered); 1 when entries were made.
+int CreateDIBLogPalette(void* dib, platform::LOGPALETTE* palette, int kind, unsigned colors, int option);
+// The display palette of a picture: median-cut boxes of its colours, after the reserved entries
+// (256 colours asked: kind 1 black and white, 2 the twenty static colours, 3 the colour cube);
+// `inverse` (32 KB) gets the palette index of every 5-5-5 colour.
+platform::HPALETTE MakePalette(void* dib, platform::BYTE* inverse, platform::LOGPALETTE* palette, unsigned colors,
+                               int reserveKind);
+// An 8-bit picture of the palette's colours through the inverse table of MakePalette; `pixels`
+// replaces the picture's own when given.
+platform::HGLOBAL DibReduce(void* dib, const platform::BYTE* pixels, platform::HPALETTE palette,
+                            const platform::BYTE* inverse);
+// The most frequent colours of a 16-, 24- or 32-bit picture; a halftone palette when a bit-field
+// mask is no single run of bits.
+platform::HPALETTE CreateColorMap(void* dib, platform::LOGPALETTE* palette, unsigned colors);
+
+// 1 with the picture's type code (201 BMP, 202 GIF, 203 JPEG, 205 PCX, 208 TIFF, 209 PNG, 1 icon,
+// 2 cursor), else 0.
+int DetectGraphicFileType(const char* path, int* typeCode);
+
+}  // extern "C"
