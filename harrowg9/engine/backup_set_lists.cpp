@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "common/path_helpers.h"
-#include "common/path_macros.h"
 #include "common/quoted_texts.h"
-#include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 
 namespace harrowg9 {
@@ -24,7 +23,7 @@ bool HasMacro(const std::string& text) { return text.find('<') != std::string::n
 
 // ' "source"', or ' "source|expansion"' for a source whose macro expands; true for the latter.
 bool AppendEntry(std::string& list, const std::string& source) {
-  const std::string expansion = HasMacro(source) ? ExpandPathMacro(source) : std::string();
+  const std::string expansion = HasMacro(source) ? ExpandPathMacros(source) : std::string();
   list += " \"" + source + (expansion.empty() ? "" : "|" + expansion) + "\"";
   return !expansion.empty();
 }
@@ -37,7 +36,7 @@ void AddCatalogFolderToSet(CTaskJob& job, const std::string& catalogPath) {
 
 void AddArchiveToSet(CTaskJob& job, const std::string& archivePath) { AddToSetList(job.m_strArchiveList, archivePath, job); }
 
-void RecordSetSources(CTaskJob& job, int appendFlag) {
+void RecordSetSources(CTaskJob& job) {
   const std::vector<std::string> sources = QuotedTexts(job.m_strSources);
   std::string& set = job.m_strSetSources;
   if (set.empty()) {
@@ -53,9 +52,9 @@ void RecordSetSources(CTaskJob& job, int appendFlag) {
       if (std::find(recorded.begin(), recorded.end(), source) == recorded.end()) AppendEntry(set, source);
   }
 
-  if (job.m_pCatalogItem == nullptr || !job.m_pCatalogItem->m_pArchiveListing) return;
-  ArchiveListing& listing = *job.m_pCatalogItem->m_pArchiveListing;
-  if (appendFlag) {
+  if (job.m_run.listing == nullptr) return;
+  ArchiveListing& listing = *job.m_run.listing;
+  if (job.m_run.appendFlag) {
     listing.textB = set;
     listing.macro = HasMacro(set) ? 1 : 0;
   } else if (!HasMacro(job.m_strSources)) {

@@ -14,8 +14,8 @@ void AddCatalogFolderToSet(CTaskJob& job, const std::string& catalogPath);
 // Text 3: the archive's path and "|", by the same rule.
 void AddArchiveToSet(CTaskJob& job, const std::string& archivePath);
 // Text 4, the set's sources, and the sources the run's listing records (its text B and macro
-// flag). A source written with a path macro is kept as ' "source|expansion"'. `appendFlag`: the
-// run updated the set's archive, whose listing then records the set's sources.
-void RecordSetSources(CTaskJob& job, int appendFlag);
+// flag). A source written with a path macro is kept as ' "source|expansion"'. A run that updated
+// the set's archive (its append flag) records the set's sources in its listing.
+void RecordSetSources(CTaskJob& job);
 
 }  // namespace harrowg9

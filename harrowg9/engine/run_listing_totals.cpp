@@ -3,14 +3,13 @@
 #include <cstring>
 #include <numeric>
 
-#include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/task_job.h"
 
 namespace harrowg9 {
 
 void CopyMd5ListToListing(CTaskJob& job) {
-  if (job.m_pCatalogItem == nullptr || !job.m_pCatalogItem->m_pArchiveListing) return;
-  ArchiveListing& listing = *job.m_pCatalogItem->m_pArchiveListing;
+  if (job.m_run.listing == nullptr) return;
+  ArchiveListing& listing = *job.m_run.listing;
   delete listing.blockC;
   listing.blockC = nullptr;
   listing.blockCSize = 0;

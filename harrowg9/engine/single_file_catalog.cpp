@@ -8,7 +8,6 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/runner/double_progress.h"
-#include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/times.h"
@@ -39,8 +38,8 @@ int CatalogSingleFileBackup(CTaskJob& job, HistoryRecord& history, const std::st
     progress->ShowBusyIndicator();
   }
 
-  if (job.m_pCatalogItem != nullptr && job.m_pCatalogItem->m_pArchiveListing) {
-    ArchiveListing& listing = *job.m_pCatalogItem->m_pArchiveListing;
+  if (job.m_run.listing != nullptr) {
+    ArchiveListing& listing = *job.m_run.listing;
     listing.folderCount = 0;
     listing.totalCompressedSize = listing.totalUncompressedSize = 0;
     listing.savingPercent = 100;

@@ -10,7 +10,7 @@ namespace harrowg9 {
 class CDoubleProgress;
 class CTaskJob;
 
-// Fills the listing of the job's catalog item with the file's entry (its archive path the remote
+// Fills the run's listing with the file's entry (its archive path the remote
 // folder joined with the file's name), puts the totals in the run's history record, marks the
 // run finished and the archive made, and, unless the run is silent, says so. A missing file
 // leaves the listing empty. `progress` may be null. Returns 1.

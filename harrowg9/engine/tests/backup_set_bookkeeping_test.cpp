@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/path_macros.h"
 #include "harrowg9/engine/backup_set_lists.h"
 #include "harrowg9/engine/run_listing_totals.h"
 #include "harrowg9/engine/single_file_catalog.h"
 #include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
@@ -28,13 +28,12 @@ class BackupSetTest : public ::testing::Test {
   void SetUp() override {
     job_.Reset();
     job_.CreatePages();
-    node_.m_pArchiveListing = NewArchiveListing();
-    job_.m_pCatalogItem = &node_;
+    job_.m_run.listing = listing_.get();
   }
-  ArchiveListing& Listing() { return *node_.m_pArchiveListing; }
+  ArchiveListing& Listing() { return *listing_; }
 
   CTaskJob job_;
-  CCatalogItem node_;
+  std::shared_ptr<ArchiveListing> listing_ = NewArchiveListing();
 };
 
 }  // namespace
@@ -64,29 +63,31 @@ TEST_F(BackupSetTest, SetListsAreWrittenOnceUnlessTheTaskKeepsVersions) {
 // Only a source written with a macro carries "|" and its expansion; a list without any macro is
 // kept as it stands.
 TEST_F(BackupSetTest, SetSourcesRecordMacroSourcesWithTheirExpansion) {
-  SetTempPathSetting("C:\\Tmp");
+  const std::string documents = ExpandPathMacros("<DOCUMENTS>\\x");
+  ASSERT_NE(documents, "<DOCUMENTS>\\x");
+  const std::string macro = "\"<DOCUMENTS>\\x|" + documents + "\"";
   const struct {
     const char* what;
-    const char* sources;
-    const char* setBefore;
+    std::string sources;
+    std::string setBefore;
     int appendFlag;
-    const char* set;
-    const char* textB;
+    std::string set;
+    std::string textB;
     int macro;
   } cases[] = {
       {"no macro", "\"C:\\A\" \"C:\\B\"", "", 0, "\"C:\\A\" \"C:\\B\"", "\"C:\\A\" \"C:\\B\"", 0},
-      {"one macro source", "\"C:\\A\" \"<Temp>\\x\"", "", 0, " \"C:\\A\" \"<Temp>\\x|C:\\Tmp\\x\"",
-       " \"C:\\A\" \"<Temp>\\x|C:\\Tmp\\x\"", 1},
-      {"new sources appended", "\"C:\\A\" \"<Temp>\\x\" \"C:\\C\"", " \"C:\\A\" \"<Temp>\\x|C:\\Old\\x\"", 0,
-       " \"C:\\A\" \"<Temp>\\x|C:\\Old\\x\" \"C:\\C\"", " \"C:\\A\" \"<Temp>\\x|C:\\Tmp\\x\" \"C:\\C\"", 1},
-      {"an updated archive records the set", "\"C:\\A\"", " \"C:\\Z\" \"<Temp>\\x|C:\\Tmp\\x\"", 1,
-       " \"C:\\Z\" \"<Temp>\\x|C:\\Tmp\\x\" \"C:\\A\"", " \"C:\\Z\" \"<Temp>\\x|C:\\Tmp\\x\" \"C:\\A\"", 1},
+      {"one macro source", "\"C:\\A\" \"<DOCUMENTS>\\x\"", "", 0, " \"C:\\A\" " + macro, " \"C:\\A\" " + macro, 1},
+      {"new sources appended", "\"C:\\A\" \"<DOCUMENTS>\\x\" \"C:\\C\"", " \"C:\\A\" \"<DOCUMENTS>\\x|C:\\Old\"", 0,
+       " \"C:\\A\" \"<DOCUMENTS>\\x|C:\\Old\" \"C:\\C\"", " \"C:\\A\" " + macro + " \"C:\\C\"", 1},
+      {"an updated archive records the set", "\"C:\\A\"", " \"C:\\Z\" " + macro, 1, " \"C:\\Z\" " + macro + " \"C:\\A\"",
+       " \"C:\\Z\" " + macro + " \"C:\\A\"", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     job_.m_strSources = c.sources;
     job_.m_strSetSources = c.setBefore;
-    RecordSetSources(job_, c.appendFlag);
+    job_.m_run.appendFlag = c.appendFlag;
+    RecordSetSources(job_);
     EXPECT_EQ(job_.m_strSetSources, c.set);
     EXPECT_EQ(Listing().textB, c.textB);
     EXPECT_EQ(Listing().macro, c.macro);
