@@ -7,6 +7,7 @@
 #include "common/quoted_texts.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
+#include "records/archive_listing.h"
 
 namespace harrowg9 {
 namespace {

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "harrowg9/tasks/task_job.h"
+#include "records/archive_listing.h"
 
 namespace harrowg9 {
 

@@ -9,6 +9,7 @@
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "records/archive_listing.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/times.h"
 #include "platform/ui/prompter.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,10 +13,10 @@
 #include "harrowg9/engine/run_listing_totals.h"
 #include "harrowg9/engine/single_file_catalog.h"
 #include "harrowg9/tasks/catalog_item.h"
-#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "platform/process/shell_user_dirs.h"
 #include "platform/ui/scripted_prompter.h"
 #include "records/archive_entry.h"
 #include "records/history_record.h"
@@ -63,9 +64,8 @@ TEST_F(BackupSetTest, SetListsAreWrittenOnceUnlessTheTaskKeepsVersions) {
 // Only a source written with a macro carries "|" and its expansion; a list without any macro is
 // kept as it stands.
 TEST_F(BackupSetTest, SetSourcesRecordMacroSourcesWithTheirExpansion) {
-  const std::string documents = ExpandPathMacros("<DOCUMENTS>\\x");
-  ASSERT_NE(documents, "<DOCUMENTS>\\x");
-  const std::string macro = "\"<DOCUMENTS>\\x|" + documents + "\"";
+  std::filesystem::create_directories(platform::XdgConfigHome());
+  const std::string macro = "\"<APPDATA>\\x|" + platform::ToWindowsPath(platform::XdgConfigHome()) + "\\x\"";
   const struct {
     const char* what;
     std::string sources;
@@ -76,9 +76,9 @@ TEST_F(BackupSetTest, SetSourcesRecordMacroSourcesWithTheirExpansion) {
     int macro;
   } cases[] = {
       {"no macro", "\"C:\\A\" \"C:\\B\"", "", 0, "\"C:\\A\" \"C:\\B\"", "\"C:\\A\" \"C:\\B\"", 0},
-      {"one macro source", "\"C:\\A\" \"<DOCUMENTS>\\x\"", "", 0, " \"C:\\A\" " + macro, " \"C:\\A\" " + macro, 1},
-      {"new sources appended", "\"C:\\A\" \"<DOCUMENTS>\\x\" \"C:\\C\"", " \"C:\\A\" \"<DOCUMENTS>\\x|C:\\Old\"", 0,
-       " \"C:\\A\" \"<DOCUMENTS>\\x|C:\\Old\" \"C:\\C\"", " \"C:\\A\" " + macro + " \"C:\\C\"", 1},
+      {"one macro source", "\"C:\\A\" \"<APPDATA>\\x\"", "", 0, " \"C:\\A\" " + macro, " \"C:\\A\" " + macro, 1},
+      {"new sources appended", "\"C:\\A\" \"<APPDATA>\\x\" \"C:\\C\"", " \"C:\\A\" \"<APPDATA>\\x|C:\\Old\"", 0,
+       " \"C:\\A\" \"<APPDATA>\\x|C:\\Old\" \"C:\\C\"", " \"C:\\A\" " + macro + " \"C:\\C\"", 1},
       {"an updated archive records the set", "\"C:\\A\"", " \"C:\\Z\" " + macro, 1, " \"C:\\Z\" " + macro + " \"C:\\A\"",
        " \"C:\\Z\" " + macro + " \"C:\\A\"", 1},
   };
