@@ -16,6 +16,7 @@
 #include "common/path_creation.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
+#include "common/quoted_texts.h"
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
@@ -71,17 +72,6 @@ NamedKey PageKey(const char* name, std::unique_ptr<Page> CTaskJob::*page, int Pa
           [page, member, name](CTaskJob& job, const std::string& value) {
             (job.*page).get()->*member = ParseNumber(name, value);
           }};
-}
-
-std::vector<std::string> SplitSources(const std::string& text) {
-  std::vector<std::string> sources;
-  for (std::size_t open = text.find('"'); open != std::string::npos;) {
-    const std::size_t close = text.find('"', open + 1);
-    if (close == std::string::npos) break;
-    sources.push_back(text.substr(open + 1, close - open - 1));
-    open = text.find('"', close + 1);
-  }
-  return sources;
 }
 
 // The keys with names of their own. "source", "target" and "log" are handled apart.
@@ -186,8 +176,9 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
   for (const std::string& source : sources) job->m_strSources += (job->m_strSources.empty() ? "" : " ") + source;
   job->m_strScriptPath = scriptPath;
   job->m_strTaskName = GetTaskNameFromPath(scriptPath);
-  if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
   if (!WriteTaskScript(scriptPath, *job, target)) throw Failure{"cannot write the task script " + scriptPath};
+  // Only once the script is there: a failed write leaves the user's settings as they were.
+  if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
   const std::string setFolder = GetProcessFolder(ProcessFolder::BackupSetPath);
   if (!setFolder.empty() && !job->m_strTaskName.empty()) CreateDirectoryTree(JoinPath(setFolder, job->m_strTaskName));
   return 0;
@@ -197,7 +188,7 @@ int Show(const std::string& scriptPath) {
   std::unique_ptr<CTaskJob> job = NewJob();
   std::string target;
   if (!LoadTaskScript(scriptPath, target, *job, nullptr)) throw Failure{"cannot read the task script " + scriptPath};
-  for (const std::string& source : SplitSources(job->m_strSources)) std::printf("source=%s\n", source.c_str());
+  for (const std::string& source : QuotedTexts(job->m_strSources)) std::printf("source=%s\n", source.c_str());
   std::printf("target=%s\n", target.c_str());
   for (const NamedKey& key : NamedKeys()) std::printf("%s=%s\n", key.name, key.show(*job).c_str());
   std::printf("log=%d\n", ReadSetting(settings::kLog));

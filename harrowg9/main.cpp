@@ -6,6 +6,7 @@
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
+#include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -18,8 +19,7 @@ namespace harrowg9 {
 namespace {
 
 int RunProgram(int argc, char** argv) {
-  TaskRunnerStandIn runner;
-  HarrowgleamApp theApp(runner, PlatformFrameTimers());
+  HarrowgleamApp theApp(PlatformFrameTimers());
   StartupEnvironment environment;
   environment.commandLine = StartupCommandLineText(argc, argv);
   environment.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
@@ -30,6 +30,7 @@ int RunProgram(int argc, char** argv) {
   const platform::ScopedPrompter headlessPrompter(MakeProgramLogPrompter());
   SetProgressDisplayFactory(MakeProgressDialogDisplay);
   SetWaitWindowFactory(MakeSnagWaitWindow);
+  SetRunThreadFactory(MakeRunThreadStandIns());
   platform::SetPasswordDialog(ShowUserDlg);
 
   platform::ApplicationCallbacks app;

@@ -11,9 +11,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/open_failure.h"
+
 namespace zipengine {
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& error) {
+  if (const int failure = platform::OpenFailureForTests(posixPath); failure != 0) {
+    error = failure;
+    return nullptr;
+  }
   const int fd = ::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;

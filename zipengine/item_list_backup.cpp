@@ -97,12 +97,12 @@ class ItemListBackup {
   // Split and spanning settings, and the checks of spanning onto removable media.
   int ChooseVolumes() {
     const bool spanned = (command_.secondOptionWord & kZipSecondSpanned) == kZipSecondSpanned;
-    if (!spanned) return kZipOk;
-    volumeSize_ = command_.volumeSettings ? command_.volumeSettings->volumeSize : 0;
     // A spanned set carries the second word's removable bit on every drive; only the option
-    // word's bit tells that the volumes go onto removable media.
+    // word's bit tells that the volumes go onto removable media, which spans them by itself.
     removable_ = (command_.secondOptionWord & kZipSecondRemovableTarget) != 0 &&
                  (command_.optionWord & kZipOptionRemovableTarget) != 0;
+    if (!spanned && !removable_) return kZipOk;
+    volumeSize_ = command_.volumeSettings ? command_.volumeSettings->volumeSize : 0;
     if (removable_) {
       const std::string root = DriveRoot(archivePath_);
       std::string name = archivePath_;

@@ -156,7 +156,8 @@ constexpr int kZipPackMemory = 6;    // pack memoryStream's source into its targ
 
 // dzip option word (optionWord). Callers also set 0x0002, 0x0040 and 0x2000, which change
 // nothing in this engine.
-// Spanning onto removable media (with the removable bit of the second word).
+// Spanning onto removable media (with the removable bit of the second word, and without
+// kZipSecondSpanned too: the volumes are then as large as the medium holds).
 constexpr std::uint16_t kZipOptionRemovableTarget = 0x0080;
 // Only files whose archive bit is set are stored; the others are passed over silently.
 constexpr std::uint16_t kZipOptionArchiveBitOnly = 0x0200;

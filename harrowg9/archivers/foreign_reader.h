@@ -21,7 +21,8 @@
 //   without following links (a link or file in the way refuses the member), the file written
 //   under a temporary name and renamed over the final one only once complete and checked. An
 //   existing file of that name is replaced without a question.
-// - A full disk is reported as ERROR_DISK_FULL, damaged data as ERROR_INVALID_DATA.
+// - A full disk is reported as ERROR_DISK_FULL, damaged data as ERROR_INVALID_DATA (a cut
+//   archive as that or, where the reader meets the end inside a member, ERROR_HANDLE_EOF).
 // - Extracting every member is one call per position; in increasing order each call goes on
 //   from where the last one stopped (shared/archive_cursor.h).
 // - On success the extracted path holds the Windows-form path written; on failure it is empty.

@@ -11,13 +11,19 @@ namespace harrowg9 {
 
 // X(name, number): a message the main frame, its views or the run threads post or send.
 #define HARROWG9_WINDOW_MESSAGES(X)                                                    \
+  X(UM_TASK_STARTING, 0x83E9)        /* to the task tree; wParam: the run's record, lParam: run kind */ \
+  X(UM_TASK_FINISHED, 0x83EA)        /* to the task tree; wParam: the run's record, lParam: see the tree */ \
+  X(UM_SHOW_CATALOG, 0x83EC)         /* wParam: a task item, lParam: list kind */       \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
+  X(UM_ADD_CATALOG, 0x83F9)          /* to the task tree; wParam: a record with a listing */ \
+  X(UM_HISTORY_CHANGED, 0x83FB)      /* wParam: owned journal or job-file path (PostOwned) */ \
   X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \
   X(UM_BRING_TO_FRONT, 0x83FF)                                                          \
   X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
   X(UM_START_RESTORE, 0x8514)        /* thread; wParam: catalog item, lParam: owned RestoreRequest */ \
   X(UM_START_BACKUP, 0x8515)         /* thread; wParam: catalog item, lParam: owned BackupRunRequest */ \
   X(UM_BACKUP_DONE, 0x8519)          /* thread; wParam: shut down, lParam: bring to front */ \
+  X(UM_START_RESTORE_REQUEST, 0x85DD) /* wParam: ExtractWizardData, lParam: task record (sent) */ \
   X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \
   X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */                     \
   X(UM_SET_TOTAL_FILES, 0x8647)      /* to a progress window; wParam: the count */      \

@@ -46,7 +46,7 @@ constexpr std::array kAllSettings = {
 
     &kTempPath, &kBackupSetPath, &kBackupFolderPath, &kScriptFolderPath, &kLogFolderPath,
     &kShowSplashScreen, &kShowStartPage, &kFullPath, &kIMAPI1, &kInit90, &kApplicationLook,
-    &kAssociation, &kTrayIcon, &kAutoScheduler,
+    &kAssociation, &kTrayIcon, &kShowTreeSubDirectories, &kActiveSet, &kAutoScheduler,
 
     &kPreviewToolbar, &kMediaSpeed, &kMediaRepeat, &kVideoWindow, &kScale, &kTextWrap, &kSoundOff, &kLimit, &kUnit,
     &kSize, &kSkipPreviewType, &kSkipPreviewTypeEdit, &kTextFontSize, &kTextFontName, &kNoPreview,

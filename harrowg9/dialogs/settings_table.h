@@ -235,6 +235,10 @@ inline constexpr Setting kApplicationLook{
 inline constexpr Setting kAssociation{
     .section = kProgramOptions, .key = "Association", .intDefault = 1};
 inline constexpr Setting kTrayIcon{.section = kProgramOptions, .key = "Tray Icon", .intDefault = 1};
+// Catalog nodes whose entries hold folders can be expanded into folder nodes.
+inline constexpr Setting kShowTreeSubDirectories{.section = kProgramOptions, .key = "Show Tree SubDirectories"};
+// The task last selected in the task tree, selected again when the tree is loaded.
+inline constexpr Setting kActiveSet{.section = "Frame", .key = "Active Set", .type = SettingType::Text};
 // 1 while the user scheduler is switched on.
 inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
 

@@ -17,7 +17,7 @@ void ExtractWizardData::Reset() {
   restoreKind = 0;
   overwriteRule = 0;
   backupFormat = 0;
-  catalogItem = nullptr;
+  catalogItem.reset();
   targetFolder.clear();
   selectionText.clear();
   sourceArchive.clear();
@@ -25,7 +25,7 @@ void ExtractWizardData::Reset() {
   catalogPath.clear();
   sessionCount = 0;
   sessionListings.clear();
-  currentListing = nullptr;
+  currentListing.reset();
   ignoreVolume = 0;
   keepFolderStructure = 0;
   ignoreErrors = 0;

@@ -33,7 +33,9 @@ struct ExtractWizardData {
                           // 98 remote folder download, 99 download first, then restore
   int overwriteRule = 0;  // the extraction settings' overwrite code
   int backupFormat = 0;   // 0 ZIP archive, 1 ".hgz", 2 duplicated files
-  CCatalogItem* catalogItem = nullptr;  // the task-tree item of the chosen session
+  // The task-tree record of the chosen session, and the sessions' listings: shared with the
+  // tree, so they stay while the wizard holds them whatever the tree does meanwhile.
+  std::shared_ptr<CCatalogItem> catalogItem;
   std::string targetFolder;             // kind 2: where to restore; kind 98: the local folder
   // Entry indexes each followed by "|", a ";" where one session's entries end and the next
   // session's begin; kind 98: the remote folder ("/" separators).
@@ -43,8 +45,8 @@ struct ExtractWizardData {
   std::string catalogPath;
   std::vector<std::string> sessionArchives;  // the catalog file names of the chosen sessions, in order
   int sessionCount = 0;
-  std::vector<ArchiveListing*> sessionListings;  // one a session, same order; not owned
-  ArchiveListing* currentListing = nullptr;      // the session being restored now
+  std::vector<std::shared_ptr<ArchiveListing>> sessionListings;  // one a session, same order
+  std::shared_ptr<ArchiveListing> currentListing;                // the session being restored now
   int ignoreVolume = 0;
   int keepFolderStructure = 0;  // 1: the stored sub-folders are made under the target
   int ignoreErrors = 0;

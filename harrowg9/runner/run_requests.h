@@ -63,7 +63,7 @@ struct RestoreRequest {
   std::string selectionText;  // entry indexes each followed by "|"; empty: every entry
   std::string sourceArchive;  // the archive to restore from; empty: the current listing's
   std::string taskScript;
-  ArchiveListing* currentListing = nullptr;  // the listing the selection indexes; not owned
+  std::shared_ptr<ArchiveListing> currentListing;  // the listing the selection indexes, kept for the run
   int ignoreVolume = 0;
   int keepFolderStructure = 1;
   int ignoreErrors = 0;

@@ -149,6 +149,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
 
   if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
+  frame_.TreeView().SetRunCounter([this](int kind, int delta) { CountActiveRun(kind, delta); });
   frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
   const char* windowClass = MainWindowClassOf(CurrentProcessMode());
@@ -164,8 +165,8 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
     platform::PostMessage(mainWindow, UM_FIRST_RUN, 1, 0);
   }
 
-  frame_.TreeView().LoadAllTasks(0);
-  if (const platform::LPARAM item = frame_.TreeView().ActiveSetItem())
+  frame_.TreeView().LoadAllTasks();
+  if (const platform::HTREEITEM item = frame_.TreeView().ActiveSetItem())
     platform::SendMessage(mainWindow, UM_SELECT_TREE_ITEM, 0, item);
 
   if (commandLine.hasCommandText) SendCommandTextToOwnWindow(mainWindow, CommandText);

@@ -34,6 +34,8 @@ struct StartupEnvironment {
 
 class HarrowgleamApp {
  public:
+  // Backups start through the frame's task tree, or through the runner given (tests).
+  explicit HarrowgleamApp(FrameTimers& timers) : frame_(timers) {}
   HarrowgleamApp(TaskRunner& runner, FrameTimers& timers) : frame_(runner, timers) {}
   HarrowgleamApp(const HarrowgleamApp&) = delete;
   HarrowgleamApp& operator=(const HarrowgleamApp&) = delete;

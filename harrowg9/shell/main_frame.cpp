@@ -9,6 +9,8 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/runner/extract_wizard_data.h"
+#include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/exit_status.h"
 #include "platform/kernel/message_loop.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr platform::UINT kArchiveMissingText = 65406;
 constexpr platform::UINT kApplicationTitle = 57344;
+constexpr platform::UINT kOneTaskActiveText = 65300;
+constexpr platform::UINT kTasksActiveText = 65301;
 
 class WindowTimers : public FrameTimers {
  public:
@@ -31,9 +35,12 @@ class WindowTimers : public FrameTimers {
   void Stop(platform::HWND window, platform::UINT_PTR id) override { platform::KillTimer(window, id); }
 };
 
-const std::vector<platform::UINT> kFrameMessages = {platform::WM_COPYDATA, platform::WM_COMMAND,         platform::WM_TIMER,
-                                                    UM_SELECT_TREE_ITEM,   UM_BRING_TO_FRONT,  UM_RESTORE_FROM_ARCHIVE,
-                                                    UM_FIRST_RUN};
+const std::vector<platform::UINT> kFrameMessages = {
+    platform::WM_COPYDATA,   platform::WM_COMMAND,   platform::WM_TIMER, platform::WM_CLOSE,
+    UM_SELECT_TREE_ITEM,     UM_BRING_TO_FRONT,      UM_RESTORE_FROM_ARCHIVE,
+    UM_FIRST_RUN,            UM_TASK_STARTING,       UM_TASK_FINISHED,
+    UM_ADD_CATALOG,          UM_HISTORY_CHANGED,     UM_TASK_SCRIPT_CHANGED,
+    UM_START_RESTORE_REQUEST};
 
 bool ExtensionIs(const std::string& path, const char* extension) {
   return EqualsIgnoringCase(GetFileExtensionPart(path), extension);
@@ -52,7 +59,12 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   });
   if (!window_ || window_->Handle() == 0) return false;
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
+  MainWindowHandle = window_->Handle();
   return true;
+}
+
+CMainFrame::~CMainFrame() {
+  if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
 }
 
 platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -61,14 +73,29 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case platform::WM_COMMAND:
       if (wParam == ID_START_EXIT_TIMER) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
-      if (wParam == ID_APP_EXIT) Close(requestUndone_ ? kExitFailed : kExitDone);
+      if (wParam == ID_APP_EXIT && MayClose()) Close(requestUndone_ ? kExitFailed : kExitDone);
+      return 0;
+    case platform::WM_CLOSE:
+      if (MayClose()) Close(requestUndone_ ? kExitFailed : kExitDone);
       return 0;
     case platform::WM_TIMER:
       if (wParam == kExitTimerId) OnExitCheck();
       return 0;
     case UM_SELECT_TREE_ITEM:
-      selectedTreeItem_ = lParam;
-      return 0;
+      tree_->SelectItem(static_cast<platform::HTREEITEM>(lParam));
+      return 1;
+    case UM_TASK_STARTING:
+    case UM_TASK_FINISHED:
+    case UM_ADD_CATALOG:
+      return tree_->WindowProc(message, wParam, lParam);
+    // The summary and history views, once there, read the path during the call; the frame frees it.
+    case UM_HISTORY_CHANGED:
+    case UM_TASK_SCRIPT_CHANGED:
+      platform::TakeOwned<std::string>(wParam);
+      return 1;
+    case UM_START_RESTORE_REQUEST:
+      return StartRestoreRequest(*tree_, GetSafeHwnd(), reinterpret_cast<ExtractWizardData*>(wParam),
+                                 reinterpret_cast<CCatalogItem*>(lParam));
     case UM_BRING_TO_FRONT:
       ShowInFront();
       return 0;
@@ -187,8 +214,26 @@ void CMainFrame::ShowInFront() {
   window_->BringToForeground();
 }
 
+// Runs going on are cut only when the user says so; an unattended process answers No and ends
+// by its exit timer once they are over.
+bool CMainFrame::MayClose() {
+  const int activeRuns = activeRunCount_ ? activeRunCount_() : 0;
+  if (activeRuns <= 0) return true;
+  platform::MessageBoxRequest question;
+  question.owner = GetSafeHwnd();
+  question.text = activeRuns == 1 ? LoadResString(kOneTaskActiveText)
+                                  : FormatResourceString(kTasksActiveText, static_cast<unsigned long>(activeRuns));
+  question.caption = LoadResString(kApplicationTitle);
+  question.type = platform::MB_YESNO | platform::MB_ICONQUESTION;
+  question.unattendedAnswer = platform::IDNO;
+  if (platform::CurrentPrompter()->MessageBox(question) == platform::IDYES) return true;
+  if (UnattendedFlag) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
+  return false;
+}
+
 void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
+  if (MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
   window_->Destroy();
   platform::PostQuitMessage(exitStatus);
 }

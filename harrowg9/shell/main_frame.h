@@ -1,9 +1,10 @@
 #pragma once
-// The main frame as far as the start-up and the command texts need it: its window, the task
-// tree, the command texts that arrive as WM_COPYDATA, the exit timer of an unattended process
-// and the "Exit" command. The frame's views, ribbon and panes come later. An unattended process
-// ends with a failure status (exit_status.h) when a run its command text asked for did not
-// start or a run failed.
+// The main frame as far as the start-up, the command texts and the runs need it: its window, the
+// task tree, the command texts that arrive as WM_COPYDATA, the exit timer of an unattended
+// process, the run messages (handed on to the task tree), the restore start, the messages of
+// changed journals and task scripts, and closing, which asks first while runs are going. The
+// frame's views, ribbon and panes come later. An unattended process ends with a failure status
+// (exit_status.h) when a run its command text asked for did not start or a run failed.
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,23 +34,26 @@ FrameTimers& PlatformFrameTimers();
 
 class CMainFrame {
  public:
+  // Backups start through the frame's own task tree, or through the runner given (tests).
+  explicit CMainFrame(FrameTimers& timers) : runner_(ownRunner_), timers_(timers) {}
   CMainFrame(TaskRunner& runner, FrameTimers& timers) : runner_(runner), timers_(timers) {}
+  ~CMainFrame();
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
 
-  // Makes the window (hidden) and the task tree. False when no window could be made.
+  // Makes the window (hidden) and the task tree, and makes the window the process's main
+  // window. False when no window could be made.
   bool Create(const FrameWindowFactory& factory);
   platform::HWND GetSafeHwnd() const { return window_ ? window_->Handle() : 0; }
   FrameWindow& Window() { return *window_; }
   CharrowgleamTreeView& TreeView() { return *tree_; }
 
-  // The runs now going, read by the exit check (the application's count).
+  // The runs now going, read by the exit check and by closing (the application's count).
   void SetActiveRunCount(std::function<int()> activeRunCount) { activeRunCount_ = std::move(activeRunCount); }
   // Where the shell's open command goes (the application's DDE handler).
   void SetShellOpenHandler(std::function<void(std::string_view)> handler) { shellOpen_ = std::move(handler); }
 
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
-
-  // The item the start-up asked the tree to select (UM_SELECT_TREE_ITEM); 0 none.
-  platform::LPARAM SelectedTreeItem() const { return selectedTreeItem_; }
 
  private:
   platform::LRESULT OnCopyData(const platform::COPYDATASTRUCT* data);
@@ -60,16 +64,18 @@ class CMainFrame {
   void OnExitCheck();
   void OnRestoreFromArchive(platform::WPARAM heapPath);
   void ShowInFront();
+  // The close path: false when the user (or the unattended answer) keeps runs going.
+  bool MayClose();
   void Close(int exitStatus);
   void PostCommand(platform::WPARAM command);
 
+  TreeTaskRunner ownRunner_{*this};
   TaskRunner& runner_;
   FrameTimers& timers_;
   std::unique_ptr<FrameWindow> window_;
   std::unique_ptr<CharrowgleamTreeView> tree_;
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
-  platform::LPARAM selectedTreeItem_ = 0;
   bool requestUndone_ = false;
 };
 

@@ -9,6 +9,8 @@
 
 namespace harrowg9 {
 
+class CMainFrame;
+
 class TaskRunner {
  public:
   virtual ~TaskRunner() = default;
@@ -18,13 +20,16 @@ class TaskRunner {
                             int interactive, PendingRunToken pendingRun) = 0;
 };
 
-// The runner until runs arrive: it checks that the script exists (a relative path is taken
-// from the Script Folder Path) and notes the hand-over in the program log; the hand-over is all
-// such a run does, so it counts as started and ends at once.
-class TaskRunnerStandIn : public TaskRunner {
+// The program's runner: the task runner over the frame's task tree, the frame's window owning
+// the run's messages.
+class TreeTaskRunner : public TaskRunner {
  public:
+  explicit TreeTaskRunner(CMainFrame& frame) : frame_(frame) {}
   int RunTaskScript(const std::string& scriptPath, int shutdownWhenDone, platform::HWND ownerDialog,
                     int interactive, PendingRunToken pendingRun) override;
+
+ private:
+  CMainFrame& frame_;
 };
 
 }  // namespace harrowg9

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/path_queries.h"
+#include "common/quoted_texts.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
@@ -154,17 +155,12 @@ int SetJobFileText3(const std::string& jobFilePath, const std::string& text) {
 int ListTaskScriptSources(const std::string& jobFilePath, std::vector<std::string>& sources) {
   const std::optional<JobRecord> record = ReadJobFile(jobFilePath);
   if (!record) return 0;
-  const std::string text = TextOrEmpty(record->texts[3]);
-  for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open)) {
-    const std::size_t close = text.find('"', open + 1);
-    if (close == std::string::npos) break;
-    std::string path = text.substr(open + 1, close - open - 1);
+  for (std::string path : QuotedTexts(TextOrEmpty(record->texts[3]))) {
     if (const std::size_t bar = path.find('|'); bar != std::string::npos) path.resize(bar);
     constexpr std::string_view kAllFiles = "\\*.*";
     if (path.size() >= kAllFiles.size() && path.compare(path.size() - kAllFiles.size(), kAllFiles.size(), kAllFiles) == 0)
       path.resize(path.size() - kAllFiles.size());
     sources.push_back(std::move(path));
-    open = close + 1;
   }
   return 1;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/filters.h"
@@ -25,12 +27,16 @@
 #include "harrowg9/dialogs/config_overwrite_page.h"
 #include "harrowg9/dialogs/config_removable_media.h"
 #include "platform/base/win_types.h"
+#include "records/history_record.h"
 #include "records/job_record.h"
+#include "zipengine/zip_command.h"
 
+struct ArchiveListing;
 struct ZipCallbackContext;
 
 namespace harrowg9 {
 
+struct BackupRunContext;
 struct CCatalogItem;
 
 inline constexpr char kDefaultVolumeLabel[] = "HGM";
@@ -51,6 +57,51 @@ struct TaskRunState {
   std::string volumeText;
   std::string volumeLabelText;
   std::string tailText;
+
+  // What the backup's scan found: one entry per item in filePaths and fileSizes, and in
+  // destinations (duplicate files: where each goes) and shadowNames (shadow copy: its copy).
+  std::vector<std::string> filePaths;
+  std::vector<std::string> destinations;
+  std::vector<std::string> shadowNames;
+  // Archives with relative folder names: source path -> its name below the source's root.
+  std::unique_ptr<std::unordered_map<std::string, std::string>> nameMap;
+  std::uint64_t totalSize = 0;
+  unsigned skippedCount = 0;  // refused for the target's file-system limits
+  unsigned failedCount = 0;
+  unsigned lockedCount = 0;
+  unsigned notFoundCount = 0;
+  std::size_t shadowRootLength = 0;  // characters before a shadow copy's "C_\..." names
+  // Which files a run takes: with the date filter on, those written after the threshold (local
+  // time) or new to the previous run's file list.
+  platform::FILETIME dateThreshold{};
+  int newFilesListFlag = 0;
+  std::unordered_set<std::string> previousFiles;
+  std::string newFiles;  // each new file followed by '|'
+
+  // The zip stage: the archive is updated instead of replaced; spanning into volumes of
+  // volumeSettings' size; the marker file whose list collects the stored names.
+  int appendFlag = 0;
+  int spanFlag = 0;
+  int secondSpanFlag = 0;
+  zipengine::VolumeSettings volumeSettings;
+  std::string markerFilePath;
+  // Removable and disc targets: where the archive finally goes, the drive, whether it is a
+  // CD/DVD drive used as a removable medium, the volumes written in this run, whether the
+  // medium in the drive still waits for its label, and the size of the last volume.
+  std::string finalTarget;
+  char targetDrive = ' ';
+  int removableDiscTarget = 0;
+  unsigned volumeCount = 0;
+  int labelPending = 0;
+  std::uint64_t lastVolumeSize = 0;
+
+  // Duplicate files to discs: the files of the disc being written.
+  std::size_t firstFileOfVolume = 0;
+  std::size_t filesOfVolume = 0;
+
+  std::unique_ptr<HistoryRecord> history;  // the run's journal record
+  BackupRunContext* runContext = nullptr;  // not owned
+  ArchiveListing* listing = nullptr;       // the run node's listing; not owned
 };
 
 class CTaskJob {

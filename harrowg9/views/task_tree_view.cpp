@@ -1,37 +1,43 @@
 #include "harrowg9/views/task_tree_view.h"
 
-#include <algorithm>
+#include <iterator>
 
-#include "common/path_helpers.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/text_compare.h"
-#include "platform/base/file_attributes.h"
-#include "platform/base/find.h"
+#include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
-#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 
-void CharrowgleamTreeView::LoadAllTasks(int) {
-  taskNames_.clear();
-  activeSetItem_ = 0;
-  platform::WIN32_FIND_DATA data;
-  const std::string pattern = JoinPath(GetProcessFolder(ProcessFolder::BackupSetPath), "*");
-  platform::FindHandle search = platform::FindFirstFile(pattern, &data);
-  if (search != platform::INVALID_FIND_HANDLE) {
-    do {
-      const std::string name = data.cFileName;
-      if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
-        taskNames_.push_back(name);
-    } while (platform::FindNextFile(search, &data));
-    platform::FindClose(search);
+int GetTaskImageIndex(int sourceKind) {
+  static constexpr int kImages[] = {0, 1, 6, 3, 7, 2, 5, 10, 9, 12, 13, 14};
+  if (sourceKind < 0 || sourceKind >= static_cast<int>(std::size(kImages))) return 4;
+  return kImages[sourceKind];
+}
+
+CharrowgleamTreeView::CharrowgleamTreeView(platform::HWND mainFrame)
+    : mainFrame_(mainFrame), nodes_([this](HTREEITEM item, const std::shared_ptr<CCatalogItem>&) { OnNodeDeleted(item); }) {
+  target_ = platform::CreateMessageTarget([this](platform::HWND, platform::UINT message, platform::WPARAM wParam,
+                                                 platform::LPARAM lParam) { return WindowProc(message, wParam, lParam); });
+}
+
+CharrowgleamTreeView::~CharrowgleamTreeView() {
+  platform::DestroyMessageTarget(target_);
+  nodes_.DeleteAll();
+}
+
+platform::LRESULT CharrowgleamTreeView::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  auto* record = reinterpret_cast<CCatalogItem*>(wParam);
+  switch (message) {
+    case UM_TASK_STARTING:
+      return OnTaskStarting(record, static_cast<int>(lParam));
+    case UM_TASK_FINISHED:
+      return OnTaskFinished(record, lParam);
+    case UM_ADD_CATALOG:
+      return OnAddCatalog(record);
+    default:
+      return 0;
   }
-  std::sort(taskNames_.begin(), taskNames_.end());
-  const std::string activeSet = platform::GetProfileString("Frame", "Active Set", "");
-  for (std::size_t i = 0; i < taskNames_.size() && !activeSet.empty(); ++i)
-    if (EqualsIgnoringCase(taskNames_[i], activeSet)) activeSetItem_ = static_cast<platform::LPARAM>(i + 1);
 }
 
 void CharrowgleamTreeView::RunBatchBackup() {

@@ -1,36 +1,140 @@
 #pragma once
-// The task tree as far as the start-up and the command texts use it, until the views arrive:
-// the tasks are the sub-folders of the Backup Set Path (one folder of catalogs per task),
-// loaded by name without their catalogs; the batch backup has no ticked tasks yet; a restore
-// from an archive is noted, not run.
+// The task tree as the program's list of tasks, without a window: every sub-folder of the Backup
+// Set Path is a task node, and under it one node per catalog its job file lists. The run engine,
+// the task runner and the main frame find tasks and catalogs here, and runs register with it
+// (UM_TASK_STARTING, UM_TASK_FINISHED, UM_ADD_CATALOG on its message target, which belongs to the
+// thread that made the tree), so one task never runs twice at once and the program knows how
+// many runs are going. The window that shows the tree reads its nodes.
+//
+// A record the tree did not make (a run's free record of a new catalog) stays its sender's: the
+// tree takes the blocks of its listing and never frees it. A registered record stays alive until
+// its run ends, also when its node goes meanwhile.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/views/task_tree_nodes.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
 
+// Images of the tree's bitmap.
+inline constexpr int kCatalogImage = 16;
+inline constexpr int kFolderImage = 4;
+// The image of a task by its source kind.
+int GetTaskImageIndex(int sourceKind);
+
+// List kinds of UM_SHOW_CATALOG.
+inline constexpr platform::LPARAM kListKindEmpty = 0;
+inline constexpr platform::LPARAM kListKindArchive = 1;
+inline constexpr platform::LPARAM kListKindTaskOptions = 2;
+
 class CharrowgleamTreeView {
  public:
-  explicit CharrowgleamTreeView(platform::HWND mainFrame) : mainFrame_(mainFrame) {}
+  explicit CharrowgleamTreeView(platform::HWND mainFrame);
+  ~CharrowgleamTreeView();
+  CharrowgleamTreeView(const CharrowgleamTreeView&) = delete;
+  CharrowgleamTreeView& operator=(const CharrowgleamTreeView&) = delete;
 
-  // Fills the tree with the tasks; remembers the item of the task that profile "Frame"/
-  // "Active Set" names (1-based; 0 when none) for the start-up to select.
-  void LoadAllTasks(int flag);
-  const std::vector<std::string>& TaskNames() const { return taskNames_; }
-  platform::LPARAM ActiveSetItem() const { return activeSetItem_; }
+  // The target of the run messages.
+  platform::HWND GetSafeHwnd() const { return target_; }
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+  // Where registered runs are counted (kind, +1 or -1): the application's active-run counts.
+  void SetRunCounter(std::function<void(int kind, int delta)> counter) { countRun_ = std::move(counter); }
 
-  // Runs the ticked tasks (none yet: the program log says so), then starts the frame's exit
-  // timer.
+  const TaskTreeNodes& Nodes() const { return nodes_; }
+
+  // Filling and refreshing.
+  // Rebuilds the tree from the disk; remembers the task to select (profile "Frame"/"Active Set",
+  // else the first task; 0 without tasks).
+  void LoadAllTasks();
+  HTREEITEM ActiveSetItem() const { return activeSetItem_; }
+  // A task node; its backup-set folder is made when missing (a failure is reported and the node
+  // added anyway).
+  HTREEITEM AddTaskItem(const std::string& name, int sourceKind);
+  // The catalog nodes of the catalogs the task's job file lists.
+  void LoadTaskCatalogs(const std::string& name, HTREEITEM taskItem, const std::string& scriptPath);
+  // The node of the listing's catalog under the task (0: the task of the selection), replacing
+  // an idle node of the same catalog; 0 when that node has a run in progress. The listing stays
+  // the caller's; its blocks move into the node's own.
+  HTREEITEM AddCatalogItems(ArchiveListing& listing, HTREEITEM taskItem);
+  // The task's catalogs loaded again; catalogs with a run in progress stay as they are.
+  void RefreshTaskByScript(const std::string& taskName);
+
+  // Finding; names and paths compare without regard to case.
+  HTREEITEM FindTaskItem(const std::string& name) const;
+  HTREEITEM FindTaskItemByScript(const std::string& scriptPath) const;
+  // The first catalog whose catalog path (FindCatalogByName) or file name (the others) matches,
+  // searched under the task and then under every task after it.
+  CCatalogItem* FindCatalogByName(HTREEITEM taskItem, const std::string& catalogPath) const;
+  CCatalogItem* FindCatalogByPath(HTREEITEM taskItem, const std::string& catalogName) const;
+  HTREEITEM FindCatalogItemByPath(HTREEITEM taskItem, const std::string& catalogName) const;
+  // The catalog by path, under the task first (when given), then under every task.
+  HTREEITEM FindCatalogItemByZifPath(const std::string& catalogPath, HTREEITEM taskItem) const;
+  // The script of the first task (in tree order) of the source kind: empty when there is none or
+  // its script file is missing.
+  std::string FindTaskScriptByKind(int sourceKind) const;
+  // The task names in tree order (empty: none), with each task's image when asked.
+  std::vector<std::string> GetTaskNames(std::vector<int>* images = nullptr) const;
+
+  // Selection and node accessors.
+  // Selects the item: it becomes the item the commands act on; a task shows its options.
+  void SelectItem(HTREEITEM item);
+  HTREEITEM GetSelectedItem() const { return nodes_.Selection(); }
+  HTREEITEM CurrentItem() const { return currentItem_; }
+  // The record of the task above the selection; null without a selection.
+  CCatalogItem* GetSelectedCatalogItem() const;
+  // The record of the catalog on the selection's path; null for a task or no selection.
+  CCatalogItem* GetSelectedItemRecord() const;
+  // The script of the task above the current item; empty without one.
+  std::string GetSelectedTaskScript() const;
+  // The record of the catalog on the current item's path.
+  CCatalogItem* GetCurrentCatalogRecord() const;
+  bool IsCatalogItemBusy(HTREEITEM item) const;
+  // The task's event-log window; 0 when the item has no record or the window is gone.
+  platform::HWND GetItemExtra(HTREEITEM item) const;
+  // The record of a node, shared: whoever keeps it keeps it alive.
+  std::shared_ptr<CCatalogItem> GetRecord(HTREEITEM item) const { return nodes_.Record(item); }
+
+  // Deletes a node and its children, leaving a sensible selection.
+  void DeleteTreeItem(HTREEITEM item);
+
+  // The node paths of the runs in progress, each followed by "|", in the order they started.
+  std::string BusyList() const;
+
+  // The stand-ins until the batch and the restore wizard arrive: the batch has no ticked tasks
+  // (the program log says so; the frame's exit timer starts), a restore from an archive is noted.
   void RunBatchBackup();
-  // The restore wizard on an archive (flag 1 from command texts); the stand-in keeps the path.
   void OnRestore(const std::string& archivePath, int flag);
   const std::string& LastRestoreArchive() const { return lastRestoreArchive_; }
 
  private:
+  struct BusyRun {
+    std::string path;
+    CCatalogItem* record;
+    std::shared_ptr<CCatalogItem> pinned;  // the tree's own record, kept for the run
+    int kind;
+  };
+
+  platform::LRESULT OnTaskStarting(CCatalogItem* record, int kind);
+  platform::LRESULT OnTaskFinished(CCatalogItem* record, platform::LPARAM flags);
+  platform::LRESULT OnAddCatalog(CCatalogItem* record);
+  std::shared_ptr<CCatalogItem> OwnRecord(const CCatalogItem* record) const;
+  HTREEITEM CatalogOnPath(HTREEITEM item) const;
+  HTREEITEM TaskForScript(CCatalogItem& record);
+  template <typename Match>
+  HTREEITEM FindCatalogFrom(HTREEITEM taskItem, Match match) const;
+  void OnNodeDeleted(HTREEITEM item);
+
   platform::HWND mainFrame_;
-  std::vector<std::string> taskNames_;
-  platform::LPARAM activeSetItem_ = 0;
+  platform::HWND target_ = 0;
+  std::function<void(int kind, int delta)> countRun_;
+  TaskTreeNodes nodes_;
+  std::vector<BusyRun> busyRuns_;
+  HTREEITEM currentItem_ = 0;
+  HTREEITEM activeSetItem_ = 0;
   std::string lastRestoreArchive_;
 };
 

@@ -109,6 +109,9 @@ std::optional<BmpLayout> ReadLayout(InputFile& file) {
   if (bmp.topDown && !rowsStored) return std::nullopt;
 
   const std::uint64_t computed = DibRowBytes(static_cast<std::uint64_t>(info.biWidth), info.biBitCount) * height;
+  // Run-length rows unpack to the computed size: a picture too large to hold is refused here,
+  // not at the first conversion.
+  if (computed > kMaxDibImageBytes) return std::nullopt;
   bmp.imageBytes = rowsStored ? computed : info.biSizeImage;
   if (bmp.imageBytes == 0 || bmp.imageBytes > kMaxDibImageBytes) return std::nullopt;
   info.biSizeImage = static_cast<DWORD>(bmp.imageBytes);

@@ -20,7 +20,8 @@ std::string_view LastComponent(std::string_view posixPath) {
 
 }  // namespace
 
-DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, const FileStatus& status) {
+DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, const FileStatus& status,
+                           bool archiveBit) {
   DWORD attributes = 0;
   if (!(status.mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
@@ -30,7 +31,7 @@ DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, 
   } else if (!status.IsRegularFile() && !status.isLink) {
     // Devices, pipes and sockets: nothing a copy may open and read to an end.
     attributes |= FILE_ATTRIBUTE_SYSTEM;
-  } else if (IsArchiveBitSet(posixPath, status)) {
+  } else if (archiveBit && IsArchiveBitSet(posixPath, status)) {
     attributes |= FILE_ATTRIBUTE_ARCHIVE;
   }
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;

@@ -46,7 +46,9 @@ BOOL SetFileAttributes(std::string_view path, DWORD attributes);
 // The attributes of an object already looked at; `name` is its last path component and
 // `posixPath` where it is (for the archive bit). Other symbolic links than to folders are
 // reported as what they point to; a link to a folder also carries the reparse-point bit, so
-// tree walkers can keep out of loops.
-DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, const FileStatus& status);
+// tree walkers can keep out of loops. Without `archiveBit` the archive bit, which costs a look
+// at the file's record, is left clear.
+DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, const FileStatus& status,
+                           bool archiveBit = true);
 
 }  // namespace platform

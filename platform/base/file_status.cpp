@@ -47,19 +47,37 @@ bool FileStatus::IsFolder() const { return S_ISDIR(mode); }
 
 bool FileStatus::IsRegularFile() const { return S_ISREG(mode); }
 
-bool QueryFileStatus(const std::string& posixPath, FileStatus& status) {
+namespace {
+
+// 0 or the errno of the failure.
+int StatusAt(int folderFd, const char* path, FileStatus& status) {
   struct statx info{};
-  if (statx(AT_FDCWD, posixPath.c_str(), AT_SYMLINK_NOFOLLOW, kWanted, &info) != 0) {
-    SetLastErrorForPath(errno, posixPath);
-    return false;
-  }
+  if (statx(folderFd, path, AT_SYMLINK_NOFOLLOW, kWanted, &info) != 0) return errno;
   status = FileStatus{};
   status.isLink = S_ISLNK(info.stx_mode);
   if (status.isLink) {
     struct statx target{};
-    if (statx(AT_FDCWD, posixPath.c_str(), 0, kWanted, &target) == 0) info = target;
+    if (statx(folderFd, path, 0, kWanted, &target) == 0) info = target;
   }
   Fill(info, status);
+  return 0;
+}
+
+}  // namespace
+
+bool QueryFileStatus(const std::string& posixPath, FileStatus& status) {
+  if (const int error = StatusAt(AT_FDCWD, posixPath.c_str(), status); error != 0) {
+    SetLastErrorForPath(error, posixPath);
+    return false;
+  }
+  return true;
+}
+
+bool QueryFileStatusAt(int folderFd, const std::string& name, FileStatus& status) {
+  if (const int error = StatusAt(folderFd, name.c_str(), status); error != 0) {
+    SetLastErrorFromErrno(error);
+    return false;
+  }
   return true;
 }
 

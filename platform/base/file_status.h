@@ -31,6 +31,10 @@ bool QueryFileStatus(const std::string& posixPath, FileStatus& status);
 
 bool QueryFileStatus(int fd, FileStatus& status);
 
+// The same for a name in a folder opened before: walks of whole trees spare the resolution of
+// the folder's path for each entry.
+bool QueryFileStatusAt(int folderFd, const std::string& name, FileStatus& status);
+
 // Maps a Windows-form path argument of a file function; an empty one is a missing path (3), as
 // Windows answers it, and an unknown drive or share fails with the mapping's error.
 bool MapFilePath(std::string_view path, std::string& posixPath);

@@ -4,6 +4,7 @@
 #include "platform/base/file_status.h"
 #include "platform/base/file_time.h"
 #include "platform/base/last_error.h"
+#include "platform/base/open_failure.h"
 
 #include <cerrno>
 #include <string>
@@ -111,6 +112,10 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD /*shareM
   const int access = write ? ((desiredAccess & GENERIC_READ) || (desiredAccess & GENERIC_ALL) ? O_RDWR : O_WRONLY)
                            : O_RDONLY;
   const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
+    SetLastErrorForPath(failure, posixPath);
+    return INVALID_FILE_HANDLE;
+  }
   // Non-blocking until it is known to be a regular file: opening a pipe must not hang.
   const int fd = open(posixPath.c_str(), access | creation | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) {

@@ -15,17 +15,28 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
 struct FindSearch {
+  FindSearch() = default;
+  FindSearch(const FindSearch&) = delete;
+  FindSearch& operator=(const FindSearch&) = delete;
+  ~FindSearch() {
+    if (folderFd >= 0) close(folderFd);
+  }
+
   std::string folder;  // POSIX, ending in '/'
+  int folderFd = -1;   // the entries are looked at relative to it
   struct Entry {
     std::string name;
     std::string shortName;
   };
   std::vector<Entry> entries;
   std::size_t next = 0;
+  bool archiveBit = true;
 };
 
 namespace {
@@ -41,26 +52,30 @@ bool IsDriveOrShareRoot(std::string_view folder) {
   return std::count(rest.begin(), rest.end(), '\\') <= 1;
 }
 
-std::string Upper(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+int AsciiUpper(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
 }
 
 // Name order without regard to case, as Windows lists a folder; ties by the exact text.
 bool NameBefore(const std::string& a, const std::string& b) {
-  const std::string upperA = Upper(a), upperB = Upper(b);
-  return upperA != upperB ? upperA < upperB : a < b;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < shorter; ++i) {
+    const int upperA = AsciiUpper(a[i]);
+    const int upperB = AsciiUpper(b[i]);
+    if (upperA != upperB) return upperA < upperB;
+  }
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 // Fills the record of the search's next entry that still exists; false at the end.
 bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
   while (search.next < search.entries.size()) {
     const FindSearch::Entry& entry = search.entries[search.next++];
-    const std::string path = search.folder + entry.name;
     FileStatus status;
-    if (!QueryFileStatus(path, status)) continue;
-    data.dwFileAttributes = AttributesFromStatus(entry.name, path, status);
+    if (!QueryFileStatusAt(search.folderFd, entry.name, status)) continue;
+    const std::string path = search.archiveBit ? search.folder + entry.name : std::string();
+    data.dwFileAttributes = AttributesFromStatus(entry.name, path, status, search.archiveBit);
     data.ftCreationTime = FileTimeFromTimespec(status.creation);
     data.ftLastAccessTime = FileTimeFromTimespec(status.access);
     data.ftLastWriteTime = FileTimeFromTimespec(status.write);
@@ -77,6 +92,10 @@ bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
 }  // namespace
 
 FindHandle FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data) {
+  return FindFirstFileEx(pattern, FindExInfoStandard, data, 0);
+}
+
+FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATA* data, DWORD flags) {
   if (!data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_FIND_HANDLE;
@@ -92,9 +111,13 @@ FindHandle FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data) {
   if (folder.empty()) return INVALID_FIND_HANDLE;
   if (folder.back() != '/') folder += '/';
 
-  DIR* listing = opendir(folder.c_str());
+  auto search = std::make_unique<FindSearch>();
+  search->folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listingFd = search->folderFd >= 0 ? dup(search->folderFd) : -1;
+  DIR* listing = listingFd >= 0 ? fdopendir(listingFd) : nullptr;
   if (!listing) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    if (listingFd >= 0) close(listingFd);
     return INVALID_FIND_HANDLE;
   }
   std::vector<std::string> names;
@@ -104,10 +127,11 @@ FindHandle FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data) {
   }
   closedir(listing);
   std::sort(names.begin(), names.end(), NameBefore);
-  const std::vector<std::string> shortNames = AssignShortNames(names);
+  const std::vector<std::string> shortNames =
+      level == FindExInfoBasic ? std::vector<std::string>(names.size()) : AssignShortNames(names);
 
-  auto search = std::make_unique<FindSearch>();
   search->folder = folder;
+  search->archiveBit = (flags & FIND_FIRST_EX_NO_ARCHIVE_BIT) == 0;
   if (!IsDriveOrShareRoot(windowsFolder) && folder != "/") {
     for (const char* dots : {".", ".."})
       if (MatchesFindPattern(dots, namePattern)) search->entries.push_back({dots, ""});

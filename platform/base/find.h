@@ -27,6 +27,15 @@ inline constexpr FindHandle INVALID_FIND_HANDLE = nullptr;
 // `pattern` is a Windows-form path whose last component may hold wildcards. Fails with 2 when
 // nothing matches, 3 when the folder is missing, 5 when it cannot be read.
 FindHandle FindFirstFile(std::string_view pattern, WIN32_FIND_DATA* data);
+
+// What FindFirstFileEx fills: everything, or all but the 8.3 alternate name.
+enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };
+// Ours beside the system's flags: the archive bit, which costs a look at each file's record
+// here, is not read and reads as clear. For walks that do not select by it.
+inline constexpr DWORD FIND_FIRST_EX_NO_ARCHIVE_BIT = 0x80000000;
+
+// FindFirstFile with a level and flags; FindNextFile continues with the same.
+FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATA* data, DWORD flags);
 // FALSE with 18 after the last entry.
 BOOL FindNextFile(FindHandle search, WIN32_FIND_DATA* data);
 BOOL FindClose(FindHandle search);

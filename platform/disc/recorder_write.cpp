@@ -7,9 +7,14 @@
 #include "platform/disc/recorder.h"
 #include "platform/disc/recorder_device.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -97,14 +102,45 @@ TrackBytes BytesOf(burn_track* track) {
   return bytes;
 }
 
-// Starts a write. libburn refuses, without a word to its caller, to start while the drive's last
-// operation is still winding down (about half a second after a cancel); a refused start leaves
-// the drive idle with nothing read, and is tried again until it takes or a few seconds passed.
-bool StartWrite(burn_drive* drive, burn_track* track, const std::function<void()>& start) {
+// The threads of this process by id.
+std::set<pid_t> ThreadsOfProcess() {
+  std::set<pid_t> threads;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    threads.insert(static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10)));
+  return threads;
+}
+
+// libburn calls a media file's drive idle before its writer thread has let go of the drive: the
+// thread still frees and puts back the drive's buffer, which a write or release of the drive at
+// that moment would be using. So the threads a start made are waited for before the drive is
+// used again; a thread that outlives a generous while (one of another part of the program that
+// started at that moment) is not waited for longer.
+void WaitForThreadsToEnd(const std::set<pid_t>& threads) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  for (;;) {
+    const std::set<pid_t> now = ThreadsOfProcess();
+    const bool running = std::any_of(threads.begin(), threads.end(), [&](pid_t id) { return now.count(id) != 0; });
+    if (!running || std::chrono::steady_clock::now() > deadline) return;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+// Starts a write; `writerThreads` receives the threads the start made. libburn refuses, without
+// a word to its caller, to start while the drive's last operation is still winding down (about
+// half a second after a cancel); a refused start leaves the drive idle with nothing read, and is
+// tried again until it takes or a few seconds passed.
+bool StartWrite(burn_drive* drive, burn_track* track, const std::function<void()>& start,
+                std::set<pid_t>& writerThreads) {
   using namespace std::chrono_literals;
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   for (;;) {
+    const std::set<pid_t> before = ThreadsOfProcess();
     start();
+    writerThreads.clear();
+    for (const pid_t id : ThreadsOfProcess())
+      if (before.count(id) == 0) writerThreads.insert(id);
     const TrackBytes bytes = BytesOf(track);
     if (burn_drive_get_status(drive, nullptr) != BURN_DRIVE_IDLE || bytes.read > 0 || bytes.written > 0) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -130,7 +166,9 @@ bool FollowWrite(burn_drive* drive, ProgressReporter& reporter, LONG sectors, Bu
   for (;;) {
     burn_progress progress{};
     if (burn_drive_get_status(drive, &progress) == BURN_DRIVE_IDLE) break;
-    const LONG written = std::clamp<LONG>(progress.sector, 0, sectors);
+    // The drive puts its counter back to 0 when the session ends; what was written stays
+    // written, so the figure reported never goes back.
+    const LONG written = std::max(std::clamp<LONG>(progress.sector, 0, sectors), reported);
     if (!cancelled && written != reported) {
       reported = written;
       const auto [total, free] = bufferOf(progress);
@@ -148,11 +186,12 @@ enum class TrackEnd { Written, Cancelled, Failed };
 
 // Starts a track, follows it, and tells how it ended: written when the drive and the source
 // both did their part and the last events (all sectors written, finalising) were answered
-// without a cancel.
+// without a cancel. The caller waits for `writerThreads` before it uses the drive again.
 template <typename Buffer, typename Verdict>
 TrackEnd RunTrack(burn_drive* drive, burn_track* track, LONG sectors, ProgressReporter& reporter,
-                  const std::function<void()>& start, Buffer bufferOf, Verdict wroteWell) {
-  if (!StartWrite(drive, track, start)) return TrackEnd::Failed;
+                  const std::function<void()>& start, Buffer bufferOf, Verdict wroteWell,
+                  std::set<pid_t>& writerThreads) {
+  if (!StartWrite(drive, track, start, writerThreads)) return TrackEnd::Failed;
   if (!FollowWrite(drive, reporter, sectors, bufferOf)) return TrackEnd::Cancelled;
   if (!wroteWell() || !WroteWholeTrack(track, sectors)) return TrackEnd::Failed;
   return reporter.Report(kWriteWriting, sectors) && reporter.Report(kWriteFinalizing, sectors) ? TrackEnd::Written
@@ -292,6 +331,7 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
     burn_write_opts_set_multi(writeOptions, close ? 0 : 1);
     burn_write_opts_set_underrun_proof(writeOptions, 1);
     ApplyWriteSpeed(drive, Speeds());
+    std::set<pid_t> writerThreads;
     TrackEnd end = RunTrack(
         drive, FirstTrack(disc), sectors, reporter, [&] { isoburn_disc_write(writeOptions, disc); },
         [&](const burn_progress&) {
@@ -301,10 +341,11 @@ DiscResult Recorder::WriteImage(const ImageResult& image, const WriteOptions& op
           if (isoburn_get_fifo_status(drive, &size, &free, &text) < 0) return std::pair<LONG, LONG>(0, 0);
           return std::pair<LONG, LONG>(size / static_cast<int>(kSectorSize), free / static_cast<int>(kSectorSize));
         },
-        [&] { return isoburn_drive_wrote_well(drive) > 0 && !state.failure->error; });
+        [&] { return isoburn_drive_wrote_well(drive) > 0 && !state.failure->error; }, writerThreads);
     // libisofs' own threads end only when the image they make was taken whole or is called off.
     if (end != TrackEnd::Written) isoburn_cancel_prepared_write(drive, nullptr, 0);
     isoburn_sync_after_write(drive, nullptr, 0);
+    WaitForThreadsToEnd(writerThreads);
     burn_write_opts_free(writeOptions);
     burn_disc_free(disc);
     const DWORD sourceFailure = state.failure->error;
@@ -380,6 +421,7 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
                               ? burn_precheck_write(writeOptions, disc, reasons, 1) > 0
                               : burn_write_opts_auto_write_type(writeOptions, disc, reasons, 0) != BURN_WRITE_NONE;
     TrackEnd end = TrackEnd::Failed;
+    std::set<pid_t> writerThreads;
     if (writable) {
       ApplyWriteSpeed(drive, Speeds());
       end = RunTrack(
@@ -388,7 +430,8 @@ DiscResult Recorder::WriteStream(DiscStream& stream, const WriteOptions& options
             const LONG total = static_cast<LONG>(now.buffer_capacity / kSectorSize);
             return std::pair<LONG, LONG>(total, static_cast<LONG>(now.buffer_available / kSectorSize));
           },
-          [&] { return burn_drive_wrote_well(drive) > 0 && !failure->error; });
+          [&] { return burn_drive_wrote_well(drive) > 0 && !failure->error; }, writerThreads);
+      WaitForThreadsToEnd(writerThreads);
     }
     burn_write_opts_free(writeOptions);
     burn_track_free(track);

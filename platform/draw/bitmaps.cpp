@@ -1,6 +1,7 @@
 #include "platform/draw/bitmaps.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/base/last_error.h"
@@ -26,8 +27,9 @@ HBITMAP AddBitmap(std::shared_ptr<draw::PixelBitmap> pixels, bool dibSection) {
   return static_cast<HBITMAP>(draw::AddObject(std::move(object)));
 }
 
+// Compared as pixels, not bytes: width x height x 4 can pass the 64-bit range.
 bool SizeAllowed(int width, int height) {
-  return width > 0 && height > 0 && static_cast<std::int64_t>(width) * height * 4 <= draw::kMaxDibBytes;
+  return width > 0 && height > 0 && static_cast<std::int64_t>(width) * height <= draw::kMaxDibBytes / 4;
 }
 
 std::vector<RGBQUAD> Quads(const std::vector<PALETTEENTRY>& entries, std::size_t count) {
@@ -156,7 +158,9 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
                        UINT usage) {
   if (!header) return nullptr;
-  const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  const std::int64_t rows = header->biHeight < 0 ? -std::int64_t{header->biHeight} : header->biHeight;
+  if (rows > INT32_MAX) return nullptr;
+  const int height = static_cast<int>(rows);
   const HBITMAP bitmap = CreateCompatibleBitmap(hdc ? hdc : nullptr, header->biWidth, height);
   if (bitmap && (init & CBM_INIT) && bits && info) SetDIBits(hdc, bitmap, 0, static_cast<UINT>(height), bits, info, usage);
   return bitmap;

@@ -12,8 +12,9 @@ std::shared_ptr<PixelBitmap> PixelBitmap::NewColor(int width, int height) {
   if (cairo_surface_status(bitmap->color_) != CAIRO_STATUS_SUCCESS) return nullptr;
   // New device bitmaps are black, as their memory is zero.
   cairo_surface_flush(bitmap->color_);
-  std::memset(cairo_image_surface_get_data(bitmap->color_), 0,
-              static_cast<std::size_t>(cairo_image_surface_get_stride(bitmap->color_)) * height);
+  // A surface without pixels (a window not yet sized) has no memory to clear.
+  if (unsigned char* data = cairo_image_surface_get_data(bitmap->color_))
+    std::memset(data, 0, static_cast<std::size_t>(cairo_image_surface_get_stride(bitmap->color_)) * height);
   cairo_surface_mark_dirty(bitmap->color_);
   return bitmap;
 }

@@ -6,9 +6,6 @@
 #include <cstring>
 
 #include "records/archive_entry.h"
-#include "zipengine/byte_source.h"
-#include "zipengine/central_directory.h"
-#include "zipengine/member_data.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -89,7 +86,9 @@ TEST_F(InfoZipArchives, ListsEveryMemberWithItsEntryRecord) {
 
 TEST_F(InfoZipArchives, WrongOrMissingCodeIsReportedAndNothingIsLeft) {
   const std::string out = root_ + "/wrong";
-  EXPECT_EQ(ExtractAll(coded_, out, "nope"), kUnzipWrongCode);
+  const std::string wrong = WrongCode(coded_, "s3cret", WrongCodeCheck::FailsEveryMember);
+  ASSERT_FALSE(wrong.empty());
+  EXPECT_EQ(ExtractAll(coded_, out, wrong.c_str()), kUnzipWrongCode);
   EXPECT_EQ(Shell("test -z \"$(find " + Quote(out) + " -type f)\""), 0);
   EXPECT_EQ(ExtractAll(coded_, root_ + "/none"), kUnzipEncryptedSkipped);
 }
@@ -190,26 +189,13 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
   }
 }
 
-// A code that is not the member's but whose decrypted header passes the one-byte check.
-std::string WrongCodePassingTheCheck(const std::string& archive, const std::string& right) {
-  int error = 0;
-  auto file = FileSource::Open(archive, error);
-  CentralDirectory directory;
-  if (!file || ReadCentralDirectory(*file, directory) != kUnzipOk) return "";
-  for (int i = 0; i < 100000; ++i) {
-    const std::string code = "guess" + std::to_string(i);
-    if (code != right && CheckMemberPassword(*file, directory.members[0], &code) == kUnzipOk) return code;
-  }
-  return "";
-}
-
 TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
   const std::string root = hgtest::MakeTempDir("wrongcode");
   const std::string archive = root + "/coded.zip";
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "line " + std::to_string(i) + "\n";
   ASSERT_EQ(AddMember(archive, "secret.txt", text, "right", EncryptionMethod::kTraditional), kZipOk);
-  const std::string guess = WrongCodePassingTheCheck(archive, "right");
+  const std::string guess = WrongCode(archive, "right", WrongCodeCheck::PassesTheFirstMember);
   ASSERT_FALSE(guess.empty());
   EXPECT_EQ(ExtractAll(archive, root + "/given", guess.c_str()), kUnzipWrongCode);
   EXPECT_FALSE(FileExists(root + "/given/secret.txt"));

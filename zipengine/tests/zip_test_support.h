@@ -9,6 +9,10 @@
 
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "zipengine/byte_source.h"
+#include "zipengine/central_directory.h"
+#include "zipengine/member_data.h"
+#include "zipengine/result_codes.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine::test {
@@ -88,6 +92,35 @@ inline int AddMember(const std::string& archive, const std::string& name, const 
     c.encryptionMethod = method;
   }
   return dzip(&c);
+}
+
+// A code that is not `right`, chosen by what the members' header checks make of it. The check
+// of a traditional header lets one wrong code in 256 through, and an AES verifier one in
+// 65536; the headers are random, so a fixed wrong code would pass now and then.
+enum class WrongCodeCheck {
+  PassesTheFirstMember,  // decrypting is what finds it wrong
+  FailsEveryMember,      // refused before anything is written: an empty member, whose
+                         // decrypted content can never show the code wrong, included
+};
+
+inline std::string WrongCode(const std::string& archive, const std::string& right, WrongCodeCheck wanted) {
+  int error = 0;
+  auto file = FileSource::Open(archive, error);
+  CentralDirectory directory;
+  if (!file || ReadCentralDirectory(*file, directory) != kUnzipOk || directory.members.empty()) return "";
+  for (int i = 0; i < 1000000; ++i) {
+    const std::string code = "guess" + std::to_string(i);
+    if (code == right) continue;
+    if (wanted == WrongCodeCheck::PassesTheFirstMember) {
+      if (CheckMemberPassword(*file, directory.members[0], &code) == kUnzipOk) return code;
+      continue;
+    }
+    bool anyPasses = false;
+    for (const ZipMember& member : directory.members)
+      anyPasses = anyPasses || (member.IsEncrypted() && CheckMemberPassword(*file, member, &code) == kUnzipOk);
+    if (!anyPasses) return code;
+  }
+  return "";
 }
 
 }  // namespace zipengine::test

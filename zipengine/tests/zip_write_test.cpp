@@ -42,7 +42,9 @@ TEST(ZipWriter, AesEncryptionPasses7zAndReadsBack) {
     EXPECT_EQ(Shell("7z t -pfixed " + Quote(archive) + " >/dev/null"), 0);
     EXPECT_NE(Shell("7z t -pwrong " + Quote(archive) + " >/dev/null 2>&1"), 0);
   }
-  EXPECT_EQ(ExtractAll(archive, root + "/bad", "wrong"), kUnzipWrongCode);
+  const std::string wrong = WrongCode(archive, "fixed", WrongCodeCheck::FailsEveryMember);
+  ASSERT_FALSE(wrong.empty());
+  EXPECT_EQ(ExtractAll(archive, root + "/bad", wrong.c_str()), kUnzipWrongCode);
   ASSERT_EQ(ExtractAll(archive, root + "/out", "fixed"), kUnzipOk);
   EXPECT_EQ(hgtest::ReadFile(root + "/out/myabs.tmp"), SampleRecord());
 

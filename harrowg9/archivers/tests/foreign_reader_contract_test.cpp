@@ -108,6 +108,12 @@ TEST_P(ForeignReaderContract, DamagedArchiveLeavesNoFile) {
       // Mail bodies carry no length or check: a cut part is all the format can tell.
       if (GetParam().type == kArchiveTypeMail && std::string(damage.what) == "cut") continue;
       EXPECT_EQ(result, 0);
+      // Bad data, or the end of a cut archive: never what a failing disk reports.
+      const platform::DWORD error = platform::GetLastError();
+      if (std::string(damage.what) == "cut")
+        EXPECT_TRUE(error == platform::ERROR_INVALID_DATA || error == platform::ERROR_HANDLE_EOF) << error;
+      else
+        EXPECT_EQ(error, platform::ERROR_INVALID_DATA);
       EXPECT_TRUE(written.empty());
     }
     if (GetParam().type != kArchiveTypeMail || std::string(damage.what) != "cut")

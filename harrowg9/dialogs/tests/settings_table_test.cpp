@@ -139,6 +139,8 @@ std::vector<Expected> ExpectedTable() {
       {"Program", "ApplicationLook", I, 416, false},
       {"Program Options", "Association", I, 1, false},
       {"Program Options", "Tray Icon", I, 1, false},
+      {"Program Options", "Show Tree SubDirectories", I, 0, false},
+      {"Frame", "Active Set", T, none, false},
       {"Scheduler", "Auto Scheduler", I, 0, false},
       {"Preview Options", "Toolbar", I, 1, false},
       {"Preview Options", "Speed", I, 8, false},

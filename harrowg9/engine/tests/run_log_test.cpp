@@ -61,7 +61,8 @@ TEST_F(RunLogTest, TheClosingLineNamesTheResult) {
   } cases[] = {{0, "Backed up successfully"},
                {9, "Operation canceled"},
                {12, "There are no files to be backed up"},
-               {48020, "Backed up successfully"}};
+               {48020, "Backed up successfully"},
+               {48224, "Disc is not available or there is no free space on the disc."}};
   for (const Case& c : cases) {
     ReportRunError(c.code, &job_);
     const std::string line = LogLines().back();

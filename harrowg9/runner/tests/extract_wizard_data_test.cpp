@@ -6,18 +6,19 @@
 #include <string>
 
 #include "harrowg9/runner/extract_wizard_data.h"
+#include "harrowg9/tasks/catalog_item.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9 {
 
 TEST(ExtractWizardData, ResetGivesAFreshRestoreAndKeepsWhatTheBuildersSetBefore) {
-  ArchiveListing listing;
+  const auto listing = std::make_shared<ArchiveListing>();
   ExtractWizardData data;
   data.allFiles = 0;
   data.restoreKind = 99;
   data.overwriteRule = 3;
   data.backupFormat = 1;
-  data.catalogItem = reinterpret_cast<CCatalogItem*>(&listing);
+  data.catalogItem = std::make_shared<CCatalogItem>();
   data.targetFolder = "D:\\Restored";
   data.selectionText = "1|2|;0|";
   data.sourceArchive = "D:\\a.hgz";
@@ -25,8 +26,8 @@ TEST(ExtractWizardData, ResetGivesAFreshRestoreAndKeepsWhatTheBuildersSetBefore)
   data.catalogPath = "C:\\Sets\\Daily\\a.zif";
   data.sessionArchives = {"a.zif", "b.zif"};
   data.sessionCount = 2;
-  data.sessionListings = {&listing, &listing};
-  data.currentListing = &listing;
+  data.sessionListings = {listing, listing};
+  data.currentListing = listing;
   data.ignoreVolume = 1;
   data.keepFolderStructure = 1;
   data.ignoreErrors = 1;
@@ -39,7 +40,7 @@ TEST(ExtractWizardData, ResetGivesAFreshRestoreAndKeepsWhatTheBuildersSetBefore)
   data.remoteKind = 1;
   data.removableOrDisc = 1;
   data.ownerBrowser = 7;
-  data.statusPage = reinterpret_cast<RestoreStatusPage*>(&listing);
+  data.statusPage = reinterpret_cast<RestoreStatusPage*>(listing.get());
   data.catalogWordA = 12;
   data.catalogWordB = 16;
   data.taskName = "Daily";
@@ -60,7 +61,7 @@ TEST(ExtractWizardData, ResetGivesAFreshRestoreAndKeepsWhatTheBuildersSetBefore)
       {"2 restore kind", text(data.restoreKind), "0"},
       {"3 overwrite rule", text(data.overwriteRule), "0"},
       {"4 backup format", text(data.backupFormat), "0"},
-      {"5 catalog item", pointer(data.catalogItem), "null"},
+      {"5 catalog item", pointer(data.catalogItem.get()), "null"},
       {"6 target folder", data.targetFolder, ""},
       {"7 selection text", data.selectionText, ""},
       {"8 source archive", data.sourceArchive, ""},
@@ -69,7 +70,7 @@ TEST(ExtractWizardData, ResetGivesAFreshRestoreAndKeepsWhatTheBuildersSetBefore)
       {"11 session archives (kept)", text(data.sessionArchives.size()), "2"},
       {"12 session count", text(data.sessionCount), "0"},
       {"13 session listings", text(data.sessionListings.size()), "0"},
-      {"14 current listing", pointer(data.currentListing), "null"},
+      {"14 current listing", pointer(data.currentListing.get()), "null"},
       {"15 ignore volume", text(data.ignoreVolume), "0"},
       {"16 keep folder structure", text(data.keepFolderStructure), "0"},
       {"17 ignore errors", text(data.ignoreErrors), "0"},

@@ -4,6 +4,7 @@
 #include <wx/weakref.h>
 
 #include "platform/gui/window_binding.h"
+#include "platform/kernel/messages.h"
 
 namespace harrowg9 {
 namespace {
@@ -17,6 +18,12 @@ class WxMainFrameWindow : public FrameWindow {
         return procedure(message, wParam, lParam);
       });
     }
+    // The close box takes the frame's close path, which may keep the window while runs go on.
+    frame_->Bind(wxEVT_CLOSE_WINDOW, [procedure](wxCloseEvent& event) {
+      if (!event.CanVeto()) return event.Skip();
+      event.Veto();
+      procedure(platform::WM_CLOSE, 0, 0);
+    });
     handle_ = platform::WindowHandleOf(frame_);
   }
   ~WxMainFrameWindow() override { Destroy(); }

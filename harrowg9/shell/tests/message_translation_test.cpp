@@ -12,8 +12,7 @@
 namespace harrowg9 {
 
 TEST(PreTranslateMessageTest, MessagesGoStraightToTheTargetOnlyWhileThePreviewTextHasTheFocus) {
-  TaskRunnerStandIn runner;
-  HarrowgleamApp app(runner, PlatformFrameTimers());
+  HarrowgleamApp app(PlatformFrameTimers());
   std::vector<platform::UINT> dispatched;
   const platform::HWND previewText =
       platform::CreateMessageTarget([&](platform::HWND, platform::UINT message, platform::WPARAM, platform::LPARAM) {

@@ -106,8 +106,7 @@ TEST_F(StartupTest, MissingScriptOfTheSchedulersFormIsLoggedNotAsked) {
   auto prompter = std::make_shared<platform::ScriptedPrompter>(
       [](const std::string& message) { ADD_FAILURE() << "a box for the scheduler's start: " << message; });
   platform::ScopedPrompter scoped(prompter);
-  TaskRunnerStandIn runner;
-  CMainFrame frame(runner, timers_);
+  CMainFrame frame(timers_);
   ASSERT_TRUE(frame.Create(CreateHeadlessFrameWindow));
   const std::string text = "\"C:\\T\\gone.hgs\"";
   platform::COPYDATASTRUCT record;

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include "harrowg9/core/core_settings.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_script_reader.h"
+#include "platform/base/path_map.h"
 #include "task_fixture.h"
 
 namespace harrowg9 {
@@ -22,6 +25,8 @@ std::string HgTaskWithCode(const std::string& arguments) {
 }
 
 TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
+  const std::string sets = hgtest::MakeTempDir("sets");
+  ASSERT_TRUE(WriteSettingText(settings::kBackupSetPath, platform::ToWindowsPath(sets)));
   const std::string data = hgtest::MakeTempDir("data");
   hgtest::WriteFile(data + "/one.txt", "1");
   const std::string script = PosixPath("Nightly.hgs");
@@ -47,6 +52,7 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
   EXPECT_EQ(job->m_nBackupType, 3);
   EXPECT_EQ(job->m_strCode, "s3cret");
   EXPECT_EQ(job->m_pAdvanced->m_bArchiveBitOnly, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(sets + "/Nightly"));
 }
 
 TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {
@@ -66,8 +72,10 @@ TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {
     EXPECT_NE(output.find("rc=1"), std::string::npos) << output;
     EXPECT_FALSE(std::filesystem::exists(script)) << c.arguments;
   }
-  const std::string output = HgTaskWithCode("write /no/such/folder/x.hgs type=1");
+  ASSERT_TRUE(WriteSetting(settings::kLog, 0));
+  const std::string output = HgTaskWithCode("write /no/such/folder/x.hgs type=1 log=1");
   EXPECT_NE(output.find("rc=1"), std::string::npos) << output;
+  EXPECT_EQ(ReadSetting(settings::kLog), 0);
 }
 
 }  // namespace

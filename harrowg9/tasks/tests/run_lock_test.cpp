@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/kernel/named_objects.h"
 
 extern char** environ;
 
@@ -72,6 +75,18 @@ TEST(RunLock, TheHoldingThreadTakesItAgainAndEveryTakeNeedsItsRelease) {
   });
   after.join();
   UnlockTask("never taken", 0);
+}
+
+// A lock whose mutex cannot be made is not taken: the caller hears 0 and the log says why.
+TEST(RunLock, AMutexThatCannotBeMadeRefusesTheLockAndIsLogged) {
+  const std::string blocker =
+      "/dev/shm" + platform::EncodeObjectName(RunLockName("Blocked", false), platform::ObjectKind::Mutex);
+  ASSERT_TRUE(std::filesystem::create_directory(blocker));
+  InitProgramLog();
+  EXPECT_EQ(LockTask("BLOCKED", 0, 0), 0);
+  std::filesystem::remove(blocker);
+  EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(ProgramLogPath())).find("Run lock Local\\blocked could not be made"),
+            std::string::npos);
 }
 
 TEST(RunLock, NamesAreLowerCaseWithUnderscoresInTheirNamespace) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <numeric>
 
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/schedule_times.h"
 #include "harrowg9/tasks/task_container.h"
@@ -276,10 +277,13 @@ TEST_F(TaskScriptTest, AnUnreadableScriptIsReportedToTheUserOrTheProgramLog) {
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 
   UnattendedFlag = 1;
+  InitProgramLog();
   auto job = NewJob();
   std::string target;
   EXPECT_EQ(LoadTaskScript(Path("Bad.hgs"), target, *job, nullptr), 0);
   EXPECT_EQ(prompter_->Asked().size(), 4u);
+  EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(ProgramLogPath())).find("Invalid or empty task script file!"),
+            std::string::npos);
   UnattendedFlag = 0;
 }
 

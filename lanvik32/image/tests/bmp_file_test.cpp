@@ -165,6 +165,10 @@ TEST_F(BmpFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
     copy.SetWord(at, value);
     return copy.bytes;
   };
+  // Run-length rows of a picture far larger than any picture may be, in a few bytes.
+  BmpBytes oversizedRuns = good;
+  const std::pair<std::size_t, std::uint32_t> oversizedWords[] = {{18, 0x5D3F0010}, {22, 0x6110000E}, {30, 1}, {34, 16}};
+  for (const auto& [at, value] : oversizedWords) oversizedRuns.SetWord(at, value);
   const auto withDepth = [&](std::uint16_t bits) {
     BmpBytes copy = good;
     std::memcpy(copy.bytes.data() + 28, &bits, 2);
@@ -189,6 +193,7 @@ TEST_F(BmpFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
       {"depth 7", withDepth(7)},
       {"depth 0", withDepth(0)},
       {"run-length without a size", changed(30, 1)},
+      {"run-length picture too large to hold", oversizedRuns.bytes},
   };
   for (const auto& c : cases) {
     const std::string path = folder_ + "/damaged.bmp";

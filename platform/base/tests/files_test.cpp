@@ -4,6 +4,7 @@
 #include "platform/base/file_time.h"
 #include "platform/base/files.h"
 #include "platform/base/last_error.h"
+#include "platform/base/open_failure.h"
 #include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
 
@@ -86,6 +87,23 @@ TEST(Files, FailuresCarryTheWindowsCodes) {
   }
   EXPECT_EQ(Get(dir + "\\other.txt"), "y");
   EXPECT_EQ(Get(dir + "\\there.txt"), "x");
+}
+
+// A file a test names fails to open with the chosen error; others and later opens are untouched.
+TEST(Files, OpenFailureHookFailsOnlyTheNamedFile) {
+  const std::string dir = WindowsTempDir("hook");
+  Put(dir + "\\locked.doc", "x");
+  Put(dir + "\\free.doc", "y");
+  SetOpenFailureForTests(dir + "\\locked.doc", EACCES);
+  EXPECT_EQ(CreateFile(dir + "\\locked.doc", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0), INVALID_FILE_HANDLE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  FileHandle free = CreateFile(dir + "\\free.doc", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  EXPECT_NE(free, INVALID_FILE_HANDLE);
+  CloseHandle(free);
+  ClearOpenFailuresForTests();
+  FileHandle again = CreateFile(dir + "\\locked.doc", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  EXPECT_NE(again, INVALID_FILE_HANDLE);
+  CloseHandle(again);
 }
 
 TEST(Files, OpenAlwaysOverAnExistingFileSucceedsWithAlreadyExists) {

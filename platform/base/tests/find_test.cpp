@@ -101,6 +101,33 @@ TEST(Find, ListsAFolderInTheWindowsManner) {
   EXPECT_EQ(one, std::vector<std::string>{"a.txt"}) << "names match without regard to case";
 }
 
+// The basic level leaves out 8.3 names; the archive bit is read only when not declined.
+TEST(Find, ExtendedSearchLeavesOutWhatIsNotAskedFor) {
+  const std::string posix = hgtest::MakeTempDir("findex");
+  hgtest::WriteFile(posix + "/Long File Name.html", "12345");
+  WIN32_FIND_DATA data;
+  const std::string pattern = ToWindowsPath(posix) + "\\*.html";
+  const struct {
+    FINDEX_INFO_LEVELS level;
+    DWORD flags;
+    DWORD attributes;
+    const char* shortName;
+  } cases[] = {
+      {FindExInfoStandard, 0, FILE_ATTRIBUTE_ARCHIVE, "LONGFI~1.HTM"},
+      {FindExInfoBasic, 0, FILE_ATTRIBUTE_ARCHIVE, ""},
+      {FindExInfoBasic, FIND_FIRST_EX_NO_ARCHIVE_BIT, FILE_ATTRIBUTE_NORMAL, ""},
+  };
+  for (const auto& c : cases) {
+    FindHandle search = FindFirstFileEx(pattern, c.level, &data, c.flags);
+    ASSERT_NE(search, INVALID_FIND_HANDLE);
+    EXPECT_EQ(data.cFileName, "Long File Name.html");
+    EXPECT_EQ(data.dwFileAttributes, c.attributes);
+    EXPECT_EQ(data.cAlternateFileName, c.shortName);
+    EXPECT_EQ(data.nFileSizeLow, 5u);
+    FindClose(search);
+  }
+}
+
 TEST(Find, ReportsMissingFoldersAndEmptyResults) {
   const std::string dir = ToWindowsPath(hgtest::MakeTempDir("findnone"));
   WIN32_FIND_DATA data;

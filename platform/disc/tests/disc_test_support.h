@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,27 @@ class EmulatedDiscTest : public ::testing::Test {
 
   std::string recorderId_;
   std::string mediaFile_;
+};
+
+// A stream held in memory, as a caller's own stream would be.
+class TextStream final : public DiscStream {
+ public:
+  explicit TextStream(std::string text) : text_(std::move(text)) {}
+  ULONGLONG Size() const override { return text_.size(); }
+  LONGLONG Read(void* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, text_.size() - position_);
+    std::copy_n(text_.data() + position_, count, static_cast<char*>(buffer));
+    position_ += count;
+    return static_cast<LONGLONG>(count);
+  }
+  bool Rewind() override {
+    position_ = 0;
+    return true;
+  }
+
+ private:
+  std::string text_;
+  std::size_t position_ = 0;
 };
 
 // A tree of files under `root`: nested folders, an empty folder and an empty file, and long,

@@ -6,7 +6,11 @@
 
 #include <hgtest/test_root.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -25,6 +29,48 @@ class WriteProgressTest : public EmulatedDiscTest {
   std::vector<std::unique_ptr<DiscImage>> images_;
 };
 
+// Content that stops at its middle until the gate opens, so that a write cannot finish between
+// two looks of the progress follower however the machine schedules the threads. A gate never
+// opened lets the rest through after a generous while, and the test then fails on what it saw.
+class GatedContent final : public DiscStream {
+ public:
+  struct Gate {
+    void Open() {
+      std::lock_guard lock(mutex);
+      open = true;
+      changed.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+  };
+
+  GatedContent(std::string bytes, Gate& gate) : content_(std::move(bytes)), gate_(gate) {}
+
+  ULONGLONG Size() const override { return content_.Size(); }
+  LONGLONG Read(void* buffer, std::size_t size) override {
+    const ULONGLONG middle = Size() / 2;
+    if (read_ >= middle) {
+      std::unique_lock lock(gate_.mutex);
+      gate_.changed.wait_for(lock, std::chrono::seconds(60), [this] { return gate_.open; });
+    } else {
+      size = static_cast<std::size_t>(std::min<ULONGLONG>(size, middle - read_));
+    }
+    const LONGLONG got = content_.Read(buffer, size);
+    if (got > 0) read_ += static_cast<ULONGLONG>(got);
+    return got;
+  }
+  bool Rewind() override {
+    read_ = 0;
+    return content_.Rewind();
+  }
+
+ private:
+  TextStream content_;
+  Gate& gate_;
+  ULONGLONG read_ = 0;
+};
+
 TEST_F(WriteProgressTest, ActionsComeInOrderAndWrittenSectorsRiseToTheCount) {
   const struct {
     UINT type;
@@ -36,13 +82,22 @@ TEST_F(WriteProgressTest, ActionsComeInOrderAndWrittenSectorsRiseToTheCount) {
   char letter = 'E';
   for (const auto& medium : media) {
     std::unique_ptr<Recorder> recorder = RecorderWithBlankMedium(medium.type, 0, letter++);
+    GatedContent::Gate gate;
+    DiscImage image;
+    ASSERT_EQ(image.AddFile("\\data.bin", std::make_unique<GatedContent>(std::string(4 << 20, 'd'), gate),
+                            IfFileExists::Report),
+              kDiscOk);
     std::vector<WriteProgress> events;
-    ASSERT_EQ(WriteSession(*recorder, ImageOf(std::string(4 << 20, 'd')), false,
+    ASSERT_EQ(WriteSession(*recorder, image, false,
                            [&](const WriteProgress& progress) {
                              events.push_back(progress);
+                             const LONG written = progress.lastWrittenLba - progress.startLba;
+                             if (progress.action == kWriteWriting && written > 0 && written < progress.sectorCount)
+                               gate.Open();
                              return true;
                            }),
               kDiscOk);
+    EXPECT_TRUE(gate.open) << "no event while the track was half written";
     ASSERT_GT(events.size(), medium.before.size() + 3);
     for (std::size_t i = 0; i < medium.before.size(); ++i) EXPECT_EQ(events[i].action, medium.before[i]);
     const LONG start = events.front().startLba;

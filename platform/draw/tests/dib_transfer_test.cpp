@@ -2,7 +2,9 @@
 // damaged pictures never write outside the bitmap.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/base/last_error.h"
@@ -139,6 +141,18 @@ TEST(DibTransfer, DamagedPicturesAreRefusedOrCutWithAnError) {
   EXPECT_EQ(CreateDIBSection(nullptr, huge.header(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
   Dib odd = MakeDib(4, 4, 7, false);
   EXPECT_EQ(CreateDIBSection(nullptr, odd.header(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  // Device bitmaps of sizes whose byte count overflows 64 bits are refused too.
+  Canvas screen(1, 1);
+  for (const auto& [width, height] : {std::pair{100000, 100000}, std::pair{0x5D3F0010, 0x6110000E}}) {
+    EXPECT_EQ(CreateCompatibleBitmap(screen.dc(), width, height), nullptr) << width << " x " << height;
+    EXPECT_EQ(CreateBitmap(width, height, 1, 32, nullptr), nullptr) << width << " x " << height;
+    EXPECT_EQ(CreateBitmap(width, height, 1, 1, nullptr), nullptr) << width << " x " << height;
+  }
+  huge.header()->bmiHeader.biWidth = 0x5D3F0010;
+  huge.header()->bmiHeader.biHeight = 0x6110000E;
+  EXPECT_EQ(CreateDIBitmap(screen.dc(), &huge.header()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+  huge.header()->bmiHeader.biHeight = INT32_MIN;
+  EXPECT_EQ(CreateDIBitmap(screen.dc(), &huge.header()->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
 
   // A run past the row and rows past the top: what fits is drawn, the call reports failure.
   Dib rle = MakeDib(4, 2, 8, false);

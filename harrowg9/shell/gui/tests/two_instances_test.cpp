@@ -3,6 +3,7 @@
 // it needs a display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,18 @@ class TwoProcessesTest : public testing::Test {
     if (!second || second->Wait(30000) != platform::WAIT_OBJECT_0) return 999;
     return second->ExitCode();
   }
+  // A task script and its backup-set folder, as the task wizard leaves them; its path.
+  std::string WriteTask(const std::string& name) const {
+    const std::string script = scriptsFolder_ + "\\" + name + ".hgs";
+    const std::string output = hgtest::ShellOutput(hgtest::ShellQuote(hgtest::BinPath("hg-task")) + " write " +
+                                                   hgtest::ShellQuote(script) + " 'target=D:\\B.zip' 2>&1");
+    EXPECT_EQ(output, "");
+    return script;
+  }
   bool LogHas(const std::string& text) const {
-    return hgtest::WaitUntil([&] { return hgtest::ReadFile(logPath_).find(text) != std::string::npos; });
+    return hgtest::WaitUntil([&] {
+      return std::filesystem::exists(logPath_) && hgtest::ReadFile(logPath_).find(text) != std::string::npos;
+    });
   }
   void QuitFirst() {
     EXPECT_EQ(RunSecond("/Quit"), 0u);
@@ -70,17 +81,17 @@ class TwoProcessesTest : public testing::Test {
 }  // namespace
 
 TEST_F(TwoProcessesTest, SecondHandsItsTextToTheFirstAndEnds) {
+  const std::string script = WriteTask("Daily");
+  const std::string opened = WriteTask("Opened");
   StartFirst();
-  const std::string script = scriptsFolder_ + "\\Daily.hgs";
-  hgtest::WriteFile(platform::ToPosixPath(script), "task");
   EXPECT_EQ(RunSecond("/B \"" + script + "\""), 0u);
-  EXPECT_TRUE(LogHas("task runner (runs are not available yet): " + script));
+  EXPECT_TRUE(LogHas("Backup - Daily is registered"));
+  EXPECT_TRUE(LogHas("Backup - Daily has ended"));
 
   // A file the desktop opens takes the shell's open route, which runs a task script too.
-  const std::string opened = scriptsFolder_ + "\\Opened.hgs";
-  hgtest::WriteFile(platform::ToPosixPath(opened), "task");
   EXPECT_EQ(RunSecond("/open \"" + opened + "\""), 0u);
-  EXPECT_TRUE(LogHas("task runner (runs are not available yet): " + opened));
+  EXPECT_TRUE(LogHas("Backup - Opened is registered"));
+  EXPECT_TRUE(LogHas("Backup - Opened has ended"));
   QuitFirst();
 }
 

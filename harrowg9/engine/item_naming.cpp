@@ -1,0 +1,115 @@
+#include "harrowg9/engine/item_naming.h"
+
+#include <cstdio>
+
+#include "common/path_helpers.h"
+#include "harrowg9/runner/double_progress.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr char kFilesSection[] = "Files";
+
+void SetStoredName(zipengine::ZipItem& item, const std::string& name) {
+  std::snprintf(item.storedName, sizeof item.storedName, "%s", name.c_str());
+}
+
+// The source path with '\' separators, also in the engine's record.
+std::string SourcePath(zipengine::ZipItem& item) {
+  std::string path = item.sourcePath;
+  SlashesToBackslashes(path);
+  std::snprintf(item.sourcePath, sizeof item.sourcePath, "%s", path.c_str());
+  return path;
+}
+
+ItemNamingContext& Begin(zipengine::ZipItem& item, void* context) {
+  auto& naming = *static_cast<ItemNamingContext*>(context);
+  if (naming.progress != nullptr) naming.progress->StepFileCount(10, item.storedName);
+  return naming;
+}
+
+void Record(ItemNamingContext& naming, const std::string& key, const std::string& value) {
+  if (naming.listFile) naming.listFile->AddValue(kFilesSection, key, value);
+}
+
+void End(ItemNamingContext& naming, const std::string& ownPath) {
+  if (naming.clearArchiveBitsAfterwards) naming.archiveBitPaths.push_back(ownPath);
+}
+
+std::string WithBackslashes(std::string text) {
+  SlashesToBackslashes(text);
+  return text;
+}
+
+// The shadow copy's C_\Data\a.txt as the file's own C:\Data\a.txt.
+std::string OwnPathOfShadowName(std::string stored) {
+  if (stored.size() >= 2) stored[1] = ':';
+  return stored;
+}
+
+void NameByMap(zipengine::ZipItem& item, ItemNamingContext& naming, const std::string& key, const std::string& ownPath) {
+  if (naming.nameMap == nullptr) {
+    Record(naming, WithBackslashes(item.storedName), ownPath);
+    return;
+  }
+  const auto found = naming.nameMap->find(key);
+  if (found == naming.nameMap->end() || found->second.empty()) {
+    SetStoredName(item, "/");  // the engine leaves the file out
+    return;
+  }
+  std::string stored = found->second;
+  ConvertBackslashesToSlashes(stored);
+  SetStoredName(item, stored);
+  Record(naming, found->second, ownPath);
+}
+
+}  // namespace
+
+int NameItemByPath(zipengine::ZipItem* item, void* context) {
+  ItemNamingContext& naming = Begin(*item, context);
+  const std::string engineSource = item->sourcePath;
+  std::string stored = engineSource;
+  const std::size_t colon = stored.rfind(':');
+  if (colon != std::string::npos) {
+    stored[colon] = '_';
+  } else if (stored.starts_with("//")) {
+    stored.replace(0, 2, "__");
+  }
+  SetStoredName(*item, stored);
+  const std::string ownPath = SourcePath(*item);
+  Record(naming, WithBackslashes(stored), ownPath);
+  End(naming, ownPath);
+  return 0;
+}
+
+int NameItemByMap(zipengine::ZipItem* item, void* context) {
+  ItemNamingContext& naming = Begin(*item, context);
+  const std::string ownPath = SourcePath(*item);
+  NameByMap(*item, naming, ownPath, ownPath);
+  End(naming, ownPath);
+  return 0;
+}
+
+int NameShadowItemByPath(zipengine::ZipItem* item, void* context) {
+  ItemNamingContext& naming = Begin(*item, context);
+  const std::string shadowPath = SourcePath(*item);
+  const std::string stored = shadowPath.size() > naming.shadowRootLength ? shadowPath.substr(naming.shadowRootLength) : "";
+  SetStoredName(*item, stored);
+  const std::string ownPath = OwnPathOfShadowName(stored);
+  Record(naming, stored, ownPath);
+  End(naming, ownPath);
+  return 0;
+}
+
+int NameShadowItemByMap(zipengine::ZipItem* item, void* context) {
+  ItemNamingContext& naming = Begin(*item, context);
+  const std::string shadowPath = SourcePath(*item);
+  const std::string ownPath =
+      OwnPathOfShadowName(shadowPath.size() > naming.shadowRootLength ? shadowPath.substr(naming.shadowRootLength) : "");
+  NameByMap(*item, naming, ownPath, ownPath);
+  End(naming, ownPath);
+  return 0;
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,46 @@
+#pragma once
+// Small file, folder and text helpers the backup stages share.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/files.h"
+
+namespace harrowg9 {
+
+class CTaskJob;
+
+// Turns "C:\Data\*.*" with "Old" into "C:\Data\Old\*.*" in place: a walker's next level.
+void InsertSubfolder(std::string& patternPath, std::string_view name);
+
+// Adds the pattern's matching files (the pattern's folder joined with each name); with recurse
+// the listed subfolders are walked with the same pattern. Linked folders are not walked, so a
+// link loop ends. 1, also when nothing matches.
+int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector<std::string>& files);
+
+// The leading characters the two texts share, compared with case.
+std::size_t CommonPrefixLength(std::string_view a, std::string_view b);
+
+// Clears a file's archive bit and keeps its other attributes; nothing for a missing file.
+void ClearArchiveAttribute(std::string_view path);
+
+// Creates or empties the file and opens it for reading and writing; INVALID_FILE_HANDLE when
+// either fails.
+platform::FileHandle OpenNewFileForWrite(std::string_view path);
+
+// Copies the file into the log folder under the name, replacing a file there.
+void CopyFileToLogFolder(std::string_view source, std::string_view name);
+
+// The list of stored names the catalog keeps (its attached file) written into the file;
+// nothing when the catalog path is empty or it has none. 1.
+int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& filePath);
+
+// The file's content becomes the attached file of the job's listing (none for an empty file);
+// nothing for an empty path.
+void LoadFileIntoListing(CTaskJob& job, const std::string& path);
+
+// "C:\a;D:\b" becomes "\"C:\a\" \"D:\b\""; a text that holds a double quote or no ';' stays.
+void QuoteSourceList(std::string& text);
+
+}  // namespace harrowg9

@@ -1,0 +1,80 @@
+#include "harrowg9/engine/scan_checks.h"
+
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/base/files.h"
+#include "platform/base/last_error.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kFailedSuffix = 48011;
+constexpr platform::UINT kAddedSuffix = 48012;
+constexpr platform::UINT kLockedSuffix = 48013;
+constexpr platform::UINT kFileNotFoundSuffix = 48084;
+constexpr int kDifferentialBackup = 3;
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+}  // namespace
+
+platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job) {
+  const platform::DWORD flags = job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT;
+  platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
+  if (search == platform::INVALID_FIND_HANDLE && !HasWildcard(pattern)) {
+    LogJobLine(job, pattern + LoadResString(kFileNotFoundSuffix));
+    ++job.m_run.notFoundCount;
+  }
+  return search;
+}
+
+int CheckFileReadable(const std::string& path, CTaskJob& job, CLog* log, int logEveryFile) {
+  platform::FileHandle file =
+      platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
+  if (file != platform::INVALID_FILE_HANDLE) {
+    platform::CloseHandle(file);
+    if (logEveryFile == 1) LogAndShow(log, job.m_run.logWindow, path + LoadResString(kAddedSuffix), kRunLogBlack);
+    return 0;
+  }
+  const platform::DWORD error = platform::GetLastError();
+  platform::UINT suffix = kFailedSuffix;
+  if (error == platform::ERROR_FILE_NOT_FOUND || error == platform::ERROR_PATH_NOT_FOUND) {
+    suffix = kFileNotFoundSuffix;
+    ++job.m_run.notFoundCount;
+  } else if (error == platform::ERROR_ACCESS_DENIED) {
+    suffix = kLockedSuffix;
+    ++job.m_run.lockedCount;
+  } else {
+    ++job.m_run.failedCount;
+  }
+  LogAndShow(log, job.m_run.logWindow, path + LoadResString(suffix), kRunLogRed);
+  return 1;
+}
+
+int AddShadowName(std::string_view path, CTaskJob& job) {
+  std::string name = JoinPath(job.m_run.workingFolder, "Vss");
+  if (path.size() >= 2 && path[1] == ':') {
+    AppendPathComponent(name, std::string(1, path[0]) + "_");
+    path.remove_prefix(2);
+  }
+  AppendPathComponent(name, path);
+  job.m_run.shadowNames.push_back(std::move(name));
+  return 1;
+}
+
+int CheckPreviousFileList(CTaskJob& job, const std::string& path) {
+  TaskRunState& run = job.m_run;
+  if (run.newFilesListFlag == 0) return 1;
+  const bool haveList = !run.previousFiles.empty();
+  if (haveList && run.previousFiles.contains(path)) return 1;
+  if (!haveList || job.m_nBackupType != kDifferentialBackup) {
+    run.newFiles += path;
+    run.newFiles += '|';
+  }
+  return haveList ? 0 : 1;
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,33 @@
+#pragma once
+// The checks and records of the backup's scan for one search or file: searches that find
+// nothing, files that cannot be read, shadow-copy names, and the previous run's file list.
+#include <string>
+#include <string_view>
+
+#include "platform/base/find.h"
+
+class CLog;
+
+namespace harrowg9 {
+
+class CTaskJob;
+
+// The search; when it finds nothing and the pattern holds no wildcard, the pattern is logged
+// with " [File Not Found]" and counted as not found. INVALID_FIND_HANDLE when nothing is found.
+// Entries carry no 8.3 names, and their archive bits only when the job selects by them.
+platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job);
+
+// Opens the file for reading. A failure is logged and counted (not found, locked or failed) and
+// answers 1; success answers 0, logged " [Added]" when the log takes every file.
+int CheckFileReadable(const std::string& path, CTaskJob& job, CLog* log, int logEveryFile);
+
+// Appends the name of the file's copy inside the shadow copy: C:\Data\a.txt becomes
+// <working folder>\Vss\C_\Data\a.txt.
+int AddShadowName(std::string_view path, CTaskJob& job);
+
+// For backups that also take new files: 0 when the path is new to a non-empty previous file
+// list, else 1. A new path joins the job's list of new files (a differential backup keeps the
+// list of its full backup, so it adds none while that list exists).
+int CheckPreviousFileList(CTaskJob& job, const std::string& path);
+
+}  // namespace harrowg9

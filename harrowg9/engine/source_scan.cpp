@@ -1,0 +1,302 @@
+#include "harrowg9/engine/source_scan.h"
+
+#include <algorithm>
+
+#include "common/filters.h"
+#include "common/path_helpers.h"
+#include "common/path_parts.h"
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "harrowg9/core/text_compare.h"
+#include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/engine/scan_checks.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/base/file_attributes.h"
+#include "platform/base/times.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kScanningStatus = 48067;
+constexpr platform::UINT kOver2GbSuffix = 48298;
+constexpr platform::UINT kOver4GbSuffix = 48546;
+constexpr platform::UINT kSemicolonSuffix = 48239;
+constexpr platform::UINT kTooLongSuffix = 48303;
+constexpr int kDuplicateFiles = 2;
+constexpr int kNoFolderNames = 0;
+constexpr int kAllFolderNames = 1;
+constexpr int kRelativeFolderNames = 2;
+// A disc without UDF holds names whose folder, name and extension are this long together.
+constexpr std::size_t kIsoNameLimit = 128;
+
+// The job's settings the scan reads, taken once per walk.
+struct ScanRules {
+  explicit ScanRules(const CTaskJob& job)
+      : duplicateFiles(job.m_nArchiveFormat == kDuplicateFiles),
+        isoDisc(duplicateFiles && job.m_bDiscTarget && !job.m_pCD->m_bUdf),
+        largeDiscFiles(job.m_pCD->m_b4GBLimit != 0),
+        folderNames(job.m_pFolder->m_nFolderNames),
+        includeEmptyFolders(job.m_pFolder->m_bIncludeEmptyFolders != 0),
+        includeSubfolders(job.m_bIncludeSubfolders != 0),
+        archiveBitOnly(job.m_pAdvanced->m_bArchiveBitOnly != 0),
+        dateFilter(job.m_pDateFilter->m_bDateFilter != 0),
+        shadowCopy(job.m_pAdvanced->m_bOpenFileBackup != 0),
+        logEveryFile(job.m_pLog->m_nLogLevel == 1 ? 1 : 0) {}
+
+  bool duplicateFiles;
+  bool isoDisc;
+  bool largeDiscFiles;
+  int folderNames;
+  bool includeEmptyFolders;
+  bool includeSubfolders;
+  bool archiveBitOnly;
+  bool dateFilter;
+  bool shadowCopy;
+  int logEveryFile;
+};
+
+bool IsDots(const std::string& name) { return name == "." || name == ".."; }
+
+void LogRefusal(CTaskJob& job, CLog* log, const std::string& path, platform::UINT suffix) {
+  LogAndShow(log, job.m_run.logWindow, path + LoadResString(suffix), kRunLogRed);
+}
+
+// The file was written after the threshold (both local times).
+bool WrittenAfterThreshold(const platform::WIN32_FIND_DATA& data, const CTaskJob& job) {
+  platform::FILETIME local{};
+  platform::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
+  return platform::FileTimeToU64(local) > platform::FileTimeToU64(job.m_run.dateThreshold);
+}
+
+// The file passes the filters and the archive-bit and date selections.
+bool SelectsFile(const std::string& path, const platform::WIN32_FIND_DATA& data, CTaskJob& job, const ScanRules& rules) {
+  if (IsFileFilteredOut(path, job.m_filters)) return false;
+  if (rules.archiveBitOnly && !(data.dwFileAttributes & platform::FILE_ATTRIBUTE_ARCHIVE)) return false;
+  return !rules.dateFilter || CheckPreviousFileList(job, path) == 0 || WrittenAfterThreshold(data, job);
+}
+
+void AppendItem(CTaskJob& job, std::string path, std::uint64_t size) {
+  job.m_run.filePaths.push_back(std::move(path));
+  job.m_run.fileSizes.push_back(size);
+  job.m_run.totalSize += size;
+}
+
+// A folder as an item of its own, so that empty folders are kept.
+void AddFolderItem(std::string path, const std::string& name, const std::string& sourceRoot, CTaskJob& job,
+                   CLog* log, const ScanRules& rules) {
+  bool refused = false;
+  if (rules.isoDisc && name.find(';') != std::string::npos) {
+    LogRefusal(job, log, path, kSemicolonSuffix);
+    refused = true;
+  } else if (rules.duplicateFiles) {
+    if (ComputeDestinationPath(path, name, sourceRoot, job)) {
+      LogRefusal(job, log, path, kTooLongSuffix);
+      refused = true;
+    }
+  } else {
+    path += '\\';
+    if (rules.folderNames == kRelativeFolderNames) RecordRelativeName(path, name, sourceRoot, job);
+  }
+  if (refused) {
+    ++job.m_run.skippedCount;
+    return;
+  }
+  if (rules.shadowCopy) AddShadowName(path, job);
+  AppendItem(job, std::move(path), 0);
+}
+
+// Checks a selected file against the target's limits and records its names; false when refused.
+bool AcceptFile(const std::string& path, const std::string& name, const platform::WIN32_FIND_DATA& data,
+                const std::string& sourceRoot, CTaskJob& job, CLog* log, const ScanRules& rules) {
+  if (rules.isoDisc) {
+    if (ExceedsZipFileSizeLimit(data, rules.largeDiscFiles)) {
+      LogRefusal(job, log, path, rules.largeDiscFiles ? kOver4GbSuffix : kOver2GbSuffix);
+      return false;
+    }
+    if (name.find(';') != std::string::npos) {
+      LogRefusal(job, log, path, kSemicolonSuffix);
+      return false;
+    }
+  }
+  if (rules.duplicateFiles) {
+    if (ComputeDestinationPath(path, name, sourceRoot, job)) {
+      LogRefusal(job, log, path, kTooLongSuffix);
+      return false;
+    }
+  } else if (rules.folderNames == kRelativeFolderNames) {
+    RecordRelativeName(path, name, sourceRoot, job);
+  }
+  return true;
+}
+
+int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob& job, int accessTest, CLog* log,
+         const ScanRules& rules) {
+  platform::WIN32_FIND_DATA data;
+  platform::FindHandle search = FindFirstFileChecked(searchPath, &data, job);
+  if (search == platform::INVALID_FIND_HANDLE) return 1;
+  job.m_run.firstFile = 0;
+  const std::string folder = WithTrailingBackslash(GetFolderPart(searchPath));
+  CDoubleProgress* progress = JobProgress(job);
+  int result = 1;
+  do {
+    if (progress != nullptr) {
+      if (progress->IsCancelled()) {
+        result = 0;
+        break;
+      }
+      progress->StepFileCount(10, data.cFileName);
+    }
+    if (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
+      if (IsDots(data.cFileName)) continue;
+      const std::string path = folder + data.cFileName;
+      if (IsFolderFilteredOut(path, job.m_filters)) continue;
+      if (rules.includeEmptyFolders) AddFolderItem(path, data.cFileName, sourceRoot, job, log, rules);
+      // A linked folder may lead back to where the walk came from.
+      if (!rules.includeSubfolders || (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+      if (rules.isoDisc && data.cFileName.find(';') != std::string::npos) {
+        LogRefusal(job, log, path, kSemicolonSuffix);
+        ++job.m_run.skippedCount;
+        continue;
+      }
+      std::string subfolderSearch = searchPath;
+      InsertSubfolder(subfolderSearch, data.cFileName);
+      if (Walk(subfolderSearch, sourceRoot, job, accessTest, log, rules) == 0) {
+        result = 0;
+        break;
+      }
+      continue;
+    }
+    std::string path = folder + data.cFileName;
+    if (!SelectsFile(path, data, job, rules)) continue;
+    if (accessTest && CheckFileReadable(path, job, log, rules.logEveryFile) != 0) continue;
+    if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules)) {
+      ++job.m_run.skippedCount;
+      continue;
+    }
+    if (rules.shadowCopy) AddShadowName(path, job);
+    AppendItem(job, std::move(path), (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  } while (platform::FindNextFile(search, &data));
+  platform::FindClose(search);
+  return result;
+}
+
+// The sources of the job's list, each between a pair of double quotes, macros expanded.
+std::vector<std::string> SplitSources(const std::string& list) {
+  std::vector<std::string> sources;
+  std::size_t open = list.find('"');
+  while (open != std::string::npos) {
+    const std::size_t close = list.find('"', open + 1);
+    if (close == std::string::npos) break;
+    // An empty pair is a fault of the stored list; it names nothing to scan.
+    if (close > open + 1) sources.push_back(ExpandPathMacros(std::string_view(list).substr(open + 1, close - open - 1)));
+    open = list.find('"', close + 1);
+  }
+  return sources;
+}
+
+// The path below the source's root. The shared part ends at a separator of the root, so a root
+// whose pattern begins like the name ("a*.txt" and "abc.txt") keeps the name whole.
+std::string BelowSourceRoot(const std::string& path, const std::string& sourceRoot) {
+  std::size_t shared = CommonPrefixLength(path, sourceRoot);
+  const std::size_t rootFolder = sourceRoot.rfind('\\');
+  if (rootFolder != std::string::npos) shared = std::min(shared, rootFolder + 1);
+  return path.substr(shared);
+}
+
+bool IsDrivePath(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+}  // namespace
+
+int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
+  TaskRunState& run = job.m_run;
+  run.skippedCount = 0;
+  if (CDoubleProgress* progress = JobProgress(job)) progress->SetStatusText(LoadResString(kScanningStatus));
+  run.totalSize = 0;
+  run.fileSizes.clear();
+  run.filePaths.clear();
+  run.destinations.clear();
+  run.shadowNames.clear();
+
+  const CConfigCompressFilterPage& filterPage = *job.m_pCompressFilter;
+  std::string exclusion = filterPage.m_nFilterMode & 1 ? filterPage.m_strExclude : std::string();
+  std::string inclusion = filterPage.m_nFilterMode & 2 ? filterPage.m_strInclude : std::string();
+  QuoteSourceList(exclusion);
+  QuoteSourceList(inclusion);
+  BuildTaskFilters(job.m_filters, inclusion, exclusion);
+  job.m_filters.includeSubfolders = job.m_bIncludeSubfolders != 0;
+
+  const ScanRules rules(job);
+  std::vector<std::string> sources = SplitSources(job.m_strSources);
+  if (rules.shadowCopy) {
+    if (!std::all_of(sources.begin(), sources.end(), [](const std::string& s) { return IsDrivePath(s); })) return 0;
+    run.shadowRootLength = JoinPath(run.workingFolder, "Vss").size() + 1;
+  }
+  std::sort(sources.begin(), sources.end());
+
+  for (const std::string& source : sources) {
+    if (CDoubleProgress* progress = JobProgress(job); progress != nullptr && progress->IsCancelled()) return 0;
+    if (source.find('\\', 3) != std::string::npos && IsFolderFilteredOut(WithTrailingBackslash(GetFolderPart(source)), job.m_filters)) {
+      continue;
+    }
+    if (Walk(source, source, job, accessTest, log, rules) == 0) return 0;
+  }
+  return 1;
+}
+
+int ScanSourceFolder(const std::string& searchPath, const std::string& sourceRoot, CTaskJob& job, int accessTest,
+                     CLog* log) {
+  return Walk(searchPath, sourceRoot, job, accessTest, log, ScanRules(job));
+}
+
+int ComputeDestinationPath(const std::string& path, const std::string& name, const std::string& sourceRoot,
+                           CTaskJob& job) {
+  const std::string& target = job.m_strTargetPath;
+  const int folderNames = job.m_pFolder->m_nFolderNames;
+  const bool isRoot = EqualsIgnoringCase(path, sourceRoot);
+  const PathParts parts = SplitPathParts(false, path);
+  std::string destination;
+  if (folderNames == kNoFolderNames) {
+    destination = JoinPath(target, name);
+  } else if (folderNames == kAllFolderNames) {
+    destination = JoinPath(JoinPath(target, parts.folder), parts.name);
+    if (!parts.extension.empty()) destination += "." + parts.extension;
+  } else {
+    destination = isRoot ? JoinPath(target, name) : JoinPath(target, BelowSourceRoot(path, sourceRoot));
+  }
+
+  if (job.m_bDiscTarget && !job.m_pCD->m_bUdf) {
+    const PathParts onDisc = SplitPathParts(false, destination);
+    const std::size_t extension = onDisc.extension.empty() ? 0 : onDisc.extension.size() + 1;
+    if (onDisc.folder.size() + 1 + onDisc.name.size() + extension > kIsoNameLimit) return 1;
+  }
+
+  if (!job.m_bDiscTarget && job.m_nRemoteKind == 0) {
+    job.m_run.destinations.push_back(std::move(destination));
+    return 0;
+  }
+  // Disc and remote targets take the folder that receives the file.
+  if (folderNames == kAllFolderNames) {
+    job.m_run.destinations.push_back(JoinPath(target, parts.folder));
+  } else if (folderNames == kRelativeFolderNames && !isRoot) {
+    std::string folder;
+    SplitPath(&folder, nullptr, destination);
+    job.m_run.destinations.push_back(std::move(folder));
+  } else {
+    job.m_run.destinations.push_back(target);
+  }
+  return 0;
+}
+
+void RecordRelativeName(const std::string& path, const std::string& name, const std::string& sourceRoot,
+                        CTaskJob& job) {
+  if (!job.m_run.nameMap) return;
+  (*job.m_run.nameMap)[path] =
+      EqualsIgnoringCase(path, sourceRoot) ? name : BelowSourceRoot(path, sourceRoot);
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,129 @@
+// The run's disc helpers against a fake set of disc writers.
+#include "harrowg9/engine/disc_run_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "backup_fixture.h"
+#include "harrowg9/disc/disc_queries.h"
+#include "records/burn_request.h"
+
+namespace harrowg9 {
+namespace {
+
+class FakeDiscs : public DiscQueries {
+ public:
+  int CountDiscRecorders() override { return static_cast<int>(letters.size()); }
+  char GetRecorderDriveLetter(int recorder) override {
+    return recorder >= 0 && recorder < CountDiscRecorders() ? letters[static_cast<std::size_t>(recorder)] : ' ';
+  }
+  int GetDiscMediaClass(int) override { return mediaClass; }
+  std::uint64_t GetDiscFreeSpace(int, int, int) override {
+    ++freeSpaceQueries;
+    return 0;
+  }
+  std::string letters = "EF";
+  int mediaClass = kMediumDvd;
+  int freeSpaceQueries = 0;
+};
+
+class DiscRunHelpersTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    previous_ = SetCurrentDiscQueries(discs_);
+    job_.m_run.history = std::make_unique<HistoryRecord>();
+  }
+  void TearDown() override {
+    SetCurrentDiscQueries(previous_);
+    BackupTest::TearDown();
+  }
+  std::shared_ptr<FakeDiscs> discs_ = std::make_shared<FakeDiscs>();
+  std::shared_ptr<DiscQueries> previous_;
+};
+
+TEST_F(DiscRunHelpersTest, RecordersAreFoundByTheirDriveLetter) {
+  EXPECT_EQ(FindRecorderByDriveLetter('f'), 1);
+  EXPECT_EQ(FindRecorderByDriveLetter('E'), 0);
+  EXPECT_EQ(FindRecorderByDriveLetter('G'), -1);
+  EXPECT_EQ(HasDiscRecorder(), 1);
+  SetCurrentDiscQueries(nullptr);
+  EXPECT_EQ(HasDiscRecorder(), 0);
+  EXPECT_EQ(FindRecorderByDriveLetter('E'), -1);
+}
+
+TEST_F(DiscRunHelpersTest, DiscTargetSpansVolumesOfTheDiscsSize) {
+  job_.m_bNoMessages = 1;
+  const struct {
+    int mediaClass;
+    int largeFiles;
+    std::uint64_t volumeSize;
+  } cases[] = {{kMediumCd, 1, 681574400}, {kMediumDvd, 0, 2147483648}, {kMediumBluRay, 1, 4294967296}};
+  for (const auto& c : cases) {
+    discs_->mediaClass = c.mediaClass;
+    job_.m_pCD->m_b4GBLimit = c.largeFiles;
+    ASSERT_EQ(PrepareDiscTarget(job_, 0), 1);
+    EXPECT_EQ(job_.m_run.spanFlag, 1);
+    EXPECT_EQ(job_.m_run.secondSpanFlag, 1);
+    EXPECT_EQ(job_.m_run.volumeSettings.volumeSize, c.volumeSize);
+  }
+  discs_->mediaClass = kNoUsableMedium;
+  EXPECT_EQ(PrepareDiscTarget(job_, 0), 0);
+  EXPECT_TRUE(LogLines().back().starts_with("--- Harrowgleam Backup Completed - The disc type is not supported"));
+}
+
+TEST_F(DiscRunHelpersTest, AskedForADiscTheUserMayCancel) {
+  MakeFile("src/a.txt", "12345");
+  job_.m_run.filePaths = {Windows("src\\a.txt")};
+  job_.m_run.totalSize = 5;
+  discs_->mediaClass = kNoUsableMedium;
+  prompter_->AnswerMessageBox(platform::IDOK, "There are 1 items and 5 bytes (before compression) to be backed up.");
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "Please enter a disc and press OK to continue.");
+  EXPECT_EQ(PrepareDiscTarget(job_, 0), 0);
+  EXPECT_EQ(job_.m_run.history->status, kHistoryStatusFailed);
+  EXPECT_EQ(job_.m_run.spanFlag, 0);
+  // Duplicate files ask for their discs themselves.
+  job_.m_nArchiveFormat = 2;
+  EXPECT_EQ(PrepareDiscTarget(job_, 0), 1);
+}
+
+TEST_F(DiscRunHelpersTest, RecorderWithoutDiscStopsOnlySilentRuns) {
+  EXPECT_EQ(PrepareDiscRecorder(job_, 0, 100), 1);
+  EXPECT_EQ(discs_->freeSpaceQueries, 1);
+  discs_->mediaClass = kNoUsableMedium;
+  job_.m_pCD->m_bAutoBurn = 1;
+  EXPECT_EQ(PrepareDiscRecorder(job_, 0, 100), 1);
+  EXPECT_EQ(job_.m_pCD->m_bAutoBurn, 0);
+  job_.m_bNoMessages = 1;
+  EXPECT_EQ(PrepareDiscRecorder(job_, 0, 100), 0);
+}
+
+TEST_F(DiscRunHelpersTest, FilesPerVolumeAndRequestLists) {
+  job_.m_run.fileSizes = {5, 5, 10};
+  const struct {
+    std::size_t first;
+    std::uint64_t limit;
+    std::size_t fit;
+  } cases[] = {{0, 10, 2}, {0, 4, 0}, {2, 10, 1}, {0, 100, 3}};
+  for (const auto& c : cases) {
+    job_.m_run.firstFileOfVolume = c.first;
+    CountFilesForVolume(job_, c.limit);
+    EXPECT_EQ(job_.m_run.filesOfVolume, c.fit) << c.first << " " << c.limit;
+  }
+
+  job_.m_run.filePaths = {"C:\\a.txt", "C:\\d\\b.txt", "C:\\d\\c.txt"};
+  job_.m_run.destinations = {"", "\\Backup\\d\\", "\\Backup"};
+  job_.m_run.shadowNames = {"W:\\Vss\\C_\\a.txt", "W:\\Vss\\C_\\d\\b.txt", "W:\\Vss\\C_\\d\\c.txt"};
+  job_.m_run.logWindow = 77;
+  job_.m_pAdvanced->m_bOpenFileBackup = 1;
+  BurnRequest request;
+  request.sourcePaths = {"stale"};
+  FillDiscRequestLists(job_, request);
+  EXPECT_EQ(request.sourcePaths, job_.m_run.filePaths);
+  EXPECT_EQ(request.shadowPaths, job_.m_run.shadowNames);
+  EXPECT_EQ(request.discFolders, (std::vector<std::string>{"\\", "\\Backup\\d\\", "\\Backup"}));
+  EXPECT_EQ(request.fileSizes, (std::vector<std::int64_t>{5, 5, 10}));
+  EXPECT_EQ(request.progressWindow, 77u);
+}
+
+}  // namespace
+}  // namespace harrowg9

@@ -1,0 +1,173 @@
+// Backups made with one real engine call each, from jobs made here, judged by Info-ZIP's unzip
+// and 7z: stored names per folder structure and naming callback, encryption, empty folders,
+// updating an archive, archive bits, and the list file of stored names.
+#include "harrowg9/engine/zip_command_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "backup_fixture.h"
+#include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/engine/source_scan.h"
+#include "platform/base/drive_table.h"
+#include "platform/base/file_attributes.h"
+#include "zipengine/result_codes.h"
+
+namespace harrowg9 {
+namespace {
+
+class ZipCommandTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    if (!hgtest::HaveProgram("unzip") || !hgtest::HaveProgram("7z")) GTEST_SKIP() << "unzip or 7z is missing";
+    MakeFile("src/a.txt", "alpha");
+    MakeFile("src/sub/b.txt", "bravo");
+    std::filesystem::create_directories(Posix("src/empty"));
+    SetSources({Windows("src") + "\\*.*"});
+    job_.m_bIncludeSubfolders = 1;
+    job_.m_pFolder->m_bIncludeEmptyFolders = 0;
+  }
+
+  // Scans the sources and makes the archive with one engine call.
+  int Backup(const std::string& archive) {
+    EXPECT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+    job_.m_strTargetPath = Windows(archive);
+    zipengine::ZipCommand command;
+    zipengine::InitZipCommand(command);
+    if (job_.m_bEncrypt) {
+      command.encrypt = 1;
+      command.password = job_.m_strCode.c_str();
+    }
+    std::string items;
+    naming_ = SetUpZipCommand(job_, items, context_, command);
+    return zipengine::dzip(&command);
+  }
+
+  std::vector<std::string> Members(const std::string& archive) const {
+    std::vector<std::string> names;
+    std::istringstream listing(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(Posix(archive))));
+    for (std::string line; std::getline(listing, line);) names.push_back(line);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The list file's keys with '/' separators, as the archive names its members.
+  std::vector<std::string> ListedNames() const {
+    std::vector<std::string> names;
+    for (const CIniFile::Section& section : naming_->listFile->Sections()) {
+      for (std::string key : section.keys) {
+        std::replace(key.begin(), key.end(), '\\', '/');
+        names.push_back(key);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::unique_ptr<ItemNamingContext> naming_;
+};
+
+TEST_F(ZipCommandTest, StoredNamesFollowFormatAndFolderStructure) {
+  std::string src = Windows("src").substr(3);
+  std::replace(src.begin(), src.end(), '\\', '/');
+  const struct {
+    const char* what;
+    int format;
+    int structure;
+    int emptyFolders;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"backup file by path", 1, 1, 0, {"C_/" + src + "/a.txt", "C_/" + src + "/sub/b.txt"}},
+      {"all folder names", 0, 1, 0, {src + "/a.txt", src + "/sub/b.txt"}},
+      {"relative names by map", 0, 2, 0, {"a.txt", "sub/b.txt"}},
+      {"no folder names", 0, 0, 0, {"a.txt", "b.txt"}},
+      {"empty folders", 0, 1, 1, {src + "/a.txt", src + "/empty/", src + "/sub/", src + "/sub/b.txt"}},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    job_.m_nArchiveFormat = c.format;
+    job_.m_pFolder->m_nFolderNames = c.structure;
+    job_.m_pFolder->m_bIncludeEmptyFolders = c.emptyFolders;
+    job_.m_run.nameMap.reset();
+    if (c.structure == 2) job_.m_run.nameMap = std::make_unique<std::unordered_map<std::string, std::string>>();
+    const std::string archive = "out/" + std::to_string(++run) + ".zip";
+    std::filesystem::create_directories(Posix("out"));
+    ASSERT_EQ(Backup(archive), zipengine::kZipOk) << c.what;
+    EXPECT_EQ(Members(archive), c.expected) << c.what;
+    if (c.structure != 0) {
+      EXPECT_EQ(ListedNames(), c.expected) << c.what;
+    }
+    EXPECT_EQ(hgtest::RunShell("unzip -tq " + hgtest::ShellQuote(Posix(archive)) + " >/dev/null"), 0) << c.what;
+  }
+}
+
+TEST_F(ZipCommandTest, NetworkSourcesKeepServerAndShare) {
+  MakeFile("share/Data/c.txt", "charlie");
+  platform::RemoveVirtualShare("\\\\srv\\share");
+  ASSERT_TRUE(platform::DeclareVirtualShare("\\\\srv\\share", {.folder = Posix("share")}));
+  SetSources({"\\\\srv\\share\\Data\\*.*"});
+  job_.m_nArchiveFormat = 1;
+  job_.m_pFolder->m_nFolderNames = 1;
+  ASSERT_EQ(Backup("unc.zip"), zipengine::kZipOk);
+  EXPECT_EQ(Members("unc.zip"), std::vector<std::string>{"srv/share/Data/c.txt"});
+  EXPECT_EQ(naming_->listFile->GetValue("Files", "\\\\srv\\share\\Data\\c.txt"), "\\\\srv\\share\\Data\\c.txt");
+}
+
+TEST_F(ZipCommandTest, EncryptedArchiveOpensOnlyWithTheCode) {
+  job_.m_bEncrypt = 1;
+  job_.m_strCode = "s3cret";
+  ASSERT_EQ(Backup("code.zip"), zipengine::kZipOk);
+  const std::string archive = hgtest::ShellQuote(Posix("code.zip"));
+  EXPECT_EQ(hgtest::RunShell("7z t -ps3cret " + archive + " >/dev/null"), 0);
+  EXPECT_NE(hgtest::RunShell("7z t -pwrong " + archive + " >/dev/null 2>&1"), 0);
+}
+
+TEST_F(ZipCommandTest, AppendUpdatesTheArchive) {
+  job_.m_pFolder->m_nFolderNames = 0;
+  ASSERT_EQ(Backup("set.zip"), zipengine::kZipOk);
+  std::filesystem::remove(Posix("src/a.txt"));
+  MakeFile("src/c.txt", "charlie");
+  MakeFile("src/sub/b.txt", "bravo, changed");
+  job_.m_run.appendFlag = 1;
+  ASSERT_EQ(Backup("set.zip"), zipengine::kZipOk);
+  EXPECT_EQ(Members("set.zip"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(hgtest::ShellOutput("unzip -p " + hgtest::ShellQuote(Posix("set.zip")) + " b.txt"), "bravo, changed");
+}
+
+TEST_F(ZipCommandTest, ArchiveBitsSelectAndAreClearedAfterwards) {
+  const std::string changed = Windows("src\\a.txt");
+  const std::string unchanged = Windows("src\\sub\\b.txt");
+  ClearArchiveAttribute(unchanged);
+  job_.m_pFolder->m_nFolderNames = 0;
+  job_.m_pAdvanced->m_bResetArchiveBit = 1;
+  const auto archiveBit = [](const std::string& path) {
+    return (platform::GetFileAttributes(path) & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
+  };
+
+  job_.m_pAdvanced->m_bArchiveBitOnly = 1;
+  ASSERT_EQ(Backup("changed.zip"), zipengine::kZipOk);
+  EXPECT_EQ(Members("changed.zip"), std::vector<std::string>{"a.txt"});
+  EXPECT_FALSE(archiveBit(changed));
+  EXPECT_EQ(naming_->clearArchiveBitsAfterwards, 0);
+
+  MakeFile("src/a.txt", "alpha again");
+  job_.m_pAdvanced->m_bArchiveBitOnly = 0;
+  ASSERT_EQ(Backup("all.zip"), zipengine::kZipOk);
+  EXPECT_EQ(Members("all.zip"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_FALSE(archiveBit(changed));
+  EXPECT_FALSE(archiveBit(unchanged));
+  EXPECT_EQ(naming_->archiveBitPaths.size(), 2u);
+}
+
+TEST_F(ZipCommandTest, RunErrorStopsTheEngineAtItsNextCallback) {
+  context_.runError = 1;
+  EXPECT_EQ(Backup("stopped.zip"), zipengine::kZipCancelled);
+  EXPECT_FALSE(std::filesystem::exists(Posix("stopped.zip")));
+}
+
+}  // namespace
+}  // namespace harrowg9

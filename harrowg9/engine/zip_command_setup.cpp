@@ -1,0 +1,94 @@
+#include "harrowg9/engine/zip_command_setup.h"
+
+#include <algorithm>
+
+#include "common/path_creation.h"
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/engine/zip_progress_callbacks.h"
+#include "harrowg9/engine/zip_volume_callback.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/tasks/task_job.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kPreparingCaption = 48193;
+constexpr int kBackupFile = 1;
+constexpr std::uint16_t kOptionAlwaysSet = 0x2000 | 0x0002 | 0x0040;
+constexpr std::uint32_t kOptionBitsBackup = 0x0002;
+
+std::string QuotedItems(const std::vector<std::string>& paths) {
+  std::string items;
+  for (const std::string& path : paths) {
+    if (!items.empty()) items += ' ';
+    items += '"';
+    items += path;
+    items += '"';
+  }
+  return items;
+}
+
+zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
+  if (shadowCopy) return format == kBackupFile ? NameShadowItemByPath : NameShadowItemByMap;
+  return format == kBackupFile ? NameItemByPath : NameItemByMap;
+}
+
+}  // namespace
+
+std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, std::string& itemList, BackupRunContext& runContext,
+                                                   zipengine::ZipCommand& command) {
+  TaskRunState& run = job.m_run;
+  const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
+  itemList = QuotedItems(shadowCopy ? run.shadowNames : run.filePaths);
+  command.items = itemList.c_str();
+  command.archivePath = job.m_strTargetPath.c_str();
+
+  auto naming = std::make_unique<ItemNamingContext>();
+  // Both shadow-copy callbacks make the file's own path from the name below the shadow root.
+  naming->shadowRootLength = shadowCopy ? run.shadowRootLength : 0;
+  naming->nameMap = job.m_nArchiveFormat == kBackupFile ? nullptr : run.nameMap.get();
+  naming->progress = runContext.progress;
+  command.perFileCallback = NamingCallback(shadowCopy, job.m_nArchiveFormat);
+  command.perFileContext = naming.get();
+
+  run.markerFilePath = JoinPath(run.workingFolder, kMarkerFileName);
+  CreateEmptyFile(run.markerFilePath);
+  if (run.appendFlag) WriteCatalogBlockToFile(job.m_strLastCatalogPath, run.markerFilePath);
+  naming->listFile = std::make_unique<CIniFile>(run.markerFilePath, platform::TRUE);
+
+  const bool archiveBitOnly = job.m_pAdvanced->m_bArchiveBitOnly != 0;
+  const bool clearArchiveBit = job.m_pAdvanced->m_bResetArchiveBit != 0;
+  const bool spanned = run.spanFlag && run.secondSpanFlag;
+  command.action = run.appendFlag ? zipengine::kZipUpdate : zipengine::kZipItemList;
+  command.statusCallback = ZipMessageCallback;
+  command.statusContext = &runContext;
+  command.progressCallback = ZipItemProgress;
+  command.progressContext = &runContext;
+  command.backupSetting36 = 0;
+  command.level = std::clamp(job.m_pCompress->m_nCompressionLevel, 0, 9);
+  command.backupSetting44 = 1;
+  command.moveFiles = job.m_pAdvanced->m_bMoveFiles ? 1 : 0;
+  command.noFolderNames = job.m_pFolder->m_nFolderNames == 0 ? 1 : 0;
+  command.noEmptyFolders = job.m_pFolder->m_bIncludeEmptyFolders == 0 ? 1 : 0;
+  command.backupSetting124 = 1;
+  command.messageCallback = ZipVolumeCallback;
+  command.messageContext = &job;
+  if (spanned) command.secondOptionWord |= 0xE000;
+  command.optionWord |= kOptionAlwaysSet;
+  if (!run.appendFlag) command.optionWord |= zipengine::kZipOptionNewArchive;
+  if (archiveBitOnly) command.optionWord |= zipengine::kZipOptionArchiveBitOnly;
+  if (clearArchiveBit) command.optionWord |= zipengine::kZipOptionClearArchiveBit;
+  command.backupSetting188 = 1;
+  if (spanned) command.volumeSettings = &run.volumeSettings;
+  command.optionBits |= kOptionBitsBackup;
+  naming->clearArchiveBitsAfterwards = !archiveBitOnly && clearArchiveBit ? 1 : 0;
+
+  if (runContext.progress != nullptr) runContext.progress->SetCaption(LoadResString(kPreparingCaption));
+  return naming;
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,124 @@
+#include "harrowg9/runner/run_task_script.h"
+
+#include <memory>
+
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "common/task_log.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/runner/progress_thread_start.h"
+#include "harrowg9/runner/run_requests.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "harrowg9/tasks/task_script_info.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "harrowg9/views/task_tree_view.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/ui/prompter.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kLastCatalogMissingText = 43982;
+constexpr platform::UINT kLastCatalogIncompleteText = 43983;
+constexpr platform::UINT kApplicationTitle = 57344;
+constexpr char kScriptMissing[] = "Failed to backup.  Cannot locate task script file %s!";
+constexpr char kScriptNotListed[] = "Failed to backup.  Cannot locate task script file %s in the list!";
+
+void ShowError(platform::HWND owner, const std::string& text) {
+  platform::MessageBox(owner, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void ReportFailure(platform::HWND owner, const std::string& text, int interactive) {
+  if (UnattendedFlag) {
+    ReportUnattendedFailure(text);
+  } else if (!interactive) {
+    WriteProgramLog(text);
+  } else {
+    ShowError(owner, text);
+  }
+}
+
+// Backup types that add to the previous backup: fast incremental, incremental, differential.
+bool BuildsOnPreviousBackup(int backupType) { return backupType >= 1 && backupType <= 3; }
+
+// 0 when the last catalog can carry an update of the backup, else the refusal's text id.
+platform::UINT CheckLastCatalog(CCatalogItem* lastCatalog) {
+  if (lastCatalog == nullptr || !lastCatalog->m_pArchiveListing) return kLastCatalogMissingText;
+  ArchiveListing& listing = *lastCatalog->m_pArchiveListing;
+  if (!listing.entriesPresent) return kLastCatalogIncompleteText;
+  if (listing.entryBlock == nullptr && !ReadZifEntries(lastCatalog->m_strCatalogPath, listing)) {
+    listing.entriesPresent = 0;
+    return kLastCatalogIncompleteText;
+  }
+  return 0;
+}
+
+// The refusal goes to the task log as one stamped line, without the question whether to clear
+// a full log: nobody started this run to answer it.
+void ReportRefusal(platform::HWND owner, const std::string& taskName, platform::UINT textId, int interactive) {
+  const std::string text = FormatResourceString(textId, taskName.c_str());
+  if (ReadSetting(settings::kLog) != 0) {
+    CLog log(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), taskName + ".log"), 0, platform::FALSE);
+    log.WriteStampedLine(text);
+  }
+  if (UnattendedFlag) return;
+  if (interactive) {
+    ShowError(owner, text);
+  } else {
+    WriteProgramLog(text);
+  }
+}
+
+}  // namespace
+
+int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const std::string& scriptPath,
+                  int shutdownWhenDone, platform::HWND ownerDialog, int interactive, PendingRunToken pendingRun) {
+  std::string path = scriptPath;
+  if (IsRelativePath(path)) path = JoinPath(GetProcessFolder(ProcessFolder::ScriptFolderPath), path);
+  if (path.empty() || GetPathKind(path) != PATH_FILE) {
+    ReportFailure(mainWindow, FormatText(kScriptMissing, path.c_str()), interactive);
+    return 0;
+  }
+
+  CCatalogItem* lastCatalog = nullptr;
+  platform::HWND logWindow = 0;
+  if (ownerDialog == 0) {
+    const HTREEITEM taskItem = tree.FindTaskItemByScript(path);
+    if (taskItem == 0) {
+      ReportFailure(mainWindow, FormatText(kScriptNotListed, path.c_str()), interactive);
+      return 0;
+    }
+    const std::unique_ptr<TaskScriptInfo> info = ReadTaskScriptInfo(path);
+    if (!info) {
+      ReportFailure(mainWindow, FormatText(kScriptMissing, path.c_str()), interactive);
+      return 0;
+    }
+    logWindow = tree.GetItemExtra(taskItem);
+    if (!info->lastCatalogPath.empty()) {
+      lastCatalog = tree.FindCatalogByName(taskItem, info->lastCatalogPath);
+      if (info->versions <= 0 && BuildsOnPreviousBackup(info->backupType)) {
+        if (const platform::UINT refusal = CheckLastCatalog(lastCatalog)) {
+          ReportRefusal(mainWindow, GetTaskNameFromPath(path), refusal, interactive);
+          return 0;
+        }
+      }
+    }
+  }
+
+  auto request = std::make_unique<BackupRunRequest>();
+  request->callingThread = platform::GetCurrentThreadId();
+  request->scriptPath = path;
+  request->shutdownWhenDone = shutdownWhenDone;
+  request->scanOnly = ownerDialog != 0 ? 1 : 0;
+  request->ownerDialog = ownerDialog;
+  request->interactive = interactive;
+  request->logWindow = logWindow;
+  request->mainWindow = mainWindow;
+  request->pendingRun = std::move(pendingRun);
+  return StartBackupProgressThread(lastCatalog, std::move(request));
+}
+
+}  // namespace harrowg9
