@@ -10,12 +10,12 @@
 #include <string_view>
 #include <utility>
 
+#include "ftp_test_plans.h"
 #include "ftp_test_run_thread.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
 #include "harrowg9/ftp/control_socket.h"
-#include "platform/base/path_map.h"
 
 namespace {
 
@@ -32,25 +32,11 @@ int Usage() {
   return 2;
 }
 
-FtpTransferNode* UploadPlan(const std::string& localFile, const std::string& remoteFolder) {
-  auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-  node->targetFolder = node->baseTargetFolder = remoteFolder;
-  auto* item = FtpFileItem::Clear(new FtpFileItem);
-  item->name = platform::ToWindowsPath(localFile);
-  node->currentFile = node->firstFile = item;
-  return node;
-}
-
+// The remote file as its folder and name.
 FtpTransferNode* DownloadPlan(const std::string& remoteFile, const std::string& localFolder) {
   const std::size_t slash = remoteFile.rfind('/');
-  auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-  node->isDownload = 1;
-  node->sourceFolder = node->baseSourceFolder = slash == std::string::npos ? "/" : remoteFile.substr(0, slash + 1);
-  node->targetFolder = node->baseTargetFolder = platform::ToWindowsPath(localFolder);
-  auto* item = FtpFileItem::Clear(new FtpFileItem);
-  item->name = slash == std::string::npos ? remoteFile : remoteFile.substr(slash + 1);
-  node->currentFile = node->firstFile = item;
-  return node;
+  if (slash == std::string::npos) return hgtest::DownloadNode("/", remoteFile, localFolder);
+  return hgtest::DownloadNode(remoteFile.substr(0, slash + 1), remoteFile.substr(slash + 1), localFolder);
 }
 
 }  // namespace
@@ -80,7 +66,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  FtpTransferNode* plan = direction == "upload" ? UploadPlan(argv[6], argv[7]) : DownloadPlan(argv[6], argv[7]);
+  FtpTransferNode* plan = direction == "upload" ? hgtest::UploadNode(argv[6], argv[7]) : DownloadPlan(argv[6], argv[7]);
 
   FtpRunContext context;
   context.transferPage = &transfer;
