@@ -6,8 +6,10 @@
 // connection answers the run thread only with posted thread messages (UM_RETRY_UPLOAD,
 // UM_TRANSFER_FINISHED, UM_UPLOAD_SCRIPT_UPDATE, UM_FTP_LOGON_SETTINGS).
 //
-// Everything runs on the run thread. Sends and prompts wait serving the thread (timers and
-// sent messages), so a tick can arrive in the middle of a step: it runs no nested ProcessReply.
+// Everything runs on the run thread. Sends, prompts and the data connections' progress reports
+// serve the thread (timers and sent messages), so a tick can arrive in the middle of a step (it
+// runs no nested ProcessReply) or of a data notification (a data socket let go there is deleted
+// once that notification returns).
 // The run thread ends a connection with DestroyControlSocket, which waits for a call of the
 // connection that is still on the stack to return.
 #include <atomic>
@@ -95,8 +97,7 @@ class CControlSocket : public platform::AsyncSocket {
   int QueueDownloadKeepTree(std::string remoteFolder, std::string localFolder);
   int QueueDownloadFlat(std::string remoteFolder, std::string localFolder);
 
-  // Called by the data connections.
-  // Data moved: the transfer time-out starts again.
+  // Called by the data connections. Data moved: the transfer time-out starts again.
   void NoteDataActivity();
   // The data connection has nothing more to move: the step looks at it now, as at a tick.
   void OnDataConnectionEnded();
@@ -315,7 +316,6 @@ class CControlSocket : public platform::AsyncSocket {
   std::string FinalRemoteName() const;
   std::string QueryName() const;
   void SettleStoredName();
-
 
   int m_remoteKind = kRemoteKindFtp;
   std::string m_lastCommandShown;

@@ -1,11 +1,9 @@
 // The control connection's side of its data connections: opening them ("PASV" or a listener and
 // "PORT"), the local download file, the progress the data sockets report, the files they put
 // into the retry queue, and a transfer that stops moving.
+#include <algorithm>
 #include <cstdio>
 
-#include "common/path_queries.h"
-#include "common/task_log.h"
-#include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"

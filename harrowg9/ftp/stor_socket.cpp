@@ -1,5 +1,7 @@
 #include "harrowg9/ftp/stor_socket.h"
 
+#include <algorithm>
+
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_run_context.h"

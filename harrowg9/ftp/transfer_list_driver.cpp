@@ -1,13 +1,11 @@
 // The transfer-list driver: after each step it evaluates the step's outcome, decides the next
 // node and file of the plan and starts the operation that works on it.
-#include <ctime>
 #include <utility>
 
 #include "common/path_creation.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
