@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
-runs="${HG_BENCH_RUNS:-5}"
+runs="${HG_BENCH_RUNS:-7}"
 size="${HG_BENCH_SIZE:-1G}"
 HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
 ours="$PWD/$build_dir/bin/hg_ftp_transfer"
