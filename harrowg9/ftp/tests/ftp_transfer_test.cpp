@@ -82,12 +82,7 @@ TEST_P(FtpTransfer, UploadsATreeUnderTemporaryNames) {
   const std::string local = hgtest::MakeTempDir("tree");
   MakeTree(local);
   ASSERT_TRUE(Run([&](CControlSocket& connection) {
-    auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-    node->needsListing = 1;
-    node->keepTree = 1;
-    node->sourceFolder = node->baseSourceFolder = platform::ToWindowsPath(local);
-    node->targetFolder = node->baseTargetFolder = "/pub/up";
-    connection.StartTransferList(node);
+    connection.StartTransferList(hgtest::UploadFolderNode(local, "/pub/up"));
   }));
   session.ExpectOnlyFinished(1);
   ExpectSameTree(local, server.PubFolder() + "/up", true);
@@ -209,12 +204,7 @@ TEST(FtpFolderUpload, LinkedFoldersAreNotWalked) {
   session.login.user = server.User();
   session.login.password = server.Password();
   ASSERT_TRUE(session.RunOn(server.Port(), [&](CControlSocket& connection) {
-    auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-    node->needsListing = 1;
-    node->keepTree = 1;
-    node->sourceFolder = node->baseSourceFolder = platform::ToWindowsPath(local);
-    node->targetFolder = node->baseTargetFolder = "/pub/up";
-    connection.StartTransferList(node);
+    connection.StartTransferList(hgtest::UploadFolderNode(local, "/pub/up"));
   }));
   session.ExpectOnlyFinished(1);
   EXPECT_EQ(Md5Of(server.PubFolder() + "/up/sub/b.bin"), Md5Of(local + "/sub/b.bin"));
