@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "harrowg9/core/program_log.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/timers.h"
 
@@ -17,6 +18,7 @@ bool RunsHeld() { return platform::IsUnderTestRoot() && std::filesystem::exists(
 
 void ContinueWhenRunsReleased(std::function<void()> next) {
   if (!RunsHeld()) return next();
+  WriteProgramLog("A run is held while the test root holds runs");
   auto pending = std::make_shared<std::function<void()>>(std::move(next));
   platform::SetTimer(0, 0, kHoldPollMilliseconds, [pending](platform::UINT_PTR timer, platform::DWORD) {
     if (RunsHeld()) return;

@@ -9,7 +9,7 @@ namespace harrowg9 {
 bool RunsHeld();
 
 // Runs `next` on the calling message thread once runs are no longer held (at once when they are
-// not); the thread keeps serving its messages meanwhile.
+// not); the thread keeps serving its messages meanwhile. A held run says so in the program log.
 void ContinueWhenRunsReleased(std::function<void()> next);
 
 }  // namespace harrowg9
