@@ -241,4 +241,18 @@ task_log Locked | grep -qF "a.txt [Locked]" || fail "no [Locked] line"
 [[ "$(unzip -Z1 "$data/MyBackup/Locked.zip" 2>/dev/null)" == "${src#/}/sub/b.bin" ]] || fail "the archive"
 end
 
+begin "demo of run.sh"
+new_root
+for time in first second; do
+  printed="$("$(dirname "$0")/../../scripts/demo.sh" "$programs/Harrowg9" 2>/dev/null)"
+  status=$?
+  [[ "$status" == 0 ]] || fail "$time run: exit status $status"
+  for label in Archive Catalog Log; do
+    path="$(sed -n "s/^$label: *//p" <<<"$printed")"
+    [[ -n "$path" && -f "$path" ]] || fail "$time run: $label not there: '$path'"
+  done
+  unzip -tq "$(sed -n 's/^Archive: *//p' <<<"$printed")" >/dev/null 2>&1 || fail "$time run: unzip -t fails"
+done
+end
+
 exit "$failed"
