@@ -2,7 +2,7 @@
 // tests and for users who script their tasks.
 //   hg-task write SCRIPT key=value...
 //   hg-task show SCRIPT
-//   hg-task folders          (the five folder settings, as POSIX paths)
+//   hg-task folders          (the five folder settings, as POSIX paths; empty when not set)
 // Values not given take the user's defaults, as a new task does. POSIX paths are taken as they
 // are and stored in Windows form. Errors go to standard error with exit code 1, and nothing is
 // written then.
@@ -218,8 +218,7 @@ int ShowFolders() {
       {"Temp Path", ProcessFolder::TempPath}};
   for (const auto& [name, folder] : folders) {
     const std::string path = GetProcessFolder(folder);
-    if (path.empty()) throw Failure{std::string("the folder setting \"") + name + "\" is not set"};
-    std::printf("%s=%s\n", name, platform::ToPosixPath(path).c_str());
+    std::printf("%s=%s\n", name, path.empty() ? "" : platform::ToPosixPath(path).c_str());
   }
   return 0;
 }
