@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Extract-all time of the foreign readers as archives grow: tar, ARJ and LHA archives of 1,000 and
-# 5,000 small members made by their own tools, each extracted member by member in order
-# (hg_foreign_extract). Linear extraction takes five times as long for five times the members.
+# Extract-all time of the foreign readers as archives grow: tar, ARJ, LHA and cabinet (MSZIP)
+# archives of 1,000 and 5,000 small members made by their own tools, each extracted member by
+# member in order (hg_foreign_extract). Linear extraction takes five times as long for five
+# times the members.
 # Last line: "scaling_5k_vs_1k <the worst format's time ratio>".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ runs="${HG_BENCH_RUNS:-3}"
 [[ -f "$build_dir/build.ninja" ]] || cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --target hg_foreign_extract >/dev/null
 extract="$PWD/$build_dir/bin/hg_foreign_extract"
-for tool in tar arj lha; do
+for tool in tar arj lha gcab; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }
 done
 
@@ -29,7 +30,8 @@ make_archives() {
   for i in $(seq 1 "$count"); do printf 'member %d of %d\n%0200d\n' "$i" "$count" "$i" > "$src/m$i.txt"; done
   (cd "$src" && ls > ../list$count && tar -cf "$work/a$count.tar" -T ../list$count \
     && xargs arj a -m1 "$work/a$count.arj" < ../list$count > /dev/null \
-    && xargs lha aq "$work/a$count.lzh" < ../list$count)
+    && xargs lha aq "$work/a$count.lzh" < ../list$count \
+    && gcab -cz "$work/a$count.cab" $(< ../list$count))
 }
 
 seconds_for() {
@@ -43,7 +45,7 @@ seconds_for() {
 make_archives 1000
 make_archives 5000
 worst=0
-for format in tar arj lzh; do
+for format in tar arj lzh cab; do
   small=$(seconds_for "$work/a1000.$format")
   large=$(seconds_for "$work/a5000.$format")
   ratio=$(awk -v a="$small" -v b="$large" 'BEGIN { printf "%.2f", b / a }')

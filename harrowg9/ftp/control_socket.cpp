@@ -1,6 +1,7 @@
 #include "harrowg9/ftp/control_socket.h"
 
 #include <ctime>
+#include <utility>
 
 #include "common/task_log.h"
 #include "harrowg9/core/message_numbers.h"
@@ -73,6 +74,7 @@ CControlSocket::CControlSocket(FtpRunContext* context) : m_context(context) {
 
 CControlSocket::~CControlSocket() {
   DeleteDataSockets();
+  FreeFtpFileItems(m_listedEntries);
   FreeFtpTransferNodes(m_firstNode ? m_firstNode : m_currentNode);
   FreeFtpTransferNodes(m_retryHead);
 }
@@ -203,6 +205,8 @@ void CControlSocket::EndOperation(int stamp) {
   }
   DeleteDataSockets();
   m_listenerPort = 0;
+  FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
+  m_dataTimedOut = m_fileRequeued = false;
   FreeFtpTransferNodes(m_firstNode ? m_firstNode : m_currentNode);
   m_firstNode = m_currentNode = nullptr;
   FreeFtpTransferNodes(m_retryHead);
@@ -322,7 +326,11 @@ void CControlSocket::ProcessReply() {
   std::string text;
   const int code = ReadReply(text);
   if (code == 0 && ReplyTimedOut()) {
-    EndOnTimeOut();
+    if (IsInDataTransfer() && !m_dataTimedOut) {
+      EndDataTransferOnTimeOut();
+    } else {
+      EndOnTimeOut();
+    }
     return;
   }
   if (m_currentNode) {

@@ -6,8 +6,10 @@
 // connection answers the run thread only with posted thread messages (UM_RETRY_UPLOAD,
 // UM_TRANSFER_FINISHED, UM_UPLOAD_SCRIPT_UPDATE, UM_FTP_LOGON_SETTINGS).
 //
-// Everything runs on the run thread. Sends and prompts wait serving the thread (timers and
-// sent messages), so a tick can arrive in the middle of a step: it runs no nested ProcessReply.
+// Everything runs on the run thread. Sends, prompts and the data connections' progress reports
+// serve the thread (timers and sent messages), so a tick can arrive in the middle of a step (it
+// runs no nested ProcessReply) or of a data notification (a data socket let go there is deleted
+// once that notification returns).
 // The run thread ends a connection with DestroyControlSocket, which waits for a call of the
 // connection that is still on the stack to return.
 #include <atomic>
@@ -18,8 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "harrowg9/ftp/data_socket.h"
 #include "harrowg9/ftp/ftp_reply_assembler.h"
 #include "harrowg9/ftp/ftp_run_context.h"
+#include "harrowg9/ftp/list_socket.h"
+#include "harrowg9/ftp/retr_socket.h"
+#include "harrowg9/ftp/stor_socket.h"
 #include "harrowg9/ftp/transfer_plan.h"
 #include "platform/net/async_socket.h"
 
@@ -91,8 +97,20 @@ class CControlSocket : public platform::AsyncSocket {
   int QueueDownloadKeepTree(std::string remoteFolder, std::string localFolder);
   int QueueDownloadFlat(std::string remoteFolder, std::string localFolder);
 
-  // Data moved on a data connection: the transfer time-out starts again.
+  // Called by the data connections. Data moved: the transfer time-out starts again.
   void NoteDataActivity();
+  // The data connection has nothing more to move: the step looks at it now, as at a tick.
+  void OnDataConnectionEnded();
+  // Opens the local file of the current download for the download socket; 0 when it cannot be
+  // created.
+  int OpenDownloadTarget();
+  // Progress of the data in flight; 0 when the run was cancelled and the transfer must stop.
+  int OnDownloadProgress(std::int64_t received);
+  int OnUploadProgress(std::int64_t sent, std::int64_t total);
+  // The download failed on the local side (904: receiving, 903: naming the finished file): the
+  // file goes to the retry queue with that mark and the step ends without another verdict.
+  void RequeueAfterReceiveError();
+  void RequeueAfterRenameFailure();
 
   int Operation() const { return m_operation; }
   int SubStep() const { return m_subStep; }
@@ -126,8 +144,12 @@ class CControlSocket : public platform::AsyncSocket {
   void ExpandListedFolder();
   void ScanLocalFolder();
   int DecideExistingDownload(int pathKind);
+  int DecideExistingUpload(const FtpFileItem& remoteEntry);
+  void FinishStoredFile();
+  void ShowFileProgressStart();
   void ShowFileProgressDone(const std::string& statusText);
   void DeleteDataSockets();
+  void CloseListingSockets();
 
   CDoubleProgress* Progress() const;
   void TaskLogLine(const std::string& text);
@@ -156,11 +178,17 @@ class CControlSocket : public platform::AsyncSocket {
   int m_suppressNextReplyLog = 0;
 
   // Data connections, owned.
-  std::unique_ptr<platform::AsyncSocket> m_listener;
-  std::unique_ptr<platform::AsyncSocket> m_listSocket;
-  std::unique_ptr<platform::AsyncSocket> m_retrSocket;
-  std::unique_ptr<platform::AsyncSocket> m_storSocket;
+  DataSocketPtr<CDataSocket> m_listener;
+  DataSocketPtr<CListSocket> m_listSocket;
+  DataSocketPtr<CRetrSocket> m_retrSocket;
+  DataSocketPtr<CStorSocket> m_storSocket;
   platform::UINT m_listenerPort = 0;
+  // The address of the last 227 answer.
+  std::string m_passiveHost;
+  platform::UINT m_passivePort = 0;
+  // The entries of the last listing, owned until a step takes them.
+  FtpFileItem* m_listedEntries = nullptr;
+  int m_listingFormat = 0;  // FtpListingFormat, carried from one listing to the next
 
   int m_cancelled = 0;
   int m_abortSent = 0;
@@ -196,6 +224,7 @@ class CControlSocket : public platform::AsyncSocket {
 
   // Transfer steps.
   std::string m_currentRemoteFolder;  // the last "PWD" answer
+  std::string m_startFolder;          // the folder entered after login; relative targets start there
   std::string m_walkedFolder;         // the upload folder being entered
   std::vector<std::string> m_pendingFolders;  // still to be created below it
   unsigned m_fileCounter = 0;
@@ -232,7 +261,6 @@ class CControlSocket : public platform::AsyncSocket {
   void AppendChain(FtpTransferNode* chain);
   FtpTransferNode* TakeRetryQueue();
   int QueueFolderDownload(std::string remoteFolder, std::string localFolder, int keepTree);
-  void EndStepAsFailedSetUp(int code);
   void StopForCancel();
   void AnnounceNodeFiles(const FtpTransferNode& node);
   void EndOfList();
@@ -241,8 +269,8 @@ class CControlSocket : public platform::AsyncSocket {
   bool StartDownloadFile();
   bool StartUploadFile();
   bool ContinueUploadFolderWalk();
-  // "I" or "A" for a download, by the transfer mode and the item's ASCII flag.
-  std::string DownloadType(const FtpFileItem& item) const;
+  // "I" or "A", by the transfer mode and the item's ASCII flag.
+  std::string TransferType(const FtpFileItem& item) const;
   bool AskServerPassword(bool always);
   bool AskFirewallPassword();
   bool AskPassword(bool firewall, const std::string& user, std::string& password, int& toSave,
@@ -255,12 +283,52 @@ class CControlSocket : public platform::AsyncSocket {
   void PostPasswordToRunThread(platform::UINT message, const std::string& password);
   void PostRetryRequest(FtpTransferNode* chain, int fromCloseSession);
 
+  // Data connections and the steps that use them.
+  bool OpenDataConnection();
+  bool ReadPassiveAddress(const std::string& text);
+  bool IsDataConnectionReply(int code) const { return code == (m_passive ? 227 : 200); }
+  // Readies a new data socket for the command that is about to go out (active mode).
+  void ExpectDataConnection(DataSocketBase& socket);
+  // Connects it to the server's address once that command is out (passive mode).
+  void ConnectDataSocket(DataSocketBase& socket);
+  bool StartListing(const std::string& argument);
+  void TakeListing();
+  bool IsInDataTransfer() const;
+  int ReportDataProgress(std::int64_t done, std::int64_t size);
+  void ShowFileProgress(const std::string& statusText, int filePercent);
+  void RequeueAfterLocalFailure(int mark);
+  void AnnounceFolderFiles(const std::string& statusText);
+  void EndDataTransferOnTimeOut();
+  void EndStep(int fileResult);
+  void OnDownloadDataReply(const std::string& text, int code);
+  void FailDownloadFile();
+  void StartDownloadData();
+  void StartDownloadSocket();
+  void FinishDownloadedFile();
+  void OnUploadQueryReply(const std::string& text, int code);
+  void OnUploadDataReply(const std::string& text, int code);
+  void StartUploadTransfer();
+  void ContinueAfterUploadDecision();
+  bool StartUploadSocket(bool append);
+  void SendFileTimeOrFinish(const std::string& remoteName);
+  // Upload names of the current item.
+  std::string LocalPathOfCurrent() const;
+  std::string FinalRemoteName() const;
+  std::string QueryName() const;
+  void SettleStoredName();
+
   int m_remoteKind = kRemoteKindFtp;
   std::string m_lastCommandShown;
   std::chrono::steady_clock::time_point m_lastActivity{};
   bool m_inProcessReply = false;
   int m_callDepth = 0;
   bool m_deletePending = false;
+
+  // Set when the data connection was closed for lack of progress; the server's answer to the
+  // broken transfer then ends the step as one worth a retry.
+  bool m_dataTimedOut = false;
+  // Set when the data connection put the file into the retry queue itself.
+  bool m_fileRequeued = false;
 };
 
 // Deletes the connection now, or as soon as its call that is on the stack returns.

@@ -40,14 +40,6 @@ constexpr int kFirstStep[kLastLogonType + 1] = {
 
 bool IsLoggedInReply(int code) { return code == 202 || code == 230; }
 
-// The folder a "PWD" answer names: the text between its first two '"'.
-std::string QuotedPath(const std::string& text) {
-  const std::size_t open = text.find('"');
-  if (open == std::string::npos) return {};
-  const std::size_t close = text.find('"', open + 1);
-  return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
-}
-
 }  // namespace
 
 void CControlSocket::StartLogin() {
@@ -289,7 +281,7 @@ void CControlSocket::OnStartFolderReply(const std::string& text, int code) {
     return;
   }
   if (m_subStep == 2 && code == 257) {
-    m_currentRemoteFolder = QuotedPath(text);
+    m_currentRemoteFolder = m_startFolder = QuotedPath(text);
     m_folderKnown = 1;
   } else {
     // The connection stays in the server's default folder.

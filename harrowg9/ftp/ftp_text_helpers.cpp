@@ -1,6 +1,7 @@
 #include "harrowg9/ftp/ftp_text_helpers.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "harrowg9/core/text_compare.h"
 #include "platform/base/string_table.h"
@@ -59,6 +60,25 @@ SitePath SplitSitePath(std::string sitePath) {
   }
   split.host = std::move(sitePath);
   return split;
+}
+
+std::int64_t ParseSizeReply(const std::string& text) {
+  std::uint64_t size = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') break;
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (size > (static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) - digit) / 10)
+      return std::numeric_limits<std::int64_t>::max();
+    size = size * 10 + digit;
+  }
+  return static_cast<std::int64_t>(size);
+}
+
+std::string QuotedPath(const std::string& text) {
+  const std::size_t open = text.find('"');
+  if (open == std::string::npos) return {};
+  const std::size_t close = text.find('"', open + 1);
+  return close == std::string::npos ? std::string() : text.substr(open + 1, close - open - 1);
 }
 
 bool IsAbsoluteLocalPath(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 // Small text and path helpers the FTP steps share. Remote paths use "/", local ones "\".
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ struct SitePath {
   std::string folder;
 };
 SitePath SplitSitePath(std::string sitePath);
+
+// The size a "SIZE" answer gives: unsigned decimal digits, kept whole up to the largest size a
+// plan holds; 0 when the text holds none.
+std::int64_t ParseSizeReply(const std::string& text);
+
+// The folder a "PWD" answer names: the text between its first two '"'.
+std::string QuotedPath(const std::string& text);
 
 // A local path in Windows form that names its drive or share ("C:\x", "\\server\x", "\x").
 bool IsAbsoluteLocalPath(std::string_view path);

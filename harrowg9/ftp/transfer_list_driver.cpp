@@ -1,20 +1,19 @@
 // The transfer-list driver: after each step it evaluates the step's outcome, decides the next
 // node and file of the plan and starts the operation that works on it.
-#include <ctime>
+#include <utility>
 
 #include "common/path_creation.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/ftp/upload_item_time.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/base/file_attributes.h"
-#include "platform/base/file_time.h"
 
 namespace harrowg9 {
 
@@ -27,23 +26,9 @@ std::string ExtensionOf(const std::string& path) {
   return dot == std::string::npos || dot < nameStart ? std::string() : path.substr(dot);
 }
 
-// An upload item's local path: the name when absolute, else below the node's source folder.
-std::string LocalPathOf(const FtpTransferNode& node, const FtpFileItem& item) {
-  return IsAbsoluteLocalPath(item.name) ? item.name : JoinRemotePath(node.sourceFolder, item.name, '\\');
-}
-
-// The file's UTC wall-clock reading taken as a local calendar time, as the server compares it.
-std::int64_t LocalTimeValue(const platform::FILETIME& lastWrite) {
-  const std::time_t utc = platform::TimespecFromFileTime(lastWrite).tv_sec;
-  std::tm broken{};
-  if (gmtime_r(&utc, &broken) == nullptr) return 0;
-  broken.tm_isdst = DaylightFlag;
-  return static_cast<std::int64_t>(std::mktime(&broken));
-}
-
 }  // namespace
 
-std::string CControlSocket::DownloadType(const FtpFileItem& item) const {
+std::string CControlSocket::TransferType(const FtpFileItem& item) const {
   return m_transferMode == 1 || (m_transferMode == 2 && item.ascii == 0) ? "I" : "A";
 }
 
@@ -99,6 +84,8 @@ int CControlSocket::AdvanceTransferList() {
     node->resumeOffset = 0;
     node->resume = 0;
     node->renameOnly = 0;
+    m_dataTimedOut = m_fileRequeued = false;
+    FreeFtpFileItems(std::exchange(m_listedEntries, nullptr));
     if (CheckCancel()) {
       StopForCancel();
       return 0;
@@ -117,7 +104,12 @@ int CControlSocket::AdvanceTransferList() {
     }
     if (!node->isDownload && node->targetFolder != m_currentRemoteFolder) {
       SetOperation(kOpUploadFolder);
-      m_walkedFolder = EnsureTrailingChar(node->targetFolder, '/');
+      // A relative target lies below the folder the connection started in; walking absolute
+      // folders, every missing folder is created where it belongs.
+      const std::string& start = m_startFolder.empty() ? std::string("/") : m_startFolder;
+      m_walkedFolder = EnsureTrailingChar(
+          node->targetFolder.rfind('/', 0) == 0 ? node->targetFolder : JoinRemotePath(start, node->targetFolder, '/'),
+          '/');
       m_pendingFolders.clear();
       SendCommand("CWD", m_walkedFolder);
       return 0;
@@ -141,7 +133,16 @@ int CControlSocket::AdvanceTransferList() {
     }
     if (node->isDownload ? StartDownloadFile() : StartUploadFile()) return 0;
   }
+  // The last node was skipped.
+  EndOfList();
   return 0;
+}
+
+void CControlSocket::EndStep(int fileResult) {
+  if (m_currentNode == nullptr) return;
+  // A file the data connection already put into the retry queue gets no second verdict.
+  m_currentNode->fileResult = m_fileRequeued ? 11 : fileResult;
+  AdvanceTransferList();
 }
 
 void CControlSocket::StopForCancel() {
@@ -168,26 +169,21 @@ void CControlSocket::AnnounceNodeFiles(const FtpTransferNode& node) {
 bool CControlSocket::ContinueUploadFolderWalk() {
   FtpTransferNode* node = m_currentNode;
   if (node->fileResult == 6) {
+    // The folder is missing: its parent is tried, and the name waits to be created.
     const std::size_t last = m_walkedFolder.rfind('/');
     m_walkedFolder.erase(last == std::string::npos ? 0 : last);
-    if (m_walkedFolder.empty()) {
+    const std::size_t parent = m_walkedFolder.rfind('/');
+    if (m_walkedFolder.empty() || parent == std::string::npos) {
       TaskLogLine(LoadText(kTextFailCwd) + node->targetFolder);
       node->skip = 1;
       return false;
     }
     node->fileResult = 0;
-    const std::size_t parent = m_walkedFolder.rfind('/');
-    if (parent != std::string::npos) {
-      m_pendingFolders.push_back(m_walkedFolder.substr(parent + 1));
-      m_walkedFolder.erase(parent + 1);
-      SetOperation(kOpUploadFolder);
-      SendCommand("CWD", m_walkedFolder);
-      return true;
-    }
-    // Nothing above is left to enter: the files go into the current folder, so the node's
-    // target becomes that folder and the driver does not try to enter it again.
-    node->targetFolder = m_currentRemoteFolder;
-    return false;
+    m_pendingFolders.push_back(m_walkedFolder.substr(parent + 1));
+    m_walkedFolder.erase(parent + 1);
+    SetOperation(kOpUploadFolder);
+    SendCommand("CWD", m_walkedFolder);
+    return true;
   }
   if (node->fileResult != 0) {
     TaskLogLine(LoadText(kTextFailCwd) + node->targetFolder);
@@ -220,7 +216,9 @@ bool CControlSocket::StartDownloadFile() {
   CreateDirectoryTree(localFolder);  // a failure shows when the file is opened
   node->targetPath = JoinRemotePath(localFolder, item->name, '\\');
   const int kind = GetPathKind(node->targetPath);
-  if (kind != PATH_MISSING && DecideExistingDownload(kind) == 0) {
+  // A partial copy under a temporary name counts as something there too: it may be resumed.
+  const bool partialLeft = !item->altName.empty() && GetPathKind(item->altName) == PATH_FILE;
+  if ((kind != PATH_MISSING || partialLeft) && DecideExistingDownload(kind) == 0) {
     const std::string text = LoadText(kTextSkipDownload) + item->name;
     TaskLogLine(text);
     ShowFileProgressDone(text);
@@ -230,7 +228,7 @@ bool CControlSocket::StartDownloadFile() {
   if (m_transferMode == 2 && !m_extensionList.empty())
     item->ascii = IsAsciiExtension(m_extensionList, ExtensionOf(node->targetPath));
   SetOperation(kOpDownloading);
-  SendCommand("TYPE", DownloadType(*item));
+  SendCommand("TYPE", TransferType(*item));
   return true;
 }
 
@@ -239,7 +237,7 @@ bool CControlSocket::StartUploadFile() {
   FtpFileItem* item = node->currentFile;
   SetOperation(kOpUploading);
   if (item->time == 0) {
-    const std::string local = LocalPathOf(*node, *item);
+    const std::string local = LocalPathOfCurrent();
     platform::WIN32_FIND_DATA data;
     const platform::FindHandle search = FindFirstFileLongPath(local, &data);
     const bool found = search != platform::INVALID_FIND_HANDLE &&
@@ -252,10 +250,10 @@ bool CControlSocket::StartUploadFile() {
       return false;
     }
     item->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    item->time = LocalTimeValue(data.ftLastWriteTime);
+    item->time = UploadItemTime(data.ftLastWriteTime);
     if (m_transferMode == 2) item->ascii = IsAsciiExtension(m_extensionList, ExtensionOf(local));
   }
-  SendCommand("Type", "A");  // servers take commands in any case
+  SendCommand("Type", TransferType(*item));  // servers take commands in any case
   return true;
 }
 
@@ -311,7 +309,7 @@ int CControlSocket::FinishUploadFile() {
   FtpTransferNode* node = m_currentNode;
   const FtpFileItem* item = node->currentFile;
   if (item == nullptr) return 1;
-  const std::string local = LocalPathOf(*node, *item);
+  const std::string local = LocalPathOfCurrent();
   switch (node->fileResult) {
     case 0:
       if (m_context && m_context->logEveryFile == 1)
@@ -350,12 +348,13 @@ int CControlSocket::RetryFile(bool download) {
     DeleteDataSockets();
     m_listenerPort = 0;
     node->fileResult = 0;
+    m_dataTimedOut = m_fileRequeued = false;
     SetOperation(download ? kOpDownloading : kOpUploading);
-    SendCommand("TYPE", download ? DownloadType(item) : "A");
+    SendCommand("TYPE", TransferType(item));
     return 0;
   }
   TaskLogLine(download ? FormatText("No more retries, %s download failed...", item.name.c_str())
-                       : FormatText("No more retries, %s upload failed...", LocalPathOf(*node, item).c_str()));
+                       : FormatText("No more retries, %s upload failed...", LocalPathOfCurrent().c_str()));
   if (CDoubleProgress* progress = Progress()) progress->LogError(LoadText(kTextRetryLimit));
   AppendTransferNodes(node, 0, 0);
   NextFile();

@@ -87,7 +87,11 @@ std::optional<DibLayout> MeasureDib(const void* dib, std::size_t blockSize) {
   }
   if (layout.width <= 0 || layout.height <= 0) return std::nullopt;
   layout.headerSize = headerSize;
-  layout.colors = DibNumColors(dib);
+  // No table holds more than 256 entries, and a larger count would overflow the table's size.
+  // Masks stand where a table would be: a colour count beside them names no stored entries.
+  const DWORD colors = DibNumColors(dib);
+  if (colors > 256) return std::nullopt;
+  layout.colors = HasMasks(dib) ? 0 : colors;
   const std::uint64_t rowBytes = DibRowBytes(static_cast<std::uint64_t>(layout.width), layout.bitCount);
   std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(layout.height);
   if (layout.compression == BI_RLE8 || layout.compression == BI_RLE4) imageBytes = Info(dib).biSizeImage;

@@ -56,7 +56,8 @@ struct FdiNotice {
 
 using FdiNotify = std::function<int(FdiNotification, FdiNotice&)>;
 
-// One decompressor; create one per operation, on the calling thread.
+// One decompressor; create one per operation (a CabinetReader kept between calls keeps its
+// own). One thread at a time uses it.
 class CabinetDecompressor;
 struct CabinetDecompressorDelete {
   void operator()(CabinetDecompressor* decompressor) const;

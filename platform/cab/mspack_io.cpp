@@ -3,21 +3,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace platform {
-namespace {
 
-struct IoFile {
+struct MspackIoFile {
   std::FILE* file = nullptr;
-  MspackIo* sinkOwner = nullptr;  // set for the sink output
+  MspackIo* owner = nullptr;
+  bool isSink = false;
+  // An archive closed by CloseFiles: where it opens again.
+  std::string path;
+  off_t position = 0;
 };
+
+namespace {
 
 MspackIo* Owner(mspack_system* self) { return reinterpret_cast<MspackIo*>(self); }
 
+// The archive's stream, opened again when CloseFiles closed it.
+std::FILE* Stream(MspackIoFile& io) {
+  if (io.file == nullptr && !io.path.empty()) {
+    io.file = std::fopen(io.path.c_str(), "rb");
+    if (io.file != nullptr && fseeko(io.file, io.position, SEEK_SET) != 0) {
+      std::fclose(io.file);
+      io.file = nullptr;
+    }
+  }
+  return io.file;
+}
+
 mspack_file* Open(mspack_system* self, const char* filename, int mode) {
-  auto* io = new IoFile;
+  auto* io = new MspackIoFile;
+  io->owner = Owner(self);
   if (mode == MSPACK_SYS_OPEN_WRITE && std::strcmp(filename, kSinkOutputName) == 0) {
-    io->sinkOwner = Owner(self);
+    io->isSink = true;
     return reinterpret_cast<mspack_file*>(io);
   }
   const char* fopenMode = mode == MSPACK_SYS_OPEN_READ     ? "rb"
@@ -29,27 +48,33 @@ mspack_file* Open(mspack_system* self, const char* filename, int mode) {
     delete io;
     return nullptr;
   }
+  if (mode == MSPACK_SYS_OPEN_READ) {
+    io->path = filename;
+    io->owner->readers_.insert(io);
+  }
   return reinterpret_cast<mspack_file*>(io);
 }
 
 void Close(mspack_file* file) {
-  auto* io = reinterpret_cast<IoFile*>(file);
+  auto* io = reinterpret_cast<MspackIoFile*>(file);
   if (io->file != nullptr) std::fclose(io->file);
+  io->owner->readers_.erase(io);
   delete io;
 }
 
 int Read(mspack_file* file, void* buffer, int bytes) {
-  auto* io = reinterpret_cast<IoFile*>(file);
-  if (io->file == nullptr || bytes < 0) return -1;
-  const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(bytes), io->file);
-  return got == 0 && std::ferror(io->file) ? -1 : static_cast<int>(got);
+  auto* io = reinterpret_cast<MspackIoFile*>(file);
+  std::FILE* stream = Stream(*io);
+  if (stream == nullptr || bytes < 0) return -1;
+  const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(bytes), stream);
+  return got == 0 && std::ferror(stream) ? -1 : static_cast<int>(got);
 }
 
 int Write(mspack_file* file, void* buffer, int bytes) {
-  auto* io = reinterpret_cast<IoFile*>(file);
+  auto* io = reinterpret_cast<MspackIoFile*>(file);
   if (bytes < 0) return -1;
-  if (io->sinkOwner != nullptr) {
-    MspackIo& owner = *io->sinkOwner;
+  if (io->isSink) {
+    MspackIo& owner = *io->owner;
     if (owner.sink_ == nullptr || !owner.sink_->Write(buffer, static_cast<std::size_t>(bytes))) {
       owner.sinkFailed_ = true;
       return -1;
@@ -60,15 +85,15 @@ int Write(mspack_file* file, void* buffer, int bytes) {
 }
 
 int Seek(mspack_file* file, off_t offset, int mode) {
-  auto* io = reinterpret_cast<IoFile*>(file);
-  if (io->file == nullptr) return -1;
+  std::FILE* stream = Stream(*reinterpret_cast<MspackIoFile*>(file));
+  if (stream == nullptr) return -1;
   const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
-  return fseeko(io->file, offset, whence) == 0 ? 0 : -1;
+  return fseeko(stream, offset, whence) == 0 ? 0 : -1;
 }
 
 off_t Tell(mspack_file* file) {
-  auto* io = reinterpret_cast<IoFile*>(file);
-  return io->file == nullptr ? 0 : ftello(io->file);
+  std::FILE* stream = Stream(*reinterpret_cast<MspackIoFile*>(file));
+  return stream == nullptr ? 0 : ftello(stream);
 }
 
 void Message(mspack_file*, const char*, ...) {}
@@ -80,6 +105,15 @@ void Copy(void* from, void* to, size_t bytes) { std::memmove(to, from, bytes); }
 
 MspackIo::MspackIo() {
   system_ = mspack_system{Open, Close, Read, Write, Seek, Tell, Message, Alloc, Free, Copy, nullptr};
+}
+
+void MspackIo::CloseFiles() {
+  for (MspackIoFile* io : readers_) {
+    if (io->file == nullptr) continue;
+    io->position = ftello(io->file);
+    std::fclose(io->file);
+    io->file = nullptr;
+  }
 }
 
 }  // namespace platform

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <vector>
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
@@ -21,6 +24,9 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kCopyPiece = 1 << 20;
+constexpr char kCopyTemporaryPrefix[] = ".hg-copy-";
 
 struct Item {
   fs::path source;
@@ -241,17 +247,52 @@ class Operation {
     return CopyFileAtomically(source, target, fs::is_symlink(status));
   }
 
-  // The copy appears under its name only when complete, so a failed copy never leaves a
-  // truncated file in place of the one it was to replace.
+  // The copy appears under its name only when complete, so a failed or killed copy never
+  // leaves a truncated file in place of the one it was to replace.
   DWORD CopyFileAtomically(const fs::path& source, const fs::path& target, bool isLink) {
+    if (isLink) return CopyLink(source, target);
+    const int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return ReportErrno();
+    const DWORD failure = CopyContent(in, target);
+    close(in);
+    return failure;
+  }
+
+  DWORD CopyContent(int in, const fs::path& target) {
+    struct stat status{};
+    if (fstat(in, &status) != 0) return ReportErrno();
+    if (!S_ISREG(status.st_mode)) return Report(std::make_error_code(std::errc::not_supported));
+    AtomicFile::Options options;
+    options.temporaryPrefix = kCopyTemporaryPrefix;
+    // A new file needs no flush before it appears, unless its source goes once it is there.
+    std::error_code error;
+    options.durable = op_.wFunc == FO_MOVE || fs::exists(fs::symlink_status(target, error));
+    AtomicFile out(target.string(), options);
+    // All copies into a folder share the prefix, so one look at the folder finds every copy
+    // killed there before; looking once per folder keeps a large copy linear.
+    if (sweptFolders_.insert(target.parent_path()).second) out.RemoveStaleTemporaries();
+    if (!out.Open()) return WriterFailure();
+    std::vector<char> buffer(kCopyPiece);
+    for (;;) {
+      const ssize_t got = read(in, buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return ReportErrno();
+      if (got == 0) break;
+      if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) return WriterFailure();
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+    if (fchmod(out.fd(), status.st_mode & 07777) != 0 || futimens(out.fd(), times) != 0) return ReportErrno();
+    return out.Commit() ? ERROR_SUCCESS : WriterFailure();
+  }
+
+  // A link has no content to write: it is made under a temporary name and renamed over the
+  // target.
+  DWORD CopyLink(const fs::path& source, const fs::path& target) {
     std::error_code error;
     const fs::path temp = target.parent_path() / (".hg-copy-" + std::to_string(getpid()) + "-" +
                                                   target.filename().string());
     fs::remove(temp, error);
-    if (isLink)
-      fs::copy_symlink(source, temp, error);
-    else if (fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error))
-      fs::last_write_time(temp, fs::last_write_time(source, error), error);
+    fs::copy_symlink(source, temp, error);
     if (!error) fs::rename(temp, target, error);
     if (error) {
       std::error_code ignored;
@@ -295,8 +336,17 @@ class Operation {
     return ErrorOf(error);
   }
 
+  DWORD ReportErrno() { return Report(std::error_code(errno, std::generic_category())); }
+
+  // The atomic writer has set the code; errno still says why.
+  DWORD WriterFailure() {
+    lastErrorText_ = std::generic_category().message(errno);
+    return GetLastError();
+  }
+
   SHFILEOPSTRUCT& op_;
   std::string lastErrorText_;
+  std::set<fs::path> sweptFolders_;
 };
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <glib.h>
 
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
 #include "platform/process/shell_user_dirs.h"
@@ -112,45 +112,30 @@ std::string CandidateName(const std::string& name, int attempt) {
   return stem + "." + std::to_string(attempt) + extension;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 enum class Claim { Taken, Claimed, Failed };
 
+AtomicFile::Options InfoFileOptions() {
+  AtomicFile::Options options;
+  // One prefix for every info file, so one look at the folder finds all that writers killed
+  // half-way left.
+  options.temporaryPrefix = ".hg-trashinfo-";
+  options.newFileMode = 0600;
+  return options;
+}
+
 // Puts the info file in place under its final name only if that name is free, so two
-// processes trashing the same name never share an info file. The text is complete before the
-// name appears; file systems without no-replace renames get an exclusive create instead.
-Claim ClaimInfoName(const std::string& infoFolder, const std::string& infoPath, const std::string& text) {
-  std::string temp = infoFolder + "/.hg-trashinfo-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd >= 0) {
-    const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    close(fd);
-    if (written && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, infoPath.c_str(), RENAME_NOREPLACE) == 0)
-      return Claim::Claimed;
-    const int error = errno;
-    unlink(temp.c_str());
-    if (written && error == EEXIST) return Claim::Taken;
-    if (written && error != EINVAL && error != ENOSYS) {
-      errno = error;
-      return Claim::Failed;
-    }
+// processes trashing the same name never share an info file. The text is complete and on disk
+// before the name appears; where the temporary cannot be made or renamed without replacing,
+// an exclusive create is used instead.
+Claim ClaimInfoName(const std::string& infoPath, const std::string& text) {
+  AtomicFile info(infoPath, InfoFileOptions());
+  if (info.Open()) {
+    if (!info.Write(text)) return Claim::Failed;
+    if (info.CommitNoReplace()) return Claim::Claimed;
+    if (GetLastError() == ERROR_FILE_EXISTS) return Claim::Taken;
   }
-  const int exclusive = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (exclusive < 0) return errno == EEXIST ? Claim::Taken : Claim::Failed;
-  const bool written = WriteAll(exclusive, text);
-  close(exclusive);
-  if (written) return Claim::Claimed;
-  unlink(infoPath.c_str());
-  return Claim::Failed;
+  if (!info.OpenNew(0600)) return GetLastError() == ERROR_ALREADY_EXISTS ? Claim::Taken : Claim::Failed;
+  return info.Write(text) && info.Commit() ? Claim::Claimed : Claim::Failed;
 }
 
 }  // namespace
@@ -206,6 +191,7 @@ BOOL MoveToTrash(const std::string& posixPath) {
     return FALSE;
   }
 
+  AtomicFile(infos + "/" + name + ".trashinfo", InfoFileOptions()).RemoveStaleTemporaries();
   const std::string text = TrashInfoText(target->recordedPath);
   for (int attempt = 1; attempt < 10000; ++attempt) {
     const std::string candidate = CandidateName(name, attempt);
@@ -213,12 +199,9 @@ BOOL MoveToTrash(const std::string& posixPath) {
     struct stat existing{};
     if (lstat(stored.c_str(), &existing) == 0) continue;  // an item whose info went missing
     const std::string infoPath = infos + "/" + candidate + ".trashinfo";
-    const Claim claim = ClaimInfoName(infos, infoPath, text);
+    const Claim claim = ClaimInfoName(infoPath, text);
     if (claim == Claim::Taken) continue;
-    if (claim == Claim::Failed) {
-      SetLastErrorFromErrno(errno);
-      return FALSE;
-    }
+    if (claim == Claim::Failed) return FALSE;
     if (rename(path.c_str(), stored.c_str()) == 0) return TRUE;
     const int renameError = errno;
     unlink(infoPath.c_str());

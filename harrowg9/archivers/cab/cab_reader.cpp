@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/path_helpers.h"
+#include "harrowg9/archivers/shared/archive_cursor.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
@@ -21,6 +22,7 @@
 #include "platform/base/times.h"
 #include "platform/base/volumes.h"
 #include "platform/cab/cabinet.h"
+#include "platform/cab/cabinet_reader.h"
 #include "platform/cab/lz_expand.h"
 #include "platform/ui/prompter.h"
 
@@ -32,6 +34,7 @@ constexpr platform::UINT kStringInsertDisk = 602;
 constexpr platform::UINT kStringProgramTitle = 57344;
 constexpr platform::WORD kKeptAttributes = 0x27;  // read-only, hidden, system, archive
 constexpr int kExpandPieceSize = 512;
+constexpr std::string_view kCursorFormat = "cab";
 
 // MemberOutput as the sink the cabinet library writes into.
 class OutputSink : public platform::MemberSink {
@@ -100,6 +103,52 @@ int AskForNextCabinet(const platform::FdiNotice& notice) {
   return -1;
 }
 
+// A cabinet kept open between extractions, so that the next member is decompressed from where
+// the previous one ended.
+struct CabinetWalk : ArchiveWalkState {
+  platform::HFDI fdi;
+  std::unique_ptr<platform::CabinetReader> reader;  // reads through fdi: declared after it, so gone first
+};
+
+bool Failed(platform::DWORD error) {
+  platform::SetLastError(error);
+  return false;
+}
+
+// Writes the member at `index` below the target folder. False with the last error set;
+// `decompressed` false when the reader itself failed.
+bool WriteMember(platform::CabinetReader& reader, std::size_t index, const std::string& targetFolder,
+                 bool keepFolders, std::span<const ArchiveEntry> entries, std::string& extractedPath,
+                 bool& decompressed) {
+  if (index >= reader.memberCount()) return Failed(platform::ERROR_NOT_FOUND);
+  // Its beginning is in the previous cabinet.
+  if (reader.BeganInEarlierCabinet(index)) return Failed(platform::ERROR_NOT_SUPPORTED);
+  const platform::FdiNotice member = reader.MemberNotice(index);
+  // The member there now must be the one listed there.
+  if (index < entries.size()) {
+    ArchiveEntry current;
+    SetForeignEntryName(current, member.memberName);
+    if (std::string_view(entries[index].name.data()) != std::string_view(current.name.data()))
+      return Failed(platform::ERROR_NOT_FOUND);
+  }
+  const std::optional<std::string> name = NormalizeMemberName(member.memberName, keepFolders);
+  if (!name) return Failed(platform::ERROR_INVALID_NAME);
+  MemberOutput output;
+  if (!output.Create(targetFolder, *name)) return false;
+  OutputSink sink(output);
+  const auto askForNextCabinet = [](platform::FdiNotification notification, platform::FdiNotice& notice) {
+    return notification == platform::FdiNotification::kNextCabinet ? AskForNextCabinet(notice) : 0;
+  };
+  if (!reader.Extract(index, sink, askForNextCabinet)) {
+    decompressed = false;
+    return false;
+  }
+  if (!output.Commit()) return false;
+  ApplyMemberTimeAndAttributes(output.path(), member);
+  extractedPath = output.path();
+  return true;
+}
+
 }  // namespace
 
 bool ProbeCabinetFile(const std::string& path) {
@@ -159,69 +208,28 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
     platform::SetLastError(platform::ERROR_INVALID_PARAMETER);
     return 0;
   }
-  platform::HFDI fdi = platform::FDICreate();
-  if (!fdi) return 0;
-  const CabinetPath cabinet = SplitCabinetPath(archivePath);
-  int runningIndex = 0;
-  bool written = false;
-  // Why this callback stopped the run, when it did: reported rather than the run's "aborted".
-  std::optional<platform::DWORD> failure;
-  MemberOutput output;
-  OutputSink sink(output);
-  const bool copied = platform::FDICopy(fdi, cabinet.name, cabinet.folder,
-      [&](platform::FdiNotification notification, platform::FdiNotice& notice) {
-        switch (notification) {
-          case platform::FdiNotification::kPartialFile:
-            if (runningIndex++ != position) return 0;
-            failure = platform::ERROR_NOT_SUPPORTED;  // its beginning is in the previous cabinet
-            return -1;
-          case platform::FdiNotification::kCopyFile: {
-            if (runningIndex++ != position) return 0;
-            // The member there now must be the one listed there.
-            const std::size_t at = static_cast<std::size_t>(position);
-            if (at < entries.size()) {
-              ArchiveEntry current;
-              SetForeignEntryName(current, notice.memberName);
-              if (std::string_view(entries[at].name.data()) != std::string_view(current.name.data())) {
-                failure = platform::ERROR_NOT_FOUND;
-                return -1;
-              }
-            }
-            const std::optional<std::string> name = NormalizeMemberName(notice.memberName, keepFolders);
-            if (!name) {
-              failure = platform::ERROR_INVALID_NAME;
-              return -1;
-            }
-            if (!output.Create(targetFolder, *name)) {
-              failure = platform::GetLastError();
-              return -1;
-            }
-            notice.sink = &sink;
-            return 1;
-          }
-          case platform::FdiNotification::kCloseFileInfo:
-            if (!output.Commit()) {
-              failure = platform::GetLastError();
-              return -1;
-            }
-            ApplyMemberTimeAndAttributes(output.path(), notice);
-            written = true;
-            return 0;
-          case platform::FdiNotification::kNextCabinet:
-            return AskForNextCabinet(notice);
-          default:
-            return 0;
-        }
-      });
-  const platform::DWORD copyError = platform::GetLastError();
-  platform::FDIDestroy(fdi);
-  if (!copied || !written) {
-    output.Discard();
-    platform::SetLastError(failure ? *failure : !copied ? copyError : platform::ERROR_NOT_FOUND);
-    return 0;
+  std::unique_ptr<ArchiveWalkState> kept = TakeArchiveWalkState(kCursorFormat, archivePath);
+  auto* walk = dynamic_cast<CabinetWalk*>(kept.get());
+  if (walk == nullptr) {
+    auto opened = std::make_unique<CabinetWalk>();
+    opened->fdi = platform::FDICreate();
+    if (!opened->fdi) return 0;
+    opened->reader = platform::CabinetReader::Open(opened->fdi, archivePath);
+    if (!opened->reader) return 0;
+    walk = opened.get();
+    kept = std::move(opened);
   }
-  extractedPath = output.path();
-  return 1;
+  platform::CabinetReader& reader = *walk->reader;
+  const std::size_t index = static_cast<std::size_t>(position);
+  bool decompressed = true;
+  const bool written = WriteMember(reader, index, targetFolder, keepFolders, entries, extractedPath, decompressed);
+  // The reader goes on to later members where this one ended; after a failed decompression, or
+  // the last member, there is nothing to go on from.
+  if (decompressed && index + 1 < reader.memberCount()) {
+    reader.CloseFiles();
+    KeepArchiveWalkState(kCursorFormat, archivePath, std::move(kept));
+  }
+  return written ? 1 : 0;
 }
 
 int ExpandLzFile(const std::string& archivePath, const std::string& targetFolder,

@@ -31,7 +31,8 @@ std::unique_ptr<ListingBlock> ListCabEntries(const std::string& archivePath, Arc
 // this platform. `entries`, the listing's block, must name the member at `position` as listed.
 // A member that began in an earlier cabinet of the set cannot be written from this one. 1
 // only when that member was written (extractedPath = the path written), 0 otherwise with
-// nothing left behind.
+// nothing left behind. The cabinet stays open between calls (its files closed), so members
+// taken in stored order are each decompressed from where the previous one ended.
 int ExtractCabEntry(const std::string& archivePath, const std::string& targetFolder, int position,
                     bool keepFolders, int overwriteMode, const std::string& targetName,
                     std::span<const ArchiveEntry> entries, platform::DWORD thread, bool shortNames,

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -27,6 +26,7 @@ struct KeptCursor {
   std::string posixPath;
   FileIdentity identity;
   ArchiveCursor cursor;
+  std::unique_ptr<ArchiveWalkState> state;
 };
 
 std::optional<FileIdentity> Identify(const std::string& posixPath) {
@@ -45,6 +45,30 @@ std::deque<KeptCursor>& Cursors() {
   return cursors;
 }
 
+void Keep(std::string_view format, const std::string& archivePath, ArchiveCursor cursor,
+          std::unique_ptr<ArchiveWalkState> state) {
+  const std::string posixPath = platform::ToPosixPath(archivePath);
+  const std::optional<FileIdentity> identity = Identify(posixPath);
+  if (!identity) return;
+  // What goes out is let go after the lock: a walk's state may close files.
+  std::deque<KeptCursor> gone;
+  const std::lock_guard lock(CursorsMutex());
+  std::deque<KeptCursor>& cursors = Cursors();
+  for (auto kept = cursors.begin(); kept != cursors.end();) {
+    if (kept->format == format && kept->posixPath == posixPath) {
+      gone.push_back(std::move(*kept));
+      kept = cursors.erase(kept);
+    } else {
+      ++kept;
+    }
+  }
+  cursors.push_front(KeptCursor{std::string(format), posixPath, *identity, cursor, std::move(state)});
+  if (cursors.size() > kRemembered) {
+    gone.push_back(std::move(cursors.back()));
+    cursors.pop_back();
+  }
+}
+
 }  // namespace
 
 std::optional<ArchiveCursor> FindArchiveCursor(std::string_view format, const std::string& archivePath) {
@@ -58,14 +82,33 @@ std::optional<ArchiveCursor> FindArchiveCursor(std::string_view format, const st
 }
 
 void KeepArchiveCursor(std::string_view format, const std::string& archivePath, const ArchiveCursor& cursor) {
+  Keep(format, archivePath, cursor, nullptr);
+}
+
+std::unique_ptr<ArchiveWalkState> TakeArchiveWalkState(std::string_view format, const std::string& archivePath) {
   const std::string posixPath = platform::ToPosixPath(archivePath);
   const std::optional<FileIdentity> identity = Identify(posixPath);
-  if (!identity) return;
-  const std::lock_guard lock(CursorsMutex());
-  std::deque<KeptCursor>& cursors = Cursors();
-  std::erase_if(cursors, [&](const KeptCursor& kept) { return kept.format == format && kept.posixPath == posixPath; });
-  cursors.push_front(KeptCursor{std::string(format), posixPath, *identity, cursor});
-  if (cursors.size() > kRemembered) cursors.pop_back();
+  std::unique_ptr<ArchiveWalkState> state;
+  bool unchanged = false;
+  {
+    const std::lock_guard lock(CursorsMutex());
+    std::deque<KeptCursor>& cursors = Cursors();
+    for (auto kept = cursors.begin(); kept != cursors.end(); ++kept) {
+      if (kept->format != format || kept->posixPath != posixPath) continue;
+      unchanged = identity && kept->identity == *identity;
+      state = std::move(kept->state);
+      cursors.erase(kept);
+      break;
+    }
+  }
+  // The state of a changed file is of no use any more: it goes here, after the lock.
+  if (!unchanged) state.reset();
+  return state;
+}
+
+void KeepArchiveWalkState(std::string_view format, const std::string& archivePath,
+                          std::unique_ptr<ArchiveWalkState> state) {
+  Keep(format, archivePath, ArchiveCursor{}, std::move(state));
 }
 
 int ResumeArchiveWalk(std::string_view format, const std::string& archivePath, std::istream& in, int position) {

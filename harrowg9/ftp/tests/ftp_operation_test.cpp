@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ TEST(FtpOperation, PlansAnnounceTheirFilesToTheProgressWindow) {
     FtpTestSession session;
     session.context.logEveryFile = 1;
     ScriptLogin(session.server);
-    for (int file = 0; file < 5; ++file) session.server.Expect("Type A", "200 Type set to A\r\n");
+    for (int file = 0; file < 5; ++file) session.server.Expect("Type I", "200 Type set to A\r\n");
     const std::string folder = hgtest::MakeTempDir("up");
     FtpUploadFolder* first = nullptr;
     FtpUploadFolder** link = &first;
@@ -120,7 +121,7 @@ TEST(FtpOperation, Reply421DuringAnUploadOnlyClosesTheSession) {
     FtpTestSession session;
     session.context.logEveryFile = 1;
     ScriptLogin(session.server);
-    session.server.Expect("Type A", "421 Service closing\r\n");
+    session.server.Expect("Type I", "421 Service closing\r\n");
     const std::string local = LocalFile("a.zip");
     ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
                             ScriptedSteps({{421, 0}})));
@@ -172,7 +173,7 @@ TEST(FtpOperation, CancelInEachState) {
     SCOPED_TRACE("transferring");
     FtpTestSession session;
     ScriptLogin(session.server);
-    session.server.Expect("Type A", "").Expect("ABOR", "226 Abort successful\r\n");
+    session.server.Expect("Type I", "").Expect("ABOR", "226 Abort successful\r\n");
     const std::string local = LocalFile("a.zip");
     int replyCodeAfterTick = -1;
     ASSERT_TRUE(session.Run(
@@ -260,6 +261,65 @@ TEST(FtpOperation, SilentServerEndsTheConnectionAfterTheTimeOut) {
   EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail FTP Command: USER ann"));
   EXPECT_TRUE(HasLine(session.shown->Lines(), "Error|Fail FTP Command: USER ann"));
   session.ExpectOnlyFinished(0);
+}
+
+// A 227 answer without a readable address ends the step through the driver, which records the
+// failure and goes on, rather than leaving the plan standing.
+TEST(FtpOperation, UnreadablePassiveAddressEndsTheStep) {
+  const std::string local = LocalFile("a.bin");
+  const std::string target = hgtest::MakeTempDir("down");
+  const struct {
+    const char* step;
+    std::vector<std::pair<std::string, std::string>> script;
+    std::function<void(CControlSocket&)> work;
+    std::string logLine;
+  } cases[] = {
+      {"upload query",
+       {{"Type I", "200 Type set\r\n"}, {"PASV", "227 Entering Passive Mode\r\n"}},
+       [&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
+       "Fail upload: " + platform::ToWindowsPath(local)},
+      {"download",
+       {{"TYPE I", "200 Type set\r\n"}, {"SIZE a.bin", "213 5\r\n"}, {"PASV", "227 Entering (127,0,0,1,300,1)\r\n"}},
+       [&](CControlSocket& connection) { connection.StartTransferList(hgtest::DownloadNode("/", "a.bin", target)); },
+       "Fail download: a.bin"},
+      {"listing",
+       {{"TYPE A", "200 Type set\r\n"}, {"PASV", "227 Entering (127,0,0,1)\r\n"}},
+       [&](CControlSocket& connection) { connection.QueueDownloadKeepTree("/", platform::ToWindowsPath(target)); },
+       "Skip list: /"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    FtpTestSession session;
+    session.login.passive = 1;
+    ScriptLogin(session.server);
+    for (const auto& [line, reply] : c.script) session.server.Expect(line, reply);
+    ASSERT_TRUE(session.Run(c.work));
+    session.ExpectServerKeptToScript();
+    EXPECT_TRUE(HasLine(session.TaskLogLines(), c.logLine));
+    ASSERT_EQ(session.messages.size(), 1u);
+    EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+  }
+}
+
+// A listing whose data connection neither sends nor closes is given up after the transfer
+// time-out, though the server already said it was complete.
+TEST(FtpOperation, ListingThatNeverEndsIsGivenUp) {
+  hgtest::LoopbackListener silent;
+  FtpTestSession session;
+  session.transfer.m_nTransferTimeout = 1;
+  session.login.passive = 1;
+  ScriptLogin(session.server);
+  const unsigned port = silent.Port();
+  session.server.Expect("TYPE A", "200 Type set\r\n")
+      .Expect("PASV", "227 Entering Passive Mode (127,0,0,1," + std::to_string(port >> 8) + "," +
+                          std::to_string(port & 0xFF) + ")\r\n")
+      .Expect("LIST", "150 Here it comes\r\n226 Done\r\n");
+  const std::string target = hgtest::MakeTempDir("down");
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.QueueDownloadKeepTree("/", platform::ToWindowsPath(target)); }));
+  session.ExpectServerKeptToScript();
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Skip list: /"));
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
 }
 
 // Connects to a listener whose queue is full, so the connect can only time out; the connect's

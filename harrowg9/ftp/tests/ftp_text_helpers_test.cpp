@@ -1,6 +1,8 @@
 // Site paths, remote path joining and the ASCII extension list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "harrowg9/ftp/ftp_text_helpers.h"
 
 namespace harrowg9 {
@@ -45,6 +47,15 @@ TEST(FtpTextHelpers, AsciiExtensionsMatchFromTheEntrysLastDotIgnoringCase) {
   EXPECT_EQ(IsAsciiExtension(list, ".html"), 0);
   EXPECT_EQ(IsAsciiExtension(list, ""), 0);
   EXPECT_EQ(IsAsciiExtension(list, "noext"), 0);
+}
+
+// Sizes beyond 2 GiB stay whole; what no plan can hold is kept at the largest size.
+TEST(FtpTextHelpers, SizeRepliesAreUnsigned64BitNumbers) {
+  EXPECT_EQ(ParseSizeReply("3000000000"), 3000000000ll);
+  EXPECT_EQ(ParseSizeReply("531 bytes"), 531);
+  EXPECT_EQ(ParseSizeReply("99999999999999999999"), INT64_MAX);
+  EXPECT_EQ(ParseSizeReply("-5"), 0);
+  EXPECT_EQ(ParseSizeReply(""), 0);
 }
 
 }  // namespace

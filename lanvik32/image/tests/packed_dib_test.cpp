@@ -103,6 +103,39 @@ TEST(PackedDib, HeaderReadWidensAndCompletes) {
   EXPECT_FALSE(ReadDibHeader(nullptr, &header));
 }
 
+// Found by the BMP reader's fuzz target: a 16-bit picture with masks and a colour count of 86
+// (recipe: a 40-byte header, BI_BITFIELDS, biClrUsed 86, 5-6-5 masks, pixels) had its count read
+// as 86 table entries behind the 12 bytes of masks. Masks hold no table, and no count may pass
+// 256.
+TEST(PackedDib, ColourCountsThatNameNoStoredTableReadNothingPastTheBlock) {
+  const auto make = [](WORD bitCount, DWORD compression, DWORD colorsUsed, std::size_t tableBytes) {
+    HGLOBAL handle = nullptr;
+    const std::size_t imageBytes = 16 * 4 * 4;
+    BYTE* data = LockNewBlock(sizeof(BITMAPINFOHEADER) + tableBytes + imageBytes, handle);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(data);
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = 16;
+    header->biHeight = 4;
+    header->biPlanes = 1;
+    header->biBitCount = bitCount;
+    header->biCompression = compression;
+    header->biClrUsed = colorsUsed;
+    if (compression == BI_BITFIELDS) {
+      const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+      std::memcpy(data + sizeof(BITMAPINFOHEADER), masks, sizeof masks);
+    }
+    platform::GlobalUnlock(handle);
+    return handle;
+  };
+  ScopedDib masked(make(16, BI_BITFIELDS, 86, 12));
+  EXPECT_EQ(LayoutOf(masked.get()).colors, 0u);
+  ScopedDib converted(DIBFromDIB(masked.get(), 0, 8, 1, 1, 0));
+  EXPECT_TRUE(converted);
+  ScopedDib overcounted(make(8, BI_RGB, 0xFFFFFFFFu, 256 * 4));
+  EXPECT_FALSE(LockedDib(overcounted.get()));
+  EXPECT_FALSE(DIBFromDIB(overcounted.get(), 0, 24, 0, 0, 0));
+}
+
 TEST(PackedDib, ConversionToItsOwnFormatIsAByteCopy) {
   for (const WORD bits : {1, 4, 8, 24}) {
     ScopedDib dib(MakeDib(5, 3, bits, bits <= 8 ? Vga16Palette() : PaletteColors{},

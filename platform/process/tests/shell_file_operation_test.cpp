@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "hgtest/test_root.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/process/shell_path_list.h"
@@ -16,6 +22,20 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The temporaries of copies (finished or not) in a folder.
+std::vector<std::string> CopyTemporaries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".hg-copy-")) names.push_back(entry.path().filename());
+  return names;
+}
+
+std::string Pattern(std::size_t size, int seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * seed + i / 251) & 0xFF);
+  return bytes;
+}
 
 class ShellFileOperationTest : public testing::Test {
  protected:
@@ -59,6 +79,84 @@ TEST_F(ShellFileOperationTest, CopiesFilesAndFoldersIntoAFolderKeepingTimes) {
   // Temporary copies never stay behind.
   for (const auto& entry : fs::recursive_directory_iterator(Posix("dst")))
     EXPECT_EQ(entry.path().filename().string().rfind(".hg-copy-", 0), std::string::npos) << entry.path();
+}
+
+// The failing device cuts the copy at every byte of a small file and around the pieces of a
+// large one, to a new name and over an old file: the error comes back, the new name stays free,
+// the old file keeps its content and no temporary is left.
+TEST_F(ShellFileOperationTest, ACopyFailingAtAnyByteLeavesNoPartialTargetAndNoTemporary) {
+  struct Failure {
+    int error;
+    DWORD expected;
+  };
+  const Failure failures[] = {{ENOSPC, ERROR_DISK_FULL}, {EIO, ERROR_WRITE_FAULT}};
+  const std::size_t piece = 1 << 20;
+  struct Source {
+    std::string bytes;
+    std::vector<std::size_t> cuts;
+  };
+  std::vector<Source> sources(2);
+  sources[0].bytes = Pattern(700, 7);
+  for (std::size_t cut = 0; cut < sources[0].bytes.size(); ++cut) sources[0].cuts.push_back(cut);
+  sources[1].bytes = Pattern(2 * piece + 123, 11);
+  sources[1].cuts = {0, piece - 1, piece, piece + 1, 2 * piece, 2 * piece + 122};
+  hgtest::WriteFile(Posix("dst/old.bin"), "old content");
+  for (const Source& source : sources) {
+    hgtest::WriteFile(Posix("src/data.bin"), source.bytes);
+    for (const std::size_t cut : source.cuts) {
+      for (const char* target : {"dst/new.bin", "dst/old.bin"}) {
+        const Failure& failure = failures[cut % 2];
+        SCOPED_TRACE(std::string(target) + " cut at " + std::to_string(cut) + " of " +
+                     std::to_string(source.bytes.size()));
+        SetWriteFailureForTests(cut, failure.error);
+        const int result = Run(FO_COPY, {Win("src/data.bin")}, {Win(target)}, kQuiet);
+        ClearWriteFailureForTests();
+        ASSERT_EQ(result, int(failure.expected));
+        ASSERT_FALSE(fs::exists(Posix("dst/new.bin")));
+        ASSERT_EQ(hgtest::ReadFile(Posix("dst/old.bin")), "old content");
+        ASSERT_EQ(CopyTemporaries(Posix("dst")), std::vector<std::string>{});
+      }
+    }
+    ASSERT_EQ(Run(FO_COPY, {Win("src/data.bin")}, {Win("dst/new.bin")}, kQuiet), 0);
+    EXPECT_EQ(hgtest::ReadFile(Posix("dst/new.bin")), source.bytes);
+    fs::remove(Posix("dst/new.bin"));
+  }
+}
+
+// A child copies two versions over one target in turn and is killed (SIGKILL) as soon as a
+// temporary shows a copy under way. The target is then one of the two complete versions, and
+// the next copy to it leaves no temporary of the dead copier behind.
+TEST_F(ShellFileOperationTest, ACopyKilledHalfWayLeavesNoTemporaryAfterTheNextCopy) {
+  constexpr int kTrials = 30;
+  const std::string versions[2] = {Pattern(3 << 20, 3), Pattern(2 << 20, 5)};
+  hgtest::WriteFile(Posix("src/v0"), versions[0]);
+  hgtest::WriteFile(Posix("src/v1"), versions[1]);
+  hgtest::WriteFile(Posix("dst/data.bin"), versions[0]);
+  int leftBehind = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int version = trial % 2;; version ^= 1)
+        if (Run(FO_COPY, {Win("src/v" + std::to_string(version))}, {Win("dst/data.bin")}, kQuiet) != 0) _exit(1);
+    }
+    const bool underWay = hgtest::WaitUntil([&] { return !CopyTemporaries(Posix("dst")).empty(); });
+    kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(underWay);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the copier stopped on its own";
+    const std::string stored = hgtest::ReadFile(Posix("dst/data.bin"));
+    ASSERT_TRUE(stored == versions[0] || stored == versions[1]) << "a torn target of " << stored.size() << " bytes";
+    if (!CopyTemporaries(Posix("dst")).empty()) ++leftBehind;
+
+    ASSERT_EQ(Run(FO_COPY, {Win("src/v0")}, {Win("dst/data.bin")}, kQuiet), 0);
+    EXPECT_EQ(CopyTemporaries(Posix("dst")), std::vector<std::string>{});
+    EXPECT_EQ(hgtest::ReadFile(Posix("dst/data.bin")), versions[0]);
+  }
+  EXPECT_GT(leftBehind, 0) << "no kill landed inside a copy";
 }
 
 TEST_F(ShellFileOperationTest, WildcardsAndPairedTargets) {

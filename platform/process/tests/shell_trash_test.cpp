@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 
 #include "hgtest/test_root.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 
 namespace platform {
@@ -75,6 +78,44 @@ TEST(ShellTrashTest, LinksAreTrashedAsLinks) {
   ASSERT_TRUE(MoveToTrash(dir + "/pointer"));
   EXPECT_EQ(hgtest::ReadFile(dir + "/target"), "kept");
   EXPECT_TRUE(fs::is_symlink(HomeTrash() + "/files/pointer"));
+}
+
+// The info file is cut at every byte by the failing device: the item stays where it was and the
+// trash holds nothing of it. A temporary info file that a killed trasher left goes with the next
+// trashing.
+TEST(ShellTrashTest, AFailedInfoWriteLeavesTheItemInPlaceAndDeadWritersTemporariesGo) {
+  const std::string dir = hgtest::MakeTempDir("cut");
+  const std::string file = dir + "/cut.txt";
+  hgtest::WriteFile(file, "cut");
+  fs::create_directories(HomeTrash() + "/info");
+  const std::string dead = HomeTrash() + "/info/.hg-trashinfo-Dead01";
+  hgtest::WriteFile(dead, "[Trash Info]\nPa");
+  const auto infoNames = [] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(HomeTrash() + "/info")) names.insert(entry.path().filename());
+    return names;
+  };
+  std::set<std::string> before = infoNames();
+  before.erase(".hg-trashinfo-Dead01");
+
+  std::size_t cut = 0;
+  for (;; ++cut) {
+    ASSERT_LT(cut, 4096u) << "the info file never got written";
+    SetWriteFailureForTests(cut, ENOSPC);
+    const BOOL trashed = MoveToTrash(file);
+    ClearWriteFailureForTests();
+    if (trashed) break;
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    ASSERT_EQ(hgtest::ReadFile(file), "cut");
+    ASSERT_FALSE(fs::exists(HomeTrash() + "/files/cut.txt"));
+    ASSERT_EQ(infoNames(), before);
+  }
+  const std::string info = hgtest::ReadFile(HomeTrash() + "/info/cut.txt.trashinfo");
+  EXPECT_EQ(info.size(), cut);
+  EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=") && info.ends_with("\n")) << info;
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(dead));
 }
 
 }  // namespace

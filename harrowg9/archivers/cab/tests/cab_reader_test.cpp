@@ -93,6 +93,55 @@ TEST_F(CabReaderTest, GcabCabinetsListAndExtractAsCabextractDoes) {
   EXPECT_EQ(ListCabEntries(plain, listing), nullptr);
 }
 
+// Whether this process holds a file open.
+bool HoldsOpen(const std::string& path) {
+  const fs::path wanted = fs::canonical(path);
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(fd.path(), error) == wanted) return true;
+  }
+  return false;
+}
+
+// Restores take members by position one call at a time; the cabinet is kept open between calls
+// so that the next member is decompressed from where the last ended. Members out of order, and a
+// cabinet written anew under the same name, must still give the right bytes, and no file stays
+// open between calls (a disk in use could not be taken out).
+TEST_F(CabReaderTest, MembersExtractRightInAnyOrderWithNoFileHeldBetweenCalls) {
+  if (!hgtest::HaveProgram("gcab")) GTEST_SKIP() << "no gcab";
+  const auto make = [&](int seed) {
+    std::vector<std::string> contents;
+    std::string names;
+    for (int n = 0; n < 6; ++n) {
+      contents.push_back(Pattern(20000 + 997 * n, seed + n));
+      hgtest::WriteFile(dir_ + "/src/m" + std::to_string(n), contents.back());
+      names += " m" + std::to_string(n);
+    }
+    RunShell("cd '" + dir_ + "/src' && rm -f ../t.cab && gcab -cz ../t.cab" + names);
+    return contents;
+  };
+  std::vector<std::string> contents = make(3);
+  const std::string archive = dir_ + "/t.cab";
+  ArchiveListing listing;
+  const std::vector<ArchiveEntry> entries = ParseBlock(*ListCabEntries(archive, listing));
+  ASSERT_EQ(entries.size(), 6u);
+  const auto extract = [&](int position) {
+    std::string written;
+    EXPECT_EQ(ExtractCabEntry(archive, dir_ + "/out", position, true, 0, "", entries, 0, false, written), 1);
+    return hgtest::ReadFile(dir_ + "/out/m" + std::to_string(position));
+  };
+  for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3, 4, 5}, std::vector<int>{4, 1, 5, 0, 3, 2}}) {
+    for (const int position : order) {
+      SCOPED_TRACE(position);
+      EXPECT_EQ(extract(position), contents[static_cast<std::size_t>(position)]);
+      EXPECT_FALSE(HoldsOpen(archive));
+    }
+  }
+  ASSERT_EQ(extract(2), contents[2]);
+  contents = make(40);
+  EXPECT_EQ(extract(3), contents[3]);
+}
+
 TEST_F(CabReaderTest, ExtractionSucceedsOnlyForTheWantedListedMember) {
   if (!hgtest::HaveProgram("gcab")) GTEST_SKIP() << "no gcab";
   hgtest::WriteFile(dir_ + "/a.txt", "short member");
@@ -209,6 +258,19 @@ TEST_F(CabinetSetTest, MemberSpanningTwoCabinetsOnARemovableDisk) {
   // A member wholly in the first cabinet needs no second disk.
   ASSERT_EQ(ExtractCabEntry(archive, dir_ + "/first", 0, true, 0, "", entries, 0, false, written), 1);
   EXPECT_EQ(platform::GetFileAttributes(written) & 0x1, 0x1u);  // read-only kept
+}
+
+// The second member goes on into the next cabinet right after the first was written.
+TEST_F(CabinetSetTest, MembersInOrderGoOnIntoTheNextCabinet) {
+  const std::string archive = disk_ + "/set1.cab";
+  ArchiveListing listing;
+  const std::vector<ArchiveEntry> entries = ParseBlock(*ListCabEntries(archive, listing));
+  std::string written;
+  for (int position = 0; position < 2; ++position)
+    ASSERT_EQ(ExtractCabEntry(archive, dir_ + "/out", position, true, 0, "", entries, 0, false, written), 1);
+  for (const char* name : {"a.txt", "big.bin"})
+    EXPECT_EQ(hgtest::ReadFile(dir_ + "/out/" + name),
+              hgtest::ShellOutput("cabextract -q -p -F " + std::string(name) + " '" + archive + "'"));
 }
 
 TEST_F(CabinetSetTest, MissingCabinetOnAFixedDriveIsReported) {

@@ -55,5 +55,32 @@ TEST(ArchiveCursor, TakenUpOnlyByItsFormatWhileTheArchiveIsTheSameFile) {
   EXPECT_FALSE(FindArchiveCursor("tar", archive));
 }
 
+// A walk's live state (an open decompressor) serves one call at a time, and like a cursor only
+// its format on the unchanged file; the state of a changed file is let go.
+TEST(ArchiveCursor, AWalkStateIsTakenOnceByItsFormatWhileTheArchiveIsUnchanged) {
+  struct CountedState : ArchiveWalkState {
+    explicit CountedState(int& alive) : alive(alive) { ++alive; }
+    ~CountedState() override { --alive; }
+    int& alive;
+  };
+  const std::string posix = hgtest::MakeTempDir("walk") + "/set.cab";
+  hgtest::WriteFile(posix, std::string(4096, 'a'));
+  const std::string archive = platform::ToWindowsPath(posix);
+  int alive = 0;
+
+  KeepArchiveWalkState("cab", archive, std::make_unique<CountedState>(alive));
+  EXPECT_EQ(TakeArchiveWalkState("tar", archive), nullptr);
+  std::unique_ptr<ArchiveWalkState> taken = TakeArchiveWalkState("cab", archive);
+  EXPECT_NE(taken, nullptr);
+  EXPECT_EQ(TakeArchiveWalkState("cab", archive), nullptr);
+
+  KeepArchiveWalkState("cab", archive, std::move(taken));
+  const fs::file_time_type written = fs::last_write_time(posix);
+  hgtest::WriteFile(posix, std::string(4096, 'b'));
+  fs::last_write_time(posix, written + std::chrono::seconds(1));
+  EXPECT_EQ(TakeArchiveWalkState("cab", archive), nullptr);
+  EXPECT_EQ(alive, 0);
+}
+
 }  // namespace
 }  // namespace harrowg9

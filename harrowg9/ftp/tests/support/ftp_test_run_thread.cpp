@@ -1,5 +1,7 @@
 #include "ftp_test_run_thread.h"
 
+#include <utility>
+
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/ftp/ftp_retry_request.h"
 #include "platform/kernel/owned_payload.h"
@@ -11,7 +13,6 @@ using namespace harrowg9;
 
 namespace {
 
-constexpr platform::UINT kTickMilliseconds = 100;
 constexpr platform::DWORD kEndDeadlineMilliseconds = 60000;
 
 }  // namespace
@@ -24,7 +25,8 @@ FtpTestRunThread::FtpTestRunThread(FtpRunContext& context, FtpLogin login, Conne
   OnMessage(UM_RETRY_UPLOAD, [this](platform::WPARAM wParam, platform::LPARAM) {
     ReceivedMessage received;
     received.message = UM_RETRY_UPLOAD;
-    if (auto request = platform::TakeOwned<FtpRetryRequest>(wParam)) {
+    auto request = platform::TakeOwned<FtpRetryRequest>(wParam);
+    if (request) {
       received.fromCloseSession = request->fromCloseSession;
       for (const FtpTransferNode* node = request->nodes; node; node = node->next) {
         ReceivedNode summary{node->lastReplyCode, {}};
@@ -33,6 +35,11 @@ FtpTestRunThread::FtpTestRunThread(FtpRunContext& context, FtpLogin login, Conne
       }
     }
     Record(std::move(received));
+    if (request && request->nodes && retriesLeft_ > 0) {
+      --retriesLeft_;
+      RetryOnNewConnection(std::exchange(request->nodes, nullptr));
+      return;
+    }
     EndConnection();
   });
   OnMessage(UM_TRANSFER_FINISHED, [this](platform::WPARAM wParam, platform::LPARAM) {
@@ -55,23 +62,38 @@ FtpTestRunThread::FtpTestRunThread(FtpRunContext& context, FtpLogin login, Conne
 FtpTestRunThread::~FtpTestRunThread() = default;
 
 platform::BOOL FtpTestRunThread::InitInstance() {
+  if (!Connect()) return platform::TRUE;
+  platform::SetTimer(0, 0, tickMilliseconds_);
+  return platform::TRUE;
+}
+
+bool FtpTestRunThread::Connect() {
   connection_ = factory_(&context_);
   context_.controlSocket = connection_;
   connectResult_ = connection_->ConnectToServer(login_.sitePath, login_.port, login_.user, login_.password,
                                                 login_.siteLabel, login_.firewallHost, login_.firewallUser,
                                                 login_.firewallPassword, login_.firewallPort, login_.logonType,
                                                 login_.passive);
-  if (connectResult_ == 0) {
-    EndConnection();
-    return platform::TRUE;
-  }
-  platform::SetTimer(0, 0, kTickMilliseconds);
-  return platform::TRUE;
+  if (connectResult_ != 0) return true;
+  EndConnection();
+  return false;
+}
+
+// The old connection ends and a new one takes the chain once it is ready.
+void FtpTestRunThread::RetryOnNewConnection(FtpTransferNode* chain) {
+  ++context_.retryCount;
+  DestroyControlSocket(connection_);
+  connection_ = nullptr;
+  pendingChain_ = chain;
+  work_ = [this](CControlSocket& connection) { connection.StartTransferList(std::exchange(pendingChain_, nullptr)); };
+  wasReady_ = false;
+  Connect();
 }
 
 int FtpTestRunThread::ExitInstance() {
   if (connection_) DestroyControlSocket(connection_);
   connection_ = nullptr;
+  FreeFtpTransferNodes(std::exchange(pendingChain_, nullptr));
   return MessageThread::ExitInstance();
 }
 

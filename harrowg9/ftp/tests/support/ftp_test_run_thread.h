@@ -1,8 +1,9 @@
 #pragma once
-// Stands in for a backup or restore run thread: it makes the connection, connects, ticks every
-// 100 ms calling ProcessReply, hands the connection its work once it is ready, and takes the
-// four messages a connection posts (freeing what they carry; UM_RETRY_UPLOAD and
-// UM_TRANSFER_FINISHED end the connection and the thread).
+// Stands in for a backup or restore run thread: it makes the connection, connects, ticks (every
+// 100 ms unless told otherwise) calling ProcessReply, hands the connection its work once it is ready, and takes the
+// four messages a connection posts (freeing what they carry). UM_TRANSFER_FINISHED ends the
+// connection and the thread; so does UM_RETRY_UPLOAD, unless the thread may still retry: then,
+// as a run does, it counts the retry, connects anew and hands the request's chain over.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -57,6 +58,10 @@ class FtpTestRunThread : public platform::MessageThread {
   void WhenReady(Work work) { work_ = std::move(work); }
   // Runs on the run thread after every tick's ProcessReply.
   void OnEveryTick(Work work) { onTick_ = std::move(work); }
+  // How many retry chains are handed to a new connection.
+  void RetryChains(int times) { retriesLeft_ = times; }
+  // Before CreateThread.
+  void TickEvery(platform::UINT milliseconds) { tickMilliseconds_ = milliseconds; }
 
   // Waits for the thread's end (generous deadline); false when it did not end.
   bool WaitForEnd();
@@ -77,6 +82,9 @@ class FtpTestRunThread : public platform::MessageThread {
  private:
   void OnTick();
   void Record(ReceivedMessage message);
+  // False when the connection could not be made.
+  bool Connect();
+  void RetryOnNewConnection(harrowg9::FtpTransferNode* chain);
 
   harrowg9::FtpRunContext& context_;
   FtpLogin login_;
@@ -87,6 +95,9 @@ class FtpTestRunThread : public platform::MessageThread {
   std::atomic<int> connectResult_{-1};
   std::atomic<bool> wasReady_{false};
   std::atomic<int> ticks_{0};
+  int retriesLeft_ = 0;
+  platform::UINT tickMilliseconds_ = 100;
+  harrowg9::FtpTransferNode* pendingChain_ = nullptr;  // waits for the new connection to be ready
   mutable std::mutex mutex_;
   std::vector<ReceivedMessage> messages_;
 };

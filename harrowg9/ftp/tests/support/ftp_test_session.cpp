@@ -7,7 +7,6 @@
 
 #include "harrowg9/core/message_numbers.h"
 #include "hgtest/test_root.h"
-#include "platform/base/path_map.h"
 
 namespace hgtest {
 
@@ -37,14 +36,20 @@ FtpTestSession::~FtpTestSession() { harrowg9::SetProgressDisplayFactory({}); }
 bool FtpTestSession::Run(FtpTestRunThread::Work work, FtpTestRunThread::ConnectionFactory factory,
                          FtpTestRunThread::Work onEveryTick) {
   server.Start();
+  return RunOn(server.Port(), std::move(work), std::move(factory), std::move(onEveryTick));
+}
+
+bool FtpTestSession::RunOn(unsigned short port, FtpTestRunThread::Work work,
+                           FtpTestRunThread::ConnectionFactory factory, FtpTestRunThread::Work onEveryTick) {
   if (login.logonType == 0) {
-    login.port = server.Port();
+    login.port = port;
   } else {
-    login.firewallPort = server.Port();
+    login.firewallPort = port;
   }
   FtpTestRunThread thread(context, login, std::move(factory));
   thread.WhenReady(std::move(work));
   thread.OnEveryTick(std::move(onEveryTick));
+  thread.RetryChains(retryChains);
   if (!thread.CreateThread()) return false;
   const bool ended = thread.WaitForEnd();
   messages = thread.Messages();
@@ -80,31 +85,6 @@ std::string FtpTestSession::ServerLabel() const { return "127.0.0.1:" + std::to_
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-FtpTransferNode* EmptyDownloadNode(const std::string& folder) {
-  auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-  node->isDownload = 1;
-  node->sourceFolder = node->baseSourceFolder = folder;
-  return node;
-}
-
-FtpTransferNode* DownloadNode(const std::string& remoteFolder, const std::string& name, const std::string& localFolder) {
-  FtpTransferNode* node = EmptyDownloadNode(remoteFolder);
-  node->targetFolder = node->baseTargetFolder = platform::ToWindowsPath(localFolder);
-  auto* item = FtpFileItem::Clear(new FtpFileItem);
-  item->name = name;
-  node->currentFile = node->firstFile = item;
-  return node;
-}
-
-FtpTransferNode* UploadNode(const std::string& localPath, const std::string& remoteFolder) {
-  auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-  node->targetFolder = node->baseTargetFolder = remoteFolder;
-  auto* item = FtpFileItem::Clear(new FtpFileItem);
-  item->name = platform::ToWindowsPath(localPath);
-  node->currentFile = node->firstFile = item;
-  return node;
 }
 
 }  // namespace hgtest

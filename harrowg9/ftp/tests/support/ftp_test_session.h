@@ -8,6 +8,7 @@
 
 #include "common/task_log.h"
 #include "fake_ftp_server.h"
+#include "ftp_test_plans.h"
 #include "ftp_test_run_thread.h"
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
@@ -36,6 +37,11 @@ class FtpTestSession {
   // hands `work` over once the connection is ready, and waits for the thread's end.
   bool Run(FtpTestRunThread::Work work = {}, FtpTestRunThread::ConnectionFactory factory = {},
            FtpTestRunThread::Work onEveryTick = {});
+  // The same against a server of the test's own on that port.
+  bool RunOn(unsigned short port, FtpTestRunThread::Work work, FtpTestRunThread::ConnectionFactory factory = {},
+             FtpTestRunThread::Work onEveryTick = {});
+  // How many retry chains the run thread hands to a new connection.
+  int retryChains = 0;
 
   // What the run left behind.
   std::vector<ReceivedMessage> messages;
@@ -53,13 +59,5 @@ class FtpTestSession {
 
 // True when the lines hold this one.
 bool HasLine(const std::vector<std::string>& lines, const std::string& line);
-
-// A download node with no files in `folder`: the plan ends as soon as it is looked at.
-harrowg9::FtpTransferNode* EmptyDownloadNode(const std::string& folder);
-// A download node of one file, kept flat, into `localFolder`.
-harrowg9::FtpTransferNode* DownloadNode(const std::string& remoteFolder, const std::string& name,
-                                        const std::string& localFolder);
-// An upload node of one local file into `remoteFolder`.
-harrowg9::FtpTransferNode* UploadNode(const std::string& localPath, const std::string& remoteFolder);
 
 }  // namespace hgtest
