@@ -15,7 +15,6 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/zip_command_setup.h"
 #include "harrowg9/tasks/task_job.h"
-#include "platform/base/file_operations.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
 #include "records/history_record.h"
@@ -121,7 +120,8 @@ bool RunZipStage(CTaskJob& job) {
   const std::string workingTarget = job.m_strTargetPath;
 
   LogRunLine(job, kCompressingLine, kRunLogBlack);
-  if (!run.appendFlag) platform::DeleteFile(workingTarget);
+  // The archive of an earlier run stays until the engine replaces it whole: a run that fails
+  // keeps the last backup.
   CreateDirectoryTree(GetFolderPart(workingTarget));
   CommandTexts texts;
   FillCommandTexts(job, command, texts);
