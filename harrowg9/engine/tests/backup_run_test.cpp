@@ -341,6 +341,42 @@ TEST_F(BackupRunTest, RunTheTreeRefusesLeavesNoTrace) {
   tree_.WindowProc(UM_TASK_FINISHED, reinterpret_cast<platform::WPARAM>(&other), 1);
 }
 
+// Runs that start in the same second each get a working folder of their own: what a run builds
+// there (an archive on its way to a disc or a server) must not meet another run's file.
+TEST_F(BackupRunTest, RunsStartedTogetherGetWorkingFoldersOfTheirOwn) {
+  WriteTask("Docs");
+  WriteTask("Other");
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, PendingRunToken()), 1);
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Other.hgs", 0, 0, 0, PendingRunToken()), 1);
+  ASSERT_TRUE(WaitForLog(DoneLine("Docs")));
+  ASSERT_TRUE(WaitForLog(DoneLine("Other")));
+
+  std::vector<std::string> folders;
+  for (const std::string& folder : TemporaryFolders())
+    if (folder.rfind(Windows("Temp\\("), 0) == 0) folders.push_back(folder);
+  std::sort(folders.begin(), folders.end());
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_NE(folders[0], folders[1]);
+  EXPECT_EQ(Journal().size(), 2u);
+}
+
+// The tree may drop the node of the task's last catalog while its run is on the way to
+// registering it: the run keeps the record alive and ends normally.
+TEST_F(BackupRunTest, NodeDroppedBeforeTheRunRegistersStaysAlive) {
+  WriteTask("Docs");
+  Run("Docs");
+  tree_.LoadAllTasks();
+  const HTREEITEM catalog = tree_.FindCatalogItemByPath(tree_.FindTaskItem("Docs"), "Docs.zif");
+  ASSERT_NE(catalog, 0u);
+
+  const std::size_t before = Count(ProgramLog(), DoneLine("Docs"));
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, PendingRunToken()), 1);
+  tree_.DeleteTreeItem(catalog);
+  ASSERT_TRUE(WaitForLog(DoneLine("Docs"), before + 1));
+  EXPECT_EQ(Journal().size(), 2u);
+  EXPECT_EQ(Journal()[1].status, kHistoryStatusDone);
+}
+
 // Receives what a "Prepare Backup" dialog is sent.
 class AnalysisDialog : public platform::MessageTarget {
  public:
