@@ -40,6 +40,21 @@ struct TaskSetup {
   std::function<void(CTaskJob&)> change;
 };
 
+inline TaskSetup TypeAndVersions(int type, int versions) {
+  TaskSetup setup;
+  setup.type = type;
+  setup.versions = versions;
+  return setup;
+}
+
+inline TaskSetup Changed(std::function<void(CTaskJob&)> change, int silent = 1, std::string target = {}) {
+  TaskSetup setup;
+  setup.change = std::move(change);
+  setup.silent = silent;
+  setup.target = std::move(target);
+  return setup;
+}
+
 class BackupRunTest : public TaskTreeTest {
  protected:
   void SetUp() override {

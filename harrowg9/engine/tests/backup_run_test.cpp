@@ -134,7 +134,7 @@ TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
 }
 
 TEST_F(BackupRunTest, TaskKeepingVersionsStampsEachArchiveAndCatalog) {
-  WriteTask("Docs", {.versions = 1});
+  WriteTask("Docs", test::TypeAndVersions(0, 1));
   Run("Docs");
   WaitForNextSecond();
   Run("Docs");
@@ -158,7 +158,7 @@ TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
   const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(posixFolder_ + "/src/a.txt", anHourAgo);
   std::filesystem::last_write_time(posixFolder_ + "/src/sub/b.bin", anHourAgo);
-  WriteTask("Docs", {.type = 1, .versions = 1});
+  WriteTask("Docs", test::TypeAndVersions(1, 1));
   Run("Docs");
   WaitForNextSecond();
   WriteSource("sub/b.bin", "changed");
@@ -171,7 +171,7 @@ TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
 }
 
 TEST_F(BackupRunTest, DailyRunsOfOneDayShareOneArchive) {
-  WriteTask("Docs", {.type = 4, .versions = 1});
+  WriteTask("Docs", test::TypeAndVersions(4, 1));
   Run("Docs");
   Run("Docs");
   const std::vector<std::string> archives = FilesIn("MyBackup");
@@ -198,7 +198,7 @@ TEST_F(BackupRunTest, NothingToBackUpIsNoFailure) {
 
 // A source that is missing is left out: the archive holds the rest, and the run is incomplete.
 TEST_F(BackupRunTest, MissingSourceMakesTheRunIncomplete) {
-  WriteTask("Docs", {.change = [this](CTaskJob& job) { job.m_strSources += " \"" + Windows("gone.txt") + "\""; }});
+  WriteTask("Docs", test::Changed([this](CTaskJob& job) { job.m_strSources += " \"" + Windows("gone.txt") + "\""; }));
   Run("Docs");
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone);
   EXPECT_NE(TaskLog("Docs").find("gone.txt [File Not Found]"), std::string::npos);
@@ -253,7 +253,7 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
     ShutdownWhenDoneFlag = 0;
     ResetRunExitStatus();
     const std::string name = std::string("T") + std::to_string(&c - cases);
-    WriteTask(name, {.change = c.change});
+    WriteTask(name, test::Changed(c.change));
     Run(name, 0, 1);
     EXPECT_NE(ProgramLog().find("Backup - " + name + ": " + c.line), std::string::npos);
     EXPECT_NE(TaskLog(name).find(c.line), std::string::npos);
@@ -266,9 +266,7 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
 
 // Asking for another drive is not there yet: the question counts as cancelled.
 TEST_F(BackupRunTest, RemovableTargetWithoutDriveIsCancelled) {
-  WriteTask("Docs", {.silent = 0, .target = "\\Backups\\Docs.zip", .change = [](CTaskJob& job) {
-                       job.m_bRemovableTarget = 1;
-                     }});
+  WriteTask("Docs", test::Changed([](CTaskJob& job) { job.m_bRemovableTarget = 1; }, 0, "\\Backups\\Docs.zip"));
   Run("Docs");
   EXPECT_NE(TaskLog("Docs").find("Choosing another drive is not available yet"), std::string::npos);
   EXPECT_NE(LastTaskLogLine("Docs").find("Operation canceled"), std::string::npos);
@@ -277,7 +275,7 @@ TEST_F(BackupRunTest, RemovableTargetWithoutDriveIsCancelled) {
 }
 
 TEST_F(BackupRunTest, NonSilentRunAsksBeforeWritingAndTellsWhereTheBackupWent) {
-  WriteTask("Docs", {.silent = 0});
+  WriteTask("Docs", test::Changed({}, 0));
   prompter_->AnswerMessageBox(platform::IDOK, "There are 2 items and 68.37KB (before compression) to be backed up to");
   prompter_->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
                                                   Windows("MyBackup\\Docs.zip") + "'");

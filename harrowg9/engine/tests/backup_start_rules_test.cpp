@@ -103,7 +103,9 @@ TEST_F(StartRulesTest, BackupTypeDecidesNameSelectionAndSet) {
     EXPECT_EQ(archive, c.archive);
     EXPECT_EQ(job_.m_run.appendFlag, c.append);
     EXPECT_EQ(job_.m_pDateFilter->m_bDateFilter != 0, c.selectedAfter != 0);
-    if (c.selectedAfter != 0) EXPECT_TRUE(SameTime(job_.m_run.dateThreshold, LocalFileTimeOf(c.selectedAfter)));
+    if (c.selectedAfter != 0) {
+      EXPECT_TRUE(SameTime(job_.m_run.dateThreshold, LocalFileTimeOf(c.selectedAfter)));
+    }
     EXPECT_EQ(job_.m_bNewSet, c.newSet);
     EXPECT_EQ(job_.m_run.freshFull, c.freshFull);
     EXPECT_EQ(job_.m_strLastCatalogPath == archive, c.lastPathIsArchive);
@@ -172,7 +174,9 @@ TEST_F(StartRulesTest, RunEntryTakesTheNextVolumesOfItsSet) {
     EXPECT_EQ(entry.fileCount, c.archiveMade ? 2u : 0u);
     EXPECT_EQ(entry.totalBytes, c.archiveMade ? 7u : 0u);
     EXPECT_EQ(job_.m_nLastVolume, c.archiveMade ? c.last : c.lastVolume);
-    if (c.archiveMade) EXPECT_EQ(listing->runCounter2, static_cast<std::int32_t>(c.last));
+    if (c.archiveMade) {
+      EXPECT_EQ(listing->runCounter2, static_cast<std::int32_t>(c.last));
+    }
     job_.m_run.listing = nullptr;
   }
 }
