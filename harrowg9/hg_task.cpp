@@ -2,6 +2,7 @@
 // tests and for users who script their tasks.
 //   hg-task write SCRIPT key=value...
 //   hg-task show SCRIPT
+//   hg-task folders          (the five folder settings, as POSIX paths; empty when not set)
 // Values not given take the user's defaults, as a new task does. POSIX paths are taken as they
 // are and stored in Windows form. Errors go to standard error with exit code 1, and nothing is
 // written then.
@@ -209,17 +210,33 @@ int Show(const std::string& scriptPath) {
   return 0;
 }
 
+// Where tasks, their logs and their backups go, for scripts that write tasks and read results.
+int ShowFolders() {
+  const std::pair<const char*, ProcessFolder> folders[] = {
+      {"Backup Set Path", ProcessFolder::BackupSetPath},     {"Backup Folder Path", ProcessFolder::BackupFolderPath},
+      {"Script Folder Path", ProcessFolder::ScriptFolderPath}, {"Log Folder Path", ProcessFolder::LogFolderPath},
+      {"Temp Path", ProcessFolder::TempPath}};
+  for (const auto& [name, folder] : folders) {
+    const std::string path = GetProcessFolder(folder);
+    std::printf("%s=%s\n", name, path.empty() ? "" : platform::ToPosixPath(path).c_str());
+  }
+  return 0;
+}
+
 int Run(int argc, char** argv) {
-  if (argc < 3) throw Failure{"usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT"};
+  constexpr char kUsage[] = "usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT | hg-task folders";
+  if (argc < 2) throw Failure{kUsage};
   const std::string command = argv[1];
-  const std::string scriptPath = WindowsPath(argv[2]);
   // The user's settings store, as the main program opens it: defaults and folders come from it.
   NameSettingsStore();
   UnattendedFlag = 1;
   LoadFolderSettings();
+  if (command == "folders" && argc == 2) return ShowFolders();
+  if (argc < 3) throw Failure{kUsage};
+  const std::string scriptPath = WindowsPath(argv[2]);
   if (command == "write") return Write(scriptPath, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "show" && argc == 3) return Show(scriptPath);
-  throw Failure{"usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT"};
+  throw Failure{kUsage};
 }
 
 }  // namespace

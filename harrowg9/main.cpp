@@ -4,6 +4,7 @@
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
@@ -30,7 +31,9 @@ int RunProgram(int argc, char** argv) {
   const platform::ScopedPrompter headlessPrompter(MakeProgramLogPrompter());
   SetProgressDisplayFactory(MakeProgressDialogDisplay);
   SetWaitWindowFactory(MakeSnagWaitWindow);
-  SetRunThreadFactory(MakeRunThreadStandIns());
+  RunThreadFactory runThreads = MakeRunThreadStandIns();
+  runThreads.backup = NewBackupRunThread;
+  SetRunThreadFactory(std::move(runThreads));
   platform::SetPasswordDialog(ShowUserDlg);
 
   platform::ApplicationCallbacks app;

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "platform/kernel/window_requests.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
 
-int TestZipFile(std::string_view archivePath) {
+int TestZipFile(std::string_view archivePath, platform::HWND window) {
+  if (window != 0) platform::UpdateWindow(window);
   const std::string path(archivePath);
   UnzipCommand command;
   InitUnzipCommand(command);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,31 @@ TEST(RunPower, RequestsAreOnlyRecordedUnderTheTestRoot) {
   EXPECT_NE(log.find("keep-awake off\n"), std::string::npos) << log;
   EXPECT_NE(log.find("shutdown\n"), std::string::npos) << log;
   EXPECT_TRUE(IsWindowsNT());
+}
+
+// Runs overlap: the first to end must not let the machine sleep while the other still goes on,
+// and an end without a start must not cut a run's hold short.
+TEST(RunPower, TheMachineMaySleepOnlyOnceEveryRunLetGo) {
+  const std::string path = platform::PowerRequestLogPath();
+  const auto offLines = [&] {
+    const std::string log = std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
+    std::size_t count = 0;
+    for (std::size_t at = log.find("keep-awake off\n"); at != std::string::npos; at = log.find("keep-awake off\n", at + 1))
+      ++count;
+    return count;
+  };
+  KeepSystemAwake(false);
+  EXPECT_EQ(offLines(), 0u);
+  KeepSystemAwake(true);
+  KeepSystemAwake(true);
+  KeepSystemAwake(false);
+  EXPECT_EQ(offLines(), 0u);
+  KeepSystemAwake(false);
+  EXPECT_EQ(offLines(), 1u);
+  KeepSystemAwake(false);
+  KeepSystemAwake(true);
+  KeepSystemAwake(false);
+  EXPECT_EQ(offLines(), 2u);
 }
 
 TEST(RunPower, OnlyCountedRunsGiveTheCountBack) {

@@ -27,7 +27,8 @@ namespace harrowg9 {
   X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \
   X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */                     \
   X(UM_SET_TOTAL_FILES, 0x8647)      /* to a progress window; wParam: the count */      \
-  X(UM_SET_FILE_PROGRESS, 0x8648)    /* to a progress window; wParam: files done, lParam: file percent */
+  X(UM_SET_FILE_PROGRESS, 0x8648)    /* to a progress window; wParam: files done, lParam: file percent */ \
+  X(UM_ANALYSIS_DONE, 0x8649)        /* to a "Prepare Backup" dialog; wParam: AnalysisResult (during the call) */
 
 // X(name, number): the messages of the "please wait" window. Only that window receives them, so
 // their numbers may repeat numbers of the list above; each returns 1.
@@ -43,6 +44,7 @@ namespace harrowg9 {
 // thread that has windows too never mistakes one for the other.
 #define HARROWG9_RUN_THREAD_MESSAGES(X)                                                 \
   X(UM_TRANSFER_FINISHED, 0x4E27)    /* wParam: 1 when the plan was worked through */   \
+  X(UM_START_UPLOAD, 0x851A)         /* the made backup goes to its server */          \
   X(UM_UPLOAD_SCRIPT_UPDATE, 0x864A) /* wParam: owned typed server password */          \
   X(UM_FTP_LOGON_SETTINGS, 0x864B)   /* wParam: owned typed firewall password */        \
   X(UM_RETRY_UPLOAD, 0x864C)         /* wParam: owned FtpRetryRequest */

@@ -11,4 +11,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
+  const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return static_cast<std::size_t>(left - a.begin());
+}
+
 }  // namespace harrowg9

@@ -1,9 +1,14 @@
 #pragma once
-// Names compared as the program's users expect: without regard to ASCII letter case.
+// Names compared as the program's users expect: without regard to ASCII letter case; and the
+// part two paths share, compared exactly.
+#include <cstddef>
 #include <string_view>
 
 namespace harrowg9 {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// How many leading characters the two texts share, compared with case.
+std::size_t CommonPrefixLength(std::string_view a, std::string_view b);
 
 }  // namespace harrowg9

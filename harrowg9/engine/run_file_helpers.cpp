@@ -1,5 +1,6 @@
 #include "harrowg9/engine/run_file_helpers.h"
 
+#include "common/ini_file.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "harrowg9/core/process_state.h"
@@ -8,6 +9,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
+#include "platform/base/global_memory.h"
 #include "platform/base/path_map.h"
 #include "records/archive_listing.h"
 
@@ -48,13 +50,6 @@ int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;
-}
-
-std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
-  const std::size_t limit = std::min(a.size(), b.size());
-  std::size_t length = 0;
-  while (length < limit && a[length] == b[length]) ++length;
-  return length;
 }
 
 void ClearArchiveAttribute(std::string_view path) {
@@ -102,6 +97,19 @@ void LoadFileIntoListing(CTaskJob& job, const std::string& path) {
   listing->blockA = nullptr;
   listing->blockASize = static_cast<std::uint32_t>(content.size());
   if (!content.empty()) listing->blockA = new ListingBlock(std::move(content));
+}
+
+void AttachListToListing(CTaskJob& job, CIniFile& list) {
+  ArchiveListing* listing = job.m_run.listing;
+  platform::DWORD length = 0;
+  const platform::HGLOBAL block = listing != nullptr ? list.SaveToMemory(length) : nullptr;
+  if (block == nullptr) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(platform::GlobalLock(block));
+  delete listing->blockA;
+  listing->blockA = length != 0 ? new ListingBlock(bytes, bytes + length) : nullptr;
+  listing->blockASize = length;
+  platform::GlobalUnlock(block);
+  platform::GlobalFree(block);
 }
 
 void QuoteSourceList(std::string& text) {

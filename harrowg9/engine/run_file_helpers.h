@@ -7,6 +7,8 @@
 
 #include "platform/base/files.h"
 
+class CIniFile;
+
 namespace harrowg9 {
 
 class CTaskJob;
@@ -18,9 +20,6 @@ void InsertSubfolder(std::string& patternPath, std::string_view name);
 // the listed subfolders are walked with the same pattern. Linked folders are not walked, so a
 // link loop ends. 1, also when nothing matches.
 int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector<std::string>& files);
-
-// The leading characters the two texts share, compared with case.
-std::size_t CommonPrefixLength(std::string_view a, std::string_view b);
 
 // Clears a file's archive bit and keeps its other attributes; nothing for a missing file.
 void ClearArchiveAttribute(std::string_view path);
@@ -39,6 +38,10 @@ int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& f
 // The file's content becomes the attached file of the job's listing (none for an empty file);
 // nothing for an empty path.
 void LoadFileIntoListing(CTaskJob& job, const std::string& path);
+
+// The list's entries (the stored names of a zip call) become the attached file of the job's
+// listing (none for an empty list).
+void AttachListToListing(CTaskJob& job, CIniFile& list);
 
 // "C:\a;D:\b" becomes "\"C:\a\" \"D:\b\""; a text that holds a double quote or no ';' stays.
 void QuoteSourceList(std::string& text);

@@ -165,6 +165,7 @@ class VolumeCallback {
   }
 
   int FileLocked(const char* name) {
+    ++run_.lockedCount;
     if (run_.log) run_.pendingLines.push_back(std::string(name) + LoadResString(kLockedSuffix));
     return kAnswerSkipLocked;
   }

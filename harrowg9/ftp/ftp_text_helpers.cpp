@@ -49,11 +49,6 @@ int IsAsciiExtension(const std::string& list, const std::string& extension) {
   return 0;
 }
 
-std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
-  const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  return static_cast<std::size_t>(left - a.begin());
-}
-
 SitePath SplitSitePath(std::string sitePath) {
   ConvertPathSlashes(sitePath, 1);
   SitePath split;

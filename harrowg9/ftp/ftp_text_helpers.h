@@ -26,8 +26,6 @@ std::string LoadText(platform::UINT id);
 // the ";"-separated list; an entry without "." never matches.
 int IsAsciiExtension(const std::string& list, const std::string& extension);
 
-// How many leading characters the two texts share.
-std::size_t CommonPrefixLength(std::string_view a, std::string_view b);
 
 // A site path cut into host and folder: the folder is everything from the first "/" that is
 // not part of a "//" (so a scheme stays with its host); "\" counts as "/".

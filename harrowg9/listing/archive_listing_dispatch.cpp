@@ -7,7 +7,6 @@
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/listing/zip_listing.h"
 #include "harrowg9/tasks/zif_catalog.h"
-#include "platform/kernel/window_requests.h"
 #include "platform/ui/wait_cursor.h"
 #include "zipengine/test_zip_file.h"
 
@@ -48,8 +47,7 @@ int OpenArchiveListing(const std::string& archivePath, ArchiveListing& listing, 
     }
     return 1;
   }
-  if (owner != 0) platform::UpdateWindow(owner);
-  if (zipengine::TestZipFile(archivePath) == 1 || (found && size == 0))
+  if (zipengine::TestZipFile(archivePath, owner) == 1 || (found && size == 0))
     return ListZipArchive(archivePath, listing, owner, silent, verifyResult, progressWindow, fixedDrive, taskLog,
                           headerOnly);
   return 0;

@@ -2,7 +2,6 @@
 
 #include <type_traits>
 
-#include "common/run_power.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -70,15 +69,18 @@ void CProgressThread::EndWithoutRun(const char* what) {
   platform::PostQuitMessage(0);
 }
 
-void CProgressThread::OnBackupDone(platform::WPARAM shutDown, platform::LPARAM bringToFront) {
-  KeepSystemAwake(false);
+void FinishRun(platform::HWND mainWindow, int shutDown, int bringToFront, PendingRunToken& pendingRun) {
   if (shutDown != 0) {
     ShutdownWhenDoneFlag = 1;
-    if (!platform::PostMessage(mainWindow_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0))
+    if (!platform::PostMessage(mainWindow, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0))
       WriteProgramLog("A run asked to shut the computer down, but no main window checks for the end of the runs");
   }
-  DecrementPendingRunCount(pendingRun_);
-  if (bringToFront != 0 && mainWindow_ != 0) platform::PostMessage(mainWindow_, UM_BRING_TO_FRONT, 0, 0);
+  DecrementPendingRunCount(pendingRun);
+  if (bringToFront != 0 && mainWindow != 0) platform::PostMessage(mainWindow, UM_BRING_TO_FRONT, 0, 0);
+}
+
+void CProgressThread::OnBackupDone(platform::WPARAM shutDown, platform::LPARAM bringToFront) {
+  FinishRun(mainWindow_, static_cast<int>(shutDown), static_cast<int>(bringToFront), pendingRun_);
   platform::PostQuitMessage(0);
 }
 

@@ -29,7 +29,8 @@ class RestoreStatusPage;
 using FolderMap = std::map<std::string, std::string>;
 
 struct BackupRunRequest {
-  // Every field but the script path and the token to 0 (as a new request has them).
+  // Every field but the script path, the token and the catalog record to 0 (as a new request
+  // has them).
   void Clear();
 
   platform::DWORD callingThread = 0;  // the thread that started the run; its main window owns the run's boxes
@@ -43,6 +44,9 @@ struct BackupRunRequest {
   platform::HWND logWindow = 0;     // receives each task-log line with UM_RUN_LOG_LINE; 0 none
   platform::HWND mainWindow = 0;    // the main frame; the end of the run may bring it to the front
   PendingRunToken pendingRun;
+  // The task's last catalog record, which UM_START_BACKUP names: kept alive from the start until
+  // the run has registered it (the tree may drop its node meanwhile); null when there is none.
+  std::shared_ptr<CCatalogItem> catalogItem;
 };
 
 struct RestoreRequest {

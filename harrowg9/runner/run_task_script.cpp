@@ -118,6 +118,7 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
   request->logWindow = logWindow;
   request->mainWindow = mainWindow;
   request->pendingRun = std::move(pendingRun);
+  if (lastCatalog != nullptr) request->catalogItem = tree.GetRecord(lastCatalog->m_hItem);
   return StartBackupProgressThread(lastCatalog, std::move(request));
 }
 

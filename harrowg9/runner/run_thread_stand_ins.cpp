@@ -1,29 +1,21 @@
 #include "harrowg9/runner/run_thread_stand_ins.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
+#include "harrowg9/runner/run_hold.h"
 #include "harrowg9/runner/run_requests.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/task_paths.h"
-#include "platform/base/state_root.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
-#include "platform/kernel/timers.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 namespace {
-
-constexpr platform::UINT kHoldPollMilliseconds = 50;
-
-bool RunsHeld() {
-  return platform::IsUnderTestRoot() && std::filesystem::exists(platform::StateRoot() + "/hold-runs");
-}
 
 // One run: registered under the node it was given, or under a record of its own that names the
 // catalog a run of the task would write.
@@ -54,12 +46,7 @@ class StandInRun : public platform::MessageThread {
       return End(false);
     }
     WriteProgramLog(FormatText("%s - %s is registered, but %s runs are not available yet", what_, name_.c_str(), kind_));
-    if (!RunsHeld()) return End(true);
-    platform::SetTimer(0, 0, kHoldPollMilliseconds, [this](platform::UINT_PTR timer, platform::DWORD) {
-      if (RunsHeld()) return;
-      platform::KillTimer(0, timer);
-      End(true);
-    });
+    ContinueWhenRunsReleased([this] { End(true); });
   }
 
   void End(bool registered) {

@@ -5,6 +5,7 @@
 #include "common/pending_runs.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
+#include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -12,7 +13,6 @@
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/shell/dde_command.h"
-#include "harrowg9/shell/exit_status.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -73,10 +73,10 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case platform::WM_COMMAND:
       if (wParam == ID_START_EXIT_TIMER) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
-      if (wParam == ID_APP_EXIT && MayClose()) Close(requestUndone_ ? kExitFailed : kExitDone);
+      if (wParam == ID_APP_EXIT && MayClose()) Close(ExitStatus());
       return 0;
     case platform::WM_CLOSE:
-      if (MayClose()) Close(requestUndone_ ? kExitFailed : kExitDone);
+      if (MayClose()) Close(ExitStatus());
       return 0;
     case platform::WM_TIMER:
       if (wParam == kExitTimerId) OnExitCheck();
@@ -188,7 +188,6 @@ void CMainFrame::OnExitCheck() {
   timers_.Stop(GetSafeHwnd(), kExitTimerId);
   if (RunFailureFlag.exchange(0) != 0) {
     ShutdownWhenDoneFlag = 0;
-    NoteUndoneRequest();
   } else if (ShutdownWhenDoneFlag) {
     ShutDownComputer();
   }
@@ -196,6 +195,12 @@ void CMainFrame::OnExitCheck() {
     WriteProgramLog("Harrowgloam Exit");
     PostCommand(ID_APP_EXIT);
   }
+}
+
+// A run that did not start is the command text's failure; the runs that did report how they went.
+int CMainFrame::ExitStatus() const {
+  if (requestUndone_) return kExitFailed;
+  return UnattendedFlag ? WorstRunExitStatus() : kExitDone;
 }
 
 void CMainFrame::OnRestoreFromArchive(platform::WPARAM heapPath) {

@@ -3,8 +3,9 @@
 // task tree, the command texts that arrive as WM_COPYDATA, the exit timer of an unattended
 // process, the run messages (handed on to the task tree), the restore start, the messages of
 // changed journals and task scripts, and closing, which asks first while runs are going. The
-// frame's views, ribbon and panes come later. An unattended process ends with a failure status
-// (exit_status.h) when a run its command text asked for did not start or a run failed.
+// frame's views, ribbon and panes come later. An unattended process ends with the status of
+// core/exit_status.h: 1 when a run its command text asked for did not start, else the worst
+// status its runs noted as they ended.
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,7 @@ class CMainFrame {
   // In an unattended process, what the command text asked for was not done.
   void NoteUndoneRequest();
   void OnExitCheck();
+  int ExitStatus() const;
   void OnRestoreFromArchive(platform::WPARAM heapPath);
   void ShowInFront();
   // The close path: false when the user (or the unattended answer) keeps runs going.

@@ -28,15 +28,31 @@ constexpr std::uint32_t kMessageGoOn = 8;
 constexpr std::uint32_t kMessageStop = 9;
 constexpr std::uint32_t kMessageWrongFirstDisk = 10;
 
-int Ask(const ZipCallbackContext* context, const std::string& text, UINT buttons, bool discPrompt) {
+int Ask(const ZipCallbackContext* context, const std::string& text, UINT buttons) {
   const HWND owner = context ? context->owner : 0;
-  // The insert-disc prompt of a CD drive is shown without an owner as well.
-  if (owner == 0 && !discPrompt) return -1;
+  if (owner == 0) return -1;
   return MessageBox(owner, text, LoadResString(kProgramTitle), buttons | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
 bool OnCdDrive(const ZipCallbackContext* context) {
   return context && context->archiveOnCd && context->archiveDrive != 0;
+}
+
+// Stands in for the disc front end's insert-disc dialog until that exists: the same question as
+// an OK/Cancel box, shown with or without an owner, as the dialog is.
+int AskForDisc(const ZipCallbackContext& context, const std::string& text) {
+  return MessageBox(context.owner, text, LoadResString(kProgramTitle), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+// Types 0 and 10 ask for a disc on a CD drive through the disc prompt, else through a box.
+int AskToInsert(const ZipCallbackContext* context, const std::string& text) {
+  return OnCdDrive(context) ? AskForDisc(*context, text) : Ask(context, text, MB_OKCANCEL);
+}
+
+void SetProgramTitle(char* caption) {
+  if (caption == nullptr) return;
+  const std::string title = LoadResString(kProgramTitle);
+  std::snprintf(caption, zipengine::kMessageTextSize, "%s", title.c_str());
 }
 
 std::string InsertDiskText(std::int32_t a, std::int32_t b, bool withCount) {
@@ -53,19 +69,20 @@ int OnEngineMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int3
   const auto* place = static_cast<const ZipCallbackContext*>(context);
   switch (type) {
     case zipengine::kMessageInsertDisk:
-      return Ask(place, InsertDiskText(a, b, false), MB_OKCANCEL, OnCdDrive(place));
+      return AskToInsert(place, InsertDiskText(a, b, false));
     case zipengine::kMessageInsertDiskOf:
-      return Ask(place, InsertDiskText(a, b, true), MB_OKCANCEL, false);
+      return Ask(place, InsertDiskText(a, b, true), MB_OKCANCEL);
     case zipengine::kMessageNotRemovable:
-      return Ask(place, LoadResString(kNotRemovable), MB_OK, false);
+      return Ask(place, LoadResString(kNotRemovable), MB_OK);
     case zipengine::kMessageSameSourceAndTarget:
-      return Ask(place, LoadResString(kSameSourceAndTarget), MB_OK, false);
+      return Ask(place, LoadResString(kSameSourceAndTarget), MB_OK);
     case kMessageGoOn:
+      SetProgramTitle(caption);
       return zipengine::kAnswerYes;
     case kMessageStop:
       return zipengine::kAnswerCancel;
     case kMessageWrongFirstDisk:
-      return Ask(place, LoadResString(kNotFirstDisk), MB_OKCANCEL, OnCdDrive(place));
+      return AskToInsert(place, LoadResString(kNotFirstDisk));
     case zipengine::kMessageTextRequest:
       return 1;
     case zipengine::kMessageVolumeName:
@@ -77,10 +94,7 @@ int OnEngineMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int3
       }
       return zipengine::kAnswerYes;
     default:
-      if (caption != nullptr) {
-        const std::string title = LoadResString(kProgramTitle);
-        std::snprintf(caption, zipengine::kMessageTextSize, "%s", title.c_str());
-      }
+      SetProgramTitle(caption);
       return 1;
   }
 }

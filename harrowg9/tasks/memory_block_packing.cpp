@@ -9,7 +9,9 @@ namespace {
 
 constexpr char kPackedMemberName[] = "ZIPINFO";
 constexpr std::uint32_t kPackingRoom = 100;
-constexpr int kBestCompression = 15;
+// The strongest level that stays fast: the engine's best (above 9) takes seconds on the entry
+// block of a catalog of 20,000 files for a few percent of its size.
+constexpr int kPackingLevel = 9;
 
 }  // namespace
 
@@ -34,7 +36,7 @@ int PackMemoryBlock(const ListingBlock& source, std::uint32_t sourceLength, std:
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
   command.items = kPackedMemberName;
-  command.level = kBestCompression;
+  command.level = kPackingLevel;
   command.memoryStream = &stream;
   if (zipengine::dzip(&command) != 0) return 0;
   target->resize(context.targetUsed);

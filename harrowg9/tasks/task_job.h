@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/drives.h"
 #include "common/filters.h"
 #include "common/md5.h"
 #include "common/task_log.h"
@@ -47,6 +48,23 @@ inline constexpr int kSourceKindUnset = 9999;
 
 // The state of one run, filled by the run engine. Reset gives the values below.
 struct TaskRunState {
+  // From the run's request: the thread that started it and its main window (which owns the
+  // run's boxes), the run thread and the progress thread that hear of the run's end, and the
+  // run result: shut the machine down when done, cleared by every failure.
+  platform::DWORD callingThread = 0;
+  platform::HWND mainWindow = 0;
+  platform::DWORD runThread = 0;
+  platform::DWORD progressThread = 0;
+  int shutdownWhenDone = 0;
+  int interactive = 0;
+  // A scan-only run measures a backup for the dialog that asked.
+  int scanOnly = 0;
+  platform::HWND ownerDialog = 0;
+  std::int64_t startTime = 0;  // seconds since 1970: the moment the run stamps and records
+  int freshFull = 0;           // the run begins its backup set with a full backup
+  std::string remoteFolder;    // the server folder an upload goes to
+  PathDriveKind targetDriveKind;
+
   std::unique_ptr<CLog> log;              // the task log; none when the task does not log
   platform::HWND logWindow = 0;           // receives the run's log lines; 0 for none
   std::vector<std::string> pendingLines;  // written before the closing line of the log

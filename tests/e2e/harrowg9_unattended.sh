@@ -27,7 +27,7 @@ install() {
   win_scripts="C:${scripts//\//\\}"
 }
 
-registered() { echo "Backup - $1 is registered, but backup runs are not available yet"; }
+finished() { echo "Backup - $1 is done."; }
 
 # expect NAME STATUS STDERR-TEXT LOG-FILE LOG-TEXT -- COMMAND...: fixed texts, empty for none.
 expect() {
@@ -54,19 +54,19 @@ expect() {
 }
 
 # Arguments from a shell, in every form a path takes.
-# The run registers with the task tree and ends; nothing is left pending, and the exit timer
-# ends the process.
+# The run finds nothing to back up and ends; nothing is left pending, and the exit timer ends the
+# process.
 install
-expect "relative script name" 0 "" "$log" "$(registered Daily)" -- "$program" /B Daily.hgs
-for line in "User Harrowgleam - Starts" "User Harrowgleam - Backup - Daily has ended" "User Harrowgleam - Harrowgloam Exit"; do
+expect "relative script name" 0 "" "$log" "$(finished Daily)" -- "$program" /B Daily.hgs
+for line in "User Harrowgleam - Starts" "User Harrowgleam - Backup - Daily is starting." "User Harrowgleam - Harrowgloam Exit"; do
   grep -qF "$line" "$log" || { failed=1; echo "FAIL the log lacks: $line"; }
 done
 install
-expect "relative name above the script folder" 0 "" "$log" "$(registered Up)" -- "$program" /B '..\Up.hgs'
+expect "relative name above the script folder" 0 "" "$log" "$(finished Up)" -- "$program" /B '..\Up.hgs'
 install
 expect "drive-relative name" 1 "Cannot locate task script file C:rel.hgs!" "$log" "Cannot locate task script file C:rel.hgs!" -- "$program" /B C:rel.hgs
 install
-expect "absolute POSIX path" 0 "" "$log" "$(registered Daily)" -- "$program" /B "$scripts/Daily.hgs"
+expect "absolute POSIX path" 0 "" "$log" "$(finished Daily)" -- "$program" /B "$scripts/Daily.hgs"
 install
 expect "missing script" 1 "Failed to backup.  Cannot locate task script file $win_scripts\\Missing.hgs!" "$log" "Failed to backup.  Cannot locate task script file" -- "$program" /B Missing.hgs
 install
@@ -98,9 +98,9 @@ timeout 60 "$program" /B >/dev/null 2>&1
 expect "service child" 0 "" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - Harrowgloam Exit" -- "$program" /B Daily.hgs /S "$(id -un)"
 if grep -qsF "$HARROWGLEAM_ROOT" "$bin/Harrowg9s.log"; then failed=1; echo "FAIL the service child wrote beside the program"; fi
 
-# "/Quit" from a second process while a run goes on (held open by the test root's "hold-runs"):
-# the headless first process answers No to the close question, lets the run end and then ends
-# by its exit timer.
+# "/Quit" from a second process while a run goes on (held after it registered by the test root's
+# "hold-runs"): the headless first process answers No to the close question, lets the run end and
+# then ends by its exit timer.
 wait_for() {
   local deadline=$((SECONDS + 60))
   until grep -qF -- "$1" "$log" 2>/dev/null; do
@@ -113,18 +113,18 @@ touch "$HARROWGLEAM_ROOT/hold-runs"
 "$program" /B Daily.hgs >/dev/null 2>&1 &
 first=$!
 question="Harrowgleam cannot close because there is a task active. Do you still want to close Harrowgleam? [No]"
-if ! wait_for "$(registered Daily)"; then
-  failed=1; echo "FAIL /Quit while a run goes on: the run did not register"
+if ! wait_for "A run is held while the test root holds runs"; then
+  failed=1; echo "FAIL /Quit while a run goes on: the run was not held"
 elif ! timeout 60 "$program" /Quit >/dev/null 2>&1 || ! wait_for "$question"; then
   failed=1; echo "FAIL /Quit while a run goes on: no close question answered No"
-elif ! kill -0 "$first" 2>/dev/null || grep -qF "Daily has ended" "$log"; then
+elif ! kill -0 "$first" 2>/dev/null || grep -qF "$(finished Daily)" "$log"; then
   failed=1; echo "FAIL /Quit while a run goes on: the run was cut"
 else
   rm "$HARROWGLEAM_ROOT/hold-runs"
   timeout 60 tail --pid="$first" -f /dev/null
   wait "$first"
   status=$?
-  if [[ "$status" == 0 ]] && grep -qF "Backup - Daily has ended" "$log" && grep -qF "Harrowgloam Exit" "$log"; then
+  if [[ "$status" == 0 ]] && grep -qF "$(finished Daily)" "$log" && grep -qF "Harrowgloam Exit" "$log"; then
     echo "ok   /Quit while a run goes on (exit $status)"
   else
     failed=1; echo "FAIL /Quit while a run goes on: exit $status"; sed 's/^/  log: /' "$log"

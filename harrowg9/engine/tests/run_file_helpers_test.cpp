@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "backup_fixture.h"
+#include "harrowg9/core/text_compare.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "records/archive_listing.h"
 

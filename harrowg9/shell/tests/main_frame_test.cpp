@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/pending_runs.h"
+#include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
-#include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
 #include "platform/base/path_map.h"
@@ -167,34 +167,41 @@ TEST_F(MainFrameTest, QuitClosesAndRefusedTextIsLogged) {
 }
 
 // Whoever started an unattended process learns from its status whether what the command text
-// asked for was done.
-TEST_F(MainFrameTest, UnattendedProcessEndsWithAFailureStatusWhenAskedRunsDidNotHappen) {
+// asked for was done: 1 when a run did not start, else the worst status the runs noted as they
+// ended. The run-failure flag only cancels a shutdown.
+TEST_F(MainFrameTest, UnattendedProcessEndsWithTheStatusOfItsRuns) {
   const struct {
     const char* text;
     int runnerAnswer;
-    bool runFails;
+    std::vector<int> runStatuses;
+    bool failureFlag;
     int exitStatus;
     const char* logged;
   } cases[] = {
-      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, false, kExitDone, nullptr},
-      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 0, false, kExitFailed, nullptr},
-      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, true, kExitFailed, nullptr},
-      {"\"C:\\T\\a.hgs\"", 0, false, kExitFailed, "Harrowgleam started by scheduler"},
-      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, false, kExitFailed, "Command text refused"},
-      {"Harrowg9 /B Daily.hgs", 1, false, kExitFailed, "Nothing to back up: no quoted task script follows /B"},
-      {"Harrowg9 /B", 1, false, kExitDone, "Batch backup: no task is ticked"},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, {kExitDone}, false, kExitDone, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 0, {}, false, kExitFailed, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, {kExitRunFailed}, true, kExitRunFailed, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\"", 1, {kExitDone}, true, kExitDone, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"", 1, {kExitIncomplete, kExitDone}, false, kExitIncomplete, nullptr},
+      {"Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"", 1, {kExitRunFailed, kExitIncomplete}, true, kExitRunFailed, nullptr},
+      {"\"C:\\T\\a.hgs\"", 0, {}, false, kExitFailed, "Harrowgleam started by scheduler"},
+      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, {}, false, kExitFailed, "Command text refused"},
+      {"Harrowg9 /B Daily.hgs", 1, {}, false, kExitFailed, "Nothing to back up: no quoted task script follows /B"},
+      {"Harrowg9 /B", 1, {}, false, kExitDone, "Batch backup: no task is ticked"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     UnattendedFlag = 1;
     RunFailureFlag = 0;
+    ResetRunExitStatus();
     runner_.result = c.runnerAnswer;
     CMainFrame frame(runner_, clock_);
     ASSERT_TRUE(frame.Create(CreateHeadlessFrameWindow));
     SendTo(frame, c.text);
     Pump();
     runner_.runs.clear();
-    RunFailureFlag = c.runFails ? 1 : 0;
+    for (const int status : c.runStatuses) NoteRunExitStatus(status);
+    RunFailureFlag = c.failureFlag ? 1 : 0;
     frame.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
     quitCode_ = -1;
     EXPECT_TRUE(Pump());
@@ -203,6 +210,7 @@ TEST_F(MainFrameTest, UnattendedProcessEndsWithAFailureStatusWhenAskedRunsDidNot
       EXPECT_NE(LogText().find(c.logged), std::string::npos);
     }
   }
+  ResetRunExitStatus();
 }
 
 }  // namespace harrowg9

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/dialogs/config_cd.h"
-#include "harrowg9/shell/exit_status.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"

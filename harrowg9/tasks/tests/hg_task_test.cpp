@@ -53,6 +53,7 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
   EXPECT_EQ(job->m_strCode, "s3cret");
   EXPECT_EQ(job->m_pAdvanced->m_bArchiveBitOnly, 1);
   EXPECT_TRUE(std::filesystem::is_directory(sets + "/Nightly"));
+  EXPECT_NE(HgTask("folders").find("Backup Set Path=" + sets + "\n"), std::string::npos);
 }
 
 TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {

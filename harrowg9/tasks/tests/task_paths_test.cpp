@@ -3,8 +3,12 @@
 
 #include <unistd.h>
 
+#include <variant>
+
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "harrowg9/tasks/task_paths.h"
+#include "common/drives.h"
+#include "platform/ui/message_box.h"
 #include "platform/base/path_map.h"
 #include "task_fixture.h"
 #include "zipengine/zip_command.h"
@@ -102,6 +106,51 @@ TEST_F(TaskPathsTest, VolumeNamesOfASplitSetGetTheirNumber) {
   // Without a window nobody can be asked.
   EXPECT_EQ(OnEngineMessage(zipengine::kMessageInsertDiskOf, 0, 2, 3, name, caption, nullptr), -1);
   EXPECT_TRUE(prompter_->Asked().empty());
+}
+
+// The questions of the engine go to the context's window as boxes captioned with the program
+// title; a CD drive's disc prompt asks without a window too, every other question needs one.
+TEST_F(TaskPathsTest, EngineQuestionsAskTheContextsWindowWithTheirButtons) {
+  struct Case {
+    std::uint32_t type;
+    std::int32_t a;
+    std::int32_t b;
+    const char* text;
+    platform::UINT buttons;
+  } cases[] = {
+      {zipengine::kMessageInsertDisk, -1, 3, "Please insert first disk", platform::MB_OKCANCEL},
+      {zipengine::kMessageInsertDisk, 2, -1, "Please insert last disk", platform::MB_OKCANCEL},
+      {zipengine::kMessageInsertDisk, 2, 3, "Please insert disk 2.", platform::MB_OKCANCEL},
+      {zipengine::kMessageInsertDiskOf, 2, 3, "Please insert disk 2 of 3.", platform::MB_OKCANCEL},
+      {zipengine::kMessageNotRemovable, 0, 0, "only valid for zipping to removable media", platform::MB_OK},
+      {zipengine::kMessageSameSourceAndTarget, 0, 0, "same source and target media", platform::MB_OK},
+      {10, 0, 0, "is not the first disk", platform::MB_OKCANCEL},
+  };
+  const platform::HWND owner = 0x1234;
+  const auto context = NewZipCallbackContext(owner, "C:\Sets\a.zip");
+  char name[zipengine::kMessageTextSize] = "";
+  char caption[zipengine::kMessageTextSize] = "";
+  for (const Case& c : cases) {
+    prompter_->AnswerMessageBox(platform::IDCANCEL, c.text);
+    EXPECT_EQ(OnEngineMessage(c.type, 0, c.a, c.b, name, caption, context.get()), platform::IDCANCEL) << c.text;
+    ASSERT_FALSE(prompter_->Asked().empty());
+    const auto box = std::get<platform::MessageBoxRequest>(prompter_->Asked().back().request);
+    EXPECT_EQ(box.owner, owner);
+    EXPECT_EQ(box.caption, "Harrowgleam 9");
+    EXPECT_EQ(box.type, c.buttons | platform::MB_ICONEXCLAMATION | platform::MB_TASKMODAL) << c.text;
+  }
+  EXPECT_EQ(OnEngineMessage(8, 0, 0, 0, name, caption, context.get()), 6);
+  EXPECT_STREQ(caption, "Harrowgleam 9");
+  EXPECT_EQ(OnEngineMessage(zipengine::kMessageTextRequest, 0, 0, 0, name, caption, context.get()), 1);
+
+  // The disc prompt of an archive on a CD drive needs no window.
+  ZipCallbackContext onCd;
+  onCd.archiveOnCd = true;
+  onCd.archiveDrive = 'E';
+  prompter_->AnswerMessageBox(platform::IDOK, "Please insert disk 4.");
+  EXPECT_EQ(OnEngineMessage(zipengine::kMessageInsertDisk, 0, 4, 5, name, caption, &onCd), platform::IDOK);
+  EXPECT_EQ(OnEngineMessage(zipengine::kMessageNotRemovable, 0, 0, 0, name, caption, &onCd), -1);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 }
 
 }  // namespace

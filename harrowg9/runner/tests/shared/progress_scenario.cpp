@@ -57,8 +57,10 @@ void RunStage(CDoubleProgress& progress, ProgressStage stage, ProgressScenarioRe
 
 }  // namespace
 
-bool WaitServingQueue(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool WaitServingQueue(const std::function<bool()>& condition) { return WaitServingQueueUpTo(condition, std::chrono::seconds(10)); }
+
+bool WaitServingQueueUpTo(const std::function<bool()>& condition, std::chrono::seconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     platform::MSG msg;

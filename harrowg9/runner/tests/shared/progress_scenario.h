@@ -2,6 +2,7 @@
 // One run's progress as the engines drive it, from a worker thread, stage by stage. The window's
 // test runs it against the progress window under a display, its twin against the terminal line
 // without one; after each stage the test looks at what its display shows.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@ using ConditionWait = std::function<bool(const std::function<bool()>& condition)
 
 // A ConditionWait for threads without wx: serves the thread's queue while it waits.
 bool WaitServingQueue(const std::function<bool()>& condition);
+// The same with a deadline of the caller's, for conditions that take long to come.
+bool WaitServingQueueUpTo(const std::function<bool()>& condition, std::chrono::seconds deadline);
 
 enum class ProgressStage {
   FileBarDisabled,          // file bar disabled; file progress 1 of 4 at 40%, total 25%

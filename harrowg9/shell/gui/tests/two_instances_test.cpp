@@ -53,11 +53,12 @@ class TwoProcessesTest : public testing::Test {
     if (!second || second->Wait(30000) != platform::WAIT_OBJECT_0) return 999;
     return second->ExitCode();
   }
-  // A task script and its backup-set folder, as the task wizard leaves them; its path.
+  // A task script and its backup-set folder, as the task wizard leaves them; its path. The task
+  // is silent: its run finds nothing to back up and must not wait for an answer.
   std::string WriteTask(const std::string& name) const {
     const std::string script = scriptsFolder_ + "\\" + name + ".hgs";
     const std::string output = hgtest::ShellOutput(hgtest::ShellQuote(hgtest::BinPath("hg-task")) + " write " +
-                                                   hgtest::ShellQuote(script) + " 'target=D:\\B.zip' 2>&1");
+                                                   hgtest::ShellQuote(script) + " 'target=D:\\B.zip' silent=1 2>&1");
     EXPECT_EQ(output, "");
     return script;
   }
@@ -85,13 +86,11 @@ TEST_F(TwoProcessesTest, SecondHandsItsTextToTheFirstAndEnds) {
   const std::string opened = WriteTask("Opened");
   StartFirst();
   EXPECT_EQ(RunSecond("/B \"" + script + "\""), 0u);
-  EXPECT_TRUE(LogHas("Backup - Daily is registered"));
-  EXPECT_TRUE(LogHas("Backup - Daily has ended"));
+  EXPECT_TRUE(LogHas("Backup - Daily is done."));
 
   // A file the desktop opens takes the shell's open route, which runs a task script too.
   EXPECT_EQ(RunSecond("/open \"" + opened + "\""), 0u);
-  EXPECT_TRUE(LogHas("Backup - Opened is registered"));
-  EXPECT_TRUE(LogHas("Backup - Opened has ended"));
+  EXPECT_TRUE(LogHas("Backup - Opened is done."));
   QuitFirst();
 }
 

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# One backup task run as the scheduler runs it ("Harrowg9 /B", no display, a private state root)
+# against zip -r -6, 7z a -tzip -mx5 -mmt, restic and borg (zlib 6) on one corpus this script
+# makes: about HG_BENCH_MB MB (1000) in 20,000+ files of text, structured binary data and random
+# data. First a full backup; then, after 1% of the files changed, the task again (type 1, keeping
+# versions: only the changed files) against restic's and borg's second snapshot. Our time runs
+# from the start of Harrowg9 to the "Backup - <task> is done." line of its program log (polled);
+# the program's exit timer afterwards is not counted. Last line:
+#   time_vs_zip X time_vs_7z Y time_vs_restic Z time_vs_borg W incr_vs_restic V size_vs_zip S
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${HG_BUILD_DIR:-build}"
+megabytes="${HG_BENCH_MB:-1000}"
+for tool in zip 7z restic borg python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }
+done
+HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
+source bench/timing.sh
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HARROWGLEAM_ROOT="$work/state" HOME="$work/state/home" XDG_DATA_HOME="$work/state/home/.local/share"
+mkdir -p "$HOME"
+program="$(HG_BUILD_DIR="$build_dir" scripts/install.sh 2>/dev/null)"
+bin="$(dirname "$program")"
+corpus="$work/corpus"
+
+python3 - "$corpus" "$megabytes" <<'EOF'
+import os, random, sys
+root, megabytes = sys.argv[1], int(sys.argv[2])
+random.seed(9)
+words = ["".join(random.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(random.randint(2, 10))) for _ in range(5000)]
+budget = megabytes * 1024 * 1024
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+# 40%: 20,000 text files in 200 folders, a few KB to a few dozen KB each.
+text_budget, count = budget * 40 // 100, 20000
+for i in range(count):
+    size = max(512, int(random.expovariate(1 / (text_budget / count))))
+    line_words = random.choices(words, k=size // 6)
+    text = "\n".join(" ".join(line_words[j:j + 12]) for j in range(0, len(line_words), 12)).encode()
+    write(f"{root}/text/d{i % 200:03}/f{i:05}.txt", text[:size])
+# 35%: structured binary records (tables of numbers with some noise), 1-8 MB each.
+left, i = budget * 35 // 100, 0
+while left > 0:
+    size = min(left, random.randint(1, 8) * 1024 * 1024)
+    record = bytes(random.getrandbits(8) if k % 7 == 0 else k % 32 for k in range(4096))
+    write(f"{root}/data/r{i:03}.bin", (record * (size // 4096 + 1))[:size])
+    left, i = left - size, i + 1
+# 25%: random (already compressed) data, 4-16 MB each.
+left, i = budget * 25 // 100, 0
+while left > 0:
+    size = min(left, random.randint(4, 16) * 1024 * 1024)
+    write(f"{root}/media/m{i:03}.dat", os.urandom(size))
+    left, i = left - size, i + 1
+EOF
+# Older than the first backups, so the second run of the task passes them over.
+find "$corpus" -type f -exec touch -d '2 hours ago' {} +
+files=$(find "$corpus" -type f | wc -l)
+echo "corpus: $(du -sh "$corpus" | cut -f1) in $files files on $(nproc) cores"
+
+data="$HARROWGLEAM_ROOT/data"
+log="$data/Logs/Harrowg9.log"
+"$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
+  type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
+
+runs_done() { if [[ -f "$log" ]]; then grep -c "Backup - Bench is done." "$log" || true; else echo 0; fi; }
+
+# Seconds from the start of Harrowg9 to its run's "is done." line.
+our_run() {
+  local before start now
+  before=$(runs_done)
+  start=$(date +%s.%N)
+  env -u DISPLAY "$program" /B Bench.hgs >/dev/null 2>&1 &
+  local pid=$!
+  until (( $(runs_done) > before )); do
+    kill -0 "$pid" 2>/dev/null || { echo "Harrowg9 ended without finishing its run" >&2; exit 1; }
+    sleep 0.01
+  done
+  now=$(date +%s.%N)
+  wait "$pid" || { echo "Harrowg9 exited with $?" >&2; exit 1; }
+  awk -v a="$start" -v b="$now" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+sync
+ours=$(our_run)
+archive="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
+our_size=$(stat -c %s "$archive")
+rm -f "$archive"
+
+sync
+zip_time=$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)
+zip_size=$(stat -c %s "$work/zip6.zip")
+rm -f "$work/zip6.zip"
+sync
+seven_time=$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/7z.zip" corpus)
+rm -f "$work/7z.zip"
+
+export RESTIC_PASSWORD=bench BORG_PASSPHRASE=bench BORG_UNKNOWN_UNENCRYPTED_REPO_ACCESS_IS_OK=yes
+restic -q -r "$work/restic" init >/dev/null
+sync
+restic_time=$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)
+borg init -e none "$work/borg" >/dev/null 2>&1
+sync
+borg_time=$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)
+
+# 1% of the files change.
+find "$corpus" -type f | sort | awk -v n="$files" 'NR % 100 == 0' | while read -r f; do printf 'changed\n' >>"$f"; done
+sync
+our_incr=$(our_run)
+restic_incr=$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)
+borg_incr=$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::incr" corpus)
+second="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
+stored=$(unzip -Z1 "$second" | wc -l)
+
+echo "ours ${ours}s ${our_size} bytes, again ${our_incr}s (${stored} files); zip -6 ${zip_time}s ${zip_size} bytes;" \
+  "7z ${seven_time}s; restic ${restic_time}s, again ${restic_incr}s; borg ${borg_time}s, again ${borg_incr}s"
+awk -v o="$ours" -v z="$zip_time" -v s="$seven_time" -v r="$restic_time" -v b="$borg_time" -v oi="$our_incr" \
+  -v ri="$restic_incr" -v os="$our_size" -v zs="$zip_size" \
+  'BEGIN { printf "time_vs_zip %.3f time_vs_7z %.3f time_vs_restic %.3f time_vs_borg %.3f incr_vs_restic %.3f size_vs_zip %.3f\n",
+           o / z, o / s, o / r, o / b, oi / ri, os / zs }'

@@ -1,0 +1,128 @@
+#include "harrowg9/engine/backup_catalog.h"
+
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/item_naming.h"
+#include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/engine/run_listing_totals.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/listing/archive_listing_dispatch.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/kernel/window_requests.h"
+#include "platform/ui/message_box.h"
+#include "records/archive_listing.h"
+#include "records/history_record.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kSavingStatus = 48202;
+constexpr platform::UINT kCreatingCatalogStatus = 48201;
+constexpr platform::UINT kCreatingCatalogLine = 48112;
+constexpr platform::UINT kListingStatus = 48275;
+constexpr platform::UINT kCatalogIncompleteText = 48268;
+constexpr platform::UINT kInsertLastDiscText = 48049;
+constexpr platform::UINT kFinishedText = 65457;
+constexpr int kDuplicateFiles = 2;
+
+// A catalog without entries that still names the archive.
+void EmptyListing(ArchiveListing& listing, const std::string& archivePath, const CTaskJob& job) {
+  InitArchiveListingHeader(listing);
+  listing.entryCount = 0;
+  listing.folderCount = 0;
+  listing.totalCompressedSize = listing.totalUncompressedSize = 0;
+  listing.archiveType = 0;
+  listing.archivePath = archivePath;
+  listing.plainCopy = job.m_nArchiveFormat == kDuplicateFiles ? 1 : 0;
+}
+
+bool IsFileOfSize(const std::string& path, std::uint64_t size) {
+  platform::ULONGLONG actual = 0;
+  return GetPathKindAndSize64(path, &actual) == PATH_FILE && (size == 0 || actual == size);
+}
+
+// The last volume on the removable medium: asked for until it is there or the user gives up.
+bool WaitForLastVolume(CTaskJob& job, const std::string& archivePath, platform::HWND owner) {
+  while (!IsFileOfSize(archivePath, job.m_run.lastVolumeSize)) {
+    if (job.m_bNoMessages) return false;
+    if (AskRunQuestion(owner, LoadResString(kInsertLastDiscText), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION,
+                       platform::IDCANCEL) != platform::IDOK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ListArchive(CTaskJob& job, std::string& archivePath, platform::HWND owner, CDoubleProgress* progress) {
+  TaskRunState& run = job.m_run;
+  ArchiveListing& listing = *run.listing;
+  const platform::HWND progressWindow = progress != nullptr ? progress->GetSafeHwnd() : 0;
+  if (progress != nullptr) progress->SetStatusText(LoadResString(kCreatingCatalogStatus));
+  if (job.m_bRemovableTarget) {
+    if (!WaitForLastVolume(job, archivePath, owner)) {
+      EmptyListing(listing, archivePath, job);
+      return false;
+    }
+    LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
+    if (progress != nullptr) progress->SetStatusText(LoadResString(kListingStatus));
+    return OpenArchiveListing(archivePath, listing, owner, job.m_bNoMessages != 0, nullptr, progressWindow, false,
+                              run.log.get(), false) != 0;
+  }
+  LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
+  if (!OpenArchiveListing(archivePath, listing, owner, job.m_bNoMessages != 0, nullptr, progressWindow,
+                          run.targetDriveKind.fixed, nullptr, false)) {
+    return false;
+  }
+  if (job.m_nRemoteKind != 0) archivePath = listing.archivePath = JoinPath(run.remoteFolder, GetFileNamePart(archivePath));
+  return true;
+}
+
+void TellUser(CTaskJob& job, const std::string& archivePath, platform::HWND owner) {
+  if (job.m_bNoMessages) return;
+  const bool done = job.m_run.history->status == kHistoryStatusDone;
+  const std::string text = done ? FormatResourceString(kFinishedText, archivePath.c_str()) : LoadResString(kCatalogIncompleteText);
+  if (owner != 0) platform::SetForegroundWindow(owner);
+  AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+void CreateBackupCatalog(CTaskJob& job, std::string& archivePath, ItemNamingContext* naming, int zipResult) {
+  TaskRunState& run = job.m_run;
+  ArchiveListing& listing = *run.listing;
+  HistoryRecord& history = *run.history;
+  CDoubleProgress* progress = JobProgress(job);
+  const platform::HWND owner = RunMessageWindow(job);
+  if (progress != nullptr) {
+    progress->ShowBusyIndicator();
+    progress->SetStatusText(LoadResString(kSavingStatus));
+  }
+  if (naming != nullptr && naming->listFile) AttachListToListing(job, *naming->listFile);
+  job.m_bArchiveMade = 1;
+  history.status = kHistoryStatusDone;
+
+  if (job.m_bNoCatalog) {
+    EmptyListing(listing, archivePath, job);
+  } else if (ListArchive(job, archivePath, owner, progress)) {
+    history.totalUncompressedSize = static_cast<std::uint64_t>(listing.totalUncompressedSize);
+    history.totalCompressedSize = static_cast<std::uint64_t>(listing.totalCompressedSize);
+  } else {
+    LogJobLine(job, LoadResString(kCatalogIncompleteText));
+    history.status = kHistoryStatusCatalogIncomplete;
+    history.totalUncompressedSize = SumFileSizes(job);
+  }
+
+  ReportRunError(zipResult, &job);
+  if (progress != nullptr) progress->HideBusyIndicator();
+  TellUser(job, archivePath, owner);
+
+  if (naming != nullptr && job.m_pAdvanced->m_bResetArchiveBit && !job.m_pAdvanced->m_bArchiveBitOnly) {
+    for (const std::string& path : naming->archiveBitPaths) ClearArchiveAttribute(path);
+  }
+}
+
+}  // namespace harrowg9

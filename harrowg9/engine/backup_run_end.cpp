@@ -1,0 +1,231 @@
+// The end of a backup run: what it leaves behind (journal record, job-file entry, catalog), the
+// windows and processes told, the end of an upload, and the run thread's own end.
+#include <memory>
+#include <string>
+
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "common/run_power.h"
+#include "common/task_log.h"
+#include "harrowg9/core/analysis_result.h"
+#include "harrowg9/core/exit_status.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/run_log_scope.h"
+#include "harrowg9/engine/backup_catalog.h"
+#include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/backup_set_lists.h"
+#include "harrowg9/engine/interactive_instance.h"
+#include "harrowg9/engine/job_run_entry.h"
+#include "harrowg9/engine/run_listing_totals.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/engine/run_outcome.h"
+#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/engine/single_file_catalog.h"
+#include "harrowg9/engine/unavailable_stages.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/runner/progress_thread.h"
+#include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/tasks/job_file.h"
+#include "harrowg9/tasks/run_journal.h"
+#include "harrowg9/tasks/run_lock.h"
+#include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "harrowg9/tasks/task_script_rewriters.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/file_operations.h"
+#include "platform/base/times.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/kernel/window_requests.h"
+#include "platform/ui/message_box.h"
+#include "records/archive_listing.h"
+#include "records/history_record.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kUploadFailedText = 48369;
+constexpr platform::UINT kDeleteTempFileQuestion = 48182;
+constexpr char kJournalWriteFailed[] = "Failed to write to journal file";
+constexpr char kReminderFailed[] = "Failed to update notification status";
+constexpr int kDuplicateFiles = 2;
+constexpr int kOnlineServer = 2;
+
+void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
+  platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
+}
+
+void FreeAttachedBlocks(ArchiveListing& listing) {
+  delete listing.blockA;
+  listing.blockA = nullptr;
+  listing.blockASize = 0;
+  delete listing.blockC;
+  listing.blockC = nullptr;
+  listing.blockCSize = 0;
+}
+
+}  // namespace
+
+void CAddWizardThread::OnBackupDone() {
+  if (!job_) return platform::PostQuitMessage(0);
+  if (ended_) return;
+  ended_ = true;
+  if (worker_.joinable()) worker_.join();
+  CTaskJob& job = *job_;
+  TaskRunState& run = job.m_run;
+
+  if (run.scanOnly) {
+    // The tree hears of every run it registered; the dialog only while it is still there.
+    if (node_) platform::SendMessage(run.mainWindow, UM_TASK_FINISHED, reinterpret_cast<platform::WPARAM>(node_.get()), 0);
+    if (platform::IsWindow(run.ownerDialog)) {
+      AnalysisResult result;
+      result.files = static_cast<std::uint32_t>(run.filePaths.size());
+      result.totalSize = run.totalSize;
+      result.skipped = run.skippedCount;
+      platform::SendMessage(run.ownerDialog, UM_ANALYSIS_DONE, reinterpret_cast<platform::WPARAM>(&result), 0);
+    }
+  } else {
+    if (run.history) RecordRun();
+    NoteRunExitStatus(RunExitStatus(job));
+  }
+  if (job.m_bEmailNotification) SendRunNotification(job);
+
+  run.history.reset();
+  logScope_.reset();
+  run.log.reset();
+  if (keptAwake_) KeepSystemAwake(false);
+  HandOnRunEnd();
+
+  std::string name = job.m_strTaskName.empty() ? GetTaskNameFromPath(job.m_strScriptPath) : job.m_strTaskName;
+  run.runContext = nullptr;
+  run.listing = nullptr;
+  FreeTaskJobListing(std::move(job_));
+  WriteProgramLog(FormatText("Backup - %s is done.", name.c_str()));
+  if (locked_) UnlockTask(name, 1);
+  locked_ = false;
+  platform::PostQuitMessage(0);
+}
+
+void CAddWizardThread::RecordRun() {
+  CTaskJob& job = *job_;
+  TaskRunState& run = job.m_run;
+  HistoryRecord& history = *run.history;
+  platform::SYSTEMTIME now{};
+  platform::GetLocalTime(&now);
+  platform::SystemTimeToFileTime(&now, &history.endTime);
+  AppendHistory(history);
+  PostChangedPath(run.mainWindow, GetHistoryFilePath());
+  if (!node_) return;
+
+  node_->m_strNodeScript = job.m_strScriptPath;
+  AddJobRunEntry(job);
+  if (job.m_bArchiveMade) {
+    RecordArchive();
+  } else if (!UpdateTaskScriptAfterRun(job, 0)) {
+    LogJobLine(job, kJournalWriteFailed);
+  }
+  NotifyWindowsOfRunEnd(job.m_bArchiveMade);
+}
+
+void CAddWizardThread::RecordArchive() {
+  CTaskJob& job = *job_;
+  TaskRunState& run = job.m_run;
+  ArchiveListing& listing = *run.listing;
+  if (!run.newFiles.empty()) job.m_strSetPaths += run.newFiles;
+  job.m_strLastCatalogPath = listing.catalogPath;
+  if (job.m_bNewSet) job.m_strFullSetCatalogPath = listing.catalogPath;
+  CopyMd5ListToListing(job);
+  RecordSetSources(job);
+  AddArchiveToSet(job, listing.archivePath);
+  AddCatalogFolderToSet(job, listing.catalogPath);
+  if (platform::FileTimeToU64(listing.listingTime) == 0) {
+    platform::LocalFileTimeToFileTime(&run.history->endTime, &listing.listingTime);
+  }
+  if (UpdateTaskScriptAfterRun(job, 1)) {
+    if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
+    WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get());
+  } else {
+    LogJobLine(job, kJournalWriteFailed);
+  }
+  FreeAttachedBlocks(listing);
+}
+
+void CAddWizardThread::NotifyWindowsOfRunEnd(int archiveMade) {
+  const CTaskJob& job = *job_;
+  const platform::LPARAM flags = (static_cast<platform::LPARAM>(archiveMade & 0xFFFF) << 16) | 1;
+  platform::SendMessage(job.m_run.mainWindow, UM_TASK_FINISHED, reinterpret_cast<platform::WPARAM>(node_.get()), flags);
+  PostChangedPath(job.m_run.mainWindow, job.m_strJobFilePath);
+  if (ServiceChildFlag) NotifyInteractiveInstance(job.m_strTaskName.c_str(), job.m_strTaskName.size() + 1);
+}
+
+// The progress thread ends the run as the user sees it; a run without one does that here. A
+// shutdown always waits for the main frame's check that no other run is left and none failed.
+void CAddWizardThread::HandOnRunEnd() {
+  const TaskRunState& run = job_->m_run;
+  const int bringToFront = job_->m_bNoMessages ? 0 : 1;
+  if (run.progressThread != 0) {
+    platform::PostThreadMessage(run.progressThread, UM_BACKUP_DONE, static_cast<platform::WPARAM>(run.shutdownWhenDone),
+                                bringToFront);
+  } else {
+    FinishRun(run.mainWindow, run.shutdownWhenDone, bringToFront, pendingRun_);
+  }
+}
+
+void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
+  if (!job_ || ended_) return;
+  CTaskJob& job = *job_;
+  TaskRunState& run = job.m_run;
+  CDoubleProgress* progress = JobProgress(job);
+  const std::string localPath = job.m_strTargetPath;
+  if (succeeded != 0) {
+    if (job.m_nSourceKind == kSourceKindSystemState) {
+      if (run.history) CatalogSingleFileBackup(job, *run.history, run.remoteFolder, progress);
+      platform::DeleteFile(localPath);
+    } else if (job.m_nArchiveFormat != kDuplicateFiles) {
+      std::string archivePath = localPath;
+      CreateBackupCatalog(job, archivePath, nullptr, 0);
+      platform::DeleteFile(localPath);
+    }
+    return EndRun(job);
+  }
+
+  std::string text = LoadResString(kUploadFailedText);
+  if (progress != nullptr && progress->IsCancelled()) SetRunStatus(job, kHistoryStatusFailed);
+  if (!job.m_bNoMessages) {
+    const platform::HWND owner = RunMessageWindow(job);
+    if (owner != 0) platform::SetForegroundWindow(owner);
+    if (job.m_nArchiveFormat == kDuplicateFiles && job.m_nSourceKind != kSourceKindSystemState) {
+      AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
+    } else {
+      const std::string question = text + "  " + FormatResourceString(kDeleteTempFileQuestion, localPath.c_str());
+      if (AskRunQuestion(owner, question, platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES) {
+        platform::DeleteFile(localPath);
+      }
+    }
+  }
+  ReportRunFailure(text, &job);
+  // The backup did not reach its place: no shutdown follows, and the run counts as failed.
+  FailRun(job);
+  EndRun(job);
+}
+
+void CAddWizardThread::OnUploadPasswordSaved(platform::WPARAM password) {
+  const std::unique_ptr<std::string> typed = platform::TakeOwned<std::string>(password);
+  if (!typed || !job_) return;
+  CTaskJob& job = *job_;
+  if (job.m_nRemoteKind == kOnlineServer) {
+    job.m_pOnline->m_strPassword = *typed;
+    job.m_pOnline->m_bSavePassword = 1;
+  } else {
+    job.m_pFTP1->m_strPassword = *typed;
+    job.m_pFTP1->m_bSavePassword = 1;
+  }
+  UpdateTaskScriptAfterUpload(job);
+}
+
+}  // namespace harrowg9

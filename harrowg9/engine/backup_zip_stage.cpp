@@ -1,0 +1,156 @@
+#include "harrowg9/engine/backup_zip_stage.h"
+
+#include <memory>
+
+#include "common/path_creation.h"
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "harrowg9/engine/archive_date_stamp.h"
+#include "harrowg9/engine/backup_catalog.h"
+#include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/media_checks.h"
+#include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/engine/run_outcome.h"
+#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/engine/zip_command_setup.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/kernel/window_requests.h"
+#include "platform/ui/message_box.h"
+#include "records/history_record.h"
+#include "zipengine/archive_engine_error.h"
+#include "zipengine/result_codes.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kNotRemovableText = 37;
+constexpr platform::UINT kCompressingLine = 48109;
+constexpr platform::UINT kNoDiscSpaceText = 48224;
+constexpr platform::UINT kBurnFailedText = 48037;
+constexpr platform::UINT kMediaVerificationFailedText = 21;
+constexpr int kUseTemporaryFolder = 1;
+constexpr int kWriteDirectly = 2;
+
+// The command's texts live as long as the engine call.
+struct CommandTexts {
+  std::string comment;
+  std::string workFolder;
+  std::string password;
+};
+
+// A removable target: spanned over the medium's volumes. False when the run cannot go on.
+bool PrepareRemovableTarget(CTaskJob& job, zipengine::ZipCommand& command) {
+  TaskRunState& run = job.m_run;
+  if (run.targetDriveKind.fixed || run.targetDriveKind.network) {
+    const std::string text = FormatResourceString(kNotRemovableText, run.targetDrive);
+    if (!job.m_bNoMessages) {
+      const platform::HWND owner = RunMessageWindow(job);
+      if (owner != 0) platform::SetForegroundWindow(owner);
+      AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
+    }
+    ReportRunFailure(text, &job);
+    FailRun(job);
+    return false;
+  }
+  if (!run.removableDiscTarget) {
+    command.optionWord |= zipengine::kZipOptionRemovableTarget;
+    command.secondOptionWord = zipengine::kZipSecondRemovableTarget;
+    run.spanFlag = 0;
+    return true;
+  }
+  const std::uint64_t space = GetRemovableFreeSpace(job, RunMessageWindow(job), job.m_strTargetPath, job.m_bNoMessages ? 0 : 1);
+  if (space == 0) {
+    ReportRunError(kNoDiscSpaceText, &job);
+    FailRun(job);
+    return false;
+  }
+  run.finalTarget = job.m_strTargetPath;
+  job.m_strTargetPath = MakeStagingArchivePath(job);
+  run.spanFlag = run.secondSpanFlag = 1;
+  run.volumeSettings = zipengine::VolumeSettings{};
+  run.volumeSettings.volumeSize = space;
+  return true;
+}
+
+void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandTexts& texts) {
+  if (job.m_bComment == 1) {
+    texts.comment = job.m_strComment;
+    command.storeComment = 1;
+    command.comment = texts.comment.c_str();
+  }
+  const int tempFileMode = job.m_pCompress->m_nTempFileMode;
+  if (tempFileMode == kUseTemporaryFolder) {
+    texts.workFolder = job.m_run.workingFolder;
+    command.buildInWorkFolder = 1;
+    command.workFolder = texts.workFolder.c_str();
+  } else {
+    command.buildInWorkFolder = 0;
+    command.workFolderSecondKind = tempFileMode == kWriteDirectly ? 1 : 0;
+  }
+  if (job.m_bEncrypt && !job.m_strCode.empty()) {
+    texts.password = job.m_strCode;
+    command.encrypt = 1;
+    command.password = texts.password.c_str();
+  }
+}
+
+// A callback stopped the engine: the run's status says why.
+void ReportCallbackFailure(CTaskJob& job) {
+  const std::int32_t status = job.m_run.history ? job.m_run.history->status : kHistoryStatusNone;
+  if (status == kHistoryStatusNone) {
+    ReportRunError(zipengine::kZipCancelled, &job);
+    SetRunStatus(job, kHistoryStatusFailed);
+  } else if (status == kHistoryStatusBurnFailed) {
+    ReportRunError(kBurnFailedText, &job);
+  } else if (status == kHistoryStatusVerifyFailed) {
+    ReportRunFailure(LoadResString(kMediaVerificationFailedText), &job);
+  } else {
+    ReportRunError(zipengine::kZipCancelled, &job);
+  }
+}
+
+}  // namespace
+
+bool RunZipStage(CTaskJob& job) {
+  TaskRunState& run = job.m_run;
+  zipengine::ZipCommand command;
+  zipengine::InitZipCommand(command);
+  if (job.m_bRemovableTarget && !PrepareRemovableTarget(job, command)) return true;
+  const std::string workingTarget = job.m_strTargetPath;
+
+  LogRunLine(job, kCompressingLine, kRunLogBlack);
+  // The archive of an earlier run stays until the engine replaces it whole: a run that fails
+  // keeps the last backup.
+  CreateDirectoryTree(GetFolderPart(workingTarget));
+  CommandTexts texts;
+  FillCommandTexts(job, command, texts);
+  std::string itemList;
+  const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, itemList, *run.runContext, command);
+  const int result = zipengine::dzip(&command);
+  if (run.removableDiscTarget) job.m_strTargetPath = run.finalTarget;
+
+  bool ends = true;
+  if (run.runContext->runError) {
+    ReportCallbackFailure(job);
+    FailRun(job);
+  } else if (result != zipengine::kZipOk) {
+    ReportRunError(result, &job);
+    if (!job.m_bNoMessages) zipengine::ShowArchiveEngineError(result, true, RunMessageWindow(job), false);
+    if (result != zipengine::kZipNothingToAdd) FailRun(job);
+  } else if (job.m_nRemoteKind != 0) {
+    if (naming->listFile) AttachListToListing(job, *naming->listFile);
+    HandRunToUpload(job);
+    ends = false;
+  } else {
+    std::string archivePath = workingTarget;
+    CreateBackupCatalog(job, archivePath, naming.get(), result);
+  }
+  if (naming->listFile) {
+    naming->listFile->DiscardChanges();
+    naming->listFile->DeleteFile();
+  }
+  return ends;
+}
+
+}  // namespace harrowg9

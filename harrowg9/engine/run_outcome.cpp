@@ -1,0 +1,59 @@
+#include "harrowg9/engine/run_outcome.h"
+
+#include "common/resource_strings.h"
+#include "harrowg9/core/exit_status.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/kernel/message_loop.h"
+#include "records/history_record.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kUploadingCaption = 48421;
+constexpr platform::UINT kConnectingStatus = 48423;
+
+}  // namespace
+
+void FailRun(CTaskJob& job) {
+  job.m_run.shutdownWhenDone = 0;
+  RunFailureFlag = 1;
+}
+
+void SetRunStatus(CTaskJob& job, std::int32_t status) {
+  if (job.m_run.history) job.m_run.history->status = status;
+}
+
+void EndRun(const CTaskJob& job) { platform::PostThreadMessage(job.m_run.runThread, UM_BACKUP_DONE, 0, 0); }
+
+void HandRunToUpload(CTaskJob& job) {
+  if (CDoubleProgress* progress = JobProgress(job)) {
+    progress->ResetProgress();
+    progress->SetCaption(LoadResString(kUploadingCaption));
+    progress->SetStatusText(LoadResString(kConnectingStatus));
+  }
+  platform::PostThreadMessage(job.m_run.runThread, UM_START_UPLOAD, 0, 0);
+}
+
+int RunExitStatus(const CTaskJob& job) {
+  const TaskRunState& run = job.m_run;
+  if (!run.history) return kExitRunFailed;
+  switch (run.history->status) {
+    case kHistoryStatusNothingToBackUp:
+      return kExitDone;
+    case kHistoryStatusDone:
+    case kHistoryStatusCatalogIncomplete:
+    case kHistoryStatusDiscNotVerified:
+      break;
+    default:
+      return kExitRunFailed;
+  }
+  if (!job.m_bArchiveMade) return kExitRunFailed;
+  const bool leftOut = run.lockedCount + run.failedCount + run.notFoundCount + run.skippedCount > 0;
+  return leftOut || run.history->status != kHistoryStatusDone ? kExitIncomplete : kExitDone;
+}
+
+}  // namespace harrowg9

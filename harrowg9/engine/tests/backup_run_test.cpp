@@ -1,0 +1,448 @@
+// Backup runs from start to end as the program starts them: the archive, the catalog, the
+// journal record, the job-file entry and the logs a run leaves; what the backup type makes of a
+// second run; runs that cannot go on; and the guards between runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup_run_fixture.h"
+#include "harrowg9/core/analysis_result.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/runner/run_requests.h"
+#include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/tasks/run_lock.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_target.h"
+#include "platform/process/power.h"
+#include "records/archive_entry.h"
+#include "records/archive_listing.h"
+
+namespace harrowg9 {
+namespace {
+
+using test::BackupRunTest;
+using test::TaskSetup;
+
+std::vector<std::string> CatalogEntryNames(const std::string& catalogPath) {
+  std::vector<std::string> names;
+  ArchiveListing listing;
+  if (ReadZif(catalogPath, listing, false, true, true) == nullptr || listing.entryBlock == nullptr) return names;
+  for (std::int32_t i = 0; i < listing.entryCount; ++i) {
+    const ArchiveEntry entry = ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(
+        listing.entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
+    names.push_back(entry.name.data());
+  }
+  delete listing.entryBlock;
+  delete listing.blockA;
+  delete listing.blockC;
+  delete listing.blockE;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Waits, serving the test thread, until the clock shows another second: two runs of a task
+// that keeps versions are told apart by the second they started in.
+void WaitForNextSecond() {
+  const std::time_t start = std::time(nullptr);
+  hgtest::WaitServingQueue([&] { return std::time(nullptr) != start; });
+}
+
+TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
+  if (!hgtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip is not installed";
+  WriteTask("Docs");
+  Run("Docs");
+
+  const std::string archive = posixFolder_ + "/MyBackup/Docs.zip";
+  EXPECT_EQ(hgtest::RunShell("unzip -tq " + hgtest::ShellQuote(archive) + " >/dev/null"), 0);
+  const std::string stored = posixFolder_.substr(1) + "/src/";
+  EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(archive) + " | sort"),
+            stored + "a.txt\n" + stored + "sub/b.bin\n");
+  EXPECT_EQ(hgtest::ShellOutput("unzip -p " + hgtest::ShellQuote(archive) + " " + hgtest::ShellQuote(stored + "sub/b.bin")),
+            std::string(70000, 'b'));
+
+  const std::string catalog = posixFolder_ + "/Sets/Docs/Docs.zif";
+  EXPECT_EQ(hgtest::ReadFile(catalog).substr(0, 19), "Harrowgleam ZIF3.00");
+  std::vector<std::string> expected = {stored + "a.txt", stored + "sub/b.bin"};
+  for (std::string& name : expected) std::replace(name.begin(), name.end(), '/', '\\');
+  EXPECT_EQ(CatalogEntryNames(MakeBackupSetFilePath("Docs", "Docs.zif")), expected);
+
+  const std::vector<HistoryRecord> journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].taskName, "Docs");
+  EXPECT_EQ(journal[0].status, kHistoryStatusDone);
+  EXPECT_EQ(journal[0].totalUncompressedSize, 70006u);
+  EXPECT_EQ(journal[0].targetPath, Windows("MyBackup\\Docs.zip"));
+
+  const std::optional<JobRecord> job = JobFile("Docs");
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->writeCounter, 1u);
+  EXPECT_EQ(job->texts[0].value_or(""), "Docs.zif|");
+  ASSERT_EQ(job->entries.size(), 1u);
+  EXPECT_EQ(std::string(job->entries[0].catalogName.data()), "Docs.zif");
+  EXPECT_EQ(job->entries[0].status, static_cast<std::uint32_t>(kHistoryStatusDone));
+  EXPECT_EQ(job->entries[0].fileCount, 2u);
+  EXPECT_EQ(job->entries[0].totalBytes, 70006u);
+
+  const std::vector<std::string> log = Lines(TaskLog("Docs"));
+  const std::vector<std::string> inOrder = {"--- Harrowgleam Backup Started - Docs --- ", "Backup type: Full Backup",
+                                            "Filters:", "  Start to Scan ", "Backup file count: 2",
+                                            "  Start to compress files", "  Start to create catalog",
+                                            "--- Harrowgleam Backup Completed - Backed up successfully --- "};
+  std::size_t at = 0;
+  for (const std::string& wanted : inOrder) {
+    while (at < log.size() && log[at].find(wanted) == std::string::npos) ++at;
+    EXPECT_LT(at, log.size()) << "task log lacks, in its place: " << wanted;
+  }
+  EXPECT_EQ(LastTaskLogLine("Docs").rfind("--- Harrowgleam Backup Completed - Backed up successfully --- ", 0), 0u);
+  const std::string programLog = ProgramLog();
+  EXPECT_LT(programLog.find("Backup - Docs is starting."), programLog.find("Backup - Docs is done."));
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  EXPECT_EQ(RunFailureFlag, 0);
+  // The run's working folder goes when the program ends.
+  const std::vector<std::string> temporary = TemporaryFolders();
+  EXPECT_TRUE(std::any_of(temporary.begin(), temporary.end(),
+                          [&](const std::string& folder) { return folder.rfind(Windows("Temp\\("), 0) == 0; }));
+
+  Run("Docs");
+  EXPECT_EQ(Journal().size(), 2u);
+  EXPECT_EQ(JobFile("Docs")->writeCounter, 2u);
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+}
+
+TEST_F(BackupRunTest, TaskKeepingVersionsStampsEachArchiveAndCatalog) {
+  WriteTask("Docs", test::TypeAndVersions(0, 1));
+  Run("Docs");
+  WaitForNextSecond();
+  Run("Docs");
+
+  const std::vector<std::string> archives = FilesIn("MyBackup");
+  ASSERT_EQ(archives.size(), 2u);
+  for (const std::string& name : archives) EXPECT_EQ(name.rfind("Docs (", 0), 0u) << name;
+  const std::vector<std::string> catalogs = FilesIn("Sets/Docs");
+  ASSERT_EQ(catalogs.size(), 2u);
+  EXPECT_EQ(catalogs[0].substr(0, 26), archives[0].substr(0, 26));
+  EXPECT_EQ(catalogs[0].substr(catalogs[0].size() - 4), ".zif");
+  EXPECT_EQ(Journal().size(), 2u);
+  const std::optional<JobRecord> job = JobFile("Docs");
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->writeCounter, 2u);
+  EXPECT_EQ(job->texts[0].value_or(""), catalogs[0] + "|" + catalogs[1] + "|");
+}
+
+TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
+  if (!hgtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip is not installed";
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(posixFolder_ + "/src/a.txt", anHourAgo);
+  std::filesystem::last_write_time(posixFolder_ + "/src/sub/b.bin", anHourAgo);
+  WriteTask("Docs", test::TypeAndVersions(1, 1));
+  Run("Docs");
+  WaitForNextSecond();
+  WriteSource("sub/b.bin", "changed");
+  Run("Docs");
+
+  const std::vector<std::string> archives = FilesIn("MyBackup");
+  ASSERT_EQ(archives.size(), 2u);
+  const std::string second = posixFolder_ + "/MyBackup/" + archives[1];
+  EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(second)), posixFolder_.substr(1) + "/src/sub/b.bin\n");
+}
+
+TEST_F(BackupRunTest, DailyRunsOfOneDayShareOneArchive) {
+  WriteTask("Docs", test::TypeAndVersions(4, 1));
+  Run("Docs");
+  Run("Docs");
+  const std::vector<std::string> archives = FilesIn("MyBackup");
+  ASSERT_EQ(archives.size(), 1u);
+  EXPECT_NE(archives[0].find("_00-00-00).zip"), std::string::npos) << archives[0];
+  EXPECT_EQ(Journal().size(), 2u);
+}
+
+TEST_F(BackupRunTest, NothingToBackUpIsNoFailure) {
+  std::filesystem::remove_all(posixFolder_ + "/src");
+  std::filesystem::create_directories(posixFolder_ + "/src");
+  WriteTask("Docs");
+  Run("Docs", 0, 1);
+
+  EXPECT_TRUE(FilesIn("MyBackup").empty());
+  ASSERT_EQ(Journal().size(), 1u);
+  EXPECT_EQ(Journal()[0].status, kHistoryStatusNothingToBackUp);
+  EXPECT_EQ(LastTaskLogLine("Docs").rfind("--- Harrowgleam Backup Completed - There are no files to be backed up --- ", 0),
+            0u);
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  EXPECT_EQ(RunFailureFlag, 0);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 1);
+}
+
+// A source that is missing is left out: the archive holds the rest, and the run is incomplete.
+TEST_F(BackupRunTest, MissingSourceMakesTheRunIncomplete) {
+  WriteTask("Docs", test::Changed([this](CTaskJob& job) { job.m_strSources += " \"" + Windows("gone.txt") + "\""; }));
+  Run("Docs");
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone);
+  EXPECT_NE(TaskLog("Docs").find("gone.txt [File Not Found]"), std::string::npos);
+  EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
+}
+
+TEST_F(BackupRunTest, TargetThatCannotBeMadeFailsTheRun) {
+  hgtest::WriteFile(posixFolder_ + "/MyBackup", "a file where the target's folder should be");
+  WriteTask("Docs");
+  Run("Docs", 0, 1);
+  ASSERT_EQ(Journal().size(), 1u);
+  EXPECT_NE(Journal()[0].status, kHistoryStatusDone);
+  EXPECT_EQ(JobFile("Docs")->entries.at(0).catalogName[0], '\0');
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  EXPECT_EQ(RunFailureFlag, 1);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 0);
+}
+
+// Stages this system cannot carry out yet say so in both logs; those a backup needs fail it
+// (no shutdown follows), the others leave the run's result as it is.
+TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
+  const struct {
+    const char* what;
+    std::function<void(CTaskJob&)> change;
+    const char* line;
+    bool fails;
+    const char* closing;
+  } cases[] = {
+      {"shadow copy", [](CTaskJob& job) { job.m_pAdvanced->m_bOpenFileBackup = 1; }, "Shadow copy is not available yet",
+       true, "Shadow copy is not available yet"},
+      {"plain copies", [](CTaskJob& job) { job.m_nArchiveFormat = 2; }, "Backing up plain copies is not available yet",
+       true, "Backing up plain copies is not available yet"},
+      {"disc", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, "Burning to CD/DVD discs is not available yet", true,
+       "Burning to CD/DVD discs is not available yet"},
+      {"system state", [](CTaskJob& job) { job.m_nSourceKind = kSourceKindSystemState; },
+       "System state backup is not available yet", true, "System state backup is not available yet"},
+      {"upload",
+       [](CTaskJob& job) {
+         job.m_nRemoteKind = 1;
+         job.m_pFTP1->m_strHost = "127.0.0.1";
+       },
+       "Uploading to a server is not available yet", true,
+       "Failed to back up to the remote server."},
+      {"e-mail", [](CTaskJob& job) { job.m_bEmailNotification = 1; }, "E-mail notification is not available yet", false,
+       "Backed up successfully"},
+      {"reminder", [](CTaskJob& job) { job.m_pAdvanced->m_bNotify = 1; }, "The backup reminder is not available yet",
+       false, "Backed up successfully"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFailureFlag = 0;
+    ShutdownWhenDoneFlag = 0;
+    ResetRunExitStatus();
+    const std::string name = std::string("T") + std::to_string(&c - cases);
+    WriteTask(name, test::Changed(c.change));
+    Run(name, 0, 1);
+    EXPECT_NE(ProgramLog().find("Backup - " + name + ": " + c.line), std::string::npos);
+    EXPECT_NE(TaskLog(name).find(c.line), std::string::npos);
+    EXPECT_NE(TaskLog(name).find(std::string("--- Harrowgleam Backup Completed - ") + c.closing), std::string::npos);
+    EXPECT_EQ(RunFailureFlag, c.fails ? 1 : 0);
+    EXPECT_EQ(ShutdownWhenDoneFlag, c.fails ? 0 : 1);
+    EXPECT_EQ(WorstRunExitStatus(), c.fails ? kExitRunFailed : kExitDone);
+  }
+}
+
+// Asking for another drive is not there yet: the question counts as cancelled.
+TEST_F(BackupRunTest, RemovableTargetWithoutDriveIsCancelled) {
+  WriteTask("Docs", test::Changed([](CTaskJob& job) { job.m_bRemovableTarget = 1; }, 0, "\\Backups\\Docs.zip"));
+  Run("Docs");
+  EXPECT_NE(TaskLog("Docs").find("Choosing another drive is not available yet"), std::string::npos);
+  EXPECT_NE(LastTaskLogLine("Docs").find("Operation canceled"), std::string::npos);
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusFailed);
+  EXPECT_EQ(RunFailureFlag, 1);
+}
+
+TEST_F(BackupRunTest, NonSilentRunAsksBeforeWritingAndTellsWhereTheBackupWent) {
+  WriteTask("Docs", test::Changed({}, 0));
+  prompter_->AnswerMessageBox(platform::IDOK, "There are 2 items and 68.37KB (before compression) to be backed up to");
+  prompter_->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
+                                                  Windows("MyBackup\\Docs.zip") + "'");
+  Run("Docs");
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone);
+
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "Backup Scan successfully completed.");
+  Run("Docs", 0, 1);
+  EXPECT_NE(LastTaskLogLine("Docs").find("Operation canceled"), std::string::npos);
+  EXPECT_EQ(Journal().at(1).status, kHistoryStatusFailed);
+  EXPECT_EQ(RunFailureFlag, 1);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 0);
+}
+
+// A task held by another run: whoever started it by hand is told in a box, a scheduled start
+// leaves a line in the program log. Neither run leaves a journal record, and neither holds the
+// gate or the lock afterwards.
+TEST_F(BackupRunTest, BusyTaskIsABoxByHandAndALineWhenScheduled) {
+  WriteTask("Docs");
+  std::promise<void> release;
+  std::promise<void> held;
+  std::thread owner([&] {
+    LockTask("Docs", 1, 1);
+    held.set_value();
+    release.get_future().wait();
+    UnlockTask("Docs", 1);
+  });
+  held.get_future().wait();
+
+  prompter_->AnswerMessageBox(platform::IDOK, "Task 'Docs' is busy.  Please try later.");
+  Run("Docs", 1);
+  Run("Docs", 0);
+  release.set_value();
+  owner.join();
+
+  EXPECT_NE(ProgramLog().find("Task 'Docs' is busy.  Scheduled task will not be run."), std::string::npos);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  Run("Docs");
+  EXPECT_EQ(Journal().size(), 1u);
+  EXPECT_EQ(LockTask("Docs", 1, 0), 1);
+  UnlockTask("Docs", 1);
+}
+
+// The tree refuses a second run of a catalog: the refused run writes no journal record, no
+// job-file entry and no end message of its own, and lets go of the task.
+TEST_F(BackupRunTest, RunTheTreeRefusesLeavesNoTrace) {
+  WriteTask("Docs");
+  CCatalogItem other;
+  other.m_strCatalogPath = MakeCatalogFilePath("Docs", "Docs");
+  ASSERT_EQ(tree_.WindowProc(UM_TASK_STARTING, reinterpret_cast<platform::WPARAM>(&other), kRunBackup), 1);
+  const std::size_t before = Count(ProgramLog(), DoneLine("Docs"));
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, PendingRunToken()), 1);
+  ASSERT_TRUE(WaitForLog(DoneLine("Docs"), before + 1));
+
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_FALSE(JobFile("Docs"));
+  EXPECT_EQ(other.m_nRunKind, kRunBackup);  // still the other run's
+  EXPECT_EQ(LockTask("Docs", 1, 0), 1);
+  UnlockTask("Docs", 1);
+  tree_.WindowProc(UM_TASK_FINISHED, reinterpret_cast<platform::WPARAM>(&other), 1);
+}
+
+// Runs that start in the same second each get a working folder of their own: what a run builds
+// there (an archive on its way to a disc or a server) must not meet another run's file.
+TEST_F(BackupRunTest, RunsStartedTogetherGetWorkingFoldersOfTheirOwn) {
+  WriteTask("Docs");
+  WriteTask("Other");
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, PendingRunToken()), 1);
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Other.hgs", 0, 0, 0, PendingRunToken()), 1);
+  ASSERT_TRUE(WaitForLog(DoneLine("Docs")));
+  ASSERT_TRUE(WaitForLog(DoneLine("Other")));
+
+  std::vector<std::string> folders;
+  for (const std::string& folder : TemporaryFolders())
+    if (folder.rfind(Windows("Temp\\("), 0) == 0) folders.push_back(folder);
+  std::sort(folders.begin(), folders.end());
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_NE(folders[0], folders[1]);
+  EXPECT_EQ(Journal().size(), 2u);
+}
+
+// The tree may drop the node of the task's last catalog while its run is on the way to
+// registering it: the run keeps the record alive and ends normally.
+TEST_F(BackupRunTest, NodeDroppedBeforeTheRunRegistersStaysAlive) {
+  WriteTask("Docs");
+  Run("Docs");
+  tree_.LoadAllTasks();
+  const HTREEITEM catalog = tree_.FindCatalogItemByPath(tree_.FindTaskItem("Docs"), "Docs.zif");
+  ASSERT_NE(catalog, 0u);
+
+  const std::size_t before = Count(ProgramLog(), DoneLine("Docs"));
+  ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, PendingRunToken()), 1);
+  tree_.DeleteTreeItem(catalog);
+  ASSERT_TRUE(WaitForLog(DoneLine("Docs"), before + 1));
+  EXPECT_EQ(Journal().size(), 2u);
+  EXPECT_EQ(Journal()[1].status, kHistoryStatusDone);
+}
+
+// Receives what a "Prepare Backup" dialog is sent.
+class AnalysisDialog : public platform::MessageTarget {
+ public:
+  std::optional<AnalysisResult> result;
+
+ protected:
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) override {
+    if (message == UM_ANALYSIS_DONE) result = *reinterpret_cast<const AnalysisResult*>(wParam);
+    return 1;
+  }
+};
+
+TEST_F(BackupRunTest, AnalysisRunReportsToItsDialogWhileItExists) {
+  WriteTask("Docs");
+  AnalysisDialog dialog;
+  Run("Docs", 0, 0, dialog.Handle());
+  ASSERT_TRUE(dialog.result);
+  EXPECT_EQ(dialog.result->files, 2u);
+  EXPECT_EQ(dialog.result->totalSize, 70006u);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_FALSE(JobFile("Docs"));
+
+  platform::HWND closed = 0;
+  {
+    AnalysisDialog gone;
+    closed = gone.Handle();
+  }
+  Run("Docs", 0, 0, closed);  // ends, and the tree hears of it, without the dialog
+}
+
+// Stands in for the main window of a run started without a progress thread: the run messages
+// go on to the tree, commands are noted.
+class MainWindow : public platform::MessageTarget {
+ public:
+  explicit MainWindow(CharrowgleamTreeView& tree) : tree_(tree) {}
+  std::vector<platform::WPARAM> commands;
+
+ protected:
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    if (message == platform::WM_COMMAND) commands.push_back(wParam);
+    return tree_.WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  CharrowgleamTreeView& tree_;
+};
+
+TEST_F(BackupRunTest, RunWithoutProgressThreadShutsDownOnlyThroughTheExitCheck) {
+  WriteTask("Docs");
+  MainWindow mainWindow(tree_);
+  auto request = std::make_unique<BackupRunRequest>();
+  request->scriptPath = MakeTaskScriptPath("Docs");
+  request->shutdownWhenDone = 1;
+  request->mainWindow = mainWindow.Handle();
+  std::unique_ptr<platform::MessageThread> run = NewBackupRunThread();
+  ASSERT_TRUE(platform::PostThreadOwned(run->ThreadId(), UM_START_BACKUP, 0, std::move(request)));
+  run->SetAutoDelete(true);
+  ASSERT_TRUE(run->CreateThread());
+  run.release();
+
+  ASSERT_TRUE(WaitForLog(DoneLine("Docs")));
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return !mainWindow.commands.empty(); }));
+  EXPECT_EQ(mainWindow.commands[0], ID_START_EXIT_TIMER);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 1);
+  const std::string power = ReadIfThere(platform::PowerRequestLogPath());
+  EXPECT_EQ(power.find("shutdown"), std::string::npos);
+  EXPECT_NE(power.find("keep-awake off"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace harrowg9

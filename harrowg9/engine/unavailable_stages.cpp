@@ -1,0 +1,73 @@
+#include "harrowg9/engine/unavailable_stages.h"
+
+#include "common/resource_strings.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/engine/run_outcome.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/ui/message_box.h"
+#include "records/history_record.h"
+
+namespace harrowg9 {
+namespace {
+
+std::string NotAvailable(const char* stage) { return FormatText("%s is not available yet", stage); }
+
+void NoteInProgramLog(const CTaskJob& job, const std::string& text) {
+  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+}
+
+// A stage the backup needs: the run's log closes with the reason.
+int Missing(CTaskJob& job, const char* stage) {
+  const std::string text = NotAvailable(stage);
+  NoteInProgramLog(job, text);
+  ReportRunFailure(text, &job);
+  return 0;
+}
+
+// A stage beside the backup: one line, and the run goes on.
+void Skipped(CTaskJob& job, const char* stage) {
+  const std::string text = NotAvailable(stage);
+  NoteInProgramLog(job, text);
+  LogJobLine(job, text);
+}
+
+}  // namespace
+
+int OpenDiscBackEnd(CTaskJob& job) { return Missing(job, "Burning to CD/DVD discs"); }
+
+int TakeShadowCopy(CTaskJob& job) { return Missing(job, "Shadow copy"); }
+
+int DuplicateFilesToFolder(CTaskJob& job, const std::string&) { return Missing(job, "Backing up plain copies"); }
+
+int DuplicateFilesToRemovable(CTaskJob& job, const std::string&) { return Missing(job, "Backing up plain copies"); }
+
+int DuplicateFilesToDisc(CTaskJob& job) { return Missing(job, "Backing up plain copies"); }
+
+void BackupSystemState(CTaskJob& job) {
+  Missing(job, "System state backup");
+  SetRunStatus(job, kHistoryStatusFailed);
+  FailRun(job);
+  EndRun(job);
+}
+
+void StartUpload(CTaskJob& job) {
+  Skipped(job, "Uploading to a server");
+  platform::PostThreadMessage(job.m_run.runThread, UM_TRANSFER_FINISHED, 0, 0);
+}
+
+int AskForTargetDrive(CTaskJob& job, std::string&) {
+  Skipped(job, "Choosing another drive");
+  return platform::IDCANCEL;
+}
+
+void SendRunNotification(CTaskJob& job) { Skipped(job, "E-mail notification"); }
+
+int RenewBackupReminder(CTaskJob& job) {
+  Skipped(job, "The backup reminder");
+  return 1;
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,38 @@
+#pragma once
+// The stages of a backup this system cannot carry out yet. Each says so in the program log
+// ("Backup - <task>: <stage> is not available yet") and in the run's task log; a stage a backup
+// needs closes the task log with that text and answers that it failed, the others leave the
+// run's result as it is.
+#include <string>
+
+namespace harrowg9 {
+
+class CTaskJob;
+
+// Burning onto CD/DVD discs: 0, the run cannot go on.
+int OpenDiscBackEnd(CTaskJob& job);
+
+// A shadow copy of the sources: 0.
+int TakeShadowCopy(CTaskJob& job);
+
+// Plain copies into a folder, onto a removable medium or a disc: 0.
+int DuplicateFilesToFolder(CTaskJob& job, const std::string& target);
+int DuplicateFilesToRemovable(CTaskJob& job, const std::string& target);
+int DuplicateFilesToDisc(CTaskJob& job);
+
+// A system-state backup: fails the run and ends it (UM_BACKUP_DONE to the run thread).
+void BackupSystemState(CTaskJob& job);
+
+// The upload of the made backup: ends it unsuccessfully (UM_TRANSFER_FINISHED to the run
+// thread).
+void StartUpload(CTaskJob& job);
+
+// The drive-change dialog: answers Cancel (IDCANCEL).
+int AskForTargetDrive(CTaskJob& job, std::string& drive);
+
+// The e-mail after the run, and the renewal of the backup reminder with the scheduler: the
+// run's result stands. The reminder answers 1.
+void SendRunNotification(CTaskJob& job);
+int RenewBackupReminder(CTaskJob& job);
+
+}  // namespace harrowg9

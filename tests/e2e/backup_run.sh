@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# Backups as the scheduler and scripts start them: "Harrowg9 /B <task>" (or the script's path
+# alone) without a display, on programs installed by scripts/install.sh under a private state
+# root. Each case writes its task with hg-task, runs it, and checks what the run leaves (the
+# archive against unzip, the catalog, the journal, the job file, the logs) and the exit status:
+# 0 backed up or nothing to back up, 3 incomplete, 4 failed.
+set -uo pipefail
+program_built="$(realpath "$1")"
+unset DISPLAY WAYLAND_DISPLAY
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+chmod 0755 "$work"
+failed=0
+
+begin() {
+  case_name="$1"
+  case_failed=0
+}
+fail() {
+  failed=1
+  case_failed=1
+  echo "FAIL $case_name: $*"
+}
+end() { [[ $case_failed == 0 ]] && echo "ok   $case_name"; }
+
+# Installed once; every case runs these programs under a state root of its own.
+HARROWGLEAM_ROOT="$work/install" HG_BUILD_DIR="$(dirname "$(dirname "$program_built")")" \
+  "$(dirname "$0")/../../scripts/install.sh" >/dev/null 2>&1 || { echo "FAIL install.sh"; exit 1; }
+programs="$work/install/programs"
+chmod -R a+rX "$work/install"
+
+new_root() {
+  HARROWGLEAM_ROOT="$(mktemp -d "$work/root.XXXX")"
+  chmod 0755 "$HARROWGLEAM_ROOT"
+  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
+  mkdir -p "$HOME"
+  "$programs/hg-install" >/dev/null 2>&1
+  data="$HARROWGLEAM_ROOT/data"
+  scripts="$data/Scripts"
+  logs="$data/Logs"
+  src="$HARROWGLEAM_ROOT/src"
+  mkdir -p "$src/sub"
+  printf 'hello\n' >"$src/a.txt"
+  head -c 1048576 /dev/urandom >"$src/sub/b.bin"
+  # Older than any run, so a run that selects by date passes them over.
+  touch -d '1 hour ago' "$src/a.txt" "$src/sub/b.bin"
+}
+
+# task NAME key=value...: the base task, changed by the pairs given (a source given replaces src).
+task() {
+  local name="$1"
+  shift
+  local source=(source="$src")
+  [[ " $* " == *" source="* ]] && source=()
+  "$programs/hg-task" write "$scripts/$name.hgs" "${source[@]}" target="$data/MyBackup/$name.zip" type=0 versions=0 \
+    format=0 folders=1 subfolders=1 silent=1 log=1 "$@" >/dev/null
+}
+
+# run ARGS...: Harrowg9 without a display; sets status.
+run() {
+  env -u DISPLAY timeout 120 "$programs/Harrowg9" "$@" >/dev/null 2>"$work/stderr"
+  status=$?
+}
+
+task_log() { cat "$logs/$1.log" 2>/dev/null; }
+program_log() { cat "$logs/Harrowg9.log" 2>/dev/null; }
+last_line() { task_log "$1" | tr -d '\r' | sed '/^$/d' | tail -n 1; }
+
+# journal NAME: "status uncompressed" of each of the task's records.
+journal() {
+  python3 - "$logs/harrowgleam.his" "$1" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], 'rb').read() if __import__('os').path.exists(sys.argv[1]) else b''
+size = struct.unpack('<I', data[:4])[0] if data else 584
+for at in range(4, len(data) - size + 1, size):
+    record = data[at:at + size]
+    if record[:260].split(b'\0')[0].decode() == sys.argv[2]:
+        print(struct.unpack('<i', record[576:580])[0], struct.unpack('<Q', record[560:568])[0])
+EOF
+}
+
+# job NAME: "counter", "text1" and one line "catalog status files" per entry of the job file.
+job() {
+  local out="$work/job"
+  rm -rf "$out"
+  7z x -y -ph9G4tk2Wz -o"$out" "$scripts/$1.hgj" >/dev/null 2>&1 || return
+  python3 - "$out/myabs.tmp" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+counter = struct.unpack('<I', data[532:536])[0]
+lengths = struct.unpack('<4I', data[540:556])
+count = struct.unpack('<I', data[556:560])[0]
+at = 560
+texts = []
+for length in lengths:
+    texts.append(data[at:at + length].split(b'\0')[0].decode() if length else '')
+    at += length
+print(counter)
+print(texts[0])
+for i in range(count):
+    entry = data[at + i * 328:at + (i + 1) * 328]
+    print(entry[:260].split(b'\0')[0].decode(), struct.unpack('<I', entry[300:304])[0], struct.unpack('<I', entry[288:292])[0])
+EOF
+}
+
+# in_order TEXT LINE...: the lines occur in the text in this order.
+in_order() {
+  python3 - "$@" <<'EOF'
+import sys
+text, lines, at = sys.argv[1], sys.argv[2:], 0
+for line in lines:
+    found = text.find(line, at)
+    if found < 0:
+        print('missing or out of order: ' + line)
+        sys.exit(1)
+    at = found + len(line)
+EOF
+}
+
+begin "base run"
+new_root
+task Docs
+run /B Docs.hgs
+archive="$data/MyBackup/Docs.zip"
+members="$(unzip -Z1 "$archive" 2>/dev/null | sort)"
+[[ "$status" == 0 ]] || fail "exit status $status"
+unzip -tq "$archive" >/dev/null 2>&1 || fail "unzip -t fails"
+[[ "$members" == "${src#/}/a.txt"$'\n'"${src#/}/sub/b.bin" ]] || fail "members: $members"
+cmp -s <(unzip -p "$archive" "${src#/}/sub/b.bin") "$src/sub/b.bin" || fail "b.bin differs"
+[[ "$(head -c 19 "$data/Backup Sets/Docs/Docs.zif")" == "Harrowgleam ZIF3.00" ]] || fail "no catalog"
+[[ "$(journal Docs)" == "1 1048582" ]] || fail "journal: $(journal Docs)"
+[[ "$(job Docs)" == $'1\nDocs.zif|\nDocs.zif 1 2' ]] || fail "job file: $(job Docs)"
+[[ "$(task_log Docs | head -n 1)" == *$'\r' ]] || fail "task log lines do not end in CR LF"
+order="$(in_order "$(task_log Docs)" "--- Harrowgleam Backup Started - Docs --- " "Backup type: Full Backup" "Filters:" \
+  "  Start to Scan " "Backup file count: 2" "  Start to compress files" "  Start to create catalog")" || fail "task log: $order"
+[[ "$(last_line Docs)" == "--- Harrowgleam Backup Completed - Backed up successfully --- "* ]] ||
+  fail "last line: $(last_line Docs)"
+order="$(in_order "$(program_log)" "Starts" "Backup - Docs is starting." "Backup - Docs is done." "Harrowgloam Exit")" ||
+  fail "program log: $order"
+[[ -z "$(ls -A "$data/Temp")" ]] || fail "Temp is not empty: $(ls -A "$data/Temp")"
+run /B Docs.hgs
+[[ "$status" == 0 && "$(journal Docs | wc -l)" == 2 ]] || fail "the second run: exit $status, journal $(journal Docs)"
+end
+
+begin "started by the scheduler"
+task Sched
+run "$scripts/Sched.hgs"
+[[ "$status" == 0 ]] || fail "exit status $status"
+program_log | grep -qF "Harrowgleam started by scheduler" || fail "no scheduler line"
+[[ "$(journal Sched)" == "1 "* ]] || fail "journal: $(journal Sched)"
+end
+
+begin "versions kept"
+task Kept versions=1
+run /B Kept.hgs
+first="$(date +%s)"
+until [[ "$(date +%s)" != "$first" ]]; do :; done
+run /B Kept.hgs
+archives="$(ls "$data/MyBackup" | grep -c '^Kept (.*)\.zip$')"
+catalogs="$(ls "$data/Backup Sets/Kept" | grep -c '^Kept (.*)\.zif$')"
+[[ "$status" == 0 && "$archives" == 2 && "$catalogs" == 2 ]] || fail "exit $status, $archives archives, $catalogs catalogs"
+[[ "$(journal Kept | wc -l)" == 2 && "$(job Kept | head -n 1)" == 2 ]] || fail "journal or job counter"
+end
+
+begin "incremental after a change"
+task Incr type=1 versions=1
+run /B Incr.hgs
+touch "$src/sub/b.bin"
+first="$(date +%s)"
+until [[ "$(date +%s)" != "$first" ]]; do :; done
+run /B Incr.hgs
+second="$(ls "$data/MyBackup" | grep '^Incr (' | sort | tail -n 1)"
+[[ "$status" == 0 && "$(unzip -Z1 "$data/MyBackup/$second")" == "${src#/}/sub/b.bin" ]] ||
+  fail "exit $status; the second archive holds: $(unzip -Z1 "$data/MyBackup/$second" | tr '\n' ' ')"
+end
+
+begin "daily runs"
+task Daily type=4 versions=1
+touch "$src/a.txt"
+run /B Daily.hgs
+run /B Daily.hgs
+names="$(ls "$data/MyBackup" | grep '^Daily')"
+[[ "$status" == 0 && "$(wc -l <<<"$names")" == 1 && "$names" == *"_00-00-00).zip" ]] || fail "exit $status, archives: $names"
+end
+
+begin "nothing to back up"
+mkdir -p "$HARROWGLEAM_ROOT/empty"
+task Empty source="$HARROWGLEAM_ROOT/empty"
+run /B Empty.hgs
+[[ "$status" == 0 && ! -e "$data/MyBackup/Empty.zip" && "$(journal Empty)" == "3 0" ]] ||
+  fail "exit $status, journal $(journal Empty)"
+[[ "$(last_line Empty)" == "--- Harrowgleam Backup Completed - There are no files to be backed up --- "* ]] ||
+  fail "last line: $(last_line Empty)"
+end
+
+begin "target under a regular file"
+echo x >"$HARROWGLEAM_ROOT/plain"
+task Blocked target="$HARROWGLEAM_ROOT/plain/Blocked.zip"
+run /B Blocked.hgs
+[[ "$status" == 4 ]] || fail "exit status $status"
+end
+
+begin "stages not available yet"
+task Copies format=2
+run /B Copies.hgs
+[[ "$status" == 4 && "$(last_line Copies)" == *"Backing up plain copies is not available yet"* ]] ||
+  fail "plain copies: exit $status, $(last_line Copies)"
+program_log | grep -qF "Backup - Copies: Backing up plain copies is not available yet" || fail "no program-log line"
+task Snapshot VSS=1
+run /B Snapshot.hgs
+[[ "$status" == 4 && "$(last_line Snapshot)" == *"Shadow copy is not available yet"* && "$(journal Snapshot)" == "2 "* ]] ||
+  fail "shadow copy: exit $status, $(last_line Snapshot), journal $(journal Snapshot)"
+end
+
+begin "questions without a display"
+task Asks silent=0
+run /B Asks.hgs
+[[ "$status" == 0 ]] || fail "exit status $status"
+for text in "Backup Scan successfully completed." "Harrowgleam has successfully finished backing up files to '"; do
+  program_log | grep -qF "$text" || fail "the program log lacks: $text"
+  task_log Asks | grep -qF "$text" || fail "the task log lacks: $text"
+done
+[[ "$(journal Asks)" == "1 "* ]] || fail "journal: $(journal Asks)"
+end
+
+begin "a locked file"
+new_root
+chmod 000 "$src/a.txt"
+task Locked
+chmod -R a+rwX "$HARROWGLEAM_ROOT"
+chmod 000 "$src/a.txt"
+as_user=()
+# Permissions do not stop root: the run goes as nobody then.
+if [[ $EUID == 0 ]]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+env -u DISPLAY timeout 120 "${as_user[@]}" "$programs/Harrowg9" /B Locked.hgs >/dev/null 2>&1
+status=$?
+[[ "$status" == 3 ]] || fail "exit status $status"
+task_log Locked | grep -qF "a.txt [Locked]" || fail "no [Locked] line"
+[[ "$(last_line Locked)" == "--- Harrowgleam Backup Completed - Backed up successfully --- "* ]] ||
+  fail "last line: $(last_line Locked)"
+[[ "$(unzip -Z1 "$data/MyBackup/Locked.zip" 2>/dev/null)" == "${src#/}/sub/b.bin" ]] || fail "the archive"
+end
+
+begin "demo of run.sh"
+new_root
+for time in first second; do
+  printed="$("$(dirname "$0")/../../scripts/demo.sh" "$programs/Harrowg9" 2>/dev/null)"
+  status=$?
+  [[ "$status" == 0 ]] || fail "$time run: exit status $status"
+  for label in Archive Catalog Log; do
+    path="$(sed -n "s/^$label: *//p" <<<"$printed")"
+    [[ -n "$path" && -f "$path" ]] || fail "$time run: $label not there: '$path'"
+  done
+  unzip -tq "$(sed -n 's/^Archive: *//p' <<<"$printed")" >/dev/null 2>&1 || fail "$time run: unzip -t fails"
+done
+end
+
+exit "$failed"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Backups started with "/B" on a display (run by tests/support/with-xvfb.sh). A silent task shows
+# no window at all. A task that is not silent asks before it writes (the box captioned
+# "Harrowgleam 9" comes while no archive exists yet) and says where the backup went (the second
+# box, once the archive is there); Return answers each, and the program ends by its exit timer
+# with the backup's catalog and journal record in place.
+set -uo pipefail
+program="$(realpath "$1")"
+bin="$(dirname "$program")"
+export HARROWGLEAM_ROOT
+HARROWGLEAM_ROOT="$(mktemp -d)"
+export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
+mkdir -p "$HOME"
+trap 'kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+pid=0
+"$bin/hg-install" >/dev/null 2>&1
+data="$HARROWGLEAM_ROOT/data"
+mkdir -p "$HARROWGLEAM_ROOT/src/sub"
+printf 'hello\n' >"$HARROWGLEAM_ROOT/src/a.txt"
+head -c 1048576 /dev/urandom >"$HARROWGLEAM_ROOT/src/sub/b.bin"
+failed=0
+fail() {
+  failed=1
+  echo "FAIL $*"
+}
+
+task() {
+  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$HARROWGLEAM_ROOT/src" target="$data/MyBackup/$1.zip" type=0 \
+    versions=0 format=0 folders=1 subfolders=1 silent="$2" log=1 >/dev/null
+}
+
+# The id of the visible window with that title, once there is one; empty when none came.
+visible_window() {
+  local id
+  for _ in $(seq 1 600); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Answers the box and waits until it has gone.
+press_return() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --window "$1" Return
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name "^Harrowgleam 9\$" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+}
+
+# Waits for the program to end by itself; its exit status.
+ended() {
+  timeout 120 tail --pid="$pid" -f /dev/null
+  wait "$pid"
+}
+
+task Quiet 1
+"$program" /B Quiet.hgs >/dev/null 2>&1 &
+pid=$!
+while kill -0 "$pid" 2>/dev/null; do
+  shown="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)"
+  [[ -z "$shown" ]] || { fail "silent run: a window is shown: $(xdotool getwindowname "$shown")"; break; }
+  sleep 0.1
+done
+ended
+status=$?
+[[ "$status" == 0 ]] || fail "silent run: exit status $status"
+unzip -tq "$data/MyBackup/Quiet.zip" >/dev/null 2>&1 || fail "silent run: no archive"
+[[ $failed == 0 ]] && echo "ok   silent run"
+
+task Asks 0
+"$program" /B Asks.hgs >/dev/null 2>&1 &
+pid=$!
+if ! box="$(visible_window "Harrowgleam 9")"; then
+  fail "no confirmation box"
+else
+  [[ ! -e "$data/MyBackup/Asks.zip" ]] || fail "the archive was written before the confirmation"
+  press_return "$box"
+  if ! box="$(visible_window "Harrowgleam 9")"; then
+    fail "no box saying where the backup went"
+  else
+    [[ -f "$data/MyBackup/Asks.zip" ]] || fail "the closing box came before the archive"
+    press_return "$box"
+  fi
+fi
+ended
+status=$?
+[[ "$status" == 0 ]] || fail "run with boxes: exit status $status"
+unzip -tq "$data/MyBackup/Asks.zip" >/dev/null 2>&1 || fail "run with boxes: unzip -t fails"
+[[ "$(head -c 19 "$data/Backup Sets/Asks/Asks.zif" 2>/dev/null)" == "Harrowgleam ZIF3.00" ]] || fail "run with boxes: no catalog"
+grep -qF "Backed up successfully" "$data/Logs/Asks.log" || fail "run with boxes: the task log lacks its closing line"
+[[ $failed == 0 ]] && echo "ok   run with boxes"
+exit "$failed"
