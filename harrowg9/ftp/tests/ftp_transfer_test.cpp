@@ -191,8 +191,8 @@ TEST(FtpAsciiUpload, SmallTextFilesGetCrLfLineEnds) {
   for (const auto& c : cases) EXPECT_EQ(hgtest::ReadFile(server.PubFolder() + "/" + c.name), c.sent) << c.name;
 }
 
-// A folder upload walks real folders only: a link back up the tree would never end, a linked
-// file is sent as a file.
+// A folder upload walks real folders only: a link back up the tree would send it again and again.
+// A linked file is sent as a file.
 TEST(FtpFolderUpload, LinkedFoldersAreNotWalked) {
   PeerFtpServer server(PeerFtpServer::kPyftpdlib);
   if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
