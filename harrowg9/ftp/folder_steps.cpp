@@ -154,7 +154,11 @@ void CControlSocket::ScanLocalFolder() {
   const platform::FindHandle search = FindFirstFileLongPath(JoinRemotePath(node->sourceFolder, "*.*", '\\'), &found);
   for (bool more = search != platform::INVALID_FIND_HANDLE; more; more = platform::FindNextFile(search, &found)) {
     if (found.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
-      if (found.cFileName == "." || found.cFileName == "..") continue;
+      // A linked folder is not walked: a link to a folder above it would send the tree again and
+      // again, as deep as the system follows links.
+      if (found.cFileName == "." || found.cFileName == ".." ||
+          (found.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT))
+        continue;
       FtpTransferNode* child = InsertChildNode(insertAfter, *node);
       child->sourceFolder = JoinRemotePath(node->sourceFolder, found.cFileName, '\\');
       const std::string relative = ConvertedPathSlashes(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -320,6 +321,39 @@ TEST(FtpOperation, ListingThatNeverEndsIsGivenUp) {
   EXPECT_TRUE(HasLine(session.TaskLogLines(), "Skip list: /"));
   ASSERT_EQ(session.messages.size(), 1u);
   EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+}
+
+// An upload whose data connection stops taking bytes is closed after the transfer time-out; a
+// server that then stays silent ends the session. The file is handed back, never counted as sent.
+TEST(FtpOperation, StalledUploadIsGivenUpAndHandedBack) {
+  hgtest::LoopbackListener silent;  // never accepts, so never reads
+  FtpTestSession session;
+  session.transfer.m_nTransferTimeout = 1;
+  session.context.logEveryFile = 1;
+  session.login.passive = 1;
+  ScriptLogin(session.server);
+  const unsigned port = silent.Port();
+  const std::string passive = "227 Entering Passive Mode (127,0,0,1," + std::to_string(port >> 8) + "," +
+                              std::to_string(port & 0xFF) + ")\r\n";
+  session.server.Expect("Type I", "200 Type set\r\n")
+      .Expect("PASV", passive)
+      .Expect("SIZE big.bin", "550 No such file\r\n")
+      .Expect("TYPE I", "200 Type set\r\n")
+      .Expect("PASV", passive)
+      .Expect("STOR big.bin", "150 Ok to send data\r\n");
+  // Far more than the socket buffers between the two ends hold, and sparse.
+  const std::string local = hgtest::MakeTempDir("up") + "/big.bin";
+  hgtest::WriteFile(local, "");
+  std::filesystem::resize_file(local, 64 << 20);
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); }));
+  session.ExpectServerKeptToScript();
+  const std::vector<std::string> log = session.TaskLogLines();
+  EXPECT_TRUE(HasLine(log, "Fail FTP Command: STOR big.bin"));
+  for (const std::string& line : log) EXPECT_EQ(line.find("Successful upload"), std::string::npos) << line;
+  ASSERT_EQ(session.messages.size(), 1u);
+  EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
+  ASSERT_EQ(session.messages[0].nodes.size(), 1u);
+  EXPECT_EQ(session.messages[0].nodes[0].files, std::vector<std::string>{platform::ToWindowsPath(local)});
 }
 
 // Connects to a listener whose queue is full, so the connect can only time out; the connect's

@@ -82,12 +82,7 @@ TEST_P(FtpTransfer, UploadsATreeUnderTemporaryNames) {
   const std::string local = hgtest::MakeTempDir("tree");
   MakeTree(local);
   ASSERT_TRUE(Run([&](CControlSocket& connection) {
-    auto* node = FtpTransferNode::Clear(new FtpTransferNode);
-    node->needsListing = 1;
-    node->keepTree = 1;
-    node->sourceFolder = node->baseSourceFolder = platform::ToWindowsPath(local);
-    node->targetFolder = node->baseTargetFolder = "/pub/up";
-    connection.StartTransferList(node);
+    connection.StartTransferList(hgtest::UploadFolderNode(local, "/pub/up"));
   }));
   session.ExpectOnlyFinished(1);
   ExpectSameTree(local, server.PubFolder() + "/up", true);
@@ -194,6 +189,27 @@ TEST(FtpAsciiUpload, SmallTextFilesGetCrLfLineEnds) {
   ASSERT_TRUE(session.RunOn(server.Port(), [&](CControlSocket& connection) { connection.StartTransferList(first); }));
   session.ExpectOnlyFinished(1);
   for (const auto& c : cases) EXPECT_EQ(hgtest::ReadFile(server.PubFolder() + "/" + c.name), c.sent) << c.name;
+}
+
+// A folder upload walks real folders only: a link back up the tree would send it again and again.
+// A linked file is sent as a file.
+TEST(FtpFolderUpload, LinkedFoldersAreNotWalked) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  const std::string local = hgtest::MakeTempDir("links");
+  WriteRandomFile(local + "/sub/b.bin", 1000, 11);
+  fs::create_directory_symlink(local, local + "/sub/loop");
+  fs::create_symlink(local + "/sub/b.bin", local + "/linked.bin");
+  FtpTestSession session;
+  session.login.user = server.User();
+  session.login.password = server.Password();
+  ASSERT_TRUE(session.RunOn(server.Port(), [&](CControlSocket& connection) {
+    connection.StartTransferList(hgtest::UploadFolderNode(local, "/pub/up"));
+  }));
+  session.ExpectOnlyFinished(1);
+  EXPECT_EQ(Md5Of(server.PubFolder() + "/up/sub/b.bin"), Md5Of(local + "/sub/b.bin"));
+  EXPECT_EQ(Md5Of(server.PubFolder() + "/up/linked.bin"), Md5Of(local + "/sub/b.bin"));
+  EXPECT_FALSE(fs::exists(server.PubFolder() + "/up/sub/loop"));
 }
 
 // The transfer program of the benchmark moves one file each way and says when it could not.

@@ -31,4 +31,13 @@ FtpTransferNode* UploadNode(const std::string& localPath, const std::string& rem
   return node;
 }
 
+FtpTransferNode* UploadFolderNode(const std::string& localFolder, const std::string& remoteFolder) {
+  auto* node = FtpTransferNode::Clear(new FtpTransferNode);
+  node->needsListing = 1;
+  node->keepTree = 1;
+  node->sourceFolder = node->baseSourceFolder = platform::ToWindowsPath(localFolder);
+  node->targetFolder = node->baseTargetFolder = remoteFolder;
+  return node;
+}
+
 }  // namespace hgtest

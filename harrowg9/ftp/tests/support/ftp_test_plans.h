@@ -14,5 +14,7 @@ harrowg9::FtpTransferNode* DownloadNode(const std::string& remoteFolder, const s
                                         const std::string& localFolder);
 // An upload node of one local file into `remoteFolder`.
 harrowg9::FtpTransferNode* UploadNode(const std::string& localPath, const std::string& remoteFolder);
+// An upload node of a whole local folder, walked when reached, its tree kept below `remoteFolder`.
+harrowg9::FtpTransferNode* UploadFolderNode(const std::string& localFolder, const std::string& remoteFolder);
 
 }  // namespace hgtest
