@@ -154,7 +154,7 @@ void CAddWizardThread::OnStartBackup(platform::WPARAM node, platform::LPARAM lPa
   job.m_strScriptPath = request->scriptPath;
   job.m_bNoMessages = 1;
   job.CreatePages();
-  progress_ = request->progressWindow;
+  run.progressWindow = request->progressWindow;
   pendingRun_ = std::move(request->pendingRun);
   platform::FILETIME utcNow{};
   platform::GetSystemTimeAsFileTime(&utcNow);
@@ -182,7 +182,7 @@ void CAddWizardThread::OnStartBackup(platform::WPARAM node, platform::LPARAM lPa
   }
   ShowProgress();
   runContext_ = std::make_unique<BackupRunContext>();
-  runContext_->progress = progress_.get();
+  runContext_->progress = run.progressWindow.get();
   run.runContext = runContext_.get();
   KeepSystemAwake(true);
   keptAwake_ = true;
@@ -349,12 +349,13 @@ bool CAddWizardThread::RegisterRun() {
 }
 
 void CAddWizardThread::ShowProgress() {
-  if (job_->m_bNoMessages || !progress_) return;
-  progress_->SetCaption(LoadResString(kScanningCaption));
-  progress_->SetTotalFiles(0);
-  progress_->SetStatusText(LoadResString(kInitializingStatus));
-  progress_->ShowWindow(true);
-  progress_->BringToForeground();
+  CDoubleProgress* progress = job_->m_run.progressWindow.get();
+  if (job_->m_bNoMessages || progress == nullptr) return;
+  progress->SetCaption(LoadResString(kScanningCaption));
+  progress->SetTotalFiles(0);
+  progress->SetStatusText(LoadResString(kInitializingStatus));
+  progress->ShowWindow(true);
+  progress->BringToForeground();
 }
 
 void CAddWizardThread::EndWithoutWorker() { platform::PostThreadMessage(ThreadId(), UM_BACKUP_DONE, 0, 0); }

@@ -15,7 +15,6 @@
 
 namespace harrowg9 {
 
-class CDoubleProgress;
 class CTaskJob;
 class RunLogScope;
 struct BackupRunContext;
@@ -52,7 +51,6 @@ class CAddWizardThread : public platform::MessageThread {
 
   std::unique_ptr<CTaskJob> job_;
   std::unique_ptr<BackupRunContext> runContext_;
-  std::shared_ptr<CDoubleProgress> progress_;
   // The run's record: the tree's own (kept alive for the run) or one the run made.
   std::shared_ptr<CCatalogItem> node_;
   std::unique_ptr<RunLogScope> logScope_;

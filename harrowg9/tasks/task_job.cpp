@@ -73,8 +73,11 @@ std::vector<COptionPage*> CTaskJob::Pages() const {
 
 void FreeTaskJobListing(std::unique_ptr<CTaskJob> job) {
   if (!job) return;
-  if (!job->m_run.workingFolder.empty()) AddTemporaryFolder(job->m_run.workingFolder);
+  TaskRunState& run = job->m_run;
+  run.nameMap.reset();
+  if (!run.workingFolder.empty()) AddTemporaryFolder(run.workingFolder);
   FreeTaskFilters(job->m_filters);
+  run.progressWindow.reset();
 }
 
 int AddDroppedFilesToTask(const std::string& scriptPath, const std::string& sources, ZipCallbackContext* context) {

@@ -37,6 +37,7 @@ struct ZipCallbackContext;
 
 namespace harrowg9 {
 
+class CDoubleProgress;
 struct BackupRunContext;
 struct CCatalogItem;
 
@@ -119,6 +120,8 @@ struct TaskRunState {
 
   std::unique_ptr<HistoryRecord> history;  // the run's journal record
   BackupRunContext* runContext = nullptr;  // not owned
+  // The run's hold on its progress window (shared with the progress thread); none without one.
+  std::shared_ptr<CDoubleProgress> progressWindow;
   ArchiveListing* listing = nullptr;       // the run node's listing; not owned
 };
 
@@ -220,8 +223,9 @@ class CTaskJob {
   int m_bEmailNotification = 0;
 };
 
-// Frees a finished or abandoned job: its working folder joins the folders removed when the
-// program ends; pages, filters, entries and the job go.
+// Frees a finished or abandoned job: the name map goes first (it can hold every file of the run),
+// the working folder joins the folders removed when the program ends, and the job lets go of its
+// progress window; pages, filters, entries and the job go.
 void FreeTaskJobListing(std::unique_ptr<CTaskJob> job);
 
 // The drop-files command: replaces the source list of the task script with `sources` and writes
