@@ -35,7 +35,8 @@ int ListTaskScriptSources(const std::string& jobFilePath, std::vector<std::strin
 // The run entries, read under the job file's run lock. 1/0.
 int LoadTaskRemoteBlock(const std::string& jobFilePath, std::vector<JobRunEntry>& entries);
 // The entry whose catalog name matches (any case): the first, or with `continueSearch` the
-// last. With `sumOnly` only its byte total and file count are kept.
+// last. With `sumOnly` only the three words of its sums are copied (the 64-bit byte total and the
+// file count); the rest of the copy is zero.
 std::optional<JobRunEntry> FindJobRunEntry(const std::string& jobFilePath, const std::string& catalogName,
                                            bool sumOnly, bool continueSearch);
 std::optional<JobRunEntry> FindLastScheduledRunEntry(const std::string& jobFilePath);

@@ -2,6 +2,8 @@
 // back whole and by entry.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "records/task_record.h"
@@ -71,7 +73,8 @@ TEST_F(JobFileTest, RunsCreateAndUpdateTheJobFile) {
 TEST_F(JobFileTest, FindJobRunEntryTakesTheFirstOrLastMatchAndTheSumsAlone) {
   auto job = NewJob();
   job->m_strJobFilePath = Path("Find.hgj");
-  job->m_runEntries = {Entry("a.zif", 1, 10, 1), Entry("A.ZIF", 4, 20, 0), Entry("b.zif", 1, 30, 1)};
+  constexpr std::uint64_t kLargeTotal = (std::uint64_t{5} << 32) + 20;  // both words of the total count
+  job->m_runEntries = {Entry("a.zif", 1, 10, 1), Entry("A.ZIF", 4, kLargeTotal, 0), Entry("b.zif", 1, 30, 1)};
   ASSERT_EQ(UpdateTaskScriptAfterRun(*job, 1), 1);
   struct Case {
     bool sumOnly;
@@ -79,12 +82,22 @@ TEST_F(JobFileTest, FindJobRunEntryTakesTheFirstOrLastMatchAndTheSumsAlone) {
     std::uint64_t bytes;
     std::uint32_t status;
   };
-  for (const Case& c : {Case{false, false, 10, 1}, Case{false, true, 20, 4}, Case{true, true, 20, 0}}) {
+  for (const Case& c : {Case{false, false, 10, 1}, Case{false, true, kLargeTotal, 4}, Case{true, true, kLargeTotal, 0},
+                        Case{true, false, 10, 0}}) {
     const std::optional<JobRunEntry> found = FindJobRunEntry(Path("Find.hgj"), "a.Zif", c.sumOnly, c.continueSearch);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->totalBytes, c.bytes);
     EXPECT_EQ(found->status, c.status);
     EXPECT_EQ(found->fileCount, 3u);
+    if (!c.sumOnly) continue;
+    // The sums are the entry's three words at 280-291 (the 64-bit byte total and the file
+    // count); every other byte of the copy stays zero.
+    std::array<std::uint8_t, kJobRunEntrySize> bytes{};
+    SerializeJobRunEntry(*found, bytes);
+    for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
+      if (offset < job_run_entry_offsets::kTotalBytes || offset >= job_run_entry_offsets::kFirstVolume)
+        EXPECT_EQ(bytes[offset], 0) << "offset " << offset;
+    }
   }
   EXPECT_FALSE(FindJobRunEntry(Path("Find.hgj"), "c.zif", false, false));
   EXPECT_EQ(RecordText(FindLastScheduledRunEntry(Path("Find.hgj"))->catalogName), "b.zif");
