@@ -3,6 +3,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/item_naming.h"
 #include "harrowg9/engine/run_file_helpers.h"
@@ -49,10 +50,7 @@ bool IsFileOfSize(const std::string& path, std::uint64_t size) {
 bool WaitForLastVolume(CTaskJob& job, const std::string& archivePath, platform::HWND owner) {
   while (!IsFileOfSize(archivePath, job.m_run.lastVolumeSize)) {
     if (job.m_bNoMessages) return false;
-    if (AskRunQuestion(owner, LoadResString(kInsertLastDiscText), platform::MB_OKCANCEL | platform::MB_ICONINFORMATION,
-                       platform::IDCANCEL) != platform::IDOK) {
-      return false;
-    }
+    if (CCDPromt(owner, LoadResString(kInsertLastDiscText), job.m_run.targetDrive).DoModal() != platform::IDOK) return false;
   }
   return true;
 }

@@ -14,6 +14,8 @@
 #include "common/shell_file_helpers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/disc/cd_prompt.h"
+#include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/disc_run_helpers.h"
 #include "harrowg9/engine/media_checks.h"
@@ -118,6 +120,9 @@ class VolumeCallback {
   }
 
   int NotFirstDisk() {
+    if (job_.m_bDiscTarget) {
+      return CCDPromt(window_, LoadResString(kNotFirstDisk), GetRecorderDriveLetter(job_.m_nRecorderIndex)).DoModal();
+    }
     return AskRunQuestion(window_, LoadResString(kNotFirstDisk), platform::MB_OKCANCEL | platform::MB_ICONSTOP,
                           platform::IDCANCEL);
   }

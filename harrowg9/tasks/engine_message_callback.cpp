@@ -6,6 +6,7 @@
 
 #include "common/drives.h"
 #include "common/resource_strings.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "platform/ui/prompter.h"
 #include "zipengine/zip_command.h"
 
@@ -38,15 +39,11 @@ bool OnCdDrive(const ZipCallbackContext* context) {
   return context && context->archiveOnCd && context->archiveDrive != 0;
 }
 
-// Stands in for the disc front end's insert-disc dialog until that exists: the same question as
-// an OK/Cancel box, shown with or without an owner, as the dialog is.
-int AskForDisc(const ZipCallbackContext& context, const std::string& text) {
-  return MessageBox(context.owner, text, LoadResString(kProgramTitle), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_TASKMODAL);
-}
-
-// Types 0 and 10 ask for a disc on a CD drive through the disc prompt, else through a box.
+// Types 0 and 10 ask for a disc on a CD drive through the insert-disc prompt (shown with or
+// without an owner), else through a box.
 int AskToInsert(const ZipCallbackContext* context, const std::string& text) {
-  return OnCdDrive(context) ? AskForDisc(*context, text) : Ask(context, text, MB_OKCANCEL);
+  if (OnCdDrive(context)) return CCDPromt(context->owner, text, context->archiveDrive).DoModal();
+  return Ask(context, text, MB_OKCANCEL);
 }
 
 void SetProgramTitle(char* caption) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <variant>
 
 #include "backup_fixture.h"
 #include "common/drives.h"
@@ -74,6 +75,22 @@ TEST_F(RemovableDiscVolumesTest, OtherTargetsLeaveVolumesToTheEngine) {
   EXPECT_EQ(VolumeWritten(Windows("work\\set.z01")), 1);
   EXPECT_TRUE(std::filesystem::exists(Posix("work/set.z01")));
   EXPECT_EQ(job_.m_run.volumeCount, 0u);
+}
+
+// A disk that is not the first of the set: a disc target asks through the insert-disc prompt,
+// any other target through a box; either answer goes back to the engine unchanged.
+TEST_F(RemovableDiscVolumesTest, NotTheFirstDiskAsksByTheKindOfTarget) {
+  char name[zipengine::kMessageTextSize] = {};
+  char caption[zipengine::kMessageTextSize] = {};
+  constexpr std::uint32_t kNotFirstDisk = 10;
+  job_.m_bDiscTarget = 1;
+  prompter_->AnswerTaskDialog({platform::IDOK, 0, false}, "not the first disk of the disc-spanning set");
+  EXPECT_EQ(ZipVolumeCallback(kNotFirstDisk, 0, 0, 0, name, caption, &job_), platform::IDOK);
+  EXPECT_TRUE(std::holds_alternative<platform::TaskDialogRequest>(prompter_->Asked().back().request));
+
+  job_.m_bDiscTarget = 0;
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "not the first disk of the disc-spanning set");
+  EXPECT_EQ(ZipVolumeCallback(kNotFirstDisk, 0, 0, 0, name, caption, &job_), platform::IDCANCEL);
 }
 
 }  // namespace

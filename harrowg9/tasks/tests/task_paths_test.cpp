@@ -147,7 +147,7 @@ TEST_F(TaskPathsTest, EngineQuestionsAskTheContextsWindowWithTheirButtons) {
   ZipCallbackContext onCd;
   onCd.archiveOnCd = true;
   onCd.archiveDrive = 'E';
-  prompter_->AnswerMessageBox(platform::IDOK, "Please insert disk 4.");
+  prompter_->AnswerTaskDialog({platform::IDOK, 0, false}, "Please insert disk 4.");
   EXPECT_EQ(OnEngineMessage(zipengine::kMessageInsertDisk, 0, 4, 5, name, caption, &onCd), platform::IDOK);
   EXPECT_EQ(OnEngineMessage(zipengine::kMessageNotRemovable, 0, 0, 0, name, caption, &onCd), -1);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
