@@ -50,7 +50,8 @@ bool IsFileOfSize(const std::string& path, std::uint64_t size) {
 bool WaitForLastVolume(CTaskJob& job, const std::string& archivePath, platform::HWND owner) {
   while (!IsFileOfSize(archivePath, job.m_run.lastVolumeSize)) {
     if (job.m_bNoMessages) return false;
-    if (CCDPromt(owner, LoadResString(kInsertLastDiscText), job.m_run.targetDrive).DoModal() != platform::IDOK) return false;
+    CCDPromt prompt(owner, LoadResString(kInsertLastDiscText), job.m_run.targetDrive);
+    if (prompt.DoModal() != platform::IDOK) return false;
   }
   return true;
 }

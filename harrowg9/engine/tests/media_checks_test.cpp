@@ -85,10 +85,12 @@ TEST_F(MediaChecksTest, FullOrMissingMediaAskToRetry) {
 TEST_F(MediaChecksTest, ADiscDriveThatDoesNotAnswerOffersAFormatAndReadsAgain) {
   const char cd = platform::DeclareVirtualDrive({.type = platform::DRIVE_CDROM});  // no disc in it
   ASSERT_NE(cd, 0);
-  const std::string question = std::string("Drive ") + cd + ": is not ready. Do you want to format the disc and retry?";
+  const std::string question =
+      std::string("Drive ") + cd + ": is not ready. Do you want to format the disc and retry?";
   // Each Yes formats (with no label) and reads again; No gives up.
-  const std::vector<int> answerRuns[] = {
-      {platform::IDNO}, {platform::IDYES, platform::IDNO}, {platform::IDYES, platform::IDYES, platform::IDNO}};
+  const std::vector<int> answerRuns[] = {{platform::IDNO},
+                                         {platform::IDYES, platform::IDNO},
+                                         {platform::IDYES, platform::IDYES, platform::IDNO}};
   for (const std::vector<int>& answers : answerRuns) {
     for (const int answer : answers) prompter_->AnswerMessageBox(answer, question);
     const unsigned before = platform::FindDrive(cd)->formatRequests;
@@ -99,7 +101,8 @@ TEST_F(MediaChecksTest, ADiscDriveThatDoesNotAnswerOffersAFormatAndReadsAgain) {
   }
 
   // Only the free-space check of a disc offers the format; any other drive is retried.
-  prompter_->AnswerMessageBox(platform::IDCANCEL, std::string("Drive ") + cd + ": is not available. Do you want to retry?");
+  prompter_->AnswerMessageBox(platform::IDCANCEL,
+                              std::string("Drive ") + cd + ": is not available. Do you want to retry?");
   EXPECT_EQ(CheckTargetFreeSpace(0, 0, Target(cd), 1), 0u);
   EXPECT_EQ(CheckTargetFreeSpace(1, 0, Target(cd), 0), 0u);
 
