@@ -115,6 +115,14 @@ class CharrowgleamTreeView {
   // The record of a node, shared: whoever keeps it keeps it alive.
   std::shared_ptr<CCatalogItem> GetRecord(HTREEITEM item) const { return nodes_.Record(item); }
 
+  // Reset (keepTask) and delete of a task: every idle catalog's file and node go; a busy one is
+  // reported and kept, as is one that cannot be deleted. Unless the task stays or a catalog was
+  // kept, the task's backup-set folder, script, tray-menu entry and node go too; the file list
+  // empties before the last task goes. Returns 1.
+  int RemoveTaskCatalogs(HTREEITEM taskItem, bool keepTask);
+  // The task script's file, then its "Tray Menu" entry; 0 (reported) when the file stays.
+  int DeleteTaskScriptFile(const std::string& scriptPath);
+
   // Deletes a node and its children, leaving a sensible selection.
   void DeleteTreeItem(HTREEITEM item);
 
@@ -144,6 +152,8 @@ class CharrowgleamTreeView {
   template <typename Match>
   HTREEITEM FindCatalogFrom(HTREEITEM taskItem, Match match) const;
   void OnNodeDeleted(HTREEITEM item);
+  bool RemoveCatalog(HTREEITEM catalog, const std::string& taskFolder);
+  void ReportNotRemoved(platform::UINT textId, const std::string& path);
   void ShowSelection(HTREEITEM item);
   void ShowRunState(const CCatalogItem& record, int kind);
   void SetStatusPane(int index, const std::string& text);
