@@ -11,10 +11,12 @@ namespace harrowg9 {
 
 // X(name, number): a message the main frame, its views or the run threads post or send.
 #define HARROWG9_WINDOW_MESSAGES(X)                                                    \
+  X(UM_REFRESH_FILE_LIST, 0x83E8)    /* to the file list; wParam: a tree node's record, lParam: its item; 0, 0 empties it */ \
   X(UM_TASK_STARTING, 0x83E9)        /* to the task tree; wParam: the run's record, lParam: run kind */ \
   X(UM_TASK_FINISHED, 0x83EA)        /* to the task tree; wParam: the run's record, lParam: see the tree */ \
   X(UM_SHOW_CATALOG, 0x83EC)         /* wParam: a task item, lParam: list kind */       \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
+  X(WM_PREVIEW_RELAYOUT, 0x83F5)     /* to the preview pane; wParam: a task item, lParam: its record */ \
   X(UM_ADD_CATALOG, 0x83F9)          /* to the task tree; wParam: a record with a listing */ \
   X(UM_HISTORY_CHANGED, 0x83FB)      /* wParam: owned journal or job-file path (PostOwned) */ \
   X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \

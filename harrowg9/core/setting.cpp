@@ -74,4 +74,8 @@ platform::BOOL WriteSettingText(const Setting& setting, const std::string& value
   return platform::WriteProfileString(setting.section, setting.key, stored.c_str());
 }
 
+platform::BOOL DeleteSetting(const Setting& setting) {
+  return platform::WriteProfileString(setting.section, setting.key, nullptr);
+}
+
 }  // namespace harrowg9

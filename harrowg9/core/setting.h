@@ -54,5 +54,7 @@ std::string ReadSettingText(const Setting& setting);
 // empty password). FALSE with the last error set when the store cannot be written.
 platform::BOOL WriteSetting(const Setting& setting, int value);
 platform::BOOL WriteSettingText(const Setting& setting, const std::string& value);
+// Removes the key from the store (missing already: done); FALSE when the store cannot be written.
+platform::BOOL DeleteSetting(const Setting& setting);
 
 }  // namespace harrowg9

@@ -239,6 +239,12 @@ inline constexpr Setting kTrayIcon{.section = kProgramOptions, .key = "Tray Icon
 inline constexpr Setting kShowTreeSubDirectories{.section = kProgramOptions, .key = "Show Tree SubDirectories"};
 // The task last selected in the task tree, selected again when the tree is loaded.
 inline constexpr Setting kActiveSet{.section = "Frame", .key = "Active Set", .type = SettingType::Text};
+// The tasks of the notification-icon menu: one text key per task, named as the task. The entry
+// refers to the caller's name.
+inline constexpr char kTrayMenu[] = "Tray Menu";
+inline Setting TrayMenuEntry(const std::string& taskName) {
+  return Setting{.section = kTrayMenu, .key = taskName.c_str(), .type = SettingType::Text};
+}
 // 1 while the user scheduler is switched on.
 inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
 

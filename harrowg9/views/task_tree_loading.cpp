@@ -1,7 +1,5 @@
 // Filling the tree from the disk: a task per folder of the Backup Set Path, a catalog node per
 // catalog its job file lists.
-#include <algorithm>
-
 #include "common/path_creation.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
@@ -13,18 +11,19 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "harrowg9/views/catalog_folders.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/wait_cursor.h"
-#include "records/archive_entry.h"
 
 namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kFolderNotCreatedText = 48407;
 constexpr platform::UINT kApplicationTitle = 57344;
+constexpr platform::UINT kLoadingText = 48040;
 
 std::vector<std::string> TaskFolderNames() {
   std::vector<std::string> names;
@@ -41,28 +40,16 @@ std::vector<std::string> TaskFolderNames() {
   return names;
 }
 
-// The entries hold a file inside a folder. Folder entries are told by their attribute or their
-// trailing "\" alone: a folder of the same name on this machine says nothing about the archive.
-bool EntriesHoldSubfolders(const ArchiveListing& listing) {
-  if (listing.entryBlock == nullptr || listing.entryCount <= 0) return false;
-  const std::size_t count = std::min<std::size_t>(listing.entryCount, listing.entryBlock->size() / kArchiveEntrySize);
-  for (std::size_t i = 0; i < count; ++i) {
-    const ArchiveEntry entry = ParseArchiveEntry(
-        std::span<const std::uint8_t, kArchiveEntrySize>(listing.entryBlock->data() + i * kArchiveEntrySize, kArchiveEntrySize));
-    if (entry.folderPartLength == 0 || entry.folderPartLength == 0xFFFF) continue;
-    const std::string name(entry.name.data());
-    const bool folder = (entry.attributes & kEntryFolderAttribute) != 0 || (!name.empty() && name.back() == '\\');
-    if (!folder) return true;
-  }
-  return false;
-}
-
 // A new listing with the values and texts of `from`, which hands over its blocks.
 std::shared_ptr<ArchiveListing> MoveArchiveListing(ArchiveListing& from) {
   std::shared_ptr<ArchiveListing> moved = NewArchiveListing();
   *moved = from;
   from.entryBlock = from.blockA = from.blockC = from.blockE = nullptr;
   return moved;
+}
+
+std::string CatalogNodeText(const CCatalogItem& record) {
+  return FullPathFlag ? record.m_strCatalogPath : record.m_strCatalogName;
 }
 
 }  // namespace
@@ -105,6 +92,7 @@ void CharrowgleamTreeView::LoadTaskCatalogs(const std::string& name, HTREEITEM t
   // Each name ends with "|"; text after the last one is no name.
   for (std::size_t start = 0, end; (end = catalogNames.find('|', start)) != std::string::npos; start = end + 1) {
     const std::string catalogPath = MakeBackupSetFilePath(name, catalogNames.substr(start, end - start));
+    if (outputs_.splashText) outputs_.splashText(LoadResString(kLoadingText) + catalogPath);
     const std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> listing(LoadZifListing(catalogPath, true, false),
                                                                              DeleteArchiveListing);
     if (!listing) continue;
@@ -127,9 +115,9 @@ HTREEITEM CharrowgleamTreeView::AddCatalogItems(ArchiveListing& listing, HTREEIT
   record->m_strCatalogPath = own.catalogPath;
   record->m_strCatalogName = GetFileNamePart(own.catalogPath);
 
-  record->m_bHasSubfolders = EntriesHoldSubfolders(own) ? 1 : 0;
+  record->m_bHasSubfolders = FilesInFolders(own, 1).empty() ? 0 : 1;
   const bool expandable = record->m_bHasSubfolders && ReadSetting(settings::kShowTreeSubDirectories) != 0;
-  const std::string text = FullPathFlag ? record->m_strCatalogPath : record->m_strCatalogName;
+  const std::string text = CatalogNodeText(*record);
   CCatalogItem& node = *record;
   const HTREEITEM item = nodes_.Insert(parent, text, kCatalogImage, std::move(record));
   node.m_hItem = item;
@@ -146,6 +134,11 @@ void CharrowgleamTreeView::RefreshTaskByScript(const std::string& taskName) {
   for (const HTREEITEM catalog : catalogs)
     if (!IsCatalogItemBusy(catalog)) nodes_.Delete(catalog);
   LoadTaskCatalogs(nodes_.Text(taskItem), taskItem, MakeTaskScriptPath(nodes_.Text(taskItem)));
+}
+
+void CharrowgleamTreeView::RefreshItemImages() {
+  for (const HTREEITEM task : nodes_.Children(0))
+    for (const HTREEITEM catalog : nodes_.Children(task)) nodes_.SetText(catalog, CatalogNodeText(*nodes_.Record(catalog)));
 }
 
 }  // namespace harrowg9

@@ -23,6 +23,7 @@ platform::LRESULT CharrowgleamTreeView::OnTaskStarting(CCatalogItem* record, int
   record->m_nRunKind = kind;
   busyRuns_.push_back(BusyRun{record->m_strCatalogPath, record, OwnRecord(record), kind});
   if (countRun_) countRun_(kind, +1);
+  ShowRunState(*record, kind);
   return 1;
 }
 
@@ -40,6 +41,7 @@ platform::LRESULT CharrowgleamTreeView::OnTaskFinished(CCatalogItem* record, pla
   if (ended.pinned) {
     const HTREEITEM catalogItem = record->m_hCatalogItem;
     if (catalogItem == 0 || !nodes_.Exists(catalogItem)) return 0;
+    ShowRunState(*record, kRunIdle);
     if ((flags & 0xFFFF) != 0 && catalogItem == CatalogOnPath(nodes_.Selection())) SelectItem(nodes_.Selection());
     return static_cast<platform::LRESULT>(catalogItem);
   }

@@ -1,10 +1,8 @@
 // The selection, what the commands act on, and deleting nodes without losing the selection.
-#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/kernel/window_handles.h"
-#include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 
@@ -14,15 +12,13 @@ void CharrowgleamTreeView::SelectItem(HTREEITEM item) {
   nodes_.SetSelection(item);
   currentItem_ = nodes_.Selection();
   if (currentItem_ == 0) return;
-  if (nodes_.Level(currentItem_) == 0) {
-    platform::SendMessage(mainFrame_, UM_SHOW_CATALOG, static_cast<platform::WPARAM>(currentItem_), kListKindTaskOptions);
-    return;
+  if (const std::shared_ptr<CCatalogItem>& catalog = nodes_.Record(CatalogOnPath(currentItem_));
+      catalog && catalog->m_pArchiveListing) {
+    ArchiveListing& listing = *catalog->m_pArchiveListing;
+    if (listing.entryBlock == nullptr && listing.entriesPresent && !ReadZifEntries(catalog->m_strCatalogPath, listing))
+      listing.entriesPresent = 0;
   }
-  const std::shared_ptr<CCatalogItem>& catalog = nodes_.Record(CatalogOnPath(currentItem_));
-  if (!catalog || !catalog->m_pArchiveListing) return;
-  ArchiveListing& listing = *catalog->m_pArchiveListing;
-  if (listing.entryBlock == nullptr && listing.entriesPresent && !ReadZifEntries(catalog->m_strCatalogPath, listing))
-    listing.entriesPresent = 0;
+  ShowSelection(currentItem_);
 }
 
 HTREEITEM CharrowgleamTreeView::CatalogOnPath(HTREEITEM item) const {

@@ -4,6 +4,7 @@
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 
@@ -21,7 +22,9 @@ CharrowgleamTreeView::CharrowgleamTreeView(platform::HWND mainFrame)
                                                  platform::LPARAM lParam) { return WindowProc(message, wParam, lParam); });
 }
 
+// The selected task is selected again at the next start.
 CharrowgleamTreeView::~CharrowgleamTreeView() {
+  if (const HTREEITEM task = nodes_.TopLevel(nodes_.Selection())) WriteSettingText(settings::kActiveSet, nodes_.Text(task));
   platform::DestroyMessageTarget(target_);
   nodes_.DeleteAll();
 }

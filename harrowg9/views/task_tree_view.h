@@ -16,6 +16,7 @@
 
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/views/task_tree_nodes.h"
+#include "harrowg9/views/task_tree_outputs.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -43,6 +44,8 @@ class CharrowgleamTreeView {
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
   // Where registered runs are counted (kind, +1 or -1): the application's active-run counts.
   void SetRunCounter(std::function<void(int kind, int delta)> counter) { countRun_ = std::move(counter); }
+  // Where selection changes, run states and loading show themselves.
+  void SetOutputs(TaskTreeOutputs outputs) { outputs_ = std::move(outputs); }
 
   const TaskTreeNodes& Nodes() const { return nodes_; }
 
@@ -62,6 +65,15 @@ class CharrowgleamTreeView {
   HTREEITEM AddCatalogItems(ArchiveListing& listing, HTREEITEM taskItem);
   // The task's catalogs loaded again; catalogs with a run in progress stay as they are.
   void RefreshTaskByScript(const std::string& taskName);
+  // Every catalog node's text again from the "Full Path" setting, after it changed.
+  void RefreshItemImages();
+
+  // Expanding a catalog whose entries are in memory: a folder node for every folder its files
+  // lie in. Expanding again adds only what is missing.
+  void OnItemExpanding(HTREEITEM item);
+  // The child of `parent` named `name`, made (a folder node of the catalog) when missing.
+  HTREEITEM AddFolderItem(HTREEITEM parent, HTREEITEM catalogItem, const std::string& path, const std::string& name,
+                          const std::shared_ptr<ArchiveListing>& listing);
 
   // Finding; names and paths compare without regard to case.
   HTREEITEM FindTaskItem(const std::string& name) const;
@@ -80,8 +92,13 @@ class CharrowgleamTreeView {
   std::vector<std::string> GetTaskNames(std::vector<int>* images = nullptr) const;
 
   // Selection and node accessors.
-  // Selects the item: it becomes the item the commands act on; a task shows its options.
+  // Selects the item: it becomes the item the commands act on; the preview pane shows its task's
+  // event log, and while the main frame exists the status panes, the main window's title and the
+  // file list (a task: the frame lists its options) follow it.
   void SelectItem(HTREEITEM item);
+  // The main window's title: the selection's task and the record's last path part (no record:
+  // no catalog).
+  void UpdateMainWindowTitle(const CCatalogItem* record);
   HTREEITEM GetSelectedItem() const { return nodes_.Selection(); }
   HTREEITEM CurrentItem() const { return currentItem_; }
   // The record of the task above the selection; null without a selection.
@@ -97,6 +114,14 @@ class CharrowgleamTreeView {
   platform::HWND GetItemExtra(HTREEITEM item) const;
   // The record of a node, shared: whoever keeps it keeps it alive.
   std::shared_ptr<CCatalogItem> GetRecord(HTREEITEM item) const { return nodes_.Record(item); }
+
+  // Reset (keepTask) and delete of a task: every idle catalog's file and node go; a busy one is
+  // reported and kept, as is one that cannot be deleted. Unless the task stays or a catalog was
+  // kept, the task's backup-set folder, script, tray-menu entry and node go too; the file list
+  // empties before the last task goes. Returns 1.
+  int RemoveTaskCatalogs(HTREEITEM taskItem, bool keepTask);
+  // The task script's file, then its "Tray Menu" entry; 0 (reported) when the file stays.
+  int DeleteTaskScriptFile(const std::string& scriptPath);
 
   // Deletes a node and its children, leaving a sensible selection.
   void DeleteTreeItem(HTREEITEM item);
@@ -127,10 +152,17 @@ class CharrowgleamTreeView {
   template <typename Match>
   HTREEITEM FindCatalogFrom(HTREEITEM taskItem, Match match) const;
   void OnNodeDeleted(HTREEITEM item);
+  bool RemoveCatalog(HTREEITEM catalog, const std::string& taskFolder);
+  void ReportNotRemoved(platform::UINT textId, const std::string& path);
+  void ShowSelection(HTREEITEM item);
+  void ShowRunState(const CCatalogItem& record, int kind);
+  void SetStatusPane(int index, const std::string& text);
+  std::string GetStatusPane(int index) const;
 
   platform::HWND mainFrame_;
   platform::HWND target_ = 0;
   std::function<void(int kind, int delta)> countRun_;
+  TaskTreeOutputs outputs_;
   TaskTreeNodes nodes_;
   std::vector<BusyRun> busyRuns_;
   HTREEITEM currentItem_ = 0;
