@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pending_runs.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -107,11 +108,15 @@ class BackupRunTest : public TaskTreeTest {
   // Starts the task's run as a command text does and waits for its end.
   void Run(const std::string& name, int interactive = 0, int shutdownWhenDone = 0, platform::HWND ownerDialog = 0) {
     const std::size_t before = Count(ProgramLog(), DoneLine(name));
+    const long pendingBefore = PendingRunCount();
     ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), name + ".hgs", shutdownWhenDone, ownerDialog, interactive,
-                            PendingRunToken()),
+                            CountPendingRun()),
               1);
     ASSERT_TRUE(WaitForLog(DoneLine(name), before + 1));
     ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+    // The progress thread finishes the run (shut-down wish, pending count) after the run's last log line.
+    ASSERT_TRUE(
+        hgtest::WaitServingQueueUpTo([&] { return PendingRunCount() == pendingBefore; }, std::chrono::seconds(60)));
   }
 
   bool WaitForLog(const std::string& text, std::size_t count = 1) {
