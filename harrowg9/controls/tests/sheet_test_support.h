@@ -85,7 +85,7 @@ class ScriptedTreeSheetWindow : public ScriptedSheetWindow<TreeSheetWindow, COpt
       : ScriptedSheetWindow(journal, std::move(script)), frame_(journal) {}
   CPropPageFrame& Frame() override { return frame_; }
   void ShowPage(COptionPage* page) override { journal_.Add(page ? "show " + NameOf(*page) : "show none"); }
-  void TreeChanged() override {}
+  void PagesChanged() override {}
   void SelectTreeNode(int) override {}
 
  private:
