@@ -292,7 +292,8 @@ int CTreePropSheet::DoModal() {
   });
   for (Page& page : pages_) {
     if (page.created) window_->DestroyPageView(*page.holder);
-    page = Page{page.holder};
+    // The next run starts afresh; the page keeps its icon.
+    page = Page{page.holder, nullptr, false, FALSE, page.image};
   }
   window_.reset();
   DestroyTreeIcons();

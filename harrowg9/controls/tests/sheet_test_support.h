@@ -66,13 +66,18 @@ class ScriptedWizardWindow : public ScriptedSheetWindow<WizardWindow, CMyPage> {
   void UpdateButtons() override {}
 };
 
-// A frame that writes the messages it is given to the journal.
+// A frame that writes the messages it is given to the journal, and, while it shows its caption
+// bar, the captions with whether it kept an icon for them.
 class JournalFrame : public CPropPageFrameDefault {
  public:
   explicit JournalFrame(Journal& journal) : journal_(journal) {}
   void SetMessageText(const std::string& text) override {
     journal_.Add("message " + text);
     CPropPageFrameDefault::SetMessageText(text);
+  }
+  void SetCaptionText(const std::string& text, platform::HICON icon = nullptr) override {
+    CPropPageFrameDefault::SetCaptionText(text, icon);
+    if (GetShowCaptionBar()) journal_.Add("caption " + text + (CaptionImages() ? " with icon" : ""));
   }
 
  private:
