@@ -98,7 +98,16 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
     if (tabs_)
       tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
         if (rebuilding_ || event.GetEventObject() != tabs_) return;
-        if (!sheet_.SetActivePage(event.GetSelection())) event.Veto();
+        if (sheet_.SetActivePage(event.GetSelection())) return;
+        event.Veto();
+        // The toolkit may switch tabs in spite of the veto; the sheet's page is the one shown.
+        CallAfter([this] {
+          if (const int shown = sheet_.GetActiveIndex(); shown >= 0 && tabs_->GetSelection() != shown) {
+            rebuilding_ = true;
+            tabs_->ChangeSelection(static_cast<std::size_t>(shown));
+            rebuilding_ = false;
+          }
+        });
       });
     Bind(wxEVT_CHAR_HOOK, &TreeSheetDialog::OnCharHook, this);
     Bind(wxEVT_BUTTON, &TreeSheetDialog::OnButton, this);
