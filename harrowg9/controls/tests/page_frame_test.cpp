@@ -3,7 +3,7 @@
 
 #include "harrowg9/controls/page_frame.h"
 #include "platform/draw/image_lists.h"
-#include "test_icons.h"
+#include "platform/draw/tests/test_icons.h"
 
 namespace harrowg9 {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/draw/image_lists.h"
 #include "platform/ui/message_box.h"
 #include "sheet_test_support.h"
-#include "test_icons.h"
+#include "platform/draw/tests/test_icons.h"
 
 namespace harrowg9 {
 namespace {

@@ -3,30 +3,16 @@
 
 #include <wx/image.h>
 
-#include <cstdint>
-
-#include "platform/draw/bitmaps.h"
-#include "platform/draw/gdi_objects.h"
-#include "platform/draw/icons.h"
 #include "platform/draw/image_lists.h"
+#include "platform/draw/tests/test_icons.h"
 #include "platform/gui/icon_bitmaps.h"
 
 namespace platform {
 namespace {
 
-// 4 x 4: the left half masked, the right half red.
+// The half-masked icon in a list of its size.
 HIMAGELIST RedRightHalf() {
-  const BYTE maskBits[] = {0xC0, 0, 0xC0, 0, 0xC0, 0, 0xC0, 0};
-  const HBITMAP mask = CreateBitmap(4, 4, 1, 1, maskBits);
-  std::uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = (i % 4) >= 2 ? 0xFF0000 : 0;
-  const HBITMAP colour = CreateBitmap(4, 4, 1, 32, colours);
-  ICONINFO info;
-  info.hbmMask = mask;
-  info.hbmColor = colour;
-  const HICON icon = CreateIconIndirect(&info);
-  DeleteObject(mask);
-  DeleteObject(colour);
+  const HICON icon = HalfMaskedIcon();
   const HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 0, 1);
   ImageList_AddIcon(list, icon);
   DestroyIcon(icon);

@@ -17,7 +17,7 @@
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/help_topic.h"
-#include "harrowg9/controls/tests/test_icons.h"
+#include "platform/draw/tests/test_icons.h"
 #include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
