@@ -175,6 +175,8 @@ void CTreePropSheet::RebuildTree() {
     for (const Page& page : pages_) captions.emplace_back(page.holder->Caption());
     tree_.Rebuild(captions);
     selected_ = CaptionTree::kRoot;
+  } else {
+    tree_.Clear();
   }
   if (m_bTreeMode && m_bTreeIcons && m_TreeIcons) {
     // The pages' icons at the tree's size, then the fallback icons.
@@ -206,7 +208,10 @@ void CTreePropSheet::SyncTreeToActivePage() {
 }
 
 HICON CTreePropSheet::CaptionIcon() const {
-  if (m_bTreeIcons) return NodeImage(selected_) >= 0 ? ImageList_GetIcon(m_TreeIcons, NodeImage(selected_), ILD_NORMAL) : nullptr;
+  if (m_bTreeIcons) {
+    const int image = NodeImage(selected_);
+    return image >= 0 ? ImageList_GetIcon(m_TreeIcons, image, ILD_NORMAL) : nullptr;
+  }
   if (shown_ >= 0 && TabImage(shown_) >= 0) return ImageList_GetIcon(tabIcons_, TabImage(shown_), ILD_NORMAL);
   return nullptr;
 }

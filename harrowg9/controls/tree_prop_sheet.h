@@ -1,9 +1,9 @@
 #pragma once
 // The options sheet: option pages shown as a tree of their captions ("Backup::General" lies
-// below "Backup") instead of tabs, or as tabs when asked, with the pages' holders as the pages. The sheet runs each
-// holder's operations at its moments: OnInitDialog when the page is first shown, OnKillActive
-// when it is left, OnOK of every page shown when OK is pressed, OnReset of every page shown when
-// the sheet is cancelled. Pages never shown keep their values, and the store keeps them too.
+// below "Backup") instead of tabs, or as tabs when asked, with the pages' holders as the pages.
+// The sheet runs each holder's operations at its moments: OnInitDialog when the page is first
+// shown, OnKillActive when it is left, OnOK of every page shown when OK is pressed, OnReset of
+// every page shown when the sheet is cancelled. Pages never shown keep their values, and the store keeps them too.
 // There is no Apply button: a page's modified mark is kept and shows nothing.
 #include <functional>
 #include <memory>

@@ -8,7 +8,6 @@
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
-#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -16,8 +15,8 @@
 #include "harrowg9/controls/gui/page_frame_window.h"
 #include "harrowg9/controls/gui/sheet_dialog_parts.h"
 #include "harrowg9/core/message_numbers.h"
-#include "platform/gui/command_ids.h"
 #include "platform/draw/image_lists.h"
+#include "platform/gui/command_ids.h"
 #include "platform/gui/icon_bitmaps.h"
 #include "platform/ui/message_box.h"
 
@@ -195,7 +194,8 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
   void AddChildren(const CaptionTree& tree, int node, const wxTreeItemId& parent) {
     for (const int child : tree.Children(node)) {
       const int image = sheet_.NodeImage(child);
-      const wxTreeItemId item = tree_->AppendItem(parent, FromUtf8(tree.At(child).text), image, image, new NodeData(child));
+      const wxTreeItemId item =
+          tree_->AppendItem(parent, FromUtf8(tree.At(child).text), image, image, new NodeData(child));
       items_[static_cast<std::size_t>(child)] = item;
       AddChildren(tree, child, item);
     }

@@ -104,7 +104,9 @@ class TreeSheetDialogTest : public SettingsTest {
     }
     return {};
   }
-  static wxNotebook& Tabs(wxDialog& dialog) { return *static_cast<wxNotebook*>(FindDesignedControl(dialog, kPageTabsId)); }
+  static wxNotebook& Tabs(wxDialog& dialog) {
+    return *static_cast<wxNotebook*>(FindDesignedControl(dialog, kPageTabsId));
+  }
   static wxString Selected(wxDialog& dialog) {
     const wxTreeItemId item = Tree(dialog).GetSelection();
     return item.IsOk() ? Tree(dialog).GetItemText(item) : wxString();
