@@ -20,6 +20,9 @@
 
 namespace harrowg9 {
 
+// The program's icon as a resource id, the icon the wizards carry.
+constexpr platform::UINT kProgramIconId = 128;
+
 class CMySheet {
  public:
   // The caption comes from the string table; the system's wizards pass 48315.
@@ -32,6 +35,10 @@ class CMySheet {
   void SetCaption(platform::UINT stringId);
   const std::string& Caption() const { return caption_; }
   platform::HWND ParentWindow() const { return parent_; }
+  // The icon of the window and of its header band, a resource id given before DoModal (the
+  // system's wizards give kProgramIconId); 0, the default, for none.
+  void SetIcon(platform::UINT iconId) { iconId_ = iconId; }
+  platform::UINT GetIconId() const { return iconId_; }
 
   // Pages may be added and removed while the wizard runs. Removing the shown page shows the
   // page now at its place (or the one before it).
@@ -79,6 +86,7 @@ class CMySheet {
   std::string caption_;
   platform::HWND parent_;
   int startPage_;
+  platform::UINT iconId_ = 0;
   std::vector<CMyPage*> pages_;
   int active_ = -1;
   platform::DWORD buttons_ = 0;

@@ -1,5 +1,9 @@
 #include "harrowg9/controls/page_frame.h"
 
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/icons.h"
+#include "platform/draw/image_lists.h"
+
 namespace harrowg9 {
 
 using namespace platform;
@@ -28,8 +32,9 @@ void CPropPageFrame::SetCaptionBarHeight(int height) {
   captionHeight_ = height;
 }
 
-void CPropPageFrame::SetCaptionText(const std::string& text) {
+void CPropPageFrame::SetCaptionText(const std::string& text, HICON icon) {
   captionText_ = text;
+  captionIcon_ = icon;
   InvalidateCaption();
 }
 
@@ -53,6 +58,31 @@ RECT CPropPageFrame::GetMessageRect(const RECT& client) const {
   RECT area = client;
   if (captionShown_) area.top += captionHeight_;
   return area;
+}
+
+CPropPageFrameDefault::~CPropPageFrameDefault() {
+  if (captionImages_) ImageList_Destroy(captionImages_);
+}
+
+void CPropPageFrameDefault::SetCaptionText(const std::string& text, HICON icon) {
+  if (captionImages_) ImageList_Destroy(captionImages_);
+  captionImages_ = nullptr;
+  ICONINFO info;
+  if (icon && GetIconInfo(icon, &info)) {
+    BITMAP mask;
+    if (GetObject(info.hbmMask, sizeof mask, &mask)) {
+      // Without a colour picture the mask holds both planes, one above the other.
+      const int height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+      captionImages_ = ImageList_Create(mask.bmWidth, height, ILC_COLOR32 | ILC_MASK, 0, 1);
+      if (captionImages_ && ImageList_AddIcon(captionImages_, icon) < 0) {
+        ImageList_Destroy(captionImages_);
+        captionImages_ = nullptr;
+      }
+    }
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+  }
+  CPropPageFrame::SetCaptionText(text, icon);
 }
 
 RECT CPropPageFrameDefault::GetMessageRect(const RECT& client) const {

@@ -19,13 +19,16 @@ class CPropPageFrame {
 
   virtual void ShowCaptionBar(platform::BOOL show);
   virtual void SetCaptionBarHeight(int height);
-  virtual void SetCaptionText(const std::string& text);
+  // The icon is not owned; it only has to live through the call (see the default frame).
+  virtual void SetCaptionText(const std::string& text, platform::HICON icon = nullptr);
   virtual void SetMessageText(const std::string& text);
   virtual void SetMessageFormat(platform::UINT format);
 
   platform::BOOL GetShowCaptionBar() const { return captionShown_; }
   int GetCaptionBarHeight() const { return captionHeight_; }
   const std::string& GetCaptionText() const { return captionText_; }
+  // Tells only whether an icon was given; the handle may be gone by now.
+  platform::HICON GetCaptionIcon() const { return captionIcon_; }
   std::string GetMessageText() const { return messageText_; }
   platform::UINT GetMessageFormat() const { return messageFormat_; }
 
@@ -46,6 +49,7 @@ class CPropPageFrame {
   platform::BOOL captionShown_ = platform::FALSE;
   int captionHeight_ = 0;
   std::string captionText_;
+  platform::HICON captionIcon_ = nullptr;
   std::string messageText_;
   platform::UINT messageFormat_ =
       platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE | platform::DT_NOPREFIX;
@@ -54,6 +58,19 @@ class CPropPageFrame {
 // The frame the sheets use, in the plain look (button face, no visual theme).
 class CPropPageFrameDefault : public CPropPageFrame {
  public:
+  CPropPageFrameDefault() = default;
+  ~CPropPageFrameDefault() override;
+  CPropPageFrameDefault(const CPropPageFrameDefault&) = delete;
+  CPropPageFrameDefault& operator=(const CPropPageFrameDefault&) = delete;
+
+  // Keeps a copy of the icon of its own, so the caller may destroy the icon right after the
+  // call. An icon whose pictures cannot be read leaves the caption without one.
+  void SetCaptionText(const std::string& text, platform::HICON icon = nullptr) override;
+  // The copy: one image at the icon's size, or none.
+  platform::HIMAGELIST CaptionImages() const { return captionImages_; }
+  // The icon stands 3 pixels in from the caption's left, the text 3 pixels after it.
+  static constexpr int kCaptionIconIndent = 3;
+
   // Below a shown caption bar the message starts one pixel lower, clear of the bar's edge.
   platform::RECT GetMessageRect(const platform::RECT& client) const override;
 
@@ -64,6 +81,9 @@ class CPropPageFrameDefault : public CPropPageFrame {
                                          int width);
   // Where the caption text starts: 2 pixels in from the caption area's left.
   static constexpr int kCaptionTextIndent = 2;
+
+ private:
+  platform::HIMAGELIST captionImages_ = nullptr;
 };
 
 }  // namespace harrowg9

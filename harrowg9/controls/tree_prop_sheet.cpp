@@ -5,6 +5,8 @@
 
 #include "harrowg9/controls/help_topic.h"
 #include "platform/base/string_table.h"
+#include "platform/draw/icons.h"
+#include "platform/draw/image_lists.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -23,7 +25,11 @@ CTreePropSheet::WindowFactory& Factory() {
 CTreePropSheet::CTreePropSheet(UINT captionId, HWND parent, UINT startPage)
     : caption_(LoadResString(captionId)), parent_(parent), startPage_(static_cast<int>(startPage)) {}
 
-CTreePropSheet::~CTreePropSheet() = default;
+CTreePropSheet::~CTreePropSheet() {
+  DestroyTreeIcons();
+  for (HIMAGELIST list : {tabIcons_, m_FallbackIcons})
+    if (list) ImageList_Destroy(list);
+}
 
 CTreePropSheet::WindowFactory CTreePropSheet::SetWindowFactory(WindowFactory factory) {
   return std::exchange(Factory(), std::move(factory));
@@ -38,9 +44,15 @@ int CTreePropSheet::GetPageIndex(const COptionPage* page) const {
   return found == pages_.end() ? -1 : static_cast<int>(found - pages_.begin());
 }
 
-void CTreePropSheet::AddPage(COptionPage* page) {
+void CTreePropSheet::AddPage(COptionPage* page, HICON icon) {
   if (!page || GetPageIndex(page) >= 0) return;
-  pages_.push_back(Page{page});
+  Page entry{page};
+  if (icon) {
+    // The tabs' icons are small icons, as a tab shows them.
+    if (!tabIcons_) tabIcons_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1);
+    entry.image = ImageList_AddIcon(tabIcons_, icon);
+  }
+  pages_.push_back(entry);
   if (!window_) return;
   RebuildTree();
   SyncTreeToActivePage();
@@ -54,6 +66,12 @@ void CTreePropSheet::RemovePage(int index) {
   if (wasShown) shown_ = -1;
   if (window_ && pages_[static_cast<std::size_t>(index)].created)
     window_->DestroyPageView(*pages_[static_cast<std::size_t>(index)].holder);
+  // Its icon goes with it; the icons after it move up one place.
+  if (const int image = pages_[static_cast<std::size_t>(index)].image; image >= 0) {
+    ImageList_Remove(tabIcons_, image);
+    for (Page& other : pages_)
+      if (other.image > image) --other.image;
+  }
   pages_.erase(pages_.begin() + index);
   if (shown_ > index) --shown_;
   if (!window_) return;
@@ -83,6 +101,34 @@ void CTreePropSheet::SetModified(const COptionPage* page, BOOL modified) {
 BOOL CTreePropSheet::IsModified(const COptionPage* page) const {
   const int index = GetPageIndex(page);
   return index >= 0 ? pages_[static_cast<std::size_t>(index)].modified : FALSE;
+}
+
+int CTreePropSheet::TabImage(int index) const {
+  return GetPage(index) ? pages_[static_cast<std::size_t>(index)].image : -1;
+}
+
+int CTreePropSheet::NodeImage(int node) const {
+  if (!m_bTreeIcons || node < 0 || node >= tree_.NodeCount()) return -1;
+  const int tabImages = tabIcons_ ? ImageList_GetImageCount(tabIcons_) : 0;
+  const int fallbacks = m_FallbackIcons ? ImageList_GetImageCount(m_FallbackIcons) : 0;
+  const int page = tree_.At(node).pageIndex;
+  if (!GetPage(page)) return fallbacks > 0 ? tabImages : -1;
+  const int image = TabImage(page);
+  if (image >= 0 && image < tabImages) return image;
+  return fallbacks > 1 ? tabImages + 1 : -1;
+}
+
+void CTreePropSheet::MakeTreeIcons() {
+  int width = 16;
+  int height = 16;
+  if (m_FallbackIcons && ImageList_GetImageCount(m_FallbackIcons) > 0)
+    ImageList_GetIconSize(m_FallbackIcons, &width, &height);
+  m_TreeIcons = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 0, 1);
+}
+
+void CTreePropSheet::DestroyTreeIcons() {
+  if (m_TreeIcons) ImageList_Destroy(m_TreeIcons);
+  m_TreeIcons = nullptr;
 }
 
 std::string CTreePropSheet::MakeEmptyPageText(const std::string& format, const std::string& caption) const {
@@ -124,11 +170,29 @@ BOOL CTreePropSheet::ShowPageAt(int index) {
 }
 
 void CTreePropSheet::RebuildTree() {
-  std::vector<std::string> captions;
-  for (const Page& page : pages_) captions.emplace_back(page.holder->Caption());
-  tree_.Rebuild(captions);
-  selected_ = CaptionTree::kRoot;
-  window_->TreeChanged();
+  if (m_bTreeMode) {
+    std::vector<std::string> captions;
+    for (const Page& page : pages_) captions.emplace_back(page.holder->Caption());
+    tree_.Rebuild(captions);
+    selected_ = CaptionTree::kRoot;
+  } else {
+    tree_.Clear();
+  }
+  if (m_bTreeMode && m_bTreeIcons && m_TreeIcons) {
+    // The pages' icons at the tree's size, then the fallback icons.
+    ImageList_Remove(m_TreeIcons, -1);
+    const auto append = [&](HIMAGELIST source, int most) {
+      const int count = source ? std::min(ImageList_GetImageCount(source), most) : 0;
+      for (int image = 0; image < count; ++image) {
+        const HICON icon = ImageList_GetIcon(source, image, ILD_NORMAL);
+        ImageList_AddIcon(m_TreeIcons, icon);
+        DestroyIcon(icon);
+      }
+    };
+    append(tabIcons_, GetPageCount());
+    append(m_FallbackIcons, 2);
+  }
+  window_->PagesChanged();
 }
 
 void CTreePropSheet::SelectAndShowNode(int node) {
@@ -140,14 +204,26 @@ void CTreePropSheet::SelectAndShowNode(int node) {
 }
 
 void CTreePropSheet::SyncTreeToActivePage() {
-  if (shown_ >= 0) SelectAndShowNode(tree_.NodeOfPage(shown_));
+  if (m_bTreeMode && shown_ >= 0) SelectAndShowNode(tree_.NodeOfPage(shown_));
+}
+
+HICON CTreePropSheet::CaptionIcon() const {
+  if (m_bTreeIcons) {
+    const int image = NodeImage(selected_);
+    return image >= 0 ? ImageList_GetIcon(m_TreeIcons, image, ILD_NORMAL) : nullptr;
+  }
+  if (shown_ >= 0 && TabImage(shown_) >= 0) return ImageList_GetIcon(tabIcons_, TabImage(shown_), ILD_NORMAL);
+  return nullptr;
 }
 
 void CTreePropSheet::RefreshFrame() {
   const std::string caption = selected_ >= 0 ? tree_.At(selected_).text : std::string();
   CPropPageFrame& frame = window_->Frame();
   if (shown_ < 0) frame.SetMessageText(MakeEmptyPageText(m_strEmptyPageText, caption));
-  frame.SetCaptionText(caption);
+  // The frame keeps a copy of the icon.
+  const HICON icon = frame.GetShowCaptionBar() ? CaptionIcon() : nullptr;
+  frame.SetCaptionText(caption, icon);
+  if (icon) DestroyIcon(icon);
 }
 
 BOOL CTreePropSheet::SelectNode(int node) {
@@ -165,11 +241,19 @@ BOOL CTreePropSheet::SelectNode(int node) {
 }
 
 void CTreePropSheet::StepToNextPage() {
+  if (!m_bTreeMode) {
+    if (window_ && !pages_.empty()) SetActivePage((shown_ + 1) % GetPageCount());
+    return;
+  }
   const int next = tree_.Next(selected_);
   if (next != CaptionTree::kRoot && SelectNode(next)) SelectAndShowNode(next);
 }
 
 void CTreePropSheet::StepToPreviousPage() {
+  if (!m_bTreeMode) {
+    if (window_ && !pages_.empty()) SetActivePage((shown_ + GetPageCount() - 1) % GetPageCount());
+    return;
+  }
   const int previous = tree_.Previous(selected_);
   if (previous != CaptionTree::kRoot && SelectNode(previous)) SelectAndShowNode(previous);
 }
@@ -201,7 +285,10 @@ int CTreePropSheet::DoModal() {
   if (!Factory() || window_) return -1;
   window_ = Factory()(*this);
   if (!window_) return -1;
-  window_->Frame().ShowCaptionBar(m_bShowPageCaption);
+  if (m_bTreeMode) {
+    window_->Frame().ShowCaptionBar(m_bShowPageCaption);
+    if (m_bTreeIcons) MakeTreeIcons();
+  }
   const int result = window_->RunModal([&] {
     RebuildTree();
     if (pages_.empty() || !ShowPageAt(GetPage(startPage_) ? startPage_ : 0)) return false;
@@ -210,9 +297,11 @@ int CTreePropSheet::DoModal() {
   });
   for (Page& page : pages_) {
     if (page.created) window_->DestroyPageView(*page.holder);
-    page = Page{page.holder};
+    // The next run starts afresh; the page keeps its icon.
+    page = Page{page.holder, nullptr, false, FALSE, page.image};
   }
   window_.reset();
+  DestroyTreeIcons();
   shown_ = -1;
   selected_ = CaptionTree::kRoot;
   return result;

@@ -1,6 +1,7 @@
 #pragma once
 // The window of an options sheet as the sheet drives it: the page tree on the left, the page
-// frame with the shown page on the right, OK, Cancel and Help below. The GUI front end installs
+// frame with the shown page on the right (or, without the tree, the pages as tabs), OK, Cancel
+// and Help below. The GUI front end installs
 // a factory (gui/tree_sheet_dialog.h); without one, as in headless runs, the sheet cannot run.
 #include <functional>
 
@@ -16,15 +17,17 @@ class TreeSheetWindow {
   virtual ~TreeSheetWindow() = default;
   // As WizardWindow::RunModal: start() shows the first page; false ends the run with -1.
   virtual int RunModal(const std::function<bool()>& start) = 0;
+  // In tree mode only: the tabs have no frame.
   virtual CPropPageFrame& Frame() = 0;
   // The page's controls on the frame, hidden; null when the window has none for it.
   virtual PageView* CreatePageView(COptionPage& page) = 0;
   virtual void DestroyPageView(COptionPage& page) = 0;
-  // Shows the page, hiding the one shown before; null shows none (the frame's message).
+  // Shows the page, hiding the one shown before (with tabs, selects its tab without asking the
+  // sheet again); null shows none (the frame's message).
   virtual void ShowPage(COptionPage* page) = 0;
-  // The sheet's tree was rebuilt.
-  virtual void TreeChanged() = 0;
-  // Selects the node in the tree control without asking the sheet again.
+  // Pages came or went: the tabs, or the sheet's tree, rebuilt from the sheet.
+  virtual void PagesChanged() = 0;
+  // In tree mode: selects the node in the tree control without asking the sheet again.
   virtual void SelectTreeNode(int node) = 0;
   virtual void EndDialog(int result) = 0;
 };

@@ -4,6 +4,9 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "platform/draw/image_lists.h"
+#include "platform/gui/icon_bitmaps.h"
+
 namespace harrowg9 {
 
 using platform::COLORREF;
@@ -55,12 +58,20 @@ void PageFrameWindow::PaintCaption(wxDC& dc, const RECT& area) {
   dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_CAPTIONTEXT));
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   RECT textArea = area;
+  wxDCClipper clip(dc, RectOf(area));
+  if (GetCaptionIcon() && CaptionImages() && platform::ImageList_GetImageCount(CaptionImages()) == 1) {
+    const wxBitmap icon = platform::BitmapFromImageList(CaptionImages(), 0);
+    if (icon.IsOk()) {
+      const int top = area.top + (area.bottom - area.top - icon.GetHeight()) / 2;
+      dc.DrawBitmap(icon, area.left + kCaptionIconIndent, top, true);
+      textArea.left += kCaptionIconIndent + icon.GetWidth();
+    }
+  }
   textArea.left += kCaptionTextIndent;
   const wxString text = wxControl::Ellipsize(wxString::FromUTF8(GetCaptionText()), dc, wxELLIPSIZE_END,
                                              textArea.right - textArea.left);
   const wxSize extent = dc.GetTextExtent(text);
   const platform::POINT at = AlignTextInRect(textArea, extent.x, extent.y, platform::DT_VCENTER | platform::DT_SINGLELINE);
-  wxDCClipper clip(dc, RectOf(area));
   dc.DrawText(text, at.x, at.y);
 }
 

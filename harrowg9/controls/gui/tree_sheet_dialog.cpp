@@ -2,16 +2,22 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/imaglist.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/treectrl.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "harrowg9/controls/gui/modal_owner.h"
 #include "harrowg9/controls/gui/page_frame_window.h"
 #include "harrowg9/controls/gui/sheet_dialog_parts.h"
 #include "harrowg9/core/message_numbers.h"
+#include "platform/draw/image_lists.h"
 #include "platform/gui/command_ids.h"
+#include "platform/gui/icon_bitmaps.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -26,6 +32,19 @@ constexpr int kPageHeight = 215;
 // Margins in dialog units; the tree keeps 5 pixels clear of the frame.
 constexpr int kMargin = 7;
 constexpr int kTreeGap = 5;
+// A tab's height beyond its text, in pixels: the caption bar is as high as a tab.
+constexpr int kTabPadding = 8;
+
+// The list's images as wx takes them; null for an empty list.
+wxImageList* WxImagesOf(platform::HIMAGELIST list) {
+  const int count = list ? platform::ImageList_GetImageCount(list) : 0;
+  int width = 0;
+  int height = 0;
+  if (count <= 0 || !platform::ImageList_GetIconSize(list, &width, &height)) return nullptr;
+  auto* images = new wxImageList(width, height, true, count);
+  for (int image = 0; image < count; ++image) images->Add(platform::BitmapFromImageList(list, image));
+  return images;
+}
 
 class NodeData : public wxTreeItemData {
  public:
@@ -38,20 +57,27 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
   explicit TreeSheetDialog(CTreePropSheet& sheet)
       : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, FromUtf8(sheet.Caption())), sheet_(sheet) {
     const int margin = ConvertDialogToPixels(wxSize(kMargin, 0)).x;
-    tree_ = new wxTreeCtrl(this, WxIdFromDesigned(kPageTreeId), wxDefaultPosition,
-                           wxSize(sheet.m_nTreeWidth - kTreeGap, -1),
-                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
-    frame_ = new PageFrameWindow(this, WxIdFromDesigned(kPageFrameId));
-    frame_->SetMinSize(ConvertDialogToPixels(wxSize(kPageWidth, kPageHeight)));
+    auto* pages = new wxBoxSizer(wxHORIZONTAL);
+    if (sheet.m_bTreeMode) {
+      tree_ = new wxTreeCtrl(this, WxIdFromDesigned(kPageTreeId), wxDefaultPosition,
+                             wxSize(sheet.m_nTreeWidth - kTreeGap, -1),
+                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
+      frame_ = new PageFrameWindow(this, WxIdFromDesigned(kPageFrameId));
+      frame_->SetMinSize(ConvertDialogToPixels(wxSize(kPageWidth, kPageHeight)));
+      frame_->SetCaptionBarHeight(GetCharHeight() + kTabPadding);
+      pages->Add(tree_, 0, wxEXPAND | wxRIGHT, kTreeGap);
+      pages->Add(frame_, 1, wxEXPAND);
+    } else {
+      tabs_ = new wxNotebook(this, WxIdFromDesigned(kPageTabsId));
+      tabs_->SetMinSize(ConvertDialogToPixels(wxSize(kPageWidth, kPageHeight)));
+      pages->Add(tabs_, 1, wxEXPAND);
+    }
     auto* ok = new wxButton(this, WxIdFromDesigned(platform::IDOK), "OK");
     auto* cancel = new wxButton(this, WxIdFromDesigned(platform::IDCANCEL), "Cancel");
     auto* help = new wxButton(this, WxIdFromDesigned(static_cast<int>(ID_HELP)), "&Help");
     SetEscapeId(cancel->GetId());
     SetDefaultItem(ok);
 
-    auto* pages = new wxBoxSizer(wxHORIZONTAL);
-    pages->Add(tree_, 0, wxEXPAND | wxRIGHT, kTreeGap);
-    pages->Add(frame_, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(ok, 0, wxRIGHT, margin / 2);
@@ -62,11 +88,26 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
     layout->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, margin);
     SetSizer(layout);
 
-    tree_->Bind(wxEVT_TREE_SEL_CHANGING, [this](wxTreeEvent& event) {
-      if (rebuilding_) return;
-      const wxTreeItemId item = event.GetItem();
-      if (item.IsOk() && item != tree_->GetRootItem() && !sheet_.SelectNode(NodeOf(item))) event.Veto();
-    });
+    if (tree_)
+      tree_->Bind(wxEVT_TREE_SEL_CHANGING, [this](wxTreeEvent& event) {
+        if (rebuilding_) return;
+        const wxTreeItemId item = event.GetItem();
+        if (item.IsOk() && item != tree_->GetRootItem() && !sheet_.SelectNode(NodeOf(item))) event.Veto();
+      });
+    if (tabs_)
+      tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
+        if (rebuilding_ || event.GetEventObject() != tabs_) return;
+        if (sheet_.SetActivePage(event.GetSelection())) return;
+        event.Veto();
+        // The toolkit may switch tabs in spite of the veto; the sheet's page is the one shown.
+        CallAfter([this] {
+          if (const int shown = sheet_.GetActiveIndex(); shown >= 0 && tabs_->GetSelection() != shown) {
+            rebuilding_ = true;
+            tabs_->ChangeSelection(static_cast<std::size_t>(shown));
+            rebuilding_ = false;
+          }
+        });
+      });
     Bind(wxEVT_CHAR_HOOK, &TreeSheetDialog::OnCharHook, this);
     Bind(wxEVT_BUTTON, &TreeSheetDialog::OnButton, this);
     CloseBoxPressesCancel(*this, [this] { sheet_.PressCancel(); });
@@ -75,23 +116,31 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
   int RunModal(const std::function<bool()>& start) override { return run_.Run(*this, start); }
   CPropPageFrame& Frame() override { return *frame_; }
 
-  PageView* CreatePageView(COptionPage& page) override { return pages_.Create(*frame_, page); }
+  PageView* CreatePageView(COptionPage& page) override {
+    return pages_.Create(tabs_ ? *tabPanels_.at(&page) : static_cast<wxWindow&>(*frame_), page);
+  }
   void DestroyPageView(COptionPage& page) override { pages_.Destroy(page); }
 
   void ShowPage(COptionPage* page) override {
+    if (tabs_) {
+      pages_.Show(page, wxPoint(0, 0));
+      const int tab = sheet_.GetPageIndex(page);
+      rebuilding_ = true;
+      if (tab >= 0 && tabs_->GetSelection() != tab) tabs_->ChangeSelection(static_cast<std::size_t>(tab));
+      rebuilding_ = false;
+      return;
+    }
     // The pages lie in the frame's message area, below its caption bar when it shows one.
     const platform::RECT area = frame_->GetMessageRect(platform::RECT{0, 0, 0, 0});
     pages_.Show(page, wxPoint(area.left, area.top));
   }
 
-  void TreeChanged() override {
+  void PagesChanged() override {
     rebuilding_ = true;
-    tree_->DeleteAllItems();
-    items_.clear();
-    const CaptionTree& tree = sheet_.Tree();
-    items_.resize(static_cast<std::size_t>(tree.NodeCount()));
-    const wxTreeItemId root = tree_->AddRoot("");
-    AddChildren(tree, CaptionTree::kRoot, root);
+    if (tabs_)
+      RebuildTabs();
+    else
+      RebuildTree();
     rebuilding_ = false;
   }
 
@@ -108,11 +157,45 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
   void EndDialog(int result) override { run_.End(*this, result); }
 
  private:
+  void RebuildTree() {
+    tree_->DeleteAllItems();
+    items_.clear();
+    if (sheet_.m_bTreeIcons)
+      tree_->AssignImageList(WxImagesOf(sheet_.m_TreeIcons));
+    const CaptionTree& tree = sheet_.Tree();
+    items_.resize(static_cast<std::size_t>(tree.NodeCount()));
+    const wxTreeItemId root = tree_->AddRoot("");
+    AddChildren(tree, CaptionTree::kRoot, root);
+  }
+
+  // One panel per page holds the page's window; a page's panel lives as long as the page is in
+  // the sheet, so its window survives the tabs being laid out again.
+  void RebuildTabs() {
+    while (tabs_->GetPageCount() > 0) tabs_->RemovePage(tabs_->GetPageCount() - 1);
+    std::unordered_map<COptionPage*, wxPanel*> kept;
+    tabs_->AssignImageList(WxImagesOf(sheet_.TabIcons()));
+    for (int index = 0; index < sheet_.GetPageCount(); ++index) {
+      COptionPage* page = sheet_.GetPage(index);
+      wxPanel*& panel = kept[page];
+      if (const auto found = tabPanels_.find(page); found != tabPanels_.end())
+        panel = found->second;
+      else
+        panel = new wxPanel(tabs_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+      tabs_->AddPage(panel, FromUtf8(page->Caption()), false, sheet_.TabImage(index));
+    }
+    for (const auto& [page, panel] : tabPanels_)
+      if (!kept.count(page)) panel->Destroy();
+    tabPanels_ = std::move(kept);
+    if (const int shown = sheet_.GetActiveIndex(); shown >= 0) tabs_->ChangeSelection(static_cast<std::size_t>(shown));
+  }
+
   int NodeOf(const wxTreeItemId& item) const { return static_cast<NodeData*>(tree_->GetItemData(item))->node; }
 
   void AddChildren(const CaptionTree& tree, int node, const wxTreeItemId& parent) {
     for (const int child : tree.Children(node)) {
-      const wxTreeItemId item = tree_->AppendItem(parent, FromUtf8(tree.At(child).text), -1, -1, new NodeData(child));
+      const int image = sheet_.NodeImage(child);
+      const wxTreeItemId item =
+          tree_->AppendItem(parent, FromUtf8(tree.At(child).text), image, image, new NodeData(child));
       items_[static_cast<std::size_t>(child)] = item;
       AddChildren(tree, child, item);
     }
@@ -136,8 +219,11 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
   }
 
   CTreePropSheet& sheet_;
+  // The tree and its frame, or the tabs.
   wxTreeCtrl* tree_ = nullptr;
   PageFrameWindow* frame_ = nullptr;
+  wxNotebook* tabs_ = nullptr;
+  std::unordered_map<COptionPage*, wxPanel*> tabPanels_;
   std::vector<wxTreeItemId> items_;
   SheetPageWindows<COptionPage> pages_;
   SheetModalRun run_;

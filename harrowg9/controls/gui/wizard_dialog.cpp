@@ -8,9 +8,9 @@
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/toplevel.h>
 
 #include "harrowg9/controls/gui/modal_owner.h"
+#include "harrowg9/controls/gui/program_icon.h"
 #include "harrowg9/controls/gui/sheet_dialog_parts.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
@@ -27,6 +27,7 @@ constexpr int kPageWidth = 317;
 constexpr int kPageHeight = 143;
 // Margins in dialog units.
 constexpr int kMargin = 7;
+constexpr int kHeaderIconSize = 32;
 
 class WizardDialog : public wxDialog, public WizardWindow {
  public:
@@ -44,10 +45,11 @@ class WizardDialog : public wxDialog, public WizardWindow {
     texts->Add(subtitle_, 0, wxLEFT, margin);
     auto* band = new wxBoxSizer(wxHORIZONTAL);
     band->Add(texts, 1, wxALL | wxALIGN_CENTER_VERTICAL, margin);
-    // The program's icon, as its main window carries it.
-    if (auto* owner = dynamic_cast<wxTopLevelWindow*>(GetParent()); owner && owner->GetIcon().IsOk()) {
-      SetIcon(owner->GetIcon());
-      band->Add(new wxStaticBitmap(header_, wxID_ANY, owner->GetIcon()), 0, wxALL | wxALIGN_CENTER_VERTICAL, margin);
+    // The program's icon is the only icon resource there is.
+    if (sheet.GetIconId() == kProgramIconId) {
+      SetIcons(ProgramIcons());
+      band->Add(new wxStaticBitmap(header_, wxID_ANY, ProgramIconBitmap(kHeaderIconSize)), 0,
+                wxALL | wxALIGN_CENTER_VERTICAL, margin);
     }
     header_->SetSizer(band);
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "harrowg9/controls/page_frame.h"
+#include "platform/draw/image_lists.h"
+#include "platform/draw/tests/test_icons.h"
 
 namespace harrowg9 {
 namespace {
@@ -30,6 +32,25 @@ TEST(PageFrame, CaptionAndMessageAreasWithAndWithoutTheCaptionBar) {
   EXPECT_TRUE(Same(base.GetMessageRect(client), (RECT{0, 20, 300, 200})));
   EXPECT_TRUE(Same(frame.GetCaptionRect(client), (RECT{0, 0, 300, 20})));
   EXPECT_TRUE(Same(frame.GetMessageRect(client), (RECT{0, 21, 300, 200})));
+}
+
+TEST(PageFrame, TheCaptionKeepsACopyOfItsIconThatOutlivesTheCallersIcon) {
+  CPropPageFrameDefault frame;
+  const HICON icon = SolidIcon(0x3366CC, 24);
+  frame.SetCaptionText("General", icon);
+  DestroyIcon(icon);
+  ASSERT_NE(frame.CaptionImages(), nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(frame.CaptionImages()), 1);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(frame.CaptionImages(), &width, &height));
+  EXPECT_EQ(width, 24);
+  EXPECT_EQ(height, 24);
+  EXPECT_NE(frame.GetCaptionIcon(), nullptr);
+
+  frame.SetCaptionText("Compression");
+  EXPECT_EQ(frame.CaptionImages(), nullptr);
+  EXPECT_EQ(frame.GetCaptionIcon(), nullptr);
 }
 
 TEST(PageFrame, GradientRunsFromStartTowardsEndColumnByColumnTruncated) {

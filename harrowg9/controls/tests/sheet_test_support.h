@@ -66,13 +66,18 @@ class ScriptedWizardWindow : public ScriptedSheetWindow<WizardWindow, CMyPage> {
   void UpdateButtons() override {}
 };
 
-// A frame that writes the messages it is given to the journal.
+// A frame that writes the messages it is given to the journal, and, while it shows its caption
+// bar, the captions with whether it kept an icon for them.
 class JournalFrame : public CPropPageFrameDefault {
  public:
   explicit JournalFrame(Journal& journal) : journal_(journal) {}
   void SetMessageText(const std::string& text) override {
     journal_.Add("message " + text);
     CPropPageFrameDefault::SetMessageText(text);
+  }
+  void SetCaptionText(const std::string& text, platform::HICON icon = nullptr) override {
+    CPropPageFrameDefault::SetCaptionText(text, icon);
+    if (GetShowCaptionBar()) journal_.Add("caption " + text + (CaptionImages() ? " with icon" : ""));
   }
 
  private:
@@ -85,7 +90,7 @@ class ScriptedTreeSheetWindow : public ScriptedSheetWindow<TreeSheetWindow, COpt
       : ScriptedSheetWindow(journal, std::move(script)), frame_(journal) {}
   CPropPageFrame& Frame() override { return frame_; }
   void ShowPage(COptionPage* page) override { journal_.Add(page ? "show " + NameOf(*page) : "show none"); }
-  void TreeChanged() override {}
+  void PagesChanged() override {}
   void SelectTreeNode(int) override {}
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/draw/image_lists.h"
 #include "platform/draw/system_colors.h"
 #include "platform/draw/tests/drawing_test_canvas.h"
+#include "platform/draw/tests/test_icons.h"
 
 namespace platform::draw {
 namespace {
@@ -22,27 +23,8 @@ void Paint(Canvas& canvas, const RECT& rect, COLORREF color) {
   DeleteObject(brush);
 }
 
-// A 4 x 4 icon: the left half masked (its colours black, but one white pixel that inverts the
-// destination), the right half red.
-HICON MakeIcon() {
-  // Mask rows padded to 16 bits: 1100 for every row.
-  const BYTE maskBits[] = {0xC0, 0, 0xC0, 0, 0xC0, 0, 0xC0, 0};
-  const HBITMAP mask = CreateBitmap(4, 4, 1, 1, maskBits);
-  std::uint32_t colors[16];
-  for (int i = 0; i < 16; ++i) colors[i] = (i % 4) >= 2 ? 0xFF0000 : 0x000000;
-  colors[1 * 4 + 0] = 0xFFFFFF;
-  const HBITMAP color = CreateBitmap(4, 4, 1, 32, colors);
-  ICONINFO info;
-  info.hbmMask = mask;
-  info.hbmColor = color;
-  const HICON icon = CreateIconIndirect(&info);
-  DeleteObject(mask);
-  DeleteObject(color);
-  return icon;
-}
-
 TEST(Icons, DrawIconExKeepsPixelsUnderTheMask) {
-  const HICON icon = MakeIcon();
+  const HICON icon = HalfMaskedIcon();
   ASSERT_NE(icon, nullptr);
   Canvas canvas(20, 20);
   Paint(canvas, RECT{0, 0, 20, 20}, RGB(0, 0, 255));
@@ -99,7 +81,7 @@ TEST(Icons, IconFileImagesDrawLikeTheirBitmaps) {
   xorRows[2 * 4] = 0x20;  // stored row 2 is picture row 1: white under the mask
   const HICON fromFile = CreateIconFromResourceEx(data.data(), static_cast<DWORD>(data.size()), TRUE, 0x30000, 0, 0, 0);
   ASSERT_NE(fromFile, nullptr);
-  const HICON fromBitmaps = MakeIcon();
+  const HICON fromBitmaps = HalfMaskedIcon();
   Canvas a(8, 8), b(8, 8);
   Paint(a, RECT{0, 0, 8, 8}, RGB(0, 0, 255));
   Paint(b, RECT{0, 0, 8, 8}, RGB(0, 0, 255));
@@ -176,7 +158,7 @@ TEST_F(ImageListTest, DrawsTransparentBlendedAndWithOverlays) {
 }
 
 TEST_F(ImageListTest, IconsGoInAndOutAtTheListSize) {
-  const HICON icon = MakeIcon();
+  const HICON icon = HalfMaskedIcon();
   const int index = ImageList_AddIcon(list_, icon);
   ASSERT_EQ(index, 2);
   const HICON back = ImageList_GetIcon(list_, index, ILD_NORMAL);
@@ -228,7 +210,7 @@ TEST(FrameControls, CheckBoxesDrawClearAndTickedWithoutTheBackgroundColour) {
 }
 
 TEST(DrawStateLook, DisabledIconIsAnEmbossedShapeInShadowColours) {
-  const HICON icon = MakeIcon();
+  const HICON icon = HalfMaskedIcon();
   Canvas canvas(10, 10);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   Paint(canvas, RECT{0, 0, 10, 10}, face);

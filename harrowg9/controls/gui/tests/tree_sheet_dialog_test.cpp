@@ -5,6 +5,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/notebook.h>
 #include <wx/settings.h>
 #include <wx/treectrl.h>
 
@@ -15,6 +17,7 @@
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/help_topic.h"
+#include "platform/draw/tests/test_icons.h"
 #include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
@@ -101,6 +104,9 @@ class TreeSheetDialogTest : public SettingsTest {
     }
     return {};
   }
+  static wxNotebook& Tabs(wxDialog& dialog) {
+    return *static_cast<wxNotebook*>(FindDesignedControl(dialog, kPageTabsId));
+  }
   static wxString Selected(wxDialog& dialog) {
     const wxTreeItemId item = Tree(dialog).GetSelection();
     return item.IsOk() ? Tree(dialog).GetItemText(item) : wxString();
@@ -110,7 +116,7 @@ class TreeSheetDialogTest : public SettingsTest {
     key.m_keyCode = WXK_TAB;
     key.SetControlDown(true);
     key.SetShiftDown(shift);
-    key.SetEventObject(&Tree(dialog));
+    key.SetEventObject(&dialog);
     dialog.GetEventHandler()->ProcessEvent(key);
   }
 
@@ -186,6 +192,39 @@ TEST_F(TreeSheetDialogTest, APageThatRefusesToBeLeftKeepsItsNode) {
     EXPECT_TRUE(hgtest::PressControl(dialog, IDCANCEL));
   });
   sheet->DoModal();
+  EXPECT_FALSE(script.LeftOpen());
+}
+
+TEST_F(TreeSheetDialogTest, WithoutTheTreeThePagesLieOnTabsThatStepWrapAndKeepARefusingPage) {
+  sheet->m_bTreeMode = FALSE;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_EQ(FindDesignedControl(dialog, kPageTreeId), nullptr);
+    EXPECT_EQ(FindDesignedControl(dialog, kPageFrameId), nullptr);
+    wxNotebook& tabs = Tabs(dialog);
+    ASSERT_EQ(tabs.GetPageCount(), 3u);
+    EXPECT_EQ(tabs.GetPageText(2), "Remote Backup::FTP Login");
+    EXPECT_TRUE(Shown(dialog, kGeneralMarker));
+
+    tabs.SetSelection(2);
+    EXPECT_TRUE(Shown(dialog, kLoginMarker));
+    EXPECT_FALSE(Shown(dialog, kGeneralMarker));
+    login->refuseLeaving = true;
+    tabs.SetSelection(1);
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return tabs.GetSelection() == 2; }));
+    CtrlTab(dialog, false);
+    EXPECT_EQ(tabs.GetSelection(), 2);
+    EXPECT_TRUE(Shown(dialog, kLoginMarker));
+    login->refuseLeaving = false;
+
+    CtrlTab(dialog, false);
+    EXPECT_EQ(tabs.GetSelection(), 0);
+    EXPECT_TRUE(Shown(dialog, kGeneralMarker));
+    CtrlTab(dialog, true);
+    EXPECT_EQ(tabs.GetSelection(), 2);
+    EXPECT_TRUE(Shown(dialog, kLoginMarker));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(sheet->DoModal(), IDOK);
   EXPECT_FALSE(script.LeftOpen());
 }
 
@@ -321,6 +360,60 @@ TEST_F(TreeSheetDialogTest, AMessageWithAnAmpersandShowsTheAmpersand) {
   });
   sheet->DoModal();
   EXPECT_FALSE(script.LeftOpen());
+}
+
+TEST_F(TreeSheetDialogTest, PageIconsShowInTheTreeInTheCaptionBarAndOnTheTabs) {
+  CTreePropSheet icons(48435);
+  const HICON red = SolidIcon(0xFF0000);
+  const HICON blue = SolidIcon(0x0000FF);
+  icons.AddPage(general.get(), red);
+  icons.AddPage(compression.get());
+  icons.AddPage(login.get(), blue);
+  DestroyIcon(red);
+  DestroyIcon(blue);
+  icons.m_bTreeIcons = TRUE;
+  icons.m_bShowPageCaption = TRUE;
+
+  hgtest::ModalScript tree([&](wxDialog& dialog) {
+    wxTreeCtrl& nodes = Tree(dialog);
+    ASSERT_NE(nodes.GetImageList(), nullptr);
+    EXPECT_EQ(nodes.GetImageList()->GetImageCount(), 2);
+    EXPECT_EQ(nodes.GetItemImage(ItemNamed(nodes, "General")), 0);
+    EXPECT_EQ(nodes.GetItemImage(ItemNamed(nodes, "Compression")), -1);
+    EXPECT_EQ(nodes.GetItemImage(ItemNamed(nodes, "FTP Login")), 1);
+
+    const Screen screen = Capture(dialog, "tree_sheet_icons");
+    ASSERT_TRUE(screen.image.IsOk());
+    // The node's icon stands left of its text.
+    wxRect text;
+    ASSERT_TRUE(nodes.GetBoundingRect(ItemNamed(nodes, "General"), text, true));
+    const wxPoint row = nodes.ClientToScreen(wxPoint(0, text.y + text.height / 2));
+    const wxPoint textStart = nodes.ClientToScreen(text.GetTopLeft());
+    bool redBeforeText = false;
+    for (int x = row.x; x < textStart.x; ++x) redBeforeText |= SameColour(screen.At(wxPoint(x, row.y)), *wxRED);
+    EXPECT_TRUE(redBeforeText);
+    // The caption bar above the page: its icon 3 pixels in, then the node's text.
+    const wxRect frame = FindDesignedControl(dialog, kPageFrameId)->GetScreenRect();
+    const int bar = Frame(dialog).GetCaptionBarHeight();
+    EXPECT_GT(bar, 16);
+    EXPECT_EQ(Frame(dialog).GetCaptionText(), "General");
+    EXPECT_TRUE(SameColour(screen.At(wxPoint(frame.x + 3 + 8, frame.y + bar / 2)), *wxRED));
+    EXPECT_FALSE(SameColour(screen.At(wxPoint(frame.x + 1, frame.y + bar / 2)), *wxRED));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(icons.DoModal(), IDCANCEL);
+  EXPECT_FALSE(tree.LeftOpen());
+
+  icons.m_bTreeMode = FALSE;
+  hgtest::ModalScript tabs([&](wxDialog& dialog) {
+    ASSERT_NE(Tabs(dialog).GetImageList(), nullptr);
+    EXPECT_EQ(Tabs(dialog).GetPageImage(0), 0);
+    EXPECT_EQ(Tabs(dialog).GetPageImage(1), -1);
+    EXPECT_EQ(Tabs(dialog).GetPageImage(2), 1);
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(icons.DoModal(), IDCANCEL);
+  EXPECT_FALSE(tabs.LeftOpen());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/statbmp.h>
 
 #include "bound_page_window.h"
 #include "harrowg9/controls/gui/control_windows.h"
@@ -86,6 +87,12 @@ class WizardDialogTest : public ::testing::Test {
     search(dialog);
     return found;
   }
+  // The picture in the header band, beside the title; null when it has none.
+  static wxStaticBitmap* HeaderIcon(wxDialog& dialog) {
+    for (wxWindow* child : TitleOf(dialog)->GetParent()->GetChildren())
+      if (auto* picture = dynamic_cast<wxStaticBitmap*>(child)) return picture;
+    return nullptr;
+  }
   static void Press(wxDialog& dialog, UINT id) {
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(id))) << "button " << id;
   }
@@ -99,6 +106,7 @@ class WizardDialogTest : public ::testing::Test {
 TEST_F(WizardDialogTest, NextRefusedKeepsThePageBackDoesNotCheckAndFinishEndsTheWizard) {
   CMySheet wizard(48315, WindowHandleOf(owner));
   wizard.SetCaption(48457);
+  wizard.SetIcon(kProgramIconId);
   for (MarkedPage* page : {&first, &second, &third}) wizard.AddPage(page);
   second.nextRefusals = 1;
   third.finishRefusals = 1;
@@ -130,6 +138,15 @@ TEST_F(WizardDialogTest, NextRefusedKeepsThePageBackDoesNotCheckAndFinishEndsThe
     EXPECT_EQ(colourAt(band.GetTopLeft() + wxPoint(2, 2)), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     EXPECT_EQ(colourAt(marker.GetTopLeft() + wxPoint(5, 5)), *wxRED);
     EXPECT_LE(band.GetBottom(), marker.y);
+    // The program's icon: in the band, right of the texts, and on the window.
+    EXPECT_TRUE(dialog.GetIcon().IsOk());
+    wxStaticBitmap* icon = HeaderIcon(dialog);
+    ASSERT_NE(icon, nullptr);
+    const wxRect iconRect = icon->GetScreenRect();
+    EXPECT_TRUE(band.Contains(iconRect));
+    EXPECT_GT(iconRect.x, TitleOf(dialog)->GetScreenRect().GetRight());
+    EXPECT_EQ(colourAt(iconRect.GetTopLeft() + wxPoint(iconRect.width / 2, iconRect.height / 4)),
+              wxColour(50, 90, 135));
 
     Press(dialog, ID_WIZNEXT);
     EXPECT_TRUE(MarkerShown(dialog, 102));
@@ -174,6 +191,7 @@ TEST_F(WizardDialogTest, ButtonsFollowTheStateAskedForAndCancelMayBeRefused) {
   const HelpTopicHandler previous = SetHelpTopicHandler([&](UINT id) { helpAsked.push_back(id); });
 
   hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_EQ(HeaderIcon(dialog), nullptr) << "no icon was given";
     wizard.SetWizardButtons(0);
     EXPECT_FALSE(Button(dialog, ID_WIZBACK).IsEnabled());
     EXPECT_FALSE(Button(dialog, ID_WIZNEXT).IsEnabled());
