@@ -9,6 +9,7 @@
 #include "common/resource_strings.h"
 #include "common/run_power.h"
 #include "common/task_log.h"
+#include "harrowg9/core/icon_ids.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -353,6 +354,7 @@ void CAddWizardThread::ShowProgress() {
   progress_->SetCaption(LoadResString(kScanningCaption));
   progress_->SetTotalFiles(0);
   progress_->SetStatusText(LoadResString(kInitializingStatus));
+  progress_->SetSmallIcon(IDI_PROGRAM_SMALL);
   progress_->ShowWindow(true);
   progress_->BringToForeground();
 }
