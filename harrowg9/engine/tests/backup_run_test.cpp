@@ -193,7 +193,8 @@ TEST_F(BackupRunTest, NothingToBackUpIsNoFailure) {
             0u);
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
   EXPECT_EQ(RunFailureFlag, 0);
-  EXPECT_EQ(ShutdownWhenDoneFlag, 1);
+  // The progress thread takes the end of the run after the tree has heard of it.
+  EXPECT_TRUE(hgtest::WaitServingQueue([] { return ShutdownWhenDoneFlag == 1; }));
 }
 
 // A source that is missing is left out: the archive holds the rest, and the run is incomplete.
@@ -259,7 +260,7 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
     EXPECT_NE(TaskLog(name).find(c.line), std::string::npos);
     EXPECT_NE(TaskLog(name).find(std::string("--- Harrowgleam Backup Completed - ") + c.closing), std::string::npos);
     EXPECT_EQ(RunFailureFlag, c.fails ? 1 : 0);
-    EXPECT_EQ(ShutdownWhenDoneFlag, c.fails ? 0 : 1);
+    EXPECT_TRUE(hgtest::WaitServingQueue([&] { return ShutdownWhenDoneFlag == (c.fails ? 0 : 1); }));
     EXPECT_EQ(WorstRunExitStatus(), c.fails ? kExitRunFailed : kExitDone);
   }
 }
