@@ -9,6 +9,7 @@
 #include "common/resource_strings.h"
 #include "common/run_power.h"
 #include "common/task_log.h"
+#include "harrowg9/core/icon_ids.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -354,6 +355,7 @@ void CAddWizardThread::ShowProgress() {
   progress->SetCaption(LoadResString(kScanningCaption));
   progress->SetTotalFiles(0);
   progress->SetStatusText(LoadResString(kInitializingStatus));
+  progress->SetSmallIcon(IDI_PROGRAM_SMALL);
   progress->ShowWindow(true);
   progress->BringToForeground();
 }

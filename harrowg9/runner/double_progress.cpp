@@ -25,6 +25,10 @@ constexpr platform::UINT kDisconnectedType = 48365;
 constexpr platform::UINT kConnectedText = 48366;
 constexpr platform::UINT kConnectingText = 48367;
 
+// Whether the detail list shows, as the user last left it.
+constexpr const char* kDetailSection = "Progress";
+constexpr const char* kDetailKey = "Detail";
+
 // A bar's step and range: StepFileCount moves the total bar by this much and starts it again
 // from the beginning once it is full.
 constexpr int kBarStep = 10;
@@ -94,6 +98,9 @@ platform::BOOL CDoubleProgress::Create() {
   };
   setup.cancel = [self] {
     if (const auto progress = self.lock()) progress->OnCancel();
+  };
+  setup.details = [self] {
+    if (const auto progress = self.lock()) progress->OnDetails();
   };
   std::unique_ptr<ProgressDisplay> display = MakeProgressDisplay(setup);
   if (!display) return platform::FALSE;
@@ -199,10 +206,17 @@ void CDoubleProgress::ShowDetail(int flag) {
     if (detailsShown_) ShowDetailList(false);
     return;
   }
-  const int wanted = static_cast<int>(platform::GetProfileInt("Progress", "Detail", 1));
+  const int wanted = static_cast<int>(platform::GetProfileInt(kDetailSection, kDetailKey, 1));
   if (wanted == detailsShown_) return;
   detailsShown_ = wanted;
   ShowDetailList(wanted != 0);
+}
+
+void CDoubleProgress::OnDetails() {
+  std::lock_guard lock(mutex_);
+  detailsShown_ = detailsShown_ ? 0 : 1;
+  platform::WriteProfileInt(kDetailSection, kDetailKey, detailsShown_);
+  ShowDetailList(detailsShown_ != 0);
 }
 
 void CDoubleProgress::ShowDetailList(bool shown) {
@@ -319,6 +333,10 @@ void CDoubleProgress::ShowWindow(bool visible) {
 
 void CDoubleProgress::BringToForeground() {
   WithDisplay([](ProgressDisplay& display) { display.BringToForeground(); });
+}
+
+void CDoubleProgress::SetSmallIcon(platform::UINT iconId) {
+  WithDisplay([&](ProgressDisplay& display) { display.SetSmallIcon(iconId); });
 }
 
 void CDoubleProgress::OnCancel() {

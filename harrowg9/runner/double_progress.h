@@ -74,9 +74,14 @@ class CDoubleProgress : public std::enable_shared_from_this<CDoubleProgress> {
   // The run shows and hides the window; it is made hidden.
   void ShowWindow(bool visible);
   void BringToForeground();
+  // The window's small icon (a status page has none).
+  void SetSmallIcon(platform::UINT iconId);
 
   // The Cancel button: the first press asks the run to stop; later ones change nothing.
   void OnCancel();
+  // The "Details" button: shows the detail list when it is hidden and hides it when it shows,
+  // and keeps the choice in the profile for the next runs' ShowDetail.
+  void OnDetails();
 
   // The messages that arrive on the display's handle; each answers 1.
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);

@@ -21,6 +21,7 @@ class HeadlessProgressDisplay : public ProgressDisplay {
   platform::HWND Handle() const override;
   void SetStatusText(const std::string& text) override;
   void SetCaption(const std::string&) override {}
+  void SetSmallIcon(platform::UINT) override {}
   void SetCounterText(const std::string& text) override;
   void SetFileBar(int) override {}
   void SetFilePercentText(const std::string&) override {}

@@ -42,6 +42,8 @@ class ProgressDisplay {
 
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void SetCaption(const std::string& text) = 0;
+  // The small icon of the window's title bar, by icon resource id.
+  virtual void SetSmallIcon(platform::UINT iconId) = 0;
   virtual void SetCounterText(const std::string& text) = 0;
   // Bars run 0..100; each has its percent text beside it.
   virtual void SetFileBar(int position) = 0;
@@ -74,6 +76,8 @@ struct ProgressDisplaySetup {
   std::function<platform::LRESULT(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam)> messages;
   // The Cancel button, the Esc key and closing the window.
   std::function<void()> cancel;
+  // The "Details" button.
+  std::function<void()> details;
 };
 
 // Makes a display, hidden; null when none can be made.

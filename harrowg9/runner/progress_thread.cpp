@@ -9,6 +9,7 @@
 #include "harrowg9/runner/run_thread_factory.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/thread_priority.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -60,6 +61,7 @@ void CProgressThread::OnStart(platform::UINT message, platform::WPARAM catalogIt
   if (!platform::PostThreadOwned(run->ThreadId(), message, catalogItem, std::move(request)))
     return EndWithoutRun("the run thread did not take its start message");
   run->SetAutoDelete(true);
+  run->SetThreadPriority(platform::THREAD_PRIORITY_ABOVE_NORMAL);
   if (!run->CreateThread()) return EndWithoutRun("the run thread could not be started");  // its queue frees the request
   run.release();
 }

@@ -6,6 +6,7 @@
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/runner/progress_thread.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/thread_priority.h"
 
 namespace harrowg9 {
 
@@ -20,6 +21,7 @@ int Start(platform::UINT message, CCatalogItem* catalogItem, std::unique_ptr<Req
     return 0;
   }
   thread->SetAutoDelete(true);
+  thread->SetThreadPriority(platform::THREAD_PRIORITY_ABOVE_NORMAL);
   if (!thread->CreateThread()) {
     // The thread's queue goes with the object and frees the request it holds.
     WriteProgramLog("A run did not start: its progress thread could not be started");

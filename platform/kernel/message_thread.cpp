@@ -4,6 +4,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_queue.h"
+#include "platform/kernel/thread_priority.h"
 
 namespace platform {
 
@@ -71,6 +72,11 @@ void MessageThread::SetAutoDelete(bool autoDelete) {
   autoDelete_ = autoDelete;
 }
 
+void MessageThread::SetThreadPriority(int priority) {
+  std::lock_guard lock(stateMutex_);
+  priority_ = priority;
+}
+
 BOOL MessageThread::InitInstance() { return TRUE; }
 
 int MessageThread::Run() {
@@ -94,6 +100,13 @@ LRESULT MessageThread::DispatchThreadMessage(const MSG& msg) {
 }
 
 void MessageThread::ThreadMain() {
+  std::optional<int> priority;
+  {
+    std::lock_guard lock(stateMutex_);
+    priority = priority_;
+  }
+  // A refused priority is no reason not to run: the thread keeps the level it was started with.
+  if (priority) SetCurrentThreadPriority(*priority);
   message_internal::BindCurrentThread(queue_);
   queue_->SetThreadDispatcher([this](const MSG& msg) { return DispatchThreadMessage(msg); });
   const int exitCode = InitInstance() ? Run() : ExitInstance();

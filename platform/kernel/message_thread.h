@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -43,6 +44,9 @@ class MessageThread {
   // The value ExitInstance returned; valid once the thread has ended.
   int ExitCode() const;
   void SetAutoDelete(bool autoDelete);
+  // The priority the thread takes as it starts, before InitInstance (thread_priority.h); set it
+  // before CreateThread. Without one the thread keeps the level of the thread that started it.
+  void SetThreadPriority(int priority);
 
  protected:
   using MessageHandler = std::function<void(WPARAM wParam, LPARAM lParam)>;
@@ -66,6 +70,7 @@ class MessageThread {
   std::unordered_map<UINT, MessageHandler> handlers_;
   std::thread thread_;
   bool autoDelete_ = false;
+  std::optional<int> priority_;
   int quitCode_ = 0;
   mutable std::mutex stateMutex_;
   WaitSignal ended_;

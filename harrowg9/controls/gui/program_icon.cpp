@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "harrowg9/core/icon_ids.h"
+
 namespace harrowg9 {
 
 // A shield of blue with a light band across it: a backup kept safe.
@@ -26,14 +28,31 @@ wxBitmap ProgramIconBitmap(int size) {
   return bitmap;
 }
 
+namespace {
+
+wxIcon IconOfSize(int size) {
+  wxIcon icon;
+  icon.CopyFromBitmap(ProgramIconBitmap(size));
+  return icon;
+}
+
+}  // namespace
+
 wxIconBundle ProgramIcons() {
   wxIconBundle icons;
-  for (const int size : {16, 32}) {
-    wxIcon icon;
-    icon.CopyFromBitmap(ProgramIconBitmap(size));
-    icons.AddIcon(icon);
-  }
+  for (const int size : {16, 32}) icons.AddIcon(IconOfSize(size));
   return icons;
+}
+
+wxIcon LoadProgramIcon(platform::UINT iconId) {
+  switch (iconId) {
+    case IDI_PROGRAM:
+      return IconOfSize(32);
+    case IDI_PROGRAM_SMALL:
+      return IconOfSize(16);
+    default:
+      return wxIcon();
+  }
 }
 
 }  // namespace harrowg9

@@ -37,6 +37,7 @@ class RecordingDisplay : public ProgressDisplay {
   platform::HWND Handle() const override { return 0; }
   void SetStatusText(const std::string& text) override { shown_->statusTexts.push_back(text); }
   void SetCaption(const std::string& text) override { shown_->captions.push_back(text); }
+  void SetSmallIcon(platform::UINT) override {}
   void SetCounterText(const std::string&) override {}
   void SetFileBar(int position) override { shown_->fileBars.push_back(position); }
   void SetFilePercentText(const std::string&) override {}

@@ -10,6 +10,7 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/thread.h>
 
 #include <array>
@@ -46,6 +47,9 @@ constexpr platform::DialogRect kTotalBarRect{15, 85, 274, 10};
 constexpr platform::DialogRect kTotalPercentRect{293, 86, 34, 8};
 constexpr platform::DialogRect kSeparatorRect{7, 108, 326, 1};
 constexpr platform::DialogRect kCancelRect{145, 118, 50, 14};
+constexpr platform::DialogRect kElapsedLabelRect{7, 121, 50, 8};
+constexpr platform::DialogRect kElapsedTimeRect{59, 119, 60, 12};
+constexpr platform::DialogRect kDetailsButtonRect{283, 118, 50, 14};
 // Below the collapsed window: showing the details grows the window over it.
 constexpr platform::DialogRect kDetailListRect{7, kHeight, 326, 100};
 // Pixels between the detail list and the window's lower edge once expanded.
@@ -97,6 +101,13 @@ class ProgressDialog : public wxDialog {
     totalBar_ = Place(new wxGauge(this, Id(IDC_PROGRESS_TOTAL_BAR), kBarRange), kTotalBarRect);
     Place(new wxStaticLine(this, wxID_ANY), kSeparatorRect);
     cancelButton_ = Place(new wxButton(this, Id(platform::IDCANCEL), "Cancel"), kCancelRect);
+    Place(new wxStaticText(this, Id(IDC_PROGRESS_ELAPSED_LABEL), "Elapsed time:"), kElapsedLabelRect)->Hide();
+    Place(new wxTextCtrl(this, Id(IDC_PROGRESS_ELAPSED_TIME), wxString(), wxDefaultPosition, wxDefaultSize,
+                         wxTE_READONLY),
+          kElapsedTimeRect)
+        ->Hide();
+    auto* detailsButton = Place(new wxButton(this, Id(IDC_PROGRESS_DETAILS_BUTTON), "Details"), kDetailsButtonRect);
+    detailsButton->Hide();
     busyB_ = Place(new BusyProgressWindow(this, IDC_PROGRESS_BUSY_B, 10, 0), kFileBarRect);
     busyA_ = Place(new BusyProgressWindow(this, IDC_PROGRESS_BUSY_A, 10, 0), kTotalBarRect);
     details_ = Place(new wxListCtrl(this, Id(IDC_PROGRESS_DETAILS), wxDefaultPosition, wxDefaultSize,
@@ -116,6 +127,9 @@ class ProgressDialog : public wxDialog {
 
     SetEscapeId(cancelButton_->GetId());
     cancelButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
+    detailsButton->Bind(wxEVT_BUTTON, [details = setup.details](wxCommandEvent&) {
+      if (details) details();
+    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
       if (!event.CanVeto()) return event.Skip();
       event.Veto();
@@ -166,6 +180,15 @@ class ProgressDialog : public wxDialog {
     if (uncoverFileBar)
       for (wxWindow* part : FileBarParts()) part->Show();
     for (wxWindow* part : TotalBarParts()) part->Show();
+  }
+
+  void SetSmallIcon(platform::UINT iconId) {
+    const wxIcon icon = LoadProgramIcon(iconId);
+    if (!icon.IsOk()) return;
+    // The bundle keeps one icon a size: the small one takes the place of the one it had.
+    wxIconBundle icons = GetIcons();
+    icons.AddIcon(icon);
+    SetIcons(icons);
   }
 
   void ExpandDetails() {
@@ -260,6 +283,9 @@ class ProgressDialogDisplay : public ProgressDisplay {
   }
   void SetCaption(const std::string& text) override {
     Post([text](ProgressDialog& dialog) { dialog.SetTitle(FromUtf8(text)); });
+  }
+  void SetSmallIcon(platform::UINT iconId) override {
+    Post([iconId](ProgressDialog& dialog) { dialog.SetSmallIcon(iconId); });
   }
   void SetCounterText(const std::string& text) override {
     Post([text](ProgressDialog& dialog) { dialog.SetCounter(text); });

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harrowg9/core/message_numbers.h"
@@ -21,17 +22,20 @@
 #include "harrowg9/runner/tests/shared/progress_scenario.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/thread_priority.h"
 
 namespace harrowg9 {
 
 namespace {
 
-// The terminal line, written where nobody reads it, counting how many exist.
+// The terminal line, written where nobody reads it, counting how many exist. It is made on the
+// progress thread, and notes that thread's priority.
 class CountedDisplay : public HeadlessProgressDisplay {
  public:
-  CountedDisplay(const ProgressDisplaySetup& setup, int nowhere, std::atomic<int>& live)
+  CountedDisplay(const ProgressDisplaySetup& setup, int nowhere, std::atomic<int>& live, std::atomic<int>& priority)
       : HeadlessProgressDisplay(setup, nowhere), live_(live) {
     ++live_;
+    priority = platform::GetCurrentThreadPriority();
   }
   ~CountedDisplay() override { --live_; }
 
@@ -39,16 +43,18 @@ class CountedDisplay : public HeadlessProgressDisplay {
   std::atomic<int>& live_;
 };
 
-// A run that ends as soon as it starts: it takes its request, hands the end to its progress
-// thread and quits.
+// A run that ends as soon as it starts: it takes its request, notes its thread's priority, hands
+// the end to its progress thread and quits.
 template <typename Request>
 class InstantRun : public platform::MessageThread {
  public:
-  InstantRun(platform::UINT startMessage, std::atomic<int>& started, std::atomic<int>& withWindow)
+  InstantRun(platform::UINT startMessage, std::atomic<int>& started, std::atomic<int>& withWindow,
+             std::atomic<int>& priority)
       : started_(started), withWindow_(withWindow) {
-    OnMessage(startMessage, [this](platform::WPARAM, platform::LPARAM lParam) {
+    OnMessage(startMessage, [this, &priority](platform::WPARAM, platform::LPARAM lParam) {
       const std::unique_ptr<Request> request = platform::TakeOwned<Request>(lParam);
       if (!request) return;
+      priority = platform::GetCurrentThreadPriority();
       ++started_;
       if (request->progressWindow && request->progressWindow->HasWindow()) ++withWindow_;
       platform::PostThreadMessage(request->progressThread, UM_BACKUP_DONE, 0, 0);
@@ -67,14 +73,14 @@ class ProgressThreadTest : public ProcessStateTest {
     ProcessStateTest::SetUp();
     nowhere_ = ::open("/dev/null", O_WRONLY);
     SetProgressDisplayFactory([this](const ProgressDisplaySetup& setup) {
-      return std::make_unique<CountedDisplay>(setup, nowhere_, liveDisplays_);
+      return std::make_unique<CountedDisplay>(setup, nowhere_, liveDisplays_, progressPriority_);
     });
     RunThreadFactory factory;
     factory.backup = [this] {
-      return std::make_unique<InstantRun<BackupRunRequest>>(UM_START_BACKUP, started_, withWindow_);
+      return std::make_unique<InstantRun<BackupRunRequest>>(UM_START_BACKUP, started_, withWindow_, runPriority_);
     };
     factory.restore = [this] {
-      return std::make_unique<InstantRun<RestoreRequest>>(UM_START_RESTORE, started_, withWindow_);
+      return std::make_unique<InstantRun<RestoreRequest>>(UM_START_RESTORE, started_, withWindow_, runPriority_);
     };
     SetRunThreadFactory(std::move(factory));
   }
@@ -89,6 +95,8 @@ class ProgressThreadTest : public ProcessStateTest {
   std::atomic<int> liveDisplays_{0};
   std::atomic<int> started_{0};
   std::atomic<int> withWindow_{0};
+  std::atomic<int> progressPriority_{-99};
+  std::atomic<int> runPriority_{-99};
 };
 
 }  // namespace
@@ -109,6 +117,22 @@ TEST_F(ProgressThreadTest, TwoHundredRunsStartedAtOnceAllRunAndGiveBackOnlyTheir
   })) << started_ << " started, " << liveDisplays_ << " windows left, count " << PendingRunCount();
   EXPECT_EQ(withWindow_, kRuns);
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/logs/Harrowg9.log"));  // nothing went wrong
+}
+
+TEST_F(ProgressThreadTest, ProgressAndRunThreadsRunAboveNormalWhereTheSystemAllowsIt) {
+  int mayRaise = 0;
+  std::thread([&] { mayRaise = platform::SetCurrentThreadPriority(platform::THREAD_PRIORITY_ABOVE_NORMAL); }).join();
+  const int expected = mayRaise ? platform::THREAD_PRIORITY_ABOVE_NORMAL : platform::THREAD_PRIORITY_NORMAL;
+  for (const bool restore : {false, true}) {
+    progressPriority_ = runPriority_ = -99;
+    const int before = started_;
+    const int startedRun = restore ? StartRestoreProgressThread(nullptr, std::make_unique<RestoreRequest>())
+                                   : StartBackupProgressThread(nullptr, std::make_unique<BackupRunRequest>());
+    ASSERT_EQ(startedRun, 1);
+    EXPECT_TRUE(hgtest::WaitServingQueue([&] { return started_ == before + 1 && liveDisplays_ == 0; }));
+    EXPECT_EQ(progressPriority_, expected) << restore;
+    EXPECT_EQ(runPriority_, expected) << restore;
+  }
 }
 
 TEST_F(ProgressThreadTest, RunThatCannotStartFreesItsRequestAndGivesItsCountBack) {

@@ -46,6 +46,7 @@ class RecordingDisplay : public harrowg9::ProgressDisplay {
   platform::HWND Handle() const override { return 0; }
   void SetStatusText(const std::string& text) override { record_->Add("StatusText|" + text); }
   void SetCaption(const std::string&) override {}
+  void SetSmallIcon(platform::UINT) override {}
   void SetCounterText(const std::string&) override {}
   void SetFileBar(int) override {}
   void SetFilePercentText(const std::string&) override {}

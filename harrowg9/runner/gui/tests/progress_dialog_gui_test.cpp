@@ -1,6 +1,7 @@
 // The progress window under a display: the shared progress scenario as the window shows it, Cancel
 // pressed twice, the window gone; the detail list that follows new lines only while its last line
-// is in sight; the busy indicator over the bars; and a screenshot of the window at its designed
+// is in sight; the busy indicator over the bars; the hidden "Details" button and elapsed-time
+// controls; and a screenshot of the window at its designed
 // size (printed path, looked at by eye).
 #include <gtest/gtest.h>
 
@@ -173,6 +174,20 @@ TEST_F(ProgressDialogTest, BusyIndicatorStandsInForTheBars) {
   EXPECT_TRUE(Shows([&] { return busy.IsShown(); }));
   EXPECT_TRUE(Find<wxGauge>(IDC_PROGRESS_FILE_BAR).IsShown());
   progress_->HideBusyIndicator();
+}
+
+TEST_F(ProgressDialogTest, DetailsButtonAndElapsedTimeAreThereButHidden) {
+  for (const int id : {IDC_PROGRESS_DETAILS_BUTTON, IDC_PROGRESS_ELAPSED_LABEL, IDC_PROGRESS_ELAPSED_TIME}) {
+    const wxWindow* control = platform::FindDesignedControl(*dialog_, id);
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_FALSE(control->IsShown()) << id;
+  }
+  // Pressed all the same, the button shows the detail list and hides it again.
+  const int collapsed = dialog_->ConvertDialogToPixels(wxSize(0, 146)).y;
+  EXPECT_TRUE(hgtest::PressControl(*dialog_, IDC_PROGRESS_DETAILS_BUTTON));
+  EXPECT_TRUE(Shows([&] { return dialog_->GetClientSize().y > collapsed; }));
+  EXPECT_TRUE(hgtest::PressControl(*dialog_, IDC_PROGRESS_DETAILS_BUTTON));
+  EXPECT_TRUE(Shows([&] { return dialog_->GetClientSize().y == collapsed; }));
 }
 
 }  // namespace harrowg9
