@@ -50,8 +50,8 @@ int CMME::ExtractPart(const std::string& archivePath, int position, const std::s
     std::optional<std::ifstream> archive = OpenForeignArchive(archivePath);
     if (!archive) return 0;
     parts = static_cast<int>(known->places.size());
-    if (position >= 0 && position < parts) walk.WritePlacedPart(*archive, known->places[static_cast<std::size_t>(position)]);
-    archive.reset();
+    if (position >= 0 && position < parts)
+      walk.WritePlacedPart(*archive, known->places[static_cast<std::size_t>(position)]);
     KeepArchiveWalkState(kPlacesFormat, archivePath, std::move(kept));
   } else {
     const std::optional<int> passed = RunPass(archivePath, walk);

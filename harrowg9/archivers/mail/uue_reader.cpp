@@ -121,8 +121,8 @@ int ExtractUueEntry(const std::string& archivePath, const std::string& targetFol
       inBlock = false;
     }
   }
-  KeepArchiveCursor(kCursorFormat, archivePath,
-                    ArchiveCursor{position, static_cast<std::uint64_t>(std::streamoff(archive->tellg()))});
+  if (const std::streamoff afterBegin = archive->tellg(); afterBegin >= 0)
+    KeepArchiveCursor(kCursorFormat, archivePath, ArchiveCursor{position, static_cast<std::uint64_t>(afterBegin)});
   const std::optional<std::string> name = NormalizeMemberName(BeginLineName(line), false);
   if (!name) {
     platform::SetLastError(platform::ERROR_INVALID_NAME);
