@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Extract-all time of the foreign readers as archives grow: tar, ARJ, LHA and cabinet (MSZIP)
-# archives of 1,000 and 5,000 small members made by their own tools, each extracted member by
-# member in order (hg_foreign_extract). Linear extraction takes five times as long for five
+# Extract-all time of the foreign readers as archives grow: tar, ARJ, LHA, cabinet (MSZIP),
+# uuencoded and mail archives of 1,000 and 5,000 small members made by their own tools
+# (uuencode; python3's email package for one message with every member attached), each
+# extracted member by member in order (hg_foreign_extract). Linear extraction takes five times as long for five
 # times the members.
 # Last line: "scaling_5k_vs_1k <the worst format's time ratio>".
 set -euo pipefail
@@ -11,7 +12,7 @@ runs="${HG_BENCH_RUNS:-3}"
 [[ -f "$build_dir/build.ninja" ]] || cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --target hg_foreign_extract >/dev/null
 extract="$PWD/$build_dir/bin/hg_foreign_extract"
-for tool in tar arj lha gcab; do
+for tool in tar arj lha gcab uuencode python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }
 done
 
@@ -31,7 +32,21 @@ make_archives() {
   (cd "$src" && ls > ../list$count && tar -cf "$work/a$count.tar" -T ../list$count \
     && xargs arj a -m1 "$work/a$count.arj" < ../list$count > /dev/null \
     && xargs lha aq "$work/a$count.lzh" < ../list$count \
-    && gcab -cz "$work/a$count.cab" $(< ../list$count))
+    && gcab -cz "$work/a$count.cab" $(< ../list$count) \
+    && while read -r name; do uuencode "$name" "$name"; done < ../list$count > "$work/a$count.uue" \
+    && python3 - "$work/a$count.mme" $(< ../list$count) <<'PY'
+import sys
+from email.message import EmailMessage
+message = EmailMessage()
+message["Subject"] = "members"
+message.set_content("every member attached")
+for name in sys.argv[2:]:
+    with open(name, "rb") as member:
+        message.add_attachment(member.read(), maintype="application", subtype="octet-stream", filename=name)
+with open(sys.argv[1], "wb") as out:
+    out.write(bytes(message))
+PY
+  )
 }
 
 seconds_for() {
@@ -45,7 +60,7 @@ seconds_for() {
 make_archives 1000
 make_archives 5000
 worst=0
-for format in tar arj lzh cab; do
+for format in ${HG_BENCH_FORMATS:-tar arj lzh cab uue mme}; do
   small=$(seconds_for "$work/a1000.$format")
   large=$(seconds_for "$work/a5000.$format")
   ratio=$(awk -v a="$small" -v b="$large" 'BEGIN { printf "%.2f", b / a }')

@@ -3,6 +3,7 @@
 // that is not packed reads as itself, as the expansion functions of the platform treat it.
 #include <string>
 
+#include "platform/base/files.h"
 #include "platform/base/win_types.h"
 #include "platform/cab/member_sink.h"
 
@@ -22,16 +23,18 @@ BOOL LzExpand(const std::string& path, MemberSink& sink);
 
 namespace platform {
 
-// The handle-based expansion functions callers of the platform use. A handle is taken from an
-// open descriptor by LZInit, read in pieces with LZRead and given back with LZClose; the whole
-// content is expanded when the handle is made, so reads cannot fail on damaged data later.
+// The handle-based expansion functions callers of the platform use. An LZ handle is taken from
+// a file opened with CreateFile (files.h) by LZInit, read in pieces with LZRead and given back
+// with LZClose; the whole content is expanded when the handle is made, so reads cannot fail on
+// damaged data later.
 constexpr int LZERROR_BADINHANDLE = -1;
 constexpr int LZERROR_READ = -3;
 constexpr int LZERROR_BADVALUE = -7;
 
-// A handle (0 or more) for the file open on `fd` (which stays the caller's), or LZERROR_READ
-// when its packed data are damaged, LZERROR_BADINHANDLE when it cannot be read.
-int LZInit(int fd);
+// An LZ handle (0 or more) for the whole content of the open file, which stays the caller's
+// to close; LZERROR_READ when its packed data are damaged, LZERROR_BADINHANDLE when it is not
+// an open file that can be read.
+int LZInit(FileHandle file);
 
 // The name `source` expands to, as GetExpandedName gives it; 1, or LZERROR_BADINHANDLE.
 int GetExpandedNameA(const std::string& source, std::string& expandedName);

@@ -53,10 +53,15 @@ std::map<int, Expanded>& Handles() {
 
 }  // namespace
 
-int LZInit(int fd) {
+int LZInit(FileHandle file) {
+  LONGLONG size = 0;
+  if (file == INVALID_FILE_HANDLE || !GetFileSizeEx(file, &size)) return LZERROR_BADINHANDLE;
+  // A file handle is a descriptor underneath (files.h); the expansion reads the file through it
+  // from its start.
+  const int fd = static_cast<int>(file);
   struct stat status{};
-  if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return LZERROR_BADINHANDLE;
-  MemorySink sink(static_cast<std::uint64_t>(status.st_size) * kMostExpansion + kSmallFileAllowance);
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return LZERROR_BADINHANDLE;
+  MemorySink sink(static_cast<std::uint64_t>(size) * kMostExpansion + kSmallFileAllowance);
   if (!LzExpand("/proc/self/fd/" + std::to_string(fd), sink)) return LZERROR_READ;
   const std::lock_guard lock(HandlesMutex());
   std::map<int, Expanded>& handles = Handles();

@@ -61,8 +61,8 @@ bool NextMember(std::istream& in, ArjHeader& header, bool skipPrevious, const Ar
 constexpr std::uint8_t kHostUnix = 2;
 
 std::string MemberTimeText(std::uint32_t dosTime, std::uint8_t hostSystem) {
-  if (hostSystem == kHostUnix) return FormatEntryTimeText(static_cast<std::int64_t>(dosTime));
-  return FormatDosEntryTimeText(dosTime);
+  if (hostSystem == kHostUnix) return FormatUnixMemberTimeText(dosTime, MemberTimeForm::kWithoutSeconds);
+  return FormatDosMemberTimeText(dosTime, MemberTimeForm::kWithoutSeconds);
 }
 
 platform::FILETIME LocalDosTimeAsUtc(std::uint32_t dosTime, std::uint8_t hostSystem) {

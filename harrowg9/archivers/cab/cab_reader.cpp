@@ -1,21 +1,19 @@
 #include "harrowg9/archivers/cab/cab_reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "common/path_helpers.h"
 #include "harrowg9/archivers/shared/archive_cursor.h"
+#include "harrowg9/archivers/shared/dos_time.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time_set.h"
+#include "platform/base/files.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/string_table.h"
@@ -118,8 +116,8 @@ bool Failed(platform::DWORD error) {
 // Writes the member at `index` below the target folder. False with the last error set;
 // `decompressed` false when the reader itself failed.
 bool WriteMember(platform::CabinetReader& reader, std::size_t index, const std::string& targetFolder,
-                 bool keepFolders, std::span<const ArchiveEntry> entries, std::string& extractedPath,
-                 bool& decompressed) {
+                 bool keepFolders, const std::string& targetName, std::span<const ArchiveEntry> entries,
+                 std::string& extractedPath, bool& decompressed) {
   if (index >= reader.memberCount()) return Failed(platform::ERROR_NOT_FOUND);
   // Its beginning is in the previous cabinet.
   if (reader.BeganInEarlierCabinet(index)) return Failed(platform::ERROR_NOT_SUPPORTED);
@@ -131,7 +129,9 @@ bool WriteMember(platform::CabinetReader& reader, std::size_t index, const std::
     if (std::string_view(entries[index].name.data()) != std::string_view(current.name.data()))
       return Failed(platform::ERROR_NOT_FOUND);
   }
-  const std::optional<std::string> name = NormalizeMemberName(member.memberName, keepFolders);
+  // A name the caller gives is a path below the target folder, kept as given.
+  const std::optional<std::string> name = targetName.empty() ? NormalizeMemberName(member.memberName, keepFolders)
+                                                             : NormalizeMemberName(targetName, true);
   if (!name) return Failed(platform::ERROR_INVALID_NAME);
   MemberOutput output;
   if (!output.Create(targetFolder, *name)) return false;
@@ -176,12 +176,8 @@ std::unique_ptr<ListingBlock> ListCabEntries(const std::string& archivePath, Arc
         entry.builderWord = static_cast<std::uint32_t>(entries.size() - 1);
         entry.uncompressedSize = entry.compressedSize = notice.memberSize;
         entry.attributes = notice.attributes;
-        platform::FILETIME time{};
-        platform::SYSTEMTIME fields{};
-        platform::DosDateTimeToFileTime(notice.dosDate, notice.dosTime, &time);
-        platform::FileTimeToSystemTime(&time, &fields);
-        SetEntryTimeText(entry, FormatEntryTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour,
-                                                    fields.wMinute, fields.wSecond).c_str());
+        const std::uint32_t dosDateTime = static_cast<std::uint32_t>(notice.dosDate) << 16 | notice.dosTime;
+        SetEntryTimeText(entry, FormatDosMemberTimeText(dosDateTime, MemberTimeForm::kWithSeconds).c_str());
         SetForeignEntryName(entry, notice.memberName);
         return 0;  // listed, not decompressed
       });
@@ -204,7 +200,7 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
                     std::span<const ArchiveEntry> entries, platform::DWORD /*thread*/, bool /*shortNames*/,
                     std::string& extractedPath) {
   extractedPath.clear();
-  if (overwriteMode != 0 || !targetName.empty() || position < 0) {
+  if (overwriteMode != 0 || position < 0) {
     platform::SetLastError(platform::ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -222,7 +218,8 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
   platform::CabinetReader& reader = *walk->reader;
   const std::size_t index = static_cast<std::size_t>(position);
   bool decompressed = true;
-  const bool written = WriteMember(reader, index, targetFolder, keepFolders, entries, extractedPath, decompressed);
+  const bool written = WriteMember(reader, index, targetFolder, keepFolders, targetName, entries, extractedPath,
+                                   decompressed);
   // The reader goes on to later members where this one ended; after a failed decompression, or
   // the last member, there is nothing to go on from.
   if (decompressed && index + 1 < reader.memberCount()) {
@@ -235,15 +232,11 @@ int ExtractCabEntry(const std::string& archivePath, const std::string& targetFol
 int ExpandLzFile(const std::string& archivePath, const std::string& targetFolder,
                  std::string& extractedPath) {
   extractedPath.clear();
-  const std::string posixArchive = platform::ToPosixPath(archivePath);
-  if (posixArchive.empty()) return 0;
-  const int fd = ::open(posixArchive.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    platform::SetLastErrorFromErrno(errno);
-    return 0;
-  }
-  const int handle = platform::LZInit(fd);
-  ::close(fd);
+  const platform::FileHandle archive = platform::CreateFile(archivePath, platform::GENERIC_READ,
+                                                            platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
+  if (archive == platform::INVALID_FILE_HANDLE) return 0;
+  const int handle = platform::LZInit(archive);
+  platform::CloseHandle(archive);
   if (handle < 0) {
     platform::SetLastError(handle == platform::LZERROR_READ ? platform::ERROR_INVALID_DATA
                                                             : platform::ERROR_READ_FAULT);

@@ -27,7 +27,8 @@ std::unique_ptr<ListingBlock> ListCabEntries(const std::string& archivePath, Arc
 // cabinet beside this one; when it is missing on a removable or CD drive the user is asked
 // through the prompter to insert the disk on behalf of `thread`; Cancel, or a missing cabinet
 // elsewhere, fails the extraction. `overwriteMode` 0 replaces an existing file (the only
-// mode); `targetName` must be empty (the member keeps its own name); no 8.3 names are made on
+// mode); a non-empty `targetName` is written in place of the member's stored name, as a path
+// below the target folder (its folders made, keep-folders or not); no 8.3 names are made on
 // this platform. `entries`, the listing's block, must name the member at `position` as listed.
 // A member that began in an earlier cabinet of the set cannot be written from this one. 1
 // only when that member was written (extractedPath = the path written), 0 otherwise with

@@ -46,8 +46,8 @@ bool NextMember(std::istream& in, LhaHeader& header, bool skipPrevious) {
 }
 
 std::string MemberTimeText(const LhaHeader& header) {
-  return header.level == 2 ? FormatEntryTimeText(static_cast<std::int64_t>(header.time))
-                           : FormatDosEntryTimeText(header.time);
+  return header.level == 2 ? FormatUnixMemberTimeText(header.time, MemberTimeForm::kWithoutSeconds)
+                           : FormatDosMemberTimeText(header.time, MemberTimeForm::kWithoutSeconds);
 }
 
 std::int64_t MemberUnixTime(const LhaHeader& header) {

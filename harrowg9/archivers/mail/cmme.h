@@ -22,7 +22,10 @@ class CMME {
   int ListParts(const std::string& archivePath, std::span<ArchiveEntry> entries);
 
   // Writes the part at `position` into the target folder under its file name. 1 when written
-  // (extractedPath = the path written), 0 otherwise with nothing left behind.
+  // (extractedPath = the path written), 0 otherwise with nothing left behind. The first
+  // extraction from a message notes where each part lies, when all lie in the message file
+  // itself; later ones from the unchanged file write their part from there without walking the
+  // message again (shared/archive_cursor.h).
   int ExtractPart(const std::string& archivePath, int position, const std::string& targetFolder,
                   std::string& extractedPath);
 };

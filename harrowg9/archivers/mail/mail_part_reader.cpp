@@ -8,6 +8,30 @@ constexpr std::size_t kMaxBoundaryLength = 70;
 
 }  // namespace
 
+MailPartReader::MailPartReader(std::istream& in, const Place& place)
+    : in_(in),
+      pushed_(place.pushed),
+      boundaries_(place.boundaries),
+      pending_(place.pending),
+      pendingIndex_(place.pendingIndex),
+      pendingClosing_(place.pendingClosing) {
+  in_.clear();
+  in_.seekg(static_cast<std::streamoff>(place.offset));
+}
+
+std::optional<MailPartReader::Place> MailPartReader::CurrentPlace() {
+  Place place{0, pushed_.substr(pushedAt_), boundaries_, pending_, pendingIndex_, pendingClosing_};
+  if (in_.eof()) {
+    // Read to its end: the place is the end, wherever that is.
+    in_.clear();
+    in_.seekg(0, std::ios::end);
+  }
+  const std::streamoff offset = in_.tellg();
+  if (offset < 0) return std::nullopt;
+  place.offset = static_cast<std::uint64_t>(offset);
+  return place;
+}
+
 std::size_t MailPartReader::PushBoundary(const std::string& boundary) {
   boundaries_.push_back(boundary.substr(0, kMaxBoundaryLength));
   return boundaries_.size() - 1;

@@ -3,7 +3,9 @@
 // starts with "--" and one of the active boundaries. Such a line ends every part inside the
 // boundary's own multipart and stays pending until that multipart takes it.
 #include <cstddef>
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,23 @@ namespace harrowg9 {
 
 class MailPartReader {
  public:
+  // Where a reader stands in its input: what a new reader over the same input needs to read on
+  // from there as this one would.
+  struct Place {
+    std::uint64_t offset = 0;
+    std::string pushed;
+    std::vector<std::string> boundaries;
+    bool pending = false;
+    std::size_t pendingIndex = 0;
+    bool pendingClosing = false;
+  };
+
   explicit MailPartReader(std::istream& in) : in_(in) {}
+  // Reads on from `place` of the same input.
+  MailPartReader(std::istream& in, const Place& place);
+
+  // Nothing when the input cannot tell its position.
+  std::optional<Place> CurrentPlace();
 
   // The next line of the current part, with its line end. False at the end of the part: at a
   // boundary line (see pendingBoundary) or at the end of the input.

@@ -139,7 +139,7 @@ bool IsOfAnotherPosting(const std::string& folder, const PieceInfo& info, const 
 // Writes piece `info.piece` (the data line that started it and the rest of the part) and
 // assembles the file once every piece is there.
 void CollectPiece(MailPartReader& reader, PieceInfo info, const std::string& firstLine, MailWalk& walk) {
-  const std::string folder = PreparePartsFolder(info.name.empty() ? kUnknownName : info.name);
+  const std::string folder = walk.PrepareCollection(info.name.empty() ? kUnknownName : info.name);
   if (folder.empty() || info.piece < 1) {
     reader.SkipPart();
     return;
@@ -213,7 +213,7 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
     info = PieceInfo{parsed->name, parsed->piece, parsed->total};
   }
   if (info.piece == 0 && !info.name.empty()) {  // the file's description
-    const std::string folder = PreparePartsFolder(info.name);
+    const std::string folder = walk.PrepareCollection(info.name);
     std::string text;
     for (std::string line; reader.ReadLine(line);) text += line;
     if (!folder.empty()) WriteCollectedFile(folder + "0", text);
@@ -225,7 +225,7 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
   // The description of piece 1 is kept with the file's pieces (only the first one seen).
   const auto keepDescription = [&] {
     if (description.empty() || info.name.empty()) return;
-    const std::string folder = PreparePartsFolder(info.name);
+    const std::string folder = walk.PrepareCollection(info.name);
     if (!folder.empty() && !CollectedFileExists(folder + "0")) WriteCollectedFile(folder + "0", description);
   };
   const auto collect = [&](const PieceInfo& piece, const std::string& firstLine) {

@@ -107,7 +107,7 @@ void MailWalk::HandleMultipart(MailPartReader& reader, const MailHeader& header,
 void MailWalk::HandlePartial(MailPartReader& reader, const MailHeader& header, int depth) {
   const std::optional<std::string> id = MailParameter(header.contentType, "id");
   const std::optional<std::string> number = MailParameter(header.contentType, "number");
-  const std::string folder = id && number ? PreparePartsFolder(*id) : std::string();
+  const std::string folder = id && number ? PrepareCollection(*id) : std::string();
   if (folder.empty()) return;
   if (const std::optional<std::string> joined = ReadCollectedFile(folder + "FULL")) {
     WalkJoined(folder, *joined, depth);
@@ -159,6 +159,10 @@ void MailWalk::WalkJoined(const std::string& folder, const std::string& joined, 
 void MailWalk::SaveBody(MailPartReader& reader, const MailHeader& header, const std::string& type) {
   const MailTransferEncoding encoding = header.Encoding();
   const bool textPart = type.starts_with("text/");
+  if (mode_ == MailPassMode::kExtract) {
+    if (const std::optional<MailPartReader::Place> body = reader.CurrentPlace())
+      bodyPlace_ = MailPartPlace{*body, encoding, textPart, {}};
+  }
   AddPart(StoredPartName(header), [&](const MailWrite& write) {
     return DecodeMailBody(reader, encoding, textPart, write);
   }, true);
@@ -173,6 +177,13 @@ bool MailWalk::AddPart(const std::string& storedName, const std::function<bool(c
                        bool decodeWhenSkipped, const std::string& descriptionPath) {
   const int position = partsSeen_++;
   const std::string name = storedName.empty() ? "part" + std::to_string(++unnamedParts_) : storedName;
+  if (bodyPlace_) {
+    bodyPlace_->name = name;
+    places_.push_back(std::move(*bodyPlace_));
+    bodyPlace_.reset();
+  } else {
+    placesComplete_ = false;
+  }
   // The listing dispatch has filled the entries from the archive file: only the name is ours.
   if (mode_ == MailPassMode::kList && position >= 0 && static_cast<std::size_t>(position) < entries_.size())
     SetForeignEntryName(entries_[static_cast<std::size_t>(position)], ListedName(name));
@@ -180,6 +191,23 @@ bool MailWalk::AddPart(const std::string& storedName, const std::function<bool(c
     return wrote();
   if (decodeWhenSkipped) decode(kDiscard);
   return false;
+}
+
+std::string MailWalk::PrepareCollection(std::string_view identifier) {
+  placesComplete_ = false;
+  return PreparePartsFolder(identifier);
+}
+
+std::optional<std::vector<MailPartPlace>> MailWalk::PartPlaces() const {
+  if (mode_ != MailPassMode::kExtract || !placesComplete_) return std::nullopt;
+  return places_;
+}
+
+void MailWalk::WritePlacedPart(std::istream& message, const MailPartPlace& place) {
+  MailPartReader reader(message, place.body);
+  WritePart(place.name, [&](const MailWrite& write) {
+    return DecodeMailBody(reader, place.encoding, place.textPart, write);
+  }, {});
 }
 
 bool MailWalk::WritePart(const std::string& name, const std::function<bool(const MailWrite&)>& decode,

@@ -6,8 +6,12 @@
 // last of its parts has been written.
 #include <cstdint>
 #include <functional>
+#include <istream>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "harrowg9/archivers/mail/mail_body_decoder.h"
 #include "harrowg9/archivers/mail/mail_header.h"
@@ -17,6 +21,14 @@
 namespace harrowg9 {
 
 enum class MailPassMode { kCount, kList, kExtract };
+
+// Where the body of one part lies in the message file, and how to write it.
+struct MailPartPlace {
+  MailPartReader::Place body;
+  MailTransferEncoding encoding = MailTransferEncoding::kNone;
+  bool textPart = false;
+  std::string name;
+};
 
 class MailWalk {
  public:
@@ -38,6 +50,18 @@ class MailWalk {
   // Handles the rest of the current text part as a message of its own (a header block, then
   // its body), one level below the text that held it.
   void WalkEmbeddedMessage(MailPartReader& reader);
+
+  // The folder of collected parts for an identifier (PreparePartsFolder); a pass that uses it
+  // depends on more than the message file.
+  std::string PrepareCollection(std::string_view identifier);
+
+  // After an extracting pass: where every part's body lies, when every part came from the
+  // message file itself (no collected pieces or joined messages), so that any part can later be
+  // written from there without walking the message again.
+  std::optional<std::vector<MailPartPlace>> PartPlaces() const;
+
+  // Writes the part at `place` of the message file open on `message`.
+  void WritePlacedPart(std::istream& message, const MailPartPlace& place);
 
   MailPassMode mode() const { return mode_; }
   int partsSeen() const { return partsSeen_; }
@@ -62,6 +86,9 @@ class MailWalk {
   int unnamedParts_ = 0;
   int textDepth_ = 0;  // nesting of the text part being scanned
   std::string extractedPath_;
+  std::optional<MailPartPlace> bodyPlace_;  // of the part SaveBody adds
+  std::vector<MailPartPlace> places_;
+  bool placesComplete_ = true;
 };
 
 }  // namespace harrowg9

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "harrowg9/archivers/mail/uue_line.h"
+#include "harrowg9/archivers/shared/archive_cursor.h"
 #include "harrowg9/archivers/shared/foreign_archive_file.h"
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
@@ -17,6 +18,7 @@ namespace {
 // Lines are read in pieces of at most 79 characters (line end included), each piece tested
 // as a line of its own.
 constexpr std::size_t kLinePieceSize = 79;
+constexpr std::string_view kCursorFormat = "uue";
 
 bool ReadLinePiece(std::istream& in, std::string& line) {
   line.clear();
@@ -97,9 +99,17 @@ int ExtractUueEntry(const std::string& archivePath, const std::string& targetFol
   extractedPath.clear();
   std::optional<std::ifstream> archive = OpenForeignArchive(archivePath);
   if (!archive) return 0;
-  std::string line;
+  // Going on from the "begin" line reached last keeps extraction in order linear.
+  int block = -1;
   bool inBlock = false;
-  for (int block = -1; block < position;) {
+  if (const std::optional<ArchiveCursor> cursor = FindArchiveCursor(kCursorFormat, archivePath);
+      cursor && cursor->position < position) {
+    archive->seekg(static_cast<std::streamoff>(cursor->nextOffset));
+    block = cursor->position;
+    inBlock = true;
+  }
+  std::string line;
+  while (block < position) {
     if (position < 0 || !ReadLinePiece(*archive, line)) {
       platform::SetLastError(platform::ERROR_NOT_FOUND);
       return 0;
@@ -111,6 +121,8 @@ int ExtractUueEntry(const std::string& archivePath, const std::string& targetFol
       inBlock = false;
     }
   }
+  if (const std::streamoff afterBegin = archive->tellg(); afterBegin >= 0)
+    KeepArchiveCursor(kCursorFormat, archivePath, ArchiveCursor{position, static_cast<std::uint64_t>(afterBegin)});
   const std::optional<std::string> name = NormalizeMemberName(BeginLineName(line), false);
   if (!name) {
     platform::SetLastError(platform::ERROR_INVALID_NAME);

@@ -22,7 +22,8 @@ int ListUueEntries(const std::string& archivePath, std::span<ArchiveEntry> entri
 
 // Decodes the block at `position` into the target folder under its file name (folders of the
 // stored name are not kept). 1 when written (extractedPath = the path written), 0 otherwise
-// with nothing left behind.
+// with nothing left behind. A call for a later position goes on from the block the previous
+// call reached (shared/archive_cursor.h).
 int ExtractUueEntry(const std::string& archivePath, const std::string& targetFolder, int position,
                     std::string& extractedPath);
 

@@ -1,6 +1,5 @@
 #include "harrowg9/archivers/shared/dos_time.h"
 
-#include "harrowg9/archivers/shared/foreign_entry.h"
 #include "platform/base/times.h"
 
 namespace harrowg9 {
@@ -15,12 +14,12 @@ platform::FILETIME DosFileTime(std::uint32_t dosDateTime) {
 
 }  // namespace
 
-std::string FormatDosEntryTimeText(std::uint32_t dosDateTime) {
+std::string FormatDosMemberTimeText(std::uint32_t dosDateTime, MemberTimeForm form) {
   const platform::FILETIME time = DosFileTime(dosDateTime);
   platform::SYSTEMTIME fields{};
   platform::FileTimeToSystemTime(&time, &fields);
-  return FormatEntryTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute,
-                             fields.wSecond);
+  return FormatMemberTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute,
+                              fields.wSecond, form);
 }
 
 std::int64_t LocalDosTimeToUnixTime(std::uint32_t dosDateTime) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "harrowg9/archivers/shared/member_time_text.h"
+
 namespace harrowg9 {
 
-// The entry time text of the DOS time, without any time-zone conversion.
-std::string FormatDosEntryTimeText(std::uint32_t dosDateTime);
+// The listing text of the DOS time, without any time-zone conversion.
+std::string FormatDosMemberTimeText(std::uint32_t dosDateTime, MemberTimeForm form);
 
 // The DOS time read as local time, in seconds since 1970.
 std::int64_t LocalDosTimeToUnixTime(std::uint32_t dosDateTime);

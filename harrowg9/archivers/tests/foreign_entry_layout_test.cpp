@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include "harrowg9/archivers/cab/cab_reader.h"
 #include "harrowg9/archivers/foreign_reader.h"
@@ -22,24 +23,31 @@ enum class Index { kZero, kPosition };
 enum class Sizes { kMember, kArchiveFile };
 enum class Crc { kNone, kCrc32, kPresent };
 
+// The time text's form: month and hour padded with blanks, or with zeros and seconds
+// (cabinets), or with zeros and no seconds (ARJ, LHA).
+const char* const kBlankPadded = R"([ 1]\d/\d\d/\d{4} [ \d]\d:\d\d:\d\d)";
+const char* const kZeroPadded = R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)";
+const char* const kZeroPaddedToMinutes = R"(\d\d/\d\d/\d{4} \d\d:\d\d)";
+
 struct Layout {
   ForeignArchiveType type;
   Index index;
   Sizes sizes;
   Crc crc;
+  const char* timeText;
   bool secondMember;  // the format holds more than one member
 };
 
 const Layout kLayouts[] = {
-    {kArchiveTypeUuencoded, Index::kZero, Sizes::kArchiveFile, Crc::kNone, true},
-    {kArchiveTypeMail, Index::kZero, Sizes::kArchiveFile, Crc::kNone, false},
-    {kArchiveTypeGzipFamily, Index::kZero, Sizes::kMember, Crc::kCrc32, false},
-    {kArchiveTypeTar, Index::kPosition, Sizes::kMember, Crc::kNone, true},
-    {kArchiveTypeBinHex, Index::kZero, Sizes::kArchiveFile, Crc::kNone, false},
-    {kArchiveTypeArj, Index::kZero, Sizes::kMember, Crc::kCrc32, true},  // not the position
-    {kArchiveTypeLha, Index::kPosition, Sizes::kMember, Crc::kPresent, true},
-    {kArchiveTypeCabinet, Index::kPosition, Sizes::kMember, Crc::kNone, true},
-    {kArchiveTypeWindowsCompressed, Index::kZero, Sizes::kArchiveFile, Crc::kNone, false},
+    {kArchiveTypeUuencoded, Index::kZero, Sizes::kArchiveFile, Crc::kNone, kBlankPadded, true},
+    {kArchiveTypeMail, Index::kZero, Sizes::kArchiveFile, Crc::kNone, kBlankPadded, false},
+    {kArchiveTypeGzipFamily, Index::kZero, Sizes::kMember, Crc::kCrc32, kBlankPadded, false},
+    {kArchiveTypeTar, Index::kPosition, Sizes::kMember, Crc::kNone, kBlankPadded, true},
+    {kArchiveTypeBinHex, Index::kZero, Sizes::kArchiveFile, Crc::kNone, kBlankPadded, false},
+    {kArchiveTypeArj, Index::kZero, Sizes::kMember, Crc::kCrc32, kZeroPaddedToMinutes, true},  // not the position
+    {kArchiveTypeLha, Index::kPosition, Sizes::kMember, Crc::kPresent, kZeroPaddedToMinutes, true},
+    {kArchiveTypeCabinet, Index::kPosition, Sizes::kMember, Crc::kNone, kZeroPadded, true},
+    {kArchiveTypeWindowsCompressed, Index::kZero, Sizes::kArchiveFile, Crc::kNone, kBlankPadded, false},
 };
 
 TEST(ForeignEntryLayout, EveryFormatFillsTheFieldsOfItsRow) {
@@ -73,7 +81,7 @@ TEST(ForeignEntryLayout, EveryFormatFillsTheFieldsOfItsRow) {
       if (row.crc == Crc::kNone) EXPECT_EQ(entry.crc, 0u);
       if (row.crc == Crc::kCrc32) EXPECT_EQ(entry.crc, crc32Of);
       if (row.crc == Crc::kPresent) EXPECT_NE(entry.crc, 0u);
-      EXPECT_EQ(std::strlen(entry.timeText.data()), 19u) << entry.timeText.data();
+      EXPECT_TRUE(std::regex_match(entry.timeText.data(), std::regex(row.timeText))) << entry.timeText.data();
     }
   }
 }

@@ -65,7 +65,7 @@ TEST_F(CarjTest, EveryMethodExtractsAsArjDoes) {
     const std::vector<ArchiveEntry> entries = ListAll(archive);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_STREQ(entries[0].name.data(), "docs\\text.txt");
-    EXPECT_STREQ(entries[0].timeText.data(), " 3/04/2021  5:06:08");
+    EXPECT_STREQ(entries[0].timeText.data(), "03/04/2021 05:06");
     EXPECT_EQ(entries[0].uncompressedSize, fs::file_size(dir_ + "/src/docs/text.txt"));
     EXPECT_EQ(entries[0].method, kEntryMethodForeign);
     const std::string oracle = dir_ + "/oracle" + std::to_string(method);

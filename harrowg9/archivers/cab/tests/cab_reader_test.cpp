@@ -71,7 +71,7 @@ TEST_F(CabReaderTest, GcabCabinetsListAndExtractAsCabextractDoes) {
     EXPECT_EQ(entries[0].folderPartLength, 3);
     EXPECT_EQ(entries[0].uncompressedSize, 70000u);
     EXPECT_EQ(entries[0].method, kEntryMethodForeign);
-    EXPECT_STREQ(entries[0].timeText.data(), " 3/04/2021  5:06:08");
+    EXPECT_STREQ(entries[0].timeText.data(), "03/04/2021 05:06:08");
     const std::string target = dir_ + "/out" + compression;
     for (int position = 0; position < 2; ++position) {
       std::string written;
@@ -163,6 +163,44 @@ TEST_F(CabReaderTest, ExtractionSucceedsOnlyForTheWantedListedMember) {
   fs::create_directories(dir_ + "/out3/a.txt");
   EXPECT_EQ(ExtractCabEntry(archive, dir_ + "/out3", 0, true, 0, "", entries, 0, false, written), 0);
   EXPECT_EQ(platform::GetLastError(), platform::ERROR_ACCESS_DENIED);
+}
+
+// A target name replaces the stored name (folders and all) below the target folder; one that
+// leads out of it is refused.
+TEST_F(CabReaderTest, ATargetNameNamesTheOutputBelowTheTarget) {
+  if (!hgtest::HaveProgram("gcab")) GTEST_SKIP() << "no gcab";
+  fs::create_directories(dir_ + "/src/sub");
+  hgtest::WriteFile(dir_ + "/src/sub/a.txt", "member under a new name");
+  RunShell("cd '" + dir_ + "/src' && gcab -c ../t.cab sub/a.txt");
+  const std::string archive = dir_ + "/t.cab";
+  ArchiveListing listing;
+  const std::vector<ArchiveEntry> entries = ParseBlock(*ListCabEntries(archive, listing));
+  const struct {
+    const char* targetName;
+    bool keepFolders;
+    const char* written;  // below the target; null: refused
+  } cases[] = {
+      {"", true, "sub\\a.txt"},
+      {"", false, "a.txt"},
+      {"b.txt", true, "b.txt"},
+      {"new\\b.txt", false, "new\\b.txt"},
+      {"..\\b.txt", true, nullptr},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.targetName);
+    const std::string target = dir_ + "/out" + std::to_string(run++);
+    std::string written;
+    const int result = ExtractCabEntry(archive, target, 0, c.keepFolders, 0, c.targetName, entries, 0, false, written);
+    if (c.written == nullptr) {
+      EXPECT_EQ(result, 0);
+      EXPECT_FALSE(fs::exists(dir_ + "/b.txt"));
+      continue;
+    }
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(written, target + "\\" + c.written);
+    EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(written)), "member under a new name");
+  }
 }
 
 // Answers a disk prompt by bringing the missing cabinet back, then pressing OK.

@@ -99,7 +99,7 @@ TEST_F(ClhaTest, HeaderLevelsAndMethodsExtractAsLhaDoes) {
     EXPECT_STREQ(entries[1].name.data(), "docs\\text.txt");
     EXPECT_EQ(entries[1].method, kEntryMethodForeign);
     EXPECT_EQ(entries[1].uncompressedSize, fs::file_size(dir_ + "/src/docs/text.txt"));
-    EXPECT_STREQ(entries[1].timeText.data(), " 3/04/2021  5:06:08");
+    EXPECT_STREQ(entries[1].timeText.data(), "03/04/2021 05:06");
     EXPECT_EQ(entries[1].attributes, 0x20u);
     EXPECT_NE(entries[1].crc, 0u);
     const std::string target = dir_ + "/out" + options;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -70,6 +71,37 @@ TEST_F(CmmeTest, StructuredMessageExtractsAsMunpackDoes) {
   std::string written;
   EXPECT_EQ(CMME().ExtractPart(archive, 7, target, written), 0);
   EXPECT_EQ(CMME().CountParts(dir_ + "/missing.mme"), 0);
+}
+
+// After the first extraction from a message, its parts are written from where they lie: in any
+// order each part comes out as a walk of the whole message writes it, and a rewritten file is
+// walked afresh.
+TEST_F(CmmeTest, PartsComeOutAlikeInAnyOrderAndFromARewrittenFile) {
+  const std::string archive = dir_ + "/message.mme";
+  RunShell("python3 '" HG_TOOLS_DIR "/make_mail.py' '" + archive + "'");
+  const int parts = CMME().CountParts(archive);
+  ASSERT_EQ(parts, 7);
+  const auto extract = [&](int position, const std::string& target) {
+    std::string written;
+    EXPECT_EQ(CMME().ExtractPart(archive, position, target, written), 1) << position;
+    return written.empty() ? std::string() : hgtest::ReadFile(platform::ToPosixPath(written));
+  };
+  std::vector<std::string> walked;
+  for (int position = 0; position < parts; ++position) {
+    // A new modification time makes every extraction walk the whole message.
+    fs::last_write_time(archive, fs::last_write_time(archive) + std::chrono::seconds(1));
+    walked.push_back(extract(position, dir_ + "/walked" + std::to_string(position)));
+  }
+  int run = 0;
+  for (const int position : {0, 1, 2, 3, 4, 5, 6, 5, 2, 6, 0, 3}) {
+    EXPECT_EQ(extract(position, dir_ + "/placed" + std::to_string(run++)), walked[static_cast<std::size_t>(position)])
+        << position;
+  }
+  hgtest::WriteFile(dir_ + "/other.bin", Binary(700));
+  RunShell("cd '" + dir_ + "' && rm message.mme && mpack -s other -o message.mme other.bin > /dev/null");
+  EXPECT_EQ(extract(0, dir_ + "/rewritten"), Binary(700));
+  std::string written;
+  EXPECT_EQ(CMME().ExtractPart(archive, 1, dir_ + "/none", written), 0);
 }
 
 TEST_F(CmmeTest, SplitMessageListsOnceAllPiecesAreCollected) {

@@ -67,6 +67,28 @@ TEST(UueReader, BlocksListAndExtractAsUudecodeDoes) {
   EXPECT_TRUE(written.empty());
 }
 
+// Extracting in order goes on from the block reached last; any other order, and a file
+// rewritten between calls, still give each position its own block.
+TEST(UueReader, EveryOrderAndARewrittenFileGiveThePositionsBlock) {
+  const std::string dir = hgtest::MakeTempDir("uue-order");
+  const std::string archive = dir + "/all.uue";
+  // "#86)C" decodes to "abc", "#9&5F" to "def", "!>```" to "x".
+  hgtest::WriteFile(archive, "begin 644 a\n#86)C\nend\nbegin 644 b\n#9&5F\n`\nend\ntext\nbegin 644 c\n!>```\nend\n");
+  const auto extract = [&](int position) {
+    const std::string target = dir + "/out" + std::to_string(position);
+    std::string written;
+    if (ExtractUueEntry(archive, target, position, written) != 1) return std::string("(failed)");
+    return hgtest::ReadFile(target + "/" + written.substr(written.rfind('\\') + 1));
+  };
+  const std::vector<std::string> contents = {"abc", "def", "x"};
+  for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, std::vector<int>{2, 1, 0, 2, 0, 1}})
+    for (const int position : order) EXPECT_EQ(extract(position), contents[static_cast<std::size_t>(position)]) << position;
+  // Where the walk stopped in the old file (after b's "begin" line) lies inside f's "begin"
+  // line in the new one: going on from there would give g.
+  hgtest::WriteFile(archive, "begin 6 d\nend\nbegin 6 e\nend\nbegin 6 f\n!>```\nend\nbegin 6 g\n#86)C\nend\n");
+  EXPECT_EQ(extract(2), "x");
+}
+
 TEST(UueReader, HostileAndIncompleteBlocks) {
   const std::string dir = hgtest::MakeTempDir("uue-bad");
   const std::string archive = dir + "/bad.uue";
