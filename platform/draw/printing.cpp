@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/base/state_root.h"
 #include "platform/draw/device_context_internal.h"
 #include "platform/draw/vector_target.h"
+#include "platform/process/command_line.h"
 #include "platform/process/process.h"
 #include "platform/registry/ini_profile.h"
 
@@ -25,26 +27,13 @@ using draw::DrawLock;
 
 namespace draw {
 
-struct PaperSize {
-  double widthInches;
-  double heightInches;
-};
-
-PaperSize PaperOf(short paper) {
-  switch (paper) {
-    case DMPAPER_A4: return {210 / 25.4, 297 / 25.4};
-    case 5: return {8.5, 14};  // legal
-    case 8: return {297 / 25.4, 420 / 25.4};  // A3
-    case 11: return {148 / 25.4, 210 / 25.4};  // A5
-    default: return {8.5, 11};
-  }
-}
-
 class PrintJob {
  public:
   std::string printer;
   DEVMODE mode;
-  PaperSize paper{};  // as laid on the device: landscape paper is wider than high
+  std::string media;
+  double sheetWidthPoints = 0;  // as laid on the device: landscape paper is wider than high
+  double sheetHeightPoints = 0;
   ABORTPROC abortProc = nullptr;
   std::unique_ptr<AtomicFile> file;
   cairo_surface_t* surface = nullptr;
@@ -68,6 +57,8 @@ class PrintJob {
 }  // namespace draw
 
 namespace {
+
+constexpr double kMmPerInch = 25.4;
 
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
   auto* file = static_cast<AtomicFile*>(closure);
@@ -94,37 +85,45 @@ class CupsSpooler final : public PrintSpooler {
     if (dest) cupsFreeDests(1, dest);
     return dest != nullptr;
   }
-  bool Submit(const std::string& printer, const std::string& pdfPath, const std::string& title) override {
+  std::optional<draw::PaperMargins> Margins(const std::string& printer, const std::string& media) override {
+    if (IsUnderTestRoot() || printer.empty()) return std::nullopt;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest) return std::nullopt;
+    std::optional<draw::PaperMargins> margins;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+      cups_size_t size{};
+      if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+        // CUPS measures in hundredths of a millimetre.
+        margins = draw::PaperMargins{size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0};
+      }
+      cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return margins;
+  }
+  bool Submit(const PrintSubmission& job) override {
     if (IsUnderTestRoot()) return false;
     ProcessStartInfo info;
-    info.commandLine = "lp -d \"" + printer + "\" -t \"" + title + "\" \"" + pdfPath + "\"";
+    info.commandLine = BuildCommandLine(LpArguments(job));
     info.pipeOutput = info.pipeErrors = true;
     std::unique_ptr<Process> lp = Process::Start(info);
     std::string out, errors;
     const bool done = lp && lp->Communicate({}, &out, &errors) && lp->ExitCode() == 0;
-    std::remove(pdfPath.c_str());
+    std::remove(job.pdfPath.c_str());
     return done;
   }
 };
 
-class FolderSpooler final : public PrintSpooler {
- public:
-  FolderSpooler(std::string name, std::string folder) : name_(std::move(name)), folder_(std::move(folder)) {}
-  std::string DefaultPrinter() override { return name_; }
-  bool HasPrinter(const std::string& name) override { return strcasecmp(name.c_str(), name_.c_str()) == 0; }
-  bool Submit(const std::string&, const std::string& pdfPath, const std::string&) override {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    const std::string target = folder_ + "/job" + std::to_string(++jobs_) + ".pdf";
-    std::filesystem::rename(pdfPath, target, error);
-    return !error;
-  }
-
- private:
-  std::string name_;
-  std::string folder_;
-  int jobs_ = 0;
-};
+PrintSubmission SubmissionOf(const draw::PrintJob& job, const std::string& pdfPath) {
+  PrintSubmission submission;
+  submission.printer = job.printer;
+  submission.pdfPath = pdfPath;
+  submission.title = job.title;
+  submission.media = job.media;
+  if (job.mode.dmFields & DM_COPIES) submission.copies = std::max<int>(1, job.mode.dmCopies);
+  submission.collate = (job.mode.dmFields & DM_COLLATE) && job.mode.dmCollate == DMCOLLATE_TRUE;
+  return submission;
+}
 
 draw::PrintJob* JobOf(HDC hdc, DeviceContext** context = nullptr) {
   DeviceContext* dc = draw::FindDC(hdc);
@@ -136,8 +135,44 @@ draw::PrintJob* JobOf(HDC hdc, DeviceContext** context = nullptr) {
 
 std::shared_ptr<PrintSpooler> SystemPrintSpooler() { return std::make_shared<CupsSpooler>(); }
 
-std::shared_ptr<PrintSpooler> FolderPrintSpooler(const std::string& printerName, const std::string& folder) {
-  return std::make_shared<FolderSpooler>(printerName, folder);
+std::vector<std::string> LpArguments(const PrintSubmission& job) {
+  std::vector<std::string> arguments = {"lp", "-d", job.printer};
+  if (!job.title.empty()) arguments.insert(arguments.end(), {"-t", job.title});
+  if (job.copies > 1) {
+    arguments.insert(arguments.end(), {"-n", std::to_string(job.copies)});
+    arguments.insert(arguments.end(), {"-o", job.collate ? "collate=true" : "collate=false"});
+  }
+  if (!job.media.empty()) arguments.insert(arguments.end(), {"-o", "media=" + job.media});
+  arguments.push_back(job.pdfPath);
+  return arguments;
+}
+
+FolderPrinter::FolderPrinter(std::string name, std::string folder, std::optional<draw::PaperMargins> margins)
+    : name_(std::move(name)), folder_(std::move(folder)), margins_(margins) {}
+
+bool FolderPrinter::HasPrinter(const std::string& name) { return strcasecmp(name.c_str(), name_.c_str()) == 0; }
+
+bool FolderPrinter::Submit(const PrintSubmission& job) {
+  std::lock_guard guard(lock_);
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  const std::string target = folder_ + "/job" + std::to_string(commandLines_.size() + 1) + ".pdf";
+  std::filesystem::rename(job.pdfPath, target, error);
+  if (error) return false;
+  PrintSubmission kept = job;
+  kept.pdfPath = target;
+  commandLines_.push_back(BuildCommandLine(LpArguments(kept)));
+  return true;
+}
+
+std::vector<std::string> FolderPrinter::LpCommandLines() const {
+  std::lock_guard guard(lock_);
+  return commandLines_;
+}
+
+std::shared_ptr<FolderPrinter> FolderPrintSpooler(const std::string& printerName, const std::string& folder,
+                                                  std::optional<draw::PaperMargins> margins) {
+  return std::make_shared<FolderPrinter>(printerName, folder, margins);
 }
 
 void SetPrintSpooler(std::shared_ptr<PrintSpooler> spooler) {
@@ -176,14 +211,29 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const DEV
   if (job->mode.dmPrintQuality <= 0) job->mode.dmPrintQuality = 300;
   auto dc = draw::NewContext(draw::DcKind::Printer);
   const int dpi = job->mode.dmPrintQuality;
-  draw::PaperSize& paper = job->paper;
-  paper = draw::PaperOf(job->mode.dmPaperSize);
-  if (job->mode.dmOrientation == DMORIENT_LANDSCAPE) std::swap(paper.widthInches, paper.heightInches);
+  const draw::Paper& paper = draw::PaperOf(job->mode.dmPaperSize);
+  job->media = paper.media;
+  const bool landscape = job->mode.dmOrientation == DMORIENT_LANDSCAPE;
+  const double widthMm = landscape ? paper.heightMm : paper.widthMm;
+  const double heightMm = landscape ? paper.widthMm : paper.heightMm;
+  job->sheetWidthPoints = widthMm / kMmPerInch * 72;
+  job->sheetHeightPoints = heightMm / kMmPerInch * 72;
+  const auto dots = [dpi](double mm) { return static_cast<int>(std::lround(mm / kMmPerInch * dpi)); };
   draw::DeviceMetrics& m = dc->metrics;
   m.technology = DT_RASPRINTER;
   m.dpiX = m.dpiY = dpi;
-  m.physicalWidth = m.horzRes = static_cast<int>(std::lround(paper.widthInches * dpi));
-  m.physicalHeight = m.vertRes = static_cast<int>(std::lround(paper.heightInches * dpi));
+  m.physicalWidth = dots(widthMm);
+  m.physicalHeight = dots(heightMm);
+  const auto layOut = [&](draw::PaperMargins margins) {
+    if (landscape) margins = draw::LandscapeMargins(margins);
+    m.offsetX = dots(margins.left);
+    m.offsetY = dots(margins.top);
+    m.horzRes = m.physicalWidth - m.offsetX - dots(margins.right);
+    m.vertRes = m.physicalHeight - m.offsetY - dots(margins.bottom);
+  };
+  layOut(Spooler()->Margins(device, paper.media).value_or(draw::DefaultPaperMargins()));
+  // A printer that claims borders leaving nothing printable is not believed.
+  if (m.horzRes <= 0 || m.vertRes <= 0 || m.offsetX < 0 || m.offsetY < 0) layOut(draw::DefaultPaperMargins());
   m.bitsPixel = 24;
   m.rasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
   dc->target = std::make_unique<draw::VectorTarget>(nullptr, m.horzRes, m.vertRes);
@@ -213,12 +263,14 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     return SP_ERROR;
   }
   const double points = 72.0 / dc->metrics.dpiX;
-  // The page is the paper itself; device pixels are whole dots on it.
-  job->surface = cairo_pdf_surface_create_for_stream(WriteToFile, job->file.get(), job->paper.widthInches * 72,
-                                                     job->paper.heightInches * 72);
+  // The page is the paper itself; device pixels are whole dots on it, counted from the corner
+  // of the printable area.
+  job->surface = cairo_pdf_surface_create_for_stream(WriteToFile, job->file.get(), job->sheetWidthPoints,
+                                                     job->sheetHeightPoints);
   cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, job->title.c_str());
   job->cr = cairo_create(job->surface);
   cairo_scale(job->cr, points, points);
+  cairo_translate(job->cr, dc->metrics.offsetX, dc->metrics.offsetY);
   static_cast<draw::VectorTarget*>(dc->target.get())->SetContext(job->cr);
   return 1;
 }
@@ -256,7 +308,7 @@ int EndDoc(HDC hdc) {
   static_cast<draw::VectorTarget*>(dc->target.get())->SetContext(nullptr);
   std::unique_ptr<AtomicFile> file = std::move(job->file);
   if (status != CAIRO_STATUS_SUCCESS || !file->Commit()) return SP_ERROR;
-  if (job->spooled && !Spooler()->Submit(job->printer, file->targetPath(), job->title)) return SP_ERROR;
+  if (job->spooled && !Spooler()->Submit(SubmissionOf(*job, file->targetPath()))) return SP_ERROR;
   return 1;
 }
 

@@ -2,16 +2,28 @@
 // Printers: a printer context draws pages of a PDF document at the printer's nominal
 // resolution on the paper and orientation of its device mode. StartDoc opens the document (to
 // the DOCINFO output file, or for the spooler); EndDoc finishes it and hands a spooled
-// document to the print spooler; AbortDoc leaves no file behind.
+// document to the print spooler; AbortDoc leaves no file behind. Device pixel (0, 0) is the
+// corner of the printable area, PHYSICALOFFSETX/Y away from the paper's edge.
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/draw/gdi_records.h"
+#include "platform/draw/paper_sizes.h"
 #include "platform/ui/pickers.h"
 
 namespace platform {
 
-enum : DWORD { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_COPIES = 0x100, DM_PRINTQUALITY = 0x400 };
+enum : DWORD {
+  DM_ORIENTATION = 0x1,
+  DM_PAPERSIZE = 0x2,
+  DM_COPIES = 0x100,
+  DM_PRINTQUALITY = 0x400,
+  DM_COLLATE = 0x8000
+};
+enum : short { DMCOLLATE_FALSE = 0, DMCOLLATE_TRUE = 1 };
 
 struct DEVMODE {
   char dmDeviceName[32] = {};
@@ -20,6 +32,7 @@ struct DEVMODE {
   short dmPaperSize = DMPAPER_LETTER;
   short dmCopies = 1;
   short dmPrintQuality = 300;  // dots per inch
+  short dmCollate = DMCOLLATE_FALSE;  // with several copies: each copy whole before the next
 };
 
 struct DOCINFO {
@@ -41,6 +54,19 @@ int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 int SetAbortProc(HDC hdc, ABORTPROC procedure);
 
+// One finished document for a printer, as its device mode asks it printed.
+struct PrintSubmission {
+  std::string printer;
+  std::string pdfPath;  // POSIX path
+  std::string title;
+  std::string media;    // the paper's media name
+  int copies = 1;
+  bool collate = false;
+};
+
+// The `lp` arguments, program first, that print a submission.
+std::vector<std::string> LpArguments(const PrintSubmission& job);
+
 // Where spooled documents go: the system's printers, or a stand-in.
 class PrintSpooler {
  public:
@@ -48,14 +74,38 @@ class PrintSpooler {
   // The default printer's name; empty when there is none.
   virtual std::string DefaultPrinter() = 0;
   virtual bool HasPrinter(const std::string& name) = 0;
-  // Prints the PDF file (POSIX path) on the printer; the file is removed afterwards.
-  virtual bool Submit(const std::string& printer, const std::string& pdfPath, const std::string& title) = 0;
+  // The printer's unprintable borders on portrait paper of the media; none when it does not say.
+  virtual std::optional<draw::PaperMargins> Margins(const std::string& printer, const std::string& media) = 0;
+  // Prints the PDF file on the printer; the file is removed afterwards.
+  virtual bool Submit(const PrintSubmission& job) = 0;
 };
 
 // The printers CUPS knows, printed with `lp`. Under a test state root there are none.
 std::shared_ptr<PrintSpooler> SystemPrintSpooler();
-// A printer that keeps each document as a numbered PDF file in a folder, for tests.
-std::shared_ptr<PrintSpooler> FolderPrintSpooler(const std::string& printerName, const std::string& folder);
+
+// A printer that keeps each document as a numbered PDF file (job1.pdf, job2.pdf, ...) in a
+// folder and records the `lp` command line that would have printed it; for tests.
+class FolderPrinter final : public PrintSpooler {
+ public:
+  FolderPrinter(std::string name, std::string folder, std::optional<draw::PaperMargins> margins);
+  std::string DefaultPrinter() override { return name_; }
+  bool HasPrinter(const std::string& name) override;
+  std::optional<draw::PaperMargins> Margins(const std::string&, const std::string&) override { return margins_; }
+  bool Submit(const PrintSubmission& job) override;
+  // In the order the documents came, each with the document's kept file in place of the
+  // spooled one.
+  std::vector<std::string> LpCommandLines() const;
+
+ private:
+  std::string name_;
+  std::string folder_;
+  std::optional<draw::PaperMargins> margins_;
+  mutable std::mutex lock_;
+  std::vector<std::string> commandLines_;
+};
+
+std::shared_ptr<FolderPrinter> FolderPrintSpooler(const std::string& printerName, const std::string& folder,
+                                                  std::optional<draw::PaperMargins> margins = std::nullopt);
 void SetPrintSpooler(std::shared_ptr<PrintSpooler> spooler);
 std::shared_ptr<PrintSpooler> CurrentPrintSpooler();
 

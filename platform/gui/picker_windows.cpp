@@ -13,9 +13,31 @@ namespace {
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
-// The paper sizes callers name; wx numbers them differently.
-wxPaperSize WxPaper(short paperSize) { return paperSize == DMPAPER_A4 ? wxPAPER_A4 : wxPAPER_LETTER; }
-short StoredPaper(wxPaperSize paper) { return paper == wxPAPER_A4 ? DMPAPER_A4 : DMPAPER_LETTER; }
+// The paper sizes printer contexts know; wx numbers them differently. Letter stands for any other.
+struct PaperPair {
+  short stored;
+  wxPaperSize wx;
+};
+constexpr PaperPair kPapers[] = {
+    {DMPAPER_LETTER, wxPAPER_LETTER}, {DMPAPER_LEGAL, wxPAPER_LEGAL},     {DMPAPER_EXECUTIVE, wxPAPER_EXECUTIVE},
+    {DMPAPER_A3, wxPAPER_A3},         {DMPAPER_A4, wxPAPER_A4},           {DMPAPER_A5, wxPAPER_A5},
+    {DMPAPER_B5, wxPAPER_B5},         {DMPAPER_ENV_10, wxPAPER_ENV_10},   {DMPAPER_ENV_DL, wxPAPER_ENV_DL},
+    {DMPAPER_ENV_C5, wxPAPER_ENV_C5}, {DMPAPER_ENV_MONARCH, wxPAPER_ENV_MONARCH},
+};
+
+wxPaperSize WxPaper(short paperSize) {
+  for (const PaperPair& pair : kPapers) {
+    if (pair.stored == paperSize) return pair.wx;
+  }
+  return wxPAPER_LETTER;
+}
+
+short StoredPaper(wxPaperSize paper) {
+  for (const PaperPair& pair : kPapers) {
+    if (pair.wx == paper) return pair.stored;
+  }
+  return DMPAPER_LETTER;
+}
 
 }  // namespace
 

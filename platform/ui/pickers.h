@@ -28,7 +28,19 @@ struct FontPickRequest {
 
 // What the printer set-up edits: the printer and its page.
 enum : short { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
-enum : short { DMPAPER_LETTER = 1, DMPAPER_A4 = 9 };
+enum : short {
+  DMPAPER_LETTER = 1,
+  DMPAPER_LEGAL = 5,
+  DMPAPER_EXECUTIVE = 7,
+  DMPAPER_A3 = 8,
+  DMPAPER_A4 = 9,
+  DMPAPER_A5 = 11,
+  DMPAPER_B5 = 13,
+  DMPAPER_ENV_10 = 20,
+  DMPAPER_ENV_DL = 27,
+  DMPAPER_ENV_C5 = 28,
+  DMPAPER_ENV_MONARCH = 37
+};
 
 struct PrintSetupSettings {
   std::string printerName;  // empty: the default printer
