@@ -241,6 +241,18 @@ inline constexpr Setting kShowTreeSubDirectories{.section = kProgramOptions, .ke
 inline constexpr Setting kActiveSet{.section = "Frame", .key = "Active Set", .type = SettingType::Text};
 // 1 while the user scheduler is switched on.
 inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
+// The main window's tool bar and splitter; stored 1 for the splitter reads as 0.
+inline constexpr Setting kProgramToolbar{.section = kProgramOptions, .key = "Toolbar", .intDefault = 1};
+inline constexpr Setting kSplitter{.section = kProgramOptions, .key = "Splitter"};
+// Captions of the preview pane's six tool buttons, defaults "General" to "Spreadsheet".
+inline constexpr Setting kPreviewToolButtonNames[] = {
+    {.section = kProgramOptions, .key = "button name 0", .type = kText, .rule = DefaultRule::StringTable, .stringId = 700},
+    {.section = kProgramOptions, .key = "button name 1", .type = kText, .rule = DefaultRule::StringTable, .stringId = 701},
+    {.section = kProgramOptions, .key = "button name 2", .type = kText, .rule = DefaultRule::StringTable, .stringId = 702},
+    {.section = kProgramOptions, .key = "button name 3", .type = kText, .rule = DefaultRule::StringTable, .stringId = 703},
+    {.section = kProgramOptions, .key = "button name 4", .type = kText, .rule = DefaultRule::StringTable, .stringId = 704},
+    {.section = kProgramOptions, .key = "button name 5", .type = kText, .rule = DefaultRule::StringTable, .stringId = 705},
+};
 
 // Preview Options
 inline constexpr Setting kPreviewToolbar{.section = kPreviewOptions, .key = "Toolbar", .intDefault = 1};
