@@ -11,6 +11,14 @@ namespace {
 
 using PrintImageSettingsTest = SettingsTest;
 
+void ExpectChoices(const ViewerSettingsBlock& block, std::uint16_t option, std::uint16_t scaleX, std::uint16_t scaleY,
+                   std::uint32_t header) {
+  EXPECT_EQ(block.PrintImageOption, option);
+  EXPECT_EQ(block.PrintScaleX, scaleX);
+  EXPECT_EQ(block.PrintScaleY, scaleY);
+  EXPECT_EQ(block.PrintHeader, header);
+}
+
 TEST_F(PrintImageSettingsTest, TheStoreKeepsTheRadioIndexAndTheBlockTheButton) {
   const struct {
     int storedIndex;
@@ -37,10 +45,7 @@ TEST_F(PrintImageSettingsTest, TheStoreKeepsTheRadioIndexAndTheBlockTheButton) {
 TEST_F(PrintImageSettingsTest, NothingStoredIsBestFitAtScaleOneWithHeaders) {
   ViewerSettingsBlock block{};
   LoadImagePrintSettings(block);
-  EXPECT_EQ(block.PrintImageOption, kPrintImageBestFit);
-  EXPECT_EQ(block.PrintScaleX, 1);
-  EXPECT_EQ(block.PrintScaleY, 1);
-  EXPECT_EQ(block.PrintHeader, 1u);
+  ExpectChoices(block, kPrintImageBestFit, 1, 1, 1);
 }
 
 TEST_F(PrintImageSettingsTest, ChoicesSurviveTheStoreAndScalesStayInTheDialogsRange) {
@@ -52,10 +57,7 @@ TEST_F(PrintImageSettingsTest, ChoicesSurviveTheStoreAndScalesStayInTheDialogsRa
   ASSERT_TRUE(SaveImagePrintSettings(chosen));
   ViewerSettingsBlock loaded{};
   LoadImagePrintSettings(loaded);
-  EXPECT_EQ(loaded.PrintImageOption, kPrintImageScale);
-  EXPECT_EQ(loaded.PrintScaleX, 3);
-  EXPECT_EQ(loaded.PrintScaleY, 100);
-  EXPECT_EQ(loaded.PrintHeader, 0u);
+  ExpectChoices(loaded, kPrintImageScale, 3, 100, 0);
 
   const struct {
     int stored;
