@@ -245,13 +245,13 @@ inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Sche
 inline constexpr Setting kProgramToolbar{.section = kProgramOptions, .key = "Toolbar", .intDefault = 1};
 inline constexpr Setting kSplitter{.section = kProgramOptions, .key = "Splitter"};
 // Captions of the preview pane's six tool buttons, defaults "General" to "Spreadsheet".
+constexpr Setting PreviewToolButtonName(const char* key, platform::UINT stringId) {
+  return {.section = kProgramOptions, .key = key, .type = kText, .rule = DefaultRule::StringTable, .stringId = stringId};
+}
 inline constexpr Setting kPreviewToolButtonNames[] = {
-    {.section = kProgramOptions, .key = "button name 0", .type = kText, .rule = DefaultRule::StringTable, .stringId = 700},
-    {.section = kProgramOptions, .key = "button name 1", .type = kText, .rule = DefaultRule::StringTable, .stringId = 701},
-    {.section = kProgramOptions, .key = "button name 2", .type = kText, .rule = DefaultRule::StringTable, .stringId = 702},
-    {.section = kProgramOptions, .key = "button name 3", .type = kText, .rule = DefaultRule::StringTable, .stringId = 703},
-    {.section = kProgramOptions, .key = "button name 4", .type = kText, .rule = DefaultRule::StringTable, .stringId = 704},
-    {.section = kProgramOptions, .key = "button name 5", .type = kText, .rule = DefaultRule::StringTable, .stringId = 705},
+    PreviewToolButtonName("button name 0", 700), PreviewToolButtonName("button name 1", 701),
+    PreviewToolButtonName("button name 2", 702), PreviewToolButtonName("button name 3", 703),
+    PreviewToolButtonName("button name 4", 704), PreviewToolButtonName("button name 5", 705),
 };
 
 // Preview Options

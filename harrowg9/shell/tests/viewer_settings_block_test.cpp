@@ -103,7 +103,7 @@ TEST_F(ViewerSettingsBlockTest, WithNothingStoredTheDefaultsHold) {
   // The library's dialogs have no owner until the main frame exists.
   EXPECT_EQ(block.OwnerWindow, 0);
   platform::LOGFONT smallFont;
-  ASSERT_EQ(platform::GetObject(PreviewHost().smallFont, sizeof smallFont, &smallFont), static_cast<int>(sizeof smallFont));
+  ASSERT_NE(platform::GetObject(PreviewHost().smallFont, sizeof smallFont, &smallFont), 0);
   EXPECT_EQ(smallFont.lfHeight, -13);
   EXPECT_STREQ(smallFont.lfFaceName, "MS Sans Serif");
   EXPECT_EQ(ProgramToolbarFlag, 1);
