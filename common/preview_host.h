@@ -7,6 +7,7 @@
 
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_types.h"
 #include "records/viewer_settings_block.h"
 
 struct PreviewHostState {
@@ -16,6 +17,8 @@ struct PreviewHostState {
   // Made and locked by the start-up for the rest of the process; null before.
   platform::HGLOBAL settingsHandle = nullptr;
   ViewerSettingsBlock* settings = nullptr;
+  // The preview pane's small interface font (8 points of the screen), made at start-up.
+  platform::HFONT smallFont = nullptr;
 };
 
 PreviewHostState& PreviewHost();

@@ -2,6 +2,7 @@
 // Values the start-up decides once for the whole process and that every subsystem reads: how the
 // process runs, for whom, where its folders are, and what the machine offers. Start-up (and the
 // option pages, for what they may change) set them; tests set them directly.
+#include <array>
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -62,6 +63,12 @@ inline int DaylightFlag = 0;
 inline int FirstRunFlag = 0;
 // The visual style the main frame takes (commands 410-418).
 inline int ApplicationLook = 416;
+// The main window's display options ("Program Options"), read at start-up: its tool bar shown,
+// the splitter choice, and the captions of the preview pane's six tool buttons.
+inline int ProgramToolbarFlag = 1;
+inline int SplitterSetting = 0;
+inline constexpr std::size_t kPreviewToolButtonCount = 6;
+inline std::array<std::string, kPreviewToolButtonCount> PreviewToolButtonNames;
 
 // The user locale's monetary decimal and thousands separators, first character each.
 struct MonetarySeparatorPair {

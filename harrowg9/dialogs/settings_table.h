@@ -247,6 +247,18 @@ inline Setting TrayMenuEntry(const std::string& taskName) {
 }
 // 1 while the user scheduler is switched on.
 inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
+// The main window's tool bar and splitter; stored 1 for the splitter reads as 0.
+inline constexpr Setting kProgramToolbar{.section = kProgramOptions, .key = "Toolbar", .intDefault = 1};
+inline constexpr Setting kSplitter{.section = kProgramOptions, .key = "Splitter"};
+// Captions of the preview pane's six tool buttons, defaults "General" to "Spreadsheet".
+constexpr Setting PreviewToolButtonName(const char* key, platform::UINT stringId) {
+  return {.section = kProgramOptions, .key = key, .type = kText, .rule = DefaultRule::StringTable, .stringId = stringId};
+}
+inline constexpr Setting kPreviewToolButtonNames[] = {
+    PreviewToolButtonName("button name 0", 700), PreviewToolButtonName("button name 1", 701),
+    PreviewToolButtonName("button name 2", 702), PreviewToolButtonName("button name 3", 703),
+    PreviewToolButtonName("button name 4", 704), PreviewToolButtonName("button name 5", 705),
+};
 
 // Preview Options
 inline constexpr Setting kPreviewToolbar{.section = kPreviewOptions, .key = "Toolbar", .intDefault = 1};

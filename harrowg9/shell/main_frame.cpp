@@ -3,6 +3,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/pending_runs.h"
+#include "common/preview_host.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
 #include "harrowg9/core/exit_status.h"
@@ -13,6 +14,7 @@
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/viewer_settings_block.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -60,6 +62,8 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   if (!window_ || window_->Handle() == 0) return false;
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
   MainWindowHandle = window_->Handle();
+  // The viewer library's dialogs are owned by the frame from now on.
+  if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();
   return true;
 }
 
@@ -238,8 +242,14 @@ bool CMainFrame::MayClose() {
 
 void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
-  if (MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
+  const platform::HWND window = window_->Handle();
+  if (MainWindowHandle == window) MainWindowHandle = 0;
   window_->Destroy();
+  // No library dialog may be owned by the window that is gone.
+  if (ViewerSettingsBlock* settings = PreviewHost().settings) {
+    if (settings->OwnerWindow == window) settings->OwnerWindow = 0;
+    FreeViewerPrinterHandles(*settings);
+  }
   platform::PostQuitMessage(exitStatus);
 }
 

@@ -1,13 +1,17 @@
 #include "harrowg9/shell/viewer_settings_block.h"
 
+#include <iterator>
+
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/preview_options.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/preview/media_device.h"
 #include "harrowg9/preview/preview_file_types.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/module_instance.h"
+#include "platform/base/string_table.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/fonts.h"
 #include "platform/draw/gdi_objects.h"
@@ -18,12 +22,25 @@ namespace harrowg9 {
 namespace {
 
 constexpr long long kUnitBytes[] = {1000, 1, 1000000};
+constexpr platform::UINT kSmallFontFaceText = 65515;
 
 std::uint16_t ColourClass(int bitsPerPixel) {
   if (bitsPerPixel <= 1) return 1;
   if (bitsPerPixel <= 4) return 4;
   if (bitsPerPixel <= 8) return 8;
   return 24;
+}
+
+// MulDiv rounds to the nearest pixel.
+int EightPointHeight(std::uint32_t pixelsPerInch) { return -static_cast<int>((8 * pixelsPerInch + 36) / 72); }
+
+void CreatePreviewSmallFont(std::uint32_t pixelsPerInch) {
+  PreviewHostState& host = PreviewHost();
+  if (host.smallFont != nullptr) platform::DeleteObject(host.smallFont);
+  platform::LOGFONT font;
+  font.lfHeight = EightPointHeight(pixelsPerInch);
+  platform::SetFaceName(font, platform::LoadResString(kSmallFontFaceText));
+  host.smallFont = platform::CreateFontIndirect(&font);
 }
 
 }  // namespace
@@ -48,6 +65,7 @@ void InitViewerDisplaySettings(ViewerSettingsBlock& settings) {
   settings.CurrentTypeCode = 0;
   settings.PrintOrientation = 1;
   settings.CurrentFilePath[0] = '\0';
+  CreatePreviewSmallFont(settings.ScreenPixelsPerInchY);
 }
 
 void LoadPreviewOptions(ViewerSettingsBlock& settings) {
@@ -86,6 +104,23 @@ void LoadPreviewOptions(ViewerSettingsBlock& settings) {
   settings.UseTextLogFont = platform::CreateFontIndirect(&settings.TextLogFont);
 }
 
+void LoadProgramDisplayOptions() {
+  using namespace settings;
+  ProgramToolbarFlag = ReadSetting(kProgramToolbar);
+  const int splitter = ReadSetting(kSplitter);
+  SplitterSetting = splitter == 1 ? 0 : splitter;
+  static_assert(std::size(kPreviewToolButtonNames) == kPreviewToolButtonCount);
+  for (std::size_t button = 0; button < kPreviewToolButtonCount; ++button)
+    PreviewToolButtonNames[button] = ReadSettingText(kPreviewToolButtonNames[button]);
+}
+
+void FreeViewerPrinterHandles(ViewerSettingsBlock& settings) {
+  platform::GlobalFree(settings.PrinterDevMode);
+  platform::GlobalFree(settings.PrinterDevNames);
+  settings.PrinterDevMode = nullptr;
+  settings.PrinterDevNames = nullptr;
+}
+
 int InitViewerSettingsBlock() {
   PreviewHostState& host = PreviewHost();
   if (host.settings == nullptr) {
@@ -101,6 +136,7 @@ int InitViewerSettingsBlock() {
   InitPreviewState();
   InitViewerDisplaySettings(settings);
   LoadPreviewOptions(settings);
+  LoadProgramDisplayOptions();
   LoadPreviewFileTypes();
   return 1;
 }

@@ -10,11 +10,18 @@ namespace harrowg9 {
 int InitViewerSettingsBlock();
 
 // The screen's resolution, palette capability and depth (planes x bits rounded up to 1, 4, 8
-// or 24), a new palette buffer of 256 colours, portrait orientation, no current type.
+// or 24), a new palette buffer of 256 colours, portrait orientation, no current type, and the
+// preview pane's small font (PreviewHost().smallFont) made anew.
 void InitViewerDisplaySettings(ViewerSettingsBlock& settings);
 
 // The stored "Preview Options" into the process's preview values, and the text font into the
 // block (a new font made from it).
 void LoadPreviewOptions(ViewerSettingsBlock& settings);
+
+// The main window's own display options ("Program Options") into the process values.
+void LoadProgramDisplayOptions();
+
+// Frees the chosen printer's device mode and names the block holds; the default printer then.
+void FreeViewerPrinterHandles(ViewerSettingsBlock& settings);
 
 }  // namespace harrowg9

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/pending_runs.h"
+#include "common/preview_host.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
@@ -164,6 +165,31 @@ TEST_F(MainFrameTest, QuitClosesAndRefusedTextIsLogged) {
   Send("/Quit");
   EXPECT_TRUE(Pump());
   EXPECT_FALSE(platform::IsWindow(frame_.GetSafeHwnd()));
+}
+
+// The viewer library's dialogs are owned by the frame while it lives; closing lets go of the
+// window and of the printer the print set-up chose.
+TEST_F(MainFrameTest, TheFrameOwnsTheViewerDialogsAndClosingFreesThePrinterChoice) {
+  const ViewerSettingsAllocation block = AllocateViewerSettingsBlock();
+  ASSERT_NE(block.block, nullptr);
+  PreviewHost().settings = block.block;
+  block.block->PrinterDevMode = platform::GlobalAlloc(platform::GHND, 64);
+  block.block->PrinterDevNames = platform::GlobalAlloc(platform::GHND, 16);
+  const platform::HGLOBAL devMode = block.block->PrinterDevMode;
+  const platform::HGLOBAL devNames = block.block->PrinterDevNames;
+
+  CMainFrame frame(runner_, clock_);
+  ASSERT_TRUE(frame.Create(CreateHeadlessFrameWindow));
+  EXPECT_EQ(block.block->OwnerWindow, frame.GetSafeHwnd());
+  SendTo(frame, "/Quit");
+  EXPECT_TRUE(Pump());
+  EXPECT_EQ(block.block->OwnerWindow, 0);
+  EXPECT_EQ(block.block->PrinterDevMode, nullptr);
+  EXPECT_EQ(block.block->PrinterDevNames, nullptr);
+  EXPECT_EQ(platform::GlobalFlags(devMode), platform::GMEM_INVALID_HANDLE);
+  EXPECT_EQ(platform::GlobalFlags(devNames), platform::GMEM_INVALID_HANDLE);
+  PreviewHost().settings = nullptr;
+  platform::GlobalFree(block.handle);
 }
 
 // Whoever started an unattended process learns from its status whether what the command text

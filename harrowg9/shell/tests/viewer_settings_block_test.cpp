@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "common/preview_host.h"
 #include "harrowg9/core/preview_options.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/config_preview_page.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/gdi_objects.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
@@ -97,11 +100,53 @@ TEST_F(ViewerSettingsBlockTest, WithNothingStoredTheDefaultsHold) {
   // Minus 8 points at 120 pixels per inch.
   EXPECT_EQ(block.TextLogFont.lfHeight, -13);
   EXPECT_STREQ(block.TextLogFont.lfFaceName, "MS Sans Serif");
+  // The library's dialogs have no owner until the main frame exists.
+  EXPECT_EQ(block.OwnerWindow, 0);
+  platform::LOGFONT smallFont;
+  ASSERT_NE(platform::GetObject(PreviewHost().smallFont, sizeof smallFont, &smallFont), 0);
+  EXPECT_EQ(smallFont.lfHeight, -13);
+  EXPECT_STREQ(smallFont.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(ProgramToolbarFlag, 1);
+  EXPECT_EQ(SplitterSetting, 0);
+  const std::array<std::string, kPreviewToolButtonCount> defaultNames = {"General", "Document", "Drawing",
+                                                                          "Image", "Multimedia", "Spreadsheet"};
+  EXPECT_EQ(PreviewToolButtonNames, defaultNames);
   const PreviewProcessOptions options = GetPreviewProcessOptions();
   EXPECT_EQ(options.speed, 8);
   EXPECT_EQ(options.skipTypes, 1);
   EXPECT_EQ(options.skipTypeText, "*.swp;pagefile.sys;");
   EXPECT_EQ(options.block.sizeLimitBytes, 0);
+}
+
+TEST_F(ViewerSettingsBlockTest, StoredProgramOptionsAreLoadedAndASplitterOfOneReadsAsNone) {
+  const struct {
+    int storedSplitter;
+    int splitter;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}};
+  platform::WriteProfileInt("Program Options", "Toolbar", 0);
+  platform::WriteProfileString("Program Options", "button name 3", "Pictures");
+  for (const auto& c : cases) {
+    platform::WriteProfileInt("Program Options", "Splitter", c.storedSplitter);
+    LoadProgramDisplayOptions();
+    EXPECT_EQ(SplitterSetting, c.splitter) << c.storedSplitter;
+  }
+  EXPECT_EQ(ProgramToolbarFlag, 0);
+  EXPECT_EQ(PreviewToolButtonNames[3], "Pictures");
+  EXPECT_EQ(PreviewToolButtonNames[4], "Multimedia");
+}
+
+// A second start-up of the block (the display changed) replaces the small font, not adds one.
+TEST_F(ViewerSettingsBlockTest, TheSmallFontFollowsTheScreenAndIsMadeOnce) {
+  ASSERT_EQ(InitViewerSettingsBlock(), 1);
+  const platform::HFONT first = PreviewHost().smallFont;
+  platform::ScreenMetrics metrics;
+  metrics.dpiY = 96;
+  platform::SetScreenMetrics(metrics);
+  InitViewerDisplaySettings(*PreviewHost().settings);
+  EXPECT_EQ(platform::GetObjectType(first), 0u);
+  platform::LOGFONT smallFont;
+  ASSERT_NE(platform::GetObject(PreviewHost().smallFont, sizeof smallFont, &smallFont), 0);
+  EXPECT_EQ(smallFont.lfHeight, -11);
 }
 
 TEST_F(ViewerSettingsBlockTest, ThePreviewPageKeepsWhatWasStored) {
