@@ -4,8 +4,8 @@
 
 #include "platform/base/win_types.h"
 
-// `drive` counts from 0 for A:. 1 when the drive was formatted and given the label; 0 when the
-// format could not be done (an unknown drive, or a real drive, which is never formatted here),
-// with the last error set.
+// This system has no shell format dialog, so the drive is never formatted: the answer is 0
+// ("could not be done") with the last error ERROR_NOT_SUPPORTED, and the caller tells the user.
+// `drive` counts from 0 for A:.
 int FormatDriveWithLabel(platform::HWND owner, platform::UINT drive, platform::BOOL quick,
                          std::string_view label);

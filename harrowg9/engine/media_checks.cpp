@@ -1,8 +1,5 @@
 #include "harrowg9/engine/media_checks.h"
 
-#include <cctype>
-
-#include "common/format_drive.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
@@ -18,7 +15,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kDriveNotAvailable = 48;
-constexpr platform::UINT kDriveNotReadyFormat = 210;
 constexpr platform::UINT kDiscInUse = 614;
 constexpr platform::UINT kVerificationFailTitle = 44025;
 constexpr platform::UINT kVerificationFileInstruction = 44026;
@@ -63,18 +59,9 @@ std::uint64_t FreeSpaceUntilAnswered(CTaskJob* removableJob, int cdDrive, platfo
   for (;;) {
     std::uint64_t freeBytes = 0;
     if (!ReadFreeBytes(targetPath, freeBytes)) {
+      // A drive that does not answer; formatting it is not offered, as it cannot be done here.
       if (!ask) return 0;
       const std::string drive = targetPath.empty() ? std::string() : DriveText(targetPath[0]);
-      if (cdDrive && removableJob == nullptr) {
-        // A disc that does not answer may be unformatted; nobody there means no format.
-        if (AskRunQuestion(owner, FormatResourceString(kDriveNotReadyFormat, drive.c_str()),
-                           platform::MB_YESNO | platform::MB_ICONWARNING, platform::IDNO) != platform::IDYES) {
-          return 0;
-        }
-        const auto letter = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(targetPath[0])));
-        FormatDriveWithLabel(owner, static_cast<platform::UINT>(letter - 'A'), platform::FALSE, "");
-        continue;
-      }
       if (AskRunQuestion(owner, FormatResourceString(kDriveNotAvailable, drive.c_str()),
                          platform::MB_OKCANCEL | platform::MB_ICONWARNING, platform::IDCANCEL) != platform::IDOK) {
         return 0;

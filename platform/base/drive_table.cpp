@@ -122,7 +122,6 @@ std::string FormatEntry(const DriveEntry& entry) {
   if (!entry.mediumKey.empty()) line << "\tmedium=" << Escape(entry.mediumKey);
   if (entry.ejectRequests) line << "\tejects=" << entry.ejectRequests;
   if (entry.loadRequests) line << "\tloads=" << entry.loadRequests;
-  if (entry.formatRequests) line << "\tformats=" << entry.formatRequests;
   return line.str();
 }
 
@@ -160,7 +159,6 @@ std::optional<DriveEntry> ParseEntry(std::string_view line) {
       else if (key == "medium") entry.mediumKey = value;
       else if (key == "ejects") entry.ejectRequests = static_cast<unsigned>(std::stoul(value));
       else if (key == "loads") entry.loadRequests = static_cast<unsigned>(std::stoul(value));
-      else if (key == "formats") entry.formatRequests = static_cast<unsigned>(std::stoul(value));
     }
   } catch (const std::exception&) {
     return std::nullopt;

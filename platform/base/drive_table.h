@@ -49,7 +49,6 @@ struct DriveEntry {
   std::string mediumKey{};  // identifies a real medium across mounts
   unsigned ejectRequests = 0;  // tray requests recorded for virtual drives
   unsigned loadRequests = 0;
-  unsigned formatRequests = 0;  // formats recorded for virtual drives
 };
 
 // The table now, real media refreshed first when the mounts changed (never under a test root).

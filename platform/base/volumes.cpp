@@ -253,17 +253,4 @@ BOOL EjectDriveMedia(char letter, bool eject) {
   return RunEject(device, eject) ? TRUE : FALSE;
 }
 
-BOOL FormatDriveMedia(char letter, std::string_view label) {
-  const std::optional<DriveEntry> entry = DriveOfRoot(std::string{letter, ':'});
-  if (!entry) return FALSE;
-  if (!entry->isVirtual) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-  }
-  return UpdateDrive(entry->letter, [&](DriveEntry& drive) {
-    ++drive.formatRequests;
-    drive.label = label;
-  });
-}
-
 }  // namespace platform

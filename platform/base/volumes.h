@@ -52,9 +52,4 @@ DWORD GetDriveBusType(char letter);
 // only counts the request in its table entry; a real one runs `eject`, never under a test root.
 BOOL EjectDriveMedia(char letter, bool eject);
 
-// Formats the medium of a drive, giving it `label`. Only virtual drives take it: the request is
-// counted in the table entry and the label set. Real drives are never formatted here: FALSE with
-// ERROR_NOT_SUPPORTED.
-BOOL FormatDriveMedia(char letter, std::string_view label);
-
 }  // namespace platform

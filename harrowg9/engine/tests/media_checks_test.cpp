@@ -82,37 +82,6 @@ TEST_F(MediaChecksTest, FullOrMissingMediaAskToRetry) {
   EXPECT_FALSE(std::filesystem::exists(Posix("stick/old.txt")));
 }
 
-TEST_F(MediaChecksTest, ADiscDriveThatDoesNotAnswerOffersAFormatAndReadsAgain) {
-  const char cd = platform::DeclareVirtualDrive({.type = platform::DRIVE_CDROM});  // no disc in it
-  ASSERT_NE(cd, 0);
-  const std::string question =
-      std::string("Drive ") + cd + ": is not ready. Do you want to format the disc and retry?";
-  // Each Yes formats (with no label) and reads again; No gives up.
-  const std::vector<int> answerRuns[] = {{platform::IDNO},
-                                         {platform::IDYES, platform::IDNO},
-                                         {platform::IDYES, platform::IDYES, platform::IDNO}};
-  for (const std::vector<int>& answers : answerRuns) {
-    for (const int answer : answers) prompter_->AnswerMessageBox(answer, question);
-    const unsigned before = platform::FindDrive(cd)->formatRequests;
-    const std::size_t asked = prompter_->Asked().size();
-    EXPECT_EQ(CheckTargetFreeSpace(1, 0, Target(cd), 1), 0u);
-    EXPECT_EQ(prompter_->Asked().size() - asked, answers.size());
-    EXPECT_EQ(platform::FindDrive(cd)->formatRequests - before, answers.size() - 1);
-  }
-
-  // Only the free-space check of a disc offers the format; any other drive is retried.
-  prompter_->AnswerMessageBox(platform::IDCANCEL,
-                              std::string("Drive ") + cd + ": is not available. Do you want to retry?");
-  EXPECT_EQ(CheckTargetFreeSpace(0, 0, Target(cd), 1), 0u);
-  EXPECT_EQ(CheckTargetFreeSpace(1, 0, Target(cd), 0), 0u);
-
-  // Nobody to answer: never formatted.
-  platform::ScopedPrompter headless(std::make_shared<platform::HeadlessPrompter>([](const std::string&) {}));
-  const unsigned before = platform::FindDrive(cd)->formatRequests;
-  EXPECT_EQ(CheckTargetFreeSpace(1, 0, Target(cd), 1), 0u);
-  EXPECT_EQ(platform::FindDrive(cd)->formatRequests, before);
-}
-
 TEST_F(MediaChecksTest, NobodyToAnswerNeverErasesAndGivesUpRetrying) {
   std::vector<std::string> logged;
   platform::ScopedPrompter headless(

@@ -158,20 +158,6 @@ TEST_F(VolumesTest, EjectRequestsAreRecordedForVirtualDrives) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_DRIVE);
 }
 
-TEST_F(VolumesTest, FormatsAreRecordedForVirtualDrivesAndRefusedForRealOnes) {
-  hgtest::WriteFile(folders['E'] + "/kept.txt", "data");
-  EXPECT_TRUE(FormatDriveMedia('E', "FRESH"));
-  EXPECT_TRUE(FormatDriveMedia('e', ""));
-  EXPECT_EQ(FindDrive('E')->formatRequests, 2u);
-  EXPECT_EQ(FindDrive('E')->label, "");
-  EXPECT_TRUE(fs::exists(folders['E'] + "/kept.txt"));
-
-  EXPECT_FALSE(FormatDriveMedia('C', "SYSTEM"));
-  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-  EXPECT_FALSE(FormatDriveMedia('Q', ""));
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_DRIVE);
-}
-
 TEST_F(VolumesTest, DestructiveOperationsRefuseFixedRootsAndOwnFolders) {
   fs::create_directories(folders['E'] + "/old");
   const struct {
