@@ -39,7 +39,7 @@ bool OnCdDrive(const ZipCallbackContext* context) {
   return context && context->archiveOnCd && context->archiveDrive != 0;
 }
 
-// Types 0 and 10 ask for a disc on a CD drive through the insert-disc prompt (shown with or
+// Types 0, 1 and 10 ask for a disc on a CD drive through the insert-disc prompt (shown with or
 // without an owner), else through a box.
 int AskToInsert(const ZipCallbackContext* context, const std::string& text) {
   if (OnCdDrive(context)) return CCDPromt(context->owner, text, context->archiveDrive).DoModal();
@@ -68,7 +68,7 @@ int OnEngineMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int3
     case zipengine::kMessageInsertDisk:
       return AskToInsert(place, InsertDiskText(a, b, false));
     case zipengine::kMessageInsertDiskOf:
-      return Ask(place, InsertDiskText(a, b, true), MB_OKCANCEL);
+      return AskToInsert(place, InsertDiskText(a, b, true));
     case zipengine::kMessageNotRemovable:
       return Ask(place, LoadResString(kNotRemovable), MB_OK);
     case zipengine::kMessageSameSourceAndTarget:

@@ -143,12 +143,27 @@ TEST_F(TaskPathsTest, EngineQuestionsAskTheContextsWindowWithTheirButtons) {
   EXPECT_STREQ(caption, "Harrowgleam 9");
   EXPECT_EQ(OnEngineMessage(zipengine::kMessageTextRequest, 0, 0, 0, name, caption, context.get()), 1);
 
-  // The disc prompt of an archive on a CD drive needs no window.
+  // Every insert-disk question about an archive on a CD drive takes the disc prompt, which needs
+  // no window.
   ZipCallbackContext onCd;
   onCd.archiveOnCd = true;
   onCd.archiveDrive = 'E';
-  prompter_->AnswerTaskDialog({platform::IDOK, 0, false}, "Please insert disk 4.");
-  EXPECT_EQ(OnEngineMessage(zipengine::kMessageInsertDisk, 0, 4, 5, name, caption, &onCd), platform::IDOK);
+  const struct {
+    std::uint32_t type;
+    std::int32_t a;
+    std::int32_t b;
+    const char* text;
+  } discPrompts[] = {
+      {zipengine::kMessageInsertDisk, 4, 5, "Please insert disk 4."},
+      {zipengine::kMessageInsertDiskOf, 4, 5, "Please insert disk 4 of 5."},
+      {zipengine::kMessageInsertDiskOf, -1, 5, "Please insert first disk"},
+      {10, 0, 0, "is not the first disk"},
+  };
+  for (const auto& c : discPrompts) {
+    prompter_->AnswerTaskDialog({platform::IDOK, 0, false}, c.text);
+    EXPECT_EQ(OnEngineMessage(c.type, 0, c.a, c.b, name, caption, &onCd), platform::IDOK) << c.text;
+    EXPECT_TRUE(std::holds_alternative<platform::TaskDialogRequest>(prompter_->Asked().back().request)) << c.text;
+  }
   EXPECT_EQ(OnEngineMessage(zipengine::kMessageNotRemovable, 0, 0, 0, name, caption, &onCd), -1);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 }
