@@ -5,6 +5,7 @@
 #include "common/path_helpers.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
+#include "platform/base/file_status.h"
 #include "platform/base/find.h"
 #include "platform/process/shell_file_operation.h"
 #include "platform/process/shell_path_list.h"
@@ -38,7 +39,12 @@ int RecycleFolderContents(std::string_view folder, platform::HWND owner) {
 }
 
 int DeleteFileOrRecycle(std::string_view path, bool recycle) {
-  platform::SetFileAttributes(path, platform::FILE_ATTRIBUTE_NORMAL);
+  // A link goes as itself; clearing its read-only state would change the file it points to.
+  std::string posixPath;
+  platform::FileStatus status;
+  const bool isLink =
+      platform::MapFilePath(path, posixPath) && platform::QueryFileStatus(posixPath, status) && status.isLink;
+  if (!isLink) platform::SetFileAttributes(path, platform::FILE_ATTRIBUTE_NORMAL);
   if (recycle) return ShellDeletePath(path, true, 0);
   return platform::DeleteFile(path) ? 1 : 0;
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <variant>
 
+#include <sys/stat.h>
+
 #include "common/app_shortcuts.h"
 #include "common/path_queries.h"
 #include "common/picker_helpers.h"
@@ -77,6 +79,17 @@ TEST_F(ShellHelpersTest, DeletesAndRecycles) {
   hgtest::WriteFile(posix_ + "/gone.txt", "x");
   EXPECT_EQ(DeleteFileOrRecycle(folder_ + "\\gone.txt", false), 1);
   EXPECT_EQ(GetPathKind(folder_ + "\\gone.txt"), PATH_MISSING);
+
+  // A link is deleted as itself: the read-only file it points to keeps its mode.
+  const std::string outside = hgtest::MakeTempDir("outside") + "/kept.txt";
+  hgtest::WriteFile(outside, "k");
+  ASSERT_EQ(chmod(outside.c_str(), 0444), 0);
+  std::filesystem::create_symlink(outside, posix_ + "/link.txt");
+  EXPECT_EQ(DeleteFileOrRecycle(folder_ + "\\link.txt", false), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(posix_ + "/link.txt"));
+  struct stat kept{};
+  ASSERT_EQ(stat(outside.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 0777, 0444u);
 
   hgtest::WriteFile(posix_ + "/bin/one.txt", "1");
   hgtest::WriteFile(posix_ + "/bin/two.txt", "2");
