@@ -23,6 +23,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
   for (std::size_t job = 0; job < jobs_.size(); ++job) {
     firstTask_.push_back(tasks_.size());
     if (!IsChunked(job)) {
+      if (jobs_[job].size >= kStartsEarlyFrom) large_.push_back(tasks_.size());
       tasks_.push_back({job, 0, jobs_[job].size});
       continue;
     }
@@ -93,12 +94,19 @@ bool ParallelPacker::MayStart(std::size_t index) const {
          bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
 }
 
+std::size_t ParallelPacker::NextToStart() {
+  while (next_ < tasks_.size() && states_[next_] != State::kWaiting) ++next_;
+  while (nextLarge_ < large_.size() && states_[large_[nextLarge_]] != State::kWaiting) ++nextLarge_;
+  if (nextLarge_ < large_.size() && MayStart(large_[nextLarge_])) return large_[nextLarge_];
+  return MayStart(next_) ? next_ : tasks_.size();
+}
+
 void ParallelPacker::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || MayStart(next_); });
+    std::size_t index = tasks_.size();
+    changed_.wait(lock, [&] { return stopping_ || (index = NextToStart()) < tasks_.size(); });
     if (stopping_) return;
-    const std::size_t index = next_++;
     states_[index] = State::kRunning;
     bytesAhead_ += tasks_[index].bytes;
     lock.unlock();
