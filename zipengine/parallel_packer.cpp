@@ -43,7 +43,7 @@ ParallelPacker::~ParallelPacker() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  windowMoved_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -105,7 +105,7 @@ void ParallelPacker::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     std::size_t index = tasks_.size();
-    changed_.wait(lock, [&] { return stopping_ || (index = NextToStart()) < tasks_.size(); });
+    windowMoved_.wait(lock, [&] { return stopping_ || (index = NextToStart()) < tasks_.size(); });
     if (stopping_) return;
     states_[index] = State::kRunning;
     bytesAhead_ += tasks_[index].bytes;
@@ -114,7 +114,7 @@ void ParallelPacker::Work() {
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;
-    changed_.notify_all();
+    taskDone_.notify_one();
   }
 }
 
@@ -122,13 +122,13 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
   std::unique_lock<std::mutex> lock(mutex_);
   taken_ = index;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return states_[index] == State::kDone; });
+  if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
+  taskDone_.wait(lock, [&] { return states_[index] == State::kDone; });
   PackResult result = std::move(results_[index]);
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
   taken_ = index + 1;
-  changed_.notify_all();
+  windowMoved_.notify_all();
   return result;
 }
 

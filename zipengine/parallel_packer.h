@@ -74,7 +74,8 @@ class ParallelPacker {
   std::vector<State> states_;
   int level_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable windowMoved_;  // workers wait on it for a task they may start
+  std::condition_variable taskDone_;     // the writer waits on it for its next result
   std::vector<std::size_t> large_;  // the tasks that start early, in order
   std::size_t nextLarge_ = 0;       // in large_: those before were started
   std::size_t next_ = 0;            // tasks before this one were started
