@@ -1,7 +1,5 @@
 #include "zipengine/parallel_packer.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "zipengine/byte_source.h"
@@ -61,8 +59,7 @@ PackResult ParallelPacker::Run(const Task& task) const {
     return result;
   }
   if (task.chunk == 0) {
-    struct stat info {};
-    if (::fstat(file->Descriptor(), &info) == 0) result.unixMode = 0100000 | (info.st_mode & 0777);
+    result.unixMode = file->UnixMode();
     result.modifiedTime = file->ModifiedNanoseconds() / 1000000000;
   }
   if (IsChunked(task.job)) {
