@@ -79,7 +79,7 @@ class ParallelPacker {
   std::vector<std::size_t> large_;  // the tasks that start early, in order
   std::size_t nextLarge_ = 0;       // in large_: those before were started
   std::size_t next_ = 0;            // tasks before this one were started
-  std::size_t taken_ = 0;     // tasks before this one were taken by the writer
+  std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
