@@ -33,8 +33,8 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& 
   }
   const std::int64_t modified =
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size),
-                                                    modified, info.st_ino));
+  return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size), modified,
+                                                    info.st_ino, 0100000 | (info.st_mode & 0777)));
 }
 
 FileSource::~FileSource() { ::close(fd_); }

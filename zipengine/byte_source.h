@@ -23,17 +23,19 @@ class FileSource final : public ByteSource {
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
-  int Descriptor() const { return fd_; }
   std::int64_t ModifiedNanoseconds() const { return modifiedNs_; }
   std::uint64_t Inode() const { return inode_; }
+  // A regular file's type and permission bits, as a member records them.
+  std::uint32_t UnixMode() const { return unixMode_; }
 
  private:
-  FileSource(int fd, std::uint64_t size, std::int64_t modifiedNs, std::uint64_t inode)
-      : fd_(fd), size_(size), modifiedNs_(modifiedNs), inode_(inode) {}
+  FileSource(int fd, std::uint64_t size, std::int64_t modifiedNs, std::uint64_t inode, std::uint32_t unixMode)
+      : fd_(fd), size_(size), modifiedNs_(modifiedNs), inode_(inode), unixMode_(unixMode) {}
   int fd_;
   std::uint64_t size_;
   std::int64_t modifiedNs_;
   std::uint64_t inode_;
+  std::uint32_t unixMode_;
 };
 
 // A source whose bytes in one window were read ahead in one piece: reads inside the window come

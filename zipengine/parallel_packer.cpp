@@ -1,7 +1,5 @@
 #include "zipengine/parallel_packer.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "zipengine/byte_source.h"
@@ -23,6 +21,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
   for (std::size_t job = 0; job < jobs_.size(); ++job) {
     firstTask_.push_back(tasks_.size());
     if (!IsChunked(job)) {
+      if (jobs_[job].size >= kStartsEarlyFrom) large_.push_back(tasks_.size());
       tasks_.push_back({job, 0, jobs_[job].size});
       continue;
     }
@@ -42,7 +41,7 @@ ParallelPacker::~ParallelPacker() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  windowMoved_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -60,8 +59,7 @@ PackResult ParallelPacker::Run(const Task& task) const {
     return result;
   }
   if (task.chunk == 0) {
-    struct stat info {};
-    if (::fstat(file->Descriptor(), &info) == 0) result.unixMode = 0100000 | (info.st_mode & 0777);
+    result.unixMode = file->UnixMode();
     result.modifiedTime = file->ModifiedNanoseconds() / 1000000000;
   }
   if (IsChunked(task.job)) {
@@ -93,12 +91,19 @@ bool ParallelPacker::MayStart(std::size_t index) const {
          bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
 }
 
+std::size_t ParallelPacker::NextToStart() {
+  while (next_ < tasks_.size() && states_[next_] != State::kWaiting) ++next_;
+  while (nextLarge_ < large_.size() && states_[large_[nextLarge_]] != State::kWaiting) ++nextLarge_;
+  if (nextLarge_ < large_.size() && MayStart(large_[nextLarge_])) return large_[nextLarge_];
+  return MayStart(next_) ? next_ : tasks_.size();
+}
+
 void ParallelPacker::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return stopping_ || MayStart(next_); });
+    std::size_t index = tasks_.size();
+    windowMoved_.wait(lock, [&] { return stopping_ || (index = NextToStart()) < tasks_.size(); });
     if (stopping_) return;
-    const std::size_t index = next_++;
     states_[index] = State::kRunning;
     bytesAhead_ += tasks_[index].bytes;
     lock.unlock();
@@ -106,7 +111,7 @@ void ParallelPacker::Work() {
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;
-    changed_.notify_all();
+    taskDone_.notify_one();
   }
 }
 
@@ -114,13 +119,13 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
   std::unique_lock<std::mutex> lock(mutex_);
   taken_ = index;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return states_[index] == State::kDone; });
+  if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
+  taskDone_.wait(lock, [&] { return states_[index] == State::kDone; });
   PackResult result = std::move(results_[index]);
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
   taken_ = index + 1;
-  changed_.notify_all();
+  windowMoved_.notify_all();
   return result;
 }
 

@@ -3,7 +3,9 @@
 // own order. A file is one task, packed whole; a large file is one task per chunk
 // (chunk_deflate.h), so that no single file holds the writer up while the other threads wait.
 // At most a window of tasks (and of bytes) is ahead of the writer, so memory stays bounded.
-// What a task produces depends only on its file and the level, never on the threads.
+// Inside the window, large whole files start first: one started at its turn would leave the
+// other threads idle at the end while the writer waits for it. What a task produces depends only
+// on its file and the level, never on the threads or the order tasks start in.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,8 @@ namespace zipengine {
 
 // Files larger than this are packed in chunks.
 constexpr std::uint64_t kChunkedFrom = 32ull << 20;
+// Whole files from this size start as soon as the window reaches them.
+constexpr std::uint64_t kStartsEarlyFrom = 4ull << 20;
 
 struct PackJob {
   std::string posixPath;
@@ -59,6 +63,8 @@ class ParallelPacker {
   };
   void Work();
   bool MayStart(std::size_t index) const;
+  // The task a free worker should start next, or tasks_.size() when none may start now.
+  std::size_t NextToStart();
   PackResult Run(const Task& task) const;
 
   std::vector<PackJob> jobs_;
@@ -68,9 +74,12 @@ class ParallelPacker {
   std::vector<State> states_;
   int level_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t next_ = 0;      // the next task a worker starts
-  std::size_t taken_ = 0;     // tasks before this one were taken by the writer
+  std::condition_variable windowMoved_;  // workers wait on it for a task they may start
+  std::condition_variable taskDone_;     // the writer waits on it for its next result
+  std::vector<std::size_t> large_;  // the tasks that start early, in order
+  std::size_t nextLarge_ = 0;       // in large_: those before were started
+  std::size_t next_ = 0;            // tasks before this one were started
+  std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;

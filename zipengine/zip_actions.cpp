@@ -1,6 +1,5 @@
 // dzip: add a member from memory, zip a file back, pack a memory block; item-list backups and
 // repair have files of their own.
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -115,8 +114,7 @@ int ReplaceFromFiles(const ZipCommand& command) {
       std::string password;
       NewMember described = DescribeMember(command, files[i].memberName, password);
       described.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
-      struct stat info {};
-      if (::fstat(source->Descriptor(), &info) == 0) described.unixMode = 0100000 | (info.st_mode & 0777);
+      described.unixMode = source->UnixMode();
       if (!Status(command, i + 1, files.size(), files[i].memberName)) return static_cast<int>(kZipCancelled);
       const std::string shown = files[i].posixPath;
       const int result = writer.AddFromSource(described, *source, [&](std::uint32_t percent) {

@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::size_t kRandomPartLength = 6;
 constexpr int kNameAttempts = 100;
+// Durable files have their written bytes sent to the disk in pieces of this size while they are
+// written, so that the flush before the rename only waits for the last piece.
+constexpr std::uint64_t kWriteBehindPiece = 8ull << 20;
 
 struct WriteFailure {
   std::atomic<bool> armed{false};
@@ -134,6 +137,7 @@ BOOL AtomicFile::Open() {
     return Fail(errno);
   }
   position_ = 0;
+  writtenBehind_ = 0;
   if (const int error = KeepTargetOwnership()) {
     Discard();
     return Fail(error);
@@ -147,6 +151,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   if (fd_ < 0) return Fail(errno);
   inPlace_ = true;
   position_ = 0;
+  writtenBehind_ = 0;
   return TRUE;
 }
 
@@ -206,6 +211,12 @@ BOOL AtomicFile::Write(const void* data, std::size_t size) {
   const int hookError = errno;
   if (!WriteAll(fd_, static_cast<const char*>(data), allowed, 0, false)) return Fail(errno);
   position_ += allowed;
+  if (options_.durable && !inPlace_ && position_ - writtenBehind_ >= kWriteBehindPiece) {
+    // Only a hint: a failure shows at the flush.
+    ::sync_file_range(fd_, static_cast<off_t>(writtenBehind_), static_cast<off_t>(position_ - writtenBehind_),
+                      SYNC_FILE_RANGE_WRITE);
+    writtenBehind_ = position_;
+  }
   if (allowed < size) return Fail(hookError);
   return TRUE;
 }

@@ -2,7 +2,8 @@
 // The one way stored files are replaced: the new content goes to a temporary file beside the
 // target; Commit makes it durable (fsync), renames it over the target and syncs the folder.
 // Until then the old file is untouched; a writer that is destroyed uncommitted removes its
-// temporary file. Paths are POSIX paths.
+// temporary file. Paths are POSIX paths. Bytes appended to a durable file start on their way
+// to the disk while it is being written, so that Commit's flush waits only for the last of them.
 //
 // A writer holds an flock on its temporary file while it lives, so RemoveStaleTemporaries can
 // tell the temporaries of writers that died (a crash, kill -9) from those of live writers: the
@@ -89,6 +90,7 @@ class AtomicFile {
   int fd_ = -1;
   bool inPlace_ = false;
   std::uint64_t position_ = 0;
+  std::uint64_t writtenBehind_ = 0;  // bytes before this were sent to the disk already
 };
 
 // Writes `bytes` as the whole new content of `targetPath`. FALSE with the last error set when

@@ -271,6 +271,15 @@ TEST(ItemListBackup, ParallelOutputEqualsOneThread) {
     const std::string path = tree + "/f" + std::to_string(i) + ".txt";
     hgtest::WriteFile(path, std::string(1000 * i, static_cast<char>('a' + i % 26)) + std::to_string(i));
     paths.push_back(path);
+    if (i % 15 == 7) {
+      // Files that start ahead of their turn and finish after the small ones around them.
+      std::string large;
+      for (unsigned n = 0; large.size() < kStartsEarlyFrom + 1000u * i; ++n) {
+        large += "line " + std::to_string(n * 2654435761u % 99991) + "\n";
+      }
+      hgtest::WriteFile(path + ".large", large);
+      paths.push_back(path + ".large");
+    }
   }
   paths.push_back(tree + "/data.bin");
   paths.push_back(tree + "/docs/text.txt");

@@ -51,7 +51,8 @@ int Backup(const std::string& archive, int argc, char** argv) {
     } else if (arg == "-j" && i + 1 < argc) {
       command.compressionThreads = static_cast<unsigned>(std::atoi(argv[++i]));
     } else if (std::filesystem::is_directory(arg)) {
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
+      // Walked from its absolute path, so that the entries need no look-up of the working folder.
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::absolute(arg))) {
         if (entry.is_regular_file()) AddItem(entry.path(), items);
       }
     } else {
