@@ -12,7 +12,7 @@
 
 namespace harrowg9 {
 
-class HeadlessProgressDisplay : public ProgressDisplay {
+class HeadlessProgressDisplay : public SilentProgressDisplay {
  public:
   // The handle belongs to the calling thread, which serves the messages sent to it.
   explicit HeadlessProgressDisplay(const ProgressDisplaySetup& setup, int descriptor = 2);
@@ -20,23 +20,8 @@ class HeadlessProgressDisplay : public ProgressDisplay {
 
   platform::HWND Handle() const override;
   void SetStatusText(const std::string& text) override;
-  void SetCaption(const std::string&) override {}
-  void SetSmallIcon(platform::UINT) override {}
   void SetCounterText(const std::string& text) override;
-  void SetFileBar(int) override {}
-  void SetFilePercentText(const std::string&) override {}
-  void SetTotalBar(int) override {}
   void SetTotalPercentText(const std::string& text) override;
-  void EnableFileBar(bool) override {}
-  void EnableBars(bool) override {}
-  void EnableCancel(bool) override {}
-  void ShowBusyIndicator(bool) override {}
-  void HideBusyIndicator(bool) override {}
-  void ExpandDetails() override {}
-  void CollapseDetails() override {}
-  void AddDetailLine(const ProgressDetailLine&, bool) override {}
-  void Show(bool) override {}
-  void BringToForeground() override {}
 
  private:
   class Target;

@@ -68,6 +68,31 @@ class ProgressDisplay {
   virtual void BringToForeground() = 0;
 };
 
+// A display that shows nothing: the base of displays that show only part of a run's progress
+// (the terminal line, test recorders), which override what they show.
+class SilentProgressDisplay : public ProgressDisplay {
+ public:
+  platform::HWND Handle() const override { return 0; }
+  void SetStatusText(const std::string&) override {}
+  void SetCaption(const std::string&) override {}
+  void SetSmallIcon(platform::UINT) override {}
+  void SetCounterText(const std::string&) override {}
+  void SetFileBar(int) override {}
+  void SetFilePercentText(const std::string&) override {}
+  void SetTotalBar(int) override {}
+  void SetTotalPercentText(const std::string&) override {}
+  void EnableFileBar(bool) override {}
+  void EnableBars(bool) override {}
+  void EnableCancel(bool) override {}
+  void ShowBusyIndicator(bool) override {}
+  void HideBusyIndicator(bool) override {}
+  void ExpandDetails() override {}
+  void CollapseDetails() override {}
+  void AddDetailLine(const ProgressDetailLine&, bool) override {}
+  void Show(bool) override {}
+  void BringToForeground() override {}
+};
+
 // What the display needs to know when it is made.
 struct ProgressDisplaySetup {
   DetailColumnLayout columns;

@@ -24,7 +24,7 @@
 namespace harrowg9 {
 
 // What the run's progress window was told.
-class RecordingDisplay : public ProgressDisplay {
+class RecordingDisplay : public SilentProgressDisplay {
  public:
   struct Shown {
     std::vector<std::string> statusTexts;
@@ -34,25 +34,10 @@ class RecordingDisplay : public ProgressDisplay {
   };
 
   explicit RecordingDisplay(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
-  platform::HWND Handle() const override { return 0; }
   void SetStatusText(const std::string& text) override { shown_->statusTexts.push_back(text); }
   void SetCaption(const std::string& text) override { shown_->captions.push_back(text); }
-  void SetSmallIcon(platform::UINT) override {}
-  void SetCounterText(const std::string&) override {}
   void SetFileBar(int position) override { shown_->fileBars.push_back(position); }
-  void SetFilePercentText(const std::string&) override {}
   void SetTotalBar(int position) override { shown_->totalBars.push_back(position); }
-  void SetTotalPercentText(const std::string&) override {}
-  void EnableFileBar(bool) override {}
-  void EnableBars(bool) override {}
-  void EnableCancel(bool) override {}
-  void ShowBusyIndicator(bool) override {}
-  void HideBusyIndicator(bool) override {}
-  void ExpandDetails() override {}
-  void CollapseDetails() override {}
-  void AddDetailLine(const ProgressDetailLine&, bool) override {}
-  void Show(bool) override {}
-  void BringToForeground() override {}
 
  private:
   std::shared_ptr<Shown> shown_;

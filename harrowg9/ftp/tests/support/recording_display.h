@@ -39,26 +39,12 @@ class ProgressRecord {
   std::vector<std::string> lines_;
 };
 
-class RecordingDisplay : public harrowg9::ProgressDisplay {
+class RecordingDisplay : public harrowg9::SilentProgressDisplay {
  public:
   explicit RecordingDisplay(std::shared_ptr<ProgressRecord> record) : record_(std::move(record)) {}
 
-  platform::HWND Handle() const override { return 0; }
   void SetStatusText(const std::string& text) override { record_->Add("StatusText|" + text); }
-  void SetCaption(const std::string&) override {}
-  void SetSmallIcon(platform::UINT) override {}
-  void SetCounterText(const std::string&) override {}
-  void SetFileBar(int) override {}
-  void SetFilePercentText(const std::string&) override {}
-  void SetTotalBar(int) override {}
-  void SetTotalPercentText(const std::string&) override {}
-  void EnableFileBar(bool) override {}
-  void EnableBars(bool) override {}
   void EnableCancel(bool enabled) override { record_->cancelDisabled += enabled ? -1 : 1; }
-  void ShowBusyIndicator(bool) override {}
-  void HideBusyIndicator(bool) override {}
-  void ExpandDetails() override {}
-  void CollapseDetails() override {}
   void AddDetailLine(const harrowg9::ProgressDetailLine& line, bool) override {
     if (line.code.empty() && line.site.empty()) {
       record_->Add(line.type + "|" + line.message);
@@ -66,8 +52,6 @@ class RecordingDisplay : public harrowg9::ProgressDisplay {
       record_->Add(line.type + "|" + line.code + ";" + line.site + "|" + line.message);
     }
   }
-  void Show(bool) override {}
-  void BringToForeground() override {}
 
  private:
   std::shared_ptr<ProgressRecord> record_;
