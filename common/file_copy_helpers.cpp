@@ -62,7 +62,7 @@ int CopyFilesTree(const std::string& source, const std::string& target,
   int result = 1;
   do {
     const std::string& name = data.cFileName;
-    if (name == "." || name == "..") continue;
+    if (IsDotEntry(name)) continue;
     const bool isFolder = data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY;
     const bool isFolderLink = data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT;
     if (isFolder) {

@@ -24,8 +24,6 @@ int QueryPath(std::string_view path, platform::ULONGLONG* size, platform::FILETI
   return PATH_FILE;
 }
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 // True when a search of the pattern finds no entry other than "." and "..".
 bool SearchFindsNothing(const std::string& pattern) {
   platform::WIN32_FIND_DATA data;
@@ -40,6 +38,8 @@ bool SearchFindsNothing(const std::string& pattern) {
 }
 
 }  // namespace
+
+bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 int GetPathKind(std::string_view path) {
   if (IsDriveRoot(path)) return PATH_FOLDER;

@@ -16,6 +16,9 @@ int GetPathKindAndSize64(std::string_view path, platform::ULONGLONG* size);
 // The last-write time is given for a folder too.
 int GetPathKindSizeAndTime(std::string_view path, platform::ULONGLONG* size, platform::FILETIME* lastWrite);
 
+// The "." and ".." entries a folder search lists besides the folder's content.
+bool IsDotEntry(std::string_view name);
+
 // A search of the path (no length limit applies here).
 platform::FindHandle FindFirstFileLongPath(std::string_view path, platform::WIN32_FIND_DATA* data);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/path_helpers.h"
+#include "common/path_queries.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/file_status.h"
@@ -56,7 +57,7 @@ int DeleteFolderTree(std::string_view folder) {
   if (search != platform::INVALID_FIND_HANDLE) {
     do {
       const std::string& name = data.cFileName;
-      if (name == "." || name == "..") continue;
+      if (IsDotEntry(name)) continue;
       const std::string path = JoinPath(folder, name);
       const bool isFolder = data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY;
       const bool isLink = data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT;

@@ -15,12 +15,6 @@
 
 namespace harrowg9 {
 
-namespace {
-
-bool IsDots(const std::string& name) { return name == "." || name == ".."; }
-
-}  // namespace
-
 void InsertSubfolder(std::string& patternPath, std::string_view name) {
   const std::size_t separator = patternPath.rfind('\\');
   const std::string pattern = separator == std::string::npos ? patternPath : patternPath.substr(separator + 1);
@@ -39,7 +33,7 @@ int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector
   do {
     if (!(data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY)) {
       files.push_back(JoinPath(folder, data.cFileName));
-    } else if (recurse && !IsDots(data.cFileName) && !(data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT)) {
+    } else if (recurse && !IsDotEntry(data.cFileName) && !(data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT)) {
       std::string subfolderPattern = patternPath;
       InsertSubfolder(subfolderPattern, data.cFileName);
       if (CollectFolderFiles(subfolderPattern, recurse, files) == 0) {

@@ -60,7 +60,6 @@ struct ScanRules {
   int logEveryFile;
 };
 
-bool IsDots(const std::string& name) { return name == "." || name == ".."; }
 
 void LogRefusal(CTaskJob& job, CLog* log, const std::string& path, platform::UINT suffix) {
   LogAndShow(log, job.m_run.logWindow, path + LoadResString(suffix), kRunLogRed);
@@ -152,7 +151,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       progress->StepFileCount(10, data.cFileName);
     }
     if (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
-      if (IsDots(data.cFileName)) continue;
+      if (IsDotEntry(data.cFileName)) continue;
       const std::string path = folder + data.cFileName;
       if (IsFolderFilteredOut(path, job.m_filters)) continue;
       if (rules.includeEmptyFolders) AddFolderItem(path, data.cFileName, sourceRoot, job, log, rules);

@@ -156,7 +156,7 @@ void CControlSocket::ScanLocalFolder() {
     if (found.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
       // A linked folder is not walked: a link to a folder above it would send the tree again and
       // again, as deep as the system follows links.
-      if (found.cFileName == "." || found.cFileName == ".." ||
+      if (IsDotEntry(found.cFileName) ||
           (found.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT))
         continue;
       FtpTransferNode* child = InsertChildNode(insertAfter, *node);

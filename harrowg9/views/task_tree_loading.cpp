@@ -33,7 +33,7 @@ std::vector<std::string> TaskFolderNames() {
   if (search == platform::INVALID_FIND_HANDLE) return names;
   do {
     const std::string name = data.cFileName;
-    if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+    if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) && !IsDotEntry(name))
       names.push_back(name);
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
