@@ -7,6 +7,8 @@
 namespace harrowg9 {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+bool EndsWithIgnoringCase(std::string_view text, std::string_view tail);
 
 // How many leading characters the two texts share, compared with case.
 std::size_t CommonPrefixLength(std::string_view a, std::string_view b);

@@ -10,14 +10,10 @@ namespace harrowg9 {
 
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && EqualsIgnoringCase(text.substr(text.size() - tail.size()), tail);
-}
-
 std::string MakeScriptFolderFilePath(std::string_view name, std::string_view extension) {
   std::string fileName(FindFileNamePart(name));
   for (std::string_view own : {".hgs", ".hgj"}) {
-    if (EndsWithNoCase(fileName, own)) fileName.resize(fileName.size() - own.size());
+    if (EndsWithIgnoringCase(fileName, own)) fileName.resize(fileName.size() - own.size());
   }
   const std::string joined = JoinPath(GetProcessFolder(ProcessFolder::ScriptFolderPath), fileName);
   if (!IsValidTargetPath(joined)) return {};
@@ -51,7 +47,7 @@ std::string MakeZifFileName(std::string_view archivePath) {
   for (char& c : name) {
     if (c == '\\' || c == ':') c = '_';
   }
-  if (!EndsWithNoCase(name, ".zif")) name += ".zif";
+  if (!EndsWithIgnoringCase(name, ".zif")) name += ".zif";
   return name;
 }
 

@@ -1,7 +1,5 @@
 #include "harrowg9/archivers/lha/clha.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "harrowg9/archivers/lha/lha_decoder.h"
@@ -13,6 +11,7 @@
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
+#include "harrowg9/core/text_compare.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time_set.h"
 #include "platform/base/last_error.h"
@@ -63,12 +62,6 @@ void FillEntry(ArchiveEntry& entry, const LhaHeader& header, std::size_t positio
   entry.attributes = header.attributes;
   SetEntryTimeText(entry, MemberTimeText(header).c_str());
   SetForeignEntryName(entry, header.name, header.IsFolder());
-}
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // Archives of these systems store an absolute path whose first folder is not the member's.
@@ -148,7 +141,7 @@ int CLHA::ExtractEntry(const std::string& archivePath, const std::string& listed
   if (!listedName.empty()) {
     ArchiveEntry current;
     SetForeignEntryName(current, header.name);
-    if (!SameNameIgnoringCase(listedName, current.name.data())) return Fail(platform::ERROR_NOT_FOUND);
+    if (!EqualsIgnoringCase(listedName, current.name.data())) return Fail(platform::ERROR_NOT_FOUND);
   }
   if (header.IsFolder()) {
     if (!keepFolders) {

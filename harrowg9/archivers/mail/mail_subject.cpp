@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "harrowg9/core/text_compare.h"
+
 namespace harrowg9 {
 namespace {
 
@@ -10,13 +12,6 @@ bool IsNameChar(char c) {
 }
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
 
 // A word counts as a file name when it holds a '.' that is not a decimal point.
 bool HasNameDot(std::string_view word) {
@@ -39,11 +34,11 @@ int NextNumber(std::string_view text, std::size_t& at) {
 std::optional<SubjectPiece> ParseSubjectPiece(std::string_view subject) {
   std::size_t at = 0;
   while (at < subject.size() && (subject[at] == ' ' || subject[at] == '\t' || subject[at] == '-')) ++at;
-  if (StartsWithNoCase(subject.substr(at), "repost")) {
+  if (StartsWithIgnoringCase(subject.substr(at), "repost")) {
     at += 6;
     while (at < subject.size() && std::string_view(" \t:-").find(subject[at]) != std::string_view::npos) ++at;
   }
-  if (StartsWithNoCase(subject.substr(at), "re:")) return std::nullopt;
+  if (StartsWithIgnoringCase(subject.substr(at), "re:")) return std::nullopt;
   // The first word of name characters, not a version mark such as "v2:".
   SubjectPiece result;
   std::size_t nameEnd = std::string_view::npos;
@@ -76,8 +71,9 @@ std::optional<SubjectPiece> ParseSubjectPiece(std::string_view subject) {
     const int number = NextNumber(subject, i);
     if (number < 0) break;
     const std::string_view after = subject.substr(i);
-    const bool ofForm = after.starts_with("/") || after.starts_with(" /") || StartsWithNoCase(after, " of") ||
-                        StartsWithNoCase(after, "-of") || (after.size() > 1 && after[0] == 'o' && IsDigit(after[1]));
+    const bool ofForm = after.starts_with("/") || after.starts_with(" /") ||
+                        StartsWithIgnoringCase(after, " of") || StartsWithIgnoringCase(after, "-of") ||
+                        (after.size() > 1 && after[0] == 'o' && IsDigit(after[1]));
     if (ofForm) {
       std::size_t next = i;
       result.piece = number;
@@ -87,14 +83,15 @@ std::optional<SubjectPiece> ParseSubjectPiece(std::string_view subject) {
     }
     std::size_t word = i;
     while (word < subject.size() && subject[word] == ' ') ++word;
-    if (StartsWithNoCase(subject.substr(word), "parts")) {
+    if (StartsWithIgnoringCase(subject.substr(word), "parts")) {
       result.total = number;
       continue;
     }
   }
   if (!havePiece) {
     for (std::size_t i = nameEnd; i + 4 <= subject.size(); ++i) {
-      if (!StartsWithNoCase(subject.substr(i), "part") || StartsWithNoCase(subject.substr(i), "parts")) continue;
+      const std::string_view rest = subject.substr(i);
+      if (!StartsWithIgnoringCase(rest, "part") || StartsWithIgnoringCase(rest, "parts")) continue;
       std::size_t next = i + 4;
       const int piece = NextNumber(subject, next);
       if (piece >= 0) {

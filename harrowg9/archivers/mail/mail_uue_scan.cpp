@@ -10,6 +10,7 @@
 #include "harrowg9/archivers/mail/mail_piece_line.h"
 #include "harrowg9/archivers/mail/mail_subject.h"
 #include "harrowg9/archivers/mail/uue_line.h"
+#include "harrowg9/core/text_compare.h"
 
 namespace harrowg9 {
 namespace {
@@ -20,14 +21,6 @@ constexpr const char* kBinHexNotice = "(This file must be converted with BinHex 
 std::string_view WithoutLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return line;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
 }
 
 // "begin " and three octal digits and a blank.
@@ -169,14 +162,14 @@ void CollectPiece(MailPartReader& reader, PieceInfo info, const std::string& fir
 
 // Description lines end at these.
 bool EndsDescription(std::string_view line) {
-  return line.starts_with("---") || line.starts_with("#!") || StartsWithNoCase(line, "part=") ||
-         StartsWithNoCase(line, "begin");
+  return line.starts_with("---") || line.starts_with("#!") || StartsWithIgnoringCase(line, "part=") ||
+         StartsWithIgnoringCase(line, "begin");
 }
 
 // "Name: ..." with a field name of printable characters that starts with `prefix`.
 bool IsHeaderLineNamed(std::string_view line, std::string_view prefix) {
   const std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !StartsWithNoCase(line, prefix)) return false;
+  if (colon == std::string_view::npos || colon == 0 || !StartsWithIgnoringCase(line, prefix)) return false;
   for (std::size_t i = 0; i < colon; ++i)
     if (line[i] <= ' ' || line[i] > '~') return false;
   return true;
@@ -270,15 +263,15 @@ void ScanMailText(MailPartReader& reader, const std::string& subject, MailWalk& 
       }
       if (more) reader.PushBack(next);
     }
-    if (StartsWithNoCase(text, "x-file-name: ")) {
+    if (StartsWithIgnoringCase(text, "x-file-name: ")) {
       info.name = std::string(text.substr(13, text.find(' ', 13) - 13)).substr(0, 79);
       continue;
     }
-    if (StartsWithNoCase(text, "x-part: ")) {
+    if (StartsWithIgnoringCase(text, "x-part: ")) {
       info.piece = std::atoi(std::string(text.substr(8)).c_str());
       continue;
     }
-    if (StartsWithNoCase(text, "x-part-total: ")) {
+    if (StartsWithIgnoringCase(text, "x-part-total: ")) {
       info.total = std::atoi(std::string(text.substr(14)).c_str());
       continue;
     }

@@ -10,6 +10,7 @@
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
+#include "harrowg9/core/text_compare.h"
 
 namespace harrowg9 {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 // Nesting deeper than this is not followed (the rest is skipped), so hostile messages cannot
 // exhaust the stack.
 constexpr int kMaxDepth = 64;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 // The file name a part carries, with drive prefixes dropped, '\' separators, and a rooted name
 // cut to its last part.
@@ -48,7 +43,7 @@ std::string HeaderLinesWhere(const std::string& text, bool (*keep)(std::string_v
 }
 
 bool IsContentOrMessageId(std::string_view line) {
-  return StartsWithNoCase(line, "content-") || IsHeaderField(line, "Message-ID");
+  return StartsWithIgnoringCase(line, "content-") || IsHeaderField(line, "Message-ID");
 }
 
 bool IsNotContentOrMessageId(std::string_view line) { return !IsContentOrMessageId(line); }
