@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "records/little_endian.h"
 #include "records/task_record.h"
 
 namespace {
@@ -29,10 +30,10 @@ std::optional<JobRecord> ParseHeader(std::span<const std::uint8_t> member) {
   std::memcpy(record.fullSetCatalogPath.data(), member.data() + off::kFullSetCatalogPath, kJobCatalogPathSize);
   record.lastCatalogPath.back() = '\0';
   record.fullSetCatalogPath.back() = '\0';
-  record.wordA = ReadRecordU32(member, off::kWordA);
-  record.wordB = ReadRecordU32(member, off::kWordB);
-  record.writeCounter = ReadRecordU32(member, off::kWriteCounter);
-  record.lastVolume = ReadRecordU32(member, off::kLastVolume);
+  record.wordA = GetLittleEndian<std::uint32_t>(member.data() + off::kWordA);
+  record.wordB = GetLittleEndian<std::uint32_t>(member.data() + off::kWordB);
+  record.writeCounter = GetLittleEndian<std::uint32_t>(member.data() + off::kWriteCounter);
+  record.lastVolume = GetLittleEndian<std::uint32_t>(member.data() + off::kLastVolume);
   return record;
 }
 
@@ -44,14 +45,14 @@ void SerializeJobRunEntry(const JobRunEntry& entry, std::span<std::uint8_t, kJob
   std::memcpy(out.data() + entry_off::kCatalogName, name.data(), name.size());
   WriteU64(out.data() + entry_off::kStartTime, entry.startTime);
   WriteU64(out.data() + entry_off::kEndTime, entry.endTime);
-  WriteRecordU32(out, entry_off::kAddOn, entry.addOn);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kAddOn, entry.addOn);
   WriteU64(out.data() + entry_off::kTotalBytes, entry.totalBytes);
-  WriteRecordU32(out, entry_off::kFileCount, entry.fileCount);
-  WriteRecordU32(out, entry_off::kFirstVolume, entry.firstVolume);
-  WriteRecordU32(out, entry_off::kLastVolume, entry.lastVolume);
-  WriteRecordU32(out, entry_off::kStatus, entry.status);
-  WriteRecordU32(out, entry_off::kScheduleOn, entry.scheduleOn);
-  WriteRecordU32(out, entry_off::kRunInUserSession, entry.runInUserSession);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kFileCount, entry.fileCount);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kFirstVolume, entry.firstVolume);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kLastVolume, entry.lastVolume);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kStatus, entry.status);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kScheduleOn, entry.scheduleOn);
+  PutLittleEndian<std::uint32_t>(out.data() + entry_off::kRunInUserSession, entry.runInUserSession);
 }
 
 JobRunEntry ParseJobRunEntry(std::span<const std::uint8_t, kJobRunEntrySize> in) {
@@ -60,14 +61,14 @@ JobRunEntry ParseJobRunEntry(std::span<const std::uint8_t, kJobRunEntrySize> in)
   entry.catalogName.back() = '\0';
   entry.startTime = ReadU64(in.data() + entry_off::kStartTime);
   entry.endTime = ReadU64(in.data() + entry_off::kEndTime);
-  entry.addOn = ReadRecordU32(in, entry_off::kAddOn);
+  entry.addOn = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kAddOn);
   entry.totalBytes = ReadU64(in.data() + entry_off::kTotalBytes);
-  entry.fileCount = ReadRecordU32(in, entry_off::kFileCount);
-  entry.firstVolume = ReadRecordU32(in, entry_off::kFirstVolume);
-  entry.lastVolume = ReadRecordU32(in, entry_off::kLastVolume);
-  entry.status = ReadRecordU32(in, entry_off::kStatus);
-  entry.scheduleOn = ReadRecordU32(in, entry_off::kScheduleOn);
-  entry.runInUserSession = ReadRecordU32(in, entry_off::kRunInUserSession);
+  entry.fileCount = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kFileCount);
+  entry.firstVolume = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kFirstVolume);
+  entry.lastVolume = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kLastVolume);
+  entry.status = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kStatus);
+  entry.scheduleOn = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kScheduleOn);
+  entry.runInUserSession = GetLittleEndian<std::uint32_t>(in.data() + entry_off::kRunInUserSession);
   return entry;
 }
 
@@ -78,14 +79,14 @@ std::optional<JobRecord> ParseJobRecord(std::span<const std::uint8_t> member) {
   if (!record) return std::nullopt;
   std::size_t position = kJobRecordHeaderSize;
   for (std::size_t i = 0; i < kJobTextCount; ++i) {
-    const std::uint32_t length = ReadRecordU32(member, off::kTextLengths + 4 * i);
+    const std::uint32_t length = GetLittleEndian<std::uint32_t>(member.data() + off::kTextLengths + 4 * i);
     if (length == 0) continue;
     if (length > member.size() - position) return std::nullopt;
     const char* start = reinterpret_cast<const char*>(member.data() + position);
     record->texts[i] = std::string(start, strnlen(start, length));
     position += length;
   }
-  const std::uint32_t count = ReadRecordU32(member, off::kEntryCount);
+  const std::uint32_t count = GetLittleEndian<std::uint32_t>(member.data() + off::kEntryCount);
   if (static_cast<std::uint64_t>(count) * kJobRunEntrySize > member.size() - position) return std::nullopt;
   record->entries.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i, position += kJobRunEntrySize)
@@ -100,19 +101,19 @@ std::optional<std::vector<std::uint8_t>> SerializeJobRecord(const JobRecord& rec
   const std::string full = RecordText(record.fullSetCatalogPath);
   std::memcpy(bytes.data() + off::kLastCatalogPath, last.data(), last.size());
   std::memcpy(bytes.data() + off::kFullSetCatalogPath, full.data(), full.size());
-  WriteRecordU32(bytes, off::kWordA, record.wordA);
-  WriteRecordU32(bytes, off::kWordB, record.wordB);
-  WriteRecordU32(bytes, off::kWriteCounter, record.writeCounter);
-  WriteRecordU32(bytes, off::kLastVolume, record.lastVolume);
+  PutLittleEndian<std::uint32_t>(bytes.data() + off::kWordA, record.wordA);
+  PutLittleEndian<std::uint32_t>(bytes.data() + off::kWordB, record.wordB);
+  PutLittleEndian<std::uint32_t>(bytes.data() + off::kWriteCounter, record.writeCounter);
+  PutLittleEndian<std::uint32_t>(bytes.data() + off::kLastVolume, record.lastVolume);
   for (std::size_t i = 0; i < kJobTextCount; ++i) {
     const std::optional<std::string>& text = record.texts[i];
     if (!text) continue;
     if (text->find('\0') != std::string::npos) return std::nullopt;
-    WriteRecordU32(bytes, off::kTextLengths + 4 * i, static_cast<std::uint32_t>(text->size() + 1));
+    PutLittleEndian(bytes.data() + off::kTextLengths + 4 * i, static_cast<std::uint32_t>(text->size() + 1));
     bytes.insert(bytes.end(), text->begin(), text->end());
     bytes.push_back(0);
   }
-  WriteRecordU32(bytes, off::kEntryCount, static_cast<std::uint32_t>(record.entries.size()));
+  PutLittleEndian<std::uint32_t>(bytes.data() + off::kEntryCount, static_cast<std::uint32_t>(record.entries.size()));
   for (const JobRunEntry& entry : record.entries) {
     const std::size_t at = bytes.size();
     bytes.resize(at + kJobRunEntrySize);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "records/little_endian.h"
+
 namespace {
 
 namespace off = task_record_offsets;
@@ -102,15 +104,6 @@ constexpr std::size_t kLegacyTargetPath[4] = {1372, 1376, 1376, 1376};
 constexpr std::size_t kAB50ListFlag = 1652;
 constexpr std::size_t kAB50ListCount = 1656;
 
-std::uint16_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void WriteU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 template <std::size_t N>
 void ReadFixedText(std::span<const std::uint8_t> bytes, std::size_t offset, std::array<char, N>& field) {
   std::memcpy(field.data(), bytes.data() + offset, N);
@@ -163,7 +156,7 @@ bool ParseCurrentLayout(std::span<const std::uint8_t> bytes, TaskMember& member)
   TaskRecord& record = member.record;
   for (const WordField& field : kWordFields) {
     if (field.offset + 4 > fixedSize) continue;
-    record.*field.member = ReadRecordU32(bytes, field.offset);
+    record.*field.member = GetLittleEndian<std::uint32_t>(bytes.data() + field.offset);
   }
   // The older current layout had no notification flag at this place.
   if (member.layout == TaskRecordLayout::AB60) record.emailNotification = 0;
@@ -172,10 +165,10 @@ bool ParseCurrentLayout(std::span<const std::uint8_t> bytes, TaskMember& member)
   ReadFixedText(bytes, off::kExclude, record.exclude);
   ReadFixedText(bytes, off::kInclude, record.include);
   ReadFixedText(bytes, off::kScheduleKey, record.scheduleKey);
-  record.scheduleTime = ReadU16(bytes, off::kScheduleTime);
-  record.scheduleDate = ReadU16(bytes, off::kScheduleDate);
-  record.endDate = ReadU16(bytes, off::kEndDate);
-  record.fourthDate = ReadU16(bytes, off::kFourthDate);
+  record.scheduleTime = GetLittleEndian<std::uint16_t>(bytes.data() + off::kScheduleTime);
+  record.scheduleDate = GetLittleEndian<std::uint16_t>(bytes.data() + off::kScheduleDate);
+  record.endDate = GetLittleEndian<std::uint16_t>(bytes.data() + off::kEndDate);
+  record.fourthDate = GetLittleEndian<std::uint16_t>(bytes.data() + off::kFourthDate);
   std::memcpy(record.schedulePattern.data(), bytes.data() + off::kSchedulePattern, kTaskSchedulePatternSize);
 
   MemberCursor cursor(bytes, fixedSize);
@@ -193,32 +186,24 @@ bool ParseLegacyLayout(std::span<const std::uint8_t> bytes, TaskMember& member) 
   const std::size_t index = static_cast<std::size_t>(member.layout);
   TaskRecord& record = member.record;
   for (const LegacyWordField& field : kLegacyWordFields) {
-    if (field.offsets[index] != 0) record.*field.member = ReadRecordU32(bytes, field.offsets[index]);
+    if (field.offsets[index] != 0)
+      record.*field.member = GetLittleEndian<std::uint32_t>(bytes.data() + field.offsets[index]);
   }
-  record.noProgress = ReadRecordU32(bytes, kLegacyNoProgress[index]);
+  record.noProgress = GetLittleEndian<std::uint32_t>(bytes.data() + kLegacyNoProgress[index]);
   ReadFixedText(bytes, kLegacyExclude[index], record.exclude);
   ReadFixedText(bytes, kLegacyInclude[index], record.include);
   ReadFixedText(bytes, kLegacyTargetPath[index], record.targetPath);
 
   MemberCursor cursor(bytes, TaskRecordFixedSize(member.layout));
   if (!cursor.Text(record.codeLength, member.code) || !cursor.Text(record.commentLength, member.comment)) return false;
-  if (member.layout == TaskRecordLayout::AB50 && ReadRecordU32(bytes, kAB50ListFlag) != 0 &&
-      !cursor.Skip(static_cast<std::uint64_t>(ReadRecordU32(bytes, kAB50ListCount)) * 4))
+  if (member.layout == TaskRecordLayout::AB50 && GetLittleEndian<std::uint32_t>(bytes.data() + kAB50ListFlag) != 0 &&
+      !cursor.Skip(static_cast<std::uint64_t>(GetLittleEndian<std::uint32_t>(bytes.data() + kAB50ListCount)) * 4))
     return false;
   member.sources = cursor.Rest();
   return true;
 }
 
 }  // namespace
-
-std::uint32_t ReadRecordU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
-
-void WriteRecordU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 std::optional<TaskRecordLayout> TaskRecordLayoutOf(std::span<const std::uint8_t> member) {
   if (member.size() < 4) return std::nullopt;
@@ -276,16 +261,17 @@ std::optional<std::vector<std::uint8_t>> SerializeTaskMember(const TaskMember& m
 
   std::vector<std::uint8_t> bytes(kTaskRecordSize, 0);
   std::memcpy(bytes.data(), "AB61", 4);
-  for (const WordField& field : kWordFields) WriteRecordU32(bytes, field.offset, record.*field.member);
+  for (const WordField& field : kWordFields)
+    PutLittleEndian<std::uint32_t>(bytes.data() + field.offset, record.*field.member);
   WriteFixedText(bytes, off::kTargetPath, record.targetPath);
   WriteFixedText(bytes, off::kVolumeLabel, record.volumeLabel);
   WriteFixedText(bytes, off::kExclude, record.exclude);
   WriteFixedText(bytes, off::kInclude, record.include);
   WriteFixedText(bytes, off::kScheduleKey, record.scheduleKey);
-  WriteU16(bytes, off::kScheduleTime, record.scheduleTime);
-  WriteU16(bytes, off::kScheduleDate, record.scheduleDate);
-  WriteU16(bytes, off::kEndDate, record.endDate);
-  WriteU16(bytes, off::kFourthDate, record.fourthDate);
+  PutLittleEndian<std::uint16_t>(bytes.data() + off::kScheduleTime, record.scheduleTime);
+  PutLittleEndian<std::uint16_t>(bytes.data() + off::kScheduleDate, record.scheduleDate);
+  PutLittleEndian<std::uint16_t>(bytes.data() + off::kEndDate, record.endDate);
+  PutLittleEndian<std::uint16_t>(bytes.data() + off::kFourthDate, record.fourthDate);
   std::memcpy(bytes.data() + off::kSchedulePattern, record.schedulePattern.data(), kTaskSchedulePatternSize);
 
   auto appendText = [&bytes](const std::string& text) {

@@ -210,6 +210,3 @@ std::string RecordText(const std::array<char, N>& field) {
   return std::string(field.data(), length);
 }
 
-// Little-endian words of stored records.
-std::uint32_t ReadRecordU32(std::span<const std::uint8_t> bytes, std::size_t offset);
-void WriteRecordU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value);

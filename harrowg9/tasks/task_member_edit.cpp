@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "records/little_endian.h"
+
 namespace harrowg9 {
 
 namespace off = task_record_offsets;
@@ -21,12 +23,13 @@ void PatchBytes(LoadedTaskMember& member, std::size_t offset, std::span<const st
 
 void PatchWord(LoadedTaskMember& member, std::size_t offset, std::uint32_t value) {
   std::uint8_t bytes[4];
-  WriteRecordU32(bytes, 0, value);
+  PutLittleEndian(bytes, value);
   PatchBytes(member, offset, bytes);
 }
 
 void PatchHalfWord(LoadedTaskMember& member, std::size_t offset, std::uint16_t value) {
-  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+  std::uint8_t bytes[2];
+  PutLittleEndian(bytes, value);
   PatchBytes(member, offset, bytes);
 }
 
