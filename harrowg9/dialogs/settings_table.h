@@ -245,6 +245,8 @@ inline constexpr char kTrayMenu[] = "Tray Menu";
 inline Setting TrayMenuEntry(const std::string& taskName) {
   return Setting{.section = kTrayMenu, .key = taskName.c_str(), .type = SettingType::Text};
 }
+// A temporary name would be gone before the entry is used.
+Setting TrayMenuEntry(std::string&& taskName) = delete;
 // 1 while the user scheduler is switched on.
 inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Scheduler"};
 // The main window's tool bar and splitter; stored 1 for the splitter reads as 0.
