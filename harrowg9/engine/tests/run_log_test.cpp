@@ -13,7 +13,7 @@
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/tasks/task_job.h"
 #include "hgtest/test_root.h"
-#include "platform/kernel/message_loop.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 
@@ -105,12 +105,7 @@ TEST_F(RunLogTest, ALineSentFromAWorkerArrivesAtTheMainThreadsWindow) {
     done = true;
     platform::PostMessage(window_, 0, 0, 0);
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done && std::chrono::steady_clock::now() < deadline) {
-    platform::WaitMessageTimeout(100);
-    platform::MSG message;
-    while (platform::PeekMessage(&message, 0, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&message);
-  }
+  EXPECT_TRUE(hgtest::WaitServingQueueUpTo([&] { return done.load(); }, std::chrono::seconds(30)));
   worker.join();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].text, "from the worker\r\n");

@@ -6,9 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/tasks/run_lock.h"
@@ -33,12 +31,7 @@ class LockHolder {
 
   // Whether the holder took the lock, waiting generously for it.
   bool Holds() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (std::filesystem::exists(ready_)) return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return hgtest::WaitUntil([&] { return std::filesystem::exists(ready_); });
   }
   void Kill() {
     if (pid_ <= 0) return;

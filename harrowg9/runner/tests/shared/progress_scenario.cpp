@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -56,19 +55,6 @@ void RunStage(CDoubleProgress& progress, ProgressStage stage, ProgressScenarioRe
 }
 
 }  // namespace
-
-bool WaitServingQueue(const std::function<bool()>& condition) { return WaitServingQueueUpTo(condition, std::chrono::seconds(10)); }
-
-bool WaitServingQueueUpTo(const std::function<bool()>& condition, std::chrono::seconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    platform::MSG msg;
-    while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
-    platform::WaitMessageTimeout(10);
-  }
-  return true;
-}
 
 ProgressScenarioResults RunProgressScenario(CDoubleProgress& progress, const ConditionWait& waitUntil,
                                             const std::function<void(ProgressStage)>& check) {

@@ -2,23 +2,18 @@
 // One run's progress as the engines drive it, from a worker thread, stage by stage. The window's
 // test runs it against the progress window under a display, its twin against the terminal line
 // without one; after each stage the test looks at what its display shows.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "harrowg9/runner/double_progress.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
 
 namespace hgtest {
 
 // Waits on the calling thread for a condition while that thread's messages are served (the GUI
 // runs wx events, the twin serves the thread's queue); false when the time ran out.
 using ConditionWait = std::function<bool(const std::function<bool()>& condition)>;
-
-// A ConditionWait for threads without wx: serves the thread's queue while it waits.
-bool WaitServingQueue(const std::function<bool()>& condition);
-// The same with a deadline of the caller's, for conditions that take long to come.
-bool WaitServingQueueUpTo(const std::function<bool()>& condition, std::chrono::seconds deadline);
 
 enum class ProgressStage {
   FileBarDisabled,          // file bar disabled; file progress 1 of 4 at 40%, total 25%

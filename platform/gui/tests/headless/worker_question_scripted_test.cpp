@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/gui/tests/shared/worker_question.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace {

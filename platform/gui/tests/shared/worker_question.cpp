@@ -1,7 +1,5 @@
 #include "platform/gui/tests/shared/worker_question.h"
 
-#include <chrono>
-
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/timers.h"
 #include "platform/ui/prompter.h"
@@ -47,18 +45,6 @@ QuestionOutcome AskFromWorker(const WaitUntil& waitUntil, const std::function<vo
   worker.PostThreadMessage(platform::WM_QUIT, 0, 0);
   worker.WaitForExit(10000);
   return outcome;
-}
-
-bool WaitServingQueue(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    platform::WaitMessageTimeout(static_cast<platform::DWORD>(left.count()));
-    platform::MSG msg;
-    while (platform::PeekMessage(&msg, 0, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
-  }
-  return true;
 }
 
 }  // namespace hgtest

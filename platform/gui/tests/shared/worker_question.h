@@ -52,8 +52,4 @@ struct QuestionOutcome {
 QuestionOutcome AskFromWorker(const WaitUntil& waitUntil,
                               const std::function<void(const QuestionWorker&)>& onStarted = {});
 
-// A WaitUntil for threads without wx: serves the calling thread's queue until the condition
-// holds (the worker wakes it when it has its answer) or ten seconds pass.
-bool WaitServingQueue(const std::function<bool()>& condition);
-
 }  // namespace hgtest
