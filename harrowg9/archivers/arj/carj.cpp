@@ -20,6 +20,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/times.h"
+#include "records/entry_time_text.h"
 
 namespace harrowg9 {
 namespace {
@@ -61,8 +62,8 @@ bool NextMember(std::istream& in, ArjHeader& header, bool skipPrevious, const Ar
 constexpr std::uint8_t kHostUnix = 2;
 
 std::string MemberTimeText(std::uint32_t dosTime, std::uint8_t hostSystem) {
-  if (hostSystem == kHostUnix) return FormatUnixMemberTimeText(dosTime, MemberTimeForm::kWithoutSeconds);
-  return FormatDosMemberTimeText(dosTime, MemberTimeForm::kWithoutSeconds);
+  if (hostSystem == kHostUnix) return FormatEntryTimeText(std::int64_t{dosTime}, EntryTimeForm::kWithoutSeconds);
+  return FormatDosMemberTimeText(dosTime, EntryTimeForm::kWithoutSeconds);
 }
 
 platform::FILETIME LocalDosTimeAsUtc(std::uint32_t dosTime, std::uint8_t hostSystem) {

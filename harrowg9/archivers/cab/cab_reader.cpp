@@ -177,7 +177,7 @@ std::unique_ptr<ListingBlock> ListCabEntries(const std::string& archivePath, Arc
         entry.uncompressedSize = entry.compressedSize = notice.memberSize;
         entry.attributes = notice.attributes;
         const std::uint32_t dosDateTime = static_cast<std::uint32_t>(notice.dosDate) << 16 | notice.dosTime;
-        SetEntryTimeText(entry, FormatDosMemberTimeText(dosDateTime, MemberTimeForm::kWithSeconds).c_str());
+        SetEntryTimeText(entry, FormatDosMemberTimeText(dosDateTime, EntryTimeForm::kWithSeconds).c_str());
         SetForeignEntryName(entry, notice.memberName);
         return 0;  // listed, not decompressed
       });

@@ -16,6 +16,7 @@
 #include "platform/base/file_time_set.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "records/entry_time_text.h"
 
 namespace harrowg9 {
 namespace {
@@ -45,8 +46,8 @@ bool NextMember(std::istream& in, LhaHeader& header, bool skipPrevious) {
 }
 
 std::string MemberTimeText(const LhaHeader& header) {
-  return header.level == 2 ? FormatUnixMemberTimeText(header.time, MemberTimeForm::kWithoutSeconds)
-                           : FormatDosMemberTimeText(header.time, MemberTimeForm::kWithoutSeconds);
+  return header.level == 2 ? FormatEntryTimeText(std::int64_t{header.time}, EntryTimeForm::kWithoutSeconds)
+                           : FormatDosMemberTimeText(header.time, EntryTimeForm::kWithoutSeconds);
 }
 
 std::int64_t MemberUnixTime(const LhaHeader& header) {

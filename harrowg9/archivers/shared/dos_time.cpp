@@ -14,12 +14,12 @@ platform::FILETIME DosFileTime(std::uint32_t dosDateTime) {
 
 }  // namespace
 
-std::string FormatDosMemberTimeText(std::uint32_t dosDateTime, MemberTimeForm form) {
+std::string FormatDosMemberTimeText(std::uint32_t dosDateTime, EntryTimeForm form) {
   const platform::FILETIME time = DosFileTime(dosDateTime);
   platform::SYSTEMTIME fields{};
   platform::FileTimeToSystemTime(&time, &fields);
-  return FormatMemberTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute,
-                              fields.wSecond, form);
+  return FormatEntryTimeText(fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute, fields.wSecond,
+                             form);
 }
 
 std::int64_t LocalDosTimeToUnixTime(std::uint32_t dosDateTime) {

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "harrowg9/archivers/shared/member_time_text.h"
+#include "records/entry_time_text.h"
 
 namespace harrowg9 {
 
 // The listing text of the DOS time, without any time-zone conversion.
-std::string FormatDosMemberTimeText(std::uint32_t dosDateTime, MemberTimeForm form);
+std::string FormatDosMemberTimeText(std::uint32_t dosDateTime, EntryTimeForm form);
 
 // The DOS time read as local time, in seconds since 1970.
 std::int64_t LocalDosTimeToUnixTime(std::uint32_t dosDateTime);
