@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "backup_fixture.h"
 #include "harrowg9/engine/source_scan.h"
@@ -39,10 +38,7 @@ class StickChanger : public platform::ScriptedPrompter {
 class SpanningTest : public BackupTest {
  protected:
   std::string RandomFile(const std::string& relative, std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    return MakeFile(relative, bytes);
+    return MakeFile(relative, hgtest::RandomBytes(size, seed));
   }
 };
 

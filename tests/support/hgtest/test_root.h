@@ -2,6 +2,7 @@
 // Where a test process keeps its state: a fresh folder named by HARROWGLEAM_ROOT, set by the
 // shared test main before any test runs, so no test touches the real home or machine state.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,8 @@ std::string BinPath(const std::string& name);
 // Whole-file helpers for fixtures.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// `size` bytes of noise, the same for the same seed.
+std::string RandomBytes(std::size_t size, unsigned seed);
 
 // Peer tools are the programs tests use as oracles and fixture makers. A test that finds one
 // missing skips (the test or the check that needs it), except under CI=true: CI installs every

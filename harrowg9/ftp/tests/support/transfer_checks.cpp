@@ -1,8 +1,6 @@
 #include "transfer_checks.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <random>
 
 #include "common/md5.h"
 #include "hgtest/test_root.h"
@@ -12,11 +10,7 @@ namespace hgtest {
 std::string Md5Of(const std::string& path) { return cMD5().FileDigestText(path); }
 
 void WriteRandomFile(const std::string& path, std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random());
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  WriteFile(path, bytes);
+  WriteFile(path, RandomBytes(size, seed));
 }
 
 std::string WithLfLineEnds(const std::string& text) {
