@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 long StyleOf(const FileDialogRequest& request) {
   long style = request.save ? wxFD_SAVE : wxFD_OPEN;
   if (request.save && (request.flags & OFN_OVERWRITEPROMPT)) style |= wxFD_OVERWRITE_PROMPT;
@@ -35,10 +33,10 @@ std::string WxWildcard(std::string_view filter) {
 
 bool ShowFileDialog(const FileDialogRequest& request, FileDialogResult& result) {
   const std::string wildcard = WxWildcard(request.filter);
-  wxFileDialog dialog(WindowFromHandle(request.owner), FromUtf8(request.title),
-                      FromUtf8(request.initialFolder.empty() ? std::string() : ToPosixPath(request.initialFolder)),
-                      FromUtf8(request.fileName), wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr)
-                                                                   : FromUtf8(wildcard),
+  const std::string initialFolder = request.initialFolder.empty() ? std::string() : ToPosixPath(request.initialFolder);
+  wxFileDialog dialog(WindowFromHandle(request.owner), wxString::FromUTF8(request.title),
+                      wxString::FromUTF8(initialFolder), wxString::FromUTF8(request.fileName),
+                      wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wxString::FromUTF8(wildcard),
                       StyleOf(request));
   if (!wildcard.empty()) dialog.SetFilterIndex(std::max(request.filterIndex, 1) - 1);
   if (dialog.ShowModal() != wxID_OK) return false;

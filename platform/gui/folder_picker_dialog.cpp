@@ -23,8 +23,6 @@ namespace {
 // The picker's margins and gaps, in pixels.
 constexpr int kMargin = 10;
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 bool EqualNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 std::string JoinFolder(const std::string& folder, const std::string& name) {
@@ -74,8 +72,8 @@ class FolderPickerDialog : public wxDialog {
  public:
   explicit FolderPickerDialog(const FolderPickRequest& request)
       : wxDialog(WindowFromHandle(request.owner), wxID_ANY,
-                 request.title.empty() ? wxString("Browse For Folder") : FromUtf8(request.title), wxDefaultPosition,
-                 wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+                 request.title.empty() ? wxString("Browse For Folder") : wxString::FromUTF8(request.title),
+                 wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
         canChoose_(request.canChoose) {
     tree_ = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
@@ -96,7 +94,7 @@ class FolderPickerDialog : public wxDialog {
 
     const wxTreeItemId root = request.rootFolder.empty()
                                   ? tree_->AddRoot("Computer", -1, -1, new FolderItem(""))
-                                  : tree_->AddRoot(FromUtf8(request.rootFolder), -1, -1,
+                                  : tree_->AddRoot(wxString::FromUTF8(request.rootFolder), -1, -1,
                                                    new FolderItem(request.rootFolder));
     if (request.rootFolder.empty()) {
       for (const auto& [label, path] : DriveItems()) AddFolderItem(root, label, path);
@@ -121,7 +119,7 @@ class FolderPickerDialog : public wxDialog {
   FolderItem& ItemOf(const wxTreeItemId& item) const { return *static_cast<FolderItem*>(tree_->GetItemData(item)); }
 
   wxTreeItemId AddFolderItem(const wxTreeItemId& parent, const std::string& label, const std::string& path) {
-    const wxTreeItemId item = tree_->AppendItem(parent, FromUtf8(label), -1, -1, new FolderItem(path));
+    const wxTreeItemId item = tree_->AppendItem(parent, wxString::FromUTF8(label), -1, -1, new FolderItem(path));
     tree_->SetItemHasChildren(item, true);
     return item;
   }

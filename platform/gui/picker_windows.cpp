@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 // The paper sizes printer contexts know; wx numbers them differently. Letter stands for any other.
 struct PaperPair {
   short stored;
@@ -54,7 +52,7 @@ bool ShowFontPicker(const FontPickRequest& request, LOGFONT& chosen) {
 
 bool ShowPrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) {
   wxPrintData print;
-  print.SetPrinterName(FromUtf8(request.settings.printerName));
+  print.SetPrinterName(wxString::FromUTF8(request.settings.printerName));
   print.SetOrientation(request.settings.orientation == DMORIENT_LANDSCAPE ? wxLANDSCAPE : wxPORTRAIT);
   print.SetPaperId(WxPaper(request.settings.paperSize));
   print.SetNoCopies(request.settings.copies);

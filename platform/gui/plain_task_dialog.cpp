@@ -11,7 +11,6 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/ui/message_box.h"
@@ -24,8 +23,6 @@ constexpr int kMargin = 12;
 constexpr int kGap = 6;
 // The width texts wrap at, in dialog units.
 constexpr int kTextWidthDialogUnits = 230;
-
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxBitmap IconBitmap(WORD icon, const wxArtClient& client) {
   switch (icon) {
@@ -41,7 +38,7 @@ wxBitmap IconBitmap(WORD icon, const wxArtClient& client) {
 void AddText(wxWindow* parent, wxSizer* sizer, const std::string& text, int wrapWidth, const wxFont& font = wxNullFont) {
   auto* label = new wxStaticText(parent, wxID_ANY, wxString());
   if (font.IsOk()) label->SetFont(font);
-  label->SetLabel(wxControl::EscapeMnemonics(FromUtf8(text)));
+  label->SetLabel(wxControl::EscapeMnemonics(wxString::FromUTF8(text)));
   label->Wrap(wrapWidth);
   sizer->Add(label, 0, wxEXPAND | wxBOTTOM, kGap);
 }
@@ -56,7 +53,7 @@ int TaskDialogCloseAnswer(const TaskDialogRequest& request) {
 
 PlainTaskDialog::PlainTaskDialog(wxWindow* parent, const TaskDialogRequest& request, int closeAnswer)
     : wxDialog(parent, wxID_ANY,
-               request.windowTitle.empty() ? wxTheApp->GetAppDisplayName() : FromUtf8(request.windowTitle)),
+               request.windowTitle.empty() ? wxTheApp->GetAppDisplayName() : wxString::FromUTF8(request.windowTitle)),
       result_(TaskDialogDefaultResult(request)),
       closeAnswer_(closeAnswer) {
   const int wrapWidth = ConvertDialogToPixels(wxSize(kTextWidthDialogUnits, 0)).x;
@@ -81,7 +78,8 @@ PlainTaskDialog::PlainTaskDialog(wxWindow* parent, const TaskDialogRequest& requ
       const std::string::size_type lineBreak = button.text.find('\n');
       const std::string title = button.text.substr(0, lineBreak);
       const std::string note = lineBreak == std::string::npos ? std::string() : button.text.substr(lineBreak + 1);
-      auto* link = new wxCommandLinkButton(this, WxIdFromDesigned(button.id), FromUtf8(title), FromUtf8(note));
+      auto* link = new wxCommandLinkButton(this, WxIdFromDesigned(button.id), wxString::FromUTF8(title),
+                                           wxString::FromUTF8(note));
       top->Add(link, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
     }
   }
@@ -136,8 +134,8 @@ PlainTaskDialog::PlainTaskDialog(wxWindow* parent, const TaskDialogRequest& requ
 void PlainTaskDialog::AddRadioButtons(wxSizer* sizer, const TaskDialogRequest& request) {
   bool first = true;
   for (const TaskDialogButton& radio : request.radioButtons) {
-    auto* button = new wxRadioButton(this, WxIdFromDesigned(radio.id), FromUtf8(radio.text), wxDefaultPosition,
-                                     wxDefaultSize, first ? wxRB_GROUP : 0);
+    auto* button = new wxRadioButton(this, WxIdFromDesigned(radio.id), wxString::FromUTF8(radio.text),
+                                     wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
     first = false;
     if (radio.id == result_.radioButton) button->SetValue(true);
     button->Bind(wxEVT_RADIOBUTTON, [this, id = radio.id](wxCommandEvent&) { result_.radioButton = id; });
@@ -148,9 +146,9 @@ void PlainTaskDialog::AddRadioButtons(wxSizer* sizer, const TaskDialogRequest& r
 void PlainTaskDialog::AddExpandableText(wxSizer* sizer, const TaskDialogRequest& request) {
   if (request.expandedInformation.empty()) return;
   const wxString collapsedLabel =
-      request.collapsedControlText.empty() ? wxString("See details") : FromUtf8(request.collapsedControlText);
+      request.collapsedControlText.empty() ? wxString("See details") : wxString::FromUTF8(request.collapsedControlText);
   const wxString expandedLabel =
-      request.expandedControlText.empty() ? wxString("Hide details") : FromUtf8(request.expandedControlText);
+      request.expandedControlText.empty() ? wxString("Hide details") : wxString::FromUTF8(request.expandedControlText);
   auto* pane = new wxCollapsiblePane(this, wxID_ANY, collapsedLabel);
   auto* paneSizer = new wxBoxSizer(wxVERTICAL);
   AddText(pane->GetPane(), paneSizer, request.expandedInformation, ConvertDialogToPixels(wxSize(kTextWidthDialogUnits, 0)).x);
@@ -169,7 +167,7 @@ void PlainTaskDialog::AddExpandableText(wxSizer* sizer, const TaskDialogRequest&
 wxSizer* PlainTaskDialog::MakeButtonRow(const TaskDialogRequest& request, bool commandLinks) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   if (!request.verificationText.empty()) {
-    verification_ = new wxCheckBox(this, wxID_ANY, FromUtf8(request.verificationText));
+    verification_ = new wxCheckBox(this, wxID_ANY, wxString::FromUTF8(request.verificationText));
     verification_->SetValue(result_.verificationChecked);
     row->Add(verification_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kMargin);
   }
@@ -180,7 +178,7 @@ wxSizer* PlainTaskDialog::MakeButtonRow(const TaskDialogRequest& request, bool c
   for (const int id : TaskDialogCommonButtonIds(request.commonButtons)) pushButtons.push_back({id, ButtonName(id)});
   if (pushButtons.empty() && (request.buttons.empty() || !commandLinks)) pushButtons.push_back({IDOK, ButtonName(IDOK)});
   for (const TaskDialogButton& button : pushButtons)
-    row->Add(new wxButton(this, WxIdFromDesigned(button.id), FromUtf8(button.text)), 0, wxLEFT, kGap);
+    row->Add(new wxButton(this, WxIdFromDesigned(button.id), wxString::FromUTF8(button.text)), 0, wxLEFT, kGap);
   return row;
 }
 

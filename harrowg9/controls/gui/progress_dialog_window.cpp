@@ -43,7 +43,7 @@ class ProgressDialogWindow : public ProgressWindow {
   void SetTitle(const std::string& text) override {
     platform::RunOnMainThread([&] {
       title_ = text;
-      if (dialog_) dialog_->SetTitle(FromUtf8(text));
+      if (dialog_) dialog_->SetTitle(wxString::FromUTF8(text));
     });
   }
 
@@ -95,8 +95,8 @@ class ProgressDialogWindow : public ProgressWindow {
   bool Open(platform::HWND parent, bool showProgressBar) {
     Close();
     cancelled_ = false;
-    dialog_ = new wxDialog(ModalOwner::Find(parent), wxID_ANY, FromUtf8(title_), wxDefaultPosition, wxDefaultSize,
-                           wxCAPTION);
+    dialog_ = new wxDialog(ModalOwner::Find(parent), wxID_ANY, wxString::FromUTF8(title_), wxDefaultPosition,
+                           wxDefaultSize, wxCAPTION);
     const int margin = dialog_->ConvertDialogToPixels(wxSize(kMargin, 0)).x;
     const int width = dialog_->ConvertDialogToPixels(wxSize(kWidth, 0)).x;
     auto* layout = new wxBoxSizer(wxVERTICAL);
@@ -125,7 +125,7 @@ class ProgressDialogWindow : public ProgressWindow {
   }
 
   void ShowLine(std::size_t index) {
-    if (lines_[index].control) lines_[index].control->SetLabelText(FromUtf8(lines_[index].text));
+    if (lines_[index].control) lines_[index].control->SetLabelText(wxString::FromUTF8(lines_[index].text));
   }
 
   void OnCancel() {
@@ -133,7 +133,7 @@ class ProgressDialogWindow : public ProgressWindow {
     cancelled_ = true;
     cancel_->Disable();
     // The cancel text stands in for the lines from now on.
-    lines_[0].control->SetLabelText(FromUtf8(cancelMessage_));
+    lines_[0].control->SetLabelText(wxString::FromUTF8(cancelMessage_));
     lines_[1].control->SetLabelText("");
     lines_[2].control->SetLabelText("");
   }

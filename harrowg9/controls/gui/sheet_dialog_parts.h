@@ -14,9 +14,6 @@
 
 namespace harrowg9 {
 
-// The system's texts (UTF-8) as wx takes them.
-inline wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 // The close box (and the window manager's close) does what Cancel does, which may refuse.
 void CloseBoxPressesCancel(wxDialog& dialog, std::function<void()> cancel);
 

@@ -25,8 +25,6 @@ constexpr platform::DialogRect kIconRect{7, 7, 21, 20};
 constexpr platform::DialogRect kTextRect{34, 7, 190, 18};
 constexpr platform::DialogRect kBusyRect{34, 30, 190, 11};
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 }  // namespace
 
 CSnagWait1::CSnagWait1(const std::string& text, const std::string& caption, platform::HWND owner)
@@ -36,12 +34,12 @@ CSnagWait1::CSnagWait1(const std::string& text, const std::string& caption, plat
   platform::SetDesignedClientSize(*this, kWidth, kHeight);
   SetIcons(ProgramIcons());
   platform::PlaceControl(*this, *new wxStaticBitmap(this, wxID_ANY, ProgramIconBitmap(32)), kIconRect);
-  text_ = new wxStaticText(this, platform::WxIdFromDesigned(IDC_WAIT_TEXT), FromUtf8(text));
+  text_ = new wxStaticText(this, platform::WxIdFromDesigned(IDC_WAIT_TEXT), wxString::FromUTF8(text));
   platform::PlaceControl(*this, *text_, kTextRect);
   busy_ = new BusyProgressWindow(this, IDC_WAIT_BUSY, 10, 0);
   platform::PlaceControl(*this, *busy_, kBusyRect);
   busy_->Control().SetRange(-100, 100);
-  if (!caption.empty()) SetTitle(FromUtf8(caption));
+  if (!caption.empty()) SetTitle(wxString::FromUTF8(caption));
 
   const auto onMessage = [this](platform::UINT message, std::function<void(platform::WPARAM)> action) {
     platform::SetWindowMessageHandler(this, message, [action](platform::WPARAM wParam, platform::LPARAM) {

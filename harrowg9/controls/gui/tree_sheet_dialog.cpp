@@ -55,7 +55,7 @@ class NodeData : public wxTreeItemData {
 class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
  public:
   explicit TreeSheetDialog(CTreePropSheet& sheet)
-      : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, FromUtf8(sheet.Caption())), sheet_(sheet) {
+      : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, wxString::FromUTF8(sheet.Caption())), sheet_(sheet) {
     const int margin = ConvertDialogToPixels(wxSize(kMargin, 0)).x;
     auto* pages = new wxBoxSizer(wxHORIZONTAL);
     if (sheet.m_bTreeMode) {
@@ -181,7 +181,7 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
         panel = found->second;
       else
         panel = new wxPanel(tabs_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-      tabs_->AddPage(panel, FromUtf8(page->Caption()), false, sheet_.TabImage(index));
+      tabs_->AddPage(panel, wxString::FromUTF8(page->Caption()), false, sheet_.TabImage(index));
     }
     for (const auto& [page, panel] : tabPanels_)
       if (!kept.count(page)) panel->Destroy();
@@ -195,7 +195,7 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
     for (const int child : tree.Children(node)) {
       const int image = sheet_.NodeImage(child);
       const wxTreeItemId item =
-          tree_->AppendItem(parent, FromUtf8(tree.At(child).text), image, image, new NodeData(child));
+          tree_->AppendItem(parent, wxString::FromUTF8(tree.At(child).text), image, image, new NodeData(child));
       items_[static_cast<std::size_t>(child)] = item;
       AddChildren(tree, child, item);
     }

@@ -32,7 +32,7 @@ constexpr int kHeaderIconSize = 32;
 class WizardDialog : public wxDialog, public WizardWindow {
  public:
   explicit WizardDialog(CMySheet& sheet)
-      : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, FromUtf8(sheet.Caption())), sheet_(sheet) {
+      : wxDialog(ModalOwner::Find(sheet.ParentWindow()), wxID_ANY, wxString::FromUTF8(sheet.Caption())), sheet_(sheet) {
     const int margin = ConvertDialogToPixels(wxSize(kMargin, 0)).x;
 
     header_ = new wxPanel(this);
@@ -89,8 +89,8 @@ class WizardDialog : public wxDialog, public WizardWindow {
 
   void ShowPage(CMyPage& page) override {
     pages_.Show(&page, wxPoint(0, 0));
-    title_->SetLabelText(FromUtf8(page.m_strHeaderTitle));
-    subtitle_->SetLabelText(FromUtf8(page.m_strHeaderSubTitle));
+    title_->SetLabelText(wxString::FromUTF8(page.m_strHeaderTitle));
+    subtitle_->SetLabelText(wxString::FromUTF8(page.m_strHeaderSubTitle));
     if (wxWindow* shown = pages_.Shown()) shown->SetFocus();
     header_->Layout();
     Layout();
@@ -99,7 +99,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
   void UpdateButtons() override {
     const platform::DWORD flags = sheet_.GetWizardButtons();
     const bool finishInsteadOfNext = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
-    SetTitle(FromUtf8(sheet_.Caption()));
+    SetTitle(wxString::FromUTF8(sheet_.Caption()));
     Set(*back_, PSWIZB_BACK, true, (flags & PSWIZB_BACK) != 0);
     Set(*next_, PSWIZB_NEXT, !finishInsteadOfNext, (flags & PSWIZB_NEXT) != 0);
     Set(*finish_, PSWIZB_FINISH, finishInsteadOfNext, (flags & PSWIZB_FINISH) != 0);
@@ -116,7 +116,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
   }
 
   void Set(wxButton& button, platform::DWORD which, bool shown, bool enabled) {
-    button.SetLabel(FromUtf8(sheet_.GetButtonText(which)));
+    button.SetLabel(wxString::FromUTF8(sheet_.GetButtonText(which)));
     button.Show(shown);
     button.Enable(enabled);
   }

@@ -34,8 +34,6 @@ constexpr platform::DialogRect kSaveRect{58, 49, 150, 10};
 constexpr platform::DialogRect kOkRect{223, 7, 50, 14};
 constexpr platform::DialogRect kCancelRect{223, 25, 50, 14};
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 }  // namespace
 
 CUserDlg::CUserDlg(wxWindow* parent, int firewallMode)
@@ -70,10 +68,10 @@ CUserDlg::CUserDlg(wxWindow* parent, int firewallMode)
 }
 
 bool CUserDlg::TransferDataToWindow() {
-  password_->ChangeValue(FromUtf8(m_strPassword));
-  user_->ChangeValue(FromUtf8(m_strUser));
+  password_->ChangeValue(wxString::FromUTF8(m_strPassword));
+  user_->ChangeValue(wxString::FromUTF8(m_strUser));
   save_->SetValue(m_bSave != 0);
-  if (m_bFirewall) SetTitle(FromUtf8(LoadText(kTextFirewallPassword)));
+  if (m_bFirewall) SetTitle(wxString::FromUTF8(LoadText(kTextFirewallPassword)));
   if (m_strUser.empty()) {
     user_->Hide();
     FindWindow(platform::WxIdFromDesigned(IDC_USER_LABEL))->Hide();

@@ -61,8 +61,6 @@ constexpr platform::UINT kColumnTexts[kDetailColumns] = {48356, 48357, 48359, 48
 constexpr int kColumnFormats[kDetailColumns] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_RIGHT,
                                                 wxLIST_FORMAT_LEFT};
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-
 class ProgressDialog;
 
 // Who may reach the dialog from another thread: only the main thread reads it, and the dialog
@@ -151,12 +149,12 @@ class ProgressDialog : public wxDialog {
 
   platform::HWND Handle() { return platform::WindowHandleOf(this); }
 
-  void SetStatus(const std::string& text) { status_->SetLabelText(FromUtf8(text)); }
-  void SetCounter(const std::string& text) { counter_->SetLabelText(FromUtf8(text)); }
+  void SetStatus(const std::string& text) { status_->SetLabelText(wxString::FromUTF8(text)); }
+  void SetCounter(const std::string& text) { counter_->SetLabelText(wxString::FromUTF8(text)); }
   void SetFileBar(int position) { fileBar_->SetValue(position); }
-  void SetFilePercent(const std::string& text) { filePercent_->SetLabelText(FromUtf8(text)); }
+  void SetFilePercent(const std::string& text) { filePercent_->SetLabelText(wxString::FromUTF8(text)); }
   void SetTotalBar(int position) { totalBar_->SetValue(position); }
-  void SetTotalPercent(const std::string& text) { totalPercent_->SetLabelText(FromUtf8(text)); }
+  void SetTotalPercent(const std::string& text) { totalPercent_->SetLabelText(wxString::FromUTF8(text)); }
 
   void EnableFileBar(bool enabled) {
     for (wxWindow* part : FileBarParts()) part->Enable(enabled);
@@ -204,10 +202,10 @@ class ProgressDialog : public wxDialog {
       details_->InsertItem(details_->GetItemCount(), wxString());
       details_->InsertItem(details_->GetItemCount(), wxString());
     }
-    const long item = details_->InsertItem(details_->GetItemCount(), FromUtf8(line.type), line.icon);
-    details_->SetItem(item, 1, FromUtf8(line.site));
-    details_->SetItem(item, 2, FromUtf8(line.code));
-    details_->SetItem(item, 3, FromUtf8(line.message));
+    const long item = details_->InsertItem(details_->GetItemCount(), wxString::FromUTF8(line.type), line.icon);
+    details_->SetItem(item, 1, wxString::FromUTF8(line.site));
+    details_->SetItem(item, 2, wxString::FromUTF8(line.code));
+    details_->SetItem(item, 3, wxString::FromUTF8(line.message));
     details_->SetItemData(item, line.colour);
     if (line.colour != kDetailBlack) details_->SetItemTextColour(item, line.colour == kDetailRed ? *wxRED : *wxBLUE);
     if (lastVisible) details_->EnsureVisible(item);
@@ -228,7 +226,7 @@ class ProgressDialog : public wxDialog {
     details_->AssignImageList(MakeDetailListIcons(), wxIMAGE_LIST_SMALL);
     for (int column = 0; column < kDetailColumns; ++column) {
       const auto index = static_cast<std::size_t>(column);
-      details_->InsertColumn(column, FromUtf8(LoadResString(kColumnTexts[index])), kColumnFormats[index],
+      details_->InsertColumn(column, wxString::FromUTF8(LoadResString(kColumnTexts[index])), kColumnFormats[index],
                              layout.widths[index]);
     }
     wxArrayInt order;
@@ -282,7 +280,7 @@ class ProgressDialogDisplay : public ProgressDisplay {
     Post([text](ProgressDialog& dialog) { dialog.SetStatus(text); });
   }
   void SetCaption(const std::string& text) override {
-    Post([text](ProgressDialog& dialog) { dialog.SetTitle(FromUtf8(text)); });
+    Post([text](ProgressDialog& dialog) { dialog.SetTitle(wxString::FromUTF8(text)); });
   }
   void SetSmallIcon(platform::UINT iconId) override {
     Post([iconId](ProgressDialog& dialog) { dialog.SetSmallIcon(iconId); });
