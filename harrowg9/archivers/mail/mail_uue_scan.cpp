@@ -18,11 +18,6 @@ namespace {
 constexpr const char* kUnknownName = "unknown";
 constexpr const char* kBinHexNotice = "(This file must be converted with BinHex 4.0)";
 
-std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
-}
-
 // "begin " and three octal digits and a blank.
 bool IsBeginLine(std::string_view line) {
   return line.size() >= 10 && line.starts_with("begin ") && std::isdigit(static_cast<unsigned char>(line[6])) &&

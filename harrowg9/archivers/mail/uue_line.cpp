@@ -10,6 +10,11 @@ std::uint8_t SixBits(std::string_view line, std::size_t at) {
 
 }  // namespace
 
+std::string_view WithoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
 int UueLineByteCount(std::string_view line) { return line.empty() ? 0 : SixBits(line, 0); }
 
 std::vector<std::uint8_t> DecodeUueLine(std::string_view line) {

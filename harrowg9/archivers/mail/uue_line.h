@@ -8,6 +8,9 @@
 
 namespace harrowg9 {
 
+// The line without the CR and LF characters that end it.
+std::string_view WithoutLineEnd(std::string_view line);
+
 // The byte count a data line announces (0 for an empty line).
 int UueLineByteCount(std::string_view line);
 

@@ -29,11 +29,6 @@ bool ReadLinePiece(std::istream& in, std::string& line) {
   return !line.empty();
 }
 
-std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
-}
-
 bool IsBeginLine(std::string_view line) { return line.starts_with("begin "); }
 bool IsEndLine(std::string_view line) { return line.starts_with("end"); }
 
