@@ -22,25 +22,6 @@ bool NamesEqual(std::string_view a, std::string_view b) {
   return platform::registry_detail::NamesEqual(a, b);
 }
 
-// Reads the whole file; false when it cannot be opened or read, or gives fewer bytes than
-// its size (a file cut while being read).
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const platform::FileHandle file = platform::CreateFile(
-      path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
-      platform::OPEN_EXISTING, platform::FILE_FLAG_SEQUENTIAL_SCAN);
-  if (file == platform::INVALID_FILE_HANDLE) return false;
-  platform::LONGLONG size = 0;
-  bool complete = platform::GetFileSizeEx(file, &size) && size > 0 && size < 0x7FFFFFFF;
-  if (complete) {
-    bytes.assign(static_cast<std::size_t>(size), '\0');
-    DWORD read = 0;
-    complete =
-        platform::ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read) && read == size;
-  }
-  platform::CloseHandle(file);
-  return complete;
-}
-
 }  // namespace
 
 CIniFile::CIniFile(BOOL listMode) : m_listMode(listMode) {}
@@ -67,7 +48,7 @@ BOOL CIniFile::Load(std::string_view path) {
   SetPath(path);
   m_sections.clear();
   std::string bytes;
-  if (!ReadWholeFile(m_path, bytes)) return FALSE;
+  if (!platform::ReadWholeFile(m_path, bytes) || bytes.empty()) return FALSE;
   if (m_listMode && IsIniTextFilesBlock(bytes)) m_listMode = FALSE;
   if (!m_listMode) return LoadProfile();
   TakeListEntries(bytes);

@@ -1,11 +1,9 @@
 #include "harrowg9/tasks/task_container.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_operations.h"
+#include "platform/base/files.h"
 #include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
 #include "zipengine/test_zip_file.h"
@@ -15,11 +13,11 @@ namespace harrowg9 {
 
 namespace {
 
-bool ReadWholeFile(const std::string& windowsPath, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(platform::ToPosixPath(windowsPath), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool ReadWholeFileBytes(const std::string& path, std::vector<std::uint8_t>& member) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return false;
+  member.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // A folder of its own below the temporary folder, so that readers and writers on several
@@ -51,7 +49,7 @@ class PrivateTempFolder {
 }  // namespace
 
 bool ReadTaskContainer(const std::string& path, std::vector<std::uint8_t>& member, ZipCallbackContext* context) {
-  if (!zipengine::TestZipFile(path)) return ReadWholeFile(path, member);
+  if (!zipengine::TestZipFile(path)) return ReadWholeFileBytes(path, member);
   PrivateTempFolder folder;
   if (!folder.Made()) return false;
   zipengine::UnzipCommand command;
@@ -70,7 +68,7 @@ bool ReadTaskContainer(const std::string& path, std::vector<std::uint8_t>& membe
     command.messageContext = context;
   }
   if (zipengine::dunzip(&command) != 0) return false;
-  return ReadWholeFile(folder.Member(), member);
+  return ReadWholeFileBytes(folder.Member(), member);
 }
 
 bool WriteTaskContainer(const std::string& path, std::span<const std::uint8_t> member) {
@@ -88,12 +86,11 @@ bool WriteTaskContainer(const std::string& path, std::span<const std::uint8_t> m
   command.password = kTaskContainerPassword;
   command.encryptionMethod = zipengine::EncryptionMethod::kAes256;
   const bool made = zipengine::dzip(&command) == 0;
-  std::vector<std::uint8_t> bytes;
-  const bool read = made && ReadWholeFile(built, bytes);
+  std::string bytes;
+  const bool read = made && platform::ReadWholeFile(built, bytes);
   platform::DeleteFile(built);
   if (!read) return false;
-  return platform::WriteFileAtomically(platform::ToPosixPath(path),
-                                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return platform::WriteFileAtomically(platform::ToPosixPath(path), bytes);
 }
 
 }  // namespace harrowg9

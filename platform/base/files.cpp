@@ -154,6 +154,23 @@ BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead) {
   return TRUE;
 }
 
+BOOL ReadWholeFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  const FileHandle file =
+      CreateFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+  if (file == INVALID_FILE_HANDLE) return FALSE;
+  LONGLONG size = 0;
+  bool complete = GetFileSizeEx(file, &size) && size < 0x7FFFFFFF;
+  if (complete) {
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    DWORD read = 0;
+    complete = ReadFile(file, bytes.data(), static_cast<DWORD>(size), &read) && read == size;
+  }
+  CloseHandle(file);
+  if (!complete) bytes.clear();
+  return complete ? TRUE : FALSE;
+}
+
 BOOL WriteFile(FileHandle file, const void* buffer, DWORD toWrite, DWORD* bytesWritten) {
   if (bytesWritten) *bytesWritten = 0;
   if (!Valid(file)) return FALSE;

@@ -59,6 +59,10 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD shareMod
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead);
 BOOL WriteFile(FileHandle file, const void* buffer, DWORD toWrite, DWORD* bytesWritten);
 
+// The whole content of a file, opened as CreateFile opens it for reading (so no pipe or device);
+// FALSE when it cannot be opened or read, or gives fewer bytes than its size (cut meanwhile).
+BOOL ReadWholeFile(std::string_view path, std::string& bytes);
+
 // Without `distanceHigh` the distance is a signed 32-bit value; with it, the two form a 64-bit
 // distance and it receives the new position's high part. Success sets the last error to 0, so
 // a position whose low part is 0xFFFFFFFF can be told from a failure.

@@ -117,6 +117,20 @@ TEST(Files, OpenAlwaysOverAnExistingFileSucceedsWithAlreadyExists) {
   }
 }
 
+// A whole file is read at once; a pipe is refused instead of blocking the reader.
+TEST(Files, WholeFilesAreReadAndPipesRefused) {
+  const std::string dir = WindowsTempDir("whole");
+  hgtest::WriteFile(ToPosixPath(dir + "\\a.bin"), std::string("a\0b", 3));
+  std::string bytes = "old";
+  ASSERT_TRUE(ReadWholeFile(dir + "\\a.bin", bytes));
+  EXPECT_EQ(bytes, std::string("a\0b", 3));
+  EXPECT_FALSE(ReadWholeFile(dir + "\\none.bin", bytes));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(mkfifo(ToPosixPath(dir + "\\pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadWholeFile(dir + "\\pipe", bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
 // A read-only file keeps writers out whoever they are, so this holds when running as root too.
 TEST(Files, ReadOnlyFilesRefuseWritersAndDeletion) {
   const std::string dir = WindowsTempDir("readonly");
