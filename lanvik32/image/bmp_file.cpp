@@ -66,8 +66,6 @@ struct BmpLayout {
   bool topDown = false;
 };
 
-DWORD ColorsForDepth(unsigned bitCount) { return bitCount <= 8 ? DWORD{1} << bitCount : 0; }
-
 bool ValidDepth(unsigned bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
@@ -116,7 +114,7 @@ std::optional<BmpLayout> ReadLayout(InputFile& file) {
   if (bmp.imageBytes == 0 || bmp.imageBytes > kMaxDibImageBytes) return std::nullopt;
   info.biSizeImage = static_cast<DWORD>(bmp.imageBytes);
 
-  const DWORD depthColors = ColorsForDepth(info.biBitCount);
+  const DWORD depthColors = DibColorsForDepth(info.biBitCount);
   if (bmp.core) info.biClrUsed = 0;
   if (info.biClrUsed == 0) info.biClrUsed = depthColors;
   if (depthColors != 0 && info.biClrUsed > depthColors) return std::nullopt;

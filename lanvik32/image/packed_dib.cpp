@@ -13,15 +13,6 @@ bool IsCore(const void* dib) { return static_cast<const BITMAPCOREHEADER*>(dib)-
 
 const BITMAPINFOHEADER& Info(const void* dib) { return *static_cast<const BITMAPINFOHEADER*>(dib); }
 
-DWORD ColorsForDepth(unsigned bitCount) {
-  switch (bitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
-  }
-}
-
 bool HasMasks(const void* dib) {
   const BITMAPINFOHEADER& header = Info(dib);
   return header.biSize == kInfoHeaderSize && header.biCompression == BI_BITFIELDS &&
@@ -30,10 +21,19 @@ bool HasMasks(const void* dib) {
 
 }  // namespace
 
+DWORD DibColorsForDepth(unsigned bitCount) {
+  switch (bitCount) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+  }
+}
+
 DWORD DibNumColors(const void* dib) {
-  if (IsCore(dib)) return ColorsForDepth(static_cast<const BITMAPCOREHEADER*>(dib)->bcBitCount);
+  if (IsCore(dib)) return DibColorsForDepth(static_cast<const BITMAPCOREHEADER*>(dib)->bcBitCount);
   const BITMAPINFOHEADER& header = Info(dib);
-  return header.biClrUsed != 0 ? header.biClrUsed : ColorsForDepth(header.biBitCount);
+  return header.biClrUsed != 0 ? header.biClrUsed : DibColorsForDepth(header.biBitCount);
 }
 
 DWORD DibColorTableSize(const void* dib) { return HasMasks(dib) ? 12 : DibNumColors(dib) * 4; }
@@ -148,7 +148,7 @@ HGLOBAL NewDib(LONG width, LONG height, WORD bitCount, DWORD tableEntries) {
   header->biHeight = height;
   header->biBitCount = bitCount;
   header->biSizeImage = static_cast<DWORD>(imageBytes);
-  if (tableEntries != ColorsForDepth(bitCount)) header->biClrUsed = tableEntries;
+  if (tableEntries != DibColorsForDepth(bitCount)) header->biClrUsed = tableEntries;
   platform::GlobalUnlock(handle);
   return handle;
 }
@@ -182,12 +182,12 @@ HGLOBAL NewDibLike(LockedDib& source, LONG width, LONG height) {
 
 HGLOBAL AllocateDib(LONG width, LONG height, int bitCount) {
   const WORD bits = RoundDibBitCount(bitCount);
-  return NewDib(width, height, bits, ColorsForDepth(bits));
+  return NewDib(width, height, bits, DibColorsForDepth(bits));
 }
 
 HGLOBAL AllocateDibWithVgaPalette(int bitCount, LONG width, LONG height, DWORD colors) {
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24) return nullptr;
-  const DWORD limit = ColorsForDepth(bitCount);
+  const DWORD limit = DibColorsForDepth(bitCount);
   DWORD used = colors;
   if (limit != 0 && (used == 0 || used > limit)) used = limit;
   if (width <= 0 || height <= 0) return nullptr;

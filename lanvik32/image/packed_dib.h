@@ -20,6 +20,9 @@ constexpr std::uint64_t kMaxDibImageBytes = 0x7FFFFFFF;
 // Bytes of one padded row.
 constexpr std::uint64_t DibRowBytes(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
+// The colours a table holds in full at this depth (2, 16, 256); 0 above 8 bits.
+DWORD DibColorsForDepth(unsigned bitCount);
+
 // Header arithmetic on a locked picture with a 40-byte, 108-byte or 12-byte (core) header.
 DWORD DibNumColors(const void* dib);
 DWORD DibColorTableSize(const void* dib);
