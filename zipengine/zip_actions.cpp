@@ -14,7 +14,6 @@
 #include "zipengine/item_list.h"
 #include "zipengine/item_list_backup.h"
 #include "zipengine/member_path.h"
-#include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/stream_transfer.h"
 #include "zipengine/zip_command.h"
@@ -137,12 +136,7 @@ int PackMemory(const ZipCommand& command) {
   const NewMember described = DescribeMember(command, command.items && command.items[0] ? command.items : "ZIPINFO", password);
   ArchiveWriter writer;
   writer.OpenMemory();
-  // A large block (a catalog's entries) is packed in chunks: packed whole it would need a
-  // second buffer of its own size.
-  const int added = source.size() > kChunkedFrom
-                        ? writer.AddFromSource(described, MemorySource(std::move(source)), nullptr)
-                        : writer.AddFromMemory(described, source.data(), source.size());
-  if (added != kZipOk) return added;
+  if (int result = writer.AddFromMemory(described, source.data(), source.size()); result != kZipOk) return result;
   if (int result = writer.Finish(""); result != kZipOk) return result;
   const std::string& bytes = writer.Bytes();
   return WriteToStream(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
