@@ -205,7 +205,8 @@ class ItemListBackup {
     char text[kZipItemTextSize + 64];
     std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
     if (!Status(text)) return kZipCancelled;
-    // Both texts are written whole below: zeroing 4 KB per file first costs more than the file.
+    // Each text is written with its NUL below; zeroing the 4 KB record first cost more per small
+    // file than packing it.
     ZipItem record;
     std::snprintf(record.storedName, sizeof record.storedName, "%s", item.storedName.c_str());
     std::snprintf(record.sourcePath, sizeof record.sourcePath, "%s", item.sourcePath.c_str());
