@@ -3,6 +3,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/base/rename_no_replace.h"
 
 #include <cerrno>
@@ -119,12 +120,8 @@ bool CopyPosix(const std::string& source, const std::string& target, bool replac
   if (!QueryFileStatus(source, status)) return false;
   if (!status.IsRegularFile()) return Fail(ERROR_ACCESS_DENIED);
   if (!CheckTarget(target, replace, existsError, status)) return false;
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) {
-    SetLastErrorForPath(errno, source);
-    return false;
-  }
-  fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  const int in = OpenRegularFile(source, O_RDONLY);
+  if (in < 0) return false;
   const bool done = CopyJob(progress, cancel).Run(in, status, target, replace);
   close(in);
   return done;
