@@ -90,7 +90,8 @@ bool WriteTaskContainer(const std::string& path, std::span<const std::uint8_t> m
   const bool read = made && platform::ReadWholeFile(built, bytes);
   platform::DeleteFile(built);
   if (!read) return false;
-  return platform::WriteFileAtomically(platform::ToPosixPath(path), bytes);
+  // Task scripts and job files hold the encryption code and site passwords.
+  return platform::WriteSecretFileAtomically(platform::ToPosixPath(path), bytes);
 }
 
 }  // namespace harrowg9
