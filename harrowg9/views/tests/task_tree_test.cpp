@@ -113,6 +113,7 @@ TEST_F(TaskTreeViewTest, PipesInPlaceOfStoredFilesAreLeftOutWithoutBlocking) {
   ASSERT_EQ(mkfifo(platform::ToPosixPath(MakeBackupSetFilePath("Docs", "b.zif")).c_str(), 0600), 0);
   std::filesystem::create_directories(posixFolder_ + "/Sets/Piped");
   ASSERT_EQ(mkfifo(platform::ToPosixPath(MakeTaskScriptPath("Piped")).c_str(), 0600), 0);
+  std::filesystem::create_directories(posixFolder_ + "/Sets/Jobless");
   WriteScript("Jobless");
   ASSERT_EQ(mkfifo(platform::ToPosixPath(MakeJobFilePath("Jobless")).c_str(), 0600), 0);
 
