@@ -127,6 +127,16 @@ bool CopyPosix(const std::string& source, const std::string& target, bool replac
   return done;
 }
 
+BOOL MakeFolder(std::string_view path, mode_t mode) {
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  if (mkdir(posixPath.c_str(), mode) == 0) return TRUE;
+  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+  SetLastErrorFromErrno(errno);
+  return FALSE;
+}
+
 }  // namespace
 
 BOOL DeleteFile(std::string_view path) {
@@ -187,15 +197,9 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
   return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
 }
 
-BOOL CreateDirectory(std::string_view path) {
-  std::string posixPath;
-  if (!MapFilePath(path, posixPath)) return FALSE;
-  if (mkdir(posixPath.c_str(), 0777) == 0) return TRUE;
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
-  SetLastErrorFromErrno(errno);
-  return FALSE;
-}
+BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }
+
+BOOL CreatePrivateDirectory(std::string_view path) { return MakeFolder(path, 0700); }
 
 BOOL RemoveDirectory(std::string_view path) {
   std::string posixPath;

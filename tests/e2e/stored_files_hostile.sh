@@ -7,16 +7,11 @@ set -uo pipefail
 program="$(realpath "$1")"
 bin="$(dirname "$program")"
 unset DISPLAY WAYLAND_DISPLAY
-roots=()
-trap 'rm -rf "${roots[@]}"' EXIT
+source "$(dirname "$0")/fresh_install.sh"
 failed=0
 
 install() {
-  HARROWGLEAM_ROOT="$(mktemp -d)"
-  roots+=("$HARROWGLEAM_ROOT")
-  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-  mkdir -p "$HOME"
-  "$bin/hg-install" >/dev/null
+  fresh_install "$bin"
   data="$HARROWGLEAM_ROOT/data"
   scripts="$data/Scripts"
   logs="$data/Logs"
