@@ -7,16 +7,11 @@ set -uo pipefail
 program="$(realpath "$1")"
 bin="$(dirname "$program")"
 unset DISPLAY WAYLAND_DISPLAY
-roots=()
-trap 'rm -rf "${roots[@]}"' EXIT
+source "$(dirname "$0")/fresh_install.sh"
 failed=0
 
 install() {
-  HARROWGLEAM_ROOT="$(mktemp -d)"
-  roots+=("$HARROWGLEAM_ROOT")
-  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-  mkdir -p "$HOME"
-  "$bin/hg-install" >/dev/null
+  fresh_install "$bin"
   scripts="$(find "$HARROWGLEAM_ROOT" -type d -name Scripts | head -n 1)"
   log="$(find "$HARROWGLEAM_ROOT" -type d -name Logs | head -n 1)/Harrowg9.log"
   user_hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"
