@@ -4,13 +4,10 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/timer.h>
-#include <wx/weakref.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/task_dialog_window.h"
@@ -18,7 +15,7 @@
 #include "hgtest/test_root.h"
 #include "platform/draw/gdi_types.h"
 #include "platform/gui/testing/gui_test_harness.h"
-#include "platform/gui/modal_dialog_watch.h"
+#include "platform/gui/testing/input_script.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
@@ -30,12 +27,6 @@ namespace {
 
 using namespace platform;
 
-// Runs xdotool; input goes through the X server as a user's would.
-void Xdotool(const std::string& arguments) {
-  const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 std::string Output(const std::string& command) {
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -46,14 +37,11 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-void FocusWindow(wxDialog& dialog) {
-  const std::string title = dialog.GetTitle().utf8_string();
-  Xdotool("search --onlyvisible --name '^" + title + "$' windowfocus --sync");
-}
+void FocusWindow(wxDialog& dialog) { ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle())); }
 
-void ClickAt(const wxPoint& screen, const char* action = "click 1") {
-  Xdotool("mousemove --sync " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " " + action);
-}
+void Xdotool(const std::string& arguments) { ASSERT_TRUE(hgtest::Xdotool(arguments)) << arguments; }
+
+void ClickAt(const wxPoint& screen, const char* action = "click 1") { ASSERT_TRUE(hgtest::MouseAt(screen, action)); }
 
 wxPoint CentreOf(wxWindow& window) {
   const wxSize size = window.GetSize();
@@ -97,41 +85,6 @@ void Screenshot(wxDialog& dialog, const std::string& name) {
   std::printf("screenshot: %s\n", path.c_str());
 }
 
-// Runs a test's steps inside the next modal dialog once it shows; the last step is the input that
-// ends the dialog, which then ends from its own loop (a loop nested inside it would take the
-// dialog's exit). A dialog still open a while later is closed and counted as left open.
-class DrivenDialog {
- public:
-  explicit DrivenDialog(std::function<void(wxDialog& dialog)> steps)
-      : steps_(std::move(steps)), watch_([this](wxDialog& dialog) {
-          if (std::exchange(started_, true)) return;
-          wxWeakRef<wxDialog> opened(&dialog);
-          wxTheApp->CallAfter([this, opened] {
-            if (!opened || !hgtest::RunEventsUntil([&] { return !opened || opened->IsShownOnScreen(); })) return;
-            dialog_ = opened;
-            steps_(*opened);
-            ran_ = true;
-            guard_.StartOnce(static_cast<int>(hgtest::kGuiTimeout.count()));
-          });
-        }) {
-    guard_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (dialog_ && dialog_->IsModal()) {
-        leftOpen_ = true;
-        dialog_->EndModal(wxID_CANCEL);
-      }
-    });
-  }
-  bool Ran() const { return ran_; }
-  bool LeftOpen() const { return leftOpen_; }
-
- private:
-  std::function<void(wxDialog&)> steps_;
-  bool started_ = false, ran_ = false, leftOpen_ = false;
-  wxWeakRef<wxDialog> dialog_;
-  wxTimer guard_;
-  platform::ModalDialogWatch watch_;
-};
-
 class TaskDialogWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallControlWindows(); }
@@ -146,7 +99,7 @@ struct KeyCounter {
 };
 
 TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
-  DrivenDialog script([](wxDialog& shown) {
+  hgtest::InputScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const CXTaskDialogLayout& layout = dialog.CurrentLayout();
     Screenshot(dialog, "task_exists");
@@ -195,7 +148,7 @@ TaskDialogRequest DiscQuestion() {
 }
 
 TEST_F(TaskDialogWindowTest, EscapeCancelsWhenCancellationIsAllowed) {
-  DrivenDialog script([](wxDialog& dialog) {
+  hgtest::InputScript script([](wxDialog& dialog) {
     Screenshot(dialog, "command_links");
     FocusWindow(dialog);
     Xdotool("key Escape");
@@ -207,7 +160,7 @@ TEST_F(TaskDialogWindowTest, EscapeCancelsWhenCancellationIsAllowed) {
 }
 
 TEST_F(TaskDialogWindowTest, ShieldStaysUnderTheMouseAndThePressedLinkTurnsGrey) {
-  DrivenDialog script([](wxDialog& shown) {
+  hgtest::InputScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     SendMessage(WindowHandleOf(&dialog), TDM_SET_BUTTON_ELEVATION_REQUIRED_STATE, 101, 1);
     auto* shielded = dynamic_cast<CXTaskDialogCommandLink*>(dialog.Control(101));
@@ -242,7 +195,7 @@ TEST_F(TaskDialogWindowTest, ShieldStaysUnderTheMouseAndThePressedLinkTurnsGrey)
 }
 
 TEST_F(TaskDialogWindowTest, VerificationTickedAndEraseClicked) {
-  DrivenDialog script([](wxDialog& shown) {
+  hgtest::InputScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const CXTaskDialogLayout& layout = dialog.CurrentLayout();
     wxWindow* box = dialog.Control(layout.verificationId);
@@ -260,7 +213,7 @@ TEST_F(TaskDialogWindowTest, VerificationTickedAndEraseClicked) {
 }
 
 TEST_F(TaskDialogWindowTest, ExpanderTogglesItsTextAndTheDetails) {
-  DrivenDialog script([](wxDialog& shown) {
+  hgtest::InputScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const int expanderId = dialog.CurrentLayout().expanderId;
     const int detailsId = dialog.CurrentLayout().expandedInformationId;
