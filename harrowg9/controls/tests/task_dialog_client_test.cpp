@@ -86,6 +86,18 @@ TEST(ShowMessageTask, VerificationTextTitleAndCheckedState) {
   EXPECT_TRUE(request.flags & TDF_VERIFICATION_FLAG_CHECKED);
 }
 
+TEST(ShowMessageTask, MissingStringShowsAnEmptyText) {
+  auto prompter = std::make_shared<ScriptedPrompter>();
+  ScopedPrompter scope(prompter);
+  prompter->AnswerTaskDialog(TaskDialogResult{IDOK, 0, false});
+  EXPECT_EQ(ShowMessageTaskId(64999, MB_OK, nullptr, false), IDOK);
+  const auto asked = prompter->Asked();
+  const auto& request = std::get<TaskDialogRequest>(asked.at(0).request);
+  EXPECT_EQ(request.mainInstruction, "");
+  EXPECT_EQ(request.content, "");
+  EXPECT_EQ(request.windowTitle, "Harrowgleam 9");
+}
+
 // A prompter that has nowhere to show a dialog.
 class RefusingPrompter : public ScriptedPrompter {
  public:

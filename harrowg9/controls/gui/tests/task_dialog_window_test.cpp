@@ -5,9 +5,11 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/task_dialog_window.h"
@@ -132,6 +134,22 @@ TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
   EXPECT_TRUE(script.Ran());
   EXPECT_FALSE(script.LeftOpen());
   EXPECT_EQ(answer, IDYES);
+}
+
+TEST_F(TaskDialogWindowTest, AskedFromAWorkerItShowsOnTheMainThread) {
+  bool stepsOnMainThread = false;
+  hgtest::InputScript script([&](wxDialog& dialog) {
+    stepsOnMainThread = wxIsMainThread();
+    FocusWindow(dialog);
+    Xdotool("key Return");
+  });
+  std::atomic<int> answer{0};
+  std::thread worker([&] { answer = ShowMessageTaskText("Failed to restore.\nCannot locate task script file!", 0x10, nullptr, false); });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return answer.load() != 0; }));
+  worker.join();
+  EXPECT_TRUE(stepsOnMainThread);
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(answer.load(), IDOK);
 }
 
 TaskDialogRequest DiscQuestion() {
