@@ -18,7 +18,9 @@ constexpr platform::UINT kPromptHelpBase = 0x30000;
 
 CXTaskDialogMFCClient::CXTaskDialogMFCClient(platform::HWND owner) {
   config_.callback = [this](platform::HWND dialog, platform::UINT notification, platform::WPARAM wParam,
-                            platform::LPARAM lParam) { return TaskDialogCallback(dialog, notification, wParam, lParam); };
+                            platform::LPARAM lParam) {
+    return TaskDialogCallback(dialog, notification, wParam, lParam);
+  };
   SetOwner(owner);
 }
 

@@ -31,7 +31,9 @@ void Fill(HDC dc, const RECT& rect, COLORREF color) {
   DeleteObject(brush);
 }
 
-RECT Shrunk(RECT rect, int dx, int dy) { return RECT{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy}; }
+RECT Shrunk(RECT rect, int dx, int dy) {
+  return RECT{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
+}
 
 }  // namespace
 
@@ -164,7 +166,8 @@ void CXTaskDialogLinkStatic::Split() {
       flush();
       const std::size_t close = text_.find('>', at);
       std::string target = text_.substr(at + 8, close - at - 8);
-      if (target.size() >= 2 && target.front() == '"' && target.back() == '"') target = target.substr(1, target.size() - 2);
+      if (target.size() >= 2 && target.front() == '"' && target.back() == '"')
+        target = target.substr(1, target.size() - 2);
       targets_.push_back(target);
       link = static_cast<int>(targets_.size()) - 1;
       at = close + 1;

@@ -494,6 +494,10 @@ void CXTaskDialog::OnCharHook(wxKeyEvent& event) {
     OnCommand(IDCANCEL);
     return;
   }
+  if (key == WXK_F1) {
+    Notify(TDN_HELP);
+    return;
+  }
   if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
     auto* focused = dynamic_cast<TaskDialogControl*>(FindFocus());
     auto* button = dynamic_cast<CXTaskDialogButton*>(focused);

@@ -47,7 +47,8 @@ class FixedMeasurer : public TaskDialogTextMeasurer {
   }
 };
 
-CXTaskDialogLayout LayoutOf(const TaskDialogRequest& request, bool expanded, int monitorWidth, bool footerIcon = false) {
+CXTaskDialogLayout LayoutOf(const TaskDialogRequest& request, bool expanded, int monitorWidth,
+                            bool footerIcon = false) {
   FixedMeasurer measurer;
   TaskDialogMetrics metrics;
   metrics.monitorWidth = monitorWidth;

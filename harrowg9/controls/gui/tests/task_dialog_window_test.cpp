@@ -144,7 +144,9 @@ TEST_F(TaskDialogWindowTest, AskedFromAWorkerItShowsOnTheMainThread) {
     Xdotool("key Return");
   });
   std::atomic<int> answer{0};
-  std::thread worker([&] { answer = ShowMessageTaskText("Failed to restore.\nCannot locate task script file!", 0x10, nullptr, false); });
+  std::thread worker([&] {
+    answer = ShowMessageTaskText("Failed to restore.\nCannot locate task script file!", 0x10, nullptr, false);
+  });
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return answer.load() != 0; }));
   worker.join();
   EXPECT_TRUE(stepsOnMainThread);
@@ -241,8 +243,10 @@ TEST_F(TaskDialogWindowTest, ExpanderTogglesItsTextAndTheDetails) {
 
     FocusWindow(dialog);
     Xdotool("key alt+d");
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !dialog.Expanded() && dialog.GetClientSize().y < openHeight &&
-                                                    dialog.CurrentLayout().Find(expanderId)->text == "See &details >>"; }));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+      return !dialog.Expanded() && dialog.GetClientSize().y < openHeight &&
+             dialog.CurrentLayout().Find(expanderId)->text == "See &details >>";
+    }));
     EXPECT_FALSE(dialog.Control(detailsId)->IsShown());
     Screenshot(dialog, "collapsed");
 
@@ -316,7 +320,8 @@ TEST_F(TaskDialogWindowTest, NotificationsReachTheCallback) {
     dialog->ToggleExpanded();
     EXPECT_EQ(clock.running[CXTaskDialog::kAnimationTimer], 25);
     int steps = 0;
-    while (clock.running[CXTaskDialog::kAnimationTimer] && steps < 50) dialog->OnTimer(CXTaskDialog::kAnimationTimer), ++steps;
+    for (; clock.running[CXTaskDialog::kAnimationTimer] && steps < 50; ++steps)
+      dialog->OnTimer(CXTaskDialog::kAnimationTimer);
     EXPECT_EQ(steps, 10) << "ten steps";
     EXPECT_TRUE(dialog->Control(layout.expandedInformationId)->IsShown());
 
