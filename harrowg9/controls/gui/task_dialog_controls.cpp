@@ -25,17 +25,17 @@ constexpr COLORREF kButtonFace = RGB(225, 225, 225), kButtonHot = RGB(229, 241, 
                    kButtonPressed = RGB(204, 228, 247), kButtonBorder = RGB(173, 173, 173),
                    kButtonDefaultBorder = RGB(0, 120, 215);
 
-void Fill(HDC dc, const RECT& rect, COLORREF color) {
-  const HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 RECT Shrunk(RECT rect, int dx, int dy) {
   return RECT{rect.left + dx, rect.top + dy, rect.right - dx, rect.bottom - dy};
 }
 
 }  // namespace
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
+  const HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
 
 TaskDialogControl::TaskDialogControl(wxWindow* parent, int designedId, const RECT& rect, TaskDialogPaintShared& shared,
                                      bool focusable)
@@ -131,7 +131,7 @@ void CXTaskDialogStatic::SetText(std::string text) {
 }
 
 void CXTaskDialogStatic::Paint(HDC dc, const RECT& client) {
-  Fill(dc, client, background_);
+  FillSolid(dc, client, background_);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, textColor_);
   const HGDIOBJ oldFont = SelectObject(dc, font_);
@@ -188,7 +188,7 @@ void CXTaskDialogLinkStatic::Split() {
 
 void CXTaskDialogLinkStatic::Paint(HDC dc, const RECT& client) {
   Split();
-  Fill(dc, client, background_);
+  FillSolid(dc, client, background_);
   SetBkMode(dc, TRANSPARENT);
   const HGDIOBJ oldFont = SelectObject(dc, font_);
   SIZE space;
@@ -210,7 +210,7 @@ void CXTaskDialogLinkStatic::Paint(HDC dc, const RECT& client) {
     word.box = RECT{x, y, x + size.cx, y + lineHeight};
     SetTextColor(dc, word.link >= 0 ? kHyperlink : textColor_);
     TextOut(dc, x, y, word.text.c_str(), static_cast<int>(word.text.size()));
-    if (word.link >= 0) Fill(dc, RECT{x, y + lineHeight - 2, x + size.cx, y + lineHeight - 1}, kHyperlink);
+    if (word.link >= 0) FillSolid(dc, RECT{x, y + lineHeight - 2, x + size.cx, y + lineHeight - 1}, kHyperlink);
     x += size.cx + space.cx;
   }
   SelectObject(dc, oldFont);
@@ -235,9 +235,35 @@ CXTaskDialogIconStatic::CXTaskDialogIconStatic(wxWindow* parent, int designedId,
     : TaskDialogControl(parent, designedId, rect, shared, false), icon_(icon), large_(large), background_(background) {}
 
 void CXTaskDialogIconStatic::Paint(HDC dc, const RECT& client) {
-  Fill(dc, client, background_);
+  FillSolid(dc, client, background_);
   const int size = large_ ? 32 : 16;
   if (*icon_) DrawIconEx(dc, 0, 0, *icon_, size, size, 0, nullptr, DI_NORMAL);
+}
+
+// ---- progress bar
+
+TaskDialogProgressBar::TaskDialogProgressBar(wxWindow* parent, int designedId, const RECT& rect,
+                                             TaskDialogPaintShared& shared)
+    : TaskDialogControl(parent, designedId, rect, shared, false) {}
+
+void TaskDialogProgressBar::SetRange(int low, int high) {
+  low_ = low;
+  high_ = high > low ? high : low + 1;
+  SetPosition(position_);
+}
+
+void TaskDialogProgressBar::SetPosition(int position) {
+  position_ = position < low_ ? low_ : position > high_ ? high_ : position;
+  Repaint();
+}
+
+void TaskDialogProgressBar::Paint(HDC dc, const RECT& client) {
+  FillSolid(dc, client, RGB(188, 188, 188));
+  const RECT inside = Shrunk(client, 1, 1);
+  FillSolid(dc, inside, RGB(230, 230, 230));
+  const int filled = static_cast<int>((static_cast<long long>(inside.right - inside.left) * (position_ - low_)) /
+                                      (high_ - low_));
+  FillSolid(dc, RECT{inside.left, inside.top, inside.left + filled, inside.bottom}, RGB(6, 176, 37));
 }
 
 // ---- buttons, check boxes, radio buttons
@@ -275,7 +301,7 @@ void CXTaskDialogButton::Click() {
 }
 
 void CXTaskDialogButton::Paint(HDC dc, const RECT& client) {
-  Fill(dc, client, background_);
+  FillSolid(dc, client, background_);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, IsEnabled() ? RGB(0, 0, 0) : RGB(160, 160, 160));
   const HGDIOBJ oldFont = SelectObject(dc, shared_.messageFont);
@@ -380,13 +406,13 @@ void CXTaskDialogCommandLink::OnLeave(wxMouseEvent& event) {
 
 void CXTaskDialogCommandLink::Paint(HDC dc, const RECT& client) {
   const bool focused = HasFocus();
-  Fill(dc, client, RGB(255, 255, 255));
+  FillSolid(dc, client, RGB(255, 255, 255));
   const HGDIOBJ oldPen = SelectObject(dc, hot_ ? hotPen_ : focused ? focusPen_ : normalPen_);
   const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   RoundRect(dc, client.left, client.top, client.right, client.bottom, 6, 6);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
-  if (pressed_) Fill(dc, Shrunk(client, 1, 1), RGB(240, 240, 240));
+  if (pressed_) FillSolid(dc, Shrunk(client, 1, 1), RGB(240, 240, 240));
   if (focused && shared_.showFocus) DrawFocusRectangle(dc, Shrunk(client, 2, 3));
 
   int textX = client.left + 10;

@@ -12,6 +12,9 @@
 
 namespace harrowg9 {
 
+// Fills a rectangle with a solid colour.
+void FillSolid(platform::HDC dc, const platform::RECT& rect, platform::COLORREF color);
+
 // What the dialog shares with its controls.
 struct TaskDialogPaintShared {
   platform::HFONT messageFont = nullptr;
@@ -108,6 +111,21 @@ class CXTaskDialogIconStatic : public TaskDialogControl {
   const platform::HICON* icon_;
   bool large_;
   platform::COLORREF background_;
+};
+
+// A smooth progress bar: a frame filled to the position within the range.
+class TaskDialogProgressBar : public TaskDialogControl {
+ public:
+  TaskDialogProgressBar(wxWindow* parent, int designedId, const platform::RECT& rect, TaskDialogPaintShared& shared);
+  void SetRange(int low, int high);
+  void SetPosition(int position);
+  int Position() const { return position_; }
+
+ protected:
+  void Paint(platform::HDC dc, const platform::RECT& client) override;
+
+ private:
+  int low_ = 0, high_ = 100, position_ = 0;
 };
 
 class CXTaskDialogButton : public TaskDialogControl {

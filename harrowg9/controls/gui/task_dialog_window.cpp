@@ -262,6 +262,7 @@ void CXTaskDialog::CreateControls() {
         control = textControl(item, footerArea ? kLowerArea : kWhite);
         break;
       case TaskDialogRole::ProgressBar:
+        control = new TaskDialogProgressBar(this, item.id, item.rect, shared_);
         break;
       case TaskDialogRole::RadioButton: {
         auto* radio = new CXTaskDialogButton(this, item.id, item.rect, shared_, CXTaskDialogButton::Kind::Radio,
@@ -321,11 +322,7 @@ void CXTaskDialog::ApplyLayout(const CXTaskDialogLayout& layout) {
 
 void CXTaskDialog::OnEraseBkgnd(HDC dc, const RECT& client) {
   auto fill = [dc](LONG left, LONG top, LONG right, LONG bottom, COLORREF colour) {
-    if (bottom <= top) return;
-    const RECT box{left, top, right, bottom};
-    const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
+    if (bottom > top) FillSolid(dc, RECT{left, top, right, bottom}, colour);
   };
   const bool animating = animationStep_ > 0;
   const auto& separators = layout_.separators;
@@ -580,8 +577,21 @@ LRESULT CXTaskDialog::OnTaskDialogMessage(UINT message, WPARAM wParam, LPARAM lP
         holder->Repaint();
       return 0;
     }
+    case TDM_SET_PROGRESS_BAR_STATE:
+      return 1;
+    case TDM_SET_PROGRESS_BAR_RANGE:
+      if (auto* bar = dynamic_cast<TaskDialogProgressBar*>(Control(layout_.progressBarId)))
+        bar->SetRange(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
+      return 0;
+    case TDM_SET_PROGRESS_BAR_POS:
+      if (auto* bar = dynamic_cast<TaskDialogProgressBar*>(Control(layout_.progressBarId))) {
+        const int previous = bar->Position();
+        bar->SetPosition(id);
+        return previous;
+      }
+      return 0;
     default:
-      return 0;  // the progress bar is not shown by this dialog
+      return 0;  // the marquee does not move in this dialog
   }
 }
 

@@ -17,7 +17,7 @@
 #include "hgtest/test_root.h"
 #include "platform/draw/gdi_types.h"
 #include "platform/gui/testing/gui_test_harness.h"
-#include "platform/gui/testing/input_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
@@ -101,7 +101,7 @@ struct KeyCounter {
 };
 
 TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
-  hgtest::InputScript script([](wxDialog& shown) {
+  hgtest::ModalScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const CXTaskDialogLayout& layout = dialog.CurrentLayout();
     Screenshot(dialog, "task_exists");
@@ -128,7 +128,7 @@ TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return counter.keys >= 1; }));
     EXPECT_TRUE(dialog.IsShown()) << "Escape does nothing without Cancel";
     Xdotool("key Return");  // Yes is the default and has the focus
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   const int answer = ShowMessageTaskText("Task Exists\nThe task \"Daily\" already exists. Overwrite it?", 0x34,
                                          nullptr, false);
   EXPECT_TRUE(script.Ran());
@@ -138,11 +138,11 @@ TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
 
 TEST_F(TaskDialogWindowTest, AskedFromAWorkerItShowsOnTheMainThread) {
   bool stepsOnMainThread = false;
-  hgtest::InputScript script([&](wxDialog& dialog) {
+  hgtest::ModalScript script([&](wxDialog& dialog) {
     stepsOnMainThread = wxIsMainThread();
     FocusWindow(dialog);
     Xdotool("key Return");
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   std::atomic<int> answer{0};
   std::thread worker([&] {
     answer = ShowMessageTaskText("Failed to restore.\nCannot locate task script file!", 0x10, nullptr, false);
@@ -168,11 +168,11 @@ TaskDialogRequest DiscQuestion() {
 }
 
 TEST_F(TaskDialogWindowTest, EscapeCancelsWhenCancellationIsAllowed) {
-  hgtest::InputScript script([](wxDialog& dialog) {
+  hgtest::ModalScript script([](wxDialog& dialog) {
     Screenshot(dialog, "command_links");
     FocusWindow(dialog);
     Xdotool("key Escape");
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   TaskDialogResult result;
   ASSERT_TRUE(CurrentPrompter()->TaskDialog(DiscQuestion(), result));
   EXPECT_FALSE(script.LeftOpen());
@@ -180,7 +180,7 @@ TEST_F(TaskDialogWindowTest, EscapeCancelsWhenCancellationIsAllowed) {
 }
 
 TEST_F(TaskDialogWindowTest, ShieldStaysUnderTheMouseAndThePressedLinkTurnsGrey) {
-  hgtest::InputScript script([](wxDialog& shown) {
+  hgtest::ModalScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     SendMessage(WindowHandleOf(&dialog), TDM_SET_BUTTON_ELEVATION_REQUIRED_STATE, 101, 1);
     auto* shielded = dynamic_cast<CXTaskDialogCommandLink*>(dialog.Control(101));
@@ -207,7 +207,7 @@ TEST_F(TaskDialogWindowTest, ShieldStaysUnderTheMouseAndThePressedLinkTurnsGrey)
     })) << "the pressed link's grey inner fill";
     Screenshot(dialog, "link_pressed");
     Xdotool("mouseup 1");
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   TaskDialogResult result;
   ASSERT_TRUE(CurrentPrompter()->TaskDialog(DiscQuestion(), result));
   EXPECT_FALSE(script.LeftOpen());
@@ -215,7 +215,7 @@ TEST_F(TaskDialogWindowTest, ShieldStaysUnderTheMouseAndThePressedLinkTurnsGrey)
 }
 
 TEST_F(TaskDialogWindowTest, VerificationTickedAndEraseClicked) {
-  hgtest::InputScript script([](wxDialog& shown) {
+  hgtest::ModalScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const CXTaskDialogLayout& layout = dialog.CurrentLayout();
     wxWindow* box = dialog.Control(layout.verificationId);
@@ -225,7 +225,7 @@ TEST_F(TaskDialogWindowTest, VerificationTickedAndEraseClicked) {
     ClickAt(box->GetScreenPosition() + wxPoint(6, box->GetSize().y / 2));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return dynamic_cast<CXTaskDialogButton*>(box)->Checked(); }));
     ClickAt(CentreOf(*dialog.Control(101)));
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   TaskDialogResult result;
   ASSERT_TRUE(CurrentPrompter()->TaskDialog(DiscQuestion(), result));
   EXPECT_EQ(result.button, 101);
@@ -233,7 +233,7 @@ TEST_F(TaskDialogWindowTest, VerificationTickedAndEraseClicked) {
 }
 
 TEST_F(TaskDialogWindowTest, ExpanderTogglesItsTextAndTheDetails) {
-  hgtest::InputScript script([](wxDialog& shown) {
+  hgtest::ModalScript script([](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const int expanderId = dialog.CurrentLayout().expanderId;
     const int detailsId = dialog.CurrentLayout().expandedInformationId;
@@ -255,7 +255,7 @@ TEST_F(TaskDialogWindowTest, ExpanderTogglesItsTextAndTheDetails) {
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return dialog.Control(detailsId)->IsShown(); }));
     Screenshot(dialog, "expanded");
     ClickAt(CentreOf(*dialog.Control(IDOK)));
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   TaskDialogRequest request;
   request.flags = TDF_EXPANDED_BY_DEFAULT;
   request.windowTitle = "Details";
@@ -284,7 +284,7 @@ TEST_F(TaskDialogWindowTest, NotificationsReachTheCallback) {
   std::vector<std::string> journal;
   bool keepOpen = true, restart = false;
   TaskDialogRequest request;
-  request.flags = TDF_ENABLE_HYPERLINKS | TDF_CALLBACK_TIMER;
+  request.flags = TDF_ENABLE_HYPERLINKS | TDF_CALLBACK_TIMER | TDF_SHOW_PROGRESS_BAR;
   request.windowTitle = "Notifications";
   request.content = "<A HREF=\"file:///var/log/run.log\">Open</A> the log of the run.";
   request.expandedInformation = "More";
@@ -316,6 +316,13 @@ TEST_F(TaskDialogWindowTest, NotificationsReachTheCallback) {
     wxWindow* content = dialog->Control(layout.contentId);
     ClickAt(content->GetScreenPosition() + wxPoint(4, 6));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return journal.back().rfind("3:", 0) == 0; }));
+
+    const HWND handle = dialog->Handle();
+    SendMessage(handle, TDM_SET_PROGRESS_BAR_RANGE, 0, MAKELPARAM(0, 10));
+    SendMessage(handle, TDM_SET_PROGRESS_BAR_POS, 4, 0);
+    EXPECT_EQ(SendMessage(handle, TDM_SET_PROGRESS_BAR_POS, 5, 0), 4) << "the previous position";
+    EXPECT_EQ(SendMessage(handle, TDM_SET_ELEMENT_TEXT, 2, reinterpret_cast<LPARAM>("x")), 0) << "no footer";
+    EXPECT_EQ(SendMessage(handle, TDM_UPDATE_ELEMENT_TEXT, 2, reinterpret_cast<LPARAM>("x")), 1);
 
     dialog->ToggleExpanded();
     EXPECT_EQ(clock.running[CXTaskDialog::kAnimationTimer], 25);

@@ -7,7 +7,8 @@
 #include "harrowg9/engine/media_checks.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/gui/testing/gui_test_harness.h"
-#include "platform/gui/testing/input_script.h"
+#include "platform/gui/testing/xdotool_input.h"
+#include "platform/gui/testing/modal_script.h"
 #include "platform/gui/wx_prompter.h"
 
 namespace harrowg9 {
@@ -30,7 +31,7 @@ TEST(MediaQuestionWindow, TickedAndEraseSetsTheJobToErase) {
   job.m_pRemovableMedia->m_nMediaPrepare = 0;
 
   std::string links;
-  hgtest::InputScript script([&](wxDialog& shown) {
+  hgtest::ModalScript script([&](wxDialog& shown) {
     auto& dialog = dynamic_cast<CXTaskDialog&>(shown);
     const CXTaskDialogLayout& layout = dialog.CurrentLayout();
     for (const int id : {kSwitch, kErase}) {
@@ -45,7 +46,7 @@ TEST(MediaQuestionWindow, TickedAndEraseSetsTheJobToErase) {
     ASSERT_TRUE(hgtest::MouseAt(box->GetScreenPosition() + wxPoint(6, box->GetSize().y / 2)));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return box->Checked(); }));
     ASSERT_TRUE(hgtest::MouseAt(CentreOf(*dialog.Control(kErase))));
-  });
+  }, hgtest::ModalScript::Ending::ByInput);
   EXPECT_EQ(AskEraseRemovableMedia(job, "The disc in drive E: is full."), 1);
   EXPECT_TRUE(script.Ran());
   EXPECT_FALSE(script.LeftOpen());
