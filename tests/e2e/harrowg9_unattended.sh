@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Harrowg9 started as the scheduler, a service or a shell starts it, without a display. Each case
 # runs on a fresh installation under its own state root and names the exit status it must end
-# with and what its stderr and its program log must hold. Runs that reach the exit timer end
-# about five seconds after they start.
+# with and what its stderr and its program log must hold. A process ends as its last run ends,
+# or at its exit timer's tick (every five seconds) when no run was counted.
 set -uo pipefail
 program="$(realpath "$1")"
 bin="$(dirname "$program")"
