@@ -211,9 +211,9 @@ TEST_F(MainFrameTest, UnattendedProcessEndsWithTheStatusOfItsRuns) {
       {"Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"", 1, {kExitIncomplete, kExitDone}, false, kExitIncomplete, nullptr},
       {"Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"", 1, {kExitRunFailed, kExitIncomplete}, true, kExitRunFailed, nullptr},
       {"\"C:\\T\\a.hgs\"", 0, {}, false, kExitFailed, "Harrowgleam started by scheduler"},
-      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, {}, false, kExitFailed, "Command text refused"},
+      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, {}, false, kExitBadCommandLine, "Command text refused"},
       {"Harrowg9 /B Daily.hgs", 1, {}, false, kExitFailed, "Nothing to back up: no quoted task script follows /B"},
-      {"Harrowg9 /B", 1, {}, false, kExitDone, "Batch backup: no task is ticked"},
+      {"Harrowg9 /B", 1, {}, false, kExitFailed, "Batch backup: no task is ticked"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
