@@ -227,7 +227,8 @@ int ShowFolders() {
   return 0;
 }
 
-constexpr char kUsage[] = "usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT | hg-task folders";
+constexpr char kUsage[] =
+    "usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT | hg-task folders | hg-task --help";
 
 // The keys `write` takes, each with its values and its default for a new task (the user's).
 void PrintKeys(std::FILE* out) {

@@ -89,7 +89,7 @@ void ReportRefusal(platform::HWND owner, const std::string& taskName, platform::
     CLog log(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), taskName + ".log"), 0, platform::FALSE);
     log.WriteStampedLine(text);
   }
-  if (UnattendedFlag) return;
+  if (UnattendedFlag) return ReportUnattendedFailure(text);
   if (interactive) {
     ShowError(owner, text);
   } else {

@@ -260,4 +260,24 @@ status="$(cat "$work/relative")"
 errors=""
 check Relative "Relative script path with folders" 0 "$success" 1 whole
 
+# hg-task shows its keys, with their values and defaults, when asked or not understood.
+new_root
+for row in "--help:0:stdout" ":2:stderr" "write $scripts/K.hgs bogus=1:2:stderr"; do
+  IFS=: read -r arguments want_status stream <<<"$row"
+  # shellcheck disable=SC2086
+  if [[ "$stream" == stdout ]]; then
+    shown="$("$programs/hg-task" $arguments 2>/dev/null)"
+  else
+    shown="$("$programs/hg-task" $arguments 2>&1 >/dev/null)"
+  fi
+  status=$?
+  if [[ "$status" == "$want_status" && "$shown" == *"type "*"0 full, 1 incremental"*"[0]"* && "$shown" == *"Compression Level ["* ]]; then
+    echo "ok   hg-task $arguments (exit $status)"
+  else
+    failed=1
+    echo "FAIL hg-task $arguments: exit $status, not $want_status"
+    head -n 5 <<<"$shown" | sed 's/^/  /'
+  fi
+done
+
 exit "$failed"
