@@ -14,41 +14,13 @@ trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 0755 "$work"
 failed=0
 
-HARROWGLEAM_ROOT="$work/install" HG_BUILD_DIR="$(dirname "$(dirname "$program_built")")" \
-  "$(dirname "$0")/../../scripts/install.sh" >/dev/null 2>&1 || { echo "FAIL install.sh"; exit 1; }
-programs="$work/install/programs"
-chmod -R a+rX "$work/install"
+source "$(dirname "$0")/backup_cases.sh"
 
 as_user=()
 if [[ $EUID == 0 ]]; then
   command -v setpriv >/dev/null || { echo "FAIL setpriv (util-linux) is missing"; exit 1; }
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-
-new_root() {
-  HARROWGLEAM_ROOT="$(mktemp -d "$work/root.XXXX")"
-  chmod 0755 "$HARROWGLEAM_ROOT"
-  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-  mkdir -p "$HOME"
-  "$programs/hg-install" >/dev/null 2>&1
-  data="$HARROWGLEAM_ROOT/data"
-  scripts="$data/Scripts"
-  logs="$data/Logs"
-  src="$HARROWGLEAM_ROOT/src"
-  mkdir -p "$src/sub"
-  printf 'hello\n' >"$src/a.txt"
-  head -c 65536 /dev/urandom >"$src/sub/b.bin"
-}
-
-# task NAME key=value...: a silent full ZIP backup of src to MyBackup/NAME.zip, changed by the pairs.
-task() {
-  local name="$1"
-  shift
-  local source=(source="$src")
-  [[ " $* " == *" source="* ]] && source=()
-  "$programs/hg-task" write "$scripts/$name.hgs" "${source[@]}" target="$data/MyBackup/$name.zip" type=0 versions=0 \
-    format=0 folders=1 subfolders=1 silent=1 log=1 "$@" >/dev/null
-}
 
 # The state root opened to the unprivileged user of the rows that meet permissions.
 open_root() { chmod -R a+rwX "$HARROWGLEAM_ROOT"; }
@@ -64,38 +36,12 @@ run() {
   status=$?
 }
 
-task_log() { tr -d '\r' <"$logs/$1.log" 2>/dev/null | sed '/^$/d'; }
-last_line() { task_log "$1" | tail -n 1; }
-line_before_last() { task_log "$1" | tail -n 2 | head -n 1; }
-program_log() { cat "$logs/Harrowg9.log" 2>/dev/null; }
-
-# journal NAME: the status of the task's last journal record; empty for none.
-journal() {
-  python3 - "$logs/harrowgleam.his" "$1" <<'EOF'
-import os, struct, sys
-data = open(sys.argv[1], 'rb').read() if os.path.exists(sys.argv[1]) else b''
-size = struct.unpack('<I', data[:4])[0] if data else 584
-statuses = [struct.unpack('<i', data[at + 576:at + 580])[0] for at in range(4, len(data) - size + 1, size)
-            if data[at:at + 260].split(b'\0')[0].decode() == sys.argv[2]]
-print(statuses[-1] if statuses else '')
-EOF
-}
-
-# job NAME: "counter" and "status" of each entry of the job file; nothing when it cannot be read.
-job() {
-  local out="$work/job"
-  rm -rf "$out"
-  7z x -y -ph9G4tk2Wz -o"$out" "$scripts/$1.hgj" >/dev/null 2>&1 || return
-  python3 - "$out/myabs.tmp" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-lengths = struct.unpack('<4I', data[540:556])
-count = struct.unpack('<I', data[556:560])[0]
-at = 560 + sum(lengths)
-print(struct.unpack('<I', data[532:536])[0], *[struct.unpack('<I', data[at + i * 328 + 300:at + i * 328 + 304])[0]
-                                              for i in range(count)])
-EOF
-}
+lines() { task_log "$1" | tr -d '\r' | sed '/^$/d'; }
+line_before_last() { lines "$1" | tail -n 2 | head -n 1; }
+# The status of the task's last journal record; empty for none.
+journal_status() { journal "$1" | tail -n 1 | cut -d ' ' -f 1; }
+# "counter status..." of the job file: its write counter and the status of each entry.
+job_statuses() { job "$1" | sed '2d' | awk 'NR == 1 { line = $1; next } { line = line " " $(NF - 1) } END { print line }'; }
 
 # Temp files of runs: the program's temp folder, and the atomic writers' names beside the archives.
 left_temp_files() {
@@ -116,7 +62,7 @@ check() {
   if [[ -n "$want_last" && "$(last_line "$name")" != "$want_last"* ]]; then
     problem "last task-log line: $(last_line "$name")"
   fi
-  [[ "$(journal "$name")" == "$want_journal" ]] || problem "journal status '$(journal "$name")', not '$want_journal'"
+  [[ "$(journal_status "$name")" == "$want_journal" ]] || problem "journal status '$(journal_status "$name")', not '$want_journal'"
   case "$archive_state" in
     none) [[ ! -e "$archive" ]] || problem "an archive was made" ;;
     whole | same) unzip -tq "$archive" >/dev/null 2>&1 || problem "unzip -t fails on the archive" ;;
@@ -127,7 +73,7 @@ check() {
     failed=1
     echo "FAIL $row"
     echo "  stderr: $errors"
-    task_log "$name" | tail -n 8 | sed 's/^/  log: /'
+    lines "$name" | tail -n 8 | sed 's/^/  log: /'
   else
     echo "ok   $row (exit $status)"
   fi
@@ -145,7 +91,7 @@ chmod 000 "$src/sub"
 open_root
 chmod 000 "$src/sub"
 run as-user /B Unreadable.hgs
-grep -qF 'sub [Failed]' <(task_log Unreadable) || problem "no ' [Failed]' line for the folder"
+grep -qF 'sub [Failed]' <(lines Unreadable) || problem "no ' [Failed]' line for the folder"
 [[ "$(line_before_last Unreadable)" == *"1 file(s) or folder(s) could not be backed up; see the lines above." ]] ||
   problem "line before the last: $(line_before_last Unreadable)"
 check Unreadable "Unreadable sub-folder" 3 "$success" 1 whole
@@ -155,7 +101,7 @@ new_root
 task Missing
 rm -r "$src"
 run /B Missing.hgs
-grep -qF ' [File Not Found]' <(task_log Missing) || problem "no ' [File Not Found]' line"
+grep -qF ' [File Not Found]' <(lines Missing) || problem "no ' [File Not Found]' line"
 check Missing "Missing source" 4 "$nothing" 3 none
 
 new_root
@@ -177,7 +123,7 @@ head -c 300M /dev/urandom >"$src/big.bin"
 env -u DISPLAY "$programs/Harrowg9" /B Cut.hgs >/dev/null 2>"$work/cut.err" &
 pid=$!
 deadline=$((SECONDS + 60))
-until grep -qF "Start to compress files" <(task_log Cut | tail -n 3) || ((SECONDS > deadline)); do sleep 0.05; done
+until grep -qF "Start to compress files" <(lines Cut | tail -n 3) || ((SECONDS > deadline)); do sleep 0.05; done
 sent=$SECONDS
 kill -TERM "$pid"
 wait "$pid"
@@ -192,7 +138,7 @@ run /B Job.hgs
 printf 'not a job file' >"$scripts/Job.hgj"
 run /B Job.hgs
 [[ "$(cat "$scripts/Job.hgj.bad" 2>/dev/null)" == "not a job file" ]] || problem "the damaged job file was not kept aside"
-[[ "$(job Job)" == "1 1" ]] || problem "the new job file: '$(job Job)'"
+[[ "$(job_statuses Job)" == "1 1" ]] || problem "the new job file: '$(job_statuses Job)'"
 program_log | grep -qF "Job.hgj.bad and a new one was written." || problem "the program log does not say so"
 check Job "Damaged .hgj" 3 "The job file " 1 whole
 run /B Job.hgs
@@ -228,7 +174,7 @@ new_root
 echo x >"$HARROWGLEAM_ROOT/plain"
 task Blocked target="$HARROWGLEAM_ROOT/plain/Blocked.zip"
 run /B Blocked.hgs
-[[ "$(job Blocked)" == "0 2" ]] || problem "job-file entry: '$(job Blocked)'"
+[[ "$(job_statuses Blocked)" == "0 2" ]] || problem "job-file entry: '$(job_statuses Blocked)'"
 check Blocked "Target below a plain file" 4 "$completed" 2 none
 
 # Command lines: one line on standard error, no run, no journal record.
