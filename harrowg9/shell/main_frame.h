@@ -22,7 +22,8 @@
 
 namespace harrowg9 {
 
-// The timer of an unattended process that ends it once no run is left.
+// The timer of an unattended process that ends it once no run is left; the frame also checks
+// at once when the last counted run ends.
 inline constexpr platform::UINT_PTR kExitTimerId = 150;
 inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
 // After SIGTERM the process ends as soon as its cancelled runs are over.
@@ -76,6 +77,7 @@ class CMainFrame {
   // The refusal's line in the program log (and on standard error in an unattended process);
   // then NoteUndoneRequest.
   void ReportUndoneRequest(const std::string& text, int exitStatus = kExitFailed);
+  void StartExitTimer();
   void OnExitCheck();
   int ExitStatus() const;
   void OnRestoreFromArchive(platform::WPARAM heapPath);
@@ -93,6 +95,7 @@ class CMainFrame {
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
   int undoneStatus_ = 0;
+  bool exitTimerRunning_ = false;
   bool terminating_ = false;
   // The text being carried out came from a second instance; something of it was not done.
   bool forwarded_ = false;
