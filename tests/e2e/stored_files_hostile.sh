@@ -54,13 +54,16 @@ mkfifo "$scripts/Pipe.hgs"
 run "the other task beside a pipe as task script" 0 /B Docs.hgs
 reported "the other task's run is logged" "Backup - Docs is done." "$logs/Harrowg9.log"
 run "a pipe as the task script run" 1 /B Pipe.hgs
-reported "the pipe as task script is reported" 'Cannot locate task script file C:' "$logs/Harrowg9.log"
-reported "the pipe as task script is named" 'Scripts\Pipe.hgs!' "$logs/Harrowg9.log"
+reported "the pipe as task script is reported" 'Task script file C:' "$logs/Harrowg9.log"
+reported "the pipe as task script is named" 'Scripts\Pipe.hgs cannot be read' "$logs/Harrowg9.log"
 
 install
 mkfifo "$scripts/Docs.hgj"
-run "a pipe as job file" 0 /B Docs.hgs
+# A job file that cannot be read is set aside and written anew; the run is incomplete.
+run "a pipe as job file" 3 /B Docs.hgs
 reported "the pipe as job file is reported" "Invalid or empty task journal file!" "$logs/Harrowg9.log"
+reported "the pipe as job file is set aside" "could not be read; it was moved to" "$logs/Harrowg9.log"
+[[ -f "$scripts/Docs.hgj" ]] || { failed=1; echo "FAIL no job file was written in the pipe's place"; }
 run "the other task beside a pipe as job file" 0 /B Other.hgs
 
 install
