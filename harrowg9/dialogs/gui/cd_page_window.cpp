@@ -4,7 +4,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 #include "platform/gui/command_ids.h"
 
 namespace harrowg9 {

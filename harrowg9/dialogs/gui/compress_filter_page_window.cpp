@@ -8,7 +8,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 #include "platform/base/temp_names.h"
 #include "platform/gui/command_ids.h"
 
@@ -38,14 +38,6 @@ wxListCtrl* MakeList(DesignedPageWindow& window, int id, const platform::DialogR
         for (long row = 0; row < list->GetItemCount(); ++row) items.push_back(list->GetItemText(row).utf8_string());
       });
   return list;
-}
-
-std::vector<std::size_t> SelectedRows(const wxListCtrl& list) {
-  std::vector<std::size_t> rows;
-  for (long row = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
-       row = list.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-    rows.push_back(static_cast<std::size_t>(row));
-  return rows;
 }
 
 // The menu's choice (1-based), 0 when it was dismissed.

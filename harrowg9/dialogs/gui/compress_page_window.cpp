@@ -1,7 +1,7 @@
 // "Backup::Compression".
 #include "harrowg9/dialogs/config_compress_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 
 namespace harrowg9 {
 

@@ -3,7 +3,7 @@
 
 #include "harrowg9/dialogs/config_ftp4.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 #include "platform/gui/command_ids.h"
 
 namespace harrowg9 {
@@ -40,9 +40,7 @@ std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, COptionPa
   DesignedPageWindow& view = *window;
   add->Bind(wxEVT_BUTTON, [&view, &page, list](wxCommandEvent&) {
     std::vector<std::string> chosen;
-    for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
-         row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-      chosen.push_back(list->GetItemText(row).utf8_string());
+    for (const std::size_t row : SelectedRows(*list)) chosen.push_back(list->GetItemText(static_cast<long>(row)).utf8_string());
     view.Change([&] { page.OnAddExtensions(chosen); });
   });
   return window;

@@ -4,7 +4,7 @@
 
 #include "harrowg9/dialogs/config_date_filter_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 #include "platform/gui/command_ids.h"
 
 namespace harrowg9 {

@@ -157,4 +157,12 @@ wxButton* DesignedPageWindow::Button(int id, const char* text, const DialogRect&
   return button;
 }
 
+std::vector<std::size_t> SelectedRows(const wxListCtrl& list) {
+  std::vector<std::size_t> rows;
+  for (long row = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+       row = list.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    rows.push_back(static_cast<std::size_t>(row));
+  return rows;
+}
+
 }  // namespace harrowg9

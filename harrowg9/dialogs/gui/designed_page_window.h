@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
@@ -87,5 +88,8 @@ class DesignedPageWindow : public PageWindow {
   std::vector<std::function<void()>> saves_;
   std::vector<std::function<void()>> adjusts_;
 };
+
+// The rows of a list the user selected, top to bottom.
+std::vector<std::size_t> SelectedRows(const wxListCtrl& list);
 
 }  // namespace harrowg9

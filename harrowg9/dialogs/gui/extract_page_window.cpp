@@ -1,7 +1,7 @@
 // "Extract": shown by no sheet of the program, built as its template gives it.
 #include "harrowg9/dialogs/config_extract_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 
 namespace harrowg9 {
 

@@ -1,7 +1,7 @@
 // "Remote Backup::FTP Login".
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 #include "platform/gui/command_ids.h"
 
 namespace harrowg9 {

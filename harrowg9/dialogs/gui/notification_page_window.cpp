@@ -1,6 +1,6 @@
 // "Backup::E-mail Notification".
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 #include "harrowg9/dialogs/notification_page.h"
 
 namespace harrowg9 {

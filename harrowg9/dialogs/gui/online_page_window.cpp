@@ -1,7 +1,7 @@
 // "Remote Backup::Brindlecot Backup Server Login".
 #include "harrowg9/dialogs/config_online_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 
 namespace harrowg9 {
 

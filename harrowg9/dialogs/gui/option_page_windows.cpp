@@ -1,5 +1,7 @@
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 
+#include "harrowg9/dialogs/gui/page_window_factories.h"
+
 namespace harrowg9 {
 
 void InstallOptionPageWindows() {

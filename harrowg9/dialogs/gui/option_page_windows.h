@@ -1,35 +1,9 @@
 #pragma once
-// The windows of the option pages, one factory per page template. The GUI front end installs
-// them once at start-up, beside the controls' windows. Main thread.
-#include <memory>
-
-#include <wx/window.h>
-
-#include "harrowg9/controls/gui/page_windows.h"
-
+// Gives the option pages their windows: one factory per page template, registered with the
+// controls' page windows. The GUI front end calls it once at start-up, beside the controls'
+// windows; headless programs never do. Main thread.
 namespace harrowg9 {
 
 void InstallOptionPageWindows();
-
-// The factories, each for the holder of its own template.
-std::unique_ptr<PageWindow> MakeAdvancedPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeCompressPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeCompressFilterPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeDateFilterPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeFolderPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeOverwritePageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeRemovableMediaPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeLogPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeNotificationPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeCdPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeFtpLoginPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeFirewallPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeTransferPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeOnlinePageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeRestorePageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeExtractPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeSetupPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakePreviewPageWindow(wxWindow& parent, COptionPage& page);
 
 }  // namespace harrowg9

@@ -5,7 +5,7 @@
 #include "harrowg9/controls/browse_for_folder.h"
 #include "harrowg9/dialogs/config_setup_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
-#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/gui/page_window_factories.h"
 
 namespace harrowg9 {
 namespace {

@@ -1,0 +1,146 @@
+// The "Default Options" sheet as a user meets it: opened by its command from the main window,
+// driven with the mouse and the keyboard through the X server (xdotool), OK storing just what
+// the user changed on the pages shown.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tree_sheet_dialog.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/dialogs/config_advanced_page.h"
+#include "harrowg9/dialogs/config_ftp1.h"
+#include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/tests/settings_fixture.h"
+#include "harrowg9/shell/gui/main_frame_window.h"
+#include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/tests/test_clock.h"
+#include "hgtest/test_root.h"
+#include "platform/gui/command_ids.h"
+#include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/modal_script.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/ui/message_box.h"
+
+namespace harrowg9 {
+namespace {
+
+class RecordingPanes : public StatusPaneSink {
+ public:
+  void SetStatusPaneText(int index, const std::string& text) override {
+    if (index == 0) first = text;
+  }
+  std::string GetStatusPaneText(int index) const override { return index == 0 ? first : std::string(); }
+  std::string first = "Ready";
+};
+
+// Runs xdotool with the words given while the windows keep being served; its exit status.
+int Xdotool(const std::string& words) {
+  std::atomic<bool> done{false};
+  int status = -1;
+  std::thread tool([&] {
+    status = hgtest::RunShell("xdotool " + words);
+    done = true;
+  });
+  hgtest::RunEventsUntil([&] { return done.load(); });
+  tool.join();
+  return status;
+}
+
+int ClickAt(const wxPoint& point) {
+  return Xdotool("mousemove --sync " + std::to_string(point.x) + " " + std::to_string(point.y) + " click 1");
+}
+
+// The control with the designed id that the user sees now (pages shown before keep theirs hidden).
+wxWindow* Visible(wxWindow& root, int designedId) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (platform::DesignedIdFromWx(child->GetId()) == designedId && child->IsShownOnScreen()) return child;
+    if (wxWindow* found = Visible(*child, designedId)) return found;
+  }
+  return nullptr;
+}
+
+wxTreeItemId ItemNamed(wxTreeCtrl& tree, const wxString& text, wxTreeItemId from = {}) {
+  if (!from.IsOk()) from = tree.GetRootItem();
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk(); child = tree.GetNextChild(from, cookie)) {
+    if (tree.GetItemText(child) == text) return child;
+    if (const wxTreeItemId found = ItemNamed(tree, text, child); found.IsOk()) return found;
+  }
+  return {};
+}
+
+int ClickNode(wxTreeCtrl& tree, const wxString& text) {
+  const wxTreeItemId item = ItemNamed(tree, text);
+  wxRect row;
+  if (!item.IsOk() || !tree.GetBoundingRect(item, row, true)) return -1;
+  return ClickAt(tree.ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
+}
+
+class DefaultOptionsSheetGui : public SettingsTest {};
+
+TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostTypedOkStoresBothAndNothingElse) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  InstallControlWindows();
+  InstallOptionPageWindows();
+  TestClock clock;
+  CMainFrame frame(clock);
+  ASSERT_TRUE(frame.Create(CreateMainFrameWindow));
+  RecordingPanes panes;
+  frame.TreeView().SetOutputs({.statusPanes = &panes});
+  frame.Window().Show(true);
+
+  std::string statusWhileOpen;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    statusWhileOpen = panes.first;
+    EXPECT_EQ(dialog.GetTitle(), "Default Options");
+    auto& tree = *static_cast<wxTreeCtrl*>(platform::FindDesignedControl(dialog, kPageTreeId));
+    ASSERT_EQ(ClickNode(tree, "General"), 0);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1050) != nullptr; }));
+    auto* silent = static_cast<wxCheckBox*>(Visible(dialog, 1050));
+    ASSERT_EQ(ClickAt(silent->GetScreenRect().GetLeftTop() + wxPoint(8, silent->GetSize().y / 2)), 0);
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return silent->GetValue(); }));
+
+    ASSERT_EQ(ClickNode(tree, "FTP Login"), 0);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1002) != nullptr; }));
+    auto* host = static_cast<wxTextCtrl*>(Visible(dialog, 1002));
+    ASSERT_EQ(ClickAt(host->GetScreenRect().GetLeftTop() + wxPoint(10, host->GetSize().y / 2)), 0);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return host->HasFocus(); }));
+    ASSERT_EQ(Xdotool("type --delay 20 ftp.example.org"), 0);
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return host->GetValue() == "ftp.example.org"; })) << host->GetValue();
+
+    wxWindow* ok = platform::FindDesignedControl(dialog, platform::IDOK);
+    ASSERT_EQ(ClickAt(ok->GetScreenRect().GetLeftTop() + wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)), 0);
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !dialog.IsModal(); }));
+  });
+  platform::PostMessage(frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DEFAULT_OPTIONS, 0);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran(); }));
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(statusWhileOpen, "Default Options");
+  EXPECT_EQ(panes.first, "Ready");
+
+  // What OK of the two pages stores with just those two changes, on a store that was empty.
+  const std::string stored = StoredValues();
+  Clear();
+  CConfigAdvancedPage general(1, 0);
+  general.m_bSilent = 1;
+  ASSERT_TRUE(general.OnOK());
+  CConfigFTP1 login(1, 0);
+  login.m_strHost = "ftp.example.org";
+  ASSERT_TRUE(login.OnOK());
+  EXPECT_EQ(stored, StoredValues());
+  EXPECT_NE(stored.find("No Completion Message = 1"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Host = \"ftp.example.org\""), std::string::npos) << stored;
+  frame.Window().Destroy();
+}
+
+}  // namespace
+}  // namespace harrowg9
