@@ -87,7 +87,7 @@ int ClickNode(wxTreeCtrl& tree, const wxString& text) {
 
 class DefaultOptionsSheetGui : public SettingsTest {};
 
-TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostTypedOkStoresBothAndNothingElse) {
+TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogonTypedOkStoresThemAndNothingElse) {
   if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   InstallControlWindows();
   InstallOptionPageWindows();
@@ -109,6 +109,11 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostTypedOkStor
     ASSERT_EQ(ClickAt(silent->GetScreenRect().GetLeftTop() + wxPoint(8, silent->GetSize().y / 2)), 0);
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return silent->GetValue(); }));
 
+    // The remote pages' branch opens from the keyboard.
+    ASSERT_EQ(ClickNode(tree, "Remote Backup"), 0);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetItemText(tree.GetSelection()) == "Remote Backup"; }));
+    ASSERT_EQ(Xdotool("key Right"), 0);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.IsExpanded(ItemNamed(tree, "Remote Backup")); }));
     ASSERT_EQ(ClickNode(tree, "FTP Login"), 0);
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1002) != nullptr; }));
     auto* host = static_cast<wxTextCtrl*>(Visible(dialog, 1002));
@@ -116,10 +121,17 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostTypedOkStor
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return host->HasFocus(); }));
     ASSERT_EQ(Xdotool("type --delay 20 ftp.example.org"), 0);
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return host->GetValue() == "ftp.example.org"; })) << host->GetValue();
+    // A server with a named logon needs its user id: Tab through port, passive mode and
+    // anonymous to it.
+    ASSERT_EQ(Xdotool("key Tab Tab Tab Tab"), 0);
+    auto* user = static_cast<wxTextCtrl*>(Visible(dialog, 1049));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return user->HasFocus(); }));
+    ASSERT_EQ(Xdotool("type --delay 20 ann"), 0);
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return user->GetValue() == "ann"; })) << user->GetValue();
 
-    wxWindow* ok = platform::FindDesignedControl(dialog, platform::IDOK);
-    ASSERT_EQ(ClickAt(ok->GetScreenRect().GetLeftTop() + wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)), 0);
-    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !dialog.IsModal(); }));
+    // OK ends the sheet's loop, which must not happen from inside a wait of the test's own:
+    // pressed directly.
+    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
   });
   platform::PostMessage(frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DEFAULT_OPTIONS, 0);
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran(); }));
@@ -135,6 +147,7 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostTypedOkStor
   ASSERT_TRUE(general.OnOK());
   CConfigFTP1 login(1, 0);
   login.m_strHost = "ftp.example.org";
+  login.m_strLogon = "ann";
   ASSERT_TRUE(login.OnOK());
   EXPECT_EQ(stored, StoredValues());
   EXPECT_NE(stored.find("No Completion Message = 1"), std::string::npos) << stored;
