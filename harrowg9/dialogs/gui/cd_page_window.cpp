@@ -17,17 +17,17 @@ constexpr platform::UINT kSpeedTexts[] = {48244, 48243, 48242};
 std::unique_ptr<PageWindow> MakeCdPageWindow(wxWindow& parent, COptionPage& holder) {
   auto& page = static_cast<CConfigCD&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
-  window->Group(-1, "If the disc is not blank", {7, 4, 160, 58});
-  window->Group(-1, "Verification", {173, 4, 160, 84});
+  window->Group(-1, "If the disc is not blank", {7, 4, 130, 58});
+  window->Group(-1, "Verification", {143, 4, 190, 84});
   window->Group(-1, "Options", {7, 92, 326, 94});
-  window->Radios(page.m_nBurnMethod, {{1015, "&Do nothing", {14, 17, 148, 10}},
-                                      {1016, "&Auto erase", {14, 31, 148, 10}},
-                                      {8814, "&Include all previous sessions", {14, 45, 148, 10}}});
-  window->Label(-1, "Online verification:", {180, 16, 148, 8});
-  window->Radios(page.m_nVerify, {{8815, "&No verification", {180, 28, 148, 10}},
-                                  {8818, "&Media verification", {180, 41, 148, 10}},
-                                  {8820, "&Full verification", {180, 54, 148, 10}}});
-  window->Check(4016, "Generate MD5 digests for offline verification", {180, 67, 150, 18}, page.m_bDiscMd5);
+  window->Radios(page.m_nBurnMethod, {{1015, "&Do nothing", {14, 17, 118, 10}},
+                                      {1016, "&Auto erase", {14, 31, 118, 10}},
+                                      {8814, "&Include all previous sessions", {14, 45, 118, 10}}});
+  window->Label(-1, "Online verification:", {150, 16, 178, 8});
+  window->Radios(page.m_nVerify, {{8815, "&No verification", {150, 28, 178, 10}},
+                                  {8818, "&Media verification", {150, 41, 178, 10}},
+                                  {8820, "&Full verification", {150, 54, 178, 10}}});
+  window->Check(4016, "Generate MD5 digests for offline verification", {150, 70, 180, 10}, page.m_bDiscMd5);
   window->Check(8819, "Finalize &disc after burning", {14, 105, 150, 10}, page.m_bFinalize);
   window->Check(4, "&Eject after burning", {14, 120, 150, 10}, page.m_bEject);
   window->Check(1485, "Auto &burning", {14, 135, 150, 10}, page.m_bAutoBurn);

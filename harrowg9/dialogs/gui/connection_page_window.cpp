@@ -11,22 +11,22 @@ namespace harrowg9 {
 std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, COptionPage& holder) {
   auto& page = static_cast<CConfigFTP4&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
-  window->Group(-1, "Connection", {7, 4, 160, 64});
+  window->Group(-1, "Connection", {7, 4, 200, 64});
   window->Label(-1, "Number of retries:", {14, 18, 66, 8});
   wxTextCtrl* retry = window->Number(1475, {82, 16, 30, 13}, page.m_nConnectRetry);
   window->Spin(1213, {112, 16, 10, 13}, *retry, 0, 100);
   window->Label(-1, "Delay retry:", {14, 34, 66, 8});
   wxTextCtrl* wait = window->Number(1476, {82, 32, 30, 13}, page.m_nConnectWait);
   window->Spin(1010, {112, 32, 10, 13}, *wait, 0, 100);
-  window->Label(-1, "Seconds", {126, 34, 38, 8});
+  window->Label(-1, "Seconds", {160, 34, 40, 8});
   window->Label(-1, "Timeout:", {14, 50, 66, 8});
   wxTextCtrl* timeout = window->Number(1477, {82, 48, 30, 13}, page.m_nConnectTimeout);
   window->Spin(1011, {112, 48, 10, 13}, *timeout, 0, 100);
-  window->Label(-1, "Seconds", {126, 50, 38, 8});
-  window->Group(-1, "Transmission Mode", {173, 4, 160, 64});
-  window->Radios(page.m_nTransferMode, {{1015, "&ASCII mode", {180, 18, 140, 10}},
-                                        {1016, "&Binary mode", {180, 33, 140, 10}},
-                                        {1017, "Auto Detect", {180, 48, 140, 10}}});
+  window->Label(-1, "Seconds", {160, 50, 40, 8});
+  window->Group(-1, "Transmission Mode", {213, 4, 120, 64});
+  window->Radios(page.m_nTransferMode, {{1015, "&ASCII mode", {220, 18, 108, 10}},
+                                        {1016, "&Binary mode", {220, 33, 108, 10}},
+                                        {1017, "Auto Detect", {220, 48, 108, 10}}});
   window->Group(-1, "Auto ASCII Transmission Extensions", {7, 72, 326, 114});
   window->Text(1485, {14, 86, 250, 13}, page.m_strAsciiExtensions);
   wxButton* add = window->Button(1314, "Add", {270, 85, 56, 14}, [] {});

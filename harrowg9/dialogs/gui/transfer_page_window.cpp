@@ -21,11 +21,11 @@ std::unique_ptr<PageWindow> MakeTransferPageWindow(wxWindow& parent, COptionPage
   window->Label(-1, "Wait:", {14, 126, 70, 8});
   wxTextCtrl* wait = window->Number(1476, {88, 124, 30, 13}, page.m_nTransferWait);
   window->Spin(1010, {118, 124, 10, 13}, *wait, 0, 100);
-  window->Label(-1, "seconds before retry", {132, 126, 100, 8});
+  window->Label(-1, "seconds before retry", {160, 126, 100, 8});
   window->Label(-1, "Timeout in:", {14, 142, 70, 8});
   wxTextCtrl* timeout = window->Number(1477, {88, 140, 30, 13}, page.m_nTransferTimeout);
   window->Spin(1011, {118, 140, 10, 13}, *timeout, 0, 100);
-  window->Label(-1, "seconds", {132, 142, 100, 8});
+  window->Label(-1, "seconds", {160, 142, 100, 8});
   return window;
 }
 

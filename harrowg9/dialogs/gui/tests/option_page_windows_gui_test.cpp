@@ -9,6 +9,7 @@
 
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_cd.h"
+#include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/config_compress_page.h"
 #include "harrowg9/dialogs/config_folder_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"
@@ -163,6 +164,39 @@ TEST_F(OptionSheetTest, ASkipTextGetsItsSemicolonAndTheSkipBoxEnablesIt) {
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
   });
   EXPECT_EQ(page.m_strSkipTypes, "*.iso;*.vhd;");
+}
+
+TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOffStillStoreTheTexts) {
+  WriteSetting(kFilterMode, 3);
+  WriteSettingText(kExclude, "\"C:\\My Data\\*.*\" *.tmp");
+  {
+    CConfigCompressFilterPage page(1, 0);
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      EXPECT_EQ(Rows(dialog, 47945), 2);
+      EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), "\"C:\\My Data\\*.*\"");
+      EXPECT_EQ(Rows(dialog, 8832), 0);
+      EXPECT_TRUE(Checked(dialog, 8819));
+      EXPECT_TRUE(Checked(dialog, 8820));
+      // The inclusion menu's first group, as its choice adds it: one row.
+      page.AddInclusionGroup(1);
+      dynamic_cast<wxListCtrl*>(Control(dialog, 8832))->InsertItem(0, wxString::FromUTF8(page.m_inclusionItems[0]));
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+  }
+  {
+    CConfigCompressFilterPage page(1, 0);
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      EXPECT_EQ(Rows(dialog, 8832), 21);
+      EXPECT_TRUE(Press(dialog, 8819));
+      EXPECT_TRUE(Press(dialog, 8820));
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+  }
+  EXPECT_EQ(ReadSetting(kFilterMode), 0);
+  EXPECT_EQ(ReadSettingText(kExclude), "\"C:\\My Data\\*.*\" *.tmp");
+  EXPECT_EQ(ReadSettingText(kInclude).size(), std::string(
+      "*.bmp *.gif *.jp2 *.jpx *.jpk *.j2k *.jpc *.j2c *.jpg *.jpeg *.jpe *.jif *.jfif *.pict *.psd "
+      "*.raw *.tif *.tiff *.wmf *.xif *.x3f").size());
 }
 
 }  // namespace

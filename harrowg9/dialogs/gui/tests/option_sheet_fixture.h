@@ -5,6 +5,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tests/tree_item_named.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
@@ -48,15 +50,6 @@ class OptionSheetTest : public SettingsTest {
   static wxTreeCtrl& Tree(wxDialog& dialog) {
     return *static_cast<wxTreeCtrl*>(platform::FindDesignedControl(dialog, kPageTreeId));
   }
-  static wxTreeItemId ItemNamed(wxTreeCtrl& tree, const wxString& text, wxTreeItemId from = {}) {
-    if (!from.IsOk()) from = tree.GetRootItem();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk(); child = tree.GetNextChild(from, cookie)) {
-      if (tree.GetItemText(child) == text) return child;
-      if (const wxTreeItemId found = ItemNamed(tree, text, child); found.IsOk()) return found;
-    }
-    return {};
-  }
   // Shows the page whose tree node has that text.
   static void Select(wxDialog& dialog, const wxString& node) {
     wxTreeCtrl& tree = Tree(dialog);
@@ -86,6 +79,10 @@ class OptionSheetTest : public SettingsTest {
     if (auto* radio = dynamic_cast<wxRadioButton*>(control)) return radio->GetValue();
     ADD_FAILURE() << "no box " << id;
     return false;
+  }
+  static long Rows(wxDialog& dialog, int list) {
+    auto* rows = dynamic_cast<wxListCtrl*>(Control(dialog, list));
+    return rows ? rows->GetItemCount() : -1;
   }
   static void Type(wxDialog& dialog, int id, const std::string& text) {
     auto* edit = dynamic_cast<wxTextCtrl*>(Control(dialog, id));

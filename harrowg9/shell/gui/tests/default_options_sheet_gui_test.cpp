@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tests/tree_item_named.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
@@ -68,15 +69,6 @@ wxWindow* Visible(wxWindow& root, int designedId) {
   return nullptr;
 }
 
-wxTreeItemId ItemNamed(wxTreeCtrl& tree, const wxString& text, wxTreeItemId from = {}) {
-  if (!from.IsOk()) from = tree.GetRootItem();
-  wxTreeItemIdValue cookie;
-  for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk(); child = tree.GetNextChild(from, cookie)) {
-    if (tree.GetItemText(child) == text) return child;
-    if (const wxTreeItemId found = ItemNamed(tree, text, child); found.IsOk()) return found;
-  }
-  return {};
-}
 
 int ClickNode(wxTreeCtrl& tree, const wxString& text) {
   const wxTreeItemId item = ItemNamed(tree, text);
