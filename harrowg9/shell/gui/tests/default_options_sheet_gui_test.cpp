@@ -8,9 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/tests/tree_item_named.h"
@@ -28,6 +26,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/message_box.h"
 
@@ -43,23 +42,6 @@ class RecordingPanes : public StatusPaneSink {
   std::string first = "Ready";
 };
 
-// Runs xdotool with the words given while the windows keep being served; its exit status.
-int Xdotool(const std::string& words) {
-  std::atomic<bool> done{false};
-  int status = -1;
-  std::thread tool([&] {
-    status = hgtest::RunShell("xdotool " + words);
-    done = true;
-  });
-  hgtest::RunEventsUntil([&] { return done.load(); });
-  tool.join();
-  return status;
-}
-
-int ClickAt(const wxPoint& point) {
-  return Xdotool("mousemove --sync " + std::to_string(point.x) + " " + std::to_string(point.y) + " click 1");
-}
-
 // The control with the designed id that the user sees now (pages shown before keep theirs hidden).
 wxWindow* Visible(wxWindow& root, int designedId) {
   for (wxWindow* child : root.GetChildren()) {
@@ -70,11 +52,11 @@ wxWindow* Visible(wxWindow& root, int designedId) {
 }
 
 
-int ClickNode(wxTreeCtrl& tree, const wxString& text) {
+bool ClickNode(wxTreeCtrl& tree, const wxString& text) {
   const wxTreeItemId item = ItemNamed(tree, text);
   wxRect row;
-  if (!item.IsOk() || !tree.GetBoundingRect(item, row, true)) return -1;
-  return ClickAt(tree.ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
+  if (!item.IsOk() || !tree.GetBoundingRect(item, row, true)) return false;
+  return hgtest::MouseAt(tree.ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
 }
 
 class DefaultOptionsSheetGui : public SettingsTest {};
@@ -87,7 +69,9 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogo
   CMainFrame frame(clock);
   ASSERT_TRUE(frame.Create(CreateMainFrameWindow));
   RecordingPanes panes;
-  frame.TreeView().SetOutputs({.statusPanes = &panes});
+  TaskTreeOutputs outputs;
+  outputs.statusPanes = &panes;
+  frame.TreeView().SetOutputs(outputs);
   frame.Window().Show(true);
 
   std::string statusWhileOpen;
@@ -95,38 +79,39 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogo
     statusWhileOpen = panes.first;
     EXPECT_EQ(dialog.GetTitle(), "Default Options");
     auto& tree = *static_cast<wxTreeCtrl*>(platform::FindDesignedControl(dialog, kPageTreeId));
-    ASSERT_EQ(ClickNode(tree, "General"), 0);
+    ASSERT_TRUE(ClickNode(tree, "General"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1050) != nullptr; }));
     auto* silent = static_cast<wxCheckBox*>(Visible(dialog, 1050));
-    ASSERT_EQ(ClickAt(silent->GetScreenRect().GetLeftTop() + wxPoint(8, silent->GetSize().y / 2)), 0);
+    ASSERT_TRUE(hgtest::MouseAt(silent->GetScreenRect().GetLeftTop() + wxPoint(8, silent->GetSize().y / 2)));
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return silent->GetValue(); }));
 
     // The remote pages' branch opens from the keyboard.
-    ASSERT_EQ(ClickNode(tree, "Remote Backup"), 0);
+    ASSERT_TRUE(ClickNode(tree, "Remote Backup"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetItemText(tree.GetSelection()) == "Remote Backup"; }));
-    ASSERT_EQ(Xdotool("key Right"), 0);
+    ASSERT_TRUE(hgtest::Xdotool("key Right"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.IsExpanded(ItemNamed(tree, "Remote Backup")); }));
-    ASSERT_EQ(ClickNode(tree, "FTP Login"), 0);
+    ASSERT_TRUE(ClickNode(tree, "FTP Login"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1002) != nullptr; }));
     auto* host = static_cast<wxTextCtrl*>(Visible(dialog, 1002));
-    ASSERT_EQ(ClickAt(host->GetScreenRect().GetLeftTop() + wxPoint(10, host->GetSize().y / 2)), 0);
+    ASSERT_TRUE(hgtest::MouseAt(host->GetScreenRect().GetLeftTop() + wxPoint(10, host->GetSize().y / 2)));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return host->HasFocus(); }));
-    ASSERT_EQ(Xdotool("type --delay 20 ftp.example.org"), 0);
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 ftp.example.org"));
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return host->GetValue() == "ftp.example.org"; })) << host->GetValue();
     // A server with a named logon needs its user id: Tab through port, passive mode and
     // anonymous to it.
-    ASSERT_EQ(Xdotool("key Tab Tab Tab Tab"), 0);
+    ASSERT_TRUE(hgtest::Xdotool("key Tab Tab Tab Tab"));
     auto* user = static_cast<wxTextCtrl*>(Visible(dialog, 1049));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return user->HasFocus(); }));
-    ASSERT_EQ(Xdotool("type --delay 20 ann"), 0);
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 ann"));
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return user->GetValue() == "ann"; })) << user->GetValue();
 
-    // OK ends the sheet's loop, which must not happen from inside a wait of the test's own:
-    // pressed directly.
-    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
-  });
+    // OK ends the sheet from its own loop.
+    wxWindow* ok = platform::FindDesignedControl(dialog, platform::IDOK);
+    ASSERT_TRUE(hgtest::MouseAt(ok->GetScreenRect().GetLeftTop() + wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
+  }, hgtest::ModalScript::Ending::ByInput);
   platform::PostMessage(frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DEFAULT_OPTIONS, 0);
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran(); }));
+  // The sheet has closed once the status pane shows its old text again.
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && panes.first == "Ready"; }));
   EXPECT_FALSE(script.LeftOpen());
   EXPECT_EQ(statusWhileOpen, "Default Options");
   EXPECT_EQ(panes.first, "Ready");
