@@ -7,6 +7,7 @@
 #include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
@@ -48,7 +49,10 @@ int RunProgram(int argc, char** argv) {
   app.initInstance = [&](platform::FrontEnd frontEnd) {
     environment.display = frontEnd == platform::FrontEnd::Gui;
     environment.frameWindows = environment.display ? CreateMainFrameWindow : CreateHeadlessFrameWindow;
-    if (environment.display) InstallControlWindows();
+    if (environment.display) {
+      InstallControlWindows();
+      InstallOptionPageWindows();
+    }
     return theApp.InitInstance(environment) != platform::FALSE;
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };

@@ -59,6 +59,7 @@ namespace harrowg9 {
   X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
   X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
   X(ID_WIZFINISH, 12325)      /* a wizard's Finish button; also a finished wizard's result */ \
+  X(ID_DEFAULT_OPTIONS, 32780) /* "Default Options": the program's options sheet */   \
   X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */                   \
   X(ID_HELP, 57670)           /* the Help button of pages and dialogs */
 

@@ -15,6 +15,7 @@
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/viewer_settings_block.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
@@ -82,6 +83,7 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_COMMAND:
       if (wParam == ID_START_EXIT_TIMER) StartExitTimer();
       if (wParam == ID_APP_EXIT && MayClose()) Close(ExitStatus());
+      if (wParam == ID_DEFAULT_OPTIONS) RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, tree_->StatusPanes());
       return 0;
     case platform::WM_CLOSE:
       if (MayClose()) Close(ExitStatus());

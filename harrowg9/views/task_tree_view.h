@@ -46,6 +46,8 @@ class CharrowgleamTreeView {
   void SetRunCounter(std::function<void(int kind, int delta)> counter) { countRun_ = std::move(counter); }
   // Where selection changes, run states and loading show themselves.
   void SetOutputs(TaskTreeOutputs outputs) { outputs_ = std::move(outputs); }
+  // The frame's status panes the tree writes to; null without them.
+  StatusPaneSink* StatusPanes() const { return outputs_.statusPanes; }
 
   const TaskTreeNodes& Nodes() const { return nodes_; }
 

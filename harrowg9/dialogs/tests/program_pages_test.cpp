@@ -150,16 +150,16 @@ TEST_F(ProgramPagesTest, PreviewPageChangesTheProcessOptionsAndTheStore) {
 
 namespace {
 
-TEST_F(ProgramPagesTest, TheDefaultOptionsSheetWritesTheStoreFromEveryPageButExtract) {
+TEST_F(ProgramPagesTest, TheDefaultOptionsSheetWritesTheStoreFromEveryPageButExtractInTheTreeOrder) {
   const auto pages = MakeDefaultOptionsPages();
   std::vector<platform::UINT> templates;
   for (const auto& page : pages) {
     EXPECT_EQ(page->m_bWriteProfile, 1) << page->Caption();
     templates.push_back(page->TemplateId());
   }
-  EXPECT_EQ(templates, (std::vector<platform::UINT>{10, 12, 30376, 30355, 30356, 30000, 30347,
-                                                    30358, 30400, 30342, 30350, 30351, 30352,
-                                                    30353, 30354, 30366, 27, 28}));
+  EXPECT_EQ(templates, (std::vector<platform::UINT>{30355, 10, 30356, 12, 30376, 30342, 30000,
+                                                    30347, 30400, 30354, 30350, 30352, 30353,
+                                                    30366, 30358, 30351, 28, 27}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "bound_page_window.h"
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tests/tree_item_named.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/help_topic.h"
 #include "platform/draw/tests/test_icons.h"
@@ -94,15 +95,6 @@ class TreeSheetDialogTest : public SettingsTest {
   static bool Shown(wxDialog& dialog, int designedId) {
     wxWindow* control = FindDesignedControl(dialog, designedId);
     return control && control->IsShownOnScreen();
-  }
-  static wxTreeItemId ItemNamed(wxTreeCtrl& tree, const wxString& text, wxTreeItemId from = {}) {
-    if (!from.IsOk()) from = tree.GetRootItem();
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = tree.GetFirstChild(from, cookie); child.IsOk(); child = tree.GetNextChild(from, cookie)) {
-      if (tree.GetItemText(child) == text) return child;
-      if (const wxTreeItemId found = ItemNamed(tree, text, child); found.IsOk()) return found;
-    }
-    return {};
   }
   static wxNotebook& Tabs(wxDialog& dialog) {
     return *static_cast<wxNotebook*>(FindDesignedControl(dialog, kPageTabsId));

@@ -1,0 +1,203 @@
+// The option pages' windows inside the options sheet: what each page shows and what OK stores
+// after a user's clicks.
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+
+#include <optional>
+
+#include "harrowg9/dialogs/config_advanced_page.h"
+#include "harrowg9/dialogs/config_cd.h"
+#include "harrowg9/dialogs/config_compress_filter_page.h"
+#include "harrowg9/dialogs/config_compress_page.h"
+#include "harrowg9/dialogs/config_folder_page.h"
+#include "harrowg9/dialogs/config_ftp1.h"
+#include "harrowg9/dialogs/config_ftp2.h"
+#include "harrowg9/dialogs/config_ftp4.h"
+#include "harrowg9/dialogs/config_preview_page.h"
+#include "harrowg9/dialogs/config_restore_page.h"
+#include "harrowg9/dialogs/notification_page.h"
+#include "option_sheet_fixture.h"
+#include "platform/gui/testing/dialog_answerer.h"
+#include "platform/ui/message_box.h"
+
+namespace harrowg9 {
+namespace {
+
+using namespace settings;
+using platform::IDOK;
+
+TEST_F(OptionSheetTest, ADiscTargetShowsTemporaryForDirectWriteHidesDirectWriteAndOkStoresIt) {
+  WriteSetting(kUseTemporary, 2);
+  CConfigCompressPage page(1, 0);
+  page.m_bDiscOrRemovableTarget = 1;
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_TRUE(Checked(dialog, 1016));
+    EXPECT_FALSE(Control(dialog, 8814)->IsShown());
+    EXPECT_TRUE(Control(dialog, 1015)->IsShown());
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kUseTemporary), 1);
+  EXPECT_EQ(page.m_nTempFileMode, 1);
+}
+
+TEST_F(OptionSheetTest, SilentBackupTurnsNoProgressOnAndASystemStateTaskHidesMoveAndOpenFiles) {
+  for (const int systemState : {0, 1}) {
+    Clear();
+    WriteSetting(kVSS, 1);
+    CConfigAdvancedPage page(1, 0);
+    page.m_bSystemStateTask = systemState;
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      for (const int id : {1019, 1021, 8822}) EXPECT_EQ(Control(dialog, id)->IsShown(), !systemState) << id;
+      for (const int id : {1022, 1047, 1048, 1049, 1020}) EXPECT_FALSE(Control(dialog, id)->IsShown()) << id;
+      EXPECT_TRUE(Press(dialog, 1050));
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+    EXPECT_EQ(ReadSetting(kNoProgress), 1) << systemState;
+    EXPECT_EQ(ReadSetting(kVSS), systemState ? 0 : 1);
+  }
+}
+
+TEST_F(OptionSheetTest, TheNoFolderNamesChoiceClearsAndDisablesEmptyFoldersAndTheOthersEnableIt) {
+  WriteSetting(kIncludeEmptyFolder, 1);
+  WriteSetting(kFolderName, 1);
+  CConfigFolderPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_TRUE(Checked(dialog, 8840));
+    EXPECT_TRUE(Press(dialog, 1000));
+    EXPECT_FALSE(Checked(dialog, 8840));
+    EXPECT_FALSE(Control(dialog, 8840)->IsEnabled());
+    EXPECT_TRUE(Press(dialog, 1002));
+    EXPECT_TRUE(Control(dialog, 8840)->IsEnabled());
+    EXPECT_FALSE(Checked(dialog, 8840));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kFolderName), 2);
+  EXPECT_EQ(ReadSetting(kIncludeEmptyFolder), 0);
+}
+
+TEST_F(OptionSheetTest, TheRestorePageWithoutAChoiceKeepsTheStoredValue) {
+  CConfigRestorePage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    for (const int id : {1055, 1056, 1057}) EXPECT_FALSE(Checked(dialog, id)) << id;
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kRestoreOverwrite), 3);
+}
+
+TEST_F(OptionSheetTest, AnEmptyRecipientListRefusesWithItsMessageAndWritesNothing) {
+  CNotificationPageS page;
+  std::optional<hgtest::DialogAnswerer> answerer;
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    Type(dialog, 30006, "Nightly");
+    answerer.emplace().Press({IDOK});
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  ASSERT_EQ(answerer->Dialogs().size(), 1u);
+  EXPECT_NE(answerer->Dialogs()[0].texts.find("Please enter some recipients for the E-mail messages"), std::string::npos);
+  EXPECT_TRUE(StoreIsEmpty()) << StoredValues();
+}
+
+TEST_F(OptionSheetTest, AnonymousDisablesTheLogonFieldsAndAFirewallTypeNeedsAHost) {
+  CConfigFTP1 login(1, 0);
+  CConfigFTP2 firewall(1, 0);
+  std::optional<hgtest::DialogAnswerer> answerer;
+  RunSheet({&login, &firewall}, [&](wxDialog& dialog) {
+    for (const int id : {1049, 1278, 524}) EXPECT_TRUE(Control(dialog, id)->IsEnabled()) << id;
+    EXPECT_TRUE(Press(dialog, 1007));
+    for (const int id : {1049, 1278, 524}) EXPECT_FALSE(Control(dialog, id)->IsEnabled()) << id;
+    Select(dialog, "Firewall");
+    for (const int id : {1051, 1345, 1347, 1348, 525}) EXPECT_FALSE(Control(dialog, id)->IsEnabled()) << id;
+    EXPECT_TRUE(Press(dialog, 8815));
+    for (const int id : {1051, 1345, 1347, 1348, 525}) EXPECT_TRUE(Control(dialog, id)->IsEnabled()) << id;
+    answerer.emplace().Press({IDOK});
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  ASSERT_EQ(answerer->Dialogs().size(), 1u);
+  EXPECT_NE(answerer->Dialogs()[0].texts.find("Please enter Firewall information."), std::string::npos);
+  EXPECT_EQ(StoredValues().find("Logon Type"), std::string::npos) << StoredValues();
+  EXPECT_EQ(ReadSetting(kAnonymous), 1);
+}
+
+TEST_F(OptionSheetTest, AddTwiceAppendsTheSelectedExtensionTwice) {
+  WriteSettingText(kExtension, ".htm;");
+  CConfigFTP4 page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    auto* list = dynamic_cast<wxListCtrl*>(Control(dialog, 1486));
+    ASSERT_NE(list, nullptr);
+    const long txt = list->FindItem(-1, ".txt");
+    ASSERT_GE(txt, 0);
+    list->SetItemState(txt, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_TRUE(Press(dialog, 1314));
+    EXPECT_TRUE(Press(dialog, 1314));
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(Control(dialog, 1485))->GetValue(), ".htm;.txt;.txt;");
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSettingText(kExtension), ".htm;.txt;.txt;");
+}
+
+TEST_F(OptionSheetTest, TheDiscPageStoresSpeedOneWithoutAChoiceAndOffersTheGlobalBoxesOnlyHere) {
+  for (const int writeProfile : {1, 0}) {
+    CConfigCD page(writeProfile, 0);
+    page.m_nSpeed = -1;
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      EXPECT_EQ(dynamic_cast<wxChoice*>(Control(dialog, 8828))->GetSelection(), wxNOT_FOUND);
+      EXPECT_EQ(Control(dialog, 48499)->IsShown(), writeProfile == 1);
+      EXPECT_EQ(Control(dialog, 6009)->IsShown(), writeProfile == 1);
+      EXPECT_EQ(Control(dialog, 6009)->IsEnabled(), CConfigCD::CanChooseWindowsEngine());
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+    EXPECT_EQ(page.m_nSpeed, 1);
+  }
+  EXPECT_EQ(ReadSetting(kSpeed), 1);
+}
+
+TEST_F(OptionSheetTest, ASkipTextGetsItsSemicolonAndTheSkipBoxEnablesIt) {
+  CConfigPreviewPage page(1);
+  page.m_bSkipTypes = 0;
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_FALSE(Control(dialog, 1069)->IsEnabled());
+    EXPECT_TRUE(Press(dialog, 1227));
+    EXPECT_TRUE(Control(dialog, 1069)->IsEnabled());
+    Type(dialog, 1069, "*.iso;*.vhd");
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(page.m_strSkipTypes, "*.iso;*.vhd;");
+}
+
+TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOffStillStoreTheTexts) {
+  WriteSetting(kFilterMode, 3);
+  WriteSettingText(kExclude, "\"C:\\My Data\\*.*\" *.tmp");
+  {
+    CConfigCompressFilterPage page(1, 0);
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      EXPECT_EQ(Rows(dialog, 47945), 2);
+      EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), "\"C:\\My Data\\*.*\"");
+      EXPECT_EQ(Rows(dialog, 8832), 0);
+      EXPECT_TRUE(Checked(dialog, 8819));
+      EXPECT_TRUE(Checked(dialog, 8820));
+      // The inclusion menu's first group, as its choice adds it: one row.
+      page.AddInclusionGroup(1);
+      dynamic_cast<wxListCtrl*>(Control(dialog, 8832))->InsertItem(0, wxString::FromUTF8(page.m_inclusionItems[0]));
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+  }
+  {
+    CConfigCompressFilterPage page(1, 0);
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      EXPECT_EQ(Rows(dialog, 8832), 21);
+      EXPECT_TRUE(Press(dialog, 8819));
+      EXPECT_TRUE(Press(dialog, 8820));
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+  }
+  EXPECT_EQ(ReadSetting(kFilterMode), 0);
+  EXPECT_EQ(ReadSettingText(kExclude), "\"C:\\My Data\\*.*\" *.tmp");
+  EXPECT_EQ(ReadSettingText(kInclude).size(), std::string(
+      "*.bmp *.gif *.jp2 *.jpx *.jpk *.j2k *.jpc *.j2c *.jpg *.jpeg *.jpe *.jif *.jfif *.pict *.psd "
+      "*.raw *.tif *.tiff *.wmf *.xif *.x3f").size());
+}
+
+}  // namespace
+}  // namespace harrowg9
