@@ -23,6 +23,7 @@
 #include "harrowg9/controls/tree_list_messages.h"
 #include "harrowg9/controls/tree_list_state.h"
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_types.h"
 #include "platform/kernel/common_control_messages.h"
 
 namespace harrowg9 {
@@ -105,6 +106,13 @@ class TreeList {
   void ResetScrollBars();
   void Scroll(int bar, platform::WORD code, int thumb);
   platform::LRESULT MouseWheel(platform::WORD keys, int delta);
+
+  // Paints the part `update` of the client into dc (WM_PAINT).
+  void Paint(platform::HDC dc, const platform::RECT& update);
+  // TVM_CREATEDRAGIMAGE: an image list the caller destroys; 0 for no such item or column.
+  ImageListHandle CreateDragImage(int column, platform::HTREEITEM item);
+  // TVM_SETINSERTMARK: the placeholder item's index, or the deletion's result for item 0.
+  platform::LRESULT SetInsertMark(bool after, platform::HTREEITEM item);
 
   // The text width an item (column 0) or cell is laid out with, measured once in the control's
   // fonts and kept until the text, the bold state or the font changes. 0 for no item or cell.
@@ -249,6 +257,20 @@ class TreeList {
   void DropOwnStateImages();
   void ApplyStyle(platform::DWORD style);
   void ClearTextWidths();
+
+  // Painting (tree_list_painting.cpp, tree_list_label.cpp).
+  struct PaintPass;
+  struct Label;
+  // WM_PAINT: into dc when given, else the window's update region through a memory context.
+  void PaintMessage(platform::HDC dc);
+  void PaintLocked(Guard& guard, platform::HDC dc, const platform::RECT& update);
+  // false when the item vanished while its callback values were asked.
+  bool PaintRow(Guard& guard, PaintPass& pass, int row);
+  void PaintTreeCell(PaintPass& pass, platform::UINT index, int top, COLORREF rowColour);
+  void PaintCell(PaintPass& pass, platform::UINT index, int column, int top, COLORREF rowColour);
+  void PaintLabel(PaintPass& pass, Label& label);
+  void PaintBelowRows(PaintPass& pass, int top);
+  bool AskPaintedValues(Guard& guard, const ItemRef& ref, int column, PaintPass& pass);
 
   // Geometry and repainting (tree_list_geometry.cpp).
   bool RowInPage(int row) const;

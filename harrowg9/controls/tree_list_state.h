@@ -98,6 +98,17 @@ struct TreeListState {
   int hotColumn = 0;
   platform::UINT dropItem = 0;
   int dropColumn = 0;
+  platform::UINT insertMarkItem = 0;
+
+  // Input (clicks, keys): the anchor of a range, the button that may start a drag, a click on a
+  // selected item decided at button-up, and a key the parent handled whose character is ignored.
+  platform::UINT anchor = 0;
+  bool anchorSet = false;
+  platform::UINT dragButtons = 0;
+  platform::UINT dragItem = 0;
+  int dragColumn = 0;
+  bool clickPending = false;
+  bool keyHandled = false;
 
   bool busy = false;  // a sorted insertion or a sort is out asking the parent
   bool linesAtRoot = false;
