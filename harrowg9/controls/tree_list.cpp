@@ -242,11 +242,13 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
     // Hit testing, editing, drag images, the insert mark, incremental search and tooltips come with
     // the control's input and painting; until then they answer as a control without them.
+    case TVM_HITTEST:
+      return lParam != 0 ? static_cast<LRESULT>(HitTest(*reinterpret_cast<TVHITTESTINFO*>(lParam))) : 0;
+    case TVM_GETISEARCHSTRING:
+      return GetSearchString(reinterpret_cast<char*>(lParam));
     case TVM_EDITLABEL:
     case TVM_GETEDITCONTROL:
-    case TVM_HITTEST:
     case TVM_ENDEDITLABELNOW:
-    case TVM_GETISEARCHSTRING:
     case TVM_SETTOOLTIPS:
     case TVM_GETTOOLTIPS:
     case TLM_SETCHOICEIMAGEBASE:
@@ -347,6 +349,24 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYUP:
       return 1;
+    case WM_KEYDOWN:
+      KeyDown(wParam, lParam);
+      return 0;
+    case WM_CHAR:
+      Character(wParam, LOWORD(static_cast<std::uintptr_t>(lParam)));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      MouseButton(message, wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                  static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      MouseButtonUp(message, wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
       Scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam), HIWORD(wParam));

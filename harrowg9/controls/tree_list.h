@@ -114,6 +114,17 @@ class TreeList {
   // TVM_SETINSERTMARK: the placeholder item's index, or the deletion's result for item 0.
   platform::LRESULT SetInsertMark(bool after, platform::HTREEITEM item);
 
+  // Input. TVM_HITTEST: the item at info.pt (0 for none) with what lies there in info.flags.
+  platform::HTREEITEM HitTest(platform::TVHITTESTINFO& info);
+  // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, and the button-ups.
+  void MouseButton(platform::UINT message, platform::WPARAM keys, int x, int y);
+  void MouseButtonUp(platform::UINT message, platform::WPARAM keys, int x, int y);
+  void KeyDown(platform::WPARAM key, platform::LPARAM keyData);
+  // WM_CHAR: incremental search by the typed characters.
+  void Character(platform::WPARAM character, int repeat);
+  // TVM_GETISEARCHSTRING.
+  platform::LRESULT GetSearchString(char* buffer);
+
   // The text width an item (column 0) or cell is laid out with, measured once in the control's
   // fonts and kept until the text, the bold state or the font changes. 0 for no item or cell.
   int CachedTextWidth(platform::HTREEITEM item, int column);
@@ -271,6 +282,29 @@ class TreeList {
   void PaintLabel(PaintPass& pass, Label& label);
   void PaintBelowRows(PaintPass& pass, int top);
   bool AskPaintedValues(Guard& guard, const ItemRef& ref, int column, PaintPass& pass);
+
+  // Input (tree_list_hit_test.cpp, tree_list_mouse.cpp, tree_list_keyboard.cpp, tree_list_search.cpp).
+  platform::HTREEITEM HitTestLocked(platform::TVHITTESTINFO& info);
+  // CachedTextWidth under the lock.
+  int MeasuredWidth(platform::UINT index, int column);
+  bool KeyHeld(platform::WPARAM key) const;
+  void TakeFocus(Guard& guard);
+  void ClearHotMarks();
+  void SetHotMarks(platform::UINT index, int column);
+  // Flips an item's check box (state image 1 and 2, or bit 0x1000 with TLS_EX_BITCHECKBOX); with
+  // notify the parent hears TLN_CELLSTATECHANGED. false when the item vanished.
+  bool ToggleCheckBox(Guard& guard, platform::UINT index, platform::POINT at, bool notify);
+  // Gives the hidden descendants of a collapsed item the item's selected state.
+  void PassSelectionToHidden(Guard& guard, platform::UINT index, platform::UINT action);
+  void ClickOnItem(Guard& guard, platform::UINT message, platform::WPARAM keys, platform::UINT index, int column,
+                   bool onCell);
+  void ShiftClick(Guard& guard, platform::UINT message, platform::UINT index);
+  void MoveCaretByKey(Guard& guard, platform::WPARAM key, bool shift);
+  void ScrollByKey(Guard& guard, platform::WPARAM key);
+  // The row of the item or of its nearest shown ancestor; -1 for none.
+  int ShownRowOf(platform::UINT index) const;
+  // Notifies a plain record (NM_CLICK and the like).
+  void NotifyCode(Guard& guard, platform::UINT code);
 
   // Geometry and repainting (tree_list_geometry.cpp).
   bool RowInPage(int row) const;

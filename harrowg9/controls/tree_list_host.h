@@ -24,6 +24,12 @@ class TreeListWindow {
   // New values of a scroll bar (SB_HORZ, SB_VERT), range 0..maximum. Called with the control
   // unlocked.
   virtual void SetScrollBar(int bar, int maximum, int page, int position) = 0;
+  // Whether VK_SHIFT or VK_CONTROL is held during the key message being handled (mouse messages
+  // carry their keys). Called with the control unlocked.
+  virtual bool KeyHeld(platform::WPARAM /*key*/) { return false; }
+  // Gives the control's window the focus; it answers with WM_SETFOCUS. Called with the control
+  // unlocked.
+  virtual void TakeFocus() {}
 };
 
 }  // namespace harrowg9
