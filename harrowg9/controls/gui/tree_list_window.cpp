@@ -187,7 +187,9 @@ class TreeListHeaderWindow final : public wxWindow {
     if (divider >= 0) {
       if (Tell(HDN_BEGINTRACK, divider) != 0) return;
       tracking_ = divider;
-      trackLeft_ = Columns()[static_cast<std::size_t>(divider)].left;
+      const Column column = Columns()[static_cast<std::size_t>(divider)];
+      // The divider follows the pointer from where it was gripped.
+      trackLeft_ = column.left + x - column.right;
       CaptureMouse();
       return;
     }

@@ -33,6 +33,7 @@ class TreeListWindowTest : public ::testing::Test {
     if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
       GTEST_SKIP() << "xdotool and tesseract drive and read the window";
     InstallControlWindows();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     frame = new wxFrame(nullptr, wxID_ANY, "Tree list", wxPoint(20, 20), wxSize(560, 420));
     panel = new wxPanel(frame);
     ASSERT_TRUE(tree.Create(kStyle, RECT{10, 10, 530, 370}, WindowHandleOf(panel), kTreeId));
