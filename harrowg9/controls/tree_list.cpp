@@ -362,6 +362,13 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       MouseButton(message, wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                   static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
       return 0;
+    case WM_MOUSEMOVE:
+      MouseMove(wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
+    case WM_TIMER:
+      Timer(wParam);
+      return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       MouseButtonUp(message, wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),

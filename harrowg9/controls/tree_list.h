@@ -120,6 +120,10 @@ class TreeList {
   void MouseButton(platform::UINT message, platform::WPARAM keys, int x, int y);
   void MouseButtonUp(platform::UINT message, platform::WPARAM keys, int x, int y);
   void KeyDown(platform::WPARAM key, platform::LPARAM keyData);
+  // WM_MOUSEMOVE: the tooltip, hot tracking and the start of a drag.
+  void MouseMove(platform::WPARAM keys, int x, int y);
+  // WM_TIMER of the tooltip (other timers are ignored).
+  void Timer(platform::WPARAM id);
   // WM_CHAR: incremental search by the typed characters.
   void Character(platform::WPARAM character, int repeat);
   // TVM_GETISEARCHSTRING.
@@ -305,6 +309,18 @@ class TreeList {
   int ShownRowOf(platform::UINT index) const;
   // Notifies a plain record (NM_CLICK and the like).
   void NotifyCode(Guard& guard, platform::UINT code);
+
+  // Tooltips (tree_list_tooltip.cpp).
+  void UpdateTip(Guard& guard, platform::UINT index, platform::UINT flags);
+  void ShowTip(Guard& guard, platform::UINT index, int column, const std::string& text, platform::POINT at,
+               FontHandle font);
+  void HideTip(Guard& guard);
+  // The parent's tooltip text (TLS_EX_TOOLTIPNOTIFY): 0 not given, 1 shown, -1 vanished.
+  int AskTip(Guard& guard, const ItemRef& ref, int column, const platform::RECT& area);
+  // The text part of an item (column 0) or cell on the client, as TVM_GETITEMRECT finds it.
+  bool TextRect(platform::UINT index, int column, platform::RECT& rect) const;
+  // GetItemRect under the lock; column -1: the whole row.
+  bool ItemArea(platform::UINT index, int column, bool pastLeadIn, platform::RECT& rect) const;
 
   // Geometry and repainting (tree_list_geometry.cpp).
   bool RowInPage(int row) const;

@@ -17,7 +17,6 @@ constexpr int kHorizontalKeyStep = 16;
 }  // namespace
 
 void TreeList::KeyDown(WPARAM key, LPARAM keyData) {
-  (void)keyData;
   const bool shift = KeyHeld(VK_SHIFT);
   const bool control = KeyHeld(VK_CONTROL);
   Locked op(*this);
@@ -29,6 +28,7 @@ void TreeList::KeyDown(WPARAM key, LPARAM keyData) {
     NMTVKEYDOWN record;
     record.hdr.code = NM_RETURN;
     record.wVKey = static_cast<WORD>(key);
+    record.flags = static_cast<UINT>(keyData);
     Notify(guard, record.hdr);
     return;
   }
@@ -40,6 +40,7 @@ void TreeList::KeyDown(WPARAM key, LPARAM keyData) {
   NMTVKEYDOWN record;
   record.hdr.code = TVN_KEYDOWN;
   record.wVKey = static_cast<WORD>(key);
+  record.flags = static_cast<UINT>(keyData);
   s_.keyHandled = Notify(guard, record.hdr) != 0;
 }
 

@@ -3,6 +3,7 @@
 // rows, the columns and their layout, selection, scrolling, fonts, images and colours.
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "harrowg9/controls/tree_list_measurer.h"
@@ -109,6 +110,16 @@ struct TreeListState {
   int dragColumn = 0;
   bool clickPending = false;
   bool keyHandled = false;
+
+  // The tooltip: the item and column it shows (or waits to show), the 500 ms ticks still to wait,
+  // where and what it shows; the last mouse position, which the tooltip's timer tests again.
+  platform::UINT tipItem = 0;
+  int tipColumn = 0;
+  int tipDelay = 0;
+  platform::POINT tipAt{};
+  std::string tipText;
+  FontHandle tipFont = 0;
+  platform::POINT lastMouse{-1, -1};
 
   bool busy = false;  // a sorted insertion or a sort is out asking the parent
   bool linesAtRoot = false;

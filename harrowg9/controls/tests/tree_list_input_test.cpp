@@ -1,6 +1,9 @@
 // The tree list driven as a user drives it, by the window messages of the mouse and the keyboard
 // without a display: hit testing, single and multiple selection, branches, check boxes and the
 // incremental search with its pauses on a clock of the test's own.
+#include <string>
+#include <utility>
+
 #include "harrowg9/controls/tree_list_search.h"
 #include "tree_list_fixture.h"
 
@@ -14,6 +17,15 @@ class KeyboardWindow : public TreeListWindow {
   void SetScrollBar(int, int, int, int) override {}
   bool KeyHeld(WPARAM key) override { return (key == VK_SHIFT && shift) || (key == VK_CONTROL && control); }
   void TakeFocus() override { ++focusAsked; }
+  void ShowTip(const std::string& text, POINT at, FontHandle) override {
+    tip = text;
+    tipAt = at;
+    ++tipsShown;
+  }
+  void HideTip() override { tip.clear(); }
+  std::string tip;
+  POINT tipAt;
+  int tipsShown = 0;
   bool shift = false;
   bool control = false;
   int focusAsked = 0;
@@ -248,6 +260,81 @@ TEST_F(TreeListInput, AParentThatDeletesItemsDuringAClickOrKeyEndsItSafely) {
   parent.react = nullptr;
   Type("a", 1000);
   EXPECT_EQ(Caret(), 0u);
+}
+
+TEST_F(TreeListInput, ATipShowsACutTextWholeOverIt) {
+  const HTREEITEM item = Insert("abcdefghij");
+  const int textWidth = 10 * FixedMeasurer::kCharWidth;
+  const int labelLeft = list->State().indent;
+  // The tip shows once the text with 4 pixels to spare no longer fits the label's space.
+  for (const auto& [clientWidth, shown] : {std::pair{labelLeft + textWidth + 4, true},
+                                          std::pair{labelLeft + textWidth + 5, false}}) {
+    SCOPED_TRACE(clientWidth);
+    list->Resize(clientWidth, 200);
+    Send(WM_MOUSEMOVE, 0, At(-5, -5));
+    window.tip.clear();
+    Send(WM_MOUSEMOVE, 0, Label(0));
+    EXPECT_EQ(window.tip, shown ? "abcdefghij" : "");
+    if (shown) {
+      EXPECT_EQ(window.tipAt.x, labelLeft);
+      EXPECT_EQ(window.tipAt.y, 0);
+    }
+  }
+  list->Resize(labelLeft + 30, 200);
+  Send(WM_MOUSEMOVE, 0, Label(0));
+  ASSERT_EQ(window.tip, "abcdefghij");
+  const int shownBefore = window.tipsShown;
+  Send(WM_MOUSEMOVE, 0, At(labelLeft + 3, RowMiddle(0)));
+  EXPECT_EQ(window.tipsShown, shownBefore) << "moving on the same text keeps the tip";
+  Send(WM_MOUSEMOVE, 0, At(20, RowMiddle(4)));
+  EXPECT_EQ(window.tip, "") << "leaving the item hides it";
+  (void)item;
+}
+
+TEST_F(TreeListInput, TheParentsDelayedTipWaitsItsTicks) {
+  Insert("short");
+  Send(TVM_SETEXTENDEDSTYLE, TLS_EX_TOOLTIPNOTIFY, TLS_EX_TOOLTIPNOTIFY);
+  LPARAM delay = 0;
+  std::string parentText = std::string(1500, 'w') + "!";
+  parent.react = [&](NMHDR* record) -> LRESULT {
+    if (record->code != TLN_GETTOOLTIP) return 0;
+    auto* tip = reinterpret_cast<NMTREEVIEW*>(record);
+    EXPECT_STREQ(tip->itemNew.pszText, "short");
+    tip->itemNew.pszText = parentText.data();
+    if (delay > 0) {
+      tip->itemNew.mask |= 0x40000000;
+      tip->itemNew.lParam = delay;
+    }
+    return 1;
+  };
+  // Milliseconds of delay and the 500 ms ticks they take.
+  for (const auto& [milliseconds, ticks] : {std::pair<LPARAM, int>{0, 0}, {1, 1}, {700, 2}}) {
+    SCOPED_TRACE(milliseconds);
+    delay = milliseconds;
+    Send(WM_MOUSEMOVE, 0, At(20, RowMiddle(4)));
+    window.tip.clear();
+    Send(WM_MOUSEMOVE, 0, Label(0));
+    for (int tick = 0; tick < ticks; ++tick) {
+      EXPECT_EQ(window.tip, "") << "tick " << tick;
+      Send(WM_TIMER, 0x3912);
+    }
+    EXPECT_EQ(window.tip, parentText) << "the parent's text, whole";
+  }
+  parent.react = nullptr;
+}
+
+TEST_F(TreeListInput, HotTrackingKeepsTheLastItemWhenTheMouseLeaves) {
+  Recreate(kTreeStyle | TVS_TRACKSELECT);
+  list->Resize(300, 200);
+  const HTREEITEM first = Insert("first");
+  const HTREEITEM second = Insert("second");
+  Send(WM_MOUSEMOVE, 0, Label(1));
+  EXPECT_EQ(Next(0, TVGN_DROPHILITE), second);
+  Send(WM_MOUSEMOVE, 0, Label(0));
+  EXPECT_EQ(Next(0, TVGN_DROPHILITE), first);
+  Send(WM_MOUSEMOVE, 0, At(20, RowMiddle(6)));
+  Send(WM_MOUSEMOVE, 0, At(-4, -4));
+  EXPECT_EQ(Next(0, TVGN_DROPHILITE), first);
 }
 
 }  // namespace
