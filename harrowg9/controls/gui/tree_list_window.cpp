@@ -1,6 +1,7 @@
 #include "harrowg9/controls/gui/tree_list_window.h"
 
 #include <wx/app.h>
+#include <wx/popupwin.h>
 #include <wx/thread.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ namespace {
 
 // The header's child id, which its notifications carry.
 constexpr UINT_PTR kHeaderId = 1;
+// The tooltip's room left of its text, and above and below it.
+constexpr int kTipPadding = 2;
 // How near a divider a press starts dragging it.
 constexpr int kDividerGrip = 4;
 
@@ -239,6 +242,61 @@ class TreeListHeaderWindow final : public wxWindow {
   int pressed_ = -1;
 };
 
+// The tracking tooltip: a pop-up that shows the whole text in the control's font, laid exactly
+// over the cut text; the mouse goes through it to the control.
+class TreeListTipWindow final : public wxPopupWindow {
+ public:
+  explicit TreeListTipWindow(TreeListControlWindow& owner) : wxPopupWindow(&owner, wxBORDER_NONE), owner_(owner) {
+    ShowWindowSurface(this);
+    handle_ = WindowHandleOf(this);
+    SetWindowMessageHandler(this, WM_PAINT, [this](WPARAM, LPARAM) {
+      Paint();
+      return 0;
+    });
+    const auto forward = [this](UINT message) {
+      return [this, message](wxMouseEvent& event) {
+        owner_.SendTipMouse(message, event, ClientToScreen(event.GetPosition()));
+      };
+    };
+    Bind(wxEVT_MOTION, forward(WM_MOUSEMOVE));
+    Bind(wxEVT_LEFT_DOWN, forward(WM_LBUTTONDOWN));
+    Bind(wxEVT_LEFT_UP, forward(WM_LBUTTONUP));
+    Bind(wxEVT_LEFT_DCLICK, forward(WM_LBUTTONDBLCLK));
+    Bind(wxEVT_RIGHT_DOWN, forward(WM_RBUTTONDOWN));
+    Bind(wxEVT_RIGHT_UP, forward(WM_RBUTTONUP));
+  }
+
+  void Show(const std::string& text, wxPoint screen, HFONT font, int width, int height) {
+    text_ = text;
+    font_ = font;
+    SetSize(screen.x, screen.y, width, height);
+    InvalidateRect(handle_, nullptr, FALSE);
+    wxPopupWindow::Show();
+  }
+
+ private:
+  void Paint() {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(handle_, &paint);
+    if (dc == nullptr) return;
+    RECT client;
+    platform::GetClientRect(handle_, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
+    FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+    SelectObject(dc, font_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    RECT area{kTipPadding, 0, client.right, client.bottom};
+    DrawText(dc, text_.data(), static_cast<int>(text_.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    EndPaint(handle_, &paint);
+  }
+
+  TreeListControlWindow& owner_;
+  HWND handle_ = 0;
+  std::string text_;
+  HFONT font_ = nullptr;
+};
+
 TreeListControlWindow::TreeListControlWindow(wxWindow* parentWindow, DWORD style, const RECT& rect, UINT id)
     : wxWindow(parentWindow, wxID_ANY, wxPoint(rect.left, rect.top),
                wxSize(rect.right - rect.left, rect.bottom - rect.top),
@@ -291,6 +349,14 @@ void TreeListControlWindow::BindInput() {
   Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { SendMouse(WM_RBUTTONUP, event); });
   Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& event) { SendMouse(WM_RBUTTONDBLCLK, event); });
   Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { SendMouse(WM_MOUSEMOVE, event); });
+  Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) { SendMouse(WM_MOUSEMOVE, event); });
+  Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    // Onto the tooltip, which lies over the control, is no leaving.
+    const wxPoint mouse = wxGetMousePosition();
+    if (GetScreenRect().Contains(mouse) || (tip_ != nullptr && tip_->IsShown() && tip_->GetScreenRect().Contains(mouse)))
+      return;
+    SendMessage(handle_, WM_MOUSEMOVE, MouseKeys(event), PointParam(-1, -1));
+  });
   Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
     const int delta = event.GetWheelRotation();
     SendMessage(handle_, event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL ? WM_MOUSEWHEEL : WM_HSCROLL,
@@ -325,6 +391,26 @@ void TreeListControlWindow::BindInput() {
 
 void TreeListControlWindow::SendMouse(UINT message, const wxMouseEvent& event) {
   SendMessage(handle_, message, MouseKeys(event), PointParam(event.GetX(), event.GetY()));
+}
+
+void TreeListControlWindow::SendTipMouse(UINT message, const wxMouseEvent& event, wxPoint screen) {
+  const wxPoint client = ScreenToClient(screen);
+  SendMessage(handle_, message, MouseKeys(event), PointParam(client.x, client.y));
+}
+
+void TreeListControlWindow::ShowTip(const std::string& text, POINT at, FontHandle font) {
+  if (tip_ == nullptr) tip_ = new TreeListTipWindow(*this);
+  const TreeListState& state = control_->State();
+  const int width = measurer_.TextWidth(font, text) + 2 * kTipPadding + 2;
+  const int height = state.textHeight + 2 * kTipPadding;
+  // The tip's text lands where the control drew the cut one.
+  const wxPoint screen = ClientToScreen(wxPoint(at.x + 4 + state.fixedPitchMask - kTipPadding,
+                                                at.y + (state.itemHeight - height) / 2));
+  tip_->Show(text, screen, reinterpret_cast<HFONT>(font), width, height);
+}
+
+void TreeListControlWindow::HideTip() {
+  if (tip_ != nullptr) tip_->Hide();
 }
 
 void TreeListControlWindow::OnKeyDown(wxKeyEvent& event) {

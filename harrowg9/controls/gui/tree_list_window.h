@@ -13,6 +13,7 @@
 namespace harrowg9 {
 
 class TreeListHeaderWindow;
+class TreeListTipWindow;
 
 class TreeListControlWindow final : public wxWindow, private TreeListWindow, private TreeListParent {
  public:
@@ -21,6 +22,8 @@ class TreeListControlWindow final : public wxWindow, private TreeListWindow, pri
   ~TreeListControlWindow() override;
 
   platform::HWND Handle() const { return handle_; }
+  // A mouse message over the tooltip, at a screen point: the tooltip never keeps the mouse's input.
+  void SendTipMouse(platform::UINT message, const wxMouseEvent& event, wxPoint screen);
   TreeList& Control() { return *control_; }
 
  private:
@@ -29,11 +32,14 @@ class TreeListControlWindow final : public wxWindow, private TreeListWindow, pri
   void SetScrollBar(int bar, int maximum, int page, int position) override;
   bool KeyHeld(platform::WPARAM key) override;
   void TakeFocus() override;
+  void ShowTip(const std::string& text, platform::POINT at, FontHandle font) override;
+  void HideTip() override;
   // TreeListParent.
   platform::LRESULT OnNotify(platform::WPARAM controlId, platform::NMHDR* record) override;
 
   void BindInput();
   void SendMouse(platform::UINT message, const wxMouseEvent& event);
+
   void OnKeyDown(wxKeyEvent& event);
   void OnScroll(wxScrollWinEvent& event, int bar);
   void FollowHeader();
@@ -43,6 +49,7 @@ class TreeListControlWindow final : public wxWindow, private TreeListWindow, pri
   TreeListDrawMeasurer measurer_;
   std::unique_ptr<TreeList> control_;
   TreeListHeaderWindow* header_ = nullptr;
+  TreeListTipWindow* tip_ = nullptr;
   bool shiftHeld_ = false;
   bool controlHeld_ = false;
 };

@@ -75,7 +75,9 @@ std::string ReadText(const wxImage& picture) {
   const wxImage scaled = picture.Scale(picture.GetWidth() * kReadScale, picture.GetHeight() * kReadScale,
                                        wxIMAGE_QUALITY_BICUBIC);
   if (!scaled.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) return {};
-  const std::optional<std::string> read = RunDisplayTool({"tesseract", path, "stdout", "--psm", "6"});
+  // One thread: on a busy test machine tesseract's own threads only slow it down.
+  const std::optional<std::string> read =
+      RunDisplayTool({"env", "OMP_THREAD_LIMIT=1", "tesseract", path, "stdout", "--psm", "6"});
   std::remove(path.c_str());
   if (!read) return {};
   std::string text = *read;

@@ -5,6 +5,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/popupwin.h>
 
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 using namespace platform;
 
 constexpr UINT kTreeId = 100;
+constexpr char kLongName[] = "Quarterly report with a name far too long.txt";
 constexpr DWORD kStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS;
 
 class TreeListWindowTest : public ::testing::Test {
@@ -61,7 +63,8 @@ class TreeListWindowTest : public ::testing::Test {
                              TVI_LAST);
     tree.SetItem(ticked, 1, TVIF_TEXT, "12 KB", 0, 0, 0, 0, 0);
     tree.SetItem(ticked, 2, TVIF_TEXT, "2026-12-01 10:00", 0, 0, 0, 0, 0);
-    int count = 4;
+    tree.InsertItem(kLongName, 0, 0);
+    int count = 5;
     for (int folder = 0; count < 200; ++folder) {
       const HTREEITEM parent = tree.InsertItem(("Folder " + std::to_string(folder)).c_str(), 0, 0);
       ++count;
@@ -137,7 +140,7 @@ TEST_F(TreeListWindowTest, AUserOpensABranchTypesToFindAFileAndWidensAColumn) {
   EXPECT_NE(header.find("Size"), std::string::npos) << header;
   EXPECT_NE(header.find("Changed"), std::string::npos) << header;
   const std::string rows =
-      hgtest::ReadText(shot.GetSubImage(wxRect(InShot(Indent() + 16, RowTop(0)), wxSize(200, ItemHeight() * 3))));
+      hgtest::ReadText(shot.GetSubImage(wxRect(InShot(Indent() + 16, RowTop(0)), wxSize(200, ItemHeight() * 4))));
   EXPECT_NE(rows.find("Docs"), std::string::npos) << rows;
   EXPECT_NE(rows.find("Folder 0"), std::string::npos) << rows;
 
@@ -189,6 +192,38 @@ TEST_F(TreeListWindowTest, AUserOpensABranchTypesToFindAFileAndWidensAColumn) {
   const std::string widened =
       hgtest::ReadText(shot.GetSubImage(wxRect(InShot(divider + 60, 0), wxSize(100, HeaderHeight()))));
   EXPECT_NE(widened.find("Size"), std::string::npos) << widened;
+}
+
+TEST_F(TreeListWindowTest, HoveringACutTextShowsItWholeInATip) {
+  const int middle = RowTop(2) + ItemHeight() / 2;
+  // Onto the text and a little along it, as a hand moves.
+  const std::vector<std::string> onto = ScreenPoint(Indent() + 36, middle);
+  const std::vector<std::string> point = ScreenPoint(Indent() + 40, middle);
+  ASSERT_TRUE(hgtest::Xdotool({"mousemove", onto[0], onto[1], "sleep", "0.1", "mousemove", point[0], point[1]}));
+  wxPopupWindow* tip = nullptr;
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    for (wxWindow* child : window->GetChildren())
+      if (auto* popup = dynamic_cast<wxPopupWindow*>(child); popup != nullptr && popup->IsShownOnScreen()) tip = popup;
+    return tip != nullptr;
+  }));
+  // The tip may still be drawing when it first shows: read it until the text is whole.
+  std::string read;
+  for (int attempt = 0; attempt < 5 && read != kLongName; ++attempt) {
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(*tip, shot));
+    shot.SaveFile(wxString::FromUTF8(hgtest::Root() + "/tree_list_tip.png"), wxBITMAP_TYPE_PNG);
+    read = hgtest::ReadText(shot);
+  }
+  EXPECT_EQ(read, kLongName);
+  const wxRect over = tip->GetScreenRect();
+  const wxPoint row = window->ClientToScreen(wxPoint(0, middle));
+  EXPECT_TRUE(over.GetTop() <= row.y && row.y <= over.GetBottom()) << "laid over its row";
+  EXPECT_GT(over.GetRight(), window->ClientToScreen(wxPoint(220, 0)).x) << "wider than the column";
+
+  // Away from the text the tip goes.
+  const std::vector<std::string> away = ScreenPoint(Indent() + 40, RowTop(8));
+  ASSERT_TRUE(hgtest::Xdotool({"mousemove", away[0], away[1]}));
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !tip->IsShown(); }));
 }
 
 TEST_F(TreeListWindowTest, ScrollingShowsTheLaterRows) {
