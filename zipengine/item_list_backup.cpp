@@ -205,7 +205,9 @@ class ItemListBackup {
     char text[kZipItemTextSize + 64];
     std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
     if (!Status(text)) return kZipCancelled;
-    ZipItem record{};
+    // Each text is written with its NUL below; zeroing the 4 KB record first cost more per small
+    // file than packing it.
+    ZipItem record;
     std::snprintf(record.storedName, sizeof record.storedName, "%s", item.storedName.c_str());
     std::snprintf(record.sourcePath, sizeof record.sourcePath, "%s", item.sourcePath.c_str());
     const bool wanted = !command_.perFileCallback || command_.perFileCallback(&record, command_.perFileContext) == 0;

@@ -62,12 +62,6 @@ std::optional<std::string> RunDisplayTool(const std::vector<std::string>& argv) 
   return output.str();
 }
 
-bool Xdotool(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{"xdotool"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return RunDisplayTool(argv).has_value();
-}
-
 std::string ReadText(const wxImage& picture) {
   if (!picture.IsOk()) return {};
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);

@@ -17,6 +17,7 @@
 #include "platform/draw/system_colors.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
 
@@ -76,19 +77,9 @@ class TreeListWindowTest : public ::testing::Test {
     ASSERT_EQ(tree.SendMessage(TVM_GETCOUNT), 200);
   }
 
-  // Screen coordinates of a client point of the control.
-  std::vector<std::string> ScreenPoint(int x, int y) const {
-    const wxPoint at = window->ClientToScreen(wxPoint(x, y));
-    return {std::to_string(at.x), std::to_string(at.y)};
-  }
-  bool ClickAt(int x, int y, bool twice = false) {
-    std::vector<std::string> command{"mousemove"};
-    for (const std::string& coordinate : ScreenPoint(x, y)) command.push_back(coordinate);
-    command.insert(command.end(), {"click"});
-    if (twice) command.insert(command.end(), {"--repeat", "2"});
-    command.push_back("1");
-    return hgtest::Xdotool(command);
-  }
+  // The screen point of a client point of the control.
+  wxPoint Screen(int x, int y) const { return window->ClientToScreen(wxPoint(x, y)); }
+  bool ClickAt(int x, int y) { return hgtest::MouseAt(Screen(x, y)); }
   // The top of a row and its height, from the control.
   int RowTop(int row) const {
     const int header = tree.SendMessage(TVM_GETITEMHEIGHT) > 0 ? HeaderHeight() : 0;
@@ -170,7 +161,7 @@ TEST_F(TreeListWindowTest, AUserOpensABranchTypesToFindAFileAndWidensAColumn) {
   // Typing "he" selects Help.txt.
   ASSERT_TRUE(ClickAt(Indent() + 30, middle0));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetSelectedItem() == docs; }));
-  ASSERT_TRUE(hgtest::Xdotool({"type", "--delay", "50", "he"}));
+  ASSERT_TRUE(hgtest::Xdotool("type --delay 50 he"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetSelectedItem() == help; }));
   shot = Screenshot("tree_list_found");
   const int helpMiddle = RowTop(2) + ItemHeight() / 2;
@@ -181,11 +172,9 @@ TEST_F(TreeListWindowTest, AUserOpensABranchTypesToFindAFileAndWidensAColumn) {
 
   // Dragging the divider after "Name" widens the column.
   const int divider = static_cast<int>(tree.SendMessage(TLM_GETCOLUMNWIDTH, 0, 0));
-  const std::vector<std::string> from = ScreenPoint(divider - 1, HeaderHeight() / 2);
-  const std::vector<std::string> to = ScreenPoint(divider + 59, HeaderHeight() / 2);
-  ASSERT_TRUE(hgtest::Xdotool({"mousemove", from[0], from[1], "mousedown", "1"}));
-  ASSERT_TRUE(hgtest::Xdotool({"mousemove", to[0], to[1]}));
-  ASSERT_TRUE(hgtest::Xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(hgtest::MouseAt(Screen(divider - 1, HeaderHeight() / 2), "mousedown 1"));
+  ASSERT_TRUE(hgtest::MouseAt(Screen(divider + 59, HeaderHeight() / 2), ""));
+  ASSERT_TRUE(hgtest::Xdotool("mouseup 1"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.SendMessage(TLM_GETCOLUMNWIDTH, 0, 0) == divider + 60; }))
       << tree.SendMessage(TLM_GETCOLUMNWIDTH, 0, 0);
   shot = Screenshot("tree_list_widened");
@@ -197,9 +186,8 @@ TEST_F(TreeListWindowTest, AUserOpensABranchTypesToFindAFileAndWidensAColumn) {
 TEST_F(TreeListWindowTest, HoveringACutTextShowsItWholeInATip) {
   const int middle = RowTop(2) + ItemHeight() / 2;
   // Onto the text and a little along it, as a hand moves.
-  const std::vector<std::string> onto = ScreenPoint(Indent() + 36, middle);
-  const std::vector<std::string> point = ScreenPoint(Indent() + 40, middle);
-  ASSERT_TRUE(hgtest::Xdotool({"mousemove", onto[0], onto[1], "sleep", "0.1", "mousemove", point[0], point[1]}));
+  ASSERT_TRUE(hgtest::MouseAt(Screen(Indent() + 36, middle), ""));
+  ASSERT_TRUE(hgtest::MouseAt(Screen(Indent() + 40, middle), ""));
   wxPopupWindow* tip = nullptr;
   ASSERT_TRUE(hgtest::RunEventsUntil([&] {
     for (wxWindow* child : window->GetChildren())
@@ -221,8 +209,7 @@ TEST_F(TreeListWindowTest, HoveringACutTextShowsItWholeInATip) {
   EXPECT_GT(over.GetRight(), window->ClientToScreen(wxPoint(220, 0)).x) << "wider than the column";
 
   // Away from the text the tip goes.
-  const std::vector<std::string> away = ScreenPoint(Indent() + 40, RowTop(8));
-  ASSERT_TRUE(hgtest::Xdotool({"mousemove", away[0], away[1]}));
+  ASSERT_TRUE(hgtest::MouseAt(Screen(Indent() + 40, RowTop(8)), ""));
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !tip->IsShown(); }));
 }
 
@@ -230,7 +217,7 @@ TEST_F(TreeListWindowTest, ScrollingShowsTheLaterRows) {
   const int pageRows = static_cast<int>(tree.SendMessage(TVM_GETVISIBLECOUNT));
   ASSERT_GT(pageRows, 5);
   ASSERT_TRUE(ClickAt(Indent() + 30, RowTop(0) + ItemHeight() / 2));
-  ASSERT_TRUE(hgtest::Xdotool({"key", "End"}));
+  ASSERT_TRUE(hgtest::Xdotool("key End"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] {
     const HTREEITEM last = static_cast<HTREEITEM>(
         tree.SendMessage(TLM_GETITEMATROW, 0, tree.SendMessage(TLM_GETROWCOUNT) - 1));
