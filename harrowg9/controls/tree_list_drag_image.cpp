@@ -80,7 +80,7 @@ ImageListHandle TreeList::CreateDragImage(int column, HTREEITEM handle) {
   ExtTextOut(dc, textX, (height - s_.textHeight) / 2, ETO_OPAQUE | ETO_CLIPPED, &all, text.data(),
              static_cast<UINT>(text.size()), nullptr);
   if (withImage) {
-    FillSolid(dc, RECT{0, 0, s_.normalImageWidth, height}, GetSysColor(COLOR_WINDOW));
+    FillColour(dc, RECT{0, 0, s_.normalImageWidth, height}, GetSysColor(COLOR_WINDOW));
     ImageList_Draw(reinterpret_cast<HIMAGELIST>(s_.normalImages), image, dc, 0, 0, ILD_TRANSPARENT);
   }
   SelectObject(dc, previousFont);

@@ -36,7 +36,7 @@ void Frame(HDC dc, const RECT& box) {
 
 }  // namespace
 
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
   if (rect.left >= rect.right || rect.top >= rect.bottom) return;
   const HBRUSH brush = CreateSolidBrush(colour);
   FillRect(dc, &rect, brush);
@@ -103,7 +103,7 @@ void TreeList::PaintLabel(PaintPass& pass, Label& label) {
     int boxLeft = textX - 2;
     if ((s_.exStyle & TLS_EX_FULLROWHILITE) && selected && !focusFrame && !hot && !dropped) boxLeft -= 2;
     const RECT box{boxLeft, textTop - 1, textX + shownWidth + 2, textTop + s_.textHeight + 1};
-    if (boxColour != kNoColour) FillSolid(dc, box, boxColour);
+    if (boxColour != kNoColour) FillColour(dc, box, boxColour);
     if (focusFrame || hot) Frame(dc, box);
   }
   SetTextColor(dc, textColour);
@@ -112,7 +112,7 @@ void TreeList::PaintLabel(PaintPass& pass, Label& label) {
     DrawText(dc, shown->data(), static_cast<int>(shown->size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if ((word & (TVIS_FOCUSED | kDropFlagBit)) && !shown->empty()) {
     const RECT underline{textX, textTop + s_.textAscent, textX + shownWidth, textTop + s_.textAscent + 1};
-    FillSolid(dc, underline, textColour);
+    FillColour(dc, underline, textColour);
   }
 }
 

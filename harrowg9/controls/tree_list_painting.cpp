@@ -195,8 +195,8 @@ void TreeList::PaintTreeCell(PaintPass& pass, UINT index, int top, COLORREF rowC
   const bool grid = (s_.exStyle & TLS_EX_GRIDLINES) != 0;
 
   if (levels > 0) {
-    if (indentColour && grid) FillSolid(dc, RECT{x, bottom - 2, x + (static_cast<int>(item.level) + 1) * s_.indent + 2, bottom + 1}, s_.colours[3]);
-    FillSolid(dc, RECT{x, top, levelEnd, top + s_.itemHeight}, indentColour ? rowColour : s_.colours[0]);
+    if (indentColour && grid) FillColour(dc, RECT{x, bottom - 2, x + (static_cast<int>(item.level) + 1) * s_.indent + 2, bottom + 1}, s_.colours[3]);
+    FillColour(dc, RECT{x, top, levelEnd, top + s_.itemHeight}, indentColour ? rowColour : s_.colours[0]);
   }
   const bool ownCell = levels > 0 && (s_.style & (TVS_HASBUTTONS | TVS_HASLINES));
   if ((s_.style & TVS_HASLINES) && levels > 0) {
@@ -214,15 +214,15 @@ void TreeList::PaintTreeCell(PaintPass& pass, UINT index, int top, COLORREF rowC
   }
   if (ownCell && (s_.style & TVS_HASBUTTONS) && (item.flags & kShowButton)) {
     const int cx = levelEnd - s_.indent + s_.buttonCentre;
-    FillSolid(dc, RECT{cx - 4, middle - 4, cx + 5, middle + 5}, s_.colours[6]);
-    FillSolid(dc, RECT{cx - 3, middle - 3, cx + 4, middle + 4}, s_.colours[11]);
-    FillSolid(dc, RECT{cx - 2, middle, cx + 3, middle + 1}, s_.colours[5]);
+    FillColour(dc, RECT{cx - 4, middle - 4, cx + 5, middle + 5}, s_.colours[6]);
+    FillColour(dc, RECT{cx - 3, middle - 3, cx + 4, middle + 4}, s_.colours[11]);
+    FillColour(dc, RECT{cx - 2, middle, cx + 3, middle + 1}, s_.colours[5]);
     const bool open = (item.state & TVIS_EXPANDED) && !(item.state & TVIS_EXPANDPARTIAL);
-    if (!open) FillSolid(dc, RECT{cx, middle - 2, cx + 1, middle + 3}, s_.colours[5]);
+    if (!open) FillColour(dc, RECT{cx, middle - 2, cx + 1, middle + 3}, s_.colours[5]);
   }
   x = levelEnd;
   if (grid && !indentColour) {
-    FillSolid(dc, RECT{x, top, x + 1, top + s_.itemHeight}, s_.colours[3]);
+    FillColour(dc, RECT{x, top, x + 1, top + s_.itemHeight}, s_.colours[3]);
   }
   if (grid) ++x;
 
@@ -230,7 +230,7 @@ void TreeList::PaintTreeCell(PaintPass& pass, UINT index, int top, COLORREF rowC
   DWORD word = (static_cast<DWORD>(item.flags) << 16) | (item.state & 0xFFFF);
   if (s_.caretItem == index && s_.caretColumn != 0 && single) word &= ~static_cast<DWORD>(TVIS_SELECTED);
   const COLORREF background = (item.flags & kOwnBackColour) && !pass.fullRowSelected ? item.backColour : rowColour;
-  FillSolid(dc, RECT{x, top, std::max(x, columnRight), top + s_.itemHeight}, background);
+  FillColour(dc, RECT{x, top, std::max(x, columnRight), top + s_.itemHeight}, background);
 
   if (s_.stateImages != 0) {
     const int image = static_cast<int>((item.state >> 12) & 0xF);
@@ -269,7 +269,7 @@ void TreeList::PaintTreeCell(PaintPass& pass, UINT index, int top, COLORREF rowC
   PaintLabel(pass, label);
   s_.contentWidth = std::max(s_.contentWidth, item.textWidth + label.left + s_.scrollX + 5);
 
-  if (grid) FillSolid(dc, RECT{levelEnd, top + s_.itemHeight - 1, columnRight, top + s_.itemHeight}, s_.colours[3]);
+  if (grid) FillColour(dc, RECT{levelEnd, top + s_.itemHeight - 1, columnRight, top + s_.itemHeight}, s_.colours[3]);
 }
 
 void TreeList::PaintCell(PaintPass& pass, UINT index, int column, int top, COLORREF rowColour) {
@@ -281,21 +281,21 @@ void TreeList::PaintCell(PaintPass& pass, UINT index, int column, int top, COLOR
   const int bottom = top + s_.itemHeight;
   int x = left;
   if (grid) {
-    FillSolid(dc, RECT{x, top, x + 1, bottom}, s_.colours[3]);
-    FillSolid(dc, RECT{x, bottom - 1, right, bottom}, s_.colours[3]);
+    FillColour(dc, RECT{x, top, x + 1, bottom}, s_.colours[3]);
+    FillColour(dc, RECT{x, bottom - 1, right, bottom}, s_.colours[3]);
     ++x;
   }
   const int drawnBottom = grid ? bottom - 1 : bottom;
   TreeListCell* cell = Cell(index, column);
   if (cell == nullptr) {
-    FillSolid(dc, RECT{x, top, right, drawnBottom}, rowColour);
+    FillColour(dc, RECT{x, top, right, drawnBottom}, rowColour);
     return;
   }
   const TreeListColumn& settings = s_.columns[static_cast<std::size_t>(column)];
   DWORD word = (static_cast<DWORD>(cell->flags) << 16) | ((item.state & kItemStateOfCells) | cell->state);
   if (column != s_.caretColumn) word &= ~static_cast<DWORD>(TVIS_SELECTED);
   const COLORREF background = (cell->flags & kOwnBackColour) && !pass.fullRowSelected ? cell->backColour : rowColour;
-  FillSolid(dc, RECT{x, top, right, drawnBottom}, background);
+  FillColour(dc, RECT{x, top, right, drawnBottom}, background);
 
   const PaintPass::Values& values = pass.values[static_cast<std::size_t>(column)];
   const bool checkColumn = settings.editMode >= 6;
@@ -338,13 +338,13 @@ void TreeList::PaintCell(PaintPass& pass, UINT index, int column, int top, COLOR
 void TreeList::PaintBelowRows(PaintPass& pass, int top) {
   const RECT area{pass.update.left, std::max<LONG>(top, pass.update.top), pass.update.right, pass.update.bottom};
   if (area.top >= area.bottom || area.left >= area.right) return;
-  FillSolid(pass.dc, area, pass.background);
+  FillColour(pass.dc, area, pass.background);
   if (s_.markedColumns == 0 || pass.greyed) return;
   for (int column = 0; column < s_.columnCount; ++column) {
     if (!s_.columns[static_cast<std::size_t>(column)].marker) continue;
     const RECT strip{std::max<LONG>(area.left, s_.columnX[column] - s_.scrollX), area.top,
                      std::min<LONG>(area.right, s_.columnX[column + 1] - s_.scrollX), area.bottom};
-    if (strip.left < strip.right) FillSolid(pass.dc, strip, s_.colours[12]);
+    if (strip.left < strip.right) FillColour(pass.dc, strip, s_.colours[12]);
   }
 }
 

@@ -55,7 +55,7 @@ struct TreeList::Label {
   bool cell = false;
 };
 
-void FillSolid(platform::HDC dc, const platform::RECT& rect, COLORREF colour);
+void FillColour(platform::HDC dc, const platform::RECT& rect, COLORREF colour);
 // A line with the selected (dotted) pen: vertical from `from` to `to` at x, or horizontal from
 // x to `to` at y = from.
 void DottedLine(platform::HDC dc, int x, int from, int to, bool vertical);
