@@ -18,64 +18,41 @@
 #include "platform/draw/recording.h"
 #include "platform/draw/system_colors.h"
 #include "platform/draw/text_output.h"
+#include "platform/draw/tests/drawing_test_canvas.h"
 #include "tree_list_fixture.h"
 
 namespace harrowg9 {
 namespace {
 
-// A memory context over a white 32-bit picture whose pixels the test reads.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    pixels_ = static_cast<std::uint32_t*>(bits);
-    previous_ = SelectObject(dc_, bitmap_);
-    PatBlt(dc_, 0, 0, width, height, WHITENESS);
-  }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  // As COLORREF (0x00BBGGRR), to compare with the control's colours.
-  COLORREF At(int x, int y) const {
-    const std::uint32_t rgb = pixels_[y * width_ + x];
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-  }
-  // Pixels within `tolerance` of the colour in every channel (text is smoothed at its edges).
-  int CountNear(const RECT& area, COLORREF colour, int tolerance = 0x50) const {
-    int found = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) {
-        const COLORREF pixel = At(x, y);
-        bool near = true;
-        for (int shift : {0, 8, 16})
-          near = near && std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) <= tolerance;
-        found += near;
-      }
-    return found;
-  }
-  int Count(const RECT& area, COLORREF colour) const {
-    int found = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) found += At(x, y) == colour;
-    return found;
-  }
+using platform::draw::Canvas;
 
- private:
-  int width_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  std::uint32_t* pixels_ = nullptr;
-};
+// A pixel as COLORREF (0x00BBGGRR), to compare with the control's colours.
+COLORREF Pixel(const Canvas& canvas, int x, int y) {
+  const std::uint32_t rgb = canvas.At(x, y);
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+int Count(const Canvas& canvas, const RECT& area, COLORREF colour) {
+  int found = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) found += Pixel(canvas, x, y) == colour;
+  return found;
+}
+
+// Pixels within `tolerance` of the colour in every channel (text is smoothed at its edges).
+int CountNear(const Canvas& canvas, const RECT& area, COLORREF colour, int tolerance = 0x50) {
+  int found = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const COLORREF pixel = Pixel(canvas, x, y);
+      bool near = true;
+      for (int shift : {0, 8, 16})
+        near = near && std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) <= tolerance;
+      found += near;
+    }
+  }
+  return found;
+}
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
@@ -161,7 +138,7 @@ TEST_F(TreeListPainting, TextsThatDoNotFitTheirColumnEndInAnEllipsis) {
   Canvas canvas(kWidth, kHeight);
   Paint(canvas);
   const int columnEnd = list->State().columnX[1];
-  EXPECT_GT(canvas.CountNear(RowArea(0, columnEnd - 12, columnEnd), Slot(4)), 0) << "the dots are drawn";
+  EXPECT_GT(CountNear(canvas, RowArea(0, columnEnd - 12, columnEnd), Slot(4)), 0) << "the dots are drawn";
 }
 
 TEST_F(TreeListPainting, TextsLongerThanTheTextBuffersAreDrawnWhole) {
@@ -182,26 +159,26 @@ TEST_F(TreeListPainting, UnfocusedSelectionKeepsAMenuBoxAndItsTextColour) {
   {
     Canvas canvas(kWidth, kHeight);
     Paint(canvas);
-    EXPECT_GT(canvas.Count(RowArea(0), menu), 50);
-    EXPECT_EQ(canvas.Count(RowArea(0), highlight), 0);
-    EXPECT_GT(canvas.CountNear(RowArea(0), Slot(4)), 10) << "the text keeps the normal text colour";
+    EXPECT_GT(Count(canvas, RowArea(0), menu), 50);
+    EXPECT_EQ(Count(canvas, RowArea(0), highlight), 0);
+    EXPECT_GT(CountNear(canvas, RowArea(0), Slot(4)), 10) << "the text keeps the normal text colour";
   }
   Send(WM_SETFOCUS);
   {
     Canvas canvas(kWidth, kHeight);
     Paint(canvas);
-    EXPECT_GT(canvas.Count(RowArea(0), highlight), 50);
-    EXPECT_EQ(canvas.Count(RowArea(0), menu), 0);
-    EXPECT_GT(canvas.CountNear(RowArea(0), GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
-    EXPECT_EQ(canvas.CountNear(RowArea(0), Slot(4), 0x30), 0) << "no text in the normal colour";
+    EXPECT_GT(Count(canvas, RowArea(0), highlight), 50);
+    EXPECT_EQ(Count(canvas, RowArea(0), menu), 0);
+    EXPECT_GT(CountNear(canvas, RowArea(0), GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
+    EXPECT_EQ(CountNear(canvas, RowArea(0), Slot(4), 0x30), 0) << "no text in the normal colour";
   }
   // With full-row highlighting the unfocused label is not boxed.
   Send(WM_KILLFOCUS);
   Send(TVM_SETEXTENDEDSTYLE, TLS_EX_FULLROWHILITE, TLS_EX_FULLROWHILITE);
   Canvas canvas(kWidth, kHeight);
   Paint(canvas);
-  EXPECT_EQ(canvas.Count(RowArea(0), menu), 0);
-  EXPECT_GT(canvas.Count(RowArea(0, kWidth - 40, kWidth), Slot(8)), 0) << "the row takes the selected-row colour";
+  EXPECT_EQ(Count(canvas, RowArea(0), menu), 0);
+  EXPECT_GT(Count(canvas, RowArea(0, kWidth - 40, kWidth), Slot(8)), 0) << "the row takes the selected-row colour";
 }
 
 TEST_F(TreeListPainting, GridLinesAndAlternateRowsFollowTheStyle) {
@@ -212,18 +189,18 @@ TEST_F(TreeListPainting, GridLinesAndAlternateRowsFollowTheStyle) {
   {
     Canvas canvas(kWidth, kHeight);
     Paint(canvas);
-    EXPECT_EQ(canvas.At(cellX, RowTop(0) + 2), Slot(0));
-    EXPECT_EQ(canvas.At(cellX, RowTop(1) + 2), Slot(0));
-    EXPECT_EQ(canvas.At(cellX, RowTop(1) - 1), Slot(0)) << "no grid line";
+    EXPECT_EQ(Pixel(canvas, cellX, RowTop(0) + 2), Slot(0));
+    EXPECT_EQ(Pixel(canvas, cellX, RowTop(1) + 2), Slot(0));
+    EXPECT_EQ(Pixel(canvas, cellX, RowTop(1) - 1), Slot(0)) << "no grid line";
   }
   Send(TVM_SETEXTENDEDSTYLE, TLS_EX_GRIDLINES | TLS_EX_ALTERNATEROWS, TLS_EX_GRIDLINES | TLS_EX_ALTERNATEROWS);
   ASSERT_NE(Slot(1), Slot(2));
   Canvas canvas(kWidth, kHeight);
   Paint(canvas);
-  EXPECT_EQ(canvas.At(cellX, RowTop(0) + 2), Slot(2)) << "row 0 is even";
-  EXPECT_EQ(canvas.At(cellX, RowTop(1) + 2), Slot(1)) << "row 1 is odd";
-  EXPECT_EQ(canvas.At(cellX, RowTop(1) - 1), Slot(3)) << "the grid line under row 0";
-  EXPECT_EQ(canvas.At(list->State().columnX[1], RowTop(1) + 3), Slot(3)) << "the grid line at the column's edge";
+  EXPECT_EQ(Pixel(canvas, cellX, RowTop(0) + 2), Slot(2)) << "row 0 is even";
+  EXPECT_EQ(Pixel(canvas, cellX, RowTop(1) + 2), Slot(1)) << "row 1 is odd";
+  EXPECT_EQ(Pixel(canvas, cellX, RowTop(1) - 1), Slot(3)) << "the grid line under row 0";
+  EXPECT_EQ(Pixel(canvas, list->State().columnX[1], RowTop(1) + 3), Slot(3)) << "the grid line at the column's edge";
 }
 
 TEST_F(TreeListPainting, ATickedCheckBoxIsDrawnTicked) {
@@ -237,12 +214,12 @@ TEST_F(TreeListPainting, ATickedCheckBoxIsDrawnTicked) {
   const auto dark = [&](int row) {
     int found = 0;
     for (int y = RowTop(row) + 4; y < RowTop(row) + list->State().itemHeight - 4; ++y)
-      for (int x = boxLeft + 2; x < boxLeft + 11; ++x) found += (canvas.At(x, y) & 0xFFFFFF) == 0;
+      for (int x = boxLeft + 2; x < boxLeft + 11; ++x) found += (Pixel(canvas, x, y) & 0xFFFFFF) == 0;
     return found;
   };
   EXPECT_GT(dark(0), 5) << "the tick";
   EXPECT_EQ(dark(1), 0) << "a clear box";
-  EXPECT_EQ(canvas.At(boxLeft + 6, RowTop(1) + list->State().itemHeight / 2), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(canvas, boxLeft + 6, RowTop(1) + list->State().itemHeight / 2), RGB(255, 255, 255));
 }
 
 TEST_F(TreeListPainting, TheDragImageOfAMissingCellShowsQuestionMarks) {
@@ -272,8 +249,8 @@ TEST_F(TreeListPainting, TheDragImageOfAMissingCellShowsQuestionMarks) {
   int ink = 0, differing = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      ink += expected.At(x, y) != white;
-      differing += (expected.At(x, y) != white) != (dragged.At(x, y) != white);
+      ink += Pixel(expected, x, y) != white;
+      differing += (Pixel(expected, x, y) != white) != (Pixel(dragged, x, y) != white);
     }
   }
   ASSERT_GT(ink, 20);
@@ -290,8 +267,8 @@ TEST_F(TreeListPainting, TheInsertMarkIsAColouredPlaceholderRow) {
   EXPECT_EQ(Send(TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(first)), static_cast<LRESULT>(mark));
   Canvas canvas(kWidth, kHeight);
   Paint(canvas);
-  EXPECT_EQ(canvas.At(200, RowTop(1) + 2), Slot(10)) << "the cells of the mark's row";
-  EXPECT_EQ(canvas.At(80, RowTop(1) + 2), Slot(10));
+  EXPECT_EQ(Pixel(canvas, 200, RowTop(1) + 2), Slot(10)) << "the cells of the mark's row";
+  EXPECT_EQ(Pixel(canvas, 80, RowTop(1) + 2), Slot(10));
 
   // Before the first item: the old mark goes, the new one leads.
   const auto moved = static_cast<HTREEITEM>(Send(TVM_SETINSERTMARK, FALSE, static_cast<LPARAM>(first)));
