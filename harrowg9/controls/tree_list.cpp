@@ -137,7 +137,12 @@ bool TreeList::AskCallbackValues(Guard& guard, const ItemRef& ref, int column, U
   TreeListCell* cell = column > 0 ? Cell(ref.index, column) : nullptr;
   if (wanted & TVIF_TEXT) {
     const char* text = info.item.pszText;
-    answer.text = text != nullptr && !IsCallbackText(text) ? std::string(text, strnlen(text, kCallbackTextMax)) : "";
+    // A text the parent points at instead of copying is taken whole, however long.
+    if (text == nullptr || IsCallbackText(text)) {
+      answer.text.clear();
+    } else {
+      answer.text = text == buffer ? std::string(text, strnlen(text, kCallbackTextMax)) : std::string(text);
+    }
     if (cell != nullptr) {
       cell->textWidth = 0;
     } else if (column == 0) {
@@ -237,18 +242,22 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
     // Hit testing, editing, drag images, the insert mark, incremental search and tooltips come with
     // the control's input and painting; until then they answer as a control without them.
+    case TVM_HITTEST:
+      return lParam != 0 ? static_cast<LRESULT>(HitTest(*reinterpret_cast<TVHITTESTINFO*>(lParam))) : 0;
+    case TVM_GETISEARCHSTRING:
+      return GetSearchString(reinterpret_cast<char*>(lParam));
     case TVM_EDITLABEL:
     case TVM_GETEDITCONTROL:
-    case TVM_HITTEST:
-    case TVM_CREATEDRAGIMAGE:
     case TVM_ENDEDITLABELNOW:
-    case TVM_GETISEARCHSTRING:
     case TVM_SETTOOLTIPS:
     case TVM_GETTOOLTIPS:
-    case TVM_SETINSERTMARK:
     case TLM_SETCHOICEIMAGEBASE:
     case TLM_SETCOLUMNEDIT:
       return 0;
+    case TVM_CREATEDRAGIMAGE:
+      return static_cast<LRESULT>(CreateDragImage(static_cast<int>(wParam), static_cast<HTREEITEM>(lParam)));
+    case TVM_SETINSERTMARK:
+      return SetInsertMark(wParam != 0, static_cast<HTREEITEM>(lParam));
 
     case TLM_FINDITEM:
       return static_cast<LRESULT>(FindItem(static_cast<HTREEITEM>(wParam), *reinterpret_cast<const TLFINDITEM*>(lParam)));
@@ -302,6 +311,9 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case TLM_GETHEADER:
       return header_ ? header_->Handle() : 0;
 
+    case WM_PAINT:
+      PaintMessage(reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_SIZE:
       Resize(LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
       return 0;
@@ -337,6 +349,31 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYUP:
       return 1;
+    case WM_KEYDOWN:
+      KeyDown(wParam, lParam);
+      return 0;
+    case WM_CHAR:
+      Character(wParam, LOWORD(static_cast<std::uintptr_t>(lParam)));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      MouseButton(message, wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                  static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
+    case WM_MOUSEMOVE:
+      MouseMove(wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
+    case WM_TIMER:
+      Timer(wParam);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      MouseButtonUp(message, wParam, static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                    static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+      return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
       Scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam), HIWORD(wParam));

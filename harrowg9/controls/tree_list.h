@@ -23,6 +23,7 @@
 #include "harrowg9/controls/tree_list_messages.h"
 #include "harrowg9/controls/tree_list_state.h"
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_types.h"
 #include "platform/kernel/common_control_messages.h"
 
 namespace harrowg9 {
@@ -105,6 +106,28 @@ class TreeList {
   void ResetScrollBars();
   void Scroll(int bar, platform::WORD code, int thumb);
   platform::LRESULT MouseWheel(platform::WORD keys, int delta);
+
+  // Paints the part `update` of the client into dc (WM_PAINT).
+  void Paint(platform::HDC dc, const platform::RECT& update);
+  // TVM_CREATEDRAGIMAGE: an image list the caller destroys; 0 for no such item or column.
+  ImageListHandle CreateDragImage(int column, platform::HTREEITEM item);
+  // TVM_SETINSERTMARK: the placeholder item's index, or the deletion's result for item 0.
+  platform::LRESULT SetInsertMark(bool after, platform::HTREEITEM item);
+
+  // Input. TVM_HITTEST: the item at info.pt (0 for none) with what lies there in info.flags.
+  platform::HTREEITEM HitTest(platform::TVHITTESTINFO& info);
+  // WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, and the button-ups.
+  void MouseButton(platform::UINT message, platform::WPARAM keys, int x, int y);
+  void MouseButtonUp(platform::UINT message, platform::WPARAM keys, int x, int y);
+  void KeyDown(platform::WPARAM key, platform::LPARAM keyData);
+  // WM_MOUSEMOVE: the tooltip, hot tracking and the start of a drag.
+  void MouseMove(platform::WPARAM keys, int x, int y);
+  // WM_TIMER of the tooltip (other timers are ignored).
+  void Timer(platform::WPARAM id);
+  // WM_CHAR: incremental search by the typed characters.
+  void Character(platform::WPARAM character, int repeat);
+  // TVM_GETISEARCHSTRING.
+  platform::LRESULT GetSearchString(char* buffer);
 
   // The text width an item (column 0) or cell is laid out with, measured once in the control's
   // fonts and kept until the text, the bold state or the font changes. 0 for no item or cell.
@@ -249,6 +272,55 @@ class TreeList {
   void DropOwnStateImages();
   void ApplyStyle(platform::DWORD style);
   void ClearTextWidths();
+
+  // Painting (tree_list_painting.cpp, tree_list_label.cpp).
+  struct PaintPass;
+  struct Label;
+  // WM_PAINT: into dc when given, else the window's update region through a memory context.
+  void PaintMessage(platform::HDC dc);
+  void PaintLocked(Guard& guard, platform::HDC dc, const platform::RECT& update);
+  // false when the item vanished while its callback values were asked.
+  bool PaintRow(Guard& guard, PaintPass& pass, int row);
+  void PaintTreeCell(PaintPass& pass, platform::UINT index, int top, COLORREF rowColour);
+  void PaintCell(PaintPass& pass, platform::UINT index, int column, int top, COLORREF rowColour);
+  void PaintLabel(PaintPass& pass, Label& label);
+  void PaintBelowRows(PaintPass& pass, int top);
+  bool AskPaintedValues(Guard& guard, const ItemRef& ref, int column, PaintPass& pass);
+
+  // Input (tree_list_hit_test.cpp, tree_list_mouse.cpp, tree_list_keyboard.cpp, tree_list_search.cpp).
+  platform::HTREEITEM HitTestLocked(platform::TVHITTESTINFO& info);
+  // CachedTextWidth under the lock.
+  int MeasuredWidth(platform::UINT index, int column);
+  bool KeyHeld(platform::WPARAM key) const;
+  void TakeFocus(Guard& guard);
+  void ClearHotMarks();
+  void SetHotMarks(platform::UINT index, int column);
+  // Flips an item's check box (state image 1 and 2, or bit 0x1000 with TLS_EX_BITCHECKBOX); with
+  // notify the parent hears TLN_CELLSTATECHANGED. false when the item vanished.
+  bool ToggleCheckBox(Guard& guard, platform::UINT index, platform::POINT at, bool notify);
+  // Gives the hidden descendants of a collapsed item the item's selected state.
+  void PassSelectionToHidden(Guard& guard, platform::UINT index, platform::UINT action);
+  void ClickOnItem(Guard& guard, platform::UINT message, platform::WPARAM keys, platform::UINT index, int column,
+                   bool onCell);
+  void ShiftClick(Guard& guard, platform::UINT message, platform::UINT index);
+  void MoveCaretByKey(Guard& guard, platform::WPARAM key, bool shift);
+  void ScrollByKey(Guard& guard, platform::WPARAM key);
+  // The row of the item or of its nearest shown ancestor; -1 for none.
+  int ShownRowOf(platform::UINT index) const;
+  // Notifies a plain record (NM_CLICK and the like).
+  void NotifyCode(Guard& guard, platform::UINT code);
+
+  // Tooltips (tree_list_tooltip.cpp).
+  void UpdateTip(Guard& guard, platform::UINT index, platform::UINT flags);
+  void ShowTip(Guard& guard, platform::UINT index, int column, const std::string& text, platform::POINT at,
+               FontHandle font);
+  void HideTip(Guard& guard);
+  // The parent's tooltip text (TLS_EX_TOOLTIPNOTIFY): 0 not given, 1 shown, -1 vanished.
+  int AskTip(Guard& guard, const ItemRef& ref, int column, const platform::RECT& area);
+  // The text part of an item (column 0) or cell on the client, as TVM_GETITEMRECT finds it.
+  bool TextRect(platform::UINT index, int column, platform::RECT& rect) const;
+  // GetItemRect under the lock; column -1: the whole row.
+  bool ItemArea(platform::UINT index, int column, bool pastLeadIn, platform::RECT& rect) const;
 
   // Geometry and repainting (tree_list_geometry.cpp).
   bool RowInPage(int row) const;

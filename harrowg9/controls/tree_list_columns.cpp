@@ -138,6 +138,13 @@ int TreeList::InsertColumnLocked(Guard& guard, int position, const LVCOLUMN& fie
   for (int moved = s_.columnCount; moved > at; --moved) s_.columns[moved] = s_.columns[moved - 1];
   s_.columns[at] = column;
   ++s_.columnCount;
+  // The insert mark's row keeps its colour across the new column.
+  if (s_.columnCount > 1) {
+    if (TreeListCell* mark = CellCreated(s_.insertMarkItem, std::max(at - 1, 0) + 1)) {
+      mark->backColour = s_.colours[10];
+      mark->flags |= kOwnBackColour;
+    }
+  }
   RecomputeWidthSums();
   ShiftColumnIndices(at, 1);
   const int edge = RecomputeColumnPositions();

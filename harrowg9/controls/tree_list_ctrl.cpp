@@ -1,5 +1,8 @@
 #include "harrowg9/controls/tree_list_ctrl.h"
 
+#include <utility>
+
+#include "harrowg9/controls/tree_list_class.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -12,7 +15,24 @@ namespace {
 constexpr int kTextLimit = 256;
 constexpr int kNoMinimumWidth = 0x8000;
 
+CTreeListCtrl::WindowFactory& Factory() {
+  static CTreeListCtrl::WindowFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+CTreeListCtrl::WindowFactory CTreeListCtrl::SetWindowFactory(WindowFactory factory) {
+  return std::exchange(Factory(), std::move(factory));
+}
+
+BOOL CTreeListCtrl::Create(DWORD style, const RECT& rect, HWND parent, UINT id) {
+  if (!RegisterTreeListClass() || !Factory()) return FALSE;
+  const HWND window = Factory()(style, rect, parent, id);
+  if (window == 0) return FALSE;
+  Attach(window);
+  return TRUE;
+}
 
 LRESULT CTreeListCtrl::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
   return platform::SendMessage(m_hWnd, message, wParam, lParam);

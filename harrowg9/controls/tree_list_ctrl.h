@@ -1,6 +1,8 @@
 #pragma once
 // The wrapper through which views and pages fill a tree list: the tree-control operations they use,
 // and the column- and cell-aware ones. Every call is a message to the control's window.
+#include <functional>
+
 #include "harrowg9/controls/tree_list_measurer.h"
 #include "harrowg9/controls/tree_list_messages.h"
 #include "platform/base/win_types.h"
@@ -10,6 +12,14 @@ namespace harrowg9 {
 
 class CTreeListCtrl {
  public:
+  // Makes a tree list window (style: TVS_* and WS_* bits) at rect in the parent's client, child id
+  // `id`, and speaks to it. Non-zero on success; fails without a window factory (no display).
+  platform::BOOL Create(platform::DWORD style, const platform::RECT& rect, platform::HWND parent, platform::UINT id);
+  using WindowFactory = std::function<platform::HWND(platform::DWORD style, const platform::RECT& rect,
+                                                     platform::HWND parent, platform::UINT id)>;
+  // Installed by the GUI front end; returns the factory it replaces.
+  static WindowFactory SetWindowFactory(WindowFactory factory);
+
   // The tree list window this wrapper speaks to.
   void Attach(platform::HWND window) { m_hWnd = window; }
   platform::HWND GetSafeHwnd() const { return m_hWnd; }

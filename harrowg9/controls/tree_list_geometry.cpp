@@ -27,22 +27,31 @@ BOOL TreeList::GetItemRect(WPARAM flags, RECT& rect) {
   HTREEITEM handle = 0;
   std::memcpy(&handle, &rect, sizeof handle);
   rect = RECT{};
-  const TreeListItem* item = Item(handle);
-  if (item == nullptr || item->rowPlusOne == 0) return FALSE;
+  int column = -1;
+  if ((flags & 0xFE) == kCellRect) column = static_cast<int>(flags >> 24);
+  return ItemArea(static_cast<UINT>(handle), column, (flags & kPastLeadIn) != 0, rect) ? TRUE : FALSE;
+}
+
+bool TreeList::TextRect(UINT index, int column, RECT& rect) const { return ItemArea(index, column, true, rect); }
+
+bool TreeList::ItemArea(UINT index, int column, bool pastLeadIn, RECT& rect) const {
+  const TreeListItem* item = Item(index);
+  if (item == nullptr || item->rowPlusOne == 0) return false;
   const int row = static_cast<int>(item->rowPlusOne) - 1;
-  if (!RowInPage(row)) return FALSE;
-  const UINT index = static_cast<UINT>(handle);
+  if (!RowInPage(row)) return false;
   const int top = RowTop(row);
   int left = -s_.scrollX;
   int right = s_.clientWidth;
-  int column = 0;
-  if ((flags & 0xFE) == kCellRect) {
-    column = static_cast<int>(flags >> 24);
+  if (column >= 0) {
     if (column >= s_.columnCount) column = 0;
-    left = s_.columnX[column] - s_.scrollX;
-    right = s_.columnX[column + 1] - s_.scrollX;
+    if (s_.columnCount > 0) {
+      left = s_.columnX[column] - s_.scrollX;
+      right = s_.columnX[column + 1] - s_.scrollX;
+    }
+  } else {
+    column = 0;
   }
-  if (flags & kPastLeadIn) {
+  if (pastLeadIn) {
     if (column == 0) {
       const bool icon = (item->flags & kIconDrawn) != 0;
       left += (s_.linesAtRoot ? s_.indent : 0) + s_.indent * static_cast<int>(item->level) + s_.stateImageWidth;
@@ -55,7 +64,7 @@ BOOL TreeList::GetItemRect(WPARAM flags, RECT& rect) {
     left = std::min(left, right);
   }
   rect = RECT{left, top, right, top + s_.itemHeight};
-  return TRUE;
+  return true;
 }
 
 void TreeList::InvalidateArea(int left, int top, int right, int bottom) {

@@ -2,6 +2,9 @@
 // Who a tree list talks to: its parent, which receives the notifications a control window sends
 // with WM_NOTIFY, and the window it is shown in, which repaints and shows the scroll bars. A
 // headless control has a parent and no window.
+#include <string>
+
+#include "harrowg9/controls/tree_list_measurer.h"
 #include "platform/base/win_types.h"
 #include "platform/kernel/common_control_messages.h"
 
@@ -24,6 +27,16 @@ class TreeListWindow {
   // New values of a scroll bar (SB_HORZ, SB_VERT), range 0..maximum. Called with the control
   // unlocked.
   virtual void SetScrollBar(int bar, int maximum, int page, int position) = 0;
+  // Whether VK_SHIFT or VK_CONTROL is held during the key message being handled (mouse messages
+  // carry their keys). Called with the control unlocked.
+  virtual bool KeyHeld(platform::WPARAM /*key*/) { return false; }
+  // Gives the control's window the focus; it answers with WM_SETFOCUS. Called with the control
+  // unlocked.
+  virtual void TakeFocus() {}
+  // The tracking tooltip: the whole text with its top-left corner at a client point, in the font;
+  // HideTip ends it. Called with the control unlocked.
+  virtual void ShowTip(const std::string& /*text*/, platform::POINT /*at*/, FontHandle /*font*/) {}
+  virtual void HideTip() {}
 };
 
 }  // namespace harrowg9

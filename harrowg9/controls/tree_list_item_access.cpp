@@ -233,14 +233,18 @@ COLORREF TreeList::SetCellColour(HTREEITEM item, int column, COLORREF colour, bo
 
 int TreeList::CachedTextWidth(HTREEITEM item, int column) {
   Locked op(*this);
-  TreeListItem* found = Item(item);
+  return MeasuredWidth(static_cast<UINT>(item), column);
+}
+
+int TreeList::MeasuredWidth(UINT index, int column) {
+  TreeListItem* found = Item(index);
   if (found == nullptr) return 0;
   if (column == 0) {
     if (found->textWidth == 0 && !(found->callbackFlags & kCallbackText))
       found->textWidth = measurer_.TextWidth((found->state & TVIS_BOLD) ? s_.boldFont : s_.font, found->text);
     return found->textWidth;
   }
-  TreeListCell* cell = Cell(static_cast<UINT>(item), column);
+  TreeListCell* cell = Cell(index, column);
   if (cell == nullptr) return 0;
   if (cell->textWidth == 0 && cell->hasText)
     cell->textWidth = measurer_.TextWidth((cell->state & TVIS_BOLD) ? s_.boldFont : s_.font, cell->text);

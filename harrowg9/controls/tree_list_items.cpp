@@ -312,6 +312,15 @@ bool TreeList::DeleteOne(Guard& guard, UINT index, bool rebuildRows) {
     s_.caretItem = 0;
     s_.caretColumn = 0;
   }
+  if (s_.insertMarkItem == index) s_.insertMarkItem = 0;
+  if (s_.anchor == index) {
+    s_.anchor = 0;
+    s_.anchorSet = false;
+  }
+  if (s_.dragItem == index) {
+    s_.dragItem = 0;
+    s_.dragButtons = 0;
+  }
 
   const bool wasShown = item->rowPlusOne != 0;
   const UINT parent = item->parent;

@@ -64,6 +64,14 @@ enum : platform::DWORD {
   TLS_EX_FIXEDWIDTH = 0x08000000,
 };
 
+// TVM_HITTEST flags of the other columns' cells; the column is in bits 24-31.
+enum : platform::UINT {
+  TLHT_ONCELLRIGHT = 0x00100000,  // in the cell beside its text
+  TLHT_ONCELLICON = 0x00200000,   // on the cell's icon or check box
+  TLHT_ONCELLTEXT = 0x00400000,
+  TLHT_BEYONDCOLUMNS = 0x00800000,  // right of the last column
+};
+
 // TVITEM mask bits of the tree list: the cell of the column in cChildren is meant; a get returns
 // the control's own text pointer instead of a copy.
 constexpr platform::UINT TLIF_COLUMN = 0x00008000;

@@ -93,6 +93,15 @@ struct TreeListColumn {
   int weight = 0;  // 0 = fixed width; 1..255 = share of the free width
   ColumnAlign align = ColumnAlign::Left;
   bool marker = false;
+  // In-place editing (TLM_SETCOLUMNEDIT): mode 0..7, its flags, and the choice list the caller
+  // keeps alive: an array of choiceCount string pointers (flag 0x08) or one string split at the
+  // separator.
+  int editMode = 0;
+  platform::UINT editFlags = 0;
+  char separator = 0;
+  int choiceCount = 0;
+  const void* choices = nullptr;
+  int choiceImageBase = -1;
 };
 
 }  // namespace harrowg9

@@ -3,6 +3,7 @@
 // rows, the columns and their layout, selection, scrolling, fonts, images and colours.
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "harrowg9/controls/tree_list_measurer.h"
@@ -98,6 +99,27 @@ struct TreeListState {
   int hotColumn = 0;
   platform::UINT dropItem = 0;
   int dropColumn = 0;
+  platform::UINT insertMarkItem = 0;
+
+  // Input (clicks, keys): the anchor of a range, the button that may start a drag, a click on a
+  // selected item decided at button-up, and a key the parent handled whose character is ignored.
+  platform::UINT anchor = 0;
+  bool anchorSet = false;
+  platform::UINT dragButtons = 0;
+  platform::UINT dragItem = 0;
+  int dragColumn = 0;
+  bool clickPending = false;
+  bool keyHandled = false;
+
+  // The tooltip: the item and column it shows (or waits to show), the 500 ms ticks still to wait,
+  // where and what it shows; the last mouse position, which the tooltip's timer tests again.
+  platform::UINT tipItem = 0;
+  int tipColumn = 0;
+  int tipDelay = 0;
+  platform::POINT tipAt{};
+  std::string tipText;
+  FontHandle tipFont = 0;
+  platform::POINT lastMouse{-1, -1};
 
   bool busy = false;  // a sorted insertion or a sort is out asking the parent
   bool linesAtRoot = false;

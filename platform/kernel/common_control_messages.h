@@ -209,6 +209,33 @@ struct NMTREEVIEW {
   POINT ptDrag;
 };
 
+// TVM_HITTEST: the client point asked about; what lies there and the item.
+enum : UINT {
+  TVHT_NOWHERE = 0x0001,
+  TVHT_ONITEMICON = 0x0002,
+  TVHT_ONITEMLABEL = 0x0004,
+  TVHT_ONITEMINDENT = 0x0008,
+  TVHT_ONITEMBUTTON = 0x0010,
+  TVHT_ONITEMRIGHT = 0x0020,
+  TVHT_ONITEMSTATEICON = 0x0040,
+  TVHT_ABOVE = 0x0100,
+  TVHT_BELOW = 0x0200,
+  TVHT_TORIGHT = 0x0400,
+  TVHT_TOLEFT = 0x0800,
+};
+struct TVHITTESTINFO {
+  POINT pt;
+  UINT flags = 0;
+  HTREEITEM hItem = 0;
+};
+
+// TVN_KEYDOWN: the key pressed.
+struct NMTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
+
 struct NMTVDISPINFO {
   NMHDR hdr;
   TVITEM item;

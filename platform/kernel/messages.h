@@ -44,6 +44,15 @@ enum : UINT {
   WM_KEYUP = 0x0101,
   WM_HSCROLL = 0x0114,  // wParam: SB_* code (low word), thumb position (high word)
   WM_VSCROLL = 0x0115,
+  WM_CHAR = 0x0102,  // wParam: the character; lParam: repeat count (low word) and key data
+  // Mouse messages: wParam MK_* keys; lParam the client point, x in the low word, y in the high.
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_RBUTTONDBLCLK = 0x0206,
   WM_MOUSEWHEEL = 0x020A,  // wParam: MK_* keys (low word), signed delta (high word)
   WM_CUT = 0x0300,
   WM_COPY = 0x0301,
@@ -97,7 +106,20 @@ enum : WORD {
 constexpr int WHEEL_DELTA = 120;
 
 enum : WPARAM {
+  VK_BACK = 0x08,
   VK_RETURN = 0x0D,
+  VK_SHIFT = 0x10,
+  VK_CONTROL = 0x11,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
 };
 
 // WM_GETDLGCODE answers: the keys a control wants a dialog to hand it.

@@ -2,9 +2,11 @@
 
 #include "harrowg9/controls/gui/progress_dialog_window.h"
 #include "harrowg9/controls/gui/task_dialog_window.h"
+#include "harrowg9/controls/gui/tree_list_window.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/gui/wizard_dialog.h"
 #include "harrowg9/controls/shell_progress_dlg.h"
+#include "harrowg9/controls/tree_list_ctrl.h"
 #include "platform/gui/wx_prompter.h"
 
 namespace harrowg9 {
@@ -13,6 +15,7 @@ void InstallControlWindows() {
   CMySheet::SetWindowFactory(MakeWizardDialog);
   CTreePropSheet::SetWindowFactory(MakeTreeSheetDialog);
   CShellProgressDlg::SetWindowFactory(MakeProgressDialogWindow);
+  CTreeListCtrl::SetWindowFactory(MakeTreeListWindow);
   platform::SetTaskDialogWindow(ShowTaskDialogWindow);
 }
 

@@ -117,7 +117,7 @@ class TreeListTest : public ::testing::Test {
     parent.react = nullptr;
     list.reset();
     parent.notices.clear();
-    list = std::make_unique<TreeList>(kWindow, kChildId, style, parent, measurer);
+    list = std::make_unique<TreeList>(kWindow, kChildId, style, parent, measurer, shownIn);
   }
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -242,6 +242,8 @@ class TreeListTest : public ::testing::Test {
 
   FixedMeasurer measurer;
   RecordingParent parent;
+  // The window the control is shown in, for tests of input; none by default.
+  TreeListWindow* shownIn = nullptr;
   std::unique_ptr<TreeList> list;
 };
 

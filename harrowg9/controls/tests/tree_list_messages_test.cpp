@@ -161,7 +161,7 @@ TEST_F(TreeListMessages, StyleChangesRebuildTheCheckBoxesAndTheEnabledState) {
 
 TEST_F(TreeListMessages, MessagesOfTheLaterPartsAnswerTheirFailureValue) {
   const HTREEITEM item = Insert("item");
-  for (UINT message : std::vector<UINT>{TVM_EDITLABEL, TVM_GETEDITCONTROL, TVM_HITTEST, TVM_CREATEDRAGIMAGE, TVM_SETINSERTMARK,
+  for (UINT message : std::vector<UINT>{TVM_EDITLABEL, TVM_GETEDITCONTROL,
                        TVM_GETTOOLTIPS, TLM_SETCOLUMNEDIT, TLM_SETCHOICEIMAGEBASE}) {
     SCOPED_TRACE(message);
     EXPECT_EQ(Send(message, 0, static_cast<LPARAM>(item)), 0);
