@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <random>
+#include <string>
+#include <unordered_map>
 
 #include "platform/base/last_error.h"
 #include "platform/base/rename_no_replace.h"
@@ -99,6 +102,20 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, 
   return true;
 }
 
+// The files of writers that have neither committed nor discarded yet, for a forced exit.
+std::mutex unfinishedMutex;
+std::unordered_map<const AtomicFile*, std::string> unfinishedFiles;
+
+void NoteUnfinished(const AtomicFile* file, const std::string& path) {
+  std::lock_guard lock(unfinishedMutex);
+  unfinishedFiles[file] = path;
+}
+
+void NoteFinished(const AtomicFile* file) {
+  std::lock_guard lock(unfinishedMutex);
+  unfinishedFiles.erase(file);
+}
+
 AtomicFile::Options WithPrefix(std::string temporaryPrefix) {
   AtomicFile::Options options;
   options.temporaryPrefix = std::move(temporaryPrefix);
@@ -138,6 +155,7 @@ BOOL AtomicFile::Open() {
   }
   position_ = 0;
   writtenBehind_ = 0;
+  NoteUnfinished(this, temporary_);
   if (const int error = KeepTargetOwnership()) {
     Discard();
     return Fail(error);
@@ -147,18 +165,20 @@ BOOL AtomicFile::Open() {
 
 BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   Discard();
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  const mode_t created = options_.secret ? mode_t{0600} : static_cast<mode_t>(mode);
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created);
   if (fd_ < 0) return Fail(errno);
   inPlace_ = true;
   position_ = 0;
   writtenBehind_ = 0;
+  NoteUnfinished(this, target_);
   return TRUE;
 }
 
 int AtomicFile::CreateTemporary() {
   const std::string folder = FolderOf(target_) + "/";
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-  const mode_t mode = static_cast<mode_t>(options_.newFileMode);
+  const mode_t mode = options_.secret ? mode_t{0600} : static_cast<mode_t>(options_.newFileMode);
   if (options_.fixedTemporaryName) {
     temporary_ = folder + options_.temporaryPrefix + options_.temporarySuffix;
     // Only a writer that died leaves this name behind: the caller's lock keeps live ones away.
@@ -193,7 +213,8 @@ int AtomicFile::CreateTemporary() {
 int AtomicFile::KeepTargetOwnership() {
   struct stat old{};
   if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
-  if (::fchmod(fd_, old.st_mode & 07777) != 0) return errno;
+  const mode_t kept = old.st_mode & (options_.secret ? 0600 : 07777);
+  if (::fchmod(fd_, kept) != 0) return errno;
   // Root writing another user's file must not take it away from that user.
   if (::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0) && ::fchown(fd_, old.st_uid, old.st_gid) != 0)
     return errno;
@@ -236,6 +257,7 @@ BOOL AtomicFile::CommitNoReplace() { return Finish(false); }
 
 BOOL AtomicFile::Finish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
+  NoteFinished(this);
   if (inPlace_) return FinishInPlace();
   int error = 0;
   if (options_.durable && ::fsync(fd_) != 0) error = errno;
@@ -273,6 +295,7 @@ BOOL AtomicFile::FinishInPlace() {
 
 void AtomicFile::Discard() {
   if (fd_ < 0) return;
+  NoteFinished(this);
   if (inPlace_) {
     ::close(fd_);
     fd_ = -1;
@@ -324,6 +347,13 @@ BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes) 
   return file.Open() && file.Write(bytes) && file.Commit();
 }
 
+BOOL WriteSecretFileAtomically(const std::string& targetPath, std::string_view bytes) {
+  AtomicFile::Options options;
+  options.secret = true;
+  AtomicFile file(targetPath, options);
+  return file.Open() && file.Write(bytes) && file.Commit();
+}
+
 void SetWriteFailureForTests(std::uint64_t failAfterBytes, int error) {
   if (!IsUnderTestRoot()) return;
   WriteFailure& failure = TestWriteFailure();
@@ -333,5 +363,11 @@ void SetWriteFailureForTests(std::uint64_t failAfterBytes, int error) {
 }
 
 void ClearWriteFailureForTests() { TestWriteFailure().armed = false; }
+
+void RemoveUnfinishedAtomicFiles() {
+  std::lock_guard lock(unfinishedMutex);
+  for (const auto& [file, path] : unfinishedFiles) ::unlink(path.c_str());
+  unfinishedFiles.clear();
+}
 
 }  // namespace platform
