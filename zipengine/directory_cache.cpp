@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <atomic>
 #include <list>
 #include <mutex>
 
@@ -132,9 +133,16 @@ std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPa
   return FindKept(posixPath, static_cast<std::uint64_t>(info.st_size), info.st_ino, modified, volumes);
 }
 
+namespace {
+std::atomic<std::uint64_t> forgotten{0};
+}  // namespace
+
 void ForgetDirectory(const std::string& posixPath) {
+  ++forgotten;
   std::lock_guard<std::mutex> lock(CacheMutex());
   Cache().remove_if([&](const CachedDirectory& kept) { return kept.path == posixPath; });
 }
+
+std::uint64_t ForgottenDirectories() { return forgotten.load(); }
 
 }  // namespace zipengine

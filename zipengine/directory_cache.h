@@ -33,5 +33,7 @@ std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPa
 
 // Forgets a path's kept directory (after the engine rewrote the archive).
 void ForgetDirectory(const std::string& posixPath);
+// Counts the forgotten directories, so a caller holding one on to a directory sees it may be stale.
+std::uint64_t ForgottenDirectories();
 
 }  // namespace zipengine

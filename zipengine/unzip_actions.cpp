@@ -1,5 +1,7 @@
 // dunzip: test, entry information, extraction and memory unpacking.
+#include <ctime>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/base/path_map.h"
@@ -25,16 +27,46 @@ int TestArchive(UnzipCommand& command) {
   return archive.directory->endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
 }
 
+// The directory a listing on this thread is walking: the call for the next index of the same
+// archive, within a second of the last look at the file, is answered without looking again, so a
+// listing makes no file-system call per entry and reads one archive's state throughout.
+struct WalkedDirectory {
+  std::string archivePath;
+  std::shared_ptr<const CentralDirectory> directory;
+  std::int32_t nextIndex = -1;
+  std::uint64_t forgotten = 0;
+  std::int64_t checkedAtMs = 0;
+};
+
+std::int64_t CoarseMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 int ReadEntryInfo(UnzipCommand& command) {
   if (command.entry == nullptr) return kUnzipFailed;
-  // Listings ask one entry per call: the kept directory answers without opening the archive.
-  const std::string path = platform::ToPosixPath(command.archivePath ? command.archivePath : "");
-  std::shared_ptr<const CentralDirectory> directory = KeptDirectory(path);
-  if (!directory) {
-    OpenArchive archive;
-    if (const int result = OpenArchiveFile(path, archive); result != kUnzipOk) return result;
-    directory = archive.directory;
+  thread_local WalkedDirectory walked;
+  const char* archivePath = command.archivePath ? command.archivePath : "";
+  const std::int64_t now = CoarseMilliseconds();
+  const bool walking = command.entryIndex >= 0 && command.entryIndex == walked.nextIndex &&
+                       walked.archivePath == archivePath && walked.forgotten == ForgottenDirectories() &&
+                       now - walked.checkedAtMs < 1000;
+  if (!walking) {
+    walked = {};
+    const std::uint64_t forgotten = ForgottenDirectories();
+    // Listings ask one entry per call: the kept directory answers without opening the archive.
+    const std::string path = platform::ToPosixPath(archivePath);
+    std::shared_ptr<const CentralDirectory> directory = KeptDirectory(path);
+    if (!directory) {
+      OpenArchive archive;
+      if (const int result = OpenArchiveFile(path, archive); result != kUnzipOk) return result;
+      directory = archive.directory;
+    }
+    walked = {archivePath, std::move(directory), -1, forgotten, now};
   }
+  walked.nextIndex = command.entryIndex >= 0 ? command.entryIndex + 1 : -1;
+  const CentralDirectory* directory = walked.directory.get();
   const std::vector<ZipMember>& members = directory->members;
   std::size_t index = static_cast<std::size_t>(command.entryIndex);
   if (command.entryIndex < 0) {

@@ -11,6 +11,7 @@
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/listing/verify_step.h"
 #include "harrowg9/tasks/engine_message_callback.h"
+#include "platform/base/large_pages.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/kernel/window_requests.h"
 #include "zipengine/archive_engine_error.h"
@@ -116,6 +117,7 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
     try {
       block = std::make_unique<ListingBlock>();
       block->reserve(std::size_t{count} * kArchiveEntrySize);  // each entry written once, in order
+      platform::PreferLargePages(block->data(), block->capacity());
     } catch (const std::bad_alloc&) {
       return Fail(zipengine::kUnzipOutOfMemory, listing, owner, silent);
     }

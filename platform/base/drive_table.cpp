@@ -1,6 +1,7 @@
 #include "platform/base/drive_table.h"
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/file_change_watch.h"
 #include "platform/base/last_error.h"
 #include "platform/base/mounted_media.h"
 #include "platform/base/state_root.h"
@@ -235,6 +236,8 @@ struct TableCache {
   std::string path;
   bool loaded = false;
   struct stat seen {};
+  // Spares the stat of the table on every path conversion while nobody changes it.
+  FileChangeWatch watch;
   std::vector<DriveEntry> entries;
   int mountWatch = -1;
   bool mediaScanned = false;
@@ -252,6 +255,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 void LoadIfChangedLocked(TableCache& cache) {
   const std::string path = TablePath();
+  // The watch needs the folder; writers create it anyway.
+  if (cache.path != path) EnsureFolder(MachineStateDir());
+  const bool mayHaveChanged = cache.watch.MayHaveChanged(path);
+  if (cache.loaded && cache.path == path && !mayHaveChanged) return;
   struct stat now {};
   const bool exists = ::stat(path.c_str(), &now) == 0;
   if (cache.loaded && cache.path == path && SameFile(now, cache.seen)) return;

@@ -1,7 +1,10 @@
 #include "platform/base/times.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/base/last_error.h"
 
@@ -86,6 +89,27 @@ std::optional<long> UtcOffsetAt(std::int64_t unixSeconds) {
   return fields.tm_gmtoff;
 }
 
+// tzset() reads the zone file's status on every call, and listings convert times by the
+// thousand. The zone is read again at once when TZ changes, else at most once a second: a zone
+// changed by another process (the system's, or the file TZ names) is seen within that second.
+void RefreshTimeZone() {
+  static std::mutex mutex;
+  static std::optional<std::string> seenZone;
+  static bool read = false;
+  static std::int64_t readAt = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const std::int64_t nowMs = static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const char* zone = std::getenv("TZ");
+  const std::optional<std::string> current = zone ? std::optional<std::string>(zone) : std::nullopt;
+  if (read && current == seenZone && nowMs - readAt < 1000) return;
+  tzset();
+  seenZone = current;
+  read = true;
+  readAt = nowMs;
+}
+
 bool FailInvalidParameter() {
   SetLastError(ERROR_INVALID_PARAMETER);
   return false;
@@ -131,7 +155,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
 
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
   if (!utc || !local || FileTimeToU64(*utc) > kMaxFileTime) return FailInvalidParameter();
-  tzset();
+  RefreshTimeZone();
   const std::int64_t ticks = TicksSince1970(FileTimeToU64(*utc));
   const std::optional<long> offset = UtcOffsetAt(FloorDiv(ticks, kTicksPerSecond));
   if (!offset || !FileTimeFromTicksSince1970(ticks + *offset * kTicksPerSecond, local))
@@ -141,7 +165,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local) {
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc) {
   if (!local || !utc || FileTimeToU64(*local) > kMaxFileTime) return FailInvalidParameter();
-  tzset();
+  RefreshTimeZone();
   const std::int64_t ticks = TicksSince1970(FileTimeToU64(*local));
   const std::int64_t wallSeconds = FloorDiv(ticks, kTicksPerSecond);
   // Offsets never reach a day, and zones do not change twice within two days: the offsets a day

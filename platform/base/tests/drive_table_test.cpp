@@ -190,6 +190,13 @@ TEST_F(DriveTableTest, FollowsChangesOfTheStoredTable) {
   SetLastError(ERROR_SUCCESS);
   EXPECT_EQ(ToPosixPath("X:\\setup.exe"), "");
   EXPECT_EQ(GetLastError(), ERROR_NOT_READY);  // an optical drive without a disc
+
+  // Rewritten in place, then removed: both are seen by the next conversion.
+  hgtest::WriteFile(MachineStateDir() + "/drives", "Y:\ttype=fixed\troot=" + folder + "\tvirtual=1\n");
+  EXPECT_EQ(ToPosixPath("W:\\x"), "");
+  EXPECT_EQ(ToPosixPath("Y:\\x"), folder + "/x");
+  fs::remove(MachineStateDir() + "/drives");
+  EXPECT_EQ(ToPosixPath("Y:\\x"), "");
 }
 
 std::string RunProbe(const std::string& arguments) {

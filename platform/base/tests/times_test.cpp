@@ -214,6 +214,23 @@ TEST(TimesTest, LocalTimeRespectsAChangedTimeZone) {
   }
 }
 
+// The zone is kept between conversions, yet a TZ changed without tzset() is seen by the next one.
+TEST(TimesTest, LocalTimeFollowsTzChangedBetweenConversions) {
+  const ScopedTimeZone zone("Europe/Paris");
+  const FILETIME utc = ToFileTime(Calendar(2025, 1, 15, 10, 0));
+  const auto localHour = [&] {
+    FILETIME local;
+    SYSTEMTIME fields;
+    return FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &fields) ? int{fields.wHour} : -1;
+  };
+  EXPECT_EQ(localHour(), 11);
+  setenv("TZ", "Asia/Tokyo", 1);
+  EXPECT_EQ(localHour(), 19);
+  unsetenv("TZ");
+  setenv("TZ", "UTC", 1);
+  EXPECT_EQ(localHour(), 10);
+}
+
 TEST(TimesTest, TimeTAndFileTime) {
   EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(0)), kTicksAt1970);
   EXPECT_EQ(FileTimeToU64(FileTimeFromTimeT(-1)), kTicksAt1970 - kTicksPerSecond);
