@@ -5,6 +5,7 @@
 #include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/restore_run_thread.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
@@ -33,6 +34,7 @@ int RunProgram(int argc, char** argv) {
   SetWaitWindowFactory(MakeSnagWaitWindow);
   RunThreadFactory runThreads = MakeRunThreadStandIns();
   runThreads.backup = NewBackupRunThread;
+  runThreads.restore = NewRestoreRunThread;
   SetRunThreadFactory(std::move(runThreads));
   platform::SetPasswordDialog(ShowUserDlg);
 
