@@ -22,6 +22,7 @@
 #include "harrowg9/listing/archive_kinds.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/progress_thread.h"
+#include "harrowg9/runner/restore_status_page.h"
 #include "harrowg9/runner/run_requests.h"
 #include "harrowg9/tasks/archive_probes.h"
 #include "harrowg9/tasks/run_lock.h"
@@ -240,6 +241,7 @@ void CExtractWizardThread::OnRestoreDone(platform::LPARAM finished) {
     }
     if (job.deleteArchiveAtEnd) platform::DeleteFile(job.archivePath);
     if (job.treeKey != 0) platform::SendMessage(job.mainWindow, UM_TASK_FINISHED, job.treeKey, finished);
+    if (job.wizardPage != nullptr) job.wizardPage->OnRestoreDone(job.result);
     const std::string name = job.taskName.empty() ? GetFileNamePart(job.archivePath) : job.taskName;
     WriteProgramLog(FormatText("Restore - %s is done (%s).", name.c_str(), job.result ? "restored" : "not restored"));
     if (locked_) UnlockTask(job.taskName, 1);
