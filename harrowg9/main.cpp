@@ -5,6 +5,7 @@
 #include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/gui/restore_question_windows.h"
 #include "harrowg9/engine/restore_run_thread.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
@@ -37,6 +38,7 @@ int RunProgram(int argc, char** argv) {
   runThreads.restore = NewRestoreRunThread;
   SetRunThreadFactory(std::move(runThreads));
   platform::SetPasswordDialog(ShowUserDlg);
+  SetRestoreQuestions(MakeRestoreQuestionWindows());
 
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";

@@ -94,7 +94,7 @@ struct CRestoreJob {
   int multiVolume = 0;
   RestoreStatusPage* wizardPage = nullptr;
   int firstVolume = 0;
-  std::string taskName;  // the task whose run lock is held; empty: none
+  std::string taskName;  // the task whose run lock the run takes; empty: none
   int result = 0;        // 1 when the restore finished
   int dynamicFolders = 0;
   std::unique_ptr<FolderMap> dynamicFolderMap;

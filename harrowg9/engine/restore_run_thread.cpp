@@ -117,14 +117,14 @@ bool CExtractWizardThread::BuildJob(platform::WPARAM treeKey, RestoreRequest& re
   job.dynamicFolderMap = std::move(request.folderMap);
   if (job.listing) job.firstVolume = job.listing->runCounter1;
 
-  if (!request.taskName.empty()) {
-    if (!LockTask(request.taskName, 1, 0)) {
+  job.taskName = request.taskName;
+  if (!job.taskName.empty()) {
+    if (!LockTask(job.taskName, 1, 0)) {
       AskRunQuestion(0, FormatResourceString(kTaskBusyText, request.taskName.c_str()),
                      platform::MB_OK | platform::MB_ICONINFORMATION);
       EndWithoutWorker();
       return false;
     }
-    job.taskName = request.taskName;
     locked_ = true;
   }
   ChooseSource(request);
