@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "common/date_stamps.h"
+#include "common/path_creation.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "common/shell_file_helpers.h"
 #include "harrowg9/archivers/foreign_reader.h"
-#include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/restore_questions.h"
 #include "harrowg9/engine/restore_zip_worker.h"
@@ -70,19 +71,12 @@ Decision DecideOverwrite(CRestoreJob& job, const ArchiveEntry& entry, const std:
   }
 }
 
-// A member that must not replace what is there is extracted into a folder of its own beside the
-// target and moved to the free name.
-bool ExtractRenamed(const ForeignFormat& format, ForeignMember member, const std::string& target,
-                    const RenameFormats& formats) {
-  const std::string holding = GetFolderPart(target) + "\\.hg-restore-" + std::to_string(member.position);
-  member.targetFolder = holding;
-  member.keepFolders = false;
-  std::string extracted;
-  const bool done = format.extract(member, extracted) != 0 &&
-                    platform::MoveFile(extracted, MakeUniqueName(target, formats)) != 0;
-  if (!extracted.empty()) platform::DeleteFile(extracted);
-  platform::RemoveDirectory(holding);
-  return done;
+// Puts an extracted member in its place as the decision says; false when it could not.
+bool PlaceMember(const std::string& extracted, const std::string& target, Decision decision,
+                 const RenameFormats& formats) {
+  CreateDirectoryTree(GetFolderPart(target));
+  if (decision == Decision::kRename) return platform::MoveFile(extracted, MakeUniqueName(target, formats)) != 0;
+  return platform::MoveFileEx(extracted, target, platform::MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 }  // namespace
@@ -103,40 +97,43 @@ int RunForeignRestore(CRestoreJob& job) {
   BuildRenameFormats(job.extract->m_strRenameMask, renameFormats, 1);
   const bool keepFolders = job.extract->m_bRestorePaths != 0;
   const std::string destination = RemoveTrailingBackslash(job.destination);
+  // The readers replace what they find, and only they know the names they write: each member
+  // is written into a folder of the run's own first, then put in its place by the overwrite rule.
+  const std::string holding = MakeUniqueName(JoinPath(destination, ".hg-restore"), renameFormats);
   int restored = 0;
+  bool stopped = false;
   for (const int index : indexes) {
     ++job.counters->currentFile;
     if (index < 0 || index >= count) continue;
     const ArchiveEntry& entry = entries[static_cast<std::size_t>(index)];
     const std::string name = entry.name.data();
     if (RestoreCancelled(job)) {
-      PostRestoreDone(job, 0);
-      return 0;
+      stopped = true;
+      break;
     }
     if (job.progress) {
       job.progress->SetFileProgress(job.counters->currentFile, 0, 0, "");
       job.progress->SetStatusText(LoadResString(kExtractingStatus) + name, kIconExtracting);
     }
-    const std::optional<std::string> relative = NormalizeMemberName(name, keepFolders);
-    if (!relative) {
-      SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
-      job.skippedFiles.push_back(name);
-      continue;
-    }
-    ForeignMember member{job.archivePath, destination, index, entries, keepFolders};
-    const std::string target = MemberOutputPath(destination, *relative);
-    const Decision decision = DecideOverwrite(job, entry, target);
-    if (decision == Decision::kCancel) {
-      PostRestoreDone(job, 0);
-      return 0;
-    }
-    if (decision == Decision::kKeep) {
-      SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
-      continue;
-    }
     std::string extracted;
-    const bool done = decision == Decision::kRename ? ExtractRenamed(*format, member, target, renameFormats)
-                                                    : format->extract(member, extracted) != 0;
+    bool done = format->extract(ForeignMember{job.archivePath, holding, index, entries, keepFolders}, extracted) != 0 &&
+                extracted.size() > holding.size() + 1;
+    Decision decision = Decision::kWrite;
+    std::string target;
+    if (done) {
+      target = JoinPath(destination, extracted.substr(holding.size() + 1));
+      decision = DecideOverwrite(job, entry, target);
+      if (decision == Decision::kCancel) {
+        stopped = true;
+        break;
+      }
+      if (decision == Decision::kKeep) {
+        platform::DeleteFile(extracted);
+        SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+        continue;
+      }
+      done = PlaceMember(extracted, target, decision, renameFormats);
+    }
     if (done) {
       ++restored;
     } else if (job.extract->m_bIgnoreError) {
@@ -144,10 +141,16 @@ int RunForeignRestore(CRestoreJob& job) {
       job.skippedFiles.push_back(name);
     } else {
       SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipCannotCreate), kIconError);
-      PostRestoreDone(job, 0);
-      return 0;
+      stopped = true;
+      break;
     }
   }
+  DeleteFolderTree(holding);
+  if (stopped) {
+    PostRestoreDone(job, 0);
+    return 0;
+  }
+  ShowRestoreSkipReport(job);
   job.result = 1;
   if (restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);

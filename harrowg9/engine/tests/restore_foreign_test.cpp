@@ -59,7 +59,8 @@ TEST_F(ForeignRestoreTest, MemberClimbingOutOfTheTargetWritesNothingOutside) {
     SCOPED_TRACE(fixture.tool);
     if (!hgtest::HaveProgram(fixture.tool)) continue;
     const std::string dir = hgtest::MakeTempDir(fixture.tool);
-    std::string archive = fixture.make(dir, {{"zz/evil.txt", "evil\n"}, {"fine.txt", "fine\n"}});
+    const std::string climbing = fixture.keepsFolders ? "zz/evil.txt" : "zz_evil.txt";
+    std::string archive = fixture.make(dir, {{climbing, "evil\n"}, {"fine.txt", "fine\n"}});
     fixture.climbOut(archive);
     const std::string folder = std::string("climb-") + fixture.tool + "/target";
     std::filesystem::create_directories(Posix(folder));
@@ -71,10 +72,16 @@ TEST_F(ForeignRestoreTest, MemberClimbingOutOfTheTargetWritesNothingOutside) {
     ToFolder(data, Windows(folder), 1);
     data.currentListing = listing;
     data.ignoreErrors = 1;
-    prompter_->AnswerMessageBox(platform::IDOK, "evil.txt");
+    // Readers that keep folders refuse the member (the skip report names it); the others take
+    // its file name alone, inside the target.
+    if (fixture.keepsFolders) prompter_->AnswerMessageBox(platform::IDOK, "evil.txt");
     Restore(data, std::filesystem::path(archive).filename().string());
     EXPECT_FALSE(std::filesystem::exists(Posix(folder + "/../evil.txt")));
     EXPECT_FALSE(std::filesystem::exists(Posix("evil.txt")));
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+    if (fixture.keepsFolders) {
+      EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/fine.txt")), "fine\n");
+    }
   }
 }
 

@@ -79,11 +79,16 @@ TEST_F(RestoreRunEndTest, BusyTaskIsToldOnceAndTheRunEndsRegisteredOnce) {
   });
   held.get_future().wait();
   prompter_->AnswerMessageBox(platform::IDOK, "Task 'T' is busy.  Please try later.");
+  // The other holder lets go once the run was refused: the tree takes the task's lock as well.
+  std::thread releaser([&] {
+    hgtest::WaitUntil([&] { return prompter_->PendingAnswers() == 0; });
+    release.set_value();
+  });
   ExtractWizardData data;
   ToFolder(data, Windows("busy"), 1);
   data.sourceArchive = Windows("MyBackup\\T.zip");
-  Restore(data, "T.zip", "T");
-  release.set_value();
+  Restore(data, "T", "T");
+  releaser.join();
   owner.join();
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
   EXPECT_TRUE(test::TreeOf(Posix("busy")).empty());
@@ -145,7 +150,7 @@ TEST_F(RestoreRunEndTest, SystemStateFileIsPutBackAndTheMissingToolReported) {
   data.restoreKind = 8;
   data.sourceArchive = Windows("state.bkf");
   data.currentListing = listing;
-  Restore(data, "state.bkf");
+  Restore(data, "SystemState.bkf");
   EXPECT_EQ(hgtest::ReadFile(Posix("Restored/SystemState.bkf")), "system state");
   EXPECT_NE(ProgramLog().find("The system's backup tool is not available on this system"), std::string::npos);
 }

@@ -95,7 +95,7 @@ class RestoreRunTest : public BackupRunTest {
       node = tree_.GetRecord(tree_.AddTaskItem(task, 0)).get();
     }
     ASSERT_EQ(StartRestoreRequest(tree_, tree_.GetSafeHwnd(), &data, node), 1);
-    ASSERT_TRUE(WaitForLog(line, before + 1));
+    ASSERT_TRUE(WaitForLog(line, before + 1)) << ProgramLog();
     ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
   }
 
