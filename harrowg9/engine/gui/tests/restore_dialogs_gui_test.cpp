@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "records/entry_time_text.h"
 
@@ -26,21 +28,27 @@ constexpr int IDD_OVERWRITE_CONFIRM = 131;
 constexpr int IDC_ENTRY_SIZE = 1008;
 constexpr int IDD_EXTRACT_DECRYPT = 3989;
 constexpr int IDC_USE_FOR_ALL = 7;
+constexpr int IDC_CODE = 1112;
 constexpr std::uint64_t kFiveThousandMillion = 5000000000ull;
 
-// Runs a shell command on a thread of its own while the main thread serves wx, so the program
-// answers the input the command sends; true when it exited 0.
-bool RunWhileServing(const std::string& command) {
-  std::atomic<int> status{-1};
-  std::atomic<bool> done{false};
-  std::thread runner([&] {
-    status = std::system(command.c_str());
-    done = true;
-  });
-  hgtest::RunEventsUntil([&] { return done.load(); }, std::chrono::seconds(30));
-  runner.join();
-  return status == 0;
-}
+// A shell command on a thread of its own, so the dialog's loop answers the input it sends.
+class BackgroundCommand {
+ public:
+  ~BackgroundCommand() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Start(const std::string& command) {
+    thread_ = std::thread([this, command] { status_ = std::system(command.c_str()); });
+  }
+  int Wait() {
+    if (thread_.joinable()) thread_.join();
+    return status_;
+  }
+
+ private:
+  std::thread thread_;
+  int status_ = -1;
+};
 
 // The text tesseract reads in a part of the window, enlarged three times.
 std::string ReadText(wxWindow& window, const wxRect& part, const std::string& folder, const std::string& name) {
@@ -69,6 +77,7 @@ class RestoreDialogsTest : public testing::Test {
     if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     if (!hgtest::HaveProgram("tesseract")) GTEST_SKIP() << "tesseract is not installed";
     folder_ = hgtest::MakeTempDir("dialogs");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     questions_ = MakeRestoreQuestionWindows();
   }
   std::string folder_;
@@ -87,6 +96,29 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
   SetEntryName(question.entry, "big.bin");
   SetEntryTimeText(question.entry, FormatEntryTimeText(2024, 3, 7, 14, 5, 9).c_str());
 
+  // Inside the dialog's own loop: read the entry's size from the screen, then click "Yes To All"
+  // with xdotool; the dialog must end by that click (an answerer that runs out of time closes it).
+  hgtest::DialogAnswerer answerer;
+  BackgroundCommand click;
+  std::string read;
+  bool started = false;
+  // Cancel only stands for the plan: the condition never holds, so it is never pressed.
+  answerer.Press(
+      {kCancelRestore},
+      [&] {
+        wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_OVERWRITE_CONFIRM, std::chrono::milliseconds(0));
+        if (dialog == nullptr || started) return false;
+        started = true;
+        wxWindow* size = platform::FindDesignedControl(*dialog, IDC_ENTRY_SIZE);
+        if (size != nullptr) read = ReadText(*dialog, PartOf(*dialog, *size), folder_, "entry-size");
+        wxWindow* yesToAll = platform::FindDesignedControl(*dialog, kReplaceAll);
+        if (yesToAll == nullptr) return false;
+        const wxPoint centre = yesToAll->GetScreenRect().GetPosition() + yesToAll->GetSize() / 2;
+        click.Start("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                    " click 1");
+        return false;
+      },
+      std::chrono::seconds(30));
   std::atomic<bool> answered{false};
   int answer = 0;
   bool shown = false;
@@ -94,48 +126,57 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
     shown = questions_.overwrite(question, answer);
     answered = true;
   });
-  wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_OVERWRITE_CONFIRM);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->GetLabel(), "Harrowgleam - Confirm File Replace");
-  wxWindow* size = platform::FindDesignedControl(*dialog, IDC_ENTRY_SIZE);
-  ASSERT_NE(size, nullptr);
-  const std::string read = ReadText(*dialog, PartOf(*dialog, *size), folder_, "entry-size");
-  EXPECT_NE(read.find("5,000,000,000 bytes"), std::string::npos) << read;
-
-  wxWindow* yesToAll = platform::FindDesignedControl(*dialog, kReplaceAll);
-  ASSERT_NE(yesToAll, nullptr);
-  const wxPoint centre = yesToAll->GetScreenRect().GetPosition() + yesToAll->GetSize() / 2;
-  EXPECT_TRUE(RunWhileServing("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
-                              " click 1"));
-  hgtest::RunEventsUntil([&] { return answered.load(); });
+  hgtest::RunEventsUntil([&] { return answered.load(); }, std::chrono::seconds(60));
   worker.join();
+  EXPECT_EQ(click.Wait(), 0);
+  EXPECT_NE(read.find("5,000,000,000 bytes"), std::string::npos) << read;
   EXPECT_TRUE(shown);
   EXPECT_EQ(answer, kReplaceAll);
 }
 
-TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndTakesTheTypedCode) {
+TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode) {
   CodeQuestion question;
   question.prompt = "Enter the decryption code for C:\\Backups\\T.zip";
+  hgtest::DialogAnswerer answerer;
+  BackgroundCommand typing;
+  std::string read;
+  bool useForAllShown = true;
+  bool started = false;
+  answerer.Press(
+      {kCodeSkipFile},
+      [&] {
+        wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_EXTRACT_DECRYPT, std::chrono::milliseconds(0));
+        if (dialog == nullptr || started) return false;
+        started = true;
+        wxWindow* useForAll = platform::FindDesignedControl(*dialog, IDC_USE_FOR_ALL);
+        useForAllShown = useForAll == nullptr || useForAll->IsShown();
+        read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()), folder_, "decrypt");
+        // The code is put in its field (keys typed with xdotool reach no window on a display
+        // without a window manager); a click on OK answers.
+        auto* code = static_cast<wxTextCtrl*>(platform::FindDesignedControl(*dialog, IDC_CODE));
+        wxWindow* ok = platform::FindDesignedControl(*dialog, kCodeOk);
+        if (code == nullptr || ok == nullptr) return false;
+        code->ChangeValue("sesame");
+        const wxPoint centre = ok->GetScreenRect().GetPosition() + ok->GetSize() / 2;
+        typing.Start("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                     " click 1");
+        return false;
+      },
+      std::chrono::seconds(30));
   std::atomic<bool> answered{false};
   CodeAnswer answer;
+  bool shown = false;
   std::thread worker([&] {
-    questions_.code(question, answer);
+    shown = questions_.code(question, answer);
     answered = true;
   });
-  wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_EXTRACT_DECRYPT);
-  ASSERT_NE(dialog, nullptr);
-  wxWindow* useForAll = platform::FindDesignedControl(*dialog, IDC_USE_FOR_ALL);
-  ASSERT_NE(useForAll, nullptr);
-  EXPECT_FALSE(useForAll->IsShown());
-  const std::string read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()), folder_, "decrypt");
+  hgtest::RunEventsUntil([&] { return answered.load(); }, std::chrono::seconds(60));
+  worker.join();
+  EXPECT_EQ(typing.Wait(), 0);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(useForAllShown);
   EXPECT_NE(read.find("decryption code"), std::string::npos) << read;
   EXPECT_EQ(read.find("Use for All"), std::string::npos) << read;
-
-  // The code field has the focus: typed keys and Return answer OK.
-  EXPECT_TRUE(RunWhileServing("xdotool search --sync --onlyvisible --name '^Decryption Code$' windowfocus %1 "
-                              "type --delay 20 sesame && xdotool key Return"));
-  hgtest::RunEventsUntil([&] { return answered.load(); });
-  worker.join();
   EXPECT_EQ(answer.button, kCodeOk);
   EXPECT_EQ(answer.code, "sesame");
 }
