@@ -5,13 +5,18 @@
 # data. First a full backup; then, after 1% of the files changed, the task again (type 1, keeping
 # versions: only the changed files) against restic's and borg's second snapshot. Our time runs
 # from the start of Harrowg9 to the "Backup - <task> is done." line of its program log (polled);
-# the program's exit timer afterwards is not counted. Last line:
+# how long the process goes on after that line until it exits is the exit tail.
+# Then a corpus of HG_BENCH_SMALL (50,000) small text files (0.3-3 KB in 100 folders): Harrowg9's
+# wall time from start to exit and its peak memory (getrusage of the child) against zip -r -6
+# (single-threaded); tar czf and 7z -mmt are printed beside them. Last line:
 #   time_vs_zip X time_vs_7z Y time_vs_restic Z time_vs_borg W incr_vs_restic V size_vs_zip S
+#   small_vs_zip X small_rss_mb Y exit_tail_s Z
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
 megabytes="${HG_BENCH_MB:-1000}"
-for tool in zip 7z restic borg python3; do
+small_files="${HG_BENCH_SMALL:-50000}"
+for tool in zip 7z restic borg tar python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }
 done
 HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
@@ -68,9 +73,10 @@ log="$data/Logs/Harrowg9.log"
 
 runs_done() { if [[ -f "$log" ]]; then grep -c "Backup - Bench is done." "$log" || true; else echo 0; fi; }
 
-# Seconds from the start of Harrowg9 to its run's "is done." line.
+# Seconds from the start of Harrowg9 to its run's "is done." line; the seconds from that line
+# to the process's exit go to $work/tail.
 our_run() {
-  local before start now
+  local before start now ended
   before=$(runs_done)
   start=$(date +%s.%N)
   env -u DISPLAY "$program" /B Bench.hgs >/dev/null 2>&1 &
@@ -81,11 +87,14 @@ our_run() {
   done
   now=$(date +%s.%N)
   wait "$pid" || { echo "Harrowg9 exited with $?" >&2; exit 1; }
+  ended=$(date +%s.%N)
+  awk -v a="$now" -v b="$ended" 'BEGIN { printf "%.6f\n", b - a }' >"$work/tail"
   awk -v a="$start" -v b="$now" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
 sync
 ours=$(our_run)
+exit_tail=$(cat "$work/tail")
 archive="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
 our_size=$(stat -c %s "$archive")
 rm -f "$archive"
@@ -115,9 +124,55 @@ borg_incr=$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::
 second="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
 stored=$(unzip -Z1 "$second" | wc -l)
 
+# The small-file corpus: the whole process, start to exit, with its peak memory.
+small="$work/small"
+python3 - "$small" "$small_files" <<'EOF'
+import os, random, sys
+root, count = sys.argv[1], int(sys.argv[2])
+random.seed(83)
+words = ["".join(random.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(random.randint(2, 10))) for _ in range(3000)]
+per_folder = max(1, count // 100)
+for i in range(count):
+    folder = f"{root}/d{i // per_folder:02}"
+    os.makedirs(folder, exist_ok=True)
+    size = random.randint(300, 3000)
+    line_words = random.choices(words, k=size // 5)
+    text = "\n".join(" ".join(line_words[j:j + 12]) for j in range(0, len(line_words), 12)).encode()
+    with open(f"{folder}/f{i:05}.txt", "wb") as f:
+        f.write(text[:size])
+EOF
+"$bin/hg-task" write "$data/Scripts/Small.hgs" source="$small" subfolders=1 target="$data/MyBackup/Small.zip" \
+  type=0 versions=0 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
+# Wall seconds and peak resident kilobytes of one child (getrusage).
+run_measured() {
+  python3 - "$@" <<'EOF'
+import resource, subprocess, sys, time
+start = time.monotonic()
+status = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+wall = time.monotonic() - start
+if status != 0:
+    sys.exit(f"{sys.argv[1]} exited with {status}")
+print(f"{wall:.6f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}")
+EOF
+}
+sync
+read -r small_ours small_kb < <(run_measured env -u DISPLAY "$program" /B Small.hgs)
+sync
+small_zip=$(cd "$work" && time_of zip -q -r -6 "$work/small.zip" small)
+rm -f "$work/small.zip"
+sync
+small_tar=$(cd "$work" && time_of tar czf "$work/small.tgz" small)
+rm -f "$work/small.tgz"
+sync
+small_7z=$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/small7.zip" small)
+rm -f "$work/small7.zip"
+
+echo "small files: ours ${small_ours}s to exit, peak $((small_kb / 1024)) MB; zip -6 ${small_zip}s;" \
+  "tar czf ${small_tar}s; 7z ${small_7z}s; exit ${exit_tail}s after the done line"
 echo "ours ${ours}s ${our_size} bytes, again ${our_incr}s (${stored} files); zip -6 ${zip_time}s ${zip_size} bytes;" \
   "7z ${seven_time}s; restic ${restic_time}s, again ${restic_incr}s; borg ${borg_time}s, again ${borg_incr}s"
 awk -v o="$ours" -v z="$zip_time" -v s="$seven_time" -v r="$restic_time" -v b="$borg_time" -v oi="$our_incr" \
-  -v ri="$restic_incr" -v os="$our_size" -v zs="$zip_size" \
-  'BEGIN { printf "time_vs_zip %.3f time_vs_7z %.3f time_vs_restic %.3f time_vs_borg %.3f incr_vs_restic %.3f size_vs_zip %.3f\n",
-           o / z, o / s, o / r, o / b, oi / ri, os / zs }'
+  -v ri="$restic_incr" -v os="$our_size" -v zs="$zip_size" -v so="$small_ours" -v sz="$small_zip" \
+  -v sk="$small_kb" -v et="$exit_tail" \
+  'BEGIN { printf "time_vs_zip %.3f time_vs_7z %.3f time_vs_restic %.3f time_vs_borg %.3f incr_vs_restic %.3f size_vs_zip %.3f small_vs_zip %.3f small_rss_mb %.1f exit_tail_s %.3f\n",
+           o / z, o / s, o / r, o / b, oi / ri, os / zs, so / sz, sk / 1024, et }'

@@ -20,7 +20,7 @@ struct evp_md_ctx_st;
 
 class cMD5 {
  public:
-  static constexpr std::size_t kReadPiece = 1000000;
+  static constexpr std::size_t kReadPiece = std::size_t{1} << 20;
 
   // Ready for Update, as after Init.
   cMD5();

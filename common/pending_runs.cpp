@@ -1,11 +1,14 @@
 #include "common/pending_runs.h"
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
 
 std::atomic<long> pendingRuns{0};
+std::mutex endedHandlerLock;
+std::function<void()> endedHandler;
 
 }  // namespace
 
@@ -29,7 +32,15 @@ PendingRunToken CountPendingRun() {
 }
 
 void DecrementPendingRunCount(PendingRunToken& token) {
-  if (std::exchange(token.counted_, false)) --pendingRuns;
+  if (!std::exchange(token.counted_, false)) return;
+  if (--pendingRuns != 0) return;
+  const std::lock_guard<std::mutex> hold(endedHandlerLock);
+  if (endedHandler) endedHandler();
+}
+
+void SetPendingRunsEndedHandler(std::function<void()> handler) {
+  const std::lock_guard<std::mutex> hold(endedHandlerLock);
+  endedHandler = std::move(handler);
 }
 
 long PendingRunCount() { return pendingRuns.load(); }

@@ -42,8 +42,9 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
   m.uncompressedSize = folder ? 0 : size;
   m.externalAttributes =
       (described.unixMode << 16) | (folder ? 0x10 : 0) | ((described.unixMode & 0200) ? 0 : 1);
-  m.timeSource = TimeSource::kExtended;
+  m.timeSource = TimeSource::kNtfs;
   m.modifiedTime = described.modifiedTime;
+  m.modifiedNanoseconds = described.modifiedNanoseconds;
   UnixToDosTime(described.modifiedTime, m.dosDate, m.dosTime);
   m.method = method;
   m.crc = crc;
@@ -54,7 +55,7 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
   m.versionNeeded = aes                                  ? kVersionNeededAes
                     : m.uncompressedSize >= kZip64LocalFrom ? kVersionNeededZip64
                                                          : kVersionNeededDefault;
-  m.extraWithoutZip64 = ExtendedTimeExtra(described.modifiedTime);
+  m.extraWithoutZip64 = TimeExtraFields(described.modifiedTime, described.modifiedNanoseconds);
   if (aes) {
     m.extraWithoutZip64 += MemberCipher::AesExtra(method);
     m.aesVersion = kAesVendorVersion;
@@ -64,6 +65,13 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
 }
 
 }  // namespace
+
+void NewMember::SetModified(std::int64_t nanoseconds) {
+  constexpr std::int64_t kPerSecond = 1000000000;
+  // Rounded down, so that a time before 1970 keeps a positive part below the second.
+  modifiedTime = nanoseconds / kPerSecond - (nanoseconds % kPerSecond < 0 ? 1 : 0);
+  modifiedNanoseconds = static_cast<std::uint32_t>(nanoseconds - modifiedTime * kPerSecond);
+}
 
 bool ArchiveWriter::OpenFile(const std::string& posixTarget) {
   toMemory_ = false;

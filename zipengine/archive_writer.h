@@ -27,7 +27,10 @@ namespace zipengine {
 
 struct NewMember {
   std::string name;  // stored name, '/' separated
-  std::int64_t modifiedTime = 0;
+  std::int64_t modifiedTime = 0;  // seconds since 1970, before it negative
+  std::uint32_t modifiedNanoseconds = 0;
+  // Sets both from nanoseconds since 1970 (FileSource::ModifiedNanoseconds).
+  void SetModified(std::int64_t nanoseconds);
   std::uint32_t unixMode = 0100644;
   int level = 5;                          // 0 stores; above 9 means the best compression
   const std::string* password = nullptr;  // encrypt with this code when set

@@ -1,6 +1,9 @@
 #include "zipengine/backup_items.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
@@ -15,6 +18,27 @@ bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 std::string LastComponent(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// True when the path is a symbolic link, which the item then describes: its own time and mode,
+// its text as the data.
+bool ReadLink(const std::string& posixPath, BackupItem& item) {
+  struct stat info {};
+  if (::lstat(posixPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+  std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+  const ssize_t length = ::readlink(posixPath.c_str(), text.data(), text.size());
+  if (length < 0) return false;
+  text.resize(static_cast<std::size_t>(length));
+  item.link = true;
+  item.linkText = std::move(text);
+  item.linkMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
+  item.size = item.linkText.size();
+  item.modifiedNanoseconds = Nanoseconds(info.st_mtim);
+  return true;
 }
 
 // Adds a file or folder with what the file system says about it.
@@ -36,10 +60,14 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
     item.storedName = rules.noFolderNames ? LastComponent(windowsPath) : ProposedStoredName(windowsPath);
   }
   struct stat info {};
+  if (!folder && !item.posixPath.empty() && ReadLink(item.posixPath, item)) {
+    items.push_back(std::move(item));
+    return;
+  }
   if (!item.posixPath.empty() && ::stat(item.posixPath.c_str(), &info) == 0) {
     if (folder != S_ISDIR(info.st_mode)) return;
     item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
-    item.modifiedTime = static_cast<std::int64_t>(info.st_mtime);
+    item.modifiedNanoseconds = Nanoseconds(info.st_mtim);
     if (!folder && rules.archiveBitOnly &&
         (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;
@@ -56,7 +84,9 @@ void ExpandPattern(const std::string& pattern, const ItemListRules& rules, std::
   platform::FindHandle search = platform::FindFirstFile(pattern, &data);
   if (search == platform::INVALID_FIND_HANDLE) return;
   do {
-    if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    // A link to a folder is a link item, not a folder to take.
+    if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       AddItem(folder + data.cFileName, false, rules, items);
     }
   } while (platform::FindNextFile(search, &data));

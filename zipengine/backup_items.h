@@ -12,8 +12,12 @@ struct BackupItem {
   std::string posixPath;
   std::string storedName;  // '/' separated; a folder's ends with '/'
   bool folder = false;
+  // A symbolic link, stored as itself: its text is the member's data. Never followed.
+  bool link = false;
+  std::string linkText;
+  std::uint32_t linkMode = 0;
   std::uint64_t size = 0;
-  std::int64_t modifiedTime = 0;  // seconds since 1970
+  std::int64_t modifiedNanoseconds = 0;  // since 1970
 };
 
 struct ItemListRules {
@@ -23,7 +27,8 @@ struct ItemListRules {
 };
 
 // Files that do not exist are kept (their failure is reported when they are stored); folder
-// items and wildcard items whose folder cannot be read are dropped.
+// items and wildcard items whose folder cannot be read are dropped. A file item that is a
+// symbolic link, whatever it points to (a folder, nothing, itself), is a link item.
 std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules);
 
 // The path without drive ("C:\") or share root ("\\server\share\"), '/' separated.

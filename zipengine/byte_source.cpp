@@ -11,24 +11,15 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/open_failure.h"
+#include "platform/base/regular_file_open.h"
 
 namespace zipengine {
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& error) {
-  if (const int failure = platform::OpenFailureForTests(posixPath); failure != 0) {
-    error = failure;
-    return nullptr;
-  }
-  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  const int fd = platform::OpenRegularFile(posixPath, O_RDONLY, 0, &info);
   if (fd < 0) {
     error = errno;
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
     return nullptr;
   }
   const std::int64_t modified =

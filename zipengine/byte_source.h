@@ -18,7 +18,8 @@ class ByteSource {
 
 class FileSource final : public ByteSource {
  public:
-  // Opens a POSIX path; null with the errno of the failure.
+  // Opens a POSIX path through the platform's regular-file open, so a pipe or device is refused
+  // (EINVAL) instead of blocking; null with the errno of the failure.
   static std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error);
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }

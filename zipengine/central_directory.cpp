@@ -43,6 +43,8 @@ std::int64_t ZipMember::ModifiedTime() const {
 
 namespace {
 
+constexpr unsigned kFirstDosYear = 1980;
+
 struct EndRecord {
   std::uint64_t position = 0;
   std::uint32_t disk = 0;
@@ -261,8 +263,12 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
   member.extraWithoutZip64.append(reinterpret_cast<const char*>(field), 4 + size);
   if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
     if (member.timeSource == TimeSource::kNtfs) return;
+    // Writers put times before 1970 in as negative numbers and times after 2038 as unsigned
+    // ones; with the top bit set, the DOS date tells which.
+    const std::uint32_t seconds = Get32(data + 1);
+    const bool after2038 = kFirstDosYear + (member.dosDate >> 9) >= 2038;
     member.timeSource = TimeSource::kExtended;
-    member.modifiedTime = static_cast<std::int32_t>(Get32(data + 1));
+    member.modifiedTime = after2038 ? std::int64_t{seconds} : std::int64_t{static_cast<std::int32_t>(seconds)};
     member.modifiedNanoseconds = 0;
   } else if (id == kExtraNtfsTimes && size >= 4) {
     // Four reserved bytes, then tagged attributes; tag 1 holds the three file times, the

@@ -227,7 +227,7 @@ class Extraction {
 
   int MakeFolderMember(const ZipMember& member, const std::string& relative) {
     if (command_.testOnly || command_.flatten) return kUnzipOk;
-    const std::string folder = posixDestination_ + "/" + relative;
+    const std::string folder = posixDestination_ + "/" + platform::ToPosixName(relative);
     if (!folders_.Make(folder)) return kUnzipCannotCreate;
     folderTimes_.push_back({folder, ModifiedTimespec(member)});
     return kUnzipOk;
@@ -279,9 +279,11 @@ class Extraction {
       return kUnzipSkipped;
     }
     item.targetPath[kItemPathSize - 1] = '\0';
-    // A target the callback left alone lies below the destination and needs no mapping.
-    const std::string posixTarget = proposed == item.targetPath ? posixDestination_ + "/" + relative
-                                                                : paths_.ToPosixPath(item.targetPath);
+    // A target the callback left alone lies below the destination and needs no drive mapping,
+    // only its names' private-use characters turned back (path_map.h).
+    const std::string posixTarget = proposed == item.targetPath
+                                        ? posixDestination_ + "/" + platform::ToPosixName(relative)
+                                        : paths_.ToPosixPath(item.targetPath);
     if (posixTarget.empty()) return kUnzipCannotCreate;
     const std::size_t slash = posixTarget.rfind('/');
     if (slash != std::string::npos && slash > 0 && !folders_.Make(posixTarget.substr(0, slash))) {
@@ -345,6 +347,9 @@ class Extraction {
       return kUnzipCannotCreate;
     }
     if (::symlink(text.c_str(), posixTarget.c_str()) != 0) {
+      // A file system without links gets nothing in the link's place: a copy of the target
+      // would be another file than the one backed up.
+      if (errno == EPERM || errno == EOPNOTSUPP) return kUnzipSkipped;
       if (errno != EEXIST) return kUnzipCannotCreate;
       if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
       // Made beside the target and renamed over it, so a failure leaves the old file.

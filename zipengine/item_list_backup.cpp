@@ -186,7 +186,7 @@ class ItemListBackup {
     std::vector<PackJob> jobs;
     std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].folder) continue;
+      if (items_[i].folder || items_[i].link) continue;
       jobOf[i] = jobs.size();
       jobs.push_back({items_[i].posixPath, items_[i].size});
     }
@@ -205,7 +205,9 @@ class ItemListBackup {
     char text[kZipItemTextSize + 64];
     std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
     if (!Status(text)) return kZipCancelled;
-    ZipItem record{};
+    // Each text is written with its NUL below; zeroing the 4 KB record first cost more per small
+    // file than packing it.
+    ZipItem record;
     std::snprintf(record.storedName, sizeof record.storedName, "%s", item.storedName.c_str());
     std::snprintf(record.sourcePath, sizeof record.sourcePath, "%s", item.sourcePath.c_str());
     const bool wanted = !command_.perFileCallback || command_.perFileCallback(&record, command_.perFileContext) == 0;
@@ -219,13 +221,19 @@ class ItemListBackup {
     NewMember described;
     described.name = name;
     described.level = std::clamp(command_.level, 0, 9);
-    described.modifiedTime = item.modifiedTime;
+    described.SetModified(item.modifiedNanoseconds);
     described.encryption = command_.encryptionMethod;
     if (!password_.empty()) described.password = &password_;
     int result = kZipOk;
     if (item.folder) {
       described.unixMode = 040755;
       result = writer_.AddFromMemory(described, nullptr, 0);
+    } else if (item.link) {
+      // As Unix zip tools store links: the link's own mode, its text stored as it is.
+      described.unixMode = item.linkMode;
+      described.level = 0;
+      result = writer_.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(item.linkText.data()),
+                                     item.linkText.size());
     } else {
       if (!Progress(name, 0)) {
         packer.Drop(job, 0);
@@ -246,7 +254,7 @@ class ItemListBackup {
     const PackResult packed = packer.Take(job, 0);
     if (packed.error != 0) return kZipCannotOpen;
     described.unixMode = packed.unixMode;
-    described.modifiedTime = packed.modifiedTime;
+    described.SetModified(packed.modifiedNanoseconds);
     return writer_.AddPacked(described, packed.packed);
   }
 
@@ -262,7 +270,7 @@ class ItemListBackup {
     PackResult chunk = packer.Take(job, next++);
     if (chunk.error != 0) return finish(kZipCannotOpen);
     described.unixMode = chunk.unixMode;
-    described.modifiedTime = chunk.modifiedTime;
+    described.SetModified(chunk.modifiedNanoseconds);
     std::uint32_t crc = 0;
     if (described.password != nullptr && described.encryption == EncryptionMethod::kTraditional) {
       // The traditional header's check byte is the CRC's top byte: one pass to learn it.
@@ -354,7 +362,7 @@ class ItemListBackup {
       if (item.folder) continue;
       if (command_.moveFiles) {
         platform::DeleteFile(item.sourcePath);
-      } else if (clearBit) {
+      } else if (clearBit && !item.link) {  // a link has no archive bit; its target is not ours
         const platform::DWORD attributes = platform::GetFileAttributes(item.sourcePath);
         if (attributes != platform::INVALID_FILE_ATTRIBUTES) {
           platform::SetFileAttributes(item.sourcePath, attributes & ~platform::FILE_ATTRIBUTE_ARCHIVE);

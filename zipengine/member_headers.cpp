@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/file_time.h"
 #include "zipengine/zip_format.h"
 
 namespace zipengine {
@@ -93,12 +94,22 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
   return header;
 }
 
-std::string ExtendedTimeExtra(std::int64_t modifiedTime) {
+std::string TimeExtraFields(std::int64_t modifiedTime, std::uint32_t nanoseconds) {
   std::string extra;
-  Put16(extra, kExtraExtendedTime);
-  Put16(extra, 5);
-  extra.push_back(1);  // modification time present
-  Put32(extra, static_cast<std::uint32_t>(modifiedTime));
+  if (modifiedTime >= 0 && modifiedTime <= std::int64_t{kMax32}) {
+    Put16(extra, kExtraExtendedTime);
+    Put16(extra, 5);
+    extra.push_back(1);  // modification time present
+    Put32(extra, static_cast<std::uint32_t>(modifiedTime));
+  }
+  const timespec exact{static_cast<time_t>(modifiedTime), static_cast<long>(nanoseconds % 1000000000)};
+  const std::uint64_t fileTime = platform::FileTimeToU64(platform::FileTimeFromTimespec(exact));
+  Put16(extra, kExtraNtfsTimes);
+  Put16(extra, 32);
+  Put32(extra, 0);  // reserved
+  Put16(extra, 1);  // the attribute of the three file times
+  Put16(extra, 24);
+  for (int time = 0; time < 3; ++time) Put64(extra, fileTime);
   return extra;
 }
 

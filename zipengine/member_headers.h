@@ -31,7 +31,10 @@ std::vector<std::pair<std::size_t, std::string>> SizePatches(const ZipMember& me
 // The central header of `member`, whose local header lies at `offset` of volume `disk`.
 std::string BuildCentralHeader(const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
 
-// The extended timestamp field with the modification time.
-std::string ExtendedTimeExtra(std::int64_t modifiedTime);
+// The extra fields that carry a member's modification time: the extended timestamp field when
+// the time fits its unsigned 32 bits (1970 to 2106), and always the NTFS field, whose three
+// 100-ns times (modification, access, creation; all three the modification time here) hold any
+// time from 1601 on.
+std::string TimeExtraFields(std::int64_t modifiedTime, std::uint32_t nanoseconds);
 
 }  // namespace zipengine

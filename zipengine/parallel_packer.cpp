@@ -60,7 +60,7 @@ PackResult ParallelPacker::Run(const Task& task) const {
   }
   if (task.chunk == 0) {
     result.unixMode = file->UnixMode();
-    result.modifiedTime = file->ModifiedNanoseconds() / 1000000000;
+    result.modifiedNanoseconds = file->ModifiedNanoseconds();
   }
   if (IsChunked(task.job)) {
     PackedChunk chunk;

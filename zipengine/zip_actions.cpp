@@ -101,7 +101,7 @@ int ReplaceFromFiles(const ZipCommand& command) {
     std::string posix = platform::ToPosixPath(path);
     if (posix.empty()) return kZipCannotOpen;
     const std::size_t slash = posix.rfind('/');
-    std::string name = slash == std::string::npos ? posix : posix.substr(slash + 1);
+    std::string name = platform::ToWindowsName(slash == std::string::npos ? posix : posix.substr(slash + 1));
     names.push_back(name);
     files.push_back({std::move(posix), std::move(name)});
   }
@@ -113,7 +113,7 @@ int ReplaceFromFiles(const ZipCommand& command) {
       if (!source) return static_cast<int>(kZipCannotOpen);
       std::string password;
       NewMember described = DescribeMember(command, files[i].memberName, password);
-      described.modifiedTime = source->ModifiedNanoseconds() / 1000000000;
+      described.SetModified(source->ModifiedNanoseconds());
       described.unixMode = source->UnixMode();
       if (!Status(command, i + 1, files.size(), files[i].memberName)) return static_cast<int>(kZipCancelled);
       const std::string shown = files[i].posixPath;

@@ -58,11 +58,12 @@ TEST_F(ShellHelpersTest, DeleteFolderTreeRemovesEverything) {
   EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);
 }
 
-// A name that a Windows-form path cannot reach ('\\' inside it) keeps its sub-folder, and the
-// deletion stops there: the folders before it in name order are gone, those after it stay.
+// A name that a Windows-form path cannot reach (it holds U+F05C itself, which the inside form
+// reads as the '\\' of a POSIX name) keeps its sub-folder, and the deletion stops there: the
+// folders before it in name order are gone, those after it stay.
 TEST_F(ShellHelpersTest, DeleteFolderTreeStopsAtASubFolderItCannotRemove) {
   hgtest::WriteFile(posix_ + "/tree/a/x.txt", "a");
-  hgtest::WriteFile(posix_ + "/tree/b/bad\\name", "b");
+  hgtest::WriteFile(posix_ + "/tree/b/bad\uF05Cname", "b");
   hgtest::WriteFile(posix_ + "/tree/c/y.txt", "c");
   hgtest::WriteFile(posix_ + "/tree/z.txt", "z");
   EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);

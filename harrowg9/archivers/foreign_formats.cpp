@@ -18,6 +18,7 @@
 #include "harrowg9/archivers/tar/tar_reader.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/cab/lz_expand.h"
 #include "platform/kernel/message_loop.h"
 
@@ -156,7 +157,7 @@ int ExtractCab(const ForeignMember& member, std::string& written) {
 bool ProbeWindowsCompressed(const std::string& path) {
   static constexpr char kSignature[8] = {'S', 'Z', 'D', 'D', '\x88', '\xF0', '\x27', '\x33'};
   char start[sizeof kSignature] = {};
-  std::ifstream in(platform::ToPosixPath(path), std::ios::binary);
+  std::ifstream in = platform::OpenRegularFileStream(platform::ToPosixPath(path));
   return in.read(start, sizeof start) && std::equal(start, start + sizeof start, kSignature);
 }
 int ListWindowsCompressed(const std::string& path, std::span<ArchiveEntry> entries, ArchiveListing&) {

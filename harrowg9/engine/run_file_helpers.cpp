@@ -48,7 +48,8 @@ int CollectFolderFiles(const std::string& patternPath, bool recurse, std::vector
 
 void ClearArchiveAttribute(std::string_view path) {
   const platform::DWORD attributes = platform::GetFileAttributes(path);
-  if (attributes == platform::INVALID_FILE_ATTRIBUTES) return;
+  // A link was stored as itself: the file it points to, maybe outside every source, stays as it is.
+  if (attributes == platform::INVALID_FILE_ATTRIBUTES || (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT)) return;
   platform::SetFileAttributes(path, attributes & ~platform::FILE_ATTRIBUTE_ARCHIVE);
 }
 

@@ -11,6 +11,7 @@
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_log.h"
+#include "harrowg9/engine/run_own_files.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/engine/scan_checks.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
@@ -23,6 +24,7 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kScanningStatus = 48067;
+constexpr platform::UINT kFailedSuffix = 48011;
 constexpr platform::UINT kOver2GbSuffix = 48298;
 constexpr platform::UINT kOver4GbSuffix = 48546;
 constexpr platform::UINT kSemicolonSuffix = 48239;
@@ -46,7 +48,8 @@ struct ScanRules {
         archiveBitOnly(job.m_pAdvanced->m_bArchiveBitOnly != 0),
         dateFilter(job.m_pDateFilter->m_bDateFilter != 0),
         shadowCopy(job.m_pAdvanced->m_bOpenFileBackup != 0),
-        logEveryFile(job.m_pLog->m_nLogLevel == 1 ? 1 : 0) {}
+        logEveryFile(job.m_pLog->m_nLogLevel == 1 ? 1 : 0),
+        ownFiles(job) {}
 
   bool duplicateFiles;
   bool isoDisc;
@@ -58,6 +61,7 @@ struct ScanRules {
   bool dateFilter;
   bool shadowCopy;
   int logEveryFile;
+  RunOwnFiles ownFiles;
 };
 
 
@@ -150,13 +154,14 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       }
       progress->StepFileCount(10, data.cFileName);
     }
-    if (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) {
+    // A symbolic link, to a folder too, is an item of its own and never followed.
+    const bool link = (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) && !link) {
       if (IsDotEntry(data.cFileName)) continue;
       const std::string path = folder + data.cFileName;
       if (IsFolderFilteredOut(path, job.m_filters)) continue;
       if (rules.includeEmptyFolders) AddFolderItem(path, data.cFileName, sourceRoot, job, log, rules);
-      // A linked folder may lead back to where the walk came from.
-      if (!rules.includeSubfolders || (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+      if (!rules.includeSubfolders) continue;
       if (rules.isoDisc && data.cFileName.find(';') != std::string::npos) {
         LogRefusal(job, log, path, kSemicolonSuffix);
         ++job.m_run.skippedCount;
@@ -171,14 +176,23 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       continue;
     }
     std::string path = folder + data.cFileName;
+    if (rules.ownFiles.Holds(path)) continue;
     if (!SelectsFile(path, data, job, rules)) continue;
-    if (accessTest && CheckFileReadable(path, job, log, rules.logEveryFile) != 0) continue;
+    if (!link && (data.dwFileAttributes & platform::FILE_ATTRIBUTE_SYSTEM)) {
+      // A pipe, socket or device: opening it may block for ever, and it holds no file to keep.
+      LogRefusal(job, log, path, kFailedSuffix);
+      ++job.m_run.failedCount;
+      continue;
+    }
+    if (!link && accessTest && CheckFileReadable(path, job, log, rules.logEveryFile) != 0) continue;
     if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules)) {
       ++job.m_run.skippedCount;
       continue;
     }
     if (rules.shadowCopy) AddShadowName(path, job);
-    AppendItem(job, std::move(path), (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    // A link's size is its target's, which it does not store.
+    const std::uint64_t size = link ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    AppendItem(job, std::move(path), size);
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;

@@ -70,7 +70,7 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
       progress->SetStatusText(LoadResString(kBackupStatus));
     } else if (context->lastCode == kLastCodeItemText) {
       const std::size_t slash = engineText.rfind('/');
-      progress->SetStatusText(LoadResString(kBackupItemStatus) +
+      progress->SetItemText(LoadResString(kBackupItemStatus) +
                               (slash == std::string::npos ? engineText : engineText.substr(slash + 1)));
     }
     context->lastCode = filePercent;

@@ -159,6 +159,11 @@ void CDoubleProgress::SetStatusText(const std::string& text, int iconKind) {
   WithDisplay([&](ProgressDisplay& display) { display.SetStatusText(text); });
 }
 
+void CDoubleProgress::SetItemText(const std::string& text) {
+  if (page_) return page_->AddStatusLine(text, 3);
+  WithDisplay([&](ProgressDisplay& display) { display.SetItemText(text); });
+}
+
 void CDoubleProgress::SetCaptionPumped(const std::string& text) {
   PumpPendingMessages();
   WithDisplay([&](ProgressDisplay& display) { display.SetStatusText(text); });
@@ -242,7 +247,7 @@ int CDoubleProgress::StepFileCount(unsigned every, const std::string& text) {
   if (display_) {
     display_->SetTotalBar(totalBarPosition_);
     display_->SetTotalPercentText(std::to_string(count));
-    display_->SetStatusText(text);
+    display_->SetItemText(text);
   }
   return previous;
 }
@@ -356,7 +361,7 @@ platform::LRESULT CDoubleProgress::WindowProc(platform::UINT message, platform::
   switch (message) {
     case UM_RUN_LOG_LINE:
       if (const auto* line = reinterpret_cast<const char*>(wParam))
-        WithDisplay([&](ProgressDisplay& display) { display.SetStatusText(WithoutLineEnd(line)); });
+        WithDisplay([&](ProgressDisplay& display) { display.AddRunLogLine(WithoutLineEnd(line)); });
       return 1;
     case UM_SET_TOTAL_FILES:
       totalFiles_ = static_cast<unsigned>(wParam);

@@ -49,6 +49,8 @@ class CDoubleProgress : public std::enable_shared_from_this<CDoubleProgress> {
   void EnableCancel();
   // The icon kind shows only on the status page (0 there means 3).
   void SetStatusText(const std::string& text, int iconKind = 0);
+  // The item the run is at, as the status; a display that keeps lines does not keep these.
+  void SetItemText(const std::string& text);
   // Serves the calling thread's pending messages first; not handed to a status page.
   void SetCaptionPumped(const std::string& text);
   void SetCaption(const std::string& text);

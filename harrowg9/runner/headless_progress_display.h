@@ -1,10 +1,16 @@
 #pragma once
-// The progress of a run without a display, on standard error. On a terminal one line is
-// rewritten in place as the run goes on (status, "File n of m", percent) and cleared when the
-// run's display goes; on a pipe or a file each status text becomes one plain line and nothing
-// else is written, so a log collected from it holds no percent lines.
+// The progress of a run without a display, on standard error. On a terminal one status line
+// (status, the item the run is at, "File n of m", percent, time left) is redrawn in place by a
+// ticker of its own at most ten times a second, however often the run reports, and cleared when
+// the run's display goes; the run's log lines (its start, warnings, result) stand above it as
+// lines. On a pipe or a file (systemd, cron, a log) only the log lines and each change of status
+// are written, one plain line each: never a line per file, nor percent lines.
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "harrowg9/runner/progress_display.h"
 #include "platform/kernel/window_target.h"
@@ -20,18 +26,31 @@ class HeadlessProgressDisplay : public SilentProgressDisplay {
 
   platform::HWND Handle() const override;
   void SetStatusText(const std::string& text) override;
+  void SetItemText(const std::string& text) override;
+  void AddRunLogLine(const std::string& text) override;
   void SetCounterText(const std::string& text) override;
   void SetTotalPercentText(const std::string& text) override;
 
  private:
   class Target;
-  void Redraw();
+  // Changes one text of the line; the ticker shows it at its next tick.
+  void Change(std::string& part, std::string text);
+  void Tick();
+  std::string ShownLine() const;
 
   std::unique_ptr<Target> target_;
   platform::TerminalStatusLine line_;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+
+  mutable std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopping_ = false;
+  bool changed_ = false;
   std::string status_;
+  std::string item_;
   std::string counter_;
   std::string percent_;
+  std::thread ticker_;  // terminal only
 };
 
 }  // namespace harrowg9

@@ -41,6 +41,12 @@ class ProgressDisplay {
   virtual platform::HWND Handle() const = 0;
 
   virtual void SetStatusText(const std::string& text) = 0;
+  // The item the run is at (a file it scans, names or stores), many times a second: a display
+  // that keeps lines shows it only in place, never as lines of its own.
+  virtual void SetItemText(const std::string& text) { SetStatusText(text); }
+  // A line of the run's log (its start, warnings, its result): a display that keeps lines keeps
+  // each one.
+  virtual void AddRunLogLine(const std::string& text) { SetStatusText(text); }
   virtual void SetCaption(const std::string& text) = 0;
   // The small icon of the window's title bar, by icon resource id.
   virtual void SetSmallIcon(platform::UINT iconId) = 0;

@@ -9,6 +9,7 @@
 #include "common/stored_file_writer.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
 #include "platform/process/shell_special_folders.h"
 #include "platform/registry/app_profile.h"
 
@@ -18,13 +19,15 @@ namespace {
 struct FolderDefault {
   const Setting& setting;
   const char* folderName;
+  // Holds task scripts and job files, with their codes and passwords: private to the user.
+  bool secret;
 };
 constexpr std::array<FolderDefault, 5> kFolderDefaults = {{
-    {settings::kBackupSetPath, "Backup Sets"},
-    {settings::kBackupFolderPath, "MyBackup"},
-    {settings::kScriptFolderPath, "Scripts"},
-    {settings::kLogFolderPath, "Logs"},
-    {settings::kTempPath, "Temp"},
+    {settings::kBackupSetPath, "Backup Sets", true},
+    {settings::kBackupFolderPath, "MyBackup", false},
+    {settings::kScriptFolderPath, "Scripts", true},
+    {settings::kLogFolderPath, "Logs", false},
+    {settings::kTempPath, "Temp", false},
 }};
 
 int WriteFolderSettings(const std::string& dataFolder) {
@@ -35,6 +38,7 @@ int WriteFolderSettings(const std::string& dataFolder) {
       path = JoinPath(dataFolder, folder.folderName);
       if (!WriteSettingText(folder.setting, path)) written = 0;
     }
+    if (folder.secret) platform::EnsureFolder(platform::ToPosixPath(path), 0700);
     if (!CreateDirectoryTree(path)) written = 0;
   }
   return written;

@@ -42,7 +42,7 @@ const std::vector<platform::UINT> kFrameMessages = {
     UM_SELECT_TREE_ITEM,     UM_BRING_TO_FRONT,      UM_RESTORE_FROM_ARCHIVE,
     UM_FIRST_RUN,            UM_TASK_STARTING,       UM_TASK_FINISHED,
     UM_ADD_CATALOG,          UM_HISTORY_CHANGED,     UM_TASK_SCRIPT_CHANGED,
-    UM_START_RESTORE_REQUEST};
+    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED};
 
 bool ExtensionIs(const std::string& path, const char* extension) {
   return EqualsIgnoringCase(GetFileExtensionPart(path), extension);
@@ -62,12 +62,15 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   if (!window_ || window_->Handle() == 0) return false;
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
   MainWindowHandle = window_->Handle();
+  const platform::HWND frameWindow = window_->Handle();
+  SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();
   return true;
 }
 
 CMainFrame::~CMainFrame() {
+  if (window_) SetPendingRunsEndedHandler(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
 }
 
@@ -76,7 +79,7 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case platform::WM_COMMAND:
-      if (wParam == ID_START_EXIT_TIMER) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
+      if (wParam == ID_START_EXIT_TIMER) StartExitTimer();
       if (wParam == ID_APP_EXIT && MayClose()) Close(ExitStatus());
       return 0;
     case platform::WM_CLOSE:
@@ -84,6 +87,10 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
       return 0;
     case platform::WM_TIMER:
       if (wParam == kExitTimerId) OnExitCheck();
+      return 0;
+    // The timer's check at once, so the process ends with its last run rather than a tick later.
+    case UM_PENDING_RUNS_ENDED:
+      if (exitTimerRunning_) OnExitCheck();
       return 0;
     case UM_SELECT_TREE_ITEM:
       tree_->SelectItem(static_cast<platform::HTREEITEM>(lParam));
@@ -190,6 +197,7 @@ void CMainFrame::OnExitCheck() {
   const int activeRuns = activeRunCount_ ? activeRunCount_() : 0;
   if (PendingRunCount() > 0 || activeRuns > 0) return;
   timers_.Stop(GetSafeHwnd(), kExitTimerId);
+  exitTimerRunning_ = false;
   if (RunFailureFlag.exchange(0) != 0) {
     ShutdownWhenDoneFlag = 0;
   } else if (ShutdownWhenDoneFlag) {
@@ -236,7 +244,7 @@ bool CMainFrame::MayClose() {
   question.type = platform::MB_YESNO | platform::MB_ICONQUESTION;
   question.unattendedAnswer = platform::IDNO;
   if (platform::CurrentPrompter()->MessageBox(question) == platform::IDYES) return true;
-  if (UnattendedFlag) timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
+  if (UnattendedFlag) StartExitTimer();
   return false;
 }
 
@@ -251,6 +259,14 @@ void CMainFrame::Close(int exitStatus) {
     FreeViewerPrinterHandles(*settings);
   }
   platform::PostQuitMessage(exitStatus);
+}
+
+// Runs that ended before the timer started gave their count back already: nothing else would
+// check before the first tick.
+void CMainFrame::StartExitTimer() {
+  timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
+  exitTimerRunning_ = true;
+  if (PendingRunCount() == 0) OnExitCheck();
 }
 
 void CMainFrame::PostCommand(platform::WPARAM command) { platform::PostMessage(GetSafeHwnd(), platform::WM_COMMAND, command, 0); }

@@ -20,7 +20,8 @@
 
 namespace harrowg9 {
 
-// The timer of an unattended process that ends it once no run is left.
+// The timer of an unattended process that ends it once no run is left; the frame also checks
+// at once when the last counted run ends.
 inline constexpr platform::UINT_PTR kExitTimerId = 150;
 inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
 
@@ -62,6 +63,7 @@ class CMainFrame {
   int RunScript(const std::string& path, bool countPending);
   // In an unattended process, what the command text asked for was not done.
   void NoteUndoneRequest();
+  void StartExitTimer();
   void OnExitCheck();
   int ExitStatus() const;
   void OnRestoreFromArchive(platform::WPARAM heapPath);
@@ -79,6 +81,7 @@ class CMainFrame {
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
   bool requestUndone_ = false;
+  bool exitTimerRunning_ = false;
 };
 
 }  // namespace harrowg9

@@ -18,17 +18,16 @@ constexpr int kPackingLevel = 9;
 int PackMemoryBlock(const ListingBlock& source, std::uint32_t sourceLength, std::unique_ptr<ListingBlock>& packed,
                     std::uint32_t& packedLength) {
   if (sourceLength > source.size()) return 0;
-  std::unique_ptr<ListingBlock> target;
-  try {
-    target = std::make_unique<ListingBlock>(static_cast<std::size_t>(sourceLength) + kPackingRoom);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  // Room for the worst case, left unwritten: only the pages the packed bytes reach are ever
+  // touched, where a zero-filled block would hold the source's size in memory once more.
+  const std::size_t room = static_cast<std::size_t>(sourceLength) + kPackingRoom;
+  const std::unique_ptr<std::uint8_t[]> target(new (std::nothrow) std::uint8_t[room]);
+  if (!target) return 0;
   zipengine::PackStreamContext context;
   context.source = source.data();
   context.sourceLength = sourceLength;
-  context.target = target->data();
-  context.targetCapacity = static_cast<std::uint32_t>(target->size());
+  context.target = target.get();
+  context.targetCapacity = static_cast<std::uint32_t>(room);
   zipengine::MemoryStream stream;
   stream.callback = zipengine::PackMemoryStream;
   stream.context = &context;
@@ -39,9 +38,12 @@ int PackMemoryBlock(const ListingBlock& source, std::uint32_t sourceLength, std:
   command.level = kPackingLevel;
   command.memoryStream = &stream;
   if (zipengine::dzip(&command) != 0) return 0;
-  target->resize(context.targetUsed);
+  try {
+    packed = std::make_unique<ListingBlock>(target.get(), target.get() + context.targetUsed);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   packedLength = context.targetUsed;
-  packed = std::move(target);
   return 1;
 }
 

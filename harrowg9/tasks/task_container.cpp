@@ -21,14 +21,15 @@ bool ReadWholeFileBytes(const std::string& path, std::vector<std::uint8_t>& memb
 }
 
 // A folder of its own below the temporary folder, so that readers and writers on several
-// threads never meet; removed with what it holds when the object goes.
+// threads never meet; removed with what it holds when the object goes. The member is unpacked
+// there in the clear, codes and passwords with it: only the user may enter.
 class PrivateTempFolder {
  public:
   PrivateTempFolder() {
     std::string name;
     if (platform::GetTempFileName(platform::GetTempPath(), "hgm", 0, name) == 0) return;
     platform::DeleteFile(name);
-    if (platform::CreateDirectory(name)) path_ = name;
+    if (platform::CreatePrivateDirectory(name)) path_ = name;
   }
   ~PrivateTempFolder() {
     if (path_.empty()) return;
@@ -90,7 +91,8 @@ bool WriteTaskContainer(const std::string& path, std::span<const std::uint8_t> m
   const bool read = made && platform::ReadWholeFile(built, bytes);
   platform::DeleteFile(built);
   if (!read) return false;
-  return platform::WriteFileAtomically(platform::ToPosixPath(path), bytes);
+  // Task scripts and job files hold the encryption code and site passwords.
+  return platform::WriteSecretFileAtomically(platform::ToPosixPath(path), bytes);
 }
 
 }  // namespace harrowg9

@@ -1,5 +1,7 @@
 #include "hgmsche/core/sv_doc.h"
 
+#include <algorithm>
+
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "hgmsche/core/ini_file.h"
@@ -14,6 +16,8 @@ namespace {
 
 constexpr unsigned kScriptsRootString = 135;  // "Scripts"
 constexpr const char* kInfoSection = "Scheduler Info";
+// More scripts, or more tasks in all, than any schedule holds.
+constexpr std::int64_t kMostScheduleEntries = 100000;
 
 std::string ScriptSectionName(int n) { return "Script" + std::to_string(n); }
 
@@ -59,11 +63,15 @@ platform::BOOL CSvDoc::LoadSchedule(const std::string& path) {
   const std::string version = file.GetValue(kInfoSection, "Version");
   if (!NamesMatch(version, "2000") && !NamesMatch(version, kFileVersion)) return platform::FALSE;
   const std::int32_t count = ParseFileNumber(file.GetValue(kInfoSection, "Count"));
-  // Every script and task has a section of its own, so larger counts are damage, not schedules.
-  const auto plausible = [&](std::int32_t n) { return n <= static_cast<std::int32_t>(file.Sections().size()); };
+  // A missing section loads as an empty script or task; only counts no schedule reaches are
+  // damage, refused before they are made.
+  const auto plausible = [](std::int64_t n) { return n <= kMostScheduleEntries; };
   if (!plausible(count)) return platform::FALSE;
-  for (std::int32_t n = 0; n < count; ++n)
-    if (!plausible(ParseFileNumber(file.GetValue(ScriptSectionName(n), "TaskCount")))) return platform::FALSE;
+  std::int64_t tasks = 0;
+  for (std::int32_t n = 0; n < count; ++n) {
+    tasks += std::max(0, ParseFileNumber(file.GetValue(ScriptSectionName(n), "TaskCount")));
+    if (!plausible(tasks)) return platform::FALSE;
+  }
 
   ShowEmptyTree();
   scripts_.clear();

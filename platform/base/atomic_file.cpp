@@ -147,7 +147,8 @@ BOOL AtomicFile::Open() {
 
 BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   Discard();
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  const mode_t created = options_.secret ? mode_t{0600} : static_cast<mode_t>(mode);
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created);
   if (fd_ < 0) return Fail(errno);
   inPlace_ = true;
   position_ = 0;
@@ -158,7 +159,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
 int AtomicFile::CreateTemporary() {
   const std::string folder = FolderOf(target_) + "/";
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-  const mode_t mode = static_cast<mode_t>(options_.newFileMode);
+  const mode_t mode = options_.secret ? mode_t{0600} : static_cast<mode_t>(options_.newFileMode);
   if (options_.fixedTemporaryName) {
     temporary_ = folder + options_.temporaryPrefix + options_.temporarySuffix;
     // Only a writer that died leaves this name behind: the caller's lock keeps live ones away.
@@ -193,7 +194,8 @@ int AtomicFile::CreateTemporary() {
 int AtomicFile::KeepTargetOwnership() {
   struct stat old{};
   if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
-  if (::fchmod(fd_, old.st_mode & 07777) != 0) return errno;
+  const mode_t kept = old.st_mode & (options_.secret ? 0600 : 07777);
+  if (::fchmod(fd_, kept) != 0) return errno;
   // Root writing another user's file must not take it away from that user.
   if (::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0) && ::fchown(fd_, old.st_uid, old.st_gid) != 0)
     return errno;
@@ -321,6 +323,13 @@ void AtomicFile::RemoveStaleTemporaries() const {
 
 BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes) {
   AtomicFile file(targetPath);
+  return file.Open() && file.Write(bytes) && file.Commit();
+}
+
+BOOL WriteSecretFileAtomically(const std::string& targetPath, std::string_view bytes) {
+  AtomicFile::Options options;
+  options.secret = true;
+  AtomicFile file(targetPath, options);
   return file.Open() && file.Write(bytes) && file.Commit();
 }
 

@@ -31,6 +31,9 @@ class AtomicFile {
     // The permissions of a new target, less the umask. An existing target keeps its mode (and
     // its owner, when root writes another user's file).
     unsigned newFileMode = 0666;
+    // The file can hold a code or password: it is written 0600, also where it replaces a file
+    // others could read.
+    bool secret = false;
     // Off: no flush before the rename. Only for new files whose loss in a crash loses nothing
     // that was there before (a copy to a new name).
     bool durable = true;
@@ -96,6 +99,8 @@ class AtomicFile {
 // Writes `bytes` as the whole new content of `targetPath`. FALSE with the last error set when
 // it could not; the old file is then kept.
 BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes);
+// The same for a file that can hold a code or password (mode 0600).
+BOOL WriteSecretFileAtomically(const std::string& targetPath, std::string_view bytes);
 
 // Test hook, honoured only under a state root: every AtomicFile opened while it is set fails
 // the write that would pass `failAfterBytes` bytes of its file, with errno `error` (ENOSPC,

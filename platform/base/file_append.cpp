@@ -9,22 +9,18 @@
 
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
+#include "platform/base/regular_file_open.h"
 
 namespace platform {
 
 BOOL AppendToFile(std::string_view path, std::string_view bytes) {
   std::string posixPath;
   if (!MapFilePath(path, posixPath)) return FALSE;
-  const int fd =
-      open(posixPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    SetLastErrorForPath(errno, posixPath);
-    return FALSE;
-  }
   struct stat status {};
-  // As for any write, a read-only file is refused whatever the caller's privileges, and only
-  // regular files take lines.
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !(status.st_mode & S_IWUSR)) {
+  const int fd = OpenRegularFile(posixPath, O_WRONLY | O_APPEND | O_CREAT, 0666, &status);
+  if (fd < 0) return FALSE;
+  // As for any write, a read-only file is refused whatever the caller's privileges.
+  if (!(status.st_mode & S_IWUSR)) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;

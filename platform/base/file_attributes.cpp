@@ -25,9 +25,10 @@ DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, 
   DWORD attributes = 0;
   if (!(status.mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
   if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
+  // Every symbolic link, as Windows marks its own: walks and copies take the link, not its target.
+  if (status.isLink) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (status.IsFolder()) {
     attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (status.isLink) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   } else if (!status.IsRegularFile() && !status.isLink) {
     // Devices, pipes and sockets: nothing a copy may open and read to an end.
     attributes |= FILE_ATTRIBUTE_SYSTEM;

@@ -3,6 +3,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/base/rename_no_replace.h"
 
 #include <cerrno>
@@ -119,15 +120,21 @@ bool CopyPosix(const std::string& source, const std::string& target, bool replac
   if (!QueryFileStatus(source, status)) return false;
   if (!status.IsRegularFile()) return Fail(ERROR_ACCESS_DENIED);
   if (!CheckTarget(target, replace, existsError, status)) return false;
-  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) {
-    SetLastErrorForPath(errno, source);
-    return false;
-  }
-  fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  const int in = OpenRegularFile(source, O_RDONLY);
+  if (in < 0) return false;
   const bool done = CopyJob(progress, cancel).Run(in, status, target, replace);
   close(in);
   return done;
+}
+
+BOOL MakeFolder(std::string_view path, mode_t mode) {
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  if (mkdir(posixPath.c_str(), mode) == 0) return TRUE;
+  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+  SetLastErrorFromErrno(errno);
+  return FALSE;
 }
 
 }  // namespace
@@ -190,15 +197,9 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
   return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
 }
 
-BOOL CreateDirectory(std::string_view path) {
-  std::string posixPath;
-  if (!MapFilePath(path, posixPath)) return FALSE;
-  if (mkdir(posixPath.c_str(), 0777) == 0) return TRUE;
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
-  SetLastErrorFromErrno(errno);
-  return FALSE;
-}
+BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }
+
+BOOL CreatePrivateDirectory(std::string_view path) { return MakeFolder(path, 0700); }
 
 BOOL RemoveDirectory(std::string_view path) {
   std::string posixPath;

@@ -48,6 +48,8 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
 
 // 183 when the folder exists, 3 when its parent is missing.
 BOOL CreateDirectory(std::string_view path);
+// The same for a folder only its owner may enter (0700): for files that hold a code or password.
+BOOL CreatePrivateDirectory(std::string_view path);
 // 145 when the folder is not empty, 267 when the path is a file.
 BOOL RemoveDirectory(std::string_view path);
 

@@ -4,7 +4,7 @@
 #include "platform/base/file_status.h"
 #include "platform/base/file_time.h"
 #include "platform/base/last_error.h"
-#include "platform/base/open_failure.h"
+#include "platform/base/regular_file_open.h"
 
 #include <cerrno>
 #include <string>
@@ -112,23 +112,11 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD /*shareM
   const int access = write ? ((desiredAccess & GENERIC_READ) || (desiredAccess & GENERIC_ALL) ? O_RDWR : O_WRONLY)
                            : O_RDONLY;
   const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
-    SetLastErrorForPath(failure, posixPath);
-    return INVALID_FILE_HANDLE;
-  }
-  // Non-blocking until it is known to be a regular file: opening a pipe must not hang.
-  const int fd = open(posixPath.c_str(), access | creation | O_CLOEXEC | O_NONBLOCK, mode);
+  const int fd = OpenRegularFile(posixPath, access | creation, mode);
   if (fd < 0) {
     if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS);
-    SetLastErrorForPath(errno, posixPath);
     return INVALID_FILE_HANDLE;
   }
-  struct stat opened{};
-  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    close(fd);
-    return Fail(ERROR_ACCESS_DENIED);
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
   SetLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return FileHandle(fd);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -31,7 +32,8 @@ struct FindSearch {
   std::string folder;  // POSIX, ending in '/'
   int folderFd = -1;   // the entries are looked at relative to it
   struct Entry {
-    std::string name;
+    std::string name;  // as the file system holds it
+    std::string windowsName;
     std::string shortName;
   };
   std::vector<Entry> entries;
@@ -82,7 +84,7 @@ bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
     const ULONGLONG size = status.IsFolder() ? 0 : status.size;
     data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data.nFileSizeLow = static_cast<DWORD>(size);
-    data.cFileName = entry.name;
+    data.cFileName = entry.windowsName;
     data.cAlternateFileName = entry.shortName;
     return true;
   }
@@ -120,13 +122,16 @@ FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, W
     if (listingFd >= 0) close(listingFd);
     return INVALID_FIND_HANDLE;
   }
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::string>> found;  // Windows form, then POSIX
   while (const dirent* item = readdir(listing)) {
     const std::string_view name = item->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") found.emplace_back(ToWindowsName(name), name);
   }
   closedir(listing);
-  std::sort(names.begin(), names.end(), NameBefore);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (const auto& [windowsName, posixName] : found) names.push_back(windowsName);
   const std::vector<std::string> shortNames =
       level == FindExInfoBasic ? std::vector<std::string>(names.size()) : AssignShortNames(names);
 
@@ -134,10 +139,11 @@ FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, W
   search->archiveBit = (flags & FIND_FIRST_EX_NO_ARCHIVE_BIT) == 0;
   if (!IsDriveOrShareRoot(windowsFolder) && folder != "/") {
     for (const char* dots : {".", ".."})
-      if (MatchesFindPattern(dots, namePattern)) search->entries.push_back({dots, ""});
+      if (MatchesFindPattern(dots, namePattern)) search->entries.push_back({dots, dots, ""});
   }
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (MatchesFindPattern(names[i], namePattern)) search->entries.push_back({names[i], shortNames[i]});
+    if (MatchesFindPattern(names[i], namePattern))
+      search->entries.push_back({std::move(found[i].second), std::move(names[i]), shortNames[i]});
 
   if (!FillNext(*search, *data)) {
     SetLastError(ERROR_FILE_NOT_FOUND);

@@ -15,12 +15,20 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::vector<std::string_view> Components(std::string_view path) {
+// U+F000 + code, in UTF-8, stands for a character a Windows-form name cannot hold.
+constexpr unsigned char kPrivateUseLead = 0xEF;
+
+bool WindowsNameCannotHold(unsigned char c) {
+  return (c >= 1 && c < 0x20) || std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The names of a path; a `posix` one splits at '/' only, as a POSIX name may hold '\'.
+std::vector<std::string_view> Components(std::string_view path, bool posix = false) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (start < path.size()) {
     std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    while (end < path.size() && !(posix ? path[end] == '/' : IsSeparator(path[end]))) ++end;
     if (end > start) parts.push_back(path.substr(start, end - start));
     start = end + 1;
   }
@@ -42,7 +50,7 @@ std::string BelowRoot(const std::string& root, std::string_view rest) {
   std::string out = root;
   for (const std::string_view part : kept) {
     if (out.empty() || out.back() != '/') out += '/';
-    out += part;
+    out += ToPosixName(part);
   }
   if (!kept.empty() && IsSeparator(rest.back())) out += '/';
   return out;
@@ -51,7 +59,7 @@ std::string BelowRoot(const std::string& root, std::string_view rest) {
 std::string WithSlashes(std::string_view path) {
   std::string out(path);
   std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
+  return ToPosixName(out);
 }
 
 std::string UncToPosix(const std::vector<DriveEntry>& table, std::string_view path) {
@@ -119,11 +127,51 @@ PathMapper::~PathMapper() = default;
 
 std::string PathMapper::ToPosixPath(std::string_view path) const { return MapToPosix(table_, path); }
 
+std::string ToWindowsName(std::string_view posixName) {
+  std::string out;
+  out.reserve(posixName.size());
+  for (const char c : posixName) {
+    const auto code = static_cast<unsigned char>(c);
+    if (!WindowsNameCannotHold(code)) {
+      out += c;
+      continue;
+    }
+    out += static_cast<char>(kPrivateUseLead);
+    out += static_cast<char>(0x80 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+std::string ToPosixName(std::string_view windowsName) {
+  std::string out;
+  out.reserve(windowsName.size());
+  for (std::size_t i = 0; i < windowsName.size(); ++i) {
+    if (i + 2 < windowsName.size() && static_cast<unsigned char>(windowsName[i]) == kPrivateUseLead) {
+      const auto second = static_cast<unsigned char>(windowsName[i + 1]);
+      const auto third = static_cast<unsigned char>(windowsName[i + 2]);
+      const unsigned code = ((second & 0x3F) << 6) | (third & 0x3F);
+      if ((second & 0xFE) == 0x80 && (third & 0xC0) == 0x80 && WindowsNameCannotHold(static_cast<unsigned char>(code))) {
+        out += static_cast<char>(code);
+        i += 2;
+        continue;
+      }
+    }
+    out += windowsName[i];
+  }
+  return out;
+}
+
 std::string ToWindowsPath(std::string_view posixPath) {
   if (posixPath.empty() || posixPath[0] != '/') {
-    std::string out(posixPath);
-    std::replace(out.begin(), out.end(), '/', '\\');
-    return out;
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t slash = posixPath.find('/'); slash != std::string_view::npos; slash = posixPath.find('/', start)) {
+      out += ToWindowsName(posixPath.substr(start, slash - start));
+      out += '\\';
+      start = slash + 1;
+    }
+    return out + ToWindowsName(posixPath.substr(start));
   }
   // "/mnt/e/../x" is not on the drive at /mnt/e, whatever its text begins with.
   const std::string normal = std::filesystem::path(posixPath).lexically_normal().string();
@@ -141,8 +189,8 @@ std::string ToWindowsPath(std::string_view posixPath) {
                                          : std::string("C:");
   const std::string_view rest =
       best && best->root != "/" ? posixPath.substr(best->root.size()) : posixPath;
-  const std::vector<std::string_view> parts = Components(rest);
-  for (const std::string_view part : parts) out.append("\\").append(part);
+  const std::vector<std::string_view> parts = Components(rest, true);
+  for (const std::string_view part : parts) out.append("\\").append(ToWindowsName(part));
   if (parts.empty() || rest.back() == '/') out += '\\';
   return out;
 }

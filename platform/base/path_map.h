@@ -10,7 +10,7 @@ namespace platform {
 // "C:\Users\ann\x.txt" -> "/Users/ann/x.txt"; other letters and "\\server\share" roots through
 // the drive table. '/' and '\' both separate; "\\?\" and "\\?\UNC\" prefixes are accepted; "."
 // and ".." are resolved and never climb above the drive's root; a trailing separator is kept.
-// Relative paths stay relative, with '/' separators.
+// Relative paths stay relative, with '/' separators. Each name is mapped with ToPosixName.
 // Returns an empty string and sets the last error when there is no such drive
 // (ERROR_PATH_NOT_FOUND), share (ERROR_BAD_NETPATH) or disc in the drive (ERROR_NOT_READY).
 std::string ToPosixPath(std::string_view windowsPath);
@@ -30,7 +30,17 @@ class PathMapper {
 };
 
 // "/home/ann/x.txt" -> "C:\home\ann\x.txt"; a path inside a mounted medium, a virtual drive or a
-// share gets that drive's letter or share root (the longest matching root wins).
+// share gets that drive's letter or share root (the longest matching root wins). Each name is
+// mapped with ToWindowsName.
 std::string ToWindowsPath(std::string_view posixPath);
+
+// A POSIX name as the Windows form holds it: every character that form cannot hold in a name
+// (control characters and \ : * ? " < > |) becomes the private-use character U+F000 + its code,
+// so "back\slash.txt" is "back" U+F05C "slash.txt" inside and no separator or wildcard.
+std::string ToWindowsName(std::string_view posixName);
+
+// The reverse of ToWindowsName. Characters other than those private-use ones are kept, '/'
+// too, so a '/'-separated relative path maps whole. ToPosixPath maps every name with it.
+std::string ToPosixName(std::string_view windowsName);
 
 }  // namespace platform

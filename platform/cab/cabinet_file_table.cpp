@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/base/regular_file_open.h"
+
 namespace platform {
 namespace {
 
@@ -22,7 +24,7 @@ std::uint32_t Little(const unsigned char* at, int bytes) {
 }  // namespace
 
 std::optional<std::vector<CabinetFileRecord>> ReadCabinetFileTable(const std::string& posixPath) {
-  std::ifstream in(posixPath, std::ios::binary);
+  std::ifstream in = OpenRegularFileStream(posixPath);
   unsigned char header[kHeaderSize];
   if (!in.read(reinterpret_cast<char*>(header), kHeaderSize) || header[0] != 'M' ||
       header[1] != 'S' || header[2] != 'C' || header[3] != 'F')

@@ -8,6 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/cab/mspack_io.h"
 
 namespace platform {
@@ -77,8 +78,8 @@ class PackedFile {
 };
 
 bool CopyUnchanged(const std::string& posixPath, MemberSink& sink) {
-  std::ifstream in(posixPath, std::ios::binary);
-  if (!in) return Fail(ERROR_FILE_NOT_FOUND);
+  std::ifstream in = OpenRegularFileStream(posixPath);
+  if (!in.is_open()) return Fail(GetLastError());
   std::vector<char> piece(kCopyPieceSize);
   while (in) {
     in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -98,7 +99,7 @@ std::string NamePart(const std::string& path) {
 BOOL GetExpandedName(const std::string& path, std::string& expandedName) {
   const std::string posixPath = ToPosixPath(path);
   if (posixPath.empty()) return FALSE;
-  if (!std::ifstream(posixPath, std::ios::binary)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!OpenRegularFileStream(posixPath).is_open()) return Fail(GetLastError());
   expandedName = NamePart(path);
   PackedFile packed(posixPath);
   if (packed.header() != nullptr && expandedName.size() > 1 && expandedName.back() == '_') {

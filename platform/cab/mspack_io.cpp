@@ -5,6 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/regular_file_open.h"
+
 namespace platform {
 
 struct MspackIoFile {
@@ -20,10 +25,19 @@ namespace {
 
 MspackIo* Owner(mspack_system* self) { return reinterpret_cast<MspackIo*>(self); }
 
+// Archives are read through the regular-file open, so a pipe in an archive's place is refused.
+std::FILE* OpenForReading(const char* path) {
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
 // The archive's stream, opened again when CloseFiles closed it.
 std::FILE* Stream(MspackIoFile& io) {
   if (io.file == nullptr && !io.path.empty()) {
-    io.file = std::fopen(io.path.c_str(), "rb");
+    io.file = OpenForReading(io.path.c_str());
     if (io.file != nullptr && fseeko(io.file, io.position, SEEK_SET) != 0) {
       std::fclose(io.file);
       io.file = nullptr;
@@ -43,7 +57,7 @@ mspack_file* Open(mspack_system* self, const char* filename, int mode) {
                           : mode == MSPACK_SYS_OPEN_WRITE  ? "wb"
                           : mode == MSPACK_SYS_OPEN_UPDATE ? "r+b"
                                                            : "ab";
-  io->file = std::fopen(filename, fopenMode);
+  io->file = mode == MSPACK_SYS_OPEN_READ ? OpenForReading(filename) : std::fopen(filename, fopenMode);
   if (io->file == nullptr) {
     delete io;
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 
 #include <cerrno>
 #include <string>
@@ -60,14 +61,10 @@ class FileStream final : public DiscStream {
 std::unique_ptr<DiscStream> OpenFileStream(std::string_view path) {
   const std::string posix = ToPosixPath(path);
   if (posix.empty()) return nullptr;
-  const int fd = ::open(posix.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SetLastErrorFromErrno(errno), nullptr;
   struct stat info {};
-  const bool statted = ::fstat(fd, &info) == 0;
-  if (!statted || !S_ISREG(info.st_mode)) {
-    if (!statted) SetLastErrorFromErrno(errno);
-    else SetLastError(S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
-    ::close(fd);
+  const int fd = OpenRegularFile(posix, O_RDONLY, 0, &info);
+  if (fd < 0) {
+    if (errno == EISDIR) SetLastError(ERROR_DIRECTORY);
     return nullptr;
   }
   return std::make_unique<FileStream>(fd, static_cast<ULONGLONG>(info.st_size));

@@ -13,6 +13,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/base/state_root.h"
 #include "platform/process/shell_path_list.h"
 #include "platform/process/shell_trash.h"
@@ -251,8 +252,8 @@ class Operation {
   // leaves a truncated file in place of the one it was to replace.
   DWORD CopyFileAtomically(const fs::path& source, const fs::path& target, bool isLink) {
     if (isLink) return CopyLink(source, target);
-    const int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return ReportErrno();
+    const int in = OpenRegularFile(source.string(), O_RDONLY);
+    if (in < 0) return errno == EINVAL ? Report(std::make_error_code(std::errc::not_supported)) : ReportErrno();
     const DWORD failure = CopyContent(in, target);
     close(in);
     return failure;

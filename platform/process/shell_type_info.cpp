@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 
 namespace platform {
 
@@ -83,7 +84,7 @@ std::string GetTypeIconName(const std::string& path) {
   if (posix.empty() || stat(posix.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return "folder";
   std::string sample;
   if (S_ISREG(info.st_mode)) {
-    std::ifstream file(posix, std::ios::binary);
+    std::ifstream file = OpenRegularFileStream(posix);
     sample.resize(4096);
     file.read(sample.data(), static_cast<std::streamsize>(sample.size()));
     sample.resize(static_cast<std::size_t>(file.gcount()));

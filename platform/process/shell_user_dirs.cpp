@@ -7,6 +7,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/base/state_root.h"
+
 namespace platform {
 
 namespace {
@@ -40,6 +42,11 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return value && *value == '/' ? std::string(value) : fallback;
 }
 
+// An XDG base folder; under a state root always the one below the root's home.
+std::string HomeEnvOr(const char* name, const std::string& fallback) {
+  return IsUnderTestRoot() ? fallback : EnvOr(name, fallback);
+}
+
 }  // namespace
 
 std::map<std::string, std::string> ParseUserDirs(std::string_view text, std::string_view home) {
@@ -67,14 +74,17 @@ std::map<std::string, std::string> ParseUserDirs(std::string_view text, std::str
 }
 
 std::string HomeFolder() {
+  // Under a state root the user's folders are the root's own, whatever HOME says, so no program
+  // run there reads or writes the real home.
+  if (IsUnderTestRoot()) return StateRoot() + "/home";
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
   return "/";
 }
 
-std::string XdgConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
-std::string XdgDataHome() { return EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share"); }
-std::string XdgCacheHome() { return EnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache"); }
+std::string XdgConfigHome() { return HomeEnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
+std::string XdgDataHome() { return HomeEnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share"); }
+std::string XdgCacheHome() { return HomeEnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache"); }
 
 std::string UserDirFolder(const std::string& key) {
   static const std::map<std::string, std::string> kFallbacks = {

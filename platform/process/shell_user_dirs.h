@@ -17,6 +17,7 @@ std::map<std::string, std::string> ParseUserDirs(std::string_view text, std::str
 std::string UserDirFolder(const std::string& key);
 
 // $HOME, $XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_CACHE_HOME with their defaults below $HOME.
+// Under a state root: <root>/home and the defaults below it, whatever the environment says.
 std::string HomeFolder();
 std::string XdgConfigHome();
 std::string XdgDataHome();

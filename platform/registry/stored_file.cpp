@@ -11,6 +11,7 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
+#include "platform/base/regular_file_open.h"
 
 namespace platform::registry_detail {
 
@@ -36,24 +37,22 @@ AtomicFile::Options TemporaryOptions(const std::string& target, unsigned newFile
   options.temporaryPrefix = FileNameOf(target) + ".tmp";
   options.fixedTemporaryName = true;
   options.newFileMode = newFileMode;
+  // A file private to its user stays private where it replaces one others could read.
+  options.secret = (newFileMode & 077) == 0;
   return options;
 }
 
 }  // namespace
 
 int OpenStoredFile(const std::string& path, DWORD& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = ErrorFromErrno(errno);
-    return -1;
-  }
   struct stat info{};
-  if (fstat(fd, &info) != 0) {
-    error = ErrorFromErrno(errno);
-    close(fd);
+  const int fd = OpenRegularFile(path, O_RDONLY, 0, &info);
+  if (fd < 0) {
+    // Anything but a regular file in a stored file's place is damage, not a denial.
+    error = errno == EINVAL || errno == EISDIR ? DWORD{ERROR_INVALID_DATA} : ErrorFromErrno(errno);
     return -1;
   }
-  if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxStoredFileSize) {
+  if (static_cast<std::size_t>(info.st_size) > kMaxStoredFileSize) {
     error = ERROR_INVALID_DATA;
     close(fd);
     return -1;

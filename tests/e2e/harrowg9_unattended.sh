@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
 # Harrowg9 started as the scheduler, a service or a shell starts it, without a display. Each case
 # runs on a fresh installation under its own state root and names the exit status it must end
-# with and what its stderr and its program log must hold. Runs that reach the exit timer end
-# about five seconds after they start.
+# with and what its stderr and its program log must hold. A process ends as its last run ends,
+# or at its exit timer's tick (every five seconds) when no run was counted.
 set -uo pipefail
 program="$(realpath "$1")"
 bin="$(dirname "$program")"
 unset DISPLAY WAYLAND_DISPLAY
-roots=()
-trap 'rm -rf "${roots[@]}"' EXIT
+source "$(dirname "$0")/fresh_install.sh"
 failed=0
 
 install() {
-  HARROWGLEAM_ROOT="$(mktemp -d)"
-  roots+=("$HARROWGLEAM_ROOT")
-  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-  mkdir -p "$HOME"
-  "$bin/hg-install" >/dev/null
+  fresh_install "$bin"
   scripts="$(find "$HARROWGLEAM_ROOT" -type d -name Scripts | head -n 1)"
   log="$(find "$HARROWGLEAM_ROOT" -type d -name Logs | head -n 1)/Harrowg9.log"
   user_hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"

@@ -3,14 +3,18 @@
 // repair of damaged archives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "zipengine/backup_items.h"
+#include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
@@ -66,9 +70,15 @@ int NameByPath(ZipItem* item, void* context) {
   return 0;
 }
 
+// A last component with wildcards is a pattern, not a name: it is put after the mapped folder.
 std::string Quoted(const std::vector<std::string>& posixPaths) {
   std::string items;
-  for (const std::string& p : posixPaths) items += (items.empty() ? "\"" : " \"") + Win(p) + "\"";
+  for (const std::string& p : posixPaths) {
+    const std::size_t slash = p.rfind('/');
+    const bool pattern = p.find_first_of("*?", slash) != std::string::npos;
+    const std::string path = pattern ? Win(p.substr(0, slash)) + "\\" + p.substr(slash + 1) : Win(p);
+    items += (items.empty() ? "\"" : " \"") + path + "\"";
+  }
   return items;
 }
 
@@ -158,6 +168,96 @@ TEST(ItemListBackup, CallbackTranscriptFollowsTheItemList) {
   EXPECT_TRUE(Contains(names, "empty\\"));
   if (hgtest::HaveProgram("unzip")) {
     EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0);
+  }
+}
+
+// What a Linux source may hold beyond plain files: a name with a backslash, links of every kind
+// (stored as links, never followed), and times outside 1970-2106. Our engine and 7-Zip give all
+// of it back; the catalog entry shows the far year.
+TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
+  const std::string root = hgtest::MakeTempDir("hostile");
+  const std::string tree = root + "/tree";
+  ASSERT_EQ(Shell("mkdir -p " + Quote(tree + "/sub") + " && cd " + Quote(tree) +
+                  " && echo plain > plain.txt && echo odd > 'back\\slash.txt' && echo in > sub/in.txt"
+                  " && echo old > old.txt && echo far > far.txt && echo late > late.txt"
+                  " && ln -s plain.txt tofile && ln -s sub todir && ln -s nowhere dangling && ln -s loop loop"
+                  " && TZ=UTC touch -d '1960-03-01 12:00:00.5' old.txt && TZ=UTC touch -d '2108-06-01 12:00:00' far.txt"
+                  " && TZ=UTC touch -d '2040-06-01 12:00:00' late.txt"
+                  " && TZ=UTC touch -h -d '1999-09-09 09:09:09' tofile"),
+            0);
+  const struct {
+    const char* name;
+    const char* linkText;  // null for a file
+    std::int64_t seconds;  // 0: not checked
+    const char* year;      // as the catalog entry shows it
+    bool extendedField;
+  } rows[] = {
+      {"plain.txt", nullptr, 0, "", true},
+      {"back\\slash.txt", nullptr, 0, "", true},
+      {"old.txt", nullptr, -310392000, "1960", false},
+      {"far.txt", nullptr, 4367995200, "2108", false},
+      {"late.txt", nullptr, 2222164800, "2040", true},
+      {"tofile", "plain.txt", 936868149, "1999", true},
+      {"todir", "sub", 0, "", true},
+      {"dangling", "nowhere", 0, "", true},
+      {"loop", "loop", 0, "", true},
+  };
+  std::vector<std::string> paths;
+  for (const auto& row : rows) paths.push_back(tree + "/" + row.name);
+  Backup b(root + "/set.zip", paths);
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  int error = 0;
+  auto file = FileSource::Open(root + "/set.zip", error);
+  ASSERT_TRUE(file);
+  CentralDirectory directory;
+  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  ASSERT_EQ(directory.members.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const ZipMember& member = directory.members[i];
+    const std::string name = platform::ToWindowsName(rows[i].name);
+    EXPECT_TRUE(member.name.ends_with("/" + name)) << member.name;
+    EXPECT_EQ(member.IsSymlink(), rows[i].linkText != nullptr) << name;
+    if (rows[i].linkText != nullptr) {
+      EXPECT_EQ(member.method, 0) << name;
+      EXPECT_EQ(member.uncompressedSize, std::strlen(rows[i].linkText)) << name;
+    }
+    EXPECT_EQ(member.timeSource, TimeSource::kNtfs) << name;
+    EXPECT_EQ(member.extraWithoutZip64.find("UT\x05") != std::string::npos, rows[i].extendedField) << name;
+    if (rows[i].seconds != 0) {
+      EXPECT_EQ(member.ModifiedTime(), rows[i].seconds) << name;
+      ArchiveEntry entry;
+      FillArchiveEntry(member, i, entry);
+      EXPECT_NE(std::string(entry.timeText.data()).find(rows[i].year), std::string::npos) << entry.timeText.data();
+    }
+  }
+
+  std::vector<std::string> restored = {root + "/ours"};
+  ASSERT_EQ(ExtractAll(root + "/set.zip", restored[0]), kUnzipOk);
+  if (hgtest::HaveProgram("7z")) {
+    restored.push_back(root + "/7z");
+    ASSERT_EQ(Shell("7z x -y -o" + Quote(restored[1]) + " " + Quote(root + "/set.zip") + " >/dev/null"), 0);
+  }
+  for (const std::string& out : restored) {
+    const bool ours = out == restored[0];
+    for (const auto& row : rows) {
+      const std::string original = tree + "/" + row.name;
+      // Other tools restore a name under the private-use characters it is stored with.
+      const std::string back = out + tree + "/" + (ours ? row.name : platform::ToWindowsName(row.name));
+      struct stat was {}, is {};
+      ASSERT_EQ(::lstat(back.c_str(), &is), 0) << back;
+      ASSERT_EQ(::lstat(original.c_str(), &was), 0);
+      EXPECT_EQ(is.st_mtim.tv_sec, was.st_mtim.tv_sec) << back;
+      if (ours) {
+        EXPECT_EQ(is.st_mtim.tv_nsec, was.st_mtim.tv_nsec / 100 * 100) << back;  // 100-ns steps
+      }
+      if (row.linkText != nullptr) {
+        ASSERT_TRUE(S_ISLNK(is.st_mode)) << back;
+        EXPECT_EQ(std::filesystem::read_symlink(back).string(), row.linkText) << back;
+      } else {
+        EXPECT_EQ(hgtest::ReadFile(back), hgtest::ReadFile(original)) << back;
+      }
+    }
   }
 }
 

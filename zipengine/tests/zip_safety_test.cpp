@@ -121,7 +121,7 @@ TEST(ZipSafety, DamagedArchivesGiveTheirCodes) {
   const std::string stored = root + "/stored.zip";
   WriteArchive(stored, {{"s.txt", "short, so stored"}, {"t.txt", text}});
   std::string corrupt = hgtest::ReadFile(stored);
-  corrupt[30 + 5 + 9 + 3] ^= 0x01;  // header, "s.txt", extended time, then data
+  corrupt[30 + 5 + 9 + 36 + 3] ^= 0x01;  // header, "s.txt", extended and NTFS times, then data
   hgtest::WriteFile(root + "/corrupt.zip", corrupt);
 
   // Two directory records naming the same bytes: the second member's offset points at the first.

@@ -16,6 +16,7 @@
 #include "platform/base/file_times_from_time_t.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 
 namespace harrowg9 {
 namespace {
@@ -88,8 +89,8 @@ bool CGZ::Abort() {
 bool CGZ::Open(const std::string& archivePath) {
   archiveFile_ = platform::ToPosixPath(archivePath);
   if (archiveFile_.empty()) return false;
-  in_.open(archiveFile_, std::ios::binary);
-  if (!in_) return Fail(platform::ERROR_FILE_NOT_FOUND);
+  in_ = platform::OpenRegularFileStream(archiveFile_);
+  if (!in_.is_open()) return Fail(platform::GetLastError());
   header_ = ReadHeader(input_);
   return header_.method >= 0 || Fail(platform::ERROR_INVALID_DATA);
 }

@@ -10,6 +10,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/base/regular_file_open.h"
 #include "platform/base/temp_names.h"
 
 namespace harrowg9 {
@@ -65,8 +66,8 @@ std::string PreparePartsFolder(std::string_view identifier) {
 }
 
 std::optional<std::string> ReadCollectedFile(const std::string& path) {
-  std::ifstream in(platform::ToPosixPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
+  std::ifstream in = platform::OpenRegularFileStream(platform::ToPosixPath(path));
+  if (!in.is_open()) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

@@ -7,7 +7,7 @@
 namespace harrowg9 {
 
 // The archive opened for binary reading; nothing (last error set) when the path cannot be
-// mapped or the file cannot be opened.
+// mapped or the file cannot be opened (a pipe or device in its place is refused, not waited on).
 std::optional<std::ifstream> OpenForeignArchive(const std::string& archivePath);
 
 }  // namespace harrowg9

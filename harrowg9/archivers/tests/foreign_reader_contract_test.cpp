@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "harrowg9/archivers/testing/archiver_test_support.h"
 #include "harrowg9/archivers/tests/format_fixtures.h"
 #include "platform/base/atomic_file.h"
@@ -64,6 +66,16 @@ TEST_P(ForeignReaderContract, EmptyArchiveListsNothing) {
   if (GetParam().type != kArchiveTypeWindowsCompressed)  // an unpacked file expands as itself
     EXPECT_EQ(Extract(*format_, archive, listed, 0, dir_ + "/out", written), 0);
   EXPECT_TRUE(!fs::exists(dir_ + "/out") || FilesBelow(dir_ + "/out").empty());
+}
+
+// A pipe under an archive's name would block its reader until someone writes to it: it is
+// refused at once, as a file that cannot be read.
+TEST_P(ForeignReaderContract, APipeInTheArchivesPlaceIsRefusedAtOnce) {
+  const std::string archive = Make({{"data.txt", "x"}});
+  fs::remove(archive);
+  ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
+  ProbeForeignFormat(archive);  // probing by content reads the file too
+  EXPECT_TRUE(ListArchive(*format_, archive).entries.empty());
 }
 
 TEST_P(ForeignReaderContract, ZeroLengthMemberExtractsEmpty) {

@@ -3,6 +3,7 @@
 // prompter, a progress window whose display records what it is shown, and helpers for trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -77,7 +78,9 @@ class BackupTest : public ::testing::Test {
     hgtest::WriteFile(path, bytes);
     return Windows(relative);
   }
-  std::string Windows(const std::string& relative) const {
+  // '/' and '\' both separate the relative part, as tests write it either way.
+  std::string Windows(std::string relative) const {
+    std::replace(relative.begin(), relative.end(), '\\', '/');
     return platform::ToWindowsPath(root_ + (relative.empty() ? "" : "/" + relative));
   }
   std::string Posix(const std::string& relative) const { return root_ + "/" + relative; }

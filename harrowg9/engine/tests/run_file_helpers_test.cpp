@@ -9,6 +9,7 @@
 #include "backup_fixture.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/file_attributes.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9 {
@@ -52,6 +53,17 @@ TEST_F(RunFileHelpersTest, CollectsFolderFilesWithoutFollowingLinkedFolders) {
   files.clear();
   EXPECT_EQ(CollectFolderFiles(Windows("tree") + "\\*.zzz", true, files), 1);
   EXPECT_TRUE(files.empty());
+}
+
+// A link is backed up as itself: clearing its archive bit leaves the file it points to alone.
+TEST_F(RunFileHelpersTest, ClearingTheArchiveBitOfALinkLeavesItsTarget) {
+  const std::string file = MakeFile("target.txt");
+  std::filesystem::create_symlink(Posix("target.txt"), Posix("link.txt"));
+  ASSERT_NE(platform::GetFileAttributes(file) & platform::FILE_ATTRIBUTE_ARCHIVE, 0u);
+  ClearArchiveAttribute(Windows("link.txt"));
+  EXPECT_NE(platform::GetFileAttributes(file) & platform::FILE_ATTRIBUTE_ARCHIVE, 0u);
+  ClearArchiveAttribute(file);
+  EXPECT_EQ(platform::GetFileAttributes(file) & platform::FILE_ATTRIBUTE_ARCHIVE, 0u);
 }
 
 TEST_F(RunFileHelpersTest, ListFileTravelsThroughTheCatalog) {

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "backup_fixture.h"
 #include "harrowg9/engine/run_file_helpers.h"
+#include "harrowg9/tasks/task_paths.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/open_failure.h"
 #include "platform/base/times.h"
@@ -44,7 +49,7 @@ TEST_F(SourceScanTest, FiltersAndSubfoldersChooseTheFiles) {
   for (const char* file : {"src/a.txt", "src/b.dat", "src/c.tmp", "src/keep/d.txt", "src/skip/e.txt",
                            "src/skip/deeper/f.txt"})
     MakeFile(file);
-  const std::string skipFolder = "\"" + Windows("src\\skip") + "\\*.*\"";
+  const std::string skipFolder = "\"" + Windows("src/skip") + "\\*.*\"";
   const struct {
     const char* what;
     int subfolders;
@@ -249,15 +254,61 @@ TEST_F(SourceScanTest, RelativeNamesAndEmptyFoldersOfAnArchive) {
   EXPECT_EQ(job_.m_run.nameMap->at(src + "\\sub\\abd.txt"), "abd.txt");
 }
 
-TEST_F(SourceScanTest, LinkedFoldersAreNotDescendedAndLinkedFilesAreFiles) {
+// Links of every kind are items of their own, never followed nor opened (a loop or a dangling
+// link is no failure); a pipe, a socket and a device are logged as failed and never opened (the
+// pipe would block the access test for ever).
+TEST_F(SourceScanTest, LinksAreItemsAndPipesSocketsAndDevicesAreFailedUnopened) {
   MakeFile("src/a.txt", "abc");
   std::filesystem::create_directory_symlink(Posix("src"), Posix("src/loop"));
-  std::filesystem::create_symlink(Posix("src/a.txt"), Posix("src/link.txt"));
+  std::filesystem::create_symlink("a.txt", Posix("src/link.txt"));
+  std::filesystem::create_symlink("nowhere", Posix("src/dangling"));
+  std::filesystem::create_symlink("self", Posix("src/self"));
+  ASSERT_EQ(::mkfifo(Posix("src/pipe").c_str(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = Posix("src/sock");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink("/dev/null", Posix("src/null-link"));
+  job_.m_bIncludeSubfolders = 1;
+  SetSources({Windows("src") + "\\*.*", "C:\\dev\\null"});
+  ASSERT_EQ(BuildBackupItemList(job_, 1, job_.m_run.log.get()), 1);
+  ::close(listener);
+  EXPECT_EQ(Scanned(), (std::vector<std::string>{"src\\a.txt", "src\\dangling", "src\\link.txt", "src\\loop",
+                                                 "src\\null-link", "src\\self"}));
+  EXPECT_EQ(job_.m_run.totalSize, 3u);
+  EXPECT_EQ(job_.m_run.failedCount, 3u);
+  EXPECT_EQ(job_.m_run.lockedCount + job_.m_run.notFoundCount, 0u);
+  EXPECT_TRUE(LogHas(Windows("src/pipe") + " [Failed]"));
+  EXPECT_TRUE(LogHas(Windows("src/sock") + " [Failed]"));
+  EXPECT_TRUE(LogHas("C:\\dev\\null [Failed]"));
+}
+
+// A target inside its source: the archive (its versions and volumes), the temporaries beside
+// it, the job file and the task's catalogs are left out without a word; look-alikes are kept.
+TEST_F(SourceScanTest, TheRunsOwnFilesUnderItsSourceAreLeftOutSilently) {
+  SetProcessFolder(ProcessFolder::BackupSetPath, Windows("src/sets"));
+  job_.m_strTaskName = "Docs";
+  job_.m_nVersions = 1;
+  job_.m_strTargetPath = Windows("src/out/Docs (2026-01-02_03-04-05).zip");
+  job_.m_strJobFilePath = Windows("src/Docs.hgj");
+  for (const char* own : {"src/out/Docs (2026-01-02_03-04-05).zip", "src/out/Docs (2025-12-31_00-00-00).zip",
+                          "src/out/.Docs (2026-01-02_03-04-05).zip.hgzip-a1B2c3", "src/out/Docs (2026-01-02_03-04-05).z01",
+                          "src/Docs.hgj", "src/.Docs.hgj.hgtmp-x9Y8z7", "src/sets/Docs/Docs.zif",
+                          "src/sets/Docs/Docs (2025-12-31_00-00-00).zif"})
+    MakeFile(own);
+  for (const char* kept : {"src/out/Docs.zip", "src/out/Docs (notes).txt", "src/out/Docsier.zip", "src/Other.hgj",
+                           "src/sets/Other/Other.zif", "src/out/Docs (2026-01-02_03-04-05).zap"})
+    MakeFile(kept);
   job_.m_bIncludeSubfolders = 1;
   SetSources({Windows("src") + "\\*.*"});
-  ASSERT_EQ(BuildBackupItemList(job_, 0, nullptr), 1);
-  EXPECT_EQ(Scanned(), (std::vector<std::string>{"src\\a.txt", "src\\link.txt"}));
-  EXPECT_EQ(job_.m_run.totalSize, 6u);
+  ASSERT_EQ(BuildBackupItemList(job_, 1, job_.m_run.log.get()), 1);
+  EXPECT_EQ(Scanned(), (std::vector<std::string>{"src\\Other.hgj", "src\\out\\Docs (2026-01-02_03-04-05).zap",
+                                                 "src\\out\\Docs (notes).txt", "src\\out\\Docs.zip",
+                                                 "src\\out\\Docsier.zip", "src\\sets\\Other\\Other.zif"}));
+  EXPECT_TRUE(LogLines().empty());
 }
 
 TEST_F(SourceScanTest, CancelStopsTheScanAndShadowCopyRefusesNetworkSources) {

@@ -1,6 +1,7 @@
 // The progress of a run without a display: the run's figures (cancel, the counted files, the bar
 // the counting moves) and what the terminal line shows: one line rewritten in place on a
-// terminal, plain status lines on a pipe.
+// terminal at most ten times a second, and on a pipe the run's log lines and status changes but
+// never the item a run is at.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -44,7 +45,7 @@ std::shared_ptr<CDoubleProgress> MadeProgress() {
 
 }  // namespace
 
-TEST(ProgressHeadless, ScenarioOnAPipeWritesEachStatusOnce) {
+TEST(ProgressHeadless, ScenarioOnAPipeWritesLogLinesButNoItems) {
   int pipeEnds[2];
   ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
   const DisplayOn display(pipeEnds[1]);
@@ -74,7 +75,7 @@ TEST(ProgressHeadless, ScenarioOnAPipeWritesEachStatusOnce) {
   expected[19] = 10;  // the 20th file moves the bar from 10; the 10th from 0
   EXPECT_EQ(results.stepResults, expected);
   EXPECT_EQ(progress->TotalBarPosition(), 20);
-  EXPECT_EQ(written, std::string(hgtest::kStepText) + "\n" + hgtest::kLogLine + "\n");
+  EXPECT_EQ(written, std::string(hgtest::kLogLine) + "\n");  // the counted files' texts are items
 
   // Cancel answers 1 once asked, the second press changes nothing, and no window: 0.
   EXPECT_EQ(progress->IsCancelled(), 0);
@@ -99,23 +100,29 @@ TEST(ProgressHeadless, OnATerminalOneLineIsRewrittenAndClearedAtTheEnd) {
   ASSERT_GE(terminal, 0);
   ::fcntl(master, F_SETFL, O_NONBLOCK);
 
+  std::string written;
   {
     const DisplayOn display(terminal);
     const std::shared_ptr<CDoubleProgress> progress = MadeProgress();
     progress->SetStatusText("Compressing");
-    progress->SetTotalFiles(3);
-    progress->SetFileProgress(2, 50, 66, {});
+    progress->SetTotalFiles(2000);
+    // Reported far faster than anyone reads: the line is redrawn at its own pace.
+    for (unsigned long file = 1; file <= 2000; ++file) progress->SetFileProgress(file, 50, 66, {});
+    ASSERT_TRUE(hgtest::WaitServingQueue([&] {
+      written += Drain(master);
+      return written.find("\r\x1b[KCompressing  File 2000 of 2000  66%") != std::string::npos;
+    })) << written;
     progress->DestroyWindow();
   }
-  std::string written;
+  // The last thing written empties the line again.
   ASSERT_TRUE(hgtest::WaitServingQueue([&] {
     written += Drain(master);
-    return written.find("\r\x1b[K", written.rfind("66%")) != std::string::npos;
+    return written.size() >= 4 && written.substr(written.size() - 4) == "\r\x1b[K";
   }));
   EXPECT_EQ(written.find('\n'), std::string::npos) << written;
-  EXPECT_NE(written.find("\r\x1b[KCompressing  File 2 of 3  66%"), std::string::npos) << written;
-  // The last thing written empties the line again.
-  EXPECT_EQ(written.substr(written.size() - 4), "\r\x1b[K");
+  std::size_t redraws = 0;
+  for (std::size_t at = written.find('\r'); at != std::string::npos; at = written.find('\r', at + 1)) ++redraws;
+  EXPECT_LT(redraws, 40u) << written;
   ::close(terminal);
   ::close(master);
 }

@@ -104,6 +104,20 @@ TEST_F(MainFrameTest, BackupFormStartsEveryScriptAndEndsAfterTheLast) {
   EXPECT_EQ(PowerRequests().find("shutdown"), std::string::npos);
 }
 
+// The exit check runs as the last counted run ends, not only on the timer's next tick.
+TEST_F(MainFrameTest, UnattendedProcessEndsAsItsLastRunEnds) {
+  UnattendedFlag = 1;
+  Send("Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"");
+  EXPECT_FALSE(Pump());
+  runner_.runs.resize(1);
+  EXPECT_FALSE(Pump());
+  EXPECT_TRUE(clock_.running);
+  runner_.runs.clear();
+  EXPECT_TRUE(Pump());
+  EXPECT_FALSE(clock_.running);
+  EXPECT_EQ(quitCode_, kExitDone);
+}
+
 TEST_F(MainFrameTest, FailedRunCancelsTheShutdownWhicheverRunAskedForIt) {
   Send("Harrowg9 /B /D \"C:\\T\\a.hgs\"");
   Send("Harrowg9 /B \"C:\\T\\b.hgs\"");
@@ -224,13 +238,14 @@ TEST_F(MainFrameTest, UnattendedProcessEndsWithTheStatusOfItsRuns) {
     CMainFrame frame(runner_, clock_);
     ASSERT_TRUE(frame.Create(CreateHeadlessFrameWindow));
     SendTo(frame, c.text);
-    Pump();
-    runner_.runs.clear();
-    for (const int status : c.runStatuses) NoteRunExitStatus(status);
-    RunFailureFlag = c.failureFlag ? 1 : 0;
-    frame.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
     quitCode_ = -1;
-    EXPECT_TRUE(Pump());
+    // Without a run going the process ends as its timer starts; else as the last run ends.
+    if (!Pump()) {
+      for (const int status : c.runStatuses) NoteRunExitStatus(status);
+      RunFailureFlag = c.failureFlag ? 1 : 0;
+      runner_.runs.clear();
+      EXPECT_TRUE(Pump());
+    }
     EXPECT_EQ(quitCode_, c.exitStatus);
     if (c.logged) {
       EXPECT_NE(LogText().find(c.logged), std::string::npos);

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/views/tests/task_tree_fixture.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -97,6 +100,28 @@ TEST_F(TaskTreeViewTest, LoadsTheCatalogsTheJobFileListsWithoutTheirEntries) {
   tree_.SelectItem(a);
   EXPECT_NE(record.m_pArchiveListing->entryBlock, nullptr);
   EXPECT_EQ(record.m_nNodeKind, kNodeCatalog);
+}
+
+// Pipes under the names of a task script, a job file and a catalog are refused at once, so
+// loading the list never waits on one and the other tasks load as usual.
+TEST_F(TaskTreeViewTest, PipesInPlaceOfStoredFilesAreLeftOutWithoutBlocking) {
+  WriteScript("Docs");
+  WriteCatalog("Docs", "a.zif");
+  WriteCatalog("Docs", "b.zif");
+  WriteJobFile("Docs", "a.zif|b.zif|");
+  std::filesystem::remove(platform::ToPosixPath(MakeBackupSetFilePath("Docs", "b.zif")));
+  ASSERT_EQ(mkfifo(platform::ToPosixPath(MakeBackupSetFilePath("Docs", "b.zif")).c_str(), 0600), 0);
+  std::filesystem::create_directories(posixFolder_ + "/Sets/Piped");
+  ASSERT_EQ(mkfifo(platform::ToPosixPath(MakeTaskScriptPath("Piped")).c_str(), 0600), 0);
+  std::filesystem::create_directories(posixFolder_ + "/Sets/Jobless");
+  WriteScript("Jobless");
+  ASSERT_EQ(mkfifo(platform::ToPosixPath(MakeJobFilePath("Jobless")).c_str(), 0600), 0);
+
+  tree_.LoadAllTasks();
+  EXPECT_EQ(Texts(0), (std::vector<std::string>{"Docs", "Jobless", "Piped"}));
+  EXPECT_EQ(Texts(tree_.FindTaskItem("Docs")), (std::vector<std::string>{"a.zif"}));
+  EXPECT_TRUE(Texts(tree_.FindTaskItem("Jobless")).empty());
+  EXPECT_EQ(tree_.Nodes().Image(tree_.FindTaskItem("Piped")), 4);  // no script could be read
 }
 
 TEST_F(TaskTreeViewTest, FindsCatalogsUnderTheTaskThenUnderTheTasksAfterIt) {

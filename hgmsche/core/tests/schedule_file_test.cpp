@@ -135,8 +135,9 @@ TEST_F(ScheduleFileTest, VersionsAndEmptyValues) {
       {"[Scheduler Info]\r\nCount=1\r\n[Script0]\r\nType=1\r\n", false},
       // An empty last section does not refuse an otherwise good file.
       {"[Scheduler Info]\r\nVersion=3500\r\nCount=1\r\n[Script0]\r\nType=1\r\n[Notes]\r\n", true},
-      // No file of that size holds so many scripts.
+      // No schedule holds so many scripts or tasks.
       {"[Scheduler Info]\r\nVersion=3500\r\nCount=2000000000\r\n", false},
+      {"[Scheduler Info]\r\nVersion=3500\r\nCount=1\r\n[Script0]\r\nType=1\r\nTaskCount=100001\r\n", false},
   };
   for (const Case& c : cases) {
     hgtest::WriteFile(Posix(), c.text);
@@ -159,6 +160,28 @@ TEST_F(ScheduleFileTest, VersionsAndEmptyValues) {
   EXPECT_EQ(empty.startTime, 0);
   EXPECT_EQ(document.GetScript(1)->check, 12);
   EXPECT_EQ(document.GetScript(1)->lastRun, 0);
+}
+
+// Sections the counts name but the file lacks load empty, as removed sections left behind do.
+TEST_F(ScheduleFileTest, CountsLargerThanTheSectionsLoadWhatIsThere) {
+  hgtest::WriteFile(Posix(), "[Scheduler Info]\r\nVersion=3500\r\nCount=5\r\n"
+                             "[Script0]\r\nDescription=a\r\nTaskCount=4\r\n"
+                             "[Script0-Task0]\r\nDescription=t0\r\n[Script0-Task1]\r\nDescription=t1\r\n"
+                             "[Script1]\r\nDescription=b\r\n[Script2]\r\nDescription=c\r\n");
+  CSvDoc document;
+  ASSERT_TRUE(document.OnOpenDocument(path_));
+  ASSERT_EQ(document.ScriptCount(), 5);
+  EXPECT_EQ(document.GetScript(2)->description, "c");
+  for (const int n : {3, 4}) {
+    EXPECT_EQ(document.GetScript(n)->description, "") << n;
+    EXPECT_EQ(document.GetScript(n)->TaskCount(), 0) << n;
+  }
+  const CSvScript& first = *document.GetScript(0);
+  ASSERT_EQ(first.TaskCount(), 4);
+  EXPECT_EQ(first.GetTask(1)->description, "t1");
+  EXPECT_EQ(first.GetTask(3)->description, "");
+  EXPECT_EQ(first.GetTask(3)->command, "");
+  EXPECT_TRUE(std::filesystem::exists(Posix()));
 }
 
 TEST_F(ScheduleFileTest, SixtyScriptsOf250TasksRoundTrip) {
@@ -235,9 +258,15 @@ TEST_F(ScheduleFileTest, AFileThatCannotBeLoadedIsMovedAsideAndLogged) {
   EXPECT_EQ(hgtest::ReadFile(Posix("main9.bsl.bad2")), "[Scheduler Info]\r\nVersion=4000\r\nCount=1\r\n");
   EXPECT_EQ(document.ScriptCount(), 0);
 
+  // Counts no schedule reaches are damage too.
+  hgtest::WriteFile(Posix(), "[Scheduler Info]\r\nVersion=3500\r\nCount=2000000000\r\n[Script0]\r\n");
+  EXPECT_FALSE(document.OnOpenDocument(path_));
+  EXPECT_FALSE(std::filesystem::exists(Posix()));
+  EXPECT_TRUE(std::filesystem::exists(Posix("main9.bsl.bad3")));
+
   // A missing file is no damage: nothing is moved.
   EXPECT_FALSE(document.OnOpenDocument(path_));
-  EXPECT_FALSE(std::filesystem::exists(Posix("main9.bsl.bad3")));
+  EXPECT_FALSE(std::filesystem::exists(Posix("main9.bsl.bad4")));
 }
 
 }  // namespace

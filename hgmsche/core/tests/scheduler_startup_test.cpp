@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "common/path_helpers.h"
 #include "common/xqueue.h"
 #include "hgmsche/core/scheduler_folders.h"
@@ -168,6 +170,53 @@ TEST(SchedulerProgram, ADamagedScheduleFileIsKeptAsideAndLogged) {
   scheduler.Stop();
   EXPECT_FALSE(std::filesystem::exists(schedule));
   EXPECT_EQ(hgtest::ReadFile(schedule + ".bad"), std::string("\x00\x01garbage\xff[", 12));
+}
+
+// A pipe in the schedule's place, or counts no schedule reaches: the scheduler starts and runs,
+// and the file is reported and kept aside.
+TEST(SchedulerProgram, APipeOrAHugeCountAsScheduleFileIsReportedAndTheSchedulerRuns) {
+  const std::string schedule = UserSchedule();
+  for (const bool pipe : {true, false}) {
+    std::filesystem::remove(schedule);
+    std::filesystem::remove(schedule + ".bad");
+    std::filesystem::remove(UserLog());
+    if (pipe) {
+      ASSERT_EQ(mkfifo(schedule.c_str(), 0600), 0);
+    } else {
+      hgtest::WriteFile(schedule, "[Scheduler Info]\r\nVersion=3500\r\nCount=2000000000\r\n");
+    }
+    Scheduler scheduler("");
+    EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("cannot be loaded, kept as") != std::string::npos; }))
+        << pipe;
+    EXPECT_TRUE(scheduler.Running()) << pipe;
+    EXPECT_EQ(scheduler.Stop(), 0u) << pipe;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(schedule + ".bad"))) << pipe;
+  }
+}
+
+// The user scheduler under a state root keeps its data inside it, whatever HOME says.
+TEST(SchedulerProgram, UnderAStateRootTheSchedulerNeverReadsTheHomesDocuments) {
+  const std::string decoy = platform::StateRoot() + "/decoy-home";
+  const std::string decoySchedule = decoy + "/Documents/Harrowgleam 9/main9.bsl";
+  std::filesystem::create_directories(std::filesystem::path(decoySchedule).parent_path());
+  hgtest::WriteFile(decoySchedule, "[Scheduler Info]\r\nVersion=9999\r\n");
+  const std::string home = std::getenv("HOME");
+  const std::string configHome = std::getenv("XDG_CONFIG_HOME");
+  setenv("HOME", decoy.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (decoy + "/.config").c_str(), 1);
+  std::filesystem::remove(UserLog());
+  {
+    Scheduler scheduler("");
+    EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("Start Scheduler in ") != std::string::npos; }));
+    EXPECT_EQ(scheduler.Stop(), 0u);
+  }
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+  EXPECT_TRUE(UserLog().starts_with(platform::StateRoot() + "/home/"));
+  EXPECT_EQ(hgtest::ReadFile(decoySchedule), "[Scheduler Info]\r\nVersion=9999\r\n");
+  std::size_t decoyEntries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(decoy)) ++decoyEntries;
+  EXPECT_EQ(decoyEntries, 3u);  // Documents, its "Harrowgleam 9" and the schedule: nothing added
 }
 
 }  // namespace

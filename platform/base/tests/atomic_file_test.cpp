@@ -31,6 +31,26 @@ TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporary) {
   EXPECT_EQ(FilesIn(dir), 1u);
 }
 
+// A file that can hold a secret is 0600 when new and when it replaces one others could read;
+// any other file keeps the mode it had.
+TEST(AtomicFile, SecretFilesAreWrittenPrivate) {
+  const std::string dir = hgtest::MakeTempDir();
+  const auto modeOf = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+  ASSERT_TRUE(WriteSecretFileAtomically(dir + "/new.hgs", "code"));
+  EXPECT_EQ(modeOf(dir + "/new.hgs"), fs::perms::owner_read | fs::perms::owner_write);
+
+  for (const std::string name : {"wide.hgs", "plain.txt"}) {
+    hgtest::WriteFile(dir + "/" + name, "old");
+    fs::permissions(dir + "/" + name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+  }
+  ASSERT_TRUE(WriteSecretFileAtomically(dir + "/wide.hgs", "code"));
+  EXPECT_EQ(modeOf(dir + "/wide.hgs"), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WriteFileAtomically(dir + "/plain.txt", "text"));
+  EXPECT_EQ(modeOf(dir + "/plain.txt"),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST(AtomicFile, AnUncommittedWriterKeepsTheOldFile) {
   const std::string dir = hgtest::MakeTempDir();
   const std::string target = dir + "/stored.txt";

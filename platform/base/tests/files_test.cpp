@@ -71,6 +71,7 @@ TEST(Files, FailuresCarryTheWindowsCodes) {
       {"delete missing file", [&] { return DeleteFile(dir + "\\none.txt"); }, ERROR_FILE_NOT_FOUND},
       {"delete folder", [&] { return DeleteFile(dir); }, ERROR_ACCESS_DENIED},
       {"create existing folder", [&] { return CreateDirectory(dir); }, ERROR_ALREADY_EXISTS},
+      {"create existing private folder", [&] { return CreatePrivateDirectory(dir); }, ERROR_ALREADY_EXISTS},
       {"create folder in missing folder", [&] { return CreateDirectory(dir + "\\no\\sub"); }, ERROR_PATH_NOT_FOUND},
       {"remove non-empty folder", [&] { return RemoveDirectory(dir); }, ERROR_DIR_NOT_EMPTY},
       {"remove a file as folder", [&] { return RemoveDirectory(dir + "\\there.txt"); }, ERROR_DIRECTORY},
@@ -87,6 +88,9 @@ TEST(Files, FailuresCarryTheWindowsCodes) {
   }
   EXPECT_EQ(Get(dir + "\\other.txt"), "y");
   EXPECT_EQ(Get(dir + "\\there.txt"), "x");
+
+  ASSERT_TRUE(CreatePrivateDirectory(dir + "\\private"));
+  EXPECT_EQ(fs::status(ToPosixPath(dir + "\\private")).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 // A file a test names fails to open with the chosen error; others and later opens are untouched.

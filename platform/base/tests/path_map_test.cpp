@@ -1,5 +1,6 @@
 #include "platform/base/path_map.h"
 
+#include "platform/base/find.h"
 #include "platform/base/last_error.h"
 #include "virtual_drives.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -123,6 +125,50 @@ TEST_F(PathMapTest, PathsBeyondTheClassicLimitWork) {
   EXPECT_TRUE(fs::is_regular_file(posix));
   EXPECT_EQ(ToWindowsPath(posix), windows);
   EXPECT_EQ(ToPosixPath("\\\\?\\" + windows), posix);
+}
+
+// Names legal on Linux that hold characters a Windows-form name cannot: each is found under a
+// name that holds no separator or wildcard, maps back to the same file, and the file is opened
+// through that name.
+TEST_F(PathMapTest, NamesWithCharactersTheWindowsFormCannotHoldRoundTrip) {
+  const struct {
+    std::string posix;
+    std::string windows;
+  } cases[] = {
+      {"back\\slash.txt", "back\uF05Cslash.txt"},
+      {"a:b", "a\uF03Ab"},
+      {"star*q?.txt", "star\uF02Aq\uF03F.txt"},
+      {"\"quoted\" <x>|y", "\uF022quoted\uF022 \uF03Cx\uF03E\uF07Cy"},
+      {"tab\tthere\x01", "tab\uF009there\uF001"},
+      {"plain \u00e9t\u00e9.txt", "plain \u00e9t\u00e9.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToWindowsName(c.posix), c.windows) << c.posix;
+    EXPECT_EQ(ToPosixName(c.windows), c.posix) << c.posix;
+    std::ofstream(stick + "/" + c.posix) << c.posix;
+    EXPECT_EQ(ToWindowsPath(stick + "/" + c.posix), "E:\\" + c.windows) << c.posix;
+    EXPECT_EQ(ToWindowsPath("sub/" + c.posix), "sub\\" + c.windows) << c.posix;
+    EXPECT_EQ(ToPosixPath("E:\\" + c.windows), stick + "/" + c.posix) << c.posix;
+    EXPECT_EQ(ToPosixPath("sub\\" + c.windows), "sub/" + c.posix) << c.posix;
+
+    WIN32_FIND_DATA data;
+    const FindHandle search = FindFirstFile("E:\\" + c.windows, &data);
+    ASSERT_NE(search, INVALID_FIND_HANDLE) << c.posix;
+    EXPECT_EQ(data.cFileName, c.windows);
+    EXPECT_FALSE(FindNextFile(search, &data));
+    FindClose(search);
+  }
+  // A private-use character that stands for no such character is an ordinary one.
+  EXPECT_EQ(ToPosixName("x\uF041\uE05C"), "x\uF041\uE05C");
+  // The wildcard search lists every one of them under its inside name.
+  WIN32_FIND_DATA data;
+  const FindHandle search = FindFirstFile("E:\\*.txt", &data);
+  ASSERT_NE(search, INVALID_FIND_HANDLE);
+  std::vector<std::string> listed;
+  do listed.push_back(data.cFileName);
+  while (FindNextFile(search, &data));
+  FindClose(search);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "back\uF05Cslash.txt"), listed.end());
 }
 
 }  // namespace

@@ -165,12 +165,12 @@ TEST_F(ShellFileOperationTest, WildcardsAndPairedTargets) {
   hgtest::WriteFile(Posix("src/noext"), "3");
   fs::create_directories(Posix("src/folder"));
 
-  ASSERT_EQ(Run(FO_COPY, {Win("src/*.log")}, {Win("logs")}, kQuiet), 0);
+  ASSERT_EQ(Run(FO_COPY, {Win("src") + "\\*.log"}, {Win("logs")}, kQuiet), 0);
   EXPECT_TRUE(fs::exists(Posix("logs/one.LOG"))) << "wildcards ignore case";
   EXPECT_TRUE(fs::exists(Posix("logs/two.log")));
   EXPECT_FALSE(fs::exists(Posix("logs/noext")));
 
-  ASSERT_EQ(Run(FO_COPY, {Win("src/*.*")}, {Win("files")}, kQuiet | FOF_FILESONLY), 0);
+  ASSERT_EQ(Run(FO_COPY, {Win("src") + "\\*.*"}, {Win("files")}, kQuiet | FOF_FILESONLY), 0);
   EXPECT_TRUE(fs::exists(Posix("files/noext"))) << "*.* also matches names without a dot";
   EXPECT_FALSE(fs::exists(Posix("files/folder")));
 

@@ -1,0 +1,68 @@
+#include "platform/base/regular_file_open.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/base/file_status.h"
+#include "platform/base/last_error.h"
+#include "platform/base/open_failure.h"
+
+namespace platform {
+
+namespace {
+
+int Refuse(int fd, int error) {
+  if (fd >= 0) close(fd);
+  SetLastError(ERROR_ACCESS_DENIED);
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode, struct stat* status) {
+  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
+    SetLastErrorForPath(failure, posixPath);
+    errno = failure;
+    return -1;
+  }
+  const int fd = open(posixPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) {
+    const int error = errno;
+    // A FIFO without a reader refuses a non-blocking writer with ENXIO; it is no regular file.
+    if (error == ENXIO) return Refuse(-1, EINVAL);
+    SetLastErrorForPath(error, posixPath);
+    errno = error;
+    return -1;
+  }
+  struct stat opened{};
+  if (fstat(fd, &opened) != 0) {
+    const int error = errno;
+    close(fd);
+    SetLastErrorFromErrno(error);
+    errno = error;
+    return -1;
+  }
+  if (!S_ISREG(opened.st_mode)) return Refuse(fd, S_ISDIR(opened.st_mode) ? EISDIR : EINVAL);
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (status) *status = opened;
+  SetLastError(ERROR_SUCCESS);
+  return fd;
+}
+
+std::ifstream OpenRegularFileStream(const std::string& posixPath) {
+  std::ifstream stream;
+  const int fd = OpenRegularFile(posixPath, O_RDONLY);
+  if (fd < 0) return stream;
+  // Opened through the descriptor's own name, the stream reads the file that was checked even
+  // when the path is replaced meanwhile.
+  stream.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+  if (!stream.is_open()) stream.open(posixPath, std::ios::binary);
+  close(fd);
+  if (!stream.is_open()) SetLastError(ERROR_ACCESS_DENIED);
+  return stream;
+}
+
+}  // namespace platform

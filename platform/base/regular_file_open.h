@@ -1,0 +1,24 @@
+#pragma once
+// The one open of a file whose path a user or another program controls (task scripts, job files,
+// catalogs, journals, hives, INI and schedule files, archives, backup sources). Opening a FIFO
+// for reading blocks until a writer comes, and a device may do anything, so the path is opened
+// without blocking, checked, and refused unless it is a regular file.
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+// `flags` are open(2) flags (O_CLOEXEC is added); `mode` is used when O_CREAT makes the file.
+// Returns the descriptor, blocking again as usual, and fills `status` when given. On failure
+// returns -1 with the thread's last error set (2 missing, 3 missing folder, 5 denied or not a
+// regular file) and errno kept for callers that report errno (EISDIR for a folder, EINVAL for a
+// pipe, socket or device).
+int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode = 0, struct stat* status = nullptr);
+
+// The same open for readers that take a stream: a binary input stream on the very file that was
+// checked; a stream that is not open (with the last error set) when the open is refused.
+std::ifstream OpenRegularFileStream(const std::string& posixPath);
+
+}  // namespace platform
