@@ -35,10 +35,6 @@ constexpr platform::UINT kSkipStatus = 65376;
 constexpr platform::UINT kNothingToRestoreStatus = 61258;
 constexpr platform::UINT kExtractingStatus = 65081;
 constexpr platform::UINT kDownloadStatus = 48374;
-constexpr int kIconInformation = 3;
-constexpr int kIconDone = 4;
-constexpr int kIconSkipped = 5;
-constexpr int kIconError = 7;
 // Entries whose size and date are not compared with their source.
 constexpr std::uint16_t kUncheckedMethod = 98;
 
@@ -215,7 +211,7 @@ bool NoteOutcome(CopyRun& run, int outcome, const std::string& name) {
   return false;
 }
 
-// What both workers prepare; false when the selection cannot be read.
+// What both workers prepare; false when the selection cannot be read (the run is ended).
 bool PrepareCopyRun(CopyRun& run, std::vector<int>& indexes) {
   CRestoreJob& job = run.job;
   run.sourceFolder = RemoveTrailingBackslash(job.archivePath);
@@ -232,7 +228,10 @@ bool PrepareCopyRun(CopyRun& run, std::vector<int>& indexes) {
     run.pathMap->locationKind = job.locationKind;
   }
   BuildRenameFormats(job.extract->m_strRenameMask, run.renameFormats, 1);
-  return ParseRestoreSelection(job.selection, job.selectedCount, indexes);
+  if (ParseRestoreSelection(job.selection, job.selectedCount, indexes)) return true;
+  SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipNothingToExtract), kIconError);
+  PostRestoreDone(job, 0);
+  return false;
 }
 
 void FinishCopyRun(CopyRun& run) {
@@ -265,11 +264,7 @@ int IsFileNotNewerThan(const std::string& first, const std::string& second) {
 int RunCopyRestore(CRestoreJob& job) {
   CopyRun run{job, {}, {}, {}};
   std::vector<int> indexes;
-  if (!PrepareCopyRun(run, indexes)) {
-    SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipNothingToExtract), kIconError);
-    PostRestoreDone(job, 0);
-    return 0;
-  }
+  if (!PrepareCopyRun(run, indexes)) return 0;
   for (const int index : indexes) {
     const std::optional<ArchiveEntry> entry = ListingEntryAt(job, index);
     ++job.counters->currentFile;
@@ -295,7 +290,7 @@ int RunCopyRestore(CRestoreJob& job) {
     }
     if (job.progress) {
       job.progress->SetFileProgress(job.counters->currentFile, 0, 0, "");
-      job.progress->SetStatusText(LoadResString(kExtractingStatus) + name, 2);
+      job.progress->SetStatusText(LoadResString(kExtractingStatus) + name, kIconExtracting);
     }
     if (outcome == kCopied) outcome = CopyEntry(*entry, source, target);
     if (!NoteOutcome(run, outcome, name)) {
@@ -311,11 +306,7 @@ int RunCopyRestore(CRestoreJob& job) {
 int RunFtpCopyRestore(CRestoreJob& job) {
   CopyRun run{job, {}, {}, {}};
   std::vector<int> indexes;
-  if (!PrepareCopyRun(run, indexes)) {
-    SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipNothingToExtract), kIconError);
-    PostRestoreDone(job, 0);
-    return 0;
-  }
+  if (!PrepareCopyRun(run, indexes)) return 0;
   for (const int index : indexes) {
     const std::optional<ArchiveEntry> entry = ListingEntryAt(job, index);
     ++job.counters->currentFile;

@@ -26,11 +26,6 @@ constexpr platform::UINT kFinishedStatus = 65375;
 constexpr platform::UINT kSkipStatus = 65376;
 constexpr platform::UINT kNothingToRestoreStatus = 61258;
 constexpr platform::UINT kExtractingStatus = 65081;
-constexpr int kIconExtracting = 2;
-constexpr int kIconInformation = 3;
-constexpr int kIconDone = 4;
-constexpr int kIconSkipped = 5;
-constexpr int kIconError = 7;
 
 enum class Decision { kWrite, kRename, kKeep, kCancel };
 

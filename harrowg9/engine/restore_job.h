@@ -43,6 +43,9 @@ enum : int { kOverwriteAll = 0, kOverwriteNever = 1, kOverwriteOlder = 2, kOverw
 // The caller's memory of "Yes To All" and "No To All".
 enum : int { kAnswerNotGiven = 0, kAnswerYesToAll = 1, kAnswerNoToAll = 2 };
 
+// Icon kinds of the progress window's status lines.
+enum : int { kIconExtracting = 2, kIconInformation = 3, kIconDone = 4, kIconSkipped = 5, kIconError = 7 };
+
 // Progress counters the engine's callbacks share with the worker.
 struct RestoreProgressState {
   CDoubleProgress* progress = nullptr;
@@ -100,8 +103,7 @@ struct CRestoreJob {
   std::unique_ptr<FolderMap> dynamicFolderMap;
 };
 
-// A status line of the run's progress (icon kinds: 2 working, 3 information, 4 done, 5 skipped,
-// 7 error); nothing without a progress window.
+// A status line of the run's progress; nothing without a progress window.
 void SetRestoreStatus(const CRestoreJob& job, const std::string& text, int iconKind);
 bool RestoreCancelled(const CRestoreJob& job);
 // The window that owns the run's questions: the progress window, else the main window.

@@ -44,8 +44,6 @@ constexpr platform::UINT kInitializingRestoreStatus = 48375;
 constexpr platform::UINT kRemoteServerFailedStatus = 48368;
 constexpr platform::UINT kDecryptionPrompt = 65125;
 constexpr platform::UINT kNothingToRestoreStatus = 61258;
-constexpr int kIconWorking = 3;
-constexpr int kIconError = 7;
 
 }  // namespace
 
@@ -168,7 +166,7 @@ void CExtractWizardThread::ShowProgress() {
   CDoubleProgress* progress = job.progress.get();
   if (progress == nullptr) return;
   progress->SetCaption(FormatResourceString(kRestoringFromCaption, job.archivePath.c_str()));
-  progress->SetStatusText(LoadResString(kInitializingExtractionStatus), kIconWorking);
+  progress->SetStatusText(LoadResString(kInitializingExtractionStatus), kIconInformation);
   if (job.wizardPage == nullptr) {
     progress->SetSmallIcon(IDI_PROGRAM_SMALL);
     progress->ShowWindow(true);
@@ -200,7 +198,7 @@ void CExtractWizardThread::ChooseWorker() {
   CRestoreJob& job = *job_;
   if (job.progress && job.remoteKind != 0) {
     const platform::UINT status = job.sourceKind != kSourceZip ? kInitializingRestoreStatus : kInitializingExtractionStatus;
-    SetRestoreStatus(job, LoadResString(status), kIconWorking);
+    SetRestoreStatus(job, LoadResString(status), kIconInformation);
   }
   if (job.locationKind == kRestoreSystemState) return StartWorker(RunNtBackupRestore);
   if (job.sourceKind == kSourceZip) {
@@ -209,7 +207,7 @@ void CExtractWizardThread::ChooseWorker() {
   }
   if (job.sourceKind == kSourcePlainFolder) return StartWorker(RunCopyRestore);
   if (FindForeignFormat(job.sourceKind) != nullptr) return StartWorker(RunForeignRestore);
-  SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconWorking);
+  SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
   EndWithoutWorker();
 }
 

@@ -16,8 +16,6 @@ namespace {
 constexpr platform::UINT kPreparingStatus = 48372;
 constexpr platform::UINT kCannotCopyStatus = 48442;
 constexpr platform::UINT kRestoringFromCaption = 48371;
-constexpr int kIconWorking = 3;
-constexpr int kIconError = 7;
 
 }  // namespace
 
@@ -27,7 +25,7 @@ int RunNtBackupRestore(CRestoreJob& job) {
   const std::string target = first ? std::string(first->name.data()) : std::string();
   if (GetPathKindAndSize64(job.archivePath, nullptr) == PATH_FILE && !target.empty() &&
       !EqualsIgnoringCase(target, job.archivePath)) {
-    SetRestoreStatus(job, LoadResString(kPreparingStatus), kIconWorking);
+    SetRestoreStatus(job, LoadResString(kPreparingStatus), kIconInformation);
     if (job.progress) job.progress->ShowBusyIndicator();
     CreateDirectoryTree(GetFolderPart(target));
     const bool copied = platform::CopyFile(job.archivePath, target, platform::FALSE) != 0;
@@ -39,7 +37,7 @@ int RunNtBackupRestore(CRestoreJob& job) {
     }
     // The file stays where it was put back: no tool consumes it here.
     job.archivePath = target;
-    SetRestoreStatus(job, FormatResourceString(kRestoringFromCaption, target.c_str()), kIconWorking);
+    SetRestoreStatus(job, FormatResourceString(kRestoringFromCaption, target.c_str()), kIconInformation);
   }
   const std::string missing =
       FormatText("The system's backup tool is not available on this system; the system state file is %s",

@@ -38,11 +38,6 @@ constexpr platform::UINT kInsertDiscOf = 603;
 constexpr platform::UINT kNotRemovableText = 604;
 constexpr platform::UINT kSameMediaText = 605;
 constexpr platform::UINT kNotFirstDiscText = 606;
-constexpr int kIconExtracting = 2;
-constexpr int kIconInformation = 3;
-constexpr int kIconDone = 4;
-constexpr int kIconSkipped = 5;
-constexpr int kIconError = 7;
 constexpr char kDefaultRenameMask[] = "%f (%n)";
 constexpr char kAllMembers[] = "*.*";
 

@@ -31,14 +31,24 @@ constexpr int IDC_USE_FOR_ALL = 7;
 constexpr int IDC_CODE = 1112;
 constexpr std::uint64_t kFiveThousandMillion = 5000000000ull;
 
-// A shell command on a thread of its own, so the dialog's loop answers the input it sends.
+// A shell command on a thread of its own, so the dialog's loop answers the input it sends. A
+// busy display may drop a click: the command is sent again while the dialog stays open, once a
+// second at the most.
 class BackgroundCommand {
  public:
   ~BackgroundCommand() {
     if (thread_.joinable()) thread_.join();
   }
-  void Start(const std::string& command) {
-    thread_ = std::thread([this, command] { status_ = std::system(command.c_str()); });
+  // Starts the command unless it runs, or ended less than a second ago.
+  void StartWhenIdle(const std::string& command) {
+    if (running_ || std::chrono::steady_clock::now() - ended_.load() < std::chrono::seconds(1)) return;
+    if (thread_.joinable()) thread_.join();
+    running_ = true;
+    thread_ = std::thread([this, command] {
+      status_ = std::system(command.c_str());
+      ended_ = std::chrono::steady_clock::now();
+      running_ = false;
+    });
   }
   int Wait() {
     if (thread_.joinable()) thread_.join();
@@ -47,7 +57,9 @@ class BackgroundCommand {
 
  private:
   std::thread thread_;
-  int status_ = -1;
+  std::atomic<bool> running_{false};
+  std::atomic<std::chrono::steady_clock::time_point> ended_{};
+  std::atomic<int> status_{-1};
 };
 
 // The text tesseract reads in a part of the window, enlarged three times.
@@ -107,14 +119,14 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
       {kCancelRestore},
       [&] {
         wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_OVERWRITE_CONFIRM, std::chrono::milliseconds(0));
-        if (dialog == nullptr || started) return false;
-        started = true;
+        if (dialog == nullptr) return false;
         wxWindow* size = platform::FindDesignedControl(*dialog, IDC_ENTRY_SIZE);
-        if (size != nullptr) read = ReadText(*dialog, PartOf(*dialog, *size), folder_, "entry-size");
+        if (!started && size != nullptr) read = ReadText(*dialog, PartOf(*dialog, *size), folder_, "entry-size");
+        started = true;
         wxWindow* yesToAll = platform::FindDesignedControl(*dialog, kReplaceAll);
         if (yesToAll == nullptr) return false;
         const wxPoint centre = yesToAll->GetScreenRect().GetPosition() + yesToAll->GetSize() / 2;
-        click.Start("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+        click.StartWhenIdle("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
                     " click 1");
         return false;
       },
@@ -146,11 +158,13 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
       {kCodeSkipFile},
       [&] {
         wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_EXTRACT_DECRYPT, std::chrono::milliseconds(0));
-        if (dialog == nullptr || started) return false;
+        if (dialog == nullptr) return false;
+        if (!started) {
+          wxWindow* useForAll = platform::FindDesignedControl(*dialog, IDC_USE_FOR_ALL);
+          useForAllShown = useForAll == nullptr || useForAll->IsShown();
+          read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()), folder_, "decrypt");
+        }
         started = true;
-        wxWindow* useForAll = platform::FindDesignedControl(*dialog, IDC_USE_FOR_ALL);
-        useForAllShown = useForAll == nullptr || useForAll->IsShown();
-        read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()), folder_, "decrypt");
         // The code is put in its field (keys typed with xdotool reach no window on a display
         // without a window manager); a click on OK answers.
         auto* code = static_cast<wxTextCtrl*>(platform::FindDesignedControl(*dialog, IDC_CODE));
@@ -158,7 +172,7 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
         if (code == nullptr || ok == nullptr) return false;
         code->ChangeValue("sesame");
         const wxPoint centre = ok->GetScreenRect().GetPosition() + ok->GetSize() / 2;
-        typing.Start("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+        typing.StartWhenIdle("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
                      " click 1");
         return false;
       },
