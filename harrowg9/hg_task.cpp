@@ -1,11 +1,13 @@
 // hg-task: writes task scripts from key=value pairs and shows what a task script holds, for
 // tests and for users who script their tasks.
+//   hg-task --help           (every key of write, with its values and its default)
 //   hg-task write SCRIPT key=value...
 //   hg-task show SCRIPT
 //   hg-task folders          (the five folder settings, as POSIX paths; empty when not set)
 // Values not given take the user's defaults, as a new task does. POSIX paths are taken as they
-// are and stored in Windows form. Errors go to standard error with exit code 1, and nothing is
-// written then.
+// are and stored in Windows form. A command not understood (none, an unknown key) shows the keys
+// on standard error with exit code 2; other errors go to standard error with exit code 1, and
+// nothing is written then.
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -37,6 +39,8 @@ using settings::AllSettings;
 
 struct Failure {
   std::string message;
+  // The command was not understood: the keys are shown too, and the exit code is 2.
+  bool usage = false;
 };
 
 // A key of the command: a number or text of the job, read and written by two functions.
@@ -126,7 +130,7 @@ const Setting& FindTaskSetting(const std::string& name) {
       ++matches;
     }
   }
-  if (matches == 0) throw Failure{"unknown key: " + name};
+  if (matches == 0) throw Failure{"unknown key: " + name, true};
   if (matches > 1) throw Failure{"ambiguous key: " + name + " (give it as Section/Key)"};
   return *found;
 }
@@ -223,20 +227,66 @@ int ShowFolders() {
   return 0;
 }
 
+constexpr char kUsage[] =
+    "usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT | hg-task folders | hg-task --help";
+
+// The keys `write` takes, each with its values and its default for a new task (the user's).
+void PrintKeys(std::FILE* out) {
+  const std::unique_ptr<CTaskJob> job = NewJob();
+  std::fprintf(out, "%s\n\nkeys of write (default in brackets):\n", kUsage);
+  const std::pair<const char*, const char*> named[] = {
+      {"source", "a file or folder to back up; repeatable (a folder is stored as folder\\*.*)"},
+      {"target", "the archive (or folder, for plain copies) the backup goes to"},
+      {"subfolders", "0 the folders' own files only, 1 with their subfolders"},
+      {"type", "0 full, 1 incremental (changed files), 2 incremental (changed and new files), 3 differential, "
+               "4 daily"},
+      {"versions", "0 one archive replaced by each full run, N keep N stamped versions"},
+      {"format", "0 ZIP archive, 1 .hgz backup file, 2 plain copies of the files"},
+      {"folders", "0 no folder names, 1 full folder names, 2 names relative to the source"},
+      {"silent", "0 completion messages, 1 none"},
+      {"code", "the encryption code; empty: not encrypted"},
+      {"archivebit", "1 back up only files whose archive bit is set"},
+      {"cleararchive", "1 clear the archive bits of the files backed up"},
+      {"log", "0 no task logs, 1 task logs (the user's setting, not the task's)"},
+  };
+  const std::vector<NamedKey> keys = NamedKeys();
+  for (const auto& [name, values] : named) {
+    const auto key = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return k.name == std::string(name); });
+    std::string fallback;
+    if (key != keys.end()) fallback = key->show(*job);
+    if (std::string(name) == "log") fallback = std::to_string(ReadSetting(settings::kLog));
+    std::fprintf(out, "  %-13s %s [%s]\n", name, values, fallback.c_str());
+  }
+  std::fprintf(out, "\nany other setting a task carries, by its key name (\"Section/Key\" where two sections share it):\n");
+  for (const COptionPage* page : job->Pages()) {
+    for (const OptionBinding& binding : page->Bindings()) {
+      if (binding.setting == nullptr || !binding.setting->task || HasNamedKey(*binding.setting)) continue;
+      const BoundValue value = binding.Value();
+      const std::string text = std::holds_alternative<int>(value) ? std::to_string(std::get<int>(value))
+                                                                   : std::get<std::string>(value);
+      std::fprintf(out, "  %s [%s]\n", SettingName(*binding.setting, KeyIsShared(*binding.setting)).c_str(),
+                   text.c_str());
+    }
+  }
+}
+
 int Run(int argc, char** argv) {
-  constexpr char kUsage[] = "usage: hg-task write SCRIPT key=value... | hg-task show SCRIPT | hg-task folders";
-  if (argc < 2) throw Failure{kUsage};
-  const std::string command = argv[1];
   // The user's settings store, as the main program opens it: defaults and folders come from it.
   NameSettingsStore();
   UnattendedFlag = 1;
   LoadFolderSettings();
+  if (argc < 2) throw Failure{"no command given", true};
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    PrintKeys(stdout);
+    return 0;
+  }
   if (command == "folders" && argc == 2) return ShowFolders();
-  if (argc < 3) throw Failure{kUsage};
+  if (argc < 3) throw Failure{"no task script given", true};
   const std::string scriptPath = WindowsPath(argv[2]);
   if (command == "write") return Write(scriptPath, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "show" && argc == 3) return Show(scriptPath);
-  throw Failure{kUsage};
+  throw Failure{"unknown command: " + command, true};
 }
 
 }  // namespace
@@ -247,6 +297,8 @@ int main(int argc, char** argv) {
     return harrowg9::Run(argc, argv);
   } catch (const harrowg9::Failure& failure) {
     std::fprintf(stderr, "hg-task: %s\n", failure.message.c_str());
-    return 1;
+    if (!failure.usage) return 1;
+    harrowg9::PrintKeys(stderr);
+    return 2;
   }
 }

@@ -1,8 +1,11 @@
 // The backup application's entry point. The bootstrap chooses the front end before wx is
 // touched: wx's initialisation fails without a display, and runs without one must still work.
+#include <chrono>
+
 #include "common/path_helpers.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/snag_wait_window.h"
+#include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/gui/restore_question_windows.h"
@@ -20,6 +23,10 @@
 
 namespace harrowg9 {
 namespace {
+
+// From the first SIGTERM to a forced end, with time to spare for removing the temp files within
+// the 10 s a service manager or scheduler allows.
+constexpr std::chrono::milliseconds kTerminationGrace{8000};
 
 int RunProgram(int argc, char** argv) {
   HarrowgleamApp theApp(PlatformFrameTimers());
@@ -49,6 +56,12 @@ int RunProgram(int argc, char** argv) {
     return theApp.InitInstance(environment) != platform::FALSE;
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
+  // SIGTERM cancels the runs as their Cancel buttons would; a process that has not ended within
+  // the grace period, or gets a second SIGTERM, ends as a failed run, leaving no temp file.
+  app.termination.onRequest = [&] { theApp.OnTerminationRequest(); };
+  app.termination.beforeForcedExit = RemoveRunTemporaryFiles;
+  app.termination.forcedExitCode = kExitRunFailed;
+  app.termination.grace = kTerminationGrace;
   return platform::RunApplication(argc, argv, app);
 }
 

@@ -1,5 +1,7 @@
 #include "harrowg9/core/process_state.h"
 
+#include <algorithm>
+
 #include "common/path_macros.h"
 #include "common/registry_helpers.h"
 
@@ -40,7 +42,8 @@ bool IsInteractiveProcess() { return UnattendedFlag == 0 && ServiceChildFlag == 
 
 void AddTemporaryFolder(std::string_view folder) {
   std::lock_guard guard(temporaryFolderMutex);
-  temporaryFolders.emplace_back(folder);
+  if (std::find(temporaryFolders.begin(), temporaryFolders.end(), folder) == temporaryFolders.end())
+    temporaryFolders.emplace_back(folder);
 }
 
 std::vector<std::string> TemporaryFolders() {

@@ -93,7 +93,8 @@ inline std::string PreviewFolderName = "Preview";
 // True for a process that may put questions to the user: neither unattended nor a service child.
 bool IsInteractiveProcess();
 
-// Folders made for one run or export that go when the program ends; any thread.
+// Folders made for one run or export that go when the program ends (each named once, from the
+// moment it is made, so a forced exit finds them too); any thread.
 void AddTemporaryFolder(std::string_view folder);
 std::vector<std::string> TemporaryFolders();
 

@@ -51,6 +51,7 @@ namespace {
 
 constexpr platform::UINT kUploadFailedText = 48369;
 constexpr platform::UINT kDeleteTempFileQuestion = 48182;
+constexpr platform::UINT kJobFileSetAsideText = 48601;
 constexpr char kJournalWriteFailed[] = "Failed to write to journal file";
 constexpr char kReminderFailed[] = "Failed to update notification status";
 constexpr int kDuplicateFiles = 2;
@@ -91,7 +92,9 @@ void CAddWizardThread::OnBackupDone() {
     }
   } else {
     if (run.history) RecordRun();
-    NoteRunExitStatus(RunExitStatus(job));
+    // A start refused while the task ran is the asker's failure, not this process's: its other
+    // runs may all have done well.
+    if (!refusedAsBusy_) NoteRunExitStatus(RunExitStatus(job));
   }
   if (job.m_bEmailNotification) SendRunNotification(job);
 
@@ -118,6 +121,9 @@ void CAddWizardThread::RecordRun() {
   platform::SYSTEMTIME now{};
   platform::GetLocalTime(&now);
   platform::SystemTimeToFileTime(&now, &history.endTime);
+  // A run that ended without a result of its own (the ZIP engine failed, the target could not be
+  // chosen) failed: the journal has no status for "none".
+  if (history.status == kHistoryStatusNone) history.status = kHistoryStatusFailed;
   AppendHistory(history);
   PostChangedPath(run.mainWindow, GetHistoryFilePath());
   if (!node_) return;
@@ -126,10 +132,27 @@ void CAddWizardThread::RecordRun() {
   AddJobRunEntry(job);
   if (job.m_bArchiveMade) {
     RecordArchive();
-  } else if (!UpdateTaskScriptAfterRun(job, 0)) {
-    LogJobLine(job, kJournalWriteFailed);
+  } else {
+    UpdateJobFile(0);
   }
   NotifyWindowsOfRunEnd(job.m_bArchiveMade);
+}
+
+bool CAddWizardThread::UpdateJobFile(int archiveMade) {
+  CTaskJob& job = *job_;
+  std::string setAside;
+  const bool written = UpdateTaskScriptAfterRun(job, archiveMade, &setAside) != 0;
+  if (!setAside.empty()) {
+    const std::string text = FormatResourceString(kJobFileSetAsideText, job.m_strJobFilePath.c_str(), setAside.c_str());
+    LogJobLine(job, text);
+    WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+    job.m_run.recordIncomplete = true;
+  }
+  if (!written) {
+    LogJobLine(job, kJournalWriteFailed);
+    job.m_run.recordIncomplete = true;
+  }
+  return written;
 }
 
 void CAddWizardThread::RecordArchive() {
@@ -146,11 +169,9 @@ void CAddWizardThread::RecordArchive() {
   if (platform::FileTimeToU64(listing.listingTime) == 0) {
     platform::LocalFileTimeToFileTime(&run.history->endTime, &listing.listingTime);
   }
-  if (UpdateTaskScriptAfterRun(job, 1)) {
+  if (UpdateJobFile(1)) {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
-    WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get());
-  } else {
-    LogJobLine(job, kJournalWriteFailed);
+    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) run.recordIncomplete = true;
   }
   FreeAttachedBlocks(listing);
 }

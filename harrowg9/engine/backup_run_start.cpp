@@ -235,6 +235,7 @@ bool CAddWizardThread::LockAndOpenLog(const BackupRunRequest& request) {
   TaskRunState& run = job.m_run;
   const std::string& name = job.m_strTaskName;
   if (!LockTask(name, 1, 0)) {
+    refusedAsBusy_ = true;
     if (request.interactive) {
       AskRunQuestion(request.mainWindow, FormatResourceString(kTaskBusyText, name.c_str()),
                      platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -275,6 +276,7 @@ void CAddWizardThread::PrepareBackup(std::string& target) {
   history.startTime = LocalFileTimeOf(now);
   history.status = kHistoryStatusNone;
   run.workingFolder = MakeWorkingFolder(now);
+  AddTemporaryFolder(run.workingFolder);
   if (job.m_pDateFilter->m_bDateFilter) run.dateThreshold = DateFilterThreshold(*job.m_pDateFilter);
 
   if (job.m_nSourceKind == kSourceKindSystemState) {

@@ -46,6 +46,9 @@ class CAddWizardThread : public platform::MessageThread {
   void OnUploadPasswordSaved(platform::WPARAM password);
   void RecordRun();
   void RecordArchive();
+  // Writes the run's record to the job file; a failure, or a damaged job file set aside, is
+  // logged and leaves the run incomplete. True when written.
+  bool UpdateJobFile(int archiveMade);
   void NotifyWindowsOfRunEnd(int archiveMade);
   void HandOnRunEnd();
 
@@ -58,6 +61,7 @@ class CAddWizardThread : public platform::MessageThread {
   // The pending-run token of a run that has no progress thread to give it back.
   PendingRunToken pendingRun_;
   bool locked_ = false;
+  bool refusedAsBusy_ = false;
   bool keptAwake_ = false;
   bool ended_ = false;
 };

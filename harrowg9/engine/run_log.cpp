@@ -4,6 +4,7 @@
 
 #include "common/resource_strings.h"
 #include "common/task_log.h"
+#include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/tasks/task_job.h"
 #include "zipengine/result_codes.h"
 
@@ -13,12 +14,16 @@ namespace {
 
 constexpr platform::UINT kBackupCompleted = 48021;
 constexpr platform::UINT kBackedUpSuccessfully = 48020;
+constexpr platform::UINT kLeftOutLine = 48600;
 
 // Pending lines, the closing line, and the closing line to the window.
 template <typename WriteClosingLine>
 void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
   if (job == nullptr || !job->m_run.log) return;
   for (const std::string& line : job->m_run.pendingLines) LogJobLineColored(*job, line, kRunLogBlack);
+  // The closing line keeps its result text; this line keeps the log from reading as a complete
+  // success when items were left out.
+  if (const unsigned leftOut = LeftOutItemCount(*job)) LogJobLine(*job, FormatResourceString(kLeftOutLine, leftOut));
   const std::string line = writeClosingLine(*job->m_run.log);
   if (line.empty() || job->m_run.logWindow == 0) return;
   ShowRunLogLine(job->m_run.logWindow, line, kRunLogBlack);

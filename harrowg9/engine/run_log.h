@@ -24,7 +24,8 @@ void LogJobLine(CTaskJob& job, std::string_view text);
 void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colour);
 void LogRunErrorLine(CTaskJob& job, platform::UINT stringId);
 
-// Closes the run's log: the pending lines, then "--- Harrowgleam Backup Completed - ..." with
+// Closes the run's log: the pending lines, "%u file(s) or folder(s) could not be backed up; see
+// the lines above." when the run left any out, then "--- Harrowgleam Backup Completed - ..." with
 // the result: "Backed up successfully" for 0, the ZIP engine's text for one of its codes, else
 // the text of `codeOrStringId` as a string id.
 void ReportRunError(int codeOrStringId, CTaskJob* job);

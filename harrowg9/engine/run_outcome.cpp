@@ -38,12 +38,20 @@ void HandRunToUpload(CTaskJob& job) {
   platform::PostThreadMessage(job.m_run.runThread, UM_START_UPLOAD, 0, 0);
 }
 
+unsigned LeftOutItemCount(const CTaskJob& job) {
+  const TaskRunState& run = job.m_run;
+  return run.lockedCount + run.failedCount + run.notFoundCount + run.skippedCount;
+}
+
 int RunExitStatus(const CTaskJob& job) {
   const TaskRunState& run = job.m_run;
   if (!run.history) return kExitRunFailed;
+  const bool leftOut = LeftOutItemCount(job) > 0 || run.recordIncomplete;
   switch (run.history->status) {
     case kHistoryStatusNothingToBackUp:
-      return kExitDone;
+      // Nothing at all was there to read: the disk of the sources is missing, not empty.
+      if (run.sourceRootCount > 0 && run.missingSourceRoots == run.sourceRootCount) return kExitRunFailed;
+      return leftOut ? kExitIncomplete : kExitDone;
     case kHistoryStatusDone:
     case kHistoryStatusCatalogIncomplete:
     case kHistoryStatusDiscNotVerified:
@@ -52,7 +60,6 @@ int RunExitStatus(const CTaskJob& job) {
       return kExitRunFailed;
   }
   if (!job.m_bArchiveMade) return kExitRunFailed;
-  const bool leftOut = run.lockedCount + run.failedCount + run.notFoundCount + run.skippedCount > 0;
   return leftOut || run.history->status != kHistoryStatusDone ? kExitIncomplete : kExitDone;
 }
 

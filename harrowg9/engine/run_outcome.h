@@ -16,8 +16,13 @@ void EndRun(const CTaskJob& job);
 // upload (UM_START_UPLOAD), whose end ends the run.
 void HandRunToUpload(CTaskJob& job);
 
+// The files and folders the run's scan or the ZIP engine left out (locked, failed, not found,
+// refused for the target's limits).
+unsigned LeftOutItemCount(const CTaskJob& job);
+
 // The exit status the run leaves for the process (core/exit_status.h), from its journal record,
-// its catalog and what its scan and the ZIP engine left out.
+// its catalog, its job-file record, what its scan and the ZIP engine left out, and whether its
+// sources were there at all.
 int RunExitStatus(const CTaskJob& job);
 
 }  // namespace harrowg9

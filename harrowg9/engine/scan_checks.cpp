@@ -24,9 +24,16 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job) {
   const platform::DWORD flags = job.m_pAdvanced->m_bArchiveBitOnly ? 0 : platform::FIND_FIRST_EX_NO_ARCHIVE_BIT;
   platform::FindHandle search = platform::FindFirstFileEx(pattern, platform::FindExInfoBasic, data, flags);
-  if (search == platform::INVALID_FIND_HANDLE && !HasWildcard(pattern)) {
-    LogJobLine(job, pattern + LoadResString(kFileNotFoundSuffix));
+  if (search != platform::INVALID_FIND_HANDLE) return search;
+  const platform::DWORD error = platform::GetLastError();
+  if (!HasWildcard(pattern) || error == platform::ERROR_PATH_NOT_FOUND) {
+    LogJobLine(job, (HasWildcard(pattern) ? GetFolderPart(pattern) : pattern) + LoadResString(kFileNotFoundSuffix));
     ++job.m_run.notFoundCount;
+  } else if (error != platform::ERROR_FILE_NOT_FOUND) {
+    // A folder that cannot be listed is left out as a file that cannot be read is: never as
+    // an empty folder.
+    LogJobLine(job, GetFolderPart(pattern) + LoadResString(kFailedSuffix));
+    ++job.m_run.failedCount;
   }
   return search;
 }

@@ -12,8 +12,10 @@ namespace harrowg9 {
 
 class CTaskJob;
 
-// The search; when it finds nothing and the pattern holds no wildcard, the pattern is logged
-// with " [File Not Found]" and counted as not found. INVALID_FIND_HANDLE when nothing is found.
+// The search. When it finds nothing: a pattern without wildcard, or one whose folder is
+// missing, is logged with " [File Not Found]" and counted as not found; a folder that cannot be
+// listed is logged with " [Failed]" and counted as failed; a pattern that matches no name in its
+// folder is no fault. INVALID_FIND_HANDLE when nothing is found.
 // Entries carry no 8.3 names, and their archive bits only when the job selects by them.
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job);
 

@@ -223,6 +223,12 @@ std::string BelowSourceRoot(const std::string& path, const std::string& sourceRo
 
 bool IsDrivePath(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
+// A root with a wildcard is missing when its folder is.
+bool IsSourceRootMissing(const std::string& source) {
+  const bool wildcard = source.find_first_of("*?") != std::string::npos;
+  return GetPathKind(wildcard ? GetFolderPart(source) : source) == PATH_MISSING;
+}
+
 }  // namespace
 
 int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
@@ -250,6 +256,8 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
     run.shadowRootLength = JoinPath(run.workingFolder, "Vss").size() + 1;
   }
   std::sort(sources.begin(), sources.end());
+  run.sourceRootCount = static_cast<unsigned>(sources.size());
+  run.missingSourceRoots = static_cast<unsigned>(std::count_if(sources.begin(), sources.end(), IsSourceRootMissing));
 
   for (const std::string& source : sources) {
     if (CDoubleProgress* progress = JobProgress(job); progress != nullptr && progress->IsCancelled()) return 0;

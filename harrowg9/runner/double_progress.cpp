@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
@@ -24,6 +25,16 @@ constexpr platform::UINT kConnectFailType = 48364;
 constexpr platform::UINT kDisconnectedType = 48365;
 constexpr platform::UINT kConnectedText = 48366;
 constexpr platform::UINT kConnectingText = 48367;
+
+// The runs that show progress, for a cancel of them all.
+std::mutex liveRunsMutex;
+std::vector<std::weak_ptr<CDoubleProgress>> liveRuns;
+
+void AddLiveRun(const std::weak_ptr<CDoubleProgress>& progress) {
+  std::lock_guard lock(liveRunsMutex);
+  std::erase_if(liveRuns, [](const std::weak_ptr<CDoubleProgress>& run) { return run.expired(); });
+  liveRuns.push_back(progress);
+}
 
 // Whether the detail list shows, as the user last left it.
 constexpr const char* kDetailSection = "Progress";
@@ -108,7 +119,19 @@ platform::BOOL CDoubleProgress::Create() {
   handle_ = display->Handle();
   display_ = std::move(display);
   hasWindow_ = true;
+  AddLiveRun(self);
   return platform::TRUE;
+}
+
+int CancelEveryRun() {
+  std::vector<std::shared_ptr<CDoubleProgress>> runs;
+  {
+    std::lock_guard lock(liveRunsMutex);
+    for (const std::weak_ptr<CDoubleProgress>& run : liveRuns)
+      if (auto progress = run.lock(); progress && progress->HasWindow()) runs.push_back(std::move(progress));
+  }
+  for (const auto& progress : runs) progress->OnCancel();
+  return static_cast<int>(runs.size());
 }
 
 void CDoubleProgress::DestroyWindow() {

@@ -116,4 +116,8 @@ class CDoubleProgress : public std::enable_shared_from_this<CDoubleProgress> {
   int detailsShown_ = 0;
 };
 
+// Asks every run that shows its progress to stop, as its Cancel button would (the program is
+// told to end). How many were asked.
+int CancelEveryRun();
+
 }  // namespace harrowg9

@@ -5,6 +5,7 @@
 
 #include "harrowg9/core/program_log.h"
 #include "platform/base/state_root.h"
+#include "platform/kernel/termination_watch.h"
 #include "platform/kernel/timers.h"
 
 namespace harrowg9 {
@@ -14,7 +15,11 @@ constexpr platform::UINT kHoldPollMilliseconds = 50;
 
 }  // namespace
 
-bool RunsHeld() { return platform::IsUnderTestRoot() && std::filesystem::exists(platform::StateRoot() + "/hold-runs"); }
+// A program told to end holds nothing back: its runs must reach their cancel.
+bool RunsHeld() {
+  return platform::IsUnderTestRoot() && !platform::TerminationRequested() &&
+         std::filesystem::exists(platform::StateRoot() + "/hold-runs");
+}
 
 void ContinueWhenRunsReleased(std::function<void()> next) {
   if (!RunsHeld()) return next();

@@ -11,10 +11,13 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/runner/progress_thread_start.h"
 #include "harrowg9/runner/run_requests.h"
+#include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/files.h"
+#include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/ui/prompter.h"
 
@@ -24,8 +27,30 @@ namespace {
 constexpr platform::UINT kLastCatalogMissingText = 43982;
 constexpr platform::UINT kLastCatalogIncompleteText = 43983;
 constexpr platform::UINT kApplicationTitle = 57344;
+constexpr platform::UINT kScheduledTaskBusyText = 227;
 constexpr char kScriptMissing[] = "Failed to backup.  Cannot locate task script file %s!";
 constexpr char kScriptNotListed[] = "Failed to backup.  Cannot locate task script file %s in the list!";
+constexpr char kScriptUnreadable[] = "Failed to backup.  Task script file %s cannot be read (%s)!";
+
+// 0 when the file opens for reading, else why not.
+platform::DWORD ReadError(const std::string& path) {
+  const platform::FileHandle file =
+      platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
+  if (file == platform::INVALID_FILE_HANDLE) return platform::GetLastError();
+  platform::CloseHandle(file);
+  return 0;
+}
+
+std::string ErrorReason(platform::DWORD error) {
+  switch (error) {
+    case platform::ERROR_ACCESS_DENIED:
+      return "access is denied";
+    case platform::ERROR_SHARING_VIOLATION:
+      return "another program holds it";
+    default:
+      return FormatText("error %lu", static_cast<unsigned long>(error));
+  }
+}
 
 void ShowError(platform::HWND owner, const std::string& text) {
   platform::MessageBox(owner, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONSTOP);
@@ -64,7 +89,7 @@ void ReportRefusal(platform::HWND owner, const std::string& taskName, platform::
     CLog log(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), taskName + ".log"), 0, platform::FALSE);
     log.WriteStampedLine(text);
   }
-  if (UnattendedFlag) return;
+  if (UnattendedFlag) return ReportUnattendedFailure(text);
   if (interactive) {
     ShowError(owner, text);
   } else {
@@ -82,6 +107,10 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
     ReportFailure(mainWindow, FormatText(kScriptMissing, path.c_str()), interactive);
     return 0;
   }
+  if (const platform::DWORD error = ReadError(path)) {
+    ReportFailure(mainWindow, FormatText(kScriptUnreadable, path.c_str(), ErrorReason(error).c_str()), interactive);
+    return 0;
+  }
 
   CCatalogItem* lastCatalog = nullptr;
   platform::HWND logWindow = 0;
@@ -94,6 +123,13 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
     const std::unique_ptr<TaskScriptInfo> info = ReadTaskScriptInfo(path);
     if (!info) {
       ReportFailure(mainWindow, FormatText(kScriptMissing, path.c_str()), interactive);
+      return 0;
+    }
+    // A start the scheduler or another process asked for is refused at once while the task runs,
+    // so the asker learns it: the run thread would only find out later.
+    if (!interactive && IsTaskLocked(GetTaskNameFromPath(path), 1)) {
+      ReportFailure(mainWindow, FormatResourceString(kScheduledTaskBusyText, GetTaskNameFromPath(path).c_str()),
+                    interactive);
       return 0;
     }
     logWindow = tree.GetItemExtra(taskItem);

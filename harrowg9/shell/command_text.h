@@ -8,6 +8,7 @@
 //   "x.hgs" | "x.hgz" | x    a task script to run, or a backup archive to restore from
 // Switches match in either case except " /S" (a service-child user name follows; the text ends
 // before it) and "/Quit". A text is read by its byte count and up to its first NUL.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,12 @@
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
+
+// The data word of a WM_COPYDATA record whose command text a second instance hands on: a start
+// it asked for that does not happen is its failure, not the receiver's.
+inline constexpr std::uintptr_t kForwardedCommandData = 0x48474657;  // "HGFW"
+// The receiver's answer to a forwarded text when a run it asked for did not start.
+inline constexpr platform::LRESULT kForwardedRunNotStarted = 2;
 
 enum class CommandTextForm { ShowWindow, Backup, Shutdown, Quit, Plain, Rejected };
 

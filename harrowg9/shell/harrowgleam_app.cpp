@@ -26,6 +26,7 @@
 #include "harrowg9/shell/single_instance.h"
 #include "harrowg9/shell/startup_command_line.h"
 #include "harrowg9/shell/viewer_settings_block.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/locale.h"
 #include "platform/kernel/named_event.h"
@@ -75,6 +76,11 @@ void DeleteFolderWhenPresent(const std::string& folder) {
 
 }  // namespace
 
+void RemoveRunTemporaryFiles() {
+  platform::RemoveUnfinishedAtomicFiles();
+  for (const std::string& folder : TemporaryFolders()) DeleteFolderWhenPresent(folder);
+}
+
 platform::BOOL HarrowgleamApp::Fail(int exitCode) {
   exitCode_ = exitCode;
   return platform::FALSE;
@@ -82,6 +88,12 @@ platform::BOOL HarrowgleamApp::Fail(int exitCode) {
 
 platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environment) {
   const StartupCommandLine commandLine = ParseStartupCommandLine(environment.commandLine);
+  if (!commandLine.unknownSwitch.empty()) {
+    std::fprintf(stderr, "%s: unknown switch %s; not started\n",
+                 environment.programFileName.empty() ? "Harrowg9" : environment.programFileName.c_str(),
+                 EscapeControlCharacters(commandLine.unknownSwitch).c_str());
+    return Fail(kExitBadCommandLine);
+  }
   if (!environment.display && !commandLine.hasCommandText && !commandLine.serviceChild) {
     std::fputs("no display: start with a command text such as /B <task script>\n", stderr);
     return Fail(kExitBadCommandLine);
@@ -206,7 +218,7 @@ int HarrowgleamApp::ExitInstance(int loopExitCode) {
   schedulerReplyEvent_ = nullptr;
   // Only the folders made for runs and the preview's own folder: the temp path itself may be
   // a folder the user chose.
-  for (const std::string& folder : TemporaryFolders()) DeleteFolderWhenPresent(folder);
+  RemoveRunTemporaryFiles();
   const std::string tempPath = GetProcessFolder(ProcessFolder::TempPath);
   if (!tempPath.empty() && !PreviewFolderName.empty()) {
     std::string previewFolder = tempPath;

@@ -32,6 +32,10 @@ struct StartupEnvironment {
   bool startScheduler = true;
 };
 
+// The files the runs leave while they go: the archives half written and the runs' own folders.
+// Any thread: also a forced exit's last step while the runs may still be going.
+void RemoveRunTemporaryFiles();
+
 class HarrowgleamApp {
  public:
   // Backups start through the frame's task tree, or through the runner given (tests).
@@ -60,6 +64,9 @@ class HarrowgleamApp {
   int GetActiveRunCount() const { return activeRunCount_; }
   // The task tree registers runs here (kind 1 backup, 2 restore, 3 removal; delta +1 or -1).
   void CountActiveRun(int kind, int delta);
+
+  // SIGTERM, on the main thread (CMainFrame::EndOnTermination).
+  void OnTerminationRequest() { frame_.EndOnTermination(); }
 
   CMainFrame& MainFrame() { return frame_; }
   // The status of a process that did not start: 0 after handing its text to a first instance.

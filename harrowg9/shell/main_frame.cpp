@@ -11,6 +11,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/shell/dde_command.h"
@@ -135,11 +136,15 @@ platform::LRESULT CMainFrame::OnCopyData(const platform::COPYDATASTRUCT* data) {
     platform::PostOwned(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, std::make_unique<std::string>(request.path), 0);
     return 0;
   }
-  RunCommandText(request);
-  return 1;
+  forwarded_ = data->dwData == kForwardedCommandData;
+  const bool done = RunCommandText(request);
+  forwarded_ = false;
+  return done || data->dwData != kForwardedCommandData ? 1 : kForwardedRunNotStarted;
 }
 
-void CMainFrame::RunCommandText(const CommandTextRequest& request) {
+bool CMainFrame::RunCommandText(const CommandTextRequest& request) {
+  const bool undoneBefore = undoneNow_;
+  undoneNow_ = false;
   switch (request.form) {
     case CommandTextForm::ShowWindow:
       break;
@@ -149,10 +154,9 @@ void CMainFrame::RunCommandText(const CommandTextRequest& request) {
         UnattendedFlag = 1;
       }
       if (request.batch) {
-        tree_->RunBatchBackup();
+        if (tree_->RunBatchBackup() == 0) ReportUndoneRequest("Batch backup: no task is ticked for the batch");
       } else if (request.scripts.empty()) {
-        WriteProgramLog("Nothing to back up: no quoted task script follows /B");
-        NoteUndoneRequest();
+        ReportUndoneRequest("Nothing to back up: no quoted task script follows /B");
       } else {
         for (const std::string& script : request.scripts) RunScript(script, UnattendedFlag != 0);
       }
@@ -173,11 +177,13 @@ void CMainFrame::RunCommandText(const CommandTextRequest& request) {
       if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
       break;
     case CommandTextForm::Rejected:
-      WriteProgramLog("Command text refused: " + request.reason);
-      NoteUndoneRequest();
+      ReportUndoneRequest("Command text refused: " + request.reason, kExitBadCommandLine);
       if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
       break;
   }
+  const bool done = !undoneNow_;
+  undoneNow_ = undoneBefore;
+  return done;
 }
 
 // The count goes up before the run starts, so a run that ends at once cannot take it below
@@ -189,8 +195,32 @@ int CMainFrame::RunScript(const std::string& path, bool countPending) {
   return started;
 }
 
-void CMainFrame::NoteUndoneRequest() {
-  if (UnattendedFlag) requestUndone_ = true;
+// Whoever started an unattended process reads why on its standard error too.
+void CMainFrame::ReportUndoneRequest(const std::string& text, int exitStatus) {
+  if (UnattendedFlag && !forwarded_) {
+    ReportUnattendedFailure(text);
+  } else {
+    WriteProgramLog(text);
+  }
+  NoteUndoneRequest(exitStatus);
+}
+
+void CMainFrame::NoteUndoneRequest(int exitStatus) {
+  undoneNow_ = true;
+  // A second instance's text is answered to it instead. A text that cannot be carried out says
+  // more than a run that did not start.
+  if (UnattendedFlag && !forwarded_ && exitStatus > undoneStatus_) undoneStatus_ = exitStatus;
+}
+
+void CMainFrame::EndOnTermination() {
+  if (terminating_) return;
+  terminating_ = true;
+  ShutdownWhenDoneFlag = 0;
+  const int activeRuns = activeRunCount_ ? activeRunCount_() : 0;
+  runsCut_ = activeRuns > 0 || PendingRunCount() > 0;
+  WriteProgramLog("Harrowgleam is told to end; the runs going are cancelled");
+  CancelEveryRun();
+  StartExitTimer();
 }
 
 void CMainFrame::OnExitCheck() {
@@ -198,12 +228,12 @@ void CMainFrame::OnExitCheck() {
   if (PendingRunCount() > 0 || activeRuns > 0) return;
   timers_.Stop(GetSafeHwnd(), kExitTimerId);
   exitTimerRunning_ = false;
-  if (RunFailureFlag.exchange(0) != 0) {
+  if (RunFailureFlag.exchange(0) != 0 || terminating_) {
     ShutdownWhenDoneFlag = 0;
   } else if (ShutdownWhenDoneFlag) {
     ShutDownComputer();
   }
-  if (UnattendedFlag || ShutdownWhenDoneFlag) {
+  if (UnattendedFlag || ShutdownWhenDoneFlag || terminating_) {
     WriteProgramLog("Harrowgloam Exit");
     PostCommand(ID_APP_EXIT);
   }
@@ -211,7 +241,9 @@ void CMainFrame::OnExitCheck() {
 
 // A run that did not start is the command text's failure; the runs that did report how they went.
 int CMainFrame::ExitStatus() const {
-  if (requestUndone_) return kExitFailed;
+  // What was asked was not carried out to its end.
+  if (terminating_ && (UnattendedFlag || runsCut_)) return kExitRunFailed;
+  if (undoneStatus_ != 0) return undoneStatus_;
   return UnattendedFlag ? WorstRunExitStatus() : kExitDone;
 }
 
@@ -264,7 +296,7 @@ void CMainFrame::Close(int exitStatus) {
 // Runs that ended before the timer started gave their count back already: nothing else would
 // check before the first tick.
 void CMainFrame::StartExitTimer() {
-  timers_.Start(GetSafeHwnd(), kExitTimerId, kExitTimerMilliseconds);
+  timers_.Start(GetSafeHwnd(), kExitTimerId, terminating_ ? kTerminationCheckMilliseconds : kExitTimerMilliseconds);
   exitTimerRunning_ = true;
   if (PendingRunCount() == 0) OnExitCheck();
 }

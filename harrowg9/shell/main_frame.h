@@ -4,13 +4,15 @@
 // process, the run messages (handed on to the task tree), the restore start, the messages of
 // changed journals and task scripts, and closing, which asks first while runs are going. The
 // frame's views, ribbon and panes come later. An unattended process ends with the status of
-// core/exit_status.h: 1 when a run its command text asked for did not start, else the worst
-// status its runs noted as they ended.
+// core/exit_status.h: 2 when its command text cannot be carried out, 1 when a run it asked for
+// did not start, else the worst status its runs noted as they ended; 4 when SIGTERM cut it
+// short. A text a second instance handed on answers that instance instead.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "harrowg9/core/exit_status.h"
 #include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/task_runner.h"
@@ -24,6 +26,8 @@ namespace harrowg9 {
 // at once when the last counted run ends.
 inline constexpr platform::UINT_PTR kExitTimerId = 150;
 inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
+// After SIGTERM the process ends as soon as its cancelled runs are over.
+inline constexpr platform::UINT kTerminationCheckMilliseconds = 100;
 
 // The exit timer's clock: the platform's window timers, or a test's.
 class FrameTimers {
@@ -57,12 +61,22 @@ class CMainFrame {
 
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
 
+  // The program is told to end (SIGTERM): every run going is cancelled as its Cancel button
+  // would, no shutdown follows, and the process ends as soon as no run is left, an unattended
+  // one (or one whose runs were cut) with status 4.
+  void EndOnTermination();
+
  private:
   platform::LRESULT OnCopyData(const platform::COPYDATASTRUCT* data);
-  void RunCommandText(const CommandTextRequest& request);
+  // False when something the text asked for was not done.
+  bool RunCommandText(const CommandTextRequest& request);
   int RunScript(const std::string& path, bool countPending);
-  // In an unattended process, what the command text asked for was not done.
-  void NoteUndoneRequest();
+  // In an unattended process, what the command text asked for was not done: the process ends
+  // with `exitStatus` (1: a run did not start, 2: the text cannot be carried out) at least.
+  void NoteUndoneRequest(int exitStatus = kExitFailed);
+  // The refusal's line in the program log (and on standard error in an unattended process);
+  // then NoteUndoneRequest.
+  void ReportUndoneRequest(const std::string& text, int exitStatus = kExitFailed);
   void StartExitTimer();
   void OnExitCheck();
   int ExitStatus() const;
@@ -80,8 +94,13 @@ class CMainFrame {
   std::unique_ptr<CharrowgleamTreeView> tree_;
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
-  bool requestUndone_ = false;
+  int undoneStatus_ = 0;
   bool exitTimerRunning_ = false;
+  bool terminating_ = false;
+  // The text being carried out came from a second instance; something of it was not done.
+  bool forwarded_ = false;
+  bool undoneNow_ = false;
+  bool runsCut_ = false;
 };
 
 }  // namespace harrowg9

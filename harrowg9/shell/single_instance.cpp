@@ -1,12 +1,15 @@
 #include "harrowg9/shell/single_instance.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "harrowg9/core/core_settings.h"
+#include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/process_mode.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
+#include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/dde_command.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
@@ -40,6 +43,7 @@ int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWOR
   // as the shell's open command.
   std::string text = commandLine.commandText;
   platform::COPYDATASTRUCT record;
+  record.dwData = kForwardedCommandData;
   if (commandLine.desktopOpen) {
     text = MakeShellOpenCommand(commandLine.fileName);
     record.dwData = kShellOpenCommandData;
@@ -52,8 +56,12 @@ int ForwardToFirstInstance(const StartupCommandLine& commandLine, platform::DWOR
   if (window != 0) {
     // A handled request may answer 0 (an archive to restore); only a failed send sets an error.
     platform::SetLastError(0);
-    if (platform::SendCopyData(window, 0, record, kAnswerTimeoutMilliseconds) != 0 || platform::GetLastError() == 0)
-      return 0;
+    const platform::LRESULT answer = platform::SendCopyData(window, 0, record, kAnswerTimeoutMilliseconds);
+    if (answer == kForwardedRunNotStarted && record.dwData == kForwardedCommandData) {
+      std::fputs("Harrowg9: the running Harrowgleam 9 did not start a run asked for; see its program log\n", stderr);
+      return kExitFailed;
+    }
+    if (answer != 0 || platform::GetLastError() == 0) return 0;
   }
   LogDroppedText(record.lpData != nullptr ? text : "(none)");
   return 1;

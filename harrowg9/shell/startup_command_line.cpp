@@ -8,6 +8,7 @@
 #include "common/file_types.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
+#include "platform/base/current_directory.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
 
@@ -20,6 +21,24 @@ bool IsSwitch(std::string_view argument) {
   for (char c : argument.substr(1))
     if (!std::isalpha(static_cast<unsigned char>(c))) return false;
   return true;
+}
+
+bool IsKnownSwitch(std::string_view argument) {
+  for (const char* known : {"/B", "/D", "/S", "/Quit", kDesktopOpenSwitch})
+    if (EqualsIgnoringCase(argument, known)) return true;
+  return false;
+}
+
+// A path the user gave on a POSIX command line: absolute in Windows form; relative with folders
+// from the current folder, as a shell means it; a bare name as it stands, for the task runner to
+// find in the Script Folder Path.
+std::string CommandLinePath(std::string_view argument) {
+  if (argument.starts_with('/')) return platform::ToWindowsPath(argument);
+  if (argument.find('/') == std::string_view::npos) return std::string(argument);
+  std::string windowsForm(argument);
+  std::replace(windowsForm.begin(), windowsForm.end(), '/', '\\');
+  const std::string full = platform::GetFullPathName(windowsForm);
+  return full.empty() ? windowsForm : full;
 }
 
 bool IsQuoted(std::string_view argument) {
@@ -48,9 +67,10 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine) {
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (EqualsIgnoringCase(arguments[i], kDesktopOpenSwitch)) {
       desktopOpen = true;
-    } else if (!IsSwitch(arguments[i])) {
+    } else if (IsSwitch(arguments[i])) {
+      if (parsed.unknownSwitch.empty() && !IsKnownSwitch(arguments[i])) parsed.unknownSwitch = arguments[i];
+    } else if (parsed.fileName.empty()) {
       parsed.fileName = arguments[i];
-      break;
     }
   }
   // "/Quit" too, so that a second start with it closes the running instance.
@@ -88,7 +108,7 @@ std::string StartupCommandLineText(int argc, char** argv) {
       line += argument;
       userFollows = argument == "/S";
     } else {
-      line += '"' + (argument.starts_with('/') ? platform::ToWindowsPath(argument) : std::string(argument)) + '"';
+      line += '"' + CommandLinePath(argument) + '"';
     }
   }
   return line;

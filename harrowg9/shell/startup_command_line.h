@@ -14,6 +14,7 @@ struct StartupCommandLine {
   bool userNameTooLong = false;  // longer than the user-name field holds: refused
   std::string fileName;          // the first argument that is no switch (before " /S")
   bool desktopOpen = false;      // fileName came after the desktop's open switch
+  std::string unknownSwitch;     // the first switch (before " /S") the program does not know
   bool hasCommandText = false;
   std::string commandText;
 };
@@ -23,8 +24,9 @@ StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine);
 // The command line of this process in the form command texts are written in. A line handed
 // over exactly by the starter stays as it is; a line a POSIX shell or the desktop gave as
 // separate arguments has each argument that is no switch in double quotes, as the grammar wants
-// paths (a POSIX absolute path in Windows form; a relative one as it stands, for the task runner
-// to find in the Script Folder Path), and the user name after "/S" as it stands.
+// paths (a POSIX absolute path in Windows form; a relative one with folders from the current
+// folder; a bare name as it stands, for the task runner to find in the Script Folder Path), and
+// the user name after "/S" as it stands.
 std::string StartupCommandLineText(int argc, char** argv);
 
 }  // namespace harrowg9

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/damaged_file.h"
 #include "common/path_queries.h"
 #include "common/quoted_texts.h"
 #include "harrowg9/core/message_numbers.h"
@@ -102,13 +103,18 @@ int ReadTaskRunState(const std::string& jobFilePath, CTaskJob& job) {
   return 1;
 }
 
-int UpdateTaskScriptAfterRun(CTaskJob& job, int archiveMade) {
+int UpdateTaskScriptAfterRun(CTaskJob& job, int archiveMade, std::string* setAsidePath) {
   const std::string& path = job.m_strJobFilePath;
   JobFileLock lock(path);
   JobRecord record;
-  if (GetPathKind(path) == PATH_FILE) {
-    std::optional<JobRecord> existing = ReadJobFile(path, true);
-    if (!existing) return 0;
+  std::optional<JobRecord> existing;
+  if (GetPathKind(path) == PATH_FILE && !(existing = ReadJobFile(path))) {
+    // Kept for a look, never left in the way: every later run would fail on it.
+    std::string aside = MoveDamagedFileAside(path);
+    if (aside.empty()) return 0;
+    if (setAsidePath != nullptr) *setAsidePath = std::move(aside);
+  }
+  if (existing) {
     record = std::move(*existing);
     if (archiveMade) {
       if (!PutJobValues(job, record)) return 0;

@@ -34,6 +34,15 @@ int LockTask(std::string_view taskKey, int global, int waitForever) {
   return 0;
 }
 
+bool IsTaskLocked(std::string_view taskKey, int global) {
+  platform::HANDLE mutex = platform::OpenMutex(RunLockName(taskKey, global != 0));
+  if (mutex == nullptr) return false;
+  const platform::DWORD waited = platform::WaitForSingleObject(mutex, 0);
+  if (waited == platform::WAIT_OBJECT_0 || waited == platform::WAIT_ABANDONED) platform::ReleaseMutex(mutex);
+  platform::CloseHandle(mutex);
+  return waited == platform::WAIT_TIMEOUT;
+}
+
 void UnlockTask(std::string_view taskKey, int global) {
   platform::HANDLE mutex = platform::OpenMutex(RunLockName(taskKey, global != 0));
   if (mutex == nullptr) return;

@@ -18,6 +18,9 @@ std::string RunLockName(std::string_view taskKey, bool global);
 // when the lock could not be made or waited for (the reason goes to the program log).
 int LockTask(std::string_view taskKey, int global, int waitForever);
 
+// Whether another thread or process holds the lock now; never waits.
+bool IsTaskLocked(std::string_view taskKey, int global);
+
 // Gives up one take by the calling thread; nothing when it holds none.
 void UnlockTask(std::string_view taskKey, int global);
 

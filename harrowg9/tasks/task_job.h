@@ -89,6 +89,11 @@ struct TaskRunState {
   unsigned failedCount = 0;
   unsigned lockedCount = 0;
   unsigned notFoundCount = 0;
+  // The scan's source roots, and those of them that are not there (an unmounted disk).
+  unsigned sourceRootCount = 0;
+  unsigned missingSourceRoots = 0;
+  // The run's record could not be kept as it was (a damaged job file set aside, a failed write).
+  bool recordIncomplete = false;
   std::size_t shadowRootLength = 0;  // characters before a shadow copy's "C_\..." names
   // Which files a run takes: with the date filter on, those written after the threshold (local
   // time) or new to the previous run's file list.

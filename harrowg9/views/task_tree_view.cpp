@@ -43,9 +43,9 @@ platform::LRESULT CharrowgleamTreeView::WindowProc(platform::UINT message, platf
   }
 }
 
-void CharrowgleamTreeView::RunBatchBackup() {
-  WriteProgramLog("Batch backup: no task is ticked for the batch");
+int CharrowgleamTreeView::RunBatchBackup() {
   platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0);
+  return 0;
 }
 
 void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) { lastRestoreArchive_ = archivePath; }

@@ -130,8 +130,9 @@ class CharrowgleamTreeView {
   std::string BusyList() const;
 
   // The stand-ins until the batch and the restore wizard arrive: the batch has no ticked tasks
-  // (the program log says so; the frame's exit timer starts), a restore from an archive is noted.
-  void RunBatchBackup();
+  // (it starts no run and answers 0; the frame's exit timer starts), a restore from an archive
+  // is noted.
+  int RunBatchBackup();
   void OnRestore(const std::string& archivePath, int flag);
   const std::string& LastRestoreArchive() const { return lastRestoreArchive_; }
 

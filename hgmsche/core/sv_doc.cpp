@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/damaged_file.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "hgmsche/core/ini_file.h"
@@ -197,12 +198,6 @@ ScriptOwnership CSvDoc::OwnershipOf(int position, std::string_view userName) con
   return script ? CheckScriptOwnership(*script, userName) : ScriptOwnership::kNotOwned;
 }
 
-std::string MoveScheduleFileAside(const std::string& path) {
-  for (int number = 1;; ++number) {
-    const std::string target = path + ".bad" + (number == 1 ? std::string() : std::to_string(number));
-    if (platform::MoveFileEx(path, target, 0)) return target;
-    if (platform::GetLastError() != platform::ERROR_ALREADY_EXISTS) return {};
-  }
-}
+std::string MoveScheduleFileAside(const std::string& path) { return MoveDamagedFileAside(path); }
 
 }  // namespace hgmsche

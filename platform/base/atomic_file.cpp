@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <random>
+#include <string>
+#include <unordered_map>
 
 #include "platform/base/last_error.h"
 #include "platform/base/rename_no_replace.h"
@@ -99,6 +102,20 @@ bool WriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset, 
   return true;
 }
 
+// The files of writers that have neither committed nor discarded yet, for a forced exit.
+std::mutex unfinishedMutex;
+std::unordered_map<const AtomicFile*, std::string> unfinishedFiles;
+
+void NoteUnfinished(const AtomicFile* file, const std::string& path) {
+  std::lock_guard lock(unfinishedMutex);
+  unfinishedFiles[file] = path;
+}
+
+void NoteFinished(const AtomicFile* file) {
+  std::lock_guard lock(unfinishedMutex);
+  unfinishedFiles.erase(file);
+}
+
 AtomicFile::Options WithPrefix(std::string temporaryPrefix) {
   AtomicFile::Options options;
   options.temporaryPrefix = std::move(temporaryPrefix);
@@ -138,6 +155,7 @@ BOOL AtomicFile::Open() {
   }
   position_ = 0;
   writtenBehind_ = 0;
+  NoteUnfinished(this, temporary_);
   if (const int error = KeepTargetOwnership()) {
     Discard();
     return Fail(error);
@@ -153,6 +171,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   inPlace_ = true;
   position_ = 0;
   writtenBehind_ = 0;
+  NoteUnfinished(this, target_);
   return TRUE;
 }
 
@@ -238,6 +257,7 @@ BOOL AtomicFile::CommitNoReplace() { return Finish(false); }
 
 BOOL AtomicFile::Finish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
+  NoteFinished(this);
   if (inPlace_) return FinishInPlace();
   int error = 0;
   if (options_.durable && ::fsync(fd_) != 0) error = errno;
@@ -275,6 +295,7 @@ BOOL AtomicFile::FinishInPlace() {
 
 void AtomicFile::Discard() {
   if (fd_ < 0) return;
+  NoteFinished(this);
   if (inPlace_) {
     ::close(fd_);
     fd_ = -1;
@@ -342,5 +363,11 @@ void SetWriteFailureForTests(std::uint64_t failAfterBytes, int error) {
 }
 
 void ClearWriteFailureForTests() { TestWriteFailure().armed = false; }
+
+void RemoveUnfinishedAtomicFiles() {
+  std::lock_guard lock(unfinishedMutex);
+  for (const auto& [file, path] : unfinishedFiles) ::unlink(path.c_str());
+  unfinishedFiles.clear();
+}
 
 }  // namespace platform

@@ -96,6 +96,11 @@ class AtomicFile {
   std::uint64_t writtenBehind_ = 0;  // bytes before this were sent to the disk already
 };
 
+// Removes the files of every writer that has neither committed nor discarded: a process about to
+// end at once (a forced exit) leaves no half-written file behind. Any thread; the writers'
+// objects stay as they are.
+void RemoveUnfinishedAtomicFiles();
+
 // Writes `bytes` as the whole new content of `targetPath`. FALSE with the last error set when
 // it could not; the old file is then kept.
 BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes);

@@ -7,12 +7,12 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 
-#include <csignal>
 #include <memory>
 #include <optional>
 
 #include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
+#include "platform/kernel/message_loop.h"
 #include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/window_binding.h"
@@ -60,8 +60,6 @@ class BootstrapApp : public wxApp {
         wxTheApp->CallAfter(apply);
       }
     });
-    // A session ending or a service stop: leave through the loop so windows close normally.
-    SetSignalHandler(SIGTERM, [](int) { static_cast<BootstrapApp*>(wxTheApp)->Quit(0); });
     outcome_.initInstanceCalled = true;
     if (callbacks_.initInstance && !callbacks_.initInstance(FrontEnd::Gui)) {
       Finish(0);
@@ -123,7 +121,6 @@ int RunGui(int argc, char** argv, const ApplicationCallbacks& callbacks, GuiOutc
 }
 
 int RunHeadless(const ApplicationCallbacks& callbacks) {
-  const TerminateAsQuit terminate;
   if (callbacks.initInstance && !callbacks.initInstance(FrontEnd::Headless)) return ExitCode(callbacks, 0);
   return ExitCode(callbacks, RunHeadlessLoop());
 }
@@ -131,6 +128,11 @@ int RunHeadless(const ApplicationCallbacks& callbacks) {
 }  // namespace
 
 int RunApplication(int argc, char** argv, const ApplicationCallbacks& callbacks) {
+  // A session ending or a service stop: by default the program leaves through its loop, so
+  // windows close normally and exitInstance runs.
+  TerminationPolicy termination = callbacks.termination;
+  if (!termination.onRequest) termination.onRequest = [] { PostQuitMessage(0); };
+  const TerminationWatch watch(std::move(termination));
   if (ChooseFrontEnd(callbacks.forceHeadless) == FrontEnd::Headless) return RunHeadless(callbacks);
   GuiOutcome outcome;
   const int exitCode = RunGui(argc, argv, callbacks, outcome);

@@ -6,9 +6,11 @@
 //    initInstance and runs the wx loop;
 //  - headless: calls initInstance and serves the main thread's queue without wx; also when wx
 //    cannot start because the display named cannot be opened.
-// Either loop ends on PostQuitMessage from the main thread (its code is the exit code) or on
-// SIGTERM (code 0). exitInstance always runs last, on the main thread, with the loop's code, and
-// returns the process exit code.
+// Either loop ends on PostQuitMessage from the main thread (its code is the exit code). SIGTERM
+// runs the program's termination policy in the loop (by default a quit with code 0), with a
+// watchdog that ends a process still there after the grace period (termination_watch.h).
+// exitInstance always runs last, on the main thread, with the loop's code, and returns the
+// process exit code.
 //
 //   int main(int argc, char** argv) {
 //     platform::ApplicationCallbacks app;
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "platform/gui/front_end.h"
+#include "platform/kernel/termination_watch.h"
 
 namespace platform {
 
@@ -33,6 +36,8 @@ struct ApplicationCallbacks {
   // Given the loop's exit code (0 when initInstance failed); returns the process exit code.
   // Without one the loop's code is the exit code.
   std::function<int(int loopExitCode)> exitInstance;
+  // What SIGTERM does; without onRequest the loop ends with code 0.
+  TerminationPolicy termination;
 };
 
 // Runs the program on the calling (main) thread and returns its exit code.

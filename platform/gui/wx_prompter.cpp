@@ -17,9 +17,16 @@ PasswordDialog& RegisteredPasswordDialog() {
   return dialog;
 }
 
+TaskDialogWindow& RegisteredTaskDialogWindow() {
+  static TaskDialogWindow window;
+  return window;
+}
+
 }  // namespace
 
 void SetPasswordDialog(PasswordDialog dialog) { RegisteredPasswordDialog() = std::move(dialog); }
+
+void SetTaskDialogWindow(TaskDialogWindow window) { RegisteredTaskDialogWindow() = std::move(window); }
 
 int WxPrompter::MessageBox(const MessageBoxRequest& request) {
   int answer = 0;
@@ -29,7 +36,10 @@ int WxPrompter::MessageBox(const MessageBoxRequest& request) {
 
 bool WxPrompter::TaskDialog(const TaskDialogRequest& request, TaskDialogResult& result) {
   bool shown = false;
-  RunOnMainThread([&] { shown = ShowPlainTaskDialog(request, TaskDialogCloseAnswer(request), result); });
+  RunOnMainThread([&] {
+    const TaskDialogWindow& window = RegisteredTaskDialogWindow();
+    shown = window ? window(request, result) : ShowPlainTaskDialog(request, TaskDialogCloseAnswer(request), result);
+  });
   return shown;
 }
 

@@ -17,6 +17,11 @@ namespace platform {
 using PasswordDialog = std::function<bool(const PasswordRequest& request, PasswordAnswer& answer)>;
 void SetPasswordDialog(PasswordDialog dialog);
 
+// Shows a task dialog on the main thread; false when it could not be shown. Without one
+// registered, task dialogs show the plain window.
+using TaskDialogWindow = std::function<bool(const TaskDialogRequest& request, TaskDialogResult& result)>;
+void SetTaskDialogWindow(TaskDialogWindow window);
+
 class WxPrompter : public Prompter {
  public:
   int MessageBox(const MessageBoxRequest& request) override;

@@ -68,9 +68,10 @@ install
 rm -r "$sets/Daily"
 expect "script of no listed task" 1 "Cannot locate task script file $win_scripts\\Daily.hgs in the list!" "$log" "in the list!" -- "$program" /B Daily.hgs
 install
-expect "batch with nothing to do" 0 "" "$log" "Batch backup: no task is ticked" -- "$program" /B
+expect "batch with nothing to do" 1 "Batch backup: no task is ticked" "$log" "Batch backup: no task is ticked" -- "$program" /B
 install
-expect "line break inside a path" 1 'Cannot locate task script file ' "$log" 'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line' -- "$program" /B $'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line'
+# A relative path with folders is taken from the current folder, in Windows form.
+expect "line break inside a path" 1 'Cannot locate task script file ' "$log" 'Forged.hgs\n01\01\24 9:00 AM User Harrowgleam - Forged line' -- "$program" /B $'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line'
 if grep -q '^01/01/24' "$log"; then failed=1; echo "FAIL a path started a log line of its own"; fi
 
 # Starts that cannot log or cannot know their folders.

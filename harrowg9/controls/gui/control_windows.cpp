@@ -1,9 +1,11 @@
 #include "harrowg9/controls/gui/control_windows.h"
 
 #include "harrowg9/controls/gui/progress_dialog_window.h"
+#include "harrowg9/controls/gui/task_dialog_window.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/gui/wizard_dialog.h"
 #include "harrowg9/controls/shell_progress_dlg.h"
+#include "platform/gui/wx_prompter.h"
 
 namespace harrowg9 {
 
@@ -11,6 +13,7 @@ void InstallControlWindows() {
   CMySheet::SetWindowFactory(MakeWizardDialog);
   CTreePropSheet::SetWindowFactory(MakeTreeSheetDialog);
   CShellProgressDlg::SetWindowFactory(MakeProgressDialogWindow);
+  platform::SetTaskDialogWindow(ShowTaskDialogWindow);
 }
 
 }  // namespace harrowg9

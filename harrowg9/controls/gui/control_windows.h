@@ -1,7 +1,7 @@
 #pragma once
-// Gives the controls' logic its windows: the wizard and options sheets' dialogs and the progress
-// window. The GUI front end calls it once at start-up; headless programs never do, and there a
-// sheet cannot run and a progress dialog shows nothing. Main thread.
+// Gives the controls' logic its windows: the wizard and options sheets' dialogs, the progress
+// window and the prompter's task dialog. The GUI front end calls it once at start-up; headless
+// programs never do, and there a sheet cannot run and a progress dialog shows nothing. Main thread.
 namespace harrowg9 {
 
 void InstallControlWindows();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "harrowg9/controls/gui/task_dialog_icons.h"
 #include "harrowg9/core/icon_ids.h"
 
 namespace harrowg9 {
@@ -51,8 +52,16 @@ wxIcon LoadProgramIcon(platform::UINT iconId) {
     case IDI_PROGRAM_SMALL:
       return IconOfSize(16);
     default:
-      return wxIcon();
+      return LoadProgramIcon(iconId, 32);
   }
+}
+
+wxIcon LoadProgramIcon(platform::UINT iconId, int size) {
+  if (iconId == IDI_PROGRAM || iconId == IDI_PROGRAM_SMALL) return IconOfSize(size);
+  const wxImage image = TaskDialogIconImage(iconId, size);
+  wxIcon icon;
+  if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
+  return icon;
 }
 
 }  // namespace harrowg9

@@ -14,5 +14,7 @@ wxIconBundle ProgramIcons();
 // The picture of one of the program's icon resource ids (core/icon_ids.h); an icon that is not
 // IsOk() for an id the program has no picture for.
 wxIcon LoadProgramIcon(platform::UINT iconId);
+// The same at a size of its own (16 or 32 pixels).
+wxIcon LoadProgramIcon(platform::UINT iconId, int size);
 
 }  // namespace harrowg9

@@ -205,12 +205,48 @@ TEST_F(BackupRunTest, MissingSourceMakesTheRunIncomplete) {
   EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
 }
 
+// Every source missing (an unmounted disk) is no empty source: nothing at all could be read.
+TEST_F(BackupRunTest, EverySourceMissingFailsTheRun) {
+  WriteTask("Docs");
+  std::filesystem::remove_all(posixFolder_ + "/src");
+  Run("Docs");
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusNothingToBackUp);
+  EXPECT_NE(TaskLog("Docs").find(Windows("src") + " [File Not Found]"), std::string::npos);
+  EXPECT_EQ(LastTaskLogLine("Docs").rfind("--- Harrowgleam Backup Completed - There are no files to be backed up --- ", 0),
+            0u);
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+}
+
+// A damaged job file is set aside and a new one holds this run; the run says so and is
+// incomplete, and the next one is whole again.
+TEST_F(BackupRunTest, ADamagedJobFileIsSetAsideAndTheRunIsIncomplete) {
+  WriteTask("Docs");
+  Run("Docs");
+  hgtest::WriteFile(posixFolder_ + "/Scripts/Docs.hgj", "damaged");
+  ResetRunExitStatus();
+  prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task journal file!");
+  Run("Docs");
+  EXPECT_EQ(hgtest::ReadFile(posixFolder_ + "/Scripts/Docs.hgj.bad"), "damaged");
+  ASSERT_TRUE(JobFile("Docs"));
+  EXPECT_EQ(JobFile("Docs")->entries.size(), 1u);
+  EXPECT_EQ(JobFile("Docs")->entries[0].status, static_cast<std::uint32_t>(kHistoryStatusDone));
+  const std::string text = "it was moved to " + MakeJobFilePath("Docs") + ".bad and a new one was written.";
+  EXPECT_NE(TaskLog("Docs").find(text), std::string::npos);
+  EXPECT_NE(ProgramLog().find(text), std::string::npos);
+  EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
+  ResetRunExitStatus();
+  Run("Docs");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+}
+
 TEST_F(BackupRunTest, TargetThatCannotBeMadeFailsTheRun) {
   hgtest::WriteFile(posixFolder_ + "/MyBackup", "a file where the target's folder should be");
   WriteTask("Docs");
   Run("Docs", 0, 1);
   ASSERT_EQ(Journal().size(), 1u);
-  EXPECT_NE(Journal()[0].status, kHistoryStatusDone);
+  // The journal's table has no status "none": a failure is 2 in the journal and the job file.
+  EXPECT_EQ(Journal()[0].status, kHistoryStatusFailed);
+  EXPECT_EQ(JobFile("Docs")->entries.at(0).status, static_cast<std::uint32_t>(kHistoryStatusFailed));
   EXPECT_EQ(JobFile("Docs")->entries.at(0).catalogName[0], '\0');
   EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
   EXPECT_EQ(RunFailureFlag, 1);
@@ -307,13 +343,16 @@ TEST_F(BackupRunTest, BusyTaskIsABoxByHandAndALineWhenScheduled) {
 
   prompter_->AnswerMessageBox(platform::IDOK, "Task 'Docs' is busy.  Please try later.");
   Run("Docs", 1);
-  Run("Docs", 0);
+  // A start the scheduler or another process asks for is refused at once, so the asker learns
+  // it; the refusals are the askers' failures, not this process's.
+  EXPECT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, CountPendingRun()), 0);
+  EXPECT_EQ(PendingRunCount(), 0);
   release.set_value();
   owner.join();
 
   EXPECT_NE(ProgramLog().find("Task 'Docs' is busy.  Scheduled task will not be run."), std::string::npos);
   EXPECT_TRUE(Journal().empty());
-  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
   Run("Docs");
   EXPECT_EQ(Journal().size(), 1u);
   EXPECT_EQ(LockTask("Docs", 1, 0), 1);

@@ -96,8 +96,9 @@ TEST_F(MediaChecksTest, NobodyToAnswerNeverErasesAndGivesUpRetrying) {
   EXPECT_EQ(GetRemovableFreeSpace(job_, 0, Target(stick), 1), 0u);
   EXPECT_EQ(PromptMediaOptions(job_, "content"), 0);
   EXPECT_EQ(NewDisk(2, 0), 2);  // "insert disk 2" cannot be answered by changing a medium
+  EXPECT_EQ(AskEraseRemovableMedia(job_, "content"), -1);
   EXPECT_TRUE(std::filesystem::exists(Posix("stick/keep.txt")));
-  EXPECT_EQ(logged.size(), 5u);
+  EXPECT_EQ(logged.size(), 6u);
 }
 
 TEST_F(MediaChecksTest, EraseForAllMediaHoldsForTheRunButNotOverTheSetsArchives) {

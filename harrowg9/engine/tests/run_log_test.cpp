@@ -88,6 +88,26 @@ TEST_F(RunLogTest, PendingLinesComeBeforeTheClosingLineInLogAndWindow) {
   EXPECT_EQ(shown_[4].text, "\r\n");
 }
 
+// The closing line keeps its result text; a line right before it says what was left out, so the
+// log never reads as a complete success when it was not.
+TEST_F(RunLogTest, ItemsLeftOutAreCountedRightBeforeTheClosingLine) {
+  job_.m_run.lockedCount = 1;
+  job_.m_run.failedCount = 1;
+  job_.m_run.notFoundCount = 1;
+  ReportRunError(0, &job_);
+  std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("3 file(s) or folder(s) could not be backed up; see the lines above."), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[1].rfind("--- Harrowgleam Backup Completed - Backed up successfully --- ", 0), 0u) << lines[1];
+
+  job_.m_run = {};
+  job_.m_run.log = std::make_unique<CLog>(path_, 0, platform::FALSE);
+  ReportRunError(0, &job_);
+  lines = LogLines();
+  ASSERT_EQ(lines.size(), 3u) << "a complete run has no such line";
+}
+
 TEST_F(RunLogTest, WithoutATaskLogNothingIsSent) {
   job_.m_run.log.reset();
   job_.m_run.pendingLines = {"x"};

@@ -130,7 +130,7 @@ TEST_F(RunTaskScriptTest, UpdateReadsTheLastCatalogsEntriesAndMarksAnUnreadableO
 }
 
 // Without anybody to answer, a refusal leaves lines, never a box: the script's failure one line
-// of the program log, the catalog's refusal only its line in the task log.
+// of the program log, the catalog's refusal its line in the task log and in the program log.
 TEST_F(RunTaskScriptTest, UnattendedRefusalsLeaveLinesNotBoxes) {
   auto refuseBoxes = std::make_shared<platform::ScriptedPrompter>(
       [](const std::string& message) { ADD_FAILURE() << "a box nobody answers: " << message; });
@@ -147,7 +147,7 @@ TEST_F(RunTaskScriptTest, UnattendedRefusalsLeaveLinesNotBoxes) {
   EXPECT_NE(log.find(FormatText(kNotListedText, Windows("Scripts\\Unlisted.hgs").c_str())), std::string::npos);
 
   EXPECT_EQ(Run("Docs.hgs", 0), 0);
-  EXPECT_EQ(ProgramLog(), log);
+  EXPECT_NE(ProgramLog().find("The last catalog is incomplete, backup of 'Docs' is canceled."), std::string::npos);
   EXPECT_NE(TaskLog("Docs").find("The last catalog is incomplete, backup of 'Docs' is canceled."), std::string::npos);
 }
 

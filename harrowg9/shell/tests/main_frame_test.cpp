@@ -225,9 +225,9 @@ TEST_F(MainFrameTest, UnattendedProcessEndsWithTheStatusOfItsRuns) {
       {"Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"", 1, {kExitIncomplete, kExitDone}, false, kExitIncomplete, nullptr},
       {"Harrowg9 /B \"C:\\T\\a.hgs\" \"C:\\T\\b.hgs\"", 1, {kExitRunFailed, kExitIncomplete}, true, kExitRunFailed, nullptr},
       {"\"C:\\T\\a.hgs\"", 0, {}, false, kExitFailed, "Harrowgleam started by scheduler"},
-      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, {}, false, kExitFailed, "Command text refused"},
+      {"Harrowg9 /D \"C:\\T\\a.hgs", 1, {}, false, kExitBadCommandLine, "Command text refused"},
       {"Harrowg9 /B Daily.hgs", 1, {}, false, kExitFailed, "Nothing to back up: no quoted task script follows /B"},
-      {"Harrowg9 /B", 1, {}, false, kExitDone, "Batch backup: no task is ticked"},
+      {"Harrowg9 /B", 1, {}, false, kExitFailed, "Batch backup: no task is ticked"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -252,6 +252,50 @@ TEST_F(MainFrameTest, UnattendedProcessEndsWithTheStatusOfItsRuns) {
     }
   }
   ResetRunExitStatus();
+}
+
+// A second instance's request that does not start is answered to it; the running instance's
+// own status stays that of its own runs.
+TEST_F(MainFrameTest, AForwardedRunThatDoesNotStartAnswersTheAskerOnly) {
+  UnattendedFlag = 1;
+  ResetRunExitStatus();
+  runner_.result = 0;
+  const std::string text = "Harrowg9 /B \"C:\\T\\a.hgs\"";
+  platform::COPYDATASTRUCT record;
+  record.dwData = kForwardedCommandData;
+  record.cbData = static_cast<platform::DWORD>(text.size() + 1);
+  record.lpData = text.c_str();
+  EXPECT_EQ(frame_.WindowProc(platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record)),
+            kForwardedRunNotStarted);
+  runner_.result = 1;
+  EXPECT_EQ(frame_.WindowProc(platform::WM_COPYDATA, 0, reinterpret_cast<platform::LPARAM>(&record)), 1);
+  Pump();
+  runner_.runs.clear();
+  NoteRunExitStatus(kExitDone);
+  frame_.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
+  quitCode_ = -1;
+  EXPECT_TRUE(Pump());
+  EXPECT_EQ(quitCode_, kExitDone);
+}
+
+// SIGTERM: the runs are cut as their Cancel buttons would cut them, no shutdown follows, and the
+// process ends with status 4 as soon as no run is left.
+TEST_F(MainFrameTest, TerminationEndsTheProcessAsAFailedRunOnceTheRunsAreOver) {
+  UnattendedFlag = 1;
+  ShutdownWhenDoneFlag = 1;
+  ResetRunExitStatus();
+  activeRuns_ = 1;
+  frame_.EndOnTermination();
+  EXPECT_EQ(ShutdownWhenDoneFlag, 0);
+  frame_.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
+  quitCode_ = -1;
+  Pump();
+  EXPECT_EQ(quitCode_, -1) << "a run is still going";
+  activeRuns_ = 0;
+  frame_.WindowProc(platform::WM_TIMER, kExitTimerId, 0);
+  EXPECT_TRUE(Pump());
+  EXPECT_EQ(quitCode_, kExitRunFailed);
+  EXPECT_NE(LogText().find("Harrowgleam is told to end; the runs going are cancelled"), std::string::npos);
 }
 
 }  // namespace harrowg9

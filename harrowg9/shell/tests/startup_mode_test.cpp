@@ -92,7 +92,10 @@ TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
       {{"/B", "C:rel.hgs"}, " /B \"C:rel.hgs\""},
       {{"/B", "..\\x.hgs"}, " /B \"..\\x.hgs\""},
       {{"/B", "Daily.hgs", "Weekly.hgs"}, " /B \"Daily.hgs\" \"Weekly.hgs\""},
-      {{"/D", "sub dir/x.hgs"}, " /D \"sub dir/x.hgs\""},
+      // A relative path with folders means the current folder, as in any shell; "/d" inside it
+      // is no switch.
+      {{"/D", "sub dir/x.hgs"}, "\\sub dir\\x.hgs\""},
+      {{"/B", "r/data/Scripts/S.hgs"}, "\\r\\data\\Scripts\\S.hgs\""},
       {{"Daily.hgs"}, " \"Daily.hgs\""},
       {{"/B", "Daily.hgs", "/S", "John Smith"}, " /B \"Daily.hgs\" /S John Smith"},
       {{"/open", "/home/ann/x.hgz"}, " /open \"C:\\home\\ann\\x.hgz\""},
@@ -106,6 +109,22 @@ TEST(StartupCommandLineTest, ArgumentsFromAShellBecomeTheDesignedCommandText) {
     const std::string line = StartupCommandLineText(static_cast<int>(storage.size()), argv.data());
     EXPECT_TRUE(line.ends_with(c.expectedTail)) << line;
   }
+}
+
+TEST(StartupCommandLineTest, AnUnknownSwitchIsNamed) {
+  const struct {
+    const char* line;
+    const char* unknown;
+  } cases[] = {
+      {"Harrowg9 /B \"Daily.hgs\" /X", "/X"},
+      {"Harrowg9 /X", "/X"},
+      {"Harrowg9 -v /B", "-v"},
+      {"Harrowg9 /b \"Daily.hgs\" /d", ""},
+      {"Harrowg9 /Quit", ""},
+      {"Harrowg9 /open \"C:\\x.hgz\"", ""},
+      {"Harrowg9 /B \"Daily.hgs\" /S /X", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseStartupCommandLine(c.line).unknownSwitch, c.unknown) << c.line;
 }
 
 }  // namespace harrowg9

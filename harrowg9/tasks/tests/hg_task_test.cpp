@@ -57,20 +57,23 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
 }
 
 TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {
+  // A key it does not know is a command it does not understand: the keys are shown.
   struct Case {
     const char* arguments;
     const char* message;
+    const char* code;
   } cases[] = {
-      {"nosuchkey=1", "unknown key"},
-      {"Retry=3", "ambiguous key"},
-      {"type=three", "bad number"},
-      {"versions=", "bad number"},
+      {"nosuchkey=1", "unknown key", "rc=2"},
+      {"Retry=3", "ambiguous key", "rc=1"},
+      {"type=three", "bad number", "rc=1"},
+      {"versions=", "bad number", "rc=1"},
   };
   const std::string script = PosixPath("Bad.hgs");
   for (const Case& c : cases) {
     const std::string output = HgTaskWithCode("write " + hgtest::ShellQuote(script) + " " + c.arguments);
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
-    EXPECT_NE(output.find("rc=1"), std::string::npos) << output;
+    EXPECT_NE(output.find(c.code), std::string::npos) << output;
+    EXPECT_EQ(output.find("0 full, 1 incremental") != std::string::npos, std::string(c.code) == "rc=2") << output;
     EXPECT_FALSE(std::filesystem::exists(script)) << c.arguments;
   }
   ASSERT_TRUE(WriteSetting(settings::kLog, 0));

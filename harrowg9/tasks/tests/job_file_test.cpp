@@ -104,15 +104,27 @@ TEST_F(JobFileTest, FindJobRunEntryTakesTheFirstOrLastMatchAndTheSumsAlone) {
   EXPECT_EQ(ReadJobRunCount(Path("Missing.hgj")), -1);
 }
 
-TEST_F(JobFileTest, ADamagedJobFileIsReportedAndLeftAlone) {
+// A damaged job file would fail every later run: it is kept aside, and the run's record starts a
+// new one.
+TEST_F(JobFileTest, ADamagedJobFileIsSetAsideAndWrittenAnew) {
+  hgtest::WriteFile(PosixPath("Bad.hgj.bad"), "an earlier one");
   hgtest::WriteFile(PosixPath("Bad.hgj"), "AB61 but far too short");
   auto job = NewJob();
   job->m_strJobFilePath = Path("Bad.hgj");
   prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task journal file!");
   EXPECT_EQ(ReadTaskRunState(Path("Bad.hgj"), *job), 0);
-  prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task journal file!");
-  EXPECT_EQ(UpdateTaskScriptAfterRun(*job, 1), 0);
-  EXPECT_EQ(hgtest::ReadFile(PosixPath("Bad.hgj")), "AB61 but far too short");
+  job->m_strLastCatalogPath = "C:\\Sets\\Bad\\Bad.zif";
+  job->m_runEntries.resize(1);
+  std::string setAside;
+  EXPECT_EQ(UpdateTaskScriptAfterRun(*job, 1, &setAside), 1);
+  EXPECT_EQ(setAside, Path("Bad.hgj.bad2"));
+  EXPECT_EQ(hgtest::ReadFile(PosixPath("Bad.hgj.bad2")), "AB61 but far too short");
+  EXPECT_EQ(hgtest::ReadFile(PosixPath("Bad.hgj.bad")), "an earlier one");
+  const std::optional<JobRecord> written = ReadJobFile(Path("Bad.hgj"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->writeCounter, 1u);
+  EXPECT_EQ(written->entries.size(), 1u);
+  EXPECT_EQ(RecordText(written->lastCatalogPath), "C:\\Sets\\Bad\\Bad.zif");
 }
 
 }  // namespace

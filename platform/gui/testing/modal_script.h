@@ -3,9 +3,16 @@
 // dialogs that a test drives through several steps (a wizard), where DialogAnswerer presses
 // once. The steps may press controls and wait (RunEventsUntil); a dialog still open after them is
 // closed with wxID_CANCEL and counted as not ended by the steps, so no test hangs.
+//
+// Steps that end the dialog with real input (a key or click sent through the X server with
+// xdotool, xdotool_input.h) say so with Ending::ByInput: the dialog then ends from its own loop
+// (a loop nested inside it would take the dialog's exit, so such steps never wait for the
+// dialog to close), and only a dialog still open a while later is closed for them.
 #include <functional>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "platform/gui/modal_dialog_watch.h"
 
@@ -13,7 +20,9 @@ namespace hgtest {
 
 class ModalScript {
  public:
-  explicit ModalScript(std::function<void(wxDialog& dialog)> steps);
+  enum class Ending { AfterSteps, ByInput };
+
+  explicit ModalScript(std::function<void(wxDialog& dialog)> steps, Ending ending = Ending::AfterSteps);
   ~ModalScript();
   ModalScript(const ModalScript&) = delete;
   ModalScript& operator=(const ModalScript&) = delete;
@@ -24,10 +33,14 @@ class ModalScript {
   bool LeftOpen() const { return leftOpen_; }
 
  private:
+  void CloseIfOpen();
+
   std::function<void(wxDialog&)> steps_;
   bool started_ = false;
   bool ran_ = false;
   bool leftOpen_ = false;
+  wxWeakRef<wxDialog> dialog_;
+  wxTimer grace_;
   platform::ModalDialogWatch watch_;
 };
 

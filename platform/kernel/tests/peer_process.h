@@ -36,6 +36,7 @@ class Peer {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   void Kill() {
     kill(pid_, SIGKILL);

@@ -97,7 +97,8 @@ TEST_F(TwoProcessesTest, SecondHandsItsTextToTheFirstAndEnds) {
 TEST_F(TwoProcessesTest, SchedulersFormLogsAMissingScriptWithoutABox) {
   StartFirst();
   const std::string missing = scriptsFolder_ + "\\Missing.hgs";
-  EXPECT_EQ(RunSecond("\"" + missing + "\""), 0u);
+  // The run it asked for did not start: the asker learns it from its status.
+  EXPECT_EQ(RunSecond("\"" + missing + "\""), 1u);
   EXPECT_TRUE(LogHas("User Harrowgleam - Harrowgleam started by scheduler"));
   EXPECT_TRUE(LogHas("User Harrowgleam - Failed to backup.  Cannot locate task script file " + missing + "!"));
   QuitFirst();

@@ -3,10 +3,14 @@
 //   hold-mapping NAME READY   creates the mapping, writes "left behind" in it, sets READY, waits
 //   endpoint CLASS READY      answers WM_COPYDATA for CLASS until a request with dwData 99
 //   send-as-nobody CLASS      becomes user nobody and sends to CLASS; exits 0 when refused
+//   stuck GRACE-MS MARKER READY  watches SIGTERM, then never serves its loop again; a forced
+//                             exit makes MARKER first and ends with status 4
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/base/last_error.h"
@@ -14,6 +18,7 @@
 #include "platform/kernel/named_event.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/kernel/shared_memory.h"
+#include "platform/kernel/termination_watch.h"
 
 using namespace platform;
 
@@ -80,11 +85,24 @@ int SendAsNobody(const char* className) {
 
 }  // namespace
 
+// A main thread that is stuck (in a blocking open, say) and never answers SIGTERM itself.
+int StayStuck(const char* graceMs, const char* marker, const char* readyName) {
+  TerminationPolicy policy;
+  policy.onRequest = [] {};
+  policy.beforeForcedExit = [marker] { close(open(marker, O_CREAT | O_WRONLY | O_CLOEXEC, 0600)); };
+  policy.forcedExitCode = 4;
+  policy.grace = std::chrono::milliseconds(std::stoi(graceMs));
+  const TerminationWatch watch(std::move(policy));
+  Signal(readyName);
+  WaitToBeKilled();
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "hold-mutex" && argc == 4) return HoldMutex(argv[2], argv[3]);
   if (mode == "hold-mapping" && argc == 4) return HoldMapping(argv[2], argv[3]);
   if (mode == "endpoint" && argc == 4) return AnswerEndpoint(argv[2], argv[3]);
   if (mode == "send-as-nobody" && argc == 3) return SendAsNobody(argv[2]);
+  if (mode == "stuck" && argc == 5) return StayStuck(argv[2], argv[3], argv[4]);
   return 64;
 }

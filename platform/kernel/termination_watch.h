@@ -1,0 +1,52 @@
+#pragma once
+// SIGTERM (a session ending, a service stop, a scheduler's run-time limit) asks a program to end,
+// and it must end even when its main thread is stuck. While a TerminationWatch lives, SIGTERM
+// sets a flag and writes to a self-pipe that the main thread's loop watches (the headless loop
+// and the GUI pump both serve it); `onRequest` then runs there, once. A watchdog thread gives
+// the program `grace` from the first SIGTERM: when the process is still there then, or on a
+// second SIGTERM, it runs `beforeForcedExit` (on the watchdog thread, while the main thread may
+// be anywhere) and ends the process at once with `forcedExitCode`.
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "platform/kernel/message_descriptor_watch.h"
+
+namespace platform {
+
+struct TerminationPolicy {
+  std::function<void()> onRequest;
+  std::function<void()> beforeForcedExit;
+  int forcedExitCode = 1;
+  std::chrono::milliseconds grace{10000};
+};
+
+class TerminationWatch {
+ public:
+  // Main thread, once its message queue exists.
+  explicit TerminationWatch(TerminationPolicy policy);
+  // Puts the previous SIGTERM handling back and stops the watchdog.
+  ~TerminationWatch();
+  TerminationWatch(const TerminationWatch&) = delete;
+  TerminationWatch& operator=(const TerminationWatch&) = delete;
+
+ private:
+  void Watchdog();
+
+  TerminationPolicy policy_;
+  int loopPipe_[2] = {-1, -1};
+  int watchdogPipe_[2] = {-1, -1};
+  int stopPipe_[2] = {-1, -1};
+  DescriptorWatch watch_;
+  std::thread watchdog_;
+  DWORD mainThread_ = 0;
+  struct sigaction previous_ {};
+  bool installed_ = false;
+  bool answered_ = false;
+};
+
+// A SIGTERM has arrived since the process started. Any thread.
+bool TerminationRequested();
+
+}  // namespace platform

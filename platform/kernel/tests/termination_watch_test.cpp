@@ -1,0 +1,58 @@
+// SIGTERM must end a process even when its main thread never answers: the watchdog removes what
+// it is told to and ends the process with the forced status, after the grace period or at once
+// on a second SIGTERM.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "hgtest/test_root.h"
+#include "peer_process.h"
+#include "platform/kernel/named_event.h"
+
+namespace {
+
+using kerneltest::Peer;
+
+// Sends SIGTERM until the process ends (the kernel merges signals sent before the first is
+// handled), `signals` at most; true once it has ended.
+bool TerminateUpTo(pid_t pid, int signals) {
+  const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) return false;
+  bool ended = false;
+  for (int sent = 0; sent < signals && !ended;) {
+    kill(pid, SIGTERM);
+    ++sent;
+    pollfd ready{process, POLLIN, 0};
+    ended = poll(&ready, 1, sent < signals ? 100 : static_cast<int>(kerneltest::kPatience)) == 1;
+  }
+  close(process);
+  return ended;
+}
+
+TEST(TerminationWatchTest, AStuckMainThreadStillEndsWithTheForcedStatus) {
+  const struct {
+    const char* what;
+    const char* graceMs;
+    int signals;
+  } cases[] = {{"after the grace period", "200", 1}, {"at once on a second SIGTERM", "600000", 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string marker = hgtest::MakeTempDir("term") + "/cleaned";
+    const std::string readyName = std::string("Local\\termination-ready-") + c.graceMs;
+    platform::HANDLE ready = kerneltest::ReadyEvent(readyName);
+    Peer peer({"stuck", c.graceMs, marker, readyName});
+    ASSERT_TRUE(peer.Started());
+    ASSERT_EQ(platform::WaitForSingleObject(ready, kerneltest::kPatience), platform::WAIT_OBJECT_0);
+    EXPECT_TRUE(TerminateUpTo(peer.Pid(), c.signals));
+    EXPECT_EQ(peer.ExitCode(), 4);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    platform::CloseHandle(ready);
+  }
+}
+
+}  // namespace
