@@ -47,14 +47,14 @@ const Field kFields[] = {
     {IDC_ENTRY_DATE, {40, 81, 233, 10}, &OverwriteDialogTexts::entryDate},
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
   int id;
   const char* label;
   platform::UINT tip;
   platform::DialogRect rect;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonLayout kButtons[] = {
     {kReplaceFile, "Yes", kReplaceTip, {7, 98, 48, 14}},
     {kReplaceAll, "Yes To All", kReplaceAllTip, {60, 98, 48, 14}},
     {kKeepFile, "No", kKeepTip, {113, 98, 48, 14}},
@@ -89,11 +89,11 @@ COvrConfirmDlg::COvrConfirmDlg(const std::string& existingPath, const ArchiveEnt
                            wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_MESSAGE_BOX)),
         {7, 60, 28, 24});
   place(new wxStaticText(this, wxID_ANY, "with this one?"), {40, 59, 233, 10});
-  for (const ButtonSpec& spec : kButtons) {
-    auto* button = new wxButton(this, platform::WxIdFromDesigned(spec.id), spec.label);
-    if (spec.tip != 0) button->SetToolTip(wxString::FromUTF8(LoadResString(spec.tip)));
-    place(button, spec.rect);
-    if (spec.id == kReplaceFile) {
+  for (const ButtonLayout& layout : kButtons) {
+    auto* button = new wxButton(this, platform::WxIdFromDesigned(layout.id), layout.label);
+    if (layout.tip != 0) button->SetToolTip(wxString::FromUTF8(LoadResString(layout.tip)));
+    place(button, layout.rect);
+    if (layout.id == kReplaceFile) {
       button->SetDefault();
       button->SetFocus();
     }
