@@ -32,6 +32,13 @@ void AddTrailingBackslash(std::string& buffer) {
   if (!buffer.empty() && !IsSeparator(buffer.back())) buffer += '\\';
 }
 
+std::string RemoveTrailingBackslash(std::string_view path) {
+  // A drive's root keeps its separator, as the shell's removal does.
+  const bool driveRoot = path.size() == 3 && path[1] == ':';
+  if (!path.empty() && path.back() == '\\' && !driveRoot) path.remove_suffix(1);
+  return std::string(path);
+}
+
 std::string WithTrailingBackslash(std::string_view path) {
   std::string result(path);
   if (result.empty() || result.back() != '\\') result += '\\';

@@ -13,6 +13,8 @@ void AppendPathComponent(std::string& buffer, std::string_view name);
 // Appends "\" to a non-empty text that does not end in "\" or "/".
 void AddTrailingBackslash(std::string& buffer);
 std::string WithTrailingBackslash(std::string_view path);
+// A copy without one trailing "\" (a drive root such as "C:\" keeps it).
+std::string RemoveTrailingBackslash(std::string_view path);
 
 // The text after the last "\" (or after ":" when there is none); the whole text when neither
 // occurs.

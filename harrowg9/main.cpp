@@ -9,6 +9,8 @@
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/gui/restore_question_windows.h"
+#include "harrowg9/engine/restore_run_thread.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
@@ -41,8 +43,10 @@ int RunProgram(int argc, char** argv) {
   SetWaitWindowFactory(MakeSnagWaitWindow);
   RunThreadFactory runThreads = MakeRunThreadStandIns();
   runThreads.backup = NewBackupRunThread;
+  runThreads.restore = NewRestoreRunThread;
   SetRunThreadFactory(std::move(runThreads));
   platform::SetPasswordDialog(ShowUserDlg);
+  SetRestoreQuestions(MakeRestoreQuestionWindows());
 
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";

@@ -24,6 +24,7 @@ namespace harrowg9 {
   X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
   X(UM_START_RESTORE, 0x8514)        /* thread; wParam: catalog item, lParam: owned RestoreRequest */ \
   X(UM_START_BACKUP, 0x8515)         /* thread; wParam: catalog item, lParam: owned BackupRunRequest */ \
+  X(UM_RESTORE_DONE, 0x8518)         /* restore thread; lParam: 1 when the restore finished */ \
   X(UM_BACKUP_DONE, 0x8519)          /* thread; wParam: shut down, lParam: bring to front */ \
   X(UM_START_RESTORE_REQUEST, 0x85DD) /* wParam: ExtractWizardData, lParam: task record (sent) */ \
   X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \

@@ -29,6 +29,8 @@ class RestoreStatusPage {
   virtual void LogServerReply(const std::string& codeAndSite, const std::string& reply) = 0;
   virtual void LogStatus(const std::string& text) = 0;
   virtual void LogError(const std::string& text) = 0;
+  // The run's end, on the run's thread: 1 when the files were restored. A window posts it on.
+  virtual void OnRestoreDone(int /*result*/) {}
 };
 
 }  // namespace harrowg9

@@ -1,0 +1,9 @@
+# One restore run, headless, for restore_vs_unzip.sh and the restore tests.
+add_executable(hg_restore_request ${CMAKE_CURRENT_LIST_DIR}/restore_request.cpp)
+target_link_libraries(hg_restore_request PRIVATE engine)
+hg_string_table(hg_restore_request ../harrowg9/resources/strings/restore_run.txt ../harrowg9/resources/strings/runner.txt
+                ../harrowg9/resources/strings/run_engine.txt ../harrowg9/resources/strings/task_model.txt
+                ../harrowg9/resources/strings/foundation_helpers.txt)
+if(TARGET engine_tests)
+  add_dependencies(engine_tests hg_restore_request)  # its tests run it
+endif()

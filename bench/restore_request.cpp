@@ -1,0 +1,115 @@
+// Runs one restore headless, as the program runs a RestoreRequest: a progress thread, the restore
+// thread and its worker, questions answered as an unattended run answers them.
+//   hg_restore_request ARCHIVE TARGET_FOLDER [options]
+// Options: --flat (no stored folder names), --entries (the worker that calls the engine once per
+// entry), --overwrite N (0-4), --code CODE. Status lines go to standard output. Exit status 0
+// when the restore finished (result 1), 1 when not, 2 for bad arguments.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "common/pending_runs.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/engine/restore_run_thread.h"
+#include "harrowg9/runner/progress_thread_start.h"
+#include "harrowg9/runner/restore_status_page.h"
+#include "harrowg9/runner/run_requests.h"
+#include "harrowg9/runner/run_thread_factory.h"
+#include "platform/base/path_map.h"
+#include "platform/ui/prompter.h"
+
+namespace {
+
+using namespace harrowg9;
+
+int Usage() {
+  std::fprintf(stderr, "usage: hg_restore_request ARCHIVE TARGET_FOLDER [--flat] [--entries] [--overwrite N] [--code CODE]\n");
+  return 2;
+}
+
+// The run's progress as lines on standard output, and its end.
+class PrintedStatusPage : public RestoreStatusPage {
+ public:
+  int WaitForResult() {
+    std::unique_lock lock(mutex_);
+    ended_.wait(lock, [this] { return result_ >= 0; });
+    return result_;
+  }
+
+  void SetOverallBarDisabled(int) override {}
+  void SetTotalFiles(unsigned) override {}
+  int IsCancelled() override { return 0; }
+  void DisableCancel() override {}
+  void EnableCancel() override {}
+  void AddStatusLine(const std::string& text, int) override { std::printf("%s\n", text.c_str()); }
+  void AddStatusText(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+  void ResetProgress() override {}
+  void ShowDetail(int) override {}
+  int StepFileCount(unsigned, const std::string&) override { return 0; }
+  void SetFileProgress(unsigned long, int, int, const std::string&) override {}
+  void LogConnecting(const std::string&, int, const std::string&, const std::string&) override {}
+  void LogConnected(const std::string&, int, const std::string&, const std::string&) override {}
+  void LogConnectFailed(const std::string&) override {}
+  void LogDisconnected(const std::string&) override {}
+  void LogClientCommand(const std::string&, const std::string&) override {}
+  void LogServerReply(const std::string&, const std::string&) override {}
+  void LogStatus(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+  void LogError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void OnRestoreDone(int result) override {
+    std::lock_guard lock(mutex_);
+    result_ = result;
+    ended_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  int result_ = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  auto request = std::make_unique<RestoreRequest>();
+  request->restoreKind = 2;
+  request->sourceArchive = platform::ToWindowsPath(std::filesystem::absolute(argv[1]).string());
+  request->targetFolder = platform::ToWindowsPath(std::filesystem::absolute(argv[2]).string());
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--flat") {
+      request->keepFolderStructure = 0;
+    } else if (option == "--entries") {
+      request->singleCall = 0;
+    } else if (option == "--overwrite" && i + 1 < argc) {
+      request->overwriteRule = std::atoi(argv[++i]);
+    } else if (option == "--code" && i + 1 < argc) {
+      request->decryptionCode = argv[++i];
+    } else {
+      return Usage();
+    }
+  }
+  InitProgramLog();
+  const platform::ScopedPrompter prompter(MakeProgramLogPrompter());
+  RunThreadFactory factory;
+  factory.restore = NewRestoreRunThread;
+  SetRunThreadFactory(std::move(factory));
+
+  PrintedStatusPage page;
+  request->statusPage = &page;
+  request->pendingRun = CountPendingRun();
+  if (!StartRestoreProgressThread(nullptr, std::move(request))) return 1;
+  const int result = page.WaitForResult();
+  // The progress thread gives the run back last; the threads are gone before the program ends.
+  while (PendingRunCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  SetRunThreadFactory({});
+  return result == 1 ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+#include "harrowg9/engine/restore_job.h"
+
+#include <charconv>
+
+#include "common/files_block.h"
+#include "common/resource_strings.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/listing/listing_block.h"
+#include "harrowg9/runner/double_progress.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/ui/message_box.h"
+#include "records/archive_listing.h"
+#include "zipengine/result_codes.h"
+
+namespace harrowg9 {
+
+CRestoreJob::~CRestoreJob() { platform::GlobalFree(filesBlock); }
+
+void SetRestoreStatus(const CRestoreJob& job, const std::string& text, int iconKind) {
+  if (job.progress) job.progress->SetStatusText(text, iconKind);
+}
+
+bool RestoreCancelled(const CRestoreJob& job) { return job.progress && job.progress->IsCancelled() != 0; }
+
+platform::HWND RestoreOwner(const CRestoreJob& job) { return job.ownerWindow != 0 ? job.ownerWindow : job.mainWindow; }
+
+void ShowRestoreSkipReport(const CRestoreJob& job) {
+  if (job.skippedFiles.empty()) return;
+  std::string names;
+  for (const std::string& name : job.skippedFiles) names += name + "\n";
+  AskRunQuestion(RestoreOwner(job), names, platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+void TakeRestoreTotals(CRestoreJob& job) {
+  if (job.selectedCount == 0) job.selectedCount = ListingEntryCount(job);
+  job.totalFiles = static_cast<unsigned long>(job.selectedCount);
+  job.counters->totalFiles = job.totalFiles;
+  if (job.progress) job.progress->SetTotalFiles(static_cast<unsigned>(job.totalFiles));
+}
+
+int ListingEntryCount(const CRestoreJob& job) {
+  const ArchiveListing* listing = job.listing.get();
+  if (listing == nullptr || listing->entryBlock == nullptr || listing->entryCount <= 0) return 0;
+  const auto stored = static_cast<int>(listing->entryBlock->size() / kArchiveEntrySize);
+  return std::min(listing->entryCount, stored);
+}
+
+std::optional<ArchiveEntry> ListingEntryAt(const CRestoreJob& job, int index) {
+  if (index < 0 || index >= ListingEntryCount(job)) return std::nullopt;
+  return ParseArchiveEntry(StoredEntry(*job.listing->entryBlock, static_cast<std::size_t>(index)));
+}
+
+bool ParseRestoreSelection(const std::string& selection, int count, std::vector<int>& indexes) {
+  indexes.clear();
+  if (selection.empty()) {
+    for (int i = 0; i < count; ++i) indexes.push_back(i);
+    return true;
+  }
+  std::size_t start = 0;
+  for (std::size_t bar = selection.find('|'); bar != std::string::npos; bar = selection.find('|', start)) {
+    const std::string_view piece(selection.data() + start, bar - start);
+    int index = 0;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), index);
+    if (piece.empty() || error != std::errc() || end != piece.data() + piece.size()) return false;
+    indexes.push_back(index);
+    start = bar + 1;
+  }
+  return true;
+}
+
+std::string UnzipResultText(int code) {
+  if (const zipengine::ResultText* text = zipengine::FindResultText(code, false); text != nullptr && text->text) {
+    return text->text;
+  }
+  return FormatText("Error U%d", code);
+}
+
+std::unique_ptr<FolderMap> LoadJobFolderMap(const CRestoreJob& job) {
+  if (job.filesBlock == nullptr || job.filesBlockSize == 0) return nullptr;
+  return LoadFilesBlockMap(job.filesBlock, job.filesBlockSize, false);
+}
+
+void PostRestoreDone(const CRestoreJob& job, int finished) {
+  platform::PostThreadMessage(job.restoreThread, UM_RESTORE_DONE, 0, finished);
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,256 @@
+#include "harrowg9/engine/restore_run_thread.h"
+
+#include <string>
+#include <utility>
+
+#include "common/path_creation.h"
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "common/run_power.h"
+#include "harrowg9/archivers/foreign_reader.h"
+#include "harrowg9/core/icon_ids.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/engine/restore_copy_worker.h"
+#include "harrowg9/engine/restore_foreign_worker.h"
+#include "harrowg9/engine/restore_job.h"
+#include "harrowg9/engine/restore_questions.h"
+#include "harrowg9/engine/restore_system_state_worker.h"
+#include "harrowg9/engine/restore_zip_worker.h"
+#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/listing/archive_kinds.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/runner/progress_thread.h"
+#include "harrowg9/runner/restore_status_page.h"
+#include "harrowg9/runner/run_requests.h"
+#include "harrowg9/tasks/archive_probes.h"
+#include "harrowg9/tasks/run_lock.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "platform/base/file_operations.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/ui/message_box.h"
+#include "records/archive_listing.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kTaskBusyText = 126;
+constexpr platform::UINT kRestoringFromCaption = 48371;
+constexpr platform::UINT kInitializingExtractionStatus = 65080;
+constexpr platform::UINT kInitializingRestoreStatus = 48375;
+constexpr platform::UINT kRemoteServerFailedStatus = 48368;
+constexpr platform::UINT kDecryptionPrompt = 65125;
+constexpr platform::UINT kNothingToRestoreStatus = 61258;
+
+}  // namespace
+
+CExtractWizardThread::CExtractWizardThread() {
+  OnMessage(UM_START_RESTORE, [this](platform::WPARAM key, platform::LPARAM request) { OnStartRestore(key, request); });
+  OnMessage(UM_RESTORE_DONE, [this](platform::WPARAM, platform::LPARAM finished) { OnRestoreDone(finished); });
+  OnMessage(UM_START_UPLOAD, [this](platform::WPARAM, platform::LPARAM) { OnStartDownload(); });
+}
+
+// The worker has posted its end; a thread stopped from outside waits for it here.
+CExtractWizardThread::~CExtractWizardThread() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void CExtractWizardThread::OnStartRestore(platform::WPARAM treeKey, platform::LPARAM lParam) {
+  std::unique_ptr<RestoreRequest> request = platform::TakeOwned<RestoreRequest>(lParam);
+  if (started_) {
+    // The second pass, after the archive was downloaded: straight to the worker.
+    if (!ended_ && !worker_.joinable()) ChooseWorker();
+    return;
+  }
+  if (job_) return;
+  if (!request) return platform::PostQuitMessage(0);
+  const bool goOn = BuildJob(treeKey, *request);
+  request.reset();
+  if (!goOn) return;
+  started_ = true;
+  ChooseWorker();
+}
+
+bool CExtractWizardThread::BuildJob(platform::WPARAM treeKey, RestoreRequest& request) {
+  KeepSystemAwake(true);
+  keptAwake_ = true;
+  pendingRun_ = std::move(request.pendingRun);
+
+  job_ = std::make_unique<CRestoreJob>();
+  CRestoreJob& job = *job_;
+  job.extract = std::make_unique<CConfigExtractPage>(0, 0);
+  CConfigExtractPage& extract = *job.extract;
+  extract.m_nOverwrite = request.overwriteRule;
+  extract.m_bIgnoreVolume = request.ignoreVolume;
+  extract.m_bRestorePaths = request.keepFolderStructure;
+  extract.m_bIgnoreError = request.ignoreErrors;
+  extract.m_bHardDiskVolumes = request.extractionSwitch;
+
+  job.destination = request.targetFolder.empty() ? GetProcessFolder(ProcessFolder::TempPath) : request.targetFolder;
+  job.decryptionCode = request.decryptionCode;
+  job.volumeLabel = request.taskTarget;
+  job.progress = request.progressWindow;
+  job.mainWindow = request.mainWindow;
+  job.restoreThread = ThreadId();
+  job.progressThread = request.progressThread;
+  job.treeKey = treeKey;
+  job.listing = request.currentListing;
+  job.counters = std::make_unique<RestoreProgressState>();
+  job.counters->progress = job.progress.get();
+  job.format = request.backupFormat;
+  job.locationKind = request.restoreKind;
+  job.singleCallFlag = request.singleCall;
+  job.filesBlockSize = static_cast<platform::DWORD>(request.attachedFileBlockSize);
+  job.filesBlock = std::exchange(request.attachedFileBlock, nullptr);
+  job.selectedCount = request.chosenEntryCount;
+  job.remoteKind = request.remoteKind;
+  job.taskScript = request.taskScript;
+  job.browserWindow = request.ownerBrowser;
+  job.multiVolume = request.removableOrDisc;
+  job.wizardPage = request.statusPage;
+  job.dynamicFolders = request.dynamicFolders;
+  job.dynamicFolderMap = std::move(request.folderMap);
+  if (job.listing) job.firstVolume = job.listing->runCounter1;
+
+  job.taskName = request.taskName;
+  if (!job.taskName.empty()) {
+    if (!LockTask(job.taskName, 1, 0)) {
+      AskRunQuestion(0, FormatResourceString(kTaskBusyText, request.taskName.c_str()),
+                     platform::MB_OK | platform::MB_ICONINFORMATION);
+      EndWithoutWorker();
+      return false;
+    }
+    locked_ = true;
+  }
+  ChooseSource(request);
+  ShowProgress();
+
+  if (job.remoteKind != 0 && !job.taskScript.empty()) {
+    // The download stage is not part of this program yet: the run says so and ends.
+    SetRestoreStatus(job, LoadResString(kRemoteServerFailedStatus), kIconError);
+    WriteProgramLog(FormatText("Restore - %s: restores from a remote server are not available yet",
+                               job.archivePath.c_str()));
+    EndWithoutWorker();
+    return false;
+  }
+  return true;
+}
+
+void CExtractWizardThread::ChooseSource(RestoreRequest& request) {
+  CRestoreJob& job = *job_;
+  if (job.locationKind == kRestoreSystemState) {
+    job.sourceKind = kSourcePlainFolder;
+    job.archivePath = request.sourceArchive;
+  } else {
+    job.selection = request.selectionText;
+    if (!request.sourceArchive.empty()) {
+      job.archivePath = request.sourceArchive;
+      job.sourceKind = IsZifFile(job.archivePath) ? kSourcePlainFolder : kSourceZip;
+    } else if (job.locationKind != kRestoreRemoteDownload && job.listing) {
+      job.archivePath = job.listing->archivePath;
+      job.sourceKind = job.listing->archiveType;
+    }
+    if (!job.destination.empty()) CreateDirectoryTree(job.destination);
+  }
+  if (job.locationKind != kRestoreRemoteDownload) {
+    if (job.sourceKind == kSourcePlainFolder) job.singleCallChosen = 0;
+    if (job.sourceKind == kSourceZip && job.singleCallFlag && !job.extract->m_bIgnoreError) job.singleCallChosen = 1;
+  }
+}
+
+void CExtractWizardThread::ShowProgress() {
+  CRestoreJob& job = *job_;
+  CDoubleProgress* progress = job.progress.get();
+  if (progress == nullptr) return;
+  progress->SetCaption(FormatResourceString(kRestoringFromCaption, job.archivePath.c_str()));
+  progress->SetStatusText(LoadResString(kInitializingExtractionStatus), kIconInformation);
+  if (job.wizardPage == nullptr) {
+    progress->SetSmallIcon(IDI_PROGRAM_SMALL);
+    progress->ShowWindow(true);
+    progress->BringToForeground();
+    job.ownerWindow = progress->GetSafeHwnd();
+  }
+}
+
+// The code of an encrypted archive is asked once before the worker starts; false ends the run.
+bool CExtractWizardThread::AskCodeAtStart() {
+  CRestoreJob& job = *job_;
+  const bool fixedDrive = job.extract->m_bHardDiskVolumes != 0;
+  if (job.sourceKind != kSourceZip || IsArchiveEncrypted(job.archivePath, job.listing.get(), fixedDrive) == 0) {
+    return true;
+  }
+  if (!job.decryptionCode.empty()) {
+    job.codeInUse = 1;
+    return true;
+  }
+  const CodeAnswer answer =
+      AskDecryptionCode({FormatResourceString(kDecryptionPrompt, job.archivePath.c_str()), job.ownerWindow});
+  if (answer.button == kCodeSkipFile) return false;
+  job.decryptionCode = answer.code;
+  job.codeInUse = 1;
+  return true;
+}
+
+void CExtractWizardThread::ChooseWorker() {
+  CRestoreJob& job = *job_;
+  if (job.progress && job.remoteKind != 0) {
+    const platform::UINT status = job.sourceKind != kSourceZip ? kInitializingRestoreStatus : kInitializingExtractionStatus;
+    SetRestoreStatus(job, LoadResString(status), kIconInformation);
+  }
+  if (job.locationKind == kRestoreSystemState) return StartWorker(RunNtBackupRestore);
+  if (job.sourceKind == kSourceZip) {
+    if (!AskCodeAtStart()) return EndWithoutWorker();
+    return StartWorker(job.singleCallChosen ? RunZipRestoreAll : RunZipRestore);
+  }
+  if (job.sourceKind == kSourcePlainFolder) return StartWorker(RunCopyRestore);
+  if (FindForeignFormat(job.sourceKind) != nullptr) return StartWorker(RunForeignRestore);
+  SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
+  EndWithoutWorker();
+}
+
+void CExtractWizardThread::StartWorker(int (*worker)(CRestoreJob&)) {
+  CRestoreJob* job = job_.get();
+  worker_ = std::thread([job, worker] { worker(*job); });
+}
+
+void CExtractWizardThread::EndWithoutWorker() { platform::PostThreadMessage(ThreadId(), UM_RESTORE_DONE, 0, 0); }
+
+// The FTP download stage belongs to the upload engine, which restores do not drive yet.
+void CExtractWizardThread::OnStartDownload() {
+  if (!job_ || ended_) return;
+  SetRestoreStatus(*job_, LoadResString(kRemoteServerFailedStatus), kIconError);
+  WriteProgramLog("Restore - downloads from a remote server are not available yet");
+  EndWithoutWorker();
+}
+
+void CExtractWizardThread::OnRestoreDone(platform::LPARAM finished) {
+  if (ended_) return;
+  ended_ = true;
+  if (worker_.joinable()) worker_.join();
+  if (job_) {
+    CRestoreJob& job = *job_;
+    if (job.progressThread != 0) {
+      platform::PostThreadMessage(job.progressThread, UM_BACKUP_DONE, 0, 1);
+    } else {
+      FinishRun(job.mainWindow, 0, 1, pendingRun_);
+    }
+    if (job.deleteArchiveAtEnd) platform::DeleteFile(job.archivePath);
+    if (job.treeKey != 0) platform::SendMessage(job.mainWindow, UM_TASK_FINISHED, job.treeKey, finished);
+    if (job.wizardPage != nullptr) job.wizardPage->OnRestoreDone(job.result);
+    const std::string name = job.taskName.empty() ? GetFileNamePart(job.archivePath) : job.taskName;
+    WriteProgramLog(FormatText("Restore - %s is done (%s).", name.c_str(), job.result ? "restored" : "not restored"));
+    if (locked_) UnlockTask(job.taskName, 1);
+    locked_ = false;
+    job_.reset();
+  }
+  if (keptAwake_) KeepSystemAwake(false);
+  keptAwake_ = false;
+  platform::PostQuitMessage(0);
+}
+
+std::unique_ptr<platform::MessageThread> NewRestoreRunThread() { return std::make_unique<CExtractWizardThread>(); }
+
+}  // namespace harrowg9

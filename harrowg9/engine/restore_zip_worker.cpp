@@ -1,0 +1,481 @@
+#include "harrowg9/engine/restore_zip_worker.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "common/drives.h"
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/cd_prompt.h"
+#include "harrowg9/engine/restore_job.h"
+#include "harrowg9/engine/restore_questions.h"
+#include "harrowg9/engine/restore_target_rules.h"
+#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/runner/double_progress.h"
+#include "platform/base/file_attributes.h"
+#include "platform/ui/message_box.h"
+#include "records/archive_listing.h"
+#include "zipengine/result_codes.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kLocateArchiveText = 48518;
+constexpr platform::UINT kCannotOpenStatus = 48512;
+constexpr platform::UINT kFinishedStatus = 65375;
+constexpr platform::UINT kSkipStatus = 65376;
+constexpr platform::UINT kWrongCodeQuestion = 61267;
+constexpr platform::UINT kNothingToRestoreStatus = 61258;
+constexpr platform::UINT kDecryptionPrompt = 65125;
+constexpr platform::UINT kExtractingStatus = 65081;
+constexpr platform::UINT kInsertFirstDisc = 608;
+constexpr platform::UINT kInsertLastDisc = 607;
+constexpr platform::UINT kInsertDisc = 609;
+constexpr platform::UINT kInsertDiscOf = 603;
+constexpr platform::UINT kNotRemovableText = 604;
+constexpr platform::UINT kSameMediaText = 605;
+constexpr platform::UINT kNotFirstDiscText = 606;
+constexpr char kDefaultRenameMask[] = "%f (%n)";
+constexpr char kAllMembers[] = "*.*";
+
+bool PathExists(const std::string& path) { return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES; }
+
+bool IsFileThere(const std::string& path) {
+  const platform::DWORD attributes = platform::GetFileAttributes(path);
+  return attributes != platform::INVALID_FILE_ATTRIBUTES && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void CopyToItem(zipengine::UnzipItem& item, const std::string& target) {
+  std::snprintf(item.targetPath, sizeof item.targetPath, "%s", target.c_str());
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The rename format filled in: "%s" takes the title, "%d" the number, "%%" is one '%'.
+std::string FillRenameFormat(const std::string& format, const std::string& title, unsigned number) {
+  std::string name;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      name += format[i];
+      continue;
+    }
+    const char next = format[++i];
+    if (next == 's') {
+      name += title;
+    } else if (next == 'd') {
+      name += std::to_string(number);
+    } else {
+      name += next;
+    }
+  }
+  return name;
+}
+
+// The archive is asked for until it is there: a disc or removable drive gets the insert-disc
+// prompt; anywhere else, or on Cancel, the run cannot open it.
+bool LocateArchive(CRestoreJob& job) {
+  while (!IsFileThere(job.archivePath)) {
+    if (!IsCdDrivePath(job.archivePath) && !IsRemovableDrivePath(job.archivePath)) return false;
+    const char drive = job.archivePath.empty() ? '\0' : job.archivePath[0];
+    CCDPromt prompt(RestoreOwner(job), FormatResourceString(kLocateArchiveText, job.archivePath.c_str()), drive);
+    if (prompt.DoModal() != platform::IDOK) return false;
+  }
+  return true;
+}
+
+bool ListingHasFolders(const CRestoreJob& job) {
+  const int count = ListingEntryCount(job);
+  for (int i = 0; i < count; ++i) {
+    if (const auto entry = ListingEntryAt(job, i); entry && (entry->attributes & kEntryFolderAttribute) != 0) return true;
+  }
+  return false;
+}
+
+// What both workers set up before their first engine call.
+struct ZipRestoreSetup {
+  std::string archive;
+  std::string destination;
+  std::unique_ptr<RestorePathMap> pathMap;
+  std::unique_ptr<RenameFormats> renameFormats;
+  zipengine::UnzipCommand command;
+};
+
+void PrepareCommand(CRestoreJob& job, ZipRestoreSetup& setup, bool singleCall) {
+  CConfigExtractPage& extract = *job.extract;
+  zipengine::UnzipCommand& command = setup.command;
+  setup.archive = job.archivePath;
+  setup.destination = RemoveTrailingBackslash(job.destination);
+  zipengine::InitUnzipCommand(command);
+  command.archivePath = setup.archive.c_str();
+  command.optionBits |= 0x200;
+  if (!singleCall) command.optionBits |= zipengine::kUnzipOptionExtraction;
+  if (job.codeInUse && !job.decryptionCode.empty()) {
+    command.decrypt = 1;
+    command.decryptionCode = job.decryptionCode.c_str();
+    command.noPrompts = 0;
+  }
+  const bool fixed = extract.m_bHardDiskVolumes != 0 || IsFixedOrNetworkDrivePath(job.archivePath);
+  command.optionBits |= fixed ? zipengine::kUnzipOptionFixedDrive : zipengine::kUnzipOptionRemovableSet;
+  command.messageCallback = OnUnzipMessage;
+  command.messageContext = &job;
+  command.flatten = extract.m_bRestorePaths ? 0 : 1;
+  if (singleCall) {
+    command.restoreSetting52 = 1;
+    command.overwrite = 1;
+    command.overwriteOlder = 0;
+    command.perItemCallback = nullptr;
+  }
+  const bool ownFormat = job.format == kFormatOwnArchive;
+  if (ownFormat || (job.format == kFormatZip && job.filesBlock != nullptr)) {
+    auto map = std::make_unique<RestorePathMap>();
+    map->baseFolder = setup.destination;
+    if (!ownFormat) map->folderMap = LoadJobFolderMap(job);
+    map->dynamicFolderMap = job.dynamicFolderMap.get();
+    map->restorePathNames = extract.m_bRestorePaths;
+    map->locationKind = job.locationKind;
+    map->ownFormat = ownFormat ? 1 : 0;
+    setup.pathMap = std::move(map);
+    command.perItemCallback = MapRestoreDestination;
+    command.perItemContext = setup.pathMap.get();
+    command.flatten = 0;
+  }
+  command.destination = setup.destination.c_str();
+  command.entryIndex = -1;
+  command.progressCallback = OnUnzipProgress;
+  command.progressContext = job.counters.get();
+  command.restoreSetting28 = 0;
+  const std::uint32_t noFolders = job.listing && !ListingHasFolders(job) ? 1 : 0;
+  if (singleCall) {
+    command.optionBits |= 3;
+    command.items = kAllMembers;
+    command.statusCallback = OnUnzipItemLine;
+    command.statusContext = job.counters.get();
+  } else {
+    command.optionBits |= zipengine::kUnzipOptionRestore;
+  }
+  command.restoreSetting56 = noFolders;
+
+  if (!singleCall && ownFormat) return;  // the own format always overwrites, entry by entry
+  switch (extract.m_nOverwrite) {
+    case kOverwriteNever:
+      command.overwrite = 0;
+      break;
+    case kOverwriteOlder:
+      command.overwriteOlder = 1;
+      break;
+    case kOverwriteAsk:
+      command.overwrite = 0;
+      command.noPrompts = 0;
+      break;
+    case kOverwriteRename:
+      command.overwrite = 1;
+      setup.renameFormats = std::make_unique<RenameFormats>();
+      BuildRenameFormats(extract.m_strRenameMask, *setup.renameFormats, 1);
+      setup.renameFormats->pathMap = setup.pathMap.get();
+      command.perItemCallback = RenameOnOverwrite;
+      command.perItemContext = setup.renameFormats.get();
+      break;
+    default:
+      command.overwrite = 1;
+      break;
+  }
+}
+
+int EndWorker(CRestoreJob& job, int finished) {
+  PostRestoreDone(job, finished);
+  return 0;
+}
+
+// The entry's code when it is encrypted and no code serves every entry: false to skip it.
+bool AskEntryCode(CRestoreJob& job, const std::string& name, bool& codeForAll, std::string& code,
+                  zipengine::UnzipCommand& command) {
+  const CodeAnswer answer = AskDecryptionCode({FormatResourceString(kDecryptionPrompt, name.c_str()), RestoreOwner(job)});
+  if (answer.button == kCodeSkipFile) return false;
+  code = answer.code;
+  command.decrypt = 1;
+  command.decryptionCode = code.c_str();
+  command.noPrompts = 0;
+  if (answer.button == kCodeUseForAll) codeForAll = true;
+  return true;
+}
+
+}  // namespace
+
+void BuildRenameFormats(const std::string& mask, RenameFormats& formats, int convert) {
+  std::string trimmed = mask;
+  trimmed.erase(0, trimmed.find_first_not_of(' '));
+  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+  if (Occurrences(trimmed, "%f") != 1 || Occurrences(trimmed, "%n") != 1) trimmed = kDefaultRenameMask;
+  std::string converted;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    if (trimmed[i] == '%' && convert && i + 1 < trimmed.size() && (trimmed[i + 1] == 'f' || trimmed[i + 1] == 'n')) {
+      converted += trimmed[i + 1] == 'f' ? "%s" : "%d";
+      ++i;
+    } else if (trimmed[i] == '%') {
+      converted += "%%";
+    } else {
+      converted += trimmed[i];
+    }
+  }
+  formats.withExtension = converted + ".%%";
+  formats.withoutExtension = converted;
+}
+
+// Filled by substitution, not by a printf of the user's mask: a mask with "%n" before "%f"
+// gets its number and title in their places.
+std::string MakeUniqueName(const std::string& target, const RenameFormats& formats) {
+  if (!PathExists(target)) return target;
+  std::string folder = GetFolderPart(target);
+  const std::string name = target.substr(folder.size() + (target.find('\\') != std::string::npos ? 1 : 0));
+  const std::size_t dot = name.rfind('.');
+  const std::string title = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  for (unsigned number = 2;; ++number) {
+    std::string candidate = FillRenameFormat(formats.withoutExtension, title, number);
+    if (dot != std::string::npos) candidate += "." + extension;
+    candidate = folder.empty() ? candidate : folder + "\\" + candidate;
+    if (!PathExists(candidate)) return candidate;
+  }
+}
+
+int MapRestoreDestination(zipengine::UnzipItem* item, void* data) {
+  const RestorePathMap& map = *static_cast<const RestorePathMap*>(data);
+  std::string target;
+  if (!MapRestoreTarget(map, item->storedFolder, item->memberName, target)) return 1;
+  CopyToItem(*item, target);
+  return 0;
+}
+
+int RenameOnOverwrite(zipengine::UnzipItem* item, void* data) {
+  const RenameFormats& formats = *static_cast<const RenameFormats*>(data);
+  if (formats.pathMap != nullptr && MapRestoreDestination(item, formats.pathMap) != 0) return 1;
+  if (HoldsParentStep(item->targetPath)) return 1;
+  CopyToItem(*item, MakeUniqueName(item->targetPath, formats));
+  return 0;
+}
+
+int OnUnzipMessage(std::uint32_t kind, std::uint32_t, std::int32_t a, std::int32_t b, char* text, char*,
+                   void* data) {
+  CRestoreJob& job = *static_cast<CRestoreJob*>(data);
+  const platform::HWND owner = RestoreOwner(job);
+  auto insertDisc = [&](const std::string& prompt) {
+    if (IsCdDrivePath(job.archivePath)) return CCDPromt(owner, prompt, job.archivePath[0]).DoModal();
+    return AskRunQuestion(owner, prompt, platform::MB_OKCANCEL | platform::MB_ICONWARNING | platform::MB_TASKMODAL,
+                          platform::IDCANCEL);
+  };
+  auto discPrompt = [&] {
+    if (a == -1) return LoadResString(kInsertFirstDisc);
+    if (b == -1) return LoadResString(kInsertLastDisc);
+    return FormatResourceString(kInsertDisc, static_cast<unsigned>(a));
+  };
+  switch (kind) {
+    case zipengine::kMessageInsertDisk:
+      return insertDisc(discPrompt());
+    case zipengine::kMessageInsertDiskOf:
+      if (a > 0 && b > 0) return insertDisc(FormatResourceString(kInsertDiscOf, static_cast<unsigned>(a), static_cast<unsigned>(b)));
+      return insertDisc(discPrompt());
+    case zipengine::kMessageNotRemovable:
+      return AskRunQuestion(owner, LoadResString(kNotRemovableText), platform::MB_OK | platform::MB_TASKMODAL);
+    case zipengine::kMessageSameSourceAndTarget:
+      return AskRunQuestion(owner, LoadResString(kSameMediaText), platform::MB_OK | platform::MB_TASKMODAL);
+    case zipengine::kMessageFileExists: {
+      if (job.overwriteAnswer == kAnswerYesToAll) return zipengine::kAnswerYes;
+      if (job.overwriteAnswer == kAnswerNoToAll) return zipengine::kAnswerNo;
+      std::string existing = text;
+      if (const std::size_t suffix = existing.rfind(" exists"); suffix != std::string::npos) existing.resize(suffix);
+      OverwriteQuestion question;
+      question.existingPath = existing;
+      question.owner = owner;
+      if (const auto entry = ListingEntryAt(job, a)) {
+        question.entry = *entry;
+      } else {
+        SetEntryName(question.entry, GetFileNamePart(existing).c_str());
+      }
+      const int answer = AskOverwriteExisting(question);
+      if (answer == kReplaceAll) {
+        job.overwriteAnswer = kAnswerYesToAll;
+        return zipengine::kAnswerYes;
+      }
+      if (answer == kKeepAll) {
+        job.overwriteAnswer = kAnswerNoToAll;
+        return zipengine::kAnswerNo;
+      }
+      return answer;
+    }
+    case 9:
+      return platform::IDCANCEL;
+    case 10:
+      return insertDisc(LoadResString(kNotFirstDiscText));
+    case zipengine::kMessageVolumeName:
+      if (a != 0 && a != b) {
+        const std::size_t length = std::strlen(text);
+        std::snprintf(text + length, zipengine::kMessageTextSize - length, ".z%02u", static_cast<unsigned>(a));
+      }
+      return platform::IDYES;
+    default:
+      return platform::IDOK;
+  }
+}
+
+int OnUnzipProgress(const zipengine::UnzipItem* item, std::uint32_t percent, void* data) {
+  RestoreProgressState& counters = *static_cast<RestoreProgressState*>(data);
+  if (percent > 0) counters.started = 1;
+  CDoubleProgress* progress = counters.progress;
+  if (progress == nullptr) return 0;
+  if (counters.started && counters.totalFiles > 0 && counters.currentFile <= counters.totalFiles &&
+      counters.currentFile > 0) {
+    const double overall = (static_cast<double>(counters.currentFile) - 1) / counters.totalFiles * 100.0 +
+                           static_cast<double>(percent) / counters.totalFiles;
+    progress->SetFileProgress(counters.currentFile, static_cast<int>(percent), static_cast<int>(overall), "");
+  }
+  if (counters.currentFile != counters.lastShownFile && item != nullptr && item->memberName != nullptr) {
+    progress->SetStatusText(LoadResString(kExtractingStatus) + item->memberName, kIconExtracting);
+    counters.lastShownFile = counters.currentFile;
+  }
+  return progress->IsCancelled();
+}
+
+int OnUnzipItemLine(const char* line, std::uint32_t, void* data) {
+  RestoreProgressState& counters = *static_cast<RestoreProgressState*>(data);
+  std::istringstream words(line != nullptr ? line : "");
+  std::string first, second, third, fourth;
+  words >> first >> second >> third >> fourth;
+  if (second.find("Item") == std::string::npos && fourth.find("Please") == std::string::npos) {
+    const unsigned long current = std::strtoul(second.c_str(), nullptr, 10);
+    const unsigned long total = std::strtoul(fourth.c_str(), nullptr, 10);
+    if (current > 0 && total > 0) {
+      counters.currentFile = current;
+      if (!counters.started || counters.totalFiles != total) {
+        counters.totalFiles = total;
+        counters.started = 1;
+        if (counters.progress != nullptr) counters.progress->SetTotalFiles(static_cast<unsigned>(total));
+      }
+      if (counters.progress != nullptr && total >= current) {
+        const int percent = static_cast<int>(current * 100 / total);
+        counters.progress->SetFileProgress(current, percent, percent, "");
+      }
+    }
+  }
+  return counters.progress != nullptr ? counters.progress->IsCancelled() : 0;
+}
+
+int RunZipRestoreAll(CRestoreJob& job) {
+  TakeRestoreTotals(job);
+  ZipRestoreSetup setup;
+  PrepareCommand(job, setup, true);
+  if (RestoreCancelled(job)) return EndWorker(job, 0);
+  zipengine::UnzipCommand& command = setup.command;
+  command.action = zipengine::kUnzipTest;
+  int result = zipengine::dunzip(&command);
+  if (result == zipengine::kUnzipOk) {
+    command.action = zipengine::kUnzipExtract;
+    result = zipengine::dunzip(&command);
+  }
+  if (result == zipengine::kUnzipOk) {
+    job.result = 1;
+    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, job.archivePath.c_str()), kIconDone);
+  } else {
+    SetRestoreStatus(job, UnzipResultText(result), kIconError);
+  }
+  return EndWorker(job, result == zipengine::kUnzipOk ? 1 : 0);
+}
+
+int RunZipRestore(CRestoreJob& job) {
+  if (!LocateArchive(job)) {
+    SetRestoreStatus(job, FormatResourceString(kCannotOpenStatus, job.archivePath.c_str()), kIconError);
+    return EndWorker(job, 0);
+  }
+  TakeRestoreTotals(job);
+  ZipRestoreSetup setup;
+  PrepareCommand(job, setup, false);
+  zipengine::UnzipCommand& command = setup.command;
+  if (job.selectedCount == 0 && !job.listing) {
+    // An archive opened without a listing: the engine's test counts its members.
+    command.action = zipengine::kUnzipTest;
+    if (zipengine::dunzip(&command) == zipengine::kUnzipOk) job.selectedCount = static_cast<int>(command.memberCount);
+    job.totalFiles = job.counters->totalFiles = static_cast<unsigned long>(job.selectedCount);
+  }
+  std::vector<int> indexes;
+  if (!ParseRestoreSelection(job.selection, job.selectedCount, indexes)) {
+    SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipNothingToExtract), kIconError);
+    return EndWorker(job, 0);
+  }
+  const bool testFirst = (command.optionBits & zipengine::kUnzipOptionFixedDrive) != 0;
+  bool codeForAll = job.codeInUse != 0 && !job.decryptionCode.empty();
+  bool askAgain = false;
+  std::string entryCode;
+  int restored = 0;
+  for (std::size_t n = 0; n < indexes.size(); ++n) {
+    const int index = indexes[n];
+    if (job.format == kFormatOwnArchive && index == -1) continue;
+    const std::optional<ArchiveEntry> entry = ListingEntryAt(job, index);
+    const std::string name = entry ? std::string(entry->name.data()) : std::to_string(index);
+    command.entryIndex = index;
+    ++job.counters->currentFile;
+    const bool encrypted = entry && (entry->attributes & kEntryEncrypted) != 0;
+    if ((askAgain || (encrypted && !codeForAll)) && !AskEntryCode(job, name, codeForAll, entryCode, command)) {
+      askAgain = false;
+      continue;
+    }
+    askAgain = false;
+    if (RestoreCancelled(job)) return EndWorker(job, 0);
+    int result = zipengine::kUnzipOk;
+    if (testFirst) {
+      const int prompts = command.noPrompts;
+      command.action = zipengine::kUnzipTest;
+      command.noPrompts = 1;
+      result = zipengine::dunzip(&command);
+      command.noPrompts = prompts;
+    }
+    if (result == zipengine::kUnzipOk) {
+      command.action = zipengine::kUnzipExtract;
+      result = zipengine::dunzip(&command);
+    }
+    switch (result) {
+      case zipengine::kUnzipOk:
+        ++restored;
+        break;
+      case zipengine::kUnzipNothingToExtract:
+      case zipengine::kUnzipEncryptedSkipped:
+      case zipengine::kUnzipSkipped:
+        SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+        break;
+      case zipengine::kUnzipWrongCode:
+        if (AskRunQuestion(RestoreOwner(job), LoadResString(kWrongCodeQuestion), platform::MB_YESNO | platform::MB_ICONWARNING,
+                           platform::IDNO) != platform::IDYES) {
+          return EndWorker(job, 0);
+        }
+        // The same entry once more, with its code asked anew.
+        --job.counters->currentFile;
+        codeForAll = false;
+        askAgain = true;
+        indexes.insert(indexes.begin() + static_cast<std::ptrdiff_t>(n) + 1, index);
+        break;
+      default:
+        if (job.extract->m_bIgnoreError) {
+          SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+          job.skippedFiles.push_back(name);
+          break;
+        }
+        SetRestoreStatus(job, UnzipResultText(result), kIconError);
+        return EndWorker(job, 0);
+    }
+  }
+  ShowRestoreSkipReport(job);
+  job.result = 1;
+  if (restored == 0) {
+    SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
+  } else {
+    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, job.archivePath.c_str()), kIconDone);
+  }
+  return EndWorker(job, 0);
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,227 @@
+// Restores of plain-copy backups: a folder of files described by a listing, on a fixed drive or
+// spread over removable volumes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "harrowg9/engine/restore_copy_worker.h"
+#include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "harrowg9/listing/listing_block.h"
+#include "platform/base/drive_table.h"
+#include "platform/base/path_map.h"
+#include "platform/base/times.h"
+#include "platform/ui/scripted_prompter.h"
+#include "records/archive_listing.h"
+#include "records/entry_time_text.h"
+
+namespace harrowg9 {
+namespace {
+
+using test::RestoreRunTest;
+
+constexpr std::int32_t kPlainFolderType = 12;
+
+std::int64_t ModifiedOf(const std::string& posixPath) {
+  struct stat info {};
+  ::stat(posixPath.c_str(), &info);
+  return info.st_mtime;
+}
+
+void SetModified(const std::string& path, std::int64_t seconds) {
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                             std::chrono::seconds(seconds - std::time(nullptr)));
+}
+
+// An entry for a file of the plain-copy folder, as the catalog writer records it.
+ArchiveEntry EntryFor(const std::string& folder, const std::string& name, std::uint16_t volume = 1) {
+  std::string posixName = name;
+  for (char& c : posixName) {
+    if (c == '\\') c = '/';
+  }
+  ArchiveEntry entry;
+  entry.attributes = 0x20;
+  entry.volume = volume;
+  entry.uncompressedSize = std::filesystem::file_size(folder + "/" + posixName);
+  SetEntryTimeText(entry, FormatEntryTimeText(ModifiedOf(folder + "/" + posixName)).c_str());
+  SetEntryName(entry, name.c_str());
+  return entry;
+}
+
+std::shared_ptr<ArchiveListing> PlainListing(const std::string& windowsFolder, const std::vector<ArchiveEntry>& entries,
+                                             int firstVolume = 0) {
+  std::shared_ptr<ArchiveListing> listing(new ArchiveListing, DeleteArchiveListing);
+  listing->archivePath = windowsFolder;
+  listing->archiveType = kPlainFolderType;
+  listing->plainCopy = 1;
+  listing->runCounter1 = firstVolume;
+  SetListingEntries(*listing, StoreEntries(entries), static_cast<std::int32_t>(entries.size()));
+  return listing;
+}
+
+class PlainCopyRestoreTest : public RestoreRunTest {
+ protected:
+  void SetUp() override {
+    RestoreRunTest::SetUp();
+    WriteFile("copies/a.txt", "hello\n");
+    WriteFile("copies/sub/b.txt", "bee\n");
+    SetModified(Posix("copies/a.txt"), std::time(nullptr) - 86400);
+  }
+  void WriteFile(const std::string& relative, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(Posix(relative)).parent_path());
+    hgtest::WriteFile(Posix(relative), bytes);
+  }
+  // A restore of the plain copies in `copies` to a folder.
+  void RestoreCopies(const std::string& folder, int overwrite, int pathNames = 1, int skipErrors = 0,
+                     std::vector<ArchiveEntry> extra = {}) {
+    std::vector<ArchiveEntry> entries{EntryFor(Posix("copies"), "a.txt"), EntryFor(Posix("copies"), "sub\\b.txt")};
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    ExtractWizardData data;
+    ToFolder(data, Windows(folder), pathNames);
+    data.backupFormat = 2;
+    data.overwriteRule = overwrite;
+    data.ignoreErrors = skipErrors;
+    data.currentListing = PlainListing(Windows("copies"), entries);
+    Restore(data, "copies");
+  }
+};
+
+}  // namespace
+
+TEST_F(PlainCopyRestoreTest, CopiesComeBackWithPathNamesOnAndOff) {
+  RestoreCopies("named", 0, 1);
+  EXPECT_TRUE(Restored("copies"));
+  EXPECT_EQ(test::TreeOf(Posix("named")), test::TreeOf(Posix("copies")));
+  RestoreCopies("flat", 0, 0);
+  EXPECT_EQ(hgtest::ReadFile(Posix("flat/b.txt")), "bee\n");
+  EXPECT_EQ(ModifiedOf(Posix("flat/a.txt")), ModifiedOf(Posix("copies/a.txt")));
+}
+
+// Modes 0-4 against a target that is older or newer than the entry; "a (2).txt" is taken.
+TEST_F(PlainCopyRestoreTest, OverwriteModesKeepReplaceOrRename) {
+  const std::int64_t stored = ModifiedOf(Posix("copies/a.txt"));
+  struct Case {
+    int mode;
+    const char* older;
+    const char* newer;
+  };
+  const Case cases[] = {{0, "new", "new"}, {1, "old", "old"}, {2, "new", "old"}, {3, "old", "old"},
+                        {4, "renamed", "renamed"}};
+  for (const Case& c : cases) {
+    for (const bool newer : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << " newer " << newer);
+      const std::string folder = "ow" + std::to_string(c.mode) + (newer ? "n" : "o");
+      WriteFile(folder + "/a.txt", "mine\n");
+      WriteFile(folder + "/a (2).txt", "taken\n");
+      SetModified(Posix(folder + "/a.txt"), newer ? stored + 3600 : stored - 3600);
+      RestoreCopies(folder, c.mode);
+      const std::string expected = newer ? c.newer : c.older;
+      EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/a.txt")), expected == "new" ? "hello\n" : "mine\n");
+      EXPECT_EQ(std::filesystem::exists(Posix(folder + "/a (3).txt")), expected == "renamed");
+      EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/sub/b.txt")), "bee\n");
+    }
+  }
+  // Asked: the answers of the overwrite dialog, "Yes To All" holding for the later files.
+  WriteFile("asked/a.txt", "mine\n");
+  WriteFile("asked/sub/b.txt", "mine\n");
+  AnswerOverwrite(kReplaceAll);
+  RestoreCopies("asked", 3);
+  EXPECT_EQ(hgtest::ReadFile(Posix("asked/a.txt")), "hello\n");
+  EXPECT_EQ(hgtest::ReadFile(Posix("asked/sub/b.txt")), "bee\n");
+}
+
+// A source on a fixed drive that is missing or differs from its entry is never copied as it is.
+TEST_F(PlainCopyRestoreTest, MissingOrChangedSourceFailsItsEntry) {
+  WriteFile("copies/changed.txt", "first\n");
+  const ArchiveEntry changed = EntryFor(Posix("copies"), "changed.txt");
+  WriteFile("copies/changed.txt", "second, longer\n");
+  ArchiveEntry missing = EntryFor(Posix("copies"), "a.txt");
+  SetEntryName(missing, "gone.txt");
+
+  prompter_->AnswerMessageBox(platform::IDOK, "gone.txt");
+  RestoreCopies("skipping", 0, 1, 1, {changed, missing});
+  EXPECT_TRUE(Restored("copies"));
+  EXPECT_FALSE(std::filesystem::exists(Posix("skipping/changed.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Posix("skipping/gone.txt")));
+  EXPECT_EQ(hgtest::ReadFile(Posix("skipping/a.txt")), "hello\n");
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+
+  RestoreCopies("stopping", 0, 1, 0, {changed});
+  EXPECT_EQ(Count(ProgramLog(), "Restore - copies is done (not restored)."), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Posix("stopping/changed.txt")));
+}
+
+TEST_F(PlainCopyRestoreTest, EntryHoldingAParentStepIsRefused) {
+  WriteFile("outside.txt", "keep\n");
+  ArchiveEntry escaping = EntryFor(Posix("copies"), "a.txt");
+  SetEntryName(escaping, "..\\..\\outside.txt");
+  prompter_->AnswerMessageBox(platform::IDOK, "outside.txt");
+  RestoreCopies("inside/target", 0, 1, 1, {escaping});
+  EXPECT_EQ(hgtest::ReadFile(Posix("outside.txt")), "keep\n");
+  EXPECT_EQ(hgtest::ReadFile(Posix("inside/target/a.txt")), "hello\n");
+}
+
+// Two volumes on one removable drive: the second is asked for by its number and label when its
+// first entry comes, and the test puts it in the drive as it answers.
+TEST_F(PlainCopyRestoreTest, SecondRemovableVolumeIsAskedForByNumberAndLabel) {
+  WriteFile("vol1/Backup/a.txt", "one\n");
+  WriteFile("vol2/Backup/c.txt", "two\n");
+  const char drive = platform::DeclareVirtualDrive({Posix("vol1"), platform::DRIVE_REMOVABLE, "HGM 001"});
+  ASSERT_NE(drive, 0);
+  class SwappingPrompter : public platform::ScriptedPrompter {
+   public:
+    std::function<void()> swap;
+    int MessageBox(const platform::MessageBoxRequest& request) override {
+      if (request.text.find("HGM 002") != std::string::npos && swap) std::exchange(swap, nullptr)();
+      return ScriptedPrompter::MessageBox(request);
+    }
+  };
+  auto prompter = std::make_shared<SwappingPrompter>();
+  prompter->swap = [&] {
+    platform::RemoveVirtualDrive(drive);
+    platform::DeclareVirtualDrive({Posix("vol2"), platform::DRIVE_REMOVABLE, "HGM 002"}, drive);
+  };
+  prompter->AnswerMessageBox(platform::IDOK, "Please insert disk 2 (HGM 002).");
+  const platform::ScopedPrompter scoped(prompter);
+  const std::string root = std::string(1, drive) + ":\\Backup";
+  ExtractWizardData data;
+  ToFolder(data, Windows("fromdisks"), 0);
+  data.backupFormat = 2;
+  data.removableOrDisc = 1;
+  data.taskTarget = "HGM";
+  data.currentListing =
+      PlainListing(root, {EntryFor(Posix("vol1/Backup"), "a.txt", 1), EntryFor(Posix("vol2/Backup"), "c.txt", 2)}, 1);
+  Restore(data, "Backup");
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_EQ(hgtest::ReadFile(Posix("fromdisks/a.txt")), "one\n");
+  EXPECT_EQ(hgtest::ReadFile(Posix("fromdisks/c.txt")), "two\n");
+  platform::RemoveVirtualDrive(drive);
+}
+
+TEST(PlainCopyTimes, NotOlderAndNotNewerCompareToTheMinute) {
+  const std::string folder = hgtest::MakeTempDir("times");
+  hgtest::WriteFile(folder + "/a", "a");
+  hgtest::WriteFile(folder + "/b", "b");
+  SetModified(folder + "/a", 1700000000);  // 2023-11-14 22:13:20 UTC
+  SetModified(folder + "/b", 1700000100);
+  const std::string a = platform::ToWindowsPath(folder + "/a");
+  const std::string b = platform::ToWindowsPath(folder + "/b");
+  EXPECT_EQ(IsFileNotNewerThan(a, b), 1);
+  EXPECT_EQ(IsFileNotNewerThan(b, a), 0);
+  EXPECT_EQ(IsFileNotNewerThan(a, a + "x"), 0);
+  platform::FILETIME utc = platform::FileTimeFromTimeT(1700000000), local{};
+  platform::FileTimeToLocalFileTime(&utc, &local);
+  platform::SYSTEMTIME minute{};
+  platform::FileTimeToSystemTime(&local, &minute);
+  minute.wSecond = 59;  // the same minute
+  EXPECT_EQ(IsFileNotOlderThan(a, minute), 1);
+  minute.wMinute = static_cast<platform::WORD>((minute.wMinute + 1) % 60);
+  if (minute.wMinute != 0) {
+    EXPECT_EQ(IsFileNotOlderThan(a, minute), 0);
+  }
+  EXPECT_EQ(IsFileNotOlderThan(a + "x", minute), 0);
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,88 @@
+// Restores from archives of foreign formats, each made by its own tool and opened through the
+// listing dispatch as the program opens it; the overwrite options hold although the readers
+// replace files silently, and a member whose name climbs out of the target writes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "harrowg9/listing/archive_listing_dispatch.h"
+#include "platform/base/path_map.h"
+
+namespace harrowg9 {
+namespace {
+
+class ForeignRestoreTest : public test::RestoreRunTest {
+ protected:
+  // The archive opened as the program opens it, restored into `folder` below the test's folder.
+  void RestoreArchive(const std::string& archive, const std::string& folder, int overwrite = 0) {
+    auto listing = std::shared_ptr<ArchiveListing>(new ArchiveListing, DeleteArchiveListing);
+    ASSERT_EQ(OpenArchiveListing(platform::ToWindowsPath(archive), *listing, 0, true, nullptr, 0, true, nullptr, false), 1);
+    ExtractWizardData data;
+    ToFolder(data, Windows(folder), 1);
+    data.overwriteRule = overwrite;
+    data.currentListing = listing;
+    Restore(data, std::filesystem::path(archive).filename().string());
+  }
+};
+
+}  // namespace
+
+TEST_F(ForeignRestoreTest, EveryFormatRestoresWhatItsToolArchived) {
+  const std::vector<test::Member> members{{"docs/a.txt", test::Pattern(3000)}, {"b.txt", "bee\n"}};
+  for (const test::Fixture& fixture : test::kFixtures) {
+    SCOPED_TRACE(fixture.tool);
+    if (!hgtest::HaveProgram(fixture.tool)) continue;
+    const std::string dir = hgtest::MakeTempDir(fixture.tool);
+    const std::string archive = fixture.make(dir, members);
+    const std::string folder = std::string("out-") + fixture.tool;
+    RestoreArchive(archive, folder);
+    const std::string name = std::filesystem::path(archive).filename().string();
+    EXPECT_TRUE(Restored(name));
+    const std::string first = fixture.keepsFolders ? "docs/a.txt" : "a.txt";
+    EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/" + first)), members[0].content);
+    if (fixture.keepsFolders) {
+      EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/b.txt")), "bee\n");
+    }
+
+    // "Never overwrite" keeps a file the reader would have replaced.
+    hgtest::WriteFile(Posix(folder + "/" + first), "mine");
+    RestoreArchive(archive, folder, 1);
+    EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/" + first)), "mine");
+  }
+}
+
+TEST_F(ForeignRestoreTest, MemberClimbingOutOfTheTargetWritesNothingOutside) {
+  for (const test::Fixture& fixture : test::kFixtures) {
+    if (fixture.climbOut == nullptr) continue;
+    SCOPED_TRACE(fixture.tool);
+    if (!hgtest::HaveProgram(fixture.tool)) continue;
+    const std::string dir = hgtest::MakeTempDir(fixture.tool);
+    const std::string climbing = fixture.keepsFolders ? "zz/evil.txt" : "zz_evil.txt";
+    std::string archive = fixture.make(dir, {{climbing, "evil\n"}, {"fine.txt", "fine\n"}});
+    fixture.climbOut(archive);
+    const std::string folder = std::string("climb-") + fixture.tool + "/target";
+    std::filesystem::create_directories(Posix(folder));
+    auto listing = std::shared_ptr<ArchiveListing>(new ArchiveListing, DeleteArchiveListing);
+    if (OpenArchiveListing(platform::ToWindowsPath(archive), *listing, 0, true, nullptr, 0, true, nullptr, false) != 1) {
+      continue;  // the reader refuses the whole archive: nothing can be written
+    }
+    ExtractWizardData data;
+    ToFolder(data, Windows(folder), 1);
+    data.currentListing = listing;
+    data.ignoreErrors = 1;
+    // Readers that keep folders refuse the member (the skip report names it); the others take
+    // its file name alone, inside the target.
+    if (fixture.keepsFolders) prompter_->AnswerMessageBox(platform::IDOK, "evil.txt");
+    Restore(data, std::filesystem::path(archive).filename().string());
+    EXPECT_FALSE(std::filesystem::exists(Posix(folder + "/../evil.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Posix("evil.txt")));
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+    if (fixture.keepsFolders) {
+      EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/fine.txt")), "fine\n");
+    }
+  }
+}
+
+}  // namespace harrowg9

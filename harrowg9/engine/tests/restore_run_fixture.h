@@ -1,0 +1,149 @@
+#pragma once
+// Whole restore runs inside the test process, started as the task tree starts them
+// (StartRestoreRequest, a progress thread, the restore thread and its worker), after backups made
+// by the same test with the backup-run fixture. The overwrite and code questions are answered
+// from scripts the test queues.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "harrowg9/engine/restore_questions.h"
+#include "harrowg9/engine/restore_run_thread.h"
+#include "harrowg9/engine/tests/backup_run_fixture.h"
+#include "harrowg9/runner/extract_wizard_data.h"
+#include "harrowg9/runner/start_restore_request.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/global_memory.h"
+
+namespace harrowg9::test {
+
+// A file or folder of a tree: its bytes ("<folder>" for a folder) and its modification second.
+struct TreeItem {
+  std::string bytes;
+  std::int64_t modified = 0;
+  bool operator==(const TreeItem&) const = default;
+};
+using Tree = std::map<std::string, TreeItem>;
+
+inline Tree TreeOf(const std::string& root) {
+  Tree tree;
+  if (!std::filesystem::exists(root)) return tree;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    struct stat info {};
+    ::lstat(item.path().c_str(), &info);
+    const std::string name = std::filesystem::relative(item.path(), root).string();
+    tree[name] = {item.is_directory() ? "<folder>" : hgtest::ReadFile(item.path().string()),
+                  item.is_directory() ? 0 : static_cast<std::int64_t>(info.st_mtime)};
+  }
+  return tree;
+}
+
+class RestoreRunTest : public BackupRunTest {
+ protected:
+  void SetUp() override {
+    BackupRunTest::SetUp();
+    RunThreadFactory factory;
+    factory.backup = NewBackupRunThread;
+    factory.restore = NewRestoreRunThread;
+    SetRunThreadFactory(std::move(factory));
+    RestoreQuestions questions;
+    questions.overwrite = [this](const OverwriteQuestion& question, int& answer) {
+      std::lock_guard lock(mutex_);
+      overwriteAsked_.push_back(question.existingPath);
+      if (overwriteAnswers_.empty()) return false;
+      answer = overwriteAnswers_.front();
+      overwriteAnswers_.pop_front();
+      return true;
+    };
+    questions.code = [this](const CodeQuestion& question, CodeAnswer& answer) {
+      std::lock_guard lock(mutex_);
+      codeAsked_.push_back(question.prompt);
+      if (codeAnswers_.empty()) return false;
+      answer = codeAnswers_.front();
+      codeAnswers_.pop_front();
+      return true;
+    };
+    SetRestoreQuestions(std::move(questions));
+  }
+  void TearDown() override {
+    SetRestoreQuestions({});
+    BackupRunTest::TearDown();
+  }
+
+  // The wizard's record of a restore of every entry to a folder below the test's folder.
+  static void ToFolder(ExtractWizardData& data, const std::string& windowsFolder, int pathNames, int singleCall = 1) {
+    data.Reset();
+    data.restoreKind = 2;
+    data.targetFolder = windowsFolder;
+    data.keepFolderStructure = pathNames;
+    data.allFiles = singleCall;
+  }
+
+  // Starts the restore as the task tree does and waits for its end; `name` is what the run's
+  // end line names (the task, else the archive's file name).
+  void Restore(ExtractWizardData& data, const std::string& name, const std::string& task = {}) {
+    const std::string line = "Restore - " + name + " is done";
+    const std::size_t before = Count(ProgramLog(), line);
+    CCatalogItem* node = nullptr;
+    if (!task.empty()) {
+      data.taskName = task;
+      node = tree_.GetRecord(tree_.AddTaskItem(task, 0)).get();
+    }
+    ASSERT_EQ(StartRestoreRequest(tree_, tree_.GetSafeHwnd(), &data, node), 1);
+    ASSERT_TRUE(WaitForLog(line, before + 1)) << ProgramLog();
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+  }
+
+  bool Restored(const std::string& name) const {
+    return Count(ProgramLog(), "Restore - " + name + " is done (restored).") > 0;
+  }
+
+  // The catalog of a task's only run, its entries unpacked, with its folder block.
+  static std::shared_ptr<ArchiveListing> Catalog(const std::string& task) {
+    std::shared_ptr<ArchiveListing> listing(new ArchiveListing, DeleteArchiveListing);
+    if (ReadZif(MakeCatalogFilePath(task, task), *listing, false, true, true) == nullptr) return nullptr;
+    return listing;
+  }
+
+  // The listing's folder block as the wizard hands it over.
+  static void AttachFolderBlock(ExtractWizardData& data, const ArchiveListing& listing) {
+    ASSERT_NE(listing.blockA, nullptr);
+    data.attachedFileBlockSize = static_cast<int>(listing.blockA->size());
+    data.attachedFileBlock = platform::GlobalAlloc(platform::GHND, listing.blockA->size());
+    std::memcpy(platform::GlobalLock(data.attachedFileBlock), listing.blockA->data(), listing.blockA->size());
+    platform::GlobalUnlock(data.attachedFileBlock);
+  }
+
+  void AnswerOverwrite(int answer) {
+    std::lock_guard lock(mutex_);
+    overwriteAnswers_.push_back(answer);
+  }
+  void AnswerCode(int button, std::string code = {}) {
+    std::lock_guard lock(mutex_);
+    codeAnswers_.push_back({button, std::move(code)});
+  }
+  std::vector<std::string> OverwriteAsked() {
+    std::lock_guard lock(mutex_);
+    return overwriteAsked_;
+  }
+  std::vector<std::string> CodeAsked() {
+    std::lock_guard lock(mutex_);
+    return codeAsked_;
+  }
+
+  std::string Posix(const std::string& relative) const { return posixFolder_ + "/" + relative; }
+
+ private:
+  std::mutex mutex_;
+  std::deque<int> overwriteAnswers_;
+  std::deque<CodeAnswer> codeAnswers_;
+  std::vector<std::string> overwriteAsked_;
+  std::vector<std::string> codeAsked_;
+};
+
+}  // namespace harrowg9::test
