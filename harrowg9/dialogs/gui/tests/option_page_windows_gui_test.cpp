@@ -77,6 +77,30 @@ TEST_F(OptionSheetTest, TheNoFolderNamesChoiceClearsAndDisablesEmptyFoldersAndTh
   EXPECT_EQ(ReadSetting(kIncludeEmptyFolder), 0);
 }
 
+TEST_F(OptionSheetTest, CancelPutsBackEveryShownPagesValuesAndStoresNothing) {
+  WriteSetting(kNoCompletionMessage, 0);
+  WriteSetting(kFolderName, 1);
+  WriteSetting(kIncludeEmptyFolder, 1);
+  const std::string stored = StoredValues();
+  CConfigAdvancedPage advanced(1, 0);
+  CConfigFolderPage folder(1, 0);
+  RunSheet({&advanced, &folder}, [&](wxDialog& dialog) {
+    EXPECT_TRUE(Press(dialog, 1050));
+    Select(dialog, "Folder Structures");
+    // Leaving the page moved the tick into its holder: Cancel has something to put back.
+    EXPECT_EQ(advanced.m_bSilent, 1);
+    EXPECT_TRUE(Press(dialog, 1000));
+    Select(dialog, "General");
+    EXPECT_EQ(folder.m_nFolderNames, 0);
+    EXPECT_EQ(folder.m_bIncludeEmptyFolders, 0);
+    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDCANCEL));
+  });
+  EXPECT_EQ(advanced.m_bSilent, 0);
+  EXPECT_EQ(folder.m_nFolderNames, 1);
+  EXPECT_EQ(folder.m_bIncludeEmptyFolders, 1);
+  EXPECT_EQ(StoredValues(), stored);
+}
+
 TEST_F(OptionSheetTest, TheRestorePageWithoutAChoiceKeepsTheStoredValue) {
   CConfigRestorePage page(1, 0);
   RunSheet({&page}, [&](wxDialog& dialog) {
