@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/listctrl.h>
 
 #include <optional>
 
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/config_compress_page.h"
+#include "harrowg9/dialogs/config_date_filter_page.h"
+#include "harrowg9/dialogs/config_extract_page.h"
 #include "harrowg9/dialogs/config_folder_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/config_ftp2.h"
@@ -188,6 +192,75 @@ TEST_F(OptionSheetTest, ASkipTextGetsItsSemicolonAndTheSkipBoxEnablesIt) {
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
   });
   EXPECT_EQ(page.m_strSkipTypes, "*.iso;*.vhd;");
+}
+
+TEST_F(OptionSheetTest, ThePreviewSizeLimitIsStoredInBytesAndZeroKeepsTheLimit) {
+  struct Case {
+    const char* number;
+    int unit;  // 0 KB, 1 bytes, 2 MB
+    long long bytes;
+  };
+  // In order: each case starts from the limit the one before left.
+  constexpr Case kCases[] = {{"5", 0, 5000}, {"5", 2, 5000000}, {"0", 0, 5000000}};
+  for (const Case& size : kCases) {
+    SCOPED_TRACE(std::string(size.number) + " unit " + std::to_string(size.unit));
+    CConfigPreviewPage page(1);
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      if (!Checked(dialog, 3204)) {
+        EXPECT_TRUE(Press(dialog, 3204));
+      }
+      Type(dialog, 3304, size.number);
+      dynamic_cast<wxChoice*>(Control(dialog, 1035))->SetSelection(size.unit);
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+    EXPECT_EQ(GetPreviewProcessOptions().block.sizeLimitBytes, size.bytes);
+    EXPECT_EQ(ReadSetting(kUnit), size.unit);
+    EXPECT_EQ(ReadSetting(kSize), std::stoi(size.number));
+  }
+}
+
+TEST_F(OptionSheetTest, TheDateFilterPageShowsTheStoredDayAndStoresThePickedOne) {
+  WriteSetting(kAfterFilterEnable, 0);
+  WriteSetting(kAfterDay, 15);
+  WriteSetting(kAfterMonth, 3);
+  WriteSetting(kAfterYear, 2024);
+  CConfigDateFilterPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    auto* picker = dynamic_cast<wxDatePickerCtrl*>(Control(dialog, 1049));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetValue().GetDateOnly(), wxDateTime(15, wxDateTime::Mar, 2024));
+    EXPECT_FALSE(Checked(dialog, 1095));
+    picker->SetValue(wxDateTime(29, wxDateTime::Feb, 2028));
+    EXPECT_TRUE(Press(dialog, 1095));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kAfterFilterEnable), 1);
+  EXPECT_EQ(ReadSetting(kAfterDay), 29);
+  EXPECT_EQ(ReadSetting(kAfterMonth), 2);
+  EXPECT_EQ(ReadSetting(kAfterYear), 2028);
+}
+
+TEST_F(OptionSheetTest, TheExtractPageStoresItsChoicesAndTruncatingKeepsSkippingLongNamesOff) {
+  WriteSetting(kMangleLfn, 1);
+  WriteSetting(kIgnoreLfn, 1);
+  WriteSetting(kExtractOverwrite, 0);
+  WriteSetting(kRestorePath, 1);
+  CConfigExtractPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_TRUE(Checked(dialog, 1055));
+    EXPECT_TRUE(Checked(dialog, 1053));
+    for (const int id : {1059, 1060}) EXPECT_FALSE(Control(dialog, id)->IsShown()) << id;
+    EXPECT_FALSE(Control(dialog, 1060)->IsEnabled());
+    EXPECT_TRUE(Press(dialog, 1023));
+    Type(dialog, 1066, "%f (%n)");
+    EXPECT_TRUE(Press(dialog, 1053));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kExtractOverwrite), 4);
+  EXPECT_EQ(ReadSettingText(kRenameMask), "%f (%n)");
+  EXPECT_EQ(ReadSetting(kRestorePath), 0);
+  EXPECT_EQ(ReadSetting(kMangleLfn), 1);
+  EXPECT_EQ(ReadSetting(kIgnoreLfn), 0);
 }
 
 TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOffStillStoreTheTexts) {
