@@ -4,10 +4,12 @@
 
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/app.h>
 #include <wx/listctrl.h>
 
 #include <optional>
 
+#include "common/shell_folders.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_cd.h"
@@ -22,8 +24,10 @@
 #include "harrowg9/dialogs/config_preview_page.h"
 #include "harrowg9/dialogs/config_restore_page.h"
 #include "harrowg9/dialogs/notification_page.h"
+#include "hgtest/test_root.h"
 #include "option_sheet_fixture.h"
 #include "platform/gui/testing/dialog_answerer.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -261,6 +265,38 @@ TEST_F(OptionSheetTest, TheExtractPageStoresItsChoicesAndTruncatingKeepsSkipping
   EXPECT_EQ(ReadSetting(kRestorePath), 0);
   EXPECT_EQ(ReadSetting(kMangleLfn), 1);
   EXPECT_EQ(ReadSetting(kIgnoreLfn), 0);
+}
+
+TEST_F(OptionSheetTest, TheExclusionMenuAddsTheRecycleBinAndTurnsTheExclusionFilterOn) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WriteSetting(kFilterMode, 0);
+  WriteSettingText(kExclude, "");
+  const std::string name = GetRecycleBinDisplayName();
+  ASSERT_FALSE(name.empty());
+  const std::string bin = "\"" + (name.find(':') == std::string::npos ? "\\" + name : name) + "\\*.*\"";
+  CConfigCompressFilterPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_EQ(Rows(dialog, 47945), 0);
+    EXPECT_FALSE(Checked(dialog, 8819));
+    // The menu runs its own loop: the user's keys go to it once it is open. Its fourth choice
+    // is the Recycle Bin.
+    bool opened = false;
+    ShownPage(dialog)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+      event.Skip();
+      if (opened) return;
+      opened = true;
+      wxTheApp->CallAfter([] { EXPECT_TRUE(hgtest::Xdotool("key Down Down Down Down Return")); });
+    });
+    wxWindow* button = Control(dialog, 8833);
+    ASSERT_TRUE(hgtest::MouseAt(button->GetScreenRect().GetLeftTop() + button->GetSize() / 2));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Rows(dialog, 47945) == 1; }));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), wxString::FromUTF8(bin));
+    EXPECT_TRUE(Checked(dialog, 8819));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSettingText(kExclude), bin);
+  EXPECT_EQ(ReadSetting(kFilterMode) & 1, 1);
 }
 
 TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOffStillStoreTheTexts) {
