@@ -2,9 +2,9 @@
 // after a user's clicks.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
-#include <wx/app.h>
 #include <wx/listctrl.h>
 
 #include <optional>
