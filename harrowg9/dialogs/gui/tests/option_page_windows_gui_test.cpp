@@ -2,15 +2,21 @@
 // after a user's clicks.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/listctrl.h>
 
 #include <optional>
 
+#include "common/shell_folders.h"
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/config_compress_page.h"
+#include "harrowg9/dialogs/config_date_filter_page.h"
+#include "harrowg9/dialogs/config_extract_page.h"
 #include "harrowg9/dialogs/config_folder_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/config_ftp2.h"
@@ -18,8 +24,10 @@
 #include "harrowg9/dialogs/config_preview_page.h"
 #include "harrowg9/dialogs/config_restore_page.h"
 #include "harrowg9/dialogs/notification_page.h"
+#include "hgtest/test_root.h"
 #include "option_sheet_fixture.h"
 #include "platform/gui/testing/dialog_answerer.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -75,6 +83,30 @@ TEST_F(OptionSheetTest, TheNoFolderNamesChoiceClearsAndDisablesEmptyFoldersAndTh
   });
   EXPECT_EQ(ReadSetting(kFolderName), 2);
   EXPECT_EQ(ReadSetting(kIncludeEmptyFolder), 0);
+}
+
+TEST_F(OptionSheetTest, CancelPutsBackEveryShownPagesValuesAndStoresNothing) {
+  WriteSetting(kNoCompletionMessage, 0);
+  WriteSetting(kFolderName, 1);
+  WriteSetting(kIncludeEmptyFolder, 1);
+  const std::string stored = StoredValues();
+  CConfigAdvancedPage advanced(1, 0);
+  CConfigFolderPage folder(1, 0);
+  RunSheet({&advanced, &folder}, [&](wxDialog& dialog) {
+    EXPECT_TRUE(Press(dialog, 1050));
+    Select(dialog, "Folder Structures");
+    // Leaving the page moved the tick into its holder: Cancel has something to put back.
+    EXPECT_EQ(advanced.m_bSilent, 1);
+    EXPECT_TRUE(Press(dialog, 1000));
+    Select(dialog, "General");
+    EXPECT_EQ(folder.m_nFolderNames, 0);
+    EXPECT_EQ(folder.m_bIncludeEmptyFolders, 0);
+    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDCANCEL));
+  });
+  EXPECT_EQ(advanced.m_bSilent, 0);
+  EXPECT_EQ(folder.m_nFolderNames, 1);
+  EXPECT_EQ(folder.m_bIncludeEmptyFolders, 1);
+  EXPECT_EQ(StoredValues(), stored);
 }
 
 TEST_F(OptionSheetTest, TheRestorePageWithoutAChoiceKeepsTheStoredValue) {
@@ -164,6 +196,107 @@ TEST_F(OptionSheetTest, ASkipTextGetsItsSemicolonAndTheSkipBoxEnablesIt) {
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
   });
   EXPECT_EQ(page.m_strSkipTypes, "*.iso;*.vhd;");
+}
+
+TEST_F(OptionSheetTest, ThePreviewSizeLimitIsStoredInBytesAndZeroKeepsTheLimit) {
+  struct Case {
+    const char* number;
+    int unit;  // 0 KB, 1 bytes, 2 MB
+    long long bytes;
+  };
+  // In order: each case starts from the limit the one before left.
+  constexpr Case kCases[] = {{"5", 0, 5000}, {"5", 2, 5000000}, {"0", 0, 5000000}};
+  for (const Case& size : kCases) {
+    SCOPED_TRACE(std::string(size.number) + " unit " + std::to_string(size.unit));
+    CConfigPreviewPage page(1);
+    RunSheet({&page}, [&](wxDialog& dialog) {
+      if (!Checked(dialog, 3204)) {
+        EXPECT_TRUE(Press(dialog, 3204));
+      }
+      Type(dialog, 3304, size.number);
+      dynamic_cast<wxChoice*>(Control(dialog, 1035))->SetSelection(size.unit);
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+    EXPECT_EQ(GetPreviewProcessOptions().block.sizeLimitBytes, size.bytes);
+    EXPECT_EQ(ReadSetting(kUnit), size.unit);
+    EXPECT_EQ(ReadSetting(kSize), std::stoi(size.number));
+  }
+}
+
+TEST_F(OptionSheetTest, TheDateFilterPageShowsTheStoredDayAndStoresThePickedOne) {
+  WriteSetting(kAfterFilterEnable, 0);
+  WriteSetting(kAfterDay, 15);
+  WriteSetting(kAfterMonth, 3);
+  WriteSetting(kAfterYear, 2024);
+  CConfigDateFilterPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    auto* picker = dynamic_cast<wxDatePickerCtrl*>(Control(dialog, 1049));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->GetValue().GetDateOnly(), wxDateTime(15, wxDateTime::Mar, 2024));
+    EXPECT_FALSE(Checked(dialog, 1095));
+    picker->SetValue(wxDateTime(29, wxDateTime::Feb, 2028));
+    EXPECT_TRUE(Press(dialog, 1095));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kAfterFilterEnable), 1);
+  EXPECT_EQ(ReadSetting(kAfterDay), 29);
+  EXPECT_EQ(ReadSetting(kAfterMonth), 2);
+  EXPECT_EQ(ReadSetting(kAfterYear), 2028);
+}
+
+TEST_F(OptionSheetTest, TheExtractPageStoresItsChoicesAndTruncatingKeepsSkippingLongNamesOff) {
+  WriteSetting(kMangleLfn, 1);
+  WriteSetting(kIgnoreLfn, 1);
+  WriteSetting(kExtractOverwrite, 0);
+  WriteSetting(kRestorePath, 1);
+  CConfigExtractPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_TRUE(Checked(dialog, 1055));
+    EXPECT_TRUE(Checked(dialog, 1053));
+    for (const int id : {1059, 1060}) EXPECT_FALSE(Control(dialog, id)->IsShown()) << id;
+    EXPECT_FALSE(Control(dialog, 1060)->IsEnabled());
+    EXPECT_TRUE(Press(dialog, 1023));
+    Type(dialog, 1066, "%f (%n)");
+    EXPECT_TRUE(Press(dialog, 1053));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSetting(kExtractOverwrite), 4);
+  EXPECT_EQ(ReadSettingText(kRenameMask), "%f (%n)");
+  EXPECT_EQ(ReadSetting(kRestorePath), 0);
+  EXPECT_EQ(ReadSetting(kMangleLfn), 1);
+  EXPECT_EQ(ReadSetting(kIgnoreLfn), 0);
+}
+
+TEST_F(OptionSheetTest, TheExclusionMenuAddsTheRecycleBinAndTurnsTheExclusionFilterOn) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  WriteSetting(kFilterMode, 0);
+  WriteSettingText(kExclude, "");
+  const std::string name = GetRecycleBinDisplayName();
+  ASSERT_FALSE(name.empty());
+  const std::string bin = "\"" + (name.find(':') == std::string::npos ? "\\" + name : name) + "\\*.*\"";
+  CConfigCompressFilterPage page(1, 0);
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    EXPECT_EQ(Rows(dialog, 47945), 0);
+    EXPECT_FALSE(Checked(dialog, 8819));
+    // The menu runs its own loop: the user's keys go to it once it is open. Its fourth choice
+    // is the Recycle Bin.
+    bool opened = false;
+    ShownPage(dialog)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+      event.Skip();
+      if (opened) return;
+      opened = true;
+      wxTheApp->CallAfter([] { EXPECT_TRUE(hgtest::Xdotool("key Down Down Down Down Return")); });
+    });
+    wxWindow* button = Control(dialog, 8833);
+    ASSERT_TRUE(hgtest::MouseAt(button->GetScreenRect().GetLeftTop() + button->GetSize() / 2));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Rows(dialog, 47945) == 1; }));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), wxString::FromUTF8(bin));
+    EXPECT_TRUE(Checked(dialog, 8819));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ReadSettingText(kExclude), bin);
+  EXPECT_EQ(ReadSetting(kFilterMode) & 1, 1);
 }
 
 TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOffStillStoreTheTexts) {
