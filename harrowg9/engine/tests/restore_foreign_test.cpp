@@ -1,9 +1,11 @@
 // Restores from archives of foreign formats, each made by its own tool and opened through the
 // listing dispatch as the program opens it; the overwrite options hold although the readers
-// replace files silently, and a member whose name climbs out of the target writes nothing.
+// replace files silently, and a member whose name climbs out of the target writes nothing. What
+// comes back equals what the format's own extracting tool makes of the same archive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "harrowg9/archivers/tests/format_fixtures.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
@@ -12,6 +14,46 @@
 
 namespace harrowg9 {
 namespace {
+
+// How a format's own tool extracts an archive `A` into the current folder. Single-name formats
+// write one file: uudecode needs the member's folder, hexbin writes the data fork as
+// "<name>.data", msexpand reads a stream.
+struct PeerExtraction {
+  const char* format;  // the fixture's tool
+  const char* tool;
+  const char* command;
+};
+constexpr PeerExtraction kPeers[] = {
+    {"uuencode", "uudecode", "mkdir -p docs && uudecode \"$A\""},
+    {"mpack", "munpack", "munpack -q \"$A\""},
+    {"gzip", "gzip", "cp \"$A\" . && gzip -dN ./*.gz"},
+    {"tar", "tar", "tar -xf \"$A\""},
+    {"binhex", "hexbin", "hexbin -d -n a.txt \"$A\" && mv a.txt.data a.txt"},
+    {"arj", "arj", "arj x -y \"$A\""},
+    {"lha", "lha", "lha xq \"$A\""},
+    {"gcab", "gcab", "gcab -x \"$A\""},
+    {"mscompress", "msexpand", "msexpand < \"$A\" > a.txt"},
+};
+
+const PeerExtraction* PeerOf(const std::string& format) {
+  for (const PeerExtraction& peer : kPeers) {
+    if (format == peer.format) return &peer;
+  }
+  return nullptr;
+}
+
+// The peer's files by the names the restore gives them: whole paths where the format keeps
+// folders, else file names.
+std::map<std::string, std::string> PeerFiles(const std::string& folder, bool keepsFolders) {
+  std::map<std::string, std::string> files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!item.is_regular_file()) continue;
+    const std::filesystem::path name =
+        keepsFolders ? std::filesystem::relative(item.path(), folder) : item.path().filename();
+    files[name.string()] = hgtest::ReadFile(item.path().string());
+  }
+  return files;
+}
 
 class ForeignRestoreTest : public test::RestoreRunTest {
  protected:
@@ -40,6 +82,23 @@ TEST_F(ForeignRestoreTest, EveryFormatRestoresWhatItsToolArchived) {
     RestoreArchive(archive, folder);
     const std::string name = std::filesystem::path(archive).filename().string();
     EXPECT_TRUE(Restored(name));
+    if (const PeerExtraction* peer = PeerOf(fixture.tool); peer != nullptr && hgtest::HaveProgram(peer->tool)) {
+      const std::string peerFolder = hgtest::MakeTempDir(std::string("peer-") + fixture.tool);
+      ASSERT_EQ(hgtest::RunShell("cd '" + peerFolder + "' && A='" + archive + "' && (" + peer->command + ") >/dev/null 2>&1"), 0);
+      const std::map<std::string, std::string> peerFiles = PeerFiles(peerFolder, fixture.keepsFolders);
+      EXPECT_FALSE(peerFiles.empty());
+      const test::Tree restored = test::TreeOf(Posix(folder));
+      for (const auto& [file, bytes] : peerFiles) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(restored.contains(file));
+        EXPECT_EQ(restored.at(file).bytes, bytes);
+      }
+      if (fixture.keepsFolders) {
+        std::size_t restoredFiles = 0;
+        for (const auto& [file, item] : restored) restoredFiles += item.bytes != "<folder>";
+        EXPECT_EQ(restoredFiles, peerFiles.size()) << "name for name";
+      }
+    }
     const std::string first = fixture.keepsFolders ? "docs/a.txt" : "a.txt";
     EXPECT_EQ(hgtest::ReadFile(Posix(folder + "/" + first)), members[0].content);
     if (fixture.keepsFolders) {

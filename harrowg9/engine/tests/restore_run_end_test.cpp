@@ -112,6 +112,29 @@ TEST_F(RestoreRunEndTest, CancelInTheWorkerEndsTheRunWithTheLockGiven) {
   }
 }
 
+// Skip at the code prompt before any worker starts is the run's cancel.
+TEST_F(RestoreRunEndTest, CancelAtTheStartCodePromptEndsTheRunWithTheLockGiven) {
+  WriteTask("E", test::Changed([](CTaskJob& job) {
+              job.m_bEncrypt = 1;
+              job.m_strCode = "sesame";
+            }));
+  Run("E");
+  AnswerCode(kCodeSkipFile);
+  CancellingPage page;
+  ExtractWizardData data;
+  ToFolder(data, Windows("skipped"), 1);
+  data.sourceArchive = Windows("MyBackup\\E.zip");
+  data.statusPage = &page;
+  Restore(data, "E", "E");
+  EXPECT_EQ(CodeAsked().size(), 1u);
+  EXPECT_EQ(page.ends.load(), 1);
+  EXPECT_EQ(page.result.load(), 0);
+  EXPECT_TRUE(test::TreeOf(Posix("skipped")).empty());
+  EXPECT_EQ(counted_[kRunRestore], 0) << "registered once, finished once";
+  EXPECT_EQ(LockTask("E", 1, 0), 1);
+  UnlockTask("E", 1);
+}
+
 TEST_F(RestoreRunEndTest, SourcesNoWorkerReadsEndWithTheirStatus) {
   // A listing of a type no reader makes, and a restore from a remote server.
   auto listing = std::shared_ptr<ArchiveListing>(new ArchiveListing, DeleteArchiveListing);

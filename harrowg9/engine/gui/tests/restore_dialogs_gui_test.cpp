@@ -1,15 +1,16 @@
 // The restore's two dialogs as a user meets them: asked from a worker, shown on the main thread,
-// read back from the screen with tesseract and answered with xdotool.
+// read back from the screen with tesseract and answered with xdotool's clicks and keys.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <wx/button.h>
 #include <wx/image.h>
-#include <wx/textctrl.h>
+#include <wx/dialog.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "records/entry_time_text.h"
 
 namespace harrowg9 {
@@ -28,38 +30,36 @@ constexpr int IDD_OVERWRITE_CONFIRM = 131;
 constexpr int IDC_ENTRY_SIZE = 1008;
 constexpr int IDD_EXTRACT_DECRYPT = 3989;
 constexpr int IDC_USE_FOR_ALL = 7;
-constexpr int IDC_CODE = 1112;
 constexpr std::uint64_t kFiveThousandMillion = 5000000000ull;
 
-// A shell command on a thread of its own, so the dialog's loop answers the input it sends. A
-// busy display may drop a click: the command is sent again while the dialog stays open, once a
-// second at the most.
-class BackgroundCommand {
+// Input sent on a thread of its own, so the dialog's loop answers it. A busy display may drop
+// some: the input is sent again while the dialog stays open, once a second at the most.
+class BackgroundInput {
  public:
-  ~BackgroundCommand() {
+  ~BackgroundInput() {
     if (thread_.joinable()) thread_.join();
   }
-  // Starts the command unless it runs, or ended less than a second ago.
-  void StartWhenIdle(const std::string& command) {
+  // Starts sending unless it runs, or ended less than a second ago.
+  void StartWhenIdle(std::function<bool()> send) {
     if (running_ || std::chrono::steady_clock::now() - ended_.load() < std::chrono::seconds(1)) return;
     if (thread_.joinable()) thread_.join();
     running_ = true;
-    thread_ = std::thread([this, command] {
-      status_ = std::system(command.c_str());
+    thread_ = std::thread([this, send = std::move(send)] {
+      sent_ = send();
       ended_ = std::chrono::steady_clock::now();
       running_ = false;
     });
   }
-  int Wait() {
+  bool Wait() {
     if (thread_.joinable()) thread_.join();
-    return status_;
+    return sent_;
   }
 
  private:
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<std::chrono::steady_clock::time_point> ended_{};
-  std::atomic<int> status_{-1};
+  std::atomic<bool> sent_{false};
 };
 
 // The text tesseract reads in a part of the window, enlarged three times.
@@ -111,7 +111,7 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
   // Inside the dialog's own loop: read the entry's size from the screen, then click "Yes To All"
   // with xdotool; the dialog must end by that click (an answerer that runs out of time closes it).
   hgtest::DialogAnswerer answerer;
-  BackgroundCommand click;
+  BackgroundInput click;
   std::string read;
   bool started = false;
   // Cancel only stands for the plan: the condition never holds, so it is never pressed.
@@ -126,8 +126,7 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
         wxWindow* yesToAll = platform::FindDesignedControl(*dialog, kReplaceAll);
         if (yesToAll == nullptr) return false;
         const wxPoint centre = yesToAll->GetScreenRect().GetPosition() + yesToAll->GetSize() / 2;
-        click.StartWhenIdle("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
-                    " click 1");
+        click.StartWhenIdle([centre] { return hgtest::MouseAt(centre); });
         return false;
       },
       std::chrono::seconds(30));
@@ -140,7 +139,7 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
   });
   hgtest::RunEventsUntil([&] { return answered.load(); }, std::chrono::seconds(60));
   worker.join();
-  EXPECT_EQ(click.Wait(), 0);
+  EXPECT_TRUE(click.Wait());
   EXPECT_NE(read.find("5,000,000,000 bytes"), std::string::npos) << read;
   EXPECT_TRUE(shown);
   EXPECT_EQ(answer, kReplaceAll);
@@ -150,7 +149,7 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
   CodeQuestion question;
   question.prompt = "Enter the decryption code for C:\\Backups\\T.zip";
   hgtest::DialogAnswerer answerer;
-  BackgroundCommand typing;
+  BackgroundInput typing;
   std::string read;
   bool useForAllShown = true;
   bool started = false;
@@ -165,15 +164,13 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
           read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()), folder_, "decrypt");
         }
         started = true;
-        // The code is put in its field (keys typed with xdotool reach no window on a display
-        // without a window manager); a click on OK answers.
-        auto* code = static_cast<wxTextCtrl*>(platform::FindDesignedControl(*dialog, IDC_CODE));
-        wxWindow* ok = platform::FindDesignedControl(*dialog, kCodeOk);
-        if (code == nullptr || ok == nullptr) return false;
-        code->ChangeValue("sesame");
-        const wxPoint centre = ok->GetScreenRect().GetPosition() + ok->GetSize() / 2;
-        typing.StartWhenIdle("xdotool mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
-                     " click 1");
+        // The user types the code and presses Return: OK is the default button. Select-all first
+        // makes a resent attempt replace, not append to, what an earlier one typed.
+        const wxString title = static_cast<wxDialog*>(dialog)->GetTitle();
+        typing.StartWhenIdle([title] {
+          return hgtest::FocusTopLevel(title) && hgtest::Xdotool("key --clearmodifiers ctrl+a") &&
+                 hgtest::Xdotool("type --delay 30 sesame") && hgtest::Xdotool("key Return");
+        });
         return false;
       },
       std::chrono::seconds(30));
@@ -186,7 +183,7 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
   });
   hgtest::RunEventsUntil([&] { return answered.load(); }, std::chrono::seconds(60));
   worker.join();
-  EXPECT_EQ(typing.Wait(), 0);
+  EXPECT_TRUE(typing.Wait());
   EXPECT_TRUE(shown);
   EXPECT_FALSE(useForAllShown);
   EXPECT_NE(read.find("decryption code"), std::string::npos) << read;
