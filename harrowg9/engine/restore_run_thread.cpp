@@ -230,24 +230,30 @@ void CExtractWizardThread::OnRestoreDone(platform::LPARAM finished) {
   if (ended_) return;
   ended_ = true;
   if (worker_.joinable()) worker_.join();
+  // The run's own clean-up comes first: once the run is given back below, the process may end.
   if (job_) {
     CRestoreJob& job = *job_;
-    if (job.progressThread != 0) {
-      platform::PostThreadMessage(job.progressThread, UM_BACKUP_DONE, 0, 1);
-    } else {
-      FinishRun(job.mainWindow, 0, 1, pendingRun_);
-    }
     if (job.deleteArchiveAtEnd) platform::DeleteFile(job.archivePath);
-    if (job.treeKey != 0) platform::SendMessage(job.mainWindow, UM_TASK_FINISHED, job.treeKey, finished);
-    if (job.wizardPage != nullptr) job.wizardPage->OnRestoreDone(job.result);
     const std::string name = job.taskName.empty() ? GetFileNamePart(job.archivePath) : job.taskName;
     WriteProgramLog(FormatText("Restore - %s is done (%s).", name.c_str(), job.result ? "restored" : "not restored"));
     if (locked_) UnlockTask(job.taskName, 1);
     locked_ = false;
-    job_.reset();
   }
   if (keptAwake_) KeepSystemAwake(false);
   keptAwake_ = false;
+  if (job_) {
+    std::unique_ptr<CRestoreJob> job = std::move(job_);
+    if (job->wizardPage != nullptr) job->wizardPage->OnRestoreDone(job->result);
+    if (job->treeKey != 0) platform::SendMessage(job->mainWindow, UM_TASK_FINISHED, job->treeKey, finished);
+    const platform::DWORD progressThread = job->progressThread;
+    const platform::HWND mainWindow = job->mainWindow;
+    job.reset();
+    if (progressThread != 0) {
+      platform::PostThreadMessage(progressThread, UM_BACKUP_DONE, 0, 1);
+    } else {
+      FinishRun(mainWindow, 0, 1, pendingRun_);
+    }
+  }
   platform::PostQuitMessage(0);
 }
 

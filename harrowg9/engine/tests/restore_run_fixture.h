@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/pending_runs.h"
 #include "harrowg9/engine/restore_questions.h"
 #include "harrowg9/engine/restore_run_thread.h"
 #include "harrowg9/engine/tests/backup_run_fixture.h"
@@ -96,7 +97,9 @@ class RestoreRunTest : public BackupRunTest {
     }
     ASSERT_EQ(StartRestoreRequest(tree_, tree_.GetSafeHwnd(), &data, node), 1);
     ASSERT_TRUE(WaitForLog(line, before + 1)) << ProgramLog();
-    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+    // Giving the run back is the restore thread's last act, after the page and the tree heard of its end.
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty() && PendingRunCount() == 0; },
+                                             std::chrono::seconds(60)));
   }
 
   bool Restored(const std::string& name) const {
