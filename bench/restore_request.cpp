@@ -36,7 +36,7 @@ int Usage() {
 }
 
 // The run's progress as lines on standard output, and its end.
-class PrintedStatusPage : public RestoreStatusPage {
+class PrintedStatusPage : public SilentRestoreStatusPage {
  public:
   int WaitForResult() {
     std::unique_lock lock(mutex_);
@@ -44,23 +44,8 @@ class PrintedStatusPage : public RestoreStatusPage {
     return result_;
   }
 
-  void SetOverallBarDisabled(int) override {}
-  void SetTotalFiles(unsigned) override {}
-  int IsCancelled() override { return 0; }
-  void DisableCancel() override {}
-  void EnableCancel() override {}
   void AddStatusLine(const std::string& text, int) override { std::printf("%s\n", text.c_str()); }
   void AddStatusText(const std::string& text) override { std::printf("%s\n", text.c_str()); }
-  void ResetProgress() override {}
-  void ShowDetail(int) override {}
-  int StepFileCount(unsigned, const std::string&) override { return 0; }
-  void SetFileProgress(unsigned long, int, int, const std::string&) override {}
-  void LogConnecting(const std::string&, int, const std::string&, const std::string&) override {}
-  void LogConnected(const std::string&, int, const std::string&, const std::string&) override {}
-  void LogConnectFailed(const std::string&) override {}
-  void LogDisconnected(const std::string&) override {}
-  void LogClientCommand(const std::string&, const std::string&) override {}
-  void LogServerReply(const std::string&, const std::string&) override {}
   void LogStatus(const std::string& text) override { std::printf("%s\n", text.c_str()); }
   void LogError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   void OnRestoreDone(int result) override {

@@ -33,4 +33,28 @@ class RestoreStatusPage {
   virtual void OnRestoreDone(int /*result*/) {}
 };
 
+// A page that shows nothing and never cancels; pages that watch only part of a run start from it.
+class SilentRestoreStatusPage : public RestoreStatusPage {
+ public:
+  void SetOverallBarDisabled(int) override {}
+  void SetTotalFiles(unsigned) override {}
+  int IsCancelled() override { return 0; }
+  void DisableCancel() override {}
+  void EnableCancel() override {}
+  void AddStatusLine(const std::string&, int) override {}
+  void AddStatusText(const std::string&) override {}
+  void ResetProgress() override {}
+  void ShowDetail(int) override {}
+  int StepFileCount(unsigned, const std::string&) override { return 0; }
+  void SetFileProgress(unsigned long, int, int, const std::string&) override {}
+  void LogConnecting(const std::string&, int, const std::string&, const std::string&) override {}
+  void LogConnected(const std::string&, int, const std::string&, const std::string&) override {}
+  void LogConnectFailed(const std::string&) override {}
+  void LogDisconnected(const std::string&) override {}
+  void LogClientCommand(const std::string&, const std::string&) override {}
+  void LogServerReply(const std::string&, const std::string&) override {}
+  void LogStatus(const std::string&) override {}
+  void LogError(const std::string&) override {}
+};
+
 }  // namespace harrowg9

@@ -19,32 +19,15 @@ namespace harrowg9 {
 namespace {
 
 // A wizard page that cancels once the run has shown its first extracted file.
-class CancellingPage : public RestoreStatusPage {
+class CancellingPage : public SilentRestoreStatusPage {
  public:
   std::atomic<int> extracting{0};
   std::atomic<int> ends{0};
   std::atomic<int> result{-1};
-  void SetOverallBarDisabled(int) override {}
-  void SetTotalFiles(unsigned) override {}
   int IsCancelled() override { return extracting > 0 ? 1 : 0; }
-  void DisableCancel() override {}
-  void EnableCancel() override {}
   void AddStatusLine(const std::string& text, int) override {
     if (text.starts_with("Extracting ")) ++extracting;
   }
-  void AddStatusText(const std::string&) override {}
-  void ResetProgress() override {}
-  void ShowDetail(int) override {}
-  int StepFileCount(unsigned, const std::string&) override { return 0; }
-  void SetFileProgress(unsigned long, int, int, const std::string&) override {}
-  void LogConnecting(const std::string&, int, const std::string&, const std::string&) override {}
-  void LogConnected(const std::string&, int, const std::string&, const std::string&) override {}
-  void LogConnectFailed(const std::string&) override {}
-  void LogDisconnected(const std::string&) override {}
-  void LogClientCommand(const std::string&, const std::string&) override {}
-  void LogServerReply(const std::string&, const std::string&) override {}
-  void LogStatus(const std::string&) override {}
-  void LogError(const std::string&) override {}
   void OnRestoreDone(int value) override {
     ++ends;
     result = value;

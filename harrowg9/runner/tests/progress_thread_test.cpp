@@ -147,26 +147,15 @@ TEST_F(ProgressThreadTest, RunThatCannotStartFreesItsRequestAndGivesItsCountBack
 
 namespace {
 
-class RecordingPage : public RestoreStatusPage {
+class RecordingPage : public SilentRestoreStatusPage {
  public:
   void SetOverallBarDisabled(int) override { calls += "disabled;"; }
   void SetTotalFiles(unsigned count) override { calls += "total " + std::to_string(count) + ";"; }
   int IsCancelled() override { return 1; }
-  void DisableCancel() override {}
-  void EnableCancel() override {}
   void AddStatusLine(const std::string& text, int icon) override { calls += text + " icon " + std::to_string(icon) + ";"; }
   void AddStatusText(const std::string& text) override { calls += "caption " + text + ";"; }
-  void ResetProgress() override {}
-  void ShowDetail(int) override {}
   int StepFileCount(unsigned, const std::string&) override { return 7; }
   void SetFileProgress(unsigned long, int, int, const std::string&) override { calls += "file;"; }
-  void LogConnecting(const std::string&, int, const std::string&, const std::string&) override {}
-  void LogConnected(const std::string&, int, const std::string&, const std::string&) override {}
-  void LogConnectFailed(const std::string&) override {}
-  void LogDisconnected(const std::string&) override {}
-  void LogClientCommand(const std::string&, const std::string&) override {}
-  void LogServerReply(const std::string&, const std::string&) override {}
-  void LogStatus(const std::string&) override {}
   void LogError(const std::string& text) override { calls += "error " + text + ";"; }
   std::string calls;
 };
