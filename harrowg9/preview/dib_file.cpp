@@ -6,7 +6,7 @@
 
 #include "harrowg9/preview/preview_dibs.h"
 #include "lanvik32/image/packed_dib.h"
-#include "platform/base/files.h"
+#include "harrowg9/preview/bounded_file.h"
 
 namespace harrowg9 {
 
@@ -141,20 +141,9 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
 }
 
 platform::HGLOBAL ReadDibFile(std::string_view path) {
-  const platform::FileHandle file =
-      platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
-  if (file == platform::INVALID_FILE_HANDLE) return nullptr;
-  platform::LONGLONG size = 0;
   std::string bytes;
-  bool read = platform::GetFileSizeEx(file, &size) && size >= 0 && static_cast<std::uint64_t>(size) <= kMaxFileBytes;
-  if (read) {
-    bytes.resize(static_cast<std::size_t>(size));
-    platform::DWORD done = 0;
-    read = platform::ReadFile(file, bytes.data(), static_cast<platform::DWORD>(bytes.size()), &done) &&
-           done == bytes.size();
-  }
-  platform::CloseHandle(file);
-  return read ? ReadDibBytes(bytes) : nullptr;
+  if (!ReadBoundedFile(path, kMaxFileBytes, bytes)) return nullptr;
+  return ReadDibBytes(bytes);
 }
 
 }  // namespace harrowg9

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/base/files.h"
+#include "harrowg9/preview/bounded_file.h"
 
 namespace harrowg9 {
 
@@ -101,20 +101,9 @@ std::optional<PreviewTypeGroups> ParsePreviewTableFile(std::string_view bytes) {
 }
 
 std::optional<PreviewTypeGroups> ReadPreviewTableFile(std::string_view path) {
-  const platform::FileHandle file =
-      platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
-  if (file == platform::INVALID_FILE_HANDLE) return std::nullopt;
-  platform::LONGLONG size = 0;
   std::string bytes;
-  bool whole = platform::GetFileSizeEx(file, &size) && size >= 0 && static_cast<std::size_t>(size) <= kMaxTableFileBytes;
-  if (whole) {
-    bytes.resize(static_cast<std::size_t>(size));
-    platform::DWORD read = 0;
-    whole = platform::ReadFile(file, bytes.data(), static_cast<platform::DWORD>(bytes.size()), &read) &&
-            read == bytes.size();
-  }
-  platform::CloseHandle(file);
-  return whole ? ParsePreviewTableFile(bytes) : std::nullopt;
+  if (!ReadBoundedFile(path, kMaxTableFileBytes, bytes)) return std::nullopt;
+  return ParsePreviewTableFile(bytes);
 }
 
 }  // namespace harrowg9
