@@ -23,18 +23,23 @@ Result CallOnce(platform::WORD typeCode, const char* name, Result failed, Call c
 
 }  // namespace
 
-std::optional<AddOnViewerEntry> FindAddOnViewerEntry(platform::WORD typeCode) {
+std::vector<AddOnViewerEntry> AddOnViewerEntries() {
+  std::vector<AddOnViewerEntry> entries;
   const ViewerSettingsBlock* settings = PreviewHost().settings;
-  if (settings == nullptr || settings->AddOnFilterTable == nullptr) return std::nullopt;
+  if (settings == nullptr || settings->AddOnFilterTable == nullptr) return entries;
   const std::size_t size = platform::GlobalSize(settings->AddOnFilterTable);
-  const auto* entries = static_cast<const AddOnViewerEntry*>(platform::GlobalLock(settings->AddOnFilterTable));
-  if (entries == nullptr) return std::nullopt;
-  std::optional<AddOnViewerEntry> found;
+  const auto* memory = static_cast<const AddOnViewerEntry*>(platform::GlobalLock(settings->AddOnFilterTable));
+  if (memory == nullptr) return entries;
   const std::size_t count = std::min<std::size_t>(settings->AddOnFilterCount, size / sizeof(AddOnViewerEntry));
-  for (std::size_t i = 0; i < count && !found; ++i)
-    if (entries[i].TypeCode == typeCode) found = entries[i];
+  entries.assign(memory, memory + count);
   platform::GlobalUnlock(settings->AddOnFilterTable);
-  return found;
+  return entries;
+}
+
+std::optional<AddOnViewerEntry> FindAddOnViewerEntry(platform::WORD typeCode) {
+  for (const AddOnViewerEntry& entry : AddOnViewerEntries())
+    if (entry.TypeCode == typeCode) return entry;
+  return std::nullopt;
 }
 
 platform::HMODULE LoadAddOnModule(platform::WORD typeCode) {

@@ -7,6 +7,7 @@
 // needed name with another signature cannot be told apart.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/global_memory.h"
 #include "platform/base/module_instance.h"
@@ -39,7 +40,9 @@ inline constexpr platform::DWORD kAddOnViewerStyle = 0x40000000;
 // "Decoding filter is not available!"
 inline constexpr platform::UINT kAddOnUnavailableText = 464;
 
-// The first entry of the settings block's add-on array with this type code.
+// The settings block's add-on array, in its order.
+std::vector<AddOnViewerEntry> AddOnViewerEntries();
+// The first entry of the array with this type code.
 std::optional<AddOnViewerEntry> FindAddOnViewerEntry(platform::WORD typeCode);
 
 // The entry's module, loaded; null when there is no entry or the module does not load.

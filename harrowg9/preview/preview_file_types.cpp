@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/add_on_modules.h"
 #include "common/preview_classifier.h"
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
@@ -154,20 +155,6 @@ platform::HGLOBAL WritePatternTable(const std::vector<PreviewPattern>& entries) 
   return table;
 }
 
-// The add-on entries the settings block holds.
-std::vector<AddOnViewerEntry> AddOnEntries() {
-  std::vector<AddOnViewerEntry> entries;
-  const ViewerSettingsBlock* settings = PreviewHost().settings;
-  if (settings == nullptr || settings->AddOnFilterTable == nullptr) return entries;
-  const std::size_t size = platform::GlobalSize(settings->AddOnFilterTable);
-  const auto* memory = static_cast<const AddOnViewerEntry*>(platform::GlobalLock(settings->AddOnFilterTable));
-  if (memory == nullptr) return entries;
-  const std::size_t count = std::min<std::size_t>(settings->AddOnFilterCount, size / sizeof(AddOnViewerEntry));
-  entries.assign(memory, memory + count);
-  platform::GlobalUnlock(settings->AddOnFilterTable);
-  return entries;
-}
-
 // One "AddOns" value: "name,module path,patterns,type code". Nothing when it has more than four
 // fields, a field too long for the entry, or no decimal type code.
 std::optional<AddOnViewerEntry> ParseAddOnValue(std::string_view value) {
@@ -210,7 +197,7 @@ int BuildDefaultGroups() {
   for (const platform::UINT id : kBrowserTypeTexts) browserTypes.push_back(TypeDescription(id));
   std::vector<std::string> mediaControlTypes;
   for (const platform::UINT id : kMediaControlTypeTexts) mediaControlTypes.push_back(TypeDescription(id));
-  const std::vector<AddOnViewerEntry> addOns = AddOnEntries();
+  const std::vector<AddOnViewerEntry> addOns = AddOnViewerEntries();
 
   std::size_t records = 0;
   for (std::size_t g = 0; g < kPreviewTypeGroupCount; ++g) {
