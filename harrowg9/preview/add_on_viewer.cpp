@@ -1,5 +1,8 @@
 #include "harrowg9/preview/add_on_viewer.h"
 
+#include <cstring>
+#include <string>
+
 #include "common/add_on_modules.h"
 #include "common/preview_host.h"
 #include "common/preview_state_window.h"
@@ -31,10 +34,12 @@ int OpenAddOnViewer(platform::HWND previewWindow) {
   const auto create = module != nullptr ? EntryPoint<ViewMgrCreateProc>(module, "ViewMgrCreate") : nullptr;
   const auto view = module != nullptr ? EntryPoint<ViewFileProc>(module, "ViewFile") : nullptr;
   const auto destroy = module != nullptr ? EntryPoint<ViewMgrDestroyProc>(module, "ViewMgrDestroy") : nullptr;
+  const std::string path(state->PreviewPath, strnlen(state->PreviewPath, sizeof state->PreviewPath));
+  state->ContentHandle = nullptr;
   if (create != nullptr && view != nullptr) {
     state->ContentWindow = create(previewWindow, settings->PreviewAreaLeft, settings->PreviewAreaTop,
                                   settings->PreviewAreaWidth, settings->PreviewAreaHeight, 1, kAddOnViewerStyle);
-    if (state->ContentWindow != 0 && view(state->ContentWindow, state->PreviewPath) != 0) {
+    if (state->ContentWindow != 0 && view(state->ContentWindow, path.c_str()) != 0) {
       state->DisplayKind = kDisplayAddOnViewer;
       state->AuxModule = module;
       return 1;
