@@ -1,7 +1,7 @@
 #include "harrowg9/preview/preview_dibs.h"
 
 #include <cstring>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "common/preview_host.h"
@@ -11,6 +11,7 @@
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/nearest_color.h"
 #include "platform/draw/palettes.h"
 
 namespace harrowg9 {
@@ -48,7 +49,37 @@ platform::HGLOBAL FlipDibRows(platform::HGLOBAL dib) {
 }
 
 platform::HGLOBAL BitmapToPicture8(platform::HBITMAP bitmap, platform::HPALETTE palette) {
-  return lanvik32::DibFromBitmapAs(bitmap, lanvik32::BI_RGB, 8, palette);
+  std::vector<platform::PALETTEENTRY> entries(kPreviewPaletteColors);
+  const platform::UINT count =
+      palette != nullptr ? platform::GetPaletteEntries(palette, 0, kPreviewPaletteColors, entries.data()) : 0;
+  if (count == 0) return nullptr;
+  entries.resize(count);
+  // The bitmap's colours as they are, then each pixel the index of its nearest palette colour.
+  const platform::HGLOBAL wide = lanvik32::DibFromBitmapAs(bitmap, lanvik32::BI_RGB, 24, palette);
+  platform::HGLOBAL indexed = nullptr;
+  {
+    lanvik32::LockedDib source(wide);
+    indexed = source ? lanvik32::NewDib(source.Layout().width, source.Layout().height, 8, count) : nullptr;
+    lanvik32::LockedDib target(indexed);
+    if (target) {
+      for (platform::UINT i = 0; i < count; ++i)
+        target.Colors()[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+      std::unordered_map<std::uint32_t, platform::BYTE> nearest;
+      for (platform::LONG y = 0; y < source.Layout().height; ++y) {
+        const platform::BYTE* from = source.PictureRow(y);
+        platform::BYTE* to = target.PictureRow(y);
+        for (platform::LONG x = 0; x < source.Layout().width; ++x) {
+          const platform::BYTE* pixel = from + x * 3;
+          const std::uint32_t rgb = (std::uint32_t{pixel[2]} << 16) | (pixel[1] << 8) | pixel[0];
+          const auto [known, added] = nearest.try_emplace(rgb, 0);
+          if (added) known->second = static_cast<platform::BYTE>(platform::draw::NearestIndex(entries, rgb));
+          to[x] = known->second;
+        }
+      }
+    }
+  }
+  lanvik32::FreeDib(wide);
+  return indexed;
 }
 
 platform::HGLOBAL ConvertDibForDisplay(platform::HGLOBAL dib, platform::DWORD compression, platform::WORD bitCount) {

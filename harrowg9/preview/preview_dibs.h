@@ -14,7 +14,8 @@ platform::HGLOBAL AllocateDib(platform::LONG width, platform::LONG height, int b
 // A copy with the stored rows in reverse order.
 platform::HGLOBAL FlipDibRows(platform::HGLOBAL dib);
 
-// An 8-bit picture of the device bitmap, its colours taken through the palette.
+// An 8-bit picture of the device bitmap whose table is the palette, each pixel its nearest
+// palette colour; null without a palette.
 platform::HGLOBAL BitmapToPicture8(platform::HBITMAP bitmap, platform::HPALETTE palette);
 
 // The picture in the asked compression and bit count for the screen: a copy when it has them

@@ -259,6 +259,31 @@ TEST_F(PreviewPicturesTest, ConvertingForTheScreen) {
   lanvik32::FreeDib(picture);
 }
 
+TEST_F(PreviewPicturesTest, AnIndexedPictureGoesThroughADeviceBitmapWithItsOwnColours) {
+  const platform::HGLOBAL indexed = AllocateDib(4, 2, 4);
+  {
+    lanvik32::LockedDib picture(indexed);
+    ASSERT_TRUE(picture);
+    picture.Colors()[1] = {0, 0, 200, 0};
+    picture.Colors()[2] = {50, 150, 0, 0};
+    picture.PictureRow(0)[0] = 0x12;  // pixels 1 and 2 on the top row
+  }
+  const platform::HGLOBAL converted = ConvertDibForDisplay(indexed, 0, 8);
+  ASSERT_NE(converted, nullptr);
+  lanvik32::LockedDib result(converted);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result.Layout().bitCount, 8);
+  const auto colourAt = [&](platform::LONG x, platform::LONG y) {
+    const platform::RGBQUAD colour = result.Colors()[result.PictureRow(y)[x]];
+    return Rgb{colour.rgbRed, colour.rgbGreen, colour.rgbBlue};
+  };
+  EXPECT_EQ(colourAt(0, 0), (Rgb{200, 0, 0}));
+  EXPECT_EQ(colourAt(1, 0), (Rgb{0, 150, 50}));
+  EXPECT_EQ(colourAt(3, 1), (Rgb{0, 0, 0}));
+  lanvik32::FreeDib(converted);
+  lanvik32::FreeDib(indexed);
+}
+
 TEST_F(PreviewPicturesTest, StretchingTakesTheNearestPixels) {
   if (!hgtest::HaveProgram("ppmtobmp")) GTEST_SKIP() << "netpbm is not installed";
   const platform::HGLOBAL picture = ReadDibFile(Write("six.bmp", NetpbmBmp("-windows -bpp 24")));
