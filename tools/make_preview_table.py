@@ -23,10 +23,10 @@ def field(text, size):
     return data + b"\0" * (size - len(data))
 
 
-def main(output, specs):
+def main(output, records_given):
     groups = [[] for _ in range(6)]
-    for spec in specs:
-        group, description, patterns, code = spec.split("|")
+    for record in records_given:
+        group, description, patterns, code = record.split("|")
         groups[int(group)].append(field(description, 60) + field(patterns, 260) + struct.pack("<H", int(code)))
     data = b"HG"
     for records in groups:
