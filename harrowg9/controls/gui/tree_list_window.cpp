@@ -269,7 +269,8 @@ class TreeListTipWindow final : public wxPopupWindow {
       });
     }
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-      SendMessage(handle_, WM_SETFOCUS, reinterpret_cast<WPARAM>(WindowHandleOf(event.GetWindow())), 0);
+      wxWindow* previous = event.GetWindow();
+      SendMessage(handle_, WM_SETFOCUS, previous != nullptr ? static_cast<WPARAM>(WindowHandleOf(previous)) : 0, 0);
     });
     const auto forward = [this](UINT message) {
       return [this, message](wxMouseEvent& event) {
