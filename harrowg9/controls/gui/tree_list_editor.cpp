@@ -1,6 +1,9 @@
 #include "harrowg9/controls/gui/tree_list_editor.h"
 
+#include <algorithm>
+
 #include <wx/combobox.h>
+#include <wx/control.h>
 #include <wx/textctrl.h>
 
 #include "harrowg9/controls/tree_list_messages.h"
@@ -105,14 +108,21 @@ void TreeListEditor::Show(const RECT& place, FontHandle font, const std::string&
   if (editor_ == nullptr) return;
   LOGFONT logFont{};
   if (GetObject(reinterpret_cast<HGDIOBJ>(font), sizeof logFont, &logFont) != 0) editor_->SetFont(FontFromLogFont(logFont));
-  if (auto* combo = dynamic_cast<wxComboBox*>(editor_)) {
+  // The toolkit's frame and margins come around the room the list asked for the text, and the
+  // box is centred on that room so that the text stays about where the list drew it.
+  const int width = place.right - place.left;
+  const int height = place.bottom - place.top;
+  auto* combo = dynamic_cast<wxComboBox*>(editor_);
+  const wxSize outer = static_cast<wxControl*>(editor_)->GetSizeFromTextSize(width - 4, combo != nullptr ? -1 : height - 4);
+  const int left = std::max(place.left - (outer.x - width) / 2, 0);
+  if (combo != nullptr) {
     for (const std::string& choice : choices) combo->Append(wxString::FromUTF8(choice));
     // The drop-down list's room is the combo box's own; the box keeps its natural height.
-    combo->SetSize(place.left, place.top + 1, place.right - place.left, wxDefaultCoord);
+    combo->SetSize(left, place.top + 1, std::max(outer.x, width), wxDefaultCoord);
     if (kind_ == 1) combo->ChangeValue(wxString::FromUTF8(text));
     if (selected >= 0 && selected < static_cast<int>(combo->GetCount())) combo->SetSelection(selected);
   } else {
-    editor_->SetSize(place.left, place.top, place.right - place.left, place.bottom - place.top);
+    editor_->SetSize(left, place.top - (outer.y - height) / 2, std::max(outer.x, width), std::max(outer.y, height));
     entry_->ChangeValue(wxString::FromUTF8(text));
   }
   entry_->SelectAll();
