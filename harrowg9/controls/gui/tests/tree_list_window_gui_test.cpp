@@ -284,6 +284,14 @@ TEST_F(TreeListWindowTest, AUserEditsASizeInPlaceAndTicksAKeepBox) {
   ASSERT_TRUE(hgtest::Xdotool("key Escape"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return ShownEditor() == nullptr; }));
   EXPECT_STREQ(tree.GetItemText(folder, 1), "");
+  // Typing on the cell starts an edit with what is typed.
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window->HasFocus(); }));
+  ASSERT_TRUE(hgtest::Xdotool("type --delay 50 '78'"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    return ShownEditor() != nullptr && static_cast<wxTextCtrl*>(ShownEditor())->GetValue() == "78";
+  }));
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::string(tree.GetItemText(folder, 1)) == "78"; }));
 
   // Return on the keep column's cell of the next row ticks it.
   const HTREEITEM next = static_cast<HTREEITEM>(tree.SendMessage(TLM_GETITEMATROW, 0, 2));
