@@ -239,13 +239,12 @@ void TreeList::StyleChanged(DWORD style) {
   Locked op(*this);
   const DWORD before = s_.style;
   ApplyStyle(style);
-  if (!(style & TVS_NOTOOLTIPS)) {
-    if ((before & TVS_NOTOOLTIPS) && s_.tooltip == 0 && shownIn_ != nullptr) {
-      op.guard.unlock();
-      const HWND tooltip = shownIn_->CreateTipWindow();
-      op.guard.lock();
-      if (s_.tooltip == 0) s_.tooltip = tooltip;
-    }
+  const bool tipsTurnedOn = (before & TVS_NOTOOLTIPS) && !(style & TVS_NOTOOLTIPS);
+  if (tipsTurnedOn && s_.tooltip == 0 && shownIn_ != nullptr) {
+    op.guard.unlock();
+    const HWND tooltip = shownIn_->CreateTipWindow();
+    op.guard.lock();
+    if (s_.tooltip == 0) s_.tooltip = tooltip;
   }
   if ((style & TVS_NOTOOLTIPS) || !s_.enabled) HideTip(op.guard);
 }
