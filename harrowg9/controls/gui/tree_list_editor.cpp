@@ -45,6 +45,7 @@ HWND TreeListEditor::Create(int kind) {
     editor_ = combo;
     entry_ = combo;
   }
+  dropped_ = false;
   editor_->Hide();
   Bind(editor_);
   const HWND handle = WindowHandleOf(editor_);
@@ -69,7 +70,8 @@ void TreeListEditor::Bind(wxWindow* editor) {
         Tell(kEditorEscape);
         return;
       case WXK_DOWN:
-        if (auto* combo = dynamic_cast<wxComboBox*>(editor)) {
+        // The first VK_DOWN opens a combo box's list; in the open list it moves.
+        if (auto* combo = dynamic_cast<wxComboBox*>(editor); combo != nullptr && !dropped_) {
           combo->Popup();
           return;
         }
@@ -88,11 +90,14 @@ void TreeListEditor::Bind(wxWindow* editor) {
   editor->Bind(wxEVT_COMBOBOX, [this, editor](wxCommandEvent&) {
     if (editor == editor_) Tell(CBN_SELCHANGE);
   });
+  editor->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { dropped_ = true; });
+  editor->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent&) { dropped_ = false; });
   editor->Bind(wxEVT_KILL_FOCUS, [this, editor](wxFocusEvent& event) {
     event.Skip();
     // Focus passing inside a combo box, or leaving an editor already put away, ends nothing.
     const wxWindow* next = event.GetWindow();
-    if (editor != editor_ || !editor->IsShown() || (next != nullptr && editor->IsDescendant(const_cast<wxWindow*>(next))))
+    if (editor != editor_ || !editor->IsShown() || dropped_ ||
+        (next != nullptr && editor->IsDescendant(const_cast<wxWindow*>(next))))
       return;
     Tell(kind_ == 0 ? EN_KILLFOCUS : CBN_KILLFOCUS);
   });

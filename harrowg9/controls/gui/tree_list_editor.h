@@ -42,6 +42,7 @@ class TreeListEditor {
   wxWindow* editor_ = nullptr;
   wxTextEntry* entry_ = nullptr;
   int kind_ = 0;
+  bool dropped_ = false;  // a combo box's list is open
 };
 
 }  // namespace harrowg9

@@ -3,6 +3,7 @@
 // back from screenshots by pixel probes and tesseract.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/popupwin.h>
@@ -310,6 +311,34 @@ TEST_F(TreeListWindowTest, AUserEditsASizeInPlaceAndTicksAKeepBox) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] {
     return DarkPixelsInBox(Screenshot("tree_list_ticked"), ColumnLeft(2), RowTop(2)) > 4;
   })) << "the new tick shows";
+}
+
+TEST_F(TreeListWindowTest, AChoiceColumnOffersItsListWithTheCurrentEntry) {
+  static const char kSizes[] = "12 KB|64 KB|1 MB";
+  ASSERT_EQ(tree.SendMessage(TLM_SETCOLUMNEDIT, (3 << 7) | (1 << 10) | ('|' << 16), reinterpret_cast<LPARAM>(kSizes)), 1);
+  ASSERT_TRUE(ClickAt(ColumnLeft(1) + 75, RowTop(1) + ItemHeight() / 2));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetSelectedItem() == ticked; }));
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  wxComboBox* combo = nullptr;
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    combo = dynamic_cast<wxComboBox*>(ShownEditor());
+    return combo != nullptr && combo->HasFocus();
+  }));
+  EXPECT_EQ(combo->GetCount(), 3u);
+  EXPECT_EQ(combo->GetSelection(), 0) << "12 KB is the cell's text";
+  EXPECT_EQ(combo->GetValue(), "12 KB");
+  const wxRect area = combo->GetScreenRect();
+  const wxPoint row = window->ClientToScreen(wxPoint(0, RowTop(1) + ItemHeight() / 2));
+  EXPECT_TRUE(area.GetTop() <= row.y && row.y <= area.GetBottom()) << "laid over its row";
+  Screenshot("tree_list_choice");
+  // The next entry by keyboard, then Return keeps it.
+  ASSERT_TRUE(hgtest::Xdotool("key Down"));
+  ASSERT_TRUE(hgtest::Xdotool("key Down"));
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return combo->GetSelection() == 1; })) << combo->GetSelection();
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::string(tree.GetItemText(ticked, 1)) == "64 KB"; }))
+      << tree.GetItemText(ticked, 1);
 }
 
 TEST_F(TreeListWindowTest, ScrollingShowsTheLaterRows) {
