@@ -140,7 +140,7 @@ bool TreeList::EditorPlace(Guard& guard, const ItemRef& ref, int column, int kin
   RECT area;
   if (!ItemArea(index, column, column == 0 || !wholeCell, area)) return false;
   if (column > 0 && cell == nullptr && !callback) width = static_cast<int>(area.right - area.left) + 10;
-  const TreeListColumn& settings = s_.columns[static_cast<std::size_t>(std::min(column, kMaxColumns - 1))];
+  const TreeListColumn& settings = s_.columns[static_cast<std::size_t>(column)];
   if (wholeCell) {
     if (column > 0 && IsCheckBoxMode(settings.editMode)) {
       area.left = std::min<LONG>(area.left + s_.cellCheckWidth + 1, area.right - 1);
@@ -246,8 +246,8 @@ bool TreeList::StartEdit(Guard& guard, UINT trigger, LPARAM data) {
     selected = ChoiceIndexOf(choices, text);
     if (selected < 0 && editorMode == 3 && !choices.empty()) selected = 0;
   }
-  if (OpenEditor(guard, index, column, editorMode - 1, (settings.editFlags & kEditWholeCell) != 0, choices, selected) == 0)
-    return false;
+  const bool wholeCell = (settings.editFlags & kEditWholeCell) != 0;
+  if (OpenEditor(guard, index, column, editorMode - 1, wholeCell, choices, selected) == 0) return false;
   if (typed && s_.editChanged) {
     guard.unlock();
     shownIn_->PassToEditor(WM_CHAR, trigger);
@@ -346,7 +346,9 @@ bool TreeList::EndEdit(Guard& guard, EditEnd how) {
     Notify(guard, handBack.hdr);
     return Resolve(ref) != nullptr;
   }
-  const TreeListColumn settings = column < s_.columnCount ? s_.columns[static_cast<std::size_t>(column)] : TreeListColumn{};
+  // A tree without columns has no edit settings.
+  const TreeListColumn settings =
+      column < s_.columnCount ? s_.columns[static_cast<std::size_t>(column)] : TreeListColumn{};
   const bool movesOn = (settings.editFlags & kEditReturnMovesOn) && how == EditEnd::CommitByReturn &&
                        settings.editMode != 0 && settings.editMode != 4;
   if (movesOn && !s_.editChanged) {

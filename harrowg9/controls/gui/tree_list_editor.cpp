@@ -112,13 +112,15 @@ void TreeListEditor::Show(const RECT& place, FontHandle font, const std::string&
                           const std::vector<std::string>& choices, int selected) {
   if (editor_ == nullptr) return;
   LOGFONT logFont{};
-  if (GetObject(reinterpret_cast<HGDIOBJ>(font), sizeof logFont, &logFont) != 0) editor_->SetFont(FontFromLogFont(logFont));
+  if (GetObject(reinterpret_cast<HGDIOBJ>(font), sizeof logFont, &logFont) != 0)
+    editor_->SetFont(FontFromLogFont(logFont));
   // The toolkit's frame and margins come around the room the list asked for the text, and the
   // box is centred on that room so that the text stays about where the list drew it.
   const int width = place.right - place.left;
   const int height = place.bottom - place.top;
   auto* combo = dynamic_cast<wxComboBox*>(editor_);
-  const wxSize outer = static_cast<wxControl*>(editor_)->GetSizeFromTextSize(width - 4, combo != nullptr ? -1 : height - 4);
+  const wxSize outer =
+      static_cast<wxControl*>(editor_)->GetSizeFromTextSize(width - 4, combo != nullptr ? -1 : height - 4);
   const int left = std::max(place.left - (outer.x - width) / 2, 0);
   if (combo != nullptr) {
     for (const std::string& choice : choices) combo->Append(wxString::FromUTF8(choice));

@@ -262,8 +262,9 @@ class TreeListTipWindow final : public wxPopupWindow {
     });
     for (UINT message = WM_MOUSEMOVE; message <= kLastMouseMessage; ++message) {
       SetWindowMessageHandler(this, message, [this, message](WPARAM wParam, LPARAM lParam) {
-        const wxPoint screen = ClientToScreen(wxPoint(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-                                                      static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)))));
+        const auto point = static_cast<std::uintptr_t>(lParam);
+        const wxPoint screen = ClientToScreen(
+            wxPoint(static_cast<std::int16_t>(LOWORD(point)), static_cast<std::int16_t>(HIWORD(point))));
         const wxPoint client = owner_.ScreenToClient(screen);
         return SendMessage(owner_.Handle(), message, wParam, PointParam(client.x, client.y));
       });
@@ -341,7 +342,8 @@ TreeListControlWindow::TreeListControlWindow(wxWindow* parentWindow, DWORD style
   for (UINT message : std::initializer_list<UINT>{WM_PAINT, WM_SETFONT, WM_NOTIFY, WM_STYLECHANGED, WM_GETDLGCODE, WM_ENABLE,
                        WM_SYSCOLORCHANGE, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
                        WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
-                       WM_MOUSEWHEEL, WM_HSCROLL, WM_VSCROLL, WM_SETFOCUS, WM_KILLFOCUS, WM_TIMER, WM_COMMAND, WM_CUT, WM_COPY, WM_PASTE})
+                       WM_MOUSEWHEEL, WM_HSCROLL, WM_VSCROLL, WM_SETFOCUS, WM_KILLFOCUS, WM_TIMER, WM_COMMAND,
+                       WM_CUT, WM_COPY, WM_PASTE})
     route(message);
   header_ = new TreeListHeaderWindow(this, *control_);
   header_->Hide();

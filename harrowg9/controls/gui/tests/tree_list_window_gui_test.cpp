@@ -263,10 +263,12 @@ TEST_F(TreeListWindowTest, AUserEditsASizeInPlaceAndTicksAKeepBox) {
   }));
   shot = Screenshot("tree_list_typed");
   const std::string typed =
-      hgtest::ReadText(shot.GetSubImage(wxRect(editorArea.GetPosition() - window->GetScreenPosition(), editorArea.GetSize())));
+      hgtest::ReadText(shot.GetSubImage(wxRect(editorArea.GetPosition() - window->GetScreenPosition(),
+                                               editorArea.GetSize())));
   EXPECT_NE(typed.find("64 KB"), std::string::npos) << typed;
   ASSERT_TRUE(hgtest::Xdotool("key Return"));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::string(tree.GetItemText(ticked, 1)) == "64 KB" && ShownEditor() == nullptr; }));
+  ASSERT_TRUE(hgtest::RunEventsUntil(
+      [&] { return std::string(tree.GetItemText(ticked, 1)) == "64 KB" && ShownEditor() == nullptr; }));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window->HasFocus(); })) << "the focus is back on the list";
   // The new size reads plainly once the caret has moved on.
   ASSERT_TRUE(hgtest::Xdotool("key Up"));
@@ -315,7 +317,8 @@ TEST_F(TreeListWindowTest, AUserEditsASizeInPlaceAndTicksAKeepBox) {
 
 TEST_F(TreeListWindowTest, AChoiceColumnOffersItsListWithTheCurrentEntry) {
   static const char kSizes[] = "12 KB|64 KB|1 MB";
-  ASSERT_EQ(tree.SendMessage(TLM_SETCOLUMNEDIT, (3 << 7) | (1 << 10) | ('|' << 16), reinterpret_cast<LPARAM>(kSizes)), 1);
+  constexpr WPARAM kSizeChoices = (3 << 7) | (1 << 10) | ('|' << 16);
+  ASSERT_EQ(tree.SendMessage(TLM_SETCOLUMNEDIT, kSizeChoices, reinterpret_cast<LPARAM>(kSizes)), 1);
   ASSERT_TRUE(ClickAt(ColumnLeft(1) + 75, RowTop(1) + ItemHeight() / 2));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetSelectedItem() == ticked; }));
   ASSERT_TRUE(hgtest::Xdotool("key Return"));
