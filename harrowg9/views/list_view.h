@@ -100,6 +100,8 @@ class CharrowgleamListView {
   // The window that owns the list's dialogs; 0 without one.
   void SetOwnerWindow(platform::HWND owner) { owner_ = owner; }
   platform::HWND OwnerWindow() const { return owner_; }
+  // The width of "a" in the list's font on the screen, which printed columns are measured in.
+  void SetListCharWidth(int width) { listCharWidth_ = width; }
   // Opens the context menu (menu id, preview enabled) at a screen point; the window's.
   void SetMenuTracker(std::function<void(int menu, bool previewEnabled, platform::POINT point)> tracker) {
     trackMenu_ = std::move(tracker);
@@ -199,6 +201,7 @@ class CharrowgleamListView {
   std::shared_ptr<CCatalogItem> shownRecord_;
   std::shared_ptr<ArchiveListing> shownListing_;
   int folderIcon_ = 0;
+  int listCharWidth_ = 6;
 
   std::vector<ListColumnState> columns_;
   std::vector<int> columnOrder_;

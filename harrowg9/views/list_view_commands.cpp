@@ -9,6 +9,7 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/list_view.h"
+#include "harrowg9/views/list_view_printing.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/kernel/messages.h"
@@ -179,6 +180,7 @@ void CharrowgleamListView::OnCommand(platform::WPARAM id) {
     case ID_VIEW_DETAILS: SetViewMode(kViewDetails); break;
     case ID_RESIZE_COLUMN_WIDTHS: ResizeColumnWidths(); break;
     case ID_EDIT_SELECT_ALL: SelectAll(); break;
+    case ID_FILE_PRINT_LIST: PrintFileList(*this, {}, listCharWidth_); break;
     default: break;
   }
 }

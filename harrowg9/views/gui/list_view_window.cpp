@@ -87,6 +87,7 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   rows_->Bind(wxEVT_CONTEXT_MENU, &CListViewWindow::OnContextMenu, this);
 
   model_.SetOwnerWindow(platform::WindowHandleOf(this));
+  model_.SetListCharWidth(rows_->GetTextExtent("a").x);
   model_.SetChangeObserver([this] { ShowModel(); });
   model_.SetMenuTracker([this](int menu, bool previewEnabled, platform::POINT point) {
     TrackMenu(menu, previewEnabled, point);
