@@ -97,6 +97,8 @@ class CharrowgleamListView {
   void SetChangeObserver(std::function<void()> observer) { changed_ = std::move(observer); }
   // The preview pane; null until it exists.
   void SetPreviewPane(ListPreviewPane* pane) { previewPane_ = pane; }
+  // The main frame, which selects tree items for the task-options kind; 0 without one.
+  void SetMainFrame(platform::HWND mainFrame) { mainFrame_ = mainFrame; }
   // The window that owns the list's dialogs; 0 without one.
   void SetOwnerWindow(platform::HWND owner) { owner_ = owner; }
   platform::HWND OwnerWindow() const { return owner_; }
@@ -187,6 +189,7 @@ class CharrowgleamListView {
   ListPreviewPane* previewPane_ = nullptr;
   platform::HWND target_ = 0;
   platform::HWND owner_ = 0;
+  platform::HWND mainFrame_ = 0;
   std::function<void()> changed_;
   std::function<void(int, bool, platform::POINT)> trackMenu_;
 

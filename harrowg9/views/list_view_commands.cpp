@@ -79,8 +79,8 @@ void CharrowgleamListView::OnOpen() {
   const int row = FirstSelectedRow();
   if (row < 0) return;
   if (listKind_ == kListKindTaskOptions) {
-    if (Row(row).hasData && Row(row).entryIndex != 0 && tree_ != nullptr)
-      platform::SendMessage(owner_, UM_SELECT_TREE_ITEM, 0, static_cast<platform::LPARAM>(Row(row).entryIndex));
+    if (Row(row).hasData && Row(row).entryIndex != 0)
+      platform::SendMessage(mainFrame_, UM_SELECT_TREE_ITEM, 0, static_cast<platform::LPARAM>(Row(row).entryIndex));
     return;
   }
   const std::string path = ExtractRowToTemp(row, false);

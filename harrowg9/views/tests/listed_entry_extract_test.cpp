@@ -50,10 +50,12 @@ class ListedEntryExtractTest : public test::TaskTreeTest {
     return 0;
   }
   // A task whose backups are plain copies of the files.
-  static void WriteCopyFormatScript(const std::string& name, const std::string& target) {
+  static void WriteCopyFormatScript(const std::string& name, const std::string& target, const std::string& code = "") {
     CTaskJob job;
     job.Reset();
     job.CreatePages();
+    job.m_bEncrypt = code.empty() ? 0 : 1;
+    job.m_strCode = code;
     job.m_strSources = "\"C:\\Data\"";
     job.m_nArchiveFormat = 2;
     job.m_strVolumeLabel = "HGM";
@@ -160,6 +162,47 @@ TEST_F(ListedEntryExtractTest, APlainFolderIsCopiedAndAMissingFileIsReported) {
   EXPECT_EQ(ExtractListItemTo("Docs", Destination(), listing->archivePath, *listing, 1, 0, true), "");
   prompter_->AnswerMessageBox(platform::IDOK, "File'" + gone + "' does not exist.");
   EXPECT_EQ(ExtractListedEntry(listing->archivePath, *listing, 1, Destination(), 0, true), "");
+}
+
+TEST_F(ListedEntryExtractTest, AnEncryptedCopyIsGivenOnlyForTheTasksExactCode) {
+  const std::string posixSet = hgtest::MakeTempDir("set");
+  hgtest::WriteFile(posixSet + "/a.txt", kContent);
+  hgtest::WriteFile(posixSet + "/b.txt", "bee");
+  const std::string set = platform::ToWindowsPath(posixSet);
+  auto listing = test::MakeEntryListing({{"a.txt", 1, 1, kEntryEncrypted}, {"b.txt", 1, 1, kEntryEncrypted}}, set);
+  listing->archiveType = 12;
+
+  // Without a code of its own the task gives nothing, whatever is typed.
+  WriteCopyFormatScript("Docs", set);
+  std::vector<std::string> typed;
+  std::vector<int> buttons;
+  SetEntryCodeQuestion([&](const std::string& prompt, platform::HWND, EntryCodeAnswer& answer) {
+    EXPECT_NE(prompt.find("Enter the decryption code for "), std::string::npos);
+    answer = {buttons.front(), typed.front()};
+    buttons.erase(buttons.begin());
+    typed.erase(typed.begin());
+    return true;
+  });
+  typed = {"Secret"};
+  buttons = {kEntryCodeOk};
+  EXPECT_EQ(ExtractListItemTo("Docs", Destination(), set, *listing, 0, 0, true), "");
+
+  // A code that differs in case is asked again; "Use for All" keeps the right one.
+  WriteCopyFormatScript("Docs", set, "Secret");
+  typed = {"secret", "Secret"};
+  buttons = {kEntryCodeOk, kEntryCodeUseForAll};
+  std::string destination = Destination();
+  EXPECT_EQ(ExtractListItemTo("Docs", destination, set, *listing, 0, 0, true), destination + "\\a.txt");
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(listing->viewText, "Secret");
+  destination = Destination();
+  EXPECT_EQ(ExtractListItemTo("Docs", destination, set, *listing, 1, 0, true), destination + "\\b.txt");
+
+  // Skip gives nothing.
+  listing->viewText.clear();
+  typed = {""};
+  buttons = {kEntryCodeSkip};
+  EXPECT_EQ(ExtractListItemTo("Docs", Destination(), set, *listing, 1, 0, true), "");
 }
 
 TEST_F(ListedEntryExtractTest, AnUnhandledTypeFailsEvenWhenTheDestinationHoldsTheName) {
