@@ -1,10 +1,15 @@
 #include "harrowg9/views/gui/list_view_window.h"
 
+#include <wx/artprov.h>
 #include <wx/headerctrl.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <map>
+
+#include "common/shell_open_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
@@ -25,9 +30,25 @@ class ListRowsCtrl : public wxListCtrl {
     if (item >= model_.RowCount() || column >= static_cast<long>(shown.size())) return {};
     return wxString::FromUTF8(model_.CellText(static_cast<int>(item), shown[static_cast<std::size_t>(column)]));
   }
-  int OnGetItemImage(long) const override { return -1; }
+  // The shell's small icon of the row, taken once per icon from the desktop's theme.
+  int OnGetItemImage(long item) const override {
+    if (item >= model_.RowCount()) return -1;
+    const int icon = model_.RowIcon(static_cast<int>(item));
+    if (icon <= 0) return -1;
+    if (const auto known = images_.find(icon); known != images_.end()) return known->second;
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, wxSize(16, 16));
+    const wxBitmap shown = bitmap.IsOk() ? bitmap : wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, wxSize(16, 16));
+    const int index = shown.IsOk() ? smallIcons_.Add(shown) : -1;
+    images_[icon] = index;
+    return index;
+  }
 
   const CharrowgleamListView& model_;
+  mutable wxImageList smallIcons_{16, 16, true};
+  mutable std::map<int, int> images_;
+
+ public:
+  void UseIcons() { SetImageList(&smallIcons_, wxIMAGE_LIST_SMALL); }
 };
 
 namespace {
@@ -66,6 +87,8 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   header_ = new wxHeaderCtrlSimple(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxHD_ALLOW_REORDER);
   rows_ = new ListRowsCtrl(this, model_);
+  rows_->UseIcons();
+  widthScale_ = std::max(1.0, rows_->GetCharWidth() / 6.0);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(header_, 0, wxEXPAND);
   sizer->Add(rows_, 1, wxEXPAND);
@@ -85,6 +108,11 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   });
   for (wxWindow* child : rows_->GetChildren()) child->Bind(wxEVT_LEFT_UP, &CListViewWindow::OnRowClick, this);
   rows_->Bind(wxEVT_CONTEXT_MENU, &CListViewWindow::OnContextMenu, this);
+  for (wxWindow* child : rows_->GetChildren())
+    child->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+      FollowScrolling();
+      event.Skip();
+    });
 
   model_.SetOwnerWindow(platform::WindowHandleOf(this));
   model_.SetListCharWidth(rows_->GetTextExtent("a").x);
@@ -108,7 +136,7 @@ void CListViewWindow::ShowModel() {
   const bool details = model_.ViewMode() == kViewDetails || model_.ListKind() == kListKindTaskOptions;
   header_->DeleteAllColumns();
   for (const ListColumnState& column : columns) {
-    wxHeaderColumnSimple shown(wxString::FromUTF8(column.caption), column.width,
+    wxHeaderColumnSimple shown(wxString::FromUTF8(column.caption), ShownWidth(static_cast<int>(&column - columns.data())),
                                column.rightAligned ? wxALIGN_RIGHT : wxALIGN_LEFT,
                                wxCOL_RESIZABLE | wxCOL_SORTABLE | wxCOL_REORDERABLE);
     if (column.sortMark != kNoSortMark) shown.SetSortOrder(column.sortMark == kAscendingMark);
@@ -125,7 +153,8 @@ void CListViewWindow::ShowModel() {
   rows_->DeleteAllColumns();
   for (std::size_t position = 0; position < rows_->shown.size(); ++position) {
     const ListColumnState& column = columns[static_cast<std::size_t>(rows_->shown[position])];
-    rows_->AppendColumn("", column.rightAligned ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, column.width);
+    rows_->AppendColumn("", column.rightAligned ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
+                        ShownWidth(rows_->shown[position]));
   }
   rows_->SetItemCount(model_.RowCount());
   for (int row = 0; row < model_.RowCount(); ++row)
@@ -135,10 +164,14 @@ void CListViewWindow::ShowModel() {
   showing_ = false;
 }
 
+int CListViewWindow::ShownWidth(int column) const {
+  return static_cast<int>(model_.Columns()[static_cast<std::size_t>(column)].width * widthScale_ + 0.5);
+}
+
 wxRect CListViewWindow::HeaderRect(int column) const {
   int left = 0;
   for (const int shown : model_.ColumnOrder()) {
-    const int width = model_.Columns()[static_cast<std::size_t>(shown)].width;
+    const int width = ShownWidth(shown);
     if (shown == column) return wxRect(header_->GetPosition().x + left, header_->GetPosition().y, width,
                                        header_->GetSize().y);
     left += width;
@@ -153,6 +186,13 @@ wxRect CListViewWindow::CellRect(int row, int column) const {
   return wxRect(headerRect.x, rows_->GetPosition().y + rect.y, headerRect.width, rect.height);
 }
 
+void CListViewWindow::FollowScrolling() {
+  const int offset = rows_->CalcUnscrolledPosition(wxPoint(0, 0)).x;
+  if (offset == headerScroll_) return;
+  header_->ScrollWindow(headerScroll_ - offset, 0);
+  headerScroll_ = offset;
+}
+
 void CListViewWindow::PushSelection() {
   std::vector<int> selected;
   for (long item = rows_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
@@ -165,7 +205,7 @@ void CListViewWindow::OnHeaderClick(wxHeaderCtrlEvent& event) { model_.OnColumnC
 
 void CListViewWindow::OnHeaderResize(wxHeaderCtrlEvent& event) {
   const int column = event.GetColumn();
-  model_.SetColumnWidth(column, event.GetWidth());
+  model_.SetColumnWidth(column, static_cast<int>(event.GetWidth() / widthScale_ + 0.5));
   for (std::size_t position = 0; position < rows_->shown.size(); ++position)
     if (rows_->shown[position] == column) rows_->SetColumnWidth(static_cast<int>(position), event.GetWidth());
   header_->UpdateColumn(static_cast<unsigned>(column));

@@ -31,7 +31,11 @@ class CListViewWindow : public wxPanel {
 
  private:
   void ShowModel();
+  // Widths are kept as designed for the classic 6-pixel dialog font and shown in ours.
+  int ShownWidth(int column) const;
   void PushSelection();
+  // The header follows the rows' horizontal scrolling.
+  void FollowScrolling();
   void OnHeaderClick(wxHeaderCtrlEvent& event);
   void OnHeaderResize(wxHeaderCtrlEvent& event);
   void OnHeaderReorder(wxHeaderCtrlEvent& event);
@@ -46,6 +50,8 @@ class CListViewWindow : public wxPanel {
   wxHeaderCtrlSimple* header_;
   ListRowsCtrl* rows_;
   bool showing_ = false;
+  double widthScale_ = 1.0;
+  int headerScroll_ = 0;
 };
 
 }  // namespace harrowg9

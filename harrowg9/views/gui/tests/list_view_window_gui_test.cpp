@@ -5,6 +5,7 @@
 
 #include <wx/frame.h>
 #include <wx/headerctrl.h>
+#include <wx/listctrl.h>
 
 #include <filesystem>
 
@@ -122,6 +123,20 @@ TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickO
   EXPECT_GT(changed, 10) << "no sort mark drawn in the Size header";
   const std::string first = hgtest::ReadText(sorted.GetSubImage(window_->CellRect(0, kColumnName)));
   EXPECT_NE(first.find("Notes.txt"), std::string::npos) << first;
+
+  // Scrolled sideways, the header keeps over its columns.
+  auto* rows = static_cast<wxListCtrl*>(window_->Rows());
+  rows->Scroll(20, -1);
+  hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+  const int scrolled = rows->CalcUnscrolledPosition(wxPoint(0, 0)).x;
+  ASSERT_GT(scrolled, 0);
+  const wxImage sideways = Screenshot("file_list_scrolled");
+  wxRect method = window_->HeaderRect(kColumnMethod);
+  method.x -= scrolled;
+  const std::string methodHead = hgtest::ReadText(sideways.GetSubImage(method));
+  EXPECT_NE(methodHead.find("Method"), std::string::npos) << methodHead;
+  rows->Scroll(0, -1);
+  hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(300));
 
   // A double click on a text row opens the file extracted from the backup.
   const wxRect row = window_->CellRect(1, kColumnName);
