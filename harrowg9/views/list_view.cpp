@@ -45,12 +45,6 @@ constexpr platform::UINT kFilesText = 65357;
 constexpr platform::UINT kSelectedText = 65358;
 constexpr std::uint16_t kFolderEntry = 0xFFFF;
 
-std::string Grouped(std::size_t count) {
-  std::string text = std::to_string(count);
-  InsertThousandsSeparators(text);
-  return text;
-}
-
 ListSortPair ReadSortPair(const Setting& last, const Setting& control) {
   return {ReadSetting(last), ReadSetting(control)};
 }
@@ -240,7 +234,7 @@ void CharrowgleamListView::RefreshFileList(CCatalogItem* record, platform::HTREE
     }
     if (rows_.size() % 10 == 0) SetStatus(FormatText("%u/%u", static_cast<unsigned>(rows_.size()), files));
   }
-  SetStatus(FormatResourceString(kFilesText, Grouped(rows_.size()).c_str()));
+  SetStatus(FormatResourceString(kFilesText, GroupedNumber(rows_.size()).c_str()));
   archiveSort_.sortControl = archiveSort_.sortControl == -1 ? archiveSort_.lastSorted : -1;
   OnColumnClick(archiveSort_.lastSorted);
   Changed();
@@ -356,9 +350,9 @@ int CharrowgleamListView::SelectedCount() const {
 void CharrowgleamListView::OnItemChanged() {
   const int selected = SelectedCount();
   if (selected > 0)
-    SetStatus(FormatResourceString(kSelectedText, Grouped(static_cast<std::size_t>(selected)).c_str()));
+    SetStatus(FormatResourceString(kSelectedText, GroupedNumber(static_cast<std::size_t>(selected)).c_str()));
   else
-    SetStatus(FormatResourceString(kFilesText, Grouped(rows_.size()).c_str()));
+    SetStatus(FormatResourceString(kFilesText, GroupedNumber(rows_.size()).c_str()));
 }
 
 std::string CharrowgleamListView::ShownTaskName() const {

@@ -6,6 +6,7 @@
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/list_view.h"
@@ -72,7 +73,10 @@ void CharrowgleamListView::OpenExtracted(const std::string& path, int openedRow)
 }
 
 void CharrowgleamListView::ShowInPreview(const std::string& path) {
-  if (previewPane_ != nullptr) previewPane_->SetPreviewFile(path);
+  if (previewPane_ != nullptr)
+    previewPane_->SetPreviewFile(path);
+  else
+    WriteProgramLog("Preview of " + path + ": not available yet.");
 }
 
 void CharrowgleamListView::OnOpen() {

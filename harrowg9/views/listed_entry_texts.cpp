@@ -54,12 +54,6 @@ std::uint32_t MethodTextId(std::uint16_t method) {
   }
 }
 
-std::string GroupedNumber(std::uint64_t value) {
-  std::string text = std::to_string(value);
-  InsertThousandsSeparators(text);
-  return text;
-}
-
 bool HasFolderPart(const ArchiveEntry& entry) { return entry.folderPartLength != 0; }
 
 // The extension of the last component, from its last '.'; empty when it has none.
@@ -96,6 +90,12 @@ std::tuple<int, int, int, int, int, int> ParsedDate(const ArchiveEntry& entry) {
 }  // namespace
 
 const std::array<ArchiveColumnSpec, kArchiveColumnCount>& ArchiveColumns() { return kColumns; }
+
+std::string GroupedNumber(std::uint64_t value) {
+  std::string text = std::to_string(value);
+  InsertThousandsSeparators(text);
+  return text;
+}
 
 std::string ArchiveColumnCaption(int column) {
   const ArchiveColumnSpec& spec = kColumns[static_cast<std::size_t>(column)];

@@ -53,6 +53,9 @@ std::string EntryName(const ArchiveEntry& entry);
 std::string_view EntryFileNamePart(std::string_view name);
 std::string EntryFolderPart(const ArchiveEntry& entry);
 
+// A count in decimal with ',' between groups of three digits.
+std::string GroupedNumber(std::uint64_t value);
+
 // Saving in percent: 0 when the original size is 0 or below the stored size.
 std::int64_t EntrySavingPercent(const ArchiveEntry& entry);
 

@@ -5,33 +5,17 @@
 #include <filesystem>
 
 #include "common/path_helpers.h"
-#include "harrowg9/archivers/tests/format_fixtures.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/settings_table.h"
-#include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/views/list_view.h"
-#include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
 #include "platform/kernel/message_loop.h"
-#include "platform/kernel/window_handles.h"
-#include "platform/process/shell_launcher.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingLauncher : public platform::ShellLauncher {
- public:
-  bool Launch(const std::vector<std::string>& argv, const std::string& folder) override {
-    launches.push_back(argv);
-    folders.push_back(folder);
-    return true;
-  }
-  std::vector<std::vector<std::string>> launches;
-  std::vector<std::string> folders;
-};
 
 class RecordingPreview : public ListPreviewPane {
  public:
@@ -48,37 +32,12 @@ const std::vector<test::Member> kFiles = {{"setup.exe", "MZ program"},
                                           {"docs/a.txt", "letter a"},
                                           {"b.txt", "bee"}};
 
-class ListViewCommandsTest : public test::TaskTreeTest {
+class ListViewCommandsTest : public test::ListedBackupTest {
  protected:
   void SetUp() override {
-    test::TaskTreeTest::SetUp();
-    if (!hgtest::HaveProgram("zip")) GTEST_SKIP() << "zip makes the backup";
-    SetProcessFolder(ProcessFolder::TempPath, Windows("Temp"));
-    hgtest::WriteFile(posixFolder_ + "/Temp/.keep", "");
-    previousLauncher_ = platform::SetShellLauncher(launcher_);
-    WriteScript("Docs");
-    const std::string archive =
-        test::MakeWith(hgtest::MakeTempDir("zip"), kFiles, "a.zip", "zip -q ../a.zip" + test::Names(kFiles));
-    ArchiveListing listing;
-    ASSERT_EQ(OpenArchiveListing(platform::ToWindowsPath(archive), listing, 0, true, nullptr, 0, true, nullptr, false), 1);
-    frame_ = platform::CreateMessageTarget([](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) {
-      return platform::LRESULT{0};
-    });
-    tree_ = std::make_unique<CharrowgleamTreeView>(frame_);
-    view_ = std::make_unique<CharrowgleamListView>(tree_.get(), nullptr);
-    view_->SetPreviewPane(&preview_);
-    tree_->SetOutputs({nullptr, view_->GetSafeHwnd(), 0, nullptr});
-    const HTREEITEM task = tree_->AddTaskItem("Docs", 0);
-    const HTREEITEM catalog = tree_->AddCatalogItems(listing, task);
-    tree_->SelectItem(catalog);
-    ASSERT_EQ(view_->RowCount(), 5);
-  }
-  void TearDown() override {
-    view_.reset();
-    tree_.reset();
-    platform::DestroyMessageTarget(frame_);
-    if (previousLauncher_) platform::SetShellLauncher(previousLauncher_);
-    test::TaskTreeTest::TearDown();
+    test::ListedBackupTest::SetUp();
+    ListBackupOf(kFiles);
+    if (view_) view_->SetPreviewPane(&preview_);
   }
   int RowOf(const std::string& name) const {
     for (int row = 0; row < view_->RowCount(); ++row)
@@ -94,12 +53,7 @@ class ListViewCommandsTest : public test::TaskTreeTest {
     }));
   }
 
-  std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
-  std::shared_ptr<platform::ShellLauncher> previousLauncher_;
   RecordingPreview preview_;
-  platform::HWND frame_ = 0;
-  std::unique_ptr<CharrowgleamTreeView> tree_;
-  std::unique_ptr<CharrowgleamListView> view_;
 };
 
 TEST_F(ListViewCommandsTest, OpeningAProgramPutsEveryFileBesideItAndRunsItFromThere) {

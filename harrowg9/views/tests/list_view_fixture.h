@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/views/list_view.h"
+#include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/views/tests/task_tree_fixture.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/process/shell_launcher.h"
 
 namespace harrowg9::test {
 
@@ -79,5 +84,52 @@ inline std::vector<std::string> RowNames(const CharrowgleamListView& view) {
     names.push_back(EntryName(ListedEntry(*view.ShownListing(), view.Row(row).entryIndex)));
   return names;
 }
+
+// Records what the shell would have started instead of starting it.
+class RecordingLauncher : public platform::ShellLauncher {
+ public:
+  bool Launch(const std::vector<std::string>& argv, const std::string&) override {
+    launches.push_back(argv);
+    return true;
+  }
+  std::vector<std::vector<std::string>> launches;
+};
+
+// A ZIP backup of the task "Docs" made by the zip peer, its catalog selected in a task tree
+// whose file list is view_; the shell's launches are recorded.
+class ListedBackupTest : public TaskTreeTest {
+ protected:
+  void ListBackupOf(const std::vector<Member>& files) {
+    if (!hgtest::HaveProgram("zip")) GTEST_SKIP() << "zip makes the backup";
+    SetProcessFolder(ProcessFolder::TempPath, Windows("Temp"));
+    hgtest::WriteFile(posixFolder_ + "/Temp/.keep", "");
+    previousLauncher_ = platform::SetShellLauncher(launcher_);
+    WriteScript("Docs");
+    const std::string archive = MakeWith(hgtest::MakeTempDir("zip"), files, "a.zip", "zip -q ../a.zip" + Names(files));
+    ArchiveListing listing;
+    ASSERT_EQ(OpenArchiveListing(platform::ToWindowsPath(archive), listing, 0, true, nullptr, 0, true, nullptr, false), 1);
+    mainFrame_ = platform::CreateMessageTarget(
+        [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
+    tree_ = std::make_unique<CharrowgleamTreeView>(mainFrame_);
+    view_ = std::make_unique<CharrowgleamListView>(tree_.get(), nullptr);
+    tree_->SetOutputs({nullptr, view_->GetSafeHwnd(), 0, nullptr});
+    const HTREEITEM task = tree_->AddTaskItem("Docs", 0);
+    tree_->SelectItem(tree_->AddCatalogItems(listing, task));
+    ASSERT_EQ(view_->RowCount(), static_cast<int>(files.size()));
+  }
+  void TearDown() override {
+    view_.reset();
+    tree_.reset();
+    if (mainFrame_ != 0) platform::DestroyMessageTarget(mainFrame_);
+    if (previousLauncher_) platform::SetShellLauncher(previousLauncher_);
+    TaskTreeTest::TearDown();
+  }
+
+  std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
+  std::shared_ptr<platform::ShellLauncher> previousLauncher_;
+  platform::HWND mainFrame_ = 0;
+  std::unique_ptr<CharrowgleamTreeView> tree_;
+  std::unique_ptr<CharrowgleamListView> view_;
+};
 
 }  // namespace harrowg9::test

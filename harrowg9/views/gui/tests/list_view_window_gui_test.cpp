@@ -9,57 +9,32 @@
 
 #include <filesystem>
 
-#include "harrowg9/archivers/tests/format_fixtures.h"
-#include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/views/gui/list_view_window.h"
 #include "harrowg9/views/list_view.h"
-#include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
-#include "platform/kernel/window_handles.h"
-#include "platform/process/shell_launcher.h"
 
 namespace harrowg9 {
 namespace {
-
-class RecordingLauncher : public platform::ShellLauncher {
- public:
-  bool Launch(const std::vector<std::string>& argv, const std::string&) override {
-    launches.push_back(argv);
-    return true;
-  }
-  std::vector<std::vector<std::string>> launches;
-};
 
 // Sizes chosen so that name and size orders differ.
 const std::vector<test::Member> kFiles = {{"Quarterly.txt", std::string(300, 'q')},
                                           {"Budget.txt", std::string(9000, 'b')},
                                           {"Notes.txt", std::string(40, 'n')}};
 
-class ListViewWindowTest : public test::TaskTreeTest {
+class ListViewWindowTest : public test::ListedBackupTest {
  protected:
   void SetUp() override {
-    test::TaskTreeTest::SetUp();
-    if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("zip"))
-      GTEST_SKIP() << "xdotool, tesseract and zip drive, read and fill the list";
+    test::ListedBackupTest::SetUp();
+    if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
+      GTEST_SKIP() << "xdotool and tesseract drive and read the list";
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    SetProcessFolder(ProcessFolder::TempPath, Windows("Temp"));
-    hgtest::WriteFile(posixFolder_ + "/Temp/.keep", "");
-    previousLauncher_ = platform::SetShellLauncher(launcher_);
-    WriteScript("Docs");
-    const std::string archive =
-        test::MakeWith(hgtest::MakeTempDir("zip"), kFiles, "a.zip", "zip -q ../a.zip" + test::Names(kFiles));
-    ASSERT_EQ(OpenArchiveListing(platform::ToWindowsPath(archive), listing_, 0, true, nullptr, 0, true, nullptr, false),
-              1);
-
-    mainFrame_ = platform::CreateMessageTarget(
-        [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
-    tree_ = std::make_unique<CharrowgleamTreeView>(mainFrame_);
-    model_ = std::make_unique<CharrowgleamListView>(tree_.get(), nullptr);
+    ListBackupOf(kFiles);
+    if (HasFatalFailure() || IsSkipped()) return;
     frame_ = new wxFrame(nullptr, wxID_ANY, "File list", wxPoint(20, 20), wxSize(900, 320));
-    window_ = new CListViewWindow(frame_, *model_);
+    window_ = new CListViewWindow(frame_, *view_);
     frame_->Show();
     frame_->Raise();
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window_->IsShownOnScreen(); }));
@@ -67,11 +42,7 @@ class ListViewWindowTest : public test::TaskTreeTest {
   void TearDown() override {
     if (frame_ != nullptr) frame_->Destroy();
     hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
-    model_.reset();
-    tree_.reset();
-    if (mainFrame_ != 0) platform::DestroyMessageTarget(mainFrame_);
-    if (previousLauncher_) platform::SetShellLauncher(previousLauncher_);
-    test::TaskTreeTest::TearDown();
+    test::ListedBackupTest::TearDown();
   }
 
   wxImage Screenshot(const char* name) {
@@ -81,23 +52,14 @@ class ListViewWindowTest : public test::TaskTreeTest {
     return image;
   }
   wxPoint Screen(const wxRect& rect) const { return window_->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2); }
-  std::string FirstName() const { return model_->CellText(0, kColumnName); }
+  std::string FirstName() const { return view_->CellText(0, kColumnName); }
 
-  std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
-  std::shared_ptr<platform::ShellLauncher> previousLauncher_;
-  ArchiveListing listing_;
-  platform::HWND mainFrame_ = 0;
-  std::unique_ptr<CharrowgleamTreeView> tree_;
-  std::unique_ptr<CharrowgleamListView> model_;
   wxFrame* frame_ = nullptr;
   CListViewWindow* window_ = nullptr;
 };
 
 TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickOpens) {
-  tree_->SetOutputs({nullptr, model_->GetSafeHwnd(), 0, nullptr});
-  const HTREEITEM task = tree_->AddTaskItem("Docs", 0);
-  tree_->SelectItem(tree_->AddCatalogItems(listing_, task));
-  ASSERT_EQ(model_->RowCount(), 3);
+  ASSERT_EQ(view_->RowCount(), 3);
   ASSERT_EQ(FirstName(), "Budget.txt");
 
   const wxImage before = Screenshot("file_list_by_name");
@@ -111,7 +73,7 @@ TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickO
   // The "Size" header sorts by size and shows the mark in its own rectangle.
   const wxRect sizeHeader = window_->HeaderRect(kColumnSize);
   ASSERT_TRUE(hgtest::MouseAt(Screen(sizeHeader)));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return model_->Columns()[kColumnSize].sortMark == kAscendingMark; }));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->Columns()[kColumnSize].sortMark == kAscendingMark; }));
   EXPECT_EQ(FirstName(), "Notes.txt");
   hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(300));
   const wxImage sorted = Screenshot("file_list_by_size");
