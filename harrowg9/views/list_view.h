@@ -139,6 +139,8 @@ class CharrowgleamListView {
   void OnPreview();
   void OnCopy();
   void OnRestore();
+  // Print File List: the print dialog, then the list on the printer chosen.
+  void OnPrint();
   // Mouse and keys; `row` is the row under the cursor, -1 for none.
   void OnClick(int row, KeyModifiers modifiers);
   void OnDblClk();

@@ -116,6 +116,15 @@ void CharrowgleamListView::OnCopy() {
   }
 }
 
+void CharrowgleamListView::OnPrint() {
+  if (archivePath_.empty()) return;
+  platform::PrintSetupRequest request;
+  request.owner = owner_;
+  platform::PrintSetupSettings chosen;
+  if (!platform::CurrentPrompter()->PrintSetup(request, chosen)) return;
+  PrintFileList(*this, chosen, listCharWidth_);
+}
+
 void CharrowgleamListView::OnRestore() {
   const int row = FirstSelectedRow();
   if (row < 0 || listKind_ != kListKindArchive || !shownListing_) return;
@@ -184,7 +193,7 @@ void CharrowgleamListView::OnCommand(platform::WPARAM id) {
     case ID_VIEW_DETAILS: SetViewMode(kViewDetails); break;
     case ID_RESIZE_COLUMN_WIDTHS: ResizeColumnWidths(); break;
     case ID_EDIT_SELECT_ALL: SelectAll(); break;
-    case ID_FILE_PRINT_LIST: PrintFileList(*this, {}, listCharWidth_); break;
+    case ID_FILE_PRINT_LIST: OnPrint(); break;
     default: break;
   }
 }

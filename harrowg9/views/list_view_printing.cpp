@@ -157,10 +157,16 @@ void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const Lis
                     number.c_str(), static_cast<int>(number.size()));
 }
 
-int PrintFileList(const CharrowgleamListView& view, const std::string& printer, int listCharWidth) {
-  const std::string device = printer.empty() ? platform::CurrentPrintSpooler()->DefaultPrinter() : printer;
+int PrintFileList(const CharrowgleamListView& view, const platform::PrintSetupSettings& settings, int listCharWidth) {
+  const std::string device =
+      settings.printerName.empty() ? platform::CurrentPrintSpooler()->DefaultPrinter() : settings.printerName;
   if (device.empty() || view.ArchivePath().empty()) return 0;
-  const platform::HDC dc = platform::CreateDC(nullptr, device.c_str(), nullptr, nullptr);
+  platform::DEVMODE mode;
+  mode.dmFields = platform::DM_ORIENTATION | platform::DM_PAPERSIZE | platform::DM_COPIES;
+  mode.dmOrientation = settings.orientation;
+  mode.dmPaperSize = settings.paperSize;
+  mode.dmCopies = settings.copies;
+  const platform::HDC dc = platform::CreateDC(nullptr, device.c_str(), nullptr, &mode);
   if (dc == nullptr) return 0;
   // The device's own font is sized for the screen; the list prints at 8 points.
   platform::LOGFONT font;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/draw/gdi_records.h"
+#include "platform/ui/pickers.h"
 
 namespace harrowg9 {
 
@@ -24,8 +25,9 @@ struct ListPrintLayout {
 ListPrintLayout BeginListPrinting(platform::HDC dc, int rowCount, int listCharWidth);
 void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const ListPrintLayout& layout, int page);
 
-// The whole list as one document on the printer (empty: the default printer). 1 when printed.
-int PrintFileList(const CharrowgleamListView& view, const std::string& printer, int listCharWidth);
+// The whole list as one document on the printer, paper and copies chosen (no printer name: the
+// default printer). 1 when printed.
+int PrintFileList(const CharrowgleamListView& view, const platform::PrintSetupSettings& settings, int listCharWidth);
 
 // The archive path, or its last component when it is longer than 68 characters.
 std::string ListPrintTitle(const std::string& archivePath);

@@ -41,15 +41,23 @@ TEST_F(ListViewPrintingTest, PrintFileListPrintsHeadsRowsAndPageNumbers) {
   if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext reads the printed list";
   CharrowgleamListView view(nullptr, nullptr);
   EXPECT_EQ(PrintFileList(view, {}, 6), 0) << "nothing listed, nothing printed";
+  view.OnCommand(ID_FILE_PRINT_LIST);
+  EXPECT_TRUE(prompter_->Asked().empty()) << "no print dialog without a list";
   std::vector<test::ListedEntrySpec> specs;
   for (int i = 0; i < 600; ++i) specs.push_back({"docs\\report" + std::to_string(i) + ".txt", 1234567});
   auto record = test::MakeRecord(test::MakeEntryListing(specs));
   view.RefreshFileList(record.get(), 1);
   EXPECT_TRUE(view.IsCommandEnabled(ID_FILE_PRINT_LIST));
+  prompter_->CancelPrintSetup();
+  view.OnCommand(ID_FILE_PRINT_LIST);
+  EXPECT_FALSE(std::filesystem::exists(spool_ + "/job1.pdf"));
+  prompter_->AnswerPrintSetup({"Test Printer", platform::DMORIENT_LANDSCAPE, platform::DMPAPER_A4, 1});
   view.OnCommand(ID_FILE_PRINT_LIST);
 
   const std::string pdf = spool_ + "/job1.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_NE(hgtest::ShellOutput("pdfinfo " + hgtest::ShellQuote(pdf)).find("841.89 x 595.2"), std::string::npos)
+      << "A4 landscape as chosen";
   const std::string text = hgtest::ShellOutput("pdftotext -layout " + hgtest::ShellQuote(pdf) + " -");
   for (const char* expected : {"D:\\Backups\\a.zip", "Name", "Size", "report0.txt", "1,234,567", "report599.txt",
                                "Page 1", "Page 2"})
