@@ -11,6 +11,7 @@
 #include "harrowg9/controls/gui_draw_layer.h"
 #include "harrowg9/controls/gui_tab_model.h"
 #include "harrowg9/controls/office_colours.h"
+#include "harrowg9/core/message_numbers.h"
 #include "platform/draw/gdi_records.h"
 
 namespace harrowg9 {
@@ -71,9 +72,9 @@ class CGuiTabWnd : public wxWindow, protected TabPageHost {
 class CGuiTabbed : public CGuiTabWnd {
  public:
   // Command ids of the strip's buttons.
-  static constexpr int kCloseId = 2182;
-  static constexpr int kScrollLeftId = 2183;
-  static constexpr int kScrollRightId = 2184;
+  static constexpr int kCloseId = static_cast<int>(ID_TAB_CLOSE);
+  static constexpr int kScrollLeftId = static_cast<int>(ID_TAB_SCROLL_LEFT);
+  static constexpr int kScrollRightId = static_cast<int>(ID_TAB_SCROLL_RIGHT);
   static constexpr int kStripHeight = GuiTabModel::kTextHeight + 6;
 
   CGuiTabbed();
