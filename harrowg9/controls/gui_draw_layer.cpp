@@ -23,6 +23,11 @@ constexpr COLORREF kInk = RGB(0, 0, 0);
 bool Inked(int image, int x, int y) {
   const int fromMiddle = std::abs(y - 4);
   switch (image) {
+    case GuiDrawLayer::kChevronImage: {
+      // Two arrowheads pointing right, ">>".
+      const int column = x + fromMiddle;
+      return y >= 1 && y <= 7 && (column == 3 || column == 4 || column == 7 || column == 8);
+    }
     case GuiDrawLayer::kScrollRightImage: return x >= 2 && x <= 6 - fromMiddle;
     case GuiDrawLayer::kScrollLeftImage: return x <= 6 && x >= 2 + fromMiddle;
     case GuiDrawLayer::kCloseImage:

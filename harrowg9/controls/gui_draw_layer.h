@@ -1,7 +1,7 @@
 #pragma once
-// The small glyphs of the tab strip's buttons as an image list: 9 x 9 pixels each, the mask
-// colour magenta. Image 2 points right (Scroll Right), 4 left (Scroll Left), 10 is the Close
-// cross; the other slots are empty.
+// The small glyphs of the tab strip's and the toolbar bands' buttons as an image list: 9 x 9
+// pixels each, the mask colour magenta. Image 0 is a band's chevron, 2 points right (Scroll
+// Right), 4 left (Scroll Left), 10 is the Close cross; the other slots are empty.
 #include "platform/draw/gdi_records.h"
 
 namespace harrowg9 {
@@ -9,6 +9,7 @@ namespace harrowg9 {
 class GuiDrawLayer {
  public:
   static constexpr int kGlyphSize = 9;
+  static constexpr int kChevronImage = 0;
   static constexpr int kScrollRightImage = 2;
   static constexpr int kScrollLeftImage = 4;
   static constexpr int kCloseImage = 10;

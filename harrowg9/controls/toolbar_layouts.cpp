@@ -73,3 +73,14 @@ std::string ToolbarButtonLabel(const ToolbarButtonEntry& row) {
 }
 
 }  // namespace harrowg9
+
+namespace harrowg9 {
+
+bool GetToolbarButtonInfo(const ToolbarLayoutRecord& record, int index, ToolbarButtonInfo& info) {
+  if (index < 0 || index >= static_cast<int>(record.rows.size())) return false;
+  const ToolbarButtonEntry& row = record.rows[static_cast<std::size_t>(index)];
+  info = ToolbarButtonInfo{row.image, row.command, row.state, row.style, row.stringIndex, ToolbarButtonLabel(row)};
+  return true;
+}
+
+}  // namespace harrowg9

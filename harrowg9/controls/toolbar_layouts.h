@@ -41,6 +41,17 @@ enum class PreviewToolbar { Text = 0, Image = 1, Media = 2, Sheet = 3 };
 
 ToolbarLayoutRecord& PreviewToolbarLayout(PreviewToolbar bar);
 
+// What the customise dialog asks of a row: false past the rows.
+struct ToolbarButtonInfo {
+  int image = -1;
+  int command = 0;
+  platform::BYTE state = 0;
+  platform::BYTE style = 0;
+  int stringIndex = 0;
+  std::string text;
+};
+bool GetToolbarButtonInfo(const ToolbarLayoutRecord& record, int index, ToolbarButtonInfo& info);
+
 // The label of a row: the text after the line feed of its string, or the whole text; empty for
 // label id 0.
 std::string ToolbarButtonLabel(const ToolbarButtonEntry& row);

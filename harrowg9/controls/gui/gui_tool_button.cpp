@@ -39,8 +39,17 @@ void Frame(HDC dc, const RECT& area, COLORREF colour) {
 
 }  // namespace
 
-CGuiToolButton::CGuiToolButton(wxWindow* parent, int id, const std::string& toolTip)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE), background_(GetTintedFaceColour()) {
+namespace {
+
+// wx takes window ids below 32767 only; larger commands (the toolbars') leave the id to wx.
+int WindowIdFor(int command) { return command > 0 && command < 32767 ? command : wxID_ANY; }
+
+}  // namespace
+
+CGuiToolButton::CGuiToolButton(wxWindow* parent, int command, const std::string& toolTip)
+    : wxWindow(parent, WindowIdFor(command), wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE),
+      command_(command),
+      background_(GetTintedFaceColour()) {
   ShowWindowSurface(this);
   handle_ = WindowHandleOf(this);
   SetWindowMessageHandler(this, WM_PAINT, [this](WPARAM, LPARAM) {
@@ -70,6 +79,12 @@ CGuiToolButton::~CGuiToolButton() { hoverTimer_.Stop(); }
 void CGuiToolButton::SetIcon(HIMAGELIST images, int index) {
   images_ = images;
   image_ = index;
+  InvalidateRect(handle_, nullptr, FALSE);
+}
+
+void CGuiToolButton::SetStateImages(HIMAGELIST hot, HIMAGELIST disabled) {
+  hotImages_ = hot;
+  disabledImages_ = disabled;
   InvalidateRect(handle_, nullptr, FALSE);
 }
 
@@ -108,7 +123,7 @@ bool CGuiToolButton::CursorInside() const {
 }
 
 void CGuiToolButton::SendCommand() {
-  SendMessage(WindowHandleOf(GetParent()), WM_COMMAND, static_cast<WPARAM>(GetId()), static_cast<LPARAM>(handle_));
+  SendMessage(WindowHandleOf(GetParent()), WM_COMMAND, static_cast<WPARAM>(command_), static_cast<LPARAM>(handle_));
 }
 
 void CGuiToolButton::Hover() {
@@ -186,8 +201,14 @@ void CGuiToolButton::DrawItem(HDC dc) {
       --x;
       --y;
     }
-    ImageList_DrawEx(images_, image_, dc, x, y, 0, 0, CLR_NONE, GetSysColor(COLOR_BTNFACE),
-                     IsEnabled() ? ILD_TRANSPARENT : ILD_TRANSPARENT | ILD_BLEND50);
+    if (!IsEnabled() && disabledImages_ != nullptr) {
+      ImageList_Draw(disabledImages_, image_, dc, x, y, ILD_TRANSPARENT);
+    } else if (hovered_ && hotImages_ != nullptr) {
+      ImageList_Draw(hotImages_, image_, dc, x, y, ILD_TRANSPARENT);
+    } else {
+      ImageList_DrawEx(images_, image_, dc, x, y, 0, 0, CLR_NONE, GetSysColor(COLOR_BTNFACE),
+                       IsEnabled() ? ILD_TRANSPARENT : ILD_TRANSPARENT | ILD_BLEND50);
+    }
   }
   if (!caption_.empty()) {
     SetBkMode(dc, TRANSPARENT);
@@ -197,8 +218,8 @@ void CGuiToolButton::DrawItem(HDC dc) {
   }
 }
 
-GuiTabbedButton::GuiTabbedButton(wxWindow* parent, int id, const std::string& toolTip)
-    : CGuiToolButton(parent, id, toolTip) {
+GuiTabbedButton::GuiTabbedButton(wxWindow* parent, int command, const std::string& toolTip)
+    : CGuiToolButton(parent, command, toolTip) {
   repeatTimer_.SetOwner(this);
   Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
     if (event.GetTimer().GetId() != repeatTimer_.GetId()) {

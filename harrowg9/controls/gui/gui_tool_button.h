@@ -19,11 +19,16 @@ class CGuiToolButton : public wxWindow {
   static constexpr platform::COLORREF kOfficePressed = platform::RGB(249, 200, 102);
   static constexpr platform::COLORREF kOfficeHover = platform::RGB(252, 230, 186);
 
-  CGuiToolButton(wxWindow* parent, int id, const std::string& toolTip);
+  // `command`: the WM_COMMAND id the button sends, also its window id where wx allows it.
+  CGuiToolButton(wxWindow* parent, int command, const std::string& toolTip);
   ~CGuiToolButton() override;
+
+  int Command() const { return command_; }
 
   // The glyph: an image of a list the caller keeps.
   void SetIcon(platform::HIMAGELIST images, int index);
+  // The same image index drawn from other lists while hovered or disabled.
+  void SetStateImages(platform::HIMAGELIST hot, platform::HIMAGELIST disabled);
   void SetCaption(const std::string& caption);
   void SetToolTip(const std::string& text);
   void SetColourStyle(int style, bool flat);
@@ -33,6 +38,7 @@ class CGuiToolButton : public wxWindow {
   wxSize GetButtonSize() const;
   void RecalcSize();
 
+  int ImageIndex() const { return image_; }
   bool Hovered() const { return hovered_; }
   bool Pressed() const { return pressed_; }
   platform::HWND Handle() const { return handle_; }
@@ -53,9 +59,12 @@ class CGuiToolButton : public wxWindow {
   void Release();
 
   platform::HWND handle_ = 0;
+  int command_;
   int style_ = kOfficeColourStyle;
   bool flat_ = true;
   platform::HIMAGELIST images_ = nullptr;
+  platform::HIMAGELIST hotImages_ = nullptr;
+  platform::HIMAGELIST disabledImages_ = nullptr;
   int image_ = -1;
   std::string caption_;
   platform::COLORREF background_;
@@ -70,7 +79,7 @@ class CGuiToolButton : public wxWindow {
 class GuiTabbedButton : public CGuiToolButton {
  public:
   static constexpr int kRepeatDelay = 50;
-  GuiTabbedButton(wxWindow* parent, int id, const std::string& toolTip);
+  GuiTabbedButton(wxWindow* parent, int command, const std::string& toolTip);
 
  private:
   void OnPress() override;
