@@ -1,6 +1,8 @@
 #pragma once
 // A preview toolbar: a row of tool buttons built from a ToolbarLayoutRecord, with normal, hot
-// and disabled images; a button's command goes to the window the bar works for.
+// and disabled images; a button's command goes to the window the bar works for. Its context
+// menu (Shift+F10 too) offers "Customize Buttons" (ID_CUSTOMIZE_TOOLBAR, our small dialog) and
+// "Default Buttons" (ID_DEFAULT_TOOLBAR).
 #include <vector>
 
 #include <wx/window.h>
@@ -34,6 +36,10 @@ class CTransToolBar : public wxWindow {
   void RestoreButtonState() const {}
   // Shows the record's buttons again, as loaded.
   void ResetButtons();
+  // Shows these rows of the record (indexes), in this order.
+  void ShowRows(const std::vector<int>& rows);
+  const std::vector<int>& ShownRows() const { return shown_; }
+  const ToolbarLayoutRecord& Layout() const { return *record_; }
 
   // The shown buttons in bar coordinates; separators flagged.
   std::vector<ToolbarButtonPlace> ButtonPlaces() const;
@@ -45,6 +51,7 @@ class CTransToolBar : public wxWindow {
 
  private:
   void Lay();
+  void ShowContextMenu(wxPoint at);
 
   ToolbarLayoutRecord* record_ = nullptr;
   ToolbarImageLists images_;

@@ -3,7 +3,9 @@
 // buttons, shown or copied, send their commands to the window that holds the bar.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 
 #include <vector>
@@ -13,11 +15,14 @@
 #include "harrowg9/controls/gui/gui_tool_button.h"
 #include "harrowg9/controls/gui/trans_tool_bar.h"
 #include "harrowg9/controls/toolbar_layouts.h"
+#include "harrowg9/core/message_numbers.h"
 #include "hgtest/test_root.h"
+#include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 namespace {
@@ -84,6 +89,50 @@ TEST(ChevBarTest, ANarrowBandOffersItsHiddenButtonsBehindTheChevron) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return commands.size() == 2; }));
   EXPECT_EQ(commands.back(), kRotate);
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !bands->Drop()->IsShown(); }));
+  frame->Destroy();
+}
+
+wxButton* ButtonLabelled(wxWindow& root, const wxString& label) {
+  for (wxWindow* child : root.GetChildren())
+    if (auto* button = dynamic_cast<wxButton*>(child); button != nullptr && button->GetLabel() == label) return button;
+  return nullptr;
+}
+
+TEST(ChevBarTest, TheCustomiseDialogRemovesAButtonAndDefaultButtonsBringsItBack) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the dialog";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Toolbars", wxPoint(30, 30), wxSize(640, 160));
+  auto* panel = new wxPanel(frame);
+  auto* bands = new CChevBar(panel);
+  bands->SetSize(0, 0, 600, 40);
+  auto* bar = new CTransToolBar;
+  ASSERT_EQ(bar->LoadButtons(bands, PreviewToolbarLayout(PreviewToolbar::Image)), 1);
+  ASSERT_EQ(bands->AddBar(bar, 1, "", kBandBreak), 1);
+  frame->Show();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return bar->IsShownOnScreen(); }));
+  ASSERT_NE(bar->ButtonFor(41015), nullptr);
+
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Customize Buttons");
+        // "Fit Image", the first current button, is chosen; Remove takes it off the bar.
+        wxButton* remove = ButtonLabelled(dialog, "&Remove");
+        ASSERT_NE(remove, nullptr);
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return remove->IsShownOnScreen(); }));
+        EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/customize.png"));
+        ASSERT_TRUE(hgtest::MouseAt(remove->GetScreenRect().GetPosition() + wxPoint(8, 8)));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return bar->ShownRows().size() == 11u; }));
+        EXPECT_EQ(bar->ButtonFor(41015), nullptr);
+        ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  SendMessage(WindowHandleOf(bar), WM_COMMAND, ID_CUSTOMIZE_TOOLBAR, 0);
+  EXPECT_TRUE(script.Ran());
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(bar->ShownRows().size(), 11u);
+
+  SendMessage(WindowHandleOf(bar), WM_COMMAND, ID_DEFAULT_TOOLBAR, 0);
+  EXPECT_EQ(bar->ShownRows().size(), 12u);
+  EXPECT_NE(bar->ButtonFor(41015), nullptr);
   frame->Destroy();
 }
 
