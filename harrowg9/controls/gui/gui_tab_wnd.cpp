@@ -1,8 +1,10 @@
 #include "harrowg9/controls/gui/gui_tab_wnd.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "harrowg9/controls/gradient.h"
+#include "harrowg9/controls/solid_paint.h"
 #include "harrowg9/controls/gui/gui_tool_button.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/draw/device_context.h"
@@ -32,18 +34,6 @@ constexpr int kTabTop = 3;
 // How far the active tab's left edge slopes out to the left.
 constexpr int kSlope = 13;
 
-void Fill(HDC dc, const RECT& area, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &area, brush);
-  DeleteObject(brush);
-}
-
-void Frame(HDC dc, const RECT& area, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FrameRect(dc, &area, brush);
-  DeleteObject(brush);
-}
-
 void Lines(HDC dc, COLORREF colour, std::initializer_list<POINT> points) {
   const HPEN pen = CreatePen(PS_SOLID, 1, colour);
   const HGDIOBJ previous = SelectObject(dc, pen);
@@ -59,10 +49,17 @@ HFONT MessageFont(int weight) {
   return CreateFontIndirect(&font);
 }
 
-// The tab's own gradient, white at the top.
-void PrepareTabGradient(CGradient& gradient, HDC dc, const GuiTabEntry& tab) {
-  gradient.PrepareVertical(dc, GetRValue(tab.colour1), GetGValue(tab.colour1), GetBValue(tab.colour1),
-                           GetRValue(tab.colour2), GetGValue(tab.colour2), GetBValue(tab.colour2));
+// Draws the tab's own gradient (white at the top) over its rectangle; the gradient stays for
+// more copies. Null for an empty rectangle.
+std::unique_ptr<CGradient> DrawTabGradient(HDC dc, const GuiTabEntry& tab) {
+  const RECT& rect = tab.rect;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return nullptr;
+  auto gradient = std::make_unique<CGradient>(width, height);
+  gradient->PrepareVertical(dc, GetRValue(tab.colour1), GetGValue(tab.colour1), GetBValue(tab.colour1),
+                            GetRValue(tab.colour2), GetGValue(tab.colour2), GetBValue(tab.colour2));
+  gradient->Draw(dc, rect.left, rect.top, 0, 0, width, height, SRCCOPY);
+  return gradient;
 }
 
 }  // namespace
@@ -188,7 +185,7 @@ void CGuiTabWnd::OnPaint() {
   if (dc == nullptr) return;
   const RECT client = ClientRect();
   if (model_.Count() == 0) {
-    Fill(dc, client, GetSysColor(COLOR_BTNFACE));
+    FillInColour(dc, client, GetSysColor(COLOR_BTNFACE));
     EndPaint(handle_, &paint);
     return;
   }
@@ -197,14 +194,14 @@ void CGuiTabWnd::OnPaint() {
   if (model_.TabPosition() == kTabStripTop) {
     const RECT pageArea{client.left, client.top + stripHeight, client.right, client.bottom};
     const COLORREF back = GetStripBackColour(colourStyle_);
-    Frame(dc, client, back);
-    Frame(dc, RECT{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1}, back);
-    Frame(dc, pageArea, GetStripBorderColour(colourStyle_));
-    Fill(dc, RECT{pageArea.left + 1, pageArea.top + 1, pageArea.right - 1, pageArea.top + 4}, active.colour2);
+    FrameInColour(dc, client, back);
+    FrameInColour(dc, RECT{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1}, back);
+    FrameInColour(dc, pageArea, GetStripBorderColour(colourStyle_));
+    FillInColour(dc, RECT{pageArea.left + 1, pageArea.top + 1, pageArea.right - 1, pageArea.top + 4}, active.colour2);
   } else {
     const RECT strip{client.left, client.bottom - stripHeight, client.right, client.bottom};
-    Fill(dc, strip, active.colour2);
-    Frame(dc, RECT{client.left, client.top, client.right, strip.top}, GetStripBorderColour(colourStyle_));
+    FillInColour(dc, strip, active.colour2);
+    FrameInColour(dc, RECT{client.left, client.top, client.right, strip.top}, GetStripBorderColour(colourStyle_));
   }
   DrawTabs(dc);
   EndPaint(handle_, &paint);
@@ -216,12 +213,8 @@ void CGuiTabWnd::DrawTabs(HDC dc) {
   for (int index = 0; index < model_.Count(); ++index) {
     const GuiTabEntry& tab = model_.Tab(index);
     const RECT& rect = tab.rect;
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) continue;
-    CGradient gradient(width, height);
-    PrepareTabGradient(gradient, dc, tab);
-    gradient.Draw(dc, rect.left, rect.top, 0, 0, width, height, SRCCOPY);
-    Frame(dc, rect, border);
+    if (!DrawTabGradient(dc, tab)) continue;
+    FrameInColour(dc, rect, border);
     const bool active = index == model_.GetCurTab();
     SelectObject(dc, active ? activeFont_ : normalFont_);
     SetTextColor(dc, active ? RGB(0, 0, 0) : GetDarkGreyColour());
@@ -317,7 +310,7 @@ void CGuiTabbed::DrawTabs(HDC dc) {
   RestoreDC(dc, -1);
 
   Lines(dc, GetSysColor(COLOR_HIGHLIGHT), {POINT{stripWidth, kStripHeight - 1}, POINT{width, kStripHeight - 1}});
-  Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
+  FrameInColour(dc, client, GetSysColor(COLOR_BTNSHADOW));
   close_->Enable();
   for (CGuiToolButton* button : {static_cast<CGuiToolButton*>(scrollLeft_), static_cast<CGuiToolButton*>(scrollRight_), close_})
     button->Refresh(false);
@@ -325,18 +318,16 @@ void CGuiTabbed::DrawTabs(HDC dc) {
 
 void CGuiTabbed::DrawTab(HDC dc, const GuiTabEntry& tab, bool active, int stripRight) {
   const RECT& rect = tab.rect;
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return;
-  CGradient gradient(width, height);
-  PrepareTabGradient(gradient, dc, tab);
-  gradient.Draw(dc, rect.left, rect.top, 0, 0, width, height, SRCCOPY);
+  const std::unique_ptr<CGradient> gradient = DrawTabGradient(dc, tab);
+  if (!gradient) return;
+  const int height = rect.bottom - rect.top;
   const COLORREF border = GetStripBorderColour(colourStyle_);
   const int bottom = rect.bottom - 1;
   if (active) {
     // The left edge slopes down to the left, one pixel a row, from the tab's gradient.
     const int slope = std::min(kSlope, height - 1);
     for (int step = 1; step <= slope; ++step)
-      gradient.Draw(dc, rect.left - step, rect.top + step, 0, step, step, height - step, SRCCOPY);
+      gradient->Draw(dc, rect.left - step, rect.top + step, 0, step, step, height - step, SRCCOPY);
     Lines(dc, border,
           {POINT{0, bottom}, POINT{rect.left - slope, bottom}, POINT{rect.left, rect.top}, POINT{rect.right - 1, rect.top},
            POINT{rect.right - 1, bottom}, POINT{stripRight, bottom}});

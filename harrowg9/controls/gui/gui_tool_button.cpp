@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "harrowg9/controls/gradient.h"
+#include "harrowg9/controls/solid_paint.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/gdi_objects.h"
@@ -22,22 +23,6 @@
 namespace harrowg9 {
 
 using namespace platform;
-
-namespace {
-
-void Fill(HDC dc, const RECT& area, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &area, brush);
-  DeleteObject(brush);
-}
-
-void Frame(HDC dc, const RECT& area, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FrameRect(dc, &area, brush);
-  DeleteObject(brush);
-}
-
-}  // namespace
 
 namespace {
 
@@ -173,20 +158,20 @@ void CGuiToolButton::DrawItem(HDC dc) {
   const bool office = style_ == kOfficeColourStyle;
   const bool lit = pressed_ || hovered_;
   if (pressed_) {
-    Fill(dc, area, office ? kOfficePressed : GetPressedColour());
+    FillInColour(dc, area, office ? kOfficePressed : GetPressedColour());
   } else if (hovered_) {
-    Fill(dc, area, office ? kOfficeHover : GetHoverColour());
+    FillInColour(dc, area, office ? kOfficeHover : GetHoverColour());
   } else if (office && flat_) {
-    Fill(dc, area, background_);
+    FillInColour(dc, area, background_);
   } else if (office) {
     CGradient gradient(area.right, area.bottom);
     gradient.PrepareOfficeLight(dc, style_, GetLightFaceColour());
     gradient.Draw(dc, 0, 0, 0, 0, area.right, area.bottom, SRCCOPY);
   } else {
-    Fill(dc, area, background_);
+    FillInColour(dc, area, background_);
   }
   if (lit) {
-    Frame(dc, area, GetThemeProbeColour());
+    FrameInColour(dc, area, GetThemeProbeColour());
     area = RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
   }
   int iconWidth = 0, iconHeight = 0;

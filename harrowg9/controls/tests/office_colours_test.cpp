@@ -5,10 +5,8 @@
 #include "harrowg9/controls/gradient.h"
 #include "harrowg9/controls/office_colours.h"
 #include "harrowg9/controls/tests/colour_scheme_scope.h"
-#include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
-#include "platform/draw/drawing.h"
-#include "platform/draw/gdi_objects.h"
+#include "platform/draw/tests/drawing_test_canvas.h"
 
 namespace harrowg9 {
 namespace {
@@ -57,27 +55,8 @@ TEST(OfficeColours, ProbeWrapsEachChannel) {
   EXPECT_EQ(GetThemeProbeColour(), RGB(4, 10, 0));
 }
 
-// A colour memory context to prepare gradients against and draw them into.
-class GradientCanvas {
- public:
-  GradientCanvas(int width, int height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateBitmap(width, height, 1, 32, nullptr);
-    previous_ = SelectObject(dc_, bitmap_);
-    PatBlt(dc_, 0, 0, width, height, WHITENESS);
-  }
-  ~GradientCanvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-
- private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-};
+// Gradients are prepared against and drawn into a white 32-bit canvas.
+using GradientCanvas = platform::draw::Canvas;
 
 TEST(Gradient, VerticalBandsStepFromTheFirstColourTowardsTheSecond) {
   GradientCanvas canvas(10, 256);

@@ -32,26 +32,40 @@ using namespace platform;
 constexpr int kRotate = 43392;
 constexpr int kZoomIn = 41008;
 
-TEST(ChevBarTest, ANarrowBandOffersItsHiddenButtonsBehindTheChevron) {
-  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Toolbars", wxPoint(30, 30), wxSize(640, 160));
-  auto* panel = new wxPanel(frame);
-  std::vector<int> commands;
-  SetWindowMessageHandler(panel, WM_COMMAND, [&](WPARAM wParam, LPARAM) {
-    commands.push_back(static_cast<int>(LOWORD(wParam)));
-    return 0;
-  });
-  auto* bands = new CChevBar(panel);
-  bands->SetSize(0, 0, 600, 40);
-  auto* bar = new CTransToolBar;
-  ASSERT_EQ(bar->LoadButtons(bands, PreviewToolbarLayout(PreviewToolbar::Image)), 1);
-  ASSERT_EQ(bands->AddBar(bar, 1, "", kBandBreak), 1);
-  frame->Show();
-  frame->Raise();
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return bar->IsShownOnScreen(); }));
-  ASSERT_TRUE(hgtest::FocusTopLevel("Toolbars"));
+// A frame whose panel holds the bands with the image bar in one band, 600 pixels wide; the
+// panel records the commands it receives.
+class ChevBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    frame = new wxFrame(nullptr, wxID_ANY, "Toolbars", wxPoint(30, 30), wxSize(640, 160));
+    auto* panel = new wxPanel(frame);
+    SetWindowMessageHandler(panel, WM_COMMAND, [this](WPARAM wParam, LPARAM) {
+      commands.push_back(static_cast<int>(LOWORD(wParam)));
+      return 0;
+    });
+    bands = new CChevBar(panel);
+    bands->SetSize(0, 0, 600, 40);
+    bar = new CTransToolBar;
+    ASSERT_EQ(bar->LoadButtons(bands, PreviewToolbarLayout(PreviewToolbar::Image)), 1);
+    ASSERT_EQ(bands->AddBar(bar, 1, "", kBandBreak), 1);
+    frame->Show();
+    frame->Raise();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return bar->IsShownOnScreen(); }));
+    ASSERT_TRUE(hgtest::FocusTopLevel("Toolbars"));
+  }
+  void TearDown() override {
+    if (frame != nullptr) frame->Destroy();
+  }
 
+  wxFrame* frame = nullptr;
+  CChevBar* bands = nullptr;
+  CTransToolBar* bar = nullptr;
+  std::vector<int> commands;
+};
+
+TEST_F(ChevBarTest, ANarrowBandOffersItsHiddenButtonsBehindTheChevron) {
   // Everything fits: no chevron, and a press offers nothing.
   EXPECT_FALSE(bands->Chevron(0)->IsShown());
   bands->OnChevronPushed(0);
@@ -89,7 +103,6 @@ TEST(ChevBarTest, ANarrowBandOffersItsHiddenButtonsBehindTheChevron) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return commands.size() == 2; }));
   EXPECT_EQ(commands.back(), kRotate);
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !bands->Drop()->IsShown(); }));
-  frame->Destroy();
 }
 
 wxButton* ButtonLabelled(wxWindow& root, const wxString& label) {
@@ -98,17 +111,7 @@ wxButton* ButtonLabelled(wxWindow& root, const wxString& label) {
   return nullptr;
 }
 
-TEST(ChevBarTest, TheCustomiseDialogRemovesAButtonAndDefaultButtonsBringsItBack) {
-  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the dialog";
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "Toolbars", wxPoint(30, 30), wxSize(640, 160));
-  auto* panel = new wxPanel(frame);
-  auto* bands = new CChevBar(panel);
-  bands->SetSize(0, 0, 600, 40);
-  auto* bar = new CTransToolBar;
-  ASSERT_EQ(bar->LoadButtons(bands, PreviewToolbarLayout(PreviewToolbar::Image)), 1);
-  ASSERT_EQ(bands->AddBar(bar, 1, "", kBandBreak), 1);
-  frame->Show();
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return bar->IsShownOnScreen(); }));
+TEST_F(ChevBarTest, TheCustomiseDialogRemovesAButtonAndDefaultButtonsBringsItBack) {
   ASSERT_NE(bar->ButtonFor(41015), nullptr);
 
   hgtest::ModalScript script(
@@ -133,7 +136,6 @@ TEST(ChevBarTest, TheCustomiseDialogRemovesAButtonAndDefaultButtonsBringsItBack)
   SendMessage(WindowHandleOf(bar), WM_COMMAND, ID_DEFAULT_TOOLBAR, 0);
   EXPECT_EQ(bar->ShownRows().size(), 12u);
   EXPECT_NE(bar->ButtonFor(41015), nullptr);
-  frame->Destroy();
 }
 
 }  // namespace
