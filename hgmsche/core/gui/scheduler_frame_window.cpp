@@ -1,0 +1,175 @@
+#include "hgmsche/core/gui/scheduler_frame_window.h"
+
+#include <wx/menu.h>
+
+#include "common/resource_strings.h"
+#include "hgmsche/core/gui/schedule_menus.h"
+#include "hgmsche/core/scheduler_messages.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/registry/app_profile.h"
+
+namespace hgmsche {
+
+namespace {
+
+constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler"
+constexpr platform::UINT kFileMenuString = 180;
+constexpr platform::UINT kEditMenuString = 181;
+constexpr const char* kLocationSection = "Location";
+constexpr int kDefaultPaneSize = 100;
+
+int ProfileInt(const char* entry, int defaultValue) {
+  return static_cast<int>(platform::GetProfileInt(kLocationSection, entry, defaultValue));
+}
+
+bool IsEditCommand(int command) {
+  switch (command) {
+    case ID_SCHED_CUT:
+    case ID_SCHED_COPY:
+    case ID_SCHED_PASTE:
+    case ID_SCHED_REMOVE:
+    case ID_SCHED_MOVE_UP:
+    case ID_SCHED_MOVE_DOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launcher, RunTable::Clock clock)
+    : CMainFrame(document, launcher, std::move(clock)),
+      document_(document),
+      window_(new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(LoadResString(kTitleString)))) {
+  auto* menuBar = new wxMenuBar;
+  menuBar->Append(MakeFileMenu().release(), wxString::FromUTF8(LoadResString(kFileMenuString)));
+  menuBar->Append(MakeEditMenu().release(), wxString::FromUTF8(LoadResString(kEditMenuString)));
+  window_->SetMenuBar(menuBar);
+  window_->CreateStatusBar(1);
+
+  splitter_ = new wxSplitterWindow(window_.get(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+  splitter_->SetMinimumPaneSize(20);
+  tree_ = std::make_unique<CSvTreeView>(splitter_, document);
+  list_ = std::make_unique<CSvListView>(splitter_, document);
+  splitter_->SplitVertically(tree_->Control(), list_->Control(), ProfileInt("Pane Size", kDefaultPaneSize));
+  tree_->Control()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    listActive_ = false;
+    event.Skip();
+  });
+  list_->Control()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    listActive_ = true;
+    event.Skip();
+  });
+
+  window_->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    const int command = CommandOf(event.GetId());
+    if (command == 0) return event.Skip();
+    Run(command);
+  });
+  window_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    const int command = CommandOf(event.GetId());
+    if (command == 0) return event.Skip();
+    event.Enable(CanRun(command));
+  });
+  // The close box ends the scheduler as its Close command does.
+  window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (!event.CanVeto()) return event.Skip();
+    event.Veto();
+    Run(ID_SCHED_CLOSE);
+  });
+
+  PlaceFromProfile();
+  document.SetViews(this);
+}
+
+SchedulerFrameWindow::~SchedulerFrameWindow() {
+  document_.SetViews(nullptr);
+  if (!window_) return;
+  SaveLayout();
+  // Deleted now, not at the next idle time: its handlers reach into this object and the views.
+  delete window_.get();
+}
+
+void SchedulerFrameWindow::ShowWindow() {
+  if (!window_) return;
+  window_->Show();
+  window_->Raise();
+}
+
+// "CX" and "CY" are the right and bottom edges, not a width and a height.
+void SchedulerFrameWindow::PlaceFromProfile() {
+  const int x = ProfileInt("X", 50);
+  const int y = ProfileInt("Y", 70);
+  window_->SetSize(x, y, ProfileInt("CX", 620) - x, ProfileInt("CY", 380) - y);
+}
+
+void SchedulerFrameWindow::SaveLayout() {
+  if (!window_->IsMaximized() && !window_->IsIconized()) {
+    const wxRect place = window_->GetRect();
+    platform::WriteProfileInt(kLocationSection, "X", place.GetLeft());
+    platform::WriteProfileInt(kLocationSection, "Y", place.GetTop());
+    platform::WriteProfileInt(kLocationSection, "CX", place.GetRight() + 1);
+    platform::WriteProfileInt(kLocationSection, "CY", place.GetBottom() + 1);
+  }
+  platform::WriteProfileInt(kLocationSection, "Pane Size", splitter_->GetSashPosition());
+  list_->SaveColumnWidths();
+}
+
+void SchedulerFrameWindow::LockViews(bool locked) {
+  if (!window_) return;
+  tree_->Control()->Enable(!locked);
+  list_->Control()->Enable(!locked);
+}
+
+void SchedulerFrameWindow::PauseScheduler() {
+  CMainFrame::PauseScheduler();
+  LockViews(false);
+}
+
+void SchedulerFrameWindow::ResumeScheduler() {
+  CMainFrame::ResumeScheduler();
+  LockViews(true);
+}
+
+void SchedulerFrameWindow::RefreshTaskStatus() { GetHeartbeat().Runs().RefreshTaskStatus(); }
+
+bool SchedulerFrameWindow::ListIsActive() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  if (focus == list_->Control()) return true;
+  if (focus == tree_->Control()) return false;
+  return listActive_;
+}
+
+bool SchedulerFrameWindow::CanRun(int command) const {
+  switch (command) {
+    case ID_SCHED_RESUME:
+      return !document_.IsRunning() && document_.ScriptCount() > 0;
+    case ID_SCHED_PAUSE:
+      return document_.IsRunning();
+    case ID_SCHED_CLOSE:
+      return true;
+    default:
+      if (!IsEditCommand(command)) return false;
+      return ListIsActive() ? list_->CanRun(command) : tree_->CanRun(command);
+  }
+}
+
+void SchedulerFrameWindow::Run(int command) {
+  if (!CanRun(command)) return;
+  switch (command) {
+    case ID_SCHED_RESUME:
+      ResumeScheduler();
+      break;
+    case ID_SCHED_PAUSE:
+      PauseScheduler();
+      break;
+    case ID_SCHED_CLOSE:
+      WindowProc(platform::WM_CLOSE, 0, 0);
+      break;
+    default:
+      ListIsActive() ? list_->Run(command) : tree_->Run(command);
+  }
+}
+
+}  // namespace hgmsche

@@ -1,0 +1,71 @@
+#pragma once
+// The user scheduler's frame with its window: the headless frame's endpoint, requests and
+// heartbeat, shown through a wx frame with a menu, a status bar and a splitter holding the script
+// tree (left, "Location" "Pane Size" wide) and the task list. The window starts hidden; while the
+// scheduler runs both views are locked. Its place, pane and column widths are kept in the profile.
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/splitter.h>
+#include <wx/weakref.h>
+
+#include "hgmsche/core/gui/sv_list_view.h"
+#include "hgmsche/core/gui/sv_tree_view.h"
+#include "hgmsche/core/main_frame.h"
+
+namespace hgmsche {
+
+class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
+ public:
+  SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launcher, RunTable::Clock clock = {});
+  // Stores the window's place (unless maximised or minimised), the pane and the column widths.
+  ~SchedulerFrameWindow() override;
+
+  // Null once the window is gone.
+  wxFrame* Window() const { return window_.get(); }
+  CSvTreeView& Tree() { return *tree_; }
+  CSvListView& List() { return *list_; }
+  void ShowWindow();
+
+  void PauseScheduler() override;
+  void ResumeScheduler() override;
+
+  // Whether a designed command applies now, and carrying it out, as the menus do: Edit commands
+  // go to the view that has the focus, or had it last.
+  bool CanRun(int command) const;
+  void Run(int command);
+
+  void ClearScriptTree() override { tree_->ClearScriptTree(); }
+  void InsertScriptItem(const std::string& text, int image, bool topLevel) override {
+    tree_->InsertScriptItem(text, image, topLevel);
+  }
+  void ExpandScriptRoot() override { tree_->ExpandScriptRoot(); }
+  void SelectFirstScriptItem() override { tree_->SelectFirstScriptItem(); }
+  void SelectScriptItem(int position) override { tree_->SelectScriptItem(position); }
+  void SetScriptItemText(int position, const std::string& text) override { tree_->SetScriptItemText(position, text); }
+  void DeleteScriptItem(int position) override { tree_->DeleteScriptItem(position); }
+  void ClearTaskList() override { list_->ClearTaskList(); }
+  void AddTaskRow(const std::string& text0, const std::string& text1, const std::string& text2, int position) override {
+    list_->AddTaskRow(text0, text1, text2, position);
+  }
+  void DeleteTaskRow(int position) override { list_->DeleteTaskRow(position); }
+  void SelectFirstTaskRow() override { list_->SelectFirstTaskRow(); }
+  void SetTaskCell(int row, int column, const std::string& text) override { list_->SetTaskCell(row, column, text); }
+  void RefreshTaskStatus() override;
+
+ private:
+  void PlaceFromProfile();
+  void SaveLayout();
+  void LockViews(bool locked);
+  // The view with the focus, else the one that had it last.
+  bool ListIsActive() const;
+
+  CSvDoc& document_;
+  wxWeakRef<wxFrame> window_;
+  wxSplitterWindow* splitter_;
+  std::unique_ptr<CSvTreeView> tree_;
+  std::unique_ptr<CSvListView> list_;
+  bool listActive_ = true;
+};
+
+}  // namespace hgmsche
