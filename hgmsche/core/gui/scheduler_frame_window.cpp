@@ -134,6 +134,23 @@ void SchedulerFrameWindow::ResumeScheduler() {
 
 void SchedulerFrameWindow::RefreshTaskStatus() { GetHeartbeat().Runs().RefreshTaskStatus(); }
 
+platform::LRESULT SchedulerFrameWindow::OnStartPrompt(const char* text) {
+  return RunPrompt(text, kStartPromptMode, 0);
+}
+
+// The runner hands over the low 32 bits of the last backup's time.
+platform::LRESULT SchedulerFrameWindow::OnReminderPrompt(const char* text, platform::LPARAM lastRun) {
+  return RunPrompt(text, kReminderPromptMode, static_cast<std::uint32_t>(lastRun));
+}
+
+platform::LRESULT SchedulerFrameWindow::RunPrompt(const char* text, int mode, ScheduleTime lastBackup) {
+  if (prompt_) return 0;
+  prompt_ = std::make_unique<CPromptWnd>(startPromptTimeout_);
+  const int answer = prompt_->RunPrompt(text, mode, lastBackup);
+  prompt_.reset();
+  return answer;
+}
+
 bool SchedulerFrameWindow::ListIsActive() const {
   const wxWindow* focus = wxWindow::FindFocus();
   if (focus == list_->Control()) return true;

@@ -9,6 +9,7 @@
 #include <wx/splitter.h>
 #include <wx/weakref.h>
 
+#include "hgmsche/core/gui/prompt_window.h"
 #include "hgmsche/core/gui/sv_list_view.h"
 #include "hgmsche/core/gui/sv_tree_view.h"
 #include "hgmsche/core/main_frame.h"
@@ -53,7 +54,18 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   void SetTaskCell(int row, int column, const std::string& text) override { list_->SetTaskCell(row, column, text); }
   void RefreshTaskStatus() override;
 
+  // The run prompt while one is open, else null.
+  CPromptWnd* Prompt() const { return prompt_.get(); }
+  // How long a start prompt waits for an answer before the script starts.
+  void SetStartPromptTimeout(std::chrono::milliseconds timeout) { startPromptTimeout_ = timeout; }
+
+ protected:
+  // The prompt window; a second prompt while one is open is answered 0 at once.
+  platform::LRESULT OnStartPrompt(const char* text) override;
+  platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun) override;
+
  private:
+  platform::LRESULT RunPrompt(const char* text, int mode, ScheduleTime lastBackup);
   void PlaceFromProfile();
   void SaveLayout();
   void LockViews(bool locked);
@@ -66,6 +78,8 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   std::unique_ptr<CSvTreeView> tree_;
   std::unique_ptr<CSvListView> list_;
   bool listActive_ = true;
+  std::unique_ptr<CPromptWnd> prompt_;
+  std::chrono::milliseconds startPromptTimeout_ = CPromptWnd::kStartTimeout;
 };
 
 }  // namespace hgmsche

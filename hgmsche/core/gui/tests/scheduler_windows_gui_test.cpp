@@ -4,13 +4,17 @@
 // place kept in the profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
+#include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "hgmsche/core/gui/scheduler_frame_window.h"
@@ -24,6 +28,8 @@
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/window_messages.h"
 #include "platform/process/user_info.h"
 #include "platform/registry/app_profile.h"
 #include "records/schedule_request.h"
@@ -31,13 +37,22 @@
 namespace hgmsche {
 namespace {
 
-class NoLauncher : public TaskLauncher {
+class NeverEnding : public TaskProcess {
  public:
-  std::unique_ptr<TaskProcess> Start(const std::string&, const std::string&, const std::string&, const std::string&,
-                                     platform::DWORD& error) override {
-    error = platform::ERROR_FILE_NOT_FOUND;
-    return nullptr;
+  platform::DWORD ExitCode() override { return platform::STILL_ACTIVE; }
+  int TerminationSignal() override { return 0; }
+  void Close() override {}
+};
+
+class RecordingLauncher : public TaskLauncher {
+ public:
+  std::unique_ptr<TaskProcess> Start(const std::string&, const std::string& parameters, const std::string&,
+                                     const std::string&, platform::DWORD& error) override {
+    error = 0;
+    started.push_back(parameters);
+    return std::make_unique<NeverEnding>();
   }
+  std::vector<std::string> started;
 };
 
 class SchedulerWindowsGui : public testing::Test {
@@ -66,12 +81,17 @@ class SchedulerWindowsGui : public testing::Test {
 
   // An add request of the main program: the script's key is the task-script path and the owner
   // key; its one task is named after the script.
-  void Add(const std::string& name, const std::string& owner = "") {
+  void Add(const std::string& name, const std::string& owner = "", std::int32_t prompt = 0) {
     ScheduleRequest request;
+    request.prompt = prompt;
+    request.parameters = "\"" + platform::ToWindowsPath(folder_ + "/" + name) + "\"";
     request.command = 0;
     request.ownerKey = owner.empty() ? MakeOwnerKey(me_) : owner;
     request.scriptPath = platform::ToWindowsPath(folder_ + "/" + name);
-    request.startDate = static_cast<std::uint16_t>(1 | 1 << 5 | (2030 - 1980) << 9);
+    // A script that asks first is due today; the others only in years.
+    const LocalTimeParts today = ToLocalParts(std::time(nullptr));
+    request.startDate = prompt ? static_cast<std::uint16_t>(today.day | today.month << 5 | (today.year - 1980) << 9)
+                               : static_cast<std::uint16_t>(1 | 1 << 5 | (2030 - 1980) << 9);
     request.scheduleType = kDaily;
     request.scheduleData[0] = 1;
     request.taskDescription = name + " task";
@@ -130,7 +150,7 @@ class SchedulerWindowsGui : public testing::Test {
   std::string me_;
   std::string folder_;
   CSvDoc document_;
-  NoLauncher launcher_;
+  RecordingLauncher launcher_;
   std::unique_ptr<SchedulerFrameWindow> frame_;
 };
 
@@ -289,6 +309,92 @@ TEST_F(SchedulerWindowsGui, TheWindowsPlaceAndPaneAreKept) {
   EXPECT_EQ(platform::GetProfileInt("Location", "CX", 0), 730u);
   EXPECT_EQ(platform::GetProfileInt("Location", "CY", 0), 540u);
   EXPECT_EQ(platform::GetProfileInt("Location", "Pane Size", 0), 180u);
+}
+
+// The prompt window's answer, given once it has slid in: the test waits for it inside the
+// prompt's own wait, as a user would act while it shows.
+class PromptDriver {
+ public:
+  explicit PromptDriver(SchedulerFrameWindow& frame) : frame_(frame) {}
+
+  void AnswerWith(const wxString& button) {
+    wxTheApp->CallAfter([this, button] {
+      shown = hgtest::RunEventsUntil([&] {
+        CPromptWnd* prompt = frame_.Prompt();
+        return prompt && prompt->Window() && prompt->Window()->IsShown() &&
+               prompt->Window()->GetSize() == wxSize(CPromptWnd::kWidth, CPromptWnd::kHeight);
+      });
+      if (!shown) return;
+      wxFrame& window = *frame_.Prompt()->Window();
+      place = window.GetScreenRect();
+      for (wxWindow* child : window.GetChildren().front()->GetChildren()) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shownText = text->GetValue().utf8_string();
+        if (auto* pressed = dynamic_cast<wxButton*>(child); pressed && pressed->GetLabel() == button) {
+          wxImage screen;
+          if (hgtest::CaptureScreen(window, screen)) readText = hgtest::ReadText(screen);
+          std::replace(readText.begin(), readText.end(), '\n', ' ');
+          const std::string picture = hgtest::Root() + "/prompt_" + button.utf8_string() + ".png";
+          if (hgtest::SaveScreenshot(window, picture)) std::printf("screenshot: %s\n", picture.c_str());
+          const wxRect at = pressed->GetScreenRect();
+          clicked = hgtest::MouseAt(at.GetPosition() + wxPoint(at.width / 2, at.height / 2));
+        }
+      }
+    });
+  }
+
+  bool shown = false;
+  bool clicked = false;
+  wxRect place;
+  std::string shownText;
+  std::string readText;
+
+ private:
+  SchedulerFrameWindow& frame_;
+};
+
+TEST_F(SchedulerWindowsGui, ADueScriptAsksFirstAndCancelStartsNothing) {
+  Add("Nightly.hgs", "", 1);
+  frame_->ResumeScheduler();
+  PromptDriver driver(*frame_);
+  driver.AnswerWith("Cancel");
+  platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0);
+  ASSERT_TRUE(driver.shown);
+  EXPECT_TRUE(driver.clicked);
+  // No task bar on this display: the bottom-right corner of the screen.
+  const wxRect display = wxDisplay(0u).GetClientArea();
+  EXPECT_EQ(driver.place, wxRect(display.GetRight() + 1 - CPromptWnd::kWidth, display.GetBottom() + 1 - CPromptWnd::kHeight,
+                                 CPromptWnd::kWidth, CPromptWnd::kHeight));
+  EXPECT_NE(driver.readText.find("is going to start in 30 seconds"), std::string::npos) << driver.readText;
+  EXPECT_EQ(frame_->Prompt(), nullptr);
+  EXPECT_TRUE(launcher_.started.empty());
+  const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
+  EXPECT_NE(log.find("Cancel Backup " + me_ + platform::ToWindowsPath(folder_ + "/Nightly.hgs") + " by User"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(SchedulerWindowsGui, AStartPromptWithoutAnAnswerStartsTheScript) {
+  Add("Nightly.hgs", "", 1);
+  frame_->SetStartPromptTimeout(std::chrono::seconds(1));
+  frame_->ResumeScheduler();
+  platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0);
+  ASSERT_EQ(launcher_.started.size(), 1u);
+  EXPECT_EQ(launcher_.started[0], "\"" + platform::ToWindowsPath(folder_ + "/Nightly.hgs") + "\"");
+}
+
+TEST_F(SchedulerWindowsGui, AReminderWaitsForYesOrNoAndShowsTheNameAsItStands) {
+  const std::string name = "Harrowgleamann{\\b x}";
+  for (const auto& [button, answer] : {std::pair{"Yes", 1}, std::pair{"No", 0}}) {
+    PromptDriver driver(*frame_);
+    driver.AnswerWith(button);
+    EXPECT_EQ(platform::SendMessage(frame_->Handle(), WM_SCHED_REMINDER_PROMPT,
+                                    reinterpret_cast<platform::WPARAM>(name.c_str()), 1416700800),
+              answer)
+        << button;
+    EXPECT_TRUE(driver.clicked);
+    EXPECT_NE(driver.shownText.find("You have not backed up \"" + name + "\" since"), std::string::npos)
+        << driver.shownText;
+  }
 }
 
 }  // namespace
