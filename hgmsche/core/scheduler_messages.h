@@ -35,7 +35,14 @@ enum : int {
   ID_SCHED_CUT = 57635,
   ID_SCHED_PASTE = 57637,
   IDC_SCHED_TASK_LIST = 1053,
+  ID_TRAY_OPEN_MAIN_PROGRAM = 32918,
+  ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED = 32788,
+  ID_TRAY_CLOSE = 57665,
 };
+
+// The tray icons: the scheduler running, and paused.
+inline constexpr int kRunningTrayIcon = 128;
+inline constexpr int kPausedTrayIcon = 707;
 
 inline constexpr platform::UINT_PTR kHeartbeatTimer = 1;
 

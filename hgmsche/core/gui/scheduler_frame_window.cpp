@@ -4,8 +4,15 @@
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_menus.h"
+#include "hgmsche/core/main_program_start.h"
+#include "hgmsche/core/scheduler_folders.h"
 #include "hgmsche/core/scheduler_messages.h"
+#include "hgmsche/core/scheduler_state.h"
+#include "hgmsche/core/task_process.h"
+#include "hgmsche/core/tray_menu_scripts.h"
+#include "platform/base/last_error.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/ui/prompter.h"
 #include "platform/registry/app_profile.h"
 
 namespace hgmsche {
@@ -15,11 +22,16 @@ namespace {
 constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler"
 constexpr platform::UINT kFileMenuString = 180;
 constexpr platform::UINT kEditMenuString = 181;
+constexpr platform::UINT kNoElevationString = 182;
 constexpr const char* kLocationSection = "Location";
 constexpr int kDefaultPaneSize = 100;
 
 int ProfileInt(const char* entry, int defaultValue) {
   return static_cast<int>(platform::GetProfileInt(kLocationSection, entry, defaultValue));
+}
+
+bool IsTrayEntry(int command) {
+  return command >= ID_TRAY_BACKUP_NOW_FIRST && command < ID_TRAY_BACKUP_SHUTDOWN_FIRST + kTrayMenuEntries;
 }
 
 bool IsEditCommand(int command) {
@@ -81,10 +93,15 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
 
   PlaceFromProfile();
   document.SetViews(this);
+
+  tray_ = MakeWxTrayIcon({[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }});
+  // The scheduler starts paused; the resume after the schedule file opened shows it running.
+  if (TrayWish()) ShowTrayIcon(true);
 }
 
 SchedulerFrameWindow::~SchedulerFrameWindow() {
   document_.SetViews(nullptr);
+  tray_.reset();
   if (!window_) return;
   SaveLayout();
   // Deleted now, not at the next idle time: its handlers reach into this object and the views.
@@ -125,11 +142,45 @@ void SchedulerFrameWindow::LockViews(bool locked) {
 void SchedulerFrameWindow::PauseScheduler() {
   CMainFrame::PauseScheduler();
   LockViews(false);
+  if (TrayWish() && tray_ && tray_->Shown()) TrayIconModify(*tray_, kPausedTrayIcon);
 }
 
 void SchedulerFrameWindow::ResumeScheduler() {
   CMainFrame::ResumeScheduler();
   LockViews(true);
+  if (TrayWish() && tray_ && tray_->Shown()) TrayIconModify(*tray_, kRunningTrayIcon);
+}
+
+void SchedulerFrameWindow::ShowTrayIcon(bool shown) {
+  if (shown && !tray_->Shown()) {
+    TrayIconAdd(*tray_, CurrentTrayIcon());
+  } else if (!shown && tray_->Shown()) {
+    TrayIconDelete(*tray_);
+  }
+}
+
+void SchedulerFrameWindow::ToggleTrayWish() {
+  CMainFrame::ToggleTrayWish();
+  ShowTrayIcon(TrayWish());
+}
+
+std::unique_ptr<wxMenu> SchedulerFrameWindow::MakeTrayMenu() const {
+  std::vector<std::string> captions = EnumRegValueNames(platform::HKEY_CURRENT_USER, kTrayMenuKey);
+  return hgmsche::MakeTrayMenu(captions);
+}
+
+void SchedulerFrameWindow::OnOpenMainProgramElevated() {
+  if (RunElevated(GetMainProgramPath(), {}, GetModuleFolder())) return;
+  if (platform::GetLastError() == platform::ERROR_FILE_NOT_FOUND)
+    platform::MessageBox(0, LoadResString(kNoElevationString), LoadResString(kTitleString),
+                         platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// The scheduler goes on without a visible window; "/Tray" brings the icon back.
+void SchedulerFrameWindow::OnTrayClose() {
+  if (TrayWish()) CMainFrame::ToggleTrayWish();
+  ShowTrayIcon(false);
+  if (window_) window_->Hide();
 }
 
 void SchedulerFrameWindow::RefreshTaskStatus() { GetHeartbeat().Runs().RefreshTaskStatus(); }
@@ -165,8 +216,13 @@ bool SchedulerFrameWindow::CanRun(int command) const {
     case ID_SCHED_PAUSE:
       return document_.IsRunning();
     case ID_SCHED_CLOSE:
+    case ID_TRAY_OPEN_MAIN_PROGRAM:
+    case ID_TRAY_CLOSE:
       return true;
+    case ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED:
+      return !TheSchedulerState().administrator;
     default:
+      if (IsTrayEntry(command)) return true;
       if (!IsEditCommand(command)) return false;
       return ListIsActive() ? list_->CanRun(command) : tree_->CanRun(command);
   }
@@ -184,7 +240,23 @@ void SchedulerFrameWindow::Run(int command) {
     case ID_SCHED_CLOSE:
       WindowProc(platform::WM_CLOSE, 0, 0);
       break;
+    case ID_TRAY_OPEN_MAIN_PROGRAM:
+      OpenMainProgram();
+      break;
+    case ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED:
+      OnOpenMainProgramElevated();
+      break;
+    case ID_TRAY_CLOSE:
+      OnTrayClose();
+      break;
     default:
+      if (IsTrayEntry(command)) {
+        const bool shutdown = command >= ID_TRAY_BACKUP_SHUTDOWN_FIRST;
+        const std::vector<std::string> parameters =
+            TrayBackupParameters(command - (shutdown ? ID_TRAY_BACKUP_SHUTDOWN_FIRST : ID_TRAY_BACKUP_NOW_FIRST), shutdown);
+        if (!parameters.empty()) OpenMainProgram(parameters);
+        break;
+      }
       ListIsActive() ? list_->Run(command) : tree_->Run(command);
   }
 }

@@ -10,9 +10,11 @@
 #include <wx/weakref.h>
 
 #include "hgmsche/core/gui/prompt_window.h"
+#include "hgmsche/core/gui/scheduler_tray_icon.h"
 #include "hgmsche/core/gui/sv_list_view.h"
 #include "hgmsche/core/gui/sv_tree_view.h"
 #include "hgmsche/core/main_frame.h"
+#include "hgmsche/core/scheduler_messages.h"
 
 namespace hgmsche {
 
@@ -54,6 +56,11 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   void SetTaskCell(int row, int column, const std::string& text) override { list_->SetTaskCell(row, column, text); }
   void RefreshTaskStatus() override;
 
+  // The tray icon; shown while wanted ("/Tray" and the tray's Close take it away).
+  TrayIcon& Tray() { return *tray_; }
+  // The tray menu as a right click shows it.
+  std::unique_ptr<wxMenu> MakeTrayMenu() const;
+
   // The run prompt while one is open, else null.
   CPromptWnd* Prompt() const { return prompt_.get(); }
   // How long a start prompt waits for an answer before the script starts.
@@ -63,9 +70,14 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   // The prompt window; a second prompt while one is open is answered 0 at once.
   platform::LRESULT OnStartPrompt(const char* text) override;
   platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun) override;
+  void ToggleTrayWish() override;
 
  private:
   platform::LRESULT RunPrompt(const char* text, int mode, ScheduleTime lastBackup);
+  int CurrentTrayIcon() const { return document_.IsRunning() ? kRunningTrayIcon : kPausedTrayIcon; }
+  void ShowTrayIcon(bool shown);
+  void OnOpenMainProgramElevated();
+  void OnTrayClose();
   void PlaceFromProfile();
   void SaveLayout();
   void LockViews(bool locked);
@@ -79,6 +91,7 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   std::unique_ptr<CSvListView> list_;
   bool listActive_ = true;
   std::unique_ptr<CPromptWnd> prompt_;
+  std::unique_ptr<TrayIcon> tray_;
   std::chrono::milliseconds startPromptTimeout_ = CPromptWnd::kStartTimeout;
 };
 
