@@ -22,15 +22,22 @@
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/script_ownership.h"
+#include "hgmsche/core/task_process.h"
+#include "hgmsche/core/tray_menu_scripts.h"
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/process/program_map.h"
+#include "platform/process/shell_launcher.h"
 #include "platform/process/user_info.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/message_box.h"
 #include "platform/registry/app_profile.h"
 #include "records/schedule_request.h"
 
@@ -395,6 +402,104 @@ TEST_F(SchedulerWindowsGui, AReminderWaitsForYesOrNoAndShowsTheNameAsItStands) {
     EXPECT_NE(driver.shownText.find("You have not backed up \"" + name + "\" since"), std::string::npos)
         << driver.shownText;
   }
+}
+
+TEST_F(SchedulerWindowsGui, TheTrayIconFollowsPauseResumeTrayAndClose) {
+  EXPECT_EQ(frame_->Tray().Icon(), kPausedTrayIcon);
+  frame_->ResumeScheduler();
+  EXPECT_EQ(frame_->Tray().Icon(), kRunningTrayIcon);
+  frame_->PauseScheduler();
+  EXPECT_EQ(frame_->Tray().Icon(), kPausedTrayIcon);
+
+  // "/Tray" twice removes the icon and brings it back as the scheduler is: paused.
+  const std::string tray = "/Tray";
+  platform::COPYDATASTRUCT record;
+  record.lpData = tray.data();
+  record.cbData = static_cast<platform::DWORD>(tray.size());
+  EXPECT_EQ(frame_->OnCopyDataRequest(0, record), 1);
+  EXPECT_FALSE(frame_->Tray().Shown());
+  EXPECT_EQ(frame_->OnCopyDataRequest(0, record), 1);
+  EXPECT_EQ(frame_->Tray().Icon(), kPausedTrayIcon);
+
+  // The tray's Close takes the icon and the window away; the scheduler goes on.
+  Shown();
+  frame_->Run(ID_TRAY_CLOSE);
+  EXPECT_FALSE(frame_->Tray().Shown());
+  EXPECT_FALSE(frame_->TrayWish());
+  EXPECT_FALSE(frame_->Window()->IsShown());
+}
+
+// A shell launcher that starts nothing and keeps what it was asked to start.
+class RecordingShell : public platform::ShellLauncher {
+ public:
+  bool Launch(const std::vector<std::string>& argv, const std::string&) override {
+    launched.push_back(argv);
+    return true;
+  }
+  std::vector<std::vector<std::string>> launched;
+};
+
+TEST_F(SchedulerWindowsGui, TheTrayMenuListsTheTrayEntriesAndBacksOneUp) {
+  const auto labels = [](wxMenu& menu) {
+    std::vector<std::string> texts;
+    for (const wxMenuItem* item : menu.GetMenuItems()) texts.push_back(item->GetItemLabel().utf8_string());
+    return texts;
+  };
+  auto menu = frame_->MakeTrayMenu();
+  EXPECT_EQ(labels(*menu), (std::vector<std::string>{"Open &Harrowgleam 9", "Open &Harrowgleam 9 As Administrator", "",
+                                                     "&Close"}));
+
+  platform::HKEY key = nullptr;
+  ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kTrayMenuKey, platform::KEY_ALL_ACCESS, &key), 0);
+  const std::vector<std::pair<std::string, std::string>> entries{
+      {"Documents", "C:\\Tasks\\Documents.hgs"}, {"Mail", "C:\\Tasks\\My Mail.hgs"}, {"Photos", "C:\\Tasks\\Photos.hgs"}};
+  for (const auto& [caption, path] : entries)
+    platform::RegSetValueEx(key, caption.c_str(), platform::REG_SZ, reinterpret_cast<const platform::BYTE*>(path.c_str()),
+                            static_cast<platform::DWORD>(path.size() + 1));
+  platform::RegCloseKey(key);
+  menu = frame_->MakeTrayMenu();
+  ASSERT_EQ(labels(*menu), (std::vector<std::string>{"Open &Harrowgleam 9", "Open &Harrowgleam 9 As Administrator",
+                                                     "Backup &Now", "Backup and &Shutdown", "", "&Close"}));
+  for (const std::size_t position : {2u, 3u}) {
+    wxMenu& entriesMenu = *menu->FindItemByPosition(position)->GetSubMenu();
+    EXPECT_EQ(labels(entriesMenu), (std::vector<std::string>{"Documents", "Mail", "Photos"}));
+  }
+
+  const auto shell = std::make_shared<RecordingShell>();
+  const auto previous = platform::SetShellLauncher(shell);
+  frame_->Run(ID_TRAY_BACKUP_NOW_FIRST + 1);
+  frame_->Run(ID_TRAY_BACKUP_SHUTDOWN_FIRST + 2);
+  frame_->Run(ID_TRAY_BACKUP_NOW_FIRST + 3);
+  platform::SetShellLauncher(previous);
+  const std::string program = platform::ResolveProgram(GetMainProgramPath());
+  EXPECT_EQ(shell->launched, (std::vector<std::vector<std::string>>{{program, "/B", "C:\\Tasks\\My Mail.hgs"},
+                                                                     {program, "/D", "C:\\Tasks\\Photos.hgs"}}));
+}
+
+TEST_F(SchedulerWindowsGui, OpeningAsAdministratorGoesThroughPkexecOrSaysItCannot) {
+  const std::string folder = hgtest::MakeTempDir("path");
+  const std::string record = folder + "/pkexec.txt";
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", folder.c_str(), 1);
+
+  hgtest::DialogAnswerer answerer;
+  answerer.Press({platform::IDOK});
+  frame_->Run(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED);
+  ASSERT_EQ(answerer.Dialogs().size(), 1u);
+  EXPECT_NE(answerer.Dialogs()[0].texts.find("was not found. Install policykit-1"), std::string::npos)
+      << answerer.Dialogs()[0].texts;
+
+  hgtest::WriteFile(folder + "/pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + record + ".part\n/bin/mv " + record + ".part " + record + "\n");
+  std::filesystem::permissions(folder + "/pkexec", std::filesystem::perms::owner_all);
+  frame_->Run(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED);
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::filesystem::exists(record); }));
+  EXPECT_EQ(hgtest::ReadFile(record), platform::ResolveProgram(GetMainProgramPath()) + "\n");
+  EXPECT_EQ(answerer.Dialogs().size(), 1u);
+
+  // An administrator is not offered the command.
+  TheSchedulerState().administrator = true;
+  EXPECT_FALSE(frame_->CanRun(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED));
 }
 
 }  // namespace
