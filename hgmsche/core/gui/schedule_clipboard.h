@@ -11,7 +11,8 @@ namespace hgmsche {
 inline constexpr const char* kTaskClipboardFormat = "HGMScheduler7";
 inline constexpr const char* kScriptClipboardFormat = "SchedulerScript";
 
-// Replaces what the clipboard holds; false when it cannot be opened.
+// Replaces what the clipboard holds; false when it cannot be opened, or while another question to
+// the clipboard waits.
 bool PutClipboardBytes(const std::string& format, const std::vector<std::uint8_t>& bytes);
 bool ClipboardHolds(const std::string& format);
 // Nothing when the clipboard holds no data of the format.

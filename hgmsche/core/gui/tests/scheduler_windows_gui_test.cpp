@@ -23,6 +23,7 @@
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/script_ownership.h"
 #include "hgmsche/core/task_process.h"
+#include "hgmsche/core/tests/counting_launcher.h"
 #include "hgmsche/core/tray_menu_scripts.h"
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
@@ -36,31 +37,13 @@
 #include "platform/process/program_map.h"
 #include "platform/process/shell_launcher.h"
 #include "platform/process/user_info.h"
+#include "platform/registry/app_profile.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
-#include "platform/registry/app_profile.h"
 #include "records/schedule_request.h"
 
 namespace hgmsche {
 namespace {
-
-class NeverEnding : public TaskProcess {
- public:
-  platform::DWORD ExitCode() override { return platform::STILL_ACTIVE; }
-  int TerminationSignal() override { return 0; }
-  void Close() override {}
-};
-
-class RecordingLauncher : public TaskLauncher {
- public:
-  std::unique_ptr<TaskProcess> Start(const std::string&, const std::string& parameters, const std::string&,
-                                     const std::string&, platform::DWORD& error) override {
-    error = 0;
-    started.push_back(parameters);
-    return std::make_unique<NeverEnding>();
-  }
-  std::vector<std::string> started;
-};
 
 class SchedulerWindowsGui : public testing::Test {
  protected:
@@ -157,7 +140,7 @@ class SchedulerWindowsGui : public testing::Test {
   std::string me_;
   std::string folder_;
   CSvDoc document_;
-  RecordingLauncher launcher_;
+  CountingLauncher launcher_;
   std::unique_ptr<SchedulerFrameWindow> frame_;
 };
 
