@@ -70,7 +70,11 @@ CSvListView::CSvListView(wxWindow* parent, CSvDoc& document)
     if (width >= 0) list_->SetColumnWidth(column, width);
   }
   list_->Bind(wxEVT_KEY_DOWN, &CSvListView::OnKeyDown, this);
-  list_->Bind(wxEVT_RIGHT_UP, &CSvListView::OnRightClick, this);
+  list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CSvListView::OnRightClick, this);
+  // The status mark's column keeps its width.
+  list_->Bind(wxEVT_LIST_COL_BEGIN_DRAG, [](wxListEvent& event) {
+    if (event.GetColumn() == 0) event.Veto();
+  });
 }
 
 void CSvListView::ClearTaskList() { list_->DeleteAllItems(); }
@@ -189,13 +193,11 @@ void CSvListView::OnKeyDown(wxKeyEvent& event) {
   }
 }
 
-void CSvListView::OnRightClick(wxMouseEvent& event) {
-  int flags = 0;
-  const long row = list_->HitTest(event.GetPosition(), flags);
-  if (row != wxNOT_FOUND) SelectRow(static_cast<int>(row));
+void CSvListView::OnRightClick(wxListEvent& event) {
+  SelectRow(static_cast<int>(event.GetIndex()));
   list_->SetFocus();
   std::unique_ptr<wxMenu> menu = MakeEditMenu();
-  list_->PopupMenu(menu.get(), event.GetPosition());
+  list_->PopupMenu(menu.get());
 }
 
 void CSvListView::SaveColumnWidths() const {

@@ -36,7 +36,7 @@ class CSvListView {
 
  private:
   void OnKeyDown(wxKeyEvent& event);
-  void OnRightClick(wxMouseEvent& event);
+  void OnRightClick(wxListEvent& event);
   void OnCopyTask();
   void OnPasteTask();
   void MoveTask(int offset);

@@ -251,6 +251,14 @@ TEST_F(SchedulerWindowsGui, MovesKeepTheSelectionAndTheDocumentInStep) {
   EXPECT_EQ(frame_->List().SelectedRow(), 2);
   EXPECT_FALSE(frame_->CanRun(ID_SCHED_MOVE_DOWN));
 
+  // The status mark's column keeps its width; the others can be widened.
+  for (const int column : {0, 1}) {
+    wxListEvent drag(wxEVT_LIST_COL_BEGIN_DRAG, frame_->List().Control()->GetId());
+    drag.m_col = column;
+    frame_->List().Control()->GetEventHandler()->ProcessEvent(drag);
+    EXPECT_EQ(drag.IsAllowed(), column != 0) << column;
+  }
+
   // Scripts: the second moved up becomes the first, with its tasks.
   Focus(*frame_->Tree().Control());
   EXPECT_EQ(frame_->Tree().GetSelectedScriptIndex(), 2);
