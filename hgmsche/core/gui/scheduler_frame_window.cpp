@@ -12,8 +12,8 @@
 #include "hgmsche/core/tray_menu_scripts.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/window_messages.h"
-#include "platform/ui/prompter.h"
 #include "platform/registry/app_profile.h"
+#include "platform/ui/prompter.h"
 
 namespace hgmsche {
 
@@ -165,8 +165,7 @@ void SchedulerFrameWindow::ToggleTrayWish() {
 }
 
 std::unique_ptr<wxMenu> SchedulerFrameWindow::MakeTrayMenu() const {
-  std::vector<std::string> captions = EnumRegValueNames(platform::HKEY_CURRENT_USER, kTrayMenuKey);
-  return hgmsche::MakeTrayMenu(captions);
+  return hgmsche::MakeTrayMenu(EnumRegValueNames(platform::HKEY_CURRENT_USER, kTrayMenuKey));
 }
 
 void SchedulerFrameWindow::OnOpenMainProgramElevated() {

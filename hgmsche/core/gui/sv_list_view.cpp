@@ -61,9 +61,9 @@ CSvListView::CSvListView(wxWindow* parent, CSvDoc& document)
   marks->Add(DrawMark(false));
   list_->AssignImageList(marks, wxIMAGE_LIST_SMALL);
   for (std::size_t column = 0; column < std::size(kColumns); ++column) {
-    const Column& spec = kColumns[column];
-    list_->InsertColumn(static_cast<long>(column), spec.header ? wxString::FromUTF8(LoadResString(spec.header)) : wxString(),
-                        wxLIST_FORMAT_LEFT, spec.width);
+    const Column& layout = kColumns[column];
+    list_->InsertColumn(static_cast<long>(column), layout.header ? wxString::FromUTF8(LoadResString(layout.header)) : wxString(),
+                        wxLIST_FORMAT_LEFT, layout.width);
   }
   for (int column = 1; column <= 3; ++column) {
     const int width = static_cast<int>(platform::GetProfileInt("List", kColumnKeys[column - 1], -1));

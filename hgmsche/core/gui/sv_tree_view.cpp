@@ -1,13 +1,9 @@
 #include "hgmsche/core/gui/sv_tree_view.h"
 
-#include <wx/menu.h>
-
-#include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_clipboard.h"
 #include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/record_archive.h"
 #include "hgmsche/core/scheduler_messages.h"
-#include "platform/gui/command_ids.h"
 
 namespace hgmsche {
 
