@@ -10,7 +10,7 @@
 
 namespace hgmsche {
 
-platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments) {
+platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, const FrameFactory& makeFrame) {
   platform::SetRegistryKey("Brindlecot");
   SchedulerState& state = TheSchedulerState();
   state.osVersionClass = GetOsVersionClass();
@@ -25,7 +25,7 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments) {
 
   // Opening the class endpoint is the instance test: of two schedulers started at once, the one
   // that cannot open it is the second.
-  frame_ = std::make_unique<CMainFrame>(document_, launcher_);
+  frame_ = makeFrame ? makeFrame(document_, launcher_) : std::make_unique<CMainFrame>(document_, launcher_);
   if (!frame_->OpenClassEndpoint(state.systemMode)) {
     const platform::DWORD error = platform::GetLastError();
     WriteLogLine(error == platform::ERROR_ALREADY_EXISTS

@@ -4,6 +4,7 @@
 // system mode the server side of the queue "HGM9SenS" through which the main program sends its
 // requests, with its reader thread.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,13 +24,16 @@ inline constexpr platform::DWORD kServerQueueBlockSize = 1024;
 
 class CSvApp {
  public:
+  // Makes the frame: the windowed one in user mode with a display, else the headless one.
+  using FrameFactory = std::function<std::unique_ptr<CMainFrame>(CSvDoc& document, TaskLauncher& launcher)>;
+
   CSvApp() = default;
   ~CSvApp() { StopQueueReader(); }
   CSvApp(const CSvApp&) = delete;
   CSvApp& operator=(const CSvApp&) = delete;
 
   // TRUE to run the loop; FALSE to end at once (a second instance of the mode).
-  platform::BOOL InitInstance(const std::vector<std::string>& arguments);
+  platform::BOOL InitInstance(const std::vector<std::string>& arguments, const FrameFactory& makeFrame = {});
   // Ends the queue reader, saves a modified document (the loop may have ended without a close),
   // closes the queues and returns the loop's exit code.
   int ExitInstance(int loopExitCode);

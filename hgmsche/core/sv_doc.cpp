@@ -77,11 +77,25 @@ platform::BOOL CSvDoc::LoadSchedule(const std::string& path) {
   ShowEmptyTree();
   scripts_.clear();
   currentScript_ = -1;
+  // Counts above the sections the file holds (a file cut short or edited by hand) load what is
+  // there, so the user keeps the scripts and tasks the file still has.
+  std::int64_t missingScripts = 0;
+  std::int64_t missingTasks = 0;
   for (std::int32_t n = 0; n < count; ++n) {
+    const std::string section = ScriptSectionName(n);
+    if (file.FindSection(section) < 0) {
+      ++missingScripts;
+      continue;
+    }
     auto script = std::make_unique<CSvScript>();
-    script->LoadFromIni(ScriptSectionName(n), file);
+    script->LoadFromIni(section, file);
+    missingTasks += std::max(0, ParseFileNumber(file.GetValue(section, "TaskCount"))) - script->TaskCount();
     views_->InsertScriptItem(script->creator + script->description, 1, false);
     scripts_.push_back(std::move(script));
+  }
+  if (missingScripts > 0 || missingTasks > 0) {
+    WriteLogLine("Schedule file " + path + " lacks " + std::to_string(missingScripts) + " script and " +
+                 std::to_string(missingTasks) + " task sections its counts name; loaded the ones it holds");
   }
   views_->ExpandScriptRoot();
   if (!scripts_.empty()) {

@@ -32,7 +32,8 @@ class CSvDoc {
   // overwrite it; the document then stays empty.
   platform::BOOL OnOpenDocument(const std::string& path);
   // FALSE, with the document unchanged, for a missing or unreadable file, another version, or
-  // counts that no file of that size could hold.
+  // counts that no file of that size could hold. Counts above the sections the file holds load
+  // the scripts and tasks that are there (logged).
   platform::BOOL LoadSchedule(const std::string& path);
   platform::BOOL OnSaveDocument(const std::string& path);
   // One replacement of the file. 1 when written; 0 (logged, the document still modified) when

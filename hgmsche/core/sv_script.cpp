@@ -102,8 +102,11 @@ int CSvScript::LoadFromIni(const std::string& section, const CIniFile& file) {
   for (int n = 1; n <= 5; ++n) SetData(n, number(("Data" + std::to_string(n)).c_str()));
   const std::int32_t count = number("TaskCount");
   for (std::int32_t m = 0; m < count; ++m) {
+    // A task section the count names but the file lacks is not a task.
+    const std::string taskSection = TaskSectionName(section, static_cast<std::size_t>(m));
+    if (file.FindSection(taskSection) < 0) continue;
     auto task = std::make_unique<CSvTask>();
-    task->LoadFromIni(TaskSectionName(section, static_cast<std::size_t>(m)), file);
+    task->LoadFromIni(taskSection, file);
     tasks_.push_back(std::move(task));
   }
   return 1;

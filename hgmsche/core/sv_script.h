@@ -76,7 +76,8 @@ class CSvScript {
   void InsertTask(std::unique_ptr<CSvTask> task, int position);
   void RemoveTask(int position);
 
-  // The file form: the script's own section, then one section "<section>-Task<m>" per task.
+  // The file form: the script's own section, then one section "<section>-Task<m>" per task. A
+  // task section the file lacks loads no task.
   int LoadFromIni(const std::string& section, const CIniFile& file);
   int SaveToIni(const std::string& section, CIniFile& file) const;
   // The binary form. Prompt, Notify, RunLogon, Creator, Check and PromptCheck are not part of

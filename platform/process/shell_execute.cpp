@@ -50,6 +50,17 @@ BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
     }
     return Launch({"xdg-open", posix}, folder);
   }
+  if (IsVerb(verb, "runas")) {
+    // Administrator rights come through PolicyKit, which asks for the password; without pkexec
+    // on PATH nothing starts (ERROR_FILE_NOT_FOUND).
+    if (!isProgram) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    std::vector<std::string> argv{"pkexec", posix};
+    argv.insert(argv.end(), parameters.begin(), parameters.end());
+    return Launch(argv, folder);
+  }
   if (IsVerb(verb, "print")) {
     // A program asked to print is handed what it is to print.
     if (isProgram && !parameters.empty()) {

@@ -12,7 +12,9 @@ namespace platform {
 
 // verb "open" (or empty): a program file starts with the parameters; any other file or folder
 // opens with its associated program (xdg-open). "print": prints the file (lp); a program given
-// parameters (the documents to print) starts with them. "openas": as ShellOpenWith. directory:
+// parameters (the documents to print) starts with them. "runas": a program starts with
+// administrator rights through pkexec (PolicyKit asks for the password); FALSE with
+// ERROR_FILE_NOT_FOUND when pkexec is not on PATH. "openas": as ShellOpenWith. directory:
 // the working folder (empty: the file's own folder).
 // FALSE with the last error set when the file is missing, the verb unknown, or nothing started.
 BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hgmsche/core/main_frame.h"
+#include "hgmsche/core/tests/counting_launcher.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
@@ -21,24 +22,6 @@
 
 namespace hgmsche {
 namespace {
-
-class NeverEnding : public TaskProcess {
- public:
-  platform::DWORD ExitCode() override { return platform::STILL_ACTIVE; }
-  int TerminationSignal() override { return 0; }
-  void Close() override {}
-};
-
-class CountingLauncher : public TaskLauncher {
- public:
-  std::unique_ptr<TaskProcess> Start(const std::string&, const std::string& parameters, const std::string&,
-                                     const std::string&, platform::DWORD& error) override {
-    error = 0;
-    started.push_back(parameters);
-    return std::make_unique<NeverEnding>();
-  }
-  std::vector<std::string> started;
-};
 
 // A frame whose start prompt lets the test act while the pass waits, as a prompt window would.
 class PromptingFrame : public CMainFrame {

@@ -9,6 +9,7 @@
 
 #include "hgmsche/core/ini_file.h"
 #include "hgmsche/core/record_archive.h"
+#include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/sv_doc.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
@@ -162,26 +163,33 @@ TEST_F(ScheduleFileTest, VersionsAndEmptyValues) {
   EXPECT_EQ(document.GetScript(1)->lastRun, 0);
 }
 
-// Sections the counts name but the file lacks load empty, as removed sections left behind do.
+// Counts above the sections a file holds load the scripts and tasks that are there, logged; the
+// file is not moved aside.
 TEST_F(ScheduleFileTest, CountsLargerThanTheSectionsLoadWhatIsThere) {
+  InitSchedulerLog();
   hgtest::WriteFile(Posix(), "[Scheduler Info]\r\nVersion=3500\r\nCount=5\r\n"
                              "[Script0]\r\nDescription=a\r\nTaskCount=4\r\n"
-                             "[Script0-Task0]\r\nDescription=t0\r\n[Script0-Task1]\r\nDescription=t1\r\n"
-                             "[Script1]\r\nDescription=b\r\n[Script2]\r\nDescription=c\r\n");
+                             "[Script0-Task0]\r\nDescription=t0\r\n[Script0-Task2]\r\nDescription=t2\r\n"
+                             "[Script1]\r\nDescription=b\r\n[Script3]\r\nDescription=d\r\n");
   CSvDoc document;
   ASSERT_TRUE(document.OnOpenDocument(path_));
-  ASSERT_EQ(document.ScriptCount(), 5);
-  EXPECT_EQ(document.GetScript(2)->description, "c");
-  for (const int n : {3, 4}) {
-    EXPECT_EQ(document.GetScript(n)->description, "") << n;
-    EXPECT_EQ(document.GetScript(n)->TaskCount(), 0) << n;
-  }
+  ASSERT_EQ(document.ScriptCount(), 3);
+  EXPECT_EQ(document.GetScript(1)->description, "b");
+  EXPECT_EQ(document.GetScript(2)->description, "d");
   const CSvScript& first = *document.GetScript(0);
-  ASSERT_EQ(first.TaskCount(), 4);
-  EXPECT_EQ(first.GetTask(1)->description, "t1");
-  EXPECT_EQ(first.GetTask(3)->description, "");
-  EXPECT_EQ(first.GetTask(3)->command, "");
+  ASSERT_EQ(first.TaskCount(), 2);
+  EXPECT_EQ(first.GetTask(0)->description, "t0");
+  EXPECT_EQ(first.GetTask(1)->description, "t2");
   EXPECT_TRUE(std::filesystem::exists(Posix()));
+  EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()))
+                .find("lacks 2 script and 2 task sections its counts name; loaded the ones it holds"),
+            std::string::npos);
+
+  // The next save writes counts that match the sections.
+  ASSERT_EQ(document.WriteSchedule(path_), 1);
+  CSvDoc reloaded;
+  ASSERT_TRUE(reloaded.LoadSchedule(path_));
+  ExpectSameScripts(document, reloaded);
 }
 
 TEST_F(ScheduleFileTest, SixtyScriptsOf250TasksRoundTrip) {

@@ -1,0 +1,270 @@
+#include "hgmsche/core/gui/prompt_window.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/artprov.h>
+#include <wx/textctrl.h>
+
+#include "common/resource_strings.h"
+#include "hgmsche/core/prompt_text.h"
+
+namespace hgmsche {
+
+namespace {
+
+constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler"
+constexpr platform::UINT kStartNowString = 48068;
+constexpr platform::UINT kCancelString = 48029;
+constexpr platform::UINT kYesString = 48031;
+constexpr platform::UINT kNoString = 48032;
+constexpr int kBorder = 2;
+constexpr int kSlideStep = 12;
+wxColour BandColour() { return wxColour(165, 195, 214); }
+wxColour ButtonRowColour() { return wxColour(238, 238, 238); }
+
+wxString Text(platform::UINT id) { return wxString::FromUTF8(LoadResString(id)); }
+
+// A rectangle of the 300 x 200 drawing area (left, top, right, bottom) inside the border.
+wxRect Area(int left, int top, int right, int bottom) {
+  return wxRect(left + kBorder, top + kBorder, right - left, bottom - top);
+}
+
+// The white face with its four edge bands and the filler left of the buttons.
+void PaintFace(wxWindow& area) {
+  wxPaintDC dc(&area);
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(wxPoint(0, 0), area.GetClientSize());
+  dc.SetBrush(wxBrush(BandColour()));
+  for (const wxRect& band : {Area(0, 0, 300, 19), Area(0, 181, 300, 200), Area(0, 0, 5, 200), Area(295, 0, 300, 200)})
+    dc.DrawRectangle(band);
+  dc.SetBrush(wxBrush(ButtonRowColour()));
+  dc.DrawRectangle(Area(5, 154, 103, 181));
+}
+
+// The height the text takes wrapped at the width, words kept whole where they fit a line.
+int WrappedHeight(wxDC& dc, const wxString& text, int width) {
+  int lines = 1;
+  int lineWidth = 0;
+  const int space = dc.GetTextExtent(" ").x;
+  wxString word;
+  const auto place = [&] {
+    if (word.empty()) return;
+    const int wordWidth = dc.GetTextExtent(word).x;
+    if (lineWidth > 0 && lineWidth + space + wordWidth > width) {
+      ++lines;
+      lineWidth = 0;
+    }
+    lineWidth += (lineWidth > 0 ? space : 0) + wordWidth;
+    lines += lineWidth / std::max(1, width);
+    lineWidth %= std::max(1, width);
+    word.clear();
+  };
+  for (const wxUniChar c : text) {
+    if (c == ' ') {
+      place();
+    } else {
+      word += c;
+    }
+  }
+  place();
+  return lines * dc.GetCharHeight();
+}
+
+// The box's font, made smaller (down to 7 points) until the text fits the box; a text that does
+// not fit even then scrolls.
+wxFont FittingFont(wxTextCtrl& box, const wxString& text) {
+  constexpr int kSmallestPoints = 7;
+  // Measured bold, the wider face, with room for the box's margins.
+  wxFont font = box.GetFont();
+  const wxSize room = box.GetClientSize() - wxSize(8, 4);
+  wxClientDC dc(&box);
+  for (; font.GetPointSize() > kSmallestPoints; font.SetPointSize(font.GetPointSize() - 1)) {
+    dc.SetFont(font.Bold());
+    if (WrappedHeight(dc, text, room.x) <= room.y) break;
+  }
+  return font;
+}
+
+}  // namespace
+
+int GetTaskBarEdge(const wxRect& display, const wxRect& workArea, wxRect& taskBar) {
+  if (workArea.GetBottom() < display.GetBottom()) {
+    taskBar = wxRect(display.GetLeft(), workArea.GetBottom() + 1, display.GetWidth(), display.GetBottom() - workArea.GetBottom());
+    return 4;
+  }
+  if (workArea.GetTop() > display.GetTop()) {
+    taskBar = wxRect(display.GetLeft(), display.GetTop(), display.GetWidth(), workArea.GetTop() - display.GetTop());
+    return 2;
+  }
+  if (workArea.GetLeft() > display.GetLeft()) {
+    taskBar = wxRect(display.GetLeft(), display.GetTop(), workArea.GetLeft() - display.GetLeft(), display.GetHeight());
+    return 1;
+  }
+  if (workArea.GetRight() < display.GetRight()) {
+    taskBar = wxRect(workArea.GetRight() + 1, display.GetTop(), display.GetRight() - workArea.GetRight(), display.GetHeight());
+    return 3;
+  }
+  // No task bar: the prompt takes the bottom edge.
+  taskBar = wxRect(display.GetLeft(), display.GetBottom() + 1, display.GetWidth(), 0);
+  return 4;
+}
+
+wxRect PromptRect(int edge, const wxRect& taskBar) {
+  const int left = taskBar.GetLeft();
+  const int top = taskBar.GetTop();
+  const int right = taskBar.GetLeft() + taskBar.GetWidth();
+  const int bottom = taskBar.GetTop() + taskBar.GetHeight();
+  const wxSize size(CPromptWnd::kWidth, CPromptWnd::kHeight);
+  switch (edge) {
+    case 1:
+      return wxRect(wxPoint(right, bottom - size.y), size);
+    case 2:
+      return wxRect(wxPoint(right - size.x, bottom), size);
+    case 3:
+      return wxRect(wxPoint(left - size.x, bottom - size.y), size);
+    default:
+      return wxRect(wxPoint(right - size.x, top - size.y), size);
+  }
+}
+
+CPromptWnd::CPromptWnd(std::chrono::milliseconds startTimeout) : startTimeout_(startTimeout) {}
+
+CPromptWnd::~CPromptWnd() {
+  timeout_.Stop();
+  if (window_) window_->Destroy();
+}
+
+int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBackup) {
+  window_ = new wxFrame(nullptr, wxID_ANY, Text(kTitleString), wxDefaultPosition, wxSize(kWidth, kHeight),
+                        wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_SIMPLE);
+  const wxDisplay display(static_cast<unsigned>(std::max(0, wxDisplay::GetFromPoint(wxPoint(0, 0)))));
+  wxRect taskBar;
+  edge_ = GetTaskBarEdge(display.GetGeometry(), display.GetClientArea(), taskBar);
+  place_ = PromptRect(edge_, taskBar);
+  CreateControls(mode);
+  cancelled_ = mode == kReminderPromptMode;
+  SetPromptText(text, mode, lastBackup);
+  timeout_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SlideOut(); });
+  if (mode == kStartPromptMode) timeout_.StartOnce(static_cast<int>(startTimeout_.count()));
+  SlideIn();
+
+  // The answer ends this loop; everything else the program does goes on inside it.
+  wxGUIEventLoop wait;
+  wait_ = &wait;
+  wait.Run();
+  wait_ = nullptr;
+  timeout_.Stop();
+  window_->Destroy();
+  window_ = nullptr;
+  return cancelled_ ? 0 : 1;
+}
+
+void CPromptWnd::CreateControls(int mode) {
+  auto* area = new wxPanel(window_, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight));
+  area->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  area->Bind(wxEVT_PAINT, [area](wxPaintEvent&) { PaintFace(*area); });
+
+  const wxRect titlePlace = Area(10, 24, 280, 51);
+  auto* title = new wxStaticText(area, wxID_ANY, Text(kTitleString), titlePlace.GetPosition(), titlePlace.GetSize());
+  title->SetFont(title->GetFont().Bold());
+  title->SetBackgroundColour(*wxWHITE);
+  const wxRect iconPlace = Area(10, 78, 42, 110);
+  new wxStaticBitmap(area, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, iconPlace.GetSize()),
+                     iconPlace.GetPosition(), iconPlace.GetSize());
+  const wxRect textPlace = Area(52, 78, 290, 154);
+  text_ = new wxTextCtrl(area, wxID_ANY, wxString(), textPlace.GetPosition(), textPlace.GetSize(),
+                         wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxBORDER_NONE);
+  text_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+
+  const wxRect proceedPlace = Area(103, 154, 199, 181);
+  const wxRect cancelPlace = Area(199, 154, 295, 181);
+  const bool start = mode == kStartPromptMode;
+  auto* proceed = new wxButton(area, wxID_ANY, Text(start ? kStartNowString : kYesString), proceedPlace.GetPosition(),
+                               proceedPlace.GetSize());
+  auto* cancel = new wxButton(area, wxID_ANY, Text(start ? kCancelString : kNoString), cancelPlace.GetPosition(),
+                              cancelPlace.GetSize());
+  for (wxButton* button : {proceed, cancel}) button->SetBackgroundColour(ButtonRowColour());
+  proceed->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAnswer(true); });
+  cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAnswer(false); });
+  // Escape and the close box answer Cancel, or No.
+  window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (event.CanVeto()) event.Veto();
+    OnAnswer(false);
+  });
+  window_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE) return event.Skip();
+    OnAnswer(false);
+  });
+  proceed->SetFocus();
+}
+
+// The text is shown as runs of plain and bold text, not read as markup, so a name shows as it is;
+// a text longer than the box scrolls, whole.
+void CPromptWnd::SetPromptText(const std::string& text, int mode, ScheduleTime lastBackup) {
+  const std::vector<PromptRun> runs =
+      mode == kStartPromptMode ? StartPromptText(text) : ReminderPromptText(text, lastBackup);
+  const wxFont plain = FittingFont(*text_, wxString::FromUTF8(PlainPromptText(runs)));
+  text_->SetFont(plain);
+  for (const PromptRun& run : runs) {
+    text_->SetDefaultStyle(wxTextAttr(*wxBLACK, wxNullColour, run.bold ? plain.Bold() : plain));
+    text_->AppendText(wxString::FromUTF8(run.text));
+  }
+  text_->ShowPosition(0);
+}
+
+void CPromptWnd::OnAnswer(bool proceed) {
+  if (slidingOut_) return;
+  cancelled_ = !proceed;
+  timeout_.Stop();
+  SlideOut();
+}
+
+void CPromptWnd::SlideIn() {
+  if (window_->IsShown()) return;
+  AnimateWindowSlide(true);
+  window_->Raise();
+}
+
+void CPromptWnd::SlideOut() {
+  if (slidingOut_ || !window_->IsShown()) return;
+  slidingOut_ = true;
+  AnimateWindowSlide(false);
+  window_->Hide();
+  if (wait_) wait_->Exit();
+}
+
+// Grows the window out of its task-bar side, or shrinks it back into it, a few pixels a step.
+void CPromptWnd::AnimateWindowSlide(bool in) {
+  const bool horizontal = edge_ == 1 || edge_ == 3;
+  const int full = horizontal ? place_.GetWidth() : place_.GetHeight();
+  const auto placeAt = [&](int extent) {
+    wxRect rect = place_;
+    if (horizontal) {
+      rect.SetWidth(extent);
+      if (edge_ == 3) rect.SetX(place_.GetRight() + 1 - extent);
+    } else {
+      rect.SetHeight(extent);
+      if (edge_ == 4) rect.SetY(place_.GetBottom() + 1 - extent);
+    }
+    window_->SetSize(rect);
+    window_->Update();
+  };
+  if (in) {
+    placeAt(1);
+    window_->Show();
+    for (int extent = kSlideStep; extent < full; extent += kSlideStep) placeAt(extent);
+    placeAt(full);
+  } else {
+    for (int extent = full - kSlideStep; extent > 0; extent -= kSlideStep) placeAt(extent);
+  }
+}
+
+}  // namespace hgmsche

@@ -1,0 +1,91 @@
+#include "hgmsche/core/gui/scheduler_tray_icon.h"
+
+#include <wx/dcmemory.h>
+#include <wx/taskbar.h>
+
+#include "common/resource_strings.h"
+#include "hgmsche/core/gui/schedule_menus.h"
+#include "hgmsche/core/scheduler_messages.h"
+
+namespace hgmsche {
+
+namespace {
+
+constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler": the tooltip
+constexpr int kIconSize = 22;
+constexpr int kAddTries = 3;
+
+// A clock face: green while the scheduler runs, grey while it is paused.
+wxIcon DrawTrayIcon(int icon) {
+  wxBitmap bitmap(kIconSize, kIconSize);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(40, 40, 40), 2));
+    dc.SetBrush(wxBrush(icon == kRunningTrayIcon ? wxColour(60, 170, 80) : wxColour(160, 160, 160)));
+    dc.DrawCircle(kIconSize / 2, kIconSize / 2, kIconSize / 2 - 2);
+    dc.DrawLine(kIconSize / 2, kIconSize / 2, kIconSize / 2, 5);
+    dc.DrawLine(kIconSize / 2, kIconSize / 2, kIconSize - 7, kIconSize / 2);
+  }
+  bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+  wxIcon result;
+  result.CopyFromBitmap(bitmap);
+  return result;
+}
+
+class WxTaskBarIcon : public wxTaskBarIcon {
+ public:
+  explicit WxTaskBarIcon(const TrayIconHandlers& handlers) : handlers_(handlers) {
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { handlers_.onCommand(CommandOf(event.GetId())); });
+    Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { handlers_.onCommand(ID_TRAY_OPEN_MAIN_PROGRAM); });
+  }
+
+ protected:
+  wxMenu* CreatePopupMenu() override { return handlers_.makeMenu().release(); }
+
+ private:
+  const TrayIconHandlers& handlers_;
+};
+
+class WxTrayIcon : public TrayIcon {
+ public:
+  explicit WxTrayIcon(TrayIconHandlers handlers) : handlers_(std::move(handlers)), icon_(handlers_) {}
+  ~WxTrayIcon() override { Delete(); }
+
+  bool Add(int icon) override { return Modify(icon); }
+  bool Modify(int icon) override {
+    if (!icon_.SetIcon(DrawTrayIcon(icon), wxString::FromUTF8(LoadResString(kTitleString)))) return false;
+    shown_ = icon;
+    return true;
+  }
+  void Delete() override {
+    if (shown_ != 0) icon_.RemoveIcon();
+    shown_ = 0;
+  }
+  bool Shown() const override { return shown_ != 0; }
+  int Icon() const override { return shown_; }
+
+ private:
+  TrayIconHandlers handlers_;
+  WxTaskBarIcon icon_;
+  int shown_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TrayIcon> MakeWxTrayIcon(TrayIconHandlers handlers) {
+  return std::make_unique<WxTrayIcon>(std::move(handlers));
+}
+
+bool TrayIconAdd(TrayIcon& tray, int icon) {
+  for (int attempt = 0; attempt < kAddTries; ++attempt)
+    if (tray.Add(icon)) return true;
+  return false;
+}
+
+bool TrayIconModify(TrayIcon& tray, int icon) { return tray.Modify(icon); }
+
+void TrayIconDelete(TrayIcon& tray) { tray.Delete(); }
+
+}  // namespace hgmsche

@@ -1,0 +1,39 @@
+#pragma once
+// The scheduler's icon in the notification area, behind one interface: shown, changed between the
+// running (128) and the paused (707) icon, removed. A right click shows the tray menu, a double
+// click opens the main program; both come back as commands.
+#include <functional>
+#include <memory>
+
+#include <wx/menu.h>
+
+namespace hgmsche {
+
+class TrayIcon {
+ public:
+  virtual ~TrayIcon() = default;
+  // False when the desktop did not take the icon.
+  virtual bool Add(int icon) = 0;
+  virtual bool Modify(int icon) = 0;
+  virtual void Delete() = 0;
+  virtual bool Shown() const = 0;
+  // The icon shown (128 or 707); 0 when none is.
+  virtual int Icon() const = 0;
+};
+
+struct TrayIconHandlers {
+  // Builds the menu shown at a right click; its commands go to onCommand.
+  std::function<std::unique_ptr<wxMenu>()> makeMenu;
+  // A designed command id.
+  std::function<void(int command)> onCommand;
+};
+
+// The icon through wx's tray support.
+std::unique_ptr<TrayIcon> MakeWxTrayIcon(TrayIconHandlers handlers);
+
+// Adds the icon, trying three times: a desktop that is still starting may refuse the first.
+bool TrayIconAdd(TrayIcon& tray, int icon);
+bool TrayIconModify(TrayIcon& tray, int icon);
+void TrayIconDelete(TrayIcon& tray);
+
+}  // namespace hgmsche
