@@ -104,6 +104,15 @@ void SetReminderDays(CTaskJob& job, int days) {
   for (int byte = 0; byte < 4; ++byte) job.m_schedulePattern[byte] = static_cast<std::uint8_t>(value >> (8 * byte));
 }
 
+// A clear request carries the owner key alone: the scheduler drops every entry of that owner.
+int ClearSchedules(int systemFlag, bool quiet) {
+  ScheduleRequest request;
+  request.command = kScheduleClearAll;
+  request.ownerKey = MakeSchedulerOwnerKey();
+  int answer = 0;
+  return SendSchedulerRequest(request, &answer, 0, systemFlag, quiet);
+}
+
 }  // namespace
 
 std::string MakeSchedulerOwnerKey() { return "Harrowgleam" + UserName; }
@@ -177,21 +186,9 @@ int DeleteBackupReminder(const std::string& scriptPath) {
   return SendSchedulerRequest(NamedRequest(kScheduleDelete, ReminderName(scriptPath)), &answer, 0, 0, false);
 }
 
-int ClearUserSchedules(bool quiet) {
-  ScheduleRequest request;
-  request.command = kScheduleClearAll;
-  request.ownerKey = MakeSchedulerOwnerKey();
-  int answer = 0;
-  return SendSchedulerRequest(request, &answer, 0, 0, quiet);
-}
+int ClearUserSchedules(bool quiet) { return ClearSchedules(0, quiet); }
 
-int ClearSystemSchedules(bool quiet) {
-  ScheduleRequest request;
-  request.command = kScheduleClearAll;
-  request.ownerKey = MakeSchedulerOwnerKey();
-  int answer = 0;
-  return SendSchedulerRequest(request, &answer, 0, 1, quiet);
-}
+int ClearSystemSchedules(bool quiet) { return ClearSchedules(1, quiet); }
 
 void InstallTaskScheduleRemover() {
   SetTaskScheduleRemover([](const std::string& scheduleKey, bool runInUserSession) {

@@ -1,5 +1,6 @@
 #include "harrowg9/scheduling/scheduler_links.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "common/hidden_process.h"
@@ -15,7 +16,6 @@
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/endpoint.h"
-#include "platform/kernel/serving_wait.h"
 #include "platform/process/shell_execute.h"
 #include "platform/process/shell_special_folders.h"
 
@@ -24,26 +24,10 @@ namespace {
 
 constexpr platform::UINT kTurnOffFailedText = 44020;
 constexpr platform::UINT kTurnOnFailedText = 44021;
-constexpr platform::DWORD kPollMilliseconds = 50;
 constexpr char kMachineUnitFolder[] = "/etc/systemd/system";
 constexpr char kQuitText[] = "/Quit";
 
 std::atomic<platform::DWORD> switchWaitMilliseconds{5000};
-
-const platform::WaitSignal& NeverSet() {
-  static const platform::WaitSignal never;
-  return never;
-}
-
-// Waits (serving) until the user scheduler's window is there (`present`) or gone.
-bool WaitForSchedulerWindow(bool present) {
-  const platform::DWORD limit = switchWaitMilliseconds.load();
-  for (platform::DWORD waited = 0;; waited += kPollMilliseconds) {
-    if (IsUserSchedulerRunning() == present) return true;
-    if (waited >= limit) return false;
-    platform::WaitServing(NeverSet(), kPollMilliseconds);
-  }
-}
 
 std::string AutostartEntryPath() {
   std::string folder;
@@ -56,7 +40,7 @@ void TurnUserSchedulerOff(platform::HWND frame) {
   record.cbData = sizeof kQuitText;
   record.lpData = kQuitText;
   platform::SendCopyData(FindSchedulerWindow(), frame, record, switchWaitMilliseconds.load());
-  if (!WaitForSchedulerWindow(false)) {
+  if (!WaitForSchedulerWindow(false, switchWaitMilliseconds.load())) {
     ReportSchedulerFailure(LoadResString(kTurnOffFailedText));
     return;
   }
@@ -72,7 +56,7 @@ void TurnUserSchedulerOn() {
   } else {
     platform::ShellExecute(0, "", program, {"-s"});
   }
-  if (!WaitForSchedulerWindow(true)) {
+  if (!WaitForSchedulerWindow(true, switchWaitMilliseconds.load())) {
     ReportSchedulerFailure(LoadResString(kTurnOnFailedText));
     return;
   }

@@ -84,15 +84,6 @@ void Fail(const std::string& text, bool quiet) {
   }
 }
 
-// Waits up to `milliseconds` for the user scheduler's window, serving meanwhile.
-platform::HWND WaitForSchedulerWindow(platform::DWORD milliseconds) {
-  for (platform::DWORD waited = 0;; waited += kWindowPollMilliseconds) {
-    if (const platform::HWND window = FindSchedulerWindow()) return window;
-    if (waited >= milliseconds) return 0;
-    platform::WaitServing(NeverSet(), kWindowPollMilliseconds);
-  }
-}
-
 int SendToUserScheduler(std::span<const std::uint8_t> bytes, int* answer, platform::HWND sender, bool quiet) {
   platform::HWND window = FindSchedulerWindow();
   if (window == 0) {
@@ -100,7 +91,7 @@ int SendToUserScheduler(std::span<const std::uint8_t> bytes, int* answer, platfo
       Fail(LoadResString(kFailedStartingText), quiet);
       return 0;
     }
-    window = WaitForSchedulerWindow(kSchedulerStartMilliseconds);
+    if (WaitForSchedulerWindow(true, kSchedulerStartMilliseconds)) window = FindSchedulerWindow();
     if (window == 0) {
       Fail(LoadResString(kFailedFindingText), quiet);
       return 0;
@@ -159,6 +150,14 @@ int SendToSystemScheduler(std::span<const std::uint8_t> bytes, int* answer, bool
 }  // namespace
 
 platform::HWND FindSchedulerWindow() { return platform::FindWindow(kUserSchedulerClass); }
+
+bool WaitForSchedulerWindow(bool present, platform::DWORD milliseconds) {
+  for (platform::DWORD waited = 0;; waited += kWindowPollMilliseconds) {
+    if ((FindSchedulerWindow() != 0) == present) return true;
+    if (waited >= milliseconds) return false;
+    platform::WaitServing(NeverSet(), kWindowPollMilliseconds);
+  }
+}
 
 std::string GetSchedulerProgramPath() { return JoinPath(ProgramFolder, kSchedulerProgram); }
 

@@ -19,6 +19,9 @@ inline constexpr char kSchedulerProgram[] = "hgmsche9.exe";
 
 // The user scheduler's window, or 0.
 platform::HWND FindSchedulerWindow();
+// Waits up to `milliseconds` (serving the thread's messages) until the user scheduler's window
+// is there (`present`) or gone; whether it came to be so.
+bool WaitForSchedulerWindow(bool present, platform::DWORD milliseconds);
 
 // The main program's folder joined with "hgmsche9.exe".
 std::string GetSchedulerProgramPath();
