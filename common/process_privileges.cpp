@@ -1,5 +1,9 @@
 #include "common/process_privileges.h"
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "platform/base/last_error.h"
 #include "platform/process/command_line.h"
 #include "platform/process/os_version.h"
@@ -12,6 +16,22 @@ bool IsWindowsNT() {
 }
 
 bool IsMemberOfAdministrators() { return platform::IsUserAnAdmin() != platform::FALSE; }
+
+platform::DWORD GetProcessIntegrityLevel(platform::DWORD processId, platform::DWORD& level) {
+  std::ifstream status("/proc/" + std::to_string(processId) + "/status");
+  if (!status) return platform::ERROR_INVALID_PARAMETER;
+  // "Uid:" real, effective, saved, file-system user.
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Uid:")) continue;
+    std::istringstream ids(line.substr(4));
+    unsigned long real = 0;
+    unsigned long effective = 0;
+    if (!(ids >> real >> effective)) return platform::ERROR_INVALID_DATA;
+    level = effective == 0 ? kHighIntegrityLevel : kMediumIntegrityLevel;
+    return 0;
+  }
+  return platform::ERROR_INVALID_DATA;
+}
 
 platform::DWORD StartProcessUnelevated(const std::string& program, const std::string& commandLine) {
   platform::ProcessStartInfo info;

@@ -20,6 +20,7 @@ namespace harrowg9 {
   X(UM_ADD_CATALOG, 0x83F9)          /* to the task tree; wParam: a record with a listing */ \
   X(UM_HISTORY_CHANGED, 0x83FB)      /* wParam: owned journal or job-file path (PostOwned) */ \
   X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \
+  X(UM_TASK_UPDATED, 0x83FD)         /* wParam: owned task name (PostOwned) a service-child run finished */ \
   X(UM_BRING_TO_FRONT, 0x83FF)                                                          \
   X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
   X(UM_START_RESTORE, 0x8514)        /* thread; wParam: catalog item, lParam: owned RestoreRequest */ \
@@ -60,6 +61,7 @@ namespace harrowg9 {
   X(ID_TAB_CLOSE, 2182)       /* "Close" of the tab strip */                          \
   X(ID_TAB_SCROLL_LEFT, 2183) /* "Scroll Left" of the tab strip */                    \
   X(ID_TAB_SCROLL_RIGHT, 2184) /* "Scroll Right" of the tab strip */                  \
+  X(ID_SYSTEM_SCHEDULER, 5027) /* "System Scheduler": the service on or off */        \
   X(ID_CLEAR_DETAIL_LIST, 8805) /* "Clear" of a progress window's detail list */       \
   X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
   X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
@@ -83,6 +85,7 @@ namespace harrowg9 {
   X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */                   \
   X(ID_CUSTOMIZE_TOOLBAR, 41031) /* "Customize Buttons" of a preview toolbar */       \
   X(ID_DEFAULT_TOOLBAR, 41032) /* "Default Buttons" of a preview toolbar */           \
+  X(ID_USER_SCHEDULER, 43936) /* "User Scheduler": the scheduler program on or off */ \
   X(ID_HELP, 57670)           /* the Help button of pages and dialogs */
 
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;

@@ -27,6 +27,7 @@
 #include "harrowg9/engine/unavailable_stages.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/progress_thread.h"
+#include "harrowg9/scheduling/schedule_registration.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/run_journal.h"

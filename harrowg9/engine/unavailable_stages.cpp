@@ -65,9 +65,4 @@ int AskForTargetDrive(CTaskJob& job, std::string&) {
 
 void SendRunNotification(CTaskJob& job) { Skipped(job, "E-mail notification"); }
 
-int RenewBackupReminder(CTaskJob& job) {
-  Skipped(job, "The backup reminder");
-  return 1;
-}
-
 }  // namespace harrowg9

@@ -30,9 +30,7 @@ void StartUpload(CTaskJob& job);
 // The drive-change dialog: answers Cancel (IDCANCEL).
 int AskForTargetDrive(CTaskJob& job, std::string& drive);
 
-// The e-mail after the run, and the renewal of the backup reminder with the scheduler: the
-// run's result stands. The reminder answers 1.
+// The e-mail after the run: the run's result stands.
 void SendRunNotification(CTaskJob& job);
-int RenewBackupReminder(CTaskJob& job);
 
 }  // namespace harrowg9

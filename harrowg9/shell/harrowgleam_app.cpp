@@ -21,6 +21,9 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_availability.h"
 #include "harrowg9/preview/media_device.h"
+#include "harrowg9/scheduling/schedule_registration.h"
+#include "harrowg9/scheduling/scheduler_links.h"
+#include "harrowg9/scheduling/scheduler_request_sender.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/single_instance.h"
@@ -43,7 +46,6 @@ constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kPreviewFolderText = 29;
 constexpr platform::UINT kFileNotFoundText = 65363;
 constexpr platform::UINT kInvalidDdeCommandText = 65364;
-constexpr const char* kSchedulerWindowClass = "HGMScheduler9";
 
 void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) {
   platform::COPYDATASTRUCT record;
@@ -161,6 +163,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
 
   if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
+  frame_.SetHasDisplay(environment.display);
   frame_.TreeView().SetRunCounter([this](int kind, int delta) { CountActiveRun(kind, delta); });
   frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
@@ -169,11 +172,16 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (!endpoint_) WriteProgramLog(std::string("Fails to open the endpoint of window class ") + windowClass);
 
   RegisterFileTypeClass();
-  if (!ServiceChildFlag) schedulerReplyEvent_ = platform::CreateEvent(platform::TRUE, platform::FALSE, "");
+  InstallTaskScheduleRemover();
+  if (!ServiceChildFlag) {
+    CreateSchedulerReplyEvent();
+    StartQueueReader(QueueReader::Kind::SchedulerReplies, mainWindow);
+  }
   if (UnattendedFlag) {
     frame_.Window().Show(false);
   } else {
     frame_.Window().Show(true);
+    StartQueueReader(QueueReader::Kind::TaskUpdates, mainWindow);
     platform::PostMessage(mainWindow, UM_FIRST_RUN, 1, 0);
   }
 
@@ -208,14 +216,19 @@ void HarrowgleamApp::LoadDisplayAndDiscChoices() {
 
 void HarrowgleamApp::StartSchedulerWhenWanted() {
   if (ServiceChildFlag || ReadSetting(settings::kTrayIcon) == 0) return;
-  if (platform::FindWindow(kSchedulerWindowClass) != 0) return;
-  platform::ShellExecute(0, "", JoinPath(ProgramFolder, "hgmsche9.exe"));
+  if (IsUserSchedulerRunning()) return;
+  platform::ShellExecute(0, "", GetSchedulerProgramPath());
+}
+
+void HarrowgleamApp::StartQueueReader(QueueReader::Kind kind, platform::HWND mainWindow) {
+  auto reader = std::make_unique<QueueReader>(kind, mainWindow);
+  if (reader->Start()) queueReaders_.push_back(std::move(reader));
 }
 
 int HarrowgleamApp::ExitInstance(int loopExitCode) {
   endpoint_.reset();
-  if (schedulerReplyEvent_ != nullptr) platform::CloseHandle(schedulerReplyEvent_);
-  schedulerReplyEvent_ = nullptr;
+  queueReaders_.clear();
+  CloseSchedulerReplyEvent();
   // Only the folders made for runs and the preview's own folder: the temp path itself may be
   // a folder the user chose.
   RemoveRunTemporaryFiles();

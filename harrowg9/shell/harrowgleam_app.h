@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/queue_readers.h"
 #include "harrowg9/shell/task_runner.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/named_objects.h"
@@ -77,12 +79,13 @@ class HarrowgleamApp {
   void ReadLocaleValues();
   void LoadDisplayAndDiscChoices();
   void StartSchedulerWhenWanted();
+  void StartQueueReader(QueueReader::Kind kind, platform::HWND mainWindow);
 
   CMainFrame frame_;
   std::unique_ptr<platform::WindowEndpoint> endpoint_;
   std::function<bool()> previewTextHasFocus_;
   platform::HANDLE singleInstanceEvent_ = nullptr;
-  platform::HANDLE schedulerReplyEvent_ = nullptr;
+  std::vector<std::unique_ptr<QueueReader>> queueReaders_;
   std::atomic<int> activeRunCount_{0};
   std::atomic<int> activeRestoreCount_{0};
   std::atomic<int> activeBackupCount_{0};

@@ -6,11 +6,10 @@
 #include "common/path_creation.h"
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
-#include "common/stored_file_writer.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/scheduling/scheduler_links.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
-#include "platform/process/shell_special_folders.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
@@ -44,16 +43,6 @@ int WriteFolderSettings(const std::string& dataFolder) {
   return written;
 }
 
-// The desktop starts programs at logon from its autostart folder, not from the Run value.
-int WriteSchedulerAutostart(const std::string& schedulerPath) {
-  std::string folder;
-  if (!platform::SHGetSpecialFolderPath(0, folder, platform::CSIDL_STARTUP, platform::TRUE)) return 0;
-  const std::string entry =
-      "[Desktop Entry]\nType=Application\nName=Harrowgleam 9 Scheduler\nExec=\"" + platform::ToPosixPath(schedulerPath) +
-      "\" -s\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n";
-  return WriteStoredFile(JoinPath(folder, kSchedulerAutostartFile), entry) ? 1 : 0;
-}
-
 }  // namespace
 
 int WriteInstallSettings(const InstallLayout& layout) {
@@ -64,8 +53,10 @@ int WriteInstallSettings(const InstallLayout& layout) {
   RegisterFileExtensions();
   RegisterFileTypeClass();
   const std::string schedulerPath = JoinPath(layout.programFolder, "hgmsche9.exe");
-  WriteRegistryString(platform::HKEY_CURRENT_USER, kRunKey, kSchedulerRunValue, "\"" + schedulerPath + "\" -s");
+  WriteRegistryString(platform::HKEY_CURRENT_USER, kSchedulerRunKey, kSchedulerRunValueName,
+                      "\"" + schedulerPath + "\" -s");
   WriteSetting(settings::kAutoScheduler, 1);
+  // The desktop starts programs at logon from its autostart folder, not from the Run value.
   if (!WriteSchedulerAutostart(JoinPath(layout.programFolder, "hgmSche"))) written = 0;
   return written;
 }

@@ -15,8 +15,4 @@ struct InstallLayout {
 // 1 when everything was written; 0 when a value or folder could not be (last error set).
 int WriteInstallSettings(const InstallLayout& layout);
 
-inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr const char* kSchedulerRunValue = "Harrowgleam9";
-inline constexpr const char* kSchedulerAutostartFile = "harrowgleam-scheduler.desktop";
-
 }  // namespace harrowg9

@@ -14,9 +14,11 @@
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
+#include "harrowg9/scheduling/scheduler_links.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/viewer_settings_block.h"
+#include "harrowg9/tasks/run_lock.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -44,7 +46,7 @@ const std::vector<platform::UINT> kFrameMessages = {
     UM_SELECT_TREE_ITEM,     UM_BRING_TO_FRONT,      UM_RESTORE_FROM_ARCHIVE,
     UM_FIRST_RUN,            UM_TASK_STARTING,       UM_TASK_FINISHED,
     UM_ADD_CATALOG,          UM_HISTORY_CHANGED,     UM_TASK_SCRIPT_CHANGED,
-    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED};
+    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED,  UM_TASK_UPDATED};
 
 bool ExtensionIs(const std::string& path, const char* extension) {
   return EqualsIgnoringCase(GetFileExtensionPart(path), extension);
@@ -84,12 +86,15 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
       if (wParam == ID_START_EXIT_TIMER) StartExitTimer();
       if (wParam == ID_APP_EXIT && MayClose()) Close(ExitStatus());
       if (wParam == ID_DEFAULT_OPTIONS) RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, tree_->StatusPanes());
+      if (wParam == ID_USER_SCHEDULER) ToggleUserScheduler(GetSafeHwnd());
+      if (wParam == ID_SYSTEM_SCHEDULER && AdministratorFlag) ToggleSystemScheduler();
       return 0;
     case platform::WM_CLOSE:
       if (MayClose()) Close(ExitStatus());
       return 0;
     case platform::WM_TIMER:
       if (wParam == kExitTimerId) OnExitCheck();
+      if (wParam == kTaskUpdateTimerId) RefreshUpdatedTasks();
       return 0;
     // The timer's check at once, so the process ends with its last run rather than a tick later.
     case UM_PENDING_RUNS_ENDED:
@@ -116,6 +121,12 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case UM_RESTORE_FROM_ARCHIVE:
       OnRestoreFromArchive(wParam);
       return 0;
+    case UM_TASK_UPDATED:
+      if (const std::unique_ptr<std::string> name = platform::TakeOwned<std::string>(wParam)) {
+        updatedTasks_.push_back(*name);
+        RefreshUpdatedTasks();
+      }
+      return 0;
     default:
       return 0;
   }
@@ -134,6 +145,13 @@ platform::LRESULT CMainFrame::OnCopyData(const platform::COPYDATASTRUCT* data) {
   const CommandTextRequest request = ParseCommandText(data->lpData, data->cbData);
   if (request.form == CommandTextForm::Plain && ExtensionIs(request.path, "hgz")) {
     WriteProgramLog("Harrowgleam started by scheduler");
+    // The restore wizard is a window: without a display nobody could go through it.
+    if (!hasDisplay_) {
+      ReportUndoneRequest("Restoring from " + request.path + " needs a display; nothing is restored",
+                          kExitBadCommandLine);
+      if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
+      return 1;
+    }
     window_->BringToForeground();
     platform::PostOwned(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, std::make_unique<std::string>(request.path), 0);
     return 0;
@@ -258,6 +276,28 @@ void CMainFrame::OnRestoreFromArchive(platform::WPARAM heapPath) {
     return;
   }
   tree_->OnRestore(*path, 1);
+}
+
+// A task whose run lock another run holds is tried again later: the main thread never waits on
+// a run's lock.
+void CMainFrame::RefreshUpdatedTasks() {
+  std::vector<std::string> busy;
+  for (const std::string& name : updatedTasks_) {
+    if (IsTaskLocked(name, 1) || !LockTask(name, 1, 0)) {
+      busy.push_back(name);
+      continue;
+    }
+    tree_->RefreshTaskByScript(name);
+    UnlockTask(name, 1);
+  }
+  updatedTasks_ = std::move(busy);
+  if (updatedTasks_.empty() && taskUpdateTimerRunning_) {
+    timers_.Stop(GetSafeHwnd(), kTaskUpdateTimerId);
+    taskUpdateTimerRunning_ = false;
+  } else if (!updatedTasks_.empty() && !taskUpdateTimerRunning_) {
+    timers_.Start(GetSafeHwnd(), kTaskUpdateTimerId, kTaskUpdateRetryMilliseconds);
+    taskUpdateTimerRunning_ = true;
+  }
 }
 
 void CMainFrame::ShowInFront() {

@@ -2,7 +2,8 @@
 // The main frame as far as the start-up, the command texts and the runs need it: its window, the
 // task tree, the command texts that arrive as WM_COPYDATA, the exit timer of an unattended
 // process, the run messages (handed on to the task tree), the restore start, the messages of
-// changed journals and task scripts, and closing, which asks first while runs are going. The
+// changed journals and task scripts, the two scheduler switches, the reload of a task a
+// service-child run finished, and closing, which asks first while runs are going. The
 // frame's views, ribbon and panes come later. An unattended process ends with the status of
 // core/exit_status.h: 2 when its command text cannot be carried out, 1 when a run it asked for
 // did not start, else the worst status its runs noted as they ended; 4 when SIGTERM cut it
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/shell/command_text.h"
@@ -26,6 +28,9 @@ namespace harrowg9 {
 // at once when the last counted run ends.
 inline constexpr platform::UINT_PTR kExitTimerId = 150;
 inline constexpr platform::UINT kExitTimerMilliseconds = 5000;
+// A finished task whose run lock was held is refreshed again after this time.
+inline constexpr platform::UINT_PTR kTaskUpdateTimerId = 151;
+inline constexpr platform::UINT kTaskUpdateRetryMilliseconds = 500;
 // After SIGTERM the process ends as soon as its cancelled runs are over.
 inline constexpr platform::UINT kTerminationCheckMilliseconds = 100;
 
@@ -56,6 +61,8 @@ class CMainFrame {
 
   // The runs now going, read by the exit check and by closing (the application's count).
   void SetActiveRunCount(std::function<int()> activeRunCount) { activeRunCount_ = std::move(activeRunCount); }
+  // Whether a display is open; without one an archive named on the command line is not restored.
+  void SetHasDisplay(bool hasDisplay) { hasDisplay_ = hasDisplay; }
   // Where the shell's open command goes (the application's DDE handler).
   void SetShellOpenHandler(std::function<void(std::string_view)> handler) { shellOpen_ = std::move(handler); }
 
@@ -82,6 +89,8 @@ class CMainFrame {
   int ExitStatus() const;
   void OnRestoreFromArchive(platform::WPARAM heapPath);
   void ShowInFront();
+  // Reloads the tree items of the tasks a service-child run finished (UM_TASK_UPDATED).
+  void RefreshUpdatedTasks();
   // The close path: false when the user (or the unattended answer) keeps runs going.
   bool MayClose();
   void Close(int exitStatus);
@@ -94,7 +103,10 @@ class CMainFrame {
   std::unique_ptr<CharrowgleamTreeView> tree_;
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
+  std::vector<std::string> updatedTasks_;
+  bool taskUpdateTimerRunning_ = false;
   int undoneStatus_ = 0;
+  bool hasDisplay_ = true;
   bool exitTimerRunning_ = false;
   bool terminating_ = false;
   // The text being carried out came from a second instance; something of it was not done.

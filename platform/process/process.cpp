@@ -381,4 +381,6 @@ bool Process::Communicate(std::string_view input, std::string* output, std::stri
   return Wait(INFINITE) == WAIT_OBJECT_0;
 }
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
 }  // namespace platform

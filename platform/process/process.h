@@ -91,4 +91,7 @@ class Process : public KernelObject {
   int signal_ = 0;
 };
 
+// The id of the calling process.
+DWORD GetCurrentProcessId();
+
 }  // namespace platform

@@ -6,8 +6,7 @@
 // | Harrowg9.exe                | Harrowg9 beside the running program                         |
 // | hgmsche9.exe, hgmSche.exe   | hgmSche beside the running program                          |
 // | Uninstall.exe, setup.exe    | setup beside the running program                            |
-// | HGMService9.exe             | HGMService9 beside the running program; no such program is  |
-// |                             | built, so starting it fails with ERROR_FILE_NOT_FOUND       |
+// | HGMService9.exe             | HGMService9 beside the running program                      |
 // | notepad.exe                 | xdg-open from PATH: the user's own viewer or editor opens   |
 // |                             | the file given as argument                                  |
 //

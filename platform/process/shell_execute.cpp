@@ -8,6 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/process/program_map.h"
 #include "platform/process/shell_launcher.h"
 #include "platform/ui/prompter.h"
 
@@ -24,6 +25,10 @@ std::string FolderOf(const std::string& posixPath) {
   return slash == std::string::npos ? std::string() : slash == 0 ? "/" : posixPath.substr(0, slash);
 }
 
+bool IsWindowsProgramName(const std::string& file) {
+  return file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".exe") == 0;
+}
+
 BOOL Launch(std::vector<std::string> argv, const std::string& workingFolder) {
   return CurrentShellLauncher()->Launch(argv, workingFolder) ? TRUE : FALSE;
 }
@@ -33,11 +38,17 @@ BOOL Launch(std::vector<std::string> argv, const std::string& workingFolder) {
 BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
                   const std::vector<std::string>& parameters, const std::string& directory) {
   if (IsVerb(verb, "openas")) return ShellOpenWith(owner, file);
-  const std::string posix = ToPosixPath(file);
+  std::string posix = ToPosixPath(file);
   struct stat info{};
   if (posix.empty() || stat(posix.c_str(), &info) != 0) {
-    if (!posix.empty()) SetLastErrorFromErrno(errno);
-    return FALSE;
+    const int missing = errno;
+    // A program the system names by its Windows file name runs as the program map says.
+    std::string mapped = IsWindowsProgramName(file) ? ResolveProgram(file) : std::string();
+    if (posix.empty() || mapped.empty() || stat(mapped.c_str(), &info) != 0) {
+      if (!posix.empty()) SetLastErrorFromErrno(missing);
+      return FALSE;
+    }
+    posix = std::move(mapped);
   }
   const std::string folder = directory.empty() ? FolderOf(posix) : ToPosixPath(directory);
   const bool isProgram = S_ISREG(info.st_mode) && access(posix.c_str(), X_OK) == 0;

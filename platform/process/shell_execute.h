@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// verb "open" (or empty): a program file starts with the parameters; any other file or folder
+// verb "open" (or empty): a program file starts with the parameters (one of the system's own
+// named by its Windows file name, "hgmsche9.exe", as program_map.h maps it); any other file or folder
 // opens with its associated program (xdg-open). "print": prints the file (lp); a program given
 // parameters (the documents to print) starts with them. "runas": a program starts with
 // administrator rights through pkexec (PolicyKit asks for the password); FALSE with

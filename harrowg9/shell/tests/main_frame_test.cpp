@@ -161,6 +161,21 @@ TEST_F(MainFrameTest, PlainFormsLogAndRunOrRestore) {
   EXPECT_FALSE(clock_.running);
 }
 
+// Without a display nobody could go through the restore wizard: one line, and an unattended
+// process ends by its exit timer with the status of a text that cannot be carried out.
+TEST_F(MainFrameTest, AnArchiveWithoutADisplayIsNotRestored) {
+  frame_.SetHasDisplay(false);
+  UnattendedFlag = 1;
+  const std::string archive = platform::ToWindowsPath(folder_ + "/set.hgz");
+  hgtest::WriteFile(folder_ + "/set.hgz", "PK");
+  Send(archive);
+  EXPECT_EQ(frame_.TreeView().LastRestoreArchive(), "");
+  EXPECT_NE(LogText().find("Restoring from " + archive + " needs a display; nothing is restored"), std::string::npos);
+  // Nothing else is going: the exit check ends it at once.
+  EXPECT_TRUE(Pump());
+  EXPECT_EQ(quitCode_, kExitBadCommandLine);
+}
+
 TEST_F(MainFrameTest, EmptyRecordShowsTheWindowAndEndsUnattendedMode) {
   UnattendedFlag = 1;
   EXPECT_EQ(frame_.WindowProc(platform::WM_COPYDATA, 0, 0), 1);

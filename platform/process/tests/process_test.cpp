@@ -134,7 +134,6 @@ TEST(Process, ProgramsThatCannotStart) {
   } cases[] = {
       {R"("C:\nowhere\missing.exe" /B)", "", ERROR_FILE_NOT_FOUND},
       {"no-such-program-hg9 -x", "", ERROR_FILE_NOT_FOUND},
-      {"HGMService9.exe -i", "", ERROR_FILE_NOT_FOUND},
       {"   ", "", ERROR_INVALID_PARAMETER},
       {Child("echo"), R"(C:\no\such\folder)", ERROR_DIRECTORY},
   };

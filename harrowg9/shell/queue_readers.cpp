@@ -1,0 +1,73 @@
+#include "harrowg9/shell/queue_readers.h"
+
+#include <vector>
+
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/scheduling/scheduler_request_sender.h"
+#include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_handles.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::DWORD kNotifyWaitMilliseconds = 500;
+constexpr platform::DWORD kReadTimeoutMilliseconds = 10;
+
+}  // namespace
+
+QueueReader::QueueReader(Kind kind, platform::HWND mainWindow) : kind_(kind), mainWindow_(mainWindow) {}
+
+QueueReader::~QueueReader() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  queue_.Close();
+}
+
+bool QueueReader::Start() {
+  const bool replies = kind_ == Kind::SchedulerReplies;
+  if (queue_.Create(replies ? kSchedulerReplyQueue : kTaskUpdateQueue, kReaderQueueBlocks, kReaderQueueBlockSize) !=
+      XQ_DONE) {
+    WriteProgramLog(replies ? "Fails to create HGMRecv queue" : "Fails to create HGMRecv1 queue");
+    return false;
+  }
+  queue_.SetUserWord(static_cast<std::uint32_t>(mainWindow_));
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void QueueReader::Run() {
+  while (!stop_) {
+    platform::DWORD length = 0;
+    platform::DWORD number = 0;
+    // Empty, or a failed look: wait for the next notice, so a broken queue never spins us.
+    if (queue_.Read(nullptr, &length, &number, nullptr, kReadTimeoutMilliseconds) != XQ_DONE) {
+      queue_.WaitForServerNotify(kNotifyWaitMilliseconds);
+      continue;
+    }
+    if (stop_) break;
+    // Read whole even when too long, so it leaves the queue and the next one can come.
+    std::vector<char> buffer(std::max<platform::DWORD>(length, kReaderMessageLimit) + 1, '\0');
+    platform::DWORD room = static_cast<platform::DWORD>(buffer.size() - 1);
+    if (queue_.Read(buffer.data(), &room, &number, nullptr, kReadTimeoutMilliseconds) != XQ_DONE) continue;
+    if (room > kReaderMessageLimit) {
+      WriteProgramLog(std::string("A message of ") + std::to_string(room) + " bytes on " +
+                      (kind_ == Kind::SchedulerReplies ? kSchedulerReplyQueue : kTaskUpdateQueue) +
+                      " is longer than " + std::to_string(kReaderMessageLimit) + " and was dropped");
+      continue;
+    }
+    Handle(std::string(buffer.data(), room));
+  }
+}
+
+void QueueReader::Handle(const std::string& message) {
+  if (kind_ == Kind::SchedulerReplies) {
+    DeliverSchedulerReply(message.empty() ? 0 : static_cast<std::uint8_t>(message.front()));
+    return;
+  }
+  // The writer sends the name with its NUL.
+  const std::string name(message.c_str());
+  if (platform::IsWindow(mainWindow_)) platform::PostOwned(mainWindow_, UM_TASK_UPDATED, std::make_unique<std::string>(name), 0);
+}
+
+}  // namespace harrowg9
