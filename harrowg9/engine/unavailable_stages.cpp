@@ -63,8 +63,6 @@ int AskForTargetDrive(CTaskJob& job, std::string&) {
   return platform::IDCANCEL;
 }
 
-void SendRunNotification(CTaskJob& job) { Skipped(job, "E-mail notification"); }
-
 int RenewBackupReminder(CTaskJob& job) {
   Skipped(job, "The backup reminder");
   return 1;

@@ -32,7 +32,6 @@ int AskForTargetDrive(CTaskJob& job, std::string& drive);
 
 // The e-mail after the run, and the renewal of the backup reminder with the scheduler: the
 // run's result stands. The reminder answers 1.
-void SendRunNotification(CTaskJob& job);
 int RenewBackupReminder(CTaskJob& job);
 
 }  // namespace harrowg9

@@ -278,8 +278,6 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
        },
        "Uploading to a server is not available yet", true,
        "Failed to back up to the remote server."},
-      {"e-mail", [](CTaskJob& job) { job.m_bEmailNotification = 1; }, "E-mail notification is not available yet", false,
-       "Backed up successfully"},
       {"reminder", [](CTaskJob& job) { job.m_pAdvanced->m_bNotify = 1; }, "The backup reminder is not available yet",
        false, "Backed up successfully"},
   };
