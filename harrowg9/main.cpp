@@ -9,7 +9,7 @@
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
-#include "harrowg9/engine/gui/compose_mail_dialog.h"
+#include "harrowg9/engine/gui/compose_mail_window.h"
 #include "harrowg9/engine/gui/restore_question_windows.h"
 #include "harrowg9/engine/mapi_mailer.h"
 #include "harrowg9/engine/restore_run_thread.h"

@@ -26,8 +26,8 @@ std::string SenderAddress(const std::string& fromName);
 
 class CMapiMailer {
  public:
-  // Errors TakeError gives.
-  enum : int { kNoError = 0, kNoMailSystem = 1, kInvalidMailSystem = 2, kNoMemoryForTo = 3, kNoMemoryForCc = 4 };
+  // Errors TakeError gives: without a mail server there is no mail system.
+  enum : int { kNoError = 0, kNoMailSystem = 1 };
 
   explicit CMapiMailer(CLog* taskLog);
   ~CMapiMailer();

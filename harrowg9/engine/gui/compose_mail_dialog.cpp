@@ -1,6 +1,5 @@
 #include "harrowg9/engine/gui/compose_mail_dialog.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
@@ -11,7 +10,6 @@
 #include "harrowg9/engine/mapi_mailer.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
-#include "platform/gui/main_thread_call.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/wait_cursor.h"
@@ -90,13 +88,6 @@ void CComposeMailDialog::OnSend() {
   request.caption = LoadResString(kProgramTitleId);
   request.type = platform::MB_OK | platform::MB_ICONEXCLAMATION;
   platform::CurrentPrompter()->MessageBox(request);
-}
-
-bool ShowComposeMailWindow(const std::vector<std::string>& posixPaths) {
-  return platform::RunOnMainThread([&] {
-    CComposeMailDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, posixPaths);
-    dialog.ShowModal();
-  });
 }
 
 }  // namespace harrowg9

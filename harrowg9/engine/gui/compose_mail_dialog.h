@@ -33,8 +33,4 @@ class CComposeMailDialog : public wxDialog {
   wxTextCtrl* text_;
 };
 
-// Shows the dialog modally on the main thread; false when it could not be shown. Registered as
-// the mailer's compose window by the program's main.
-bool ShowComposeMailWindow(const std::vector<std::string>& posixPaths);
-
 }  // namespace harrowg9

@@ -1,6 +1,7 @@
 // The window that mails a backup set's files, as a user meets it: the files read back from the
 // screen, the recipients typed with xdotool, Send clicked, and the message taken by a sink.
 #include "harrowg9/engine/gui/compose_mail_dialog.h"
+#include "harrowg9/engine/gui/compose_mail_window.h"
 
 #include <gtest/gtest.h>
 

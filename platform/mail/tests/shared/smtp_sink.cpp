@@ -1,16 +1,12 @@
 #include "platform/mail/tests/shared/smtp_sink.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
+#include "hgtest/peer_process.h"
 #include "hgtest/test_root.h"
-
-extern char** environ;
 
 namespace hgtest {
 
@@ -59,20 +55,8 @@ bool SmtpSink::Start() {
   for (const std::string& address : options_.refused) arguments.insert(arguments.end(), {"--refuse", address});
   if (options_.stall) arguments.push_back("--stall");
 
-  const std::string output = folder_ + "/output.txt";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const int failed = posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (failed) {
-    pid_ = -1;
-    return false;
-  }
+  pid_ = SpawnPeer(arguments, folder_ + "/output.txt");
+  if (pid_ <= 0) return false;
   if (!WaitUntil([&] { return fs::exists(portFile); })) return false;
   port_ = std::stoi(ReadFile(portFile));
   return true;
