@@ -95,6 +95,7 @@ std::vector<NamedKey> NamedKeys() {
        }},
       PageKey("archivebit", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bArchiveBitOnly),
       PageKey("cleararchive", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bResetArchiveBit),
+      NumberKey("email", &CTaskJob::m_bEmailNotification),
   };
 }
 
@@ -247,6 +248,7 @@ void PrintKeys(std::FILE* out) {
       {"code", "the encryption code; empty: not encrypted"},
       {"archivebit", "1 back up only files whose archive bit is set"},
       {"cleararchive", "1 clear the archive bits of the files backed up"},
+      {"email", "1 send the e-mail notification after the backup"},
       {"log", "0 no task logs, 1 task logs (the user's setting, not the task's)"},
   };
   const std::vector<NamedKey> keys = NamedKeys();

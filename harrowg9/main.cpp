@@ -9,7 +9,9 @@
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/gui/compose_mail_window.h"
 #include "harrowg9/engine/gui/restore_question_windows.h"
+#include "harrowg9/engine/mapi_mailer.h"
 #include "harrowg9/engine/restore_run_thread.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
@@ -56,6 +58,7 @@ int RunProgram(int argc, char** argv) {
     if (environment.display) {
       InstallControlWindows();
       InstallOptionPageWindows();
+      RegisterComposeMailWindow(ShowComposeMailWindow);
     }
     return theApp.InitInstance(environment) != platform::FALSE;
   };

@@ -19,7 +19,12 @@ CNotificationPageS::CNotificationPageS()
         {&m_strTo, kTo},
         {&m_strSubject, kSubject},
         {&m_strCc, kCc},
-        {&m_strMessage, kMessage}});
+        {&m_strMessage, kMessage},
+        {&m_strSmtpServer, kSmtpServer},
+        {&m_nSmtpPort, kSmtpPort},
+        {&m_nSmtpSecurity, kSmtpSecurity},
+        {&m_strSmtpUser, kSmtpUser},
+        {&m_strSmtpPassword, kSmtpPassword}});
   LoadBoundValues(FALSE);
   SnapshotValues();
 }
@@ -29,6 +34,8 @@ BOOL CNotificationPageS::OnOK() {
     ShowPageMessage(kNoRecipientsId, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
+  if (!CheckRange(m_nSmtpPort, 1, 65535)) return FALSE;
+  KeepChosenRadio(m_nSmtpSecurity);
   StoreBoundValues();
   return TRUE;
 }

@@ -17,6 +17,12 @@ class CNotificationPageS : public COptionPage {
   std::string m_strSubject;
   std::string m_strTo;  // recipients separated by ';'
   std::string m_strFrom;
+  // The mail server; the password is stored scrambled.
+  std::string m_strSmtpServer;
+  int m_nSmtpPort;
+  int m_nSmtpSecurity;  // 0 none, 1 STARTTLS, 2 TLS
+  std::string m_strSmtpUser;
+  std::string m_strSmtpPassword;
 
   platform::BOOL OnOK() override;
 };

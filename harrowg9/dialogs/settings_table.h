@@ -200,6 +200,12 @@ inline constexpr Setting kMessage{.section = kNotification,
                                   .type = kText,
                                   .rule = DefaultRule::StringTable,
                                   .stringId = 65337};
+// The mail server notifications and mailed files go through (security: 0 none, 1 STARTTLS, 2 TLS).
+inline constexpr Setting kSmtpServer{.section = kNotification, .key = "SMTP Server", .type = kText};
+inline constexpr Setting kSmtpPort{.section = kNotification, .key = "SMTP Port", .intDefault = 587};
+inline constexpr Setting kSmtpSecurity{.section = kNotification, .key = "SMTP Security", .intDefault = 1};
+inline constexpr Setting kSmtpUser{.section = kNotification, .key = "SMTP User", .type = kText};
+inline constexpr Setting kSmtpPassword{.section = kNotification, .key = "SMTP Password", .type = kScrambled};
 
 // Configuration - Extract
 inline constexpr Setting kMangleLfn{.section = kExtract, .key = "Mangle LFN"};

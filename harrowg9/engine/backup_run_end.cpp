@@ -19,6 +19,7 @@
 #include "harrowg9/engine/backup_set_lists.h"
 #include "harrowg9/engine/interactive_instance.h"
 #include "harrowg9/engine/job_run_entry.h"
+#include "harrowg9/engine/mapi_mailer.h"
 #include "harrowg9/engine/run_listing_totals.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_outcome.h"
@@ -97,7 +98,7 @@ void CAddWizardThread::OnBackupDone() {
     // runs may all have done well.
     if (!refusedAsBusy_) NoteRunExitStatus(RunExitStatus(job));
   }
-  if (job.m_bEmailNotification) SendRunNotification(job);
+  if (job.m_bEmailNotification) CMapiMailer::SendRunNotification(job);
 
   run.history.reset();
   logScope_.reset();

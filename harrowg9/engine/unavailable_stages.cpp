@@ -63,6 +63,4 @@ int AskForTargetDrive(CTaskJob& job, std::string&) {
   return platform::IDCANCEL;
 }
 
-void SendRunNotification(CTaskJob& job) { Skipped(job, "E-mail notification"); }
-
 }  // namespace harrowg9

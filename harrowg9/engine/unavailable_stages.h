@@ -30,7 +30,4 @@ void StartUpload(CTaskJob& job);
 // The drive-change dialog: answers Cancel (IDCANCEL).
 int AskForTargetDrive(CTaskJob& job, std::string& drive);
 
-// The e-mail after the run: the run's result stands.
-void SendRunNotification(CTaskJob& job);
-
 }  // namespace harrowg9

@@ -1,9 +1,11 @@
 #include "harrowg9/tasks/run_journal.h"
 
 #include <array>
+#include <iterator>
 #include <new>
 
 #include "common/path_helpers.h"
+#include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
 #include "platform/base/file_lock.h"
 #include "platform/base/file_operations.h"
@@ -132,5 +134,11 @@ std::unique_ptr<std::vector<std::uint8_t>> ReadHistoryRecord(int firstIndex, int
 }
 
 void DeleteHistoryFile() { platform::DeleteFile(GetHistoryFilePath()); }
+
+std::string GetRunStatusText(int status) {
+  static constexpr platform::UINT kTexts[] = {48402, 48403, 48404, 48405, 48417, 48418, 48478, 48519};
+  if (status < 0 || status >= static_cast<int>(std::size(kTexts))) return {};
+  return LoadResString(kTexts[status]);
+}
 
 }  // namespace harrowg9

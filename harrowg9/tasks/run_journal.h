@@ -29,4 +29,8 @@ std::unique_ptr<std::vector<std::uint8_t>> ReadHistoryRecord(int firstIndex, int
 
 void DeleteHistoryFile();
 
+// The text of a run status (HistoryStatus) as the views and the run notification show it; empty
+// for an unknown code.
+std::string GetRunStatusText(int status);
+
 }  // namespace harrowg9

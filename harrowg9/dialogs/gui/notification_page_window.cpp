@@ -18,8 +18,21 @@ std::unique_ptr<PageWindow> MakeNotificationPageWindow(wxWindow& parent, COption
   window->Label(-1, "Subject:", {7, 71, 40, 8});
   window->Text(30006, {50, 69, 283, 13}, page.m_strSubject);
   window->Label(-1, "Message:", {7, 88, 40, 8});
-  window->Text(30007, {50, 86, 283, 70}, page.m_strMessage, wxTE_MULTILINE);
-  window->Label(-1, "In the message, %Task% is for task name and %Status% is the backup status.", {7, 162, 326, 8});
+  window->Text(30007, {50, 86, 283, 30}, page.m_strMessage, wxTE_MULTILINE);
+  window->Label(-1, "In the message, %Task% is for task name and %Status% is the backup status.", {7, 119, 326, 8});
+  window->Group(-1, "Mail server", {7, 130, 326, 58});
+  window->Label(-1, "Server:", {14, 144, 34, 8});
+  window->Text(30020, {50, 142, 180, 13}, page.m_strSmtpServer);
+  window->Label(-1, "Port:", {238, 144, 20, 8});
+  window->Number(30021, {262, 142, 40, 13}, page.m_nSmtpPort);
+  window->Label(-1, "User:", {14, 160, 34, 8});
+  window->Text(30022, {50, 158, 110, 13}, page.m_strSmtpUser);
+  window->Label(-1, "Password:", {166, 160, 38, 8});
+  window->Text(30023, {206, 158, 96, 13}, page.m_strSmtpPassword, wxTE_PASSWORD);
+  window->Label(-1, "Security:", {14, 175, 34, 8});
+  window->Radios(page.m_nSmtpSecurity, {{30024, "None", {50, 175, 40, 10}},
+                                        {30025, "STARTTLS", {94, 175, 56, 10}},
+                                        {30026, "TLS", {154, 175, 40, 10}}});
   return window;
 }
 

@@ -172,6 +172,7 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
   WriteSetting(settings::kLog, 0);
   WriteSetting(settings::kLogonType, 0);
   WriteSettingText(settings::kTo, "profile@example.org");
+  WriteSettingText(settings::kSmtpServer, "smtp.profile.example");
   {
     CConfigLogPage log(1, 0);
     log.m_nLogLevel = 1;
@@ -184,6 +185,10 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
     firewall.m_bFirewallSavePassword = 1;
     CNotificationPageS notification;
     notification.m_strTo = "mirror@example.org";
+    notification.m_strSmtpServer = "smtp.mirror.example";
+    notification.m_nSmtpPort = 2525;
+    notification.m_nSmtpSecurity = 2;
+    notification.m_strSmtpPassword = "mail secret";
     ASSERT_TRUE(firewall.OnOK());  // creates the user's key before the log page's numbers
     ASSERT_TRUE(log.OnOK());
     ASSERT_TRUE(notification.OnOK());
@@ -201,7 +206,12 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
   EXPECT_EQ(firewall.m_strFirewallHost, "fw.example");
   EXPECT_EQ(firewall.m_nFirewallPort, 8021);
   EXPECT_EQ(firewall.m_strFirewallPassword, "fire");
-  EXPECT_EQ(CNotificationPageS().m_strTo, "mirror@example.org");
+  const CNotificationPageS notification;
+  EXPECT_EQ(notification.m_strTo, "mirror@example.org");
+  EXPECT_EQ(notification.m_strSmtpServer, "smtp.mirror.example");
+  EXPECT_EQ(notification.m_nSmtpPort, 2525);
+  EXPECT_EQ(notification.m_nSmtpSecurity, 2);
+  EXPECT_EQ(notification.m_strSmtpPassword, "mail secret");
 
   // Another user's runs find nothing of ann's and take the defaults.
   AssignUserName("bob");

@@ -286,7 +286,8 @@ HKLM\ann\Clear Log = type 3: 01 00 00 00
       Case<CNotificationPageS>(
           "Notification",
           [](auto& p) {
-            return Members(p.m_strCc, p.m_strMessage, p.m_strSubject, p.m_strTo, p.m_strFrom);
+            return Members(p.m_strCc, p.m_strMessage, p.m_strSubject, p.m_strTo, p.m_strFrom, p.m_strSmtpServer,
+                           p.m_nSmtpPort, p.m_nSmtpSecurity, p.m_strSmtpUser, p.m_strSmtpPassword);
           },
           [](auto& p) {
             p.m_strCc = "bob@example.org";
@@ -294,24 +295,41 @@ HKLM\ann\Clear Log = type 3: 01 00 00 00
             p.m_strSubject = "Backup";
             p.m_strTo = "ann@example.org";
             p.m_strFrom = "hg@example.org";
+            p.m_strSmtpServer = "smtp.example.org";
+            p.m_nSmtpPort = 465;
+            p.m_nSmtpSecurity = 2;
+            p.m_strSmtpUser = "ann";
+            p.m_strSmtpPassword = "mail";
           },
-          "'' 'Backup of '%Task%' completed.  The status is '%Status%'.' '' '' ''",
+          "'' 'Backup of '%Task%' completed.  The status is '%Status%'.' '' '' '' '' 587 1 '' ''",
           nullptr,
-          "'' 'Backup of '%Task%' completed.  The status is '%Status%'.' '' '' ''",
-          "'bob@example.org' '%Task%: %Status%' 'Backup' 'ann@example.org' 'hg@example.org'",
+          "'' 'Backup of '%Task%' completed.  The status is '%Status%'.' '' '' '' '' 587 1 '' ''",
+          "'bob@example.org' '%Task%: %Status%' 'Backup' 'ann@example.org' 'hg@example.org' 'smtp.example.org' 465 2 "
+          "'ann' 'mail'",
           R"(Notification\From = "hg@example.org"
 Notification\To = "ann@example.org"
 Notification\Subject = "Backup"
 Notification\Cc = "bob@example.org"
 Notification\Message = "%Task%: %Status%"
+Notification\SMTP Server = "smtp.example.org"
+Notification\SMTP Port = 465
+Notification\SMTP Security = 2
+Notification\SMTP User = "ann"
+Notification\SMTP Password = scrambled "mail"
 HKLM\ann\Temp Path = "C:\Temp"
 HKLM Notification\ann\From = "hg@example.org"
 HKLM Notification\ann\To = "ann@example.org"
 HKLM Notification\ann\Subject = "Backup"
 HKLM Notification\ann\Cc = "bob@example.org"
 HKLM Notification\ann\Message = "%Task%: %Status%"
+HKLM Notification\ann\SMTP Server = "smtp.example.org"
+HKLM Notification\ann\SMTP User = "ann"
+HKLM Notification\ann\SMTP Password = scrambled "mail"
+HKLM Notification\ann\SMTP Port = type 3: d1 01 00 00
+HKLM Notification\ann\SMTP Security = type 3: 02 00 00 00
 )",
-          "'bob@example.org' '%Task%: %Status%' 'Backup' 'ann@example.org' 'hg@example.org'"),
+          "'bob@example.org' '%Task%: %Status%' 'Backup' 'ann@example.org' 'hg@example.org' 'smtp.example.org' 465 2 "
+          "'ann' 'mail'"),
       Case<CConfigCD>(
           "CD",
           [](auto& p) {

@@ -278,8 +278,6 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
        },
        "Uploading to a server is not available yet", true,
        "Failed to back up to the remote server."},
-      {"e-mail", [](CTaskJob& job) { job.m_bEmailNotification = 1; }, "E-mail notification is not available yet", false,
-       "Backed up successfully"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

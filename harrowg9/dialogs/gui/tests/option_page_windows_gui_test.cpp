@@ -27,7 +27,10 @@
 #include "harrowg9/dialogs/notification_page.h"
 #include "hgtest/test_root.h"
 #include "option_sheet_fixture.h"
+#include "platform/base/state_root.h"
 #include "platform/gui/testing/dialog_answerer.h"
+#include "platform/gui/testing/display_tools.h"
+#include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/ui/log_font.h"
 #include "platform/ui/message_box.h"
@@ -132,6 +135,59 @@ TEST_F(OptionSheetTest, AnEmptyRecipientListRefusesWithItsMessageAndWritesNothin
   ASSERT_EQ(answerer->Dialogs().size(), 1u);
   EXPECT_NE(answerer->Dialogs()[0].texts.find("Please enter some recipients for the E-mail messages"), std::string::npos);
   EXPECT_TRUE(StoreIsEmpty()) << StoredValues();
+}
+
+// The user types the mail server into the "Mail server" group with the keyboard (Tab from
+// field to field), clicks TLS, and OK stores it all, the password scrambled.
+TEST_F(OptionSheetTest, TheMailServerGroupTakesTypedValuesAndStoresThePasswordScrambled) {
+  if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract")) GTEST_SKIP() << "xdotool or tesseract missing";
+  CNotificationPageS page;
+  std::string read;
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    Type(dialog, 3253, "ann@example.org");
+    auto* server = dynamic_cast<wxTextCtrl*>(Control(dialog, 30020));
+    auto* password = dynamic_cast<wxTextCtrl*>(Control(dialog, 30023));
+    ASSERT_TRUE(server && password);
+    ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+    server->SetFocus();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return server->HasFocus(); }));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 smtp.example.org"));
+    ASSERT_TRUE(hgtest::Xdotool("key Tab ctrl+a"));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 465"));
+    ASSERT_TRUE(hgtest::Xdotool("key Tab"));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 ann"));
+    ASSERT_TRUE(hgtest::Xdotool("key Tab"));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 pa55-w0rd"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return password->GetValue() == "pa55-w0rd"; }));
+    wxWindow* tls = Control(dialog, 30026);
+    ASSERT_TRUE(hgtest::MouseAt(tls->GetScreenPosition() + wxPoint(6, tls->GetSize().y / 2)));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Checked(dialog, 30026); }));
+
+    dialog.Update();
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+    // The group: from a little above the server field to the bottom of the page.
+    wxWindow* panel = ShownPage(dialog);
+    const wxPoint pageCorner = panel->GetScreenPosition() - dialog.GetScreenPosition();
+    const int top = server->GetScreenPosition().y - dialog.GetScreenPosition().y - 30;
+    wxRect crop(pageCorner.x, top, panel->GetSize().x, pageCorner.y + panel->GetSize().y - top);
+    crop.Intersect(wxRect(shot.GetSize()));
+    read = hgtest::ReadText(shot.GetSubImage(crop));
+    // Kept to look at.
+    shot.SaveFile(wxString::FromUTF8(hgtest::Root() + "/notification-page.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  for (const char* shown : {"Mail server", "Server", "smtp.example.org", "Port", "465", "User", "Password", "STARTTLS"})
+    EXPECT_NE(read.find(shown), std::string::npos) << shown << " in:\n" << read;
+  EXPECT_EQ(read.find("pa55"), std::string::npos) << read;
+  EXPECT_EQ(ReadSettingText(kSmtpServer), "smtp.example.org");
+  EXPECT_EQ(ReadSetting(kSmtpPort), 465);
+  EXPECT_EQ(ReadSetting(kSmtpSecurity), 2);
+  EXPECT_EQ(ReadSettingText(kSmtpUser), "ann");
+  EXPECT_EQ(ReadSettingText(kSmtpPassword), "pa55-w0rd");
+  for (const std::string& hive : {platform::UserConfigDir() + "/HKEY_CURRENT_USER.hive",
+                                   platform::MachineStateDir() + "/HKEY_LOCAL_MACHINE.hive"})
+    EXPECT_EQ(hgtest::ReadFile(hive).find("pa55"), std::string::npos) << hive;
 }
 
 TEST_F(OptionSheetTest, AnonymousDisablesTheLogonFieldsAndAFirewallTypeNeedsAHost) {

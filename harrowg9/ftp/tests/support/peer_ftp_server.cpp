@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include "hgtest/peer_process.h"
 #include "hgtest/test_root.h"
-
-extern char** environ;
 
 namespace hgtest {
 
@@ -77,23 +74,8 @@ bool PeerFtpServer::Start() {
 
 // The server's own output goes to a file beside its log.
 bool PeerFtpServer::Spawn(const std::vector<std::string>& arguments) {
-  const std::string output = folder_ + "/output.txt";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  const int failed = posix_spawn(&pid_, argv[0], &files, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&files);
-  if (failed) pid_ = -1;
-  return !failed;
+  pid_ = SpawnPeer(arguments, folder_ + "/output.txt");
+  return pid_ > 0;
 }
 
 bool PeerFtpServer::StartPyftpdlib() {
