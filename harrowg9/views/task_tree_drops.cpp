@@ -26,10 +26,13 @@ int CharrowgleamTreeView::AddDroppedFiles(HTREEITEM taskItem, const std::vector<
   std::string sources;
   if (!AddFilesToTaskScript(script, sources)) return 0;
   for (const std::string& name : names) {
-    const std::string target = ResolveShortcutTarget(name);
-    const std::string& path = target.empty() ? name : target;
+    // A link whose target is gone is added as the link file itself.
+    std::string path = ResolveShortcutTarget(name);
     int kind = 0;
-    if (!StatPathKind(path, kind)) continue;
+    if (path.empty() || !StatPathKind(path, kind)) {
+      path = name;
+      if (!StatPathKind(path, kind)) continue;
+    }
     const std::string quoted = "\"" + (kind == kFolderKind ? JoinPath(path, "*.*") : path) + "\"";
     if (sources.find(quoted) != std::string::npos) continue;
     sources = sources.empty() ? quoted : sources + " " + quoted;

@@ -103,7 +103,8 @@ void CharrowgleamTreeView::OpenTaskLog() {
     ShowError(mainFrame_, FormatResourceString(kMissingFileText, path.c_str()));
     return;
   }
-  platform::ShellExecute(mainFrame_, "open", "notepad.exe", {"\"" + path + "\""});
+  // The desktop's own viewer of text files opens it, as the editor of the log would.
+  platform::ShellExecute(mainFrame_, "open", path);
 }
 
 void CharrowgleamTreeView::OnDblClk() {
