@@ -63,8 +63,12 @@ bool CharrowgleamTreeView::RemoveTask(HTREEITEM item, bool ask, bool keepTask) {
     DeleteTaskLog(script);
     RemoveTaskCatalogs(item, true);
   } else {
+    // The scheduler's entry is found through the script, so it goes while the script is there,
+    // and only when no run keeps the task.
+    const std::vector<HTREEITEM>& catalogs = nodes_.Children(item);
+    if (std::none_of(catalogs.begin(), catalogs.end(), [this](HTREEITEM catalog) { return IsCatalogItemBusy(catalog); }))
+      RemoveTaskSchedule(script);
     RemoveTaskCatalogs(item, false);
-    RemoveTaskSchedule(script);
     DeleteTaskLog(script);
   }
   PostTaskScriptChanged(script);

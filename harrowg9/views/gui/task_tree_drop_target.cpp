@@ -1,5 +1,6 @@
 #include "harrowg9/views/gui/task_tree_drop_target.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -43,12 +44,21 @@ wxDragResult TaskTreeDropTarget::Hover(wxCoord x, wxCoord y) {
   const bool collapsedParent = item.IsOk() && window_.ItemHasChildren(item) && !window_.IsExpanded(item);
   const unsigned zone = GetDragScrollZone({x, y}, {0, 0, client.x, client.y}, collapsedParent);
   const TreeDragScroll::Step step = scroll_.Over({x, y}, zone, clock_());
-  if (step.vertical != kNoScroll) window_.ScrollLines(step.vertical == kScrollLineBack ? -1 : 1);
-  if (step.horizontal != kNoScroll) {
+  if (step.vertical != kNoScroll || step.horizontal != kNoScroll) {
+    // One line: an item's height vertically, one scroll unit sideways.
+    int unitX = 1;
+    int unitY = 1;
+    window_.GetScrollPixelsPerUnit(&unitX, &unitY);
+    wxRect row;
+    const wxTreeItemId first = window_.GetFirstVisibleItem();
+    const int lineHeight = first.IsOk() && window_.GetBoundingRect(first, row) ? row.height : unitY;
+    const int lineUnits = unitY > 0 ? (lineHeight + unitY - 1) / unitY : 1;
     int viewX = 0;
     int viewY = 0;
     window_.GetViewStart(&viewX, &viewY);
-    window_.Scroll(viewX + (step.horizontal == kScrollLineBack ? -1 : 1), -1);
+    if (step.vertical != kNoScroll) viewY += step.vertical == kScrollLineBack ? -lineUnits : lineUnits;
+    if (step.horizontal != kNoScroll) viewX += step.horizontal == kScrollLineBack ? -1 : 1;
+    window_.Scroll(std::max(viewX, 0), std::max(viewY, 0));
   }
   return item.IsOk() ? wxDragCopy : wxDragNone;
 }

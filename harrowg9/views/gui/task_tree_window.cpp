@@ -63,6 +63,8 @@ TaskTreeWindow::TaskTreeWindow(wxWindow* parent, CharrowgleamTreeView& tree, pla
 TaskTreeWindow::~TaskTreeWindow() {
   tree_.SetNodesChanged({});
   tree_.SaveActiveSet();
+  // While the maps are still there: the control tells of every item it deletes.
+  DeleteAllItems();
 }
 
 wxTreeItemId TaskTreeWindow::ItemOf(HTREEITEM node) const {
