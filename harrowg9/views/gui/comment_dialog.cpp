@@ -4,6 +4,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/gui/command_ids.h"
@@ -16,7 +18,7 @@ namespace {
 constexpr int IDD_COMMENT = 30384;
 constexpr int IDC_COMMENT_TEXT = 1182;
 constexpr int IDC_SET_COMMENT = 1184;
-constexpr unsigned kCommentLimit = 5000;
+constexpr long kCommentLimit = 5000;
 constexpr int kWidth = 260;
 constexpr int kHeight = 130;
 constexpr platform::DialogRect kLabelRect{7, 7, 100, 10};
@@ -35,7 +37,14 @@ CCommentDlg::CCommentDlg(wxWindow* parent, std::shared_ptr<CCatalogItem> catalog
   place(new wxStaticText(this, wxID_ANY, "Comment:"), kLabelRect);
   comment_ = new wxTextCtrl(this, platform::WxIdFromDesigned(IDC_COMMENT_TEXT), "", wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE);
-  comment_->SetMaxLength(kCommentLimit);
+  // The toolkit limits only one-line fields: longer text is cut back as it arrives.
+  comment_->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    event.Skip();
+    if (comment_->GetLastPosition() <= kCommentLimit) return;
+    const long insertion = comment_->GetInsertionPoint();
+    comment_->ChangeValue(comment_->GetValue().Left(kCommentLimit));
+    comment_->SetInsertionPoint(std::min<long>(insertion, kCommentLimit));
+  });
   place(comment_, kCommentRect);
   place(new wxButton(this, platform::WxIdFromDesigned(IDC_SET_COMMENT), "Set Comment"), kSetRect);
   auto* close = new wxButton(this, platform::WxIdFromDesigned(platform::IDOK), "Close");
