@@ -319,6 +319,39 @@ TEST_F(TaskTreeWindowTest, ContextMenuResetsAndDeletesTheRightClickedTask) {
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return Shown(window_->GetRootItem()) == std::vector<std::string>{"Alpha"}; }));
 }
 
+// The empty area's menu sends its commands to the main frame; Shift+F10 opens the menu from the
+// keyboard; a double click on a task asks for the task wizard, on a catalog does nothing.
+TEST_F(TaskTreeWindowTest, EmptyAreaMenuKeyboardAndDoubleClick) {
+  AddTask("Docs", {"a.zif"});
+  Show();
+  menuKeys_ = "k";  // "Batch Bac&kup..."
+  menuOpened_ = false;
+  ASSERT_TRUE(hgtest::Xdotool("mousemove 0 0"));
+  ASSERT_TRUE(hgtest::MouseAt(window_->ClientToScreen(wxPoint(200, 200)), "click 3"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened_ && !commands_.empty(); }));
+  EXPECT_EQ(commands_, std::vector<platform::WPARAM>{ID_BATCH_BACKUP});
+
+  commands_.clear();
+  menuKeys_ = "n";  // "&New Task..."
+  menuOpened_ = false;
+  window_->SetFocus();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == window_; }));
+  ASSERT_TRUE(hgtest::Xdotool("key shift+F10"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened_ && !commands_.empty(); }));
+  EXPECT_EQ(commands_, std::vector<platform::WPARAM>{ID_NEW_TASK});
+
+  menuKeys_.clear();
+  {
+    hgtest::DialogAnswerer answerer;
+    answerer.Press({platform::IDOK});
+    ASSERT_TRUE(hgtest::Xdotool("mousemove 0 0"));
+    ASSERT_TRUE(hgtest::MouseAt(LabelCentre(Task("Docs")), "click --repeat 2 --delay 80 1"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !answerer.Dialogs().empty(); }));
+    EXPECT_NE(answerer.Dialogs()[0].texts.find("task wizard is not available yet"), std::string::npos)
+        << answerer.Dialogs()[0].texts;
+  }
+}
+
 // Close stores the ticks (a script only when its flag changes) and runs nothing; Backup starts
 // the ticked tasks in tree order, counting them as pending only when unattended.
 TEST_F(TaskTreeWindowTest, BatchDialogStoresTicksAndRunsTheTickedTasks) {
