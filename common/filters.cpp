@@ -106,6 +106,9 @@ void FreeTaskFilters(TaskFilters& job) {
   job.excludeFolders.clear();
 }
 
+namespace {
+
+// Cuts a filter text into items (quoted items keep their blanks) without changing them.
 std::vector<std::string> SplitFilterItems(std::string_view text) {
   std::vector<std::string> items;
   text = Trim(text);
@@ -123,6 +126,12 @@ std::vector<std::string> SplitFilterItems(std::string_view text) {
   }
   AppendWords(text, items);
   return items;
+}
+
+}  // namespace
+
+void FillListCtrlFromItemText(std::vector<std::string>& listRows, std::string_view text) {
+  for (std::string& item : SplitFilterItems(text)) listRows.push_back(std::move(item));
 }
 
 void SplitFilterText(std::string_view text, FilterPatternList& files, FilterPatternList* folders) {

@@ -20,8 +20,10 @@ struct TaskFilters {
 void BuildTaskFilters(TaskFilters& job, std::string_view includeText, std::string_view excludeText);
 void FreeTaskFilters(TaskFilters& job);
 
-// Cuts a filter text into items (quoted items keep their blanks) without changing them.
-std::vector<std::string> SplitFilterItems(std::string_view text);
+// Appends each item of a filter text (quoted items keep their blanks) as a new last row of a
+// list's rows, the rows a page's list shows: cut as SplitFilterText cuts it, but keeping the
+// case and without the folder rule.
+void FillListCtrlFromItemText(std::vector<std::string>& listRows, std::string_view text);
 
 // Items become lower-case file patterns; an item holding "*.*" (but not just "*.*") gives the
 // folder pattern before it when a folder list is wanted.

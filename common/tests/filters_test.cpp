@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,10 +18,37 @@ TEST(Filters, SplitsQuotedItemsAndFolderPatterns) {
   SplitFilterText("*.*", files, &folders);
   EXPECT_EQ(files, FilterPatternList({"*.*"}));
   EXPECT_TRUE(folders.empty());
+}
 
-  // An unclosed quote leaves the rest as blank-separated words.
-  EXPECT_EQ(SplitFilterItems(R"(a "b c" "d e)"), std::vector<std::string>({"a", "b c", "d", "e"}));
-  EXPECT_EQ(SplitFilterItems(R"("" x)"), std::vector<std::string>({"x"}));
+// The page's lists show a filter text's items as the filters use them: the same cuts, only the
+// case kept and no folder patterns taken out.
+TEST(Filters, ListRowsAreTheFilterItemsWithTheirCase) {
+  const struct {
+    const char* text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {R"(  *.DOC "C:\My Data\*.*"  )", {"*.DOC", R"(C:\My Data\*.*)"}},
+      {R"(a "b c" "d e)", {"a", "b c", "d", "e"}},  // an unclosed quote: the rest as words
+      {R"("" x)", {"x"}},
+      {"*.bmp   *.GIF\t", {"*.bmp", "*.GIF"}},
+      {"   ", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> rows{"kept"};
+    FillListCtrlFromItemText(rows, c.text);
+    std::vector<std::string> expected{"kept"};
+    expected.insert(expected.end(), c.items.begin(), c.items.end());
+    EXPECT_EQ(rows, expected) << c.text;
+
+    FilterPatternList files;
+    SplitFilterText(c.text, files, nullptr);
+    FilterPatternList lowered;
+    for (std::string item : c.items) {
+      for (char& ch : item) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      lowered.push_back(item);
+    }
+    EXPECT_EQ(files, lowered) << c.text;
+  }
 }
 
 TEST(Filters, FilePatternsMatchByNameAndFolder) {

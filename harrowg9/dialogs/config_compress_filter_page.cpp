@@ -50,8 +50,8 @@ std::string QuoteSemicolonList(std::string_view text) {
 std::vector<std::string> ItemsOf(const std::string& text) {
   const bool semicolonList =
       text.find('"') == std::string::npos && text.find(';') != std::string::npos;
-  std::vector<std::string> items =
-      SplitFilterItems(semicolonList ? QuoteSemicolonList(text) : text);
+  std::vector<std::string> items;
+  FillListCtrlFromItemText(items, semicolonList ? QuoteSemicolonList(text) : text);
   for (std::string& item : items)
     if (item.find(' ') != std::string::npos) item = "\"" + item + "\"";
   return items;

@@ -1,6 +1,8 @@
 #pragma once
 // Internal: the process-wide table of live message targets, shared by the window and message
 // files.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/kernel/message_queue.h"
@@ -12,6 +14,7 @@ struct TargetRecord {
   HWND hwnd = 0;
   std::shared_ptr<MessageQueue> owner;
   WindowProc proc;
+  std::atomic<std::intptr_t> userData{0};  // the window's user data (window_long.h)
 };
 
 // The live target of a handle; null for 0 and dead handles.

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "common/preview_classifier.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"
@@ -92,6 +93,12 @@ TEST_F(ViewerSettingsBlockTest, StartUpFillsTheNamedFieldsAndLoadsTheStoredOptio
   int code = 0;
   ASSERT_EQ(DetectGraphicFileType(tiff.c_str(), &code), 1);
   EXPECT_EQ(block.TiffBigEndian, 0u);
+
+  // The preview's file types are loaded last: a picture's name gives its type code.
+  const std::string gif = hgtest::MakeTempDir("viewer") + "/picture.gif";
+  hgtest::WriteFile(gif, "GIF89a");
+  ASSERT_EQ(ClassifyPreviewFile(gif), 1);
+  EXPECT_EQ(block.CurrentTypeCode, 201);
 }
 
 TEST_F(ViewerSettingsBlockTest, WithNothingStoredTheDefaultsHold) {

@@ -2,12 +2,13 @@
 // after a user's clicks.
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
 
+#include <memory>
 #include <optional>
+#include <variant>
 
 #include "common/shell_folders.h"
 #include "harrowg9/core/preview_options.h"
@@ -28,7 +29,9 @@
 #include "option_sheet_fixture.h"
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/xdotool_input.h"
+#include "platform/ui/log_font.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/scripted_prompter.h"
 
 namespace harrowg9 {
 namespace {
@@ -198,6 +201,44 @@ TEST_F(OptionSheetTest, ASkipTextGetsItsSemicolonAndTheSkipBoxEnablesIt) {
   EXPECT_EQ(page.m_strSkipTypes, "*.iso;*.vhd;");
 }
 
+TEST_F(OptionSheetTest, TheFontButtonsShowThePickedOrTheDefaultFontAndOkStoresIt) {
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  platform::LOGFONT mono{};
+  platform::SetFaceName(mono, "DejaVu Sans Mono");
+  mono.lfHeight = -13;
+  prompter->CancelFont();
+  prompter->AnswerFont(mono);
+  std::string shownBefore;
+  CConfigPreviewPage picked(1);
+  RunSheet({&picked}, [&](wxDialog& dialog) {
+    auto* name = dynamic_cast<wxTextCtrl*>(Control(dialog, 3764));
+    ASSERT_NE(name, nullptr);
+    shownBefore = name->GetValue().utf8_string();
+    EXPECT_TRUE(Press(dialog, 3765));
+    EXPECT_EQ(name->GetValue().utf8_string(), shownBefore) << "a cancelled choice changes nothing";
+    EXPECT_TRUE(Press(dialog, 3765));
+    EXPECT_EQ(name->GetValue(), "DejaVu Sans Mono");
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  const std::vector<platform::ScriptedPrompter::Question> asked = prompter->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(std::get<platform::FontPickRequest>(asked[0].request).font.lfFaceName, shownBefore)
+      << "the picker starts from the font in use";
+  EXPECT_STREQ(GetPreviewProcessOptions().textFont.lfFaceName, "DejaVu Sans Mono");
+  EXPECT_EQ(ReadSetting(kTextFontSize), -13);
+
+  CConfigPreviewPage reset(1);
+  RunSheet({&reset}, [&](wxDialog& dialog) {
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(Control(dialog, 3764))->GetValue(), "DejaVu Sans Mono");
+    EXPECT_TRUE(Press(dialog, 3814));
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(Control(dialog, 3764))->GetValue(), "MS Sans Serif");
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_STREQ(GetPreviewProcessOptions().textFont.lfFaceName, "MS Sans Serif");
+  EXPECT_EQ(ReadSetting(kTextFontSize), -11);
+}
+
 TEST_F(OptionSheetTest, ThePreviewSizeLimitIsStoredInBytesAndZeroKeepsTheLimit) {
   struct Case {
     const char* number;
@@ -278,19 +319,9 @@ TEST_F(OptionSheetTest, TheExclusionMenuAddsTheRecycleBinAndTurnsTheExclusionFil
   RunSheet({&page}, [&](wxDialog& dialog) {
     EXPECT_EQ(Rows(dialog, 47945), 0);
     EXPECT_FALSE(Checked(dialog, 8819));
-    // The menu runs its own loop: the user's keys go to it once it is open. Its fourth choice
-    // is the Recycle Bin.
-    bool opened = false;
-    ShownPage(dialog)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-      event.Skip();
-      if (opened) return;
-      opened = true;
-      wxTheApp->CallAfter([] { EXPECT_TRUE(hgtest::Xdotool("key Down Down Down Down Return")); });
-    });
-    wxWindow* button = Control(dialog, 8833);
-    ASSERT_TRUE(hgtest::MouseAt(button->GetScreenRect().GetLeftTop() + button->GetSize() / 2));
+    // Its fourth choice is the Recycle Bin.
+    ChooseFromButtonMenu(dialog, 8833, "Down Down Down Down Return");
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Rows(dialog, 47945) == 1; }));
-    EXPECT_TRUE(opened);
     EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), wxString::FromUTF8(bin));
     EXPECT_TRUE(Checked(dialog, 8819));
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
@@ -300,6 +331,7 @@ TEST_F(OptionSheetTest, TheExclusionMenuAddsTheRecycleBinAndTurnsTheExclusionFil
 }
 
 TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOffStillStoreTheTexts) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   WriteSetting(kFilterMode, 3);
   WriteSettingText(kExclude, "\"C:\\My Data\\*.*\" *.tmp");
   {
@@ -310,9 +342,10 @@ TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOff
       EXPECT_EQ(Rows(dialog, 8832), 0);
       EXPECT_TRUE(Checked(dialog, 8819));
       EXPECT_TRUE(Checked(dialog, 8820));
-      // The inclusion menu's first group, as its choice adds it: one row.
-      page.AddInclusionGroup(1);
-      dynamic_cast<wxListCtrl*>(Control(dialog, 8832))->InsertItem(0, wxString::FromUTF8(page.m_inclusionItems[0]));
+      // "Picture Extensions", the inclusion menu's first choice, adds its group as one row.
+      ChooseFromButtonMenu(dialog, 8834, "Down Return");
+      ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Rows(dialog, 8832) == 1; }));
+      EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 8832))->GetItemText(0).Freq('*'), 21);
       EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
     });
   }

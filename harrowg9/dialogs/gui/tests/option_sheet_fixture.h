@@ -3,9 +3,11 @@
 // helpers that find, press and read the shown page's controls.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -26,6 +28,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 
 namespace harrowg9 {
 
@@ -83,6 +86,24 @@ class OptionSheetTest : public SettingsTest {
   static long Rows(wxDialog& dialog, int list) {
     auto* rows = dynamic_cast<wxListCtrl*>(Control(dialog, list));
     return rows ? rows->GetItemCount() : -1;
+  }
+  // Clicks a page's menu button and gives the menu the keys once it is open: the menu runs
+  // its own loop, so the keys go to it through the X server.
+  static void ChooseFromButtonMenu(wxDialog& dialog, int button, const std::string& keys) {
+    wxWindow* page = ShownPage(dialog);
+    ASSERT_NE(page, nullptr);
+    // Shared with the handler, which stays bound after this returns.
+    auto opened = std::make_shared<bool>(false);
+    page->Bind(wxEVT_MENU_OPEN, [opened, keys](wxMenuEvent& event) {
+      event.Skip();
+      if (*opened) return;
+      *opened = true;
+      wxTheApp->CallAfter([keys] { EXPECT_TRUE(hgtest::Xdotool("key " + keys)); });
+    });
+    wxWindow* control = Control(dialog, button);
+    ASSERT_NE(control, nullptr) << button;
+    ASSERT_TRUE(hgtest::MouseAt(control->GetScreenRect().GetLeftTop() + control->GetSize() / 2));
+    EXPECT_TRUE(hgtest::RunEventsUntil([opened] { return *opened; })) << "menu of " << button;
   }
   static void Type(wxDialog& dialog, int id, const std::string& text) {
     auto* edit = dynamic_cast<wxTextCtrl*>(Control(dialog, id));

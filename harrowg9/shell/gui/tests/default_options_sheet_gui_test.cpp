@@ -8,7 +8,11 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/tests/tree_item_named.h"
@@ -17,13 +21,16 @@
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/dialogs/tests/settings_fixture.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
 #include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
@@ -59,7 +66,24 @@ bool ClickNode(wxTreeCtrl& tree, const wxString& text) {
   return hgtest::MouseAt(tree.ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
 }
 
-class DefaultOptionsSheetGui : public SettingsTest {};
+class DefaultOptionsSheetGui : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    for (const ProcessFolder folder : kMovable) saved_.push_back(GetProcessFolder(folder));
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < saved_.size(); ++i) SetProcessFolder(kMovable[i], saved_[i]);
+    SettingsTest::TearDown();
+  }
+
+  static constexpr ProcessFolder kMovable[] = {ProcessFolder::BackupSetPath, ProcessFolder::ScriptFolderPath,
+                                               ProcessFolder::LogFolderPath, ProcessFolder::BackupFolderPath,
+                                               ProcessFolder::TempPath};
+
+ private:
+  std::vector<std::string> saved_;
+};
 
 TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogonTypedOkStoresThemAndNothingElse) {
   if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
@@ -129,6 +153,82 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogo
   EXPECT_EQ(stored, StoredValues());
   EXPECT_NE(stored.find("No Completion Message = 1"), std::string::npos) << stored;
   EXPECT_NE(stored.find("Host = \"ftp.example.org\""), std::string::npos) << stored;
+  frame.Window().Destroy();
+}
+
+// The program's folders in a test tree, the catalog folder holding a catalog and a file of
+// another kind.
+struct ProgramFolders {
+  std::string root = hgtest::MakeTempDir("folders");
+  std::string catalogs = root + "/Catalogs";
+  ProgramFolders() {
+    for (const char* folder : {"/Catalogs/Weekly", "/Scripts", "/Logs", "/Backup", "/Temp"})
+      std::filesystem::create_directories(root + folder);
+    WriteFile(catalogs + "/Weekly/Weekly 1.zif", "catalog");
+    WriteFile(catalogs + "/Weekly/notes.txt", "not a catalog");
+    SetProcessFolder(ProcessFolder::BackupSetPath, platform::ToWindowsPath(catalogs));
+    SetProcessFolder(ProcessFolder::ScriptFolderPath, platform::ToWindowsPath(root + "/Scripts"));
+    SetProcessFolder(ProcessFolder::LogFolderPath, platform::ToWindowsPath(root + "/Logs"));
+    SetProcessFolder(ProcessFolder::BackupFolderPath, platform::ToWindowsPath(root + "/Backup"));
+    SetProcessFolder(ProcessFolder::TempPath, platform::ToWindowsPath(root + "/Temp"));
+  }
+  static void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+};
+
+// Opens the sheet by its command, types a catalog folder into the Setup page from the keyboard
+// and presses OK; a refused move is answered and the sheet cancelled.
+void MoveCatalogsThroughTheSheet(CMainFrame& frame, const std::string& target, bool refused) {
+  std::optional<hgtest::DialogAnswerer> answerer;
+  std::string failure;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    auto& tree = *static_cast<wxTreeCtrl*>(platform::FindDesignedControl(dialog, kPageTreeId));
+    ASSERT_TRUE(ClickNode(tree, "Default Folders & Settings"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1028) != nullptr; }));
+    auto* edit = static_cast<wxTextCtrl*>(Visible(dialog, 1028));
+    ASSERT_TRUE(hgtest::MouseAt(edit->GetScreenRect().GetLeftTop() + wxPoint(10, edit->GetSize().y / 2)));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->HasFocus(); }));
+    const std::string typed = platform::ToWindowsPath(target);
+    ASSERT_TRUE(hgtest::Xdotool("key ctrl+a BackSpace"));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 5 " + hgtest::ShellQuote(typed)));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->GetValue().utf8_string() == typed; })) << edit->GetValue();
+    if (refused) answerer.emplace().Press({platform::IDOK});
+    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
+    if (refused) {
+      ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !answerer->Dialogs().empty(); }));
+      failure = answerer->Dialogs()[0].texts;
+      EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDCANCEL));
+    }
+  });
+  platform::PostMessage(frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DEFAULT_OPTIONS, 0);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran(); }));
+  EXPECT_FALSE(script.LeftOpen());
+  if (refused) EXPECT_NE(failure.find("Failed to move the catalogs!"), std::string::npos) << failure;
+}
+
+TEST_F(DefaultOptionsSheetGui, TheSetupPageMovesOnlyCatalogsKeepsTheOldOnesAndRefusesATargetInsideTheOldFolder) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  InstallControlWindows();
+  InstallOptionPageWindows();
+  ProgramFolders folders;
+  TestClock clock;
+  CMainFrame frame(clock);
+  ASSERT_TRUE(frame.Create(CreateMainFrameWindow));
+  frame.Window().Show(true);
+
+  const std::string inside = folders.catalogs + "/Inner";
+  MoveCatalogsThroughTheSheet(frame, inside, true);
+  EXPECT_EQ(GetProcessFolder(ProcessFolder::BackupSetPath), platform::ToWindowsPath(folders.catalogs));
+  EXPECT_FALSE(std::filesystem::exists(inside + "/Weekly"));
+
+  const std::string moved = folders.root + "/Moved/Catalogs";
+  MoveCatalogsThroughTheSheet(frame, moved, false);
+  EXPECT_EQ(GetProcessFolder(ProcessFolder::BackupSetPath), platform::ToWindowsPath(moved));
+  EXPECT_EQ(ReadSettingText(settings::kBackupSetPath), platform::ToWindowsPath(moved));
+  EXPECT_EQ(hgtest::ReadFile(moved + "/Weekly/Weekly 1.zif"), "catalog");
+  EXPECT_FALSE(std::filesystem::exists(moved + "/Weekly/notes.txt"));
+  // The old folder keeps its files: a move copies, it never deletes.
+  EXPECT_TRUE(std::filesystem::exists(folders.catalogs + "/Weekly/Weekly 1.zif"));
+  EXPECT_TRUE(std::filesystem::exists(folders.catalogs + "/Weekly/notes.txt"));
   frame.Window().Destroy();
 }
 

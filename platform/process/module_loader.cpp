@@ -1,0 +1,35 @@
+#include "platform/process/module_loader.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
+
+namespace platform {
+
+HMODULE LoadLibrary(std::string_view path) {
+  const std::string posix = !path.empty() && path.front() == '/' ? std::string(path) : ToPosixPath(path);
+  // A name without a folder would make the loader search its library paths.
+  void* module = !posix.empty() && posix.front() == '/' ? dlopen(posix.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+  if (module == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);
+  return static_cast<HMODULE>(module);
+}
+
+void* GetProcAddress(HMODULE module, const char* name) {
+  void* entry = module != nullptr ? dlsym(const_cast<ModuleInstanceTag*>(module), name) : nullptr;
+  if (entry == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+  return entry;
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  if (module == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  dlclose(const_cast<ModuleInstanceTag*>(module));
+  return TRUE;
+}
+
+}  // namespace platform

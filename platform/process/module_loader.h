@@ -1,0 +1,22 @@
+#pragma once
+// Shared objects loaded by path at run time (the outside viewer and filter modules), their
+// entry points found by name.
+#include <string_view>
+
+#include "platform/base/module_instance.h"
+#include "platform/base/win_types.h"
+
+namespace platform {
+
+// The module at that absolute path (Windows or POSIX form); never searched for along library
+// paths. Null with ERROR_MOD_NOT_FOUND when it is missing, no shared object, or the path is
+// relative.
+HMODULE LoadLibrary(std::string_view path);
+
+// The entry point of that name; null with ERROR_PROC_NOT_FOUND when the module has none.
+void* GetProcAddress(HMODULE module, const char* name);
+
+// Unloads the module; FALSE with ERROR_INVALID_HANDLE for null.
+BOOL FreeLibrary(HMODULE module);
+
+}  // namespace platform
