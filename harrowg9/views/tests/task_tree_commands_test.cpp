@@ -63,16 +63,6 @@ class TaskTreeCommandsTest : public test::TaskTreeTest {
     test::TaskTreeTest::TearDown();
   }
 
-  void AddTask(const std::string& name, const std::vector<std::string>& catalogs) {
-    WriteScript(name);
-    fs::create_directories(posixFolder_ + "/Sets/" + name);
-    std::string list;
-    for (const std::string& catalog : catalogs) {
-      WriteCatalog(name, catalog);
-      list += catalog + "|";
-    }
-    WriteJobFile(name, list);
-  }
   void Load() { tree_->LoadAllTasks(); }
   HTREEITEM Task(const std::string& name) const { return tree_->FindTaskItem(name); }
   HTREEITEM Catalog(const std::string& task, const std::string& file) const {
@@ -102,7 +92,7 @@ class TaskTreeCommandsTest : public test::TaskTreeTest {
 // Every command's rule over the kinds of current item: catalogs with and without their entry
 // block, busy ones, a folder node inside a catalog, idle and busy tasks, and no item at all.
 TEST_F(TaskTreeCommandsTest, EnableRulesFollowTheCurrentItem) {
-  AddTask("Docs", {"a.zif", "b.zif"});
+  WriteTask("Docs", {"a.zif", "b.zif"});
   Load();
   const std::shared_ptr<CCatalogItem> b = tree_->GetRecord(Catalog("Docs", "b.zif"));
   b->m_pArchiveListing->entriesPresent = 0;  // as a catalog whose entry block was never written
@@ -160,7 +150,7 @@ TEST_F(TaskTreeCommandsTest, EnableRulesFollowTheCurrentItem) {
 // Each operation that has not arrived says so in a box and in the program log; a greyed
 // command runs nothing.
 TEST_F(TaskTreeCommandsTest, StandInsShowAndLogTheirLine) {
-  AddTask("Docs", {"a.zif"});
+  WriteTask("Docs", {"a.zif"});
   Load();
   const struct {
     platform::WPARAM id;
@@ -203,8 +193,8 @@ TEST_F(TaskTreeCommandsTest, StandInsShowAndLogTheirLine) {
 // Reset asks, then takes the catalogs and the log and keeps the task; No changes nothing; a
 // busy task is reported without a question; delete takes script, catalogs, log and schedule.
 TEST_F(TaskTreeCommandsTest, ResetAndDeleteAskAndRemoveWhatBelongsToTheTask) {
-  AddTask("Daily", {"d.zif"});
-  AddTask("Weekly", {"w1.zif", "w2.zif"});
+  WriteTask("Daily", {"d.zif"});
+  WriteTask("Weekly", {"w1.zif", "w2.zif"});
   Load();
   hgtest::WriteFile(posixFolder_ + "/Logs/Weekly.log", "log");
   hgtest::WriteFile(posixFolder_ + "/Logs/Daily.log", "log");
@@ -249,8 +239,8 @@ TEST_F(TaskTreeCommandsTest, ResetAndDeleteAskAndRemoveWhatBelongsToTheTask) {
 // The log of a task is its name plus ".log": a name with a dot keeps it, and only a script
 // path loses its extension. 5020 opens an existing log and reports a missing one.
 TEST_F(TaskTreeCommandsTest, LogFilesByTaskNameAndScriptPath) {
-  AddTask("Weekly 2.1", {});
-  AddTask("Weekly 2", {});
+  WriteTask("Weekly 2.1", {});
+  WriteTask("Weekly 2", {});
   Load();
   hgtest::WriteFile(posixFolder_ + "/Logs/Weekly 2.log", "other task");
   hgtest::WriteFile(posixFolder_ + "/Logs/Weekly 2.1.log", "this task");
@@ -277,7 +267,7 @@ TEST_F(TaskTreeCommandsTest, LogFilesByTaskNameAndScriptPath) {
 // Only flagged tasks start, in tree order; only an unattended batch counts its runs as pending
 // and starts the exit timer.
 TEST_F(TaskTreeCommandsTest, BatchStartsTheFlaggedTasksInTreeOrder) {
-  for (const char* name : {"Cee", "Alpha", "Bee"}) AddTask(name, {});
+  for (const char* name : {"Cee", "Alpha", "Bee"}) WriteTask(name, {});
   ASSERT_EQ(SetTaskScriptHeaderValue(MakeTaskScriptPath("Cee"), 1), 1);
   ASSERT_EQ(SetTaskScriptHeaderValue(MakeTaskScriptPath("Alpha"), 1), 1);
   Load();
@@ -313,7 +303,7 @@ TEST_F(TaskTreeCommandsTest, BatchStartsTheFlaggedTasksInTreeOrder) {
 // A dropped folder joins the sources as "folder\*.*", a file once however often it is dropped,
 // a link as its target and a broken link as itself; the question after it is asked once.
 TEST_F(TaskTreeCommandsTest, DroppedFilesJoinTheTasksSources) {
-  AddTask("Docs", {});
+  WriteTask("Docs", {});
   Load();
   const std::string data = posixFolder_ + "/data";
   hgtest::WriteFile(data + "/folder/x.txt", "x");
@@ -344,7 +334,7 @@ TEST_F(TaskTreeCommandsTest, DroppedFilesJoinTheTasksSources) {
 // request.
 TEST_F(TaskTreeCommandsTest, RemoveAllSchedulesClearsEveryTasksSchedule) {
   for (const char* name : {"Daily", "Weekly"}) {
-    AddTask(name, {});
+    WriteTask(name, {});
     std::optional<ScheduleRecord> schedule = ReadTaskSchedule(MakeTaskScriptPath(name));
     ASSERT_TRUE(schedule);
     schedule->scheduleOn = 1;

@@ -117,16 +117,6 @@ class TaskTreeWindowTest : public test::TaskTreeTest {
     test::TaskTreeTest::TearDown();
   }
 
-  void AddTask(const std::string& name, const std::vector<std::string>& catalogs) {
-    WriteScript(name);
-    fs::create_directories(posixFolder_ + "/Sets/" + name);
-    std::string list;
-    for (const std::string& catalog : catalogs) {
-      WriteCatalog(name, catalog);
-      list += catalog + "|";
-    }
-    WriteJobFile(name, list);
-  }
   // The tree loaded and shown, its start-up selection made.
   void Show() {
     tree_->LoadAllTasks();
@@ -187,8 +177,8 @@ class TaskTreeWindowTest : public test::TaskTreeTest {
 // Two tasks sorted, the remembered task selected, its catalogs below it; the names read from
 // the screen inside their items, the catalog's picture drawn; selections fill the six panes.
 TEST_F(TaskTreeWindowTest, ShowsTheTasksSortedAndFollowsTheSelection) {
-  AddTask("Weekly", {"w1.zif"});
-  AddTask("Daily", {"d1.zif"});
+  WriteTask("Weekly", {"w1.zif"});
+  WriteTask("Daily", {"d1.zif"});
   WriteSettingText(settings::kActiveSet, "weekly");
   Show();
   EXPECT_EQ(Shown(window_->GetRootItem()), (std::vector<std::string>{"Daily", "Weekly"}));
@@ -237,7 +227,7 @@ TEST_F(TaskTreeWindowTest, ShowsTheTasksSortedAndFollowsTheSelection) {
 
 // A run's catalog with folder paths opens into its folders, and only while the setting allows.
 TEST_F(TaskTreeWindowTest, ExpandingACatalogShowsItsFolders) {
-  AddTask("Docs", {});
+  WriteTask("Docs", {});
   WriteSetting(settings::kShowTreeSubDirectories, 1);
   Show();
   auto listing = test::MakeListing(MakeBackupSetFilePath("Docs", "run.zif"), {{"docs\\a.txt"}, {"docs\\sub\\b.txt"}, {"c.txt"}});
@@ -262,8 +252,8 @@ TEST_F(TaskTreeWindowTest, ExpandingACatalogShowsItsFolders) {
 // selection stays; while a run of it is registered, the command is greyed and a direct reset
 // is refused with 65367. Delete takes script, catalogs, log and schedule.
 TEST_F(TaskTreeWindowTest, ContextMenuResetsAndDeletesTheRightClickedTask) {
-  AddTask("Alpha", {"a.zif"});
-  AddTask("Beta", {"b1.zif", "b2.zif"});
+  WriteTask("Alpha", {"a.zif"});
+  WriteTask("Beta", {"b1.zif", "b2.zif"});
   std::optional<ScheduleRecord> schedule = ReadTaskSchedule(MakeTaskScriptPath("Beta"));
   ASSERT_TRUE(schedule);
   schedule->scheduleOn = 1;
@@ -322,7 +312,7 @@ TEST_F(TaskTreeWindowTest, ContextMenuResetsAndDeletesTheRightClickedTask) {
 // The empty area's menu sends its commands to the main frame; Shift+F10 opens the menu from the
 // keyboard; a double click on a task asks for the task wizard, on a catalog does nothing.
 TEST_F(TaskTreeWindowTest, EmptyAreaMenuKeyboardAndDoubleClick) {
-  AddTask("Docs", {"a.zif"});
+  WriteTask("Docs", {"a.zif"});
   Show();
   menuKeys_ = "k";  // "Batch Bac&kup..."
   menuOpened_ = false;
@@ -355,7 +345,7 @@ TEST_F(TaskTreeWindowTest, EmptyAreaMenuKeyboardAndDoubleClick) {
 // Close stores the ticks (a script only when its flag changes) and runs nothing; Backup starts
 // the ticked tasks in tree order, counting them as pending only when unattended.
 TEST_F(TaskTreeWindowTest, BatchDialogStoresTicksAndRunsTheTickedTasks) {
-  for (const char* name : {"Cee", "Alpha", "Bee"}) AddTask(name, {});
+  for (const char* name : {"Cee", "Alpha", "Bee"}) WriteTask(name, {});
   Show();
   const std::string beeScript = platform::ToPosixPath(MakeTaskScriptPath("Bee"));
   const auto beeWritten = fs::last_write_time(beeScript);
@@ -409,7 +399,7 @@ TEST_F(TaskTreeWindowTest, BatchDialogStoresTicksAndRunsTheTickedTasks) {
 // Enter in the comment makes a new line; Set Comment writes the catalog's comment, Close alone
 // keeps it. The dialog reads the record it holds also after the node was replaced.
 TEST_F(TaskTreeWindowTest, CommentDialogSetsTheCatalogsComment) {
-  AddTask("Docs", {"a.zif"});
+  WriteTask("Docs", {"a.zif"});
   Show();
   const HTREEITEM catalog = tree_->Nodes().Children(Task("Docs")).front();
   const std::shared_ptr<CCatalogItem> record = tree_->GetRecord(catalog);
@@ -450,7 +440,7 @@ TEST_F(TaskTreeWindowTest, CommentDialogSetsTheCatalogsComment) {
 // Files handed to the drop target join the sources of the task under the point; a hover in the
 // top margin scrolls one line per drag event once 200 ms have passed.
 TEST_F(TaskTreeWindowTest, DropsAddSourcesAndHoverScrolls) {
-  for (int i = 0; i < 30; ++i) AddTask("Task " + std::to_string(100 + i), {});
+  for (int i = 0; i < 30; ++i) WriteTask("Task " + std::to_string(100 + i), {});
   Show();
   const std::string data = posixFolder_ + "/data";
   hgtest::WriteFile(data + "/folder/x.txt", "x");
