@@ -37,6 +37,7 @@ TreeList::TreeList(HWND window, WPARAM childId, DWORD style, TreeListParent& par
   // The check boxes come before the height, which must make room for them.
   if (style & TVS_CHECKBOXES) BuildCheckBoxStateImages();
   RecomputeItemHeight(true);
+  if (!(style & TVS_NOTOOLTIPS) && shownIn_ != nullptr) s_.tooltip = shownIn_->CreateTipWindow();
 }
 
 TreeList::~TreeList() {
@@ -240,20 +241,25 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETEXTENDEDSTYLE:
       return s_.exStyle;
 
-    // Hit testing, editing, drag images, the insert mark, incremental search and tooltips come with
-    // the control's input and painting; until then they answer as a control without them.
     case TVM_HITTEST:
       return lParam != 0 ? static_cast<LRESULT>(HitTest(*reinterpret_cast<TVHITTESTINFO*>(lParam))) : 0;
     case TVM_GETISEARCHSTRING:
       return GetSearchString(reinterpret_cast<char*>(lParam));
     case TVM_EDITLABEL:
+      return static_cast<LRESULT>(EditLabel(wParam, static_cast<HTREEITEM>(lParam)));
     case TVM_GETEDITCONTROL:
+      return static_cast<LRESULT>(s_.editor);
     case TVM_ENDEDITLABELNOW:
-    case TVM_SETTOOLTIPS:
-    case TVM_GETTOOLTIPS:
-    case TLM_SETCHOICEIMAGEBASE:
-    case TLM_SETCOLUMNEDIT:
+      EndEditLabelNow(wParam != 0);
       return 0;
+    case TVM_SETTOOLTIPS:
+      return static_cast<LRESULT>(SetToolTips(static_cast<HWND>(wParam)));
+    case TVM_GETTOOLTIPS:
+      return static_cast<LRESULT>(s_.tooltip);
+    case TLM_SETCHOICEIMAGEBASE:
+      return SetChoiceImageBase(static_cast<int>(wParam), static_cast<int>(lParam));
+    case TLM_SETCOLUMNEDIT:
+      return SetColumnEdit(wParam, reinterpret_cast<const void*>(lParam));
     case TVM_CREATEDRAGIMAGE:
       return static_cast<LRESULT>(CreateDragImage(static_cast<int>(wParam), static_cast<HTREEITEM>(lParam)));
     case TVM_SETINSERTMARK:
@@ -380,9 +386,16 @@ LRESULT TreeList::TreeListWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEWHEEL:
       return MouseWheel(LOWORD(wParam), static_cast<std::int16_t>(HIWORD(wParam)));
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kEditorId) EditorCommand(HIWORD(wParam));
+      return 0;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+      if (s_.editor != 0 && shownIn_ != nullptr) shownIn_->PassToEditor(message, 0);
+      return 0;
     default:
-      // Everything else, the clipboard messages included while no editor exists, is the default
-      // processing of a window without content of its own.
+      // Everything else is the default processing of a window without content of its own.
       return 0;
   }
 }

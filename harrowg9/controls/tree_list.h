@@ -128,6 +128,21 @@ class TreeList {
   void Character(platform::WPARAM character, int repeat);
   // TVM_GETISEARCHSTRING.
   platform::LRESULT GetSearchString(char* buffer);
+  // TVM_SETTOOLTIPS: the previous tooltip window; 0 sends the tips nowhere.
+  platform::HWND SetToolTips(platform::HWND tooltip);
+
+  // In-place editing. TVM_EDITLABEL: column in bits 0-28, editor kind in bits 29-30, bit 31 the
+  // whole cell; the editor window, or 0 (also without TVS_EDITLABELS).
+  platform::HWND EditLabel(platform::WPARAM request, platform::HTREEITEM item);
+  // TVM_ENDEDITLABELNOW: ends an open edit, keeping the text unless cancel.
+  void EndEditLabelNow(bool cancel);
+  // TLM_SETCOLUMNEDIT: flags in bits 0-7, mode in bits 7-9, column in bits 10-15, separator in
+  // bits 16-23, number of choices in bits 24-31; the choice list stays the caller's.
+  platform::BOOL SetColumnEdit(platform::WPARAM packed, const void* choices);
+  // TLM_SETCHOICEIMAGEBASE: only for a column with an edit mode.
+  platform::BOOL SetChoiceImageBase(int column, int image);
+  // WM_COMMAND from the editor (id 3): its changes, keys and lost focus.
+  void EditorCommand(platform::WORD code);
 
   // The text width an item (column 0) or cell is laid out with, measured once in the control's
   // fonts and kept until the text, the bold state or the font changes. 0 for no item or cell.
@@ -300,8 +315,9 @@ class TreeList {
   bool ToggleCheckBox(Guard& guard, platform::UINT index, platform::POINT at, bool notify);
   // Gives the hidden descendants of a collapsed item the item's selected state.
   void PassSelectionToHidden(Guard& guard, platform::UINT index, platform::UINT action);
+  // hitFlags: what the hit test found under the point `at`.
   void ClickOnItem(Guard& guard, platform::UINT message, platform::WPARAM keys, platform::UINT index, int column,
-                   bool onCell);
+                   bool onCell, platform::UINT hitFlags, platform::POINT at);
   void ShiftClick(Guard& guard, platform::UINT message, platform::UINT index);
   void MoveCaretByKey(Guard& guard, platform::WPARAM key, bool shift);
   void ScrollByKey(Guard& guard, platform::WPARAM key);
@@ -321,6 +337,23 @@ class TreeList {
   bool TextRect(platform::UINT index, int column, platform::RECT& rect) const;
   // GetItemRect under the lock; column -1: the whole row.
   bool ItemArea(platform::UINT index, int column, bool pastLeadIn, platform::RECT& rect) const;
+
+  // In-place editing (tree_list_edit.cpp).
+  enum class EditEnd { Cancel, Commit, CommitByReturn };
+  // Opens the editor over the item's text or cell; 0 when refused or not made.
+  platform::HWND OpenEditor(Guard& guard, platform::UINT index, int column, int kind, bool wholeCell,
+                            const std::vector<std::string>& choices, int selected);
+  // An edit started by the user on the caret's cell: trigger is VK_RETURN, kEditByIcon,
+  // kEditByDoubleClick or a typed character; data the key data or the mouse position.
+  bool StartEdit(Guard& guard, platform::UINT trigger, platform::LPARAM data);
+  // Modes 4-7 without an editor: the next choice, and the check box of modes 6 and 7.
+  bool ChangeWithoutEditor(Guard& guard, platform::UINT index, int column, platform::LPARAM data);
+  // false when no edit was open or its item is gone.
+  bool EndEdit(Guard& guard, EditEnd how);
+  bool IsEditLocked(platform::UINT index, int column) const;
+  // The editor's place, width and text for the item (column 0) or cell.
+  bool EditorPlace(Guard& guard, const ItemRef& ref, int column, int kind, bool wholeCell, platform::RECT& place,
+                   std::string& text, FontHandle& font);
 
   // Geometry and repainting (tree_list_geometry.cpp).
   bool RowInPage(int row) const;

@@ -237,13 +237,23 @@ void TreeList::ClearTextWidths() {
 
 void TreeList::StyleChanged(DWORD style) {
   Locked op(*this);
+  const DWORD before = s_.style;
   ApplyStyle(style);
+  const bool tipsTurnedOn = (before & TVS_NOTOOLTIPS) && !(style & TVS_NOTOOLTIPS);
+  if (tipsTurnedOn && s_.tooltip == 0 && shownIn_ != nullptr) {
+    op.guard.unlock();
+    const HWND tooltip = shownIn_->CreateTipWindow();
+    op.guard.lock();
+    if (s_.tooltip == 0) s_.tooltip = tooltip;
+  }
+  if ((style & TVS_NOTOOLTIPS) || !s_.enabled) HideTip(op.guard);
 }
 
 void TreeList::Enable(bool enabled) {
   Locked op(*this);
   if (enabled == s_.enabled) return;
   ApplyStyle(enabled ? (s_.style & ~WS_DISABLED) : (s_.style | WS_DISABLED));
+  if (!enabled) HideTip(op.guard);
 }
 
 void TreeList::ApplyStyle(DWORD style) {

@@ -156,6 +156,10 @@ int TreeList::InsertColumnLocked(Guard& guard, int position, const LVCOLUMN& fie
 bool TreeList::DeleteColumnLocked(Guard& guard, int column) {
   if (column < 0 || column >= s_.columnCount) return false;
   if (column != 0) {
+    if (column == s_.editColumn && s_.editItem != 0) {
+      EndEdit(guard, EditEnd::Cancel);
+      if (column >= s_.columnCount) return false;
+    }
     if (column == s_.caretColumn && s_.caretItem != 0) {
       Select(guard, s_.caretItem, 0, TVC_UNKNOWN);
       if (column >= s_.columnCount) return false;
@@ -193,7 +197,7 @@ bool TreeList::DeleteColumnLocked(Guard& guard, int column) {
 
 // The caret, drop and hot columns at or after `from` follow an inserted or deleted column.
 void TreeList::ShiftColumnIndices(int from, int by) {
-  for (int* column : {&s_.caretColumn, &s_.dropColumn, &s_.hotColumn}) {
+  for (int* column : {&s_.caretColumn, &s_.dropColumn, &s_.hotColumn, &s_.editColumn}) {
     if (*column != 0 && *column >= from) *column += by;
   }
 }

@@ -1,5 +1,6 @@
 // What lies at a point of the client: which row and item, and on which part of it.
 #include "harrowg9/controls/tree_list.h"
+#include "harrowg9/controls/tree_list_edit_modes.h"
 
 namespace harrowg9 {
 
@@ -71,7 +72,7 @@ HTREEITEM TreeList::HitTestLocked(TVHITTESTINFO& info) {
       x -= s_.columnX[column];
       const TreeListCell* cell = Cell(index, column);
       int iconWidth = 0;
-      if (s_.columns[static_cast<std::size_t>(column)].editMode >= 6) {
+      if (IsCheckBoxMode(s_.columns[static_cast<std::size_t>(column)].editMode)) {
         iconWidth = s_.cellCheckWidth;
       } else if (cell != nullptr && (cell->flags & kIconDrawn)) {
         iconWidth = s_.cellImageWidth;

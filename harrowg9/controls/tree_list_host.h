@@ -3,6 +3,7 @@
 // with WM_NOTIFY, and the window it is shown in, which repaints and shows the scroll bars. A
 // headless control has a parent and no window.
 #include <string>
+#include <vector>
 
 #include "harrowg9/controls/tree_list_measurer.h"
 #include "platform/base/win_types.h"
@@ -37,6 +38,25 @@ class TreeListWindow {
   // HideTip ends it. Called with the control unlocked.
   virtual void ShowTip(const std::string& /*text*/, platform::POINT /*at*/, FontHandle /*font*/) {}
   virtual void HideTip() {}
+  // Makes the tooltip window (TVM_GETTOOLTIPS names it); 0 when there is none. Called with the
+  // control unlocked, or from its constructor.
+  virtual platform::HWND CreateTipWindow() { return 0; }
+
+  // The in-place editor, a child with id 3 that tells the control of its changes, keys and focus
+  // with WM_COMMAND. All called with the control unlocked.
+  // A new hidden, empty editor (kind 0 edit box, 1 drop-down combo box, 2 drop-down list),
+  // destroying an earlier one; 0 when none could be made.
+  virtual platform::HWND CreateEditor(int /*kind*/) { return 0; }
+  // Lays the editor over place in the font, adds the choices, shows the text all selected (and
+  // the choice `selected` unless -1) and gives the editor the focus.
+  virtual void ShowEditor(const platform::RECT& /*place*/, FontHandle /*font*/, const std::string& /*text*/,
+                          const std::vector<std::string>& /*choices*/, int /*selected*/) {}
+  virtual void HideEditor() {}
+  virtual std::string EditorText() { return {}; }
+  // The choice picked in a combo box; -1 for none.
+  virtual int EditorChoice() { return -1; }
+  // A typed character (WM_CHAR) or a clipboard message (WM_CUT, WM_COPY, WM_PASTE, posted).
+  virtual void PassToEditor(platform::UINT /*message*/, platform::WPARAM /*wParam*/) {}
 };
 
 }  // namespace harrowg9

@@ -275,6 +275,11 @@ bool TreeList::DeleteOne(Guard& guard, UINT index, bool rebuildRows) {
     return result;
   };
 
+  // The edit of an item that goes ends at once, without its text.
+  if (s_.editItem == index) {
+    EndEdit(guard, EditEnd::Cancel);
+    if (Resolve(ref) == nullptr) return finish(false);
+  }
   if (s_.caretItem == index) {
     NMTREEVIEW change;
     change.hdr.code = TVN_SELCHANGED;

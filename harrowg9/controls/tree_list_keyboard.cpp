@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "harrowg9/controls/tree_list.h"
+#include "harrowg9/controls/tree_list_edit_modes.h"
 #include "platform/kernel/messages.h"
 
 namespace harrowg9 {
@@ -30,6 +31,8 @@ void TreeList::KeyDown(WPARAM key, LPARAM keyData) {
     record.wVKey = static_cast<WORD>(key);
     record.flags = static_cast<UINT>(keyData);
     Notify(guard, record.hdr);
+    if (s_.caretColumn < s_.columnCount && s_.columns[static_cast<std::size_t>(s_.caretColumn)].editMode != 0)
+      StartEdit(guard, control ? kEditByIcon : VK_RETURN, control ? 0 : keyData);
     return;
   }
   if (!control || shift) {

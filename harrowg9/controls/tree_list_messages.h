@@ -39,6 +39,20 @@ constexpr platform::UINT TLN_GETTOOLTIP = platform::NotificationCode(-432);
 constexpr platform::UINT TLN_CELLSTATECHANGED = platform::NotificationCode(-433);
 constexpr platform::UINT TLN_CELLCHOICECHANGED = platform::NotificationCode(-499);
 
+// The in-place editor: its child id, and the WM_COMMAND codes (high word) it sends the control:
+// the edit box's and combo box's own, and its text set, VK_RETURN and VK_ESCAPE.
+constexpr platform::WORD kEditorId = 3;
+enum : platform::WORD {
+  CBN_SELCHANGE = 1,
+  CBN_KILLFOCUS = 4,
+  CBN_EDITCHANGE = 5,
+  EN_KILLFOCUS = 0x0200,
+  EN_CHANGE = 0x0300,
+  kEditorTextSet = 0x1000,
+  kEditorReturn = 0x1578,
+  kEditorEscape = 0x1579,
+};
+
 // TVM_SETIMAGELIST / TVM_GETIMAGELIST lists beyond TVSIL_NORMAL and TVSIL_STATE: the check boxes of
 // check-box columns, and the icons of the cells when they are not the normal list.
 constexpr platform::WPARAM TLSIL_COLUMNCHECKS = 3;

@@ -1,8 +1,10 @@
 // Clicks: buttons expand, check boxes toggle, items and cells are selected (with Shift and Ctrl
 // ranges under multiple selection), double clicks expand, and the parent hears of each click.
 #include <algorithm>
+#include <cstdint>
 
 #include "harrowg9/controls/tree_list.h"
+#include "harrowg9/controls/tree_list_edit_modes.h"
 #include "platform/kernel/messages.h"
 
 namespace harrowg9 {
@@ -125,10 +127,10 @@ void TreeList::MouseButton(UINT message, WPARAM keys, int x, int y) {
     } else if (flags == TVHT_ONITEMSTATEICON) {
       if (left && (s_.style & TVS_CHECKBOXES)) ToggleCheckBox(guard, index, POINT{x, y}, true);
     } else if (flags & itemPart) {
-      ClickOnItem(guard, message, keys, index, 0, false);
+      ClickOnItem(guard, message, keys, index, 0, false, flags, POINT{x, y});
     } else if ((flags & 0x00FFFFFF & cellPart) != 0) {
       const int column = (s_.exStyle & TLS_EX_CELLSELECT) ? static_cast<int>(flags >> 24) : 0;
-      ClickOnItem(guard, message, keys, index, column, true);
+      ClickOnItem(guard, message, keys, index, column, true, flags, POINT{x, y});
     }
   }
   const UINT code = message == WM_LBUTTONDOWN     ? NM_CLICK
@@ -138,7 +140,8 @@ void TreeList::MouseButton(UINT message, WPARAM keys, int x, int y) {
   NotifyCode(guard, code);
 }
 
-void TreeList::ClickOnItem(Guard& guard, UINT message, WPARAM keys, UINT index, int column, bool onCell) {
+void TreeList::ClickOnItem(Guard& guard, UINT message, WPARAM keys, UINT index, int column, bool onCell,
+                           UINT hitFlags, POINT at) {
   const bool left = IsLeft(message);
   const bool multiple = (s_.exStyle & TLS_EX_MULTISELECT) != 0;
   const bool selected = (Item(index)->state & TVIS_SELECTED) != 0;
@@ -178,7 +181,28 @@ void TreeList::ClickOnItem(Guard& guard, UINT message, WPARAM keys, UINT index, 
   Select(guard, index, column, (keys & MK_CONTROL) ? TVC_BYMOUSE : (TVC_BYMOUSE | kClearOthers));
   if (Resolve(ref) == nullptr) return;
   EnsureVisibleLocked(guard, index, column);
-  if (message == WM_LBUTTONDBLCLK && Resolve(ref) != nullptr && !onCell) {
+  if (Resolve(ref) == nullptr) return;
+  const LPARAM point = static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(at.y)) << 16) |
+                                          static_cast<std::uint16_t>(at.x));
+  const int hitColumn = static_cast<int>(hitFlags >> 24);
+  const UINT editFlags =
+      onCell && hitColumn < s_.columnCount ? s_.columns[static_cast<std::size_t>(hitColumn)].editFlags
+      : !onCell && s_.columnCount > 0      ? s_.columns[0].editFlags
+                                           : 0u;
+  if (onCell) {
+    const bool onIcon = (hitFlags & TLHT_ONCELLICON) != 0;
+    if (message == WM_LBUTTONDOWN && onIcon && (editFlags & kEditOnIconClick)) {
+      StartEdit(guard, kEditByIcon, point);
+    } else if (message == WM_LBUTTONDBLCLK && (editFlags & kEditOnDoubleClick)) {
+      StartEdit(guard, onIcon ? kEditByIcon : kEditByDoubleClick, point);
+    }
+    return;
+  }
+  if (message == WM_LBUTTONDBLCLK && (editFlags & kEditOnDoubleClick)) {
+    StartEdit(guard, kEditByDoubleClick, point);
+    return;
+  }
+  if (message == WM_LBUTTONDBLCLK) {
     // A double click on the label opens or closes the branch; a partly open one only opens fully.
     TreeListItem* item = Item(index);
     if ((item->state & TVIS_EXPANDED) && (item->state & TVIS_EXPANDPARTIAL)) {

@@ -298,14 +298,14 @@ void TreeList::PaintCell(PaintPass& pass, UINT index, int column, int top, COLOR
   FillColour(dc, RECT{x, top, right, drawnBottom}, background);
 
   const PaintPass::Values& values = pass.values[static_cast<std::size_t>(column)];
-  const bool checkColumn = settings.editMode >= 6;
+  const bool checkColumn = IsCheckBoxMode(settings.editMode);
   ImageListHandle list = checkColumn ? s_.cellCheckImages : s_.cellImages;
   int listWidth = checkColumn ? s_.cellCheckWidth : s_.cellImageWidth;
   int listHeight = checkColumn ? s_.cellCheckHeight : s_.cellImageHeight;
   int image = cell->image;
   if (checkColumn) {
     image = static_cast<int>((cell->state >> 12) & 0xF);
-    if ((cell->state & kLockedState) && (settings.editFlags & kEditFlagLocks)) image &= 7;
+    if ((cell->state & kEditLockedState) && (settings.editFlags & kEditLocks)) image &= 7;
   } else if (values.image != kNoValue) {
     image = values.image;
   }

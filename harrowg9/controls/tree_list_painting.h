@@ -5,15 +5,13 @@
 #include <string>
 
 #include "harrowg9/controls/tree_list.h"
+#include "harrowg9/controls/tree_list_edit_modes.h"
 #include "platform/draw/gdi_records.h"
 
 namespace harrowg9 {
 
 // A callback image the parent was not asked for.
 constexpr int kNoValue = -0x7FFF;
-// The state bit of a locked item or cell, honoured with the column's edit flag 0x20.
-constexpr platform::UINT kLockedState = 0x8000;
-constexpr platform::UINT kEditFlagLocks = 0x20;
 
 struct TreeList::PaintPass {
   // The parent's callback values of one row's item and cells.

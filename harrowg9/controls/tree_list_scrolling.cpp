@@ -121,6 +121,8 @@ void TreeList::SetTopRow(int row) {
 
 void TreeList::Scroll(int bar, WORD code, int thumb) {
   Locked op(*this);
+  // The editor stays over its text: no scrolling while it is open.
+  if (s_.editItem != 0) return;
   if (bar == SB_HORZ) {
     int x = s_.scrollX;
     switch (code) {
@@ -174,6 +176,7 @@ void TreeList::Scroll(int bar, WORD code, int thumb) {
 LRESULT TreeList::MouseWheel(WORD keys, int delta) {
   Locked op(*this);
   if (keys & (MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON)) return 0;
+  if (s_.editItem != 0) return 0;
   const int row = std::clamp(s_.topRow - delta / kWheelDeltaPerRow, 0, TopRowLimit());
   if (row == s_.topRow || (s_.style & TVS_NOSCROLL)) return 1;
   SetTopRow(row);

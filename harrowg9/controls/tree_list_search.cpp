@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "harrowg9/controls/tree_list.h"
+#include "harrowg9/controls/tree_list_edit_modes.h"
 
 namespace harrowg9 {
 
@@ -61,6 +62,14 @@ void TreeList::Character(WPARAM character, int repeat) {
   for (int count = 0; count < std::max(repeat, 1); ++count) {
     Locked op(*this);
     if (character < 32 || s_.keyHandled) return;
+    if (s_.caretColumn < s_.columnCount) {
+      const TreeListColumn& settings = s_.columns[static_cast<std::size_t>(s_.caretColumn)];
+      // The column takes typing as the start of an edit; what it refuses is not searched either.
+      if (ModeAcceptsTyping(settings.editMode) && !(settings.editFlags & kEditNotByTyping)) {
+        StartEdit(op.guard, static_cast<UINT>(character), 0);
+        return;
+      }
+    }
     if (s_.rowCount == 0 || (s_.exStyle & TLS_EX_NOSEARCH)) return;
     SearchState& search = Search();
     const unsigned char typed = Upper(static_cast<unsigned char>(character));

@@ -120,6 +120,17 @@ struct TreeListState {
   std::string tipText;
   FontHandle tipFont = 0;
   platform::POINT lastMouse{-1, -1};
+  platform::HWND tooltip = 0;  // 0: tips go nowhere
+
+  // In-place editing: the editor window and its kind, the item and column being edited (item 0:
+  // no edit), whether the user or the program changed the editor's text, and whether the text
+  // came from the parent (which then gets it back with TVN_SETDISPINFO).
+  platform::HWND editor = 0;
+  int editorKind = 0;
+  platform::UINT editItem = 0;
+  int editColumn = 0;
+  bool editChanged = false;
+  bool editTextFromCallback = false;
 
   bool busy = false;  // a sorted insertion or a sort is out asking the parent
   bool linesAtRoot = false;

@@ -1,6 +1,7 @@
 // The tracking tooltip over a cut text, the parent's own tips with their delay, hot tracking and
 // the start of a drag, all driven by the mouse moving over the control.
 #include <algorithm>
+#include <utility>
 
 #include "harrowg9/controls/tree_list.h"
 #include "platform/kernel/messages.h"
@@ -31,7 +32,7 @@ void TreeList::ShowTip(Guard& guard, UINT index, int column, const std::string& 
   s_.tipText = text;
   s_.tipFont = font;
   SetTimer(s_.window, kTipTimer, kTipPoll);
-  if (shownIn_ == nullptr) return;
+  if (shownIn_ == nullptr || s_.tooltip == 0) return;
   guard.unlock();
   shownIn_->ShowTip(text, at, font);
   guard.lock();
@@ -43,7 +44,7 @@ void TreeList::HideTip(Guard& guard) {
   s_.tipColumn = 0;
   s_.tipDelay = 0;
   KillTimer(s_.window, kTipTimer);
-  if (shownIn_ == nullptr) return;
+  if (shownIn_ == nullptr || s_.tooltip == 0) return;
   guard.unlock();
   shownIn_->HideTip();
   guard.lock();
@@ -138,7 +139,8 @@ void TreeList::MouseMove(WPARAM keys, int x, int y) {
   Guard& guard = op.guard;
   s_.lastMouse = POINT{x, y};
   if (!s_.enabled) return;
-  const bool tips = !(s_.style & TVS_NOTOOLTIPS);
+  // No tips over an open editor.
+  const bool tips = !(s_.style & TVS_NOTOOLTIPS) && s_.editItem == 0;
   if (tips || (s_.style & TVS_TRACKSELECT)) {
     TVHITTESTINFO hit;
     hit.pt = POINT{x, y};
@@ -160,6 +162,12 @@ void TreeList::MouseMove(WPARAM keys, int x, int y) {
     s_.clickPending = false;
     Notify(guard, drag.hdr);
   }
+}
+
+HWND TreeList::SetToolTips(HWND tooltip) {
+  Locked op(*this);
+  HideTip(op.guard);
+  return std::exchange(s_.tooltip, tooltip);
 }
 
 void TreeList::Timer(WPARAM id) {

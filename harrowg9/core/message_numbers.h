@@ -61,6 +61,21 @@ namespace harrowg9 {
   X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
   X(ID_WIZFINISH, 12325)      /* a wizard's Finish button; also a finished wizard's result */ \
   X(ID_DEFAULT_OPTIONS, 32780) /* "Default Options": the program's options sheet */   \
+  X(ID_LIST_OPEN, 32790)      /* file list: "&Open" */                                \
+  X(ID_LIST_PREVIEW, 32791)   /* file list: "&Preview" */                             \
+  X(ID_LIST_COPY, 5011)       /* file list: "&Copy..." */                             \
+  X(ID_LIST_RESTORE, 32918)   /* file list: "&Restore" */                             \
+  X(ID_VIEW_LARGEICON, 32804) /* file list: "Ic&ons" */                               \
+  X(ID_VIEW_SMALLICON, 32805) /* file list: small icons */                            \
+  X(ID_VIEW_LIST, 32806)      /* file list: "&List" */                                \
+  X(ID_VIEW_DETAILS, 32807)   /* file list: "&Details" */                             \
+  X(ID_RESIZE_COLUMN_WIDTHS, 8737) /* file list: "Resize &Column Widths" */           \
+  X(ID_ARRANGE_BY_NAME, 32814) /* file list: "Arrange &Icons" by column 0; 32814 + column */ \
+  X(ID_ARRANGE_BY_PATH, 32829) /* file list: "Arrange &Icons" by the last column */   \
+  X(ID_EDIT_SELECT_ALL, 32879) /* file list: "Select &All" */                         \
+  X(ID_FILE_PRINT_LIST, 57607) /* file list: "&Print File List..." */                 \
+  X(ID_FILE_PRINT_LIST_PREVIEW, 57609) /* file list: "Print File List Pre&view" */    \
+  X(ID_PREVIEW_SET_FILE, 47987) /* to the main frame: show the preview file in the preview pane */ \
   X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */                   \
   X(ID_HELP, 57670)           /* the Help button of pages and dialogs */            \
   X(ID_RECREATE_BACKUP_VOLUME, 5013) /* task tree: "Recreate &Backup Volume..." */     \

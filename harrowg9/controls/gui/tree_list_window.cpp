@@ -31,6 +31,8 @@ constexpr UINT_PTR kHeaderId = 1;
 constexpr int kTipPadding = 2;
 // How near a divider a press starts dragging it.
 constexpr int kDividerGrip = 4;
+// The mouse's window messages run from WM_MOUSEMOVE to here.
+constexpr UINT kLastMouseMessage = 0x020D;
 
 LPARAM PointParam(int x, int y) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
@@ -243,7 +245,8 @@ class TreeListHeaderWindow final : public wxWindow {
 };
 
 // The tracking tooltip: a pop-up that shows the whole text in the control's font, laid exactly
-// over the cut text; the mouse goes through it to the control.
+// over the cut text. Its own procedure hands the mouse through to the control and the focus back
+// to the window that had it.
 class TreeListTipWindow final : public wxPopupWindow {
  public:
   explicit TreeListTipWindow(TreeListControlWindow& owner) : wxPopupWindow(&owner, wxBORDER_NONE), owner_(owner) {
@@ -253,9 +256,26 @@ class TreeListTipWindow final : public wxPopupWindow {
       Paint();
       return 0;
     });
+    SetWindowMessageHandler(this, WM_SETFOCUS, [](WPARAM previous, LPARAM) {
+      if (wxWindow* back = WindowFromHandle(static_cast<HWND>(previous))) back->SetFocus();
+      return 0;
+    });
+    for (UINT message = WM_MOUSEMOVE; message <= kLastMouseMessage; ++message) {
+      SetWindowMessageHandler(this, message, [this, message](WPARAM wParam, LPARAM lParam) {
+        const auto point = static_cast<std::uintptr_t>(lParam);
+        const wxPoint screen = ClientToScreen(
+            wxPoint(static_cast<std::int16_t>(LOWORD(point)), static_cast<std::int16_t>(HIWORD(point))));
+        const wxPoint client = owner_.ScreenToClient(screen);
+        return SendMessage(owner_.Handle(), message, wParam, PointParam(client.x, client.y));
+      });
+    }
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+      wxWindow* previous = event.GetWindow();
+      SendMessage(handle_, WM_SETFOCUS, previous != nullptr ? static_cast<WPARAM>(WindowHandleOf(previous)) : 0, 0);
+    });
     const auto forward = [this](UINT message) {
       return [this, message](wxMouseEvent& event) {
-        owner_.SendTipMouse(message, event, ClientToScreen(event.GetPosition()));
+        SendMessage(handle_, message, MouseKeys(event), PointParam(event.GetX(), event.GetY()));
       };
     };
     Bind(wxEVT_MOTION, forward(WM_MOUSEMOVE));
@@ -311,6 +331,8 @@ TreeListControlWindow::TreeListControlWindow(wxWindow* parentWindow, DWORD style
   // The control's own messages and the window messages it answers.
   const auto route = [this](UINT message) {
     SetWindowMessageHandler(this, message, [this, message](WPARAM wParam, LPARAM lParam) {
+      // Children may still speak while the window goes.
+      if (!control_) return LRESULT{0};
       const LRESULT answer = control_->TreeListWndProc(message, wParam, lParam);
       FollowHeader();
       return answer;
@@ -320,7 +342,8 @@ TreeListControlWindow::TreeListControlWindow(wxWindow* parentWindow, DWORD style
   for (UINT message : std::initializer_list<UINT>{WM_PAINT, WM_SETFONT, WM_NOTIFY, WM_STYLECHANGED, WM_GETDLGCODE, WM_ENABLE,
                        WM_SYSCOLORCHANGE, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_MOUSEMOVE, WM_LBUTTONDOWN,
                        WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
-                       WM_MOUSEWHEEL, WM_HSCROLL, WM_VSCROLL, WM_SETFOCUS, WM_KILLFOCUS, WM_TIMER, WM_COMMAND})
+                       WM_MOUSEWHEEL, WM_HSCROLL, WM_VSCROLL, WM_SETFOCUS, WM_KILLFOCUS, WM_TIMER, WM_COMMAND,
+                       WM_CUT, WM_COPY, WM_PASTE})
     route(message);
   header_ = new TreeListHeaderWindow(this, *control_);
   header_->Hide();
@@ -353,7 +376,8 @@ void TreeListControlWindow::BindInput() {
   Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
     // Onto the tooltip, which lies over the control, is no leaving.
     const wxPoint mouse = wxGetMousePosition();
-    if (GetScreenRect().Contains(mouse) || (tip_ != nullptr && tip_->IsShown() && tip_->GetScreenRect().Contains(mouse)))
+    const TreeListTipWindow* tip = ShownTip();
+    if (GetScreenRect().Contains(mouse) || (tip != nullptr && tip->IsShown() && tip->GetScreenRect().Contains(mouse)))
       return;
     SendMessage(handle_, WM_MOUSEMOVE, MouseKeys(event), PointParam(-1, -1));
   });
@@ -393,25 +417,42 @@ void TreeListControlWindow::SendMouse(UINT message, const wxMouseEvent& event) {
   SendMessage(handle_, message, MouseKeys(event), PointParam(event.GetX(), event.GetY()));
 }
 
-void TreeListControlWindow::SendTipMouse(UINT message, const wxMouseEvent& event, wxPoint screen) {
-  const wxPoint client = ScreenToClient(screen);
-  SendMessage(handle_, message, MouseKeys(event), PointParam(client.x, client.y));
+TreeListTipWindow* TreeListControlWindow::ShownTip() const {
+  return control_ ? dynamic_cast<TreeListTipWindow*>(WindowFromHandle(control_->State().tooltip)) : nullptr;
 }
 
+HWND TreeListControlWindow::CreateTipWindow() { return WindowHandleOf(new TreeListTipWindow(*this)); }
+
 void TreeListControlWindow::ShowTip(const std::string& text, POINT at, FontHandle font) {
-  if (tip_ == nullptr) tip_ = new TreeListTipWindow(*this);
+  TreeListTipWindow* tip = ShownTip();
+  if (tip == nullptr) return;
   const TreeListState& state = control_->State();
   const int width = measurer_.TextWidth(font, text) + 2 * kTipPadding + 2;
   const int height = state.textHeight + 2 * kTipPadding;
   // The tip's text lands where the control drew the cut one.
   const wxPoint screen = ClientToScreen(wxPoint(at.x + 4 + state.fixedPitchMask - kTipPadding,
                                                 at.y + (state.itemHeight - height) / 2));
-  tip_->Show(text, screen, reinterpret_cast<HFONT>(font), width, height);
+  tip->Show(text, screen, reinterpret_cast<HFONT>(font), width, height);
 }
 
 void TreeListControlWindow::HideTip() {
-  if (tip_ != nullptr) tip_->Hide();
+  if (TreeListTipWindow* tip = ShownTip()) tip->Hide();
 }
+
+HWND TreeListControlWindow::CreateEditor(int kind) { return editor_.Create(kind); }
+
+void TreeListControlWindow::ShowEditor(const RECT& place, FontHandle font, const std::string& text,
+                                       const std::vector<std::string>& choices, int selected) {
+  editor_.Show(place, font, text, choices, selected);
+}
+
+void TreeListControlWindow::HideEditor() { editor_.Hide(); }
+
+std::string TreeListControlWindow::EditorText() { return editor_.Text(); }
+
+int TreeListControlWindow::EditorChoice() { return editor_.Choice(); }
+
+void TreeListControlWindow::PassToEditor(UINT message, WPARAM wParam) { editor_.Pass(message, wParam); }
 
 void TreeListControlWindow::OnKeyDown(wxKeyEvent& event) {
   const WPARAM key = VirtualKey(event.GetKeyCode());

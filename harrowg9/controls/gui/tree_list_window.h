@@ -3,9 +3,12 @@
 // surface shows what the control paints, the header above the columns is a child window, and
 // mouse, keys, focus and scroll bars become the messages the control answers. Main thread only.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/window.h>
 
+#include "harrowg9/controls/gui/tree_list_editor.h"
 #include "harrowg9/controls/tree_list.h"
 #include "harrowg9/controls/tree_list_draw_measurer.h"
 #include "platform/base/win_types.h"
@@ -22,8 +25,6 @@ class TreeListControlWindow final : public wxWindow, private TreeListWindow, pri
   ~TreeListControlWindow() override;
 
   platform::HWND Handle() const { return handle_; }
-  // A mouse message over the tooltip, at a screen point: the tooltip never keeps the mouse's input.
-  void SendTipMouse(platform::UINT message, const wxMouseEvent& event, wxPoint screen);
   TreeList& Control() { return *control_; }
 
  private:
@@ -34,6 +35,16 @@ class TreeListControlWindow final : public wxWindow, private TreeListWindow, pri
   void TakeFocus() override;
   void ShowTip(const std::string& text, platform::POINT at, FontHandle font) override;
   void HideTip() override;
+  platform::HWND CreateTipWindow() override;
+  platform::HWND CreateEditor(int kind) override;
+  void ShowEditor(const platform::RECT& place, FontHandle font, const std::string& text,
+                  const std::vector<std::string>& choices, int selected) override;
+  void HideEditor() override;
+  std::string EditorText() override;
+  int EditorChoice() override;
+  void PassToEditor(platform::UINT message, platform::WPARAM wParam) override;
+  // The tip window the control names, when it is one of ours.
+  TreeListTipWindow* ShownTip() const;
   // TreeListParent.
   platform::LRESULT OnNotify(platform::WPARAM controlId, platform::NMHDR* record) override;
 
@@ -49,7 +60,7 @@ class TreeListControlWindow final : public wxWindow, private TreeListWindow, pri
   TreeListDrawMeasurer measurer_;
   std::unique_ptr<TreeList> control_;
   TreeListHeaderWindow* header_ = nullptr;
-  TreeListTipWindow* tip_ = nullptr;
+  TreeListEditor editor_{*this};
   bool shiftHeld_ = false;
   bool controlHeld_ = false;
 };

@@ -23,6 +23,7 @@ class KeyboardWindow : public TreeListWindow {
     ++tipsShown;
   }
   void HideTip() override { tip.clear(); }
+  HWND CreateTipWindow() override { return 0x7171; }
   std::string tip;
   POINT tipAt;
   int tipsShown = 0;

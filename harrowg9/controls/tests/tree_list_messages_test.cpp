@@ -159,7 +159,7 @@ TEST_F(TreeListMessages, StyleChangesRebuildTheCheckBoxesAndTheEnabledState) {
   EXPECT_TRUE(list->State().enabled);
 }
 
-TEST_F(TreeListMessages, MessagesOfTheLaterPartsAnswerTheirFailureValue) {
+TEST_F(TreeListMessages, WithoutAWindowEditingAndTipsAnswerTheirFailureValue) {
   const HTREEITEM item = Insert("item");
   for (UINT message : std::vector<UINT>{TVM_EDITLABEL, TVM_GETEDITCONTROL,
                        TVM_GETTOOLTIPS, TLM_SETCOLUMNEDIT, TLM_SETCHOICEIMAGEBASE}) {

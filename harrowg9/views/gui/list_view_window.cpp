@@ -1,0 +1,277 @@
+#include "harrowg9/views/gui/list_view_window.h"
+
+#include <wx/artprov.h>
+#include <wx/headerctrl.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+#include <map>
+
+#include "common/shell_open_helpers.h"
+#include "harrowg9/core/message_numbers.h"
+#include "platform/gui/command_ids.h"
+#include "platform/gui/window_binding.h"
+
+namespace harrowg9 {
+
+// The rows: a virtual report list without a header of its own, its columns in display order.
+class ListRowsCtrl : public wxListCtrl {
+ public:
+  ListRowsCtrl(wxWindow* parent, const CharrowgleamListView& model)
+      : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER),
+        model_(model) {}
+
+  std::vector<int> shown;  // the model column at each list column
+
+ private:
+  wxString OnGetItemText(long item, long column) const override {
+    if (item >= model_.RowCount() || column >= static_cast<long>(shown.size())) return {};
+    return wxString::FromUTF8(model_.CellText(static_cast<int>(item), shown[static_cast<std::size_t>(column)]));
+  }
+  // The shell's small icon of the row, taken once per icon from the desktop's theme.
+  int OnGetItemImage(long item) const override {
+    if (item >= model_.RowCount()) return -1;
+    const int icon = model_.RowIcon(static_cast<int>(item));
+    if (icon <= 0) return -1;
+    if (const auto known = images_.find(icon); known != images_.end()) return known->second;
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, wxSize(16, 16));
+    const wxBitmap shown = bitmap.IsOk() ? bitmap : wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, wxSize(16, 16));
+    const int index = shown.IsOk() ? smallIcons_.Add(shown) : -1;
+    images_[icon] = index;
+    return index;
+  }
+
+  const CharrowgleamListView& model_;
+  mutable wxImageList smallIcons_{16, 16, true};
+  mutable std::map<int, int> images_;
+
+ public:
+  void UseIcons() { SetImageList(&smallIcons_, wxIMAGE_LIST_SMALL); }
+};
+
+namespace {
+
+struct MenuItem {
+  platform::WPARAM id;
+  const char* text;
+};
+
+// Menu 139: a click on selected rows.
+constexpr MenuItem kItemMenuItems[] = {
+    {ID_LIST_OPEN, "&Open"}, {ID_LIST_PREVIEW, "&Preview"}, {0, nullptr}, {ID_LIST_RESTORE, "&Restore"},
+    {ID_LIST_COPY, "&Copy..."}};
+// Menu 102: a click elsewhere; "Arrange Icons" is its sub-menu.
+constexpr MenuItem kViewMenuItems[] = {
+    {ID_VIEW_LARGEICON, "Ic&ons"},          {ID_VIEW_LIST, "&List"},
+    {ID_VIEW_DETAILS, "&Details"},          {0, nullptr},
+    {ID_RESIZE_COLUMN_WIDTHS, "Resize &Column Widths"}, {ID_ARRANGE_BY_NAME, "Arrange &Icons"},
+    {0, nullptr},                           {ID_FILE_PRINT_LIST_PREVIEW, "Print File List Pre&view"},
+    {ID_FILE_PRINT_LIST, "&Print File List..."}, {0, nullptr},
+    {ID_EDIT_SELECT_ALL, "Select &All"}};
+constexpr const char* kArrangeTexts[kArchiveColumnCount] = {
+    "by Name",      "by Original Size", "by Compressed Size", "by Type",           "by Date",
+    "by Compression Ratio", "by Compression Method", "by Read Only", "Hidden",     "System",
+    "Archive",      "Encryption",       "Long File Name",     "Path Attribute",    "by CRC",
+    "by Path"};
+
+KeyModifiers ModifiersOf(const wxKeyboardState& state) {
+  return {.alt = state.AltDown(), .ctrl = state.ControlDown(), .shift = state.ShiftDown()};
+}
+
+}  // namespace
+
+CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
+    : wxPanel(parent, wxID_ANY), model_(model) {
+  header_ = new wxHeaderCtrlSimple(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxHD_ALLOW_REORDER);
+  rows_ = new ListRowsCtrl(this, model_);
+  rows_->UseIcons();
+  widthScale_ = std::max(1.0, rows_->GetCharWidth() / 6.0);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(header_, 0, wxEXPAND);
+  sizer->Add(rows_, 1, wxEXPAND);
+  SetSizer(sizer);
+
+  header_->Bind(wxEVT_HEADER_CLICK, &CListViewWindow::OnHeaderClick, this);
+  header_->Bind(wxEVT_HEADER_RESIZING, &CListViewWindow::OnHeaderResize, this);
+  header_->Bind(wxEVT_HEADER_END_RESIZE, &CListViewWindow::OnHeaderResize, this);
+  header_->Bind(wxEVT_HEADER_END_REORDER, &CListViewWindow::OnHeaderReorder, this);
+  rows_->Bind(wxEVT_LIST_ITEM_SELECTED, &CListViewWindow::OnSelectionChanged, this);
+  rows_->Bind(wxEVT_LIST_ITEM_DESELECTED, &CListViewWindow::OnSelectionChanged, this);
+  rows_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListViewWindow::OnActivated, this);
+  rows_->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
+    // The list still moves the selection; the model previews where the keys come to rest.
+    model_.OnKeyDown(ModifiersOf(wxGetMouseState()));
+    event.Skip();
+  });
+  for (wxWindow* child : rows_->GetChildren()) child->Bind(wxEVT_LEFT_UP, &CListViewWindow::OnRowClick, this);
+  rows_->Bind(wxEVT_CONTEXT_MENU, &CListViewWindow::OnContextMenu, this);
+  for (wxWindow* child : rows_->GetChildren())
+    child->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+      FollowScrolling();
+      event.Skip();
+    });
+
+  model_.SetOwnerWindow(platform::WindowHandleOf(this));
+  model_.SetListCharWidth(rows_->GetTextExtent("a").x);
+  model_.SetChangeObserver([this] { ShowModel(); });
+  model_.SetMenuTracker([this](int menu, bool previewEnabled, platform::POINT point) {
+    TrackMenu(menu, previewEnabled, point);
+  });
+  ShowModel();
+}
+
+CListViewWindow::~CListViewWindow() {
+  model_.SetChangeObserver({});
+  model_.SetMenuTracker({});
+}
+
+wxWindow* CListViewWindow::Rows() const { return rows_; }
+
+void CListViewWindow::ShowModel() {
+  showing_ = true;
+  const std::vector<ListColumnState>& columns = model_.Columns();
+  const bool details = model_.ViewMode() == kViewDetails || model_.ListKind() == kListKindTaskOptions;
+  header_->DeleteAllColumns();
+  for (const ListColumnState& column : columns) {
+    wxHeaderColumnSimple shown(wxString::FromUTF8(column.caption), ShownWidth(static_cast<int>(&column - columns.data())),
+                               column.rightAligned ? wxALIGN_RIGHT : wxALIGN_LEFT,
+                               wxCOL_RESIZABLE | wxCOL_SORTABLE | wxCOL_REORDERABLE);
+    if (column.sortMark != kNoSortMark) shown.SetSortOrder(column.sortMark == kAscendingMark);
+    header_->AppendColumn(shown);
+  }
+  if (!columns.empty()) {
+    header_->SetColumnsOrder(wxArrayInt(model_.ColumnOrder().begin(), model_.ColumnOrder().end()));
+  }
+  header_->Show(details && !columns.empty());
+
+  // Outside details only the names show, one column.
+  rows_->shown = details ? model_.ColumnOrder() : std::vector<int>{};
+  if (!details && !columns.empty()) rows_->shown = {kColumnName};
+  rows_->DeleteAllColumns();
+  for (std::size_t position = 0; position < rows_->shown.size(); ++position) {
+    const ListColumnState& column = columns[static_cast<std::size_t>(rows_->shown[position])];
+    rows_->AppendColumn("", column.rightAligned ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
+                        ShownWidth(rows_->shown[position]));
+  }
+  rows_->SetItemCount(model_.RowCount());
+  for (int row = 0; row < model_.RowCount(); ++row)
+    rows_->SetItemState(row, model_.Row(row).selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+  rows_->Refresh();
+  Layout();
+  showing_ = false;
+}
+
+int CListViewWindow::ShownWidth(int column) const {
+  return static_cast<int>(model_.Columns()[static_cast<std::size_t>(column)].width * widthScale_ + 0.5);
+}
+
+wxRect CListViewWindow::HeaderRect(int column) const {
+  int left = 0;
+  for (const int shown : model_.ColumnOrder()) {
+    const int width = ShownWidth(shown);
+    if (shown == column) return wxRect(header_->GetPosition().x + left, header_->GetPosition().y, width,
+                                       header_->GetSize().y);
+    left += width;
+  }
+  return {};
+}
+
+wxRect CListViewWindow::CellRect(int row, int column) const {
+  wxRect rect;
+  rows_->GetItemRect(row, rect);
+  const wxRect headerRect = HeaderRect(column);
+  return wxRect(headerRect.x, rows_->GetPosition().y + rect.y, headerRect.width, rect.height);
+}
+
+void CListViewWindow::FollowScrolling() {
+  const int offset = rows_->CalcUnscrolledPosition(wxPoint(0, 0)).x;
+  if (offset == headerScroll_) return;
+  header_->ScrollWindow(headerScroll_ - offset, 0);
+  headerScroll_ = offset;
+}
+
+void CListViewWindow::PushSelection() {
+  std::vector<int> selected;
+  for (long item = rows_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+       item = rows_->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    selected.push_back(static_cast<int>(item));
+  model_.SetSelection(selected);
+}
+
+void CListViewWindow::OnHeaderClick(wxHeaderCtrlEvent& event) { model_.OnColumnClick(event.GetColumn()); }
+
+void CListViewWindow::OnHeaderResize(wxHeaderCtrlEvent& event) {
+  const int column = event.GetColumn();
+  model_.SetColumnWidth(column, static_cast<int>(event.GetWidth() / widthScale_ + 0.5));
+  for (std::size_t position = 0; position < rows_->shown.size(); ++position)
+    if (rows_->shown[position] == column) rows_->SetColumnWidth(static_cast<int>(position), event.GetWidth());
+  header_->UpdateColumn(static_cast<unsigned>(column));
+}
+
+void CListViewWindow::OnHeaderReorder(wxHeaderCtrlEvent& event) {
+  wxArrayInt order = header_->GetColumnsOrder();
+  wxHeaderCtrl::MoveColumnInOrderArray(order, static_cast<unsigned>(event.GetColumn()),
+                                       static_cast<unsigned>(event.GetNewOrder()));
+  model_.SetColumnOrder(std::vector<int>(order.begin(), order.end()));
+  CallAfter([this] { ShowModel(); });
+}
+
+void CListViewWindow::OnSelectionChanged(wxListEvent& event) {
+  if (!showing_) PushSelection();
+  event.Skip();
+}
+
+void CListViewWindow::OnRowClick(wxMouseEvent& event) {
+  int flags = 0;
+  const long row = rows_->HitTest(event.GetPosition(), flags);
+  PushSelection();
+  model_.OnClick((flags & wxLIST_HITTEST_ONITEM) != 0 ? static_cast<int>(row) : -1, ModifiersOf(event));
+  event.Skip();
+}
+
+void CListViewWindow::OnActivated(wxListEvent& event) {
+  PushSelection();
+  model_.OnDblClk();
+  event.Skip();
+}
+
+void CListViewWindow::OnContextMenu(wxContextMenuEvent& event) {
+  const wxPoint at = event.GetPosition();
+  const wxPoint origin = rows_->ClientToScreen(wxPoint(0, 0));
+  model_.OnContextMenu(true, {at.x, at.y}, {origin.x, origin.y});
+}
+
+void CListViewWindow::TrackMenu(int menu, bool previewEnabled, platform::POINT point) {
+  wxMenu popup;
+  const auto add = [&](wxMenu& into, const MenuItem& item) {
+    if (item.text == nullptr) {
+      into.AppendSeparator();
+      return;
+    }
+    const int id = platform::WxIdFromDesigned(static_cast<int>(item.id));
+    if (item.id == ID_ARRANGE_BY_NAME) {
+      auto* arrange = new wxMenu;
+      for (int column = 0; column < kArchiveColumnCount; ++column)
+        arrange->Append(platform::WxIdFromDesigned(static_cast<int>(ID_ARRANGE_BY_NAME) + column), kArrangeTexts[column]);
+      into.AppendSubMenu(arrange, item.text);
+      return;
+    }
+    const bool checkable = model_.IsCommandChecked(item.id) || (item.id >= ID_VIEW_LARGEICON && item.id <= ID_VIEW_DETAILS);
+    wxMenuItem* added = checkable ? into.AppendCheckItem(id, item.text) : into.Append(id, item.text);
+    if (checkable) added->Check(model_.IsCommandChecked(item.id));
+    added->Enable(item.id == ID_LIST_PREVIEW ? previewEnabled : model_.IsCommandEnabled(item.id));
+  };
+  if (menu == kItemMenu)
+    for (const MenuItem& item : kItemMenuItems) add(popup, item);
+  else
+    for (const MenuItem& item : kViewMenuItems) add(popup, item);
+  popup.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    model_.OnCommand(static_cast<platform::WPARAM>(platform::DesignedIdFromWx(event.GetId())));
+  });
+  rows_->PopupMenu(&popup, rows_->ScreenToClient(wxPoint(point.x, point.y)));
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,57 @@
+#pragma once
+// The file list's window: a header that can reorder and resize its columns and show sort marks
+// (the generic header control) over a virtual list whose cells the model supplies. Clicks,
+// double clicks, keys, the context menu and header changes go back to the model, which tells
+// the window when to show its state again.
+#include <wx/panel.h>
+
+#include <vector>
+
+#include "harrowg9/views/list_view.h"
+
+class wxHeaderCtrlSimple;
+class wxHeaderCtrlEvent;
+class wxListEvent;
+
+namespace harrowg9 {
+
+class ListRowsCtrl;
+
+class CListViewWindow : public wxPanel {
+ public:
+  CListViewWindow(wxWindow* parent, CharrowgleamListView& model);
+  ~CListViewWindow() override;
+
+  wxHeaderCtrlSimple* Header() const { return header_; }
+  wxWindow* Rows() const;
+  // The header rectangle of a model column in this window's client coordinates.
+  wxRect HeaderRect(int column) const;
+  // The rectangle of a row's cell of a model column, in this window's client coordinates.
+  wxRect CellRect(int row, int column) const;
+
+ private:
+  void ShowModel();
+  // Widths are kept as designed for the classic 6-pixel dialog font and shown in ours.
+  int ShownWidth(int column) const;
+  void PushSelection();
+  // The header follows the rows' horizontal scrolling.
+  void FollowScrolling();
+  void OnHeaderClick(wxHeaderCtrlEvent& event);
+  void OnHeaderResize(wxHeaderCtrlEvent& event);
+  void OnHeaderReorder(wxHeaderCtrlEvent& event);
+  void OnSelectionChanged(wxListEvent& event);
+  void OnRowClick(wxMouseEvent& event);
+  void OnActivated(wxListEvent& event);
+  void OnListKey(wxKeyEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void TrackMenu(int menu, bool previewEnabled, platform::POINT point);
+
+  CharrowgleamListView& model_;
+  wxHeaderCtrlSimple* header_;
+  ListRowsCtrl* rows_;
+  bool showing_ = false;
+  double widthScale_ = 1.0;
+  int headerScroll_ = 0;
+};
+
+}  // namespace harrowg9
