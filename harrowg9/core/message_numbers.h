@@ -27,6 +27,7 @@ namespace harrowg9 {
   X(UM_RESTORE_DONE, 0x8518)         /* restore thread; lParam: 1 when the restore finished */ \
   X(UM_BACKUP_DONE, 0x8519)          /* thread; wParam: shut down, lParam: bring to front */ \
   X(UM_START_RESTORE_REQUEST, 0x85DD) /* wParam: ExtractWizardData, lParam: task record (sent) */ \
+  X(WM_FILELIST_DROPPED, 0x8641)     /* to a drop list's parent; wParam: owned dropped path (PostOwned) */ \
   X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \
   X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */                     \
   X(UM_SET_TOTAL_FILES, 0x8647)      /* to a progress window; wParam: the count */      \
@@ -56,6 +57,9 @@ namespace harrowg9 {
 // X(name, number): a command id.
 #define HARROWG9_COMMAND_IDS(X)                                                         \
   X(ID_START_EXIT_TIMER, 149) /* starts the exit timer of an unattended process */     \
+  X(ID_TAB_CLOSE, 2182)       /* "Close" of the tab strip */                          \
+  X(ID_TAB_SCROLL_LEFT, 2183) /* "Scroll Left" of the tab strip */                    \
+  X(ID_TAB_SCROLL_RIGHT, 2184) /* "Scroll Right" of the tab strip */                  \
   X(ID_CLEAR_DETAIL_LIST, 8805) /* "Clear" of a progress window's detail list */       \
   X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
   X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
@@ -77,6 +81,8 @@ namespace harrowg9 {
   X(ID_FILE_PRINT_LIST_PREVIEW, 57609) /* file list: "Print File List Pre&view" */    \
   X(ID_PREVIEW_SET_FILE, 47987) /* to the main frame: show the preview file in the preview pane */ \
   X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */                   \
+  X(ID_CUSTOMIZE_TOOLBAR, 41031) /* "Customize Buttons" of a preview toolbar */       \
+  X(ID_DEFAULT_TOOLBAR, 41032) /* "Default Buttons" of a preview toolbar */           \
   X(ID_HELP, 57670)           /* the Help button of pages and dialogs */            \
   X(ID_RECREATE_BACKUP_VOLUME, 5013) /* task tree: "Recreate &Backup Volume..." */     \
   X(ID_OPEN_LOG_FILE, 5020)   /* task tree: "&Open Log File" */                        \

@@ -17,6 +17,7 @@
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
+#include "platform/ui/message_beep.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -52,6 +53,13 @@ class BootstrapApp : public wxApp {
     // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
     previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
     ApplyDisplayTheme();
+    SetMessageBeepHandler([](UINT) {
+      if (wxIsMainThread()) {
+        wxBell();
+      } else if (wxTheApp) {
+        wxTheApp->CallAfter([] { wxBell(); });
+      }
+    });
     SetWaitCursorHandler([](bool busy) {
       const auto apply = [busy] { busy ? wxBeginBusyCursor() : wxEndBusyCursor(); };
       if (wxIsMainThread()) {
@@ -99,6 +107,7 @@ class BootstrapApp : public wxApp {
   void TearDown() {
     pump_.reset();
     SetWaitCursorHandler(nullptr);
+    SetMessageBeepHandler(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
     SetFocusQuery(std::move(previousFocusQuery_));
   }
