@@ -86,7 +86,51 @@ namespace harrowg9 {
   X(ID_CUSTOMIZE_TOOLBAR, 41031) /* "Customize Buttons" of a preview toolbar */       \
   X(ID_DEFAULT_TOOLBAR, 41032) /* "Default Buttons" of a preview toolbar */           \
   X(ID_USER_SCHEDULER, 43936) /* "User Scheduler": the scheduler program on or off */ \
-  X(ID_HELP, 57670)           /* the Help button of pages and dialogs */
+  X(ID_HELP, 57670)           /* the Help button of pages and dialogs */            \
+  X(ID_RECREATE_BACKUP_VOLUME, 5013) /* task tree: "Recreate &Backup Volume..." */     \
+  X(ID_OPEN_LOG_FILE, 5020)   /* task tree: "&Open Log File" */                        \
+  X(ID_DELETE_LOG_FILE, 5021) /* task tree: "D&elete Log File" */                      \
+  X(ID_DELETE_TASK, 8487)     /* task tree: "&Delete Task" */                          \
+  X(ID_UPDATE_CATALOG, 8494)  /* task tree: "&Update Catalog..." */                    \
+  X(ID_EDIT_CATALOG_COMMENT, 8517) /* task tree: "Edit &Catalog Comment..." */         \
+  X(ID_EXPORT_TASK, 8519)     /* task tree: "Export &Task..." */                       \
+  X(ID_REPAIR_INCOMPLETE_CATALOG, 8520) /* task tree: "Repair &Incomplete Catalog" */  \
+  X(ID_PREPARE_BACKUP, 8521)  /* task tree: "Prepare Bac&kup..." */                    \
+  X(ID_RECREATE_CATALOG, 8526) /* task tree: "&Recreate a Catalog..." */               \
+  X(ID_VERIFY_DISC_BACKUP, 8529) /* task tree: "&Verify CD/DVD Backup" */              \
+  X(ID_EDIT_TASK, 9016)       /* main frame: "&Edit Task..." */                        \
+  X(ID_TREE_PROPERTIES, 32782) /* task tree: "&Properties..." */                       \
+  X(ID_COPY_BACKUP, 32787)    /* task tree: "&Copy Backup To..." */                    \
+  X(ID_MOVE_BACKUP, 32788)    /* task tree: "&Move Backup To..." */                    \
+  X(ID_NEW_TASK, 32809)       /* main frame: "&New Task..." */                         \
+  X(ID_BACKUP_SELECTED_TASK, 32813) /* main frame: "&Backup..." of the selected task */ \
+  X(ID_IMPORT_TASK_SCRIPT, 43907) /* main frame: "&Import Task Script..." */           \
+  X(ID_PRESET_EMAILS, 43910) /* main frame: a preset task */ \
+  X(ID_PRESET_FAVORITES, 43911) /* main frame: a preset task */ \
+  X(ID_PRESET_SETTINGS, 43912) /* main frame: a preset task */ \
+  X(ID_PRESET_MUSIC, 43913) /* main frame: a preset task */ \
+  X(ID_PRESET_PHOTOS, 43914) /* main frame: a preset task */ \
+  X(ID_PRESET_DOCUMENTS, 43915) /* main frame: a preset task */ \
+  X(ID_PRESET_CONTACTS, 43917) /* main frame: a preset task */ \
+  X(ID_SCHEDULE_BACKUP, 43918) /* main frame: "Sc&hedule Backup..." */                 \
+  X(ID_BURN_BACKUP, 43927)    /* task tree: "&Burn Backup onto CD or DVD..." */        \
+  X(ID_PRESET_OUTLOOK_FOLDERS, 43929) /* main frame: a preset task */ \
+  X(ID_PRESET_SYSTEM_STATE, 43931) /* main frame: a preset task */ \
+  X(ID_BACKUP_AND_SHUTDOWN, 43934) /* main frame: "Backup and &Shutdown" */            \
+  X(ID_MORE_TEMPLATES, 43943) /* main frame: "Mo&re..." task templates */              \
+  X(ID_REPAIR_COMPRESSED_BACKUP, 43949) /* task tree: "Re&pair Compressed Backup..." */ \
+  X(ID_BROWSE_REMOTE_SERVER, 43952) /* task tree: "&Browse Remote Server..." */        \
+  X(ID_PRESET_VIDEOS, 43958) /* main frame: a preset task */ \
+  X(ID_PRESET_REGISTRY, 43960) /* main frame: a preset task */ \
+  X(ID_PRESET_WINDOWS_MAIL, 43961) /* main frame: a preset task */ \
+  X(ID_TREE_RESTORE, 47937)   /* task tree: "&Restore..." */                           \
+  X(ID_BATCH_BACKUP, 47938)   /* main frame: "Batch Bac&kup..." */                     \
+  X(ID_MAIL_BACKUP, 57612)    /* task tree: "&Send Backup via E-mail..." */
+
+// X(name, number): commands whose designed number another window uses for its own control.
+// Only the task tree's menus send them, so they are kept apart from the list above.
+#define HARROWG9_TASK_TREE_REPEATED_COMMAND_IDS(X)                                      \
+  X(ID_RESET_TASK, 8805) /* task tree: "Reset &Task"; a progress window's Clear too */
 
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;
 HARROWG9_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
@@ -96,6 +140,7 @@ HARROWG9_RUN_THREAD_MESSAGES(HARROWG9_DECLARE_MESSAGE)
 
 #define HARROWG9_DECLARE_COMMAND(name, number) inline constexpr platform::WPARAM name = number;
 HARROWG9_COMMAND_IDS(HARROWG9_DECLARE_COMMAND)
+HARROWG9_TASK_TREE_REPEATED_COMMAND_IDS(HARROWG9_DECLARE_COMMAND)
 #undef HARROWG9_DECLARE_COMMAND
 
 struct NamedNumber {

@@ -65,6 +65,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   });
   if (!window_ || window_->Handle() == 0) return false;
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
+  tree_->SetTaskStarter([this](const std::string& script, PendingRunToken pendingRun) {
+    return runner_.RunTaskScript(script, 0, 0, 1, std::move(pendingRun));
+  });
   MainWindowHandle = window_->Handle();
   const platform::HWND frameWindow = window_->Handle();
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });

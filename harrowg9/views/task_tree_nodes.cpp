@@ -33,6 +33,7 @@ HTREEITEM TaskTreeNodes::Insert(HTREEITEM parent, std::string text, int image, s
   node.image = image;
   node.record = std::move(record);
   nodes_[item] = std::move(node);
+  Changed();
   return item;
 }
 
@@ -41,11 +42,13 @@ void TaskTreeNodes::Delete(HTREEITEM item) {
   std::vector<HTREEITEM>& siblings = ChildrenOf(Parent(item));
   siblings.erase(std::remove(siblings.begin(), siblings.end(), item), siblings.end());
   DeleteBelow(item);
+  Changed();
 }
 
 void TaskTreeNodes::DeleteAll() {
   const std::vector<HTREEITEM> tasks = std::exchange(topLevel_, {});
   for (const HTREEITEM task : tasks) DeleteBelow(task);
+  Changed();
 }
 
 void TaskTreeNodes::DeleteBelow(HTREEITEM item) {
@@ -110,7 +113,9 @@ const std::string& TaskTreeNodes::Text(HTREEITEM item) const {
 }
 
 void TaskTreeNodes::SetText(HTREEITEM item, std::string text) {
-  if (Exists(item)) nodes_.at(item).text = std::move(text);
+  if (!Exists(item)) return;
+  nodes_.at(item).text = std::move(text);
+  Changed();
 }
 
 int TaskTreeNodes::Image(HTREEITEM item) const {
@@ -124,7 +129,9 @@ bool TaskTreeNodes::HasButton(HTREEITEM item) const {
 }
 
 void TaskTreeNodes::SetHasButton(HTREEITEM item, bool hasButton) {
-  if (Exists(item)) nodes_.at(item).hasButton = hasButton;
+  if (!Exists(item)) return;
+  nodes_.at(item).hasButton = hasButton;
+  Changed();
 }
 
 bool TaskTreeNodes::IsExpanded(HTREEITEM item) const {
@@ -133,12 +140,18 @@ bool TaskTreeNodes::IsExpanded(HTREEITEM item) const {
 }
 
 void TaskTreeNodes::SetExpanded(HTREEITEM item, bool expanded) {
-  if (Exists(item)) nodes_.at(item).expanded = expanded;
+  if (!Exists(item)) return;
+  nodes_.at(item).expanded = expanded;
+  Changed();
 }
 
 const std::shared_ptr<CCatalogItem>& TaskTreeNodes::Record(HTREEITEM item) const {
   const Node* node = Find(item);
   return node ? node->record : kNoRecord;
+}
+
+void TaskTreeNodes::Changed() const {
+  if (onChange_) onChange_();
 }
 
 }  // namespace harrowg9

@@ -50,7 +50,13 @@ class TaskTreeNodes {
   const std::shared_ptr<CCatalogItem>& Record(HTREEITEM item) const;
 
   HTREEITEM Selection() const { return selection_; }
-  void SetSelection(HTREEITEM item) { selection_ = Exists(item) ? item : 0; }
+  void SetSelection(HTREEITEM item) {
+    selection_ = Exists(item) ? item : 0;
+    Changed();
+  }
+
+  // Told after every change of the nodes or the selection (the window then shows them again).
+  void SetChangeHandler(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
  private:
   struct Node {
@@ -65,8 +71,10 @@ class TaskTreeNodes {
   const Node* Find(HTREEITEM item) const;
   std::vector<HTREEITEM>& ChildrenOf(HTREEITEM parent);
   void DeleteBelow(HTREEITEM item);
+  void Changed() const;
 
   DeleteHandler onDelete_;
+  std::function<void()> onChange_;
   std::map<HTREEITEM, Node> nodes_;
   std::vector<HTREEITEM> topLevel_;
   HTREEITEM nextItem_ = 1;

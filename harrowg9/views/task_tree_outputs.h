@@ -4,8 +4,10 @@
 // its window exists; the tree then leaves it out. The main window's title goes to the tree's main
 // frame handle.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "harrowg9/tasks/catalog_item.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -25,6 +27,8 @@ struct TaskTreeOutputs {
   platform::HWND previewPane = 0;         // WM_PREVIEW_RELAYOUT
   // Set while the splash screen is up: the line it shows as catalogs load.
   std::function<void(const std::string& text)> splashText;
+  // The comment dialog on a catalog's record, modal.
+  std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
 };
 
 }  // namespace harrowg9

@@ -24,9 +24,14 @@ CharrowgleamTreeView::CharrowgleamTreeView(platform::HWND mainFrame)
 
 // The selected task is selected again at the next start.
 CharrowgleamTreeView::~CharrowgleamTreeView() {
-  if (const HTREEITEM task = nodes_.TopLevel(nodes_.Selection())) WriteSettingText(settings::kActiveSet, nodes_.Text(task));
+  SaveActiveSet();
+  nodes_.SetChangeHandler({});
   platform::DestroyMessageTarget(target_);
   nodes_.DeleteAll();
+}
+
+void CharrowgleamTreeView::SaveActiveSet() const {
+  if (const HTREEITEM task = nodes_.TopLevel(nodes_.Selection())) WriteSettingText(settings::kActiveSet, nodes_.Text(task));
 }
 
 platform::LRESULT CharrowgleamTreeView::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -42,12 +47,5 @@ platform::LRESULT CharrowgleamTreeView::WindowProc(platform::UINT message, platf
       return 0;
   }
 }
-
-int CharrowgleamTreeView::RunBatchBackup() {
-  platform::PostMessage(mainFrame_, platform::WM_COMMAND, ID_START_EXIT_TIMER, 0);
-  return 0;
-}
-
-void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) { lastRestoreArchive_ = archivePath; }
 
 }  // namespace harrowg9

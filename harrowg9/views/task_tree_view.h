@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pending_runs.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/views/task_tree_nodes.h"
 #include "harrowg9/views/task_tree_outputs.h"
@@ -31,6 +32,16 @@ int GetTaskImageIndex(int sourceKind);
 inline constexpr platform::LPARAM kListKindEmpty = 0;
 inline constexpr platform::LPARAM kListKindArchive = 1;
 inline constexpr platform::LPARAM kListKindTaskOptions = 2;
+
+// One line of the batch dialog's check list: a task in tree order and its batch flag.
+struct TaskCheckEntry {
+  std::string name;
+  HTREEITEM item = 0;
+  bool ticked = false;
+};
+
+// Starts a backup run of a task script (1 started, 0 not); the token goes with the run.
+using TaskRunStarter = std::function<int(const std::string& scriptPath, PendingRunToken pendingRun)>;
 
 class CharrowgleamTreeView {
  public:
@@ -50,6 +61,10 @@ class CharrowgleamTreeView {
   StatusPaneSink* StatusPanes() const { return outputs_.statusPanes; }
 
   const TaskTreeNodes& Nodes() const { return nodes_; }
+  // Told after every change of the nodes or the selection: the window that shows them.
+  void SetNodesChanged(std::function<void()> changed) { nodes_.SetChangeHandler(std::move(changed)); }
+  // The user expanded or collapsed the node.
+  void SetItemExpanded(HTREEITEM item, bool expanded) { nodes_.SetExpanded(item, expanded); }
 
   // Filling and refreshing.
   // Rebuilds the tree from the disk; remembers the task to select (profile "Frame"/"Active Set",
@@ -131,12 +146,50 @@ class CharrowgleamTreeView {
   // The node paths of the runs in progress, each followed by "|", in the order they started.
   std::string BusyList() const;
 
-  // The stand-ins until the batch and the restore wizard arrive: the batch has no ticked tasks
-  // (it starts no run and answers 0; the frame's exit timer starts), a restore from an archive
-  // is noted.
+  // Commands on the current item (the ids of the tree's menus). A command runs only while its
+  // enable rule holds; false for an id that is no command of the tree.
+  bool IsCommandEnabled(platform::WPARAM id) const;
+  bool OnCommand(platform::WPARAM id);
+  // The item the commands act on: the selection, or for one context-menu command the node
+  // that was right-clicked.
+  void SetCurrentItem(HTREEITEM item) { currentItem_ = nodes_.Exists(item) ? item : 0; }
+  // Where runs start (the program's task runner); without it nothing starts.
+  void SetTaskStarter(TaskRunStarter starter) { startTask_ = std::move(starter); }
+  // Whether mail can be sent; without it the mail command stays greyed.
+  void SetMailAvailable(std::function<bool()> available) { mailAvailable_ = std::move(available); }
+
+  // Reset keeps the task with an empty history; delete removes it with its script, logs and
+  // schedule. Asked first when `ask`; a busy task is reported and kept. 1 when done.
+  int ResetTask(HTREEITEM item, bool ask);
+  int DeleteTask(HTREEITEM item, bool ask);
+  int ResetTaskByName(const std::string& name, bool ask);
+  int DeleteTaskByName(const std::string& name, bool ask);
+  // The log of the task a name or script path names, deleted silently when present.
+  void DeleteTaskLog(const std::string& text);
+  // The current task's log in the desktop's editor; a missing log is reported.
+  void OpenTaskLog();
+  void ShowProperties(HTREEITEM item);
+  // Every task whose batch flag is set starts; returns how many were asked to start. In an
+  // unattended or shut-down-when-done program each started run counts as pending and the
+  // frame's exit timer starts.
   int RunBatchBackup();
-  void OnRestore(const std::string& archivePath, int flag);
+  void FillTaskCheckList(std::vector<TaskCheckEntry>& list) const;
+  // Every task's schedule removed from the schedulers and cleared in its script. Returns 0.
+  int RemoveAllSchedules();
+  // The restore wizard on a task or catalog node (0: the task above the current item); on an
+  // archive file.
+  void RestoreFromTree(HTREEITEM item);
+  void OnRestore(const std::string& archivePath, int format);
   const std::string& LastRestoreArchive() const { return lastRestoreArchive_; }
+
+  // A double click: a task opens in the task wizard.
+  void OnDblClk();
+  // The selected task's name as "Frame"/"Active Set", for the next start.
+  void SaveActiveSet() const;
+
+  // Files dropped on a task join its sources (folders as "folder\*.*", links as their
+  // targets, nothing twice); 1 when the script was written.
+  int AddDroppedFiles(HTREEITEM taskItem, const std::vector<std::string>& names);
 
  private:
   struct BusyRun {
@@ -161,6 +214,11 @@ class CharrowgleamTreeView {
   void ShowRunState(const CCatalogItem& record, int kind);
   void SetStatusPane(int index, const std::string& text);
   std::string GetStatusPane(int index) const;
+  bool IsIdleCatalog(const CCatalogItem* record, bool withEntryBlock) const;
+  bool IsIdleTask(HTREEITEM item) const;
+  bool RemoveTask(HTREEITEM item, bool ask, bool keepTask);
+  void ReportStandIn(const char* what) const;
+  void PrepareBackup();
 
   platform::HWND mainFrame_;
   platform::HWND target_ = 0;
@@ -171,6 +229,8 @@ class CharrowgleamTreeView {
   HTREEITEM currentItem_ = 0;
   HTREEITEM activeSetItem_ = 0;
   std::string lastRestoreArchive_;
+  TaskRunStarter startTask_;
+  std::function<bool()> mailAvailable_;
 };
 
 }  // namespace harrowg9

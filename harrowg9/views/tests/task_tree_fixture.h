@@ -115,6 +115,19 @@ class TaskTreeTest : public ::testing::Test {
     return path;
   }
 
+  // A task as runs leave it: its script, its backup-set folder with the catalogs, and its job
+  // file listing them.
+  void WriteTask(const std::string& name, const std::vector<std::string>& catalogs) {
+    WriteScript(name);
+    std::filesystem::create_directories(posixFolder_ + "/Sets/" + name);
+    std::string list;
+    for (const std::string& catalog : catalogs) {
+      WriteCatalog(name, catalog);
+      list += catalog + "|";
+    }
+    WriteJobFile(name, list);
+  }
+
   std::string Windows(const std::string& relative) const { return folder_ + "\\" + relative; }
 
   std::shared_ptr<platform::ScriptedPrompter> prompter_ = std::make_shared<platform::ScriptedPrompter>();

@@ -37,14 +37,7 @@ class TaskTreeRemovalTest : public test::TaskTreeTest {
   }
   // A task on disk with its script, tray-menu entry, catalogs and job file, loaded into the tree.
   HTREEITEM LoadTask(const std::string& name, const std::vector<std::string>& catalogs) {
-    WriteScript(name);
-    fs::create_directories(posixFolder_ + "/Sets/" + name);
-    std::string list;
-    for (const std::string& catalog : catalogs) {
-      WriteCatalog(name, catalog);
-      list += catalog + "|";
-    }
-    WriteJobFile(name, list);
+    WriteTask(name, catalogs);
     WriteSettingText(settings::TrayMenuEntry(name), MakeTaskScriptPath(name));
     tree_.LoadAllTasks();
     return tree_.FindTaskItem(name);
