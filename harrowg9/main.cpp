@@ -37,6 +37,7 @@ int RunProgram(int argc, char** argv) {
   environment.commandLine = StartupCommandLineText(argc, argv);
   environment.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
   environment.programFileName = GetFileNamePart(platform::ToWindowsPath(argv[0]));
+  environment.mailAvailable = IsMailConfigured;
   // Without a display questions take their unattended answers and become log lines (the GUI
   // bootstrap puts its own prompter over this one), progress shows on the terminal and no wait
   // window appears: the window factories make windows only once wx runs.

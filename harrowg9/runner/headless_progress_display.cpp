@@ -92,6 +92,7 @@ void HeadlessProgressDisplay::Change(std::string& part, std::string text) {
   if (part == text) return;
   part = std::move(text);
   changed_ = true;
+  if (!shown_) stop_.notify_all();
 }
 
 void HeadlessProgressDisplay::Tick() {
@@ -99,12 +100,14 @@ void HeadlessProgressDisplay::Tick() {
   for (;;) {
     if (changed_) {
       changed_ = false;
+      shown_ = true;
       const std::string shown = ShownLine();
       lock.unlock();
       line_.Rewrite(shown);
       lock.lock();
     }
-    if (stop_.wait_for(lock, kRedrawInterval, [this] { return stopping_; })) return;
+    if (stopping_) return;
+    stop_.wait_for(lock, kRedrawInterval, [this] { return stopping_ || (changed_ && !shown_); });
   }
 }
 

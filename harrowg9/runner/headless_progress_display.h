@@ -46,6 +46,9 @@ class HeadlessProgressDisplay : public SilentProgressDisplay {
   std::condition_variable stop_;
   bool stopping_ = false;
   bool changed_ = false;
+  // The line has been drawn once: the first change shows at once, later ones at most every
+  // redraw interval.
+  bool shown_ = false;
   std::string status_;
   std::string item_;
   std::string counter_;

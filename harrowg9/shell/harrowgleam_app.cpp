@@ -165,6 +165,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
   frame_.SetHasDisplay(environment.display);
   frame_.TreeView().SetRunCounter([this](int kind, int delta) { CountActiveRun(kind, delta); });
+  frame_.TreeView().SetMailAvailable(environment.mailAvailable);
   frame_.SetShellOpenHandler([this](std::string_view command) { OnDDECommand(command); });
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
   const char* windowClass = MainWindowClassOf(CurrentProcessMode());

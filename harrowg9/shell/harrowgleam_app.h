@@ -32,6 +32,8 @@ struct StartupEnvironment {
   platform::DWORD firstInstanceWaitMilliseconds = 10000;
   // Starts the scheduler program when it is wanted and not running.
   bool startScheduler = true;
+  // Whether backups can be mailed now (a mail server is set); none: they cannot.
+  std::function<bool()> mailAvailable;
 };
 
 // The files the runs leave while they go: the archives half written and the runs' own folders.

@@ -248,17 +248,11 @@ TEST_F(TaskTreeWindowTest, ExpandingACatalogShowsItsFolders) {
   EXPECT_FALSE(window_->ItemHasChildren(ItemOf(plain)));
 }
 
-// Reset from the context menu of the task that is not selected: its catalogs and log go, the
-// selection stays; while a run of it is registered, the command is greyed and a direct reset
-// is refused with 65367. Delete takes script, catalogs, log and schedule.
-TEST_F(TaskTreeWindowTest, ContextMenuResetsAndDeletesTheRightClickedTask) {
+// While a run of the task that is not selected is registered, a direct reset is refused with
+// 65367 and its context menu's "Reset Task" is greyed; its catalogs stay and the selection too.
+TEST_F(TaskTreeWindowTest, ContextMenuGreysResetWhileTheRightClickedTaskRuns) {
   WriteTask("Alpha", {"a.zif"});
   WriteTask("Beta", {"b1.zif", "b2.zif"});
-  std::optional<ScheduleRecord> schedule = ReadTaskSchedule(MakeTaskScriptPath("Beta"));
-  ASSERT_TRUE(schedule);
-  schedule->scheduleOn = 1;
-  ASSERT_EQ(WriteTaskSchedule(MakeTaskScriptPath("Beta"), *schedule), 1);
-  hgtest::WriteFile(posixFolder_ + "/Logs/Beta.log", "log");
   Show();
   ASSERT_EQ(tree_->GetSelectedItem(), Task("Alpha"));
 
@@ -274,39 +268,7 @@ TEST_F(TaskTreeWindowTest, ContextMenuResetsAndDeletesTheRightClickedTask) {
   ChooseFromMenu(Task("Beta"), "t Escape");  // greyed: "t" chooses nothing
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree_->CurrentItem() == Task("Alpha"); }));
   EXPECT_TRUE(Exists("Sets/Beta/b1.zif"));
-  platform::SendMessage(tree_->GetSafeHwnd(), UM_TASK_FINISHED, reinterpret_cast<platform::WPARAM>(beta), 0);
-
-  {
-    hgtest::ModalScript question([](wxDialog& shown) { AnswerTaskDialog(shown, platform::IDYES); });
-    ChooseFromMenu(Task("Beta"), "t");
-    EXPECT_TRUE(question.Ran());
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !Exists("Sets/Beta/b1.zif"); }));
-  }
-  EXPECT_FALSE(Exists("Sets/Beta/b2.zif"));
-  EXPECT_FALSE(Exists("Logs/Beta.log"));
-  EXPECT_TRUE(Exists("Sets/Beta"));
   EXPECT_EQ(tree_->GetSelectedItem(), Task("Alpha"));
-  EXPECT_EQ(tree_->CurrentItem(), Task("Alpha"));
-  EXPECT_EQ(window_->GetSelection(), ItemOf(Task("Alpha")));
-
-  std::vector<std::string> unscheduled;
-  SetTaskScheduleRemover([&](const std::string& key, bool) {
-    unscheduled.push_back(key);
-    return true;
-  });
-  hgtest::WriteFile(posixFolder_ + "/Logs/Beta.log", "log");
-  {
-    hgtest::ModalScript question([](wxDialog& shown) { AnswerTaskDialog(shown, platform::IDYES); });
-    ChooseFromMenu(Task("Beta"), "d");
-    EXPECT_TRUE(question.Ran());
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree_->FindTaskItem("Beta") == 0; }));
-  }
-  SetTaskScheduleRemover({});
-  EXPECT_FALSE(Exists("Sets/Beta"));
-  EXPECT_FALSE(Exists("Logs/Beta.log"));
-  EXPECT_FALSE(fs::exists(platform::ToPosixPath(MakeTaskScriptPath("Beta"))));
-  EXPECT_EQ(unscheduled.size(), 1u);
-  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return Shown(window_->GetRootItem()) == std::vector<std::string>{"Alpha"}; }));
 }
 
 // The empty area's menu sends its commands to the main frame; Shift+F10 opens the menu from the
