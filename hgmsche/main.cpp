@@ -2,13 +2,34 @@
 // system scheduler, and a user scheduler without a display, run headless. SIGTERM ends it through
 // the normal exit (or, when its main thread is stuck, through the termination watch's forced
 // exit).
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hgmsche/core/gui/scheduler_frame_window.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/sv_app.h"
+#include "platform/base/state_root.h"
 #include "platform/gui/application_bootstrap.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/timers.h"
+
+namespace {
+
+constexpr platform::UINT kStateRootCheckMs = 5000;
+
+// Under a state root (a sandbox, as every test makes) the scheduler ends once that root is gone:
+// nothing it keeps is left, and whoever made the root is no longer there to stop it.
+void EndWithTheStateRoot() {
+  const std::string root = platform::StateRoot();
+  if (root.empty()) return;
+  platform::SetTimer(0, 0, kStateRootCheckMs, [root](platform::UINT_PTR, platform::DWORD) {
+    std::error_code error;
+    if (!std::filesystem::exists(root, error) && !error) platform::PostQuitMessage(0);
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   hgmsche::CSvApp theApp;
@@ -23,7 +44,9 @@ int main(int argc, char** argv) {
         return std::make_unique<hgmsche::SchedulerFrameWindow>(document, launcher);
       };
     }
-    return theApp.InitInstance(arguments, makeFrame) != platform::FALSE;
+    if (theApp.InitInstance(arguments, makeFrame) == platform::FALSE) return false;
+    EndWithTheStateRoot();
+    return true;
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
   return platform::RunApplication(argc, argv, app);

@@ -1,25 +1,19 @@
 #include "hgmsche/core/main_frame.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "hgmsche/core/queue_response.h"
 #include "hgmsche/core/scheduler_folders.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
-#include "platform/base/state_root.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
-#include "platform/kernel/timers.h"
 #include "platform/kernel/window_messages.h"
 
 namespace hgmsche {
 
 namespace {
-
-constexpr platform::UINT_PTR kStateRootTimer = 1;
-constexpr platform::UINT kStateRootCheckMs = 5000;
 
 // Byte for byte, with case; what follows the word does not count.
 bool Begins(std::span<const std::uint8_t> bytes, std::string_view word) {
@@ -36,19 +30,9 @@ CMainFrame::CMainFrame(CSvDoc& document, TaskLauncher& launcher, RunTable::Clock
     : document_(document),
       heartbeat_(std::make_unique<Heartbeat>(
           document, Handle(), launcher, [this] { PauseScheduler(); }, [this] { RunHeldRequests(); }, std::move(clock))),
-      trayWish_(!TheSchedulerState().systemMode) {
-  // Under a state root (a sandbox, as every test makes) the scheduler ends once that root is
-  // gone: nothing it keeps is left, and whoever made the root is no longer there to stop it.
-  if (const std::string root = platform::StateRoot(); !root.empty()) {
-    platform::SetTimer(Handle(), kStateRootTimer, kStateRootCheckMs, [root](platform::UINT_PTR, platform::DWORD) {
-      std::error_code error;
-      if (!std::filesystem::exists(root, error) && !error) platform::PostQuitMessage(0);
-    });
-  }
-}
+      trayWish_(!TheSchedulerState().systemMode) {}
 
 CMainFrame::~CMainFrame() {
-  platform::KillTimer(Handle(), kStateRootTimer);
   // Requests stop before the frame goes.
   endpoint_.reset();
 }
