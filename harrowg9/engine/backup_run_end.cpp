@@ -104,15 +104,17 @@ void CAddWizardThread::OnBackupDone() {
   logScope_.reset();
   run.log.reset();
   if (keptAwake_) KeepSystemAwake(false);
-  HandOnRunEnd();
 
-  std::string name = job.m_strTaskName.empty() ? GetTaskNameFromPath(job.m_strScriptPath) : job.m_strTaskName;
-  run.runContext = nullptr;
-  run.listing = nullptr;
-  FreeTaskJobListing(std::move(job_));
+  // Logged and unlocked before the run is handed back: a program that ends with its last run
+  // writes its exit line after this one and finds the task free.
+  const std::string name = job.m_strTaskName.empty() ? GetTaskNameFromPath(job.m_strScriptPath) : job.m_strTaskName;
   WriteProgramLog(FormatText("Backup - %s is done.", name.c_str()));
   if (locked_) UnlockTask(name, 1);
   locked_ = false;
+  HandOnRunEnd();
+  run.runContext = nullptr;
+  run.listing = nullptr;
+  FreeTaskJobListing(std::move(job_));
   platform::PostQuitMessage(0);
 }
 
