@@ -17,11 +17,6 @@ CDynamicFolderDlg::Runner& DynamicFolderRunner() {
   return runner;
 }
 
-CPasswordDlg::Runner& PasswordRunner() {
-  static CPasswordDlg::Runner runner;
-  return runner;
-}
-
 }  // namespace
 
 const std::vector<std::string>& CDynamicFolderDlg::Tokens() {
@@ -54,12 +49,5 @@ bool CDynamicFolderDlg::OnOK() {
 CDynamicFolderDlg::Runner CDynamicFolderDlg::SetRunner(Runner runner) {
   return std::exchange(DynamicFolderRunner(), std::move(runner));
 }
-
-int CPasswordDlg::DoModal() {
-  const Runner runner = PasswordRunner();
-  return runner ? runner(*this) : -1;
-}
-
-CPasswordDlg::Runner CPasswordDlg::SetRunner(Runner runner) { return std::exchange(PasswordRunner(), std::move(runner)); }
 
 }  // namespace harrowg9

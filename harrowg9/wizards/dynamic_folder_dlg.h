@@ -1,8 +1,7 @@
 #pragma once
-// The small modal dialogs of the task wizard as logic: the dynamic folder choice and the
-// password question. Each runs through a runner the GUI front end installs (gui/); without one
-// the dialog cannot be shown and DoModal answers -1. The runner shows the window, lets the
-// dialog's OnOK decide, and returns IDOK or IDCANCEL.
+// The dynamic folder choice of the task wizard's sources page as logic. It runs through a runner
+// the GUI front end installs (gui/); without one the dialog cannot be shown and DoModal answers
+// -1. The runner shows the window, lets OnOK decide, and returns IDOK or IDCANCEL.
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,24 +30,6 @@ class CDynamicFolderDlg {
   std::string m_strFolder;
 
   // Returns the runner it replaces.
-  static Runner SetRunner(Runner runner);
-
- private:
-  platform::HWND parent_;
-};
-
-class CPasswordDlg {
- public:
-  static constexpr platform::UINT kTemplateId = 30361;
-  using Runner = std::function<int(CPasswordDlg& dialog)>;
-
-  explicit CPasswordDlg(platform::HWND parent = 0) : parent_(parent) {}
-
-  // IDOK with m_strPassword as typed (possibly empty); IDCANCEL; -1 when no window could be shown.
-  int DoModal();
-  platform::HWND Parent() const { return parent_; }
-  std::string m_strPassword;
-
   static Runner SetRunner(Runner runner);
 
  private:

@@ -2,6 +2,7 @@
 // the dynamic folders, and what Next stores or refuses.
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
+#include "harrowg9/wizards/password_dlg.h"
 #include "platform/ui/message_box.h"
 #include "wizard_test_fixture.h"
 
