@@ -40,7 +40,7 @@ std::unique_ptr<PageWindow> MakeDestinationPageWindow(wxWindow& parent, CMyPage&
 
   // Disc: the drive and whether it is found by its index.
   window->Label(9017, "&Drive: ", {7, 38, 30, 8});
-  auto* drives = window->Place(new wxChoice(&window->Panel(), platform::WxIdFromDesigned(kDriveList)), {40, 36, 90, 60});
+  auto* drives = window->Place(new wxChoice(&window->Panel(), platform::WxIdFromDesigned(kDriveList)), {40, 36, 90, 13});
   window->Bind(
       [drives, &page] {
         drives->Clear();

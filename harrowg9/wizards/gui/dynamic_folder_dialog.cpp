@@ -27,7 +27,7 @@ int RunDynamicFolderDialog(CDynamicFolderDlg& model) {
   auto* folders = new wxChoice(&dialog, platform::WxIdFromDesigned(kFolderList), wxDefaultPosition, wxDefaultSize, 0,
                                nullptr, wxCB_SORT);
   for (const std::string& token : CDynamicFolderDlg::Tokens()) folders->Append(wxString::FromUTF8(token));
-  platform::PlaceControl(dialog, *folders, {7, 18, 172, 80});
+  platform::PlaceControl(dialog, *folders, {7, 18, 172, 13});
   auto* ok = new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDOK), "OK");
   platform::PlaceControl(dialog, *ok, {72, 41, 50, 14});
   ok->SetDefault();

@@ -26,7 +26,7 @@ std::unique_ptr<PageWindow> MakeTypePageWindow(wxWindow& parent, CMyPage& holder
                                                             {1199, "&Current Date Backup", {14, 42, 200, 10}},
                                                         });
   auto* kinds = window->Place(new wxChoice(&window->Panel(), platform::WxIdFromDesigned(kProgressiveKinds)),
-                              {106, 26, 204, 60});
+                              {106, 26, 204, 13});
   for (const char* kind : {"Fast Incremental backup of files based on time stamp",
                            "Incremental backup of new and updated files", "Differential backup of new and updated files"})
     kinds->Append(kind);
@@ -37,8 +37,9 @@ std::unique_ptr<PageWindow> MakeTypePageWindow(wxWindow& parent, CMyPage& holder
   window->Radios(page.m_nKeepVersions,
                  {
                      {1015, "Keep the last version of files (Update previous backup)", {14, 84, 296, 10}},
+                     // Two lines: the text is wider than the page.
                      {1016,
-                      "&Keep all versions of files (Create new backup folder or backup file by adding time stamp to the name)",
+                      "&Keep all versions of files (Create new backup folder or backup file by adding time\nstamp to the name)",
                       {14, 98, 296, 20}},
                  });
   for (wxRadioButton* radio : types) radio->Bind(wxEVT_RADIOBUTTON, [&page](wxCommandEvent& event) {

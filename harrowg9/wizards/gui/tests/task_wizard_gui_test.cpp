@@ -115,6 +115,14 @@ class TaskWizardWindows : public ::testing::Test {
     band.Intersect(wxRect(shot.GetSize()));
     return hgtest::ReadText(shot.GetSubImage(band));
   }
+  // The whole window, read back from the screen.
+  std::string ReadWindow(wxDialog& dialog, const std::string& picture) {
+    dialog.Update();
+    if (!hgtest::SaveScreenshot(dialog, hgtest::Root() + "/" + picture + ".png")) return "<no screenshot>";
+    wxImage shot;
+    if (!hgtest::CaptureScreen(dialog, shot)) return "<no screenshot>";
+    return hgtest::ReadText(shot);
+  }
   void TypeInto(wxDialog& dialog, int designedId, const std::string& text) {
     auto* edit = dynamic_cast<wxTextCtrl*>(ShownControl(dialog, designedId));
     ASSERT_NE(edit, nullptr) << designedId;
@@ -221,6 +229,59 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   const std::string written = hgtest::ShellOutput(hgTask + " show " + hgtest::ShellQuote(folder_ + "/scripts/nightly.hgs"));
   EXPECT_NE(written.find("nightly.zip"), std::string::npos) << written;
   EXPECT_EQ(written, hgtest::ShellOutput(hgTask + " show " + hgtest::ShellQuote(oracle)));
+}
+
+TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFields) {
+  auto prompter = std::make_shared<ScriptedPrompter>([](const std::string& message) { ADD_FAILURE() << message; });
+  ScopedPrompter scoped(prompter);
+  job.m_nWizardWord = 0;
+  job.m_strScriptPath = Windows("scripts") + "\\kept.hgs";
+  job.m_strTaskName = "kept";
+  job.m_strSources = "\"" + Windows("data") + "\\*.*\"";
+  job.m_nRemoteKind = 1;
+  job.m_pFTP1->m_strHost = "ftp.example";
+  job.m_pFTP1->m_strLogon = "ann";
+  destination.Assign("\\sets\\kept.zip");
+  TaskWizardPageMakers makers;
+  makers.schedule = [](CTaskJob&) { return std::make_unique<TailPage>(151, PSWIZB_BACK | PSWIZB_NEXT); };
+  makers.summary = [](TaskDestinationText&, CTaskJob&, int, int) {
+    return std::make_unique<TailPage>(17, PSWIZB_BACK | PSWIZB_FINISH);
+  };
+  TaskWizard wizard(TaskWizardVariant::Edit, destination, job, 0, makers);
+  std::string read;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_NE(ShownText(dialog, "Welcome"), nullptr);
+    EXPECT_FALSE(ShownControl(dialog, 1049)->IsEnabled());
+    EXPECT_FALSE(ShownControl(dialog, 1017)->IsEnabled());
+    EXPECT_NE(ShownControl(dialog, 1160), nullptr) << "the notice of a task in use";
+    EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
+    EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
+
+    EXPECT_NE(ShownText(dialog, "Where do you want to save your backup files or folders?"), nullptr);
+    EXPECT_NE(ShownText(dialog, "Please enter backup file path on server"), nullptr);
+    EXPECT_FALSE(ShownControl(dialog, 1001)->IsEnabled()) << "the path of a task with backups stays";
+    EXPECT_FALSE(ShownControl(dialog, 1093)->IsEnabled());
+    EXPECT_EQ(ShownControl(dialog, 1008), nullptr) << "no drive list for a server";
+    auto* host = dynamic_cast<wxTextCtrl*>(ShownControl(dialog, 1002));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetValue(), "ftp.example");
+    wxWindow* logon = ShownControl(dialog, 1049);
+    ASSERT_NE(logon, nullptr);
+    EXPECT_TRUE(logon->IsEnabled());
+    ASSERT_TRUE(hgtest::PressControl(*host->GetParent(), 1007));  // Anonymous
+    EXPECT_FALSE(logon->IsEnabled());
+    EXPECT_FALSE(ShownControl(dialog, 1278)->IsEnabled());
+    read = ReadWindow(dialog, "edit-ftp-destination");
+    EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
+    EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
+    EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(IDCANCEL)));
+  });
+  EXPECT_EQ(wizard.Run(WindowHandleOf(owner)), IDCANCEL);
+  EXPECT_TRUE(script.Ran());
+  for (const char* shown : {"Site Information", "User Information", "Address", "Anonymous"})
+    EXPECT_NE(read.find(shown), std::string::npos) << shown << " in:\n" << read;
+  EXPECT_EQ(job.m_pFTP1->m_bAnonymous, 1);
+  EXPECT_EQ(destination.Text(), "\\sets\\kept.zip");
 }
 
 }  // namespace
