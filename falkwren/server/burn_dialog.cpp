@@ -44,8 +44,12 @@ CBurnCDDlg::CBurnCDDlg(BurnRequest* request, BurnDialogView* view)
   speedIndex_ = request_->speed;
 }
 
-CBurnCDDlg::~CBurnCDDlg() {
-  if (worker_.joinable()) worker_.join();
+CBurnCDDlg::~CBurnCDDlg() { JoinWorker(); }
+
+void CBurnCDDlg::JoinWorker() {
+  if (!worker_.joinable()) return;
+  platform::WaitServing(*workerEnded_, platform::INFINITE);
+  worker_.join();
 }
 
 bool CBurnCDDlg::Hidden() const { return request_ && request_->unattended; }
@@ -62,7 +66,7 @@ int CBurnCDDlg::DoModal() {
     if (!platform::GetMessage(&message, Handle(), 0, 0)) break;
     platform::DispatchMessage(&message);
   }
-  if (worker_.joinable()) worker_.join();
+  JoinWorker();
   return success_ ? 1 : 0;
 }
 
@@ -173,10 +177,14 @@ void CBurnCDDlg::PressBurn() {
     std::lock_guard lock(cancelLock_);
     cancelRequested_ = false;
   }
-  if (worker_.joinable()) worker_.join();
+  JoinWorker();
   burning_ = true;
   if (view_) view_->SetBurning(true);
-  worker_ = std::thread([this] { Worker(); });
+  workerEnded_ = std::make_unique<platform::WaitSignal>();
+  worker_ = std::thread([this] {
+    Worker();
+    workerEnded_->Set();
+  });
 }
 
 void CBurnCDDlg::Reload() {

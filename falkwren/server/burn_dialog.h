@@ -17,6 +17,7 @@
 #include "common/folders_and_files.h"
 #include "falkwren/burn_messages.h"
 #include "falkwren/server/disc_access.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/kernel/window_target.h"
 
 class CIniFile;
@@ -108,6 +109,7 @@ class CBurnCDDlg : public platform::MessageTarget {
   void AddListFile(CFoldersAndFiles* folder, const std::string& name, const std::string& source, std::int64_t size);
 
   void Worker();
+  void JoinWorker();
   platform::LRESULT SendStatus(const std::string& text);
   platform::LRESULT SendResult(platform::HRESULT code, const std::string& text);
   bool CreateImageStream(CDiscRecorderDevice& recorder, platform::DiscImage& image,
@@ -154,6 +156,8 @@ class CBurnCDDlg : public platform::MessageTarget {
   std::vector<std::unique_ptr<CDiscRecorderDevice>> devices_;
   int selectedDevice_ = -1;
   std::thread worker_;
+  // Set as the worker ends: the caller waits for it while serving the worker's last sends.
+  std::unique_ptr<platform::WaitSignal> workerEnded_;
 };
 
 }  // namespace falkwren
