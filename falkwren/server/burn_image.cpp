@@ -96,8 +96,8 @@ std::string CBurnCDDlg::CatalogKey(const std::string& full) const {
 
 void CBurnCDDlg::CatalogFolder(const CFoldersAndFiles& node, const std::string& discPath) {
   std::string key = CatalogKey(JoinPath(request_->driveText, discPath));
-  if (key.empty()) key = "\\";
-  else if (key.back() != '\\') key += '\\';
+  // An empty key becomes the root folder.
+  if (key.empty() || key.back() != '\\') key.push_back('\\');
   listFile_->AddValue("Files", key, node.GetSourcePath());
   AppendCatalogEntry(key, node.GetSourcePath(), true);
 }
