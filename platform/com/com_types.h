@@ -3,9 +3,7 @@
 // with reference counting, and the class factory a server hands out per class.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/base/win_types.h"
 
@@ -27,8 +25,6 @@ using REFCLSID = const CLSID&;
 
 // "{88063F6C-B5E0-4E67-9AF1-CE9174EC5E22}" (upper-case hex digits, braces).
 std::string GuidToText(const GUID& guid);
-// The braced form in either case; nullopt for anything else.
-std::optional<GUID> GuidFromText(std::string_view text);
 
 inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
