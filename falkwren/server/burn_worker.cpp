@@ -43,8 +43,13 @@ void CBurnCDDlg::Worker() {
   // Every way out below lets go of the recorder (and the image, which lives in this scope).
   struct AccessRelease {
     CDiscRecorderDevice& recorder;
-    ~AccessRelease() { recorder.ReleaseExclusiveAccess(); }
-  } accessRelease{recorder};
+    bool held = true;
+    void Release() {
+      if (held) recorder.ReleaseExclusiveAccess();
+      held = false;
+    }
+    ~AccessRelease() { Release(); }
+  } access{recorder};
 
   CDiscFormatData writer;
   if (!writer.Initialize(&recorder, kClientName)) {
@@ -101,7 +106,7 @@ void CBurnCDDlg::Worker() {
   });
   stream.reset();
   if (ejectAfterBurning_) recorder.EjectMedia();
-  recorder.ReleaseExclusiveAccess();
+  access.Release();
 
   if (!written) SendResult(platform::E_FAIL, writer.GetErrorMessage());
   else if (writer.LastResult() < 0) SendResult(writer.LastResult(), writer.GetErrorMessage());

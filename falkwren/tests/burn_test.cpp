@@ -122,6 +122,10 @@ TEST_P(HiddenBurnTest, EverySourceFormBurnsTheFilesWhereTheFormPutsThem) {
     for (const auto& [path, bytes] : form.expected) EXPECT_EQ(hgtest::ReadFile(out + "/" + path), bytes) << path;
     EXPECT_NE(hgtest::ShellOutput("xorriso -indev " + hgtest::ShellQuote(file) + " -pvd_info 2>&1").find(Today()),
               std::string::npos);
+    if (hgtest::HaveProgram("isoinfo")) {
+      const std::string joliet = hgtest::ShellOutput("isoinfo -J -f -i " + hgtest::ShellQuote(file));
+      for (const auto& [path, bytes] : form.expected) EXPECT_NE(joliet.find("/" + path + "\n"), std::string::npos) << joliet;
+    }
   }
   std::unique_ptr<Recorder> recorder;
   ASSERT_EQ(Recorder::Open(recorderId_, &recorder), kDiscOk);

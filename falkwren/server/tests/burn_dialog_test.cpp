@@ -154,6 +154,7 @@ TEST_F(BurnTest, CancelAtTheThirdProgressEventLeavesTheDiscBlank) {
   MediumInfo medium;
   ASSERT_EQ(Open()->QueryMedium(&medium), kDiscOk);
   EXPECT_TRUE(medium.heuristicallyBlank);
+  EXPECT_EQ(Open()->ExclusiveAccessOwner(), "");
 }
 
 // A write the medium refuses still ejects the disc when asked, and fails the burn.
@@ -164,6 +165,7 @@ TEST_F(BurnTest, EjectAfterAFailedWriteEjects) {
   request.eject = 1;
   EXPECT_EQ(CBurnCDDlg(&request).DoModal(), 0);
   EXPECT_FALSE(Open()->IsDiscReady());
+  EXPECT_EQ(Open()->ExclusiveAccessOwner(), "");
 }
 
 // Erase first: the rewritable disc holds only the new burn, and the task log says so.
