@@ -138,10 +138,7 @@ void CBurnCDDlg::UpdateSpaceDisplay() {
   int percent = 0;
   if (selectedTotal_ > 0 && discFreeSpace_ > 0)
     percent = static_cast<int>(std::min<std::uint64_t>(100, static_cast<std::uint64_t>(selectedTotal_) * 100 / discFreeSpace_));
-  char text[96];
-  std::snprintf(text, sizeof text, "%lld/%llu/%llu", static_cast<long long>(selectedTotal_),
-                static_cast<unsigned long long>(discFreeSpace_), static_cast<unsigned long long>(discCapacity_));
-  view_->SetSpace(text, percent);
+  view_->SetSpace(static_cast<std::uint64_t>(selectedTotal_), discFreeSpace_, discCapacity_, percent);
 }
 
 int CBurnCDDlg::MapMediaTypeToClass(platform::UINT type) {

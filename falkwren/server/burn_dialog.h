@@ -37,9 +37,11 @@ class BurnDialogView {
   virtual void SetStatusText(const std::string&) {}
   // The recorders listed ("%s [%s]", item i is writer i) and the one selected (-1 none).
   virtual void SetRecorders(const std::vector<std::string>&, int) {}
-  // After a device refresh: supported and current media names, and the space text.
+  // After a device refresh: supported and current media names.
   virtual void SetMediaTexts(const std::string&, const std::string&) {}
-  virtual void SetSpace(const std::string&, int) {}
+  // Selected total, free space and capacity in bytes (shown with the server's byte sizes and
+  // DecimalSeparator()), and the meter's position 0..100.
+  virtual void SetSpace(std::uint64_t, std::uint64_t, std::uint64_t, int) {}
   // A folder added to the burn list under its parent (null: the root).
   virtual void FolderAdded(const CFoldersAndFiles*, const CFoldersAndFiles*) {}
   virtual void SetBurning(bool) {}

@@ -69,6 +69,7 @@ bool CBurnCDDlg::AddFilesToImage(platform::DiscImage& image, const CFoldersAndFi
       return false;
     }
     if (imageFileMode_) {
+      if (listFile_) CatalogFile(discPath, file.sourcePath);
       *stream = std::move(content);
       return true;
     }
