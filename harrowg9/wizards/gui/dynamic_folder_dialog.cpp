@@ -1,5 +1,4 @@
 // The "Dynamic Folder" dialog: one of the special folders, chosen from a sorted list.
-#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
@@ -28,12 +27,7 @@ int RunDynamicFolderDialog(CDynamicFolderDlg& model) {
                                nullptr, wxCB_SORT);
   for (const std::string& token : CDynamicFolderDlg::Tokens()) folders->Append(wxString::FromUTF8(token));
   platform::PlaceControl(dialog, *folders, {7, 18, 172, 13});
-  auto* ok = new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDOK), "OK");
-  platform::PlaceControl(dialog, *ok, {72, 41, 50, 14});
-  ok->SetDefault();
-  platform::PlaceControl(dialog, *new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDCANCEL), "Cancel"),
-                         {129, 41, 50, 14});
-  dialog.SetEscapeId(platform::WxIdFromDesigned(platform::IDCANCEL));
+  PlaceOkCancel(dialog);
   dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
     switch (platform::DesignedIdFromWx(event.GetId())) {
       case platform::IDOK:

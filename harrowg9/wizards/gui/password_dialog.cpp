@@ -1,5 +1,4 @@
 // The "Password" dialog: one password text.
-#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -22,12 +21,7 @@ int RunPasswordDialog(CPasswordDlg& model) {
   auto* edit = new wxTextCtrl(&dialog, platform::WxIdFromDesigned(1112), "", wxDefaultPosition, wxDefaultSize,
                               wxTE_PASSWORD);
   platform::PlaceControl(dialog, *edit, {7, 18, 172, 13});
-  auto* ok = new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDOK), "OK");
-  platform::PlaceControl(dialog, *ok, {72, 41, 50, 14});
-  ok->SetDefault();
-  platform::PlaceControl(dialog, *new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDCANCEL), "Cancel"),
-                         {129, 41, 50, 14});
-  dialog.SetEscapeId(platform::WxIdFromDesigned(platform::IDCANCEL));
+  PlaceOkCancel(dialog);
   dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
     const int id = platform::DesignedIdFromWx(event.GetId());
     if (id == platform::IDOK) model.m_strPassword = edit->GetValue().utf8_string();

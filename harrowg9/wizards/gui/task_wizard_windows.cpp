@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/textctrl.h>
 
 #include "harrowg9/wizards/add_wizard_code.h"
@@ -13,6 +14,9 @@
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/password_dlg.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"
+#include "platform/gui/command_ids.h"
+#include "platform/gui/dialog_units.h"
+#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 
@@ -25,6 +29,15 @@ void InstallTaskWizardWindows() {
   WizardPageWindows::Register(CAddWizardPage200::kTemplateId, MakeDestinationPageWindow);
   CDynamicFolderDlg::SetRunner(RunDynamicFolderDialog);
   CPasswordDlg::SetRunner(RunPasswordDialog);
+}
+
+void PlaceOkCancel(wxDialog& dialog) {
+  auto* ok = new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDOK), "OK");
+  platform::PlaceControl(dialog, *ok, {72, 41, 50, 14});
+  ok->SetDefault();
+  platform::PlaceControl(dialog, *new wxButton(&dialog, platform::WxIdFromDesigned(platform::IDCANCEL), "Cancel"),
+                         {129, 41, 50, 14});
+  dialog.SetEscapeId(platform::WxIdFromDesigned(platform::IDCANCEL));
 }
 
 void LimitMultiLineText(wxTextCtrl& edit, long limit) {

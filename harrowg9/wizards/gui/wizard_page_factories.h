@@ -3,6 +3,8 @@
 // file of its own.
 #include <memory>
 
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include "harrowg9/controls/gui/page_windows.h"
@@ -25,6 +27,10 @@ std::unique_ptr<PageWindow> MakeDestinationPageWindow(wxWindow& parent, CMyPage&
 
 int RunDynamicFolderDialog(CDynamicFolderDlg& dialog);
 int RunPasswordDialog(CPasswordDlg& dialog);
+
+// OK (the default button) and Cancel (also Escape) at the foot of the wizard's small dialogs,
+// which are 186 by 62 dialog units.
+void PlaceOkCancel(wxDialog& dialog);
 
 // A multi-line edit takes no more than `limit` characters (the toolkit limits one-line fields
 // only): longer text is cut back as it arrives.

@@ -8,34 +8,13 @@
 #include "harrowg9/wizards/add_wizard_type.h"
 #include "harrowg9/wizards/task_wizard.h"
 #include "platform/ui/message_box.h"
+#include "tail_pages.h"
 #include "wizard_test_fixture.h"
 
 namespace harrowg9 {
 namespace {
 
 using namespace platform;
-
-// The schedule and summary pages as the finish's runners will give them: plain pages.
-class TailPage : public CMyPage {
- public:
-  TailPage(UINT templateId, DWORD buttons) : CMyPage(templateId), buttons_(buttons) {}
-  BOOL OnSetActive() override {
-    GetSheet()->SetWizardButtons(buttons_);
-    return TRUE;
-  }
-
- private:
-  DWORD buttons_;
-};
-
-TaskWizardPageMakers TailMakers() {
-  TaskWizardPageMakers makers;
-  makers.schedule = [](CTaskJob&) { return std::make_unique<TailPage>(151, PSWIZB_BACK | PSWIZB_NEXT); };
-  makers.summary = [](TaskDestinationText&, CTaskJob&, int, int) {
-    return std::make_unique<TailPage>(17, PSWIZB_BACK | PSWIZB_FINISH);
-  };
-  return makers;
-}
 
 class TaskWizardFlow : public WizardTest {
  protected:

@@ -20,6 +20,7 @@
 #include "harrowg9/wizards/gui/task_wizard_windows.h"
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard.h"
+#include "harrowg9/wizards/tests/tail_pages.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/command_ids.h"
@@ -38,19 +39,6 @@ namespace harrowg9 {
 namespace {
 
 using namespace platform;
-
-// The schedule and summary pages belong to the finish: plain pages stand for them here.
-class TailPage : public CMyPage {
- public:
-  TailPage(UINT templateId, DWORD buttons) : CMyPage(templateId), buttons_(buttons) {}
-  BOOL OnSetActive() override {
-    GetSheet()->SetWizardButtons(buttons_);
-    return TRUE;
-  }
-
- private:
-  DWORD buttons_;
-};
 
 // The control of that id on the page shown now (pages may share ids).
 wxWindow* ShownControl(wxWindow& root, int designedId) {
@@ -148,11 +136,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   prompter->AnswerFolder(data);
   prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + target + "'. Is it OK?");
 
-  TaskWizardPageMakers makers;
-  makers.schedule = [](CTaskJob&) { return std::make_unique<TailPage>(151, PSWIZB_BACK | PSWIZB_NEXT); };
-  makers.summary = [](TaskDestinationText&, CTaskJob&, int, int) {
-    return std::make_unique<TailPage>(17, PSWIZB_BACK | PSWIZB_FINISH);
-  };
+  const TaskWizardPageMakers makers = TailMakers();
   TaskWizard wizard(TaskWizardVariant::NewTask, destination, job, 0, makers);
   const struct {
     UINT page;
@@ -242,11 +226,7 @@ TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFi
   job.m_pFTP1->m_strHost = "ftp.example";
   job.m_pFTP1->m_strLogon = "ann";
   destination.Assign("\\sets\\kept.zip");
-  TaskWizardPageMakers makers;
-  makers.schedule = [](CTaskJob&) { return std::make_unique<TailPage>(151, PSWIZB_BACK | PSWIZB_NEXT); };
-  makers.summary = [](TaskDestinationText&, CTaskJob&, int, int) {
-    return std::make_unique<TailPage>(17, PSWIZB_BACK | PSWIZB_FINISH);
-  };
+  const TaskWizardPageMakers makers = TailMakers();
   TaskWizard wizard(TaskWizardVariant::Edit, destination, job, 0, makers);
   std::string read;
   hgtest::ModalScript script([&](wxDialog& dialog) {
