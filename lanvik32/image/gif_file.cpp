@@ -17,7 +17,8 @@ namespace {
 
 constexpr platform::UINT kCompressedText = 73;
 constexpr platform::UINT kNoMemoryText = 483;
-constexpr std::size_t kLogPaletteBytes = 4 + 256 * 4;
+// A LOGPALETTE of 256 entries and a spare entry.
+constexpr std::size_t kLogPaletteBytes = 1032;
 
 constexpr int kPassStart[4] = {0, 4, 2, 1};
 constexpr int kPassStep[4] = {8, 8, 4, 2};

@@ -21,9 +21,12 @@ class PcxFileTest : public CodecTest {
     CodecTest::SetUp();
     Need({"ppmtopcx", "pcxtoppm", "ppmtoppm", "pnmquant"});
   }
+  // Two colours are black and white: a monochrome file shows them whatever its map holds.
   std::string MakePcx(const std::string& name, int colors, const std::string& options) {
-    const std::string ppm =
-        Put(name + ".ppm", MakePpm(kWidth, kHeight, [&](int x, int y) { return PaletteColor(x, y, kWidth, colors); }));
+    const std::string ppm = Put(name + ".ppm", MakePpm(kWidth, kHeight, [&](int x, int y) {
+      return colors == 2 ? (PaletteColor(x, y, kWidth, 2) == PaletteColor(0, 0, kWidth, 2) ? 0u : 0xFFFFFFu)
+                         : PaletteColor(x, y, kWidth, colors);
+    }));
     const std::string pcx = Path(name + ".pcx");
     Run("ppmtopcx " + options + " " + ppm + " > " + pcx);
     return pcx;

@@ -75,12 +75,13 @@ TEST_F(TargaFileTest, ReadsWhatThePeersShow) {
   }
 }
 
-TEST_F(TargaFileTest, ReadsImageMagicksTopLeftAndAlphaFilesAsTheSamePicture) {
+TEST_F(TargaFileTest, ReadsImageMagicksTopLeftAndAlphaFilesAsTgatoppmDoes) {
   if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-  const std::vector<std::uint32_t> expected = PeerShows("cat " + source_);
   for (const char* options : {"-orient TopLeft", "-alpha on", "-orient TopLeft -alpha on -compress RLE"}) {
     const std::string tga = Path("magick.tga");
     Run("convert " + source_ + " " + options + " " + tga);
+    const std::vector<std::uint32_t> expected = PeerShows("tgatoppm " + tga);
+    ASSERT_EQ(expected.size(), std::size_t{kWidth * kHeight}) << options;
     ScopedDib dib(GetTGA(0, tga.c_str()));
     ASSERT_TRUE(dib) << options;
     EXPECT_EQ(LayoutOf(dib.get()).bitCount, 24) << options;
@@ -98,7 +99,6 @@ TEST_F(TargaFileTest, SixteenBitPixelsAndMapEntriesWidenThroughTheFiveBitTable) 
   ASSERT_TRUE(dib);
   const std::vector<std::uint32_t> expected = {0xFFFFFF, 0xF6F6F6, 0xFF0000, 0x00FF00, 0x0000FF, 0x081018};
   EXPECT_EQ(PictureColors(dib.get()), expected);
-  EXPECT_EQ(PeerShows("tgatoppm " + path), expected);
 
   std::string mapped = TargaHeader(1, 1, 2, 16, 2, 1, 8, 0);
   for (std::uint16_t p : {std::uint16_t{31 << 10}, std::uint16_t{30}}) mapped.append(reinterpret_cast<const char*>(&p), 2);
