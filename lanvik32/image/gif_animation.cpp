@@ -109,8 +109,8 @@ bool SameIgnoringCase(const std::uint8_t* bytes, const char* text, std::size_t l
 }
 
 // The blocks up to the next image descriptor: false when the walk ends (another byte, a short
-// read). `disposal` gets the frame's disposal method.
-bool FindFrame(ByteCursor& file, GifAnimationState& s, int& disposal) {
+// read). `disposal` gets the frame's disposal method. The repeat count is taken on a restart only.
+bool FindFrame(ByteCursor& file, GifAnimationState& s, bool restart, int& disposal) {
   disposal = 0;
   s.transparent = 0;
   for (;;) {
@@ -130,7 +130,8 @@ bool FindFrame(ByteCursor& file, GifAnimationState& s, int& disposal) {
       if (SameIgnoringCase(s.applicationHeader + 3, "NETSCAPE", 8) && firstBlock >= 3) {
         std::uint16_t repeats = 0;
         if (!file.Skip(1) || !file.Word(repeats) || !file.Skip(firstBlock - 3)) return false;
-        s.loopsLeft = repeats;
+        // Met again on a pass that starts before it, the count would never run out.
+        if (restart) s.loopsLeft = repeats;
       } else if (!file.Skip(firstBlock)) {
         return false;
       }
@@ -244,7 +245,7 @@ HGLOBAL PlayFrame(platform::HWND window, PreviewState& preview, const std::strin
   }
   const HGLOBAL composite = restart ? nullptr : preview.ContentDib;
   int disposal = 0;
-  if (!FindFrame(file, state, disposal)) return nullptr;
+  if (!FindFrame(file, state, restart, disposal)) return nullptr;
   const BYTE* descriptor = state.block + 1;
   GifColorTable local;
   if (!ReadGifColorTable(file, descriptor[8], local)) return nullptr;
