@@ -1,6 +1,7 @@
 // GIF files: the first image of a file as a picture, the header readers, and the writer.
 #include "lanvik32/image/gif_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -138,45 +139,45 @@ bool GifRowOrder::Advance() {
 
 GifPixelWriter::GifPixelWriter(LockedDib& picture, int left, int top, int width, int height, bool interlaced)
     : picture_(picture), left_(left), top_(top), width_(width), rows_(height, interlaced),
-      bitCount_(picture.Layout().bitCount) {
-  StartRow();
-}
+      line_(static_cast<std::size_t>(std::max(width, 1))) {}
 
-void GifPixelWriter::StartRow() {
-  const int y = top_ + rows_.Row();
-  rowInside_ = y >= 0 && y < picture_.Layout().height;
-  if (!rowInside_) return;
-  row_ = picture_.PictureRow(y);
-  secondRow_ = second_ != nullptr ? second_->PictureRow(y) : nullptr;
-}
-
-void GifPixelWriter::Store(BYTE* row, int bitCount, int x, BYTE index) {
-  switch (bitCount) {
-    case 8: row[x] = index; break;
-    case 4: {
-      BYTE& byte = row[x >> 1];
-      byte = (x & 1) ? static_cast<BYTE>((byte & 0xF0) | (index & 0x0F)) : static_cast<BYTE>((byte & 0x0F) | index << 4);
-      break;
-    }
-    default: {
-      const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
-      row[x >> 3] = (index & 1) ? static_cast<BYTE>(row[x >> 3] | bit) : static_cast<BYTE>(row[x >> 3] & ~bit);
+void GifPixelWriter::StoreRow(LockedDib& picture, int y) const {
+  const DibLayout& layout = picture.Layout();
+  BYTE* row = picture.PictureRow(y);
+  const int first = std::max(0, -left_);
+  const int last = std::min(width_, layout.width - left_);
+  if (layout.bitCount == 8 && transparent_ < 0) {
+    if (first < last) std::memcpy(row + left_ + first, line_.data() + first, static_cast<std::size_t>(last - first));
+    return;
+  }
+  for (int x = first; x < last; ++x) {
+    const BYTE index = line_[static_cast<std::size_t>(x)];
+    if (index == transparent_) continue;
+    const int at = left_ + x;
+    switch (layout.bitCount) {
+      case 8: row[at] = index; break;
+      case 4: {
+        BYTE& byte = row[at >> 1];
+        byte = (at & 1) ? static_cast<BYTE>((byte & 0xF0) | (index & 0x0F)) : static_cast<BYTE>((byte & 0x0F) | index << 4);
+        break;
+      }
+      default: {
+        const BYTE bit = static_cast<BYTE>(0x80 >> (at & 7));
+        row[at >> 3] = (index & 1) ? static_cast<BYTE>(row[at >> 3] | bit) : static_cast<BYTE>(row[at >> 3] & ~bit);
+      }
     }
   }
 }
 
-bool GifPixelWriter::Put(BYTE index) {
-  const int x = left_ + column_;
-  if (rowInside_ && x >= 0 && x < picture_.Layout().width && index != transparent_) {
-    Store(row_, bitCount_, x, index);
-    if (secondRow_ != nullptr) Store(secondRow_, bitCount_, x, index);
-  }
-  if (++column_ < width_) return false;
+bool GifPixelWriter::EndRow() {
   column_ = 0;
+  const int y = top_ + rows_.Row();
+  if (y >= 0 && y < picture_.Layout().height) {
+    StoreRow(picture_, y);
+    if (second_ != nullptr) StoreRow(*second_, y);
+  }
   if (progressWindow_ != 0) StepPreviewProgress(progressWindow_);
-  if (!rows_.Advance()) return true;
-  StartRow();
-  return false;
+  return !rows_.Advance();
 }
 
 extern "C" HGLOBAL GIFToDIB(platform::HWND window, const char* path) { return DecodeGif(window, path); }

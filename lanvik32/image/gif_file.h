@@ -2,6 +2,7 @@
 // The GIF file's blocks as the still decoder and the animation player both walk them.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "lanvik32/image/codec_input.h"
 
@@ -39,34 +40,32 @@ class GifRowOrder {
 
 // Writes decoded indices into rows of a locked picture: frame pixel (x, y) lands at
 // (left + x, top + y), cut to the picture; at depth 1 and 4 only the low bits count. With
-// `keepTransparent`, an index equal to `transparent` leaves the pixel as it is.
+// `keepTransparent`, an index equal to `transparent` leaves the pixel as it is. Pixels gather in
+// a line and go to the picture a row at a time.
 class GifPixelWriter {
  public:
   GifPixelWriter(LockedDib& picture, int left, int top, int width, int height, bool interlaced);
   void KeepTransparent(int transparent) { transparent_ = transparent; }
   // Also writes each pixel into a second picture of the same layout.
-  void Mirror(LockedDib* second) {
-    second_ = second;
-    StartRow();
-  }
+  void Mirror(LockedDib* second) { second_ = second; }
   void OnRow(platform::HWND progressWindow) { progressWindow_ = progressWindow; }
   // True once the last row is complete.
-  bool Put(BYTE index);
+  bool Put(BYTE index) {
+    line_[column_] = index;
+    return ++column_ == width_ && EndRow();
+  }
 
  private:
-  void StartRow();
-  static void Store(BYTE* row, int bitCount, int x, BYTE index);
+  bool EndRow();
+  void StoreRow(LockedDib& picture, int y) const;
 
   LockedDib& picture_;
   LockedDib* second_ = nullptr;
   int left_, top_, width_;
   GifRowOrder rows_;
+  std::vector<BYTE> line_;
   int column_ = 0;
   int transparent_ = -1;
-  int bitCount_;
-  bool rowInside_ = false;
-  BYTE* row_ = nullptr;
-  BYTE* secondRow_ = nullptr;
   platform::HWND progressWindow_ = 0;
 };
 
