@@ -24,8 +24,11 @@ constexpr std::size_t kFrameHeaderBytes = 16;
 constexpr std::size_t kChunkHeaderBytes = 6;
 constexpr std::uint16_t kFliMagic = 0xAF11, kFlcMagic = 0xAF12;
 constexpr std::uint16_t kFrameMagic = 0xF1FA, kPrefixMagic = 0xF100;
-// BLACK fills a frame from six bytes, so the size is held to a fixed bound instead of the file's.
+// BLACK fills a frame from six bytes, so a small file may still name a screen-sized picture; a
+// larger one must come with a file that could plausibly code it.
 constexpr std::uint64_t kMostPixels = 8192 * 8192;
+constexpr std::uint64_t kAlwaysAllowedPixels = 1 << 20;
+constexpr std::uint64_t kMostPixelsPerByte = 4096;
 
 enum ChunkType : std::uint16_t {
   kColor256 = 4,
@@ -298,7 +301,10 @@ extern "C" int FliFrameToDib(const char* path, int frame) {
   }
   FliHeader h;
   if (bytes.size() < kFileHeaderBytes || !ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), h)) return 0;
-  if (h.width == 0 || h.height == 0 || std::uint64_t{h.width} * h.height > kMostPixels) return 0;
+  const std::uint64_t pixels = std::uint64_t{h.width} * h.height;
+  if (pixels == 0 || pixels > kMostPixels ||
+      pixels > std::max<std::uint64_t>(kAlwaysAllowedPixels, bytes.size() * kMostPixelsPerByte))
+    return 0;
   ViewerSettingsBlock* block = SettingsBlock();
   if (block != nullptr) {
     block->SourceWidth = h.width;

@@ -179,7 +179,7 @@ HGLOBAL DecodePcx(platform::HWND window, const char* path) {
     ShowViewerError(kInvalidFormatText);
     return nullptr;
   }
-  if (h.width <= 0 || h.height <= 0 ||
+  if (h.width <= 0 || h.height <= 0 || h.bytesPerLine == 0 ||
       !PictureSizeAllowed(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), h.depth,
                           bytes.size(), kMostPixelsPerByte))
     return nullptr;

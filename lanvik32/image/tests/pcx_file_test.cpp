@@ -147,6 +147,7 @@ TEST_F(PcxFileTest, RunsCrossLinesAndDamagedFilesStayInsideTheirBuffers) {
       {"depth 16", PcxHeader(5, 8, 2, 2, 2, 2) + "\x01\x02"},
       {"two planes of four bits", PcxHeader(5, 4, 2, 2, 2, 2) + "\x01\x02"},
       {"inverted window", PcxHeader(5, 8, 1, -5, 2, 2) + "\x01\x02"},
+      {"lines of no bytes", PcxHeader(5, 8, 1, 2, 2, 0) + "\x01\x02"},
       {"huge window in a few bytes", PcxHeader(5, 8, 1, 30000, 30000, 30000) + "\xFF\x01"},
   };
   for (const auto& c : refused) EXPECT_FALSE(ScopedDib(PCXToDIB(0, Put("refused.pcx", c.bytes).c_str()))) << c.name;
