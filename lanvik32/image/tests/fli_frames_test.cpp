@@ -1,5 +1,6 @@
 // FLI/FLC frames built from small animations made here, one chunk kind after another, each frame
-// checked against the pixels its chunks describe.
+// checked against the pixels its chunks describe; and the fixtures of tools/make_fli.py against
+// the frames ffmpeg showed for them (tools/make_fli_answers.sh).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,6 +163,29 @@ TEST_F(FliFramesTest, DamagedChunksStayInsideTheFrameAndThePicture) {
   std::string zeroSized = Animation(0xAF11, {Frame({Chunk(13, "")})});
   zeroSized.replace(128, 4, Dword(0));
   EXPECT_EQ(FliFrameToDib(Put("zero.fli", zeroSized).c_str(), 1), 0);
+}
+
+// The top six bits of each component: ffmpeg widens 6-bit colours as c << 2 | c >> 4, this
+// library as c x 4.
+std::vector<std::uint32_t> TopSixBits(std::vector<std::uint32_t> colors) {
+  for (std::uint32_t& c : colors) c &= 0xFCFCFC;
+  return colors;
+}
+
+TEST_F(FliFramesTest, FramesEqualWhatFfmpegShowed) {
+  // ffmpeg does not count the FLC prefix block as a frame.
+  for (const auto& [file, firstFrame] : {std::pair{"chunks.fli", 1}, std::pair{"prefix.flc", 2}}) {
+    const std::string path = hgtest::DataPath(file);
+    for (int n = 0; n < 5; ++n) {
+      const std::string rgb = hgtest::ReadFile(hgtest::DataPath(file + std::string(".") + std::to_string(n) + ".rgb"));
+      ASSERT_EQ(rgb.size(), std::size_t{kWidth * kHeight * 3}) << file << " " << n;
+      std::vector<std::uint32_t> expected;
+      for (std::size_t i = 0; i < rgb.size(); i += 3)
+        expected.push_back(std::uint32_t{BYTE(rgb[i])} << 16 | BYTE(rgb[i + 1]) << 8 | BYTE(rgb[i + 2]));
+      ASSERT_EQ(FliFrameToDib(path.c_str(), firstFrame + n), 1) << file << " " << n;
+      EXPECT_EQ(TopSixBits(PictureColors(SettingsBlock()->WorkDib)), TopSixBits(expected)) << file << " frame " << n;
+    }
+  }
 }
 
 TEST_F(FliFramesTest, HeaderReaderGivesSizeAndFrameCount) {
