@@ -46,6 +46,13 @@ bool ReadOpenFile(platform::FileHandle file, std::string& bytes) {
   return true;
 }
 
+bool ReadOpenFileHead(platform::FileHandle file, void* head, std::size_t count) {
+  platform::LONGLONG position = 0;
+  DWORD read = 0;
+  return platform::SetFilePointerEx(file, 0, &position, platform::FILE_BEGIN) &&
+         platform::ReadFile(file, head, static_cast<DWORD>(count), &read) && read == count;
+}
+
 bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, unsigned bitCount, std::uint64_t fileBytes,
                         std::uint64_t pixelsPerByte) {
   if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;

@@ -83,6 +83,8 @@ inline void AppendWord(std::string& out, unsigned value) {
 bool ReadInputFile(std::string_view path, std::string& bytes);
 // The whole file open at `file`, from its start.
 bool ReadOpenFile(platform::FileHandle file, std::string& bytes);
+// Exactly `count` bytes from the start of the file open at `file`.
+bool ReadOpenFileHead(platform::FileHandle file, void* head, std::size_t count);
 
 // A picture of this size and depth fits the header's size fields, and a file of `fileBytes`
 // can code it when each byte codes at most `pixelsPerByte` pixels: a damaged header cannot make

@@ -94,6 +94,24 @@ void ApplyColors(ByteCursor& data, FrameCanvas& canvas, int scale) {
   }
 }
 
+// `count` bytes of the data into row y from column x on; false at the end of the data.
+bool CopyBytes(ByteCursor& data, FrameCanvas& canvas, long& x, long y, int count) {
+  for (int i = 0; i < count; ++i, ++x) {
+    const int value = data.Byte();
+    if (value < 0) return false;
+    canvas.Set(x, y, static_cast<BYTE>(value));
+  }
+  return true;
+}
+
+// The next byte of the data `count` times into row y from column x on.
+bool RepeatByte(ByteCursor& data, FrameCanvas& canvas, long& x, long y, int count) {
+  const int value = data.Byte();
+  if (value < 0) return false;
+  for (int i = 0; i < count; ++i, ++x) canvas.Set(x, y, static_cast<BYTE>(value));
+  return true;
+}
+
 void ApplyByteRun(ByteCursor& data, FrameCanvas& canvas) {
   for (long y = 0; y < canvas.Height(); ++y) {
     if (data.Byte() < 0) return;  // the old packet count
@@ -101,19 +119,19 @@ void ApplyByteRun(ByteCursor& data, FrameCanvas& canvas) {
       const int raw = data.Byte();
       if (raw < 0) return;
       const int count = static_cast<signed char>(raw);
-      if (count < 0) {
-        for (int i = 0; i < -count; ++i, ++x) {
-          const int value = data.Byte();
-          if (value < 0) return;
-          canvas.Set(x, y, static_cast<BYTE>(value));
-        }
-      } else {
-        const int value = data.Byte();
-        if (value < 0) return;
-        for (int i = 0; i < count; ++i, ++x) canvas.Set(x, y, static_cast<BYTE>(value));
-      }
+      if (!(count < 0 ? CopyBytes(data, canvas, x, y, -count) : RepeatByte(data, canvas, x, y, count))) return;
     }
   }
+}
+
+// A delta packet's column skip (added to `x`) and signed count; false at the end of the data.
+bool ReadPacketHead(ByteCursor& data, long& x, int& count) {
+  const int skip = data.Byte();
+  const int raw = data.Byte();
+  if (skip < 0 || raw < 0) return false;
+  x += skip;
+  count = static_cast<signed char>(raw);
+  return true;
 }
 
 void ApplyDeltaFli(ByteCursor& data, FrameCanvas& canvas) {
@@ -124,22 +142,9 @@ void ApplyDeltaFli(ByteCursor& data, FrameCanvas& canvas) {
     if (packets < 0) return;
     long x = 0;
     for (int p = 0; p < packets; ++p) {
-      const int skip = data.Byte();
-      const int raw = data.Byte();
-      if (skip < 0 || raw < 0) return;
-      x += skip;
-      const int size = static_cast<signed char>(raw);
-      if (size > 0) {
-        for (int i = 0; i < size; ++i, ++x) {
-          const int value = data.Byte();
-          if (value < 0) return;
-          canvas.Set(x, y, static_cast<BYTE>(value));
-        }
-      } else {
-        const int value = data.Byte();
-        if (value < 0) return;
-        for (int i = 0; i < -size; ++i, ++x) canvas.Set(x, y, static_cast<BYTE>(value));
-      }
+      int size = 0;
+      if (!ReadPacketHead(data, x, size)) return;
+      if (!(size > 0 ? CopyBytes(data, canvas, x, y, size) : RepeatByte(data, canvas, x, y, -size))) return;
     }
   }
 }
@@ -164,11 +169,8 @@ void ApplyDeltaFlc(ByteCursor& data, FrameCanvas& canvas) {
     }
     long x = 0;
     for (unsigned p = 0; p < word; ++p) {
-      const int skip = data.Byte();
-      const int raw = data.Byte();
-      if (skip < 0 || raw < 0) return;
-      x += skip;
-      const int count = static_cast<signed char>(raw);
+      int count = 0;
+      if (!ReadPacketHead(data, x, count)) return;
       if (count > 0) {
         for (int i = 0; i < count; ++i, x += 2) {
           BYTE pair[2];
@@ -323,12 +325,8 @@ extern "C" int FliFrameToDib(const char* path, int frame) {
 
 extern "C" int ReadFliInfo(platform::FileHandle file, ViewerImageInfo* info) {
   BYTE raw[kFileHeaderBytes];
-  DWORD read = 0;
-  platform::LONGLONG position = 0;
   FliHeader h;
-  if (info == nullptr || !platform::SetFilePointerEx(file, 0, &position, platform::FILE_BEGIN) ||
-      !platform::ReadFile(file, raw, sizeof raw, &read) || read != sizeof raw || !ParseHeader(raw, h))
-    return 0;
+  if (info == nullptr || !ReadOpenFileHead(file, raw, sizeof raw) || !ParseHeader(raw, h)) return 0;
   info->ImageWidth = h.width;
   info->ImageHeight = h.height;
   info->ImagePlanes = 1;

@@ -229,11 +229,7 @@ extern "C" HGLOBAL PCXToDIB(platform::HWND window, const char* path) { return De
 
 extern "C" int ReadPcxInfo(platform::FileHandle file, ViewerImageInfo* info) {
   BYTE raw[kHeaderBytes];
-  DWORD read = 0;
-  platform::LONGLONG position = 0;
-  if (info == nullptr || !platform::SetFilePointerEx(file, 0, &position, platform::FILE_BEGIN) ||
-      !platform::ReadFile(file, raw, sizeof raw, &read) || read != sizeof raw)
-    return 0;
+  if (info == nullptr || !ReadOpenFileHead(file, raw, sizeof raw)) return 0;
   const PcxHeader h = ParseHeader(raw);
   info->ImageWidth = static_cast<std::uint32_t>(h.width);
   info->ImageHeight = static_cast<std::uint32_t>(h.height);

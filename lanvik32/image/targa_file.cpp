@@ -248,11 +248,7 @@ extern "C" HGLOBAL GetTGA(platform::HWND window, const char* path) { return Read
 
 extern "C" int ReadTargaInfo(platform::FileHandle file, ViewerImageInfo* info) {
   BYTE raw[kHeaderBytes];
-  DWORD read = 0;
-  platform::LONGLONG position = 0;
-  if (info == nullptr || !platform::SetFilePointerEx(file, 0, &position, platform::FILE_BEGIN) ||
-      !platform::ReadFile(file, raw, sizeof raw, &read) || read != sizeof raw)
-    return 0;
+  if (info == nullptr || !ReadOpenFileHead(file, raw, sizeof raw)) return 0;
   const TargaHeader h = ParseHeader(raw);
   unsigned depth = h.pixelDepth > 24 ? 24 : h.pixelDepth;
   info->ImageWidth = h.width;
