@@ -23,6 +23,9 @@ pamtogif "$work/picture.ppm" >"$work/picture.gif" 2>/dev/null
 ppmtopcx -8bit "$work/picture.ppm" >"$work/picture.pcx" 2>/dev/null
 pamtotga -rgb "$work/picture.ppm" >"$work/picture.tga" 2>/dev/null
 
+# pamtogif reports its colour count on standard error.
+quiet_pamtogif() { pamtogif "$@" 2>/dev/null; }
+
 worst=0
 compare() {  # name ours_seconds theirs_seconds
   local ratio
@@ -36,5 +39,5 @@ compare "Targa RLE decode" "$(median_seconds "$ours" decode "$work/picture.tga")
 decode_s=$(median_seconds "$ours" decode "$work/picture.gif")
 round_s=$(median_seconds "$ours" gif-encode "$work/picture.gif" "$work/written.gif")
 encode_s=$(awk -v a="$round_s" -v b="$decode_s" 'BEGIN { printf "%.6f", a - b }')
-compare "GIF encode" "$encode_s" "$(median_seconds pamtogif "$work/picture.ppm")"
+compare "GIF encode" "$encode_s" "$(median_seconds quiet_pamtogif "$work/picture.ppm")"
 echo "worst ratio $worst"
