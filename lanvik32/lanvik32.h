@@ -4,6 +4,7 @@
 // or changes the one it is given, except PasteDIB and PatCopyDIB, which work in place. Results
 // are 1 or a handle for success and 0 for failure. Call LANVIK32Init first; then one caller at
 // a time, on the main program's user-interface thread.
+#include "platform/base/files.h"
 #include "platform/base/global_memory.h"
 #include "platform/draw/gdi_records.h"
 #include "platform/base/win_types.h"
@@ -62,5 +63,47 @@ platform::HPALETTE CreateColorMap(void* dib, platform::LOGPALETTE* palette, unsi
 // 1 with the picture's type code (201 BMP, 202 GIF, 203 JPEG, 205 PCX, 208 TIFF, 209 PNG, 1 icon,
 // 2 cursor), else 0.
 int DetectGraphicFileType(const char* path, int* typeCode);
+
+// Targa, GIF, PCX and FLI/FLC pictures. Readers with a preview window step its progress control
+// once a row and fill the settings block's image information; header readers take a file open
+// for reading and fill the record given.
+platform::HGLOBAL GetTGA(platform::HWND window, const char* path);
+int ReadTargaInfo(platform::FileHandle file, ViewerImageInfo* info);
+// A top-down Targa file, colour-mapped up to 8 bits, else 24 bits: 0 done, 1 not.
+int WriteTargaFile(const char* path, platform::HGLOBAL dib);
+
+// The first image of a GIF file at depth 1, 4 or 8; notes its transparent colour in the block.
+platform::HGLOBAL GIFToDIB(platform::HWND window, const char* path);
+// 1 when the first block after the global colour table is an application extension.
+int IsAniGIF(const char* path);
+int ReadGifInfo(platform::FileHandle file, ViewerImageInfo* info);
+// A 1-, 4- or 8-bit picture as a GIF file, keeping the block's transparent colour and
+// interlacing: 1 done, 0 not.
+int WriteGifFile(const char* path, platform::HGLOBAL dib);
+// A locked, zero-filled 256-entry LOGPALETTE (version and count left 0); null when memory runs out.
+platform::LOGPALETTE* AllocLogPalette();
+// Unlocks and frees the block a locked pointer lies in.
+void FreeLockedPointer(void* pointer);
+// The palette's first entries into the picture's colour table, as many as the table holds.
+void CopyLogPaletteToDib(platform::HGLOBAL dib, const platform::LOGPALETTE* palette);
+// Plays an animated GIF in a preview window, one frame a call: restart nonzero shows the first
+// frame and returns it (the window's composite); each later call, on the timer `timerId` the
+// player arms with the frame's delay, shows the next one and returns 0.
+platform::HGLOBAL PreviewAniGIF(platform::HWND window, const char* path, int restart, platform::UINT timerId);
+// Frees the window's composite, its shown copy and the player's state; kills no timer.
+void DestroyGIF(platform::HWND window);
+
+platform::HGLOBAL PCXToDIB(platform::HWND window, const char* path);
+int ReadPcxInfo(platform::FileHandle file, ViewerImageInfo* info);
+// A run-length PCX header whose plane layout the reader knows.
+int IsPcxFile(platform::FileHandle file);
+// A 1-, 4-, 8- or 24-bit picture as a run-length PCX file: 0 done, 1 not.
+int WritePcxFile(platform::HGLOBAL dib, const char* path);
+
+// Frame `frame` (from 1) of an FLI/FLC animation as an 8-bit picture in the block's WorkDib,
+// replacing the one there: 1, or 0 when the file holds no such frame.
+int FliFrameToDib(const char* path, int frame);
+// Size and frame count (in the colour count) of an FLI/FLC file; also the block's source size.
+int ReadFliInfo(platform::FileHandle file, ViewerImageInfo* info);
 
 }  // extern "C"
