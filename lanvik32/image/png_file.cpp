@@ -47,6 +47,7 @@ struct PngDecode {
   png_infop info = nullptr;
   HGLOBAL dib = nullptr;
   BYTE* data = nullptr;  // the picture, locked while it is filled
+  std::vector<png_byte> alpha;  // the palette's alpha table
   bool done = false;
 };
 
@@ -70,19 +71,22 @@ void Decode(PngDecode& decode, MemoryInput& input, platform::HWND window, Viewer
     block.WriteInterlaced = 1;
     passes = png_set_interlace_handling(png);
   }
-  png_read_update_info(png, info);
 
+  // Taken before the update: stripping alpha drops the palette's alpha table.
   png_bytep alpha = nullptr;
   int alphaCount = 0;
   png_color_16p transparent = nullptr;
   if (png_get_tRNS(png, info, &alpha, &alphaCount, &transparent)) {
     block.TransparentEnabled = 1;
+    if (alpha != nullptr && alphaCount > 0) decode.alpha.assign(alpha, alpha + alphaCount);
     if (colorType != PNG_COLOR_TYPE_PALETTE && transparent != nullptr) {
       png_color_16 color = *transparent;
       if ((colorType & PNG_COLOR_MASK_COLOR) == 0) color.red = color.green = color.blue = color.gray;
       block.TransparentColor = ColorOf(color);
     }
   }
+
+  png_read_update_info(png, info);
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
@@ -110,7 +114,7 @@ void Decode(PngDecode& decode, MemoryInput& input, platform::HWND window, Viewer
   bool searching = block.TransparentColor == kNoColor;
   for (int i = 0; i < paletteSize && palette != nullptr; ++i) {
     COLORREF shown = RGB(palette[i].red, palette[i].green, palette[i].blue);
-    if (alpha != nullptr && i < alphaCount && alpha[i] == 0) {
+    if (static_cast<std::size_t>(i) < decode.alpha.size() && decode.alpha[i] == 0) {
       if (searching) {
         block.TransparentColor = shown;
         searching = false;
