@@ -249,8 +249,12 @@ TEST_F(TiffFileTest, SingleStripAndResolutionEntries) {
     std::uint32_t value = 0;
     std::memcpy(&tag, bytes.data() + ifd + 2 + 12 * i, 2);
     std::memcpy(&value, bytes.data() + ifd + 2 + 12 * i + 8, 4);
-    if (tag == 273) EXPECT_EQ(value, ifd + 2 + 12 * 14 + 4);
-    if (tag == 279) EXPECT_EQ(value, 5u);
+    if (tag == 273) {
+      EXPECT_EQ(value, ifd + 2 + 12 * 14 + 4);
+    }
+    if (tag == 279) {
+      EXPECT_EQ(value, 5u);
+    }
   }
 }
 
