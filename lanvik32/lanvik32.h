@@ -79,5 +79,10 @@ int MyDrawIcon(platform::HWND window, const char* path);
 int IsPcdFile(const char* path);
 platform::HGLOBAL PCDToDIB(const char* path);
 platform::HGLOBAL PcdToDibAtLevel(const char* path, int level);
+// Video frames as 24-bit pictures: frame min(frame, frameCount - 1), also kept in the block's
+// WorkDib; the preview window's file without clamping. A new byte copy of a block.
+platform::HGLOBAL AviFrameToDib(const char* path, unsigned frame, unsigned frameCount);
+platform::HGLOBAL PreviewVideoFrameDib(platform::HWND window, unsigned frame);
+platform::HGLOBAL CopyGlobalBlock(platform::HGLOBAL block);
 
 }  // extern "C"

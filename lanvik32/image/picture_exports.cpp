@@ -1,10 +1,11 @@
-// The photo, scan and icon functions by C name.
+// The photo, scan, icon and video-frame functions by C name.
 #include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/module_icons.h"
 #include "lanvik32/image/photo_cd.h"
 #include "lanvik32/image/png_file.h"
 #include "lanvik32/image/tiff_file.h"
+#include "lanvik32/image/video_frames.h"
 #include "lanvik32/lanvik32.h"
 
 namespace {
@@ -30,5 +31,12 @@ int MyDrawIcon(platform::HWND window, const char* path) { return lanvik32::MyDra
 int IsPcdFile(const char* path) { return lanvik32::IsPcdFile(PathOf(path)); }
 platform::HGLOBAL PCDToDIB(const char* path) { return lanvik32::PCDToDIB(PathOf(path)); }
 platform::HGLOBAL PcdToDibAtLevel(const char* path, int level) { return lanvik32::PcdToDibAtLevel(PathOf(path), level); }
+platform::HGLOBAL AviFrameToDib(const char* path, unsigned frame, unsigned frameCount) {
+  return lanvik32::AviFrameToDib(PathOf(path), frame, frameCount);
+}
+platform::HGLOBAL PreviewVideoFrameDib(platform::HWND window, unsigned frame) {
+  return lanvik32::PreviewVideoFrameDib(window, frame);
+}
+platform::HGLOBAL CopyGlobalBlock(platform::HGLOBAL block) { return lanvik32::CopyGlobalBlock(block); }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -66,10 +67,14 @@ HGLOBAL PictureOf(const AVFrame& frame) {
     FreeDib(dib);
     return nullptr;
   }
-  // Written top row first into the last stored row, walking backwards.
-  uint8_t* planes[4] = {picture.PictureRow(0), nullptr, nullptr, nullptr};
-  int strides[4] = {-static_cast<int>(picture.Layout().rowBytes), 0, 0, 0};
+  // Converted into a padded buffer first: the scaler may write past a row's last pixel.
+  const int stride = (frame.width * 3 + 63) / 64 * 64;
+  std::vector<uint8_t> converted(static_cast<std::size_t>(stride) * (frame.height + 1));
+  uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {stride, 0, 0, 0};
   sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(picture.PictureRow(y), &converted[static_cast<std::size_t>(y) * stride], static_cast<std::size_t>(frame.width) * 3);
   sws_freeContext(scaler);
   return dib;
 }
