@@ -75,6 +75,8 @@ platform::HGLOBAL ReadIcoAsDib(const char* path);
 platform::HGLOBAL ExtractModuleIconAsDib(const char* modulePath);
 int ExtractModuleIconToIco(const char* modulePath, const char* targetPath);
 int MyDrawIcon(platform::HWND window, const char* path);
+// A .cur or .ani file's cursor; an animated one shows the next step of the window's record.
+int DisplayCur(platform::HWND window, const char* path);
 // Photo CD files are recognised; their pictures need a decoder this system does not have.
 int IsPcdFile(const char* path);
 platform::HGLOBAL PCDToDIB(const char* path);

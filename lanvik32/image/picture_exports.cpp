@@ -1,4 +1,5 @@
 // The photo, scan, icon and video-frame functions by C name.
+#include "lanvik32/image/cursor_file.h"
 #include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/module_icons.h"
@@ -28,6 +29,7 @@ int ExtractModuleIconToIco(const char* modulePath, const char* targetPath) {
   return lanvik32::ExtractModuleIconToIco(PathOf(modulePath), PathOf(targetPath));
 }
 int MyDrawIcon(platform::HWND window, const char* path) { return lanvik32::MyDrawIcon(window, PathOf(path)); }
+int DisplayCur(platform::HWND window, const char* path) { return lanvik32::DisplayCur(window, PathOf(path)); }
 int IsPcdFile(const char* path) { return lanvik32::IsPcdFile(PathOf(path)); }
 platform::HGLOBAL PCDToDIB(const char* path) { return lanvik32::PCDToDIB(PathOf(path)); }
 platform::HGLOBAL PcdToDibAtLevel(const char* path, int level) { return lanvik32::PcdToDibAtLevel(PathOf(path), level); }

@@ -12,7 +12,7 @@ TEST(ViewerLibrary, ExportsItsPictureFileFunctionsByName) {
   const std::string exports =
       hgtest::ShellOutput("nm -D --defined-only " + hgtest::ShellQuote(hgtest::BinPath("lanvik32.so")));
   for (const char* name : {"ReadJPEG1", "WriteJpegFile", "ReadPNG", "WritePngFile", "TIFToDIB", "WriteTiffFile",
-                           "ReadIcoAsDib", "ExtractModuleIconAsDib", "ExtractModuleIconToIco", "MyDrawIcon",
+                           "ReadIcoAsDib", "ExtractModuleIconAsDib", "ExtractModuleIconToIco", "MyDrawIcon", "DisplayCur",
                            "IsPcdFile", "PCDToDIB", "PcdToDibAtLevel", "AviFrameToDib", "PreviewVideoFrameDib",
                            "CopyGlobalBlock"})
     EXPECT_NE(exports.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
