@@ -61,6 +61,9 @@ bool StartDecompress(JpegDecode& decode, const std::string& bytes) {
     info.out_color_space = JCS_GRAYSCALE;
     info.quantize_colors = TRUE;
     info.desired_number_of_colors = 256;
+  } else if (info.num_components == 3) {
+    // Blue, green, red straight from the decoder: the rows need no reordering.
+    info.out_color_space = JCS_EXT_BGR;
   }
   jpeg_start_decompress(&info);
   decode.bitCount = info.output_components * 8;
@@ -96,24 +99,13 @@ void Decode(JpegDecode& decode, const std::string& bytes, platform::HWND window)
       table[i].rgbBlue = info.colormap[grey ? 0 : 2][i];
     }
   }
-  JSAMPARRAY sample = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                info.output_width * info.output_components, 1);
   ViewerSettingsBlock* block = SettingsBlock();
+  // Rows are decoded straight into the picture, top row last in memory.
   while (info.output_scanline < info.output_height) {
     const JDIMENSION y = info.output_scanline;
     if (block != nullptr) block->WorkPosition = y;
-    jpeg_read_scanlines(&info, sample, 1);
-    BYTE* row = decode.bits + static_cast<std::size_t>(info.output_height - 1 - y) * decode.rowBytes;
-    if (decode.bitCount == 8) {
-      std::memcpy(row, sample[0], info.output_width);
-    } else {
-      const JSAMPLE* rgb = sample[0];
-      for (JDIMENSION x = 0; x < info.output_width; ++x, rgb += 3) {
-        row[x * 3] = rgb[2];
-        row[x * 3 + 1] = rgb[1];
-        row[x * 3 + 2] = rgb[0];
-      }
-    }
+    JSAMPROW row = decode.bits + static_cast<std::size_t>(info.output_height - 1 - y) * decode.rowBytes;
+    jpeg_read_scanlines(&info, &row, 1);
     if (window != 0) StepPreviewProgress(window);
   }
   jpeg_finish_decompress(&info);

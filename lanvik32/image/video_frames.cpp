@@ -168,18 +168,7 @@ HGLOBAL PreviewVideoFrameDib(platform::HWND window, unsigned frame) {
   return CopyGlobalBlock(picture);
 }
 
-HGLOBAL CopyGlobalBlock(HGLOBAL block) {
-  const std::size_t size = platform::GlobalSize(block);
-  const void* source = size != 0 ? platform::GlobalLock(block) : nullptr;
-  if (source == nullptr) return nullptr;
-  HGLOBAL copy = nullptr;
-  BYTE* target = LockNewBlock(size, copy);
-  if (target != nullptr) {
-    std::memcpy(target, source, size);
-    platform::GlobalUnlock(copy);
-  }
-  platform::GlobalUnlock(block);
-  return copy;
-}
+// A picture block's byte copy is what any block's is.
+HGLOBAL CopyGlobalBlock(HGLOBAL block) { return CopyDib(block); }
 
 }  // namespace lanvik32
