@@ -3,7 +3,7 @@
 # libraries' own tools (same libraries), median of 5 runs each: JPEG against djpeg, PNG against
 # pngtopnm, TIFF LZW against tifftopnm; and the library's TIFF LZW writer against tiffcp -c lzw.
 # Goals: JPEG <= 1.1, PNG <= 1.2, TIFF LZW <= 1.2, LZW write <= 1.5 (our time / theirs).
-# Last line: "worst ratio <the largest of the four ratios over its goal's share>".
+# Last line: "worst ratio <the largest of the four ratios divided by its goal>" (<= 1: all met).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
@@ -41,7 +41,7 @@ report() {  # name, ours, theirs, goal
 }
 report jpeg "$(median_of mine jpeg "$work/big.jpg")" "$(median_of peer djpeg -bmp -outfile /dev/null "$work/big.jpg")" 1.1
 report png "$(median_of mine png "$work/big.png")" "$(median_of peer sh -c "pngtopnm '$work/big.png' >/dev/null")" 1.2
-report tiff "$(median_of mine tiff "$work/big.tif")" "$(median_of peer sh -c "tifftopnm '$work/big.tif' >/dev/null")" 1.2
+report tiff "$(median_of mine tiff "$work/big.tif")" "$(median_of peer sh -c "tifftopnm '$work/big.tif' >/dev/null 2>&1")" 1.2
 report tiffwrite "$(median_of mine tiffwrite "$work/big.tif" "$work/ours.tif")" \
   "$(median_of peer tiffcp -c lzw "$work/big.tif" "$work/theirs.tif")" 1.5
 echo "worst ratio $worst"
