@@ -60,8 +60,8 @@ platform::HGLOBAL DibReduce(void* dib, const platform::BYTE* pixels, platform::H
 // mask is no single run of bits.
 platform::HPALETTE CreateColorMap(void* dib, platform::LOGPALETTE* palette, unsigned colors);
 
-// 1 with the picture's type code (201 BMP, 202 GIF, 203 JPEG, 205 PCX, 208 TIFF, 209 PNG, 1 icon,
-// 2 cursor), else 0.
+// 1 with the picture's type code (201 BMP, 202 GIF, 203 JPEG, 204 Photo CD, 205 PCX, 208 TIFF, 209 PNG,
+// 1 icon, 2 cursor), else 0.
 int DetectGraphicFileType(const char* path, int* typeCode);
 
 // Targa, GIF, PCX and FLI/FLC pictures. Readers with a preview window step its progress control
@@ -105,5 +105,29 @@ int WritePcxFile(platform::HGLOBAL dib, const char* path);
 int FliFrameToDib(const char* path, int frame);
 // Size and frame count (in the colour count) of an FLI/FLC file; also the block's source size.
 int ReadFliInfo(platform::FileHandle file, ViewerImageInfo* info);
+
+// Photos, scans and icons. A window, when not 0, is a preview window whose progress bar the
+// reader steps. Writers replace the file only once it is complete.
+platform::HGLOBAL ReadJPEG1(platform::HWND window, const char* path);
+int WriteJpegFile(const char* path, platform::HGLOBAL dib);  // 0 done, 1 failed
+platform::HGLOBAL ReadPNG(platform::HWND window, const char* path);
+int WritePngFile(const char* path, platform::HGLOBAL dib);
+platform::HGLOBAL TIFToDIB(platform::HWND window, const char* path);
+int WriteTiffFile(const char* path, platform::HGLOBAL dib);  // 24-bit pixels in red, green, blue order
+platform::HGLOBAL ReadIcoAsDib(const char* path);
+platform::HGLOBAL ExtractModuleIconAsDib(const char* modulePath);
+int ExtractModuleIconToIco(const char* modulePath, const char* targetPath);
+int MyDrawIcon(platform::HWND window, const char* path);
+// A .cur or .ani file's cursor; an animated one shows the next step of the window's record.
+int DisplayCur(platform::HWND window, const char* path);
+// Photo CD files are recognised; their pictures need a decoder this system does not have.
+int IsPcdFile(const char* path);
+platform::HGLOBAL PCDToDIB(const char* path);
+platform::HGLOBAL PcdToDibAtLevel(const char* path, int level);
+// Video frames as 24-bit pictures: frame min(frame, frameCount - 1), also kept in the block's
+// WorkDib; the preview window's file without clamping. A new byte copy of a block.
+platform::HGLOBAL AviFrameToDib(const char* path, unsigned frame, unsigned frameCount);
+platform::HGLOBAL PreviewVideoFrameDib(platform::HWND window, unsigned frame);
+platform::HGLOBAL CopyGlobalBlock(platform::HGLOBAL block);
 
 }  // extern "C"
