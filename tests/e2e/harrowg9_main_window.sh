@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The main window as a user meets it (run by tests/support/with-xvfb.sh): two tasks written with
+# hg-task, one of them backed up by "Harrowg9 /B" without a display, then the program started on
+# the display. Tesseract reads the screen: the outlook bar, both tasks and the status bar; the
+# keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
+# every menu of the menu bar, and "Refresh Catalogs" finds a task written meanwhile.
+set -uo pipefail
+program="$(realpath "$1")"
+bin="$(dirname "$program")"
+export HARROWGLEAM_ROOT
+HARROWGLEAM_ROOT="$(mktemp -d)"
+export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
+mkdir -p "$HOME"
+shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
+mkdir -p "$shots"
+pid=0
+trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+"$bin/hg-install" >/dev/null 2>&1
+data="$HARROWGLEAM_ROOT/data"
+src="$HARROWGLEAM_ROOT/src"
+mkdir -p "$src"
+printf 'alpha\n' >"$src/apple.txt"
+printf 'bravo\n' >"$src/banana.txt"
+failed=0
+fail() {
+  failed=1
+  echo "FAIL $*"
+}
+
+task() {
+  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
+    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+}
+
+# read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
+# the picture stays in $shots/NAME.png.
+read_region() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 2>/dev/null
+}
+
+# shows NAME "X Y W H" TEXT...: waits until tesseract reads every text in the region; the last
+# reading in $screen.
+shows() {
+  local name="$1" region="$2"
+  shift 2
+  for _ in $(seq 1 20); do
+    screen="$(read_region "$name" "$region")"
+    local all=1
+    for text in "$@"; do
+      grep -qF -- "$text" <<<"$screen" || all=0
+    done
+    [[ $all == 1 ]] && return 0
+    sleep 0.2
+  done
+  screen="$(tr '\n' ' ' <<<"$screen")"
+  return 1
+}
+
+key() { xdotool key --delay 50 "$@"; }
+
+task Alpha
+task Bravo
+env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
+[[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
+
+"$program" >/dev/null 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 1 100); do
+  window="$(xdotool search --onlyvisible --name '^Harrowgleam' 2>/dev/null | head -n 1)"
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
+xdotool windowmove --sync "$window" 0 0 2>/dev/null
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+tree="0 40 300 $((HEIGHT - 220))"
+list="300 25 $((WIDTH - 300)) 200"
+status="0 $((HEIGHT - 30)) $WIDTH 30"
+menus="0 20 700 600"
+
+# The first task is selected at start: the list shows its options and pane 0 says so.
+shows tree "$tree" "Tasks and Catalogs" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
+shows status "$status" "Task Properties" "No task" "No file open" || fail "start: the status bar reads: $screen"
+[[ $failed == 0 ]] && echo "ok   start"
+
+# The tree has the focus: open Alpha and go down to its catalog.
+key plus
+key Down
+if shows catalog_status "$status" "2 Files" && shows catalog_list "$list" "apple.txt"; then
+  echo "ok   catalog"
+else
+  fail "catalog: pane 3 or the first row do not read as expected: $screen"
+fi
+
+# Every menu of the bar, from F10 and the arrows, shows its entries.
+key F10
+labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Refresh Catalogs" "Help Contents")
+for index in "${!labels[@]}"; do
+  [[ $index -gt 0 ]] && key Right
+  shows "menu$index" "$menus" "${labels[$index]}" || fail "menu $index: no \"${labels[$index]}\": $screen"
+done
+key Escape
+key Escape
+[[ $failed == 0 ]] && echo "ok   menus"
+
+# "Refresh Catalogs" (the View menu's first entry) reads the tasks again.
+task Charlie
+key F10
+for _ in 1 2 3 4; do key Right; done
+key Down Return
+shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
+[[ $failed == 0 ]] && echo "ok   refresh"
+
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=0
+[[ $status == 0 ]] || fail "exit status $status after SIGTERM"
+exit "$failed"
