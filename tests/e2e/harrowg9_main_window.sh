@@ -60,6 +60,18 @@ shows() {
   return 1
 }
 
+# word_at NAME "X Y W H" WORD: the screen point of the word's middle as tesseract finds it in the
+# region; nothing when it is not found.
+word_at() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
+    awk -F'\t' -v word="$3" -v x="$x" -v y="$y" \
+      '$12 == word { printf "%d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3; exit }'
+}
+
 key() { xdotool key --delay 50 "$@"; }
 
 task Alpha
@@ -80,20 +92,26 @@ xdotool windowmove --sync "$window" 0 0 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
-tree="0 40 300 $((HEIGHT - 220))"
+tree="0 40 300 80"
+outlook="0 $((HEIGHT - 305)) 300 110"
 list="300 25 $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
 menus="0 20 700 600"
 
 # The first task is selected at start: the list shows its options and pane 0 says so.
-shows tree "$tree" "Tasks and Catalogs" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
+shows tree "$tree" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
+shows outlook "$outlook" "Tasks and Catalogs" "Backup Summary" "Backup History" ||
+  fail "start: the outlook bar reads: $screen"
 shows status "$status" "Task Properties" "No task" "No file open" || fail "start: the status bar reads: $screen"
 [[ $failed == 0 ]] && echo "ok   start"
 
-# The tree has the focus: open Alpha and go down to its catalog.
+# A click on Alpha, then the keyboard opens it and goes down to its catalog.
+point="$(word_at click "$tree" Alpha)"
+[[ -n "$point" ]] || fail "catalog: Alpha not found in the tree"
+xdotool mousemove ${point:-0 0} click 1
 key plus
 key Down
-if shows catalog_status "$status" "2 Files" && shows catalog_list "$list" "apple.txt"; then
+if shows catalog_status "$status" "2 Files" "Alpha.zip" && shows catalog_list "$list" "apple.txt"; then
   echo "ok   catalog"
 else
   fail "catalog: pane 3 or the first row do not read as expected: $screen"
