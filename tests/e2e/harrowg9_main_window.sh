@@ -136,9 +136,49 @@ key Down Return
 shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
 [[ $failed == 0 ]] && echo "ok   refresh"
 
-kill -TERM "$pid"
-wait "$pid"
-status=$?
-pid=0
-[[ $status == 0 ]] || fail "exit status $status after SIGTERM"
+# "Toggle Tray Icon" (Tools menu) puts our icon into the notification area; its menu offers the
+# window and Close, and Close ends the program.
+trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+trayer_pid=$!
+tray_window=""
+for _ in $(seq 1 50); do
+  tray_window="$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1)"
+  [[ -n "$tray_window" ]] && break
+  sleep 0.1
+done
+[[ -n "$tray_window" ]] || fail "tray: trayer did not start"
+key F10
+for _ in 1 2 3; do key Right; done
+point="$(word_at tools "$menus" Tray)"
+[[ -n "$point" ]] || fail "tray: no Toggle Tray Icon entry"
+xdotool mousemove ${point:-0 0} click 1
+eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"
+# The first pixel of the icon's colour in trayer's window, in screen coordinates.
+icon_point=""
+for _ in $(seq 1 50); do
+  icon_point="$(import -window root -crop "${TRAY_WIDTH}x${TRAY_HEIGHT}+${TRAY_X}+${TRAY_Y}" +repage txt:- 2>/dev/null |
+    awk -F'[,:]' -v x="$TRAY_X" -v y="$TRAY_Y" '/\(0,90,160\)/ { print x + $1 + 3, y + $2 + 3; exit }')"
+  [[ -n "$icon_point" ]] && break
+  sleep 0.1
+done
+[[ -n "$icon_point" ]] || fail "tray: no icon in the notification area"
+read -r icon_x icon_y <<<"${icon_point:-0 0}"
+# A double click on it shows the window.
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 1
+xdotool search --onlyvisible --name '^Harrowgleam' >/dev/null 2>&1 || fail "tray: the window is not shown"
+xdotool mousemove "$icon_x" "$icon_y" click 3
+tray_menu="$((icon_x - 300)) $TRAY_Y 300 200"
+if shows tray_menu "$tray_menu" "Harrowgleam" "Close"; then
+  point="$(word_at tray_close "$tray_menu" Close)"
+  xdotool mousemove ${point:-0 0} click 1
+  timeout 30 tail --pid="$pid" -f /dev/null
+  wait "$pid"
+  status=$?
+  pid=0
+  [[ $status == 0 ]] || fail "tray: exit status $status after Close"
+else
+  fail "tray: the icon's menu reads: $screen"
+fi
+kill "$trayer_pid" 2>/dev/null
+[[ $failed == 0 ]] && echo "ok   tray"
 exit "$failed"
