@@ -17,6 +17,7 @@
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
+#include "harrowg9/shell/gui/startup_splash.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "harrowg9/shell/startup_command_line.h"
 #include "harrowg9/views/gui/entry_code_question.h"
@@ -62,6 +63,7 @@ int RunProgram(int argc, char** argv) {
       InstallOptionPageWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
       InstallEntryCodeQuestion();
+      environment.splash = ShowStartupSplash;
     }
     return theApp.InitInstance(environment) != platform::FALSE;
   };

@@ -13,6 +13,7 @@ namespace harrowg9 {
 
 class CharrowgleamTreeView;
 class CharrowgleamListView;
+struct CCatalogItem;
 
 // The models a window shows as the frame's views, and the frame's rules for its commands.
 struct FrameViewModels {
@@ -41,6 +42,8 @@ class FrameWindow {
   virtual void ShowMaximized() { Show(true); }
   // The keyboard focus to the next view: tree, file list, preview.
   virtual void FocusNextView() {}
+  // The catalog's comment dialog, modal.
+  virtual void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& /*catalog*/) {}
 };
 
 // The messages the frame handles; procedure gets each of them.

@@ -73,10 +73,7 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   list_ = std::make_unique<CharrowgleamListView>(tree_.get(), this);
   list_->SetMainFrame(window_->Handle());
   list_->SetOwnerWindow(window_->Handle());
-  TaskTreeOutputs outputs;
-  outputs.statusPanes = this;
-  outputs.fileList = list_->GetSafeHwnd();
-  tree_->SetOutputs(std::move(outputs));
+  SetSplashText(nullptr);
   for (int pane = 0; pane < kStatusPaneCount; ++pane) SetStatusPaneText(pane, LoadResString(kPaneTexts[pane]));
   tree_->SetTaskStarter([this](const std::string& script, PendingRunToken pendingRun) {
     return runner_.RunTaskScript(script, 0, 0, 1, std::move(pendingRun));
@@ -93,6 +90,15 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
   window_->ShowViews(views);
   return true;
+}
+
+void CMainFrame::SetSplashText(std::function<void(const std::string& text)> splashText) {
+  TaskTreeOutputs outputs;
+  outputs.statusPanes = this;
+  outputs.fileList = list_->GetSafeHwnd();
+  outputs.splashText = std::move(splashText);
+  outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
+  tree_->SetOutputs(std::move(outputs));
 }
 
 CMainFrame::~CMainFrame() {

@@ -80,6 +80,9 @@ class CMainFrame : public StatusPaneSink {
   CharrowgleamTreeView& TreeView() { return *tree_; }
   CharrowgleamListView& ListView() { return *list_; }
 
+  // The line the splash screen shows while the tree loads catalogs; null: none.
+  void SetSplashText(std::function<void(const std::string& text)> splashText);
+
   // Status panes 0-6; any other index changes nothing.
   void SetStatusPaneText(int index, const std::string& text) override;
   std::string GetStatusPaneText(int index) const override;

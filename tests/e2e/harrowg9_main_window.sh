@@ -72,6 +72,17 @@ word_at() {
       '$12 == word { printf "%d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3; exit }'
 }
 
+# visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
+visible_window() {
+  local found
+  for _ in $(seq 1 100); do
+    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
+    [[ -n "$found" ]] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
 key() { xdotool key --delay 50 "$@"; }
 
 task Alpha
@@ -81,12 +92,7 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 
 "$program" >/dev/null 2>&1 &
 pid=$!
-window=""
-for _ in $(seq 1 100); do
-  window="$(xdotool search --onlyvisible --name '^Harrowgleam' 2>/dev/null | head -n 1)"
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
+window="$(visible_window --name '^Harrowgleam')"
 [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
 xdotool windowmove --sync "$window" 0 0 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -140,12 +146,7 @@ shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $sc
 # window and Close, and Close ends the program.
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 trayer_pid=$!
-tray_window=""
-for _ in $(seq 1 50); do
-  tray_window="$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1)"
-  [[ -n "$tray_window" ]] && break
-  sleep 0.1
-done
+tray_window="$(visible_window --class trayer)"
 [[ -n "$tray_window" ]] || fail "tray: trayer did not start"
 key F10
 for _ in 1 2 3; do key Right; done

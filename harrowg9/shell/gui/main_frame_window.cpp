@@ -16,6 +16,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
+#include "harrowg9/views/gui/comment_dialog.h"
 #include "harrowg9/views/gui/list_view_window.h"
 #include "harrowg9/views/gui/task_tree_window.h"
 #include "platform/gui/command_ids.h"
@@ -200,6 +201,12 @@ class WxMainFrameWindow : public FrameWindow {
     frame_->Iconize(false);
     frame_->Maximize(true);
     frame_->Raise();
+  }
+
+  void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& catalog) override {
+    if (!frame_) return;
+    CCommentDlg dialog(frame_, catalog);
+    dialog.ShowModal();
   }
 
   void FocusNextView() override {
