@@ -93,6 +93,8 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
 }
 
 void CMainFrame::SetSplashText(std::function<void(const std::string& text)> splashText) {
+  // Before the window and views exist (or when they could not be made) there is nothing to tell.
+  if (!tree_ || !list_) return;
   TaskTreeOutputs outputs;
   outputs.statusPanes = this;
   outputs.fileList = list_->GetSafeHwnd();
