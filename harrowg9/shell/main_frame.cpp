@@ -108,6 +108,8 @@ CMainFrame::~CMainFrame() {
   if (tree_) tree_->SetOutputs(TaskTreeOutputs());
   if (window_) SetPendingRunsEndedHandler(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
+  // The window's views show the models: they go first.
+  if (window_) window_->Destroy();
 }
 
 platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {

@@ -157,6 +157,9 @@ class WxMainFrameWindow : public FrameWindow {
     tray_.reset();
     if (aui_) aui_->UnInit();
     aui_.reset();
+    // The views go at once, with their models still there; the frame itself goes when idle.
+    if (outlook_) outlook_->Destroy();
+    if (list_) list_->Destroy();
     if (frame_) frame_->Destroy();
     frame_ = nullptr;
   }
@@ -226,6 +229,7 @@ class WxMainFrameWindow : public FrameWindow {
  private:
   void MakeOutlookBar() {
     auto* bar = new OutlookBar(frame_, platform::WxIdFromDesigned(kOutlookBarId));
+    outlook_ = bar;
     wxWindow* pages = bar->PageParent();
     tree_ = new TaskTreeWindow(pages, *models_.tree, handle_);
     bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)));
@@ -292,8 +296,9 @@ class WxMainFrameWindow : public FrameWindow {
   FrameViewModels models_;
   std::unique_ptr<wxAuiManager> aui_;
   std::unique_ptr<FrameTrayIcon> tray_;
-  TaskTreeWindow* tree_ = nullptr;
-  CListViewWindow* list_ = nullptr;
+  wxWeakRef<OutlookBar> outlook_;
+  wxWeakRef<TaskTreeWindow> tree_;
+  wxWeakRef<CListViewWindow> list_;
   wxPanel* preview_ = nullptr;
   std::string pendingPanes_[kStatusPaneCount];
 };
