@@ -294,8 +294,14 @@ platform::HTREEITEM CMainFrame::OpenArchiveFile(const std::string& path, int fla
       question.caption = LoadResString(kApplicationTitle);
       question.type = platform::MB_YESNO | platform::MB_ICONWARNING;
       question.unattendedAnswer = platform::IDNO;
-      if (platform::CurrentPrompter()->MessageBox(question) == platform::IDYES && RepairZipArchive(path, GetSafeHwnd()) == 0)
-        listed = OpenArchiveListing(path, *listing, GetSafeHwnd(), true, nullptr, 0, false, nullptr, false);
+      if (platform::CurrentPrompter()->MessageBox(question) == platform::IDYES) {
+        if (RepairZipArchive(path, GetSafeHwnd()) == 0)
+          listed = OpenArchiveListing(path, *listing, GetSafeHwnd(), true, nullptr, 0, false, nullptr, false);
+        // A repair that did not give a readable archive says so; nothing is added.
+        if (!listed)
+          platform::MessageBox(GetSafeHwnd(), FormatResourceString(kNotAnArchiveText, path.c_str()),
+                               LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+      }
     } else {
       platform::MessageBox(GetSafeHwnd(), FormatResourceString(kNotAnArchiveText, path.c_str()),
                            LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);

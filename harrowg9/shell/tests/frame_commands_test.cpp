@@ -273,6 +273,17 @@ TEST_F(FrameCommandsTest, OpenArchiveFileOffersARepairOfADamagedZip) {
   EXPECT_EQ(Tree().Nodes().Parent(repaired), Task("Daily"));
   EXPECT_EQ(frame_.GetLastOpenFolder(), folder_);
 
+  // A repair that cannot help ends in the plain refusal, and nothing is added.
+  hgtest::WriteFile(posixFolder_ + "/junk.zip", "PK\x03\x04 and nothing that makes an archive");
+  prompter_->AnswerMessageBox(platform::IDYES, "Harrowgleam can attempt to repair it.");
+  prompter_->AnswerMessageBox(platform::IDOK);  // the repair's own failure
+  prompter_->AnswerMessageBox(platform::IDOK, "is not a valid archive, and cannot be opened");
+  const std::size_t asked = prompter_->Asked().size();
+  EXPECT_EQ(frame_.OpenArchiveFile(Windows("junk.zip"), kOpenSelectItem), 0u);
+  EXPECT_EQ(prompter_->Asked().size(), asked + 3);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_EQ(Tree().GetSelectedItem(), repaired);
+
   hgtest::WriteFile(posixFolder_ + "/bad.tar", "not a tar at all, cut short");
   prompter_->AnswerMessageBox(platform::IDOK, "is not a valid archive, and cannot be opened");
   EXPECT_EQ(frame_.OpenArchiveFile(Windows("bad.tar"), 0), 0u);
