@@ -69,7 +69,6 @@ constexpr char kFilesSection[] = "Files";
 constexpr int kCouldNotBackUp = 11;
 constexpr std::int32_t kFolderListingType = 12;
 constexpr int kAskTargetFolder = 0;
-constexpr int kEmptyTargetFolder = 1;
 constexpr int kKeepTargetFolder = 2;
 constexpr int kMediaAsk = 0;
 constexpr int kMediaErase = 2;
@@ -209,15 +208,16 @@ class CopyStage {
     if (GetPathKind(target_) == PATH_FOLDER) {
       if (!job_.m_bNewSet || IsFolderEmptyOrMissing(target_)) return true;
       const int action = job_.m_pOverwrite->TargetFolderAction();
-      if (action == kKeepTargetFolder) return true;
+      // Nobody to ask: the files stay.
+      if (action == kKeepTargetFolder || (action == kAskTargetFolder && silent_)) return true;
       if (!MayEmpty(target_)) return Cancel();
-      if (action == kAskTargetFolder && !silent_) {
+      if (action == kAskTargetFolder) {
         const int answer = Ask(FormatResourceString(kFilesInTargetQuestion, target_.c_str()),
                                platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, platform::IDNO);
         if (answer == platform::IDCANCEL) return Cancel();
         if (answer == platform::IDNO) return true;
       }
-      if (action == kAskTargetFolder || action == kEmptyTargetFolder) RecycleFolderContents(target_, owner_);
+      RecycleFolderContents(target_, owner_);
       return true;
     }
     CreateDirectoryTree(target_);
@@ -346,7 +346,8 @@ class CopyStage {
 
   void ReadCatalogEntries(ArchiveListing& listing) {
     ArchiveListing stored;
-    if (ReadZif(job_.m_strLastCatalogPath, stored, false, false, true) != nullptr && HasStoredEntries(stored)) {
+    const std::string& catalogPath = listing.catalogPath.empty() ? job_.m_strLastCatalogPath : listing.catalogPath;
+    if (ReadZif(catalogPath, stored, false, false, true) != nullptr && HasStoredEntries(stored)) {
       SetListingEntries(listing, std::unique_ptr<ListingBlock>(stored.entryBlock), stored.entryCount);
       stored.entryBlock = nullptr;
       listing.folderCount = stored.folderCount;
@@ -513,8 +514,11 @@ class CopyStage {
       run_.history->totalUncompressedSize = static_cast<std::uint64_t>(listing.totalUncompressedSize);
       run_.history->totalCompressedSize = static_cast<std::uint64_t>(listing.totalCompressedSize);
     }
-    ReportRunError(0, &job_);
-    SetRunStatus(job_, kHistoryStatusDone);
+    // A file the scan could not read (not one in use) is lost from this backup: the run failed.
+    const bool lostFiles = run_.failedCount > 0;
+    ReportRunError(lostFiles ? kCouldNotBackUp : 0, &job_);
+    SetRunStatus(job_, lostFiles ? kHistoryStatusFailed : kHistoryStatusDone);
+    if (lostFiles) FailRun(job_);
     AttachListToListing(job_, *list_);
     DropListFile();
     job_.m_bArchiveMade = 1;
