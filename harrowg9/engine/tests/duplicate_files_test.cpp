@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup_run_fixture.h"
+#include "stick_changer.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/open_failure.h"
@@ -276,25 +277,6 @@ TEST_F(DuplicateFilesTest, UpdatingRunReplacesChangedEntriesAndAppendsNewOnes) {
   EXPECT_NE(catalog.attached.find("a.txt|"), std::string::npos);
 }
 
-// Answers like the scripted prompter; each request for the next medium first puts the next
-// stick into the drive.
-class StickChanger : public platform::ScriptedPrompter {
- public:
-  StickChanger(char drive, std::vector<std::string> sticks) : drive_(drive), sticks_(std::move(sticks)) {}
-  int MessageBox(const platform::MessageBoxRequest& request) override {
-    if (request.text.find("Please insert disk") != std::string::npos && next_ < sticks_.size()) {
-      const std::string stick = sticks_[next_++];
-      platform::UpdateDrive(drive_, [&stick](platform::DriveEntry& entry) { entry.root = stick; });
-    }
-    return ScriptedPrompter::MessageBox(request);
-  }
-
- private:
-  char drive_;
-  std::vector<std::string> sticks_;
-  std::size_t next_ = 0;
-};
-
 class RemovableCopiesTest : public DuplicateFilesTest {
  protected:
   char DeclareStick(const std::string& relative) {
@@ -317,7 +299,7 @@ TEST_F(RemovableCopiesTest, SpansOntoSwappedSticksLabelledInTurn) {
   for (unsigned i = 0; i < 5; ++i) WriteSource("part" + std::to_string(i) + ".bin", hgtest::RandomBytes(5 * kMiB, i + 1));
   const char drive = DeclareStick("stick1");
   ASSERT_NE(drive, 0);
-  auto changer = std::make_shared<StickChanger>(drive, std::vector<std::string>{Posix("stick2"), Posix("stick3")});
+  auto changer = std::make_shared<test::StickChanger>(drive, std::vector<std::string>{Posix("stick2"), Posix("stick3")});
   fs::create_directories(Posix("stick2"));
   fs::create_directories(Posix("stick3"));
   platform::ScopedPrompter scoped(changer);
