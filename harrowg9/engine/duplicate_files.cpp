@@ -32,8 +32,8 @@
 #include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
-#include "platform/base/find.h"
 #include "platform/base/protected_paths.h"
 #include "platform/base/times.h"
 #include "platform/base/volumes.h"
@@ -430,10 +430,9 @@ class CopyStage {
     if (!updating_ || list_->FindKey(list_->FindSection(kFilesSection), name) < 0) {
       list_->AddValue(kFilesSection, name, source);
     }
-    platform::WIN32_FIND_DATA data;
-    const platform::FindHandle search = FindFirstFileLongPath(copy, &data);
-    if (search == platform::INVALID_FIND_HANDLE) return;
-    platform::FindClose(search);
+    // The copy's own record, read directly: a search would list its whole folder per copy.
+    platform::WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!platform::GetFileAttributesEx(copy, platform::GetFileExInfoStandard, &data)) return;
 
     ArchiveEntry entry;
     SetEntryName(entry, name.c_str());
