@@ -107,7 +107,12 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
     return kCopyFolderMade;
   }
   if (destinationKind == PATH_FOLDER) return kCopyFailed;
-  CreateDirectoryTree(GetFolderPart(destination));
+  CopyProgressContext* context = job.m_run.copyProgress;
+  std::string folder = GetFolderPart(destination);
+  if (context == nullptr || folder != context->lastFolder) {
+    CreateDirectoryTree(folder);
+    if (context != nullptr) context->lastFolder = std::move(folder);
+  }
   if (CopyFileForBackup(source, destination, job)) return kCopyDone;
   if (Cancelled(job)) return kCopyFailed;
   if (IsSourceLocked(source)) {

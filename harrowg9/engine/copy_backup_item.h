@@ -21,6 +21,8 @@ struct CopyProgressContext {
   std::atomic<bool> cancel{false};
   // With "Move": the source folders whose folders were made in the target, in the order made.
   std::vector<std::string> madeFolderSources;
+  // The folder the last copy went into: the next copy into it need not make it again.
+  std::string lastFolder;
 };
 
 // Results of CopyBackupItem.
