@@ -151,6 +151,8 @@ class CopyStage {
       if (end < count) {
         ++run_.volumeCount;
         if (!AskForNextMedium()) return 0;
+        // The folders made so far are on the medium that went.
+        context_.lastFolder.clear();
         freeBytes = GetRemovableFreeSpace(job_, owner_, target_, silent_ ? 0 : 1);
         if (freeBytes == 0) return Stop(kDiscNotAvailable);
       }
