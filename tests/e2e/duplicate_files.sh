@@ -39,13 +39,20 @@ new_root
 mkdir -p "$src/deep/er/est" "$src/empty"
 printf 'nested\n' >"$src/deep/er/est/c.txt"
 : >"$src/zero.dat"
-truncate -s 5G "$src/sparse.img"
-printf 'tail' >>"$src/sparse.img"
+# The copy of a sparse file takes its full size: left out where the disk cannot spare it.
+big=0
+if (( $(df --output=avail -k "$work" | tail -n 1) > 16 * 1024 * 1024 )); then
+  truncate -s 5G "$src/sparse.img"
+  printf 'tail' >>"$src/sparse.img"
+  big=$((5368709120 + 4))
+else
+  echo "note: less than 16 GB free, the 5 GB file is left out"
+fi
 copy_task Copy "Include Empty Folder=1"
 run /B Copy.hgs
 [[ "$status" == 0 ]] || fail "exit status $status: $(last_line Copy)"
 diff -r "$src" "$data/Copies" >/dev/null || fail "the copies differ: $(diff -rq "$src" "$data/Copies" | head -3)"
-total=$((6 + 1048576 + 7 + 5368709120 + 4))
+total=$((6 + 1048576 + 7 + big))
 [[ "$(journal Copy)" == "1 $total" ]] || fail "journal: $(journal Copy) (wanted 1 $total)"
 [[ "$(head -c 19 "$data/Backup Sets/Copy/Copy.zif")" == "Harrowgleam ZIF3.00" ]] || fail "no catalog"
 [[ "$(last_line Copy)" == "--- Harrowgleam Backup Completed - Backed up successfully --- "* ]] ||
