@@ -30,9 +30,11 @@ std::unique_ptr<FolderMap> ParseFolderMap(const std::string& sources) {
     open = sources.find('"', close + 1);
     const std::string::size_type bar = token.find('|');
     if (bar == std::string::npos) continue;
-    const std::string expanded = ExpandPathMacros(token.substr(0, bar));
+    const std::string withMacro = token.substr(0, bar);
+    const std::string expanded = ExpandPathMacros(withMacro);
     const std::string recorded = token.substr(bar + 1);
-    if (expanded.empty() || EqualsIgnoringCase(expanded, recorded)) continue;
+    // A path whose macro gives no folder here stays as it was recorded.
+    if (expanded.empty() || expanded == withMacro || EqualsIgnoringCase(expanded, recorded)) continue;
     const std::string key = LastComponent(recorded);
     const std::string value = LastComponent(expanded);
     if (!IsOneComponent(key) || !IsOneComponent(value)) continue;
