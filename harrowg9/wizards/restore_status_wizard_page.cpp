@@ -1,5 +1,6 @@
 #include "harrowg9/wizards/restore_status_wizard_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "harrowg9/wizards/restore_wizard_settings.h"
 #include "platform/base/global_memory.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/timers.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 
@@ -50,6 +52,8 @@ constexpr int kBarStep = 10;
 constexpr int kBarRange = 100;
 constexpr int kOriginalLocation = 1;
 constexpr int kDownloadFirst = 99;
+constexpr platform::UINT_PTR kNextArchiveTimer = 1;
+constexpr platform::UINT kNextArchiveRetry = 20;
 
 TransferListRow Row(platform::UINT type, int image, int colour, std::string site, std::string code,
                     std::string message) {
@@ -62,6 +66,21 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// The archive's ";" segment of a selection text.
+std::string SelectionSegment(const std::string& selection, int archive) {
+  std::string::size_type start = 0;
+  for (int skipped = 0; skipped < archive; ++skipped) {
+    start = selection.find(';', start);
+    if (start == std::string::npos) return {};
+    ++start;
+  }
+  return selection.substr(start, selection.find(';', start) - start);
+}
+
+int CountChosen(const std::string& segment) {
+  return static_cast<int>(std::count(segment.begin(), segment.end(), '|'));
+}
+
 }  // namespace
 
 CExtractWizardPage5::CExtractWizardPage5(ExtractWizardData& data, const TaskScriptInfo* info,
@@ -71,6 +90,7 @@ CExtractWizardPage5::CExtractWizardPage5(ExtractWizardData& data, const TaskScri
       [this](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) -> platform::LRESULT {
         if (message == UM_STATUS_PAGE_UPDATE) ApplyChange(wParam);
         if (message == UM_RESTORE_DONE) HandleRestoreDone(static_cast<int>(lParam));
+        if (message == platform::WM_TIMER && wParam == kNextArchiveTimer) ContinueSet();
         return 0;
       });
   if (context_.tree != nullptr && context_.taskItem != 0)
@@ -101,6 +121,8 @@ void CExtractWizardPage5::SetFinishText(platform::UINT textId) {
 
 platform::BOOL CExtractWizardPage5::OnSetActive() {
   state_ = kPageReady;
+  // The file page wrote the whole choice; each archive's restore gets its own part of it.
+  if (data_.allFiles == 0) fullSelection_ = data_.selectionText;
   SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   SetFinishText(kRestoreButtonText);
   UpdateData(platform::FALSE);
@@ -127,7 +149,12 @@ platform::BOOL CExtractWizardPage5::OnWizardFinish() {
                                      kRunLogLimit, platform::TRUE);
   }
   WriteRunLog(kStartedLine);
-  RestoreArchive(archive_);
+  SkipUnchosenArchives();
+  if (archive_ >= Archives()) {
+    Complete();
+  } else {
+    RestoreArchive(archive_);
+  }
   return platform::FALSE;
 }
 
@@ -157,6 +184,10 @@ int CExtractWizardPage5::RestoreArchive(int archive) {
     }
   }
   if (index < data_.sessionListings.size()) data_.currentListing = data_.sessionListings[index];
+  if (data_.allFiles == 0) {
+    data_.selectionText = SelectionSegment(fullSelection_, archive);
+    data_.chosenEntryCount = CountChosen(data_.selectionText);
+  }
   PrepareFolderMap();
   if (data_.restoreKind == kOriginalLocation && data_.backupFormat != 1 && data_.attachedFileBlockSize == 0) {
     ZifStoredBlock block;
@@ -203,20 +234,51 @@ void CExtractWizardPage5::HandleRestoreDone(int result) {
   } else {
     ++archive_;
     ResetShownProgress();
-    const int archives = data_.sessionCount < 1 ? 1 : data_.sessionCount;
-    if (archive_ < archives) {
-      if (!RestoreArchive(archive_)) {
-        state_ = kPageReady;
-        SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
-      }
-    } else {
-      state_ = kPageDone;
-      SetFinishText(kFinishButtonText);
-      SetButtons(PSWIZB_FINISH);
-      AppendStatus(FormatResourceString(kCompletedStatus, data_.taskName.c_str()), kStatusKindDone);
-      WriteRunLog(kCompletedLine);
-      if (CMySheet* sheet = GetSheet()) sheet->SetButtonText(PSWIZB_CANCEL, LoadResString(kCloseButtonText));
+    SkipUnchosenArchives();
+    if (archive_ < Archives()) {
+      ContinueSet();
+      return;
     }
+    Complete();
+  }
+  UpdateData(platform::FALSE);
+}
+
+int CExtractWizardPage5::Archives() const { return data_.sessionCount < 1 ? 1 : data_.sessionCount; }
+
+// An archive none of whose entries were chosen has nothing to restore.
+void CExtractWizardPage5::SkipUnchosenArchives() {
+  while (data_.allFiles == 0 && archive_ < Archives() && SelectionSegment(fullSelection_, archive_).empty()) ++archive_;
+}
+
+void CExtractWizardPage5::Complete() {
+  state_ = kPageDone;
+  SetFinishText(kFinishButtonText);
+  SetButtons(PSWIZB_FINISH);
+  AppendStatus(FormatResourceString(kCompletedStatus, data_.taskName.c_str()), kStatusKindDone);
+  WriteRunLog(kCompletedLine);
+  if (CMySheet* sheet = GetSheet()) sheet->SetButtonText(PSWIZB_CANCEL, LoadResString(kCloseButtonText));
+  UpdateData(platform::FALSE);
+}
+
+// The run that ended gives its task back just after it told the page; the next archive's start
+// waits for that, or the task would still count as busy.
+void CExtractWizardPage5::ContinueSet() {
+  if (state_ == kPageCancelling) {
+    platform::KillTimer(target_, kNextArchiveTimer);
+    state_ = kPageReady;
+    SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    UpdateData(platform::FALSE);
+    return;
+  }
+  if (data_.catalogItem && data_.catalogItem->m_nRunKind != kRunIdle) {
+    platform::SetTimer(target_, kNextArchiveTimer, kNextArchiveRetry);
+    return;
+  }
+  platform::KillTimer(target_, kNextArchiveTimer);
+  if (!RestoreArchive(archive_)) {
+    state_ = kPageReady;
+    SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   }
   UpdateData(platform::FALSE);
 }

@@ -109,6 +109,10 @@ class CExtractWizardPage5 : public CMyPage, public RestoreStatusPage {
   void Post(Change change);
   void ApplyChange(platform::WPARAM owned);
   void HandleRestoreDone(int result);
+  void ContinueSet();
+  int Archives() const;
+  void SkipUnchosenArchives();
+  void Complete();
   void AppendStatus(const std::string& text, int kind);
   void AppendTransfer(TransferListRow row);
   void ResetShownProgress();
@@ -133,6 +137,7 @@ class CExtractWizardPage5 : public CMyPage, public RestoreStatusPage {
   int archive_ = 0;
   int logLevel_ = 0;
   std::string taskName_;
+  std::string fullSelection_;
   std::unique_ptr<CLog> runLog_;
 };
 
