@@ -104,7 +104,7 @@ int LoadRestoreListings(ExtractWizardData& data, platform::HWND owner) {
     ArchiveListing* listing = data.sessionListings.front().get();
     if (data.catalogPath.empty() || listing == nullptr || listing->entriesPresent == 0 || HasEntries(*listing))
       return 1;
-    if (ReadZifEntries(data.catalogPath, *listing)) return loader.Cancelled() ? 0 : 1;
+    if (ReadZifEntries(data.catalogPath, *listing) && HasEntries(*listing)) return loader.Cancelled() ? 0 : 1;
     listing->entriesPresent = 0;
     if (!loader.Fill(*listing, data.catalogPath, false)) return 0;
     loader.Commit();
@@ -117,7 +117,8 @@ int LoadRestoreListings(ExtractWizardData& data, platform::HWND owner) {
     const std::string catalogPath = MakeBackupSetFilePath(data.taskName, data.sessionArchives[archive]);
     if (loader.Cancelled()) return 0;
     if (listing->entriesPresent != 0 && HasEntries(*listing)) continue;
-    if (listing->entriesPresent != 0 && !ReadZifEntries(catalogPath, *listing)) listing->entriesPresent = 0;
+    if (listing->entriesPresent != 0 && (!ReadZifEntries(catalogPath, *listing) || !HasEntries(*listing)))
+      listing->entriesPresent = 0;
     if (HasEntries(*listing)) continue;
     if (!loader.Fill(*listing, catalogPath, encrypted)) return 0;
   }

@@ -11,6 +11,7 @@
 #include "harrowg9/views/tests/task_tree_fixture.h"
 #include "harrowg9/wizards/restore_code_page.h"
 #include "harrowg9/wizards/restore_folder_map.h"
+#include "harrowg9/wizards/restore_listings.h"
 #include "harrowg9/wizards/restore_location_page.h"
 #include "harrowg9/wizards/restore_selection.h"
 #include "harrowg9/wizards/restore_start_page.h"
@@ -246,6 +247,64 @@ TEST_F(RestorePagesTest, TheCodePageTakesOnlyTheTasksCodeLetterForLetter) {
   onFile.m_strCode = "anything";
   EXPECT_EQ(onFile.OnWizardNext(), 0);
   EXPECT_EQ(data_.decryptionCode, "anything");
+}
+
+}  // namespace
+}  // namespace harrowg9
+
+namespace harrowg9 {
+namespace {
+
+// A catalog without entries, its archive, and its file-list block: the entries come from the
+// archive while it is there, then as name-only rows from the block; a block without names fails.
+TEST_F(RestorePagesTest, ListingsFallBackFromTheCatalogToTheArchiveToTheFileList) {
+  if (!hgtest::HaveProgram("zip")) hgtest::PeerMissing("zip");
+  hgtest::WriteFile(posixFolder_ + "/src/one.txt", "1");
+  hgtest::WriteFile(posixFolder_ + "/src/two.txt", "22");
+  ASSERT_EQ(hgtest::RunShell("cd " + hgtest::ShellQuote(posixFolder_ + "/src") + " && zip -q ../set.zip one.txt two.txt"), 0);
+  std::filesystem::create_directories(posixFolder_ + "/Sets/T");
+  const std::string catalog = MakeBackupSetFilePath("T", "T1.zif");
+  const auto writeCatalog = [&](const std::string& files) {
+    ArchiveListing stored;
+    stored.archivePath = Windows("set.zip");
+    stored.blockA = new ListingBlock(files.begin(), files.end());
+    stored.blockASize = static_cast<std::uint32_t>(files.size());
+    ASSERT_EQ(WriteZif(catalog, stored, 0, false, nullptr), 1);
+    delete stored.blockA;
+  };
+  const auto freshListing = [&] {
+    std::shared_ptr<ArchiveListing> listing = NewArchiveListing();
+    listing->archivePath = Windows("set.zip");
+    listing->entriesPresent = 1;
+    data_.Reset();
+    data_.taskName = "T";
+    data_.catalogPath = catalog;
+    data_.sessionCount = 1;
+    data_.sessionListings = {listing};
+    return listing;
+  };
+  writeCatalog("[Files]\r\nC:\\Data\\one.txt=1\r\nC:\\Data\\two.txt=2\r\n");
+
+  std::shared_ptr<ArchiveListing> listing = freshListing();
+  ASSERT_EQ(LoadRestoreListings(data_, 0), 1);
+  std::vector<SelectableEntry> rows = ListSelectableEntries(data_);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::string(rows[1].entry.name.data()), "two.txt");
+  EXPECT_EQ(ShownEntrySize(rows[1].entry), "2");
+
+  std::filesystem::remove(posixFolder_ + "/set.zip");
+  listing = freshListing();
+  ASSERT_EQ(LoadRestoreListings(data_, 0), 1);
+  rows = ListSelectableEntries(data_);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::string(rows[0].entry.name.data()), "C:\\Data\\one.txt");
+  EXPECT_EQ(ShownEntrySize(rows[0].entry), "") << "a name-only row shows no size";
+  EXPECT_NE(data_.attachedFileBlock, nullptr) << "the block goes on to the restore";
+
+  writeCatalog("[Files]\r\n");
+  listing = freshListing();
+  EXPECT_EQ(LoadRestoreListings(data_, 0), 0);
+  EXPECT_EQ(listing->entryBlock, nullptr) << "nothing half-filled";
 }
 
 }  // namespace
