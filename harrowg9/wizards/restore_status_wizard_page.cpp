@@ -20,7 +20,7 @@
 #include "harrowg9/wizards/restore_wizard_settings.h"
 #include "platform/base/global_memory.h"
 #include "platform/kernel/owned_payload.h"
-#include "platform/kernel/timers.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
 
@@ -52,8 +52,9 @@ constexpr int kBarStep = 10;
 constexpr int kBarRange = 100;
 constexpr int kOriginalLocation = 1;
 constexpr int kDownloadFirst = 99;
-constexpr platform::UINT_PTR kNextArchiveTimer = 1;
-constexpr platform::UINT kNextArchiveRetry = 20;
+// How long the next archive waits for the last run to give its task back: at most 10 s.
+constexpr platform::DWORD kGiveBackStep = 20;
+constexpr int kGiveBackSteps = 500;
 
 TransferListRow Row(platform::UINT type, int image, int colour, std::string site, std::string code,
                     std::string message) {
@@ -90,7 +91,6 @@ CExtractWizardPage5::CExtractWizardPage5(ExtractWizardData& data, const TaskScri
       [this](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) -> platform::LRESULT {
         if (message == UM_STATUS_PAGE_UPDATE) ApplyChange(wParam);
         if (message == UM_RESTORE_DONE) HandleRestoreDone(static_cast<int>(lParam));
-        if (message == platform::WM_TIMER && wParam == kNextArchiveTimer) ContinueSet();
         return 0;
       });
   if (context_.tree != nullptr && context_.taskItem != 0)
@@ -265,17 +265,15 @@ void CExtractWizardPage5::Complete() {
 // waits for that, or the task would still count as busy.
 void CExtractWizardPage5::ContinueSet() {
   if (state_ == kPageCancelling) {
-    platform::KillTimer(target_, kNextArchiveTimer);
     state_ = kPageReady;
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
     UpdateData(platform::FALSE);
     return;
   }
-  if (data_.catalogItem && data_.catalogItem->m_nRunKind != kRunIdle) {
-    platform::SetTimer(target_, kNextArchiveTimer, kNextArchiveRetry);
-    return;
-  }
-  platform::KillTimer(target_, kNextArchiveTimer);
+  // Served, so the run's send that gives the task back is answered meanwhile.
+  const platform::WaitSignal never;
+  for (int step = 0; data_.catalogItem && data_.catalogItem->m_nRunKind != kRunIdle && step < kGiveBackSteps; ++step)
+    platform::WaitServing(never, kGiveBackStep);
   if (!RestoreArchive(archive_)) {
     state_ = kPageReady;
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);

@@ -65,7 +65,8 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   RunInNewSecond();
   tree_.LoadAllTasks();
   const platform::HTREEITEM task = tree_.FindTaskItem("T");
-  RestoreWizard wizard({&tree_, platform::WindowHandleOf(owner_), task}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+  // The tree stands in for the main frame, which hands the runs' messages on to it.
+  RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), task}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
                        MakeTaskScriptPath("T"), "T", nullptr);
   auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
   std::string sessionScreen;
