@@ -7,7 +7,7 @@
 #include "common/path_helpers.h"
 #include "harrowg9/controls/tests/sheet_test_support.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_listings.h"
@@ -22,38 +22,10 @@
 namespace harrowg9 {
 namespace {
 
-using test::Tree;
+using test::BytesOf;
 
-// The restored bytes of every file, without times.
-std::map<std::string, std::string> BytesOf(const Tree& tree) {
-  std::map<std::string, std::string> bytes;
-  for (const auto& [name, item] : tree) bytes[name] = item.bytes;
-  return bytes;
-}
-
-class RestoreWizardRunTest : public test::RestoreRunTest {
+class RestoreWizardRunTest : public test::RestoreSetTest {
  protected:
-  // Three sessions of an incremental set that keeps every version: a.txt changes in the second,
-  // c.txt arrives in the third.
-  void MakeThreeSessions() {
-    WriteTask("T", test::TypeAndVersions(1, 5));
-    RunInNewSecond();
-    WriteSource("a.txt", "changed\n");
-    RunInNewSecond();
-    WriteSource("c.txt", "third\n");
-    RunInNewSecond();
-    tree_.LoadAllTasks();
-    taskItem_ = tree_.FindTaskItem("T");
-  }
-
-  // Each session's archive is named after its start second.
-  void RunInNewSecond() {
-    const std::time_t last = lastRun_;
-    ASSERT_TRUE(hgtest::WaitUntil([last] { return std::time(nullptr) != last; }));
-    lastRun_ = std::time(nullptr);
-    Run("T");
-  }
-
   std::unique_ptr<RestoreWizard> Wizard() {
     auto info = ReadTaskScriptInfo(MakeTaskScriptPath("T"));
     EXPECT_TRUE(info);
@@ -95,8 +67,6 @@ class RestoreWizardRunTest : public test::RestoreRunTest {
     return wizard.Run();
   }
 
-  platform::HTREEITEM taskItem_ = 0;
-  std::time_t lastRun_ = 0;
 };
 
 TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzippedInOrder) {

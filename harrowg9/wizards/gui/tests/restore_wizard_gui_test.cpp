@@ -11,7 +11,7 @@
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/wizards/restore_wizard.h"
 #include "platform/base/path_map.h"
@@ -24,16 +24,12 @@
 namespace harrowg9 {
 namespace {
 
-std::map<std::string, std::string> BytesOf(const test::Tree& tree) {
-  std::map<std::string, std::string> bytes;
-  for (const auto& [name, item] : tree) bytes[name] = item.bytes;
-  return bytes;
-}
+using test::BytesOf;
 
-class RestoreWizardGuiTest : public test::RestoreRunTest {
+class RestoreWizardGuiTest : public test::RestoreSetTest {
  protected:
   void SetUp() override {
-    RestoreRunTest::SetUp();
+    RestoreSetTest::SetUp();
     InstallControlWindows();
     InstallRestoreWizardWindows();
     owner_ = new wxFrame(nullptr, wxID_ANY, "Owner");
@@ -41,30 +37,16 @@ class RestoreWizardGuiTest : public test::RestoreRunTest {
   }
   void TearDown() override {
     owner_->Destroy();
-    RestoreRunTest::TearDown();
+    RestoreSetTest::TearDown();
   }
-  void RunInNewSecond() {
-    const std::time_t last = lastRun_;
-    ASSERT_TRUE(hgtest::WaitUntil([last] { return std::time(nullptr) != last; }));
-    lastRun_ = std::time(nullptr);
-    Run("T");
-  }
-  static std::string HeaderTitle(wxDialog& dialog) { return hgtest::WindowTexts(dialog); }
 
   wxFrame* owner_ = nullptr;
-  std::time_t lastRun_ = 0;
 };
 
 TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   if (!hgtest::HaveProgram("unzip")) hgtest::PeerMissing("unzip");
-  WriteTask("T", test::TypeAndVersions(1, 5));
-  RunInNewSecond();
-  WriteSource("a.txt", "changed\n");
-  RunInNewSecond();
-  WriteSource("c.txt", "third\n");
-  RunInNewSecond();
-  tree_.LoadAllTasks();
-  const platform::HTREEITEM task = tree_.FindTaskItem("T");
+  MakeThreeSessions();
+  const platform::HTREEITEM task = taskItem_;
   // The tree stands in for the main frame, which hands the runs' messages on to it.
   RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), task}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
                        MakeTaskScriptPath("T"), "T", nullptr);
