@@ -1,1 +1,42 @@
-// The disc writer server module. Its component entry points arrive with the server itself.
+// The disc writer server's entry points, found by name by the component layer and the install
+// step. The application object starts when the module is loaded and ends when it is unloaded.
+#include "falkwren/server/server_module.h"
+#include "platform/com/component_creation.h"
+#include "platform/process/module_loader.h"
+
+namespace {
+
+struct ApplicationLifetime {
+  falkwren::CFalkwrenApp app;
+  ApplicationLifetime() { app.InitInstance(); }
+  ~ApplicationLifetime() { app.ExitInstance(); }
+};
+
+const ApplicationLifetime application;
+
+std::string ThisModulePath() { return platform::GetModuleFileName(platform::ThisModuleInstance()); }
+
+}  // namespace
+
+extern "C" platform::HRESULT DllCanUnloadNow() {
+  return falkwren::ModuleLock().Count() == 0 ? platform::S_OK : platform::S_FALSE;
+}
+
+extern "C" platform::HRESULT DllGetClassObject(platform::REFCLSID clsid, platform::REFIID iid, void** object) {
+  return falkwren::GetClassObject(clsid, iid, object);
+}
+
+extern "C" platform::HRESULT DllRegisterServer() {
+  platform::CoInitialize(nullptr);
+  const platform::HRESULT result = platform::RegisterInprocServer(falkwren::ServerRegistration(ThisModulePath()));
+  platform::CoUninitialize();
+  return result;
+}
+
+// Success whatever could not be removed: the uninstaller goes on either way.
+extern "C" platform::HRESULT DllUnregisterServer() {
+  platform::CoInitialize(nullptr);
+  platform::UnregisterInprocServer(falkwren::ServerRegistration(ThisModulePath()));
+  platform::CoUninitialize();
+  return platform::S_OK;
+}

@@ -3,6 +3,7 @@
 // expects of an installation. Its data folders lie in the user's data folder. Machine-wide values
 // need a user who may write the machine's store; each one that could not be written is named.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "harrowg9/shell/install_settings.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
+#include "platform/com/com_types.h"
+#include "platform/process/module_loader.h"
 #include "platform/process/program_map.h"
 
 namespace {
@@ -25,6 +28,22 @@ std::vector<std::string> UnwrittenMachineValues(const harrowg9::InstallLayout& l
   return unwritten;
 }
 
+// The disc writer server installed beside this program registers its own class. True when there
+// is none to register.
+bool RegisterDiscWriter(const std::string& programFolder) {
+  const std::string path = programFolder + "/falkwren.so";
+  if (!std::filesystem::exists(path)) return true;
+  platform::HMODULE server = platform::LoadLibrary(path);
+  auto registerServer =
+      server ? reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, "DllRegisterServer"))
+             : nullptr;
+  const platform::HRESULT result = registerServer ? registerServer() : platform::E_FAIL;
+  if (result != platform::S_OK)
+    std::fprintf(stderr, "hg-install: the disc writer %s could not be registered (0x%08x; it needs root)\n", path.c_str(),
+                 static_cast<unsigned>(result));
+  return result == platform::S_OK;
+}
+
 }  // namespace
 
 int main() {
@@ -32,6 +51,7 @@ int main() {
   layout.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
   layout.dataFolder = platform::ToWindowsPath(platform::UserDataDir());
   const int written = harrowg9::WriteInstallSettings(layout);
+  RegisterDiscWriter(platform::RunningProgramFolder());
   for (const std::string& value : UnwrittenMachineValues(layout))
     std::fprintf(stderr, "hg-install: the machine-wide value %s could not be written (it needs root)\n", value.c_str());
   if (!written) {

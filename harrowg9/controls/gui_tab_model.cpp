@@ -123,7 +123,7 @@ bool GuiTabModel::RemoveDeadPages() {
 }
 
 int GuiTabModel::TotalWidth() const {
-  int total = 0;
+  int total = tabs_.empty() ? 0 : kActiveSlope;
   for (const GuiTabEntry& tab : tabs_) total += tab.rect.right - tab.rect.left;
   return total;
 }
@@ -143,7 +143,9 @@ GuiTabModel::ScrollButtons GuiTabModel::UpdateScrolling(int stripWidth) {
 
 void GuiTabModel::PlaceDrawnTabs(int top, int bottom) {
   int x = offset_;
-  for (GuiTabEntry& tab : tabs_) {
+  for (int index = 0; index < Count(); ++index) {
+    GuiTabEntry& tab = tabs_[static_cast<std::size_t>(index)];
+    if (index == active_) x += kActiveSlope;
     const int width = tab.rect.right - tab.rect.left;
     tab.rect = RECT{x, top, x + width, bottom};
     x += width;

@@ -79,8 +79,11 @@ class GuiTabModel {
   void ScrollBy(int delta) { offset_ += delta; }
   int ScrollOffset() const { return offset_; }
   int TotalWidth() const;
-  // Lays the tabs side by side from the scroll offset, each as wide as its rectangle, and keeps
-  // the drawn places for the hit tests.
+  // How far the active tab's left edge slopes out to the left. The drawn strip leaves it that
+  // room, so the slope never covers the caption of the tab before it.
+  static constexpr int kActiveSlope = 13;
+  // Lays the tabs side by side from the scroll offset, each as wide as its rectangle and the
+  // active one after its slope's room, and keeps the drawn places for the hit tests.
   void PlaceDrawnTabs(int top, int bottom);
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/process/module_loader.h"
 
 #include <dlfcn.h>
+#include <cstdlib>
 
 #include <string>
 
@@ -21,6 +22,13 @@ void* GetProcAddress(HMODULE module, const char* name) {
   void* entry = module != nullptr ? dlsym(const_cast<ModuleInstanceTag*>(module), name) : nullptr;
   if (entry == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
   return entry;
+}
+
+std::string GetModuleFileName(HINSTANCE module) {
+  Dl_info info{};
+  if (!module || dladdr(module, &info) == 0 || !info.dli_fname) return {};
+  char resolved[4096];
+  return realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
 }
 
 BOOL FreeLibrary(HMODULE module) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared objects loaded by path at run time (the outside viewer and filter modules), their
 // entry points found by name.
+#include <string>
 #include <string_view>
 
 #include "platform/base/module_instance.h"
@@ -15,6 +16,10 @@ HMODULE LoadLibrary(std::string_view path);
 
 // The entry point of that name; null with ERROR_PROC_NOT_FOUND when the module has none.
 void* GetProcAddress(HMODULE module, const char* name);
+
+// The POSIX path of the loaded program or shared object the instance belongs to (the calling
+// module's is ThisModuleInstance()); "" when none is known.
+std::string GetModuleFileName(HINSTANCE module);
 
 // Unloads the module; FALSE with ERROR_INVALID_HANDLE for null.
 BOOL FreeLibrary(HMODULE module);

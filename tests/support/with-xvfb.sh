@@ -13,4 +13,9 @@ for _ in $(seq 1 200); do
 done
 [[ -s "$work/display" ]] || { echo "Xvfb gave no display"; exit 1; }
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
+# No toolkit animations: a screenshot taken after the first paint shows the controls' final
+# state (a radio button checked before its page showed would otherwise still be fading in).
+mkdir -p "$work/xdg/gtk-3.0"
+printf '[Settings]\ngtk-enable-animations=0\n' >"$work/xdg/gtk-3.0/settings.ini"
+export XDG_CONFIG_DIRS="$work/xdg${XDG_CONFIG_DIRS:+:$XDG_CONFIG_DIRS}"
 "$@"

@@ -31,8 +31,6 @@ namespace {
 
 // Tabs lie this far below the strip's top edge.
 constexpr int kTabTop = 3;
-// How far the active tab's left edge slopes out to the left.
-constexpr int kSlope = 13;
 
 void Lines(HDC dc, COLORREF colour, std::initializer_list<POINT> points) {
   const HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -325,7 +323,7 @@ void CGuiTabbed::DrawTab(HDC dc, const GuiTabEntry& tab, bool active, int stripR
   const int bottom = rect.bottom - 1;
   if (active) {
     // The left edge slopes down to the left, one pixel a row, from the tab's gradient.
-    const int slope = std::min(kSlope, height - 1);
+    const int slope = std::min(GuiTabModel::kActiveSlope, height - 1);
     for (int step = 1; step <= slope; ++step)
       gradient->Draw(dc, rect.left - step, rect.top + step, 0, step, step, height - step, SRCCOPY);
     Lines(dc, border,

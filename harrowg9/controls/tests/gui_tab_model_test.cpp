@@ -113,6 +113,15 @@ TEST_F(GuiTabModelTest, TabsWhosePagesAreGoneAreRemoved) {
   EXPECT_FALSE(tabs.RemoveDeadPages());
 }
 
+TEST_F(GuiTabModelTest, TheActiveTabsSlopeLeavesTheCaptionBeforeItUncovered) {
+  tabs.AddTab(1, "Log", 0);
+  tabs.AddTab(2, "Errors", 0);
+  tabs.SetCurTab(1);
+  tabs.PlaceDrawnTabs(0, 21);
+  EXPECT_EQ(tabs.Tab(1).rect.left - GuiTabModel::kActiveSlope, tabs.Tab(0).rect.right);
+  EXPECT_EQ(tabs.TotalWidth(), tabs.Tab(1).rect.right - tabs.Tab(0).rect.left);
+}
+
 TEST_F(GuiTabModelTest, ScrollButtonsFollowTheOverflow) {
   tabs.AddTab(1, "First page", 0);
   tabs.AddTab(2, "Second page", 0);
@@ -135,9 +144,9 @@ TEST_F(GuiTabModelTest, ScrollButtonsFollowTheOverflow) {
   buttons = tabs.UpdateScrolling(total - 40);
   EXPECT_TRUE(buttons.left);
   EXPECT_FALSE(buttons.right);
-  // Drawn tabs follow the offset.
+  // Drawn tabs follow the offset; the active first tab starts after its slope's room.
   tabs.PlaceDrawnTabs(0, 21);
-  EXPECT_EQ(tabs.Tab(0).rect.left, -80);
+  EXPECT_EQ(tabs.Tab(0).rect.left, -80 + GuiTabModel::kActiveSlope);
   // Room for all again: the offset returns to 0.
   buttons = tabs.UpdateScrolling(total + 100);
   EXPECT_EQ(tabs.ScrollOffset(), 0);
