@@ -125,7 +125,12 @@ namespace harrowg9 {
   X(ID_PRESET_WINDOWS_MAIL, 43961) /* main frame: a preset task */ \
   X(ID_TREE_RESTORE, 47937)   /* task tree: "&Restore..." */                           \
   X(ID_BATCH_BACKUP, 47938)   /* main frame: "Batch Bac&kup..." */                     \
-  X(ID_MAIL_BACKUP, 57612)    /* task tree: "&Send Backup via E-mail..." */
+  X(ID_MAIL_BACKUP, 57612)    /* task tree: "&Send Backup via E-mail..." */ \
+  X(ID_ERASE_DISC, 43945)     /* main frame: erase a disc */                           \
+  X(ID_EJECT_DISC, 43946)     /* main frame: eject a disc */                           \
+  X(ID_DISC_DEVICE_INFO, 43950) /* main frame: the recorders' device information */    \
+  X(ID_FORMAT_DISC, 8523)     /* main frame: format a disc */                          \
+  X(ID_TOGGLE_DISC_WRITER, 8525) /* main frame: "Use Harrowgleam CD/DVD Writer" */
 
 // X(name, number): commands whose designed number another window uses for its own control.
 // Only the task tree's menus send them, so they are kept apart from the list above.

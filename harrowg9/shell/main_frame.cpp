@@ -17,6 +17,7 @@
 #include "harrowg9/scheduling/scheduler_links.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/default_options_sheet.h"
+#include "harrowg9/shell/disc_commands.h"
 #include "harrowg9/shell/viewer_settings_block.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "platform/kernel/message_loop.h"
@@ -86,6 +87,7 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case platform::WM_COMMAND:
+      if (HandleDiscCommand(GetSafeHwnd(), wParam)) return 0;
       if (wParam == ID_START_EXIT_TIMER) StartExitTimer();
       if (wParam == ID_APP_EXIT && MayClose()) Close(ExitStatus());
       if (wParam == ID_DEFAULT_OPTIONS) RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, tree_->StatusPanes());
