@@ -17,10 +17,12 @@ class FakeDiscs : public DiscQueries {
     return recorder >= 0 && recorder < CountDiscRecorders() ? letters[static_cast<std::size_t>(recorder)] : ' ';
   }
   int GetDiscMediaClass(int) override { return mediaClass; }
+  int IsRewritableDisc(int) override { return 0; }
   std::uint64_t GetDiscFreeSpace(int, int, int) override {
     ++freeSpaceQueries;
     return 0;
   }
+  std::unique_ptr<BurnRequest> QueryDiscInDrive(char, int, int) override { return NoRecorderDiscQueries().QueryDiscInDrive(0, 0, 0); }
   std::string letters = "EF";
   int mediaClass = kMediumDvd;
   int freeSpaceQueries = 0;
