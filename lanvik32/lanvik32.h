@@ -4,6 +4,7 @@
 // or changes the one it is given, except PasteDIB and PatCopyDIB, which work in place. Results
 // are 1 or a handle for success and 0 for failure. Call LANVIK32Init first; then one caller at
 // a time, on the main program's user-interface thread.
+#include "platform/base/files.h"
 #include "platform/base/global_memory.h"
 #include "platform/draw/gdi_records.h"
 #include "platform/base/win_types.h"
@@ -59,8 +60,74 @@ platform::HGLOBAL DibReduce(void* dib, const platform::BYTE* pixels, platform::H
 // mask is no single run of bits.
 platform::HPALETTE CreateColorMap(void* dib, platform::LOGPALETTE* palette, unsigned colors);
 
-// 1 with the picture's type code (201 BMP, 202 GIF, 203 JPEG, 205 PCX, 208 TIFF, 209 PNG, 1 icon,
-// 2 cursor), else 0.
+// 1 with the picture's type code (201 BMP, 202 GIF, 203 JPEG, 204 Photo CD, 205 PCX, 208 TIFF, 209 PNG,
+// 1 icon, 2 cursor), else 0.
 int DetectGraphicFileType(const char* path, int* typeCode);
+
+// Targa, GIF, PCX and FLI/FLC pictures. Readers with a preview window step its progress control
+// once a row and fill the settings block's image information; header readers take a file open
+// for reading and fill the record given.
+platform::HGLOBAL GetTGA(platform::HWND window, const char* path);
+int ReadTargaInfo(platform::FileHandle file, ViewerImageInfo* info);
+// A top-down Targa file, colour-mapped up to 8 bits, else 24 bits: 0 done, 1 not.
+int WriteTargaFile(const char* path, platform::HGLOBAL dib);
+
+// The first image of a GIF file at depth 1, 4 or 8; notes its transparent colour in the block.
+platform::HGLOBAL GIFToDIB(platform::HWND window, const char* path);
+// 1 when the first block after the global colour table is an application extension.
+int IsAniGIF(const char* path);
+int ReadGifInfo(platform::FileHandle file, ViewerImageInfo* info);
+// A 1-, 4- or 8-bit picture as a GIF file, keeping the block's transparent colour and
+// interlacing: 1 done, 0 not.
+int WriteGifFile(const char* path, platform::HGLOBAL dib);
+// A locked, zero-filled 256-entry LOGPALETTE (version and count left 0); null when memory runs out.
+platform::LOGPALETTE* AllocLogPalette();
+// Unlocks and frees the block a locked pointer lies in.
+void FreeLockedPointer(void* pointer);
+// The palette's first entries into the picture's colour table, as many as the table holds.
+void CopyLogPaletteToDib(platform::HGLOBAL dib, const platform::LOGPALETTE* palette);
+// Plays an animated GIF in a preview window, one frame a call: restart nonzero shows the first
+// frame and returns it (the window's composite); each later call, on the timer `timerId` the
+// player arms with the frame's delay, shows the next one and returns 0.
+platform::HGLOBAL PreviewAniGIF(platform::HWND window, const char* path, int restart, platform::UINT timerId);
+// Frees the window's composite, its shown copy and the player's state; kills no timer.
+void DestroyGIF(platform::HWND window);
+
+platform::HGLOBAL PCXToDIB(platform::HWND window, const char* path);
+int ReadPcxInfo(platform::FileHandle file, ViewerImageInfo* info);
+// A run-length PCX header whose plane layout the reader knows.
+int IsPcxFile(platform::FileHandle file);
+// A 1-, 4-, 8- or 24-bit picture as a run-length PCX file: 0 done, 1 not.
+int WritePcxFile(platform::HGLOBAL dib, const char* path);
+
+// Frame `frame` (from 1) of an FLI/FLC animation as an 8-bit picture in the block's WorkDib,
+// replacing the one there: 1, or 0 when the file holds no such frame.
+int FliFrameToDib(const char* path, int frame);
+// Size and frame count (in the colour count) of an FLI/FLC file; also the block's source size.
+int ReadFliInfo(platform::FileHandle file, ViewerImageInfo* info);
+
+// Photos, scans and icons. A window, when not 0, is a preview window whose progress bar the
+// reader steps. Writers replace the file only once it is complete.
+platform::HGLOBAL ReadJPEG1(platform::HWND window, const char* path);
+int WriteJpegFile(const char* path, platform::HGLOBAL dib);  // 0 done, 1 failed
+platform::HGLOBAL ReadPNG(platform::HWND window, const char* path);
+int WritePngFile(const char* path, platform::HGLOBAL dib);
+platform::HGLOBAL TIFToDIB(platform::HWND window, const char* path);
+int WriteTiffFile(const char* path, platform::HGLOBAL dib);  // 24-bit pixels in red, green, blue order
+platform::HGLOBAL ReadIcoAsDib(const char* path);
+platform::HGLOBAL ExtractModuleIconAsDib(const char* modulePath);
+int ExtractModuleIconToIco(const char* modulePath, const char* targetPath);
+int MyDrawIcon(platform::HWND window, const char* path);
+// A .cur or .ani file's cursor; an animated one shows the next step of the window's record.
+int DisplayCur(platform::HWND window, const char* path);
+// Photo CD files are recognised; their pictures need a decoder this system does not have.
+int IsPcdFile(const char* path);
+platform::HGLOBAL PCDToDIB(const char* path);
+platform::HGLOBAL PcdToDibAtLevel(const char* path, int level);
+// Video frames as 24-bit pictures: frame min(frame, frameCount - 1), also kept in the block's
+// WorkDib; the preview window's file without clamping. A new byte copy of a block.
+platform::HGLOBAL AviFrameToDib(const char* path, unsigned frame, unsigned frameCount);
+platform::HGLOBAL PreviewVideoFrameDib(platform::HWND window, unsigned frame);
+platform::HGLOBAL CopyGlobalBlock(platform::HGLOBAL block);
 
 }  // extern "C"

@@ -65,7 +65,7 @@ bool HandleDiscCommand(platform::HWND, platform::WPARAM command) {
   switch (command) {
     case ID_ERASE_DISC: OnEraseDisc(); return true;
     case ID_EJECT_DISC: OnEjectDisc(); return true;
-    case ID_DISC_DEVICE_INFO: OnDiscDeviceInfo(); return true;
+    case ID_DISC_INFORMATION: OnDiscDeviceInfo(); return true;
     case ID_FORMAT_DISC: OnFormatDisc(); return true;
     case ID_TOGGLE_DISC_WRITER: OnToggleDiscWriter(); return true;
     default: return false;

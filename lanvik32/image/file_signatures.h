@@ -11,6 +11,7 @@ namespace lanvik32 {
 int IsTiffFile(platform::FileHandle file);
 // A PCX header: the first 128 bytes read, byte 0 is 0x0A, byte 2 is 1 (run-length), and a plane
 // layout a PCX decoder knows.
-int IsPcxFile(platform::FileHandle file);
+// Exported by its C name.
+extern "C" int IsPcxFile(platform::FileHandle file);
 
 }  // namespace lanvik32

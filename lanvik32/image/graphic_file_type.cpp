@@ -3,13 +3,14 @@
 
 #include "lanvik32/image/dib_records.h"
 #include "lanvik32/image/file_signatures.h"
+#include "lanvik32/image/photo_cd.h"
 #include "lanvik32/lanvik32.h"
 
 namespace lanvik32 {
 
 namespace {
 
-constexpr int kBmp = 201, kGif = 202, kJpeg = 203, kPcx = 205, kTiff = 208, kPng = 209;
+constexpr int kBmp = 201, kGif = 202, kJpeg = 203, kPhotoCd = 204, kPcx = 205, kTiff = 208, kPng = 209;
 constexpr int kIcon = 1, kCursor = 2;
 
 int CodeOf(platform::FileHandle file) {
@@ -27,7 +28,6 @@ int CodeOf(platform::FileHandle file) {
   if (read >= 2 && head[0] == 'I' && head[1] == 'C') return kIcon;
   if (read >= 2 && head[0] == 'P' && head[1] == 'T') return kCursor;
   if (IsPcxFile(file)) return kPcx;
-  // Photo CD images are recognised by their outside library, which this system does not have.
   return 0;
 }
 
@@ -39,8 +39,9 @@ extern "C" int DetectGraphicFileType(const char* path, int* typeCode) {
   const platform::FileHandle file =
       platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
   if (file == platform::INVALID_FILE_HANDLE) return 0;
-  const int code = CodeOf(file);
+  int code = CodeOf(file);
   platform::CloseHandle(file);
+  if (code == 0 && IsPcdFile(path)) code = kPhotoCd;
   if (code == 0) return 0;
   if (typeCode != nullptr) *typeCode = code;
   return 1;

@@ -72,7 +72,7 @@ TEST_F(DiscCommandsTest, SwitchStoresTheChoiceAndShowsTheKitChecked) {
 
 TEST_F(DiscCommandsTest, KitDialogsNotYetThereSayItInTheLog) {
   UseDiscWriterServer = 0;
-  for (const platform::WPARAM command : {ID_ERASE_DISC, ID_EJECT_DISC, ID_DISC_DEVICE_INFO, ID_FORMAT_DISC})
+  for (const platform::WPARAM command : {ID_ERASE_DISC, ID_EJECT_DISC, ID_DISC_INFORMATION, ID_FORMAT_DISC})
     EXPECT_TRUE(HandleDiscCommand(0, command));
   EXPECT_FALSE(HandleDiscCommand(0, ID_START_EXIT_TIMER));
   const std::string log = LogText();
