@@ -15,7 +15,7 @@ std::shared_ptr<DiscQueries>& Current() {
 
 }  // namespace
 
-std::unique_ptr<BurnRequest> NoRecorderDiscQueries::QueryDiscInDrive(char, int, int) {
+std::unique_ptr<BurnRequest> DiscQueries::QueryDiscInDrive(char, int, int) {
   auto request = std::make_unique<BurnRequest>();
   request->result = -1;
   return request;

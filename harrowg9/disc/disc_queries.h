@@ -28,14 +28,14 @@ class DiscQueries {
   // ' ' when the recorder has no letter or does not exist.
   virtual char GetRecorderDriveLetter(int recorderIndex) = 0;
   virtual int GetDiscMediaClass(int recorderIndex) = 0;
-  // 1 when the disc in the recorder can be erased and written again.
-  virtual int IsRewritableDisc(int recorderIndex) = 0;
+  // 1 when the disc in the recorder can be erased and written again (by default never).
+  virtual int IsRewritableDisc(int) { return 0; }
   // Bytes that fit, the reserve for the disc's bookkeeping taken off. `wholeCapacity`: count
   // the whole capacity of a rewritable disc; `includeSessions`: the previous session is imported.
   virtual std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int includeSessions) = 0;
   // The state of the disc in the drive with that letter, in a request's disc-state answers:
-  // result -1 for no writer there, freeBytes without any reserve taken off.
-  virtual std::unique_ptr<BurnRequest> QueryDiscInDrive(char letter, int wholeCapacity, int includeSessions) = 0;
+  // result -1 for no writer there, freeBytes without any reserve taken off (by default: no writer).
+  virtual std::unique_ptr<BurnRequest> QueryDiscInDrive(char letter, int wholeCapacity, int includeSessions);
 };
 
 // The back end of a machine without disc writers.
@@ -44,9 +44,7 @@ class NoRecorderDiscQueries final : public DiscQueries {
   int CountDiscRecorders() override { return 0; }
   char GetRecorderDriveLetter(int) override { return ' '; }
   int GetDiscMediaClass(int) override { return kNoUsableMedium; }
-  int IsRewritableDisc(int) override { return 0; }
   std::uint64_t GetDiscFreeSpace(int, int, int) override { return 0; }
-  std::unique_ptr<BurnRequest> QueryDiscInDrive(char, int, int) override;
 };
 
 // The current back end, never null; the caller's reference keeps it alive across a replacement.
