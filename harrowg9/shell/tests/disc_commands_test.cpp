@@ -7,6 +7,7 @@
 #include "common/registry_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
+#include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_back_end.h"
 #include "platform/registry/registry.h"
@@ -18,6 +19,7 @@ class DiscCommandsTest : public ProcessStateTest {
  protected:
   void SetUp() override {
     ProcessStateTest::SetUp();
+    NameSettingsStore();
     AssignUserName("ann");
     platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductKey);
     WindowsMajorVersion = 6;
