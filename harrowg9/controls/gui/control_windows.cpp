@@ -1,5 +1,7 @@
 #include "harrowg9/controls/gui/control_windows.h"
 
+#include "harrowg9/controls/choose_folder.h"
+#include "harrowg9/controls/gui/browse_for_folder_dlg.h"
 #include "harrowg9/controls/gui/progress_dialog_window.h"
 #include "harrowg9/controls/gui/task_dialog_window.h"
 #include "harrowg9/controls/gui/tree_list_window.h"
@@ -17,6 +19,7 @@ void InstallControlWindows() {
   CShellProgressDlg::SetWindowFactory(MakeProgressDialogWindow);
   CTreeListCtrl::SetWindowFactory(MakeTreeListWindow);
   platform::SetTaskDialogWindow(ShowTaskDialogWindow);
+  SetChooseFolderWindow(ShowBrowseForFolderDlg);
 }
 
 }  // namespace harrowg9
