@@ -5,6 +5,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
+#include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
@@ -101,7 +102,7 @@ void CharrowgleamListView::OnCopy() {
   const int row = FirstSelectedRow();
   if (row < 0 || listKind_ != kListKindArchive || !shownListing_) return;
   const std::string start = platform::GetProfileString(kCopySection, kCopyFolderKey, "");
-  const std::string folder = ChooseFolder(owner_, LoadResString(kCopyTitle), start, 1);
+  const std::string folder = ChooseFolder(owner_, LoadResString(kCopyTitle), start, true);
   if (folder.empty()) return;
   platform::WriteProfileString(kCopySection, kCopyFolderKey, folder.c_str());
   const std::uint32_t index = Row(row).entryIndex;

@@ -35,7 +35,5 @@ struct FileListItemText {
 // Stand-ins: each writes its "not available yet" line.
 void ListTaskOptions(CharrowgleamListView& view, platform::HTREEITEM taskItem);
 void RestoreEntryToOriginalPlace(const FileListItemText& item, platform::HWND owner);
-// The folder picker of the prompter; empty when cancelled.
-std::string ChooseFolder(platform::HWND owner, const std::string& title, const std::string& startFolder, int mode);
 
 }  // namespace harrowg9

@@ -6,7 +6,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/browse_for_folder.h"
+#include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/controls/my_sheet.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
@@ -46,7 +46,6 @@ constexpr UINT kDestinationFolderTitle = 65408;
 constexpr int kFormatZip = 0;
 constexpr int kFormatBackupFile = 1;
 constexpr int kFormatCopies = 2;
-constexpr int kFolderBufferSize = 4160;
 
 bool StartsWithDrive(const std::string& path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
@@ -172,11 +171,8 @@ void CAddWizardPage200::OnBrowse() {
   const HWND owner = GetSheet() ? GetSheet()->ParentWindow() : 0;
   const int format = job_.m_nArchiveFormat;
   if (format == kFormatCopies) {
-    std::string folder(kFolderBufferSize, '\0');
-    if (BrowseForFolder(owner, start.c_str(), -1, LoadResString(kDestinationFolderTitle).c_str(), folder.data(),
-                        kFolderBufferSize)) {
-      m_strPath = folder.substr(0, folder.find('\0'));
-    }
+    const std::string folder = ChooseFolder(owner, LoadResString(kDestinationFolderTitle), start, true);
+    if (!folder.empty()) m_strPath = folder;
   } else {
     FileDialogRequest request;
     request.owner = owner;

@@ -1,11 +1,16 @@
 #include "harrowg9/controls/gui/control_windows.h"
 
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/controls/choose_folder.h"
+#include "harrowg9/controls/gui/browse_for_folder_dlg.h"
 #include "harrowg9/controls/gui/progress_dialog_window.h"
+#include "harrowg9/controls/gui/small_restore_dialogs.h"
 #include "harrowg9/controls/gui/task_dialog_window.h"
 #include "harrowg9/controls/gui/tree_list_window.h"
 #include "harrowg9/controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/controls/gui/wizard_dialog.h"
 #include "harrowg9/controls/shell_progress_dlg.h"
+#include "harrowg9/controls/skip_report.h"
 #include "harrowg9/controls/tree_list_ctrl.h"
 #include "platform/gui/wx_prompter.h"
 
@@ -17,6 +22,9 @@ void InstallControlWindows() {
   CShellProgressDlg::SetWindowFactory(MakeProgressDialogWindow);
   CTreeListCtrl::SetWindowFactory(MakeTreeListWindow);
   platform::SetTaskDialogWindow(ShowTaskDialogWindow);
+  SetChooseFolderWindow(ShowBrowseForFolderDlg);
+  SetSkipReportWindow(ShowSkipFileDlg);
+  SetBackupDriveWindow(ShowChangeDriveDlg);
 }
 
 }  // namespace harrowg9

@@ -1,0 +1,36 @@
+#include "harrowg9/controls/skip_report.h"
+
+#include <mutex>
+
+#include "harrowg9/core/program_log.h"
+
+namespace harrowg9 {
+
+namespace {
+
+std::mutex windowLock;
+SkipReportWindow registeredWindow;
+
+}  // namespace
+
+void SetSkipReportWindow(SkipReportWindow window) {
+  std::lock_guard lock(windowLock);
+  registeredWindow = std::move(window);
+}
+
+void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  SkipReportWindow window;
+  {
+    std::lock_guard lock(windowLock);
+    window = registeredWindow;
+  }
+  if (window) {
+    window(owner, names);
+    return;
+  }
+  WriteProgramLog("The following files have been skipped:");
+  for (const std::string& name : names) WriteProgramLog("  " + name);
+}
+
+}  // namespace harrowg9

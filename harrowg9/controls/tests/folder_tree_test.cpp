@@ -1,0 +1,188 @@
+// The folder picker's tree over the test's virtual drives and shares, and the decisions of
+// its OK and create buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/path_queries.h"
+#include "harrowg9/controls/choose_folder.h"
+#include "harrowg9/controls/folder_tree.h"
+#include "harrowg9/core/program_log.h"
+#include "hgtest/test_root.h"
+#include "platform/base/drive_table.h"
+#include "platform/base/path_map.h"
+#include "platform/process/shell_special_folders.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/scripted_prompter.h"
+
+namespace harrowg9 {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+class FolderTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = hgtest::MakeTempDir("data");
+    fs::create_directories(data + "/Data/a/b");
+    fs::create_directories(data + "/Data/c");
+    fs::create_directory_symlink(data + "/Data", data + "/Data/c/loop");
+    const std::string docs = hgtest::MakeTempDir("docs");
+    fs::create_directories(docs + "/x");
+    ASSERT_EQ(DeclareVirtualDrive({data, DRIVE_FIXED, "DATA"}, 'D'), 'D');
+    ASSERT_EQ(DeclareVirtualDrive({"", DRIVE_CDROM, ""}, 'F'), 'F');
+    ASSERT_TRUE(DeclareVirtualShare("\\\\srv\\docs", {docs, DRIVE_REMOTE}));
+  }
+  void TearDown() override {
+    RemoveVirtualDrive('D');
+    RemoveVirtualDrive('F');
+    RemoveVirtualShare("\\\\srv\\docs");
+  }
+
+  std::vector<std::string> Texts(int parent) const {
+    std::vector<std::string> texts;
+    for (int child : tree.Node(parent).children) texts.push_back(tree.Node(child).text);
+    return texts;
+  }
+  bool Expanded(int node) const { return tree.Node(node).expanded; }
+
+  std::string data;
+  FolderTree tree;
+};
+
+TEST_F(FolderTreeTest, AFileSystemPathSelectsItsDeepestNodeWithEveryLevelExpanded) {
+  struct Case {
+    const char* path;
+    const char* selected;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      {"d:\\data\\a\\b", "b"},   {"D:\\DATA\\A\\B\\", "b"}, {"d:\\data\\missing", "Data"},
+      {"d:", "DATA (D:)"},      {"q:\\data", nullptr},     {"data\\a", nullptr},
+      {"\\\\srv\\docs", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    tree.InsertDesktopNode();
+    const int found = tree.SelectByFileSystemPath(c.path);
+    if (!c.selected) {
+      EXPECT_EQ(found, FolderTree::kNone);
+      continue;
+    }
+    ASSERT_NE(found, FolderTree::kNone);
+    EXPECT_EQ(tree.Node(found).text, c.selected);
+    for (int node = found; node != FolderTree::kNone; node = tree.Node(node).parent) EXPECT_TRUE(Expanded(node));
+  }
+  tree.InsertDesktopNode();
+  tree.SelectByFileSystemPath("q:\\x");
+  EXPECT_TRUE(Expanded(tree.Root()));
+  EXPECT_TRUE(Expanded(tree.Node(tree.Root()).children.front()));
+  const int b = tree.SelectByFileSystemPath("d:\\data\\a\\b");
+  EXPECT_EQ(tree.Node(b).path, "D:\\Data\\a\\b");
+}
+
+TEST_F(FolderTreeTest, TheTreeHoldsThePlacesAndEachNodeIsListedOnce) {
+  const std::string desktop = ToPosixPath([] {
+    std::string folder;
+    SHGetSpecialFolderPath(0, folder, CSIDL_DESKTOPDIRECTORY, TRUE);
+    return folder;
+  }());
+  fs::create_directories(desktop + "/Notes");
+  tree.InsertDesktopNode();
+  EXPECT_EQ(tree.Node(tree.Root()).text, "Desktop");
+  tree.Expand(tree.Root());
+  EXPECT_EQ(Texts(tree.Root()), (std::vector<std::string>{"Computer", "Network", "Notes"}));
+
+  const int data = tree.SelectByFileSystemPath("D:\\Data");
+  tree.Expand(data);
+  tree.Expand(data);
+  EXPECT_EQ(Texts(data), (std::vector<std::string>{"a", "c"}));
+  // A link to a folder is shown but not looked into until expanded by hand.
+  const int c = tree.SelectByFileSystemPath("D:\\Data\\c");
+  EXPECT_EQ(Texts(c), (std::vector<std::string>{"loop"}));
+  EXPECT_TRUE(tree.Node(tree.Node(c).children.front()).hasChildren);
+
+  // A folder made later appears on refresh; one removed stays until the picker closes.
+  fs::create_directory(this->data + "/Data/new");
+  fs::remove_all(this->data + "/Data/a");
+  tree.RefreshChildNodes(data);
+  EXPECT_EQ(Texts(data), (std::vector<std::string>{"a", "c", "new"}));
+}
+
+TEST_F(FolderTreeTest, DisplayPathsReachSharesAndADriveWithoutMediumIsNotExpanded) {
+  tree.InsertDesktopNode();
+  EXPECT_EQ(tree.SelectByDisplayPath("Desktop"), tree.Root());
+  const int x = tree.SelectByDisplayPath("\\\\srv\\docs\\x");
+  ASSERT_NE(x, tree.Root());
+  EXPECT_EQ(tree.Node(x).text, "x");
+  EXPECT_EQ(tree.Node(x).path, "\\\\srv\\docs\\x");
+
+  const int cd = tree.SelectByDisplayPath("Desktop\\Computer\\Local Disk (F:)");
+  EXPECT_EQ(tree.Node(cd).text, "Local Disk (F:)");
+  EXPECT_FALSE(Expanded(cd));
+  EXPECT_FALSE(IsDriveReady("F:\\"));
+  EXPECT_TRUE(IsDriveReady("D:\\"));
+}
+
+class ChooseFolderTest : public FolderTreeTest {
+ protected:
+  std::shared_ptr<ScriptedPrompter> prompter =
+      std::make_shared<ScriptedPrompter>([](const std::string& message) { ADD_FAILURE() << message; });
+  ScopedPrompter scope{prompter};
+};
+
+TEST_F(ChooseFolderTest, OkTakesFoldersAsksBeforeMakingOneAndRefusesTheRest) {
+  const std::string file = data + "/Data/file.txt";
+  hgtest::WriteFile(file, "x");
+  EXPECT_TRUE(AcceptTypedFolder(0, "D:\\Data\\a", false));
+  EXPECT_TRUE(AcceptTypedFolder(0, "D:\\Data\\a", true));
+
+  prompter->AnswerMessageBox(IDOK, "This folder D:\\New does not exist.");
+  EXPECT_FALSE(AcceptTypedFolder(0, "D:\\New", false));
+
+  prompter->AnswerMessageBox(IDNO, "This folder D:\\New\\Deep does not exist.  Do you want to create it?");
+  EXPECT_FALSE(AcceptTypedFolder(0, "D:\\New\\Deep", true));
+  EXPECT_EQ(GetPathKind("D:\\New"), PATH_MISSING);
+
+  prompter->AnswerMessageBox(IDYES);
+  EXPECT_TRUE(AcceptTypedFolder(0, "D:\\New\\Deep", true));
+  EXPECT_EQ(GetPathKind("D:\\New\\Deep"), PATH_FOLDER);
+
+  prompter->AnswerMessageBox(IDOK, "Unable to create folder.  The specified 'D:\\Data\\file.txt' already exists as a file.");
+  EXPECT_FALSE(AcceptTypedFolder(0, "D:\\Data\\file.txt", true));
+
+  // A malformed path is not made somewhere else.
+  prompter->AnswerMessageBox(IDYES);
+  prompter->AnswerMessageBox(IDOK, "The folder 'D:\\bad<name' could not be created");
+  EXPECT_FALSE(AcceptTypedFolder(0, "D:\\bad<name", true));
+
+  // A link to a folder is no choice.
+  EXPECT_FALSE(AcceptTypedFolder(0, "D:\\Data\\c\\loop", true));
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+}
+
+TEST_F(ChooseFolderTest, TheCreateButtonAppliesToValidMissingPathsOnly) {
+  EXPECT_TRUE(CanCreateTypedFolder("D:\\Data\\new"));
+  EXPECT_FALSE(CanCreateTypedFolder("D:\\Data\\a"));
+  EXPECT_FALSE(CanCreateTypedFolder("D:\\Data\\a?"));
+  EXPECT_FALSE(CanCreateTypedFolder("Data\\new"));
+}
+
+TEST_F(ChooseFolderTest, WithoutAWindowThePromptersAnswerIsTakenAndACancelIsLogged) {
+  InitProgramLog();
+  prompter->AnswerFolder("D:\\Data");
+  EXPECT_EQ(ChooseFolder(0, "Folder", "", false), "D:\\Data");
+  prompter->CancelFolder();
+  EXPECT_EQ(ChooseFolder(0, "Folder", "", false), "");
+  EXPECT_NE(hgtest::ReadFile(ToPosixPath(ProgramLogPath())).find("no folder picker window"), std::string::npos);
+
+  SetChooseFolderWindow([](const ChooseFolderRequest& request) {
+    return request.createMode ? request.startFolder + "\\made" : request.title;
+  });
+  EXPECT_EQ(ChooseFolder(0, "Get Folder or Files", "D:\\Data", true), "D:\\Data\\made");
+  EXPECT_EQ(ChooseFolder(0, "Folder", "", false), "Folder");
+  SetChooseFolderWindow({});
+}
+
+}  // namespace
+}  // namespace harrowg9
