@@ -157,5 +157,10 @@ int MyConvertImage(const char* source, const char* target, int load, int* replac
                    int paletteKind, int write, int paletteOption);
 // The program's (or icon file's) chosen icon group as an .ico file; results as MyConvertImage.
 int MyConvertIconFile(const char* source, const char* target, int* replaceMode);
+// The clipboard, opened for OwnerWindow and emptied first: the work picture (CF_DIB with
+// CF_PALETTE, or CF_BITMAP), a file as CF_TEXT, or a file by CurrentTypeCode. 1 when put.
+int CopyWorkImageToClipboard();
+int CopyTextFileToClipboard(const char* path);
+int MyClipFile(const char* path);
 
 }  // extern "C"

@@ -1,7 +1,8 @@
-// Loading, information, saving and conversion of pictures by C name.
+// Loading, information, saving, conversion and copying of pictures by C name.
 #include <cstdarg>
 #include <cstdio>
 
+#include "lanvik32/image/clipboard_copy.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
@@ -52,5 +53,9 @@ int MyConvertImage(const char* source, const char* target, int load, int* replac
 int MyConvertIconFile(const char* source, const char* target, int* replaceMode) {
   return lanvik32::MyConvertIconFile(PathOf(source), PathOf(target), replaceMode);
 }
+
+int CopyWorkImageToClipboard() { return lanvik32::CopyWorkImageToClipboard(); }
+int CopyTextFileToClipboard(const char* path) { return lanvik32::CopyTextFileToClipboard(PathOf(path)); }
+int MyClipFile(const char* path) { return lanvik32::MyClipFile(PathOf(path)); }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lanvik32/image/bmp_file.h"
+#include "lanvik32/image/clipboard_copy.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
@@ -14,6 +15,8 @@
 #include "platform/base/file_attributes.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/window_dc.h"
+#include "platform/draw/palettes.h"
+#include "platform/kernel/clipboard.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace lanvik32 {
@@ -337,6 +340,47 @@ TEST_F(PictureOutputTest, WriterChoicesAndRefusals) {
   // Nothing loaded: nothing to convert.
   block_->CurrentTypeCode = 201;
   EXPECT_EQ(MyConvertImage(Path("missing.bmp"), Path("x"), true, &mode, 0, false, 0, true, 0), kConvertFailed);
+}
+
+TEST_F(PictureOutputTest, CopiesPicturesWithTheirPaletteAndFilesAsText) {
+  // An 8-bit picture: its own colour table as the palette, the picture as it was loaded.
+  block_->CurrentTypeCode = 201;
+  ASSERT_EQ(MyClipFile(source_), 1);
+  EXPECT_EQ(platform::ClipboardFormats(), (std::vector<platform::UINT>{platform::CF_PALETTE, platform::CF_DIB}));
+  const auto dib = static_cast<HGLOBAL>(platform::GetClipboardData(platform::CF_DIB));
+  EXPECT_EQ(PictureColors(dib), PictureColors(picture_.get()));
+  const auto palette = static_cast<platform::HPALETTE>(platform::GetClipboardData(platform::CF_PALETTE));
+  std::vector<PALETTEENTRY> entries(256);
+  ASSERT_EQ(platform::GetPaletteEntries(palette, 0, 256, entries.data()), 256u);
+  EXPECT_EQ(entries[1].peRed, 200);
+  EXPECT_EQ(entries[2].peGreen, 180);
+  EXPECT_EQ(block_->WorkDib, nullptr) << "the picture is the clipboard's now";
+
+  // A 24-bit picture gets a palette of its colours made for it, of the size the program keeps.
+  block_->PaletteColorCount = 256;
+  ScopedDib deep(MakeDib(kWidth, kHeight, 24, {}, [](LONG x, LONG y) { return Pattern(x, y, 24); }));
+  ASSERT_EQ(WriteBmpFile(deep.get(), Path("deep.bmp")), 1);
+  ASSERT_EQ(MyClipFile(Path("deep.bmp")), 1);
+  EXPECT_TRUE(platform::IsClipboardFormatAvailable(platform::CF_PALETTE));
+  EXPECT_EQ(PictureColors(static_cast<HGLOBAL>(platform::GetClipboardData(platform::CF_DIB))), PictureColors(deep.get()));
+
+  // Ten bytes of text: nine characters and the terminating zero; zero bytes arrive as blanks.
+  block_->CurrentTypeCode = 0;
+  ASSERT_EQ(MyClipFile(Put("ten.txt", std::string("ab\0defghij", 10))), 1);
+  EXPECT_EQ(platform::ClipboardFormats(), (std::vector<platform::UINT>{platform::CF_TEXT}));
+  const auto text = static_cast<HGLOBAL>(platform::GetClipboardData(platform::CF_TEXT));
+  EXPECT_STREQ(static_cast<const char*>(platform::GlobalLock(text)), "ab defghi");
+  platform::GlobalUnlock(text);
+  EXPECT_EQ(block_->LoadedFileSize, 10u);
+
+  // An empty file has no buffer to fill: 483, and the clipboard keeps what it held.
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  prompter->AnswerMessageBox(platform::IDOK, "Couldn't allocate memory!");
+  EXPECT_EQ(CopyTextFileToClipboard(Put("empty.txt", "")), 0);
+  EXPECT_EQ(platform::GetClipboardData(platform::CF_TEXT), text);
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_EQ(CopyTextFileToClipboard(Path("missing.txt")), 0);
 }
 
 }  // namespace
