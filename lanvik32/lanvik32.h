@@ -163,4 +163,18 @@ int CopyWorkImageToClipboard();
 int CopyTextFileToClipboard(const char* path);
 int MyClipFile(const char* path);
 
+// Printing on the chosen printer (PrinterDevNames/PrinterDevMode, else the default one) under
+// the "PRINTING" window. Picture printers return 0, an error text id, or -1 when the user
+// cancelled; mode 1 best fit, 2 stretch to page, 3 scale, 4 margins.
+int PrintDib(const char* path, platform::HGLOBAL dib, int mode, int scaleX, int scaleY);
+// The work picture by PrintImageOption; errors shown; 1 without a picture.
+int PrintWorkImage(const char* path);
+platform::HDC CreateSelectedPrinterDC();
+void ShowPrintError(platform::UINT id);
+// The jobs' abort procedure: FALSE once the user cancelled.
+platform::BOOL PrintAbortProc(platform::HDC printer, int error);
+// 1 for a file whose first bytes look binary; the line-end character (10 or 13) of a text file.
+int LooksBinary(const char* path);
+int DetectLineEnd(const char* path);
+
 }  // extern "C"
