@@ -8,6 +8,7 @@
 
 #include "lanvik32/image/bmp_file.h"
 #include "lanvik32/image/clipboard_copy.h"
+#include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
@@ -336,6 +337,19 @@ TEST_F(PictureOutputTest, WriterChoicesAndRefusals) {
   EXPECT_EQ(FFileWriteDIB(old, deep.get()), 0);
   EXPECT_EQ(hgtest::ReadFile(old), "old bytes");
   EXPECT_EQ(prompter->PendingAnswers(), 0u);
+
+  // A program's icon group becomes an .ico file; asked before the second replaces it.
+  int series = kReplaceYes;
+  ASSERT_EQ(MyConvertIconFile(hgtest::DataPath("icons-pe32.exe"), Path("app"), &series), kConvertDone);
+  IconFile* set = ReadIcoFile(Path("app.ico"));
+  ASSERT_NE(set, nullptr);
+  EXPECT_GT(set->imageCount, 0);
+  FreeIconFile(set);
+  dialogs_.replaceAnswers = {kReplaceNo};
+  dialogs_.replaceQuestions.clear();
+  EXPECT_EQ(MyConvertIconFile(hgtest::DataPath("icons-pe32.exe"), Path("app.ico"), &series), kConvertSkipped);
+  EXPECT_EQ(dialogs_.replaceQuestions.size(), 1u);
+  EXPECT_EQ(series, kReplaceNo);
 
   // Nothing loaded: nothing to convert.
   block_->CurrentTypeCode = 201;
