@@ -176,5 +176,10 @@ platform::BOOL PrintAbortProc(platform::HDC printer, int error);
 // 1 for a file whose first bytes look binary; the line-end character (10 or 13) of a text file.
 int LooksBinary(const char* path);
 int DetectLineEnd(const char* path);
+// Text in draft lines (0 printed, 1 failed or cancelled); mode 1 text, else the work picture;
+// a file by CurrentTypeCode (pictures as pictures, other files as text, binary ones refused).
+int PrintTextDraft(const char* path);
+int PrintImageOrText(int mode, const char* path);
+int MyPrintFile(const char* path);
 
 }  // extern "C"

@@ -9,12 +9,14 @@
 #include <string>
 
 #include "hgtest/test_root.h"
+#include "lanvik32/image/bmp_file.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
 #include "lanvik32/print/text_file_checks.h"
+#include "lanvik32/print/text_printing.h"
 #include "platform/base/state_root.h"
 #include "platform/draw/printing.h"
 #include "platform/ui/scripted_prompter.h"
@@ -157,6 +159,49 @@ TEST(TextFileChecks, BinaryLooksAndLineEnds) {
   }
   EXPECT_EQ(LooksBinary(folder + "/missing"), 0);
   EXPECT_EQ(DetectLineEnd(folder + "/missing"), '\n');
+}
+
+TEST_F(PicturePrintingTest, FilesPrintByTypeTextInDraftPages) {
+  if (!hgtest::HaveProgram("pdfinfo") || !hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils is missing";
+  const std::string folder = hgtest::MakeTempDir("files");
+  auto pages = [&](int job) {
+    std::smatch found;
+    const std::string info = hgtest::ShellOutput("pdfinfo " + spool_ + "/job" + std::to_string(job) + ".pdf");
+    return std::regex_search(info, found, std::regex("Pages: +([0-9]+)")) ? std::stoi(found[1]) : -1;
+  };
+  // Three hundred numbered lines: several pages, every line there once, the last one whole.
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\n";
+  hgtest::WriteFile(folder + "/long.txt", text);
+  block_->CurrentTypeCode = 0;
+  ASSERT_EQ(MyPrintFile(folder + "/long.txt"), 0);
+  EXPECT_GT(pages(1), 1);
+  const std::string printed = hgtest::ShellOutput("pdftotext -layout " + spool_ + "/job1.pdf -");
+  EXPECT_NE(printed.find("line 1\n"), std::string::npos);
+  EXPECT_NE(printed.find("line 300"), std::string::npos);
+  EXPECT_EQ(window_.title, "Printing: long.txt");
+
+  // A file starting with 0 is refused as binary: nothing printed, failure returned.
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  prompter->AnswerMessageBox(platform::IDOK, "Can not print binary file!");
+  hgtest::WriteFile(folder + "/zero.bin", std::string("\0abc", 4));
+  EXPECT_EQ(MyPrintFile(folder + "/zero.bin"), 1);
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_EQ(Documents(), 1);
+
+  // A picture file prints as a picture.
+  ASSERT_EQ(WriteBmpFile(picture_, folder + "/p.bmp"), 1);
+  block_->CurrentTypeCode = 201;
+  EXPECT_EQ(MyPrintFile(folder + "/p.bmp"), 0);
+  EXPECT_EQ(pages(2), 1);
+  EXPECT_EQ(block_->WorkDib, nullptr);
+
+  // Cancel at the first page boundary: the document is aborted, nothing more is printed.
+  block_->CurrentTypeCode = 0;
+  window_.cancelAtServe = window_.serves;
+  EXPECT_EQ(MyPrintFile(folder + "/long.txt"), 1);
+  EXPECT_EQ(Documents(), 2);
 }
 
 }  // namespace
