@@ -5,6 +5,7 @@
 
 #include "common/add_on_modules.h"
 #include "lanvik32/image/bmp_file.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/library_state.h"
@@ -40,14 +41,10 @@ constexpr platform::UINT kInvalidFormatText = 516;
 constexpr std::uint32_t kTrueColorCount = 16777216;
 
 std::uint32_t Long(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, bytes.data() + at, 4);
-  return value;
+  return LoadDword(reinterpret_cast<const BYTE*>(bytes.data() + at));
 }
 std::uint16_t Word(std::string_view bytes, std::size_t at) {
-  std::uint16_t value = 0;
-  std::memcpy(&value, bytes.data() + at, 2);
-  return value;
+  return LoadWord(reinterpret_cast<const BYTE*>(bytes.data() + at));
 }
 
 // Runs a header reader over the file opened for reading; 0 when it cannot be opened.
