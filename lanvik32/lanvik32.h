@@ -130,4 +130,56 @@ platform::HGLOBAL AviFrameToDib(const char* path, unsigned frame, unsigned frame
 platform::HGLOBAL PreviewVideoFrameDib(platform::HWND window, unsigned frame);
 platform::HGLOBAL CopyGlobalBlock(platform::HGLOBAL block);
 
+// Loading, saving and converting pictures by the block's CurrentTypeCode and SaveTargetId.
+// Empties the block's WorkBitmap and WorkDib.
+void ReleaseWorkImage();
+// Loads the file into the work slots: 1 when its type was handled (even when nothing loaded),
+// 0 for an empty path, an unreadable FLI file or a type not loaded here.
+int CreateImageFromFile(const char* path);
+// The file's size and colours without decoding it: 1, or 0 (PNG among the types without).
+int GetImageInfo(const char* path, ViewerImageInfo* info);
+// A 32 x 32 bitmap, white, with the cursor file's cursor at its top-left corner; 0 for none.
+platform::HBITMAP CursorFileToBitmap(const char* path);
+// "Define Area Size", "Enter Frame" (0 to `largest`, into WorkPosition) and "Select Size"
+// (PcdResolution): 1 for OK, 0 for Cancel.
+int ShowAreaSizeDialog(platform::HWND owner);
+int ShowEnterFrameDialog(platform::HWND owner, unsigned largest);
+int ShowSelectSizeDialog(platform::HWND owner);
+// A box whose text is the library string `id` filled with the arguments (printf style).
+int ShowViewerMessage(platform::UINT style, platform::UINT id, ...);
+// The picture in the format of SaveTargetId (0-10, or an add-on writer from 11): 1 or 0.
+int FFileWriteDIB(platform::HWND owner, const char* path, platform::HGLOBAL dib);
+// A picture file converted to the SaveTargetId format: 1 done, 0 failed, -1 cancelled, 3
+// skipped; the path written is left in CurrentFilePath. The replace mode (1 ask, 2 replace
+// all, 3 ask after No) is kept by the caller across a series. Flags 0x1 keep the picture's
+// depth, 0x10 take the smallest that holds its colours.
+int MyConvertImage(const char* source, const char* target, int load, int* replaceMode, int flags, int dither,
+                   int paletteKind, int write, int paletteOption);
+// The program's (or icon file's) chosen icon group as an .ico file; results as MyConvertImage.
+int MyConvertIconFile(const char* source, const char* target, int* replaceMode);
+// The clipboard, opened for OwnerWindow and emptied first: the work picture (CF_DIB with
+// CF_PALETTE, or CF_BITMAP), a file as CF_TEXT, or a file by CurrentTypeCode. 1 when put.
+int CopyWorkImageToClipboard();
+int CopyTextFileToClipboard(const char* path);
+int MyClipFile(const char* path);
+
+// Printing on the chosen printer (PrinterDevNames/PrinterDevMode, else the default one) under
+// the "PRINTING" window. Picture printers return 0, an error text id, or -1 when the user
+// cancelled; mode 1 best fit, 2 stretch to page, 3 scale, 4 margins.
+int PrintDib(const char* path, platform::HGLOBAL dib, int mode, int scaleX, int scaleY);
+// The work picture by PrintImageOption; errors shown; 1 without a picture.
+int PrintWorkImage(const char* path);
+platform::HDC CreateSelectedPrinterDC();
+void ShowPrintError(platform::UINT id);
+// The jobs' abort procedure: FALSE once the user cancelled.
+platform::BOOL PrintAbortProc(platform::HDC printer, int error);
+// 1 for a file whose first bytes look binary; the line-end character (10 or 13) of a text file.
+int LooksBinary(const char* path);
+int DetectLineEnd(const char* path);
+// Text in draft lines (0 printed, 1 failed or cancelled); mode 1 text, else the work picture;
+// a file by CurrentTypeCode (pictures as pictures, other files as text, binary ones refused).
+int PrintTextDraft(const char* path);
+int PrintImageOrText(int mode, const char* path);
+int MyPrintFile(const char* path);
+
 }  // extern "C"

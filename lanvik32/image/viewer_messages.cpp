@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t kSharedBufferSize = 260;
 constexpr std::size_t kErrorTextLimit = 199;
+constexpr std::size_t kMessageTextLimit = 159;
+constexpr platform::UINT kLibraryCaptionText = 4;
 
 char sharedBuffer[kSharedBufferSize];
 
@@ -34,6 +36,18 @@ int ShowViewerError(platform::UINT id) {
   if (const ViewerSettingsBlock* block = SettingsBlock())
     caption.assign(block->ErrorCaption, strnlen(block->ErrorCaption, sizeof block->ErrorCaption));
   return platform::MessageBox(platform::GetFocus(), text, caption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+int ShowViewerMessage(platform::UINT style, platform::UINT id, const std::string& argument) {
+  std::string text = platform::LoadModuleString(ModuleInstance(), id);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, argument);
+  return ShowViewerMessageText(style, std::move(text));
+}
+
+int ShowViewerMessageText(platform::UINT style, std::string text) {
+  if (text.size() > kMessageTextLimit) text.resize(kMessageTextLimit);
+  return platform::MessageBox(platform::GetFocus(), text, platform::LoadModuleString(ModuleInstance(), kLibraryCaptionText),
+                              style);
 }
 
 }  // namespace lanvik32

@@ -1,0 +1,22 @@
+#pragma once
+// Printing a file by its type: pictures fitted to the page, plain text line by line in the
+// printer's own font (draft). The layout printer of fixed-pitch pages is not in the library
+// yet: text prints in draft until it is.
+#include <string_view>
+
+namespace lanvik32 {
+
+// The file as draft text: lines of the rectangle's width (longer ones continue on the next
+// line), one page after another, PrintCopies documents. 0 printed; 1 for a failure or Cancel,
+// which aborts the document.
+int PrintTextDraft(std::string_view path);
+
+// Mode 1 the file as text, any other mode the work picture.
+int PrintImageOrText(int mode, std::string_view path);
+
+// The file by CurrentTypeCode through the general path: a picture the library loads prints as
+// a picture (0 or an error id), anything else as text (0, or 1 after 496 for a binary file or
+// a failed print). Metafile and drawing codes (20-24, 80-99) print nothing yet: 1.
+int MyPrintFile(std::string_view path);
+
+}  // namespace lanvik32
