@@ -17,8 +17,10 @@
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
+#include "harrowg9/shell/gui/startup_splash.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "harrowg9/shell/startup_command_line.h"
+#include "harrowg9/views/gui/entry_code_question.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/application_bootstrap.h"
 #include "platform/gui/wx_prompter.h"
@@ -60,6 +62,8 @@ int RunProgram(int argc, char** argv) {
       InstallControlWindows();
       InstallOptionPageWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
+      InstallEntryCodeQuestion();
+      environment.splash = ShowStartupSplash;
     }
     return theApp.InitInstance(environment) != platform::FALSE;
   };

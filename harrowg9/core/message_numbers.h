@@ -15,6 +15,7 @@ namespace harrowg9 {
   X(UM_TASK_STARTING, 0x83E9)        /* to the task tree; wParam: the run's record, lParam: run kind */ \
   X(UM_TASK_FINISHED, 0x83EA)        /* to the task tree; wParam: the run's record, lParam: see the tree */ \
   X(UM_SHOW_CATALOG, 0x83EC)         /* wParam: a task item, lParam: list kind */       \
+  X(UM_GET_SELECTED_ITEM, 0x83F2)    /* returns the task tree's selected record */     \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
   X(WM_PREVIEW_RELAYOUT, 0x83F5)     /* to the preview pane; wParam: a task item, lParam: its record */ \
   X(UM_ADD_CATALOG, 0x83F9)          /* to the task tree; wParam: a record with a listing */ \
@@ -125,7 +126,52 @@ namespace harrowg9 {
   X(ID_PRESET_WINDOWS_MAIL, 43961) /* main frame: a preset task */ \
   X(ID_TREE_RESTORE, 47937)   /* task tree: "&Restore..." */                           \
   X(ID_BATCH_BACKUP, 47938)   /* main frame: "Batch Bac&kup..." */                     \
-  X(ID_MAIL_BACKUP, 57612)    /* task tree: "&Send Backup via E-mail..." */
+  X(ID_MAIL_BACKUP, 57612)    /* task tree: "&Send Backup via E-mail..." */ \
+  X(ID_NEXT_PANE, 145) /* main frame: the keyboard focus to the next view */ \
+  X(ID_REFRESH_TREE_IMAGES, 146) /* main frame: the catalogs' images again */ \
+  X(ID_REFRESH_CATALOGS, 148) /* main frame: "Refresh Catalogs" */ \
+  X(ID_LOOK_FIRST, 410) /* main frame: the first application look; 410-418 */ \
+  X(ID_LOOK_LAST, 418) /* main frame: the last application look */ \
+  X(ID_DISK_SPACE, 5004) /* main frame: "Disk Space" */ \
+  X(ID_PREVIEW_STATUS_BAR, 5007) /* main frame: the preview's status bar */ \
+  X(ID_COPY_TASK, 5017) /* main frame: "Copy Task" */ \
+  X(ID_SET_RESTORE_POINT, 5024) /* main frame: "Set Restore Point" */ \
+  X(ID_SYSTEM_RESTORE, 5026) /* main frame: "System Restore" */ \
+  X(ID_SUMMARY_VIEW, 8504) /* main frame: "Backup Summary" */ \
+  X(ID_EVENT_LOG_VIEW, 8507) /* main frame: "Event Log" */ \
+  X(ID_HISTORY_VIEW, 8508) /* main frame: "Backup History" */ \
+  X(ID_IMPORT_TASK, 8511) /* main frame: "Import Task" */ \
+  X(ID_FORMAT_DISC, 8523) /* main frame: format a disc */ \
+  X(ID_TOGGLE_DISC_WRITER, 8525) /* main frame: "Use Harrowgleam CD/DVD Writer" */ \
+  X(ID_SUPPORT_PAGE, 8736) /* main frame: "Support Page" */ \
+  X(ID_CHECK_UPDATE, 8788) /* main frame: "Check Update" */ \
+  X(ID_NEW_TASK_FROM_TREE, 32772) /* task tree: a new task */ \
+  X(ID_NEW_ARJ_TASK, 32810) /* main frame: "New ARJ" */ \
+  X(ID_NEW_LHA_TASK, 32812) /* main frame: "New LHA" */ \
+  X(ID_FIX_ASSOCIATIONS, 32792) /* main frame: "Fix Explorer Associations" */ \
+  X(ID_TOGGLE_START_MENU_ICON, 32795) /* main frame: "Toggle Start Menu Icon" */ \
+  X(ID_TOGGLE_DESKTOP_ICON, 32796) /* main frame: "Toggle Desktop Icon" */ \
+  X(ID_TOGGLE_TRAY_ICON, 32808) /* main frame: "Toggle Tray Icon" */ \
+  X(ID_NEW_TASK_WIZARD, 32836) /* main frame: the new-task wizard */ \
+  X(ID_HOME_PAGE, 32861) /* main frame: "Home Page" */ \
+  X(ID_TRAY_EXIT, 32919) /* main frame: "Exit" of the tray */ \
+  X(ID_SHOW_MAXIMIZED, 32920) /* main frame: the window back, maximised */ \
+  X(ID_ORDER_INFORMATION, 32932) /* main frame: "Order Information" */ \
+  X(ID_WELCOME_PAGE, 32933) /* main frame: "Welcome Page" */ \
+  X(ID_SHOW_SCHEDULER, 43921) /* main frame: "Show Scheduler" */ \
+  X(ID_RESTORE_FROM, 43932) /* main frame: "Restore From" */ \
+  X(ID_ERASE_DISC, 43945) /* main frame: erase a disc */ \
+  X(ID_EJECT_DISC, 43946) /* main frame: eject a disc */ \
+  X(ID_EXTRACT_ALL_FROM, 43948) /* main frame: "Extract All From" */ \
+  X(ID_DISC_INFORMATION, 43950) /* main frame: "CD/DVD" */ \
+  X(ID_SIGN_ON, 43953) /* main frame: "Sign On" */ \
+  X(ID_PREVIOUS_VERSION, 43981) /* main frame: "Previous Version" */ \
+  X(ID_FILE_NEW, 57600) /* main frame: "New" */ \
+  X(ID_FILE_OPEN, 57601) /* main frame: "Open" */ \
+  X(ID_FILE_PRINT_SETUP, 57606) /* main frame: "Print Setup" */ \
+  X(ID_APP_ABOUT, 57664) /* main frame: "About" */ \
+  X(ID_APP_CLOSE, 57665) /* main frame: "Close" while the tray icon is shown */ \
+  X(ID_TEMPLATES_MENU, 7000) /* main frame: the templates menu */
 
 // X(name, number): commands whose designed number another window uses for its own control.
 // Only the task tree's menus send them, so they are kept apart from the list above.

@@ -20,7 +20,7 @@ constexpr std::array kAllSettings = {
 
     &kFilterMode, &kExclude, &kInclude,
 
-    &kMedia,
+    &kMedia, &kRemovableLabel,
 
     &kMethod, &kUDF, &kVerify, &kSpeed, &kMemoryZip, &kMAPI,
 

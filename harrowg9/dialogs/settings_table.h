@@ -105,6 +105,8 @@ inline constexpr Setting kInclude{
 // "do not erase".
 inline constexpr Setting kMedia{
     .section = kRemovable, .key = "Media", .intDefault = 1, .task = true};
+// The volume label a removable or disc target was last given; a new target proposes it.
+inline constexpr Setting kRemovableLabel{.section = kRemovable, .key = "Label", .type = kText, .textDefault = "HGM"};
 
 // CD
 inline constexpr Setting kMethod{.section = kCD, .key = "Method", .intDefault = 2, .task = true};

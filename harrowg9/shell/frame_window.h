@@ -4,11 +4,24 @@
 // end a plain target; the frame's messages reach the same window procedure either way.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
+
+class CharrowgleamTreeView;
+class CharrowgleamListView;
+struct CCatalogItem;
+
+// The models a window shows as the frame's views, and the frame's rules for its commands.
+struct FrameViewModels {
+  CharrowgleamTreeView* tree = nullptr;
+  CharrowgleamListView* list = nullptr;
+  std::function<bool(platform::UINT id)> isEnabled;
+  std::function<bool(platform::UINT id)> isChecked;
+};
 
 class FrameWindow {
  public:
@@ -19,6 +32,18 @@ class FrameWindow {
   virtual void BringToForeground() = 0;
   // The window goes at once; its handle is dead afterwards.
   virtual void Destroy() = 0;
+
+  // What only a window on a display shows; a window without one keeps nothing of it.
+  // The tree, the file list, the preview dock and the menu bar over the frame's models.
+  virtual void ShowViews(const FrameViewModels&) {}
+  virtual void ShowStatusPane(int /*index*/, const std::string& /*text*/) {}
+  // The icon in the notification area (the tip is its text), or none.
+  virtual void ShowTrayIcon(bool /*shown*/, const std::string& /*tip*/) {}
+  virtual void ShowMaximized() { Show(true); }
+  // The keyboard focus to the next view: tree, file list, preview.
+  virtual void FocusNextView() {}
+  // The catalog's comment dialog, modal.
+  virtual void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& /*catalog*/) {}
 };
 
 // The messages the frame handles; procedure gets each of them.

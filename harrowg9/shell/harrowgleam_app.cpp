@@ -46,6 +46,7 @@ constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kPreviewFolderText = 29;
 constexpr platform::UINT kFileNotFoundText = 65363;
 constexpr platform::UINT kInvalidDdeCommandText = 65364;
+constexpr platform::UINT kLoadingCatalogsText = 48236;
 
 void SendCommandTextToOwnWindow(platform::HWND window, const std::string& text) {
   platform::COPYDATASTRUCT record;
@@ -84,6 +85,7 @@ void RemoveRunTemporaryFiles() {
 }
 
 platform::BOOL HarrowgleamApp::Fail(int exitCode) {
+  HideSplash();
   exitCode_ = exitCode;
   return platform::FALSE;
 }
@@ -161,7 +163,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (!InitViewerSettingsBlock()) return Fail(kExitFailed);
   PreviewFolderName = LoadResString(kPreviewFolderText);
 
+  // Only a user's start shows it: an unattended process keeps its window hidden too.
+  if (!UnattendedFlag && !ServiceChildFlag && environment.display && environment.splash)
+    splash_ = environment.splash(LoadResString(kLoadingCatalogsText));
+
   if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
+  if (splash_) frame_.SetSplashText([this](const std::string& text) { splash_->SetText(text); });
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
   frame_.SetHasDisplay(environment.display);
   frame_.TreeView().SetRunCounter([this](int kind, int delta) { CountActiveRun(kind, delta); });
@@ -194,7 +201,15 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   // Started by the desktop to open a file: as the shell's open command reaches a running one.
   if (commandLine.desktopOpen) OnDDECommand(MakeShellOpenCommand(commandLine.fileName));
   if (environment.startScheduler) StartSchedulerWhenWanted();
+  HideSplash();
   return platform::TRUE;
+}
+
+void HarrowgleamApp::HideSplash() {
+  if (!splash_) return;
+  frame_.SetSplashText(nullptr);
+  splash_->Hide();
+  splash_.reset();
 }
 
 void HarrowgleamApp::ReadLocaleValues() {

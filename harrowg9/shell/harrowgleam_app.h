@@ -13,6 +13,7 @@
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/queue_readers.h"
+#include "harrowg9/shell/splash_screen.h"
 #include "harrowg9/shell/task_runner.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/named_objects.h"
@@ -34,6 +35,8 @@ struct StartupEnvironment {
   bool startScheduler = true;
   // Whether backups can be mailed now (a mail server is set); none: they cannot.
   std::function<bool()> mailAvailable;
+  // The splash screen while a user's start loads the catalogs; none: no splash.
+  SplashScreenFactory splash;
 };
 
 // The files the runs leave while they go: the archives half written and the runs' own folders.
@@ -83,7 +86,10 @@ class HarrowgleamApp {
   void StartSchedulerWhenWanted();
   void StartQueueReader(QueueReader::Kind kind, platform::HWND mainWindow);
 
+  void HideSplash();
+
   CMainFrame frame_;
+  std::unique_ptr<SplashScreen> splash_;
   std::unique_ptr<platform::WindowEndpoint> endpoint_;
   std::function<bool()> previewTextHasFocus_;
   platform::HANDLE singleInstanceEvent_ = nullptr;

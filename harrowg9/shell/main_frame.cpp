@@ -41,8 +41,13 @@ class WindowTimers : public FrameTimers {
   void Stop(platform::HWND window, platform::UINT_PTR id) override { platform::KillTimer(window, id); }
 };
 
+// The panes' first texts.
+constexpr platform::UINT kPaneTexts[kStatusPaneCount] = {65359, 65072, 65051, 65052, 65053, 65054, 65055};
+
 const std::vector<platform::UINT> kFrameMessages = {
     platform::WM_COPYDATA,   platform::WM_COMMAND,   platform::WM_TIMER, platform::WM_CLOSE,
+    platform::WM_SIZE,       kTrayNotification,      UM_SHOW_CATALOG,    UM_GET_SELECTED_ITEM,
+    WM_PREVIEW_RELAYOUT,
     UM_SELECT_TREE_ITEM,     UM_BRING_TO_FRONT,      UM_RESTORE_FROM_ARCHIVE,
     UM_FIRST_RUN,            UM_TASK_STARTING,       UM_TASK_FINISHED,
     UM_ADD_CATALOG,          UM_HISTORY_CHANGED,     UM_TASK_SCRIPT_CHANGED,
@@ -65,6 +70,11 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   });
   if (!window_ || window_->Handle() == 0) return false;
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
+  list_ = std::make_unique<CharrowgleamListView>(tree_.get(), this);
+  list_->SetMainFrame(window_->Handle());
+  list_->SetOwnerWindow(window_->Handle());
+  SetSplashText(nullptr);
+  for (int pane = 0; pane < kStatusPaneCount; ++pane) SetStatusPaneText(pane, LoadResString(kPaneTexts[pane]));
   tree_->SetTaskStarter([this](const std::string& script, PendingRunToken pendingRun) {
     return runner_.RunTaskScript(script, 0, 0, 1, std::move(pendingRun));
   });
@@ -73,12 +83,33 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();
+  FrameViewModels views;
+  views.tree = tree_.get();
+  views.list = list_.get();
+  views.isEnabled = [this](platform::UINT id) { return IsCommandEnabled(id); };
+  views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
+  window_->ShowViews(views);
   return true;
 }
 
+void CMainFrame::SetSplashText(std::function<void(const std::string& text)> splashText) {
+  // Before the window and views exist (or when they could not be made) there is nothing to tell.
+  if (!tree_ || !list_) return;
+  TaskTreeOutputs outputs;
+  outputs.statusPanes = this;
+  outputs.fileList = list_->GetSafeHwnd();
+  outputs.splashText = std::move(splashText);
+  outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
+  tree_->SetOutputs(std::move(outputs));
+}
+
 CMainFrame::~CMainFrame() {
+  // The tree's outputs point here: the tree goes before the panes it writes.
+  if (tree_) tree_->SetOutputs(TaskTreeOutputs());
   if (window_) SetPendingRunsEndedHandler(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
+  // The window's views show the models: they go first.
+  if (window_) window_->Destroy();
 }
 
 platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -86,12 +117,21 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
     case platform::WM_COMMAND:
-      if (wParam == ID_START_EXIT_TIMER) StartExitTimer();
-      if (wParam == ID_APP_EXIT && MayClose()) Close(ExitStatus());
-      if (wParam == ID_DEFAULT_OPTIONS) RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, tree_->StatusPanes());
-      if (wParam == ID_USER_SCHEDULER) ToggleUserScheduler(GetSafeHwnd());
-      if (wParam == ID_SYSTEM_SCHEDULER && AdministratorFlag) ToggleSystemScheduler();
+      OnCommand(static_cast<platform::UINT>(wParam & 0xFFFF));
       return 0;
+    case platform::WM_SIZE:
+      // With the tray icon shown a minimised window leaves the task bar: the icon brings it back.
+      if (wParam == kSizeMinimized && trayShown_) window_->Show(false);
+      return 0;
+    case kTrayNotification:
+      return OnTrayNotification(wParam, lParam);
+    case UM_SHOW_CATALOG:
+      return OnShowCatalog(wParam, lParam);
+    case UM_GET_SELECTED_ITEM:
+      return reinterpret_cast<platform::LRESULT>(tree_->GetSelectedCatalogItem());
+    case WM_PREVIEW_RELAYOUT:
+      tree_->WindowProc(message, wParam, lParam);
+      return 1;
     case platform::WM_CLOSE:
       if (MayClose()) Close(ExitStatus());
       return 0;

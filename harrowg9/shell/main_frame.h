@@ -8,6 +8,12 @@
 // core/exit_status.h: 2 when its command text cannot be carried out, 1 when a run it asked for
 // did not start, else the worst status its runs noted as they ended; 4 when SIGTERM cut it
 // short. A text a second instance handed on answers that instance instead.
+//
+// The frame owns the task tree and the file list as models, keeps the seven status panes
+// (it is the tree's and the list's StatusPaneSink), and routes every command of its command
+// table (frame_commands.h) to the tree, the list or its own handler by the enable and check
+// rules of IsCommandEnabled/IsCommandChecked.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +24,7 @@
 #include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/task_runner.h"
+#include "harrowg9/views/list_view.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/kernel/messages.h"
@@ -43,12 +50,25 @@ class FrameTimers {
 };
 FrameTimers& PlatformFrameTimers();
 
-class CMainFrame {
+// The status bar's panes: 0 the main pane, 1-6 task, open file, files, sizes, ratio.
+inline constexpr int kStatusPaneCount = 7;
+// The tray icon's id, its tip's string and its menu.
+inline constexpr platform::UINT kTrayIconId = 147;
+// Messages of the tray icon to the frame (lParam: the mouse message).
+inline constexpr platform::UINT kTrayNotification = platform::WM_USER;
+// WM_SIZE's kind of a minimise.
+inline constexpr platform::WPARAM kSizeMinimized = 1;
+// OpenArchiveFile's flags.
+inline constexpr int kOpenSelectItem = 0x1;
+inline constexpr int kOpenExpandParent = 0x10;
+inline constexpr int kOpenSilently = 0x100;
+
+class CMainFrame : public StatusPaneSink {
  public:
   // Backups start through the frame's own task tree, or through the runner given (tests).
   explicit CMainFrame(FrameTimers& timers) : runner_(ownRunner_), timers_(timers) {}
   CMainFrame(TaskRunner& runner, FrameTimers& timers) : runner_(runner), timers_(timers) {}
-  ~CMainFrame();
+  ~CMainFrame() override;
   CMainFrame(const CMainFrame&) = delete;
   CMainFrame& operator=(const CMainFrame&) = delete;
 
@@ -58,6 +78,27 @@ class CMainFrame {
   platform::HWND GetSafeHwnd() const { return window_ ? window_->Handle() : 0; }
   FrameWindow& Window() { return *window_; }
   CharrowgleamTreeView& TreeView() { return *tree_; }
+  CharrowgleamListView& ListView() { return *list_; }
+
+  // The line the splash screen shows while the tree loads catalogs; null: none.
+  void SetSplashText(std::function<void(const std::string& text)> splashText);
+
+  // Status panes 0-6; any other index changes nothing.
+  void SetStatusPaneText(int index, const std::string& text) override;
+  std::string GetStatusPaneText(int index) const override;
+
+  // The command table's rules and routing (frame_commands.h). OnCommand runs a command only
+  // while it is enabled; false for an id the frame does not route.
+  bool IsCommandEnabled(platform::UINT id) const;
+  bool IsCommandChecked(platform::UINT id) const;
+  bool OnCommand(platform::UINT id);
+  bool TrayIconShown() const { return trayShown_; }
+
+  // Lists an archive and adds it to the task tree as a catalog (flags kOpen*); the new item, 0
+  // when it could not be listed.
+  platform::HTREEITEM OpenArchiveFile(const std::string& path, int flags);
+  // The folder of the archive opened last.
+  const std::string& GetLastOpenFolder() const { return lastOpenFolder_; }
 
   // The runs now going, read by the exit check and by closing (the application's count).
   void SetActiveRunCount(std::function<int()> activeRunCount) { activeRunCount_ = std::move(activeRunCount); }
@@ -95,12 +136,25 @@ class CMainFrame {
   bool MayClose();
   void Close(int exitStatus);
   void PostCommand(platform::WPARAM command);
+  platform::LRESULT OnShowCatalog(platform::WPARAM taskItem, platform::LPARAM kind);
+  platform::LRESULT OnTrayNotification(platform::WPARAM id, platform::LPARAM mouseMessage);
+  void RefreshCatalogs();
+  void ToggleTrayIcon();
+  void ToggleShortcut(bool startMenu);
+  // What is not built yet says so in a box and in the program log.
+  void ReportNotAvailable(const std::string& label);
+  // A command the tree handles, on the selected item.
+  bool RouteToTree(platform::UINT id);
 
   TreeTaskRunner ownRunner_{*this};
   TaskRunner& runner_;
   FrameTimers& timers_;
   std::unique_ptr<FrameWindow> window_;
   std::unique_ptr<CharrowgleamTreeView> tree_;
+  std::unique_ptr<CharrowgleamListView> list_;
+  std::array<std::string, kStatusPaneCount> panes_;
+  std::string lastOpenFolder_;
+  bool trayShown_ = false;
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
   std::vector<std::string> updatedTasks_;

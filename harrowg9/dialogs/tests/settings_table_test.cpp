@@ -70,6 +70,7 @@ std::vector<Expected> ExpectedTable() {
       {"Configuration - Filters", "Exclude", T, none, true},
       {"Configuration - Filters", "Include", T, none, true},
       {"Removable", "Media", I, 1, true},
+      {"Removable", "Label", T, std::string("HGM"), false},
       {"CD", "Method", I, 2, true},
       {"CD", "UDF", I, 0, false},
       {"CD", "Verify", I, 0, true},

@@ -1,18 +1,131 @@
 #include "harrowg9/shell/gui/main_frame_window.h"
 
+#include <wx/aui/framemanager.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/button.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/taskbar.h>
 #include <wx/weakref.h>
 
+#include "common/resource_strings.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/shell/main_frame.h"
+#include "harrowg9/views/gui/comment_dialog.h"
+#include "harrowg9/views/gui/list_view_window.h"
+#include "harrowg9/views/gui/task_tree_window.h"
+#include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
 
 namespace harrowg9 {
 namespace {
 
+constexpr platform::UINT kOutlookCaption = 48212;
+constexpr platform::UINT kSummaryCaption = 44;
+constexpr platform::UINT kHistoryCaption = 45;
+constexpr int kSummaryViewId = 48005;
+constexpr int kHistoryViewId = 48006;
+// The width the right-hand panes are measured by.
+constexpr const char* kPaneWidthTemplate = "1245678910";
+
+bool IsCheckable(platform::UINT id) {
+  if (id >= ID_LOOK_FIRST && id <= ID_LOOK_LAST) return true;
+  if (id >= ID_VIEW_LARGEICON && id <= ID_VIEW_DETAILS) return true;
+  switch (id) {
+    case ID_TOGGLE_TRAY_ICON:
+    case ID_TOGGLE_START_MENU_ICON:
+    case ID_TOGGLE_DESKTOP_ICON:
+    case ID_TOGGLE_DISC_WRITER:
+    case ID_USER_SCHEDULER:
+    case ID_SYSTEM_SCHEDULER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The tray's picture: a small drawn badge, as the program ships no icon files.
+wxIcon TrayPicture() {
+  wxBitmap bitmap(22, 22);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(0, 90, 160)));
+    dc.Clear();
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(5, 4, 3, 14);
+    dc.DrawRectangle(14, 4, 3, 14);
+    dc.DrawRectangle(5, 10, 12, 3);
+  }
+  wxIcon icon;
+  icon.CopyFromBitmap(bitmap);
+  return icon;
+}
+
+// The outlook bar: the pages one at a time above a stack of buttons, one per page, that show them.
+class OutlookBar : public wxPanel {
+ public:
+  OutlookBar(wxWindow* parent, int id) : wxPanel(parent, id) {
+    book_ = new wxSimplebook(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(book_, 1, wxEXPAND);
+    buttons_ = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(buttons_, 0, wxEXPAND);
+    SetSizer(sizer);
+  }
+  wxWindow* PageParent() const { return book_; }
+  void AddPage(wxWindow* page, const wxString& label) {
+    const std::size_t index = book_->GetPageCount();
+    book_->AddPage(page, label);
+    auto* button = new wxButton(this, wxID_ANY, label);
+    button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { book_->SetSelection(index); });
+    buttons_->Add(button, 0, wxEXPAND);
+    Layout();
+  }
+
+ private:
+  wxSimplebook* book_;
+  wxBoxSizer* buttons_;
+};
+
+class FrameTrayIcon : public wxTaskBarIcon {
+ public:
+  explicit FrameTrayIcon(FrameProcedure procedure) : procedure_(std::move(procedure)) {
+    Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) {
+      procedure_(kTrayNotification, kTrayIconId, platform::WM_LBUTTONDBLCLK);
+    });
+  }
+
+ protected:
+  wxMenu* CreatePopupMenu() override {
+    procedure_(kTrayNotification, kTrayIconId, platform::WM_RBUTTONUP);
+    auto* menu = new wxMenu;
+    for (const FrameCommand& command : TrayMenu()) {
+      const int id = platform::WxIdFromDesigned(static_cast<int>(command.id));
+      menu->Append(id, wxString::FromUTF8(command.label));
+      menu->Bind(wxEVT_MENU, [this, designed = command.id](wxCommandEvent&) {
+        procedure_(platform::WM_COMMAND, designed, 0);
+      }, id);
+    }
+    // The first entry is the default, as a double click runs it.
+    return menu;
+  }
+
+ private:
+  FrameProcedure procedure_;
+};
+
 class WxMainFrameWindow : public FrameWindow {
  public:
   WxMainFrameWindow(const std::vector<platform::UINT>& messages, FrameProcedure procedure)
-      : frame_(new wxFrame(nullptr, wxID_ANY, "Harrowgleam 9", wxDefaultPosition, wxSize(800, 600))) {
+      : frame_(new wxFrame(nullptr, wxID_ANY, "Harrowgleam 9", wxDefaultPosition, wxSize(1000, 700))),
+        procedure_(procedure) {
     for (const platform::UINT message : messages) {
       platform::SetWindowMessageHandler(frame_, message, [procedure, message](platform::WPARAM wParam, platform::LPARAM lParam) {
         return procedure(message, wParam, lParam);
@@ -23,6 +136,10 @@ class WxMainFrameWindow : public FrameWindow {
       if (!event.CanVeto()) return event.Skip();
       event.Veto();
       procedure(platform::WM_CLOSE, 0, 0);
+    });
+    frame_->Bind(wxEVT_ICONIZE, [procedure](wxIconizeEvent& event) {
+      event.Skip();
+      if (event.IsIconized()) procedure(platform::WM_SIZE, kSizeMinimized, 0);
     });
     handle_ = platform::WindowHandleOf(frame_);
   }
@@ -37,13 +154,153 @@ class WxMainFrameWindow : public FrameWindow {
     if (frame_ && frame_->IsShown()) frame_->Raise();
   }
   void Destroy() override {
+    tray_.reset();
+    if (aui_) aui_->UnInit();
+    aui_.reset();
+    // The views go at once, with their models still there; the frame itself goes when idle.
+    if (outlook_) outlook_->Destroy();
+    if (list_) list_->Destroy();
     if (frame_) frame_->Destroy();
     frame_ = nullptr;
   }
 
+  void ShowViews(const FrameViewModels& models) override {
+    if (!frame_ || aui_) return;
+    models_ = models;
+    aui_ = std::make_unique<wxAuiManager>(frame_);
+    MakeOutlookBar();
+    list_ = new CListViewWindow(frame_, *models.list);
+    aui_->AddPane(list_, wxAuiPaneInfo().CenterPane().Name("File List"));
+    preview_ = new wxPanel(frame_, platform::WxIdFromDesigned(kPreviewDockId));
+    aui_->AddPane(preview_, wxAuiPaneInfo()
+                                .Bottom()
+                                .Name("Preview")
+                                .Caption("Preview")
+                                .BestSize(kPreviewDockSize, kPreviewDockSize)
+                                .MinSize(kPreviewDockSize, kPreviewDockSize / 2)
+                                .CloseButton(true));
+    aui_->Update();
+    MakeStatusBar();
+    MakeMenuBar();
+  }
+
+  void ShowStatusPane(int index, const std::string& text) override {
+    pendingPanes_[index] = text;
+    if (frame_ && frame_->GetStatusBar()) frame_->GetStatusBar()->SetStatusText(wxString::FromUTF8(text), index);
+  }
+
+  void ShowTrayIcon(bool shown, const std::string& tip) override {
+    if (!shown) {
+      tray_.reset();
+      return;
+    }
+    if (!tray_) tray_ = std::make_unique<FrameTrayIcon>(procedure_);
+    tray_->SetIcon(TrayPicture(), wxString::FromUTF8(tip));
+  }
+
+  void ShowMaximized() override {
+    if (!frame_) return;
+    frame_->Show(true);
+    frame_->Iconize(false);
+    frame_->Maximize(true);
+    frame_->Raise();
+  }
+
+  void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& catalog) override {
+    if (!frame_) return;
+    CCommentDlg dialog(frame_, catalog);
+    dialog.ShowModal();
+  }
+
+  void FocusNextView() override {
+    if (!frame_ || !tree_ || !list_) return;
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool inTree = focus == tree_;
+    const bool inList = focus != nullptr && (focus == list_ || list_->IsDescendant(focus));
+    if (inTree) {
+      list_->Rows()->SetFocus();
+    } else if (inList && preview_->IsShownOnScreen()) {
+      preview_->SetFocus();
+    } else {
+      tree_->SetFocus();
+    }
+  }
+
  private:
+  void MakeOutlookBar() {
+    auto* bar = new OutlookBar(frame_, platform::WxIdFromDesigned(kOutlookBarId));
+    outlook_ = bar;
+    wxWindow* pages = bar->PageParent();
+    tree_ = new TaskTreeWindow(pages, *models_.tree, handle_);
+    bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)));
+    // The summary and history views come with their own windows; until then their pages are empty.
+    bar->AddPage(new wxPanel(pages, platform::WxIdFromDesigned(kSummaryViewId)),
+                 wxString::FromUTF8(LoadResString(kSummaryCaption)));
+    bar->AddPage(new wxPanel(pages, platform::WxIdFromDesigned(kHistoryViewId)),
+                 wxString::FromUTF8(LoadResString(kHistoryCaption)));
+    aui_->AddPane(bar, wxAuiPaneInfo()
+                            .Left()
+                            .Name("Outlook Bar")
+                            .Caption(wxString::FromUTF8(LoadResString(kOutlookCaption)))
+                            .BestSize(kOutlookBarWidth, -1)
+                            .MinSize(kOutlookBarWidth / 2, -1)
+                            .CloseButton(false));
+  }
+
+  void MakeStatusBar() {
+    wxStatusBar* bar = frame_->CreateStatusBar(kStatusPaneCount);
+    const int templateWidth = bar->GetTextExtent(kPaneWidthTemplate).GetWidth();
+    int widths[kStatusPaneCount];
+    widths[0] = -1;
+    for (int pane = 1; pane < kStatusPaneCount; ++pane) {
+      const wxString text = wxString::FromUTF8(pendingPanes_[pane]).Strip(wxString::both);
+      widths[pane] = std::max(templateWidth, bar->GetTextExtent(text).GetWidth()) + 16;
+    }
+    bar->SetStatusWidths(kStatusPaneCount, widths);
+    for (int pane = 0; pane < kStatusPaneCount; ++pane)
+      bar->SetStatusText(wxString::FromUTF8(pendingPanes_[pane]), pane);
+  }
+
+  void MakeMenuBar() {
+    auto* bar = new wxMenuBar;
+    for (const CommandGroup group : MenuGroups()) {
+      auto* menu = new wxMenu;
+      for (const FrameCommand& command : FrameCommandTable()) {
+        if (command.group != group || command.label.empty()) continue;
+        const int id = platform::WxIdFromDesigned(static_cast<int>(command.id));
+        menu->Append(id, wxString::FromUTF8(command.label), wxEmptyString,
+                     IsCheckable(command.id) ? wxITEM_CHECK : wxITEM_NORMAL);
+        frame_->Bind(wxEVT_MENU, [this, designed = command.id](wxCommandEvent&) {
+          procedure_(platform::WM_COMMAND, designed, 0);
+        }, id);
+        frame_->Bind(wxEVT_UPDATE_UI, [this, designed = command.id](wxUpdateUIEvent& event) {
+          event.Enable(models_.isEnabled(designed));
+          if (IsCheckable(designed)) event.Check(models_.isChecked(designed));
+        }, id);
+      }
+      bar->Append(menu, wxString::FromUTF8("&" + CommandGroupTitle(group)));
+    }
+    frame_->SetMenuBar(bar);
+    // Keys of the commands without a menu entry.
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, platform::WxIdFromDesigned(ID_NEXT_PANE)),
+    };
+    frame_->SetAcceleratorTable(wxAcceleratorTable(1, keys));
+    frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { procedure_(platform::WM_COMMAND, ID_NEXT_PANE, 0); },
+                 platform::WxIdFromDesigned(ID_NEXT_PANE));
+  }
+
   wxWeakRef<wxFrame> frame_;
+  FrameProcedure procedure_;
   platform::HWND handle_ = 0;
+  FrameViewModels models_;
+  std::unique_ptr<wxAuiManager> aui_;
+  std::unique_ptr<FrameTrayIcon> tray_;
+  wxWeakRef<OutlookBar> outlook_;
+  wxWeakRef<TaskTreeWindow> tree_;
+  wxWeakRef<CListViewWindow> list_;
+  wxPanel* preview_ = nullptr;
+  std::string pendingPanes_[kStatusPaneCount];
 };
 
 }  // namespace

@@ -201,3 +201,67 @@ TEST_F(StartupTest, UnattendedStartsThatCannotGoOnSayWhyAndFail) {
 }
 
 }  // namespace harrowg9
+
+namespace harrowg9 {
+namespace {
+
+// What start-up did with its splash screen.
+struct SplashRecord {
+  std::vector<std::string> texts;
+  int shown = 0;
+  int hidden = 0;
+};
+
+class RecordedSplash : public SplashScreen {
+ public:
+  explicit RecordedSplash(SplashRecord& record) : record_(record) {}
+  void SetText(const std::string& text) override { record_.texts.push_back(text); }
+  void Hide() override { ++record_.hidden; }
+
+ private:
+  SplashRecord& record_;
+};
+
+}  // namespace
+
+// A user's start shows the splash with the loading text until start-up ends, also when the
+// window cannot be made; an unattended start shows none.
+TEST_F(StartupTest, TheSplashStandsUntilStartUpEndsOrFails) {
+  Install();
+  SplashRecord record;
+  environment_.splash = [&](const std::string& text) {
+    ++record.shown;
+    record.texts.push_back(text);
+    return std::make_unique<RecordedSplash>(record);
+  };
+  environment_.commandLine = "C:\\HG\\Harrowg9";
+  {
+    HarrowgleamApp app(runner_, timers_);
+    ASSERT_EQ(app.InitInstance(environment_), platform::TRUE);
+    app.ExitInstance(0);
+  }
+  ASSERT_EQ(record.shown, 1);
+  EXPECT_EQ(record.texts.front(), "Loading catalogs...It may take several minutes when loading large catalogs.");
+  EXPECT_EQ(record.hidden, 1);
+
+  environment_.frameWindows = [](const std::vector<platform::UINT>&, FrameProcedure) {
+    return std::unique_ptr<FrameWindow>();
+  };
+  {
+    HarrowgleamApp app(runner_, timers_);
+    EXPECT_EQ(app.InitInstance(environment_), platform::FALSE);
+  }
+  EXPECT_EQ(record.shown, 2);
+  EXPECT_EQ(record.hidden, 2);
+
+  environment_.frameWindows = CreateHeadlessFrameWindow;
+  environment_.commandLine = "C:\\HG\\Harrowg9 /B \"C:\\none.hgs\"";
+  {
+    HarrowgleamApp app(runner_, timers_);
+    app.InitInstance(environment_);
+    app.ExitInstance(0);
+  }
+  EXPECT_EQ(record.shown, 2);
+}
+
+}  // namespace harrowg9

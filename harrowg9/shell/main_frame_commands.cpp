@@ -1,0 +1,320 @@
+// The main frame's commands: the rule that enables or checks each, and where each goes.
+#include <array>
+
+#include "common/app_shortcuts.h"
+#include "common/file_types.h"
+#include "common/path_helpers.h"
+#include "common/pending_runs.h"
+#include "common/resource_strings.h"
+#include "common/restore_point.h"
+#include "harrowg9/archivers/foreign_reader.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/program_log.h"
+#include "harrowg9/core/setting.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/listing/archive_listing_dispatch.h"
+#include "harrowg9/scheduling/scheduler_links.h"
+#include "harrowg9/shell/default_options_sheet.h"
+#include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/shell/main_frame.h"
+#include "harrowg9/tasks/archive_probes.h"
+#include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/ui/prompter.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kApplicationTitle = 57344;
+constexpr platform::UINT kTaskPropertiesText = 67;
+constexpr platform::UINT kTrayTipText = 147;
+constexpr platform::UINT kVersionText = 43403;
+constexpr platform::UINT kBuildText = 43401;
+constexpr platform::UINT kNoSystemRestoreText = 44023;
+constexpr platform::UINT kRepairQuestionText = 65353;
+constexpr platform::UINT kNotAnArchiveText = 65451;
+constexpr platform::UINT kOpenFileTitle = 129;
+constexpr platform::UINT kBackupFileFilter = 57347;
+constexpr platform::UINT kZipFileFilter = 48284;
+constexpr platform::UINT kArchiveMissingText = 65406;
+
+// The commands the task tree carries out on the selected item, by its own rules.
+constexpr std::array<platform::UINT, 15> kTreeCommands = {
+    ID_UPDATE_CATALOG, ID_REPAIR_INCOMPLETE_CATALOG, ID_RECREATE_CATALOG, ID_VERIFY_DISC_BACKUP,
+    ID_REPAIR_COMPRESSED_BACKUP, ID_EDIT_CATALOG_COMMENT, ID_TREE_PROPERTIES, ID_EXPORT_TASK,
+    ID_DELETE_TASK, ID_RESET_TASK, ID_OPEN_LOG_FILE, ID_DELETE_LOG_FILE, ID_PREPARE_BACKUP,
+    ID_TREE_RESTORE, ID_BROWSE_REMOTE_SERVER};
+
+bool IsTreeCommand(platform::UINT id) {
+  for (const platform::UINT tree : kTreeCommands)
+    if (tree == id) return true;
+  return false;
+}
+
+bool IsListCommand(platform::UINT id) {
+  if (id >= ID_ARRANGE_BY_NAME && id <= ID_ARRANGE_BY_PATH) return true;
+  if (id >= ID_VIEW_LARGEICON && id <= ID_VIEW_DETAILS) return true;
+  switch (id) {
+    case ID_LIST_OPEN:
+    case ID_LIST_PREVIEW:
+    case ID_LIST_COPY:
+    case ID_LIST_RESTORE:
+    case ID_RESIZE_COLUMN_WIDTHS:
+    case ID_EDIT_SELECT_ALL:
+    case ID_FILE_PRINT_LIST:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLook(platform::UINT id) { return id >= ID_LOOK_FIRST && id <= ID_LOOK_LAST; }
+
+// The preset tasks offered by the system's class.
+bool PresetFitsSystem(platform::UINT id) {
+  switch (id) {
+    case ID_PRESET_EMAILS:
+    case ID_PRESET_CONTACTS: return OsClass <= 5;
+    case ID_PRESET_WINDOWS_MAIL: return OsClass == 6;
+    case ID_PRESET_SYSTEM_STATE: return OsClass >= 3 && OsClass <= 5;
+    case ID_PRESET_REGISTRY: return OsClass >= 4;
+    default: return true;
+  }
+}
+
+// The archive the user picks, or empty.
+std::string PickArchive(platform::HWND owner, platform::UINT filter, const std::string& folder) {
+  platform::FileDialogRequest request;
+  request.owner = owner;
+  request.title = LoadResString(kOpenFileTitle);
+  request.filter = LoadResString(filter);
+  request.initialFolder = folder;
+  request.flags = platform::OFN_FILEMUSTEXIST | platform::OFN_PATHMUSTEXIST | platform::OFN_HIDEREADONLY;
+  platform::FileDialogResult result;
+  if (!platform::CurrentPrompter()->FileDialog(request, result) || result.paths.empty()) return "";
+  return result.paths.front();
+}
+
+}  // namespace
+
+void CMainFrame::SetStatusPaneText(int index, const std::string& text) {
+  if (index < 0 || index >= kStatusPaneCount) return;
+  panes_[static_cast<std::size_t>(index)] = text;
+  if (window_) window_->ShowStatusPane(index, text);
+}
+
+std::string CMainFrame::GetStatusPaneText(int index) const {
+  if (index < 0 || index >= kStatusPaneCount) return "";
+  return panes_[static_cast<std::size_t>(index)];
+}
+
+bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
+  if (IsTreeCommand(id)) {
+    tree_->SetCurrentItem(tree_->GetSelectedItem());
+    return tree_->IsCommandEnabled(id);
+  }
+  if (IsListCommand(id)) return list_->IsCommandEnabled(id);
+  switch (id) {
+    case ID_EDIT_TASK: {
+      const platform::HTREEITEM selected = tree_->GetSelectedItem();
+      return selected != 0 && tree_->Nodes().Level(selected) == 0;
+    }
+    case ID_SCHEDULE_BACKUP: return tree_->GetSelectedCatalogItem() != nullptr;
+    case ID_BATCH_BACKUP: return ShutdownWhenDoneFlag == 0 && PendingRunCount() == 0;
+    case ID_TOGGLE_DISC_WRITER: return Imapi2Present != 0;
+    case ID_FIX_ASSOCIATIONS: return !AreFileTypesRegistered();
+    case ID_SYSTEM_SCHEDULER: return AdministratorFlag != 0;
+    case ID_APP_CLOSE: return trayShown_;
+    // Not there until the preview pane and its print preview are.
+    case ID_FILE_PRINT_LIST_PREVIEW:
+    case ID_PREVIEW_STATUS_BAR: return false;
+    default: return PresetFitsSystem(id) && FindFrameCommand(id) != nullptr;
+  }
+}
+
+bool CMainFrame::IsCommandChecked(platform::UINT id) const {
+  if (IsListCommand(id)) return list_->IsCommandChecked(id);
+  if (IsLook(id)) return static_cast<platform::UINT>(ApplicationLook) == id;
+  switch (id) {
+    case ID_TOGGLE_TRAY_ICON: return trayShown_;
+    case ID_TOGGLE_START_MENU_ICON: return StartMenuShortcutExists();
+    case ID_TOGGLE_DESKTOP_ICON: return DesktopShortcutExists();
+    case ID_TOGGLE_DISC_WRITER: return UseDiscWriterServer == 0;
+    case ID_USER_SCHEDULER: return IsUserSchedulerRunning();
+    case ID_SYSTEM_SCHEDULER: return SystemSchedulerValue() != 0;
+    default: return false;
+  }
+}
+
+bool CMainFrame::RouteToTree(platform::UINT id) {
+  tree_->SetCurrentItem(tree_->GetSelectedItem());
+  return tree_->OnCommand(id);
+}
+
+bool CMainFrame::OnCommand(platform::UINT id) {
+  const FrameCommand* command = FindFrameCommand(id);
+  if (command == nullptr) return false;
+  if (!IsCommandEnabled(id)) return true;
+  if (IsTreeCommand(id)) return RouteToTree(id);
+  if (IsListCommand(id)) {
+    list_->OnCommand(id);
+    return true;
+  }
+  if (IsLook(id)) {
+    // The look's colours are the ribbon's; the choice is kept for it.
+    ApplicationLook = static_cast<int>(id);
+    WriteSetting(settings::kApplicationLook, static_cast<int>(id));
+    return true;
+  }
+  switch (id) {
+    case ID_NEXT_PANE: window_->FocusNextView(); break;
+    case ID_REFRESH_TREE_IMAGES: tree_->RefreshItemImages(); break;
+    case ID_REFRESH_CATALOGS: RefreshCatalogs(); break;
+    case ID_START_EXIT_TIMER: StartExitTimer(); break;
+    case ID_SET_RESTORE_POINT: CreateSystemRestorePoint(false); break;
+    case ID_SYSTEM_RESTORE:
+      platform::MessageBox(GetSafeHwnd(), LoadResString(kNoSystemRestoreText), LoadResString(kApplicationTitle),
+                           platform::MB_OK | platform::MB_ICONINFORMATION);
+      break;
+    case ID_DEFAULT_OPTIONS: RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, this); break;
+    case ID_USER_SCHEDULER: ToggleUserScheduler(GetSafeHwnd()); break;
+    case ID_SYSTEM_SCHEDULER: ToggleSystemScheduler(); break;
+    case ID_FIX_ASSOCIATIONS: RegisterFileExtensions(); break;
+    case ID_TOGGLE_START_MENU_ICON: ToggleShortcut(true); break;
+    case ID_TOGGLE_DESKTOP_ICON: ToggleShortcut(false); break;
+    case ID_TOGGLE_TRAY_ICON: ToggleTrayIcon(); break;
+    case ID_SHOW_MAXIMIZED: window_->ShowMaximized(); break;
+    case ID_APP_EXIT:
+    case ID_TRAY_EXIT:
+    case ID_APP_CLOSE:
+      if (MayClose()) Close(ExitStatus());
+      break;
+    case ID_RESTORE_FROM: {
+      const std::string path = PickArchive(GetSafeHwnd(), kBackupFileFilter, lastOpenFolder_);
+      if (path.empty()) break;
+      lastOpenFolder_ = GetFolderPart(path);
+      platform::PostOwned(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, std::make_unique<std::string>(path), 0);
+      break;
+    }
+    case ID_EXTRACT_ALL_FROM: {
+      const std::string path = PickArchive(GetSafeHwnd(), kZipFileFilter, lastOpenFolder_);
+      if (path.empty()) break;
+      lastOpenFolder_ = GetFolderPart(path);
+      tree_->OnRestore(path, 0);
+      break;
+    }
+    case ID_APP_ABOUT:
+      platform::MessageBox(GetSafeHwnd(),
+                           LoadResString(kApplicationTitle) + "\nVersion " + LoadResString(kVersionText) + " (build " +
+                               LoadResString(kBuildText) + ")",
+                           LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
+      break;
+    // The views' own commands, kept enabled for their menus.
+    case ID_SUMMARY_VIEW:
+    case ID_EVENT_LOG_VIEW:
+    case ID_HISTORY_VIEW:
+    case ID_TEMPLATES_MENU:
+      break;
+    default:
+      ReportNotAvailable(command->label.empty() ? FormatText("Command %u", id) : command->label);
+      break;
+  }
+  return true;
+}
+
+void CMainFrame::ReportNotAvailable(const std::string& label) {
+  const std::string text = label + " is not available yet";
+  WriteProgramLog(text);
+  platform::MessageBox(GetSafeHwnd(), text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+// The tree loads every task again; the selection goes back to the task selected before.
+void CMainFrame::RefreshCatalogs() {
+  tree_->SaveActiveSet();
+  platform::SendMessage(list_->GetSafeHwnd(), UM_REFRESH_FILE_LIST, 0, 0);
+  tree_->LoadAllTasks();
+  platform::SendMessage(GetSafeHwnd(), UM_SELECT_TREE_ITEM, 0, tree_->ActiveSetItem());
+}
+
+platform::LRESULT CMainFrame::OnShowCatalog(platform::WPARAM taskItem, platform::LPARAM kind) {
+  list_->SetListKind(static_cast<int>(kListKindEmpty));
+  const platform::HTREEITEM item = static_cast<platform::HTREEITEM>(taskItem);
+  if (item == 0 || !tree_->Nodes().Exists(item)) return 1;
+  if (kind == kListKindTaskOptions) {
+    list_->ShowTaskOptions(item, tree_->Nodes().Text(item));
+    SetStatusPaneText(0, LoadResString(kTaskPropertiesText));
+  } else {
+    list_->SetListKind(static_cast<int>(kind));
+  }
+  return 1;
+}
+
+void CMainFrame::ToggleTrayIcon() {
+  trayShown_ = !trayShown_;
+  window_->ShowTrayIcon(trayShown_, LoadResString(kTrayTipText));
+  if (!trayShown_) ShowInFront();
+}
+
+platform::LRESULT CMainFrame::OnTrayNotification(platform::WPARAM id, platform::LPARAM mouseMessage) {
+  if (id != kTrayIconId) return 0;
+  // A double click runs the tray menu's first entry; the window shows the menu on a right click.
+  if (mouseMessage == platform::WM_LBUTTONDBLCLK) {
+    OnCommand(TrayMenu().front().id);
+    return 1;
+  }
+  return mouseMessage == platform::WM_RBUTTONUP ? 1 : 0;
+}
+
+// Our own entry only: the link file in the folder, never what it points at.
+void CMainFrame::ToggleShortcut(bool startMenu) {
+  if (startMenu) {
+    if (StartMenuShortcutExists()) {
+      DeleteStartMenuShortcut();
+    } else {
+      CreateStartMenuShortcut();
+    }
+  } else if (DesktopShortcutExists()) {
+    DeleteDesktopShortcut();
+  } else {
+    CreateDesktopShortcut();
+  }
+}
+
+platform::HTREEITEM CMainFrame::OpenArchiveFile(const std::string& path, int flags) {
+  const bool silent = (flags & kOpenSilently) != 0;
+  auto* listing = new ArchiveListing();
+  int listed = OpenArchiveListing(path, *listing, GetSafeHwnd(), true, nullptr, 0, false, nullptr, false);
+  if (!listed && !silent) {
+    // Only the ZIP engine can repair: a foreign archive is named by its reader.
+    if (listing->archiveType == 0 && ProbeForeignFormat(path) == nullptr) {
+      platform::MessageBoxRequest question;
+      question.owner = GetSafeHwnd();
+      question.text = FormatResourceString(kRepairQuestionText, path.c_str());
+      question.caption = LoadResString(kApplicationTitle);
+      question.type = platform::MB_YESNO | platform::MB_ICONWARNING;
+      question.unattendedAnswer = platform::IDNO;
+      if (platform::CurrentPrompter()->MessageBox(question) == platform::IDYES) {
+        if (RepairZipArchive(path, GetSafeHwnd()) == 0)
+          listed = OpenArchiveListing(path, *listing, GetSafeHwnd(), true, nullptr, 0, false, nullptr, false);
+        // A repair that did not give a readable archive says so; nothing is added.
+        if (!listed)
+          platform::MessageBox(GetSafeHwnd(), FormatResourceString(kNotAnArchiveText, path.c_str()),
+                               LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+      }
+    } else {
+      platform::MessageBox(GetSafeHwnd(), FormatResourceString(kNotAnArchiveText, path.c_str()),
+                           LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+    }
+  }
+  const platform::HTREEITEM item = listed ? tree_->AddCatalogItems(*listing, 0) : 0;
+  // The tree took the blocks of a listing it added; a refused one is freed here, once.
+  DeleteArchiveListing(listing);
+  if (item == 0) return 0;
+  lastOpenFolder_ = GetFolderPart(path);
+  if (flags & kOpenExpandParent) tree_->SetItemExpanded(tree_->Nodes().Parent(item), true);
+  if (flags & kOpenSelectItem) tree_->SelectItem(item);
+  return item;
+}
+
+}  // namespace harrowg9

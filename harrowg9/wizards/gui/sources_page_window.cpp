@@ -1,0 +1,89 @@
+// The sources page: the list of what is backed up, which also takes drops from the desktop, and
+// the buttons that add and remove items.
+#include <wx/artprov.h>
+#include <wx/imaglist.h>
+
+#include <map>
+
+#include "common/shell_open_helpers.h"
+#include "harrowg9/controls/gui/file_drop_list_ctrl.h"
+#include "harrowg9/dialogs/gui/designed_page_window.h"
+#include "harrowg9/wizards/add_wizard_sources.h"
+#include "harrowg9/wizards/gui/wizard_page_factories.h"
+#include "platform/gui/command_ids.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr int kSourceList = 1119;
+constexpr int kSelectFiles = 1094;
+constexpr int kSelectFolders = 11208;
+constexpr int kDynamicFolders = 11209;
+constexpr int kRemove = 1083;
+constexpr int kIncludeSubfolders = 1015;
+constexpr int kColumnWidth = 1600;
+
+// The shell's small icons of the items, each taken once from the desktop's theme.
+class SourceIcons {
+ public:
+  explicit SourceIcons(wxListCtrl& list) { list.SetImageList(&images_, wxIMAGE_LIST_SMALL); }
+  int IndexOf(const std::string& item) {
+    const int icon = SourceItemIcon(item);
+    if (const auto known = indices_.find(icon); known != indices_.end()) return known->second;
+    wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, wxSize(16, 16));
+    if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, wxSize(16, 16));
+    const int index = bitmap.IsOk() ? images_.Add(bitmap) : -1;
+    indices_[icon] = index;
+    return index;
+  }
+
+ private:
+  wxImageList images_{16, 16, true};
+  std::map<int, int> indices_;
+};
+
+}  // namespace
+
+std::unique_ptr<PageWindow> MakeSourcesPageWindow(wxWindow& parent, CMyPage& holder) {
+  auto& page = static_cast<CAddWizardPage0&>(holder);
+  auto window = std::make_unique<DesignedPageWindow>(parent, kWizardPageWidth, kWizardPageHeight);
+  DesignedPageWindow* shown = window.get();
+  window->Label(1060, "Select files, folders, and drives to backup:", {7, 2, 230, 8});
+  auto* list = window->Place(new CFileDropListCtrl(&window->Panel(), platform::WxIdFromDesigned(kSourceList),
+                                                   wxDefaultPosition, wxDefaultSize,
+                                                   wxLC_REPORT | wxLC_NO_HEADER | wxLC_EDIT_LABELS | wxBORDER_SUNKEN),
+                             {7, 12, 232, 112});
+  list->AppendColumn("", wxLIST_FORMAT_LEFT, kColumnWidth);
+  auto icons = std::make_shared<SourceIcons>(*list);
+  window->Bind(
+      [list, icons, &page] {
+        list->DeleteAllItems();
+        for (const std::string& item : page.m_sourceItems)
+          list->InsertItem(list->GetItemCount(), wxString::FromUTF8(item), icons->IndexOf(item));
+      },
+      [list, &page] {
+        // An edited label is taken as typed.
+        page.m_sourceItems.clear();
+        for (long row = 0; row < list->GetItemCount(); ++row) page.m_sourceItems.push_back(list->GetItemText(row).utf8_string());
+        page.m_selectedItems = SelectedRows(*list);
+      });
+  window->Button(kSelectFiles, "Select &Files...", {246, 12, 64, 14}, [&page] { page.OnSelectFiles(); });
+  window->Button(kSelectFolders, "Select Folders...", {246, 30, 64, 14}, [&page] { page.OnSelectFolders(); });
+  window->Button(kDynamicFolders, "Dynamic Folders...", {246, 48, 64, 14}, [&page] { page.OnDynamicFolders(); });
+  window->Button(kRemove, "R&emove", {246, 66, 64, 14}, [&page] { page.OnRemove(); });
+  window->Check(kIncludeSubfolders, "&Include subfolders", {7, 128, 150, 10}, page.m_bIncludeSubfolders);
+  FileDropMode mode = page.DropMode();
+  // A drop changes the page's items: the list shows them again afterwards.
+  mode.callback = [shown, add = mode.callback](platform::HWND control, const std::string& path, int kind) {
+    shown->Change([&] { add(control, path, kind); });
+  };
+  list->SetDropMode(mode);
+  window->AfterLoad([shown, &page] {
+    for (const int id : {kSourceList, kSelectFiles, kSelectFolders, kRemove, kIncludeSubfolders})
+      shown->EnableControl(id, !page.m_bSourcesLocked);
+  });
+  return window;
+}
+
+}  // namespace harrowg9

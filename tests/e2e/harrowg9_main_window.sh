@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The main window as a user meets it (run by tests/support/with-xvfb.sh): two tasks written with
+# hg-task, one of them backed up by "Harrowg9 /B" without a display, then the program started on
+# the display. Tesseract reads the screen: the outlook bar, both tasks and the status bar; the
+# keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
+# every menu of the menu bar, and "Refresh Catalogs" finds a task written meanwhile.
+set -uo pipefail
+program="$(realpath "$1")"
+bin="$(dirname "$program")"
+export HARROWGLEAM_ROOT
+HARROWGLEAM_ROOT="$(mktemp -d)"
+export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
+mkdir -p "$HOME"
+shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
+mkdir -p "$shots"
+pid=0
+trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+"$bin/hg-install" >/dev/null 2>&1
+data="$HARROWGLEAM_ROOT/data"
+src="$HARROWGLEAM_ROOT/src"
+mkdir -p "$src"
+printf 'alpha\n' >"$src/apple.txt"
+printf 'bravo\n' >"$src/banana.txt"
+failed=0
+fail() {
+  failed=1
+  echo "FAIL $*"
+}
+
+task() {
+  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
+    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+}
+
+# read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
+# the picture stays in $shots/NAME.png.
+read_region() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 2>/dev/null
+}
+
+# shows NAME "X Y W H" TEXT...: waits until tesseract reads every text in the region; the last
+# reading in $screen.
+shows() {
+  local name="$1" region="$2"
+  shift 2
+  for _ in $(seq 1 20); do
+    screen="$(read_region "$name" "$region")"
+    local all=1
+    for text in "$@"; do
+      grep -qF -- "$text" <<<"$screen" || all=0
+    done
+    [[ $all == 1 ]] && return 0
+    sleep 0.2
+  done
+  screen="$(tr '\n' ' ' <<<"$screen")"
+  return 1
+}
+
+# word_at NAME "X Y W H" WORD: the screen point of the word's middle as tesseract finds it in the
+# region; nothing when it is not found.
+word_at() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
+    awk -F'\t' -v word="$3" -v x="$x" -v y="$y" \
+      '$12 == word { printf "%d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3; exit }'
+}
+
+# visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
+visible_window() {
+  local found
+  for _ in $(seq 1 100); do
+    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
+    [[ -n "$found" ]] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
+key() { xdotool key --delay 50 "$@"; }
+
+task Alpha
+task Bravo
+env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
+[[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
+
+"$program" >/dev/null 2>&1 &
+pid=$!
+window="$(visible_window --name '^Harrowgleam')"
+[[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
+xdotool windowmove --sync "$window" 0 0 2>/dev/null
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+eval "$(xdotool getwindowgeometry --shell "$window")"
+tree="0 40 300 80"
+outlook="0 $((HEIGHT - 305)) 300 110"
+list="300 25 $((WIDTH - 300)) 200"
+status="0 $((HEIGHT - 30)) $WIDTH 30"
+menus="0 20 700 600"
+
+# The first task is selected at start: the list shows its options and pane 0 says so.
+shows tree "$tree" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
+shows outlook "$outlook" "Tasks and Catalogs" "Backup Summary" "Backup History" ||
+  fail "start: the outlook bar reads: $screen"
+shows status "$status" "Task Properties" "No task" "No file open" || fail "start: the status bar reads: $screen"
+[[ $failed == 0 ]] && echo "ok   start"
+
+# A click on Alpha, then the keyboard opens it and goes down to its catalog.
+point="$(word_at click "$tree" Alpha)"
+[[ -n "$point" ]] || fail "catalog: Alpha not found in the tree"
+xdotool mousemove ${point:-0 0} click 1
+key plus
+key Down
+if shows catalog_status "$status" "2 Files" "Alpha.zip" && shows catalog_list "$list" "apple.txt"; then
+  echo "ok   catalog"
+else
+  fail "catalog: pane 3 or the first row do not read as expected: $screen"
+fi
+
+# Every menu of the bar, from F10 and the arrows, shows its entries.
+key F10
+labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Refresh Catalogs" "Help Contents")
+for index in "${!labels[@]}"; do
+  [[ $index -gt 0 ]] && key Right
+  shows "menu$index" "$menus" "${labels[$index]}" || fail "menu $index: no \"${labels[$index]}\": $screen"
+done
+key Escape
+key Escape
+[[ $failed == 0 ]] && echo "ok   menus"
+
+# "Refresh Catalogs" (the View menu's first entry) reads the tasks again.
+task Charlie
+key F10
+for _ in 1 2 3 4; do key Right; done
+key Down Return
+shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
+[[ $failed == 0 ]] && echo "ok   refresh"
+
+# "Toggle Tray Icon" (Tools menu) puts our icon into the notification area; its menu offers the
+# window and Close, and Close ends the program.
+trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+trayer_pid=$!
+tray_window="$(visible_window --class trayer)"
+[[ -n "$tray_window" ]] || fail "tray: trayer did not start"
+key F10
+for _ in 1 2 3; do key Right; done
+point="$(word_at tools "$menus" Tray)"
+[[ -n "$point" ]] || fail "tray: no Toggle Tray Icon entry"
+xdotool mousemove ${point:-0 0} click 1
+eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"
+# The first pixel of the icon's colour in trayer's window, in screen coordinates.
+icon_point=""
+for _ in $(seq 1 50); do
+  icon_point="$(import -window root -crop "${TRAY_WIDTH}x${TRAY_HEIGHT}+${TRAY_X}+${TRAY_Y}" +repage txt:- 2>/dev/null |
+    awk -F'[,:]' -v x="$TRAY_X" -v y="$TRAY_Y" '/\(0,90,160\)/ { print x + $1 + 3, y + $2 + 3; exit }')"
+  [[ -n "$icon_point" ]] && break
+  sleep 0.1
+done
+[[ -n "$icon_point" ]] || fail "tray: no icon in the notification area"
+read -r icon_x icon_y <<<"${icon_point:-0 0}"
+# A double click on it shows the window.
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 1
+xdotool search --onlyvisible --name '^Harrowgleam' >/dev/null 2>&1 || fail "tray: the window is not shown"
+xdotool mousemove "$icon_x" "$icon_y" click 3
+tray_menu="$((icon_x - 300)) $TRAY_Y 300 200"
+if shows tray_menu "$tray_menu" "Harrowgleam" "Close"; then
+  point="$(word_at tray_close "$tray_menu" Close)"
+  xdotool mousemove ${point:-0 0} click 1
+  timeout 30 tail --pid="$pid" -f /dev/null
+  wait "$pid"
+  status=$?
+  pid=0
+  [[ $status == 0 ]] || fail "tray: exit status $status after Close"
+else
+  fail "tray: the icon's menu reads: $screen"
+fi
+kill "$trayer_pid" 2>/dev/null
+[[ $failed == 0 ]] && echo "ok   tray"
+exit "$failed"
