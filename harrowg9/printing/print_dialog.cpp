@@ -22,7 +22,7 @@ int CPrintDialog::DoModal() {
   // With no printer there is nothing to choose: the job finds no printer context.
   if (DefaultPrinterName().empty()) {
     TakeSettings({});
-    return IDOK_PRINT;
+    return platform::IDOK;
   }
   platform::PrintDialogRequest request;
   request.owner = owner_;
@@ -38,9 +38,9 @@ int CPrintDialog::DoModal() {
   request.pageNumbers = (m_pd.Flags & PD_NOPAGENUMS) == 0;
   request.allowPrintToFile = (m_pd.Flags & PD_HIDEPRINTTOFILE) == 0;
   platform::PrintDialogSettings chosen = request.settings;
-  if (!platform::CurrentPrompter()->PrintDialog(request, chosen)) return IDCANCEL_PRINT;
+  if (!platform::CurrentPrompter()->PrintDialog(request, chosen)) return platform::IDCANCEL;
   TakeSettings(chosen);
-  return IDOK_PRINT;
+  return platform::IDOK;
 }
 
 void CPrintDialog::TakeSettings(const platform::PrintDialogSettings& chosen) {
@@ -77,7 +77,7 @@ GBogusPrintDialog::GBogusPrintDialog()
 
 int GBogusPrintDialog::DoModal() {
   TakeSettings({});
-  return IDOK_PRINT;
+  return platform::IDOK;
 }
 
 }  // namespace harrowg9

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/draw/printing.h"
+#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 
@@ -22,8 +23,6 @@ enum : platform::DWORD {
   PD_HIDEPRINTTOFILE = 0x100000,
   PD_USEDEVMODECOPIESANDCOLLATE = 0x40000
 };
-
-enum : int { IDOK_PRINT = 1, IDCANCEL_PRINT = 2 };
 
 struct PRINTDLG {
   platform::DWORD Flags = 0;
@@ -48,8 +47,7 @@ class CPrintDialog {
   CPrintDialog(const CPrintDialog&) = delete;
   CPrintDialog& operator=(const CPrintDialog&) = delete;
 
-  // IDOK_PRINT with the settings and a printer context (none when there is no printer), or
-  // IDCANCEL_PRINT.
+  // IDOK with the settings and a printer context (none when there is no printer), or IDCANCEL.
   virtual int DoModal();
 
   PRINTDLG m_pd;

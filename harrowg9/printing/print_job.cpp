@@ -38,7 +38,7 @@ int GPrintJob::Print() {
   m_pPrintDialog = GetPrintDialog();
   if (m_pPrintDialog != nullptr) {
     if (!PreparePageRange()) return kNoPrinter;
-    if (DoPrintDialog() != IDOK_PRINT) return kPrintCancelled;
+    if (DoPrintDialog() != platform::IDOK) return kPrintCancelled;
   }
   if (!GetOutputFile(m_strOutputFile)) return kOutputFileCancelled;
   m_hPrinterDC = CreatePrinterDC();
@@ -73,9 +73,9 @@ bool GPrintJob::PreparePageRange() {
 
 int GPrintJob::DoPrintDialog() {
   if (m_pInfo == nullptr || m_pPrintDialog != m_pInfo->m_pPD.get())
-    return m_pPrintDialog != nullptr ? m_pPrintDialog->DoModal() : IDCANCEL_PRINT;
+    return m_pPrintDialog != nullptr ? m_pPrintDialog->DoModal() : platform::IDCANCEL;
   const int result = m_pPrintDialog->DoModal();
-  if (result == IDOK_PRINT) m_pInfo->m_strPageDesc = LoadResString(kPageDescription);
+  if (result == platform::IDOK) m_pInfo->m_strPageDesc = LoadResString(kPageDescription);
   return result;
 }
 
