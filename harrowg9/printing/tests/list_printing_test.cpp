@@ -9,8 +9,6 @@
 
 #include "harrowg9/printing/list_print_job.h"
 #include "harrowg9/printing/tests/printing_test_support.h"
-#include "platform/draw/fonts.h"
-#include "platform/draw/gdi_objects.h"
 
 namespace harrowg9 {
 namespace {
@@ -118,20 +116,12 @@ TEST_F(ListPrintingTest, NarrowListPrintsOneSet) {
 }
 
 // One narrow wrapped column beside a short one, on a direct job.
-class WrapJob : public GPrintJob {
+class WrapJob : public printing_test::DirectUnitJob {
  public:
-  WrapJob(std::string text, int bodyHeight) : text_(std::move(text)), bodyHeight_(bodyHeight) {}
-  CPrintDialog* GetPrintDialog() override {
-    GetPrinterDefaults();
-    return nullptr;
-  }
-  void OutputPages() override {
-    GPrintUnit unit(this);
-    const platform::HFONT font =
-        platform::CreateFont(-40, 0, 0, 0, platform::FW_NORMAL, 0, 0, 0, platform::DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    GSelectGdiObject selected(m_hPrinterDC, font);
-    unit.m_bodyLineHeight = 50;
-    unit.ApplyBodyRect();
+  WrapJob(std::string text, int bodyHeight) : DirectUnitJob(40, 50), text_(std::move(text)), bodyHeight_(bodyHeight) {}
+
+ protected:
+  void PrintOn(GPrintUnit& unit) override {
     if (bodyHeight_ > 0) m_rectBody.bottom = m_rectBody.top + bodyHeight_;
     unit.AddColumn(0, "Words", 0.25, 0);
     unit.AddColumn(1, "Side", 0.25, 0);
@@ -141,7 +131,6 @@ class WrapJob : public GPrintJob {
     unit.PrintCell(1, "side", 0);
     unit.FinishRow(true);
     unit.ClosePage();
-    platform::DeleteObject(font);
   }
 
  private:

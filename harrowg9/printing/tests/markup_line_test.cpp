@@ -7,9 +7,6 @@
 #include "harrowg9/printing/markup_line_parser.h"
 #include "harrowg9/printing/print_unit.h"
 #include "harrowg9/printing/tests/printing_test_support.h"
-#include "platform/draw/fonts.h"
-#include "platform/draw/gdi_objects.h"
-#include "platform/draw/text_output.h"
 
 namespace harrowg9 {
 namespace {
@@ -59,20 +56,12 @@ TEST(MarkupLineParser, SegmentsForEveryCode) {
 }
 
 // Prints markup lines on one page of a direct job.
-class MarkupJob : public GPrintJob {
+class MarkupJob : public printing_test::DirectUnitJob {
  public:
-  explicit MarkupJob(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  CPrintDialog* GetPrintDialog() override {
-    GetPrinterDefaults();
-    return nullptr;
-  }
-  void OutputPages() override {
-    GPrintUnit unit(this);
-    const platform::HFONT font =
-        platform::CreateFont(-50, 0, 0, 0, platform::FW_NORMAL, 0, 0, 0, platform::DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
-    GSelectGdiObject selected(m_hPrinterDC, font);
-    unit.m_bodyLineHeight = 60;
-    unit.ApplyBodyRect();
+  explicit MarkupJob(std::vector<std::string> lines) : DirectUnitJob(50, 60), lines_(std::move(lines)) {}
+
+ protected:
+  void PrintOn(GPrintUnit& unit) override {
     unit.OpenPage();
     for (const std::string& text : lines_) {
       GPrintMarkupLine line;
@@ -82,7 +71,6 @@ class MarkupJob : public GPrintJob {
       unit.PrintMarkupLine(line);
     }
     unit.ClosePage();
-    platform::DeleteObject(font);
   }
 
  private:

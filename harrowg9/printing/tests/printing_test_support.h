@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "harrowg9/printing/print_unit.h"
 #include "hgtest/test_root.h"
+#include "platform/draw/fonts.h"
+#include "platform/draw/gdi_objects.h"
 #include "platform/draw/printing.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -35,6 +38,36 @@ class PrinterFixture : public testing::Test {
   platform::ScopedPrompter scoped_{prompter_};
   std::string spool_;
   std::shared_ptr<platform::FolderPrinter> printer_;
+};
+
+// A job on the default printer, without the dialog, whose one unit prints in Arial of the
+// given height (printer pixels) with body lines of the given height.
+class DirectUnitJob : public GPrintJob {
+ public:
+  DirectUnitJob(int fontHeight, int lineHeight) : fontHeight_(fontHeight), lineHeight_(lineHeight) {}
+  CPrintDialog* GetPrintDialog() override {
+    GetPrinterDefaults();
+    return nullptr;
+  }
+  void OutputPages() override {
+    GPrintUnit unit(this);
+    const platform::HFONT font = platform::CreateFont(-fontHeight_, 0, 0, 0, platform::FW_NORMAL, 0, 0, 0,
+                                                      platform::DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    {
+      GSelectGdiObject selected(m_hPrinterDC, font);
+      unit.m_bodyLineHeight = lineHeight_;
+      unit.ApplyBodyRect();
+      PrintOn(unit);
+    }
+    platform::DeleteObject(font);
+  }
+
+ protected:
+  virtual void PrintOn(GPrintUnit& unit) = 0;
+
+ private:
+  int fontHeight_;
+  int lineHeight_;
 };
 
 inline bool HavePoppler() { return hgtest::HaveProgram("pdfinfo") && hgtest::HaveProgram("pdftotext"); }
