@@ -4,7 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -12,10 +11,10 @@
 #include <wx/textctrl.h>
 
 #include "common/preview_helpers.h"
-#include "common/resource_strings.h"
+#include "harrowg9/printing/gui/option_dialog_tips.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
-#include "platform/ui/prompter.h"
+#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 namespace {
@@ -24,10 +23,7 @@ wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 int IdOf(int designed) { return platform::WxIdFromDesigned(designed); }
 
-void TipFor(wxWindow& control, int designed) {
-  for (const PrintOptionTip& tip : CPrintImage::ToolTips())
-    if (tip.control == designed) control.SetToolTip(wxString::FromUTF8(LoadResString(tip.text)));
-}
+void TipFor(wxWindow& control, int designed) { SetOptionTip(control, designed, CPrintImage::ToolTips()); }
 
 }  // namespace
 
@@ -132,12 +128,7 @@ void PrintImageDialog::FollowPlacement() {
 void PrintImageDialog::OnPrint() {
   Save();
   if (const int invalid = choices_.InvalidControl(); invalid != 0) {
-    const bool copies = invalid == IDC_COPIES;
-    platform::MessageBox(platform::WindowHandleOf(this),
-                         copies ? "Please enter an integer between 1 and 9999."
-                                : "Please enter an integer between 1 and 100.",
-                         "Print Image", platform::MB_OK | platform::MB_ICONEXCLAMATION);
-    if (wxWindow* control = FindWindow(IdOf(invalid))) control->SetFocus();
+    RefuseOutOfRange(*this, invalid, "Print Image");
     return;
   }
   choices_.ApplySettings();

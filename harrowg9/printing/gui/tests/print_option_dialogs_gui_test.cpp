@@ -1,4 +1,4 @@
-// The "Print Image" dialog on a display: choosing "Margins" with the pointer opens the four
+// The print option dialogs on a display. "Print Image": choosing "Margins" with the pointer opens the four
 // margin edits (their text turns from the disabled grey to black), and the
 // pointer resting on "Driver Setup..." shows its tooltip.
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "common/preview_host.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/printing/gui/print_image_dialog.h"
+#include "harrowg9/printing/gui/print_text_dialog.h"
+#include "platform/draw/printing.h"
 #include "hgtest/test_root.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/testing/display_tools.h"
@@ -86,6 +88,32 @@ TEST(PrintImageDialogGui, MarginsOpenTheirEditsAndDriverSetupShowsItsTip) {
       },
       std::chrono::milliseconds(15000));
   EXPECT_TRUE(tipShown) << read;
+  dialog->Destroy();
+  PreviewHost().settings = nullptr;
+}
+
+TEST(PrintTextDialogGui, WithoutAPrinterFontDraftIsForcedUntilTheUserClearsIt) {
+  NameSettingsStore();
+  ViewerSettingsBlock block{};
+  PreviewHost().settings = &block;
+  platform::SetPrintSpooler(nullptr);
+  CPrintText choices;
+  choices.InitDialog();
+  auto* dialog = new PrintTextDialog(nullptr, choices);
+  dialog->Show();
+  ASSERT_NE(hgtest::WaitForWindow("Print Text"), nullptr);
+  wxWindow* draft = dialog->FindWindow(platform::WxIdFromDesigned(3611));
+  ASSERT_NE(draft, nullptr);
+  const int shut[] = {3612, 3613, 3616, 3617, 3618, 3623, 3624, 3615};
+  for (int id : shut) EXPECT_FALSE(dialog->FindWindow(platform::WxIdFromDesigned(id))->IsEnabled()) << id;
+  EXPECT_FALSE(dialog->FindWindow(platform::WxIdFromDesigned(1251))->IsEnabled());
+  hgtest::SaveScreenshot(*dialog, hgtest::Root() + "/print_text_draft.png");
+
+  ASSERT_TRUE(hgtest::MouseAt(CentreOf(*draft)));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return choices.m_bDraftOutput == 0; }));
+  for (int id : shut) EXPECT_TRUE(dialog->FindWindow(platform::WxIdFromDesigned(id))->IsEnabled()) << id;
+  const std::string texts = hgtest::WindowTexts(*dialog);
+  EXPECT_NE(texts.find("Tab length (in spaces):"), std::string::npos) << texts;
   dialog->Destroy();
   PreviewHost().settings = nullptr;
 }
