@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -10,11 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "common/preview_helpers.h"
-#include "harrowg9/printing/gui/option_dialog_tips.h"
+#include "harrowg9/printing/gui/print_option_dialog_parts.h"
 #include "platform/gui/command_ids.h"
-#include "platform/gui/window_binding.h"
-#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 namespace {
@@ -79,18 +75,7 @@ PrintImageDialog::PrintImageDialog(wxWindow* parent, CPrintImage& choices)
   options->Add(copiesRow, 0, wxALL, 4);
   columns->Add(options, 1, wxALL, 8);
 
-  auto* buttons = new wxBoxSizer(wxVERTICAL);
-  auto* print = new wxButton(this, wxID_OK, Text("Print"));
-  auto* cancel = new wxButton(this, wxID_CANCEL, Text("Cancel"));
-  auto* setup = new wxButton(this, IdOf(IDC_DRIVER_SETUP), Text("&Driver Setup..."));
-  TipFor(*print, 1);
-  TipFor(*cancel, 2);
-  TipFor(*setup, IDC_DRIVER_SETUP);
-  for (wxButton* button : {print, cancel, setup}) buttons->Add(button, 0, wxEXPAND | wxALL, 4);
-  columns->Add(buttons, 0, wxALL, 8);
-  print->SetDefault();
-  print->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); });
-  setup->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPrintSetupDialog(platform::WindowHandleOf(this)); });
+  columns->Add(PrintOptionButtons(*this, CPrintImage::ToolTips(), [this] { OnPrint(); }), 0, wxALL, 8);
   SetSizerAndFit(columns);
   Load();
 }
@@ -127,18 +112,11 @@ void PrintImageDialog::FollowPlacement() {
 
 void PrintImageDialog::OnPrint() {
   Save();
-  if (const int invalid = choices_.InvalidControl(); invalid != 0) {
-    RefuseOutOfRange(*this, invalid, "Print Image");
-    return;
-  }
-  choices_.ApplySettings();
-  EndModal(wxID_OK);
+  PrintIfInRange(*this, choices_, "Print Image");
 }
 
 int RunPrintImageDialog(wxWindow* parent, CPrintImage& choices) {
-  choices.InitDialog();
-  PrintImageDialog dialog(parent, choices);
-  return dialog.ShowModal() == wxID_OK ? platform::IDOK : platform::IDCANCEL;
+  return RunPrintOptionDialog<PrintImageDialog>(parent, choices);
 }
 
 }  // namespace harrowg9

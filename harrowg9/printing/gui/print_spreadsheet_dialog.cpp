@@ -1,6 +1,5 @@
 #include "harrowg9/printing/gui/print_spreadsheet_dialog.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -8,11 +7,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "common/preview_helpers.h"
-#include "harrowg9/printing/gui/option_dialog_tips.h"
+#include "harrowg9/printing/gui/print_option_dialog_parts.h"
 #include "platform/gui/command_ids.h"
-#include "platform/gui/window_binding.h"
-#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 namespace {
@@ -48,19 +44,10 @@ PrintSpreadsheetDialog::PrintSpreadsheetDialog(wxWindow* parent, CPrintSpreadshe
   left->Add(copiesRow, 0, wxALL, 4);
   columns->Add(left, 1, wxALL, 8);
 
-  auto* buttons = new wxBoxSizer(wxVERTICAL);
-  auto* print = new wxButton(this, wxID_OK, Text("Print"));
-  auto* cancel = new wxButton(this, wxID_CANCEL, Text("Cancel"));
-  auto* setup = new wxButton(this, IdOf(IDC_DRIVER_SETUP), Text("&Driver Setup..."));
-  for (wxButton* button : {print, cancel, setup}) buttons->Add(button, 0, wxEXPAND | wxALL, 4);
-  columns->Add(buttons, 0, wxALL, 8);
-  print->SetDefault();
-  const std::pair<wxWindow*, int> tipped[] = {{print, 1},        {cancel, 2},          {setup, IDC_DRIVER_SETUP},
-                                              {copies_, IDC_COPIES}, {headers_, IDC_PRINT_HEADERS}, {ranges_[0], 3870},
-                                              {ranges_[1], 3871}, {sheet_, 3986}};
+  columns->Add(PrintOptionButtons(*this, CPrintSpreadsheet::ToolTips(), [this] { OnPrint(); }), 0, wxALL, 8);
+  const std::pair<wxWindow*, int> tipped[] = {
+      {copies_, IDC_COPIES}, {headers_, IDC_PRINT_HEADERS}, {ranges_[0], 3870}, {ranges_[1], 3871}, {sheet_, 3986}};
   for (const auto& [control, id] : tipped) SetOptionTip(*control, id, CPrintSpreadsheet::ToolTips());
-  print->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); });
-  setup->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPrintSetupDialog(platform::WindowHandleOf(this)); });
   SetSizerAndFit(columns);
   Load();
 }
@@ -82,18 +69,11 @@ void PrintSpreadsheetDialog::Save() {
 
 void PrintSpreadsheetDialog::OnPrint() {
   Save();
-  if (const int invalid = choices_.InvalidControl(); invalid != 0) {
-    RefuseOutOfRange(*this, invalid, "Print Spreadsheet");
-    return;
-  }
-  choices_.ApplySettings();
-  EndModal(wxID_OK);
+  PrintIfInRange(*this, choices_, "Print Spreadsheet");
 }
 
 int RunPrintSpreadsheetDialog(wxWindow* parent, CPrintSpreadsheet& choices) {
-  choices.InitDialog();
-  PrintSpreadsheetDialog dialog(parent, choices);
-  return dialog.ShowModal() == wxID_OK ? platform::IDOK : platform::IDCANCEL;
+  return RunPrintOptionDialog<PrintSpreadsheetDialog>(parent, choices);
 }
 
 }  // namespace harrowg9

@@ -1,6 +1,5 @@
 #include "harrowg9/printing/gui/print_text_dialog.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -10,11 +9,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "common/preview_helpers.h"
-#include "harrowg9/printing/gui/option_dialog_tips.h"
+#include "harrowg9/printing/gui/print_option_dialog_parts.h"
 #include "platform/gui/command_ids.h"
-#include "platform/gui/window_binding.h"
-#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 namespace {
@@ -69,18 +65,12 @@ PrintTextDialog::PrintTextDialog(wxWindow* parent, CPrintText& choices)
   left->Add(copiesRow, 0, wxALL, 4);
   columns->Add(left, 1, wxALL, 8);
 
-  auto* buttons = new wxBoxSizer(wxVERTICAL);
-  auto* print = new wxButton(this, wxID_OK, Text("Print"));
-  auto* cancel = new wxButton(this, wxID_CANCEL, Text("Cancel"));
-  auto* setup = new wxButton(this, IdOf(IDC_DRIVER_SETUP), Text("&Driver Setup..."));
-  for (wxButton* button : {print, cancel, setup}) buttons->Add(button, 0, wxEXPAND | wxALL, 4);
-  columns->Add(buttons, 0, wxALL, 8);
-  print->SetDefault();
+  columns->Add(PrintOptionButtons(*this, CPrintText::ToolTips(), [this] { OnPrint(); }), 0, wxALL, 8);
 
   const std::pair<wxWindow*, int> tipped[] = {
-      {print, 1},     {cancel, 2},          {setup, IDC_DRIVER_SETUP}, {copies_, IDC_COPIES}, {headers_, IDC_PRINT_HEADERS},
-      {draft_, 3611}, {activeX_, 1251},     {tab_, 3613},              {font_, 3612},         {papers_[0], 3623},
-      {papers_[1], 3624}, {layouts_[0], 3616}, {layouts_[1], 3617},    {layouts_[2], 3618}};
+      {copies_, IDC_COPIES}, {headers_, IDC_PRINT_HEADERS}, {draft_, 3611},      {activeX_, 1251},
+      {tab_, 3613},          {font_, 3612},                 {papers_[0], 3623}, {papers_[1], 3624},
+      {layouts_[0], 3616},   {layouts_[1], 3617},           {layouts_[2], 3618}};
   for (const auto& [control, id] : tipped) TipFor(*control, id);
   options_ = {paper->GetStaticBox(), fontLabel, tabLabel, layout->GetStaticBox(), font_, papers_[0], papers_[1],
               headers_, tab_, layouts_[0], layouts_[1], layouts_[2]};
@@ -89,8 +79,6 @@ PrintTextDialog::PrintTextDialog(wxWindow* parent, CPrintText& choices)
     choices_.OnDraftOutputClicked(draft_->GetValue());
     FollowOptions();
   });
-  print->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPrint(); });
-  setup->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPrintSetupDialog(platform::WindowHandleOf(this)); });
   SetSizerAndFit(columns);
   Load();
 }
@@ -129,18 +117,11 @@ void PrintTextDialog::FollowOptions() {
 
 void PrintTextDialog::OnPrint() {
   Save();
-  if (const int invalid = choices_.InvalidControl(); invalid != 0) {
-    RefuseOutOfRange(*this, invalid, "Print Text");
-    return;
-  }
-  choices_.ApplySettings();
-  EndModal(wxID_OK);
+  PrintIfInRange(*this, choices_, "Print Text");
 }
 
 int RunPrintTextDialog(wxWindow* parent, CPrintText& choices) {
-  choices.InitDialog();
-  PrintTextDialog dialog(parent, choices);
-  return dialog.ShowModal() == wxID_OK ? platform::IDOK : platform::IDCANCEL;
+  return RunPrintOptionDialog<PrintTextDialog>(parent, choices);
 }
 
 }  // namespace harrowg9
