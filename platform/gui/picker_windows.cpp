@@ -67,4 +67,31 @@ bool ShowPrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen
   return true;
 }
 
+bool ShowPrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) {
+  wxPrintData print;
+  print.SetPrinterName(wxString::FromUTF8(request.settings.printerName));
+  print.SetNoCopies(request.settings.copies);
+  print.SetCollate(request.settings.collate);
+  wxPrintDialogData data(print);
+  data.SetMinPage(request.minPage);
+  data.SetMaxPage(request.maxPage);
+  data.SetFromPage(request.settings.fromPage);
+  data.SetToPage(request.settings.toPage);
+  data.SetAllPages(!request.settings.pageRange);
+  data.EnablePageNumbers(request.pageNumbers);
+  data.EnablePrintToFile(request.allowPrintToFile);
+  data.SetPrintToFile(request.settings.printToFile);
+  wxPrintDialog dialog(WindowFromHandle(request.owner), &data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  wxPrintDialogData& result = dialog.GetPrintDialogData();
+  chosen.printerName = result.GetPrintData().GetPrinterName().utf8_string();
+  chosen.copies = static_cast<short>(result.GetNoCopies());
+  chosen.collate = result.GetCollate();
+  chosen.pageRange = !result.GetAllPages();
+  chosen.fromPage = result.GetFromPage();
+  chosen.toPage = result.GetToPage();
+  chosen.printToFile = result.GetPrintToFile();
+  return true;
+}
+
 }  // namespace platform

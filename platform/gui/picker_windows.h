@@ -1,5 +1,5 @@
 #pragma once
-// The small pickers on wx's dialogs: a font, the printer set-up (the folder picker is our own,
+// The small pickers on wx's dialogs: a font, the printer set-up, the print dialog (the folder picker is our own,
 // folder_picker_dialog.h). Main thread; false on cancel.
 #include <string>
 
@@ -9,5 +9,6 @@ namespace platform {
 
 bool ShowFontPicker(const FontPickRequest& request, LOGFONT& chosen);
 bool ShowPrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen);
+bool ShowPrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen);
 
 }  // namespace platform

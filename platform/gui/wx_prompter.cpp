@@ -67,6 +67,12 @@ bool WxPrompter::PrintSetup(const PrintSetupRequest& request, PrintSetupSettings
   return picked;
 }
 
+bool WxPrompter::PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) {
+  bool picked = false;
+  RunOnMainThread([&] { picked = ShowPrintDialog(request, chosen); });
+  return picked;
+}
+
 bool WxPrompter::AskPassword(const PasswordRequest& request, PasswordAnswer& answer) {
   bool confirmed = false;
   RunOnMainThreadServing([&] {

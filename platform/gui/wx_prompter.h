@@ -30,6 +30,7 @@ class WxPrompter : public Prompter {
   bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
   bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+  bool PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) override;
   bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
 };
 

@@ -77,6 +77,12 @@ bool HeadlessPrompter::PrintSetup(const PrintSetupRequest&, PrintSetupSettings&)
   return false;
 }
 
+bool HeadlessPrompter::PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) {
+  log_("Print [OK]");
+  chosen = request.settings;
+  return true;
+}
+
 bool HeadlessPrompter::AskPassword(const PasswordRequest& request, PasswordAnswer&) {
   log_(DescribePasswordRequest(request) + " [Cancel]");
   return false;

@@ -2,7 +2,7 @@
 // The prompter of unattended runs: nobody is there to answer, so every question takes the
 // answer the call declared for that case, or its default, and leaves a line in the log.
 // Pickers and file dialogs without a declared answer are cancelled, and so are password
-// questions.
+// questions. The print dialog takes the settings it starts from (the printer defaults).
 #include "platform/ui/log_sink.h"
 #include "platform/ui/prompter.h"
 
@@ -18,6 +18,7 @@ class HeadlessPrompter : public Prompter {
   bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
   bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+  bool PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) override;
   bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
 
  private:

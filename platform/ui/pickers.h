@@ -54,4 +54,24 @@ struct PrintSetupRequest {
   PrintSetupSettings settings;  // what the dialog starts from
 };
 
+// What the print dialog edits: the printer, copies, the pages and whether to print to a file.
+struct PrintDialogSettings {
+  std::string printerName;  // empty: the default printer
+  short copies = 1;
+  bool collate = false;
+  bool pageRange = false;  // false: all pages
+  int fromPage = 1;
+  int toPage = 1;
+  bool printToFile = false;
+};
+
+struct PrintDialogRequest {
+  HWND owner = 0;
+  PrintDialogSettings settings;  // what the dialog starts from; an unattended run takes it
+  int minPage = 1;
+  int maxPage = 1;
+  bool pageNumbers = true;  // false: the page range cannot be chosen
+  bool allowPrintToFile = true;
+};
+
 }  // namespace platform

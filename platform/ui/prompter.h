@@ -29,6 +29,8 @@ class Prompter {
   virtual bool PickFolder(const FolderPickRequest& request, std::string& folder) = 0;
   virtual bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) = 0;
   virtual bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) = 0;
+  // True with the settings on OK; false on cancel.
+  virtual bool PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) = 0;
   // True with the answer on OK; false on cancel.
   virtual bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) = 0;
 };

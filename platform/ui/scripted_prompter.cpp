@@ -96,6 +96,18 @@ void ScriptedPrompter::CancelPrintSetup() {
   Queue(std::move(answer));
 }
 
+void ScriptedPrompter::AnswerPrintDialog(PrintDialogSettings settings) {
+  Answer answer(Kind::PrintDialog);
+  answer.printDialog = std::move(settings);
+  Queue(std::move(answer));
+}
+
+void ScriptedPrompter::CancelPrintDialog() {
+  Answer answer(Kind::PrintDialog);
+  answer.chosen = false;
+  Queue(std::move(answer));
+}
+
 void ScriptedPrompter::AnswerPassword(std::string password, bool save) {
   Answer answer(Kind::Password);
   answer.password = PasswordAnswer{std::move(password), save};
@@ -187,6 +199,13 @@ bool ScriptedPrompter::PrintSetup(const PrintSetupRequest& request, PrintSetupSe
   Answer answer;
   if (!Take(Kind::PrintSetup, {request, "print setup"}, {}, answer) || !answer.chosen) return false;
   chosen = answer.print;
+  return true;
+}
+
+bool ScriptedPrompter::PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) {
+  Answer answer;
+  if (!Take(Kind::PrintDialog, {request, "print dialog"}, {}, answer) || !answer.chosen) return false;
+  chosen = answer.printDialog;
   return true;
 }
 

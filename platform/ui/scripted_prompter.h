@@ -21,7 +21,7 @@ class ScriptedPrompter : public Prompter {
 
   struct Question {
     std::variant<MessageBoxRequest, TaskDialogRequest, FileDialogRequest, FolderPickRequest,
-                 FontPickRequest, PrintSetupRequest, PasswordRequest>
+                 FontPickRequest, PrintSetupRequest, PasswordRequest, PrintDialogRequest>
         request;
     // "message box: <caption>: <text>" and the like, for failure messages and quick checks.
     std::string summary;
@@ -41,6 +41,8 @@ class ScriptedPrompter : public Prompter {
   void CancelFont();
   void AnswerPrintSetup(PrintSetupSettings settings);
   void CancelPrintSetup();
+  void AnswerPrintDialog(PrintDialogSettings settings);
+  void CancelPrintDialog();
   void AnswerPassword(std::string password, bool save);
   void CancelPassword();
 
@@ -53,10 +55,11 @@ class ScriptedPrompter : public Prompter {
   bool PickFolder(const FolderPickRequest& request, std::string& folder) override;
   bool ChooseFont(const FontPickRequest& request, LOGFONT& chosen) override;
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
+  bool PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) override;
   bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
 
  private:
-  enum class Kind { MessageBox, TaskDialog, FileDialog, Folder, Font, PrintSetup, Password };
+  enum class Kind { MessageBox, TaskDialog, FileDialog, Folder, Font, PrintSetup, Password, PrintDialog };
 
   struct Answer {
     explicit Answer(Kind answerKind = Kind::MessageBox) : kind(answerKind) {}
@@ -69,6 +72,7 @@ class ScriptedPrompter : public Prompter {
     std::string folder;
     LOGFONT font;
     PrintSetupSettings print;
+    PrintDialogSettings printDialog;
     PasswordAnswer password;
   };
 
