@@ -72,14 +72,6 @@ wxImage DarkOnLight(const wxImage& picture) {
   return grey.Size(grey.GetSize() + wxSize(2 * kMargin, 2 * kMargin), wxPoint(kMargin, kMargin), 255, 255, 255);
 }
 
-// The question of a task dialog answered as its button would.
-void AnswerTaskDialog(wxDialog& shown, int button) {
-  auto* dialog = dynamic_cast<CXTaskDialog*>(&shown);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_NE(dialog->Control(button), nullptr);
-  dialog->OnCommand(button);
-}
-
 std::string StoredComment(const std::string& catalogPath) {
   const test::ListingPointer listing(new ArchiveListing, DeleteArchiveListing);
   if (ReadZif(catalogPath, *listing, true, true, false) == nullptr) return "(unreadable)";
