@@ -99,7 +99,7 @@ void CMainFrame::OpenTaskWizard(const std::string& path, int mode, int shutdown)
   bool askToRun = false;
   switch (mode) {
     case 1:
-      if (RunNewTaskWizard(*job, target, 0) != static_cast<int>(platform::ID_WIZFINISH)) break;
+      if (RunNewTaskWizard(*job, target, 0) != static_cast<int>(ID_WIZFINISH)) break;
       if (job->m_nWizardWord) ShowNewTask(*job);
       askToRun = true;
       break;
@@ -113,7 +113,7 @@ void CMainFrame::OpenTaskWizard(const std::string& path, int mode, int shutdown)
     default:
       if (ReadJobRunCount(MakeJobFilePath(GetTaskNameFromPath(path))) > 0) {
         RunEditTaskWizard(*job, target);
-      } else if (RunNewTaskWizard(*job, target, 1) == static_cast<int>(platform::ID_WIZFINISH) &&
+      } else if (RunNewTaskWizard(*job, target, 1) == static_cast<int>(ID_WIZFINISH) &&
                  job->m_nWizardWord) {
         ShowNewTask(*job);
       }
