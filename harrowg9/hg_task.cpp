@@ -8,8 +8,10 @@
 // are and stored in Windows form. A command not understood (none, an unknown key) shows the keys
 // on standard error with exit code 2; other errors go to standard error with exit code 1, and
 // nothing is written then.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +81,26 @@ NamedKey PageKey(const char* name, std::unique_ptr<Page> CTaskJob::*page, int Pa
           }};
 }
 
+// The kind of target, as the task wizard's first page chooses it.
+constexpr std::pair<const char*, int> kMediaNames[] = {{"fixed", 0}, {"removable", 1}, {"disc", 2}, {"ftp", 3},
+                                                       {"online", 4}};
+
+std::string MediaName(const CTaskJob& job) {
+  const int media = job.m_nRemoteKind != 0 ? 2 + job.m_nRemoteKind : job.m_bDiscTarget ? 2 : job.m_bRemovableTarget;
+  for (const auto& [name, value] : kMediaNames)
+    if (value == media) return name;
+  return "fixed";
+}
+
+void SetMedia(CTaskJob& job, const std::string& value) {
+  const auto named = std::find_if(std::begin(kMediaNames), std::end(kMediaNames),
+                                  [&](const auto& entry) { return value == entry.first; });
+  if (named == std::end(kMediaNames)) throw Failure{"bad media: '" + value + "' (fixed, removable, disc, ftp, online)"};
+  job.m_bRemovableTarget = named->second == 1 ? 1 : 0;
+  job.m_bDiscTarget = named->second == 2 ? 1 : 0;
+  job.m_nRemoteKind = named->second > 2 ? named->second - 2 : 0;
+}
+
 // The keys with names of their own. "source", "target" and "log" are handled apart.
 std::vector<NamedKey> NamedKeys() {
   return {
@@ -96,6 +118,7 @@ std::vector<NamedKey> NamedKeys() {
       PageKey("archivebit", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bArchiveBitOnly),
       PageKey("cleararchive", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bResetArchiveBit),
       NumberKey("email", &CTaskJob::m_bEmailNotification),
+      {"media", MediaName, SetMedia},
   };
 }
 
@@ -249,6 +272,7 @@ void PrintKeys(std::FILE* out) {
       {"archivebit", "1 back up only files whose archive bit is set"},
       {"cleararchive", "1 clear the archive bits of the files backed up"},
       {"email", "1 send the e-mail notification after the backup"},
+      {"media", "the kind of target: fixed, removable, disc, ftp or online"},
       {"log", "0 no task logs, 1 task logs (the user's setting, not the task's)"},
   };
   const std::vector<NamedKey> keys = NamedKeys();

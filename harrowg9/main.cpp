@@ -8,6 +8,7 @@
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/gui/compose_mail_window.h"
 #include "harrowg9/engine/gui/restore_question_windows.h"
@@ -63,6 +64,7 @@ int RunProgram(int argc, char** argv) {
       InstallControlWindows();
       InstallOptionPageWindows();
       InstallTaskWizardWindows();
+      InstallRestoreWizardWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
       InstallEntryCodeQuestion();
       environment.splash = ShowStartupSplash;

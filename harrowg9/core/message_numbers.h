@@ -35,7 +35,8 @@ namespace harrowg9 {
   X(UM_SET_TOTAL_FILES, 0x8647)      /* to a progress window; wParam: the count */      \
   X(UM_SET_FILE_PROGRESS, 0x8648)    /* to a progress window; wParam: files done, lParam: file percent */ \
   X(UM_ANALYSIS_DONE, 0x8649)        /* to a "Prepare Backup" dialog; wParam: AnalysisResult (during the call) */ \
-  X(UM_PENDING_RUNS_ENDED, 0x8660)   /* to the main frame: the last counted run gave its count back */
+  X(UM_PENDING_RUNS_ENDED, 0x8660)   /* to the main frame: the last counted run gave its count back */ \
+  X(UM_STATUS_PAGE_UPDATE, 0x8661)   /* to the restore status page; wParam: owned change from a run's worker */
 
 // X(name, number): the messages of the "please wait" window. Only that window receives them, so
 // their numbers may repeat numbers of the list above; each returns 1.

@@ -17,6 +17,7 @@
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/backup_set_lists.h"
+#include "harrowg9/engine/duplicate_files.h"
 #include "harrowg9/engine/interactive_instance.h"
 #include "harrowg9/engine/job_run_entry.h"
 #include "harrowg9/engine/mapi_mailer.h"
@@ -215,6 +216,8 @@ void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
       std::string archivePath = localPath;
       CreateBackupCatalog(job, archivePath, nullptr, 0);
       platform::DeleteFile(localPath);
+    } else {
+      CatalogUploadedCopies(job);
     }
     return EndRun(job);
   }

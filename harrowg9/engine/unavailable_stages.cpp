@@ -40,10 +40,6 @@ int OpenDiscBackEnd(CTaskJob& job) { return Missing(job, "Burning to CD/DVD disc
 
 int TakeShadowCopy(CTaskJob& job) { return Missing(job, "Shadow copy"); }
 
-int DuplicateFilesToFolder(CTaskJob& job, const std::string&) { return Missing(job, "Backing up plain copies"); }
-
-int DuplicateFilesToRemovable(CTaskJob& job, const std::string&) { return Missing(job, "Backing up plain copies"); }
-
 int DuplicateFilesToDisc(CTaskJob& job) { return Missing(job, "Backing up plain copies"); }
 
 void BackupSystemState(CTaskJob& job) {

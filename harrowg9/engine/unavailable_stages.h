@@ -15,9 +15,7 @@ int OpenDiscBackEnd(CTaskJob& job);
 // A shadow copy of the sources: 0.
 int TakeShadowCopy(CTaskJob& job);
 
-// Plain copies into a folder, onto a removable medium or a disc: 0.
-int DuplicateFilesToFolder(CTaskJob& job, const std::string& target);
-int DuplicateFilesToRemovable(CTaskJob& job, const std::string& target);
+// Plain copies onto a disc: 0.
 int DuplicateFilesToDisc(CTaskJob& job);
 
 // A system-state backup: fails the run and ends it (UM_BACKUP_DONE to the run thread).

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/drives.h"
-#include "common/file_copy_helpers.h"
 #include "common/md5.h"
 #include "common/number_formatting.h"
 #include "common/path_creation.h"
@@ -17,6 +16,7 @@
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/copy_backup_item.h"
 #include "harrowg9/engine/disc_run_helpers.h"
 #include "harrowg9/engine/media_checks.h"
 #include "harrowg9/engine/run_log.h"
@@ -261,6 +261,17 @@ class VolumeCallback {
     return kAnswerGoOn;
   }
 
+  // The volume's copy shows on the progress window as the one item under way.
+  bool CopyVolumeToMedium(const std::string& volume, const std::string& target) {
+    CopyProgressContext context;
+    context.progress = JobProgress(job_);
+    context.item = context.itemCount = 1;
+    run_.copyProgress = &context;
+    const bool copied = CopyVolumeForBackup(volume, target, job_);
+    run_.copyProgress = nullptr;
+    return copied;
+  }
+
   // A CD/DVD drive used as a removable medium: each volume is copied onto a disc of its own.
   int CopyToMedium(const std::string& volume, std::uint64_t size, bool isArchive) {
     const std::string& target = run_.finalTarget;
@@ -288,7 +299,7 @@ class VolumeCallback {
       std::snprintf(status, sizeof status, kCreatingOn, target.c_str(), run_.volumeLabelText.c_str());
       SetStatus(status);
       CreateDirectoryTree(GetFolderPart(target));
-      if (CopyFileRobust(volume, target)) {
+      if (CopyVolumeToMedium(volume, target)) {
         EjectOrLoadMedia(run_.targetDrive, true);
         if (!isArchive) SetStatus(LoadResString(kCompressing));
         platform::DeleteFile(volume);

@@ -19,6 +19,7 @@
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/viewer_settings_block.h"
 #include "harrowg9/tasks/run_lock.h"
+#include "harrowg9/wizards/restore_wizard.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -80,6 +81,16 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   });
   MainWindowHandle = window_->Handle();
   const platform::HWND frameWindow = window_->Handle();
+  CharrowgleamTreeView* tree = tree_.get();
+  tree_->SetRestoreWizard(
+      {[tree, frameWindow](platform::HTREEITEM task, std::unique_ptr<TaskScriptInfo> info, const std::string& script,
+                           std::shared_ptr<CCatalogItem> catalog) {
+         RunRestoreWizardOnTree({tree, frameWindow, task}, std::move(info), script, tree->Nodes().Text(task),
+                                std::move(catalog));
+       },
+       [tree, frameWindow](std::shared_ptr<ArchiveListing> listing, const std::string& path, int format) {
+         RunRestoreWizardOnArchive({tree, frameWindow, 0}, std::move(listing), path, format);
+       }});
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();

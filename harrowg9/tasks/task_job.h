@@ -39,6 +39,7 @@ namespace harrowg9 {
 
 class CDoubleProgress;
 struct BackupRunContext;
+struct CopyProgressContext;
 struct CCatalogItem;
 
 inline constexpr char kDefaultVolumeLabel[] = "HGM";
@@ -122,6 +123,9 @@ struct TaskRunState {
   // Duplicate files to discs: the files of the disc being written.
   std::size_t firstFileOfVolume = 0;
   std::size_t filesOfVolume = 0;
+  // Duplicate files: the state of the copies under way (progress, cancel, folders made), kept
+  // by the copying stage while it runs; null otherwise. Not owned.
+  CopyProgressContext* copyProgress = nullptr;
 
   std::unique_ptr<HistoryRecord> history;  // the run's journal record
   BackupRunContext* runContext = nullptr;  // not owned

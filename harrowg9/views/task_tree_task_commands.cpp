@@ -169,21 +169,26 @@ void CharrowgleamTreeView::RestoreFromTree(HTREEITEM item) {
     ShowMessageTaskId(kNoTaskScriptText, platform::MB_OK | platform::MB_ICONERROR, nullptr, false);
     return;
   }
-  if (!ReadTaskScriptInfo(script)) {
+  std::unique_ptr<TaskScriptInfo> info = ReadTaskScriptInfo(script);
+  if (!info) {
     ShowError(mainFrame_, LoadResString(kNoLastBackupText));
     return;
   }
-  ReportStandIn("The restore wizard");
+  if (!restoreWizard_.onTree) return ReportStandIn("The restore wizard");
+  // A catalog node's own record, or none when the wizard is on the task.
+  std::shared_ptr<CCatalogItem> catalog = item != 0 && item != task ? nodes_.Record(item) : nullptr;
+  restoreWizard_.onTree(task, std::move(info), script, std::move(catalog));
 }
 
-void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int) {
+void CharrowgleamTreeView::OnRestore(const std::string& archivePath, int format) {
   lastRestoreArchive_ = archivePath;
-  const std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> listing(new ArchiveListing, DeleteArchiveListing);
-  if (!OpenArchiveListing(archivePath, *listing, mainFrame_, true, nullptr, 0, true, nullptr, true)) {
+  const std::shared_ptr<ArchiveListing> listing = NewArchiveListing();
+  if (!OpenArchiveListing(archivePath, *listing, mainFrame_, true, nullptr, 0, true, nullptr, false)) {
     ShowError(mainFrame_, LoadResString(kInvalidBackupText));
     return;
   }
-  ReportStandIn("The restore wizard");
+  if (!restoreWizard_.onArchive) return ReportStandIn("The restore wizard");
+  restoreWizard_.onArchive(listing, archivePath, format);
 }
 
 }  // namespace harrowg9

@@ -16,6 +16,7 @@
 
 #include "common/pending_runs.h"
 #include "harrowg9/tasks/catalog_item.h"
+#include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/views/task_tree_nodes.h"
 #include "harrowg9/views/task_tree_outputs.h"
 #include "platform/base/win_types.h"
@@ -38,6 +39,15 @@ struct TaskCheckEntry {
   std::string name;
   HTREEITEM item = 0;
   bool ticked = false;
+};
+
+// The restore wizard, which the program's wizards fill in: on a task (catalog null) or one of its
+// catalogs, with the task's summary; on an archive file the tree opened.
+struct RestoreWizardLaunchers {
+  std::function<void(HTREEITEM taskItem, std::unique_ptr<TaskScriptInfo> info, const std::string& scriptPath,
+                     std::shared_ptr<CCatalogItem> catalog)>
+      onTree;
+  std::function<void(std::shared_ptr<ArchiveListing> listing, const std::string& archivePath, int format)> onArchive;
 };
 
 // Starts a backup run of a task script (1 started, 0 not); the token goes with the run.
@@ -179,6 +189,8 @@ class CharrowgleamTreeView {
   // The restore wizard on a task or catalog node (0: the task above the current item); on an
   // archive file.
   void RestoreFromTree(HTREEITEM item);
+  // Where the restore wizard runs; without it the commands say it is not there.
+  void SetRestoreWizard(RestoreWizardLaunchers launchers) { restoreWizard_ = std::move(launchers); }
   void OnRestore(const std::string& archivePath, int format);
   const std::string& LastRestoreArchive() const { return lastRestoreArchive_; }
 
@@ -230,6 +242,7 @@ class CharrowgleamTreeView {
   HTREEITEM activeSetItem_ = 0;
   std::string lastRestoreArchive_;
   TaskRunStarter startTask_;
+  RestoreWizardLaunchers restoreWizard_;
   std::function<bool()> mailAvailable_;
 };
 

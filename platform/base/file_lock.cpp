@@ -25,4 +25,8 @@ BOOL LockWholeFile(FileHandle file, bool exclusive) { return Flock(file, exclusi
 
 BOOL UnlockWholeFile(FileHandle file) { return Flock(file, LOCK_UN); }
 
+BOOL TryLockWholeFile(FileHandle file, bool exclusive) {
+  return Flock(file, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+}
+
 }  // namespace platform

@@ -11,5 +11,8 @@ namespace platform {
 // Waits until the lock is held. FALSE with the last error set when the file cannot be locked.
 BOOL LockWholeFile(FileHandle file, bool exclusive);
 BOOL UnlockWholeFile(FileHandle file);
+// Takes the lock only when nobody else holds one that excludes it; FALSE at once otherwise
+// (last error 33, a lock violation), so a window thread never waits on another's file.
+BOOL TryLockWholeFile(FileHandle file, bool exclusive);
 
 }  // namespace platform

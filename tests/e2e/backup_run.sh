@@ -129,11 +129,6 @@ run /B Blocked.hgs
 end
 
 begin "stages not available yet"
-task Copies format=2
-run /B Copies.hgs
-[[ "$status" == 4 && "$(last_line Copies)" == *"Backing up plain copies is not available yet"* ]] ||
-  fail "plain copies: exit $status, $(last_line Copies)"
-program_log | grep -qF "Backup - Copies: Backing up plain copies is not available yet" || fail "no program-log line"
 task Snapshot VSS=1
 run /B Snapshot.hgs
 [[ "$status" == 4 && "$(last_line Snapshot)" == *"Shadow copy is not available yet"* && "$(journal Snapshot)" == "2 "* ]] ||

@@ -265,8 +265,6 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
   } cases[] = {
       {"shadow copy", [](CTaskJob& job) { job.m_pAdvanced->m_bOpenFileBackup = 1; }, "Shadow copy is not available yet",
        true, "Shadow copy is not available yet"},
-      {"plain copies", [](CTaskJob& job) { job.m_nArchiveFormat = 2; }, "Backing up plain copies is not available yet",
-       true, "Backing up plain copies is not available yet"},
       {"disc", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, "Burning to CD/DVD discs is not available yet", true,
        "Burning to CD/DVD discs is not available yet"},
       {"system state", [](CTaskJob& job) { job.m_nSourceKind = kSourceKindSystemState; },

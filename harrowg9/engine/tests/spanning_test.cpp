@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "backup_fixture.h"
+#include "stick_changer.h"
 #include "harrowg9/engine/source_scan.h"
 #include "harrowg9/engine/zip_command_setup.h"
 #include "platform/base/drive_table.h"
@@ -16,24 +17,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
-
-// Answers like the scripted prompter; each request for a medium first puts the next stick in.
-class StickChanger : public platform::ScriptedPrompter {
- public:
-  StickChanger(char drive, std::vector<std::string> sticks) : drive_(drive), sticks_(std::move(sticks)) {}
-  int MessageBox(const platform::MessageBoxRequest& request) override {
-    if (request.text.find("Please insert") != std::string::npos && next_ < sticks_.size()) {
-      const std::string stick = sticks_[next_++];
-      platform::UpdateDrive(drive_, [&stick](platform::DriveEntry& entry) { entry.root = stick; });
-    }
-    return ScriptedPrompter::MessageBox(request);
-  }
-
- private:
-  char drive_;
-  std::vector<std::string> sticks_;
-  std::size_t next_ = 0;
-};
 
 class SpanningTest : public BackupTest {
  protected:
@@ -56,7 +39,7 @@ TEST_F(SpanningTest, SpansOntoSwappedSticksLabelledFromTheSetsLastVolume) {
   const std::string locked = MakeFile("src/locked.doc", "in use");
   platform::SetOpenFailureForTests(locked, EACCES);
 
-  auto changer = std::make_shared<StickChanger>(drive, sticks);
+  auto changer = std::make_shared<test::StickChanger>(drive, sticks);
   platform::ScopedPrompter scoped(changer);
   changer->AnswerMessageBox(platform::IDOK, "Please insert first disk");
   changer->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");

@@ -1,0 +1,128 @@
+#include "harrowg9/engine/copy_backup_item.h"
+
+#include "common/path_creation.h"
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "harrowg9/engine/run_log.h"
+#include "harrowg9/runner/double_progress.h"
+#include "harrowg9/tasks/task_job.h"
+#include "platform/base/file_attributes.h"
+#include "platform/base/file_operations.h"
+#include "platform/base/files.h"
+#include "platform/base/last_error.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr platform::UINT kFailedSuffix = 48011;
+constexpr platform::UINT kLockedSuffix = 48013;
+
+// The overall bar: the items before this one, and this one's share.
+int OverallPercent(const CopyProgressContext& context, double itemPercent) {
+  const double count = context.itemCount;
+  return static_cast<int>((context.item - 1) / count * 100.0 + itemPercent / count);
+}
+
+template <bool kWholeItem>
+platform::DWORD ShowCopyProgress(CopyProgressContext* context, platform::ULONGLONG total,
+                                 platform::ULONGLONG transferred) {
+  if (context == nullptr) return platform::PROGRESS_CONTINUE;
+  CDoubleProgress* progress = context->progress;
+  if (progress != nullptr && progress->IsCancelled()) {
+    context->cancel = true;
+    return platform::PROGRESS_CANCEL;
+  }
+  if (total == 0 || progress == nullptr) return platform::PROGRESS_CONTINUE;
+  const int percent = static_cast<int>(transferred * 100 / total);
+  if (context->item >= 1 && context->item <= context->itemCount) {
+    progress->SetFileProgress(context->item, percent, OverallPercent(*context, kWholeItem ? 100.0 : percent), {});
+  }
+  return platform::PROGRESS_CONTINUE;
+}
+
+platform::BOOL CopyWithRoutine(const std::string& source, const std::string& destination, CTaskJob& job,
+                               platform::DWORD (*routine)(CopyProgressContext*, platform::ULONGLONG,
+                                                          platform::ULONGLONG)) {
+  // A read-only or hidden copy of an earlier run is replaced like any other.
+  if (platform::GetFileAttributes(destination) != platform::INVALID_FILE_ATTRIBUTES) {
+    platform::SetFileAttributes(destination, platform::FILE_ATTRIBUTE_NORMAL);
+  }
+  CopyProgressContext* context = job.m_run.copyProgress;
+  if (context == nullptr || context->progress == nullptr) {
+    return platform::CopyFileEx(source, destination, nullptr, context != nullptr ? &context->cancel : nullptr, 0);
+  }
+  const platform::CopyProgressRoutine progress = [context, routine](platform::ULONGLONG total,
+                                                                    platform::ULONGLONG transferred) {
+    return routine(context, total, transferred);
+  };
+  return platform::CopyFileEx(source, destination, progress, &context->cancel, 0);
+}
+
+// A source that cannot even be opened for reading is in use (or barred) and is skipped; any
+// other failure lost the copy and fails the run.
+bool IsSourceLocked(const std::string& source) {
+  const platform::FileHandle file =
+      platform::CreateFile(source, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
+  if (file != platform::INVALID_FILE_HANDLE) {
+    platform::CloseHandle(file);
+    return false;
+  }
+  const platform::DWORD error = platform::GetLastError();
+  return error == platform::ERROR_SHARING_VIOLATION || error == platform::ERROR_LOCK_VIOLATION ||
+         error == platform::ERROR_ACCESS_DENIED;
+}
+
+bool Cancelled(const CTaskJob& job) { return job.m_run.copyProgress != nullptr && job.m_run.copyProgress->cancel; }
+
+}  // namespace
+
+platform::DWORD CopyProgressRoutine(CopyProgressContext* context, platform::ULONGLONG total,
+                                    platform::ULONGLONG transferred) {
+  return ShowCopyProgress<false>(context, total, transferred);
+}
+
+platform::DWORD VolumeCopyProgressRoutine(CopyProgressContext* context, platform::ULONGLONG total,
+                                          platform::ULONGLONG transferred) {
+  return ShowCopyProgress<true>(context, total, transferred);
+}
+
+platform::BOOL CopyFileForBackup(const std::string& source, const std::string& destination, CTaskJob& job) {
+  return CopyWithRoutine(source, destination, job, CopyProgressRoutine);
+}
+
+platform::BOOL CopyVolumeForBackup(const std::string& source, const std::string& destination, CTaskJob& job) {
+  return CopyWithRoutine(source, destination, job, VolumeCopyProgressRoutine);
+}
+
+int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job) {
+  const int destinationKind = GetPathKind(destination);
+  if (job.m_pFolder->m_bIncludeEmptyFolders && GetPathKind(source) == PATH_FOLDER) {
+    if (destinationKind == PATH_FOLDER) return kCopyFolderMade;
+    if (destinationKind == PATH_FILE) return kCopyFailed;
+    if (!CreateDirectoryTree(destination)) return kCopyFailed;
+    if (job.m_pAdvanced->m_bMoveFiles && job.m_run.copyProgress != nullptr) {
+      job.m_run.copyProgress->madeFolderSources.push_back(source);
+    }
+    return kCopyFolderMade;
+  }
+  if (destinationKind == PATH_FOLDER) return kCopyFailed;
+  CopyProgressContext* context = job.m_run.copyProgress;
+  std::string folder = GetFolderPart(destination);
+  if (context == nullptr || folder != context->lastFolder) {
+    CreateDirectoryTree(folder);
+    if (context != nullptr) context->lastFolder = std::move(folder);
+  }
+  if (CopyFileForBackup(source, destination, job)) return kCopyDone;
+  if (Cancelled(job)) return kCopyFailed;
+  if (IsSourceLocked(source)) {
+    ++job.m_run.lockedCount;
+    LogJobLine(job, source + LoadResString(kLockedSuffix));
+    return kCopyLocked;
+  }
+  ++job.m_run.failedCount;
+  LogJobLine(job, source + LoadResString(kFailedSuffix));
+  return kCopyFailed;
+}
+
+}  // namespace harrowg9

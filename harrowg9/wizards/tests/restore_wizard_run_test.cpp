@@ -1,0 +1,277 @@
+// Restores through the wizard's pages, driven as the sheet's buttons drive them, after real
+// backups of a progressive set that keeps every version: the restored tree is what `unzip` of
+// each session's archive, applied in order, gives. The status page's run sequence, cancel and
+// run-log rules.
+#include <gtest/gtest.h>
+
+#include "common/path_helpers.h"
+#include "harrowg9/controls/tests/sheet_test_support.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
+#include "harrowg9/runner/run_thread_stand_ins.h"
+#include "harrowg9/wizards/restore_file_page.h"
+#include "harrowg9/wizards/restore_listings.h"
+#include "harrowg9/wizards/restore_location_page.h"
+#include "harrowg9/wizards/restore_selection.h"
+#include "harrowg9/wizards/restore_wizard.h"
+#include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
+#include "platform/registry/app_profile.h"
+
+namespace harrowg9 {
+namespace {
+
+using test::BytesOf;
+
+class RestoreWizardRunTest : public test::RestoreSetTest {
+ protected:
+  std::unique_ptr<RestoreWizard> Wizard() {
+    auto info = ReadTaskScriptInfo(MakeTaskScriptPath("T"));
+    EXPECT_TRUE(info);
+    return std::make_unique<RestoreWizard>(RestoreWizardContext{&tree_, tree_.GetSafeHwnd(), taskItem_},
+                                           std::move(info), MakeTaskScriptPath("T"), "T", nullptr);
+  }
+
+  // What unzip gives of the sessions' archives (the listed indexes only), applied in order.
+  std::map<std::string, std::string> Unzipped(const ExtractWizardData& data, const std::vector<int>& sessions,
+                                              const char* options = "") {
+    if (!hgtest::HaveProgram("unzip")) hgtest::PeerMissing("unzip");
+    const std::string oracle = Posix("oracle");
+    for (const int session : sessions) {
+      const std::string archive = platform::ToPosixPath(data.sessionListings.at(session)->archivePath);
+      EXPECT_EQ(hgtest::RunShell("unzip -qo " + std::string(options) + " " + hgtest::ShellQuote(archive) + " -d " +
+                                 hgtest::ShellQuote(oracle)),
+                0);
+    }
+    return BytesOf(test::TreeOf(oracle));
+  }
+
+  // Runs the sheet: Next through the pages (the test's changes applied on the way), "&Restore",
+  // then waits for the page to be done and finishes.
+  int RunThrough(RestoreWizard& wizard, const std::function<void(CMyPage&)>& onPage) {
+    harrowg9::Journal journal;
+    ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+      while (sheet.GetActivePage()->TemplateId() != kRestoreStatusTemplate) {
+        onPage(*sheet.GetActivePage());
+        sheet.PressNext();
+      }
+      auto* status = static_cast<CExtractWizardPage5*>(sheet.GetActivePage());
+      EXPECT_EQ(sheet.GetButtonText(PSWIZB_FINISH), "&Restore");
+      sheet.PressFinish();
+      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() != kPageRunning; },
+                                               std::chrono::seconds(120)));
+      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+      if (status->State() == kPageDone) sheet.PressFinish();
+    });
+    return wizard.Run();
+  }
+
+};
+
+TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzippedInOrder) {
+  MakeThreeSessions();
+  std::unique_ptr<RestoreWizard> wizard = Wizard();
+  CExtractWizardPage5* status = static_cast<CExtractWizardPage5*>(wizard->Page(kRestoreStatusTemplate));
+  const int result = RunThrough(*wizard, [&](CMyPage& page) {
+    if (page.TemplateId() != kRestoreLocationTemplate) return;
+    auto& location = static_cast<CExtractWizardPage2&>(page);
+    location.m_nChoice = 1;
+    location.m_strFolder = Windows("out");
+  });
+  EXPECT_EQ(result, ID_WIZFINISH);
+  ASSERT_EQ(wizard->Data().sessionCount, 3);
+  EXPECT_NE(wizard->Data().sessionListings[0]->archivePath, wizard->Data().sessionListings[2]->archivePath);
+  EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), Unzipped(wizard->Data(), {0, 1, 2}));
+  const auto restored = BytesOf(test::TreeOf(Posix("out")));
+  const auto a = std::find_if(restored.begin(), restored.end(), [](const auto& item) { return item.first.ends_with("/src/a.txt"); });
+  ASSERT_NE(a, restored.end());
+  EXPECT_EQ(a->second, "changed\n") << "the later session's version wins";
+  ASSERT_FALSE(status->m_statusRows.empty());
+  EXPECT_EQ(status->m_statusRows.back().text, "Restore Completed - T");
+  EXPECT_EQ(status->m_statusRows.back().kind, kStatusKindDone);
+  int completed = 0;
+  for (const StatusListRow& row : status->m_statusRows) completed += row.text.starts_with("Restore Completed") ? 1 : 0;
+  EXPECT_EQ(completed, 1) << "once, after the last archive";
+  EXPECT_EQ(wizard->Sheet().GetButtonText(PSWIZB_CANCEL), "Close");
+  EXPECT_NE(TaskLog("T").find("--- Harrowgleam Restore Completed - T ---"), std::string::npos) << TaskLog("T");
+}
+
+TEST_F(RestoreWizardRunTest, ChosenFilesOfTheFirstAndThirdSessionsWithoutPathNames) {
+  WriteSource("sub/d.txt", "deep\n");
+  MakeThreeSessions();
+  std::unique_ptr<RestoreWizard> wizard = Wizard();
+  std::vector<std::string> chosen;
+  const auto previous = CExtractWizardPage::SetFileChooser(
+      [&](CMyPage&, ExtractWizardData& data, std::string& text, int& count) {
+        const std::vector<SelectableEntry> rows = ListSelectableEntries(data);
+        std::vector<bool> selected(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          const std::string name = rows[i].entry.name.data();
+          selected[i] = (rows[i].archive == 0 && name.ends_with("d.txt")) || rows[i].archive == 2;
+          if (selected[i]) chosen.push_back(name);
+        }
+        return BuildRestoreSelection(rows, selected, text, count) ? platform::IDOK : platform::IDCANCEL;
+      });
+  RunThrough(*wizard, [&](CMyPage& page) {
+    if (page.TemplateId() == kRestoreFilesTemplate) {
+      auto& files = static_cast<CExtractWizardPage&>(page);
+      files.m_nChoice = 1;
+      files.OnSelectFiles();
+    }
+    if (page.TemplateId() == kRestoreLocationTemplate) {
+      auto& location = static_cast<CExtractWizardPage2&>(page);
+      location.m_nChoice = 1;
+      location.m_strFolder = Windows("flat");
+      location.m_bRestorePathNames = 0;
+    }
+  });
+  CExtractWizardPage::SetFileChooser(previous);
+  EXPECT_EQ(wizard->Data().allFiles, 0);
+  EXPECT_EQ(wizard->Data().selectionText.find(";;"), wizard->Data().selectionText.find(';')) << wizard->Data().selectionText;
+  std::map<std::string, std::string> expected;
+  for (const std::string& name : chosen) {
+    const std::string file = GetFileNamePart(name);
+    expected[file] = file == "d.txt" ? "deep\n" : hgtest::ReadFile(posixFolder_ + "/src/" + file);
+  }
+  EXPECT_EQ(BytesOf(test::TreeOf(Posix("flat"))), expected);
+  EXPECT_EQ(expected.count("c.txt"), 1u);
+  EXPECT_EQ(platform::GetProfileInt("Configuration - Extract", "Restore Path", -1), 0u);
+}
+
+TEST_F(RestoreWizardRunTest, AFailedSecondArchiveRestartsThereAndAnotherRestoreFinishesTheSet) {
+  MakeThreeSessions();
+  std::unique_ptr<RestoreWizard> wizard = Wizard();
+  auto* status = static_cast<CExtractWizardPage5*>(wizard->Page(kRestoreStatusTemplate));
+  harrowg9::Journal journal;
+  std::string second;
+  std::string hidden;
+  ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+    while (sheet.GetActivePage() != status) {
+      if (auto* location = dynamic_cast<CExtractWizardPage2*>(sheet.GetActivePage())) {
+        location->m_nChoice = 1;
+        location->m_strFolder = Windows("out");
+      }
+      sheet.PressNext();
+    }
+    // The entries are listed first, so the restore reads the archive, which is gone meanwhile.
+    ASSERT_EQ(LoadRestoreListings(wizard->Data(), 0), 1);
+    second = platform::ToPosixPath(wizard->Data().sessionListings[1]->archivePath);
+    hidden = second + ".away";
+    std::filesystem::rename(second, hidden);
+    sheet.PressFinish();
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageReady; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(status->ArchiveIndex(), 1);
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+    std::filesystem::rename(hidden, second);
+    sheet.PressFinish();
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageDone; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+    sheet.PressFinish();
+  });
+  EXPECT_EQ(wizard->Run(), ID_WIZFINISH);
+  EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), Unzipped(wizard->Data(), {0, 1, 2}));
+}
+
+// The page's state and cancel rules while a held run stands in for a restore.
+class RestoreStatusPageTest : public test::TaskTreeTest {
+ protected:
+  void SetUp() override {
+    TaskTreeTest::SetUp();
+    SetRunThreadFactory(MakeRunThreadStandIns());
+    WriteTask("T", {"T.zif"});
+    tree_.LoadAllTasks();
+    taskItem_ = tree_.FindTaskItem("T");
+    data_.Reset();
+    data_.taskName = "T";
+    data_.restoreKind = 2;
+    data_.targetFolder = Windows("out");
+    data_.catalogItem = tree_.GetRecord(tree_.FindCatalogItemByPath(taskItem_, "T.zif"));
+    data_.sessionCount = 1;
+    data_.sessionListings = {data_.catalogItem->m_pArchiveListing};
+  }
+  void TearDown() override {
+    std::filesystem::remove(holdFile_);
+    hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(30));
+    SetRunThreadFactory({});
+    TaskTreeTest::TearDown();
+  }
+  void Serve() { hgtest::WaitServingQueueUpTo([] { return false; }, std::chrono::seconds(0)); }
+
+  const std::string holdFile_ = platform::StateRoot() + "/hold-runs";
+  CharrowgleamTreeView tree_{0};
+  platform::HTREEITEM taskItem_ = 0;
+  ExtractWizardData data_;
+};
+
+TEST_F(RestoreStatusPageTest, CancelTwiceWhileRunningAsksOnceRefusesTheSecondAndClosesAfterTheEnd) {
+  hgtest::WriteFile(holdFile_, "");
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  ASSERT_EQ(page.RestoreArchive(0), 1);
+  EXPECT_EQ(page.State(), kPageRunning);
+  EXPECT_EQ(page.OnQueryCancel(), platform::FALSE);
+  EXPECT_EQ(page.State(), kPageCancelling);
+  EXPECT_EQ(page.IsCancelled(), 1);
+  ASSERT_EQ(page.m_statusRows.size(), 1u);
+  EXPECT_EQ(page.m_statusRows[0].text, "Canceling...");
+  EXPECT_EQ(page.OnQueryCancel(), platform::FALSE);
+  EXPECT_EQ(page.m_statusRows.size(), 1u) << "the second Cancel is refused without a word";
+  page.OnRestoreDone(0);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageReady; }));
+  EXPECT_EQ(page.OnQueryCancel(), platform::TRUE);
+  // Cancelling forbidden by the engine: Cancel does nothing at all.
+  page.DisableCancel();
+  EXPECT_EQ(page.OnQueryCancel(), platform::FALSE);
+}
+
+TEST_F(RestoreStatusPageTest, SinkCallsFromAWorkerReachThePageInOrder) {
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  std::vector<int> stepped;
+  std::thread worker([&] {
+    for (int call = 1; call <= 25; ++call)
+      if (page.StepFileCount(10, "step " + std::to_string(call)) != 0 || call % 10 == 0) stepped.push_back(call);
+    page.LogServerReply("220;ftp.example.org", "  220 Ready\r\n230 Logged in\r\n\r\n");
+    page.LogClientCommand("7;ftp.example.org", "USER ann");
+    page.LogConnecting("ftp.example.org", 21, "ann", "site");
+  });
+  worker.join();
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.m_transferRows.size() == 6; }));
+  EXPECT_EQ(stepped, (std::vector<int>{10, 20}));
+  ASSERT_EQ(page.m_statusRows.size(), 2u);
+  EXPECT_EQ(page.m_statusRows[1].text, "step 20");
+  EXPECT_EQ(page.m_nTotalBar, 20);
+  EXPECT_EQ(page.m_strTotalPercent, "20");
+  const auto row = [&](std::size_t i) { return page.m_transferRows[i].columns; };
+  EXPECT_EQ(row(0), (std::array<std::string, 4>{"Receive", "ftp.example.org", "220", "220 Ready"}));
+  EXPECT_EQ(row(1), (std::array<std::string, 4>{"Receive", "ftp.example.org", "220", "230 Logged in"}));
+  EXPECT_EQ(row(2), (std::array<std::string, 4>{"Send", "ftp.example.org", "7", "USER ann"}));
+  EXPECT_EQ(row(3)[0], "") << "a new connection is set apart by two empty rows";
+  EXPECT_EQ(row(5)[3], "Attempting to connect to ftp.example.org port 21 as ann");
+}
+
+TEST_F(RestoreStatusPageTest, TheLogLevelDecidesWhichStatusLinesReachTheRunLog) {
+  WriteScript("T");
+  data_.taskScript = MakeTaskScriptPath("T");
+  for (const int level : {2, 1}) {
+    std::filesystem::remove(posixFolder_ + "/Logs/T.log");
+    platform::WriteProfileInt("Configuration - Compress Advanced", "Log", level);
+    hgtest::WriteFile(holdFile_, "");
+    CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+    page.OnWizardFinish();
+    ASSERT_EQ(page.State(), kPageRunning);
+    page.AddStatusLine("plain line", 3);
+    page.AddStatusLine("quiet line", 2);
+    ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.m_statusRows.size() == 2; }));
+    const std::string log = hgtest::ReadFile(posixFolder_ + "/Logs/T.log");
+    EXPECT_NE(log.find("--- Harrowgleam Restore Started - T ---"), std::string::npos) << level;
+    EXPECT_NE(log.find("plain line"), std::string::npos) << level;
+    EXPECT_EQ(log.find("quiet line") != std::string::npos, level == 1) << level;
+    std::filesystem::remove(holdFile_);
+    page.OnRestoreDone(0);
+    ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageReady && tree_.BusyList().empty(); }));
+  }
+}
+
+}  // namespace
+}  // namespace harrowg9
