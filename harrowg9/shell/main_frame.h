@@ -157,6 +157,7 @@ class CMainFrame : public StatusPaneSink {
   int RunNewTaskWizard(CTaskJob& job, std::string& target, int edit);
   int RunEditTaskWizard(CTaskJob& job, std::string& target);
   int RunScheduleWizard(CTaskJob& job, std::string& target);
+  int RunLoadedTaskWizard(TaskWizardVariant variant, CTaskJob& job, std::string& target);
   TaskWizardPageMakers TaskFinishMakers();
   void ShowNewTask(const CTaskJob& job);
   void OpenSelectedTaskWizard(int mode, int shutdown);

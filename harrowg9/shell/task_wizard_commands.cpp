@@ -59,20 +59,19 @@ int CMainFrame::RunNewTaskWizard(CTaskJob& job, std::string& target, int edit) {
 }
 
 int CMainFrame::RunEditTaskWizard(CTaskJob& job, std::string& target) {
-  std::string loaded;
-  if (!LoadTaskScript(job.m_strScriptPath, loaded, job, nullptr)) return platform::IDCANCEL;
-  TaskDestinationText destination(loaded);
-  TaskWizard wizard(TaskWizardVariant::Edit, destination, job, 0, TaskFinishMakers());
-  const int result = wizard.Run(GetSafeHwnd());
-  target = destination.Text();
-  return result;
+  return RunLoadedTaskWizard(TaskWizardVariant::Edit, job, target);
 }
 
 int CMainFrame::RunScheduleWizard(CTaskJob& job, std::string& target) {
+  return RunLoadedTaskWizard(TaskWizardVariant::ScheduleOnly, job, target);
+}
+
+// Editing and scheduling need the task's script: one that cannot be loaded shows nothing.
+int CMainFrame::RunLoadedTaskWizard(TaskWizardVariant variant, CTaskJob& job, std::string& target) {
   std::string loaded;
   if (!LoadTaskScript(job.m_strScriptPath, loaded, job, nullptr)) return platform::IDCANCEL;
   TaskDestinationText destination(loaded);
-  TaskWizard wizard(TaskWizardVariant::ScheduleOnly, destination, job, 0, TaskFinishMakers());
+  TaskWizard wizard(variant, destination, job, 0, TaskFinishMakers());
   const int result = wizard.Run(GetSafeHwnd());
   target = destination.Text();
   return result;
