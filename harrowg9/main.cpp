@@ -8,6 +8,7 @@
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/gui/compose_mail_window.h"
@@ -54,6 +55,7 @@ int RunProgram(int argc, char** argv) {
   SetRunThreadFactory(std::move(runThreads));
   platform::SetPasswordDialog(ShowUserDlg);
   SetRestoreQuestions(MakeRestoreQuestionWindows());
+  SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
 
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9";

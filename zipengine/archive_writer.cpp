@@ -19,6 +19,8 @@ using namespace format;
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
+// Writes to a single archive file are gathered up to this size.
+constexpr std::size_t kPendingLimit = 1 << 20;
 constexpr std::uint16_t kVersionMadeByUnix = (kHostUnix << 8) | 30;
 
 bool NeedsUtf8Flag(const std::string& name) {
@@ -97,7 +99,19 @@ bool ArchiveWriter::Write(const void* data, std::size_t size) {
     memory_.append(static_cast<const char*>(data), size);
     return true;
   }
-  return split_ ? split_->Write(data, size) : file_->Write(data, size) != 0;
+  if (split_) return split_->Write(data, size);
+  if (pending_.size() + size > kPendingLimit && !FlushPending()) return false;
+  if (size >= kPendingLimit) return file_->Write(data, size) != 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  pending_.insert(pending_.end(), bytes, bytes + size);
+  return true;
+}
+
+bool ArchiveWriter::FlushPending() {
+  if (pending_.empty()) return true;
+  const bool written = file_->Write(pending_.data(), pending_.size()) != 0;
+  pending_.clear();
+  return written;
 }
 
 bool ArchiveWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
@@ -105,12 +119,19 @@ bool ArchiveWriter::WriteAt(std::uint64_t offset, const void* data, std::size_t 
     std::memcpy(memory_.data() + offset, data, size);
     return true;
   }
-  return split_ ? split_->WriteAt(offset, data, size) : file_->WriteAt(offset, data, size) != 0;
+  if (split_) return split_->WriteAt(offset, data, size);
+  const std::uint64_t flushed = file_->size();
+  if (offset >= flushed && offset - flushed + size <= pending_.size()) {
+    std::memcpy(pending_.data() + (offset - flushed), data, size);
+    return true;
+  }
+  if (offset + size > flushed && !FlushPending()) return false;
+  return file_->WriteAt(offset, data, size) != 0;
 }
 
 std::uint64_t ArchiveWriter::Position() const {
   if (toMemory_) return memory_.size();
-  return split_ ? split_->Position() : file_->size();
+  return split_ ? split_->Position() : file_->size() + pending_.size();
 }
 
 bool ArchiveWriter::KeepTogether(std::size_t size) { return !split_ || split_->KeepTogether(size); }
@@ -203,6 +224,8 @@ int ArchiveWriter::EndMember(std::uint32_t crc) {
   for (const auto& [offset, bytes] : SizePatches(m, current_.header)) {
     if (!WriteAt(m.localOffset + offset, bytes.data(), bytes.size())) return kZipWriteFailed;
   }
+  // The directory needs only the member's record: its local header goes.
+  current_.header = LocalHeader{};
   written_.push_back(std::move(current_));
   return kZipOk;
 }
@@ -286,7 +309,7 @@ int ArchiveWriter::Finish(const std::string& comment) {
     if (!split_->Commit(nameOf_, writtenPaths_)) return kZipWriteFailed;
     return kZipOk;
   }
-  if (!CommitArchiveOutput(*file_)) return kZipWriteFailed;
+  if (!FlushPending() || !CommitArchiveOutput(*file_)) return kZipWriteFailed;
   writtenPaths_ = {target_};
   return kZipOk;
 }

@@ -77,12 +77,15 @@ class ArchiveWriter {
   };
   bool Write(const void* data, std::size_t size);
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  bool FlushPending();
   std::uint64_t Position() const;
   bool KeepTogether(std::size_t size);
   std::uint32_t DiskOf(std::uint64_t position) const;
   std::uint64_t OffsetInDisk(std::uint64_t position) const;
 
   std::unique_ptr<platform::AtomicFile> file_;
+  // Bytes for file_ not yet written: small members reach the file in large writes.
+  std::vector<std::uint8_t> pending_;
   std::unique_ptr<VolumeOutput> split_;
   VolumeNamer nameOf_;
   std::string target_;

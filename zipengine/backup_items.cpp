@@ -41,8 +41,8 @@ bool ReadLink(const std::string& posixPath, BackupItem& item) {
   return true;
 }
 
-// Adds a file or folder with what the file system says about it.
-void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& rules,
+// Adds a file or folder with what the caller's walk said of it, or else the file system.
+void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
              std::vector<BackupItem>& items) {
   BackupItem item;
   item.sourcePath = windowsPath;
@@ -58,6 +58,14 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
     if (item.storedName.back() != '/') item.storedName += '/';
   } else {
     item.storedName = rules.noFolderNames ? LastComponent(windowsPath) : ProposedStoredName(windowsPath);
+  }
+  if (scanned != nullptr && !scanned->link) {
+    if (folder != scanned->folder) return;
+    if (!folder && rules.archiveBitOnly && !scanned->archiveBit) return;
+    item.size = folder ? 0 : scanned->size;
+    item.modifiedNanoseconds = scanned->modifiedNanoseconds;
+    items.push_back(std::move(item));
+    return;
   }
   struct stat info {};
   if (!folder && !item.posixPath.empty() && ReadLink(item.posixPath, item)) {
@@ -87,7 +95,7 @@ void ExpandPattern(const std::string& pattern, const ItemListRules& rules, std::
     // A link to a folder is a link item, not a folder to take.
     if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      AddItem(folder + data.cFileName, false, rules, items);
+      AddItem(folder + data.cFileName, false, rules, nullptr, items);
     }
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
@@ -112,15 +120,20 @@ std::string ProposedStoredName(const std::string& windowsPath) {
   return name.substr(start);
 }
 
-std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules) {
+std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
+                                       std::span<const ScannedItem> scanned) {
   std::vector<BackupItem> expanded;
-  for (const std::string& path : SplitItemList(items)) {
+  const std::vector<std::string> paths = SplitItemList(items);
+  expanded.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    const ScannedItem* described = i < scanned.size() ? &scanned[i] : nullptr;
     if (HasWildcard(LastComponent(path))) {
       ExpandPattern(path, rules, expanded);
     } else if (path.back() == '\\' || path.back() == '/') {
-      AddItem(path, true, rules, expanded);
+      AddItem(path, true, rules, described, expanded);
     } else {
-      AddItem(path, false, rules, expanded);
+      AddItem(path, false, rules, described, expanded);
     }
   }
   return expanded;

@@ -2,8 +2,11 @@
 // The items of an item-list backup: the quoted paths of the command, wildcard items expanded to
 // the files they match, each with the name the engine proposes to store it under.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "zipengine/zip_command.h"
 
 namespace zipengine {
 
@@ -29,7 +32,10 @@ struct ItemListRules {
 // Files that do not exist are kept (their failure is reported when they are stored); folder
 // items and wildcard items whose folder cannot be read are dropped. A file item that is a
 // symbolic link, whatever it points to (a folder, nothing, itself), is a link item.
-std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules);
+// `scanned`, when not empty, describes the items in order (wildcard items excepted): those items
+// are taken as described, without a look at the file system.
+std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
+                                       std::span<const ScannedItem> scanned = {});
 
 // The path without drive ("C:\") or share root ("\\server\share\"), '/' separated.
 std::string ProposedStoredName(const std::string& windowsPath);

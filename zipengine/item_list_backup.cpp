@@ -71,7 +71,8 @@ class ItemListBackup {
     rules.noFolderNames = command_.noFolderNames != 0;
     rules.noEmptyFolders = command_.noEmptyFolders != 0;
     rules.archiveBitOnly = (command_.optionWord & kZipOptionArchiveBitOnly) != 0;
-    items_ = ExpandItemList(command_.items ? command_.items : "", rules);
+    items_ = ExpandItemList(command_.items ? command_.items : "", rules,
+                            std::span<const ScannedItem>(command_.scannedItems, command_.scannedItemCount));
     if (items_.empty()) return kZipNothingToAdd;
     if (int result = ChooseVolumes(); result != kZipOk) return result;
     if (int result = OpenExisting(); result != kZipOk) return result;

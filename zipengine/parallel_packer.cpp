@@ -12,7 +12,12 @@ namespace {
 // The window: small files must not starve the threads while a large one is packed, so it is
 // counted in tasks generously and bounded by the bytes it holds.
 constexpr std::size_t kTasksAheadPerThread = 512;
-constexpr std::uint64_t kBytesAhead = 512ull << 20;
+// Bounds the run's memory whatever the files' sizes.
+constexpr std::uint64_t kBytesAhead = 32ull << 20;
+// Idle workers are woken when the window moved on by this many tasks or bytes, not after every
+// small file: each wake is a system call for every waiting thread.
+constexpr std::size_t kWakeAfterTasks = 64;
+constexpr std::uint64_t kWakeAfterBytes = kBytesAhead / 16;
 
 }  // namespace
 
@@ -102,7 +107,11 @@ void ParallelPacker::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     std::size_t index = tasks_.size();
-    windowMoved_.wait(lock, [&] { return stopping_ || (index = NextToStart()) < tasks_.size(); });
+    if (!stopping_ && (index = NextToStart()) == tasks_.size()) {
+      ++idleWorkers_;
+      windowMoved_.wait(lock, [&] { return stopping_ || (index = NextToStart()) < tasks_.size(); });
+      --idleWorkers_;
+    }
     if (stopping_) return;
     states_[index] = State::kRunning;
     bytesAhead_ += tasks_[index].bytes;
@@ -125,7 +134,14 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
   taken_ = index + 1;
-  windowMoved_.notify_all();
+  ++takenSinceWake_;
+  freedSinceWake_ += tasks_[index].bytes;
+  if (idleWorkers_ > 0 && (takenSinceWake_ >= kWakeAfterTasks || freedSinceWake_ >= kWakeAfterBytes ||
+                           (taken_ < tasks_.size() && states_[taken_] == State::kWaiting))) {
+    takenSinceWake_ = 0;
+    freedSinceWake_ = 0;
+    windowMoved_.notify_all();
+  }
   return result;
 }
 

@@ -18,10 +18,10 @@
 
 namespace zipengine {
 
-// Files larger than this are packed in chunks.
-constexpr std::uint64_t kChunkedFrom = 32ull << 20;
+// Files larger than this are packed in chunks: no whole file larger is held in memory.
+constexpr std::uint64_t kChunkedFrom = 4ull << 20;
 // Whole files from this size start as soon as the window reaches them.
-constexpr std::uint64_t kStartsEarlyFrom = 4ull << 20;
+constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
 
 struct PackJob {
   std::string posixPath;
@@ -81,6 +81,10 @@ class ParallelPacker {
   std::size_t next_ = 0;            // tasks before this one were started
   std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
+  // Workers waiting for the window, and how far it moved since they were last woken.
+  unsigned idleWorkers_ = 0;
+  std::size_t takenSinceWake_ = 0;
+  std::uint64_t freedSinceWake_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

@@ -25,6 +25,39 @@ bool ReadWholeStream(const MemoryStream& stream, std::vector<std::uint8_t>& sour
   }
 }
 
+std::uint32_t StreamSource::ReadPiece(std::uint64_t offset, void* buffer, std::uint32_t count, bool& more) const {
+  std::uint32_t status = kStreamStatusLast;
+  stream_.callback(kStreamRead, buffer, &count, static_cast<std::uint32_t>(offset & 0xFFFFFFFFu),
+                   static_cast<std::uint32_t>(offset >> 32), 0, 0, stream_.context, &status);
+  more = status == kStreamStatusMore && count > 0;
+  return count;
+}
+
+bool StreamSource::Measure() {
+  std::vector<std::uint8_t> piece(kStreamPiece);
+  size_ = 0;
+  for (bool more = true; more;) {
+    size_ += std::min(ReadPiece(size_, piece.data(), kStreamPiece, more), kStreamPiece);
+    if (size_ > kMaxStreamSource) return false;
+  }
+  return true;
+}
+
+bool StreamSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+  if (offset > size_ || count > size_ - offset) return false;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    const auto wanted = static_cast<std::uint32_t>(std::min<std::size_t>(count, kMaxStreamSource));
+    bool more = false;
+    const std::uint32_t got = ReadPiece(offset, out, wanted, more);
+    if (got == 0 || got > wanted) return false;
+    out += got;
+    offset += got;
+    count -= got;
+  }
+  return true;
+}
+
 bool WriteToStream(const MemoryStream& stream, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     std::uint32_t count = static_cast<std::uint32_t>(std::min<std::size_t>(size, kStreamPiece));

@@ -130,13 +130,14 @@ int ReplaceFromFiles(const ZipCommand& command) {
 int PackMemory(const ZipCommand& command) {
   if (command.memoryStream == nullptr || command.memoryStream->callback == nullptr) return kZipNothingToAdd;
   const MemoryStream& stream = *command.memoryStream;
-  std::vector<std::uint8_t> source;
-  if (!ReadWholeStream(stream, source)) return kZipOutOfMemory;
+  // Packed in chunks straight from the caller's memory: a catalog's entry block is never copied.
+  StreamSource source(stream);
+  if (!source.Measure()) return kZipOutOfMemory;
   std::string password;
   const NewMember described = DescribeMember(command, command.items && command.items[0] ? command.items : "ZIPINFO", password);
   ArchiveWriter writer;
   writer.OpenMemory();
-  if (int result = writer.AddFromMemory(described, source.data(), source.size()); result != kZipOk) return result;
+  if (int result = writer.AddFromSource(described, source, {}); result != kZipOk) return result;
   if (int result = writer.Finish(""); result != kZipOk) return result;
   const std::string& bytes = writer.Bytes();
   return WriteToStream(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())

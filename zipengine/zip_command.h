@@ -198,6 +198,16 @@ constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
 // headers one after the other and fails on anything else; the second pass searches the whole
 // file for local headers. Both keep every member whose data checks out (CRC), report each lost
 // one with message 17, and replace the archive only when at least one member was kept.
+// What the caller's own walk learnt of one item of `items`: with it the engine asks the file
+// system nothing more of the item before it opens it to read (a link is still read as a link).
+struct ScannedItem {
+  bool folder = false;
+  bool link = false;
+  bool archiveBit = true;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;  // since 1970
+};
+
 struct ZipCommand {
   std::uint32_t size = sizeof(ZipCommand);
   int action = kZipPackMemory;
@@ -237,6 +247,10 @@ struct ZipCommand {
   ZipPerFileCallback perFileCallback = nullptr;
   EncryptionMethod encryptionMethod = EncryptionMethod::kAes256;
   unsigned compressionThreads = 0;  // 0: one per core
+  // Item-list backups: one record for each quoted item of `items`, in order; null when the
+  // engine is to look at every item itself.
+  const ScannedItem* scannedItems = nullptr;
+  std::size_t scannedItemCount = 0;
 };
 
 // dunzip actions.

@@ -1,19 +1,10 @@
 #include "falkwren/server/recorder_selection.h"
 
 #include <algorithm>
-#include <array>
 
 namespace falkwren {
 
-namespace {
-
-constexpr std::array<platform::WORD, 16> kWritableProfileSet{4, 9, 10, 17, 19, 20, 21, 22, 26, 27, 42, 43, 65, 66, 67, 81};
-
-}  // namespace
-
-bool IsInWritableProfileSet(platform::WORD profile) {
-  return std::find(kWritableProfileSet.begin(), kWritableProfileSet.end(), profile) != kWritableProfileSet.end();
-}
+bool IsInWritableProfileSet(platform::WORD profile) { return platform::IsWriterProfile(profile); }
 
 bool HasWritableProfile(const CDiscRecorderDevice& device) {
   const auto& profiles = device.SupportedProfiles();

@@ -30,6 +30,8 @@ inline int Imapi2Present = 0;
 inline std::atomic<int> UseDiscWriterServer{0};
 // The version class the start-up derived (6: the newest family; below 6: older systems).
 inline int OsClass = 6;
+// The major version of the running system, kept at start-up; the disc back end reads it.
+inline int WindowsMajorVersion = 6;
 
 // The five folder settings of the process.
 enum class ProcessFolder {

@@ -30,7 +30,7 @@ CConfigCD::CConfigCD(int writeProfile, int builtInDefaults)
   SnapshotValues();
 }
 
-bool CConfigCD::CanChooseWindowsEngine() { return OsClass >= 6 && Imapi2Present; }
+bool CConfigCD::CanChooseWindowsEngine() { return WindowsMajorVersion >= 6 && Imapi2Present; }
 
 void CConfigCD::DeriveMethodFlags() {
   m_bEraseDisc = m_nBurnMethod == 1;

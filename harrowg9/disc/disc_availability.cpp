@@ -4,6 +4,6 @@
 
 namespace harrowg9 {
 
-int IsImapi2Available() { return OsClass == 6 ? 1 : 0; }
+int IsImapi2Available() { return WindowsMajorVersion >= 6 ? 1 : 0; }
 
 }  // namespace harrowg9

@@ -15,6 +15,12 @@ std::shared_ptr<DiscQueries>& Current() {
 
 }  // namespace
 
+std::unique_ptr<BurnRequest> DiscQueries::QueryDiscInDrive(char, int, int) {
+  auto request = std::make_unique<BurnRequest>();
+  request->result = -1;
+  return request;
+}
+
 std::shared_ptr<DiscQueries> CurrentDiscQueries() {
   std::lock_guard lock(currentMutex);
   return Current();
@@ -35,8 +41,14 @@ char GetRecorderDriveLetter(int recorderIndex) { return CurrentDiscQueries()->Ge
 
 int GetDiscMediaClass(int recorderIndex) { return CurrentDiscQueries()->GetDiscMediaClass(recorderIndex); }
 
-std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int method) {
-  return CurrentDiscQueries()->GetDiscFreeSpace(recorderIndex, wholeCapacity, method);
+int IsRewritableDisc(int recorderIndex) { return CurrentDiscQueries()->IsRewritableDisc(recorderIndex); }
+
+std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int includeSessions) {
+  return CurrentDiscQueries()->GetDiscFreeSpace(recorderIndex, wholeCapacity, includeSessions);
+}
+
+std::unique_ptr<BurnRequest> QueryDiscInDrive(char letter, int wholeCapacity, int includeSessions) {
+  return CurrentDiscQueries()->QueryDiscInDrive(letter, wholeCapacity, includeSessions);
 }
 
 }  // namespace harrowg9

@@ -1,10 +1,12 @@
 #pragma once
 // What the backup run asks of the machine's disc writers: how many there are, the drive letter
 // of each, the kind of disc each holds and its free bytes. The answers come from the current
-// back end; until the disc front end installs its own, a stand-in that has no recorder answers,
-// and tests install fakes.
+// back end: the program installs the one that asks the disc writer server or our own kit per
+// call; the stand-in without recorders answers until then, and tests install fakes.
 #include <cstdint>
 #include <memory>
+
+#include "records/burn_request.h"
 
 namespace harrowg9 {
 
@@ -26,8 +28,14 @@ class DiscQueries {
   // ' ' when the recorder has no letter or does not exist.
   virtual char GetRecorderDriveLetter(int recorderIndex) = 0;
   virtual int GetDiscMediaClass(int recorderIndex) = 0;
-  // `wholeCapacity`: count the whole capacity of a rewritable disc.
-  virtual std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int method) = 0;
+  // 1 when the disc in the recorder can be erased and written again (by default never).
+  virtual int IsRewritableDisc(int) { return 0; }
+  // Bytes that fit, the reserve for the disc's bookkeeping taken off. `wholeCapacity`: count
+  // the whole capacity of a rewritable disc; `includeSessions`: the previous session is imported.
+  virtual std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int includeSessions) = 0;
+  // The state of the disc in the drive with that letter, in a request's disc-state answers:
+  // result -1 for no writer there, freeBytes without any reserve taken off (by default: no writer).
+  virtual std::unique_ptr<BurnRequest> QueryDiscInDrive(char letter, int wholeCapacity, int includeSessions);
 };
 
 // The back end of a machine without disc writers.
@@ -49,6 +57,8 @@ int CountDiscRecorders();
 int HasDiscRecorder();
 char GetRecorderDriveLetter(int recorderIndex);
 int GetDiscMediaClass(int recorderIndex);
-std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int method);
+int IsRewritableDisc(int recorderIndex);
+std::uint64_t GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int includeSessions);
+std::unique_ptr<BurnRequest> QueryDiscInDrive(char letter, int wholeCapacity, int includeSessions);
 
 }  // namespace harrowg9

@@ -126,7 +126,9 @@ bool RunZipStage(CTaskJob& job) {
   CommandTexts texts;
   FillCommandTexts(job, command, texts);
   std::string itemList;
-  const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, itemList, *run.runContext, command);
+  std::vector<zipengine::ScannedItem> scannedItems;
+  const std::unique_ptr<ItemNamingContext> naming =
+      SetUpZipCommand(job, itemList, *run.runContext, command, &scannedItems);
   const int result = zipengine::dzip(&command);
   if (run.removableDiscTarget) job.m_strTargetPath = run.finalTarget;
 

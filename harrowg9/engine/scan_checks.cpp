@@ -39,10 +39,7 @@ platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::
 }
 
 int CheckFileReadable(const std::string& path, CTaskJob& job, CLog* log, int logEveryFile) {
-  platform::FileHandle file =
-      platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ, platform::OPEN_EXISTING, 0);
-  if (file != platform::INVALID_FILE_HANDLE) {
-    platform::CloseHandle(file);
+  if (platform::CanOpenForReading(path)) {
     if (logEveryFile == 1) LogAndShow(log, job.m_run.logWindow, path + LoadResString(kAddedSuffix), kRunLogBlack);
     return 0;
   }

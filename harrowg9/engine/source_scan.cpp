@@ -83,15 +83,18 @@ bool SelectsFile(const std::string& path, const platform::WIN32_FIND_DATA& data,
   return !rules.dateFilter || CheckPreviousFileList(job, path) == 0 || WrittenAfterThreshold(data, job);
 }
 
-void AppendItem(CTaskJob& job, std::string path, std::uint64_t size) {
+void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platform::WIN32_FIND_DATA& data) {
   job.m_run.filePaths.push_back(std::move(path));
+  job.m_run.fileAttributes.push_back(data.dwFileAttributes);
+  job.m_run.fileWriteTimes.push_back(data.ftLastWriteTime);
   job.m_run.fileSizes.push_back(size);
   job.m_run.totalSize += size;
 }
 
 // A folder as an item of its own, so that empty folders are kept.
-void AddFolderItem(std::string path, const std::string& name, const std::string& sourceRoot, CTaskJob& job,
-                   CLog* log, const ScanRules& rules) {
+void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, const std::string& sourceRoot,
+                   CTaskJob& job, CLog* log, const ScanRules& rules) {
+  const std::string& name = data.cFileName;
   bool refused = false;
   if (rules.isoDisc && name.find(';') != std::string::npos) {
     LogRefusal(job, log, path, kSemicolonSuffix);
@@ -110,7 +113,7 @@ void AddFolderItem(std::string path, const std::string& name, const std::string&
     return;
   }
   if (rules.shadowCopy) AddShadowName(path, job);
-  AppendItem(job, std::move(path), 0);
+  AppendItem(job, std::move(path), 0, data);
 }
 
 // Checks a selected file against the target's limits and records its names; false when refused.
@@ -160,7 +163,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       if (IsDotEntry(data.cFileName)) continue;
       const std::string path = folder + data.cFileName;
       if (IsFolderFilteredOut(path, job.m_filters)) continue;
-      if (rules.includeEmptyFolders) AddFolderItem(path, data.cFileName, sourceRoot, job, log, rules);
+      if (rules.includeEmptyFolders) AddFolderItem(path, data, sourceRoot, job, log, rules);
       if (!rules.includeSubfolders) continue;
       if (rules.isoDisc && data.cFileName.find(';') != std::string::npos) {
         LogRefusal(job, log, path, kSemicolonSuffix);
@@ -192,7 +195,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
     if (rules.shadowCopy) AddShadowName(path, job);
     // A link's size is its target's, which it does not store.
     const std::uint64_t size = link ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    AppendItem(job, std::move(path), size);
+    AppendItem(job, std::move(path), size, data);
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;
@@ -238,6 +241,8 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
   run.totalSize = 0;
   run.fileSizes.clear();
   run.filePaths.clear();
+  run.fileAttributes.clear();
+  run.fileWriteTimes.clear();
   run.destinations.clear();
   run.shadowNames.clear();
 

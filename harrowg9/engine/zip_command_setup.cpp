@@ -11,6 +11,7 @@
 #include "harrowg9/engine/zip_volume_callback.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/file_attributes.h"
 
 namespace harrowg9 {
 
@@ -32,6 +33,31 @@ std::string QuotedItems(const std::vector<std::string>& paths) {
   return items;
 }
 
+// The 100-nanosecond ticks between 1601 and 1970.
+constexpr std::uint64_t kUnixEpochInFileTime = 116444736000000000ull;
+
+// What the scan's listing said of each file, as the engine takes it; empty when the scan's
+// records do not match its paths (a job filled otherwise).
+std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
+  std::vector<zipengine::ScannedItem> scanned;
+  const std::size_t count = run.filePaths.size();
+  if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count) {
+    return scanned;
+  }
+  scanned.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const platform::DWORD attributes = run.fileAttributes[i];
+    zipengine::ScannedItem& item = scanned[i];
+    item.link = (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
+    item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
+    item.size = run.fileSizes[i];
+    const std::uint64_t ticks = platform::FileTimeToU64(run.fileWriteTimes[i]);
+    item.modifiedNanoseconds = (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kUnixEpochInFileTime)) * 100;
+  }
+  return scanned;
+}
+
 zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
   if (shadowCopy) return format == kBackupFile ? NameShadowItemByPath : NameShadowItemByMap;
   return format == kBackupFile ? NameItemByPath : NameItemByMap;
@@ -40,11 +66,17 @@ zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
 }  // namespace
 
 std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, std::string& itemList, BackupRunContext& runContext,
-                                                   zipengine::ZipCommand& command) {
+                                                   zipengine::ZipCommand& command,
+                                                   std::vector<zipengine::ScannedItem>* scannedItems) {
   TaskRunState& run = job.m_run;
   const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
   itemList = QuotedItems(shadowCopy ? run.shadowNames : run.filePaths);
   command.items = itemList.c_str();
+  if (scannedItems != nullptr && !shadowCopy) {
+    *scannedItems = ScannedItems(run);
+    command.scannedItems = scannedItems->data();
+    command.scannedItemCount = scannedItems->size();
+  }
   command.archivePath = job.m_strTargetPath.c_str();
 
   auto naming = std::make_unique<ItemNamingContext>();

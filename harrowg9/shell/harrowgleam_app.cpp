@@ -34,6 +34,7 @@
 #include "platform/base/locale.h"
 #include "platform/kernel/named_event.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/process/os_version.h"
 #include "platform/process/shell_execute.h"
 #include "platform/process/user_info.h"
 #include "platform/registry/app_profile.h"
@@ -110,6 +111,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   platform::SetProfileName("Harrowgleam\\9.00");
 
   OsClass = GetOsVersionClass();
+  WindowsMajorVersion = static_cast<int>(platform::GetVersion() & 0xFF);
   if (OsClass == 6) AdministratorFlag = IsMemberOfAdministrators() ? 1 : 0;
 
   if (commandLine.serviceChild) {

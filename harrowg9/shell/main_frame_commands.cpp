@@ -16,6 +16,7 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/scheduling/scheduler_links.h"
 #include "harrowg9/shell/default_options_sheet.h"
+#include "harrowg9/shell/disc_commands.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/tasks/archive_probes.h"
@@ -122,7 +123,7 @@ bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
     }
     case ID_SCHEDULE_BACKUP: return tree_->GetSelectedCatalogItem() != nullptr;
     case ID_BATCH_BACKUP: return ShutdownWhenDoneFlag == 0 && PendingRunCount() == 0;
-    case ID_TOGGLE_DISC_WRITER: return Imapi2Present != 0;
+    case ID_TOGGLE_DISC_WRITER: return OnUpdateToggleDiscWriter().enabled;
     case ID_FIX_ASSOCIATIONS: return !AreFileTypesRegistered();
     case ID_SYSTEM_SCHEDULER: return AdministratorFlag != 0;
     case ID_APP_CLOSE: return trayShown_;
@@ -140,7 +141,7 @@ bool CMainFrame::IsCommandChecked(platform::UINT id) const {
     case ID_TOGGLE_TRAY_ICON: return trayShown_;
     case ID_TOGGLE_START_MENU_ICON: return StartMenuShortcutExists();
     case ID_TOGGLE_DESKTOP_ICON: return DesktopShortcutExists();
-    case ID_TOGGLE_DISC_WRITER: return UseDiscWriterServer == 0;
+    case ID_TOGGLE_DISC_WRITER: return OnUpdateToggleDiscWriter().checked;
     case ID_USER_SCHEDULER: return IsUserSchedulerRunning();
     case ID_SYSTEM_SCHEDULER: return SystemSchedulerValue() != 0;
     default: return false;
@@ -196,6 +197,11 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     case ID_TOGGLE_DESKTOP_ICON: ToggleShortcut(false); break;
     case ID_TOGGLE_TRAY_ICON: ToggleTrayIcon(); break;
     case ID_SHOW_MAXIMIZED: window_->ShowMaximized(); break;
+    case ID_ERASE_DISC:
+    case ID_EJECT_DISC:
+    case ID_DISC_INFORMATION:
+    case ID_FORMAT_DISC:
+    case ID_TOGGLE_DISC_WRITER: HandleDiscCommand(GetSafeHwnd(), id); break;
     case ID_APP_EXIT:
     case ID_TRAY_EXIT:
     case ID_APP_CLOSE:

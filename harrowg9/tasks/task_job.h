@@ -81,6 +81,10 @@ struct TaskRunState {
   // What the backup's scan found: one entry per item in filePaths and fileSizes, and in
   // destinations (duplicate files: where each goes) and shadowNames (shadow copy: its copy).
   std::vector<std::string> filePaths;
+  // What the scan's listing said of each item of filePaths (same order), so that the archive
+  // engine need not ask the file system again: attributes and last write time (UTC).
+  std::vector<platform::DWORD> fileAttributes;
+  std::vector<platform::FILETIME> fileWriteTimes;
   std::vector<std::string> destinations;
   std::vector<std::string> shadowNames;
   // Archives with relative folder names: source path -> its name below the source's root.

@@ -122,6 +122,17 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD /*shareM
   return FileHandle(fd);
 }
 
+BOOL CanOpenForReading(std::string_view path) {
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  // Non-blocking, so the open makes no change of flags; the descriptor is never read.
+  const int fd = OpenRegularFile(posixPath, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return FALSE;
+  close(fd);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead) {
   if (bytesRead) *bytesRead = 0;
   if (!Valid(file)) return FALSE;

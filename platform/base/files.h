@@ -55,6 +55,11 @@ inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD shareMode,
                       DWORD creationDisposition, DWORD flagsAndAttributes);
 
+// Whether CreateFile would open the file for reading, found by opening and closing it at once:
+// no look at the path first, so a walk that listed the file pays one open. FALSE with the last
+// error CreateFile would set (2, 3, or 5 for a folder, pipe, socket or device).
+BOOL CanOpenForReading(std::string_view path);
+
 // Reads until `toRead` bytes or the end of the file; TRUE with 0 bytes at the end.
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead);
 BOOL WriteFile(FileHandle file, const void* buffer, DWORD toWrite, DWORD* bytesWritten);

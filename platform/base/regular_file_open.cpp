@@ -46,7 +46,8 @@ int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode, struct
     return -1;
   }
   if (!S_ISREG(opened.st_mode)) return Refuse(fd, S_ISDIR(opened.st_mode) ? EISDIR : EINVAL);
-  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // F_SETFL takes only the status flags of `flags` and ignores the others: one call, no F_GETFL.
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
   if (status) *status = opened;
   SetLastError(ERROR_SUCCESS);
   return fd;

@@ -28,6 +28,7 @@ constexpr BOOL FALSE = 0;
 // Results of the component-style calls: negative is failure.
 using HRESULT = std::int32_t;
 constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 
 // 100-ns intervals since 1601-01-01 UTC, split as callers store it.

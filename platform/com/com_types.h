@@ -26,7 +26,6 @@ using REFCLSID = const CLSID&;
 // "{88063F6C-B5E0-4E67-9AF1-CE9174EC5E22}" (upper-case hex digits, braces).
 std::string GuidToText(const GUID& guid);
 
-inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);

@@ -95,6 +95,11 @@ bool IsWritingProfile(WORD profile) {
   return row && !IsReadOnlyMedia(row->type);
 }
 
+bool IsWriterProfile(WORD profile) {
+  constexpr WORD kWriterProfiles[] = {4, 9, 10, 17, 19, 20, 21, 22, 26, 27, 42, 43, 65, 66, 67, 81};
+  return std::find(std::begin(kWriterProfiles), std::end(kWriterProfiles), profile) != std::end(kWriterProfiles);
+}
+
 bool IsSequentialMedia(UINT type) {
   return OneOf(type, {kMediaCdR, kMediaCdRw, kMediaDvdPlusR, kMediaDvdPlusRDualLayer, kMediaDvdDashR,
                       kMediaDvdDashRw, kMediaDvdDashRDualLayer, kMediaHdDvdR, kMediaBdR});

@@ -68,6 +68,9 @@ WORD ProfileOfMediaType(UINT type);
 // The family a profile belongs to, and whether a drive listing it can write that family.
 std::optional<MediaFamily> FamilyOfProfile(WORD profile);
 bool IsWritingProfile(WORD profile);
+// The profiles that make a recorder count as a writer for both disc back ends, so the n-th
+// writer is the same drive whichever back end counts (a drive that writes only DVD-RAM is none).
+bool IsWriterProfile(WORD profile);
 
 // Media that take sessions one after the other and can be closed (CD-R/RW, DVD±R, DVD-RW, BD-R,
 // HD DVD-R) against media written anywhere (DVD+RW, DVD-RAM, BD-RE, random-access disks).

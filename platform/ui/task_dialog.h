@@ -82,9 +82,6 @@ enum : WORD {
   TD_QUESTION_ICON = 0xFFF7,
 };
 
-// The callback's answer that keeps the dialog open or restarts the count (see TaskDialogCallback).
-constexpr HRESULT S_FALSE = 1;
-
 struct TaskDialogButton {
   int id = 0;
   std::string text;  // a command link's second line follows a '\n'

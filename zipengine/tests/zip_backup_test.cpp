@@ -327,6 +327,36 @@ TEST(ItemListBackup, MoveAndArchiveBitTouchOnlyStoredFiles) {
   EXPECT_TRUE(FileExists(root + "/skip.txt"));
 }
 
+// Items the caller's walk described are taken as described, without a look at the files: the
+// described size and time win over the file's, a description that disagrees with the item's
+// kind drops it, and so does a clear archive bit when only such files are wanted. A link is
+// still read as a link.
+TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
+  const std::string root = hgtest::MakeTempDir("scanned");
+  for (const char* name : {"a.txt", "kind.txt", "bit.txt"}) hgtest::WriteFile(root + "/" + name, "abc");
+  std::filesystem::create_directory(root + "/folder");
+  std::filesystem::create_symlink("a.txt", root + "/link");
+  const std::string items = Quoted({root + "/a.txt", root + "/kind.txt", root + "/bit.txt", root + "/link"}) +
+                            " \"" + Win(root + "/folder") + "\\\"";
+  std::vector<ScannedItem> scanned(5);
+  scanned[0] = {.size = 7, .modifiedNanoseconds = 1'000'000'000};
+  scanned[1] = {.folder = true};
+  scanned[2] = {.archiveBit = false, .size = 3};
+  scanned[3] = {.link = true};
+  scanned[4] = {.folder = true, .modifiedNanoseconds = 2'000'000'000};
+  ItemListRules rules;
+  rules.archiveBitOnly = true;
+  const std::vector<BackupItem> taken = ExpandItemList(items, rules, scanned);
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[0].posixPath, root + "/a.txt");
+  EXPECT_EQ(taken[0].size, 7u);
+  EXPECT_EQ(taken[0].modifiedNanoseconds, 1'000'000'000);
+  EXPECT_TRUE(taken[1].link);
+  EXPECT_EQ(taken[1].linkText, "a.txt");
+  EXPECT_TRUE(taken[2].folder);
+  EXPECT_EQ(taken[2].modifiedNanoseconds, 2'000'000'000);
+}
+
 TEST(ItemListBackup, CancelLeavesArchiveAndSourcesAsTheyWere) {
   const std::string root = hgtest::MakeTempDir("cancel");
   const std::string tree = MakeSampleTree(root);

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "backup_fixture.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
+#include "hgtest/test_root.h"
+#include "platform/com/com_types.h"
+#include "platform/disc/emulated_recorders.h"
+#include "platform/process/module_loader.h"
 #include "records/burn_request.h"
 
 namespace harrowg9 {
@@ -123,6 +129,38 @@ TEST_F(DiscRunHelpersTest, FilesPerVolumeAndRequestLists) {
   EXPECT_EQ(request.discFolders, (std::vector<std::string>{"\\", "\\Backup\\d\\", "\\Backup"}));
   EXPECT_EQ(request.fileSizes, (std::vector<std::int64_t>{5, 5, 10}));
   EXPECT_EQ(request.progressWindow, 77u);
+}
+
+
+// The helpers on both real back ends, answering from emulated recorders.
+TEST_F(DiscRunHelpersTest, HelpersAnswerFromEmulatedRecordersOnBothBackEnds) {
+  platform::HMODULE server = platform::LoadLibrary(hgtest::BinPath("falkwren.so"));
+  ASSERT_NE(server, nullptr);
+  auto registerServer =
+      reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, "DllRegisterServer"));
+  ASSERT_NE(registerServer, nullptr);
+  ASSERT_EQ(registerServer(), platform::S_OK);
+  std::vector<std::string> ids(2);
+  platform::EmulatedRecorder readOnly{.letter = 'E', .profiles = {0x08}};
+  ASSERT_EQ(platform::DeclareEmulatedRecorder(readOnly, &ids[0]), platform::kDiscOk);
+  ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'G'}, &ids[1]), platform::kDiscOk);
+  const std::string medium = hgtest::MakeTempDir("media") + "/dvd.iso";
+  ASSERT_EQ(platform::DeclareEmulatedMedium(medium, {.type = platform::kMediaDvdPlusR}), platform::kDiscOk);
+  ASSERT_EQ(platform::InsertEmulatedMedium(ids[1], medium), platform::kDiscOk);
+  SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+  WindowsMajorVersion = 6;
+  for (const int useServer : {1, 0}) {
+    UseDiscWriterServer = useServer;
+    EXPECT_EQ(FindRecorderByDriveLetter('g'), 0) << useServer;
+    EXPECT_EQ(FindRecorderByDriveLetter('E'), -1) << useServer;
+    job_.m_bNoMessages = 1;
+    job_.m_nRecorderIndex = 0;
+    job_.m_pCD->m_b4GBLimit = 0;
+    ASSERT_EQ(PrepareDiscTarget(job_, 0), 1) << useServer;
+    EXPECT_EQ(job_.m_run.volumeSettings.volumeSize, 2147483648u) << useServer;
+  }
+  UseDiscWriterServer = 0;
+  for (const std::string& id : ids) platform::RemoveEmulatedRecorder(id);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// The disc writer switch: what it stores where, what its menu item shows, and which back end
+// the disc questions then use; the kit's dialogs that are not there say so in the log.
+#include "harrowg9/shell/disc_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "common/registry_helpers.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/tests/process_state_fixture.h"
+#include "harrowg9/dialogs/settings_store.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/disc/disc_back_end.h"
+#include "platform/registry/registry.h"
+
+namespace harrowg9 {
+namespace {
+
+class DiscCommandsTest : public ProcessStateTest {
+ protected:
+  void SetUp() override {
+    ProcessStateTest::SetUp();
+    NameSettingsStore();
+    AssignUserName("ann");
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductKey);
+    WindowsMajorVersion = 6;
+  }
+  void TearDown() override {
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductKey);
+    Imapi2Present = 0;
+    UseDiscWriterServer = 0;
+    WindowsMajorVersion = 6;
+    ProcessStateTest::TearDown();
+  }
+  static int MachineValue() { return GetUserMachineInt(kProductKey, "MAPI", -1); }
+};
+
+TEST_F(DiscCommandsTest, SwitchStoresTheChoiceAndShowsTheKitChecked) {
+  const struct {
+    int major, imapi, serverBefore;
+    bool keyExists;
+    int serverAfter, storedMapi, machineMapi;
+    bool enabled, checked, usesServer;
+  } cases[] = {
+      {6, 1, 1, true, 0, 1, 1, true, true, false},
+      {6, 1, 0, true, 1, 0, 0, true, false, true},
+      {6, 1, 1, false, 0, 1, -1, true, true, false},
+      {6, 0, 0, true, 0, 1, 1, false, true, false},
+      // Version 5 with the interface: the switch works, the kit stays in use.
+      {5, 1, 0, true, 1, 0, 0, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.major << c.imapi << c.serverBefore << c.keyExists);
+    platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, kProductKey);
+    if (c.keyExists) {
+      platform::HKEY key = nullptr;
+      ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, (std::string(kProductKey) + "\\ann").c_str(),
+                                         platform::KEY_WRITE, &key),
+                platform::ERROR_SUCCESS);
+      platform::RegCloseKey(key);
+    }
+    WindowsMajorVersion = c.major;
+    Imapi2Present = c.imapi;
+    UseDiscWriterServer = c.serverBefore;
+    EXPECT_TRUE(HandleDiscCommand(0, ID_TOGGLE_DISC_WRITER));
+    EXPECT_EQ(UseDiscWriterServer, c.serverAfter);
+    EXPECT_EQ(ReadSetting(settings::kMAPI), c.storedMapi);
+    EXPECT_EQ(MachineValue(), c.machineMapi);
+    const DiscWriterToggleState state = OnUpdateToggleDiscWriter();
+    EXPECT_EQ(state.enabled, c.enabled);
+    EXPECT_EQ(state.checked, c.checked);
+    EXPECT_EQ(UsesDiscWriterServer(), c.usesServer);
+  }
+}
+
+TEST_F(DiscCommandsTest, KitDialogsNotYetThereSayItInTheLog) {
+  UseDiscWriterServer = 0;
+  for (const platform::WPARAM command : {ID_ERASE_DISC, ID_EJECT_DISC, ID_DISC_INFORMATION, ID_FORMAT_DISC})
+    EXPECT_TRUE(HandleDiscCommand(0, command));
+  EXPECT_FALSE(HandleDiscCommand(0, ID_START_EXIT_TIMER));
+  const std::string log = LogText();
+  for (const char* dialog : {"Erase disc", "Eject disc", "Device information", "Format disc"})
+    EXPECT_NE(log.find(dialog), std::string::npos) << dialog;
+}
+
+}  // namespace
+}  // namespace harrowg9
