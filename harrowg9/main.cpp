@@ -23,6 +23,7 @@
 #include "harrowg9/shell/startup_command_line.h"
 #include "harrowg9/views/gui/entry_code_question.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
+#include "harrowg9/wizards/gui/task_wizard_windows.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/application_bootstrap.h"
 #include "platform/gui/wx_prompter.h"
@@ -64,6 +65,7 @@ int RunProgram(int argc, char** argv) {
     if (environment.display) {
       InstallControlWindows();
       InstallOptionPageWindows();
+      InstallTaskWizardWindows();
       InstallRestoreWizardWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
       InstallEntryCodeQuestion();

@@ -25,6 +25,7 @@ class CConfigAdvancedPage : public COptionPage {
 
   // Whether the reminder choice differs from the snapshot, i.e. the reminder must be renewed.
   bool ReminderChangedSinceSnapshot() const;
+  bool TrayMenuChangedSinceSnapshot() const { return m_bTrayMenu != SnapshotOf(m_bTrayMenu); }
 
   void OnInitDialog() override;
   platform::BOOL OnOK() override;

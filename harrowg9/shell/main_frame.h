@@ -26,6 +26,7 @@
 #include "harrowg9/shell/task_runner.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "harrowg9/wizards/task_wizard.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/kernel/messages.h"
 
@@ -109,6 +110,12 @@ class CMainFrame : public StatusPaneSink {
 
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
 
+  // The task wizards. Modes: 0 edit, 1 new (a given script is the starting point), 2 run now
+  // without a wizard or question, 3 schedule only. An empty path is a new task.
+  void OpenTaskWizard(const std::string& path, int mode, int shutdown);
+  void OpenNewTaskWizard();
+  void OpenTaskWizardForPath(const std::string& scriptPath);
+
   // The program is told to end (SIGTERM): every run going is cancelled as its Cancel button
   // would, no shutdown follows, and the process ends as soon as no run is left, an unattended
   // one (or one whose runs were cut) with status 4.
@@ -145,6 +152,16 @@ class CMainFrame : public StatusPaneSink {
   void ReportNotAvailable(const std::string& label);
   // A command the tree handles, on the selected item.
   bool RouteToTree(platform::UINT id);
+  // The runners give ID_WIZFINISH only for a finish, IDCANCEL otherwise (also when the script
+  // cannot be loaded for editing or scheduling); `target` gets the destination back.
+  int RunNewTaskWizard(CTaskJob& job, std::string& target, int edit);
+  int RunEditTaskWizard(CTaskJob& job, std::string& target);
+  int RunScheduleWizard(CTaskJob& job, std::string& target);
+  int RunLoadedTaskWizard(TaskWizardVariant variant, CTaskJob& job, std::string& target);
+  TaskWizardPageMakers TaskFinishMakers();
+  void ShowNewTask(const CTaskJob& job);
+  void OpenSelectedTaskWizard(int mode, int shutdown);
+  void ImportTaskScript();
 
   TreeTaskRunner ownRunner_{*this};
   TaskRunner& runner_;
@@ -155,6 +172,8 @@ class CMainFrame : public StatusPaneSink {
   std::array<std::string, kStatusPaneCount> panes_;
   std::string lastOpenFolder_;
   bool trayShown_ = false;
+  // Set for a run without the question; cleared when the task has a schedule and after each wizard.
+  int runWithoutAsking_ = 0;
   std::function<int()> activeRunCount_;
   std::function<void(std::string_view)> shellOpen_;
   std::vector<std::string> updatedTasks_;

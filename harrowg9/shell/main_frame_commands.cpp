@@ -178,6 +178,17 @@ bool CMainFrame::OnCommand(platform::UINT id) {
       platform::MessageBox(GetSafeHwnd(), LoadResString(kNoSystemRestoreText), LoadResString(kApplicationTitle),
                            platform::MB_OK | platform::MB_ICONINFORMATION);
       break;
+    case ID_FILE_NEW:
+    case ID_NEW_TASK:
+    case ID_NEW_ARJ_TASK:
+    case ID_NEW_LHA_TASK:
+    case ID_NEW_TASK_WIZARD: OpenNewTaskWizard(); break;
+    case ID_BACKUP_SELECTED_TASK: OpenSelectedTaskWizard(2, 0); break;
+    case ID_BACKUP_AND_SHUTDOWN: OpenSelectedTaskWizard(2, 1); break;
+    case ID_COPY_TASK: OpenSelectedTaskWizard(1, 0); break;
+    case ID_EDIT_TASK: OpenSelectedTaskWizard(0, 0); break;
+    case ID_SCHEDULE_BACKUP: OpenSelectedTaskWizard(3, 0); break;
+    case ID_IMPORT_TASK_SCRIPT: ImportTaskScript(); break;
     case ID_DEFAULT_OPTIONS: RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, this); break;
     case ID_USER_SCHEDULER: ToggleUserScheduler(GetSafeHwnd()); break;
     case ID_SYSTEM_SCHEDULER: ToggleSystemScheduler(); break;

@@ -178,10 +178,10 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   Command(ID_VIEW_DETAILS);
 
   // A command whose work is not built says so in a box and the log; a disabled one does nothing.
-  prompter_->AnswerMessageBox(platform::IDOK, "New Task is not available yet");
-  Command(ID_NEW_TASK);
+  prompter_->AnswerMessageBox(platform::IDOK, "Backup Container is not available yet");
+  Command(ID_BATCH_BACKUP);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  EXPECT_NE(ProgramLog().find("New Task is not available yet"), std::string::npos);
+  EXPECT_NE(ProgramLog().find("Backup Container is not available yet"), std::string::npos);
   Command(ID_FILE_PRINT_LIST_PREVIEW);
   EXPECT_EQ(prompter_->Asked().size(), 2u);
 

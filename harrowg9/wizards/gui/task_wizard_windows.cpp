@@ -10,6 +10,7 @@
 #include "harrowg9/wizards/add_wizard_format.h"
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/add_wizard_start.h"
+#include "harrowg9/wizards/add_wizard_summary.h"
 #include "harrowg9/wizards/add_wizard_type.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/password_dlg.h"
@@ -27,6 +28,7 @@ void InstallTaskWizardWindows() {
   WizardPageWindows::Register(CAddWizardPage2::kTemplateId, MakeCodePageWindow);
   WizardPageWindows::Register(CAddWizardPage20::kTemplateId, MakeTypePageWindow);
   WizardPageWindows::Register(CAddWizardPage200::kTemplateId, MakeDestinationPageWindow);
+  WizardPageWindows::Register(CAddWizardPage3::kTemplateId, MakeSummaryPageWindow);
   CDynamicFolderDlg::SetRunner(RunDynamicFolderDialog);
   CPasswordDlg::SetRunner(RunPasswordDialog);
 }

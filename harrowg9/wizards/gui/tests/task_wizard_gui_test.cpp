@@ -19,6 +19,7 @@
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/wizards/gui/task_wizard_windows.h"
 #include "harrowg9/wizards/task_destination_text.h"
+#include "harrowg9/wizards/add_wizard_summary.h"
 #include "harrowg9/wizards/task_wizard.h"
 #include "harrowg9/wizards/tests/tail_pages.h"
 #include "hgtest/test_root.h"
@@ -66,6 +67,15 @@ wxWindow* ShownText(wxWindow& root, const std::string& text) {
   };
   search(root);
   return found;
+}
+
+// The stand-in schedule page and the real summary page, whose window lists the task.
+TaskWizardPageMakers SummaryMakers() {
+  TaskWizardPageMakers makers = TailMakers();
+  makers.summary = [](TaskDestinationText& destination, CTaskJob& job, int, int scheduleOnly) {
+    return std::make_unique<CAddWizardPage3>(destination, job, 0, scheduleOnly, TaskFinishLinks{});
+  };
+  return makers;
 }
 
 class TaskWizardWindows : public ::testing::Test {
@@ -136,7 +146,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   prompter->AnswerFolder(data);
   prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + target + "'. Is it OK?");
 
-  const TaskWizardPageMakers makers = TailMakers();
+  const TaskWizardPageMakers makers = SummaryMakers();
   TaskWizard wizard(TaskWizardVariant::NewTask, destination, job, 0, makers);
   const struct {
     UINT page;
@@ -192,9 +202,15 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     next();
     EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
     next();
+    auto* summary = dynamic_cast<wxListCtrl*>(ShownControl(dialog, 1171));
+    ASSERT_NE(summary, nullptr);
+    ASSERT_GT(summary->GetItemCount(), 2);
+    EXPECT_EQ(summary->GetItemText(0).utf8_string(), "Task name");
+    EXPECT_EQ(summary->GetItemText(0, 1).utf8_string(), " nightly");
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZFINISH)));
   });
   EXPECT_EQ(wizard.Run(WindowHandleOf(owner)), static_cast<int>(ID_WIZFINISH));
+  EXPECT_TRUE(std::filesystem::exists(platform::ToPosixPath(job.m_strScriptPath))) << job.m_strScriptPath;
   EXPECT_TRUE(script.Ran());
   EXPECT_FALSE(script.LeftOpen());
   ASSERT_EQ(read.size(), std::size(pages));
@@ -226,7 +242,7 @@ TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFi
   job.m_pFTP1->m_strHost = "ftp.example";
   job.m_pFTP1->m_strLogon = "ann";
   destination.Assign("\\sets\\kept.zip");
-  const TaskWizardPageMakers makers = TailMakers();
+  const TaskWizardPageMakers makers = SummaryMakers();
   TaskWizard wizard(TaskWizardVariant::Edit, destination, job, 0, makers);
   std::string read;
   hgtest::ModalScript script([&](wxDialog& dialog) {
