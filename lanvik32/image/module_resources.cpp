@@ -17,7 +17,10 @@ class Bytes {
     return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8);
   }
   std::uint32_t Long(std::uint64_t at) const { return Word(at) | std::uint32_t{Word(at + 2)} << 16; }
-  unsigned char Byte(std::uint64_t at) const { return static_cast<unsigned char>(file_[at]); }
+  // Past the end reads as 0: a damaged file whose walk forgot a `Has` check must not read outside it.
+  unsigned char Byte(std::uint64_t at) const {
+    return at < file_.size() ? static_cast<unsigned char>(file_[at]) : 0;
+  }
   std::size_t Size() const { return file_.size(); }
 
  private:
