@@ -10,19 +10,6 @@ unset DISPLAY WAYLAND_DISPLAY
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
-failed=0
-
-begin() {
-  case_name="$1"
-  case_failed=0
-}
-fail() {
-  failed=1
-  case_failed=1
-  echo "FAIL $case_name: $*"
-}
-end() { [[ $case_failed == 0 ]] && echo "ok   $case_name"; }
-
 source "$(dirname "$0")/backup_cases.sh"
 
 # run ARGS...: Harrowg9 without a display; sets status.

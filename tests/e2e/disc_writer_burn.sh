@@ -8,12 +8,8 @@ unset DISPLAY WAYLAND_DISPLAY
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
-failed=0
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
 source "$(dirname "$0")/backup_cases.sh"
+begin "disc writer burn"
 
 new_root
 task Docs
@@ -27,5 +23,5 @@ for media in 7 2; do  # DVD+RW, CD-R, each in a fresh installation's state
   [[ "$(md5sum <"$letter_root/Docs.zip")" == "$(md5sum <"$work/Docs.zip")" ]] || fail "media $media: MD5 differs"
   unzip -tq "$letter_root/Docs.zip" >/dev/null 2>&1 || fail "media $media: unzip -t fails"
 done
-[[ $failed == 0 ]] && echo "ok   disc writer burn"
+end
 exit $failed

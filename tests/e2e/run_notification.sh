@@ -10,14 +10,8 @@ work="$(mktemp -d)"
 sink_pid=""
 trap '[[ -n "$sink_pid" ]] && kill "$sink_pid" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 0755 "$work"
-failed=0
-
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
-
 source "$(dirname "$0")/backup_cases.sh"
+begin "run notification"
 
 /usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || { echo "SKIP python3-aiosmtpd is not installed"; exit 0; }
 mkdir -p "$work/sink"
@@ -60,5 +54,5 @@ PY
 )"
 expected=$'Harrowgleam\na@x b@x c@x\nboss@x\nNightly backup\nBackup of Docs: Finished'
 [[ "$read_back" == "$expected" ]] || fail "the message read back: $read_back"
-[[ "$failed" == 0 ]] && echo "ok   run notification"
+end
 exit "$failed"

@@ -12,7 +12,6 @@ unset DISPLAY WAYLAND_DISPLAY
 work="$(mktemp -d)"
 trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 0755 "$work"
-failed=0
 
 source "$(dirname "$0")/backup_cases.sh"
 
