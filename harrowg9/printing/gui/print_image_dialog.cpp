@@ -66,13 +66,8 @@ PrintImageDialog::PrintImageDialog(wxWindow* parent, CPrintImage& choices)
   headers_ = new wxCheckBox(this, IdOf(IDC_PRINT_HEADERS), Text("Print &headers"));
   TipFor(*headers_, IDC_PRINT_HEADERS);
   options->Add(headers_, 0, wxALL, 4);
-  auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
-  copiesRow->Add(new wxStaticText(this, wxID_ANY, Text("&Copies:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  copies_ = new wxSpinCtrl(this, IdOf(IDC_COPIES), "", wxDefaultPosition, wxSize(140, -1), wxSP_ARROW_KEYS, 1,
-                           kMaxPrintCopies, 1);
+  copies_ = AddCopiesRow(*this, *options);
   TipFor(*copies_, IDC_COPIES);
-  copiesRow->Add(copies_);
-  options->Add(copiesRow, 0, wxALL, 4);
   columns->Add(options, 1, wxALL, 8);
 
   columns->Add(PrintOptionButtons(*this, CPrintImage::ToolTips(), [this] { OnPrint(); }), 0, wxALL, 8);

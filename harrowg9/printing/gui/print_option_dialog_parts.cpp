@@ -1,6 +1,7 @@
 #include "harrowg9/printing/gui/print_option_dialog_parts.h"
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 #include "common/preview_helpers.h"
 #include "common/resource_strings.h"
@@ -13,6 +14,16 @@ namespace harrowg9 {
 void SetOptionTip(wxWindow& control, int designedId, const std::vector<PrintOptionTip>& tips) {
   for (const PrintOptionTip& tip : tips)
     if (tip.control == designedId) control.SetToolTip(wxString::FromUTF8(LoadResString(tip.text)));
+}
+
+wxSpinCtrl* AddCopiesRow(wxWindow& dialog, wxSizer& column) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(new wxStaticText(&dialog, wxID_ANY, wxString::FromUTF8("&Copies:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  auto* copies = new wxSpinCtrl(&dialog, platform::WxIdFromDesigned(IDC_COPIES), "", wxDefaultPosition, wxSize(140, -1),
+                                wxSP_ARROW_KEYS, 1, kMaxPrintCopies, 1);
+  row->Add(copies);
+  column.Add(row, 0, wxALL, 4);
+  return copies;
 }
 
 void RefuseOutOfRange(wxWindow& dialog, int designedId, const char* caption) {

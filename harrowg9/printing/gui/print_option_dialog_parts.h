@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 
 #include "harrowg9/printing/print_option_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -16,6 +17,8 @@ namespace harrowg9 {
 void SetOptionTip(wxWindow& control, int designedId, const std::vector<PrintOptionTip>& tips);
 // Tells the user the range of the control's number and gives the control the focus.
 void RefuseOutOfRange(wxWindow& dialog, int designedId, const char* caption);
+// The "Copies:" row (1 to kMaxPrintCopies, starting at 1), added to `column`.
+wxSpinCtrl* AddCopiesRow(wxWindow& dialog, wxSizer& column);
 // The dialog's buttons, tipped from its table; Print runs `onPrint`.
 wxSizer* PrintOptionButtons(wxDialog& dialog, const std::vector<PrintOptionTip>& tips, std::function<void()> onPrint);
 

@@ -36,12 +36,7 @@ PrintSpreadsheetDialog::PrintSpreadsheetDialog(wxWindow* parent, CPrintSpreadshe
   left->Add(range, 0, wxEXPAND | wxALL, 4);
   headers_ = new wxCheckBox(this, IdOf(IDC_PRINT_HEADERS), Text("Print &headers"));
   left->Add(headers_, 0, wxALL, 4);
-  auto* copiesRow = new wxBoxSizer(wxHORIZONTAL);
-  copiesRow->Add(new wxStaticText(this, wxID_ANY, Text("&Copies:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-  copies_ = new wxSpinCtrl(this, IdOf(IDC_COPIES), "", wxDefaultPosition, wxSize(140, -1), wxSP_ARROW_KEYS, 1,
-                           kMaxPrintCopies, 1);
-  copiesRow->Add(copies_);
-  left->Add(copiesRow, 0, wxALL, 4);
+  copies_ = AddCopiesRow(*this, *left);
   columns->Add(left, 1, wxALL, 8);
 
   columns->Add(PrintOptionButtons(*this, CPrintSpreadsheet::ToolTips(), [this] { OnPrint(); }), 0, wxALL, 8);
