@@ -29,20 +29,7 @@ task() {
     versions=0 format=0 folders=1 subfolders=1 silent="$2" log=1 >/dev/null
 }
 
-# The id of the visible window with that title, once there is one; empty when none came.
-visible_window() {
-  local id
-  for _ in $(seq 1 600); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
-    if [[ -n "$id" ]]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/window_waits.sh"
 
 # Answers the box and waits until it has gone.
 press_return() {

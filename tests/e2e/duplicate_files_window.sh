@@ -32,20 +32,7 @@ done
 "$bin/hg-task" write "$data/Scripts/Copy.hgs" source="$HARROWGLEAM_ROOT/src" target="$data/Copies" type=0 versions=0 \
   format=2 folders=2 subfolders=1 media=fixed silent=0 log=1 >/dev/null
 
-# The id of the visible box, once there is one; empty when none came.
-visible_box() {
-  local id
-  for _ in $(seq 1 600); do
-    id="$(xdotool search --onlyvisible --name "^Harrowgleam 9\$" 2>/dev/null | head -n 1)"
-    if [[ -n "$id" ]]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/window_waits.sh"
 
 # Presses the keys in the box and waits until it has gone.
 answer() {
@@ -68,11 +55,11 @@ box_text() {
 
 "$program" /B Copy.hgs >/dev/null 2>&1 &
 pid=$!
-if ! box="$(visible_box)"; then
+if ! box="$(visible_window "Harrowgleam 9")"; then
   fail "no confirmation box"
 else
   answer "$box" Return
-  if ! box="$(visible_box)"; then
+  if ! box="$(visible_window "Harrowgleam 9")"; then
     fail "no question about the files in the folder"
   else
     text="$(box_text "$box")"
@@ -81,7 +68,7 @@ else
     [[ ! -e "$data/Copies/a.txt" ]] || fail "copies were made before the answer"
     # Tab from Yes (the default) to No, which the space bar presses.
     answer "$box" "Tab space"
-    if box="$(visible_box)"; then
+    if box="$(visible_window "Harrowgleam 9")"; then
       answer "$box" Return
     else
       fail "no closing box"
