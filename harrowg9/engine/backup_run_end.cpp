@@ -64,7 +64,7 @@ void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
 }
 
-// Once the catalog holds them: views read a catalog's entries from its file when they need them.
+// After the catalog is written: views read its entries from its file when they need them.
 void FreeWrittenBlocks(ArchiveListing& listing) {
   listing.compactEntries.reset();
   delete listing.blockA;
