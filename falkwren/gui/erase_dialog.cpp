@@ -1,0 +1,84 @@
+// "Erase CD/DVD" (dialog 30344): pick a writer and quick-erase its rewritable disc.
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include "falkwren/gui/erase_run.h"
+#include "falkwren/gui/writer_dialog_base.h"
+#include "falkwren/gui/writer_dialogs.h"
+#include "falkwren/server/disc_access.h"
+#include "platform/ui/message_box.h"
+#include "records/burn_request.h"
+
+namespace falkwren {
+
+namespace {
+
+constexpr int kDriveListId = 1008;
+constexpr int kEraseId = 1010;
+
+class CEraseDlg : public WriterDialogBase {
+ public:
+  explicit CEraseDlg(BurnRequest& request) : WriterDialogBase(30344, "Erase CD/DVD", 230, 108), request_(request) {
+    Place(new wxStaticText(this, wxID_ANY, "&Drive : "), {7, 9, 30, 8});
+    drives_ = Place(new wxChoice(this, Id(kDriveListId)), {40, 7, 183, 12});
+    CreateEraseProgress({.estimatedLabel = {7, 26, 55, 8}, .estimated = {62, 26, 30, 8},
+                         .leftLabel = {110, 26, 40, 8},   .left = {150, 26, 30, 8},
+                         .status = {7, 38, 216, 8},       .writeBar = {7, 48, 216, 10},
+                         .bufferText = {7, 61, 216, 8},   .bufferBar = {7, 71, 216, 6}});
+    erase_ = Place(new wxButton(this, Id(kEraseId), "Erase"), {119, 88, 50, 14});
+    close_ = Place(new wxButton(this, Id(platform::IDCANCEL), "Close"), {173, 88, 50, 14});
+    SetEscapeId(close_->GetId());
+    erase_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Erase(); });
+    close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(platform::IDCANCEL); });
+    drives_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Refresh(); });
+    CentreOnScreen();
+  }
+
+  // False when the recorders could not be listed (the box has said why).
+  bool Start() {
+    if (!FillWriters(*drives_, request_.recorderIndex)) return false;
+    Refresh();
+    return true;
+  }
+
+ private:
+  void Refresh() {
+    CDiscRecorderDevice* device = SelectedWriter(*drives_);
+    if (!device) return;
+    CDiscFormatData writer;
+    if (!writer.Initialize(device, kClientName)) return;
+    erase_->Enable(IsErasableByEraseDialogs(writer.CurrentPhysicalMediaType()));
+  }
+
+  void Erase() {
+    const int selected = drives_->GetSelection();
+    if (selected < 0) {
+      if (!request_.unattended) Box("Error: No Device Selected");
+      return;
+    }
+    request_.recorderIndex = selected;
+    for (wxWindow* control : {static_cast<wxWindow*>(drives_), static_cast<wxWindow*>(close_), static_cast<wxWindow*>(erase_)})
+      control->Disable();
+    progress_.Reset();
+    const EraseOutcome outcome = RunEraseFromDialog(SelectedWriter(*drives_), *this);
+    // Back whatever the erase did, and Erase too whatever disc is in now.
+    for (wxWindow* control : {static_cast<wxWindow*>(drives_), static_cast<wxWindow*>(close_), static_cast<wxWindow*>(erase_)})
+      control->Enable();
+    Box(EraseReportText(outcome, selected));
+  }
+
+  BurnRequest& request_;
+  wxChoice* drives_ = nullptr;
+  wxButton* erase_ = nullptr;
+  wxButton* close_ = nullptr;
+};
+
+}  // namespace
+
+int RunEraseDialog(BurnRequest& request) {
+  CEraseDlg dialog(request);
+  if (!dialog.Start()) return platform::IDOK;
+  return dialog.ShowModal();
+}
+
+}  // namespace falkwren

@@ -1,0 +1,216 @@
+// The disc writer's windows as a user meets them: requests made through the component layer from
+// a worker thread of a window host, the dialogs shown on the main thread, driven by keys and
+// clicks, read back from screenshots. Emulated recorders stand in for drives.
+#include <gtest/gtest.h>
+#include <hgtest/test_root.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/eventfilter.h>
+#include <wx/weakref.h>
+
+#include <atomic>
+#include <thread>
+
+#include "falkwren/burn_messages.h"
+#include "falkwren/gui/burn_window.h"
+#include "falkwren/tests/server_test_support.h"
+#include "platform/base/path_map.h"
+#include "platform/disc/recorder.h"
+#include "platform/gui/command_ids.h"
+#include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/dialog_answerer.h"
+#include "platform/gui/testing/display_tools.h"
+#include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
+#include "platform/gui/window_binding.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/ui/host_log.h"
+#include "platform/ui/message_box.h"
+
+namespace falkwren {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kStatusLine = 1012, kWriteBar = 1003, kSpaceBar = 1021, kSpaceText = 1022, kBurnButton = 1011;
+constexpr int kEraseButton = 1010;
+
+// One request executed on a worker thread while the main thread runs the windows.
+class RequestOnWorker {
+ public:
+  explicit RequestOnWorker(BurnRequest& request)
+      : thread_([this, &request] {
+          falkwren_test::Execute(request);
+          done_ = true;
+        }) {}
+  ~RequestOnWorker() { thread_.join(); }
+  bool Done() const { return done_; }
+  bool WaitDone() { return hgtest::RunEventsUntil([this] { return done_.load(); }, 60s); }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+template <typename Control>
+Control& ControlOf(wxWindow& dialog, int designedId) {
+  auto* control = dynamic_cast<Control*>(platform::FindDesignedControl(dialog, designedId));
+  if (!control) throw std::runtime_error("no control " + std::to_string(designedId));
+  return *control;
+}
+
+wxString Label(wxWindow& dialog, int designedId) { return platform::FindDesignedControl(dialog, designedId)->GetLabel(); }
+
+wxPoint CentreOf(wxWindow& window) {
+  const wxSize size = window.GetSize();
+  return window.GetScreenPosition() + wxPoint(size.x / 2, size.y / 2);
+}
+
+// The colour the screenshot shows at a fraction of a control's width, in its middle row.
+wxColour PixelAcross(const wxImage& shot, wxWindow& dialog, wxWindow& control, double fraction) {
+  const wxPoint origin = control.GetScreenPosition() - dialog.GetScreenPosition();
+  const int x = origin.x + static_cast<int>(control.GetSize().x * fraction);
+  const int y = origin.y + control.GetSize().y / 2;
+  return {shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+}
+
+class StatusRecorder : public wxEventFilter {
+ public:
+  explicit StatusRecorder(wxDialog& dialog) : status_(&ControlOf<wxStaticText>(dialog, kStatusLine)) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~StatusRecorder() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent&) override {
+    if (status_ && !status_->IsBeingDeleted()) {
+      const std::string status = status_->GetLabel().utf8_string();
+      if (status != last_) seen_ += (last_ = status) + "|";
+    }
+    return Event_Skip;
+  }
+  std::string Seen() const { return "|" + seen_; }
+
+ private:
+  wxWeakRef<wxStaticText> status_;
+  std::string last_;
+  std::string seen_;
+};
+
+std::string NulList(const std::vector<std::string>& items) {
+  std::string list;
+  for (const std::string& item : items) list += item + '\0';
+  return list + '\0';
+}
+
+class WriterWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!hgtest::HaveProgram("xorriso") || !hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
+      GTEST_SKIP() << "xorriso, xdotool and tesseract are needed";
+    falkwren_test::RegisterServer();
+    previousLog_ = platform::SetHostLogSink([this](const std::string& line) {
+      std::lock_guard lock(logLock_);
+      logLines_.push_back(line);
+    });
+  }
+  void TearDown() override {
+    platform::SetHostLogSink(previousLog_);
+    SetBurnWindowClosingHook({});
+  }
+
+  // A burn of two files into "\Backup", shown to the user.
+  BurnRequest BurnOf(const std::vector<std::string>& files) {
+    sources_ = NulList(files);
+    BurnRequest request;
+    request.operation = kBurnDialog;
+    request.discFolder = "Backup";
+    request.sourceList = sources_.c_str();
+    request.finalize = 0;
+    request.eject = 0;
+    return request;
+  }
+  std::vector<std::string> TwoFiles() {
+    const std::string root = hgtest::MakeTempDir("src");
+    hgtest::WriteFile(root + "/a.zip", hgtest::RandomBytes(300000, 7));
+    hgtest::WriteFile(root + "/b.txt", "bee\n");
+    return {platform::ToWindowsPath(root + "/a.zip"), platform::ToWindowsPath(root + "/b.txt")};
+  }
+  std::vector<std::string> LogLines() {
+    std::lock_guard lock(logLock_);
+    return logLines_;
+  }
+
+  std::string sources_;
+  platform::LogSink previousLog_;
+  std::mutex logLock_;
+  std::vector<std::string> logLines_;
+};
+
+TEST_F(WriterWindowsTest, BurnPressedWithTheMouseBurnsTheListAndEndsCompleted) {
+  std::string mediaFile;
+  falkwren_test::DeclareRecorder('E', platform::kMediaCdR, 0, &mediaFile);
+  BurnRequest request = BurnOf(TwoFiles());
+
+  wxImage lastShot;
+  wxString finalStatus;
+  int barValue = -1, barRange = 0;
+  wxColour barStart, barEnd, emptyBarEnd;
+  SetBurnWindowClosingHook([&](wxDialog& dialog) {
+    finalStatus = Label(dialog, kStatusLine);
+    auto& bar = ControlOf<wxGauge>(dialog, kWriteBar);
+    barValue = bar.GetValue();
+    barRange = bar.GetRange();
+    EXPECT_TRUE(hgtest::CaptureScreen(dialog, lastShot));
+    barStart = PixelAcross(lastShot, dialog, bar, 0.03);
+    barEnd = PixelAcross(lastShot, dialog, bar, 0.97);
+    emptyBarEnd = PixelAcross(lastShot, dialog, *platform::FindDesignedControl(dialog, kSpaceBar), 0.97);
+    EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/burn_completed.png"));
+  });
+
+  RequestOnWorker worker(request);
+  wxWindow* window = hgtest::WaitForWindow("Burn CD/DVD");
+  ASSERT_NE(window, nullptr);
+  auto& dialog = dynamic_cast<wxDialog&>(*window);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !Label(dialog, kSpaceText).empty(); }));
+  EXPECT_EQ(ControlOf<wxChoice>(dialog, 1004).GetStringSelection(), "E:\\ [WRITER E]");
+  const std::string space = Label(dialog, kSpaceText).utf8_string();
+  EXPECT_EQ(std::count(space.begin(), space.end(), '/'), 2) << space;
+
+  wxImage before;
+  ASSERT_TRUE(hgtest::CaptureScreen(dialog, before));
+  ASSERT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/burn_opened.png"));
+  const std::string opened = hgtest::ReadText(before);
+  EXPECT_NE(opened.find("E:\\ [WRITER E"), std::string::npos) << opened;
+  EXPECT_NE(opened.find(space.substr(0, space.find('/'))), std::string::npos) << opened << "\nspace: " << space;
+
+  // Every status the line shows stays until the next event at least: looked at before each one.
+  StatusRecorder statuses(dialog);
+  ASSERT_TRUE(hgtest::MouseAt(CentreOf(*platform::FindDesignedControl(dialog, kBurnButton))));
+  ASSERT_TRUE(worker.WaitDone());
+
+  EXPECT_EQ(request.burned, 1);
+  EXPECT_EQ(request.result, 1);
+  EXPECT_EQ(finalStatus, "Completed!");
+  const std::string seen = statuses.Seen();
+  EXPECT_NE(seen.find("|Validating current media...|"), std::string::npos) << seen;
+  EXPECT_LT(seen.find("|Validating current media...|"), seen.find("|Completed!|")) << seen;
+  EXPECT_GT(barRange, 0);
+  EXPECT_EQ(barValue, barRange);
+  // The bar is drawn filled to its end: its last pixels have the colour of its first, not the
+  // colour of a bar left nearly empty (the space meter of a small burn).
+  EXPECT_EQ(barEnd, barStart);
+  EXPECT_NE(barEnd, emptyBarEnd);
+  const std::string listing =
+      hgtest::ShellOutput("xorriso -indev " + hgtest::ShellQuote(mediaFile) + " -find / -type f 2>/dev/null");
+  EXPECT_NE(listing.find("/Backup/a.zip"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("/Backup/b.txt"), std::string::npos) << listing;
+  ASSERT_TRUE(lastShot.IsOk());
+  EXPECT_NE(hgtest::ReadText(lastShot).find("Completed!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace falkwren

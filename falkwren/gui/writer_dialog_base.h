@@ -1,0 +1,41 @@
+#pragma once
+// What the erase dialog, the disc prompt and the device information dialog share: designed
+// placement, the writer list with its boxes, and for the two erase dialogs the progress they
+// show. Main thread only.
+#include <wx/choice.h>
+#include <wx/dialog.h>
+
+#include <string>
+
+#include "falkwren/gui/progress_controls.h"
+#include "falkwren/server/writer_list.h"
+
+struct BurnRequest;
+
+namespace falkwren {
+
+class WriterDialogBase : public wxDialog {
+ public:
+  WriterDialogBase(int designedId, const wxString& caption, int width, int height);
+
+ protected:
+  static int Id(int designed);
+  template <typename Control>
+  Control* Place(Control* control, const platform::DialogRect& rect) {
+    platform::PlaceControl(*this, *control, rect);
+    return control;
+  }
+  // A plain OK box owned by this dialog.
+  void Box(const std::string& text);
+  // Fills the list with the writers; false (after a box with the reason) when the recorders
+  // could not be enumerated. Selects `index` when it names a writer.
+  bool FillWriters(wxChoice& list, int index);
+  CDiscRecorderDevice* SelectedWriter(const wxChoice& list) const;
+  // Progress 1012 and the rest, with WM_BURN_ERASE_PROGRESS shown on them.
+  void CreateEraseProgress(const ProgressLayout& layout);
+
+  ListedWriters writers_;
+  DiscProgressControls progress_;
+};
+
+}  // namespace falkwren
