@@ -116,6 +116,11 @@ class BurnDialogWindow : public wxDialog {
                             devices_->GetSelection());
     });
     tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) { ShowFilesOf(event.GetItem()); });
+    // Escape is Close, as in a modal dialog, also while the window is shown modeless.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+      if (event.GetKeyCode() != WXK_ESCAPE) return event.Skip();
+      if (close_->IsEnabled()) PostCommand(kBurnControlClose);
+    });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
       if (!event.CanVeto()) return event.Skip();
       event.Veto();
@@ -204,6 +209,10 @@ class BurnDialogWindow : public wxDialog {
       control->Enable(idle);
     erase_->Enable(idle && eraseAllowed_);
     burnButton_->Enable(!erasing_);
+    // A control that had the focus may have been disabled meanwhile: the keys stay with the window.
+    const wxWindow* focus = FindFocus();
+    if (burnButton_->IsEnabled() && (!focus || !focus->IsEnabled() || wxGetTopLevelParent(const_cast<wxWindow*>(focus)) != this))
+      burnButton_->SetFocus();
   }
 
   void ShowFilesOf(const wxTreeItemId& item) {
@@ -324,7 +333,10 @@ int RunBurnWindow(BurnRequest& request) {
       // The main thread's loop serves the burn's messages while the window is modal.
       if (!burn.Ended()) view.Window().ShowModal();
     } else {
-      platform::RunOnMainThreadServing([&] { view.Window().Show(); });
+      platform::RunOnMainThreadServing([&] {
+        view.Window().Show();
+        view.Window().Raise();
+      });
       burn.RunUntilEnded();
     }
   }

@@ -50,7 +50,7 @@ class RequestOnWorker {
         }) {}
   ~RequestOnWorker() { thread_.join(); }
   bool Done() const { return done_; }
-  bool WaitDone() { return hgtest::RunEventsUntil([this] { return done_.load(); }, 60s); }
+  bool WaitDone() { return hgtest::RunEventsUntil([this] { return done_.load(); }, 30s); }
 
  private:
   std::atomic<bool> done_{false};
@@ -71,12 +71,14 @@ wxPoint CentreOf(wxWindow& window) {
   return window.GetScreenPosition() + wxPoint(size.x / 2, size.y / 2);
 }
 
-// The colour the screenshot shows at a fraction of a control's width, in its middle row.
-wxColour PixelAcross(const wxImage& shot, wxWindow& dialog, wxWindow& control, double fraction) {
+// Whether the screenshot shows a bar's fill (the theme's blue) anywhere in the column at a
+// fraction of the control's width; the theme draws bars as a thin line inside the control.
+bool FilledAt(const wxImage& shot, wxWindow& dialog, wxWindow& control, double fraction) {
   const wxPoint origin = control.GetScreenPosition() - dialog.GetScreenPosition();
   const int x = origin.x + static_cast<int>(control.GetSize().x * fraction);
-  const int y = origin.y + control.GetSize().y / 2;
-  return {shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+  for (int y = origin.y; y < origin.y + control.GetSize().y; ++y)
+    if (shot.GetBlue(x, y) > shot.GetRed(x, y) + 80) return true;
+  return false;
 }
 
 class StatusRecorder : public wxEventFilter {
@@ -139,6 +141,26 @@ class WriterWindowsTest : public ::testing::Test {
     hgtest::WriteFile(root + "/b.txt", "bee\n");
     return {platform::ToWindowsPath(root + "/a.zip"), platform::ToWindowsPath(root + "/b.txt")};
   }
+  // The burn window of a request running on `worker`, once it shows its disc.
+  wxDialog* OpenedBurnWindow() {
+    auto* dialog = dynamic_cast<wxDialog*>(hgtest::WaitForWindow("Burn CD/DVD"));
+    if (!dialog || !hgtest::RunEventsUntil([&] { return !Label(*dialog, kSpaceText).empty(); })) return nullptr;
+    return dialog;
+  }
+  // Closes the burn window with the keyboard, as a user would.
+  static void CloseWithEscape(RequestOnWorker& worker) {
+    EXPECT_TRUE(hgtest::FocusTopLevel("Burn CD/DVD"));
+    EXPECT_TRUE(hgtest::Xdotool("key Escape"));
+    if (!worker.WaitDone()) {
+      ADD_FAILURE() << "Escape did not close it";
+      auto* dialog = hgtest::WaitForWindow("Burn CD/DVD");
+      if (dialog) EXPECT_TRUE(hgtest::PressControl(*dialog, platform::IDCANCEL));
+      EXPECT_TRUE(worker.WaitDone());
+    }
+  }
+  static std::string Listing(const std::string& mediaFile) {
+    return hgtest::ShellOutput("xorriso -indev " + hgtest::ShellQuote(mediaFile) + " -find / -type f 2>/dev/null");
+  }
   std::vector<std::string> LogLines() {
     std::lock_guard lock(logLock_);
     return logLines_;
@@ -158,16 +180,16 @@ TEST_F(WriterWindowsTest, BurnPressedWithTheMouseBurnsTheListAndEndsCompleted) {
   wxImage lastShot;
   wxString finalStatus;
   int barValue = -1, barRange = 0;
-  wxColour barStart, barEnd, emptyBarEnd;
+  bool barStart = false, barEnd = false, spaceBarEnd = true;
   SetBurnWindowClosingHook([&](wxDialog& dialog) {
     finalStatus = Label(dialog, kStatusLine);
     auto& bar = ControlOf<wxGauge>(dialog, kWriteBar);
     barValue = bar.GetValue();
     barRange = bar.GetRange();
     EXPECT_TRUE(hgtest::CaptureScreen(dialog, lastShot));
-    barStart = PixelAcross(lastShot, dialog, bar, 0.03);
-    barEnd = PixelAcross(lastShot, dialog, bar, 0.97);
-    emptyBarEnd = PixelAcross(lastShot, dialog, *platform::FindDesignedControl(dialog, kSpaceBar), 0.97);
+    barStart = FilledAt(lastShot, dialog, bar, 0.03);
+    barEnd = FilledAt(lastShot, dialog, bar, 0.97);
+    spaceBarEnd = FilledAt(lastShot, dialog, *platform::FindDesignedControl(dialog, kSpaceBar), 0.97);
     EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/burn_completed.png"));
   });
 
@@ -200,16 +222,88 @@ TEST_F(WriterWindowsTest, BurnPressedWithTheMouseBurnsTheListAndEndsCompleted) {
   EXPECT_LT(seen.find("|Validating current media...|"), seen.find("|Completed!|")) << seen;
   EXPECT_GT(barRange, 0);
   EXPECT_EQ(barValue, barRange);
-  // The bar is drawn filled to its end: its last pixels have the colour of its first, not the
-  // colour of a bar left nearly empty (the space meter of a small burn).
-  EXPECT_EQ(barEnd, barStart);
-  EXPECT_NE(barEnd, emptyBarEnd);
+  // The bar is drawn filled to its end, unlike the space meter of a small burn.
+  EXPECT_TRUE(barStart);
+  EXPECT_TRUE(barEnd);
+  EXPECT_FALSE(spaceBarEnd);
   const std::string listing =
       hgtest::ShellOutput("xorriso -indev " + hgtest::ShellQuote(mediaFile) + " -find / -type f 2>/dev/null");
   EXPECT_NE(listing.find("/Backup/a.zip"), std::string::npos) << listing;
   EXPECT_NE(listing.find("/Backup/b.txt"), std::string::npos) << listing;
   ASSERT_TRUE(lastShot.IsOk());
   EXPECT_NE(hgtest::ReadText(lastShot).find("Completed!"), std::string::npos);
+}
+
+TEST_F(WriterWindowsTest, BurnPressedDuringABurnCancelsItAndTheDialogStaysWithoutAQuestion) {
+  std::string mediaFile;
+  falkwren_test::DeclareRecorder('E', platform::kMediaCdR, 0, &mediaFile);
+  BurnRequest request = BurnOf(TwoFiles());
+  hgtest::DialogAnswerer boxes;  // nothing planned: a question would be recorded
+  RequestOnWorker worker(request);
+  wxDialog* dialog = OpenedBurnWindow();
+  ASSERT_NE(dialog, nullptr);
+  auto& burn = ControlOf<wxButton>(*dialog, kBurnButton);
+  ASSERT_TRUE(hgtest::PressControl(*dialog, kBurnButton));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return burn.GetLabel() == "Cancel"; }));
+  EXPECT_FALSE(platform::FindDesignedControl(*dialog, platform::IDCANCEL)->IsEnabled());
+  ASSERT_TRUE(hgtest::PressControl(*dialog, kBurnButton));
+  EXPECT_EQ(burn.GetLabel(), "Cancel");
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return burn.GetLabel() == "Burn"; }, 60s));
+  EXPECT_FALSE(worker.Done());
+  EXPECT_TRUE(boxes.Dialogs().empty());
+  EXPECT_TRUE(platform::FindDesignedControl(*dialog, platform::IDCANCEL)->IsEnabled());
+  EXPECT_EQ(request.burned, 0);
+
+  CloseWithEscape(worker);
+  EXPECT_EQ(request.result, 0);
+  EXPECT_EQ(Listing(mediaFile).find("/Backup/"), std::string::npos);
+}
+
+TEST_F(WriterWindowsTest, FailedWriteAsksToRetryYesBurnsAgainNoLeavesTheErrorShown) {
+  const std::string id = falkwren_test::DeclareRecorder('E', 0);
+  const std::string mediaFile = hgtest::MakeTempDir("media") + "/disc.iso";
+  ASSERT_EQ(platform::DeclareEmulatedMedium(mediaFile, {.type = platform::kMediaCdR, .writeProtected = true}),
+            platform::kDiscOk);
+  ASSERT_EQ(platform::InsertEmulatedMedium(id, mediaFile), platform::kDiscOk);
+  BurnRequest request = BurnOf(TwoFiles());
+  hgtest::DialogAnswerer boxes;
+  boxes.Press({platform::IDYES});
+  boxes.Press({platform::IDNO});
+  RequestOnWorker worker(request);
+  wxDialog* dialog = OpenedBurnWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(hgtest::PressControl(*dialog, kBurnButton));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    return boxes.PendingAnswers() == 0 && ControlOf<wxButton>(*dialog, kBurnButton).GetLabel() == "Burn";
+  }, 60s));
+  ASSERT_EQ(boxes.Dialogs().size(), 2u);
+  for (const auto& box : boxes.Dialogs())
+    EXPECT_NE(box.texts.find("Harrowgleam failed to burn.  Do you want to check the disc"), std::string::npos)
+        << box.texts;
+  const std::string status = Label(*dialog, kStatusLine).utf8_string();
+  EXPECT_NE(status.find(" - Error:0x"), std::string::npos) << status;
+  EXPECT_FALSE(worker.Done());
+
+  CloseWithEscape(worker);
+  EXPECT_EQ(request.burned, 0);
+  EXPECT_EQ(request.result, 0);
+}
+
+TEST_F(WriterWindowsTest, BurnOfACdRomStopsAtTheInvalidDiscBox) {
+  falkwren_test::DeclareRecorder('E', platform::kMediaCdRom);
+  BurnRequest request = BurnOf(TwoFiles());
+  hgtest::DialogAnswerer boxes;
+  boxes.Press({platform::IDOK});
+  RequestOnWorker worker(request);
+  wxDialog* dialog = OpenedBurnWindow();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(hgtest::PressControl(*dialog, kBurnButton));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return boxes.PendingAnswers() == 0 && !boxes.Dialogs().empty(); }));
+  EXPECT_NE(boxes.Dialogs()[0].texts.find("Invalid disc type or the CD/DVD drive failed to be activated"),
+            std::string::npos);
+  EXPECT_EQ(ControlOf<wxButton>(*dialog, kBurnButton).GetLabel(), "Burn");
+  CloseWithEscape(worker);
+  EXPECT_EQ(request.result, 0);
 }
 
 }  // namespace
