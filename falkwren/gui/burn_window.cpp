@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/number_formatting.h"
+#include "falkwren/gui/keep_focus.h"
 #include "falkwren/gui/module_strings.h"
 #include "falkwren/gui/progress_controls.h"
 #include "falkwren/server/burn_dialog.h"
@@ -209,10 +210,7 @@ class BurnDialogWindow : public wxDialog {
       control->Enable(idle);
     erase_->Enable(idle && eraseAllowed_);
     burnButton_->Enable(!erasing_);
-    // A control that had the focus may have been disabled meanwhile: the keys stay with the window.
-    const wxWindow* focus = FindFocus();
-    if (burnButton_->IsEnabled() && (!focus || !focus->IsEnabled() || wxGetTopLevelParent(const_cast<wxWindow*>(focus)) != this))
-      burnButton_->SetFocus();
+    KeepFocusIn(*this, *burnButton_);
   }
 
   void ShowFilesOf(const wxTreeItemId& item) {

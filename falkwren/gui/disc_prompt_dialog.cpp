@@ -4,6 +4,7 @@
 #include <wx/stattext.h>
 
 #include "falkwren/gui/erase_run.h"
+#include "falkwren/gui/keep_focus.h"
 #include "falkwren/gui/writer_dialog_base.h"
 #include "falkwren/gui/writer_dialogs.h"
 #include "platform/disc/recorders.h"
@@ -71,6 +72,7 @@ class CDPromptWithErase : public WriterDialogBase {
     const EraseOutcome outcome = RunEraseFromDialog(device_, *this);
     for (wxWindow* button : buttons) button->Enable();
     Box(EraseReportText(outcome, recorderIndex_));
+    KeepFocusIn(*this, *erase_);
   }
 
   // A prompt without a recorder addresses no drive.

@@ -3,6 +3,7 @@
 #include <wx/stattext.h>
 
 #include "falkwren/gui/erase_run.h"
+#include "falkwren/gui/keep_focus.h"
 #include "falkwren/gui/writer_dialog_base.h"
 #include "falkwren/gui/writer_dialogs.h"
 #include "falkwren/server/disc_access.h"
@@ -65,6 +66,7 @@ class CEraseDlg : public WriterDialogBase {
     for (wxWindow* control : {static_cast<wxWindow*>(drives_), static_cast<wxWindow*>(close_), static_cast<wxWindow*>(erase_)})
       control->Enable();
     Box(EraseReportText(outcome, selected));
+    KeepFocusIn(*this, *erase_);
   }
 
   BurnRequest& request_;

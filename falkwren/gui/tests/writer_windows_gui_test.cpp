@@ -306,5 +306,178 @@ TEST_F(WriterWindowsTest, BurnOfACdRomStopsAtTheInvalidDiscBox) {
   EXPECT_EQ(request.result, 0);
 }
 
+// An unattended burn, so that a rewritable disc holds a session.
+void BurnSomethingOn(const std::vector<std::string>& files) {
+  std::string list = NulList(files);
+  BurnRequest request;
+  request.operation = kBurnDialog;
+  request.unattended = 1;
+  request.discFolder = "Old";
+  request.sourceList = list.c_str();
+  RequestOnWorker worker(request);
+  ASSERT_TRUE(worker.WaitDone());
+  ASSERT_EQ(request.burned, 1);
+}
+
+platform::MediumInfo MediumOf(const std::string& uniqueId) {
+  std::unique_ptr<platform::Recorder> recorder;
+  platform::MediumInfo medium;
+  EXPECT_EQ(platform::Recorder::Open(uniqueId, &recorder), platform::kDiscOk);
+  if (recorder) EXPECT_EQ(recorder->QueryMedium(&medium), platform::kDiscOk);
+  return medium;
+}
+
+TEST_F(WriterWindowsTest, EraseDialogErasesTheRewritableDiscChosenWithTheKeyboard) {
+  const std::string rewritable = falkwren_test::DeclareRecorder('E', platform::kMediaCdRw);
+  falkwren_test::DeclareRecorder('F', platform::kMediaDvdDashR);
+  BurnSomethingOn(TwoFiles());
+  ASSERT_FALSE(MediumOf(rewritable).status & platform::kMediumBlank);
+
+  BurnRequest request;
+  request.operation = kBurnEraseDialog;
+  request.recorderIndex = 1;
+  bool eraseOnDvdR = true, eraseOnCdRw = false;
+  std::vector<hgtest::DialogAnswerer::Seen> boxes;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_EQ(dialog.GetTitle(), "Erase CD/DVD");
+    auto& drives = ControlOf<wxChoice>(dialog, 1008);
+    auto& erase = ControlOf<wxButton>(dialog, kEraseButton);
+    EXPECT_EQ(drives.GetStringSelection(), "F:\\ [WRITER F]");
+    eraseOnDvdR = erase.IsEnabled();
+    drives.SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key Home"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return drives.GetSelection() == 0 && erase.IsEnabled(); }));
+    eraseOnCdRw = erase.IsEnabled();
+    hgtest::DialogAnswerer answerer;
+    answerer.Press({platform::IDOK});
+    ASSERT_TRUE(hgtest::MouseAt(CentreOf(erase)));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return answerer.PendingAnswers() == 0 && erase.IsEnabled(); }));
+    boxes = answerer.Dialogs();
+    EXPECT_TRUE(ControlOf<wxButton>(dialog, platform::IDCANCEL).IsEnabled());
+    EXPECT_TRUE(drives.IsEnabled());
+    ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  }, hgtest::ModalScript::Ending::ByInput);
+  RequestOnWorker worker(request);
+  ASSERT_TRUE(worker.WaitDone());
+  EXPECT_TRUE(script.Ran());
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_FALSE(eraseOnDvdR);
+  EXPECT_TRUE(eraseOnCdRw);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].texts.find("Erase succeeded for drive index 0"), std::string::npos) << boxes[0].texts;
+  EXPECT_EQ(request.recorderIndex, 0);
+  EXPECT_TRUE(MediumOf(rewritable).status & platform::kMediumBlank);
+}
+
+// Progress sent from another thread is shown at once on the dialog's thread; ten events fill the bar.
+TEST_F(WriterWindowsTest, EraseProgressFromAnotherThreadFillsTheBarInTenEvents) {
+  falkwren_test::DeclareRecorder('E', platform::kMediaCdRw);
+  BurnRequest request;
+  request.operation = kBurnEraseDialog;
+  int value = -1, range = 0;
+  wxString estimated, left;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    const platform::HWND target = platform::WindowHandleOf(&dialog);
+    std::atomic<int> answered{0};
+    std::thread events([&] {
+      for (int event = 1; event <= 10; ++event) {
+        DiscProgressRecord record;
+        record.elapsedSeconds = event * 6;
+        record.totalSeconds = 125;
+        record.remainingSeconds = 125 - event * 6;
+        answered += static_cast<int>(
+            platform::SendMessage(target, WM_BURN_ERASE_PROGRESS, 0, reinterpret_cast<platform::LPARAM>(&record)));
+      }
+    });
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return answered == 10; }));
+    events.join();
+    auto& bar = ControlOf<wxGauge>(dialog, kWriteBar);
+    value = bar.GetValue();
+    range = bar.GetRange();
+    estimated = Label(dialog, 1016);
+    left = Label(dialog, 1017);
+  });
+  RequestOnWorker worker(request);
+  ASSERT_TRUE(worker.WaitDone());
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(range, 100);
+  EXPECT_EQ(value, 100);
+  EXPECT_EQ(estimated, "2:05");
+  EXPECT_EQ(left, "1:05");
+}
+
+TEST_F(WriterWindowsTest, DiscPromptWithoutItsRecorderFailsTheEraseAndRetryAnswersOne) {
+  falkwren_test::DeclareRecorder('E', platform::kMediaCdR);
+  BurnRequest request;
+  request.operation = kBurnDiscFullPrompt;
+  request.recorderIndex = 3;
+  bool eraseEnabled = false;
+  std::vector<hgtest::DialogAnswerer::Seen> boxes;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_EQ(dialog.GetTitle(), "Harrowgleam");
+    auto& erase = ControlOf<wxButton>(dialog, kEraseButton);
+    eraseEnabled = erase.IsEnabled();
+    hgtest::DialogAnswerer answerer;
+    answerer.Press({platform::IDOK});
+    ASSERT_TRUE(hgtest::MouseAt(CentreOf(erase)));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return answerer.PendingAnswers() == 0 && erase.IsEnabled(); }));
+    boxes = answerer.Dialogs();
+    ControlOf<wxButton>(dialog, platform::IDOK).SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  }, hgtest::ModalScript::Ending::ByInput);
+  RequestOnWorker worker(request);
+  ASSERT_TRUE(worker.WaitDone());
+  EXPECT_TRUE(script.Ran());
+  EXPECT_TRUE(eraseEnabled);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].texts.find("Erase failed - GetDiscRecorder failed"), std::string::npos) << boxes[0].texts;
+  EXPECT_EQ(request.recorderIndex, 3);
+  EXPECT_EQ(request.result, 1);
+}
+
+TEST_F(WriterWindowsTest, DeviceInformationShowsSpeedsStateAndFlagsOfABlankDvdPlusR) {
+  platform::EmulatedRecorder declared;
+  declared.letter = 'E';
+  declared.product = "WRITER E";
+  declared.writeSpeedsKb = {14112, 10584, 7056};
+  std::string id;
+  ASSERT_EQ(platform::DeclareEmulatedRecorder(declared, &id), platform::kDiscOk);
+  const std::string mediaFile = hgtest::MakeTempDir("media") + "/disc.iso";
+  ASSERT_EQ(platform::DeclareEmulatedMedium(mediaFile, {.type = platform::kMediaDvdPlusR}), platform::kDiscOk);
+  ASSERT_EQ(platform::InsertEmulatedMedium(id, mediaFile), platform::kDiscOk);
+
+  BurnRequest request;
+  request.operation = kBurnDeviceInformation;
+  std::string read;
+  std::vector<std::string> speeds;
+  std::string state, current;
+  bool erasable = true, writable = false;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_EQ(dialog.GetTitle(), "CD/DVD Drive and Disc (Microsoft CD/DVD Writer)");
+    for (const int id : {1023, 1026, 1027}) speeds.push_back(Label(dialog, id).utf8_string());
+    state = Label(dialog, 1000).utf8_string();
+    current = Label(dialog, 999).utf8_string();
+    erasable = ControlOf<wxCheckBox>(dialog, 1020).GetValue();
+    writable = ControlOf<wxCheckBox>(dialog, 1029).GetValue();
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+    EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/device_information.png"));
+    read = hgtest::ReadText(shot);
+    ASSERT_TRUE(hgtest::FocusTopLevel("CD/DVD Drive and Disc \\(Microsoft CD/DVD Writer\\)"));  // a pattern
+    ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  }, hgtest::ModalScript::Ending::ByInput);
+  RequestOnWorker worker(request);
+  ASSERT_TRUE(worker.WaitDone());
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(speeds, (std::vector<std::string>{"14112 KB/s", "10584 KB/s", "7056 KB/s"}));
+  EXPECT_EQ(state, "Disc is blank.\nIt supports multiple sessions.\nDisc isn't finalized.\n");
+  EXPECT_EQ(current, "DVD+R");
+  EXPECT_FALSE(erasable);
+  EXPECT_TRUE(writable);
+  for (const char* text : {"14112 KB/s", "10584 KB/s", "7056 KB/s", "Disc is blank.", "It supports multiple sessions.",
+                           "Disc isn't finalized."})
+    EXPECT_NE(read.find(text), std::string::npos) << text << " in:\n" << read;
+}
+
 }  // namespace
 }  // namespace falkwren
