@@ -234,6 +234,26 @@ TEST_F(WriterWindowsTest, BurnPressedWithTheMouseBurnsTheListAndEndsCompleted) {
   EXPECT_NE(hgtest::ReadText(lastShot).find("Completed!"), std::string::npos);
 }
 
+// The main window asks on the main thread: the burn window is modal there and its burn's
+// messages are served by the window loop.
+TEST_F(WriterWindowsTest, BurnAskedOnTheMainThreadRunsInAModalWindow) {
+  std::string mediaFile;
+  falkwren_test::DeclareRecorder('E', platform::kMediaDvdPlusRw, 0, &mediaFile);
+  BurnRequest request = BurnOf(TwoFiles());
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    EXPECT_EQ(dialog.GetTitle(), "Burn CD/DVD");
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !Label(dialog, kSpaceText).empty(); }));
+    ASSERT_TRUE(hgtest::FocusTopLevel("Burn CD/DVD"));
+    ASSERT_TRUE(hgtest::Xdotool("key Return"));  // Burn is the default button
+  }, hgtest::ModalScript::Ending::ByInput);
+  falkwren_test::Execute(request);
+  EXPECT_TRUE(script.Ran());
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(request.burned, 1);
+  EXPECT_EQ(request.result, 1);
+  EXPECT_NE(Listing(mediaFile).find("/Backup/b.txt"), std::string::npos);
+}
+
 TEST_F(WriterWindowsTest, BurnPressedDuringABurnCancelsItAndTheDialogStaysWithoutAQuestion) {
   std::string mediaFile;
   falkwren_test::DeclareRecorder('E', platform::kMediaCdR, 0, &mediaFile);
