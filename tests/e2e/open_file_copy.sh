@@ -12,11 +12,6 @@ trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
 source "$(dirname "$0")/backup_cases.sh"
 
-run() {
-  env -u DISPLAY timeout 300 "$programs/Harrowg9" "$@" >/dev/null 2>"$work/stderr"
-  status=$?
-}
-
 # No copy of a run may be left below the temp folder.
 no_shadow_folder() {
   local left
