@@ -25,7 +25,7 @@ constexpr platform::UINT kCreatingShadowCopyStatus = 48319;
 constexpr char kLibraryName[] = "hgmvss.so";
 constexpr char kEntryName[] = "VSSCopy";
 
-void AppendCount(std::string& items, std::size_t slot, std::uint32_t count) {
+void WriteCount(std::string& items, std::size_t slot, std::uint32_t count) {
   std::memcpy(items.data() + slot, &count, sizeof count);
 }
 
@@ -68,7 +68,7 @@ bool BuildShadowCopyLists(const std::vector<std::string>& paths, const std::vect
     const std::size_t backslash = path.find('\\');
     if (path.size() < 2 || path[1] != ':' || backslash == std::string::npos || i >= shadowNames.size()) return false;
     if (drive == '\0' || path[0] != drive) {
-      if (drive != '\0') AppendCount(lists.items, countSlot, count);
+      if (drive != '\0') WriteCount(lists.items, countSlot, count);
       drive = path[0];
       count = 0;
       countSlot = lists.items.size();
@@ -79,7 +79,7 @@ bool BuildShadowCopyLists(const std::vector<std::string>& paths, const std::vect
     lists.items += '"' + path.substr(backslash) + "\"\"" + shadowNames[i] + '"';
     ++count;
   }
-  if (drive != '\0') AppendCount(lists.items, countSlot, count);
+  if (drive != '\0') WriteCount(lists.items, countSlot, count);
   // The empty text that ends the volume list; the string's own terminator follows it.
   lists.volumes.push_back('\0');
   return true;
