@@ -108,10 +108,6 @@ class CDeviceInfo : public WriterDialogBase {
 
 }  // namespace
 
-int RunDeviceInformation(BurnRequest& request) {
-  CDeviceInfo dialog(request);
-  if (!dialog.Start()) return platform::IDOK;
-  return dialog.ShowModal();
-}
+int RunDeviceInformation(BurnRequest& request) { return ShowWriterDialog<CDeviceInfo>(request); }
 
 }  // namespace falkwren

@@ -77,10 +77,6 @@ class CEraseDlg : public WriterDialogBase {
 
 }  // namespace
 
-int RunEraseDialog(BurnRequest& request) {
-  CEraseDlg dialog(request);
-  if (!dialog.Start()) return platform::IDOK;
-  return dialog.ShowModal();
-}
+int RunEraseDialog(BurnRequest& request) { return ShowWriterDialog<CEraseDlg>(request); }
 
 }  // namespace falkwren

@@ -9,6 +9,7 @@
 
 #include "falkwren/gui/progress_controls.h"
 #include "falkwren/server/writer_list.h"
+#include "platform/ui/message_box.h"
 
 struct BurnRequest;
 
@@ -37,5 +38,14 @@ class WriterDialogBase : public wxDialog {
   ListedWriters writers_;
   DiscProgressControls progress_;
 };
+
+// Shows a dialog that lists the writers as it starts (Start); one whose list could not be made
+// ends at once with IDOK, after its box.
+template <typename Dialog>
+int ShowWriterDialog(BurnRequest& request) {
+  Dialog dialog(request);
+  if (!dialog.Start()) return platform::IDOK;
+  return dialog.ShowModal();
+}
 
 }  // namespace falkwren

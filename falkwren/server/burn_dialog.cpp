@@ -62,9 +62,14 @@ void CBurnCDDlg::ShowError(const std::string& text) {
 
 bool CBurnCDDlg::Begin() {
   FillDeviceList();
-  if (view_) view_->ShowFields({volumeLabel_, finalize_, ejectAfterBurning_, includeSessions_, speedIndex_, discPathText_});
+  const auto showFields = [this] {
+    if (view_) view_->ShowFields({volumeLabel_, finalize_, ejectAfterBurning_, includeSessions_, speedIndex_, discPathText_});
+  };
+  // Before the list is built, since a burn that starts by itself reads them back; again after,
+  // for the disc path the list gave.
+  showFields();
   if (!ended_) OnBuildList();
-  if (view_ && !ended_) view_->ShowFields({volumeLabel_, finalize_, ejectAfterBurning_, includeSessions_, speedIndex_, discPathText_});
+  if (!ended_) showFields();
   return !ended_;
 }
 
@@ -345,12 +350,9 @@ platform::HRESULT CBurnCDDlg::EraseDisc(int index, bool fullErase, bool fromRequ
   if (view_) view_->EraseProgressReset();
   const EraseOutcome outcome = EraseRecorderDisc(device, fullErase, Handle());
   if (fromRequest && request_) {
-    char text[300];
-    if (outcome.failureText.empty())
-      std::snprintf(text, sizeof text, "Erase succeeded for drive index %d", index);
-    else
-      std::snprintf(text, sizeof text, "Erase failed for drive index %d - %s", index, outcome.failureText.c_str());
-    LogRequestLine(*request_, text, 0);
+    char failed[300];
+    std::snprintf(failed, sizeof failed, "Erase failed for drive index %d - %s", index, outcome.failureText.c_str());
+    LogRequestLine(*request_, outcome.failureText.empty() ? EraseReportText(outcome, index) : failed, 0);
   } else if (MayShow() || !request_) {
     platform::MessageBox(0, EraseReportText(outcome, index), "Harrowgleam", platform::MB_OK);
   }

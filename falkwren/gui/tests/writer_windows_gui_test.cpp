@@ -8,7 +8,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/treectrl.h>
 #include <wx/eventfilter.h>
 #include <wx/weakref.h>
 
@@ -175,7 +177,8 @@ class WriterWindowsTest : public ::testing::Test {
 TEST_F(WriterWindowsTest, BurnPressedWithTheMouseBurnsTheListAndEndsCompleted) {
   std::string mediaFile;
   falkwren_test::DeclareRecorder('E', platform::kMediaCdR, 0, &mediaFile);
-  BurnRequest request = BurnOf(TwoFiles());
+  const std::vector<std::string> sources = TwoFiles();
+  BurnRequest request = BurnOf(sources);
 
   wxImage lastShot;
   wxString finalStatus;
@@ -208,6 +211,16 @@ TEST_F(WriterWindowsTest, BurnPressedWithTheMouseBurnsTheListAndEndsCompleted) {
   const std::string opened = hgtest::ReadText(before);
   EXPECT_NE(opened.find("E:\\ [WRITER E"), std::string::npos) << opened;
   EXPECT_NE(opened.find(space.substr(0, space.find('/'))), std::string::npos) << opened << "\nspace: " << space;
+
+  // The folder chosen in the tree with the keyboard lists its files with their sources.
+  auto& tree = ControlOf<wxTreeCtrl>(dialog, 1028);
+  auto& files = ControlOf<wxListCtrl>(dialog, 1029);
+  tree.SetFocus();
+  ASSERT_TRUE(hgtest::Xdotool("key Down"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return files.GetItemCount() == 2; }));
+  EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Backup");
+  EXPECT_EQ(files.GetItemText(0, 0), "a.zip");
+  EXPECT_EQ(files.GetItemText(1, 1), wxString::FromUTF8(sources[1]));
 
   // Every status the line shows stays until the next event at least: looked at before each one.
   StatusRecorder statuses(dialog);
