@@ -376,6 +376,7 @@ TEST_F(WriterWindowsTest, EraseDialogErasesTheRewritableDiscChosenWithTheKeyboar
     auto& drives = ControlOf<wxChoice>(dialog, 1008);
     auto& erase = ControlOf<wxButton>(dialog, kEraseButton);
     EXPECT_EQ(drives.GetStringSelection(), "F:\\ [WRITER F]");
+    EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/erase_dialog.png"));
     eraseOnDvdR = erase.IsEnabled();
     drives.SetFocus();
     ASSERT_TRUE(hgtest::Xdotool("key Home"));
@@ -448,6 +449,7 @@ TEST_F(WriterWindowsTest, DiscPromptWithoutItsRecorderFailsTheEraseAndRetryAnswe
   std::vector<hgtest::DialogAnswerer::Seen> boxes;
   hgtest::ModalScript script([&](wxDialog& dialog) {
     EXPECT_EQ(dialog.GetTitle(), "Harrowgleam");
+    EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/disc_prompt.png"));
     auto& erase = ControlOf<wxButton>(dialog, kEraseButton);
     eraseEnabled = erase.IsEnabled();
     hgtest::DialogAnswerer answerer;
