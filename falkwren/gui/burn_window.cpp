@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/number_formatting.h"
+#include "falkwren/gui/help_note.h"
 #include "falkwren/gui/keep_focus.h"
 #include "falkwren/gui/module_strings.h"
 #include "falkwren/gui/progress_controls.h"
@@ -20,7 +21,6 @@
 #include "platform/gui/main_thread_call.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/window_messages.h"
-#include "platform/ui/host_log.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 
@@ -109,9 +109,7 @@ class BurnDialogWindow : public wxDialog {
 
     for (const int command : {kBurnControlBurn, kBurnControlErase, kBurnControlReload, kBurnControlClose})
       Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); }, Id(command));
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-      platform::WriteHostLog("Help for context 102 of \"hgm.chm\" is not available on this system");
-    }, Id(kHelpId));
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { NoteHelpNotAvailable(kDialogId); }, Id(kHelpId));
     devices_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
       platform::PostMessage(burn_, platform::WM_COMMAND, static_cast<platform::WPARAM>(platform::MAKELPARAM(kBurnControlDevices, kBurnDeviceSelectionChanged)),
                             devices_->GetSelection());

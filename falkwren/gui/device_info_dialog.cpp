@@ -8,7 +8,7 @@
 #include "falkwren/gui/writer_dialog_base.h"
 #include "falkwren/gui/writer_dialogs.h"
 #include "falkwren/server/device_description.h"
-#include "platform/ui/host_log.h"
+#include "falkwren/gui/help_note.h"
 #include "platform/ui/message_box.h"
 #include "records/burn_request.h"
 
@@ -16,7 +16,7 @@ namespace falkwren {
 
 namespace {
 
-constexpr int kDriveListId = 1008, kHelpId = 1043;
+constexpr int kHelpId = 1043;
 constexpr int kMaximumSpeedId = 1023, kMediumSpeedId = 1026, kSlowestSpeedId = 1027;
 constexpr int kCurrentMediaId = 999, kErasableId = 1020, kWritableId = 1029, kDiscStateId = 1000;
 constexpr int kTotalSpaceId = 8848, kFreeSpaceId = 8849, kSupportedMediaId = 998;
@@ -25,8 +25,7 @@ class CDeviceInfo : public WriterDialogBase {
  public:
   explicit CDeviceInfo(BurnRequest& request)
       : WriterDialogBase(30348, "CD/DVD Drive and Disc (Microsoft CD/DVD Writer)", 250, 232), request_(request) {
-    Place(new wxStaticText(this, wxID_ANY, "&Drive : "), {7, 9, 30, 8});
-    drives_ = Place(new wxChoice(this, Id(kDriveListId)), {40, 7, 203, 12});
+    CreateDriveList({40, 7, 203, 12}, request.recorderIndex);
     Place(new wxStaticBox(this, wxID_ANY, "Speed"), {7, 24, 236, 48});
     maximum_ = Field("Max Write Speed :", kMaximumSpeedId, "9,999 KB/s", {14, 36, 84, 8}, {100, 36, 136, 8});
     medium_ = Field("Midium Write Speed :", kMediumSpeedId, "9,999 KB/s", {14, 47, 84, 8}, {100, 47, 136, 8});
@@ -52,17 +51,8 @@ class CDeviceInfo : public WriterDialogBase {
     close->SetDefault();
     SetEscapeId(close->GetId());
     close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(platform::IDOK); });
-    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
-      platform::WriteHostLog("Help for context 30348 of \"hgm.chm\" is not available on this system");
-    });
-    drives_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Refresh(); });
+    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { NoteHelpNotAvailable(30348); });
     CentreOnScreen();
-  }
-
-  bool Start() {
-    if (!FillWriters(*drives_, request_.recorderIndex)) return false;
-    Refresh();
-    return true;
   }
 
  private:
@@ -72,8 +62,8 @@ class CDeviceInfo : public WriterDialogBase {
     return Place(new wxStaticText(this, Id(id), text, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE), rect);
   }
 
-  void Refresh() {
-    CDiscRecorderDevice* device = SelectedWriter(*drives_);
+  void RefreshWriter() override {
+    CDiscRecorderDevice* device = SelectedWriter();
     if (!device || !DescribeDevice(*device, &shown_)) return;
     maximum_->SetLabel(wxString::FromUTF8(shown_.maximumSpeed));
     medium_->SetLabel(wxString::FromUTF8(shown_.mediumSpeed));
@@ -93,7 +83,6 @@ class CDeviceInfo : public WriterDialogBase {
 
   BurnRequest& request_;
   DeviceDescription shown_;
-  wxChoice* drives_ = nullptr;
   wxStaticText* maximum_ = nullptr;
   wxStaticText* medium_ = nullptr;
   wxStaticText* slowest_ = nullptr;

@@ -14,14 +14,12 @@ namespace falkwren {
 
 namespace {
 
-constexpr int kDriveListId = 1008;
 constexpr int kEraseId = 1010;
 
 class CEraseDlg : public WriterDialogBase {
  public:
   explicit CEraseDlg(BurnRequest& request) : WriterDialogBase(30344, "Erase CD/DVD", 230, 108), request_(request) {
-    Place(new wxStaticText(this, wxID_ANY, "&Drive : "), {7, 9, 30, 8});
-    drives_ = Place(new wxChoice(this, Id(kDriveListId)), {40, 7, 183, 12});
+    CreateDriveList({40, 7, 183, 12}, request.recorderIndex);
     CreateEraseProgress({.estimatedLabel = {7, 26, 55, 8}, .estimated = {62, 26, 30, 8},
                          .leftLabel = {110, 26, 40, 8},   .left = {150, 26, 30, 8},
                          .status = {7, 38, 216, 8},       .writeBar = {7, 48, 216, 10},
@@ -31,20 +29,12 @@ class CEraseDlg : public WriterDialogBase {
     SetEscapeId(close_->GetId());
     erase_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Erase(); });
     close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(platform::IDCANCEL); });
-    drives_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Refresh(); });
     CentreOnScreen();
   }
 
-  // False when the recorders could not be listed (the box has said why).
-  bool Start() {
-    if (!FillWriters(*drives_, request_.recorderIndex)) return false;
-    Refresh();
-    return true;
-  }
-
  private:
-  void Refresh() {
-    CDiscRecorderDevice* device = SelectedWriter(*drives_);
+  void RefreshWriter() override {
+    CDiscRecorderDevice* device = SelectedWriter();
     if (!device) return;
     CDiscFormatData writer;
     if (!writer.Initialize(device, kClientName)) return;
@@ -58,19 +48,17 @@ class CEraseDlg : public WriterDialogBase {
       return;
     }
     request_.recorderIndex = selected;
-    for (wxWindow* control : {static_cast<wxWindow*>(drives_), static_cast<wxWindow*>(close_), static_cast<wxWindow*>(erase_)})
-      control->Disable();
+    const std::initializer_list<wxWindow*> controls{drives_, close_, erase_};
+    for (wxWindow* control : controls) control->Disable();
     progress_.Reset();
-    const EraseOutcome outcome = RunEraseFromDialog(SelectedWriter(*drives_), *this);
+    const EraseOutcome outcome = RunEraseFromDialog(SelectedWriter(), *this);
     // Back whatever the erase did, and Erase too whatever disc is in now.
-    for (wxWindow* control : {static_cast<wxWindow*>(drives_), static_cast<wxWindow*>(close_), static_cast<wxWindow*>(erase_)})
-      control->Enable();
+    for (wxWindow* control : controls) control->Enable();
     Box(EraseReportText(outcome, selected));
     KeepFocusIn(*this, *erase_);
   }
 
   BurnRequest& request_;
-  wxChoice* drives_ = nullptr;
   wxButton* erase_ = nullptr;
   wxButton* close_ = nullptr;
 };

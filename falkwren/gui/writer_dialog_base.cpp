@@ -1,11 +1,19 @@
 #include "falkwren/gui/writer_dialog_base.h"
 
+#include <wx/stattext.h>
+
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 
 namespace falkwren {
+
+namespace {
+
+constexpr int kDriveListId = 1008;
+
+}  // namespace
 
 WriterDialogBase::WriterDialogBase(int designedId, const wxString& caption, int width, int height)
     : wxDialog(nullptr, platform::WxIdFromDesigned(designedId), caption) {
@@ -18,20 +26,28 @@ void WriterDialogBase::Box(const std::string& text) {
   platform::MessageBox(platform::WindowHandleOf(this), text, "Harrowgleam", platform::MB_OK);
 }
 
-bool WriterDialogBase::FillWriters(wxChoice& list, int index) {
+void WriterDialogBase::CreateDriveList(const platform::DialogRect& rect, int index) {
+  Place(new wxStaticText(this, wxID_ANY, "&Drive : "), {7, rect.y + 2, 30, 8});
+  drives_ = Place(new wxChoice(this, Id(kDriveListId)), rect);
+  drives_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { RefreshWriter(); });
+  startIndex_ = index;
+}
+
+bool WriterDialogBase::Start() {
   writers_ = ListWriters();
-  list.Clear();
+  drives_->Clear();
   if (!writers_.started) {
     Box(writers_.errorText);
     return false;
   }
-  for (const std::string& item : writers_.items) list.Append(wxString::FromUTF8(item));
-  if (index >= 0 && index < static_cast<int>(writers_.items.size())) list.SetSelection(index);
+  for (const std::string& item : writers_.items) drives_->Append(wxString::FromUTF8(item));
+  if (startIndex_ >= 0 && startIndex_ < static_cast<int>(writers_.items.size())) drives_->SetSelection(startIndex_);
+  RefreshWriter();
   return true;
 }
 
-CDiscRecorderDevice* WriterDialogBase::SelectedWriter(const wxChoice& list) const {
-  const int selected = list.GetSelection();
+CDiscRecorderDevice* WriterDialogBase::SelectedWriter() const {
+  const int selected = drives_ ? drives_->GetSelection() : -1;
   return selected >= 0 && selected < static_cast<int>(writers_.devices.size())
              ? writers_.devices[static_cast<std::size_t>(selected)].get()
              : nullptr;

@@ -18,6 +18,9 @@ namespace falkwren {
 class WriterDialogBase : public wxDialog {
  public:
   WriterDialogBase(int designedId, const wxString& caption, int width, int height);
+  // Fills the writer list and refreshes; false (after a box with the reason) when the recorders
+  // could not be enumerated.
+  bool Start();
 
  protected:
   static int Id(int designed);
@@ -28,14 +31,17 @@ class WriterDialogBase : public wxDialog {
   }
   // A plain OK box owned by this dialog.
   void Box(const std::string& text);
-  // Fills the list with the writers; false (after a box with the reason) when the recorders
-  // could not be enumerated. Selects `index` when it names a writer.
-  bool FillWriters(wxChoice& list, int index);
-  CDiscRecorderDevice* SelectedWriter(const wxChoice& list) const;
+  // The writer list 1008 with its label "&Drive : "; choosing a writer runs RefreshWriter.
+  // Start selects `index` when it names a writer.
+  void CreateDriveList(const platform::DialogRect& rect, int index);
+  CDiscRecorderDevice* SelectedWriter() const;
+  virtual void RefreshWriter() {}
   // Progress 1012 and the rest, with WM_BURN_ERASE_PROGRESS shown on them.
   void CreateEraseProgress(const ProgressLayout& layout);
 
   ListedWriters writers_;
+  wxChoice* drives_ = nullptr;
+  int startIndex_ = -1;
   DiscProgressControls progress_;
 };
 
