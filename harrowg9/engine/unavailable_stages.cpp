@@ -36,8 +36,6 @@ void Skipped(CTaskJob& job, const char* stage) {
 
 }  // namespace
 
-int OpenDiscBackEnd(CTaskJob& job) { return Missing(job, "Burning to CD/DVD discs"); }
-
 int TakeShadowCopy(CTaskJob& job) { return Missing(job, "Shadow copy"); }
 
 int DuplicateFilesToDisc(CTaskJob& job) { return Missing(job, "Backing up plain copies"); }

@@ -9,9 +9,6 @@ namespace harrowg9 {
 
 class CTaskJob;
 
-// Burning onto CD/DVD discs: 0, the run cannot go on.
-int OpenDiscBackEnd(CTaskJob& job);
-
 // A shadow copy of the sources: 0.
 int TakeShadowCopy(CTaskJob& job);
 
