@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "backup_run_fixture.h"
+#include "emulated_disc_writer.h"
 #include "common/md5.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
@@ -14,10 +15,8 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
-#include "platform/com/com_types.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
-#include "platform/process/module_loader.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9::test {
@@ -29,12 +28,7 @@ class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     BackupRunTest::SetUp();
-    platform::HMODULE server = platform::LoadLibrary(hgtest::BinPath("falkwren.so"));
-    ASSERT_NE(server, nullptr);
-    auto registerServer =
-        reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(registerServer, nullptr);
-    ASSERT_EQ(registerServer(), platform::S_OK);
+    RegisterDiscWriterServer();
     ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder_), platform::kDiscOk);
     previousQueries_ = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
     WindowsMajorVersion = 6;
@@ -132,6 +126,14 @@ TEST_P(DiscBurnTest, FailedBurnsEndAsBurnFailed) {
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DiscBurnTest, ::testing::Values(1, 0),
                          [](const auto& info) { return info.param ? "Server" : "Kit"; });
+
+TEST_F(BackupRunTest, DiscTargetWithoutWriterFails) {
+  WriteTask("NoWriter", Changed([](CTaskJob& job) { job.m_bDiscTarget = 1; }, 1, kDiscTarget));
+  Run("NoWriter");
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusFailed);
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  EXPECT_EQ(RunFailureFlag, 1);
+}
 
 TEST(DiscFileDigestTest, DigestOfFilesOnly) {
   const std::string folder = hgtest::MakeTempDir("md5");
