@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "common/burn_catalog_entry.h"
+#include "common/ini_file.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
@@ -13,6 +15,7 @@
 #include "harrowg9/disc/kit_disc_queries.h"
 #include "harrowg9/disc/mc_cd_burner.h"
 #include "platform/ui/prompter.h"
+#include "records/burn_request.h"
 
 namespace harrowg9 {
 
@@ -22,6 +25,7 @@ constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kUnsupportedDisc = 48218;
 constexpr platform::UINT kFinalizedDisc = 48051;
 constexpr platform::UINT kNotReady = 48028;
+// The space check's text where a list-file burn cannot fit: nothing is enabled to go on with.
 constexpr platform::UINT kNotEnoughSpace = 48211;
 constexpr platform::UINT kCheckSpace = 48066;
 constexpr platform::UINT kNoIsoFile = 57351;
@@ -120,6 +124,8 @@ CMCDBDlg::CMCDBDlg(platform::HWND owner, KitBurnJob* job, const char* sourceList
       volumeLabel_(std::move(volumeLabel)),
       keepStructure_(keepStructure) {}
 
+CMCDBDlg::~CMCDBDlg() = default;
+
 CFoldersAndFiles* CMCDBDlg::EnsureTreeFolder(CFoldersAndFiles& root, const std::string& discPath) {
   if (discPath.empty() || discPath[0] != '\\') return nullptr;
   CFoldersAndFiles* folder = &root;
@@ -192,6 +198,21 @@ void CMCDBDlg::BuildList() {
         }
       }
     }
+  } else if (job_ != nullptr && job_->list != nullptr) {
+    const BurnRequest& list = *job_->list;
+    listFile_ = std::make_unique<CIniFile>(list.listFilePath, platform::TRUE);
+    nextEntry_ = list.firstEntry;
+    const auto& paths = list.useShadowPaths ? list.shadowPaths : list.sourcePaths;
+    for (int i = list.firstEntry; i < list.firstEntry + list.entryCount; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      if (i < 0 || at >= paths.size() || at >= list.discFolders.size()) continue;
+      const std::string folder = DiscBase(list.discFolders[at]);
+      if (GetPathKind(paths[at]) == PATH_FILE) {
+        addFile(EnsureTreeFolder(root_, folder), paths[at]);
+      } else if (CFoldersAndFiles* node = EnsureTreeFolder(root_, JoinPath(folder, GetFileNamePart(paths[at])))) {
+        node->SetSourcePath(paths[at]);
+      }
+    }
   } else if (job_ != nullptr && !job_->archivePath.empty()) {
     addFile(EnsureTreeFolder(root_, DiscBase(job_->discFolder)), job_->archivePath);
   }
@@ -212,13 +233,29 @@ bool CMCDBDlg::CheckSpace() {
   return true;
 }
 
+// In the list-file form, before the first burn only: a retry must not catalog the items twice.
+void CMCDBDlg::Catalog(const std::string& discPath, const std::string& sourcePath, bool folder) {
+  if (!listFile_ || started_) return;
+  const BurnRequest& list = *job_->list;
+  std::string key = BurnCatalogKey(job_->driveText + discPath, list.basePath);
+  if (folder && (key.empty() || key.back() != '\\')) key.push_back('\\');
+  listFile_->AddValue("Files", key, sourcePath);
+  if (list.listing != nullptr &&
+      AppendBurnCatalogEntry(*list.listing, nextEntry_, key, sourcePath, folder,
+                             static_cast<std::uint16_t>(list.entryTag), list.markEntries != 0)) {
+    ++nextEntry_;
+  }
+}
+
 bool CMCDBDlg::AddFolderToImage(const CFoldersAndFiles& folder, const std::string& discPath) {
   CMCDBurner& kit = Kit();
+  if (!folder.GetSourcePath().empty()) Catalog(discPath, folder.GetSourcePath(), true);
   for (const CFileEntry& file : folder.Files()) {
     if (!kit.AddFile(discPath, file.sourcePath)) {
       Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
       return false;
     }
+    Catalog(discPath + file.name, file.sourcePath, false);
   }
   for (const auto& sub : folder.SubFolders()) {
     if (!kit.AddFolder(discPath, sub->GetName())) {
@@ -284,6 +321,10 @@ bool CMCDBDlg::Burn() {
     QuickErase();
     looksBlank_ = false;
   }
+  if (selected_ > free_ && listFile_) {
+    Status(LoadResString(kNotEnoughSpace), true);
+    return false;
+  }
   if (selected_ > free_ &&
       Ask(LoadResString(kCheckSpace), platform::MB_OKCANCEL | platform::MB_ICONWARNING, platform::IDCANCEL) !=
           platform::IDOK) {
@@ -305,6 +346,7 @@ bool CMCDBDlg::Burn() {
     Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
     return false;
   }
+  started_ = true;
   return WaitForKit(false);
 }
 
@@ -348,6 +390,9 @@ int CMCDBDlg::DoModal() {
     if (!AskRetry(kRetryVerifyQuestion)) break;
   }
   if (job_ != nullptr && !success) job_->errorText = lastStatus_;
+  // The list file keeps its keys (written as it closes) only for a disc that was burnt.
+  if (listFile_ && (job_ == nullptr || !job_->burned)) listFile_->DiscardChanges();
+  listFile_.reset();
   if (job_ != nullptr && job_->eject && job_->burned) {
     kit.EjectTray(true);
     kit.EjectTray(true);

@@ -12,10 +12,16 @@
 #include "common/folders_and_files.h"
 #include "platform/base/win_types.h"
 
+struct BurnRequest;
+class CIniFile;
+
 namespace harrowg9 {
 
 // What a run hands the burn and reads back from it.
 struct KitBurnJob {
+  // The list-file form (a request of copy mode 2): its entries firstEntry.. of its lists go onto
+  // the disc and are cataloged into its list file and listing. Null for the other forms.
+  const BurnRequest* list = nullptr;
   int recorderIndex = 0;  // counting writers only
   int verify = 0;         // let the kit read the files back after the burn
   int finalize = 0;
@@ -41,6 +47,7 @@ class CMCDBDlg {
  public:
   // `sourceList`: NUL-separated sources ended by an empty one, or null; `discFolder` the folder on
   // the disc for them (empty: the root); `targetList` each source's path below it, or null.
+  ~CMCDBDlg();
   CMCDBDlg(platform::HWND owner, KitBurnJob* job, const char* sourceList, const char* discFolder,
            platform::HWND progressWindow, const char* targetList, std::string volumeLabel, int keepStructure);
 
@@ -62,6 +69,7 @@ class CMCDBDlg {
   bool Burn();
   bool CheckSpace();
   bool AddFolderToImage(const CFoldersAndFiles& folder, const std::string& discPath);
+  void Catalog(const std::string& discPath, const std::string& sourcePath, bool folder);
   bool WaitForKit(bool verify);
   void Status(const std::string& text, bool log);
   bool QuickErase();
@@ -84,6 +92,9 @@ class CMCDBDlg {
   int closedSessions_ = 0;
   bool looksBlank_ = false;
   std::string lastStatus_;
+  std::unique_ptr<CIniFile> listFile_;
+  int nextEntry_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace harrowg9

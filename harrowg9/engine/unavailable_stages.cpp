@@ -38,8 +38,6 @@ void Skipped(CTaskJob& job, const char* stage) {
 
 int TakeShadowCopy(CTaskJob& job) { return Missing(job, "Shadow copy"); }
 
-int DuplicateFilesToDisc(CTaskJob& job) { return Missing(job, "Backing up plain copies"); }
-
 void BackupSystemState(CTaskJob& job) {
   Missing(job, "System state backup");
   SetRunStatus(job, kHistoryStatusFailed);

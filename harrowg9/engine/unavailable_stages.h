@@ -12,9 +12,6 @@ class CTaskJob;
 // A shadow copy of the sources: 0.
 int TakeShadowCopy(CTaskJob& job);
 
-// Plain copies onto a disc: 0.
-int DuplicateFilesToDisc(CTaskJob& job);
-
 // A system-state backup: fails the run and ends it (UM_BACKUP_DONE to the run thread).
 void BackupSystemState(CTaskJob& job);
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "backup_run_fixture.h"
 #include "emulated_disc_writer.h"
@@ -17,6 +18,8 @@
 #include "platform/base/path_map.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
+#include "platform/ui/scripted_prompter.h"
+#include "records/archive_entry.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9::test {
@@ -122,6 +125,102 @@ TEST_P(DiscBurnTest, FailedBurnsEndAsBurnFailed) {
     EXPECT_NE(LastTaskLogLine(name).find("Burn operation failed."), std::string::npos) << LastTaskLogLine(name);
     EXPECT_FALSE(StagedFiles().empty());
   }
+}
+
+// The user swaps discs when asked for the next one: what the drive showed is kept first.
+class DiscSwapper : public platform::ScriptedPrompter {
+ public:
+  std::function<void()> swap;
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    if (request.text.rfind("Please insert disk", 0) == 0) swap();
+    return ScriptedPrompter::MessageBox(request);
+  }
+};
+
+// The files of the disc in the drive, by their path below the drive's root.
+std::map<std::string, std::string> DiscFiles() {
+  std::map<std::string, std::string> files;
+  const std::string root = platform::ToPosixPath("E:\\");
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(root)] = hgtest::ReadFile(entry.path());
+  }
+  return files;
+}
+
+TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
+  for (int i = 0; i < 5; ++i) WriteSource("big/f" + std::to_string(i) + ".bin", std::string(1536 * 1024, char('a' + i)));
+  // 3.5 MiB usable beside the 50 MiB a fresh disc keeps back: two or three files a disc.
+  const platform::EmulatedMedium cd{.type = platform::kMediaCdR, .capacitySectors = 27392};
+  Insert(cd);
+  auto swapper = std::make_shared<DiscSwapper>();
+  std::vector<std::map<std::string, std::string>> discs;
+  swapper->swap = [&] {
+    discs.push_back(DiscFiles());
+    Insert(cd);
+  };
+  platform::ScopedPrompter scoped(swapper);
+  swapper->AnswerMessageBox(platform::IDOK, "Backup Scan successfully completed.");
+  for (int disc = 2; disc <= 3; ++disc) swapper->AnswerMessageBox(platform::IDOK, "Please insert disk");
+  swapper->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to 'E:");
+  WriteTask("Copies", Changed(
+                          [](CTaskJob& job) {
+                            job.m_bDiscTarget = 1;
+                            job.m_nArchiveFormat = 2;
+                            job.m_pCD->m_nVerify = 2;
+                            job.m_pCD->m_bEject = 0;
+                          },
+                          0, "\\Copies"));
+  Run("Copies");
+  discs.push_back(DiscFiles());
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone) << TaskLog("Copies");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  // Every source is on exactly one disc, byte for byte, and the catalog says which.
+  std::map<std::string, std::string> burnt;
+  std::map<std::string, int> discOf;
+  for (std::size_t disc = 0; disc < discs.size(); ++disc) {
+    for (const auto& [path, bytes] : discs[disc]) {
+      EXPECT_TRUE(burnt.emplace(std::filesystem::path(path).filename(), bytes).second) << path;
+      discOf[std::filesystem::path(path).filename()] = static_cast<int>(disc) + 1;
+    }
+  }
+  EXPECT_EQ(discs.size(), 3u);
+  for (const std::string name : {"a.txt", "b.bin", "f0.bin", "f4.bin"}) {
+    ASSERT_TRUE(burnt.count(name)) << name;
+  }
+  EXPECT_EQ(burnt["f3.bin"], std::string(1536 * 1024, 'd'));
+  ArchiveListing listing;
+  ASSERT_NE(ReadZif(MakeBackupSetFilePath("Copies", "Copies.zif"), listing, false, true, true), nullptr);
+  ASSERT_NE(listing.entryBlock, nullptr);
+  EXPECT_EQ(listing.entryCount, 7);
+  for (std::int32_t i = 0; i < listing.entryCount; ++i) {
+    const ArchiveEntry entry = ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(
+        listing.entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
+    const std::string key = entry.name.data();
+    const std::string name = key.substr(key.rfind('\\') + 1);
+    EXPECT_EQ(entry.volume, discOf[name]) << name;
+  }
+  delete listing.entryBlock;
+  delete listing.blockA;
+  delete listing.blockC;
+  delete listing.blockE;
+}
+
+// Nobody is there to swap discs: a silent backup that needs two stops before the first burn.
+TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
+  WriteSource("big/f.bin", std::string(4 * 1024 * 1024, 'f'));
+  Insert({.type = platform::kMediaCdR, .capacitySectors = 27392});
+  WriteTask("Silent", Changed(
+                          [](CTaskJob& job) {
+                            job.m_bDiscTarget = 1;
+                            job.m_nArchiveFormat = 2;
+                          },
+                          1, "\\Copies"));
+  Run("Silent");
+  EXPECT_NE(LastTaskLogLine("Silent").find("Silent mode does not support multi-volume backup"), std::string::npos)
+      << LastTaskLogLine("Silent");
+  EXPECT_TRUE(DiscFiles().empty());
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DiscBurnTest, ::testing::Values(1, 0),
