@@ -4,11 +4,9 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/engine/run_log.h"
-#include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/ui/message_box.h"
-#include "records/history_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -19,14 +17,6 @@ void NoteInProgramLog(const CTaskJob& job, const std::string& text) {
   WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
 }
 
-// A stage the backup needs: the run's log closes with the reason.
-int Missing(CTaskJob& job, const char* stage) {
-  const std::string text = NotAvailable(stage);
-  NoteInProgramLog(job, text);
-  ReportRunFailure(text, &job);
-  return 0;
-}
-
 // A stage beside the backup: one line, and the run goes on.
 void Skipped(CTaskJob& job, const char* stage) {
   const std::string text = NotAvailable(stage);
@@ -35,15 +25,6 @@ void Skipped(CTaskJob& job, const char* stage) {
 }
 
 }  // namespace
-
-int TakeShadowCopy(CTaskJob& job) { return Missing(job, "Shadow copy"); }
-
-void BackupSystemState(CTaskJob& job) {
-  Missing(job, "System state backup");
-  SetRunStatus(job, kHistoryStatusFailed);
-  FailRun(job);
-  EndRun(job);
-}
 
 void StartUpload(CTaskJob& job) {
   Skipped(job, "Uploading to a server");
