@@ -110,19 +110,9 @@ void BurnWithServer(CTaskJob& job, const std::string& path, const std::string& f
 
 void BurnWithKit(CTaskJob& job, const std::string& path, const std::string& folder) {
   TaskRunState& run = job.m_run;
-  const CConfigCD& cd = *job.m_pCD;
-  KitBurnJob burn;
-  burn.recorderIndex = job.m_nRecorderIndex;
-  burn.verify = cd.m_nVerify != 0 ? 1 : 0;
-  burn.finalize = cd.m_bFinalize;
-  burn.eject = cd.m_bEject;
-  burn.includeSessions = cd.m_bMultiSession;
-  burn.speed = cd.m_nSpeed < 0 ? 1 : cd.m_nSpeed;
-  burn.autoErase = cd.m_bEraseDisc;
-  burn.unattended = job.m_bNoMessages;
+  KitBurnJob burn = KitBurnJobFor(job);
   burn.archivePath = path;
   burn.discFolder = folder;
-  burn.log = [&job](const std::string& line) { LogJobLine(job, line); };
   CMCDBDlg dialog(RunMessageWindow(job), &burn, nullptr, nullptr, 0, nullptr, std::string(), 0);
   dialog.DoModal();
   run.burned = burn.burned;
@@ -177,6 +167,21 @@ void ReportBurnOutcome(CTaskJob& job) {
 }
 
 }  // namespace
+
+KitBurnJob KitBurnJobFor(CTaskJob& job) {
+  const CConfigCD& cd = *job.m_pCD;
+  KitBurnJob burn;
+  burn.recorderIndex = job.m_nRecorderIndex;
+  burn.verify = cd.m_nVerify != 0 ? 1 : 0;
+  burn.finalize = cd.m_bFinalize;
+  burn.eject = cd.m_bEject;
+  burn.includeSessions = cd.m_bMultiSession;
+  burn.speed = cd.m_nSpeed < 0 ? 1 : cd.m_nSpeed;
+  burn.autoErase = cd.m_bEraseDisc;
+  burn.unattended = job.m_bNoMessages ? 1 : 0;
+  burn.log = [&job](const std::string& line) { LogJobLine(job, line); };
+  return burn;
+}
 
 std::string DiscPathOfTarget(const std::string& target) {
   std::string path = target.size() >= 2 && target[1] == ':' ? target.substr(2) : target;

@@ -5,9 +5,14 @@
 // burn failed, 7 burned but not verified. Burns pass one at a time through the run gate.
 #include <string>
 
+#include "harrowg9/disc/mc_burn_dialog.h"
+
 namespace harrowg9 {
 
 class CTaskJob;
+
+// The kit's burn as the task's disc options ask for it, logging into the run's log.
+KitBurnJob KitBurnJobFor(CTaskJob& job);
 
 // Burns the local archive into the folder of the job's path on the disc; 1 burned (the local
 // file is gone unless a check is still to come), 0 not (reported).

@@ -220,17 +220,8 @@ class DiscCopies {
         progress->SetStatusText(LoadResString(kMayTakeLong));
         progress->SetCaption(LoadResString(kBurningCaption));
       }
-      KitBurnJob burn;
+      KitBurnJob burn = KitBurnJobFor(job_);
       burn.list = &request_;
-      burn.recorderIndex = job_.m_nRecorderIndex;
-      burn.verify = cd.m_nVerify != 0 ? 1 : 0;
-      burn.finalize = cd.m_bFinalize;
-      burn.eject = cd.m_bEject;
-      burn.includeSessions = cd.m_bMultiSession;
-      burn.speed = cd.m_nSpeed < 0 ? 1 : cd.m_nSpeed;
-      burn.autoErase = cd.m_bEraseDisc;
-      burn.unattended = silent_ ? 1 : 0;
-      burn.log = [this](const std::string& line) { LogJobLine(job_, line); };
       CMCDBDlg(owner_, &burn, nullptr, nullptr, 0, nullptr, run_.volumeLabelText, 0).DoModal();
       run_.burned = burn.burned;
       run_.verifiedByWriter = burn.verified;
