@@ -33,9 +33,11 @@ constexpr platform::UINT kOptionsTabText = 131;
 constexpr platform::UINT kSelectProgramTitle = 138;
 constexpr platform::UINT kProgramFilter = 139;
 constexpr platform::UINT kProgramTitleText = 57344;
-constexpr int kPageWidth = 250;
+constexpr int kPageWidth = 304;
 constexpr int kPageHeight = 150;
 constexpr int kRowHeight = 14;
+// GTK draws a spin button as a pair of side-by-side buttons.
+constexpr int kSpinWidth = 36;
 
 int Id(int designedId) { return platform::WxIdFromDesigned(designedId); }
 
@@ -91,13 +93,13 @@ CSchdProgPage::CSchdProgPage(wxWindow* parent) : wxPanel(parent, Id(IDD_PROGRAM_
   for (const auto& [control, label] : edits) {
     place(new wxStaticText(this, wxID_ANY, label), {7, y + 3, 56, 8});
     const bool withButton = control == IDC_TASK_COMMAND || control == IDC_TASK_FOLDER;
-    place(new wxTextCtrl(this, Id(control), ""), {66, y, withButton ? 124 : 176, kRowHeight});
+    place(new wxTextCtrl(this, Id(control), ""), {66, y, withButton ? 174 : 230, kRowHeight});
     y += 22;
   }
   auto* browse = new wxButton(this, Id(IDC_TASK_BROWSE), "Browse...");
-  place(browse, {194, 30, 48, kRowHeight});
+  place(browse, {244, 30, 52, kRowHeight});
   auto* pick = new wxButton(this, Id(IDC_TASK_FOLDER_PICK), "...");
-  place(pick, {194, 74, 20, kRowHeight});
+  place(pick, {244, 74, 20, kRowHeight});
   place(new wxStaticText(this, wxID_ANY, "Window style:"), {7, y + 3, 56, 8});
   auto* style = new wxChoice(this, Id(IDC_TASK_WINDOW_STYLE));
   for (const char* name : {"Normal", "Minimized", "Maximized", "Hidden"}) style->Append(name);
@@ -176,11 +178,11 @@ CSvOptPage::CSvOptPage(wxWindow* parent) : wxPanel(parent, Id(IDD_OPTIONS_PAGE))
   place(new wxStaticText(this, wxID_ANY,
                          "For multiple tasks, you can make one task running after another task by check off this "
                          "option. "),
-        {7, 6, 236, 16});
+        {7, 6, 290, 16});
   place(new wxCheckBox(this, Id(IDC_TASK_WAIT), "Wait for completion and start next task"), {14, 24, 220, 10});
   place(new wxStaticText(this, wxID_ANY,
                          "If one task can't complete, you have options to stop the task and cancel the script. "),
-        {7, 42, 236, 16});
+        {7, 42, 290, 16});
   auto* stop = new wxCheckBox(this, Id(IDC_TASK_STOP), "Stop the task if it runs for:");
   place(stop, {14, 62, 110, 10});
   const auto number = [&](int box, int spin, int x, int high, const char* label) {
@@ -188,20 +190,20 @@ CSvOptPage::CSvOptPage(wxWindow* parent) : wxPanel(parent, Id(IDD_OPTIONS_PAGE))
     place(edit, {x, 60, 28, kRowHeight});
     auto* button = new wxSpinButton(this, Id(spin), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     button->SetRange(0, high);
-    place(button, {x + 28, 60, 10, kRowHeight});
+    place(button, {x + 28, 60, kSpinWidth, kRowHeight});
     button->Bind(wxEVT_SPIN, [edit, button](wxSpinEvent& event) {
       long value = 0;
       if (edit->GetValue().ToLong(&value)) button->SetValue(static_cast<int>(value));
       edit->ChangeValue(wxString::Format("%d", event.GetPosition()));
     });
-    place(new wxStaticText(this, wxID_ANY, label), {x + 40, 63, 20, 8});
+    place(new wxStaticText(this, wxID_ANY, label), {x + 30 + kSpinWidth, 63, 20, 8});
   };
   number(IDC_TASK_HOURS, IDC_TASK_HOURS_SPIN, 126, 999, "hrs");
-  number(IDC_TASK_MINUTES, IDC_TASK_MINUTES_SPIN, 186, 59, "mins");
+  number(IDC_TASK_MINUTES, IDC_TASK_MINUTES_SPIN, 212, 59, "mins");
   place(new wxCheckBox(this, Id(IDC_TASK_CANCEL_SCRIPT), "Cancel script if the task can't complete."),
         {14, 80, 220, 10});
   place(new wxStaticText(this, wxID_ANY, "You have option to remove the script, if it is not going to run again."),
-        {7, 98, 236, 16});
+        {7, 98, 290, 16});
   place(new wxCheckBox(this, Id(IDC_TASK_DELETE_SCRIPT), "Remove  the script if it is not scheduled to run again."),
         {14, 118, 230, 10});
   stop->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { EnableDuration(event.IsChecked()); });

@@ -27,9 +27,11 @@ namespace {
 constexpr int IDD_SCRIPT_PROPERTIES = 139;
 constexpr platform::UINT kProgramTitleText = 57344;
 constexpr platform::UINT kBackupReminderText = 48179;
-constexpr int kWidth = 270;
+constexpr int kWidth = 296;
 constexpr int kHeight = 214;
 constexpr int kRowHeight = 14;
+// GTK draws a spin button as a pair of side-by-side buttons.
+constexpr int kSpinWidth = 36;
 
 const char* const kTypeNames[] = {"Once", "Daily", "Weekly", "Monthly", "At Windows Startup", "Hourly",
                                   "Minutes Interval"};
@@ -69,7 +71,7 @@ CSvSchdDlg::CSvSchdDlg(wxWindow* parent)
     add(edit, box, rect);
     auto* button = new wxSpinButton(this, id(spin), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     button->SetRange(low, high);
-    add(button, spin, {rect.x + rect.cx, rect.y, 10, rect.cy});
+    add(button, spin, {rect.x + rect.cx, rect.y, kSpinWidth, rect.cy});
     // The spin steps the number the box shows.
     button->Bind(wxEVT_SPIN, [edit, button](wxSpinEvent& event) {
       long value = 0;
@@ -82,31 +84,31 @@ CSvSchdDlg::CSvSchdDlg(wxWindow* parent)
   };
 
   label(0, "Description:", {7, 9, 50, 8});
-  add(new wxTextCtrl(this, id(IDC_SCHD_DESCRIPTION), ""), IDC_SCHD_DESCRIPTION, {62, 6, 200, kRowHeight});
+  add(new wxTextCtrl(this, id(IDC_SCHD_DESCRIPTION), ""), IDC_SCHD_DESCRIPTION, {62, 6, 226, kRowHeight});
   label(0, "Schedule type:", {7, 27, 54, 8});
   type_ = new wxChoice(this, id(IDC_SCHD_TYPE));
   for (const char* name : kTypeNames) type_->Append(name);
   add(type_, IDC_SCHD_TYPE, {62, 24, 100, kRowHeight});
   label(0, "Start time:", {7, 45, 50, 8});
   startTime_ = new wxTimePickerCtrl(this, id(IDC_SCHD_START_TIME));
-  add(startTime_, IDC_SCHD_START_TIME, {62, 42, 70, kRowHeight});
-  label(0, "Start date:", {140, 45, 40, 8});
+  add(startTime_, IDC_SCHD_START_TIME, {62, 42, 95, kRowHeight});
+  label(0, "Start date:", {165, 45, 40, 8});
   startDate_ = new wxDatePickerCtrl(this, id(IDC_SCHD_START_DATE), wxDefaultDateTime, wxDefaultPosition,
                                     wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-  add(startDate_, IDC_SCHD_START_DATE, {182, 42, 80, kRowHeight});
+  add(startDate_, IDC_SCHD_START_DATE, {206, 42, 82, kRowHeight});
 
   // The type-specific controls share the area below; only the shown type's are visible.
   constexpr int top = 64;
   add(new wxRadioButton(this, id(IDC_SCHD_EVERY), "Every", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
       IDC_SCHD_EVERY, {14, top + 2, 40, 10});
   number(IDC_SCHD_EVERY_DAYS, IDC_SCHD_DAYS_SPIN, {62, top, 30, kRowHeight}, kEveryDaysBox.low, kEveryDaysBox.high);
-  label(IDC_SCHD_DAYS_LABEL, "day(s)", {108, top + 3, 40, 8});
+  label(IDC_SCHD_DAYS_LABEL, "day(s)", {132, top + 3, 40, 8});
   add(new wxRadioButton(this, id(IDC_SCHD_WEEKDAYS), "Weekdays"), IDC_SCHD_WEEKDAYS, {14, top + 20, 60, 10});
 
   label(IDC_SCHD_EVERY_WEEKS_LABEL, "Every ", {14, top + 3, 40, 8});
   number(IDC_SCHD_EVERY_WEEKS, IDC_SCHD_WEEKS_SPIN, {62, top, 30, kRowHeight}, kEveryWeeksBox.low,
          kEveryWeeksBox.high);
-  label(IDC_SCHD_WEEKS_LABEL, "week(s) on:", {108, top + 3, 60, 8});
+  label(IDC_SCHD_WEEKS_LABEL, "week(s) on:", {132, top + 3, 60, 8});
   for (int day = 0; day < 7; ++day)
     check(IDC_SCHD_SUNDAY + day, kWeekdays[day], {14 + (day % 4) * 62, top + 20 + (day / 4) * 14, 60, 10});
 
@@ -128,10 +130,10 @@ CSvSchdDlg::CSvSchdDlg(wxWindow* parent)
   label(IDC_SCHD_EVERY_LABEL, "Every", {14, top + 3, 40, 8});
   number(IDC_SCHD_EVERY_HOURS, IDC_SCHD_HOURS_SPIN, {62, top, 30, kRowHeight}, kEveryHoursBox.low,
          kEveryHoursBox.high);
-  label(IDC_SCHD_HOURS_LABEL, "hour(s)", {108, top + 3, 40, 8});
+  label(IDC_SCHD_HOURS_LABEL, "hour(s)", {132, top + 3, 40, 8});
   number(IDC_SCHD_EVERY_MINUTES, IDC_SCHD_MINUTES_SPIN, {62, top, 30, kRowHeight}, kEveryMinutesBox.low,
          kEveryMinutesBox.high);
-  label(IDC_SCHD_MINUTES_LABEL, "minute(s)", {108, top + 3, 40, 8});
+  label(IDC_SCHD_MINUTES_LABEL, "minute(s)", {132, top + 3, 40, 8});
   check(IDC_SCHD_INCLUDE_STARTUP, "Include Windows Startup", {14, top + 20, 150, 10});
   check(IDC_SCHD_INCLUDE_SHUTDOWN, "Include Windows Shutdown", {14, top + 34, 150, 10});
   check(IDC_SCHD_WEEKDAYS_ONLY, "Weekdays only", {14, top + 48, 150, 10});
@@ -142,13 +144,13 @@ CSvSchdDlg::CSvSchdDlg(wxWindow* parent)
   add(hasEndDate_, 0, {7, 170, 54, 10});
   endDate_ = new wxDatePickerCtrl(this, id(IDC_SCHD_END_DATE), wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-  add(endDate_, IDC_SCHD_END_DATE, {62, 168, 80, kRowHeight});
+  add(endDate_, IDC_SCHD_END_DATE, {62, 168, 82, kRowHeight});
   hasEndDate_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { endDate_->Enable(hasEndDate_->GetValue()); });
 
   auto* ok = new wxButton(this, id(platform::IDOK), "OK");
-  add(ok, 0, {156, 192, 50, kRowHeight});
+  add(ok, 0, {182, 192, 50, kRowHeight});
   ok->SetDefault();
-  add(new wxButton(this, id(platform::IDCANCEL), "Cancel"), 0, {212, 192, 50, kRowHeight});
+  add(new wxButton(this, id(platform::IDCANCEL), "Cancel"), 0, {238, 192, 50, kRowHeight});
   SetEscapeId(id(platform::IDCANCEL));
   Bind(wxEVT_BUTTON, &CSvSchdDlg::OnButton, this);
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ApplyRadioRules(); });

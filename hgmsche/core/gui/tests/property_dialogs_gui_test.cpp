@@ -138,7 +138,7 @@ TEST_F(PropertyDialogsGui, AScriptAddedFromEmptyTreeSpaceIsStoredOnResume) {
         const std::string picture = hgtest::Root() + "/script_monthly.png";
         if (hgtest::SaveScreenshot(dialog, picture)) std::printf("screenshot: %s\n", picture.c_str());
         const std::string text = hgtest::ReadText(screen);
-        for (const char* shown : {"On the", "First", "Monday", "On day", "Jan", "Dec"})
+        for (const char* shown : {"the First", "Monday", "On day", "of month(s)", "Jan", "Dec"})
           EXPECT_NE(text.find(shown), std::string::npos) << shown << " in:\n" << text;
         EXPECT_EQ(text.find("day(s)"), std::string::npos) << text;
 
@@ -268,7 +268,9 @@ TEST_F(PropertyDialogsGui, ATaskAddedFromTheListRunsAtTheScriptsNextPass) {
 
   wxListCtrl& list = *frame_->List().Control();
   const wxRect area = list.GetScreenRect();
-  ASSERT_TRUE(hgtest::MouseAt(area.GetBottomLeft() + wxPoint(area.width / 2, -10), "click --repeat 2 --delay 80 1"));
+  // Below the rows, above the scroll bar.
+  ASSERT_TRUE(hgtest::MouseAt(area.GetPosition() + wxPoint(area.width / 2, area.height * 3 / 4),
+                              "click --repeat 2 --delay 80 1"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return steps.Ran() && document_.GetTask(0, 0) != nullptr; }));
   EXPECT_FALSE(steps.LeftOpen());
   const CSvTask& task = *document_.GetTask(0, 0);
