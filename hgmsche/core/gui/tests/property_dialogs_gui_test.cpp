@@ -13,6 +13,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -283,6 +284,62 @@ TEST_F(PropertyDialogsGui, ATaskAddedFromTheListRunsAtTheScriptsNextPass) {
   platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0);
   ASSERT_EQ(launcher_.started.size(), 1u);
   EXPECT_EQ(launcher_.started[0], "/nightly --quiet");
+}
+
+}  // namespace
+}  // namespace hgmsche
+
+namespace hgmsche {
+namespace {
+
+TEST_F(PropertyDialogsGui, AnUnvisitedOptionsPageAndTheWeekdaysChoiceKeepWhatTheyShould) {
+  CSvTask task;
+  task.description = "Old";
+  task.command = hgtest::DataPath("harrowg9_stub.sh");
+  task.endTask = 1;
+  task.endTaskHrs = 2;
+  task.wait = 1;
+  hgtest::ModalScript programOnly([&](wxDialog& dialog) {
+    static_cast<wxTextCtrl*>(platform::FindDesignedControl(dialog, IDC_TASK_DESCRIPTION))->SetValue("New");
+    ASSERT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
+  });
+  CSchdPropDlg properties(frame_->Window());
+  properties.m_pTask = &task;
+  EXPECT_EQ(properties.ShowModal(), platform::IDOK);
+  EXPECT_TRUE(programOnly.Ran());
+  EXPECT_EQ(task.description, "New");
+  EXPECT_EQ(task.endTask, 1);
+  EXPECT_EQ(task.endTaskHrs, 2);
+  EXPECT_EQ(task.wait, 1);
+
+  // "Weekdays" disables the days box and stores {0, 1}; reopened, it is checked with 1 shown.
+  CSvScript script;
+  script.description = "Daily copy";
+  script.type = kDaily;
+  script.SetData(1, 4);
+  bool daysBoxDisabled = false;
+  hgtest::ModalScript weekdays([&](wxDialog& dialog) {
+    ASSERT_TRUE(hgtest::PressControl(dialog, IDC_SCHD_WEEKDAYS));
+    daysBoxDisabled = !platform::FindDesignedControl(dialog, IDC_SCHD_EVERY_DAYS)->IsEnabled();
+    ASSERT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
+  });
+  CSvSchdDlg edit(frame_->Window());
+  edit.m_pScript = &script;
+  EXPECT_EQ(edit.ShowModal(), platform::IDOK);
+  EXPECT_TRUE(daysBoxDisabled);
+  EXPECT_EQ(script.Data(1), 0);
+  EXPECT_EQ(script.Data(2), 1);
+  std::string days;
+  bool weekdaysChecked = false;
+  hgtest::ModalScript reopened([&](wxDialog& dialog) {
+    days = static_cast<wxTextCtrl*>(platform::FindDesignedControl(dialog, IDC_SCHD_EVERY_DAYS))->GetValue().utf8_string();
+    weekdaysChecked = static_cast<wxRadioButton*>(platform::FindDesignedControl(dialog, IDC_SCHD_WEEKDAYS))->GetValue();
+  });
+  CSvSchdDlg again(frame_->Window());
+  again.m_pScript = &script;
+  again.ShowModal();
+  EXPECT_TRUE(weekdaysChecked);
+  EXPECT_EQ(days, "1");
 }
 
 }  // namespace
