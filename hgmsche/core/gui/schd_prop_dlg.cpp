@@ -4,7 +4,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -13,6 +12,7 @@
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/dialog_number.h"
+#include "hgmsche/core/gui/number_spin.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/window_binding.h"
@@ -36,8 +36,6 @@ constexpr platform::UINT kProgramTitleText = 57344;
 constexpr int kPageWidth = 304;
 constexpr int kPageHeight = 150;
 constexpr int kRowHeight = 14;
-// GTK draws a spin button as a pair of side-by-side buttons.
-constexpr int kSpinWidth = 36;
 
 int Id(int designedId) { return platform::WxIdFromDesigned(designedId); }
 
@@ -186,16 +184,7 @@ CSvOptPage::CSvOptPage(wxWindow* parent) : wxPanel(parent, Id(IDD_OPTIONS_PAGE))
   auto* stop = new wxCheckBox(this, Id(IDC_TASK_STOP), "Stop the task if it runs for:");
   place(stop, {14, 62, 110, 10});
   const auto number = [&](int box, int spin, int x, int high, const char* label) {
-    auto* edit = new wxTextCtrl(this, Id(box), "0");
-    place(edit, {x, 60, 28, kRowHeight});
-    auto* button = new wxSpinButton(this, Id(spin), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    button->SetRange(0, high);
-    place(button, {x + 28, 60, kSpinWidth, kRowHeight});
-    button->Bind(wxEVT_SPIN, [edit, button](wxSpinEvent& event) {
-      long value = 0;
-      if (edit->GetValue().ToLong(&value)) button->SetValue(static_cast<int>(value));
-      edit->ChangeValue(wxString::Format("%d", event.GetPosition()));
-    });
+    AddNumberSpin(*this, box, spin, {x, 60, 28, kRowHeight}, 0, high)->ChangeValue("0");
     place(new wxStaticText(this, wxID_ANY, label), {x + 30 + kSpinWidth, 63, 20, 8});
   };
   number(IDC_TASK_HOURS, IDC_TASK_HOURS_SPIN, 126, 999, "hrs");

@@ -6,7 +6,6 @@
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
@@ -14,6 +13,7 @@
 #include <ctime>
 
 #include "common/resource_strings.h"
+#include "hgmsche/core/gui/number_spin.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/window_binding.h"
@@ -30,8 +30,6 @@ constexpr platform::UINT kBackupReminderText = 48179;
 constexpr int kWidth = 296;
 constexpr int kHeight = 214;
 constexpr int kRowHeight = 14;
-// GTK draws a spin button as a pair of side-by-side buttons.
-constexpr int kSpinWidth = 36;
 
 const char* const kTypeNames[] = {"Once", "Daily", "Weekly", "Monthly", "At Windows Startup", "Hourly",
                                   "Minutes Interval"};
@@ -67,17 +65,8 @@ CSvSchdDlg::CSvSchdDlg(wxWindow* parent)
     return add(new wxStaticText(this, designedId ? id(designedId) : wxID_ANY, text), designedId, rect);
   };
   const auto number = [&](int box, int spin, const platform::DialogRect& rect, int low, int high) {
-    auto* edit = new wxTextCtrl(this, id(box), "");
-    add(edit, box, rect);
-    auto* button = new wxSpinButton(this, id(spin), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    button->SetRange(low, high);
-    add(button, spin, {rect.x + rect.cx, rect.y, kSpinWidth, rect.cy});
-    // The spin steps the number the box shows.
-    button->Bind(wxEVT_SPIN, [edit, button](wxSpinEvent& event) {
-      long value = 0;
-      if (edit->GetValue().ToLong(&value)) button->SetValue(static_cast<int>(value));
-      edit->ChangeValue(wxString::Format("%d", event.GetPosition()));
-    });
+    controls_[box] = AddNumberSpin(*this, box, spin, rect, low, high);
+    controls_[spin] = platform::FindDesignedControl(*this, spin);
   };
   const auto check = [&](int designedId, const char* text, const platform::DialogRect& rect) {
     return add(new wxCheckBox(this, id(designedId), text), designedId, rect);

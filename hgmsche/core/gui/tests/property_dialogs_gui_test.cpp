@@ -25,6 +25,7 @@
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/tests/counting_launcher.h"
+#include "hgmsche/core/tests/scheduler_test_state.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/dialog_units.h"
@@ -82,14 +83,7 @@ std::string ReadFrontBox(const wxDialog& under) {
 class PropertyDialogsGui : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    TheSchedulerState() = SchedulerState{};
-    platform::GetUserName(me_);
-    TheSchedulerState().userName = me_;
-    InitSchedulerLog();
-    platform::SetRegistryKey("Brindlecot");
-    platform::SetProfileName("Harrowgleam\\9.00");
+    me_ = ResetSchedulerTestState();
     frame_ = std::make_unique<SchedulerFrameWindow>(document_, launcher_);
     document_.OnNewDocument();
   }
