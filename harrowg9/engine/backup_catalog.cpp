@@ -56,6 +56,7 @@ bool WaitForLastVolume(CTaskJob& job, const std::string& archivePath, platform::
   return true;
 }
 
+// The entries are held compactly: the run only writes them into its catalog.
 bool ListArchive(CTaskJob& job, std::string& archivePath, platform::HWND owner, CDoubleProgress* progress) {
   TaskRunState& run = job.m_run;
   ArchiveListing& listing = *run.listing;
@@ -69,11 +70,11 @@ bool ListArchive(CTaskJob& job, std::string& archivePath, platform::HWND owner, 
     LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
     if (progress != nullptr) progress->SetStatusText(LoadResString(kListingStatus));
     return OpenArchiveListing(archivePath, listing, owner, job.m_bNoMessages != 0, nullptr, progressWindow, false,
-                              run.log.get(), false) != 0;
+                              run.log.get(), false, ListedEntryForm::kCompact) != 0;
   }
   LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
   if (!OpenArchiveListing(archivePath, listing, owner, job.m_bNoMessages != 0, nullptr, progressWindow,
-                          run.targetDriveKind.fixed, nullptr, false)) {
+                          run.targetDriveKind.fixed, nullptr, false, ListedEntryForm::kCompact)) {
     return false;
   }
   if (job.m_nRemoteKind != 0) archivePath = listing.archivePath = JoinPath(run.remoteFolder, GetFileNamePart(archivePath));

@@ -103,8 +103,12 @@ class CMainFrame : public StatusPaneSink {
 
   // The runs now going, read by the exit check and by closing (the application's count).
   void SetActiveRunCount(std::function<int()> activeRunCount) { activeRunCount_ = std::move(activeRunCount); }
-  // Whether a display is open; without one an archive named on the command line is not restored.
-  void SetHasDisplay(bool hasDisplay) { hasDisplay_ = hasDisplay; }
+  // Whether a display is open; without one an archive named on the command line is not restored
+  // and a selected catalog's entries are not read for the file list nobody sees.
+  void SetHasDisplay(bool hasDisplay) {
+    hasDisplay_ = hasDisplay;
+    if (tree_) tree_->SetReadsEntriesOnSelection(hasDisplay);
+  }
   // Where the shell's open command goes (the application's DDE handler).
   void SetShellOpenHandler(std::function<void(std::string_view)> handler) { shellOpen_ = std::move(handler); }
 

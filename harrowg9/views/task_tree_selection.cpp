@@ -15,7 +15,8 @@ void CharrowgleamTreeView::SelectItem(HTREEITEM item) {
   if (const std::shared_ptr<CCatalogItem>& catalog = nodes_.Record(CatalogOnPath(currentItem_));
       catalog && catalog->m_pArchiveListing) {
     ArchiveListing& listing = *catalog->m_pArchiveListing;
-    if (listing.entryBlock == nullptr && listing.entriesPresent && !ReadZifEntries(catalog->m_strCatalogPath, listing))
+    if (readsEntriesOnSelection_ && listing.entryBlock == nullptr && listing.entriesPresent &&
+        !ReadZifEntries(catalog->m_strCatalogPath, listing))
       listing.entriesPresent = 0;
   }
   ShowSelection(currentItem_);
