@@ -260,13 +260,21 @@ void CSummaryView::OnRightClick() {
   GetTreeListCtrl().SendMessage(platform::TVM_HITTEST, 0, reinterpret_cast<platform::LPARAM>(&hit));
   const bool onRow = hit.hItem != 0 &&
                      (hit.flags & (platform::TVHT_ONITEMICON | platform::TVHT_ONITEMLABEL | platform::TVHT_ONITEMSTATEICON)) != 0;
-  if (onRow && sessions_.count(hit.hItem) != 0) return;
+  OpenMenuFor(onRow ? hit.hItem : 0, screen);
+}
+
+void CSummaryView::OnMenuKey(platform::POINT screenPoint) {
+  if (trackMenu_) OpenMenuFor(GetTreeListCtrl().GetSelectedItem(), screenPoint);
+}
+
+void CSummaryView::OpenMenuFor(platform::HTREEITEM row, platform::POINT screenPoint) {
+  if (row != 0 && sessions_.count(row) != 0) return;
   std::string name;
-  if (onRow) {
-    const char* text = GetTreeListCtrl().GetItemText(hit.hItem, 0);
+  if (row != 0) {
+    const char* text = GetTreeListCtrl().GetItemText(row, 0);
     name = text != nullptr ? text : "";
   }
-  const platform::UINT command = trackMenu_(onRow ? kSummaryTaskMenu : kSummaryEmptyMenu, screen);
+  const platform::UINT command = trackMenu_(row != 0 ? kSummaryTaskMenu : kSummaryEmptyMenu, screenPoint);
   if (command != 0) RunTaskCommand(command, name);
 }
 

@@ -75,6 +75,8 @@ class CSummaryView : public CTreeListView {
   void OnHistoryChanged(const std::string& path);
   void OnTaskScriptChanged(const std::string& path);
   void SaveColumnWidths();
+  // The menu key: the selected row's menu at the screen point.
+  void OnMenuKey(platform::POINT screenPoint);
   // The task row's command from its menu.
   void RunTaskCommand(platform::UINT command, const std::string& name);
 
@@ -85,6 +87,8 @@ class CSummaryView : public CTreeListView {
   platform::HTREEITEM InsertTaskRow(const std::string& name, int image);
   void DeleteChildren(platform::HTREEITEM item);
   void OnRightClick();
+  // The menu for a row (0: no row) at the screen point; a session row has none.
+  void OpenMenuFor(platform::HTREEITEM row, platform::POINT screenPoint);
 
   CharrowgleamTreeView* tree_;
   platform::HWND target_ = 0;

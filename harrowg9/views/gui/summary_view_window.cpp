@@ -12,6 +12,8 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kSummaryControlId = 1;
+// Where a keyboard-opened menu appears, from the client area's top-left corner.
+constexpr int kKeyboardMenuOffset = 5;
 
 struct MenuEntry {
   platform::WPARAM id;  // 0: a separator
@@ -32,6 +34,12 @@ CSummaryViewWindow::CSummaryViewWindow(wxWindow* parent, CSummaryView& model) : 
   model_.GetTreeListCtrl().Attach(control_->Handle());
   model_.OnInitialUpdate();
   model_.SetMenuTracker([this](int menu, platform::POINT point) { return TrackMenu(menu, point); });
+  // The menu key opens the selected row's menu near the control's top-left corner.
+  control_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+    if (event.GetPosition() != wxDefaultPosition) return event.Skip();
+    const wxPoint at = control_->ClientToScreen(wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset));
+    model_.OnMenuKey({at.x, at.y});
+  });
   model_.SetCursorSource([this](platform::POINT& client, platform::POINT& screen) {
     const wxPoint at = wxGetMousePosition();
     const wxPoint inControl = control_->ScreenToClient(at);
@@ -42,6 +50,12 @@ CSummaryViewWindow::CSummaryViewWindow(wxWindow* parent, CSummaryView& model) : 
 
 CSummaryViewWindow::~CSummaryViewWindow() {
   model_.SetMenuTracker({});
+  // The menu key opens the selected row's menu near the control's top-left corner.
+  control_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+    if (event.GetPosition() != wxDefaultPosition) return event.Skip();
+    const wxPoint at = control_->ClientToScreen(wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset));
+    model_.OnMenuKey({at.x, at.y});
+  });
   model_.SetCursorSource({});
   // The control's rows go with its window: the model's data for them goes now.
   model_.GetTreeListCtrl().DeleteAllItems();

@@ -337,6 +337,13 @@ TEST_F(SummaryViewTest, ContextMenusByWhereTheClickLands) {
   EXPECT_EQ(menus, (std::vector<int>{kSummaryTaskMenu}));
   EXPECT_EQ(wizards, (std::vector<std::pair<std::string, int>>{{MakeTaskScriptPath("Docs"), 2}}));
 
+  // The menu key: the selected row's menu.
+  view_->GetTreeListCtrl().SendMessage(platform::TVM_SELECTITEM, platform::TVGN_CARET, static_cast<platform::LPARAM>(task));
+  answer = 0;
+  view_->OnMenuKey({5, 5});
+  EXPECT_EQ(menus.back(), kSummaryTaskMenu);
+  EXPECT_EQ(menus.size(), 2u);
+
   answer = ID_VIEW_REFRESH;
   RightClickAt({5, 390});
   EXPECT_EQ(menus.back(), kSummaryEmptyMenu);
