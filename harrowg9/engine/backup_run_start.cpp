@@ -289,7 +289,8 @@ void CAddWizardThread::PrepareBackup(std::string& target) {
   SetTargets(target);
   history.backupType = job.m_nBackupType;
   history.versionsToKeep = job.m_nVersions;
-  ApplyBackupTypeRules(job, target, now);
+  run.versionTime = FreeVersionTime(job, target, now);
+  ApplyBackupTypeRules(job, target, now, run.versionTime);
 
   if (job.m_bDiscTarget && MakesArchive(job)) {
     history.targetPath = run.finalTarget;
@@ -329,7 +330,7 @@ void CAddWizardThread::ChooseRunRecord(const std::shared_ptr<CCatalogItem>& last
     record->Reset();
     record->m_pArchiveListing = NewArchiveListing();
     std::string catalogName = job.m_strTaskName;
-    if (job.m_nVersions > 0) AppendDateStamp(catalogName, nullptr, job.m_run.startTime);
+    if (job.m_nVersions > 0) AppendDateStamp(catalogName, nullptr, job.m_run.versionTime);
     ArchiveListing& listing = *record->m_pArchiveListing;
     listing.catalogPath = MakeCatalogFilePath(job.m_strTaskName, catalogName);
     record->m_strCatalogPath = listing.catalogPath;
