@@ -28,51 +28,14 @@ fail() {
   echo "FAIL $*"
 }
 
-# read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
-# the picture stays in $shots/NAME.png.
-read_region() {
-  local x y w h
-  read -r x y w h <<<"$2"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 2>/dev/null
-}
-
-# shows NAME "X Y W H" TEXT...: waits until tesseract reads every text in the region; the last
-# reading in $screen.
-shows() {
-  local name="$1" region="$2"
-  shift 2
-  for _ in $(seq 1 20); do
-    screen="$(read_region "$name" "$region")"
-    local all=1
-    for text in "$@"; do
-      grep -qF -- "$text" <<<"$screen" || all=0
-    done
-    [[ $all == 1 ]] && return 0
-    sleep 0.2
-  done
-  screen="$(tr '\n' ' ' <<<"$screen")"
-  return 1
-}
-
-# word_at NAME "X Y W H" WORD: the screen point of the word's middle as tesseract finds it in the
-# region; nothing when it is not found.
-word_at() {
-  local x y w h
-  read -r x y w h <<<"$2"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
-    awk -F'\t' -v word="$3" -v x="$x" -v y="$y" \
-      '$12 == word { printf "%d %d %d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3, x + $7 / 3, x + ($7 + $9) / 3; exit }'
-}
+source "$(dirname "$0")/screen_reading.sh"
+source "$(dirname "$0")/window_waits.sh"
 
 # click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it; false when it does not.
 click_word() {
   local found=""
   for _ in $(seq 1 20); do
-    found="$(word_at "$@")"
+    found="$(word_box "$@")"
     [[ -n "$found" ]] && break
     sleep 0.2
   done
@@ -89,8 +52,6 @@ dark_pixels() {
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
   convert "$shots/$1.png" -colorspace gray -threshold "${3:-50}%" -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
-
-source "$(dirname "$0")/window_waits.sh"
 
 "$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
   format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
@@ -120,8 +81,8 @@ else
 fi
 
 # A click on the "Size" heading sorts and draws the mark in that heading.
-found="$(word_at size_heading "0 40 $WIDTH 30" Size)"
-next="$(word_at status_heading "0 40 $WIDTH 30" Status)"
+found="$(word_box size_heading "0 40 $WIDTH 30" Size)"
+next="$(word_box status_heading "0 40 $WIDTH 30" Status)"
 if [[ -n "$found" && -n "$next" ]]; then
   read -r sx sy left right <<<"$found"
   read -r _ _ next_left _ <<<"$next"
@@ -148,7 +109,7 @@ if shows summary "$page" "Alpha" "$year"; then
 else
   fail "summary: the page reads: $screen"
 fi
-found="$(word_at summary_task "$page" Alpha)"
+found="$(word_box summary_task "$page" Alpha)"
 if [[ -n "$found" ]]; then
   read -r _ ty left _ <<<"$found"
   button="$((left - 60)) $((ty - 8)) 40 16"

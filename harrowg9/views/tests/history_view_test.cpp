@@ -10,6 +10,7 @@
 #include "harrowg9/printing/tests/printing_test_support.h"
 #include "harrowg9/tasks/run_journal.h"
 #include "harrowg9/views/history_view.h"
+#include "harrowg9/views/tests/local_times.h"
 #include "hgtest/test_root.h"
 #include "platform/base/locale.h"
 #include "platform/base/path_map.h"
@@ -20,24 +21,14 @@
 namespace harrowg9 {
 namespace {
 
-platform::FILETIME Time(int year, int month, int day, int hour, int minute) {
-  platform::SYSTEMTIME time;
-  time.wYear = static_cast<platform::WORD>(year);
-  time.wMonth = static_cast<platform::WORD>(month);
-  time.wDay = static_cast<platform::WORD>(day);
-  time.wHour = static_cast<platform::WORD>(hour);
-  time.wMinute = static_cast<platform::WORD>(minute);
-  platform::FILETIME file;
-  platform::SystemTimeToFileTime(&time, &file);
-  return file;
-}
+using test::LocalFileTime;
 
 HistoryRecord JournalRun(const std::string& task) {
   HistoryRecord record;
   record.taskName = task;
   record.targetPath = "D:\\Backups\\" + task + ".zip";
-  record.startTime = Time(2026, 3, 7, 14, 5);
-  record.endTime = Time(2026, 3, 7, 14, 9);
+  record.startTime = LocalFileTime(2026, 3, 7, 14, 5);
+  record.endTime = LocalFileTime(2026, 3, 7, 14, 9);
   record.archiveFormat = 0;
   record.totalUncompressedSize = 2048;
   record.totalCompressedSize = 1024;
@@ -207,15 +198,15 @@ TEST_F(HistoryViewTest, HeadingClicksSortTextsTimesAndSizesAndMarkTheColumn) {
   HistoryRecord big = JournalRun("big");
   big.archiveFormat = 2;
   big.totalUncompressedSize = 5ull << 30;  // 5 GB: its low 32 bits are 1 GB
-  big.startTime = Time(2025, 12, 31, 23, 0);
+  big.startTime = LocalFileTime(2025, 12, 31, 23, 0);
   HistoryRecord small = JournalRun("Small");
   small.archiveFormat = 2;
   small.totalUncompressedSize = 600;
-  small.startTime = Time(2026, 1, 1, 1, 0);
+  small.startTime = LocalFileTime(2026, 1, 1, 1, 0);
   HistoryRecord middle = JournalRun("middle");
   middle.archiveFormat = 2;
   middle.totalUncompressedSize = 2ull << 30;
-  middle.startTime = Time(2026, 1, 1, 0, 30);
+  middle.startTime = LocalFileTime(2026, 1, 1, 0, 30);
   for (const HistoryRecord& record : {big, small, middle}) Append(record);
   CHistoryView view;
   view.LoadHistory();

@@ -13,6 +13,7 @@
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/views/summary_view.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "harrowg9/views/tests/local_times.h"
 #include "harrowg9/views/tests/task_tree_fixture.h"
 #include "platform/base/locale.h"
 #include "platform/base/times.h"
@@ -25,14 +26,7 @@ namespace harrowg9 {
 namespace {
 
 std::uint64_t Time(int year, int month, int day, int hour, int minute) {
-  platform::SYSTEMTIME time;
-  time.wYear = static_cast<platform::WORD>(year);
-  time.wMonth = static_cast<platform::WORD>(month);
-  time.wDay = static_cast<platform::WORD>(day);
-  time.wHour = static_cast<platform::WORD>(hour);
-  time.wMinute = static_cast<platform::WORD>(minute);
-  platform::FILETIME file;
-  platform::SystemTimeToFileTime(&time, &file);
+  const platform::FILETIME file = test::LocalFileTime(year, month, day, hour, minute);
   return static_cast<std::uint64_t>(file.dwHighDateTime) << 32 | file.dwLowDateTime;
 }
 
