@@ -21,7 +21,7 @@
 #include "harrowg9/engine/run_gate.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_questions.h"
-#include "harrowg9/engine/unavailable_stages.h"
+#include "harrowg9/engine/system_state_backup.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/run_hold.h"
 #include "harrowg9/runner/run_requests.h"
@@ -190,7 +190,8 @@ void CAddWizardThread::OnStartBackup(platform::WPARAM node, platform::LPARAM lPa
 
   if (job.m_nSourceKind == kSourceKindSystemState) {
     gate.Leave();
-    return BackupSystemState(job);
+    BackupSystemState(job);
+    return;
   }
   if (run.newFilesListFlag) LoadPreviousFileList(run, job.m_strSetPaths);
   gate.Leave();

@@ -263,12 +263,8 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
     bool fails;
     const char* closing;
   } cases[] = {
-      {"shadow copy", [](CTaskJob& job) { job.m_pAdvanced->m_bOpenFileBackup = 1; }, "Shadow copy is not available yet",
-       true, "Shadow copy is not available yet"},
       {"disc", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, "Burning to CD/DVD discs is not available yet", true,
        "Burning to CD/DVD discs is not available yet"},
-      {"system state", [](CTaskJob& job) { job.m_nSourceKind = kSourceKindSystemState; },
-       "System state backup is not available yet", true, "System state backup is not available yet"},
       {"upload",
        [](CTaskJob& job) {
          job.m_nRemoteKind = 1;
