@@ -13,12 +13,16 @@ namespace harrowg9 {
 
 class CharrowgleamTreeView;
 class CharrowgleamListView;
+class CSummaryView;
+class CHistoryView;
 struct CCatalogItem;
 
 // The models a window shows as the frame's views, and the frame's rules for its commands.
 struct FrameViewModels {
   CharrowgleamTreeView* tree = nullptr;
   CharrowgleamListView* list = nullptr;
+  CSummaryView* summary = nullptr;
+  CHistoryView* history = nullptr;
   std::function<bool(platform::UINT id)> isEnabled;
   std::function<bool(platform::UINT id)> isChecked;
 };

@@ -24,7 +24,9 @@
 #include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/task_runner.h"
+#include "harrowg9/views/history_view.h"
 #include "harrowg9/views/list_view.h"
+#include "harrowg9/views/summary_view.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/wizards/task_wizard.h"
 #include "platform/kernel/endpoint.h"
@@ -80,6 +82,8 @@ class CMainFrame : public StatusPaneSink {
   FrameWindow& Window() { return *window_; }
   CharrowgleamTreeView& TreeView() { return *tree_; }
   CharrowgleamListView& ListView() { return *list_; }
+  CSummaryView& SummaryView() { return *summary_; }
+  CHistoryView& HistoryView() { return *history_; }
 
   // The line the splash screen shows while the tree loads catalogs; null: none.
   void SetSplashText(std::function<void(const std::string& text)> splashText);
@@ -173,6 +177,8 @@ class CMainFrame : public StatusPaneSink {
   std::unique_ptr<FrameWindow> window_;
   std::unique_ptr<CharrowgleamTreeView> tree_;
   std::unique_ptr<CharrowgleamListView> list_;
+  std::unique_ptr<CSummaryView> summary_;
+  std::unique_ptr<CHistoryView> history_;
   std::array<std::string, kStatusPaneCount> panes_;
   std::string lastOpenFolder_;
   bool trayShown_ = false;

@@ -17,11 +17,14 @@
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/views/gui/comment_dialog.h"
+#include "harrowg9/views/gui/history_view_window.h"
 #include "harrowg9/views/gui/list_view_window.h"
+#include "harrowg9/views/gui/summary_view_window.h"
 #include "harrowg9/views/gui/task_tree_window.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 namespace {
@@ -80,11 +83,15 @@ class OutlookBar : public wxPanel {
     SetSizer(sizer);
   }
   wxWindow* PageParent() const { return book_; }
-  void AddPage(wxWindow* page, const wxString& label) {
+  // `shown` runs each time the page comes to the front.
+  void AddPage(wxWindow* page, const wxString& label, std::function<void()> shown = {}) {
     const std::size_t index = book_->GetPageCount();
     book_->AddPage(page, label);
     auto* button = new wxButton(this, wxID_ANY, label);
-    button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { book_->SetSelection(index); });
+    button->Bind(wxEVT_BUTTON, [this, index, shown](wxCommandEvent&) {
+      book_->SetSelection(index);
+      if (shown) shown();
+    });
     buttons_->Add(button, 0, wxEXPAND);
     Layout();
   }
@@ -233,11 +240,17 @@ class WxMainFrameWindow : public FrameWindow {
     wxWindow* pages = bar->PageParent();
     tree_ = new TaskTreeWindow(pages, *models_.tree, handle_);
     bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)));
-    // The summary and history views come with their own windows; until then their pages are empty.
-    bar->AddPage(new wxPanel(pages, platform::WxIdFromDesigned(kSummaryViewId)),
-                 wxString::FromUTF8(LoadResString(kSummaryCaption)));
-    bar->AddPage(new wxPanel(pages, platform::WxIdFromDesigned(kHistoryViewId)),
-                 wxString::FromUTF8(LoadResString(kHistoryCaption)));
+    // The summary and history views fill themselves when their page is first shown (0x83F5).
+    auto* summary = new CSummaryViewWindow(pages, *models_.summary);
+    summary->SetId(platform::WxIdFromDesigned(kSummaryViewId));
+    bar->AddPage(summary, wxString::FromUTF8(LoadResString(kSummaryCaption)), [view = models_.summary] {
+      platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
+    });
+    auto* history = new CHistoryViewWindow(pages, *models_.history);
+    history->SetId(platform::WxIdFromDesigned(kHistoryViewId));
+    bar->AddPage(history, wxString::FromUTF8(LoadResString(kHistoryCaption)), [view = models_.history] {
+      platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
+    });
     aui_->AddPane(bar, wxAuiPaneInfo()
                             .Left()
                             .Name("Outlook Bar")
