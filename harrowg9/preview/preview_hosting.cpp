@@ -29,12 +29,6 @@ bool FileSize(const std::string& path, std::uint64_t& size) {
   return known;
 }
 
-void CopyPath(char* field, std::size_t size, const std::string& path) {
-  const std::size_t length = std::min(path.size(), size - 1);
-  std::memcpy(field, path.data(), length);
-  field[length] = '\0';
-}
-
 int ToggleStored(const Setting& setting, int value) {
   const int toggled = value ? 0 : 1;
   WriteSetting(setting, toggled);
@@ -42,6 +36,12 @@ int ToggleStored(const Setting& setting, int value) {
 }
 
 }  // namespace
+
+void CopyViewerPath(char* field, std::size_t size, const std::string& path) {
+  const std::size_t length = std::min(path.size(), size - 1);
+  std::memcpy(field, path.data(), length);
+  field[length] = '\0';
+}
 
 bool PreviewToolBarForType(int typeCode, PreviewToolbar& band) {
   if (typeCode == 21 || typeCode == 22 || (typeCode >= 200 && typeCode <= 299))
@@ -135,7 +135,7 @@ void PreviewHosting::SetPreviewFile(const std::string& path) {
     ClosePreviewWindows();
     return;
   }
-  CopyPath(settings->CurrentFilePath, sizeof settings->CurrentFilePath, path);
+  CopyViewerPath(settings->CurrentFilePath, sizeof settings->CurrentFilePath, path);
   Refresh();
 }
 

@@ -15,6 +15,8 @@ namespace harrowg9 {
 
 // The tool bar a type code shows; false for a code that shows none.
 bool PreviewToolBarForType(int typeCode, PreviewToolbar& band);
+// A path into a fixed field of the viewer settings block, cut to fit and NUL-terminated.
+void CopyViewerPath(char* field, std::size_t size, const std::string& path);
 // Whether a file of this size is above the limit (the whole 64-bit size compared).
 bool IsAbovePreviewLimit(std::uint64_t size, bool limitOn, long long limitBytes);
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "harrowg9/core/exit_status.h"
+#include "harrowg9/preview/preview_hosting.h"
 #include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/task_runner.h"
@@ -80,6 +81,8 @@ class CMainFrame : public StatusPaneSink {
   FrameWindow& Window() { return *window_; }
   CharrowgleamTreeView& TreeView() { return *tree_; }
   CharrowgleamListView& ListView() { return *list_; }
+  // What the preview dock shows and the preview commands act on.
+  PreviewHosting& Preview() { return preview_; }
 
   // The line the splash screen shows while the tree loads catalogs; null: none.
   void SetSplashText(std::function<void(const std::string& text)> splashText);
@@ -162,6 +165,8 @@ class CMainFrame : public StatusPaneSink {
   void ShowNewTask(const CTaskJob& job);
   void OpenSelectedTaskWizard(int mode, int shutdown);
   void ImportTaskScript();
+  // The preview dock's windows to the preview hosting, the tree and the file list.
+  void ConnectPreview();
 
   TreeTaskRunner ownRunner_{*this};
   TaskRunner& runner_;
@@ -169,6 +174,8 @@ class CMainFrame : public StatusPaneSink {
   std::unique_ptr<FrameWindow> window_;
   std::unique_ptr<CharrowgleamTreeView> tree_;
   std::unique_ptr<CharrowgleamListView> list_;
+  PreviewHosting preview_;
+  std::unique_ptr<ListPreviewPane> listPreview_;
   std::array<std::string, kStatusPaneCount> panes_;
   std::string lastOpenFolder_;
   bool trayShown_ = false;

@@ -42,6 +42,8 @@ class PaneWindows : public PreviewWindows {
   }
   void ShowToolBar(PreviewToolbar band) override { pane_.Frame()->ShowToolBar(band); }
   void RelayoutFrame() override {
+    // A closed preview hid the frame; the tab in front decides again.
+    pane_.ShowActiveTabWindow();
     pane_.Frame()->Relayout();
     if (wxWindow* view = pane_.Frame()->View()) view->Show();
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
@@ -14,6 +13,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/hex_dump.h"
 #include "harrowg9/preview/hex_printing.h"
+#include "harrowg9/preview/preview_hosting.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
@@ -24,12 +24,6 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr int kMenuOffset = 5;
-
-void CopyPath(char* field, std::size_t size, const std::string& path) {
-  const std::size_t length = std::min(path.size(), size - 1);
-  std::memcpy(field, path.data(), length);
-  field[length] = '\0';
-}
 
 }  // namespace
 
@@ -182,8 +176,8 @@ void CHexView::OnCommand(platform::UINT id) {
       break;
     case ID_HEX_PREVIEW:
       if (ViewerSettingsBlock* settings = PreviewHost().settings; settings != nullptr && document_ != nullptr) {
-        CopyPath(settings->CurrentFilePath, sizeof settings->CurrentFilePath, document_->GetPathName());
-        CopyPath(settings->OutputFilePath, sizeof settings->OutputFilePath, document_->GetPathName());
+        CopyViewerPath(settings->CurrentFilePath, sizeof settings->CurrentFilePath, document_->GetPathName());
+        CopyViewerPath(settings->OutputFilePath, sizeof settings->OutputFilePath, document_->GetPathName());
         platform::PostMessage(MainWindowHandle.load(), platform::WM_COMMAND, ID_PREVIEW_SET_FILE, 0);
       }
       break;

@@ -85,6 +85,12 @@ TEST_F(PreviewPaneTest, UnknownFileShowsAsHexDumpWithItsCounts) {
   EXPECT_NE(text.find("17 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("2 lines"), std::string::npos) << text;
 
+  // A closed preview comes back with the next file.
+  hosting_.ClosePreviewWindows();
+  EXPECT_FALSE(pane_->Frame()->IsShown());
+  hosting_.PreviewFile(path, 0, false);
+  EXPECT_TRUE(pane_->Frame()->IsShown());
+
   // Text size steps down to 6 and stays.
   CHexView* hex = pane_->Frame()->HexView();
   hex->OnCommand(ID_DECREASE_FONT_SIZE);
