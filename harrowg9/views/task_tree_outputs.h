@@ -25,12 +25,12 @@ struct TaskTreeOutputs {
   StatusPaneSink* statusPanes = nullptr;  // not owned; outlives the tree or is taken back first
   platform::HWND fileList = 0;            // UM_REFRESH_FILE_LIST
   platform::HWND previewPane = 0;         // WM_PREVIEW_RELAYOUT
-  // A new event-log control for a task item (the item's record keeps it); null: none.
-  std::function<platform::HWND()> createEventLog;
   // Set while the splash screen is up: the line it shows as catalogs load.
   std::function<void(const std::string& text)> splashText;
   // The comment dialog on a catalog's record, modal.
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
+  // A new event-log control for a task item (the item's record keeps it); null: none.
+  std::function<platform::HWND()> createEventLog;
 };
 
 }  // namespace harrowg9
