@@ -175,7 +175,18 @@ namespace harrowg9 {
   X(ID_VIEW_REFRESH, 43970) /* summary and history views: "&Refresh" */ \
   X(ID_APP_ABOUT, 57664) /* main frame: "About" */ \
   X(ID_APP_CLOSE, 57665) /* main frame: "Close" while the tray icon is shown */ \
-  X(ID_TEMPLATES_MENU, 7000) /* main frame: the templates menu */
+  X(ID_TEMPLATES_MENU, 7000) /* main frame: the templates menu */ \
+  X(ID_NO_PREVIEW, 41045) /* main frame: "No Preview" */ \
+  X(ID_PREVIEW_TOOLBAR, 43554) /* main frame: "Preview Toolbar" */ \
+  X(ID_PROGRAM_TOOLBAR, 40964) /* main frame: "Toolbar" */ \
+  X(ID_FIND_TEXT, 43048) /* preview: "Find Text" */ \
+  X(ID_INCREASE_FONT_SIZE, 41017) /* preview: "Increase Font Size" */ \
+  X(ID_DECREASE_FONT_SIZE, 41024) /* preview: "Decrease Font Size" */ \
+  X(ID_HEX_PREVIEW, 43534) /* hex view: "P&review", the file in the normal preview again */ \
+  X(ID_OPEN_APPLICATION, 40969) /* hex view: "&Open Application" */ \
+  X(ID_FILE_PRINT_DIRECT, 57608) /* hex view: print without the dialog */ \
+  X(ID_FIND_EDIT_RETURN, 128) /* preview tool bars: Return in a find edit */ \
+  X(ID_CLEAR_LOG, 5023) /* preview pane: "&Clear" of an event log */
 
 // X(name, number): commands whose designed number another window uses for its own control.
 // Only the menus of the task tree and of the views send them, each to its own window, so they

@@ -15,6 +15,7 @@ class CharrowgleamTreeView;
 class CharrowgleamListView;
 class CSummaryView;
 class CHistoryView;
+class PreviewWindows;
 struct CCatalogItem;
 
 // The models a window shows as the frame's views, and the frame's rules for its commands.
@@ -46,6 +47,11 @@ class FrameWindow {
   virtual void ShowMaximized() { Show(true); }
   // The keyboard focus to the next view: tree, file list, preview.
   virtual void FocusNextView() {}
+  // The preview dock's windows, its handle (WM_PREVIEW_RELAYOUT) and a new event-log control
+  // for a task; none without a display.
+  virtual PreviewWindows* PreviewPaneWindows() { return nullptr; }
+  virtual platform::HWND PreviewPaneHandle() const { return 0; }
+  virtual platform::HWND CreateEventLog() { return 0; }
   // The catalog's comment dialog, modal.
   virtual void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& /*catalog*/) {}
 };

@@ -105,6 +105,7 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   views.isEnabled = [this](platform::UINT id) { return IsCommandEnabled(id); };
   views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
   window_->ShowViews(views);
+  ConnectPreview();
   return true;
 }
 
@@ -116,12 +117,16 @@ void CMainFrame::SetSplashText(std::function<void(const std::string& text)> spla
   outputs.fileList = list_->GetSafeHwnd();
   outputs.splashText = std::move(splashText);
   outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
+  outputs.previewPane = window_->PreviewPaneHandle();
+  outputs.createEventLog = [this] { return window_->CreateEventLog(); };
   tree_->SetOutputs(std::move(outputs));
 }
 
 CMainFrame::~CMainFrame() {
   // The tree's outputs point here: the tree goes before the panes it writes.
   if (tree_) tree_->SetOutputs(TaskTreeOutputs());
+  if (list_) list_->SetPreviewPane(nullptr);
+  preview_.SetWindows(nullptr);
   if (window_) SetPendingRunsEndedHandler(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
   // The window's views show the models: they go first.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "harrowg9/core/exit_status.h"
+#include "harrowg9/preview/preview_hosting.h"
 #include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/task_runner.h"
@@ -84,6 +85,8 @@ class CMainFrame : public StatusPaneSink {
   CharrowgleamListView& ListView() { return *list_; }
   CSummaryView& SummaryView() { return *summary_; }
   CHistoryView& HistoryView() { return *history_; }
+  // What the preview dock shows and the preview commands act on.
+  PreviewHosting& Preview() { return preview_; }
 
   // The line the splash screen shows while the tree loads catalogs; null: none.
   void SetSplashText(std::function<void(const std::string& text)> splashText);
@@ -170,6 +173,8 @@ class CMainFrame : public StatusPaneSink {
   void ShowNewTask(const CTaskJob& job);
   void OpenSelectedTaskWizard(int mode, int shutdown);
   void ImportTaskScript();
+  // The preview dock's windows to the preview hosting, the tree and the file list.
+  void ConnectPreview();
 
   TreeTaskRunner ownRunner_{*this};
   TaskRunner& runner_;
@@ -179,6 +184,8 @@ class CMainFrame : public StatusPaneSink {
   std::unique_ptr<CharrowgleamListView> list_;
   std::unique_ptr<CSummaryView> summary_;
   std::unique_ptr<CHistoryView> history_;
+  PreviewHosting preview_;
+  std::unique_ptr<ListPreviewPane> listPreview_;
   std::array<std::string, kStatusPaneCount> panes_;
   std::string lastOpenFolder_;
   bool trayShown_ = false;

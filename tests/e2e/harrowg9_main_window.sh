@@ -34,17 +34,6 @@ task() {
 
 source "$(dirname "$0")/screen_reading.sh"
 
-# visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
-visible_window() {
-  local found
-  for _ in $(seq 1 100); do
-    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
-    [[ -n "$found" ]] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
-
 key() { xdotool key --delay 50 "$@"; }
 
 task Alpha
@@ -54,7 +43,7 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 
 "$program" >/dev/null 2>&1 &
 pid=$!
-window="$(visible_window --name '^Harrowgleam')"
+window="$(first_visible_window --name '^Harrowgleam')"
 [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
 xdotool windowmove --sync "$window" 0 0 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -108,7 +97,7 @@ shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $sc
 # window and Close, and Close ends the program.
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 trayer_pid=$!
-tray_window="$(visible_window --class trayer)"
+tray_window="$(first_visible_window --class trayer)"
 [[ -n "$tray_window" ]] || fail "tray: trayer did not start"
 key F10
 for _ in 1 2 3; do key Right; done

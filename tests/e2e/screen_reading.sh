@@ -48,3 +48,25 @@ word_at() {
   box="$(word_box "$@")"
   [[ -n "$box" ]] && cut -d' ' -f1,2 <<<"$box"
 }
+
+# word_point NAME "X Y W H" WORD: word_at, once the word is there; nothing when it never came.
+word_point() {
+  local point=""
+  for _ in $(seq 1 25); do
+    point="$(word_at "$@")"
+    [[ -n "$point" ]] && break
+    sleep 0.2
+  done
+  echo "$point"
+}
+
+# first_visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
+first_visible_window() {
+  local found
+  for _ in $(seq 1 100); do
+    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
+    [[ -n "$found" ]] && break
+    sleep 0.1
+  done
+  echo "$found"
+}

@@ -14,6 +14,8 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/controls/gui/rich_edit_ctrl_gs.h"
+#include "harrowg9/preview/gui/harrowgleam_preview.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/views/gui/comment_dialog.h"
@@ -47,6 +49,10 @@ bool IsCheckable(platform::UINT id) {
     case ID_TOGGLE_DISC_WRITER:
     case ID_USER_SCHEDULER:
     case ID_SYSTEM_SCHEDULER:
+    case ID_PREVIEW_STATUS_BAR:
+    case ID_PROGRAM_TOOLBAR:
+    case ID_PREVIEW_TOOLBAR:
+    case ID_NO_PREVIEW:
       return true;
     default:
       return false;
@@ -178,7 +184,7 @@ class WxMainFrameWindow : public FrameWindow {
     MakeOutlookBar();
     list_ = new CListViewWindow(frame_, *models.list);
     aui_->AddPane(list_, wxAuiPaneInfo().CenterPane().Name("File List"));
-    preview_ = new wxPanel(frame_, platform::WxIdFromDesigned(kPreviewDockId));
+    preview_ = new CharrowgleamPreview(frame_, platform::WxIdFromDesigned(kPreviewDockId));
     aui_->AddPane(preview_, wxAuiPaneInfo()
                                 .Bottom()
                                 .Name("Preview")
@@ -213,6 +219,12 @@ class WxMainFrameWindow : public FrameWindow {
     frame_->Raise();
   }
 
+  PreviewWindows* PreviewPaneWindows() override { return preview_ ? &preview_->Windows() : nullptr; }
+  platform::HWND PreviewPaneHandle() const override { return preview_ ? preview_->Handle() : 0; }
+  platform::HWND CreateEventLog() override {
+    return preview_ ? platform::WindowHandleOf(preview_->CreateEventLogCtrl()) : 0;
+  }
+
   void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& catalog) override {
     if (!frame_) return;
     CCommentDlg dialog(frame_, catalog);
@@ -226,7 +238,7 @@ class WxMainFrameWindow : public FrameWindow {
     const bool inList = focus != nullptr && (focus == list_ || list_->IsDescendant(focus));
     if (inTree) {
       list_->Rows()->SetFocus();
-    } else if (inList && preview_->IsShownOnScreen()) {
+    } else if (inList && preview_ && preview_->IsShownOnScreen()) {
       preview_->SetFocus();
     } else {
       tree_->SetFocus();
@@ -312,7 +324,7 @@ class WxMainFrameWindow : public FrameWindow {
   wxWeakRef<OutlookBar> outlook_;
   wxWeakRef<TaskTreeWindow> tree_;
   wxWeakRef<CListViewWindow> list_;
-  wxPanel* preview_ = nullptr;
+  wxWeakRef<CharrowgleamPreview> preview_;
   std::string pendingPanes_[kStatusPaneCount];
 };
 
