@@ -49,11 +49,6 @@ void BackupSystemState(CTaskJob& job) {
   EndRun(job);
 }
 
-void StartUpload(CTaskJob& job) {
-  Skipped(job, "Uploading to a server");
-  platform::PostThreadMessage(job.m_run.runThread, UM_TRANSFER_FINISHED, 0, 0);
-}
-
 int AskForTargetDrive(CTaskJob& job, std::string&) {
   Skipped(job, "Choosing another drive");
   return platform::IDCANCEL;

@@ -21,10 +21,6 @@ int DuplicateFilesToDisc(CTaskJob& job);
 // A system-state backup: fails the run and ends it (UM_BACKUP_DONE to the run thread).
 void BackupSystemState(CTaskJob& job);
 
-// The upload of the made backup: ends it unsuccessfully (UM_TRANSFER_FINISHED to the run
-// thread).
-void StartUpload(CTaskJob& job);
-
 // The drive-change dialog: answers Cancel (IDCANCEL).
 int AskForTargetDrive(CTaskJob& job, std::string& drive);
 
