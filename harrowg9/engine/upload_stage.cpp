@@ -52,7 +52,7 @@ void GiveUp(CTaskJob& job, FtpTransferNode* failed) {
   GiveUpFailedTransfers("Backup - " + job.m_strTaskName, job.m_run.log.get(), job.m_run.logWindow, failed);
 }
 
-bool Unattended(const CTaskJob& job) { return UnattendedFlag.load() != 0 || job.m_bNoMessages != 0; }
+bool Unattended() { return UnattendedFlag.load() != 0; }
 
 }  // namespace
 
@@ -188,7 +188,7 @@ void OnRetryUpload(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetr
   if (progress && progress->IsCancelled()) return AskRetryFailedUploads(job, state, std::move(request));
   if (++state.context.retryCount > job.m_pFTP3->m_nTransferRetry) {
     if (progress) progress->LogError(LoadResString(kTextRetryLimit));
-    if (Unattended(job) || progress == nullptr) {
+    if (Unattended() || progress == nullptr) {
       GiveUp(job, std::exchange(request->nodes, nullptr));
       return FinishTransfer(job);
     }
@@ -196,7 +196,7 @@ void OnRetryUpload(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetr
   }
   if (progress) progress->LogStatus("Wait and retry upload");
   if (!WaitSecondsUnlessCancelled(job.m_pFTP3->m_nTransferWait, progress)) {
-    if (progress && !Unattended(job)) return AskRetryFailedUploads(job, state, std::move(request));
+    if (progress && !Unattended()) return AskRetryFailedUploads(job, state, std::move(request));
     GiveUp(job, std::exchange(request->nodes, nullptr));
     return FinishTransfer(job);
   }
@@ -206,7 +206,7 @@ void OnRetryUpload(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetr
 void AskRetryFailedUploads(CTaskJob& job, FtpUploadState& state, std::unique_ptr<FtpRetryRequest> request) {
   FtpTransferNode* failed = std::exchange(request->nodes, nullptr);
   request.reset();
-  if (Unattended(job) || ShowTransferReport(job.m_run.mainWindow, failed) != platform::IDOK) {
+  if (Unattended() || ShowTransferReport(job.m_run.mainWindow, failed) != platform::IDOK) {
     GiveUp(job, failed);
     return FinishTransfer(job);
   }

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <utility>
 
 #include "harrowg9/core/exit_status.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/ftp/transfer_report.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
@@ -28,6 +30,14 @@ using test::TreeOf;
 std::map<std::string, std::string> Bytes(const Tree& tree) {
   std::map<std::string, std::string> bytes;
   for (const auto& [name, item] : tree) bytes[name] = item.bytes;
+  return bytes;
+}
+
+// Bytes the archive cannot shrink, so that its upload passes the server's break point.
+std::string Incompressible(std::size_t size) {
+  std::mt19937 generator(7);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator());
   return bytes;
 }
 
@@ -120,19 +130,96 @@ TEST_P(FtpRunTest, ZipBackupLandsOnTheServerAndKind99RestoreBringsItBack) {
   EXPECT_TRUE(Bytes(TreeOf(Posix("out/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src"))));
 }
 
-TEST_P(FtpRunTest, PasswordTypedAtThePromptIsKeptInTheTaskScript) {
-  PeerFtpServer server(GetParam());
+// "Save Password" off: the login asks, and the password typed with "Save" goes into the task
+// script, after a backup and after a restore alike.
+TEST_F(FtpRunTest, PasswordTypedAtThePromptIsKeptInTheTaskScript) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
   if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
-  if (std::string(server.Password()).empty()) GTEST_SKIP() << server.Name() << " takes no password";
   server.MakeFolder("Up");
+  const auto keptPassword = [] {
+    CConfigFTP1 kept(0, 0);
+    EXPECT_EQ(LoadTaskFtpSettings(MakeTaskScriptPath("Up"), kept, nullptr, nullptr), 1);
+    return kept.m_bSavePassword ? kept.m_strPassword : std::string("<not kept>");
+  };
   WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0, 0));
   prompter_->AnswerPassword(server.Password(), true);
   Run("Up");
   ASSERT_TRUE(std::filesystem::exists(server.PubFolder() + "/Up/Up.zip")) << ProgramLog();
-  CConfigFTP1 kept(0, 0);
-  ASSERT_EQ(LoadTaskFtpSettings(MakeTaskScriptPath("Up"), kept, nullptr, nullptr), 1);
-  EXPECT_EQ(kept.m_strPassword, server.Password());
-  EXPECT_EQ(kept.m_bSavePassword, 1);
+  EXPECT_EQ(keptPassword(), server.Password());
+
+  WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0, 0));
+  ASSERT_EQ(keptPassword(), "<not kept>");
+  prompter_->AnswerPassword(server.Password(), true);
+  ExtractWizardData data;
+  FromServer(data, "Up", "out", 99);
+  Restore(data, "Up", "Up");
+  EXPECT_TRUE(Restored("Up")) << ProgramLog();
+  EXPECT_EQ(keptPassword(), server.Password());
+}
+
+// A server whose first transfer breaks with 426 after the first 4000 bytes.
+class FtpRetryTest : public FtpRunTest {
+ protected:
+  static constexpr long long kBreakAfter = 4000;
+};
+
+TEST_F(FtpRetryTest, BrokenTransferIsRetriedAfterTheWaitAndCompletes) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib, {.breakAfter = kBreakAfter});
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Up");
+  WriteSource("big.bin", Incompressible(300000));
+  WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0));
+  Run("Up");
+  EXPECT_NE(TaskLog("Up").find("Wait...Retrying upload..."), std::string::npos) << TaskLog("Up");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << ProgramLog();
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  ExtractWizardData data;
+  FromServer(data, "Up", "out", 99);
+  Restore(data, "Up", "Up");
+  EXPECT_TRUE(Bytes(TreeOf(Posix("out/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src"))));
+}
+
+// With "Retry" 0 the first failure goes to the transfer report (or, unattended, is given up).
+TEST_F(FtpRetryTest, RetryLimitZeroOffersTheReportWhoseCloseFailsTheRun) {
+  const struct {
+    const char* name;
+    std::vector<int> answers;
+    int unattended;
+    std::size_t reportsShown;
+    int exitStatus;
+  } cases[] = {
+      {"Retry", {platform::IDOK}, 0, 1, kExitDone},
+      {"Close", {platform::IDCANCEL}, 0, 1, kExitRunFailed},
+      {"Unattended", {}, 1, 0, kExitRunFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRunExitStatus();
+    PeerFtpServer server(PeerFtpServer::kPyftpdlib, {.breakAfter = kBreakAfter});
+    if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+    server.MakeFolder("Up");
+    WriteSource("big.bin", Incompressible(300000));
+    const std::string task = std::string("Up") + c.name;
+    WriteTask(task, ServerTask(server, "\\pub\\Up\\" + task + ".zip", 0, 1, 0));
+    ScriptedReport report(c.answers);
+    UnattendedFlag = c.unattended;
+    Run(task);
+    UnattendedFlag = 0;
+    ASSERT_EQ(report.Shown().size(), c.reportsShown);
+    if (c.reportsShown > 0) {
+      ASSERT_EQ(report.Shown()[0].size(), 1u);
+      EXPECT_NE(report.Shown()[0][0].find(task + ".zip"), std::string::npos) << report.Shown()[0][0];
+    }
+    EXPECT_EQ(WorstRunExitStatus(), c.exitStatus);
+    // A broken upload leaves the bytes before the break on the server.
+    const std::string remote = server.PubFolder() + "/Up/" + task + ".zip";
+    const bool whole = std::filesystem::exists(remote) && std::filesystem::file_size(remote) > kBreakAfter;
+    EXPECT_EQ(whole, c.exitStatus == kExitDone);
+    if (c.exitStatus != kExitDone) {
+      EXPECT_NE(ProgramLog().find("Backup - " + task + ": Not transferred: "), std::string::npos) << ProgramLog();
+      EXPECT_NE(TaskLog(task).find("Not transferred: "), std::string::npos);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, FtpRunTest, testing::Values(PeerFtpServer::kPyftpdlib, PeerFtpServer::kVsftpd),
