@@ -83,6 +83,8 @@ class FtpRunTest : public RestoreRunTest, public testing::WithParamInterface<Pee
           job.m_pFTP1->m_bPassive = 1;
           job.m_pFTP3->m_nTransferWait = 1;
           job.m_pFTP3->m_nTransferRetry = retry;
+          // Binary: text files come back byte for byte.
+          job.m_pFTP4->m_nTransferMode = 1;
         },
         1, target);
   }
@@ -128,6 +130,41 @@ TEST_P(FtpRunTest, ZipBackupLandsOnTheServerAndKind99RestoreBringsItBack) {
   // The download is gone; the sources are back below their stored path.
   EXPECT_FALSE(std::filesystem::exists(Posix("out/Up.zip")));
   EXPECT_TRUE(Bytes(TreeOf(Posix("out/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src"))));
+}
+
+TEST_P(FtpRunTest, PlainCopiesOfTwoFoldersGoUpInScanOrderAndComeBackDownloaded) {
+  PeerFtpServer server(GetParam());
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Copies");
+  WriteSource("../copies/one/x.txt", "first folder\n");
+  WriteSource("../copies/one/y.bin", Incompressible(20000));
+  WriteSource("../copies/two/z.txt", "second folder\n");
+  TaskSetup setup = ServerTask(server, "\\pub\\Copies", 2);
+  const auto serverSettings = setup.change;
+  setup.change = [this, serverSettings](CTaskJob& job) {
+    serverSettings(job);
+    job.m_strSources = "\"" + Windows("copies") + "\\*.*\"";
+    job.m_pFolder->m_nFolderNames = 2;
+  };
+  WriteTask("Copies", setup);
+  Run("Copies");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << ProgramLog() << TaskLog("Copies");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  const std::string remote = server.PubFolder() + "/Copies";
+  EXPECT_TRUE(Bytes(TreeOf(remote)) == Bytes(TreeOf(Posix("copies"))));
+  // One folder after the other, as the scan found them.
+  std::vector<std::string> stored;
+  for (const std::string& command : server.Commands()) {
+    if (command.rfind("STOR", 0) == 0) stored.push_back(command);
+  }
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_NE(stored[2].find("z.txt"), std::string::npos) << stored[2];
+
+  ExtractWizardData data;
+  FromServer(data, "Copies", "back", 2);
+  Restore(data, "Copies", "Copies");
+  EXPECT_TRUE(Restored("Copies")) << ProgramLog();
+  EXPECT_TRUE(Bytes(TreeOf(Posix("back"))) == Bytes(TreeOf(Posix("copies"))));
 }
 
 // "Save Password" off: the login asks, and the password typed with "Save" goes into the task
