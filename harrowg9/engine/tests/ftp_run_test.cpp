@@ -259,6 +259,34 @@ TEST_F(FtpRetryTest, RetryLimitZeroOffersTheReportWhoseCloseFailsTheRun) {
   }
 }
 
+// The archive is downloaded from a server whose first transfer breaks; "Retry" 0 offers the
+// report at once, whose Retry resumes the download and whose Close ends the restore unrestored.
+TEST_F(FtpRetryTest, BrokenDownloadGoesToTheReportWhoseRetryResumesIt) {
+  PeerFtpServer source(PeerFtpServer::kPyftpdlib);
+  if (!source.Start()) GTEST_SKIP() << source.Name() << " is not available";
+  source.MakeFolder("Up");
+  WriteSource("big.bin", Incompressible(300000));
+  WriteTask("Up", ServerTask(source, "\\pub\\Up\\Up.zip", 0));
+  Run("Up");
+  ASSERT_EQ(WorstRunExitStatus(), kExitDone) << ProgramLog();
+  for (const int answer : {platform::IDOK, platform::IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    PeerFtpServer broken(PeerFtpServer::kPyftpdlib, {.breakAfter = kBreakAfter});
+    ASSERT_TRUE(broken.Start());
+    std::filesystem::copy_file(source.PubFolder() + "/Up/Up.zip", broken.MakeFolder("Up") + "/Up.zip");
+    WriteTask("Up", ServerTask(broken, "\\pub\\Up\\Up.zip", 0, 1, 0));
+    ScriptedReport report({answer});
+    ExtractWizardData data;
+    const std::string out = "out" + std::to_string(answer);
+    FromServer(data, "Up", out, 99);
+    Restore(data, "Up", "Up");
+    ASSERT_EQ(report.Shown().size(), 1u);
+    EXPECT_EQ(report.Shown()[0], std::vector<std::string>{"/pub/Up/Up.zip"});
+    const bool restored = Bytes(TreeOf(Posix(out + "/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src")));
+    EXPECT_EQ(restored, answer == platform::IDOK);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, FtpRunTest, testing::Values(PeerFtpServer::kPyftpdlib, PeerFtpServer::kVsftpd),
                          PeerName);
 

@@ -10,8 +10,6 @@
 #include "common/resource_strings.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
-#include "platform/gui/main_thread_call.h"
-#include "platform/gui/window_binding.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -109,18 +107,6 @@ void CReportList::OnRemoveAll() {
   rows_.clear();
   FreeFtpTransferNodes(std::exchange(m_pHead, nullptr));
   EndModal(platform::IDCANCEL);
-}
-
-int ShowReportList(platform::HWND owner, FtpTransferNode*& head) {
-  int answer = platform::IDCANCEL;
-  platform::RunOnMainThreadServing([&] {
-    CReportList dialog(platform::WindowFromHandle(owner));
-    dialog.m_pHead = head;
-    dialog.CentreOnScreen();
-    answer = dialog.ShowModal() == platform::IDOK ? platform::IDOK : platform::IDCANCEL;
-    head = dialog.m_pHead;
-  });
-  return answer;
 }
 
 }  // namespace harrowg9

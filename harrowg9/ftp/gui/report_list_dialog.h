@@ -30,8 +30,4 @@ class CReportList : public wxDialog {
   std::vector<TransferReportRow> rows_;  // in list order
 };
 
-// The report over `owner` on the main thread, for any caller thread; IDOK or IDCANCEL (also
-// when no window could be shown). The program registers it with SetTransferReportWindow.
-int ShowReportList(platform::HWND owner, FtpTransferNode*& head);
-
 }  // namespace harrowg9
