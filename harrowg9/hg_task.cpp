@@ -119,13 +119,20 @@ std::vector<NamedKey> NamedKeys() {
       PageKey("cleararchive", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bResetArchiveBit),
       NumberKey("email", &CTaskJob::m_bEmailNotification),
       {"media", MediaName, SetMedia},
+      PageKey("vss", &CTaskJob::m_pAdvanced, &CConfigAdvancedPage::m_bOpenFileBackup),
+      {"sourcekind", [](const CTaskJob& job) { return std::to_string(job.m_nSourceKind); },
+       [](CTaskJob& job, const std::string& value) {
+         const int kind = ParseNumber("sourcekind", value);
+         if (kind != 0 && kind != kSourceKindSystemState) throw Failure{"bad sourcekind: '" + value + "' (0 or 8)"};
+         job.m_nSourceKind = kind;
+       }},
   };
 }
 
 // Settings the named keys stand for.
 bool HasNamedKey(const Setting& setting) {
   return &setting == &settings::kFolderName || &setting == &settings::kNoCompletionMessage ||
-         &setting == &settings::kTurnOffArchiveBit;
+         &setting == &settings::kTurnOffArchiveBit || &setting == &settings::kVSS;
 }
 
 std::string SettingName(const Setting& setting, bool withSection) {
@@ -273,6 +280,8 @@ void PrintKeys(std::FILE* out) {
       {"cleararchive", "1 clear the archive bits of the files backed up"},
       {"email", "1 send the e-mail notification after the backup"},
       {"media", "the kind of target: fixed, removable, disc, ftp or online"},
+      {"vss", "1 copy the files first (open files are read as they were), 0 read them in place"},
+      {"sourcekind", "0 files and folders, 8 the system state"},
       {"log", "0 no task logs, 1 task logs (the user's setting, not the task's)"},
   };
   const std::vector<NamedKey> keys = NamedKeys();

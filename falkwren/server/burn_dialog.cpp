@@ -5,9 +5,11 @@
 #include <ctime>
 
 #include "common/ini_file.h"
+#include "falkwren/server/erase_operation.h"
 #include "falkwren/server/media_classes.h"
 #include "falkwren/server/recorder_selection.h"
 #include "falkwren/server/request_log.h"
+#include "falkwren/server/writer_list.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/prompter.h"
@@ -58,42 +60,50 @@ void CBurnCDDlg::ShowError(const std::string& text) {
   if (MayShow()) view_->ShowError(text);
 }
 
-int CBurnCDDlg::DoModal() {
+bool CBurnCDDlg::Begin() {
   FillDeviceList();
+  const auto showFields = [this] {
+    if (view_) view_->ShowFields({volumeLabel_, finalize_, ejectAfterBurning_, includeSessions_, speedIndex_, discPathText_});
+  };
+  // Before the list is built, since a burn that starts by itself reads them back; again after,
+  // for the disc path the list gave.
+  showFields();
   if (!ended_) OnBuildList();
+  if (!ended_) showFields();
+  return !ended_;
+}
+
+int CBurnCDDlg::Finish() {
+  JoinWorker();
+  return success_ ? 1 : 0;
+}
+
+void CBurnCDDlg::RunUntilEnded() {
   while (!ended_) {
     platform::MSG message;
     if (!platform::GetMessage(&message, Handle(), 0, 0)) break;
     platform::DispatchMessage(&message);
   }
-  JoinWorker();
-  return success_ ? 1 : 0;
+}
+
+int CBurnCDDlg::DoModal() {
+  Begin();
+  RunUntilEnded();
+  return Finish();
 }
 
 void CBurnCDDlg::FillDeviceList() {
-  devices_.clear();
   selectedDevice_ = -1;
-  std::string errorText;
-  const bool started = ForEachOpenedRecorder(
-      [&](std::unique_ptr<CDiscRecorderDevice>& device) {
-        if (HasWritableProfile(*device)) devices_.push_back(std::move(device));
-        return true;
-      },
-      &errorText);
-  if (!started) {
-    ShowError(errorText);
+  ListedWriters listed = ListWriters();
+  devices_ = std::move(listed.devices);
+  if (!listed.started) {
+    ShowError(listed.errorText);
     ended_ = true;
     return;
   }
-  std::vector<std::string> items;
-  for (const auto& device : devices_) {
-    char item[600];
-    std::snprintf(item, sizeof item, "%s [%s]", device->VolumePathText().c_str(), device->GetProductId().c_str());
-    items.push_back(item);
-  }
   const int wanted = request_ ? request_->recorderIndex : 0;
   if (wanted >= 0 && wanted < static_cast<int>(devices_.size())) selectedDevice_ = wanted;
-  if (view_) view_->SetRecorders(items, selectedDevice_);
+  if (view_) view_->SetRecorders(listed.items, selectedDevice_);
   if (!devices_.empty()) RefreshDevice();
 }
 
@@ -123,7 +133,10 @@ void CBurnCDDlg::RefreshDevice() {
     discFreeSpace_ = std::uint64_t{medium.freeSectors} * 2048;
     discCapacity_ = std::uint64_t{medium.totalSectors} * 2048;
   }
-  if (view_) view_->SetMediaTexts(supportedNames, currentMediaText_);
+  if (view_) {
+    view_->SetMediaTexts(supportedNames, currentMediaText_);
+    view_->SetEraseAllowed(rewritable_ != 0);
+  }
   UpdateSpaceDisplay();
   if (request_) {
     const std::string paths = device.VolumePathText();
@@ -174,6 +187,14 @@ void CBurnCDDlg::PressBurn() {
     std::lock_guard lock(cancelLock_);
     cancelRequested_ = false;
   }
+  if (view_) {
+    BurnDialogFields fields{volumeLabel_, finalize_, ejectAfterBurning_, includeSessions_, speedIndex_, discPathText_};
+    view_->ReadFields(fields);
+    volumeLabel_ = fields.volumeLabel;
+    finalize_ = fields.finalize;
+    ejectAfterBurning_ = fields.ejectAfterBurning;
+    includeSessions_ = fields.includeSessions;
+  }
   JoinWorker();
   burning_ = true;
   if (view_) view_->SetBurning(true);
@@ -182,6 +203,12 @@ void CBurnCDDlg::PressBurn() {
     Worker();
     workerEnded_->Set();
   });
+}
+
+void CBurnCDDlg::SelectDevice(int index) {
+  if (burning_) return;
+  selectedDevice_ = index >= 0 && index < static_cast<int>(devices_.size()) ? index : -1;
+  RefreshDevice();
 }
 
 void CBurnCDDlg::Reload() {
@@ -194,7 +221,9 @@ void CBurnCDDlg::PressErase() {
     ShowError("Error: No Device Selected");
     return;
   }
+  if (view_) view_->SetErasing(true);
   EraseDisc(selectedDevice_, false, false);
+  if (view_) view_->SetErasing(false);
   RefreshDevice();
 }
 
@@ -205,12 +234,14 @@ void CBurnCDDlg::Close() {
     listFile_.reset();
   }
   ended_ = true;
+  if (view_) view_->Ended();
 }
 
 platform::LRESULT CBurnCDDlg::OnResult(platform::HRESULT code, const char* text) {
   const std::string line = text ? text : "";
   if (code >= 0) {
-    if (view_) view_->SetStatusText(line);
+    // A write that succeeded reports no text: the status keeps the writer's last word ("Completed!").
+    if (view_ && !line.empty()) view_->SetStatusText(line);
   } else {
     if (request_) LogRequestLine(*request_, line, 0);
     char status[600];
@@ -268,6 +299,23 @@ platform::LRESULT CBurnCDDlg::OnEraseProgress(const DiscProgressRecord& record) 
   return CancelRequested() ? 0 : 1;
 }
 
+void CBurnCDDlg::OnCommand(int control, int notification, platform::LPARAM lParam) {
+  switch (control) {
+    case kBurnControlBurn: PressBurn(); break;
+    case kBurnControlErase:
+      if (!burning_) PressErase();
+      break;
+    case kBurnControlReload:
+      if (!burning_) Reload();
+      break;
+    case kBurnControlClose: Close(); break;
+    case kBurnControlDevices:
+      if (notification == kBurnDeviceSelectionChanged) SelectDevice(static_cast<int>(lParam));
+      break;
+    default: break;
+  }
+}
+
 platform::LRESULT CBurnCDDlg::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
   switch (message) {
     case WM_BURN_STATUS:
@@ -288,42 +336,28 @@ platform::LRESULT CBurnCDDlg::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_CLOSE:
       Close();
       return 0;
+    case platform::WM_COMMAND:
+      OnCommand(platform::LOWORD(wParam), platform::HIWORD(wParam), lParam);
+      return 0;
     default:
       return 0;
   }
 }
 
 platform::HRESULT CBurnCDDlg::EraseDisc(int index, bool fullErase, bool fromRequest) {
-  const bool toLog = fromRequest && request_;
-  auto report = [&](const std::string& text) {
-    if (toLog) LogRequestLine(*request_, text, 0);
-    else if (MayShow() || !request_) platform::MessageBox(0, text, "Harrowgleam", platform::MB_OK);
-  };
-  char text[200];
   CDiscRecorderDevice* device =
       index >= 0 && index < static_cast<int>(devices_.size()) ? devices_[static_cast<std::size_t>(index)].get() : nullptr;
-  if (!device) {
-    std::snprintf(text, sizeof text, "Erase failed for drive index %d - %s", index, "Erase failed - GetDiscRecorder failed");
-    report(toLog ? text : "Erase failed - GetDiscRecorder failed");
-    return platform::E_FAIL;
+  if (view_) view_->EraseProgressReset();
+  const EraseOutcome outcome = EraseRecorderDisc(device, fullErase, Handle());
+  if (fromRequest && request_) {
+    char failed[300];
+    std::snprintf(failed, sizeof failed, "Erase failed for drive index %d - %s", index, outcome.failureText.c_str());
+    LogRequestLine(*request_, outcome.failureText.empty() ? EraseReportText(outcome, index) : failed, 0);
+  } else if (MayShow() || !request_) {
+    platform::MessageBox(0, EraseReportText(outcome, index), "Harrowgleam", platform::MB_OK);
   }
-  const platform::DiscResult result = device->recorder()->Erase(fullErase, [&](const platform::EraseProgress& progress) {
-    DiscProgressRecord record;
-    record.elapsedSeconds = progress.elapsedSeconds;
-    record.remainingSeconds = progress.totalSeconds - progress.elapsedSeconds;
-    record.totalSeconds = progress.totalSeconds;
-    platform::SendMessage(Handle(), WM_BURN_ERASE_PROGRESS, 0, reinterpret_cast<platform::LPARAM>(&record));
-  });
-  if (platform::DiscSucceeded(result)) {
-    std::snprintf(text, sizeof text, "Erase succeeded for drive index %d", index);
-    report(text);
-  } else {
-    char failure[120];
-    std::snprintf(failure, sizeof failure, "%s (Error Code: %08x)", "EraseMedia failed", static_cast<unsigned>(result));
-    if (toLog) std::snprintf(text, sizeof text, "Erase failed for drive index %d - %s", index, failure);
-    report(toLog ? text : failure);
-  }
-  return result;
+  if (view_) view_->EraseProgressReset();
+  return outcome.result;
 }
 
 }  // namespace falkwren

@@ -29,6 +29,16 @@ class DiscImage;
 
 namespace falkwren {
 
+// The values a window shows in its edit and check boxes, and gives back when Burn is pressed.
+struct BurnDialogFields {
+  std::string volumeLabel;
+  int finalize = 1;
+  int ejectAfterBurning = 1;
+  int includeSessions = 1;
+  int speedIndex = 0;  // shown only: the burn always takes the request's speed
+  std::string discPath;
+};
+
 // What a window showing the burn is told, on the caller's thread. Every member has a default
 // that does nothing, so a view overrides what it shows.
 class BurnDialogView {
@@ -39,29 +49,60 @@ class BurnDialogView {
   virtual void SetRecorders(const std::vector<std::string>&, int) {}
   // After a device refresh: supported and current media names.
   virtual void SetMediaTexts(const std::string&, const std::string&) {}
+  // Erase is offered only for a rewritable disc (and never while a burn runs).
+  virtual void SetEraseAllowed(bool) {}
+  virtual void ShowFields(const BurnDialogFields&) {}
+  // Called as Burn starts a burn: the window's current values.
+  virtual void ReadFields(BurnDialogFields&) {}
   // Selected total, free space and capacity in bytes (shown with the server's byte sizes and
   // DecimalSeparator()), and the meter's position 0..100.
   virtual void SetSpace(std::uint64_t, std::uint64_t, std::uint64_t, int) {}
   // A folder added to the burn list under its parent (null: the root).
   virtual void FolderAdded(const CFoldersAndFiles*, const CFoldersAndFiles*) {}
   virtual void SetBurning(bool) {}
+  // While the dialog's own erase runs every control is disabled, Burn too.
+  virtual void SetErasing(bool) {}
   virtual void WriteProgress(int, const DiscProgressRecord&) {}
   virtual void EraseProgress(const DiscProgressRecord&) {}
+  // After an erase of the dialog's own: both bars back to 0.
+  virtual void EraseProgressReset() {}
   // An error for the user (never asked of a hidden request).
   virtual void ShowError(const std::string&) {}
   // After a failed burn: true starts another try.
   virtual bool AskRetry(const std::string&) { return false; }
+  // The burn has closed; nothing more is shown.
+  virtual void Ended() {}
 };
+
+// Commands a window posts to the burn (WM_COMMAND, wParam the control id, or for the device
+// list MAKEWPARAM(id, CBN_SELCHANGE) with lParam the new item): its buttons and list.
+inline constexpr int kBurnControlErase = 1010;
+inline constexpr int kBurnControlBurn = 1011;
+inline constexpr int kBurnControlReload = 1030;
+inline constexpr int kBurnControlClose = 2;
+inline constexpr int kBurnControlDevices = 1004;
+inline constexpr int kBurnDeviceSelectionChanged = 1;
 
 class CBurnCDDlg : public platform::MessageTarget {
  public:
   // Null request: the object only answers queries.
   explicit CBurnCDDlg(BurnRequest* request, BurnDialogView* view = nullptr);
   ~CBurnCDDlg() override;
+  // A window made after the burn (it needs the burn's handle); before Begin.
+  void SetView(BurnDialogView* view) { view_ = view; }
 
   // The burn: lists the writers, builds the list, burns when it starts by itself, and serves
   // messages until it closes. 1 after a successful burn, else 0.
   int DoModal();
+  // DoModal in three steps, for a caller whose thread runs another loop (the main thread under
+  // the window toolkit, where messages to the burn are served by that loop): Begin lists the
+  // writers and builds the list (false when the burn ended at once), the loop runs until
+  // Ended(), Finish waits for the worker and gives DoModal's result.
+  bool Begin();
+  bool Ended() const { return ended_; }
+  // Serves the burn's messages on this thread until it ends.
+  void RunUntilEnded();
+  int Finish();
 
   // Queries (no window); the request's fields are the dispatcher's business.
   int MapMediaTypeToClass(platform::UINT type);
@@ -81,6 +122,8 @@ class CBurnCDDlg : public platform::MessageTarget {
   void Reload();
   void PressErase();
   void Close();
+  // Selects listed writer `index` (-1 none) and refreshes the device display.
+  void SelectDevice(int index);
   bool IsBurning() const { return burning_; }
 
   // Quick or full erase of writer `index`; lines to the task log when fromRequest (and there
@@ -107,6 +150,7 @@ class CBurnCDDlg : public platform::MessageTarget {
   void FillDeviceList();
   void RefreshDevice();
   void UpdateSpaceDisplay();
+  void OnCommand(int control, int notification, platform::LPARAM lParam);
   bool CancelRequested();
   void AddListFile(CFoldersAndFiles* folder, const std::string& name, const std::string& source, std::int64_t size);
 

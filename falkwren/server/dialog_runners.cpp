@@ -1,5 +1,9 @@
 #include "falkwren/server/dialog_runners.h"
 
+#include <mutex>
+
+#include "platform/ui/window_front_end.h"
+
 namespace falkwren {
 
 namespace {
@@ -9,10 +13,21 @@ DialogRunners& Runners() {
   return runners;
 }
 
+std::function<void()>& Loader() {
+  static std::function<void()> loader;
+  return loader;
+}
+
 }  // namespace
 
 void SetDialogRunners(DialogRunners runners) { Runners() = std::move(runners); }
 
-const DialogRunners& CurrentDialogRunners() { return Runners(); }
+void SetDialogRunnersLoader(std::function<void()> loader) { Loader() = std::move(loader); }
+
+const DialogRunners& CurrentDialogRunners() {
+  static std::once_flag loaded;
+  if (platform::WindowFrontEndRunning() && Loader()) std::call_once(loaded, [] { Loader()(); });
+  return Runners();
+}
 
 }  // namespace falkwren

@@ -1,7 +1,7 @@
 #pragma once
 // The writer's windows, installed by the part of the server that has them. Without a runner an
-// operation that needs a window runs without one where it can (the burn) and otherwise leaves
-// the request as it was.
+// operation that needs a window runs without one where it can (the burn) and otherwise answers
+// as if its dialog had been cancelled.
 #include <functional>
 
 struct BurnRequest;
@@ -17,6 +17,9 @@ struct DialogRunners {
 };
 
 void SetDialogRunners(DialogRunners runners);
+// The installed runners. The first call made while the process runs the window front end runs
+// the loader (which loads the window library, and it installs its runners) beforehand.
 const DialogRunners& CurrentDialogRunners();
+void SetDialogRunnersLoader(std::function<void()> loader);
 
 }  // namespace falkwren

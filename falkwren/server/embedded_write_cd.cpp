@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "falkwren/server/burn_dialog.h"
 #include "falkwren/server/dialog_runners.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/locale.h"
+#include "platform/ui/host_log.h"
 #include "records/burn_request.h"
 
 namespace falkwren {
@@ -34,12 +36,27 @@ platform::HGLOBAL RecorderListBlock(const std::string& text) {
   return block;
 }
 
+// Once a process: its requests that want a window run without one.
+void NoteNoWindows() {
+  static std::once_flag noted;
+  std::call_once(noted, [] {
+    platform::WriteHostLog("Disc writer: no display, so its windows are not shown; burns run hidden and its dialogs answer as cancelled");
+  });
+}
+
+// A dialog that cannot be shown answers as its Cancel would.
+void NoteDialogNotShown(const char* caption) {
+  NoteNoWindows();
+  platform::WriteHostLog(std::string("Disc writer: \"") + caption + "\" not shown, answered as cancelled");
+}
+
 void RunBurn(BurnRequest& request) {
   const DialogRunners& runners = CurrentDialogRunners();
   int end;
   if (runners.burn && !request.unattended) {
     end = runners.burn(request);
   } else {
+    if (!request.unattended) NoteNoWindows();
     CBurnCDDlg burn(&request);
     end = burn.DoModal() ? kIdOk : kIdCancel;
   }
@@ -76,12 +93,19 @@ platform::HRESULT CEmbeddedWriteCD::Execute(BurnRequest* request) {
       break;
     case kBurnEraseDialog:
       if (runners.erase) runners.erase(*request);
+      else NoteDialogNotShown("Erase CD/DVD");
       break;
     case kBurnDiscFullPrompt:
-      if (runners.promptWithErase) request->result = runners.promptWithErase(*request) == kIdOk ? 1 : 0;
+      if (runners.promptWithErase) {
+        request->result = runners.promptWithErase(*request) == kIdOk ? 1 : 0;
+      } else {
+        NoteDialogNotShown("Harrowgleam");
+        request->result = 0;
+      }
       break;
     case kBurnDeviceInformation:
       if (runners.deviceInformation) runners.deviceInformation(*request);
+      else NoteDialogNotShown("CD/DVD Drive and Disc (Microsoft CD/DVD Writer)");
       break;
     case kBurnWriterCount:
       request->entryCount = CBurnCDDlg(nullptr).CountWritableRecorders();

@@ -12,6 +12,7 @@
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/base/times.h"
+#include "platform/ui/host_log.h"
 
 namespace harrowg9 {
 namespace {
@@ -46,6 +47,8 @@ void InitProgramLog() {
   std::lock_guard guard(logMutex);
   logPath = path;
   DeleteWhenOverCap(path);
+  // Libraries loaded into the program (the disc writer) write their notes here too.
+  platform::SetHostLogSink([](const std::string& line) { WriteProgramLog(line); });
 }
 
 std::string ProgramLogPath() {

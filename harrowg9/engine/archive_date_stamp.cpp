@@ -3,6 +3,8 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "platform/base/file_attributes.h"
 #include "platform/base/times.h"
 
 namespace harrowg9 {
@@ -31,6 +33,23 @@ void InsertBeforeExtension(std::string& path, const std::string& stamp) {
   path.insert(dot == std::string::npos ? path.size() : dot, stamp);
 }
 
+std::string StampFor(const std::string& path, std::int64_t time) {
+  const bool endsInSeparator = !path.empty() && (path.back() == '\\' || path.back() == '/');
+  return (path.empty() || endsInSeparator ? "" : " ") + StampText(time);
+}
+
+void StampPath(std::string& path, int archiveFormat, const std::string& stamp) {
+  if (archiveFormat == kDuplicateFiles) {
+    AppendPathComponent(path, stamp);
+  } else {
+    InsertBeforeExtension(path, stamp);
+  }
+}
+
+bool PathIsTaken(const std::string& path) {
+  return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
 platform::FILETIME LocalFileTimeOf(std::int64_t time) {
@@ -41,14 +60,24 @@ platform::FILETIME LocalFileTimeOf(std::int64_t time) {
 }
 
 void AppendDateStamp(std::string& path, CTaskJob* job, std::int64_t time) {
-  const bool endsInSeparator = !path.empty() && (path.back() == '\\' || path.back() == '/');
-  const std::string stamp = (path.empty() || endsInSeparator ? "" : " ") + StampText(time);
-  if (job != nullptr && job->m_nArchiveFormat == kDuplicateFiles) {
-    AppendPathComponent(path, stamp);
-  } else {
-    InsertBeforeExtension(path, stamp);
-  }
+  const std::string stamp = StampFor(path, time);
+  StampPath(path, job != nullptr ? job->m_nArchiveFormat : 0, stamp);
   if (job != nullptr && !job->m_run.finalTarget.empty()) InsertBeforeExtension(job->m_run.finalTarget, stamp);
+}
+
+std::int64_t FreeVersionTime(const CTaskJob& job, const std::string& target, std::int64_t start) {
+  if (job.m_nVersions <= 0) return start;
+  // Bounded: past a minute of taken seconds the run keeps its start.
+  for (std::int64_t time = start; time < start + 60; ++time) {
+    std::string catalogName = job.m_strTaskName;
+    AppendDateStamp(catalogName, nullptr, time);
+    if (PathIsTaken(MakeCatalogFilePath(job.m_strTaskName, catalogName))) continue;
+    std::string stampedTarget = target;
+    StampPath(stampedTarget, job.m_nArchiveFormat, StampFor(target, time));
+    if (!target.empty() && PathIsTaken(stampedTarget)) continue;
+    return time;
+  }
+  return start;
 }
 
 std::string MakeStagingArchivePath(const CTaskJob& job) {

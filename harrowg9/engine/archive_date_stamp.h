@@ -20,6 +20,12 @@ platform::FILETIME LocalFileTimeOf(std::int64_t time);
 // its own below its target; a job whose final target is set gets the same stamp there too.
 void AppendDateStamp(std::string& path, CTaskJob* job, std::int64_t time);
 
+// The second a run's kept version is named by: the run's start, or the first later second whose
+// stamped catalog and stamped target are both free. Versions are told apart by their stamp alone,
+// so a run that starts within the second of the task's previous one would otherwise replace that
+// version's archive and catalog.
+std::int64_t FreeVersionTime(const CTaskJob& job, const std::string& target, std::int64_t start);
+
 // Where a backup for a disc or removable medium builds its archive first: the run's working
 // folder joined with the final target's file name.
 std::string MakeStagingArchivePath(const CTaskJob& job);

@@ -5,7 +5,9 @@
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
+#include "common/path_queries.h"
 #include "common/run_power.h"
+#include "common/shell_file_helpers.h"
 #include "common/task_log.h"
 #include "harrowg9/core/analysis_result.h"
 #include "harrowg9/core/exit_status.h"
@@ -102,6 +104,11 @@ void CAddWizardThread::OnBackupDone() {
   }
   if (job.m_bEmailNotification) CMapiMailer::SendRunNotification(job);
 
+  // The copies of the run's files are of no use once it is over, and may be large.
+  if (!run.workingFolder.empty()) {
+    const std::string shadowFolder = JoinPath(run.workingFolder, "Vss");
+    if (GetPathKind(shadowFolder) == PATH_FOLDER) DeleteFolderTree(shadowFolder);
+  }
   run.history.reset();
   logScope_.reset();
   run.log.reset();

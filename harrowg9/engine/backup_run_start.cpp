@@ -21,7 +21,7 @@
 #include "harrowg9/engine/run_gate.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_questions.h"
-#include "harrowg9/engine/unavailable_stages.h"
+#include "harrowg9/engine/system_state_backup.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/run_hold.h"
 #include "harrowg9/runner/run_requests.h"
@@ -190,7 +190,8 @@ void CAddWizardThread::OnStartBackup(platform::WPARAM node, platform::LPARAM lPa
 
   if (job.m_nSourceKind == kSourceKindSystemState) {
     gate.Leave();
-    return BackupSystemState(job);
+    BackupSystemState(job);
+    return;
   }
   if (run.newFilesListFlag) LoadPreviousFileList(run, job.m_strSetPaths);
   gate.Leave();
@@ -289,7 +290,8 @@ void CAddWizardThread::PrepareBackup(std::string& target) {
   SetTargets(target);
   history.backupType = job.m_nBackupType;
   history.versionsToKeep = job.m_nVersions;
-  ApplyBackupTypeRules(job, target, now);
+  run.versionTime = FreeVersionTime(job, target, now);
+  ApplyBackupTypeRules(job, target, now, run.versionTime);
 
   if (job.m_bDiscTarget && MakesArchive(job)) {
     history.targetPath = run.finalTarget;
@@ -329,7 +331,7 @@ void CAddWizardThread::ChooseRunRecord(const std::shared_ptr<CCatalogItem>& last
     record->Reset();
     record->m_pArchiveListing = NewArchiveListing();
     std::string catalogName = job.m_strTaskName;
-    if (job.m_nVersions > 0) AppendDateStamp(catalogName, nullptr, job.m_run.startTime);
+    if (job.m_nVersions > 0) AppendDateStamp(catalogName, nullptr, job.m_run.versionTime);
     ArchiveListing& listing = *record->m_pArchiveListing;
     listing.catalogPath = MakeCatalogFilePath(job.m_strTaskName, catalogName);
     record->m_strCatalogPath = listing.catalogPath;

@@ -5,12 +5,12 @@
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_worker.h"
 #include "harrowg9/engine/upload_stage.h"
+#include "harrowg9/ftp/ftp_retry_request.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/catalog_item.h"
-#include "harrowg9/ftp/ftp_retry_request.h"
 #include "harrowg9/tasks/task_job.h"
-#include "platform/kernel/owned_payload.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/owned_payload.h"
 
 namespace harrowg9 {
 

@@ -21,8 +21,8 @@ std::int64_t StartOfLocalDay(std::int64_t time, platform::SYSTEMTIME& day) {
 
 class TypeRules {
  public:
-  TypeRules(CTaskJob& job, std::string& archivePath, std::int64_t now)
-      : job_(job), archivePath_(archivePath), now_(now) {}
+  TypeRules(CTaskJob& job, std::string& archivePath, std::int64_t now, std::int64_t versionTime)
+      : job_(job), archivePath_(archivePath), now_(now), versionTime_(versionTime) {}
 
   void Apply() {
     switch (job_.m_nBackupType) {
@@ -45,7 +45,7 @@ class TypeRules {
  private:
   void NewFullSet() {
     job_.m_run.freshFull = 1;
-    Stamp(now_);
+    Stamp(versionTime_);
     StartSet();
   }
 
@@ -53,14 +53,14 @@ class TypeRules {
     job_.m_run.newFilesListFlag = job_.m_nBackupType == kIncrementalBackup ? 0 : 1;
     if (job_.m_strFullSetCatalogPath.empty()) return NewFullSet();
     if (job_.m_nJobWordA == 0) {
-      Stamp(now_);
+      Stamp(versionTime_);
       StartSet();
       return;
     }
     const std::uint32_t since = job_.m_nBackupType == kDifferentialBackup ? job_.m_nJobWordB : job_.m_nJobWordA;
     SelectWrittenAfter(since);
     if (KeepsVersions()) {
-      Stamp(now_);
+      Stamp(versionTime_);
     } else {
       job_.m_run.appendFlag = 1;
     }
@@ -101,12 +101,13 @@ class TypeRules {
   CTaskJob& job_;
   std::string& archivePath_;
   const std::int64_t now_;
+  const std::int64_t versionTime_;
 };
 
 }  // namespace
 
-void ApplyBackupTypeRules(CTaskJob& job, std::string& archivePath, std::int64_t now) {
-  TypeRules(job, archivePath, now).Apply();
+void ApplyBackupTypeRules(CTaskJob& job, std::string& archivePath, std::int64_t now, std::int64_t versionTime) {
+  TypeRules(job, archivePath, now, versionTime).Apply();
 }
 
 }  // namespace harrowg9

@@ -18,8 +18,9 @@ inline constexpr int kIncrementalNewFilesBackup = 2;
 inline constexpr int kDifferentialBackup = 3;
 inline constexpr int kDailyBackup = 4;
 
-// `archivePath`: the task's target, stamped here; `now`: the run's time (seconds since 1970).
+// `archivePath`: the task's target, stamped here; `now`: the run's time (seconds since 1970), which
+// selects files and is recorded; `versionTime`: the second a kept version is named by.
 // The job's run-state values of the job file must have been read.
-void ApplyBackupTypeRules(CTaskJob& job, std::string& archivePath, std::int64_t now);
+void ApplyBackupTypeRules(CTaskJob& job, std::string& archivePath, std::int64_t now, std::int64_t versionTime);
 
 }  // namespace harrowg9

@@ -18,6 +18,8 @@
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/source_scan.h"
+#include "harrowg9/engine/shadow_batch.h"
+#include "harrowg9/engine/shadow_copy.h"
 #include "harrowg9/engine/unavailable_stages.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
@@ -58,6 +60,9 @@ constexpr int kBackupFile = 1;
 constexpr int kRelativeFolderNames = 2;
 // Shadow copies exist from this version class of the system on.
 constexpr int kFirstOsClassWithShadowCopy = 4;
+// A 32-bit program on a 64-bit system copies through command batches instead of the library;
+// this program is never one.
+constexpr bool kRunsAs32BitOn64Bit = false;
 
 class BackupWorker {
  public:
@@ -203,7 +208,7 @@ class BackupWorker {
   bool ShadowCopy() {
     if (!job_.m_pAdvanced->m_bOpenFileBackup) return true;
     LogRunLine(job_, kShadowCopyLine, kRunLogBlack);
-    if (TakeShadowCopy(job_)) return true;
+    if (kRunsAs32BitOn64Bit ? TakeShadowCopyByBatch(job_) : TakeShadowCopy(job_)) return true;
     SetRunStatus(job_, kHistoryStatusFailed);
     FailRun(job_);
     return false;

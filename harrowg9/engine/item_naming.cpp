@@ -107,6 +107,14 @@ int NameShadowItemByMap(zipengine::ZipItem* item, void* context) {
   const std::string shadowPath = SourcePath(*item);
   const std::string ownPath =
       OwnPathOfShadowName(shadowPath.size() > naming.shadowRootLength ? shadowPath.substr(naming.shadowRootLength) : "");
+  // The engine named the copy by its whole path, working folder included; the archive keeps the
+  // name the file itself gets, so a restore puts it back where it came from.
+  if (naming.nameMap == nullptr && shadowPath.size() > 3 && ownPath.size() > 3 &&
+      WithBackslashes(item->storedName) == shadowPath.substr(3)) {
+    std::string stored = ownPath.substr(3);
+    ConvertBackslashesToSlashes(stored);
+    SetStoredName(*item, stored);
+  }
   NameByMap(*item, naming, ownPath, ownPath);
   End(naming, ownPath);
   return 0;

@@ -1,14 +1,10 @@
 #include "harrowg9/engine/unavailable_stages.h"
 
 #include "common/resource_strings.h"
-#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/engine/run_log.h"
-#include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/tasks/task_job.h"
-#include "platform/kernel/message_loop.h"
 #include "platform/ui/message_box.h"
-#include "records/history_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -38,16 +34,7 @@ void Skipped(CTaskJob& job, const char* stage) {
 
 int OpenDiscBackEnd(CTaskJob& job) { return Missing(job, "Burning to CD/DVD discs"); }
 
-int TakeShadowCopy(CTaskJob& job) { return Missing(job, "Shadow copy"); }
-
 int DuplicateFilesToDisc(CTaskJob& job) { return Missing(job, "Backing up plain copies"); }
-
-void BackupSystemState(CTaskJob& job) {
-  Missing(job, "System state backup");
-  SetRunStatus(job, kHistoryStatusFailed);
-  FailRun(job);
-  EndRun(job);
-}
 
 int AskForTargetDrive(CTaskJob& job, std::string&) {
   Skipped(job, "Choosing another drive");

@@ -12,14 +12,8 @@ class CTaskJob;
 // Burning onto CD/DVD discs: 0, the run cannot go on.
 int OpenDiscBackEnd(CTaskJob& job);
 
-// A shadow copy of the sources: 0.
-int TakeShadowCopy(CTaskJob& job);
-
 // Plain copies onto a disc: 0.
 int DuplicateFilesToDisc(CTaskJob& job);
-
-// A system-state backup: fails the run and ends it (UM_BACKUP_DONE to the run thread).
-void BackupSystemState(CTaskJob& job);
 
 // The drive-change dialog: answers Cancel (IDCANCEL).
 int AskForTargetDrive(CTaskJob& job, std::string& drive);

@@ -62,7 +62,8 @@ struct TaskRunState {
   // A scan-only run measures a backup for the dialog that asked.
   int scanOnly = 0;
   platform::HWND ownerDialog = 0;
-  std::int64_t startTime = 0;  // seconds since 1970: the moment the run stamps and records
+  std::int64_t startTime = 0;  // seconds since 1970: the moment the run records and selects by
+  std::int64_t versionTime = 0;  // the second a kept version's archive and catalog are named by
   int freshFull = 0;           // the run begins its backup set with a full backup
   std::string remoteFolder;    // the server folder an upload goes to
   PathDriveKind targetDriveKind;

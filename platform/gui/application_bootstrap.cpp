@@ -20,6 +20,7 @@
 #include "platform/ui/message_beep.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/wait_cursor.h"
+#include "platform/ui/window_front_end.h"
 
 namespace platform {
 
@@ -53,6 +54,7 @@ class BootstrapApp : public wxApp {
     // Off the main thread WindowHandleOf answers 0: no window of another thread has the focus.
     previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
     ApplyDisplayTheme();
+    SetWindowFrontEndRunning(true);
     SetMessageBeepHandler([](UINT) {
       if (wxIsMainThread()) {
         wxBell();
@@ -105,6 +107,7 @@ class BootstrapApp : public wxApp {
   }
 
   void TearDown() {
+    SetWindowFrontEndRunning(false);
     pump_.reset();
     SetWaitCursorHandler(nullptr);
     SetMessageBeepHandler(nullptr);

@@ -49,6 +49,12 @@ task() {
     format=0 folders=1 subfolders=1 silent=1 log=1 "$@" >/dev/null
 }
 
+# run ARGS...: Harrowg9 without a display; sets status.
+run() {
+  env -u DISPLAY timeout 300 "$programs/Harrowg9" "$@" >/dev/null 2>"$work/stderr"
+  status=$?
+}
+
 task_log() { cat "$logs/$1.log" 2>/dev/null; }
 program_log() { cat "$logs/Harrowg9.log" 2>/dev/null; }
 last_line() { task_log "$1" | tr -d '\r' | sed '/^$/d' | tail -n 1; }

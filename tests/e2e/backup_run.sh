@@ -115,13 +115,6 @@ run /B Blocked.hgs
 [[ "$status" == 4 ]] || fail "exit status $status"
 end
 
-begin "stages not available yet"
-task Snapshot VSS=1
-run /B Snapshot.hgs
-[[ "$status" == 4 && "$(last_line Snapshot)" == *"Shadow copy is not available yet"* && "$(journal Snapshot)" == "2 "* ]] ||
-  fail "shadow copy: exit $status, $(last_line Snapshot), journal $(journal Snapshot)"
-end
-
 begin "questions without a display"
 task Asks silent=0
 run /B Asks.hgs

@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 SOURCE_SUFFIXES = (".h", ".cpp")
-DELIVERABLES = ("hgmsche", "setup", "falkwren", "lanvik32")
+DELIVERABLES = ("hgmsche", "setup", "falkwren", "lanvik32", "hgmvss")
 REGISTRY = "harrowg9/core/message_numbers.h"
 SUBSYSTEM_RANK = 4
 

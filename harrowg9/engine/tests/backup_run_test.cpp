@@ -64,8 +64,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Waits, serving the test thread, until the clock shows another second: two runs of a task
-// that keeps versions are told apart by the second they started in.
+// Waits, serving the test thread, until the clock shows another second: a file written after a
+// run's start second is newer than that run for the next one's date selection.
 void WaitForNextSecond() {
   const std::time_t start = std::time(nullptr);
   hgtest::WaitServingQueue([&] { return std::time(nullptr) != start; });
@@ -133,10 +133,10 @@ TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
 }
 
+// Back-to-back runs mostly start within one second: each still keeps a version of its own.
 TEST_F(BackupRunTest, TaskKeepingVersionsStampsEachArchiveAndCatalog) {
   WriteTask("Docs", test::TypeAndVersions(0, 1));
   Run("Docs");
-  WaitForNextSecond();
   Run("Docs");
 
   const std::vector<std::string> archives = FilesIn("MyBackup");
@@ -263,12 +263,8 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
     bool fails;
     const char* closing;
   } cases[] = {
-      {"shadow copy", [](CTaskJob& job) { job.m_pAdvanced->m_bOpenFileBackup = 1; }, "Shadow copy is not available yet",
-       true, "Shadow copy is not available yet"},
       {"disc", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, "Burning to CD/DVD discs is not available yet", true,
        "Burning to CD/DVD discs is not available yet"},
-      {"system state", [](CTaskJob& job) { job.m_nSourceKind = kSourceKindSystemState; },
-       "System state backup is not available yet", true, "System state backup is not available yet"},
       {"upload",
        [](CTaskJob& job) {
          job.m_nRemoteKind = 1;

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "harrowg9/core/exit_status.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/engine/archive_date_stamp.h"
 #include "harrowg9/engine/backup_type_rules.h"
 #include "harrowg9/engine/job_run_entry.h"
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/task_paths.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
 #include "records/history_record.h"
 
 namespace harrowg9 {
@@ -98,7 +103,7 @@ TEST_F(StartRulesTest, BackupTypeDecidesNameSelectionAndSet) {
     if (c.set == Set::kLastBackup) job_.m_nJobWordA = static_cast<std::uint32_t>(kLastBackup);
 
     std::string archive = "D:\\B\\Docs.zip";
-    ApplyBackupTypeRules(job_, archive, kNow);
+    ApplyBackupTypeRules(job_, archive, kNow, kNow);
 
     EXPECT_EQ(archive, c.archive);
     EXPECT_EQ(job_.m_run.appendFlag, c.append);
@@ -140,6 +145,28 @@ TEST_F(StartRulesTest, DateStampGoesBeforeTheExtensionOrBecomesAFolder) {
     EXPECT_EQ(path, c.stamped);
     EXPECT_EQ(job_.m_run.finalTarget, c.stampedFinal);
   }
+}
+
+// Kept versions are told apart by their stamp: a run in the second of an earlier version (its
+// catalog or its archive there) takes the next free second instead of replacing that version.
+TEST_F(StartRulesTest, AVersionTakesTheNextFreeSecondOfItsStamp) {
+  const std::string root = hgtest::MakeTempDir("versions");
+  SetProcessFolder(ProcessFolder::BackupSetPath, platform::ToWindowsPath(root + "/sets"));
+  job_.m_strTaskName = "Docs";
+  job_.m_nVersions = 3;
+  const std::string target = platform::ToWindowsPath(root + "/Docs.zip");
+  EXPECT_EQ(FreeVersionTime(job_, target, kNow), kNow);
+
+  std::string catalogName = "Docs";
+  AppendDateStamp(catalogName, nullptr, kNow);
+  const std::string catalog = platform::ToPosixPath(MakeCatalogFilePath("Docs", catalogName));
+  std::filesystem::create_directories(std::filesystem::path(catalog).parent_path());
+  hgtest::WriteFile(catalog, "catalog");
+  hgtest::WriteFile(root + "/Docs (2024-03-05_14-07-10).zip", "archive");
+  EXPECT_EQ(FreeVersionTime(job_, target, kNow), kNow + 2);
+
+  job_.m_nVersions = 0;  // one version: the name has no stamp and is replaced on purpose
+  EXPECT_EQ(FreeVersionTime(job_, target, kNow), kNow);
 }
 
 TEST_F(StartRulesTest, RunEntryTakesTheNextVolumesOfItsSet) {

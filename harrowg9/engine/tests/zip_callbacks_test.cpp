@@ -109,6 +109,15 @@ TEST_F(ZipCallbacksTest, MapNamesLeaveOutWhatTheMapLacksAndShadowNamesGiveOwnPat
   // Every file's own path, never a shadow path, for the archive bits.
   EXPECT_EQ(naming.archiveBitPaths, (std::vector<std::string>{"C:\\Data\\sub\\b.txt", "C:\\Data\\gone.txt",
                                                               "C:\\Data\\a.txt", "C:\\Data\\x.txt"}));
+
+  // Without a map the engine names the copy by its whole path; the archive keeps the file's own.
+  naming.nameMap = nullptr;
+  zipengine::ZipItem item{};
+  std::strcpy(item.storedName, "work/Vss/C_/Data/a.txt");
+  std::strcpy(item.sourcePath, "D:\\work\\Vss\\C_\\Data\\a.txt");
+  NameShadowItemByMap(&item, &naming);
+  EXPECT_EQ(std::string(item.storedName), "Data/a.txt");
+  EXPECT_EQ(naming.listFile->GetValue("Files", "Data\\a.txt"), "C:\\Data\\a.txt");
   naming.listFile->DiscardChanges();
 }
 

@@ -33,7 +33,7 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
   const std::string written = HgTask(
       "write " + hgtest::ShellQuote(script) + " source=" + hgtest::ShellQuote(data) + " source=" +
       hgtest::ShellQuote(data + "/one.txt") + " subfolders=1 target=/backups/Nightly.zip type=3 versions=2 format=1 "
-      "folders=2 silent=1 code=s3cret archivebit=1 cleararchive=1 email=1 media=removable log=1 'Compression Level=9' Exclude='*.bak *.tmp' "
+      "folders=2 silent=1 code=s3cret archivebit=1 cleararchive=1 email=1 media=removable vss=1 sourcekind=8 log=1 'Compression Level=9' Exclude='*.bak *.tmp' "
       "Configuration\\ -\\ Compress\\ Advanced/Overwrite=2");
   EXPECT_EQ(written, "") << written;
   const std::string shown = HgTask("show " + hgtest::ShellQuote(script));
@@ -42,7 +42,7 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
        {"source=" + dataFolder + "\\*.*", "source=" + dataFolder + "\\one.txt", std::string("subfolders=1"),
         "target=" + platform::ToWindowsPath("/backups/Nightly.zip"), std::string("type=3"), std::string("versions=2"),
         std::string("format=1"), std::string("folders=2"), std::string("silent=1"), std::string("code=s3cret"),
-        std::string("archivebit=1"), std::string("cleararchive=1"), std::string("email=1"), std::string("media=removable"), std::string("log=1"),
+        std::string("archivebit=1"), std::string("cleararchive=1"), std::string("email=1"), std::string("media=removable"), std::string("vss=1"), std::string("sourcekind=8"), std::string("log=1"),
         std::string("Compression Level=9"), std::string("Exclude=*.bak *.tmp"), std::string("Overwrite=2")})
     EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << " in\n" << shown;
 
@@ -55,6 +55,8 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
   EXPECT_EQ(job->m_bEmailNotification, 1);
   EXPECT_EQ(job->m_bRemovableTarget, 1);
   EXPECT_EQ(job->m_bDiscTarget, 0);
+  EXPECT_EQ(job->m_pAdvanced->m_bOpenFileBackup, 1);
+  EXPECT_EQ(job->m_nSourceKind, kSourceKindSystemState);
   EXPECT_TRUE(std::filesystem::is_directory(sets + "/Nightly"));
   EXPECT_NE(HgTask("folders").find("Backup Set Path=" + sets + "\n"), std::string::npos);
 }
@@ -71,6 +73,7 @@ TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {
       {"type=three", "bad number", "rc=1"},
       {"versions=", "bad number", "rc=1"},
       {"media=usb", "bad media", "rc=1"},
+      {"sourcekind=3", "bad sourcekind", "rc=1"},
   };
   const std::string script = PosixPath("Bad.hgs");
   for (const Case& c : cases) {
