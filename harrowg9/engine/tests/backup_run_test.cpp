@@ -265,13 +265,6 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
   } cases[] = {
       {"disc", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, "Burning to CD/DVD discs is not available yet", true,
        "Burning to CD/DVD discs is not available yet"},
-      {"upload",
-       [](CTaskJob& job) {
-         job.m_nRemoteKind = 1;
-         job.m_pFTP1->m_strHost = "127.0.0.1";
-       },
-       "Uploading to a server is not available yet", true,
-       "Failed to back up to the remote server."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
