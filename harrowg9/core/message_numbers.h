@@ -172,7 +172,6 @@ namespace harrowg9 {
   X(ID_FILE_NEW, 57600) /* main frame: "New" */ \
   X(ID_FILE_OPEN, 57601) /* main frame: "Open" */ \
   X(ID_FILE_PRINT_SETUP, 57606) /* main frame: "Print Setup" */ \
-  X(ID_FILE_PRINT, 57608) /* history view: print the list */ \
   X(ID_VIEW_REFRESH, 43970) /* summary and history views: "&Refresh" */ \
   X(ID_APP_ABOUT, 57664) /* main frame: "About" */ \
   X(ID_APP_CLOSE, 57665) /* main frame: "Close" while the tray icon is shown */ \
@@ -185,7 +184,7 @@ namespace harrowg9 {
   X(ID_DECREASE_FONT_SIZE, 41024) /* preview: "Decrease Font Size" */ \
   X(ID_HEX_PREVIEW, 43534) /* hex view: "P&review", the file in the normal preview again */ \
   X(ID_OPEN_APPLICATION, 40969) /* hex view: "&Open Application" */ \
-  X(ID_FILE_PRINT_DIRECT, 57608) /* hex view: print without the dialog */ \
+  X(ID_FILE_PRINT_DIRECT, 57608) /* hex view: print without the dialog; history view: print the list */ \
   X(ID_FIND_EDIT_RETURN, 128) /* preview tool bars: Return in a find edit */ \
   X(ID_CLEAR_LOG, 5023) /* preview pane: "&Clear" of an event log */
 

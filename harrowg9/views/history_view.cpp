@@ -156,7 +156,7 @@ void CHistoryView::OnCommand(platform::UINT id) {
       Clear();
       LoadHistory();
       break;
-    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
       if (IsCommandEnabled(id)) Print();
       break;
     default:
@@ -165,7 +165,7 @@ void CHistoryView::OnCommand(platform::UINT id) {
 }
 
 bool CHistoryView::IsCommandEnabled(platform::UINT id) const {
-  if (id == ID_FILE_PRINT) return !rows_.empty();
+  if (id == ID_FILE_PRINT_DIRECT) return !rows_.empty();
   return id == ID_CLEAR_HISTORY || id == ID_VIEW_REFRESH;
 }
 

@@ -42,7 +42,7 @@ CHistoryViewWindow::CHistoryViewWindow(wxWindow* parent, CHistoryView& model)
   });
   Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
     if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'P') {
-      model_.OnCommand(ID_FILE_PRINT);
+      model_.OnCommand(ID_FILE_PRINT_DIRECT);
       return;
     }
     event.Skip();

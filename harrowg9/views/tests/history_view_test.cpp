@@ -179,12 +179,12 @@ TEST_F(HistoryViewTest, ClearAllRefreshAndTheMenu) {
   view.LoadHistory();
   view.OnRightClick({10, 10});
   EXPECT_EQ(menus, 0);  // no rows, no menu
-  EXPECT_FALSE(view.IsCommandEnabled(ID_FILE_PRINT));
+  EXPECT_FALSE(view.IsCommandEnabled(ID_FILE_PRINT_DIRECT));
 
   Append(JournalRun("one"));
   platform::SendMessage(view.GetSafeHwnd(), platform::WM_COMMAND, ID_VIEW_REFRESH, 0);
   EXPECT_EQ(view.RowCount(), 1);
-  EXPECT_TRUE(view.IsCommandEnabled(ID_FILE_PRINT));
+  EXPECT_TRUE(view.IsCommandEnabled(ID_FILE_PRINT_DIRECT));
   view.OnRightClick({10, 10});
   EXPECT_EQ(menus, 1);
 
@@ -254,7 +254,7 @@ TEST_F(HistoryViewTest, PrintsHeadingsAndEveryRowInColumnSetsStartingWithTask) {
   CHistoryView view;
   view.LoadHistory();
   prompter_->AnswerPrintDialog({});
-  platform::SendMessage(view.GetSafeHwnd(), platform::WM_COMMAND, ID_FILE_PRINT, 0);
+  platform::SendMessage(view.GetSafeHwnd(), platform::WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
   ASSERT_TRUE(std::filesystem::exists(SpooledPdf()));
   const std::vector<std::string> pages = printing_test::PdfPageTexts(SpooledPdf());
