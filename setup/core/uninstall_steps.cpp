@@ -1,5 +1,7 @@
 #include "setup/core/uninstall_steps.h"
 
+#include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +192,10 @@ bool WriteSelfDeleteBatch(const std::string& program, const std::string& folder,
   if (child == 0) {
     if (fork() == 0) {
       setsid();
+      // Holds none of the uninstaller's files or pipes open once it has ended.
+      const int nothing = open("/dev/null", O_RDWR);
+      for (int fd = 0; fd <= 2; ++fd) dup2(nothing, fd);
+      close_range(3, ~0U, 0);
       execl("/bin/sh", "sh", "-c", script.c_str(), "sh", program.c_str(), folder.c_str(), static_cast<char*>(nullptr));
     }
     _exit(0);
