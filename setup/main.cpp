@@ -1,21 +1,21 @@
-// The uninstaller: removes the installation recorded in "Installed Path", else the one in its own
-// folder, printing each phase and what stayed.
-#include <cstdio>
-
-#include "common/path_helpers.h"
+// The uninstaller: shows the installation recorded in "Installed Path" (else the one in its own
+// folder) and removes it when the user confirms; the program ends when the dialog closes.
 #include "common/registry_helpers.h"
 #include "common/shell_folders.h"
-#include "platform/base/path_map.h"
+#include "platform/gui/application_bootstrap.h"
 #include "platform/process/program_map.h"
-#include "setup/core/uninstall_steps.h"
+#include "setup/core/gui/uninstall_dialog.h"
 
-int main() {
-  setup::RemovalOptions options;
-  options.installFolder = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
-  if (options.installFolder.empty()) options.installFolder = GetModuleFolder();
-  options.uninstallerPath = platform::RunningProgramFolder() + "/" + setup::kUninstallerName;
-  const setup::RemovalResult result =
-      setup::RunRemoval(options, [](const std::string& text) { std::printf("%s\n", text.c_str()); });
-  if (!result.message.empty()) std::fprintf(stderr, "%s\n", result.message.c_str());
-  return result.refused || !result.failed.empty() ? 1 : 0;
+int main(int argc, char** argv) {
+  platform::ApplicationCallbacks app;
+  app.name = setup::kUninstallCaption;
+  app.initInstance = [](platform::FrontEnd) {
+    setup::RemovalOptions options;
+    options.installFolder = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
+    if (options.installFolder.empty()) options.installFolder = GetModuleFolder();
+    options.uninstallerPath = platform::RunningProgramFolder() + "/" + setup::kUninstallerName;
+    setup::RunUninstallDialog(options);
+    return false;
+  };
+  return platform::RunApplication(argc, argv, app);
 }
