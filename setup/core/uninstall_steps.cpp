@@ -262,9 +262,10 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
   if (FolderHasUserFiles(folder)) {
     result.folderKept = true;
     result.message = FormatResourceString(IDS_USER_FILES_LEFT, options.installFolder.c_str());
-  } else if (!WriteSelfDeleteBatch(options.uninstallerPath, folder, static_cast<int>(getpid()))) {
-    result.failed.push_back(options.uninstallerPath);
   }
+  // The script removes the folder only when empty, so it goes also when user files keep the folder.
+  if (!WriteSelfDeleteBatch(options.uninstallerPath, folder, static_cast<int>(getpid())))
+    result.failed.push_back(options.uninstallerPath);
   if (!result.failed.empty()) {
     std::string list;
     for (const std::string& item : result.failed) list += "\n" + item;
