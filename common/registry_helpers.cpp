@@ -114,6 +114,15 @@ int WriteUserMachineInt(std::string_view section, std::string_view value, int nu
   return WriteRegistryInt(platform::HKEY_LOCAL_MACHINE, MirrorKey(section), value, number);
 }
 
+int EnsureUserMachineSection(std::string_view section) {
+  platform::HKEY key = nullptr;
+  if (platform::RegCreateKeyEx(platform::HKEY_LOCAL_MACHINE, MirrorKey(section).c_str(), platform::KEY_WRITE, &key) !=
+      platform::ERROR_SUCCESS)
+    return 0;
+  platform::RegCloseKey(key);
+  return 1;
+}
+
 std::string GetUserMachineString(std::string_view section, std::string_view value, std::string_view defaultText) {
   std::string text = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, MirrorKey(section), value);
   return text.empty() ? std::string(defaultText) : text;

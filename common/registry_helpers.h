@@ -31,6 +31,8 @@ std::string MirrorUserName();
 // Per-user mirror: HKLM\<section>\<user>.
 int GetUserMachineInt(std::string_view section, std::string_view value, int defaultValue);
 int WriteUserMachineInt(std::string_view section, std::string_view value, int number);
+// Makes the section's key for this user when missing, so WriteUserMachineInt lands. 1/0.
+int EnsureUserMachineSection(std::string_view section);
 std::string GetUserMachineString(std::string_view section, std::string_view value, std::string_view defaultText);
 void WriteUserMachineString(std::string_view section, std::string_view value, std::string_view text);
 

@@ -23,6 +23,7 @@ void ArchiveListing::Reset() {
   runCounter2 = 0;
   blockASize = blockCSize = blockESize = 0;
   entryBlock = blockA = blockC = blockE = nullptr;
+  compactEntries.reset();
   catalogVersion = 3;
 }
 

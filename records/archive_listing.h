@@ -2,10 +2,12 @@
 // The content of any archive as the system handles it: totals, kind, attached blocks and an
 // entry block of entryCount stored ArchiveEntry records (kArchiveEntrySize bytes each).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/win_types.h"
+#include "records/compact_entry_list.h"
 
 
 // A block the listing owns (entry block, attached file content, MD5 list, block E).
@@ -31,6 +33,9 @@ struct ArchiveListing {
   std::int32_t archiveType = 0;
   std::int32_t plainCopy = 0;
   ListingBlock* entryBlock = nullptr;
+  // The entries of a listing made only to be written as a catalog, in place of the entry block;
+  // while present they are the listing's entries.
+  std::shared_ptr<const CompactEntryList> compactEntries;
   std::int32_t addOn = 0;
   std::int32_t macro = 0;
   std::int32_t runCounter1 = 0;  // number of the run's first disc (volume)

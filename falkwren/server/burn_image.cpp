@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/burn_catalog_entry.h"
 #include "common/ini_file.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
@@ -87,13 +88,7 @@ bool CBurnCDDlg::AddFilesToImage(platform::DiscImage& image, const CFoldersAndFi
   return true;
 }
 
-std::string CBurnCDDlg::CatalogKey(const std::string& full) const {
-  const std::string& base = request_->basePath;
-  std::size_t common = 0;
-  while (common < full.size() && common < base.size() && full[common] == base[common]) ++common;
-  const std::size_t from = full == base ? full.size() - 1 : (common == 0 ? 0 : common - 1);
-  return full.substr(std::min(from, full.size()));
-}
+std::string CBurnCDDlg::CatalogKey(const std::string& full) const { return BurnCatalogKey(full, request_->basePath); }
 
 void CBurnCDDlg::CatalogFolder(const CFoldersAndFiles& node, const std::string& discPath) {
   std::string key = CatalogKey(JoinPath(request_->driveText, discPath));
@@ -112,36 +107,10 @@ void CBurnCDDlg::CatalogFile(const std::string& discPath, const std::string& sou
 void CBurnCDDlg::AppendCatalogEntry(const std::string& key, const std::string& sourcePath, bool folder) {
   ArchiveListing* listing = request_->listing;
   if (!listing) return;
-  platform::WIN32_FIND_DATA found;
-  platform::FindHandle search = FindFirstFileLongPath(RemoveTrailingBackslash(sourcePath), &found);
-  if (!search) return;
-  platform::FindClose(search);
-
-  const int number = nextCatalogEntry_++;
-  ArchiveEntry entry;
-  entry.builderWord = static_cast<std::uint32_t>(number);
-  const std::uint64_t size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
-  entry.uncompressedSize = size;
-  entry.compressedSize = size;
-  entry.attributes = (found.dwFileAttributes & 0xFFu) | (request_->markEntries ? kEntryEncrypted : 0u);
-  entry.method = kEntryMethodForeign;
-  entry.volume = static_cast<std::uint16_t>(request_->entryTag);
-  const std::size_t lastSlash = folder ? key.size() - 1 : key.rfind('\\');
-  entry.folderPartLength = static_cast<std::uint16_t>(lastSlash == std::string::npos ? 0 : lastSlash);
-  SetEntryTimeText(entry, FormatEntryTimeText(platform::TimeTFromFileTime(found.ftLastWriteTime)).c_str());
-  SetEntryName(entry, key.c_str());
-
-  // The caller's block grows to hold the entry, whatever room it was given.
-  if (!listing->entryBlock) listing->entryBlock = new ListingBlock;
-  const std::size_t end = (static_cast<std::size_t>(number) + 1) * kArchiveEntrySize;
-  if (listing->entryBlock->size() < end) listing->entryBlock->resize(end);
-  SerializeArchiveEntry(entry, std::span<std::uint8_t, kArchiveEntrySize>(
-                                   listing->entryBlock->data() + static_cast<std::size_t>(number) * kArchiveEntrySize,
-                                   kArchiveEntrySize));
-  listing->entryCount = std::max(listing->entryCount, 0) + 1;
-  listing->totalCompressedSize = std::max<std::int64_t>(listing->totalCompressedSize, 0) + static_cast<std::int64_t>(size);
-  listing->totalUncompressedSize = std::max<std::int64_t>(listing->totalUncompressedSize, 0) + static_cast<std::int64_t>(size);
-  if (folder) listing->folderCount = std::max(listing->folderCount, 0) + 1;
+  if (AppendBurnCatalogEntry(*listing, nextCatalogEntry_, key, sourcePath, folder,
+                             static_cast<std::uint16_t>(request_->entryTag), request_->markEntries != 0)) {
+    ++nextCatalogEntry_;
+  }
 }
 
 }  // namespace falkwren

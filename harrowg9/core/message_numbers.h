@@ -21,6 +21,7 @@ namespace harrowg9 {
   X(UM_ADD_CATALOG, 0x83F9)          /* to the task tree; wParam: a record with a listing */ \
   X(UM_HISTORY_CHANGED, 0x83FB)      /* wParam: owned journal or job-file path (PostOwned) */ \
   X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \
+  X(UM_SAVE_VIEW_STATE, 0x83FE)      /* to the summary view at close: keep the column widths */ \
   X(UM_TASK_UPDATED, 0x83FD)         /* wParam: owned task name (PostOwned) a service-child run finished */ \
   X(UM_BRING_TO_FRONT, 0x83FF)                                                          \
   X(UM_RESTORE_FROM_ARCHIVE, 0x84B0) /* wParam: owned path (PostOwned)            */    \
@@ -170,14 +171,29 @@ namespace harrowg9 {
   X(ID_FILE_NEW, 57600) /* main frame: "New" */ \
   X(ID_FILE_OPEN, 57601) /* main frame: "Open" */ \
   X(ID_FILE_PRINT_SETUP, 57606) /* main frame: "Print Setup" */ \
+  X(ID_FILE_PRINT, 57608) /* history view: print the list */ \
+  X(ID_VIEW_REFRESH, 43970) /* summary and history views: "&Refresh" */ \
   X(ID_APP_ABOUT, 57664) /* main frame: "About" */ \
   X(ID_APP_CLOSE, 57665) /* main frame: "Close" while the tray icon is shown */ \
-  X(ID_TEMPLATES_MENU, 7000) /* main frame: the templates menu */
+  X(ID_TEMPLATES_MENU, 7000) /* main frame: the templates menu */ \
+  X(ID_NO_PREVIEW, 41045) /* main frame: "No Preview" */ \
+  X(ID_PREVIEW_TOOLBAR, 43554) /* main frame: "Preview Toolbar" */ \
+  X(ID_PROGRAM_TOOLBAR, 40964) /* main frame: "Toolbar" */ \
+  X(ID_FIND_TEXT, 43048) /* preview: "Find Text" */ \
+  X(ID_INCREASE_FONT_SIZE, 41017) /* preview: "Increase Font Size" */ \
+  X(ID_DECREASE_FONT_SIZE, 41024) /* preview: "Decrease Font Size" */ \
+  X(ID_HEX_PREVIEW, 43534) /* hex view: "P&review", the file in the normal preview again */ \
+  X(ID_OPEN_APPLICATION, 40969) /* hex view: "&Open Application" */ \
+  X(ID_FILE_PRINT_DIRECT, 57608) /* hex view: print without the dialog */ \
+  X(ID_FIND_EDIT_RETURN, 128) /* preview tool bars: Return in a find edit */ \
+  X(ID_CLEAR_LOG, 5023) /* preview pane: "&Clear" of an event log */
 
 // X(name, number): commands whose designed number another window uses for its own control.
-// Only the task tree's menus send them, so they are kept apart from the list above.
+// Only the menus of the task tree and of the views send them, each to its own window, so they
+// are kept apart from the list above.
 #define HARROWG9_TASK_TREE_REPEATED_COMMAND_IDS(X)                                      \
-  X(ID_RESET_TASK, 8805) /* task tree: "Reset &Task"; a progress window's Clear too */
+  X(ID_RESET_TASK, 8805) /* task tree: "Reset &Task"; a progress window's Clear too */ \
+  X(ID_CLEAR_HISTORY, 8805) /* history view: "&Clear All" */
 
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;
 HARROWG9_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)

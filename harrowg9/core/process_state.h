@@ -68,6 +68,8 @@ inline int ApplicationLook = 416;
 // The main window's display options ("Program Options"), read at start-up: its tool bar shown,
 // the splitter choice, and the captions of the preview pane's six tool buttons.
 inline int ProgramToolbarFlag = 1;
+// The preview window's status bar shown ("Program Options"/"Preview Status").
+inline int PreviewStatusFlag = 0;
 inline int SplitterSetting = 0;
 inline constexpr std::size_t kPreviewToolButtonCount = 6;
 inline std::array<std::string, kPreviewToolButtonCount> PreviewToolButtonNames;

@@ -47,7 +47,7 @@ constexpr std::array kAllSettings = {
     &kTempPath, &kBackupSetPath, &kBackupFolderPath, &kScriptFolderPath, &kLogFolderPath,
     &kShowSplashScreen, &kShowStartPage, &kFullPath, &kIMAPI1, &kInit90, &kApplicationLook,
     &kAssociation, &kTrayIcon, &kShowTreeSubDirectories, &kActiveSet, &kAutoScheduler,
-    &kProgramToolbar, &kSplitter, &kPreviewToolButtonNames[0], &kPreviewToolButtonNames[1],
+    &kProgramToolbar, &kSplitter, &kPreviewStatus, &kPreviewToolButtonNames[0], &kPreviewToolButtonNames[1],
     &kPreviewToolButtonNames[2], &kPreviewToolButtonNames[3], &kPreviewToolButtonNames[4],
     &kPreviewToolButtonNames[5],
 

@@ -260,6 +260,8 @@ inline constexpr Setting kAutoScheduler{.section = kScheduler, .key = "Auto Sche
 // The main window's tool bar and splitter; stored 1 for the splitter reads as 0.
 inline constexpr Setting kProgramToolbar{.section = kProgramOptions, .key = "Toolbar", .intDefault = 1};
 inline constexpr Setting kSplitter{.section = kProgramOptions, .key = "Splitter"};
+// The preview window's status bar.
+inline constexpr Setting kPreviewStatus{.section = kProgramOptions, .key = "Preview Status"};
 // Captions of the preview pane's six tool buttons, defaults "General" to "Spreadsheet".
 constexpr Setting PreviewToolButtonName(const char* key, platform::UINT stringId) {
   return {.section = kProgramOptions, .key = key, .type = kText, .rule = DefaultRule::StringTable, .stringId = stringId};

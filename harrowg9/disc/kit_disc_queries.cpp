@@ -18,8 +18,9 @@ constexpr std::int64_t kReserveOnFreshDisc = 52428800;
 
 using KitGuard = std::lock_guard<std::recursive_mutex>;
 
-// Selects writer n and gives its device index; -1 when there is none.
-int SelectWriter(int recorderIndex) {
+}  // namespace
+
+int SelectKitWriter(int recorderIndex) {
   CMCDBurner& kit = Kit();
   const int count = recorderIndex < 0 ? 0 : kit.GetDeviceCount();
   for (int device = 0, writer = 0; device < count; ++device) {
@@ -29,9 +30,7 @@ int SelectWriter(int recorderIndex) {
   return -1;
 }
 
-// "X:" of a device name: the text after its first ",", up to and including its first ":";
-// empty when either is missing or empty.
-std::string DriveText(const std::string& name) {
+std::string KitDriveText(const std::string& name) {
   const std::size_t comma = name.find(',');
   if (comma == std::string::npos) return {};
   const std::string_view rest = std::string_view(name).substr(comma + 1);
@@ -39,6 +38,8 @@ std::string DriveText(const std::string& name) {
   if (rest.empty() || colon == std::string_view::npos) return {};
   return std::string(rest.substr(0, colon + 1));
 }
+
+namespace {
 
 std::int64_t CountedBlocks(const CMCDBurner& kit, int wholeCapacity) {
   const auto total = static_cast<std::int32_t>(kit.GetTotalBlocks());
@@ -97,7 +98,7 @@ platform::BOOL SelectRecorderByDriveLetter(char letter) {
   const int count = kit.GetDeviceCount();
   for (int device = 0; device < count; ++device) {
     if (!kit.SelectDevice(device) || !kit.CanWrite()) continue;
-    std::string drive = DriveText(kit.GetDeviceName(device));
+    std::string drive = KitDriveText(kit.GetDeviceName(device));
     if (drive.empty()) continue;
     if (drive.front() == letter) return platform::TRUE;
     for (char& c : drive) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -112,7 +113,7 @@ void RefreshDiscInDrive(char letter) {
   const int count = kit.GetDeviceCount();
   for (int device = 0; device < count; ++device) {
     if (!kit.SelectDevice(device) || !kit.CanWrite()) continue;
-    const std::string drive = DriveText(kit.GetDeviceName(device));
+    const std::string drive = KitDriveText(kit.GetDeviceName(device));
     if (drive.empty() || drive.front() != letter) continue;
     if (kit.IsDiscReady()) kit.RefreshDiscInformation();
     return;
@@ -144,22 +145,22 @@ int KitDiscQueries::CountDiscRecorders() {
 
 char KitDiscQueries::GetRecorderDriveLetter(int recorderIndex) {
   KitGuard guard(KitLock());
-  const int device = SelectWriter(recorderIndex);
+  const int device = SelectKitWriter(recorderIndex);
   if (device < 0) return ' ';
-  const std::string drive = DriveText(Kit().GetDeviceName(device));
+  const std::string drive = KitDriveText(Kit().GetDeviceName(device));
   return drive.empty() ? ' ' : drive.front();
 }
 
 int KitDiscQueries::GetDiscMediaClass(int recorderIndex) {
   KitGuard guard(KitLock());
-  if (SelectWriter(recorderIndex) < 0 || !Kit().IsDiscReady()) return kNoUsableMedium;
+  if (SelectKitWriter(recorderIndex) < 0 || !Kit().IsDiscReady()) return kNoUsableMedium;
   Kit().RefreshDiscInformation();
   return KitMediaClass();
 }
 
 int KitDiscQueries::IsRewritableDisc(int recorderIndex) {
   KitGuard guard(KitLock());
-  if (SelectWriter(recorderIndex) < 0 || !Kit().IsDiscReady()) return 0;
+  if (SelectKitWriter(recorderIndex) < 0 || !Kit().IsDiscReady()) return 0;
   Kit().RefreshDiscInformation();
   return Kit().IsErasable() ? 1 : 0;
 }
@@ -167,7 +168,7 @@ int KitDiscQueries::IsRewritableDisc(int recorderIndex) {
 std::uint64_t KitDiscQueries::GetDiscFreeSpace(int recorderIndex, int wholeCapacity, int) {
   KitGuard guard(KitLock());
   CMCDBurner& kit = Kit();
-  if (SelectWriter(recorderIndex) < 0 || !kit.IsDiscReady()) return 0;
+  if (SelectKitWriter(recorderIndex) < 0 || !kit.IsDiscReady()) return 0;
   kit.RefreshDiscInformation();
   const std::int64_t bytes = CountedBlocks(kit, wholeCapacity) * kBlockBytes;
   const std::int64_t reserve = kit.GetClosedSessions() > 0 ? kReserveAfterClosedSession : kReserveOnFreshDisc;

@@ -23,6 +23,11 @@ class KitDiscQueries final : public DiscQueries {
   std::unique_ptr<BurnRequest> QueryDiscInDrive(char letter, int wholeCapacity, int includeSessions) override;
 };
 
+// Selects writer n and gives its device index; -1 when there is none.
+int SelectKitWriter(int recorderIndex);
+// "X:" of a device name: the text after its first ",", up to and including its first ":";
+// empty when either is missing or empty.
+std::string KitDriveText(const std::string& name);
 // The media class of the selected device's disc: given only when the device writes that kind.
 int KitMediaClass();
 // The same without asking what the device writes.

@@ -4,7 +4,9 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/disc/cd_prompt.h"
+#include "common/md5.h"
 #include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/engine/item_naming.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_listing_totals.h"
@@ -29,9 +31,12 @@ constexpr platform::UINT kCatalogIncompleteText = 48268;
 constexpr platform::UINT kInsertLastDiscText = 48049;
 constexpr platform::UINT kFinishedText = 65457;
 constexpr int kDuplicateFiles = 2;
+constexpr int kVerifyFull = 2;
+constexpr char kCreatingMd5Status[] = "Creating MD5...";
 
-// A catalog without entries that still names the archive.
-void EmptyListing(ArchiveListing& listing, const std::string& archivePath, const CTaskJob& job) {
+}  // namespace
+
+void EmptyRunListing(ArchiveListing& listing, const std::string& archivePath, const CTaskJob& job) {
   InitArchiveListingHeader(listing);
   listing.entryCount = 0;
   listing.folderCount = 0;
@@ -46,6 +51,8 @@ bool IsFileOfSize(const std::string& path, std::uint64_t size) {
   return GetPathKindAndSize64(path, &actual) == PATH_FILE && (size == 0 || actual == size);
 }
 
+namespace {
+
 // The last volume on the removable medium: asked for until it is there or the user gives up.
 bool WaitForLastVolume(CTaskJob& job, const std::string& archivePath, platform::HWND owner) {
   while (!IsFileOfSize(archivePath, job.m_run.lastVolumeSize)) {
@@ -56,6 +63,7 @@ bool WaitForLastVolume(CTaskJob& job, const std::string& archivePath, platform::
   return true;
 }
 
+// The entries are held compactly: the run only writes them into its catalog.
 bool ListArchive(CTaskJob& job, std::string& archivePath, platform::HWND owner, CDoubleProgress* progress) {
   TaskRunState& run = job.m_run;
   ArchiveListing& listing = *run.listing;
@@ -63,17 +71,17 @@ bool ListArchive(CTaskJob& job, std::string& archivePath, platform::HWND owner, 
   if (progress != nullptr) progress->SetStatusText(LoadResString(kCreatingCatalogStatus));
   if (job.m_bRemovableTarget) {
     if (!WaitForLastVolume(job, archivePath, owner)) {
-      EmptyListing(listing, archivePath, job);
+      EmptyRunListing(listing, archivePath, job);
       return false;
     }
     LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
     if (progress != nullptr) progress->SetStatusText(LoadResString(kListingStatus));
     return OpenArchiveListing(archivePath, listing, owner, job.m_bNoMessages != 0, nullptr, progressWindow, false,
-                              run.log.get(), false) != 0;
+                              run.log.get(), false, ListedEntryForm::kCompact) != 0;
   }
   LogRunLine(job, kCreatingCatalogLine, kRunLogBlack);
   if (!OpenArchiveListing(archivePath, listing, owner, job.m_bNoMessages != 0, nullptr, progressWindow,
-                          run.targetDriveKind.fixed, nullptr, false)) {
+                          run.targetDriveKind.fixed, nullptr, false, ListedEntryForm::kCompact)) {
     return false;
   }
   if (job.m_nRemoteKind != 0) archivePath = listing.archivePath = JoinPath(run.remoteFolder, GetFileNamePart(archivePath));
@@ -88,9 +96,36 @@ void TellUser(CTaskJob& job, const std::string& archivePath, platform::HWND owne
   AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
+void ClearArchiveBits(const CTaskJob& job, const ItemNamingContext* naming) {
+  if (naming != nullptr && job.m_pAdvanced->m_bResetArchiveBit && !job.m_pAdvanced->m_bArchiveBitOnly) {
+    for (const std::string& path : naming->archiveBitPaths) ClearArchiveAttribute(path);
+  }
+}
+
+// The archive made for a disc: its MD5 is taken, it is burnt, and it is cataloged from the disc.
+void CatalogDiscArchive(CTaskJob& job, std::string& archivePath, ItemNamingContext* naming) {
+  TaskRunState& run = job.m_run;
+  if (naming != nullptr && naming->listFile) AttachListToListing(job, *naming->listFile);
+  run.discArchivePath = DiscPathOfTarget(run.finalTarget);
+  platform::ULONGLONG size = 0;
+  if (GetPathKindAndSize64(archivePath, &size) == PATH_FILE) {
+    run.lastVolumeSize = size;
+    if (job.m_pCD->m_nVerify == kVerifyFull || job.m_pCD->m_bDiscMd5) {
+      if (CDoubleProgress* progress = JobProgress(job)) progress->SetStatusText(kCreatingMd5Status);
+      cMD5 digest;
+      job.m_md5List.push_back(MakeStoredDigest(digest.FileDigestText(archivePath)));
+    }
+    if (BurnArchiveToDisc(job, archivePath)) VerifyDiscArchive(job, archivePath);
+  } else {
+    VerifyDiscArchive(job, archivePath);
+  }
+  ClearArchiveBits(job, naming);
+}
+
 }  // namespace
 
 void CreateBackupCatalog(CTaskJob& job, std::string& archivePath, ItemNamingContext* naming, int zipResult) {
+  if (job.m_bDiscTarget) return CatalogDiscArchive(job, archivePath, naming);
   TaskRunState& run = job.m_run;
   ArchiveListing& listing = *run.listing;
   HistoryRecord& history = *run.history;
@@ -105,7 +140,7 @@ void CreateBackupCatalog(CTaskJob& job, std::string& archivePath, ItemNamingCont
   history.status = kHistoryStatusDone;
 
   if (job.m_bNoCatalog) {
-    EmptyListing(listing, archivePath, job);
+    EmptyRunListing(listing, archivePath, job);
   } else if (ListArchive(job, archivePath, owner, progress)) {
     history.totalUncompressedSize = static_cast<std::uint64_t>(listing.totalUncompressedSize);
     history.totalCompressedSize = static_cast<std::uint64_t>(listing.totalCompressedSize);
@@ -119,9 +154,7 @@ void CreateBackupCatalog(CTaskJob& job, std::string& archivePath, ItemNamingCont
   if (progress != nullptr) progress->HideBusyIndicator();
   TellUser(job, archivePath, owner);
 
-  if (naming != nullptr && job.m_pAdvanced->m_bResetArchiveBit && !job.m_pAdvanced->m_bArchiveBitOnly) {
-    for (const std::string& path : naming->archiveBitPaths) ClearArchiveAttribute(path);
-  }
+  ClearArchiveBits(job, naming);
 }
 
 }  // namespace harrowg9

@@ -66,7 +66,9 @@ void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
 }
 
-void FreeAttachedBlocks(ArchiveListing& listing) {
+// After the catalog is written: views read its entries from its file when they need them.
+void FreeWrittenBlocks(ArchiveListing& listing) {
+  listing.compactEntries.reset();
   delete listing.blockA;
   listing.blockA = nullptr;
   listing.blockASize = 0;
@@ -185,7 +187,7 @@ void CAddWizardThread::RecordArchive() {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
     if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) run.recordIncomplete = true;
   }
-  FreeAttachedBlocks(listing);
+  FreeWrittenBlocks(listing);
 }
 
 void CAddWizardThread::NotifyWindowsOfRunEnd(int archiveMade) {

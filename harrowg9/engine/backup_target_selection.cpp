@@ -7,6 +7,8 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/disc/disc_queries.h"
+#include "harrowg9/engine/disc_run_helpers.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
@@ -75,28 +77,49 @@ void ReuseVolumeNumberOfMedium(CTaskJob& job, char letter) {
   if (std::strtoul(number.c_str(), nullptr, 10) == job.m_nLastVolume && job.m_nLastVolume > 0) --job.m_nLastVolume;
 }
 
+// The recorder of a disc target: the only writer, the one holding the labelled medium, or the
+// task's own.
+bool SelectDiscRecorder(CTaskJob& job) {
+  if (CountDiscRecorders() <= 1) {
+    job.m_nRecorderIndex = 0;
+  } else if (job.m_bLocateByVolumeLabel) {
+    if (const char letter = FindDriveByVolumeLabel(job.m_strVolumeLabel); letter != kNoDrive) {
+      if (const int recorder = FindRecorderByDriveLetter(letter); recorder >= 0) job.m_nRecorderIndex = recorder;
+    }
+  }
+  if (job.m_nRecorderIndex >= 0) return true;
+  if (job.m_bNoMessages) return Refused(job, kNoBackupDiscText);
+  // No drive dialog is offered here: the run stops as if it were cancelled.
+  return Cancelled(job);
+}
+
 }  // namespace
 
 bool SelectBackupTarget(CTaskJob& job) {
   if (job.m_bRemovableTarget) return SelectRemovableTarget(job);
-  if (job.m_bDiscTarget && !OpenDiscBackEnd(job)) {
-    SetRunStatus(job, kHistoryStatusFailed);
-    FailRun(job);
-    return false;
-  }
+  if (job.m_bDiscTarget) return SelectDiscRecorder(job);
   return true;
 }
 
 bool CheckTargetMedium(CTaskJob& job) {
   TaskRunState& run = job.m_run;
   const std::string& target = job.m_strTargetPath;
-  const bool onLetter = job.m_bRemovableTarget && HasDriveLetter(target);
-  if (onLetter) run.targetDrive = target[0];
+  if (job.m_bDiscTarget && (!HasDiscRecorder() || !PrepareDiscTarget(job, RunMessageWindow(job)))) {
+    SetRunStatus(job, kHistoryStatusFailed);
+    FailRun(job);
+    return false;
+  }
+  const bool onLetter = (job.m_bRemovableTarget && HasDriveLetter(target)) || job.m_bDiscTarget;
+  if (job.m_bDiscTarget) {
+    run.targetDrive = GetRecorderDriveLetter(job.m_nRecorderIndex);
+  } else if (onLetter) {
+    run.targetDrive = target[0];
+  }
   run.targetDriveKind = ClassifyPathDrive(onLetter ? FormatText("%c:", run.targetDrive) : target);
   if (job.m_bRemovableTarget && run.targetDriveKind.cd) run.removableDiscTarget = 1;
   if (job.m_bRemovableTarget && run.targetDriveKind.usb) job.m_bRemovableTarget = 0;
 
-  if (!job.m_bRemovableTarget || !onLetter) return true;
+  if (!onLetter) return true;
   const std::string drive = FormatText("%c:", run.targetDrive);
   if (IsDriveRootEmpty(drive)) return true;
   if (!job.m_bNoMessages && AskRunQuestion(RunMessageWindow(job), LoadResString(kDiscNotBlankQuestion),

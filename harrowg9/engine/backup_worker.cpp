@@ -13,6 +13,7 @@
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_target_selection.h"
 #include "harrowg9/engine/backup_zip_stage.h"
+#include "harrowg9/engine/disc_duplicate_files.h"
 #include "harrowg9/engine/duplicate_files.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_outcome.h"

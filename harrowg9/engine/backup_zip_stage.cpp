@@ -7,6 +7,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/engine/archive_date_stamp.h"
 #include "harrowg9/engine/backup_catalog.h"
+#include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/media_checks.h"
 #include "harrowg9/engine/run_file_helpers.h"
@@ -118,6 +119,10 @@ bool RunZipStage(CTaskJob& job) {
   zipengine::InitZipCommand(command);
   if (job.m_bRemovableTarget && !PrepareRemovableTarget(job, command)) return true;
   const std::string workingTarget = job.m_strTargetPath;
+  if (job.m_bDiscTarget) {
+    run.discArchivePath = DiscPathOfTarget(run.finalTarget);
+    run.runContext->burnVolume = BurnVolumeToDisc;
+  }
 
   LogRunLine(job, kCompressingLine, kRunLogBlack);
   // The archive of an earlier run stays until the engine replaces it whole: a run that fails

@@ -10,12 +10,12 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/single_file_catalog.h"
-#include "harrowg9/engine/unavailable_stages.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
@@ -146,12 +146,17 @@ int BackupSystemState(CTaskJob& job) {
   if (run.listing != nullptr) run.listing->archivePath = target;
   if (job.m_bDiscTarget) {
     job.m_nArchiveFormat = 0;
-    // The disc back end says itself why it cannot go on.
-    if (!OpenDiscBackEnd(job)) {
+    run.discArchivePath = DiscPathOfTarget(run.finalTarget);
+    platform::ULONGLONG size = 0;
+    GetPathKindAndSize64(target, &size);
+    run.lastVolumeSize = size;
+    // The burn says itself why it failed.
+    if (!BurnArchiveToDisc(job, target)) {
       FailRun(job);
       EndRun(job);
       return 0;
     }
+    if (run.listing != nullptr) run.listing->archivePath = run.discDriveText + run.discArchivePath;
   }
   if (job.m_nRemoteKind != 0) {
     HandRunToUpload(job);

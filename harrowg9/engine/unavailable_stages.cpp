@@ -17,14 +17,6 @@ void NoteInProgramLog(const CTaskJob& job, const std::string& text) {
   WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
 }
 
-// A stage the backup needs: the run's log closes with the reason.
-int Missing(CTaskJob& job, const char* stage) {
-  const std::string text = NotAvailable(stage);
-  NoteInProgramLog(job, text);
-  ReportRunFailure(text, &job);
-  return 0;
-}
-
 // A stage beside the backup: one line, and the run goes on.
 void Skipped(CTaskJob& job, const char* stage) {
   const std::string text = NotAvailable(stage);
@@ -33,10 +25,6 @@ void Skipped(CTaskJob& job, const char* stage) {
 }
 
 }  // namespace
-
-int OpenDiscBackEnd(CTaskJob& job) { return Missing(job, "Burning to CD/DVD discs"); }
-
-int DuplicateFilesToDisc(CTaskJob& job) { return Missing(job, "Backing up plain copies"); }
 
 void StartUpload(CTaskJob& job) {
   Skipped(job, "Uploading to a server");

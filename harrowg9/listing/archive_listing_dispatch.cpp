@@ -24,7 +24,7 @@ void InitArchiveListingHeader(ArchiveListing& listing) {
 
 int OpenArchiveListing(const std::string& archivePath, ArchiveListing& listing, platform::HWND owner, bool silent,
                        int* verifyResult, platform::HWND progressWindow, bool fixedDrive, CLog* taskLog,
-                       bool headerOnly) {
+                       bool headerOnly, ListedEntryForm form) {
   if (GetPathKind(archivePath) != PATH_FILE) return 0;
   const platform::WaitCursor waitCursor;
   InitArchiveListingHeader(listing);
@@ -49,7 +49,7 @@ int OpenArchiveListing(const std::string& archivePath, ArchiveListing& listing, 
   }
   if (zipengine::TestZipFile(archivePath, owner) == 1 || (found && size == 0))
     return ListZipArchive(archivePath, listing, owner, silent, verifyResult, progressWindow, fixedDrive, taskLog,
-                          headerOnly);
+                          headerOnly, form);
   return 0;
 }
 

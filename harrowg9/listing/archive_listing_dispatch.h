@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/task_log.h"
+#include "harrowg9/listing/listing_block.h"
 #include "platform/base/win_types.h"
 #include "records/archive_listing.h"
 
@@ -18,9 +19,10 @@ void InitArchiveListingHeader(ArchiveListing& listing);
 // read, a catalog that reads as damaged, or a non-empty file that is no ZIP archive (nothing
 // shown); an empty file goes to the ZIP builder, which reports the engine's error unless
 // `silent`. The listing also gets the file's last-write time and its size (as a double). The
-// other arguments are those of ListZipArchive; `headerOnly` also leaves a catalog's entries out.
+// other arguments are those of ListZipArchive; `headerOnly` also leaves a catalog's entries out,
+// and `form` holds only for ZIP archives (the other builders make entry blocks).
 int OpenArchiveListing(const std::string& archivePath, ArchiveListing& listing, platform::HWND owner, bool silent,
                        int* verifyResult, platform::HWND progressWindow, bool fixedDrive, CLog* taskLog,
-                       bool headerOnly);
+                       bool headerOnly, ListedEntryForm form = ListedEntryForm::kEntryBlock);
 
 }  // namespace harrowg9

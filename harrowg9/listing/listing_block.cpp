@@ -18,6 +18,7 @@ std::unique_ptr<ListingBlock> StoreEntries(std::span<const ArchiveEntry> entries
 void SetListingEntries(ArchiveListing& listing, std::unique_ptr<ListingBlock> block, std::int32_t count) {
   delete listing.entryBlock;
   listing.entryBlock = block.release();
+  listing.compactEntries.reset();
   listing.entriesPresent = listing.entryBlock != nullptr ? 1 : 0;
   if (listing.entryBlock != nullptr) listing.entryCount = count;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <new>
 
 #include "common/drives.h"
@@ -64,8 +65,9 @@ int Fail(int result, ArchiveListing& listing, platform::HWND owner, bool silent)
   return 0;
 }
 
-void Verify(const std::string& archivePath, const ListingBlock& block, std::uint32_t count, std::uint16_t optionBits,
-            void* messageContext, int& verifyResult, platform::HWND progressWindow, CLog* taskLog) {
+void Verify(const std::string& archivePath, const std::function<std::string(std::uint32_t)>& nameAt,
+            std::uint32_t count, std::uint16_t optionBits, void* messageContext, int& verifyResult,
+            platform::HWND progressWindow, CLog* taskLog) {
   zipengine::UnzipCommand command = Command(zipengine::kUnzipExtract, archivePath, messageContext);
   command.testOnly = 1;
   command.optionBits = optionBits;
@@ -75,7 +77,7 @@ void Verify(const std::string& archivePath, const ListingBlock& block, std::uint
     platform::SendMessage(progressWindow, UM_SET_TOTAL_FILES, count, 0);
   }
   for (std::uint32_t index = 0; index < count; ++index) {
-    const std::string name = ParseArchiveEntry(StoredEntry(block, index)).name.data();
+    const std::string name = nameAt(index);
     if (progressWindow != 0) {
       const std::string line = FormatResourceString(kVerifyingLine, name.c_str());
       platform::SendMessage(progressWindow, UM_RUN_LOG_LINE, reinterpret_cast<platform::WPARAM>(line.c_str()), 0);
@@ -93,7 +95,8 @@ void Verify(const std::string& archivePath, const ListingBlock& block, std::uint
 }  // namespace
 
 int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, platform::HWND owner, bool silent,
-                   int* verifyResult, platform::HWND progressWindow, bool fixedDrive, CLog* taskLog, bool headerOnly) {
+                   int* verifyResult, platform::HWND progressWindow, bool fixedDrive, CLog* taskLog, bool headerOnly,
+                   ListedEntryForm form) {
   if (owner != 0) platform::UpdateWindow(owner);
   listing.archivePath = archivePath;
   listing.entryCount = 0;
@@ -113,11 +116,17 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
   const LoadingTitle title(owner, count, archivePath);
 
   std::unique_ptr<ListingBlock> block;
+  std::shared_ptr<CompactEntryList> compact;
   if (!headerOnly && count > 0) {
     try {
-      block = std::make_unique<ListingBlock>();
-      block->reserve(std::size_t{count} * kArchiveEntrySize);  // each entry written once, in order
-      platform::PreferLargePages(block->data(), block->capacity());
+      if (form == ListedEntryForm::kCompact) {
+        compact = std::make_shared<CompactEntryList>();
+        compact->Reserve(count);
+      } else {
+        block = std::make_unique<ListingBlock>();
+        block->reserve(std::size_t{count} * kArchiveEntrySize);  // each entry written once, in order
+        platform::PreferLargePages(block->data(), block->capacity());
+      }
     } catch (const std::bad_alloc&) {
       return Fail(zipengine::kUnzipOutOfMemory, listing, owner, silent);
     }
@@ -135,6 +144,10 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
       stored += static_cast<std::int64_t>(entry.compressedSize);
       size += static_cast<std::int64_t>(entry.uncompressedSize);
       if (SetEntryFolderPart(entry, FolderWord::kLastCharacter)) ++folders;
+      if (compact) {
+        compact->Add(entry);
+        continue;
+      }
       std::array<std::uint8_t, kArchiveEntrySize> record;
       SerializeArchiveEntry(entry, record);
       block->insert(block->end(), record.begin(), record.end());
@@ -146,10 +159,15 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
   listing.entryCount = static_cast<std::int32_t>(count);
   listing.savingPercent = ComputeSavingPercent(listing.totalUncompressedSize, listing.totalCompressedSize);
 
-  if (verifyResult && block)
-    Verify(archivePath, *block, count, optionBits, context.get(), *verifyResult, progressWindow, taskLog);
+  if (verifyResult && (block || compact)) {
+    const auto nameAt = [&](std::uint32_t index) {
+      return compact ? compact->Name(index) : std::string(ParseArchiveEntry(StoredEntry(*block, index)).name.data());
+    };
+    Verify(archivePath, nameAt, count, optionBits, context.get(), *verifyResult, progressWindow, taskLog);
+  }
   listing.archiveType = 0;
   SetListingEntries(listing, std::move(block), static_cast<std::int32_t>(count));
+  if (compact) listing.compactEntries = std::move(compact);
   listing.entriesPresent = 1;
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/task_log.h"
+#include "harrowg9/listing/listing_block.h"
 #include "platform/base/win_types.h"
 #include "records/archive_listing.h"
 
@@ -15,8 +16,11 @@ namespace harrowg9 {
 // loading title meanwhile. With `verifyResult` each member is checked afterwards: a member
 // that fails sets it to 0 and writes "Failed to verify <name>" to `taskLog`; the pass goes on.
 // `progressWindow` (or 0) is told the count, each member and its index. `fixedDrive` reads the
-// archive as lying on a fixed disk. `headerOnly` counts without reading the entries.
+// archive as lying on a fixed disk. `headerOnly` counts without reading the entries. `form` says
+// whether the entries go to an entry block or, for a listing that is only written as a catalog,
+// to the listing's compact entries.
 int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, platform::HWND owner, bool silent,
-                   int* verifyResult, platform::HWND progressWindow, bool fixedDrive, CLog* taskLog, bool headerOnly);
+                   int* verifyResult, platform::HWND progressWindow, bool fixedDrive, CLog* taskLog, bool headerOnly,
+                   ListedEntryForm form = ListedEntryForm::kEntryBlock);
 
 }  // namespace harrowg9

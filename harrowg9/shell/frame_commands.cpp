@@ -91,6 +91,12 @@ std::vector<FrameCommand> MakeTable() {
       {ID_EVENT_LOG_VIEW, "Event Log", G::View},
       {ID_HISTORY_VIEW, "Backup History", G::View},
       {ID_PREVIEW_STATUS_BAR, "Preview Status Bar", G::View},
+      {ID_PROGRAM_TOOLBAR, "Toolbar", G::View},
+      {ID_PREVIEW_TOOLBAR, "Preview Toolbar", G::View},
+      {ID_NO_PREVIEW, "No Preview", G::View},
+      {ID_FIND_TEXT, "Find Text", G::View},
+      {ID_INCREASE_FONT_SIZE, "Increase Font Size", G::View},
+      {ID_DECREASE_FONT_SIZE, "Decrease Font Size", G::View},
       {ID_VIEW_LARGEICON, "Large Icons", G::View},
       {ID_VIEW_SMALLICON, "Small Icons", G::View},
       {ID_VIEW_LIST, "List", G::View},
@@ -120,6 +126,7 @@ std::vector<FrameCommand> MakeTable() {
       {ID_SHOW_MAXIMIZED, "", G::Internal},
       {ID_TRAY_EXIT, "", G::Internal},
       {ID_TEMPLATES_MENU, "", G::Internal},
+      {ID_PREVIEW_SET_FILE, "", G::Internal},
   };
   // Arrange Icons: one command per column of the list, named by its caption.
   for (platform::UINT id = ID_ARRANGE_BY_NAME; id <= ID_ARRANGE_BY_PATH; ++id)

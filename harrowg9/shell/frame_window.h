@@ -13,12 +13,17 @@ namespace harrowg9 {
 
 class CharrowgleamTreeView;
 class CharrowgleamListView;
+class CSummaryView;
+class CHistoryView;
+class PreviewWindows;
 struct CCatalogItem;
 
 // The models a window shows as the frame's views, and the frame's rules for its commands.
 struct FrameViewModels {
   CharrowgleamTreeView* tree = nullptr;
   CharrowgleamListView* list = nullptr;
+  CSummaryView* summary = nullptr;
+  CHistoryView* history = nullptr;
   std::function<bool(platform::UINT id)> isEnabled;
   std::function<bool(platform::UINT id)> isChecked;
 };
@@ -42,6 +47,11 @@ class FrameWindow {
   virtual void ShowMaximized() { Show(true); }
   // The keyboard focus to the next view: tree, file list, preview.
   virtual void FocusNextView() {}
+  // The preview dock's windows, its handle (WM_PREVIEW_RELAYOUT) and a new event-log control
+  // for a task; none without a display.
+  virtual PreviewWindows* PreviewPaneWindows() { return nullptr; }
+  virtual platform::HWND PreviewPaneHandle() const { return 0; }
+  virtual platform::HWND CreateEventLog() { return 0; }
   // The catalog's comment dialog, modal.
   virtual void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& /*catalog*/) {}
 };

@@ -74,6 +74,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   list_ = std::make_unique<CharrowgleamListView>(tree_.get(), this);
   list_->SetMainFrame(window_->Handle());
   list_->SetOwnerWindow(window_->Handle());
+  summary_ = std::make_unique<CSummaryView>(tree_.get());
+  summary_->SetTaskWizard([this](const std::string& script, int mode) { OpenTaskWizard(script, mode, 0); });
+  history_ = std::make_unique<CHistoryView>();
   SetSplashText(nullptr);
   for (int pane = 0; pane < kStatusPaneCount; ++pane) SetStatusPaneText(pane, LoadResString(kPaneTexts[pane]));
   tree_->SetTaskStarter([this](const std::string& script, PendingRunToken pendingRun) {
@@ -97,9 +100,12 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   FrameViewModels views;
   views.tree = tree_.get();
   views.list = list_.get();
+  views.summary = summary_.get();
+  views.history = history_.get();
   views.isEnabled = [this](platform::UINT id) { return IsCommandEnabled(id); };
   views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
   window_->ShowViews(views);
+  ConnectPreview();
   return true;
 }
 
@@ -111,12 +117,16 @@ void CMainFrame::SetSplashText(std::function<void(const std::string& text)> spla
   outputs.fileList = list_->GetSafeHwnd();
   outputs.splashText = std::move(splashText);
   outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
+  outputs.previewPane = window_->PreviewPaneHandle();
+  outputs.createEventLog = [this] { return window_->CreateEventLog(); };
   tree_->SetOutputs(std::move(outputs));
 }
 
 CMainFrame::~CMainFrame() {
   // The tree's outputs point here: the tree goes before the panes it writes.
   if (tree_) tree_->SetOutputs(TaskTreeOutputs());
+  if (list_) list_->SetPreviewPane(nullptr);
+  preview_.SetWindows(nullptr);
   if (window_) SetPendingRunsEndedHandler(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
   // The window's views show the models: they go first.
@@ -161,10 +171,14 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case UM_TASK_FINISHED:
     case UM_ADD_CATALOG:
       return tree_->WindowProc(message, wParam, lParam);
-    // The summary and history views, once there, read the path during the call; the frame frees it.
+    // The summary and history views read the path during the call; the frame frees it.
     case UM_HISTORY_CHANGED:
     case UM_TASK_SCRIPT_CHANGED:
-      platform::TakeOwned<std::string>(wParam);
+      if (const std::unique_ptr<std::string> path = platform::TakeOwned<std::string>(wParam)) {
+        const auto shown = reinterpret_cast<platform::WPARAM>(path.get());
+        platform::SendMessage(summary_->GetSafeHwnd(), message, shown, 0);
+        platform::SendMessage(history_->GetSafeHwnd(), message, shown, 0);
+      }
       return 1;
     case UM_START_RESTORE_REQUEST:
       return StartRestoreRequest(*tree_, GetSafeHwnd(), reinterpret_cast<ExtractWizardData*>(wParam),
@@ -380,6 +394,7 @@ void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
   const platform::HWND window = window_->Handle();
   if (MainWindowHandle == window) MainWindowHandle = 0;
+  if (summary_) platform::SendMessage(summary_->GetSafeHwnd(), UM_SAVE_VIEW_STATE, 0, 0);
   window_->Destroy();
   // No library dialog may be owned by the window that is gone.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) {

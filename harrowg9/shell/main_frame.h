@@ -21,10 +21,13 @@
 #include <vector>
 
 #include "harrowg9/core/exit_status.h"
+#include "harrowg9/preview/preview_hosting.h"
 #include "harrowg9/shell/command_text.h"
 #include "harrowg9/shell/frame_window.h"
 #include "harrowg9/shell/task_runner.h"
+#include "harrowg9/views/history_view.h"
 #include "harrowg9/views/list_view.h"
+#include "harrowg9/views/summary_view.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/wizards/task_wizard.h"
 #include "platform/kernel/endpoint.h"
@@ -80,6 +83,10 @@ class CMainFrame : public StatusPaneSink {
   FrameWindow& Window() { return *window_; }
   CharrowgleamTreeView& TreeView() { return *tree_; }
   CharrowgleamListView& ListView() { return *list_; }
+  CSummaryView& SummaryView() { return *summary_; }
+  CHistoryView& HistoryView() { return *history_; }
+  // What the preview dock shows and the preview commands act on.
+  PreviewHosting& Preview() { return preview_; }
 
   // The line the splash screen shows while the tree loads catalogs; null: none.
   void SetSplashText(std::function<void(const std::string& text)> splashText);
@@ -103,8 +110,12 @@ class CMainFrame : public StatusPaneSink {
 
   // The runs now going, read by the exit check and by closing (the application's count).
   void SetActiveRunCount(std::function<int()> activeRunCount) { activeRunCount_ = std::move(activeRunCount); }
-  // Whether a display is open; without one an archive named on the command line is not restored.
-  void SetHasDisplay(bool hasDisplay) { hasDisplay_ = hasDisplay; }
+  // Whether a display is open; without one an archive named on the command line is not restored
+  // and a selected catalog's entries are not read for the file list nobody sees.
+  void SetHasDisplay(bool hasDisplay) {
+    hasDisplay_ = hasDisplay;
+    if (tree_) tree_->SetReadsEntriesOnSelection(hasDisplay);
+  }
   // Where the shell's open command goes (the application's DDE handler).
   void SetShellOpenHandler(std::function<void(std::string_view)> handler) { shellOpen_ = std::move(handler); }
 
@@ -162,6 +173,8 @@ class CMainFrame : public StatusPaneSink {
   void ShowNewTask(const CTaskJob& job);
   void OpenSelectedTaskWizard(int mode, int shutdown);
   void ImportTaskScript();
+  // The preview dock's windows to the preview hosting, the tree and the file list.
+  void ConnectPreview();
 
   TreeTaskRunner ownRunner_{*this};
   TaskRunner& runner_;
@@ -169,6 +182,10 @@ class CMainFrame : public StatusPaneSink {
   std::unique_ptr<FrameWindow> window_;
   std::unique_ptr<CharrowgleamTreeView> tree_;
   std::unique_ptr<CharrowgleamListView> list_;
+  std::unique_ptr<CSummaryView> summary_;
+  std::unique_ptr<CHistoryView> history_;
+  PreviewHosting preview_;
+  std::unique_ptr<ListPreviewPane> listPreview_;
   std::array<std::string, kStatusPaneCount> panes_;
   std::string lastOpenFolder_;
   bool trayShown_ = false;

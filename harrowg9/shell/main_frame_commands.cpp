@@ -116,6 +116,7 @@ bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
     return tree_->IsCommandEnabled(id);
   }
   if (IsListCommand(id)) return list_->IsCommandEnabled(id);
+  if (PreviewHosting::IsPreviewCommand(id)) return preview_.IsCommandEnabled(id);
   switch (id) {
     case ID_EDIT_TASK: {
       const platform::HTREEITEM selected = tree_->GetSelectedItem();
@@ -127,9 +128,8 @@ bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
     case ID_FIX_ASSOCIATIONS: return !AreFileTypesRegistered();
     case ID_SYSTEM_SCHEDULER: return AdministratorFlag != 0;
     case ID_APP_CLOSE: return trayShown_;
-    // Not there until the preview pane and its print preview are.
-    case ID_FILE_PRINT_LIST_PREVIEW:
-    case ID_PREVIEW_STATUS_BAR: return false;
+    // Not there until the print preview is.
+    case ID_FILE_PRINT_LIST_PREVIEW: return false;
     default: return PresetFitsSystem(id) && FindFrameCommand(id) != nullptr;
   }
 }
@@ -137,6 +137,7 @@ bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
 bool CMainFrame::IsCommandChecked(platform::UINT id) const {
   if (IsListCommand(id)) return list_->IsCommandChecked(id);
   if (IsLook(id)) return static_cast<platform::UINT>(ApplicationLook) == id;
+  if (PreviewHosting::IsPreviewCommand(id)) return preview_.IsCommandChecked(id);
   switch (id) {
     case ID_TOGGLE_TRAY_ICON: return trayShown_;
     case ID_TOGGLE_START_MENU_ICON: return StartMenuShortcutExists();
@@ -160,6 +161,10 @@ bool CMainFrame::OnCommand(platform::UINT id) {
   if (IsTreeCommand(id)) return RouteToTree(id);
   if (IsListCommand(id)) {
     list_->OnCommand(id);
+    return true;
+  }
+  if (PreviewHosting::IsPreviewCommand(id)) {
+    preview_.OnCommand(id);
     return true;
   }
   if (IsLook(id)) {

@@ -107,6 +107,7 @@ void LoadPreviewOptions(ViewerSettingsBlock& settings) {
 void LoadProgramDisplayOptions() {
   using namespace settings;
   ProgramToolbarFlag = ReadSetting(kProgramToolbar);
+  PreviewStatusFlag = ReadSetting(kPreviewStatus);
   const int splitter = ReadSetting(kSplitter);
   SplitterSetting = splitter == 1 ? 0 : splitter;
   static_assert(std::size(kPreviewToolButtonNames) == kPreviewToolButtonCount);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "records/archive_listing.h"
+#include "records/compact_entry_list.h"
 
 namespace harrowg9 {
 
@@ -12,6 +13,11 @@ namespace harrowg9 {
 // bytes. 1 with the block and its length; 0 (nothing returned) when it does not fit or fails.
 int PackMemoryBlock(const ListingBlock& source, std::uint32_t sourceLength, std::unique_ptr<ListingBlock>& packed,
                     std::uint32_t& packedLength);
+
+// Packs the stored records of the entries (Count() x 2150 bytes) as PackMemoryBlock packs a
+// block holding them, without ever holding them all.
+int PackCompactEntries(const CompactEntryList& entries, std::unique_ptr<ListingBlock>& packed,
+                       std::uint32_t& packedLength);
 
 // Unpacks the first `sourceLength` bytes of `source` into `target`, which is made at least
 // `targetCapacity` bytes long. 1 when the data fit; `unpackedLength`, when given, receives how

@@ -125,6 +125,14 @@ struct TaskRunState {
   int labelPending = 0;
   std::uint64_t lastVolumeSize = 0;
 
+  // The last disc burn: burned, checked by the writer, the recorder's "X:" and the burn's error
+  // text; the path on the disc of the archive.
+  int burned = 0;
+  int verifiedByWriter = 0;
+  std::string discDriveText;
+  std::string burnError;
+  std::string discArchivePath;
+
   // Duplicate files to discs: the files of the disc being written.
   std::size_t firstFileOfVolume = 0;
   std::size_t filesOfVolume = 0;

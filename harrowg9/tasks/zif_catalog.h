@@ -16,10 +16,11 @@
 
 namespace harrowg9 {
 
-// Writes the listing as a version 3 catalog with `addOnValue` as its add-on flag. With `pack` the
-// entry block (entryCount records) is packed; when packing fails the catalog is written without
-// entries, the listing's entries flag is cleared and string 145 is reported. Without `pack` the
-// block is written as the listing holds it. A listing without a time gets the current one.
+// Writes the listing as a version 3 catalog with `addOnValue` as its add-on flag. The entries
+// are the listing's compact entries when it has them (made into stored records only as they are
+// written), else its entry block. With `pack` the entries (entryCount records) are packed; when
+// packing fails the catalog is written without entries, the listing's entries flag is cleared
+// and string 145 is reported. Without `pack` the block is written as the listing holds it. A listing without a time gets the current one.
 // 1 written; 0 when the catalog could not be written (string 25 reported, old catalog kept).
 // Reports go to the task log when one is given, else to a message box.
 int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnValue, bool pack, CLog* taskLog);

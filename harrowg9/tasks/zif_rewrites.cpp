@@ -69,6 +69,7 @@ int ReplaceZifEntries(const std::string& catalogPath, const ArchiveListing& list
   stored->carriedValue = listing.carriedValue;
   stored->entriesPresent = listing.entriesPresent;
   stored->entryBlock = listing.entryBlock;
+  stored->compactEntries = listing.compactEntries;
   const int result = WriteZif(catalogPath, *stored, stored->addOn, true, nullptr);
   stored->entryBlock = nullptr;  // the caller's
   DeleteArchiveListing(stored);

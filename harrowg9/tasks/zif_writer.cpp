@@ -34,7 +34,25 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   std::unique_ptr<ListingBlock> packed;
   std::span<const std::uint8_t> entries;
   bool packFailed = false;
-  if (listing.entriesPresent && listing.entryBlock != nullptr && listing.entryCount > 0) {
+  // Compact entries are a run's fresh listing: they win over a block a view read meanwhile.
+  const CompactEntryList* compact = listing.compactEntries.get();
+  if (listing.entriesPresent && compact != nullptr && listing.entryCount > 0) {
+    // Made into stored records only now, and packed as they are made (unpacked ones are
+    // written one by one below).
+    std::uint32_t packedLength = 0;
+    if (!pack) {
+      if (std::uint64_t{kArchiveEntrySize} * compact->Count() > UINT32_MAX) {
+        ReportZifProblem(kCatalogWriteFailedText, catalogPath, taskLog);
+        return 0;
+      }
+    } else if (compact->Count() == static_cast<std::size_t>(listing.entryCount) &&
+               PackCompactEntries(*compact, packed, packedLength)) {
+      entries = std::span<const std::uint8_t>(packed->data(), packedLength);
+    } else {
+      packFailed = true;
+      listing.entriesPresent = 0;
+    }
+  } else if (listing.entriesPresent && listing.entryBlock != nullptr && listing.entryCount > 0) {
     const std::uint64_t length = std::uint64_t{kArchiveEntrySize} * static_cast<std::uint64_t>(listing.entryCount);
     if (!pack) {
       // Held as read (perhaps packed): its size is the stored size, whatever the count.
@@ -65,7 +83,9 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   header.time = listing.listingTime;
   header.carriedValue = listing.carriedValue;
   header.archiveType = listing.archiveType;
-  header.entryBlockSize = static_cast<std::uint32_t>(entries.size());
+  const bool compactUnpacked = compact != nullptr && !pack && listing.entriesPresent && listing.entryCount > 0;
+  header.entryBlockSize = static_cast<std::uint32_t>(compactUnpacked ? kArchiveEntrySize * compact->Count()
+                                                                     : entries.size());
 
   const auto blockA = Stored(listing.blockA, listing.blockASize);
   const auto blockC = Stored(listing.blockC, listing.blockCSize);
@@ -93,6 +113,11 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   file.RemoveStaleTemporaries();  // of writers killed before us
   bool written = file.Open() && file.Write(kZifMagicV3, kZifMagicSize) &&
                  file.Write(headerBytes.data(), headerBytes.size()) && file.Write(tableBytes.data(), tableBytes.size());
+  std::array<std::uint8_t, kArchiveEntrySize> record;
+  for (std::size_t index = 0; compactUnpacked && index < compact->Count(); ++index) {
+    compact->Store(index, record);
+    written = written && file.Write(record.data(), record.size());
+  }
   for (const auto part : {entries, blockA, textB, blockC, textD, blockE})
     written = written && (part.empty() || file.Write(part.data(), part.size()));
   if (!written || !file.Commit()) {

@@ -288,15 +288,11 @@ int CompareListedEntries(std::uint32_t a, std::uint32_t b, const ListSortContext
 void CharrowgleamListView::SortRows(int column, bool descending) {
   const ListSortContext context{this, shownListing_.get(), column, descending, listKind_};
   if (listKind_ == kListKindArchive) {
-    // Each entry is read from the block once, not at every comparison.
-    std::vector<std::pair<ArchiveEntry, ListRow>> keyed;
-    keyed.reserve(rows_.size());
-    for (const ListRow& row : rows_) keyed.emplace_back(ListedEntry(*shownListing_, row.entryIndex), row);
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-      const int result = CompareListedEntryColumns(a.first, b.first, column);
-      return (descending ? -result : result) < 0;
+    // Entries are read from the block at each comparison: a copy of every shown entry would hold
+    // another 2150 bytes a row while sorting, as much again as the block itself.
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const ListRow& a, const ListRow& b) {
+      return CompareListedEntries(a.entryIndex, b.entryIndex, context) < 0;
     });
-    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] = std::move(keyed[i].second);
     return;
   }
   // Task-options rows are found by their position before the sort.

@@ -82,6 +82,7 @@ HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, int sourceK
   const int image = GetTaskImageIndex(sourceKind);
   const HTREEITEM item = nodes_.Insert(0, name, image, std::move(record));
   own.m_hItem = item;
+  if (outputs_.createEventLog) own.m_pLogWnd = outputs_.createEventLog();
   return item;
 }
 

@@ -29,6 +29,8 @@ struct TaskTreeOutputs {
   std::function<void(const std::string& text)> splashText;
   // The comment dialog on a catalog's record, modal.
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
+  // A new event-log control for a task item (the item's record keeps it); null: none.
+  std::function<platform::HWND()> createEventLog;
 };
 
 }  // namespace harrowg9

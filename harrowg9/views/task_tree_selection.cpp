@@ -1,7 +1,10 @@
 // The selection, what the commands act on, and deleting nodes without losing the selection.
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
 #include "platform/kernel/window_handles.h"
 
 namespace harrowg9 {
@@ -15,7 +18,8 @@ void CharrowgleamTreeView::SelectItem(HTREEITEM item) {
   if (const std::shared_ptr<CCatalogItem>& catalog = nodes_.Record(CatalogOnPath(currentItem_));
       catalog && catalog->m_pArchiveListing) {
     ArchiveListing& listing = *catalog->m_pArchiveListing;
-    if (listing.entryBlock == nullptr && listing.entriesPresent && !ReadZifEntries(catalog->m_strCatalogPath, listing))
+    if (readsEntriesOnSelection_ && listing.entryBlock == nullptr && listing.entriesPresent &&
+        !ReadZifEntries(catalog->m_strCatalogPath, listing))
       listing.entriesPresent = 0;
   }
   ShowSelection(currentItem_);
@@ -57,6 +61,9 @@ platform::HWND CharrowgleamTreeView::GetItemExtra(HTREEITEM item) const {
 
 void CharrowgleamTreeView::DeleteTreeItem(HTREEITEM item) {
   if (!nodes_.Exists(item)) return;
+  // The preview pane stops showing a task's log before the task goes.
+  if (nodes_.Level(item) == 0 && platform::IsWindow(GetItemExtra(item)))
+    platform::SendMessage(outputs_.previewPane, UM_TASK_SCRIPT_CHANGED, static_cast<platform::WPARAM>(item), 0);
   const HTREEITEM selection = nodes_.Selection();
   const std::vector<HTREEITEM>& tasks = nodes_.Children(0);
   HTREEITEM fallback = tasks.empty() ? 0 : tasks.front();

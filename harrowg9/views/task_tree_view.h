@@ -167,6 +167,9 @@ class CharrowgleamTreeView {
   void SetTaskStarter(TaskRunStarter starter) { startTask_ = std::move(starter); }
   // Whether mail can be sent; without it the mail command stays greyed.
   void SetMailAvailable(std::function<bool()> available) { mailAvailable_ = std::move(available); }
+  // Without a display nobody sees the file list: selecting a catalog then leaves its entries
+  // unread, and the commands that need them read them themselves.
+  void SetReadsEntriesOnSelection(bool reads) { readsEntriesOnSelection_ = reads; }
 
   // Reset keeps the task with an empty history; delete removes it with its script, logs and
   // schedule. Asked first when `ask`; a busy task is reported and kept. 1 when done.
@@ -244,6 +247,7 @@ class CharrowgleamTreeView {
   TaskRunStarter startTask_;
   RestoreWizardLaunchers restoreWizard_;
   std::function<bool()> mailAvailable_;
+  bool readsEntriesOnSelection_ = true;
 };
 
 }  // namespace harrowg9

@@ -30,6 +30,11 @@ constexpr unsigned kWaitingString = 145;     // "Waiting"
 
 bool IsOwnedBy(const std::string& owner) { return NamesMatch(owner, TheSchedulerState().userName); }
 
+// A script without an owner key was added in this scheduler's window: it is its user's.
+std::string OwnerOfScript(const CSvScript& script) {
+  return script.creator.empty() ? TheSchedulerState().userName : OwnerNameOf(script.creator);
+}
+
 }  // namespace
 
 std::string OwnerNameOf(const std::string& ownerKey) {
@@ -224,7 +229,7 @@ int RunTable::RunDueScripts() {
 }
 
 bool RunTable::AcceptStart(ScriptRun& run, CSvScript& script, ScheduleTime now, bool& stale) {
-  const std::string owner = OwnerNameOf(script.creator);
+  const std::string owner = OwnerOfScript(script);
   if (script.runLogon == 1 && !IsOwnedBy(owner)) return false;
   const std::uint64_t generation = generation_;
   if (!TheSchedulerState().systemMode && script.prompt == 1) {
@@ -284,7 +289,7 @@ void RunTable::StartTasks(ScriptRun& run, const CSvScript& script, ScheduleTime 
       continue;
     }
     if (run.tasks[static_cast<std::size_t>(k)].running) continue;
-    const std::string owner = OwnerNameOf(script.creator);
+    const std::string owner = OwnerOfScript(script);
     WriteLogLine("Backup " + owner + " " + script.description);
     // The user scheduler runs only its user's tasks; another owner's counts as started.
     if (!IsOwnedBy(owner) && !TheSchedulerState().systemMode) continue;
@@ -300,7 +305,7 @@ void RunTable::StartTasks(ScriptRun& run, const CSvScript& script, ScheduleTime 
 void RunTable::StartTask(ScriptRun& run, const CSvScript& script, int k, ScheduleTime now) {
   const CSvTask& task = *script.GetTask(k);
   TaskRun& entry = run.tasks[static_cast<std::size_t>(k)];
-  const std::string owner = OwnerNameOf(script.creator);
+  const std::string owner = OwnerOfScript(script);
   std::string parameters = task.parameters;
   std::string runAs;
   if (!IsOwnedBy(owner)) {

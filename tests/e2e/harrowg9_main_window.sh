@@ -32,56 +32,7 @@ task() {
     format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
 }
 
-# read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
-# the picture stays in $shots/NAME.png.
-read_region() {
-  local x y w h
-  read -r x y w h <<<"$2"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 2>/dev/null
-}
-
-# shows NAME "X Y W H" TEXT...: waits until tesseract reads every text in the region; the last
-# reading in $screen.
-shows() {
-  local name="$1" region="$2"
-  shift 2
-  for _ in $(seq 1 20); do
-    screen="$(read_region "$name" "$region")"
-    local all=1
-    for text in "$@"; do
-      grep -qF -- "$text" <<<"$screen" || all=0
-    done
-    [[ $all == 1 ]] && return 0
-    sleep 0.2
-  done
-  screen="$(tr '\n' ' ' <<<"$screen")"
-  return 1
-}
-
-# word_at NAME "X Y W H" WORD: the screen point of the word's middle as tesseract finds it in the
-# region; nothing when it is not found.
-word_at() {
-  local x y w h
-  read -r x y w h <<<"$2"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
-    awk -F'\t' -v word="$3" -v x="$x" -v y="$y" \
-      '$12 == word { printf "%d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3; exit }'
-}
-
-# visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
-visible_window() {
-  local found
-  for _ in $(seq 1 100); do
-    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
-    [[ -n "$found" ]] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
+source "$(dirname "$0")/screen_reading.sh"
 
 key() { xdotool key --delay 50 "$@"; }
 
@@ -92,7 +43,7 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 
 "$program" >/dev/null 2>&1 &
 pid=$!
-window="$(visible_window --name '^Harrowgleam')"
+window="$(first_visible_window --name '^Harrowgleam')"
 [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
 xdotool windowmove --sync "$window" 0 0 2>/dev/null
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
@@ -146,7 +97,7 @@ shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $sc
 # window and Close, and Close ends the program.
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 trayer_pid=$!
-tray_window="$(visible_window --class trayer)"
+tray_window="$(first_visible_window --class trayer)"
 [[ -n "$tray_window" ]] || fail "tray: trayer did not start"
 key F10
 for _ in 1 2 3; do key Right; done

@@ -60,10 +60,21 @@ CGuiToolButton* CChevBar::Chevron(int band) const {
   return band >= 0 && band < static_cast<int>(bands_.size()) ? bands_[static_cast<std::size_t>(band)].chevron : nullptr;
 }
 
+void CChevBar::ShowBand(int bandId, bool shown) {
+  for (Band& band : bands_)
+    if (band.id == bandId) band.shown = shown;
+  Lay();
+}
+
 void CChevBar::Lay() {
   const int width = GetClientSize().x;
   int y = 0;
   for (const Band& band : bands_) {
+    band.bar->Show(band.shown);
+    if (!band.shown) {
+      if (band.chevron != nullptr) band.chevron->Hide();
+      continue;
+    }
     const int height = band.bar->GetMinSize().y;
     const bool cut = band.chevron != nullptr && band.bar->FullWidth() > width;
     band.bar->SetSize(0, y, cut ? width - kChevronWidth : std::max(width, band.bar->FullWidth()), height);

@@ -30,6 +30,8 @@ class CChevBar : public wxPanel {
   // Adds the toolbar (made by LoadButtons with this bar as its parent) as a band; a band with an
   // id other than -1 gets a chevron. 1.
   int AddBar(CTransToolBar* bar, int bandId, const std::string& text, platform::UINT style);
+  // Shows or hides a band by its id; a hidden band takes no row.
+  void ShowBand(int bandId, bool shown);
   // As a press of band `band`'s chevron.
   void OnChevronPushed(int band);
   // The band's chevron button; null for a band without one.
@@ -42,6 +44,7 @@ class CChevBar : public wxPanel {
     int id = -1;
     platform::UINT style = 0;
     CGuiToolButton* chevron = nullptr;
+    bool shown = true;
   };
   void Lay();
 

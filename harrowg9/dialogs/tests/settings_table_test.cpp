@@ -145,6 +145,7 @@ std::vector<Expected> ExpectedTable() {
       {"Scheduler", "Auto Scheduler", I, 0, false},
       {"Program Options", "Toolbar", I, 1, false},
       {"Program Options", "Splitter", I, 0, false},
+      {"Program Options", "Preview Status", I, 0, false},
       {"Program Options", "button name 0", T, std::string("General"), false},
       {"Program Options", "button name 1", T, std::string("Document"), false},
       {"Program Options", "button name 2", T, std::string("Drawing"), false},

@@ -64,6 +64,23 @@ TEST_F(CdPromptTest, DriveButtonsActOnTheDriveAndTheAnswerIsOkOrCancel) {
 TEST_F(CdPromptTest, NobodyToAnswerStops) {
   platform::ScopedPrompter headless(std::make_shared<platform::HeadlessPrompter>([](const std::string&) {}));
   EXPECT_EQ(CCDPromt(0, kText, drive_).DoModal(), platform::IDCANCEL);
+  EXPECT_EQ(CCDChangeDrive(0, kText, drive_, 0).DoModal(), platform::IDCANCEL);
+}
+
+// The change-drive prompt: Change Drive ends it with its own answer; its flag hides the drive
+// buttons.
+TEST_F(CdPromptTest, ChangeDrivePromptOffersTheDriveButtonsUnlessHidden) {
+  for (const int hide : {0, 1}) {
+    SCOPED_TRACE(hide);
+    prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, kText);
+    EXPECT_EQ(CCDChangeDrive(0, kText, drive_, hide).DoModal(), kChangeDriveAnswer);
+    const auto box = std::get<platform::TaskDialogRequest>(prompter_->Asked().back().request);
+    std::vector<std::string> buttons;
+    for (const auto& button : box.buttons) buttons.push_back(button.text);
+    const std::vector<std::string> expected =
+        hide ? std::vector<std::string>{"Change Drive"} : std::vector<std::string>{"Eject", "Close Door", "Change Drive"};
+    EXPECT_EQ(buttons, expected);
+  }
 }
 
 }  // namespace

@@ -263,8 +263,6 @@ TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
     bool fails;
     const char* closing;
   } cases[] = {
-      {"disc", [](CTaskJob& job) { job.m_bDiscTarget = 1; }, "Burning to CD/DVD discs is not available yet", true,
-       "Burning to CD/DVD discs is not available yet"},
       {"upload",
        [](CTaskJob& job) {
          job.m_nRemoteKind = 1;

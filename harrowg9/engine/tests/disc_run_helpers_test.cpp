@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "backup_fixture.h"
+#include "emulated_disc_writer.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "hgtest/test_root.h"
-#include "platform/com/com_types.h"
 #include "platform/disc/emulated_recorders.h"
-#include "platform/process/module_loader.h"
 #include "records/burn_request.h"
 
 namespace harrowg9 {
@@ -134,12 +133,7 @@ TEST_F(DiscRunHelpersTest, FilesPerVolumeAndRequestLists) {
 
 // The helpers on both real back ends, answering from emulated recorders.
 TEST_F(DiscRunHelpersTest, HelpersAnswerFromEmulatedRecordersOnBothBackEnds) {
-  platform::HMODULE server = platform::LoadLibrary(hgtest::BinPath("falkwren.so"));
-  ASSERT_NE(server, nullptr);
-  auto registerServer =
-      reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, "DllRegisterServer"));
-  ASSERT_NE(registerServer, nullptr);
-  ASSERT_EQ(registerServer(), platform::S_OK);
+  test::RegisterDiscWriterServer();
   std::vector<std::string> ids(2);
   platform::EmulatedRecorder readOnly{.letter = 'E', .profiles = {0x08}};
   ASSERT_EQ(platform::DeclareEmulatedRecorder(readOnly, &ids[0]), platform::kDiscOk);

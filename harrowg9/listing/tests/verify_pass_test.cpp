@@ -32,38 +32,55 @@ TEST(VerifyPass, DamagedMemberFailsAloneAndTheRestIsChecked) {
   bytes[bytes.find(std::string(100, 'B')) + 50] = 'b';
   hgtest::WriteFile(dir + "/v.zip", bytes);
 
-  const std::string logPath = platform::ToWindowsPath(dir + "/task.log");
-  CLog log(logPath, 0, 0);
-  test::RecordingWindow progress;
-  SetVerifyStepCallback(RecordStep);
-  ArchiveListing listing;
-  int verified = -1;
-  ASSERT_EQ(OpenArchiveListing(platform::ToWindowsPath(dir + "/v.zip"), listing, 0, true, &verified, progress.Handle(),
-                               false, &log, false),
-            1);
-  SetVerifyStepCallback(StepWaitWindowCallback);
-  EXPECT_EQ(listing.entryCount, 3);
-  EXPECT_EQ(verified, 0);
-  EXPECT_EQ(hgtest::ReadFile(dir + "/task.log"), "Failed to verify docs\\b.txt\r\n");
-  const std::string infoZip = hgtest::ShellOutput("unzip -tq " + hgtest::ShellQuote(dir + "/v.zip") + " 2>&1 || true");
-  EXPECT_NE(infoZip.find("docs/b.txt"), std::string::npos) << infoZip;
-  EXPECT_EQ(infoZip.find("a.txt"), std::string::npos) << infoZip;
+  // The compact form a run's catalog listing takes verifies the same and keeps the same records.
+  std::vector<std::vector<std::uint8_t>> stored;
+  for (const ListedEntryForm form : {ListedEntryForm::kEntryBlock, ListedEntryForm::kCompact}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    stepContexts.clear();
+    const std::string logFile = dir + "/task" + std::to_string(static_cast<int>(form)) + ".log";
+    CLog log(platform::ToWindowsPath(logFile), 0, 0);
+    test::RecordingWindow progress;
+    SetVerifyStepCallback(RecordStep);
+    ArchiveListing listing;
+    int verified = -1;
+    ASSERT_EQ(OpenArchiveListing(platform::ToWindowsPath(dir + "/v.zip"), listing, 0, true, &verified, progress.Handle(),
+                                 false, &log, false, form),
+              1);
+    SetVerifyStepCallback(StepWaitWindowCallback);
+    EXPECT_EQ(listing.entryCount, 3);
+    EXPECT_EQ(verified, 0);
+    EXPECT_EQ(hgtest::ReadFile(logFile), "Failed to verify docs\\b.txt\r\n");
+    const std::string infoZip = hgtest::ShellOutput("unzip -tq " + hgtest::ShellQuote(dir + "/v.zip") + " 2>&1 || true");
+    EXPECT_NE(infoZip.find("docs/b.txt"), std::string::npos) << infoZip;
+    EXPECT_EQ(infoZip.find("a.txt"), std::string::npos) << infoZip;
 
-  std::vector<std::pair<platform::UINT, std::string>> told;
-  for (const auto& message : progress.messages) {
-    if (message.number == UM_RUN_LOG_LINE) told.emplace_back(message.number, message.text);
-    if (message.number == UM_SET_TOTAL_FILES || message.number == UM_SET_FILE_PROGRESS)
-      told.emplace_back(message.number, std::to_string(message.wParam));
+    std::vector<std::pair<platform::UINT, std::string>> told;
+    for (const auto& message : progress.messages) {
+      if (message.number == UM_RUN_LOG_LINE) told.emplace_back(message.number, message.text);
+      if (message.number == UM_SET_TOTAL_FILES || message.number == UM_SET_FILE_PROGRESS)
+        told.emplace_back(message.number, std::to_string(message.wParam));
+    }
+    const std::vector<std::pair<platform::UINT, std::string>> expected = {
+        {UM_SET_TOTAL_FILES, "3"},   {UM_RUN_LOG_LINE, "Verifying docs\\a.txt..."},
+        {UM_SET_FILE_PROGRESS, "0"}, {UM_RUN_LOG_LINE, "Verifying docs\\b.txt..."},
+        {UM_SET_FILE_PROGRESS, "1"}, {UM_RUN_LOG_LINE, "Verifying c.txt..."},
+        {UM_SET_FILE_PROGRESS, "2"}};
+    EXPECT_EQ(told, expected);
+    ASSERT_FALSE(stepContexts.empty());
+    for (const platform::HWND context : stepContexts) EXPECT_EQ(context, progress.Handle());
+    std::vector<std::uint8_t> records(3 * kArchiveEntrySize);
+    if (form == ListedEntryForm::kCompact) {
+      ASSERT_NE(listing.compactEntries, nullptr);
+      EXPECT_EQ(listing.entryBlock, nullptr);
+      EXPECT_EQ(listing.compactEntries->ReadStored(0, records.data(), records.size()), records.size());
+    } else {
+      ASSERT_NE(listing.entryBlock, nullptr);
+      records = *listing.entryBlock;
+    }
+    stored.push_back(records);
+    delete listing.entryBlock;
   }
-  const std::vector<std::pair<platform::UINT, std::string>> expected = {
-      {UM_SET_TOTAL_FILES, "3"},   {UM_RUN_LOG_LINE, "Verifying docs\\a.txt..."},
-      {UM_SET_FILE_PROGRESS, "0"}, {UM_RUN_LOG_LINE, "Verifying docs\\b.txt..."},
-      {UM_SET_FILE_PROGRESS, "1"}, {UM_RUN_LOG_LINE, "Verifying c.txt..."},
-      {UM_SET_FILE_PROGRESS, "2"}};
-  EXPECT_EQ(told, expected);
-  ASSERT_FALSE(stepContexts.empty());
-  for (const platform::HWND context : stepContexts) EXPECT_EQ(context, progress.Handle());
-  delete listing.entryBlock;
+  EXPECT_EQ(stored[0], stored[1]);
 }
 
 }  // namespace

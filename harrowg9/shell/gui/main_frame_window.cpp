@@ -14,14 +14,19 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/controls/gui/rich_edit_ctrl_gs.h"
+#include "harrowg9/preview/gui/harrowgleam_preview.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/views/gui/comment_dialog.h"
+#include "harrowg9/views/gui/history_view_window.h"
 #include "harrowg9/views/gui/list_view_window.h"
+#include "harrowg9/views/gui/summary_view_window.h"
 #include "harrowg9/views/gui/task_tree_window.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 namespace {
@@ -44,6 +49,10 @@ bool IsCheckable(platform::UINT id) {
     case ID_TOGGLE_DISC_WRITER:
     case ID_USER_SCHEDULER:
     case ID_SYSTEM_SCHEDULER:
+    case ID_PREVIEW_STATUS_BAR:
+    case ID_PROGRAM_TOOLBAR:
+    case ID_PREVIEW_TOOLBAR:
+    case ID_NO_PREVIEW:
       return true;
     default:
       return false;
@@ -80,11 +89,15 @@ class OutlookBar : public wxPanel {
     SetSizer(sizer);
   }
   wxWindow* PageParent() const { return book_; }
-  void AddPage(wxWindow* page, const wxString& label) {
+  // `shown` runs each time the page comes to the front.
+  void AddPage(wxWindow* page, const wxString& label, std::function<void()> shown = {}) {
     const std::size_t index = book_->GetPageCount();
     book_->AddPage(page, label);
     auto* button = new wxButton(this, wxID_ANY, label);
-    button->Bind(wxEVT_BUTTON, [this, index](wxCommandEvent&) { book_->SetSelection(index); });
+    button->Bind(wxEVT_BUTTON, [this, index, shown](wxCommandEvent&) {
+      book_->SetSelection(index);
+      if (shown) shown();
+    });
     buttons_->Add(button, 0, wxEXPAND);
     Layout();
   }
@@ -171,7 +184,7 @@ class WxMainFrameWindow : public FrameWindow {
     MakeOutlookBar();
     list_ = new CListViewWindow(frame_, *models.list);
     aui_->AddPane(list_, wxAuiPaneInfo().CenterPane().Name("File List"));
-    preview_ = new wxPanel(frame_, platform::WxIdFromDesigned(kPreviewDockId));
+    preview_ = new CharrowgleamPreview(frame_, platform::WxIdFromDesigned(kPreviewDockId));
     aui_->AddPane(preview_, wxAuiPaneInfo()
                                 .Bottom()
                                 .Name("Preview")
@@ -206,6 +219,12 @@ class WxMainFrameWindow : public FrameWindow {
     frame_->Raise();
   }
 
+  PreviewWindows* PreviewPaneWindows() override { return preview_ ? &preview_->Windows() : nullptr; }
+  platform::HWND PreviewPaneHandle() const override { return preview_ ? preview_->Handle() : 0; }
+  platform::HWND CreateEventLog() override {
+    return preview_ ? platform::WindowHandleOf(preview_->CreateEventLogCtrl()) : 0;
+  }
+
   void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& catalog) override {
     if (!frame_) return;
     CCommentDlg dialog(frame_, catalog);
@@ -219,7 +238,7 @@ class WxMainFrameWindow : public FrameWindow {
     const bool inList = focus != nullptr && (focus == list_ || list_->IsDescendant(focus));
     if (inTree) {
       list_->Rows()->SetFocus();
-    } else if (inList && preview_->IsShownOnScreen()) {
+    } else if (inList && preview_ && preview_->IsShownOnScreen()) {
       preview_->SetFocus();
     } else {
       tree_->SetFocus();
@@ -233,11 +252,17 @@ class WxMainFrameWindow : public FrameWindow {
     wxWindow* pages = bar->PageParent();
     tree_ = new TaskTreeWindow(pages, *models_.tree, handle_);
     bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)));
-    // The summary and history views come with their own windows; until then their pages are empty.
-    bar->AddPage(new wxPanel(pages, platform::WxIdFromDesigned(kSummaryViewId)),
-                 wxString::FromUTF8(LoadResString(kSummaryCaption)));
-    bar->AddPage(new wxPanel(pages, platform::WxIdFromDesigned(kHistoryViewId)),
-                 wxString::FromUTF8(LoadResString(kHistoryCaption)));
+    // The summary and history views fill themselves when their page is first shown (0x83F5).
+    auto* summary = new CSummaryViewWindow(pages, *models_.summary);
+    summary->SetId(platform::WxIdFromDesigned(kSummaryViewId));
+    bar->AddPage(summary, wxString::FromUTF8(LoadResString(kSummaryCaption)), [view = models_.summary] {
+      platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
+    });
+    auto* history = new CHistoryViewWindow(pages, *models_.history);
+    history->SetId(platform::WxIdFromDesigned(kHistoryViewId));
+    bar->AddPage(history, wxString::FromUTF8(LoadResString(kHistoryCaption)), [view = models_.history] {
+      platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
+    });
     aui_->AddPane(bar, wxAuiPaneInfo()
                             .Left()
                             .Name("Outlook Bar")
@@ -299,7 +324,7 @@ class WxMainFrameWindow : public FrameWindow {
   wxWeakRef<OutlookBar> outlook_;
   wxWeakRef<TaskTreeWindow> tree_;
   wxWeakRef<CListViewWindow> list_;
-  wxPanel* preview_ = nullptr;
+  wxWeakRef<CharrowgleamPreview> preview_;
   std::string pendingPanes_[kStatusPaneCount];
 };
 

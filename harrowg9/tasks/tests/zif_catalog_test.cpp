@@ -10,6 +10,7 @@
 #include "catalog_test_support.h"
 #include "common/task_log.h"
 #include "platform/base/atomic_file.h"
+#include "records/compact_entry_list.h"
 #include "records/zif_layout.h"
 
 namespace harrowg9 {
@@ -101,6 +102,36 @@ TEST(ZifCatalog, RoundTripsPackedAndUnpacked) {
     delete read.entryBlock;
     delete read.blockA;
     delete read.blockC;
+  }
+}
+
+TEST(ZifCatalog, CompactEntriesWriteTheCatalogTheirBlockWrites) {
+  for (const bool pack : {true, false}) {
+    SCOPED_TRACE(pack ? "packed" : "unpacked");
+    auto fromBlock = MakeListing(300);
+    auto compact = std::make_shared<CompactEntryList>();
+    for (std::size_t i = 0; i < 300; ++i) compact->Add(EntryAt(*fromBlock->entryBlock, i));
+    // A run's listing holds compact entries; a stale block read meanwhile does not win over them.
+    auto fromCompact = MakeListing(2);
+    fromCompact->compactEntries = compact;
+    fromCompact->entryCount = 300;
+    fromCompact->totalUncompressedSize = fromBlock->totalUncompressedSize;
+    fromCompact->totalCompressedSize = fromBlock->totalCompressedSize;
+    fromCompact->savingPercent = fromBlock->savingPercent;
+
+    const std::string blockPath = WindowsPathIn("zif", "block.zif");
+    const std::string compactPath = WindowsPathIn("zif", "compact.zif");
+    ASSERT_EQ(WriteZif(blockPath, *fromBlock, 0, pack, nullptr), 1);
+    ASSERT_EQ(WriteZif(compactPath, *fromCompact, 0, pack, nullptr), 1);
+    if (!pack) {
+      EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(compactPath)), hgtest::ReadFile(platform::ToPosixPath(blockPath)));
+    }
+    ArchiveListing read;
+    ASSERT_EQ(ReadZif(compactPath, read, false, false, true), &read);
+    EXPECT_EQ(read.entryCount, 300);
+    ASSERT_NE(read.entryBlock, nullptr);
+    EXPECT_EQ(*read.entryBlock, *fromBlock->entryBlock);
+    delete read.entryBlock;
   }
 }
 

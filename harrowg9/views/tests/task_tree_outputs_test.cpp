@@ -166,6 +166,28 @@ TEST_F(TaskTreeOutputsTest, PreviewPaneShowsTheEventLogOfTheSelectedTask) {
   EXPECT_EQ(toPreview_.size(), 1u);
 }
 
+// Every task gets its own log from the pane; the pane hears of a task that goes, so that it
+// never shows a log whose task is gone.
+TEST_F(TaskTreeOutputsTest, EachTaskGetsALogAndThePaneHearsWhenItsTaskGoes) {
+  std::vector<Received> toLogs;
+  std::vector<platform::HWND> logs;
+  tree_->SetOutputs({&panes_, fileList_, preview_, nullptr, nullptr, [&] {
+                       logs.push_back(Recorder(toLogs));
+                       return logs.back();
+                     }});
+  const HTREEITEM docs = tree_->AddTaskItem("Docs", 0);
+  const HTREEITEM mail = tree_->AddTaskItem("Mail", 0);
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ(tree_->GetItemExtra(docs), logs[0]);
+  EXPECT_EQ(tree_->GetItemExtra(mail), logs[1]);
+  toPreview_.clear();
+  tree_->DeleteTreeItem(mail);
+  ASSERT_FALSE(toPreview_.empty());
+  EXPECT_EQ(toPreview_.front(), (Received{UM_TASK_SCRIPT_CHANGED, static_cast<platform::WPARAM>(mail), 0}));
+  tree_->SetOutputs({&panes_, fileList_, preview_, nullptr});
+  for (const platform::HWND log : logs) platform::DestroyMessageTarget(log);
+}
+
 // Pane 1 tells the run of the selected catalog only; the end sets it back.
 TEST_F(TaskTreeOutputsTest, RunStateOfTheSelectedCatalogGoesToPaneOne) {
   const HTREEITEM task = tree_->AddTaskItem("Docs", 0);

@@ -96,7 +96,13 @@ TEST_F(TaskTreeViewTest, LoadsTheCatalogsTheJobFileListsWithoutTheirEntries) {
   EXPECT_EQ(record.m_pArchiveListing->entryBlock, nullptr);
   EXPECT_EQ(record.m_pArchiveListing->taskScriptPath, MakeTaskScriptPath("Docs"));
 
-  // Selecting the catalog reads its entries; the node keeps its kind.
+  // Selecting the catalog reads its entries (not without a display, where no file list is seen);
+  // the node keeps its kind.
+  tree_.SetReadsEntriesOnSelection(false);
+  tree_.SelectItem(a);
+  EXPECT_EQ(record.m_pArchiveListing->entryBlock, nullptr);
+  EXPECT_EQ(record.m_pArchiveListing->entriesPresent, 1);
+  tree_.SetReadsEntriesOnSelection(true);
   tree_.SelectItem(a);
   EXPECT_NE(record.m_pArchiveListing->entryBlock, nullptr);
   EXPECT_EQ(record.m_nNodeKind, kNodeCatalog);

@@ -34,15 +34,18 @@ std::unique_ptr<wxMenu> MakeFileMenu() {
   return menu;
 }
 
-std::unique_ptr<wxMenu> MakeEditMenu() {
+std::unique_ptr<wxMenu> MakeEditMenu(platform::UINT addText) {
   auto menu = std::make_unique<wxMenu>();
   Append(*menu, ID_SCHED_CUT, "\tCtrl+X");
   Append(*menu, ID_SCHED_COPY, "\tCtrl+C");
   Append(*menu, ID_SCHED_PASTE, "\tCtrl+V");
   menu->AppendSeparator();
+  menu->Append(MenuId(ID_SCHED_ADD), wxString::FromUTF8(LoadResString(addText)));
   Append(*menu, ID_SCHED_REMOVE);
   Append(*menu, ID_SCHED_MOVE_UP);
   Append(*menu, ID_SCHED_MOVE_DOWN);
+  menu->AppendSeparator();
+  Append(*menu, ID_SCHED_PROPERTIES);
   return menu;
 }
 

@@ -6,13 +6,15 @@
 
 #include <wx/menu.h>
 
+#include "hgmsche/core/scheduler_messages.h"
+
 namespace hgmsche {
 
 // Resume, Pause, Close.
 std::unique_ptr<wxMenu> MakeFileMenu();
-// Cut, Copy, Paste, Remove, Move Up, Move Down: the main menu's Edit menu and the views' context
-// menus.
-std::unique_ptr<wxMenu> MakeEditMenu();
+// Cut, Copy, Paste, Add, Remove, Move Up, Move Down, Properties: the main menu's Edit menu and the
+// views' context menus, whose Add names what it adds (the string addText).
+std::unique_ptr<wxMenu> MakeEditMenu(platform::UINT addText = ID_SCHED_ADD);
 
 // The tray menu: open the main program, plainly or as administrator; "Backup &Now" and "Backup
 // and &Shutdown" listing the tray entries' captions (at most ten; both left out when there are

@@ -42,6 +42,8 @@ bool IsEditCommand(int command) {
     case ID_SCHED_REMOVE:
     case ID_SCHED_MOVE_UP:
     case ID_SCHED_MOVE_DOWN:
+    case ID_SCHED_ADD:
+    case ID_SCHED_PROPERTIES:
       return true;
     default:
       return false;

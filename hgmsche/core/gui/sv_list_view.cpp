@@ -1,18 +1,23 @@
 #include "hgmsche/core/gui/sv_list_view.h"
 
 #include <wx/dcmemory.h>
+#include <wx/toplevel.h>
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_clipboard.h"
+#include "hgmsche/core/gui/schd_prop_dlg.h"
 #include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/record_archive.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "platform/registry/app_profile.h"
+#include "platform/ui/message_box.h"
 
 namespace hgmsche {
 
 namespace {
 
+constexpr platform::UINT kAddTaskCaption = 137;
+constexpr platform::UINT kAddTaskMenuText = 65335;
 constexpr int kMarkSize = 16;
 constexpr int kCheckImage = 0;
 constexpr int kCrossImage = 1;
@@ -71,6 +76,12 @@ CSvListView::CSvListView(wxWindow* parent, CSvDoc& document)
   }
   list_->Bind(wxEVT_KEY_DOWN, &CSvListView::OnKeyDown, this);
   list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CSvListView::OnRightClick, this);
+  list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { Run(ID_SCHED_PROPERTIES); });
+  // The rows lie in the list's inner window (the child that is not the column header), which
+  // alone sees a double click on empty space.
+  for (wxWindow* child : list_->GetChildren())
+    if (static_cast<const void*>(child) != static_cast<const void*>(list_->m_headerWin))
+      child->Bind(wxEVT_LEFT_DCLICK, &CSvListView::OnDoubleClick, this);
   // The status mark's column keeps its width.
   list_->Bind(wxEVT_LIST_COL_BEGIN_DRAG, [](wxListEvent& event) {
     if (event.GetColumn() == 0) event.Veto();
@@ -114,6 +125,9 @@ bool CSvListView::CanRun(int command) const {
   if (document_.IsRunning()) return false;
   const int row = SelectedRow();
   switch (command) {
+    case ID_SCHED_ADD:
+      return document_.CurrentScript() != -1;
+    case ID_SCHED_PROPERTIES:
     case ID_SCHED_REMOVE:
     case ID_SCHED_COPY:
     case ID_SCHED_CUT:
@@ -132,6 +146,12 @@ bool CSvListView::CanRun(int command) const {
 void CSvListView::Run(int command) {
   if (!CanRun(command)) return;
   switch (command) {
+    case ID_SCHED_ADD:
+      OnAddTask();
+      return;
+    case ID_SCHED_PROPERTIES:
+      OnTaskProperties();
+      return;
     case ID_SCHED_REMOVE:
       document_.RemoveTask(SelectedRow());
       break;
@@ -186,7 +206,7 @@ void CSvListView::OnKeyDown(wxKeyEvent& event) {
       Run(ID_SCHED_REMOVE);
       return;
     case WXK_NUMPAD_ADD:
-      // Adding a task belongs to the task dialog; the key is kept from the list's own search.
+      if (!event.ControlDown()) Run(ID_SCHED_ADD);
       return;
     default:
       event.Skip();
@@ -196,8 +216,36 @@ void CSvListView::OnKeyDown(wxKeyEvent& event) {
 void CSvListView::OnRightClick(wxListEvent& event) {
   SelectRow(static_cast<int>(event.GetIndex()));
   list_->SetFocus();
-  std::unique_ptr<wxMenu> menu = MakeEditMenu();
+  std::unique_ptr<wxMenu> menu = MakeEditMenu(kAddTaskMenuText);
   list_->PopupMenu(menu.get());
+}
+
+void CSvListView::OnDoubleClick(wxMouseEvent& event) {
+  int flags = 0;
+  if (list_->HitTest(event.GetPosition(), flags) != wxNOT_FOUND) {
+    event.Skip();  // a row: the list activates it
+    return;
+  }
+  Run(SelectedRow() != -1 ? ID_SCHED_PROPERTIES : ID_SCHED_ADD);
+}
+
+void CSvListView::OnAddTask() {
+  auto task = std::make_unique<CSvTask>();
+  CSchdPropDlg dialog(wxGetTopLevelParent(list_));
+  dialog.m_pTask = task.get();
+  dialog.m_strCaption = LoadResString(kAddTaskCaption);
+  if (dialog.ShowModal() != platform::IDOK) return;
+  document_.InsertTask(std::move(task), -1);
+  document_.SetModifiedFlag();
+}
+
+void CSvListView::OnTaskProperties() {
+  const int row = SelectedRow();
+  CSchdPropDlg dialog(wxGetTopLevelParent(list_));
+  dialog.m_pTask = document_.GetTask(row);
+  if (dialog.ShowModal() != platform::IDOK) return;
+  document_.SetModifiedFlag();
+  SetTaskCell(row, 1, dialog.m_pTask->description);
 }
 
 void CSvListView::SaveColumnWidths() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The task list, the frame's right pane: the current script's tasks with their status mark,
 // Description, Status and the script's last start. While the scheduler is paused the Edit
-// commands and the keypad's "-" edit the tasks; column widths are kept in the profile.
+// commands, the keypad's "+" and "-" and a double click (a row: its properties; elsewhere: a new
+// task) edit the tasks; column widths are kept in the profile.
 #include <string>
 
 #include <wx/listctrl.h>
@@ -37,6 +38,9 @@ class CSvListView {
  private:
   void OnKeyDown(wxKeyEvent& event);
   void OnRightClick(wxListEvent& event);
+  void OnDoubleClick(wxMouseEvent& event);
+  void OnAddTask();
+  void OnTaskProperties();
   void OnCopyTask();
   void OnPasteTask();
   void MoveTask(int offset);

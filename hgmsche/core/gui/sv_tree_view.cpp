@@ -1,13 +1,21 @@
 #include "hgmsche/core/gui/sv_tree_view.h"
 
+#include <wx/toplevel.h>
+
+#include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_clipboard.h"
 #include "hgmsche/core/gui/schedule_menus.h"
+#include "hgmsche/core/gui/sv_schd_dlg.h"
 #include "hgmsche/core/record_archive.h"
 #include "hgmsche/core/scheduler_messages.h"
+#include "platform/ui/message_box.h"
 
 namespace hgmsche {
 
 namespace {
+
+constexpr platform::UINT kAddScriptCaption = 136;
+constexpr platform::UINT kAddScriptMenuText = 65336;
 
 // Lets the code select items without the selection reaching the document.
 class SelectingScope {
@@ -30,6 +38,8 @@ CSvTreeView::CSvTreeView(wxWindow* parent, CSvDoc& document)
                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE)) {
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, &CSvTreeView::OnSelectionChanged, this);
   tree_->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CSvTreeView::OnRightClick, this);
+  tree_->Bind(wxEVT_LEFT_DCLICK, &CSvTreeView::OnDoubleClick, this);
+  tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CSvTreeView::OnItemActivated, this);
 }
 
 void CSvTreeView::ClearScriptTree() {
@@ -94,6 +104,9 @@ bool CSvTreeView::CanRun(int command) const {
   if (document_.IsRunning()) return false;
   const int k = GetSelectedScriptIndex();
   switch (command) {
+    case ID_SCHED_ADD:
+      return true;
+    case ID_SCHED_PROPERTIES:
     case ID_SCHED_REMOVE:
     case ID_SCHED_COPY:
     case ID_SCHED_CUT:
@@ -112,6 +125,12 @@ bool CSvTreeView::CanRun(int command) const {
 void CSvTreeView::Run(int command) {
   if (!CanRun(command)) return;
   switch (command) {
+    case ID_SCHED_ADD:
+      OnAddScript();
+      break;
+    case ID_SCHED_PROPERTIES:
+      OnScriptProperties();
+      break;
     case ID_SCHED_REMOVE:
       OnRemoveScript();
       break;
@@ -144,8 +163,55 @@ void CSvTreeView::OnSelectionChanged(wxTreeEvent&) {
 void CSvTreeView::OnRightClick(wxTreeEvent& event) {
   if (event.GetItem().IsOk()) tree_->SelectItem(event.GetItem());
   tree_->SetFocus();
-  std::unique_ptr<wxMenu> menu = MakeEditMenu();
+  std::unique_ptr<wxMenu> menu = MakeEditMenu(kAddScriptMenuText);
   tree_->PopupMenu(menu.get());
+}
+
+// On a script's icon or label the double click edits that script; anywhere else (empty space, the
+// root, the lines and buttons) it adds one.
+void CSvTreeView::OnDoubleClick(wxMouseEvent& event) {
+  int flags = 0;
+  const wxTreeItemId item = tree_->HitTest(event.GetPosition(), flags);
+  const bool onScript = item.IsOk() && item != tree_->GetRootItem() &&
+                        (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL |
+                                  wxTREE_HITTEST_ONITEMSTATEICON)) != 0;
+  if (onScript) {
+    tree_->SelectItem(item);
+    Run(ID_SCHED_PROPERTIES);
+  } else {
+    Run(ID_SCHED_ADD);
+  }
+}
+
+// Enter on a script edits it; on the root it adds one.
+void CSvTreeView::OnItemActivated(wxTreeEvent&) {
+  Run(GetSelectedScriptIndex() != -1 ? ID_SCHED_PROPERTIES : ID_SCHED_ADD);
+}
+
+void CSvTreeView::OnAddScript() {
+  auto script = std::make_unique<CSvScript>();
+  CSvSchdDlg dialog(wxGetTopLevelParent(tree_));
+  dialog.m_pScript = script.get();
+  dialog.m_bAddMode = true;
+  dialog.m_strCaption = LoadResString(kAddScriptCaption);
+  if (dialog.ShowModal() != platform::IDOK) return;
+  script->lastRun = NeverTime();
+  const std::string text = script->creator + script->description;
+  document_.InsertScript(std::move(script), -1);
+  InsertScriptItem(text, 1, false);
+  document_.SelectScript(document_.ScriptCount() - 1);
+  document_.SetModifiedFlag();
+}
+
+void CSvTreeView::OnScriptProperties() {
+  const int position = GetSelectedScriptIndex() - 1;
+  CSvScript* script = document_.GetScript(position);
+  CSvSchdDlg dialog(wxGetTopLevelParent(tree_));
+  dialog.m_pScript = script;
+  if (dialog.ShowModal() != platform::IDOK) return;
+  document_.SetModifiedFlag();
+  // The label stays the one every script item has, so a script of the main program keeps its key.
+  SetScriptItemText(position, script->creator + script->description);
 }
 
 void CSvTreeView::OnRemoveScript() {

@@ -1,7 +1,8 @@
 #pragma once
 // The script tree, the frame's left pane: the root "Scripts" and one item per script in document
 // order (Creator followed by Description). Choosing an item makes its script the current one;
-// while the scheduler is paused the Edit commands remove, cut, copy, paste and move scripts.
+// while the scheduler is paused the Edit commands add, edit, remove, cut, copy, paste and move
+// scripts, and a double click edits the script under it or adds one.
 #include <string>
 
 #include <wx/treectrl.h>
@@ -37,6 +38,10 @@ class CSvTreeView {
   wxTreeItemId ScriptItem(int position) const;
   void OnSelectionChanged(wxTreeEvent& event);
   void OnRightClick(wxTreeEvent& event);
+  void OnDoubleClick(wxMouseEvent& event);
+  void OnItemActivated(wxTreeEvent& event);
+  void OnAddScript();
+  void OnScriptProperties();
   void OnRemoveScript();
   void OnCopyScript();
   void OnCutScript();

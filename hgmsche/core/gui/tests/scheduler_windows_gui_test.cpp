@@ -24,6 +24,7 @@
 #include "hgmsche/core/script_ownership.h"
 #include "hgmsche/core/task_process.h"
 #include "hgmsche/core/tests/counting_launcher.h"
+#include "hgmsche/core/tests/scheduler_test_state.h"
 #include "hgmsche/core/tray_menu_scripts.h"
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
@@ -48,14 +49,7 @@ namespace {
 class SchedulerWindowsGui : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    TheSchedulerState() = SchedulerState{};
-    platform::GetUserName(me_);
-    TheSchedulerState().userName = me_;
-    InitSchedulerLog();
-    platform::SetRegistryKey("Brindlecot");
-    platform::SetProfileName("Harrowgleam\\9.00");
+    me_ = ResetSchedulerTestState();
     folder_ = hgtest::MakeTempDir("tasks");
     frame_ = std::make_unique<SchedulerFrameWindow>(document_, launcher_);
     document_.OnNewDocument();

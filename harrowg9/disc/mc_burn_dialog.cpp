@@ -1,0 +1,403 @@
+#include "harrowg9/disc/mc_burn_dialog.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "common/burn_catalog_entry.h"
+#include "common/ini_file.h"
+#include "common/path_helpers.h"
+#include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/kit_disc_queries.h"
+#include "harrowg9/disc/mc_cd_burner.h"
+#include "platform/ui/prompter.h"
+#include "records/burn_request.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kApplicationTitle = 57344;
+constexpr platform::UINT kUnsupportedDisc = 48218;
+constexpr platform::UINT kFinalizedDisc = 48051;
+constexpr platform::UINT kNotReady = 48028;
+// The space check's text where a list-file burn cannot fit: nothing is enabled to go on with.
+constexpr platform::UINT kNotEnoughSpace = 48211;
+constexpr platform::UINT kCheckSpace = 48066;
+constexpr platform::UINT kNoIsoFile = 57351;
+constexpr platform::UINT kBurnFailed = 48037;
+constexpr platform::UINT kBurnDone = 48036;
+constexpr platform::UINT kVerifyStartLine = 48111;
+constexpr platform::UINT kFileNotVerified = 48269;
+constexpr platform::UINT kVerifyFailed = 48276;
+constexpr platform::UINT kVerifyDone = 48290;
+constexpr platform::UINT kRetryBurnQuestion = 48283;
+constexpr platform::UINT kRetryVerifyQuestion = 48299;
+constexpr platform::UINT kRetryLine = 48477;
+constexpr platform::UINT kUnknownKitError = 48289;
+constexpr platform::UINT kErasing = 48033;
+constexpr platform::UINT kEraseDone = 48034;
+constexpr int kDiscReadyTries = 7;
+constexpr auto kDiscReadyPause = std::chrono::milliseconds(6000);
+constexpr std::int64_t kBlockBytes = 2048;
+constexpr std::int64_t kReserveAfterClosedSession = 28LL << 20;
+constexpr std::int64_t kReserveOnFreshDisc = 50LL << 20;
+
+// Kit error code -> its text.
+constexpr platform::UINT kKitErrorTexts[] = {0,     48245, 48246, 48247, 48248, 48249, 48250,
+                                             48251, 48252, 48253, 48254, 48287, 48288};
+
+std::string KitErrorText(int code, platform::UINT whenNone) {
+  if (code == kKitNoError) return LoadResString(whenNone);
+  if (code > 0 && code < static_cast<int>(std::size(kKitErrorTexts))) return LoadResString(kKitErrorTexts[code]);
+  return FormatResourceString(kUnknownKitError, static_cast<unsigned>(code));
+}
+
+}  // namespace
+
+bool CMCDBDlg::Unattended() const { return UnattendedFlag || (job_ != nullptr && job_->unattended); }
+
+int CMCDBDlg::Ask(const std::string& text, platform::UINT type, int unattendedAnswer) {
+  if (Unattended()) return unattendedAnswer;
+  platform::MessageBoxRequest request;
+  request.owner = owner_;
+  request.text = text;
+  request.caption = LoadResString(kApplicationTitle);
+  request.type = type;
+  request.unattendedAnswer = unattendedAnswer;
+  return platform::CurrentPrompter()->MessageBox(request);
+}
+
+namespace {
+
+// The kit's end of an operation, handed from its thread to the waiting one.
+struct KitOutcome {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool failed = false;
+  std::vector<int> unverifiedFiles;
+};
+
+void OnKitDone(void* context, platform::BYTE failed) {
+  auto& outcome = *static_cast<KitOutcome*>(context);
+  const std::lock_guard lock(outcome.mutex);
+  outcome.failed = failed != 0;
+  outcome.finished = true;
+  outcome.done.notify_all();
+}
+
+void OnKitVerified(void* context, int fileIndex, platform::BYTE failed) {
+  auto& outcome = *static_cast<KitOutcome*>(context);
+  if (fileIndex >= 0) {
+    if (failed) {
+      const std::lock_guard lock(outcome.mutex);
+      outcome.unverifiedFiles.push_back(fileIndex);
+    }
+    return;
+  }
+  OnKitDone(context, failed);
+}
+
+bool WaitForDisc(CMCDBurner& kit) {
+  for (int attempt = 0; attempt < kDiscReadyTries; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kDiscReadyPause);
+    if (kit.IsDiscReady()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CMCDBDlg::CMCDBDlg(platform::HWND owner, KitBurnJob* job, const char* sourceList, const char* discFolder,
+                   platform::HWND, const char* targetList, std::string volumeLabel, int keepStructure)
+    : owner_(owner),
+      job_(job),
+      sourceList_(sourceList),
+      discFolder_(discFolder != nullptr ? discFolder : ""),
+      hasDiscFolder_(discFolder != nullptr),
+      targetList_(targetList),
+      volumeLabel_(std::move(volumeLabel)),
+      keepStructure_(keepStructure) {}
+
+CMCDBDlg::~CMCDBDlg() = default;
+
+CFoldersAndFiles* CMCDBDlg::EnsureTreeFolder(CFoldersAndFiles& root, const std::string& discPath) {
+  if (discPath.empty() || discPath[0] != '\\') return nullptr;
+  CFoldersAndFiles* folder = &root;
+  std::size_t start = 1;
+  while (start < discPath.size()) {
+    std::size_t end = discPath.find('\\', start);
+    if (end == std::string::npos) end = discPath.size();
+    const std::string name = discPath.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    CFoldersAndFiles* sub = folder->FindSubFolder(name);
+    if (sub == nullptr) sub = folder->AddSubFolder(name, "");
+    if (sub == nullptr) return nullptr;
+    folder = sub;
+  }
+  return folder;
+}
+
+std::uint16_t CMCDBDlg::WriteSpeedFor(std::uint16_t fastestKb, int speedIndex) {
+  switch (speedIndex) {
+    case 1: return static_cast<std::uint16_t>(fastestKb / 2);
+    case 2: return static_cast<std::uint16_t>(fastestKb / 4);
+    default: return fastestKb;
+  }
+}
+
+void CMCDBDlg::Status(const std::string& text, bool log) {
+  lastStatus_ = text;
+  if (log && job_ != nullptr && job_->log) job_->log(text);
+}
+
+// Folders on the disc start with "\"; an empty one is the root.
+static std::string DiscBase(const std::string& folder) {
+  if (folder.empty()) return "\\";
+  return folder[0] == '\\' ? folder : "\\" + folder;
+}
+
+void CMCDBDlg::BuildList() {
+  auto addFile = [&](CFoldersAndFiles* folder, const std::string& source) {
+    platform::ULONGLONG size = 0;
+    if (folder == nullptr || GetPathKindAndSize64(source, &size) != PATH_FILE) return;
+    if (folder->AddFile(GetFileNamePart(source), source, static_cast<std::int64_t>(size))) {
+      selected_ += static_cast<std::int64_t>(size);
+    }
+  };
+  if (sourceList_ != nullptr && hasDiscFolder_) {
+    const std::string base = DiscBase(discFolder_);
+    const char* target = targetList_;
+    for (const char* source = sourceList_; *source != '\0'; source += std::string_view(source).size() + 1) {
+      const std::string path = source;
+      const bool isFile = GetPathKind(path) == PATH_FILE;
+      if (target != nullptr) {
+        const std::string discPath = JoinPath(base, target);
+        target += std::string_view(target).size() + 1;
+        if (isFile) {
+          addFile(EnsureTreeFolder(root_, GetFolderPart(discPath)), path);
+        } else if (CFoldersAndFiles* folder = EnsureTreeFolder(root_, discPath)) {
+          folder->SetSourcePath(path);
+        }
+      } else if (!keepStructure_) {
+        if (isFile) addFile(EnsureTreeFolder(root_, base), path);
+      } else {
+        std::string onDisc = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+        if (onDisc.rfind("\\\\", 0) == 0) onDisc.erase(0, 1);
+        if (onDisc.empty() || onDisc[0] != '\\') continue;
+        if (isFile) {
+          addFile(EnsureTreeFolder(root_, GetFolderPart(onDisc)), path);
+        } else if (CFoldersAndFiles* folder = EnsureTreeFolder(root_, onDisc)) {
+          folder->SetSourcePath(path);
+        }
+      }
+    }
+  } else if (job_ != nullptr && job_->list != nullptr) {
+    const BurnRequest& list = *job_->list;
+    listFile_ = std::make_unique<CIniFile>(list.listFilePath, platform::TRUE);
+    nextEntry_ = list.firstEntry;
+    const auto& paths = list.useShadowPaths ? list.shadowPaths : list.sourcePaths;
+    for (int i = list.firstEntry; i < list.firstEntry + list.entryCount; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      if (i < 0 || at >= paths.size() || at >= list.discFolders.size()) continue;
+      const std::string folder = DiscBase(list.discFolders[at]);
+      if (GetPathKind(paths[at]) == PATH_FILE) {
+        addFile(EnsureTreeFolder(root_, folder), paths[at]);
+      } else if (CFoldersAndFiles* node = EnsureTreeFolder(root_, JoinPath(folder, GetFileNamePart(paths[at])))) {
+        node->SetSourcePath(paths[at]);
+      }
+    }
+  } else if (job_ != nullptr && !job_->archivePath.empty()) {
+    addFile(EnsureTreeFolder(root_, DiscBase(job_->discFolder)), job_->archivePath);
+  }
+}
+
+bool CMCDBDlg::CheckSpace() {
+  CMCDBurner& kit = Kit();
+  if (!WaitForDisc(kit)) return false;
+  capacity_ = static_cast<std::int64_t>(kit.GetTotalBlocks()) * kBlockBytes;
+  free_ = static_cast<std::int64_t>(kit.GetFreeBlocks()) * kBlockBytes;
+  closedSessions_ = kit.GetClosedSessions();
+  if (closedSessions_ > 0) {
+    free_ = std::max<std::int64_t>(0, free_ - kReserveAfterClosedSession);
+  } else {
+    looksBlank_ = free_ == capacity_;
+    free_ = std::max<std::int64_t>(0, free_ - kReserveOnFreshDisc);
+  }
+  return true;
+}
+
+// In the list-file form, before the first burn only: a retry must not catalog the items twice.
+void CMCDBDlg::Catalog(const std::string& discPath, const std::string& sourcePath, bool folder) {
+  if (!listFile_ || started_) return;
+  const BurnRequest& list = *job_->list;
+  std::string key = BurnCatalogKey(job_->driveText + discPath, list.basePath);
+  if (folder && (key.empty() || key.back() != '\\')) key.push_back('\\');
+  listFile_->AddValue("Files", key, sourcePath);
+  if (list.listing != nullptr &&
+      AppendBurnCatalogEntry(*list.listing, nextEntry_, key, sourcePath, folder,
+                             static_cast<std::uint16_t>(list.entryTag), list.markEntries != 0)) {
+    ++nextEntry_;
+  }
+}
+
+bool CMCDBDlg::AddFolderToImage(const CFoldersAndFiles& folder, const std::string& discPath) {
+  CMCDBurner& kit = Kit();
+  if (!folder.GetSourcePath().empty()) Catalog(discPath, folder.GetSourcePath(), true);
+  for (const CFileEntry& file : folder.Files()) {
+    if (!kit.AddFile(discPath, file.sourcePath)) {
+      Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+      return false;
+    }
+    Catalog(discPath + file.name, file.sourcePath, false);
+  }
+  for (const auto& sub : folder.SubFolders()) {
+    if (!kit.AddFolder(discPath, sub->GetName())) {
+      Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+      return false;
+    }
+    if (!AddFolderToImage(*sub, discPath + sub->GetName() + "\\")) return false;
+  }
+  return true;
+}
+
+bool CMCDBDlg::WaitForKit(bool verify) {
+  CMCDBurner& kit = Kit();
+  KitOutcome outcome;
+  const bool started = verify ? kit.Verify(OnKitVerified, &outcome) : kit.BurnOnTheFly(OnKitDone, &outcome);
+  if (!started) {
+    Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
+    return false;
+  }
+  std::unique_lock lock(outcome.mutex);
+  outcome.done.wait(lock, [&] { return outcome.finished; });
+  for (std::size_t i = 0; i < outcome.unverifiedFiles.size(); ++i) Status(LoadResString(kFileNotVerified), true);
+  if (outcome.failed) Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
+  return !outcome.failed;
+}
+
+bool CMCDBDlg::QuickErase() {
+  KitOutcome outcome;
+  if (!Kit().Erase(1, OnKitDone, &outcome)) return false;
+  std::unique_lock lock(outcome.mutex);
+  outcome.done.wait(lock, [&] { return outcome.finished; });
+  return !outcome.failed;
+}
+
+bool CMCDBDlg::AskRetry(platform::UINT question) {
+  if (job_ == nullptr) return false;
+  if (Ask(LoadResString(question), platform::MB_YESNO | platform::MB_ICONWARNING, platform::IDNO) !=
+      platform::IDYES) {
+    return false;
+  }
+  Status(LoadResString(kRetryLine), true);
+  return true;
+}
+
+bool CMCDBDlg::Burn() {
+  CMCDBurner& kit = Kit();
+  kit.RefreshDiscInformation();
+  if (KitMediaClassOfCode() == 0) {
+    Status(LoadResString(kUnsupportedDisc), true);
+    Ask(LoadResString(kUnsupportedDisc), platform::MB_OK | platform::MB_ICONSTOP, platform::IDOK);
+    return false;
+  }
+  kit.SetJolietNames(true);
+  if (kit.IsFinalized()) {
+    Status(LoadResString(kFinalizedDisc), true);
+    return false;
+  }
+  if (!CheckSpace()) {
+    Status(LoadResString(kNotReady), true);
+    return false;
+  }
+  if (kit.IsErasable() && looksBlank_) {
+    QuickErase();
+    looksBlank_ = false;
+  }
+  if (selected_ > free_ && listFile_) {
+    Status(LoadResString(kNotEnoughSpace), true);
+    return false;
+  }
+  if (selected_ > free_ &&
+      Ask(LoadResString(kCheckSpace), platform::MB_OKCANCEL | platform::MB_ICONWARNING, platform::IDCANCEL) !=
+          platform::IDOK) {
+    Status(LoadResString(kNotEnoughSpace), true);
+    return false;
+  }
+  if (!volumeLabel_.empty()) kit.SetVolumeLabel(volumeLabel_);
+  const int speed = job_ != nullptr ? job_->speed : 1;
+  kit.SetSpeeds(kit.GetCurrentReadSpeed(), WriteSpeedFor(kit.GetMaxDiscWriteSpeed(), speed));
+  kit.SetFinalize(job_ != nullptr && job_->finalize != 0);
+  kit.NewImage();
+  if ((job_ == nullptr || job_->includeSessions) && closedSessions_ > 0) kit.ImportPreviousSessions("\\");
+  if (!AddFolderToImage(root_, "\\")) return false;
+  if (!kit.ImageHasFiles()) {
+    Status(LoadResString(kNoIsoFile), true);
+    return false;
+  }
+  if (!kit.PrepareWriting()) {
+    Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+    return false;
+  }
+  started_ = true;
+  return WaitForKit(false);
+}
+
+int CMCDBDlg::DoModal() {
+  const std::lock_guard lock(KitLock());
+  CMCDBurner& kit = Kit();
+  const int device = SelectKitWriter(job_ != nullptr ? job_->recorderIndex : 0);
+  if (device < 0) {
+    Status(LoadResString(kUnsupportedDisc), true);
+    if (job_ != nullptr) job_->errorText = LoadResString(kUnsupportedDisc);
+    return 0;
+  }
+  if (job_ != nullptr) job_->driveText = KitDriveText(kit.GetDeviceName(device));
+  kit.RefreshDiscInformation();
+  if (job_ != nullptr && job_->autoErase && kit.IsErasable()) {
+    Status(LoadResString(kErasing), false);
+    QuickErase();
+    Status(LoadResString(kEraseDone), false);
+  }
+  BuildList();
+  bool success = false;
+  for (;;) {
+    if (!Burn()) {
+      if (AskRetry(kRetryBurnQuestion)) continue;
+      break;
+    }
+    Status(LoadResString(kBurnDone), true);
+    if (job_ != nullptr) job_->burned = 1;
+    if (job_ == nullptr || !job_->verify) {
+      success = true;
+      break;
+    }
+    Status(LoadResString(kVerifyStartLine), true);
+    kit.SetSpeeds(0, 0);
+    if (WaitForKit(true)) {
+      Status(LoadResString(kVerifyDone), true);
+      job_->verified = 1;
+      success = true;
+      break;
+    }
+    if (!AskRetry(kRetryVerifyQuestion)) break;
+  }
+  if (job_ != nullptr && !success) job_->errorText = lastStatus_;
+  // The list file keeps its keys (written as it closes) only for a disc that was burnt.
+  if (listFile_ && (job_ == nullptr || !job_->burned)) listFile_->DiscardChanges();
+  listFile_.reset();
+  if (job_ != nullptr && job_->eject && job_->burned) {
+    kit.EjectTray(true);
+    kit.EjectTray(true);
+  }
+  return success ? 1 : 0;
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,252 @@
+// Backups whose target is a disc, run whole against an emulated recorder on both disc back ends:
+// the archive is burnt, read back and cataloged from the disc, or the run ends with the status
+// that says what went wrong.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "backup_run_fixture.h"
+#include "emulated_disc_writer.h"
+#include "common/md5.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
+#include "harrowg9/disc/disc_queries.h"
+#include "harrowg9/engine/disc_burn_stage.h"
+#include "harrowg9/tasks/zif_catalog.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/disc/emulated_recorders.h"
+#include "platform/disc/media_types.h"
+#include "platform/ui/scripted_prompter.h"
+#include "records/archive_entry.h"
+#include "records/archive_listing.h"
+
+namespace harrowg9::test {
+namespace {
+
+constexpr char kDiscTarget[] = "\\Backups\\Disc.zip";
+
+class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    BackupRunTest::SetUp();
+    RegisterDiscWriterServer();
+    ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder_), platform::kDiscOk);
+    previousQueries_ = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+    WindowsMajorVersion = 6;
+    UseDiscWriterServer = GetParam();
+  }
+  void TearDown() override {
+    UseDiscWriterServer = 0;
+    SetCurrentDiscQueries(previousQueries_);
+    platform::RemoveEmulatedRecorder(recorder_);
+    BackupRunTest::TearDown();
+  }
+
+  void Insert(const platform::EmulatedMedium& medium) {
+    const std::string file = posixFolder_ + "/media" + std::to_string(++media_) + ".iso";
+    ASSERT_EQ(platform::DeclareEmulatedMedium(file, medium), platform::kDiscOk);
+    ASSERT_EQ(platform::InsertEmulatedMedium(recorder_, file), platform::kDiscOk);
+  }
+
+  void WriteDiscTask(const std::string& name, int verify, int md5) {
+    WriteTask(name, Changed(
+                        [&](CTaskJob& job) {
+                          job.m_bDiscTarget = 1;
+                          job.m_pCD->m_nVerify = verify;
+                          job.m_pCD->m_bDiscMd5 = md5;
+                          job.m_pCD->m_bEject = 0;
+                        },
+                        1, kDiscTarget));
+  }
+
+  static std::string OnDisc(const std::string& path) { return platform::ToPosixPath("E:" + path); }
+  std::vector<std::string> StagedFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(posixFolder_ + "/Temp")) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    return files;
+  }
+
+  std::string recorder_;
+  int media_ = 0;
+  std::shared_ptr<DiscQueries> previousQueries_;
+};
+
+TEST_P(DiscBurnTest, ZipArchiveIsBurntCheckedAndCatalogedFromTheDisc) {
+  Insert({.type = platform::kMediaDvdPlusRw});
+  WriteDiscTask("Disc", 2, 1);
+  Run("Disc");
+  const std::string onDisc = OnDisc(kDiscTarget);
+  ASSERT_TRUE(std::filesystem::exists(onDisc)) << TaskLog("Disc");
+  EXPECT_EQ(std::system(("unzip -tq '" + onDisc + "' >/dev/null 2>&1").c_str()), 0);
+  const std::vector<HistoryRecord> journal = Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].status, kHistoryStatusDone) << TaskLog("Disc");
+  EXPECT_EQ(journal[0].targetPath.substr(0, 2), "E:");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  EXPECT_TRUE(StagedFiles().empty()) << "the local archive stays";
+  EXPECT_NE(TaskLog("Disc").find("Start to burn files"), std::string::npos);
+  EXPECT_NE(LastTaskLogLine("Disc").find("Backed up successfully"), std::string::npos) << LastTaskLogLine("Disc");
+  // The catalog names the archive on the disc, with the MD5 taken before the burn.
+  ArchiveListing listing;
+  ASSERT_NE(ReadZif(MakeBackupSetFilePath("Disc", "Disc.zif"), listing, false, true, true), nullptr);
+  EXPECT_EQ(listing.archivePath, std::string("E:") + kDiscTarget);
+  EXPECT_EQ(listing.entryCount, 2);
+  delete listing.entryBlock;
+  delete listing.blockA;
+  delete listing.blockC;
+  delete listing.blockE;
+}
+
+// A burn that cannot be done never reads as a backup: the local archive stays for the user.
+TEST_P(DiscBurnTest, FailedBurnsEndAsBurnFailed) {
+  const struct {
+    const char* what;
+    platform::EmulatedMedium medium;
+  } cases[] = {
+      {"write-protected", {.type = platform::kMediaDvdPlusR, .writeProtected = true}},
+      {"too small", {.type = platform::kMediaCdR, .capacitySectors = 20}},
+  };
+  int run = 0;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    Insert(each.medium);
+    const std::string name = "Fail" + std::to_string(++run);
+    WriteDiscTask(name, 1, 0);
+    ResetRunExitStatus();
+    Run(name);
+    const std::vector<HistoryRecord> journal = Journal();
+    ASSERT_EQ(journal.size(), static_cast<std::size_t>(run));
+    EXPECT_EQ(journal.back().status, kHistoryStatusBurnFailed) << TaskLog(name);
+    EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+    EXPECT_NE(LastTaskLogLine(name).find("Burn operation failed."), std::string::npos) << LastTaskLogLine(name);
+    EXPECT_FALSE(StagedFiles().empty());
+  }
+}
+
+// The user swaps discs when asked for the next one: what the drive showed is kept first.
+class DiscSwapper : public platform::ScriptedPrompter {
+ public:
+  std::function<void()> swap;
+  int MessageBox(const platform::MessageBoxRequest& request) override {
+    if (request.text.rfind("Please insert disk", 0) == 0) swap();
+    return ScriptedPrompter::MessageBox(request);
+  }
+};
+
+// The files of the disc in the drive, by their path below the drive's root.
+std::map<std::string, std::string> DiscFiles() {
+  std::map<std::string, std::string> files;
+  const std::string root = platform::ToPosixPath("E:\\");
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(root)] = hgtest::ReadFile(entry.path());
+  }
+  return files;
+}
+
+TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
+  for (int i = 0; i < 5; ++i) WriteSource("big/f" + std::to_string(i) + ".bin", std::string(1536 * 1024, char('a' + i)));
+  // 3.5 MiB usable beside the 50 MiB a fresh disc keeps back: two or three files a disc.
+  const platform::EmulatedMedium cd{.type = platform::kMediaCdR, .capacitySectors = 27392};
+  Insert(cd);
+  auto swapper = std::make_shared<DiscSwapper>();
+  std::vector<std::map<std::string, std::string>> discs;
+  swapper->swap = [&] {
+    discs.push_back(DiscFiles());
+    Insert(cd);
+  };
+  platform::ScopedPrompter scoped(swapper);
+  swapper->AnswerMessageBox(platform::IDOK, "Backup Scan successfully completed.");
+  for (int disc = 2; disc <= 3; ++disc) swapper->AnswerMessageBox(platform::IDOK, "Please insert disk");
+  swapper->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to 'E:");
+  WriteTask("Copies", Changed(
+                          [](CTaskJob& job) {
+                            job.m_bDiscTarget = 1;
+                            job.m_nArchiveFormat = 2;
+                            job.m_pCD->m_nVerify = 2;
+                            job.m_pCD->m_bEject = 0;
+                          },
+                          0, "\\Copies"));
+  Run("Copies");
+  discs.push_back(DiscFiles());
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone) << TaskLog("Copies");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  // Every source is on exactly one disc, byte for byte, and the catalog says which.
+  std::map<std::string, std::string> burnt;
+  std::map<std::string, int> discOf;
+  for (std::size_t disc = 0; disc < discs.size(); ++disc) {
+    for (const auto& [path, bytes] : discs[disc]) {
+      EXPECT_TRUE(burnt.emplace(std::filesystem::path(path).filename(), bytes).second) << path;
+      discOf[std::filesystem::path(path).filename()] = static_cast<int>(disc) + 1;
+    }
+  }
+  EXPECT_EQ(discs.size(), 3u);
+  for (const std::string name : {"a.txt", "b.bin", "f0.bin", "f4.bin"}) {
+    ASSERT_TRUE(burnt.count(name)) << name;
+  }
+  EXPECT_EQ(burnt["f3.bin"], std::string(1536 * 1024, 'd'));
+  ArchiveListing listing;
+  ASSERT_NE(ReadZif(MakeBackupSetFilePath("Copies", "Copies.zif"), listing, false, true, true), nullptr);
+  ASSERT_NE(listing.entryBlock, nullptr);
+  EXPECT_EQ(listing.entryCount, 7);
+  for (std::int32_t i = 0; i < listing.entryCount; ++i) {
+    const ArchiveEntry entry = ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(
+        listing.entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
+    const std::string key = entry.name.data();
+    const std::string name = key.substr(key.rfind('\\') + 1);
+    EXPECT_EQ(entry.volume, discOf[name]) << name;
+  }
+  delete listing.entryBlock;
+  delete listing.blockA;
+  delete listing.blockC;
+  delete listing.blockE;
+}
+
+// Nobody is there to swap discs: a silent backup that needs two stops before the first burn.
+TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
+  WriteSource("big/f.bin", std::string(4 * 1024 * 1024, 'f'));
+  Insert({.type = platform::kMediaCdR, .capacitySectors = 27392});
+  WriteTask("Silent", Changed(
+                          [](CTaskJob& job) {
+                            job.m_bDiscTarget = 1;
+                            job.m_nArchiveFormat = 2;
+                          },
+                          1, "\\Copies"));
+  Run("Silent");
+  EXPECT_NE(LastTaskLogLine("Silent").find("Silent mode does not support multi-volume backup"), std::string::npos)
+      << LastTaskLogLine("Silent");
+  EXPECT_TRUE(DiscFiles().empty());
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, DiscBurnTest, ::testing::Values(1, 0),
+                         [](const auto& info) { return info.param ? "Server" : "Kit"; });
+
+TEST_F(BackupRunTest, DiscTargetWithoutWriterFails) {
+  WriteTask("NoWriter", Changed([](CTaskJob& job) { job.m_bDiscTarget = 1; }, 1, kDiscTarget));
+  Run("NoWriter");
+  EXPECT_EQ(Journal().at(0).status, kHistoryStatusFailed);
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  EXPECT_EQ(RunFailureFlag, 1);
+}
+
+TEST(DiscFileDigestTest, DigestOfFilesOnly) {
+  const std::string folder = hgtest::MakeTempDir("md5");
+  hgtest::WriteFile(folder + "/empty", "");
+  hgtest::WriteFile(folder + "/abc", "abc");
+  std::string text = "kept";
+  ComputeFileMd5Text(folder + "/empty", text);
+  ComputeFileMd5Text(folder + "/missing", text);
+  EXPECT_EQ(text, "kept");
+  ComputeFileMd5Text(folder + "/abc", text);
+  EXPECT_EQ(text, "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(DiscPathOfTarget("X:\\a\\b.zip"), "\\a\\b.zip");
+  EXPECT_EQ(DiscPathOfTarget("b.zip"), "\\b.zip");
+}
+
+}  // namespace
+}  // namespace harrowg9::test

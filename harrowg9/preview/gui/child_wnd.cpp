@@ -1,0 +1,158 @@
+#include "harrowg9/preview/gui/child_wnd.h"
+
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include "common/preview_host.h"
+#include "harrowg9/controls/gui/chev_bar.h"
+#include "harrowg9/controls/gui/trans_tool_bar.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/preview/gui/hex_view.h"
+#include "platform/gui/window_binding.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr int kFindEditId = 0x80;
+constexpr int kTrackBarId = 0x81;
+constexpr int kStatusBarId = 123;
+constexpr int kFindTextLimit = 260;
+
+}  // namespace
+
+CMyStatusBar::CMyStatusBar(wxWindow* parent) : wxStatusBar(parent, kStatusBarId, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP) {
+  SetFieldsCount(3);
+}
+
+PreviewViewStandIn::PreviewViewStandIn(wxWindow* parent, PreviewViewClass kind)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE), kind_(kind) {
+  SetBackgroundColour(*wxWHITE);
+}
+
+bool PreviewViewStandIn::OpenFile(const std::string&) { return false; }
+
+CChildWnd::CChildWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+  SetBackgroundColour(*wxWHITE);
+  rebar_ = new CChevBar(this);
+  for (int band = 0; band < 4; ++band) {
+    auto* bar = new CTransToolBar;
+    bar->LoadButtons(rebar_, PreviewToolbarLayout(static_cast<PreviewToolbar>(band)));
+    rebar_->AddBar(bar, band, "", 0);
+    bars_[band] = bar;
+  }
+  textFind_ = MakeFindEdit(bars_[static_cast<int>(PreviewToolbar::Text)]);
+  sheetFind_ = MakeFindEdit(bars_[static_cast<int>(PreviewToolbar::Sheet)]);
+  trackBar_ = new wxSlider(bars_[static_cast<int>(PreviewToolbar::Media)], kTrackBarId, 0, 0, 100, wxPoint(0, 1),
+                           wxSize(120, 20));
+  // The bars' buttons and the find edits' Return come here as WM_COMMAND.
+  platform::SetWindowMessageHandler(this, platform::WM_COMMAND, [this](platform::WPARAM wParam, platform::LPARAM) {
+    OnToolCommand(static_cast<platform::UINT>(platform::LOWORD(wParam)));
+    return platform::LRESULT{0};
+  });
+  HideToolBars();
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    Relayout();
+  });
+}
+
+wxTextCtrl* CChildWnd::MakeFindEdit(CTransToolBar* bar) {
+  auto* edit = new wxTextCtrl(bar, kFindEditId, wxString::FromUTF8(PreviewHost().settings != nullptr
+                                                                        ? PreviewHost().settings->FindText
+                                                                        : ""),
+                              wxPoint(0, 1), wxSize(120, 20), wxTE_PROCESS_ENTER);
+  edit->SetMaxLength(kFindTextLimit);
+  // Return starts a search in the view and puts no line break in the edit.
+  edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+    platform::SendMessage(platform::WindowHandleOf(this), platform::WM_COMMAND, ID_FIND_EDIT_RETURN, 0);
+  });
+  return edit;
+}
+
+wxTextCtrl* CChildWnd::FindEdit(PreviewToolbar band) const {
+  return band == PreviewToolbar::Text ? textFind_ : band == PreviewToolbar::Sheet ? sheetFind_ : nullptr;
+}
+
+void CChildWnd::OnToolCommand(platform::UINT id) {
+  if (observer_) observer_(id);
+  if (CHexView* hex = HexView()) hex->OnCommand(id);
+}
+
+void CChildWnd::HideToolBars() {
+  for (int band = 0; band < 4; ++band) rebar_->ShowBand(band, false);
+  rebar_->Hide();
+  shownBand_ = -1;
+}
+
+void CChildWnd::ShowToolBar(PreviewToolbar band) {
+  const int shown = static_cast<int>(band);
+  for (int other = 0; other < 4; ++other) rebar_->ShowBand(other, other == shown);
+  rebar_->Show();
+  shownBand_ = shown;
+  Relayout();
+}
+
+bool CChildWnd::ReplaceView(PreviewViewClass view) {
+  if (view_ != nullptr) {
+    HideToolBars();
+    view_->Destroy();
+    view_ = nullptr;
+    viewClass_ = PreviewViewClass::None;
+  }
+  if (view == PreviewViewClass::None) return false;
+  if (status_ == nullptr) {
+    status_ = new CMyStatusBar(this);
+    status_->Show(PreviewStatusFlag != 0);
+  }
+  if (view == PreviewViewClass::Hex) {
+    auto* hex = new CHexView(this);
+    hex->SetStatusWriter([this](int pane, const std::string& text) {
+      if (status_ != nullptr) status_->SetStatusText(wxString::FromUTF8(text), pane);
+    });
+    view_ = hex;
+  } else {
+    view_ = new PreviewViewStandIn(this, view);
+  }
+  viewClass_ = view;
+  Relayout();
+  return true;
+}
+
+CHexView* CChildWnd::HexView() const {
+  return viewClass_ == PreviewViewClass::Hex ? static_cast<CHexView*>(view_) : nullptr;
+}
+
+PreviewViewStandIn* CChildWnd::StandInView() const {
+  return viewClass_ == PreviewViewClass::General || viewClass_ == PreviewViewClass::Sheet
+             ? static_cast<PreviewViewStandIn*>(view_)
+             : nullptr;
+}
+
+void CChildWnd::ShowStatusBar(bool shown) {
+  if (status_ != nullptr) status_->Show(shown);
+  Relayout();
+}
+
+void CChildWnd::Relayout() {
+  const wxSize client = GetClientSize();
+  int top = 0;
+  if (rebar_->IsShown()) {
+    rebar_->SetSize(0, 0, client.x, rebar_->GetMinSize().y);
+    top = rebar_->GetMinSize().y;
+  }
+  int bottom = client.y;
+  if (status_ != nullptr && status_->IsShown()) {
+    const int height = status_->GetBestSize().y;
+    bottom -= height;
+    status_->SetSize(0, bottom, client.x, height);
+    const int third = client.x / 3;
+    const int widths[3] = {third, third, client.x - 2 * third};
+    status_->SetStatusWidths(3, widths);
+  }
+  if (view_ != nullptr) view_->SetSize(0, top, client.x, std::max(0, bottom - top));
+}
+
+}  // namespace harrowg9

@@ -1,0 +1,77 @@
+#include "records/compact_entry_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// A text field's bytes up to its last non-zero one, without the NUL the stored form always ends
+// with: exactly what the stored record shows of it, in as few bytes as it takes.
+template <std::size_t N>
+std::size_t UsedLength(const std::array<char, N>& field) {
+  std::size_t length = N - 1;
+  while (length > 0 && field[length - 1] == 0) --length;
+  return length;
+}
+
+}  // namespace
+
+void CompactEntryList::Reserve(std::size_t count) { fields_.reserve(count); }
+
+void CompactEntryList::Add(const ArchiveEntry& entry) {
+  const std::size_t timeLength = UsedLength(entry.timeText);
+  const std::size_t nameLength = UsedLength(entry.name);
+  fields_.push_back({entry.uncompressedSize, entry.compressedSize, texts_.size(), entry.engineWord,
+                     entry.builderWord, entry.attributes, entry.crc, entry.method, entry.volume,
+                     entry.folderPartLength, static_cast<std::uint16_t>(nameLength),
+                     static_cast<std::uint8_t>(timeLength)});
+  texts_.append(entry.timeText.data(), timeLength);
+  texts_.append(entry.name.data(), nameLength);
+}
+
+std::string CompactEntryList::Name(std::size_t index) const {
+  const Fields& f = fields_[index];
+  const char* name = texts_.data() + f.textOffset + f.timeTextLength;
+  return std::string(name, strnlen(name, f.nameLength));
+}
+
+void CompactEntryList::Store(std::size_t index, std::span<std::uint8_t, kArchiveEntrySize> out) const {
+  const Fields& f = fields_[index];
+  ArchiveEntry entry;
+  entry.engineWord = f.engineWord;
+  entry.builderWord = f.builderWord;
+  entry.uncompressedSize = f.uncompressedSize;
+  entry.compressedSize = f.compressedSize;
+  entry.attributes = f.attributes;
+  entry.crc = f.crc;
+  entry.method = f.method;
+  entry.volume = f.volume;
+  entry.folderPartLength = f.folderPartLength;
+  const char* texts = texts_.data() + f.textOffset;
+  std::memcpy(entry.timeText.data(), texts, f.timeTextLength);
+  std::memcpy(entry.name.data(), texts + f.timeTextLength, f.nameLength);
+  SerializeArchiveEntry(entry, out);
+}
+
+std::size_t CompactEntryList::ReadStored(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
+  const std::uint64_t total = std::uint64_t{kArchiveEntrySize} * fields_.size();
+  if (offset >= total) return 0;
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(count, total - offset));
+  std::array<std::uint8_t, kArchiveEntrySize> record;
+  std::size_t copied = 0;
+  while (copied < count) {
+    const std::size_t index = static_cast<std::size_t>(offset / kArchiveEntrySize);
+    const std::size_t within = static_cast<std::size_t>(offset % kArchiveEntrySize);
+    const std::size_t piece = std::min(kArchiveEntrySize - within, count - copied);
+    if (within == 0 && piece == kArchiveEntrySize) {
+      Store(index, std::span<std::uint8_t, kArchiveEntrySize>(out + copied, kArchiveEntrySize));
+    } else {
+      Store(index, record);
+      std::memcpy(out + copied, record.data() + within, piece);
+    }
+    copied += piece;
+    offset += piece;
+  }
+  return copied;
+}

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The "Backup History" and "Backup Summary" pages as a user meets them (run by
+# tests/support/with-xvfb.sh): a task written with hg-task and backed up twice by "Harrowg9 /B"
+# without a display, then the program on the display. A click on each page's button shows it;
+# tesseract reads the task and "Finished" in the history's first row, a click on the "Size"
+# heading draws the sort mark in that heading, and the summary shows the task row with its
+# expand button and a session's date.
+set -uo pipefail
+program="$(realpath "$1")"
+bin="$(dirname "$program")"
+export HARROWGLEAM_ROOT
+HARROWGLEAM_ROOT="$(mktemp -d)"
+export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
+mkdir -p "$HOME"
+shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
+mkdir -p "$shots"
+pid=0
+trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+"$bin/hg-install" >/dev/null 2>&1
+data="$HARROWGLEAM_ROOT/data"
+src="$HARROWGLEAM_ROOT/src"
+mkdir -p "$src"
+printf 'alpha\n' >"$src/apple.txt"
+printf 'bravo\n' >"$src/banana.txt"
+failed=0
+fail() {
+  failed=1
+  echo "FAIL $*"
+}
+
+source "$(dirname "$0")/screen_reading.sh"
+source "$(dirname "$0")/window_waits.sh"
+
+# click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it; false when it does not.
+click_word() {
+  local found=""
+  for _ in $(seq 1 20); do
+    found="$(word_box "$@")"
+    [[ -n "$found" ]] && break
+    sleep 0.2
+  done
+  [[ -n "$found" ]] || return 1
+  read -r cx cy _ _ <<<"$found"
+  xdotool mousemove "$cx" "$cy" click 1
+}
+
+# dark_pixels NAME "X Y W H" [LEVEL]: how many pixels of the region are darker than LEVEL
+# (default mid grey).
+dark_pixels() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -colorspace gray -threshold "${3:-50}%" -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+"$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
+  format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+for run in 1 2; do
+  env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "backup run $run of Alpha failed"
+  printf 'run %s\n' "$run" >>"$src/apple.txt"
+done
+
+"$program" >/dev/null 2>&1 &
+pid=$!
+window="$(visible_window 'Harrowgleam.*')"
+[[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
+xdotool windowmove --sync "$window" 0 0 2>/dev/null
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The outlook bar is made wide by its sash, as a user would, so the pages show their columns.
+xdotool mousemove 302 200 mousedown 1 mousemove 600 200 mousemove "$((WIDTH - 20))" 200 mouseup 1
+page="0 40 $((WIDTH - 20)) $((HEIGHT - 350))"
+outlook_buttons="$((WIDTH / 2 - 220)) $((HEIGHT - 305)) 400 110"
+
+# History: the task and how its run ended in the first row.
+click_word history_button "$outlook_buttons" History || fail "history: no Backup History button"
+if shows history "$page" "Alpha" "Finished"; then
+  echo "ok   history rows"
+else
+  fail "history: the page reads: $screen"
+fi
+
+# A click on the "Size" heading sorts and draws the mark in that heading.
+found="$(word_box size_heading "0 40 $WIDTH 30" Size)"
+next="$(word_box status_heading "0 40 $WIDTH 30" Status)"
+if [[ -n "$found" && -n "$next" ]]; then
+  read -r sx sy left right <<<"$found"
+  read -r _ _ next_left _ <<<"$next"
+  # The heading's rectangle right of its text, up to the next heading: the mark is drawn there.
+  mark="$((right + 2)) $((sy - 8)) $((next_left - right - 8)) 16"
+  before="$(dark_pixels mark_before "$mark" 90)"
+  xdotool mousemove "$sx" "$sy" click 1
+  after="$before"
+  for _ in $(seq 1 20); do
+    after="$(dark_pixels mark_after "$mark" 90)"
+    [[ "$after" -gt "$before" ]] && break
+    sleep 0.1
+  done
+  if [[ "$after" -gt "$before" ]]; then echo "ok   history sort mark"; else fail "history: no sort mark beside Size ($before -> $after dark pixels)"; fi
+else
+  fail "history: no Size heading"
+fi
+
+# Summary: the task row, its expand button and a session's date.
+click_word summary_button "$outlook_buttons" Summary || fail "summary: no Backup Summary button"
+year="$(date +%Y)"
+if shows summary "$page" "Alpha" "$year"; then
+  echo "ok   summary rows"
+else
+  fail "summary: the page reads: $screen"
+fi
+found="$(word_box summary_task "$page" Alpha)"
+if [[ -n "$found" ]]; then
+  read -r _ ty left _ <<<"$found"
+  button="$((left - 60)) $((ty - 8)) 40 16"
+  dark="$(dark_pixels expand_button "$button")"
+  if [[ "${dark:-0}" -gt 4 ]]; then echo "ok   summary expand button"; else fail "summary: no expand button left of the task ($dark dark pixels)"; fi
+else
+  fail "summary: the task row is not found"
+fi
+exit "$failed"

@@ -1,0 +1,72 @@
+# Sourced by the end-to-end scripts that read the program's windows from the screen.
+# Needs: shots (where the pictures stay) and HARROWGLEAM_ROOT (scratch for the scaled picture).
+
+# read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
+# the picture stays in $shots/NAME.png.
+read_region() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 2>/dev/null
+}
+
+# shows NAME "X Y W H" TEXT...: waits until tesseract reads every text in the region; the last
+# reading in $screen.
+shows() {
+  local name="$1" region="$2"
+  shift 2
+  for _ in $(seq 1 20); do
+    screen="$(read_region "$name" "$region")"
+    local all=1
+    for text in "$@"; do
+      grep -qF -- "$text" <<<"$screen" || all=0
+    done
+    [[ $all == 1 ]] && return 0
+    sleep 0.2
+  done
+  screen="$(tr '\n' ' ' <<<"$screen")"
+  return 1
+}
+
+# word_box NAME "X Y W H" WORD: the screen point of the word's middle and its left and right
+# edges ("x y left right") as tesseract finds it in the region; nothing when it is not found.
+word_box() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
+    awk -F'\t' -v word="$3" -v x="$x" -v y="$y" \
+      '$12 == word { printf "%d %d %d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3, x + $7 / 3, x + ($7 + $9) / 3; exit }'
+}
+
+# word_at NAME "X Y W H" WORD: the screen point of the word's middle ("x y"); nothing when it
+# is not found.
+word_at() {
+  local box
+  box="$(word_box "$@")"
+  [[ -n "$box" ]] && cut -d' ' -f1,2 <<<"$box"
+}
+
+# word_point NAME "X Y W H" WORD: word_at, once the word is there; nothing when it never came.
+word_point() {
+  local point=""
+  for _ in $(seq 1 25); do
+    point="$(word_at "$@")"
+    [[ -n "$point" ]] && break
+    sleep 0.2
+  done
+  echo "$point"
+}
+
+# first_visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
+first_visible_window() {
+  local found
+  for _ in $(seq 1 100); do
+    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
+    [[ -n "$found" ]] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
