@@ -11,7 +11,6 @@
 
 #include "common/app_shortcuts.h"
 #include "common/file_types.h"
-#include "common/hidden_process.h"
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
@@ -232,8 +231,11 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
   status(LoadResString(IDS_REMOVING_START_MENU));
   DeleteStartMenuShortcut();
   std::string programsFolder;
-  if (platform::SHGetSpecialFolderPath(0, programsFolder, platform::CSIDL_PROGRAMS, platform::FALSE) &&
-      AppendPathPart(programsFolder, LoadResString(IDS_PROGRAMS_MENU_FOLDER))) {
+  // Without its name the path would be the whole applications folder.
+  const std::string menuFolderName = LoadResString(IDS_PROGRAMS_MENU_FOLDER);
+  if (!menuFolderName.empty() &&
+      platform::SHGetSpecialFolderPath(0, programsFolder, platform::CSIDL_PROGRAMS, platform::FALSE) &&
+      AppendPathPart(programsFolder, menuFolderName)) {
     std::error_code error;
     fs::remove_all(platform::ToPosixPath(programsFolder), error);
   }

@@ -14,7 +14,6 @@ namespace setup {
 inline constexpr char kUninstallerName[] = "setup";
 inline constexpr char kMainProgramClass[] = "Harrowgleam9";
 inline constexpr char kSchedulerClass[] = "HGMScheduler9";
-inline constexpr char kProgramsMenuFolderKey[] = "Brindlecot Harrowgleam 9";
 
 // Status texts of the removal's phases (the program's string table).
 enum : platform::UINT {
