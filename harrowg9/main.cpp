@@ -14,6 +14,7 @@
 #include "harrowg9/engine/gui/restore_question_windows.h"
 #include "harrowg9/engine/mapi_mailer.h"
 #include "harrowg9/engine/restore_run_thread.h"
+#include "harrowg9/ftp/gui/show_report_list.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
@@ -54,6 +55,7 @@ int RunProgram(int argc, char** argv) {
   runThreads.restore = NewRestoreRunThread;
   SetRunThreadFactory(std::move(runThreads));
   platform::SetPasswordDialog(ShowUserDlg);
+  SetTransferReportWindow(ShowReportList);
   SetRestoreQuestions(MakeRestoreQuestionWindows());
   SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
 

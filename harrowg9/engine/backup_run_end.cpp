@@ -29,6 +29,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/single_file_catalog.h"
 #include "harrowg9/engine/unavailable_stages.h"
+#include "harrowg9/engine/upload_stage.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/progress_thread.h"
 #include "harrowg9/scheduling/schedule_registration.h"
@@ -212,6 +213,7 @@ void CAddWizardThread::HandOnRunEnd() {
 }
 
 void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
+  EndUploadState(upload_);
   if (!job_ || ended_) return;
   CTaskJob& job = *job_;
   TaskRunState& run = job.m_run;

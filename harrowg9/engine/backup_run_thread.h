@@ -20,11 +20,15 @@ class RunLogScope;
 struct BackupRunContext;
 struct BackupRunRequest;
 struct CCatalogItem;
+struct FtpUploadState;
 
 class CAddWizardThread : public platform::MessageThread {
  public:
   CAddWizardThread();
   ~CAddWizardThread() override;
+
+ protected:
+  int ExitInstance() override;
 
  private:
   void OnStartBackup(platform::WPARAM node, platform::LPARAM request);
@@ -41,6 +45,8 @@ class CAddWizardThread : public platform::MessageThread {
   void EndWithoutWorker();
 
   void OnStartUpload();
+  void OnUploadTimer();
+  void OnRetryUpload(platform::WPARAM request);
   void OnBackupDone();
   void OnTransferFinished(platform::WPARAM succeeded);
   void OnUploadPasswordSaved(platform::WPARAM password);
@@ -57,6 +63,8 @@ class CAddWizardThread : public platform::MessageThread {
   // The run's record: the tree's own (kept alive for the run) or one the run made.
   std::shared_ptr<CCatalogItem> node_;
   std::unique_ptr<RunLogScope> logScope_;
+  // The upload stage, from UM_START_UPLOAD to UM_TRANSFER_FINISHED.
+  std::unique_ptr<FtpUploadState> upload_;
   std::thread worker_;
   // The pending-run token of a run that has no progress thread to give it back.
   PendingRunToken pendingRun_;

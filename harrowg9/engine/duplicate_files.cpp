@@ -169,12 +169,15 @@ class CopyStage {
     OpenListFile(true);
     StartListing();
     results_.assign(run_.filePaths.size(), kCopyFailed);
+    const bool onServer = job_.m_nRemoteKind != 0;
     for (std::size_t index = 0; index < run_.filePaths.size(); ++index) {
-      const std::string copy = LocalCopyOf(index);
-      const int kind = GetPathKind(copy);
+      const std::string copy = onServer ? ServerCopyOf(index) : LocalCopyOf(index);
+      // A copy on the server holds what the file that went up held.
+      const std::string held = onServer ? SentFileOf(index) : copy;
+      const int kind = GetPathKind(held);
       if (kind == PATH_MISSING) continue;
       results_[index] = kind == PATH_FOLDER ? kCopyFolderMade : kCopyDone;
-      ListCopy(copy, run_.filePaths[index], kind == PATH_FOLDER, 0);
+      ListCopy(copy, run_.filePaths[index], kind == PATH_FOLDER, 0, held);
     }
     Finish();
   }
@@ -392,8 +395,7 @@ class CopyStage {
 
   // Copies one item and lists it; false when the run stopped (reported).
   bool CopyItem(std::size_t index, std::uint16_t volume) {
-    const bool shadow = job_.m_pAdvanced->m_bOpenFileBackup && index < run_.shadowNames.size();
-    const std::string& source = shadow ? run_.shadowNames[index] : run_.filePaths[index];
+    const std::string source = SentFileOf(index);
     const std::string& destination = run_.destinations[index];
     context_.item = static_cast<unsigned>(index + 1);
     if (progress_ != nullptr) progress_->SetItemText(source);
@@ -420,13 +422,25 @@ class CopyStage {
     return JoinPath(destination, GetFileNamePart(run_.filePaths[index]));
   }
 
+  // An upload's copy: its name in the server folder that received it.
+  std::string ServerCopyOf(std::size_t index) const {
+    return JoinPath(run_.destinations[index], GetFileNamePart(run_.filePaths[index]));
+  }
+  // The file a copy is made from: the source, or its shadow copy.
+  std::string SentFileOf(std::size_t index) const {
+    const bool shadow = job_.m_pAdvanced->m_bOpenFileBackup && index < run_.shadowNames.size();
+    return shadow ? run_.shadowNames[index] : run_.filePaths[index];
+  }
+
   std::string RelativeName(const std::string& copy) const {
     std::size_t shared = std::min(CommonPrefixLength(copy, target_), target_.size());
     while (shared < copy.size() && copy[shared] == '\\') ++shared;
     return copy.substr(shared);
   }
 
-  void ListCopy(const std::string& copy, const std::string& source, bool folder, std::uint16_t volume) {
+  // `held`: the file whose record the entry takes; the copy itself unless it is on a server.
+  void ListCopy(const std::string& copy, const std::string& source, bool folder, std::uint16_t volume,
+                const std::string& held = {}) {
     std::string name = RelativeName(copy);
     if (folder) name += '\\';
     if (!updating_ || list_->FindKey(list_->FindSection(kFilesSection), name) < 0) {
@@ -434,7 +448,7 @@ class CopyStage {
     }
     // The copy's own record, read directly: a search would list its whole folder per copy.
     platform::WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!platform::GetFileAttributesEx(copy, platform::GetFileExInfoStandard, &data)) return;
+    if (!platform::GetFileAttributesEx(held.empty() ? copy : held, platform::GetFileExInfoStandard, &data)) return;
 
     ArchiveEntry entry;
     SetEntryName(entry, name.c_str());

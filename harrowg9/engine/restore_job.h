@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "harrowg9/dialogs/config_extract_page.h"
+#include "harrowg9/dialogs/config_ftp1.h"
+#include "harrowg9/dialogs/config_ftp3.h"
+#include "harrowg9/dialogs/config_ftp4.h"
 #include "harrowg9/runner/run_requests.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/win_types.h"
@@ -88,11 +91,16 @@ struct CRestoreJob {
   std::string remoteFolder;
   int remoteKind = 0;
   std::string taskScript;
+  // The task's FTP settings, loaded when the backup lies on a server; null otherwise.
+  std::unique_ptr<CConfigFTP1> ftpLogin;
+  std::unique_ptr<CConfigFTP3> ftpTransfer;
+  std::unique_ptr<CConfigFTP4> ftpConnection;
   int singleCallChosen = 0;
   int deleteArchiveAtEnd = 0;
   std::vector<std::string> remoteFiles;
   std::vector<std::string> localFiles;
   platform::HWND browserWindow = 0;
+  int keepSubFolders = 0;  // kind 98: 1 keeps the remote folder tree, 0 puts every file into one folder
   platform::HWND ownerWindow = 0;  // owns the run's dialogs: the progress window or the wizard's
   int multiVolume = 0;
   RestoreStatusPage* wizardPage = nullptr;

@@ -14,11 +14,14 @@
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/engine/restore_copy_worker.h"
 #include "harrowg9/engine/restore_foreign_worker.h"
+#include "harrowg9/engine/restore_download_stage.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/restore_questions.h"
 #include "harrowg9/engine/restore_system_state_worker.h"
 #include "harrowg9/engine/restore_zip_worker.h"
 #include "harrowg9/engine/run_questions.h"
+#include "harrowg9/ftp/ftp_retry_request.h"
+#include "harrowg9/ftp/run_connection.h"
 #include "harrowg9/listing/archive_kinds.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/progress_thread.h"
@@ -27,9 +30,12 @@
 #include "harrowg9/tasks/archive_probes.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/task_paths.h"
+#include "harrowg9/tasks/task_script_rewriters.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/timers.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
@@ -41,7 +47,8 @@ constexpr platform::UINT kTaskBusyText = 126;
 constexpr platform::UINT kRestoringFromCaption = 48371;
 constexpr platform::UINT kInitializingExtractionStatus = 65080;
 constexpr platform::UINT kInitializingRestoreStatus = 48375;
-constexpr platform::UINT kRemoteServerFailedStatus = 48368;
+constexpr platform::UINT kLogonLoadFailedStatus = 48370;
+constexpr platform::UINT kInitializingDownloadStatus = 48374;
 constexpr platform::UINT kDecryptionPrompt = 65125;
 constexpr platform::UINT kNothingToRestoreStatus = 61258;
 
@@ -51,6 +58,16 @@ CExtractWizardThread::CExtractWizardThread() {
   OnMessage(UM_START_RESTORE, [this](platform::WPARAM key, platform::LPARAM request) { OnStartRestore(key, request); });
   OnMessage(UM_RESTORE_DONE, [this](platform::WPARAM, platform::LPARAM finished) { OnRestoreDone(finished); });
   OnMessage(UM_START_UPLOAD, [this](platform::WPARAM, platform::LPARAM) { OnStartDownload(); });
+  OnMessage(platform::WM_TIMER, [this](platform::WPARAM, platform::LPARAM) { OnDownloadTimer(); });
+  OnMessage(UM_RETRY_UPLOAD, [this](platform::WPARAM request, platform::LPARAM) { OnRetryDownload(request); });
+  OnMessage(UM_TRANSFER_FINISHED, [this](platform::WPARAM succeeded, platform::LPARAM) { OnDownloadFinished(succeeded); });
+  OnMessage(UM_UPLOAD_SCRIPT_UPDATE, [this](platform::WPARAM password, platform::LPARAM) {
+    const std::unique_ptr<std::string> typed = platform::TakeOwned<std::string>(password);
+    if (typed && job_) SaveRestoreServerPassword(*job_, *typed);
+  });
+  OnMessage(UM_FTP_LOGON_SETTINGS, [](platform::WPARAM password, platform::LPARAM) {
+    if (const std::unique_ptr<std::string> typed = platform::TakeOwned<std::string>(password)) SaveFirewallPassword(*typed);
+  });
 }
 
 // The worker has posted its end; a thread stopped from outside waits for it here.
@@ -71,6 +88,13 @@ void CExtractWizardThread::OnStartRestore(platform::WPARAM treeKey, platform::LP
   request.reset();
   if (!goOn) return;
   started_ = true;
+  CRestoreJob& job = *job_;
+  const bool archiveFirst = job.format == kFormatZip || job.format == kFormatOwnArchive || job.locationKind == kRestoreSystemState;
+  if (job.ftpLogin && archiveFirst) {
+    SetRestoreStatus(job, LoadResString(kInitializingDownloadStatus), kIconInformation);
+    platform::PostThreadMessage(ThreadId(), UM_START_UPLOAD, 0, 0);
+    return;
+  }
   ChooseWorker();
 }
 
@@ -128,13 +152,32 @@ bool CExtractWizardThread::BuildJob(platform::WPARAM treeKey, RestoreRequest& re
   ChooseSource(request);
   ShowProgress();
 
-  if (job.remoteKind != 0 && !job.taskScript.empty()) {
-    // The download stage is not part of this program yet: the run says so and ends.
-    SetRestoreStatus(job, LoadResString(kRemoteServerFailedStatus), kIconError);
-    WriteProgramLog(FormatText("Restore - %s: restores from a remote server are not available yet",
-                               job.archivePath.c_str()));
+  if (job.remoteKind != 0 && !job.taskScript.empty() && !LoadFtpSettings()) {
+    SetRestoreStatus(job, LoadResString(kLogonLoadFailedStatus), kIconError);
     EndWithoutWorker();
     return false;
+  }
+  return true;
+}
+
+bool CExtractWizardThread::LoadFtpSettings() {
+  CRestoreJob& job = *job_;
+  job.ftpLogin = std::make_unique<CConfigFTP1>(0, 0);
+  job.ftpTransfer = std::make_unique<CConfigFTP3>(0, 0);
+  job.ftpConnection = std::make_unique<CConfigFTP4>(0, 0);
+  if (!LoadTaskFtpSettings(job.taskScript, *job.ftpLogin, job.ftpTransfer.get(), job.ftpConnection.get())) {
+    job.ftpLogin.reset();
+    return false;
+  }
+  if (job.locationKind == kRestoreRemoteDownload) {
+    std::string chosen = JoinPath(job.archivePath, job.selection);
+    chosen = GetFolderPart(chosen);
+    ConvertBackslashesToSlashes(chosen);
+    job.remoteFolder = chosen;
+  } else if (job.sourceKind == kSourceZip || job.locationKind == kRestoreSystemState) {
+    job.remoteFolder = job.archivePath.substr(0, job.archivePath.rfind('\\') + 1);
+  } else {
+    job.remoteFolder = job.archivePath;
   }
   return true;
 }
@@ -205,7 +248,7 @@ void CExtractWizardThread::ChooseWorker() {
     if (!AskCodeAtStart()) return EndWithoutWorker();
     return StartWorker(job.singleCallChosen ? RunZipRestoreAll : RunZipRestore);
   }
-  if (job.sourceKind == kSourcePlainFolder) return StartWorker(RunCopyRestore);
+  if (job.sourceKind == kSourcePlainFolder) return StartWorker(job.ftpLogin ? RunFtpCopyRestore : RunCopyRestore);
   if (FindForeignFormat(job.sourceKind) != nullptr) return StartWorker(RunForeignRestore);
   SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
   EndWithoutWorker();
@@ -218,17 +261,40 @@ void CExtractWizardThread::StartWorker(int (*worker)(CRestoreJob&)) {
 
 void CExtractWizardThread::EndWithoutWorker() { platform::PostThreadMessage(ThreadId(), UM_RESTORE_DONE, 0, 0); }
 
-// The FTP download stage belongs to the upload engine, which restores do not drive yet.
 void CExtractWizardThread::OnStartDownload() {
-  if (!job_ || ended_) return;
-  SetRestoreStatus(*job_, LoadResString(kRemoteServerFailedStatus), kIconError);
-  WriteProgramLog("Restore - downloads from a remote server are not available yet");
-  EndWithoutWorker();
+  if (!job_ || ended_ || download_) return;
+  OnStartRestoreDownload(*job_, *this, download_);
+}
+
+void CExtractWizardThread::OnDownloadTimer() {
+  if (job_ && download_) OnRestoreTimer(*job_, *download_);
+}
+
+void CExtractWizardThread::OnRetryDownload(platform::WPARAM request) {
+  std::unique_ptr<FtpRetryRequest> owned = platform::TakeOwned<FtpRetryRequest>(request);
+  if (job_ && download_ && !ended_) OnRestoreRetryDownload(*job_, *download_, std::move(owned));
+}
+
+void CExtractWizardThread::OnDownloadFinished(platform::WPARAM succeeded) {
+  if (!job_ || ended_) return EndDownload();
+  OnRestoreTransferFinished(*job_, download_, succeeded != 0 ? 1 : 0);
+}
+
+void CExtractWizardThread::EndDownload() {
+  if (download_ && download_->timerId != 0) platform::KillTimer(0, download_->timerId);
+  download_.reset();
+}
+
+// A thread stopped from outside while downloading ends the connection on its own thread.
+int CExtractWizardThread::ExitInstance() {
+  EndDownload();
+  return MessageThread::ExitInstance();
 }
 
 void CExtractWizardThread::OnRestoreDone(platform::LPARAM finished) {
   if (ended_) return;
   ended_ = true;
+  EndDownload();
   if (worker_.joinable()) worker_.join();
   // The run's own clean-up comes first: once the run is given back below, the process may end.
   if (job_) {

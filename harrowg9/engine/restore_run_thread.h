@@ -17,12 +17,16 @@
 namespace harrowg9 {
 
 struct CRestoreJob;
+struct RestoreFtpSession;
 struct RestoreRequest;
 
 class CExtractWizardThread : public platform::MessageThread {
  public:
   CExtractWizardThread();
   ~CExtractWizardThread() override;
+
+ protected:
+  int ExitInstance() override;
 
  private:
   void OnStartRestore(platform::WPARAM treeKey, platform::LPARAM request);
@@ -35,9 +39,19 @@ class CExtractWizardThread : public platform::MessageThread {
   void StartWorker(int (*worker)(CRestoreJob&));
   void EndWithoutWorker();
   void OnRestoreDone(platform::LPARAM finished);
+  // The download stage's messages.
   void OnStartDownload();
+  void OnDownloadTimer();
+  void OnRetryDownload(platform::WPARAM request);
+  void OnDownloadFinished(platform::WPARAM succeeded);
+  void EndDownload();
+  // The task's FTP settings and the backup's folder on the server; false when they cannot be
+  // loaded (the run says so).
+  bool LoadFtpSettings();
 
   std::unique_ptr<CRestoreJob> job_;
+  // The download stage, from UM_START_UPLOAD to UM_TRANSFER_FINISHED.
+  std::unique_ptr<RestoreFtpSession> download_;
   std::thread worker_;
   PendingRunToken pendingRun_;
   bool started_ = false;

@@ -1,11 +1,9 @@
 #include "harrowg9/engine/unavailable_stages.h"
 
 #include "common/resource_strings.h"
-#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/tasks/task_job.h"
-#include "platform/kernel/message_loop.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -25,11 +23,6 @@ void Skipped(CTaskJob& job, const char* stage) {
 }
 
 }  // namespace
-
-void StartUpload(CTaskJob& job) {
-  Skipped(job, "Uploading to a server");
-  platform::PostThreadMessage(job.m_run.runThread, UM_TRANSFER_FINISHED, 0, 0);
-}
 
 int AskForTargetDrive(CTaskJob& job, std::string&) {
   Skipped(job, "Choosing another drive");

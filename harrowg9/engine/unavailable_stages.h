@@ -8,10 +8,6 @@ namespace harrowg9 {
 
 class CTaskJob;
 
-// The upload of the made backup: ends it unsuccessfully (UM_TRANSFER_FINISHED to the run
-// thread).
-void StartUpload(CTaskJob& job);
-
 // The drive-change dialog: answers Cancel (IDCANCEL).
 int AskForTargetDrive(CTaskJob& job, std::string& drive);
 

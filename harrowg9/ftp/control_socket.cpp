@@ -13,11 +13,11 @@
 #include "harrowg9/ftp/ftp_retry_request.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/ftp/run_connection.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/owned_payload.h"
-#include "platform/kernel/serving_wait.h"
 
 namespace harrowg9 {
 
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kStandardPort = 21;
 constexpr std::size_t kReceiveSize = 8192;
-// How often a wait looks at the progress window's Cancel.
-constexpr auto kCancelLookInterval = std::chrono::milliseconds(100);
 
 platform::DWORD SecondsAsWait(int seconds) {
   return seconds > 0 ? static_cast<platform::DWORD>(seconds) * 1000 : platform::INFINITE;
@@ -140,16 +138,7 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
 }
 
 bool CControlSocket::WaitSecondsUnlessCancelled(int seconds) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds > 0 ? seconds : 0);
-  const platform::WaitSignal never;
-  for (;;) {
-    if (CDoubleProgress* progress = Progress(); progress && progress->IsCancelled()) return false;
-    const auto left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return true;
-    const auto slice = std::min<Clock::duration>(left, kCancelLookInterval);
-    platform::WaitServing(never, static_cast<platform::DWORD>(
-                                     std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
-  }
+  return harrowg9::WaitSecondsUnlessCancelled(seconds, Progress());
 }
 
 int CControlSocket::ReadReply(std::string& text) {

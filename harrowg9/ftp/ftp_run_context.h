@@ -3,6 +3,7 @@
 // run; the connection keeps a pointer to it until it ends.
 #include <cstdint>
 
+#include "harrowg9/core/remote_kinds.h"
 #include "platform/base/win_types.h"
 
 class CLog;
@@ -20,8 +21,6 @@ class CDoubleProgress;
 struct FtpTransferNode;
 struct FtpUploadFolder;
 
-inline constexpr int kRemoteKindFtp = 1;
-inline constexpr int kRemoteKindOnline = 2;
 inline constexpr int kOverwriteEveryFile = 0;
 inline constexpr int kSkipEveryExistingFile = 1;
 

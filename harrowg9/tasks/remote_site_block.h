@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harrowg9/core/remote_kinds.h"
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
@@ -16,8 +17,6 @@ namespace harrowg9 {
 
 class CTaskJob;
 
-inline constexpr int kRemoteKindFtp = 1;
-inline constexpr int kRemoteKindOnline = 2;
 
 // The block of a task going to an FTP server (kind 1) or the online service (kind 2). None when
 // the kind is 1 and the host is empty, or for any other kind.

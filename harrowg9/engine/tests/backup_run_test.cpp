@@ -253,41 +253,6 @@ TEST_F(BackupRunTest, TargetThatCannotBeMadeFailsTheRun) {
   EXPECT_EQ(ShutdownWhenDoneFlag, 0);
 }
 
-// Stages this system cannot carry out yet say so in both logs; those a backup needs fail it
-// (no shutdown follows), the others leave the run's result as it is.
-TEST_F(BackupRunTest, StagesNotAvailableYetSayWhatIsMissing) {
-  const struct {
-    const char* what;
-    std::function<void(CTaskJob&)> change;
-    const char* line;
-    bool fails;
-    const char* closing;
-  } cases[] = {
-      {"upload",
-       [](CTaskJob& job) {
-         job.m_nRemoteKind = 1;
-         job.m_pFTP1->m_strHost = "127.0.0.1";
-       },
-       "Uploading to a server is not available yet", true,
-       "Failed to back up to the remote server."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunFailureFlag = 0;
-    ShutdownWhenDoneFlag = 0;
-    ResetRunExitStatus();
-    const std::string name = std::string("T") + std::to_string(&c - cases);
-    WriteTask(name, test::Changed(c.change));
-    Run(name, 0, 1);
-    EXPECT_NE(ProgramLog().find("Backup - " + name + ": " + c.line), std::string::npos);
-    EXPECT_NE(TaskLog(name).find(c.line), std::string::npos);
-    EXPECT_NE(TaskLog(name).find(std::string("--- Harrowgleam Backup Completed - ") + c.closing), std::string::npos);
-    EXPECT_EQ(RunFailureFlag, c.fails ? 1 : 0);
-    EXPECT_EQ(ShutdownWhenDoneFlag, c.fails ? 0 : 1);
-    EXPECT_EQ(WorstRunExitStatus(), c.fails ? kExitRunFailed : kExitDone);
-  }
-}
-
 // Asking for another drive is not there yet: the question counts as cancelled.
 TEST_F(BackupRunTest, RemovableTargetWithoutDriveIsCancelled) {
   WriteTask("Docs", test::Changed([](CTaskJob& job) { job.m_bRemovableTarget = 1; }, 0, "\\Backups\\Docs.zip"));

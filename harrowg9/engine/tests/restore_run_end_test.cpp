@@ -137,7 +137,8 @@ TEST_F(RestoreRunEndTest, SourcesNoWorkerReadsEndWithTheirStatus) {
   data.remoteKind = 1;
   data.taskScript = Windows("Scripts\\T.hgs");
   Restore(data, "T", "T");
-  EXPECT_NE(ProgramLog().find("restores from a remote server are not available yet"), std::string::npos);
+  // The task holds no server login: the run ends without a download.
+  EXPECT_NE(ProgramLog().find("Restore - T is done (not restored)."), std::string::npos);
   EXPECT_TRUE(test::TreeOf(Posix("remote")).empty());
   EXPECT_EQ(counted_[kRunRestore], 0);
   ExpectLockFree();

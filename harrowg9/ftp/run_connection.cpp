@@ -1,0 +1,53 @@
+#include "harrowg9/ftp/run_connection.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "common/registry_helpers.h"
+#include "harrowg9/core/setting.h"
+#include "harrowg9/core/stored_password.h"
+#include "harrowg9/dialogs/config_ftp2.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/ftp/control_socket.h"
+#include "harrowg9/runner/double_progress.h"
+#include "platform/kernel/serving_wait.h"
+
+namespace harrowg9 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How often a wait looks at the progress window's Cancel.
+constexpr auto kCancelLookInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+int ConnectWithFirewallSettings(CControlSocket& connection, const FtpSiteLogin& login) {
+  const CConfigFTP2 firewall(0, 0);
+  return connection.ConnectToServer(login.site, login.port, login.user, login.password, login.site,
+                                    firewall.m_strFirewallHost, firewall.m_strFirewallLogon,
+                                    firewall.m_strFirewallPassword, firewall.m_nFirewallPort,
+                                    firewall.m_nFirewallType, login.passive);
+}
+
+void SaveFirewallPassword(const std::string& password) {
+  WriteSettingText(settings::kFirewallPassword, password);
+  WriteSetting(settings::kFirewallSavePassword, 1);
+  WriteUserMachineString(kProductKey, settings::kFirewallPassword.key, StoredPasswordText(password));
+  WriteUserMachineInt(kProductKey, settings::kFirewallSavePassword.key, 1);
+}
+
+bool WaitSecondsUnlessCancelled(int seconds, CDoubleProgress* progress) {
+  const auto deadline = Clock::now() + std::chrono::seconds(std::max(seconds, 0));
+  const platform::WaitSignal never;
+  for (;;) {
+    if (progress && progress->IsCancelled()) return false;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return true;
+    const auto slice = std::min<Clock::duration>(left, kCancelLookInterval);
+    platform::WaitServing(never, static_cast<platform::DWORD>(
+                                     std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+  }
+}
+
+}  // namespace harrowg9

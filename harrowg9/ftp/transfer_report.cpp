@@ -1,0 +1,145 @@
+#include "harrowg9/ftp/transfer_report.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "common/path_helpers.h"
+#include "common/resource_strings.h"
+#include "harrowg9/ftp/ftp_text_helpers.h"
+#include "harrowg9/ftp/ftp_texts.h"
+#include "platform/ui/message_box.h"
+
+namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kTextFileType = 48347;
+constexpr platform::UINT kTextUserCancelled = 48348;
+constexpr platform::UINT kTextLocalOpenFailed = 48350;
+constexpr platform::UINT kTextRenameFailed = 48426;
+constexpr platform::UINT kTextFolderType = 65041;
+
+std::mutex windowMutex;
+TransferReportWindow& RegisteredWindow() {
+  static TransferReportWindow window;
+  return window;
+}
+
+bool IsRelativeName(const std::string& name) { return !name.empty() && name[0] != '/' && IsRelativePath(name); }
+
+std::string RowName(const FtpTransferNode& node, const FtpFileItem& item) {
+  if (!IsRelativeName(item.name)) return item.name;
+  return node.sourceFolder + (node.isDownload ? "/" : "\\") + item.name;
+}
+
+void FreeNode(FtpTransferNode* node) {
+  node->next = nullptr;
+  FreeFtpTransferNodes(node);
+}
+
+// Unlinks the node from the chain; false when it is no longer in it.
+bool UnlinkNode(FtpTransferNode*& head, FtpTransferNode* node) {
+  for (FtpTransferNode** link = &head; *link; link = &(*link)->next) {
+    if (*link != node) continue;
+    *link = node->next;
+    return true;
+  }
+  return false;
+}
+
+bool ChainHolds(FtpTransferNode* head, const FtpTransferNode* node) {
+  for (; head; head = head->next) {
+    if (head == node) return true;
+  }
+  return false;
+}
+
+void RemoveFileRow(FtpTransferNode*& head, FtpTransferNode* node, FtpFileItem* item) {
+  FtpFileItem* previous = nullptr;
+  FtpFileItem* found = node->firstFile;
+  while (found && found != item) {
+    previous = found;
+    found = found->next;
+  }
+  if (!found) return;
+  if (previous) {
+    previous->next = item->next;
+  } else if (item->next) {
+    node->firstFile = node->currentFile = item->next;
+  } else {
+    node->firstFile = node->currentFile = nullptr;
+    if (UnlinkNode(head, node)) FreeNode(node);
+  }
+  if (node->currentFile == item) node->currentFile = node->firstFile;
+  delete item;
+}
+
+}  // namespace
+
+std::string TransferErrorText(int code, bool fileRow) {
+  switch (code) {
+    case kReplyMarkFolderCollision:
+      return LoadText(kTextFolderCollision);
+    case kReplyMarkCancelled:
+      return LoadText(kTextUserCancelled);
+    case kReplyMarkLocalOpenFailed:
+      return LoadText(kTextLocalOpenFailed);
+    case kReplyMarkRenameFailed:
+      if (fileRow) return LoadText(kTextRenameFailed);
+      break;
+    default:
+      break;
+  }
+  return FormatText("%u", static_cast<unsigned>(code));
+}
+
+std::vector<TransferReportRow> BuildTransferReportRows(FtpTransferNode* head) {
+  std::vector<TransferReportRow> rows;
+  for (FtpTransferNode* node = head; node; node = node->next) {
+    if (!node->firstFile) {
+      rows.push_back({node, nullptr, node->sourceFolder, LoadText(kTextFolderType),
+                      TransferErrorText(node->lastReplyCode, false)});
+      continue;
+    }
+    for (FtpFileItem* item = node->firstFile; item; item = item->next) {
+      rows.push_back(
+          {node, item, RowName(*node, *item), LoadText(kTextFileType), TransferErrorText(node->lastReplyCode, true)});
+    }
+  }
+  return rows;
+}
+
+void RemoveTransferReportRows(FtpTransferNode*& head, const std::vector<TransferReportRow>& rows) {
+  for (const TransferReportRow& row : rows) {
+    // A row's node may have gone with an earlier row (its last file).
+    if (!ChainHolds(head, row.node)) continue;
+    if (row.item) {
+      RemoveFileRow(head, row.node, row.item);
+    } else if (UnlinkNode(head, row.node)) {
+      FreeNode(row.node);
+    }
+  }
+}
+
+std::vector<std::string> TransferReportNames(FtpTransferNode* head) {
+  std::vector<std::string> names;
+  for (const TransferReportRow& row : BuildTransferReportRows(head)) names.push_back(row.name);
+  return names;
+}
+
+void SetTransferReportWindow(TransferReportWindow window) {
+  std::lock_guard lock(windowMutex);
+  RegisteredWindow() = std::move(window);
+}
+
+int ShowTransferReport(platform::HWND owner, FtpTransferNode*& head) {
+  TransferReportWindow window;
+  {
+    std::lock_guard lock(windowMutex);
+    window = RegisteredWindow();
+  }
+  if (!window) return platform::IDCANCEL;
+  return window(owner, head);
+}
+
+}  // namespace harrowg9
