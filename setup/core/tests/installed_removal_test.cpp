@@ -1,0 +1,60 @@
+// Removing what scripts/install.sh installed into the test root: the programs, the system
+// scheduler's unit, the logon entry, the Run values, the file types and "Installed Path" go; the
+// parent keys stay.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/registry_helpers.h"
+#include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
+#include "platform/process/process.h"
+#include "platform/process/shell_special_folders.h"
+#include "setup/core/uninstall_steps.h"
+
+namespace fs = std::filesystem;
+
+namespace setup {
+namespace {
+
+TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
+  const std::string buildFolder = fs::path(hgtest::BinPath("setup")).parent_path().parent_path();
+  setenv("HG_BUILD_DIR", buildFolder.c_str(), 1);
+  ASSERT_EQ(hgtest::RunShell("bash " + hgtest::ShellQuote(std::string(HG_SOURCE_DIR) + "/scripts/install.sh") +
+                             " >/dev/null 2>&1"),
+            0);
+  const std::string programs = hgtest::Root() + "/programs";
+  const std::string unit = platform::MachineStateDir() + "/hgmservice9.service";
+  const std::string autostart = platform::SpecialFolderLocation(platform::CSIDL_STARTUP) + "/harrowgleam-scheduler.desktop";
+  ASSERT_TRUE(fs::exists(programs + "/Harrowg9"));
+  ASSERT_TRUE(fs::exists(unit));
+  ASSERT_TRUE(fs::exists(autostart));
+  ASSERT_NE(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
+
+  RemovalOptions options;
+  options.installFolder = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
+  options.uninstallerPath = programs + "/setup";
+  options.roundMilliseconds = 200;
+  std::vector<std::string> phases;
+  const RemovalResult result = RunRemoval(options, [&](const std::string& text) { phases.push_back(text); });
+  EXPECT_FALSE(result.refused) << result.message;
+  EXPECT_TRUE(result.failed.empty()) << result.message;
+  EXPECT_EQ(phases.front(), "Exiting Harrowgleam");
+
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(programs)) left.insert(entry.path().filename());
+  // setup goes once this process, which stands in for it, has ended.
+  EXPECT_EQ(left, (std::set<std::string>{"setup"}));
+  EXPECT_FALSE(fs::exists(unit));
+  EXPECT_FALSE(fs::exists(autostart));
+  EXPECT_EQ(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
+  EXPECT_EQ(ReadRegistryString(platform::HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                               "Harrowgleam9"),
+            "");
+  EXPECT_EQ(ReadRegistryString(platform::HKEY_CLASSES_ROOT, ".hgz", ""), "");
+}
+
+}  // namespace
+}  // namespace setup
