@@ -116,6 +116,7 @@ void CControlSocket::StartDownloadSocket() {
     return EndStep(2);
   }
   if (node->resume) m_retrSocket->SetStartOffset(node->resumeOffset);
+  m_retrSocket->SetTextMode(TransferType(*node->currentFile) == "A");
   ExpectDataConnection(*m_retrSocket);
   m_subStep = kDownloadData;
   SendCommand("RETR", node->currentFile->name);

@@ -1,5 +1,7 @@
 #include "harrowg9/ftp/retr_socket.h"
 
+#include <utility>
+
 #include "common/path_creation.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/ftp/control_socket.h"
@@ -16,6 +18,22 @@ constexpr int kReceiveSize = 65536;
 constexpr int kBlocksPerNotification = 16;
 
 }  // namespace
+
+std::string LfLineEnds::Take(const char* data, std::size_t length) {
+  std::string text;
+  text.reserve(length + 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (heldCr_ && data[i] != '\n') text += '\r';
+    heldCr_ = data[i] == '\r';
+    if (!heldCr_) text += data[i];
+  }
+  return text;
+}
+
+std::string LfLineEnds::Finish() {
+  const bool held = std::exchange(heldCr_, false);
+  return held ? "\r" : "";
+}
 
 CRetrSocket::CRetrSocket(FtpRunContext* context) : m_buffer(kReceiveSize), m_context(context) {}
 
@@ -93,7 +111,7 @@ CRetrSocket::ReceiveOutcome CRetrSocket::ReceiveBlock() {
     return kEnded;
   }
   m_received += received;
-  if (m_file && !m_owner->IsCancelFlagSet() && !m_file->Write(m_buffer.data(), static_cast<platform::UINT>(received))) {
+  if (m_file && !m_owner->IsCancelFlagSet() && !WriteReceived(m_buffer.data(), static_cast<std::size_t>(received))) {
     FailReceiving();  // a full disk: the partial file is no use
     return kEnded;
   }
@@ -102,6 +120,12 @@ CRetrSocket::ReceiveOutcome CRetrSocket::ReceiveBlock() {
     return kEnded;
   }
   return Released() ? kEnded : kReceived;
+}
+
+bool CRetrSocket::WriteReceived(const char* data, std::size_t length) {
+  if (!m_textMode) return m_file->Write(data, static_cast<platform::UINT>(length));
+  const std::string text = m_lineEnds.Take(data, length);
+  return m_file->Write(text.data(), static_cast<platform::UINT>(text.size()));
 }
 
 void CRetrSocket::FailReceiving() {
@@ -114,6 +138,10 @@ void CRetrSocket::FinishDownload() {
   if (m_finished) return;
   m_finished = true;
   const bool wroteFile = m_file != nullptr;
+  if (wroteFile && m_textMode && m_received != 0) {
+    const std::string held = m_lineEnds.Finish();
+    if (!held.empty()) m_file->Write(held.data(), static_cast<platform::UINT>(held.size()));
+  }
   CloseLocalFile();
   if (wroteFile && m_received == 0) CreateEmptyFile(m_fileName);
   Close();

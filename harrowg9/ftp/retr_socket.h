@@ -14,6 +14,18 @@ namespace harrowg9 {
 
 struct FtpRunContext;
 
+// Turns the CR LF line ends of text-mode data into LF as the data comes in pieces: a CR that
+// ends a piece is held until the next piece shows whether an LF follows it.
+class LfLineEnds {
+ public:
+  std::string Take(const char* data, std::size_t length);
+  // What is held at the end of the data: a lone CR, or nothing.
+  std::string Finish();
+
+ private:
+  bool heldCr_ = false;
+};
+
 class CRetrSocket : public DataSocketBase {
  public:
   explicit CRetrSocket(FtpRunContext* context);
@@ -23,6 +35,8 @@ class CRetrSocket : public DataSocketBase {
   // The local file (opened by the owner, owned from now on) and its name.
   void TakeFile(CControlSocket* owner, std::string fileName, platform::FileHandle file);
   void SetStartOffset(std::int64_t offset) { m_startOffset = offset; }
+  // A text-mode download: the data comes with CR LF line ends, the file gets LF ones.
+  void SetTextMode(bool text) { m_textMode = text; }
   const std::string& FileName() const { return m_fileName; }
   std::int64_t BytesReceived() const { return m_received; }
   // True once the data has ended (or broken off) and the local file is closed.
@@ -42,6 +56,7 @@ class CRetrSocket : public DataSocketBase {
   enum ReceiveOutcome { kReceived, kMoreToCome, kEnded };
   ReceiveOutcome ReceiveBlock();
   void StartWriting();
+  bool WriteReceived(const char* data, std::size_t length);
   void FailReceiving();
   void CloseLocalFile();
 
@@ -54,6 +69,8 @@ class CRetrSocket : public DataSocketBase {
   platform::FileHandle m_handle = platform::INVALID_FILE_HANDLE;
   int m_peerClosed = 0;
   bool m_finished = false;
+  bool m_textMode = false;
+  LfLineEnds m_lineEnds;
 };
 
 }  // namespace harrowg9

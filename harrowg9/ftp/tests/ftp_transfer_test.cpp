@@ -10,6 +10,7 @@
 
 #include "ftp_test_session.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/ftp/retr_socket.h"
 #include "hgtest/test_root.h"
 #include "peer_ftp_server.h"
 #include "transfer_checks.h"
@@ -189,6 +190,55 @@ TEST(FtpAsciiUpload, SmallTextFilesGetCrLfLineEnds) {
   ASSERT_TRUE(session.RunOn(server.Port(), [&](CControlSocket& connection) { connection.StartTransferList(first); }));
   session.ExpectOnlyFinished(1);
   for (const auto& c : cases) EXPECT_EQ(hgtest::ReadFile(server.PubFolder() + "/" + c.name), c.sent) << c.name;
+}
+
+// Text-mode downloads give the file LF line ends, so text sent up with CR LF ones comes back as
+// it was; a CR without an LF stays, also where the data's pieces end.
+TEST(FtpAsciiDownload, CrLfLineEndsComeBackAsLf) {
+  PeerFtpServer server(PeerFtpServer::kVsftpd);
+  if (!server.Start()) GTEST_SKIP() << "vsftpd is not available";
+  // Many receive pieces, with lone CRs right after line ends.
+  std::string longText;
+  std::string longLf;
+  while (longText.size() < 300000) {
+    longText += std::string(70, 'x') + "\r\n\r";
+    longLf += std::string(70, 'x') + "\n\r";
+  }
+  const struct {
+    const char* name;
+    std::string stored;
+    std::string downloaded;
+  } cases[] = {
+      {"crlf.txt", "one\r\ntwo\r\n", "one\ntwo\n"},
+      {"lone.txt", "a\rb\r", "a\rb\r"},
+      {"bare.txt", "x\ny", "x\ny"},
+      {"long.txt", longText, longLf},
+      {"data.bin", "one\r\n", "one\r\n"},
+  };
+  const std::string remote = server.PubFolder() + "/text";
+  fs::create_directories(remote);
+  for (const auto& c : cases) hgtest::WriteFile(remote + "/" + c.name, c.stored);
+  const std::string local = hgtest::MakeTempDir("text");
+  FtpTestSession session;
+  session.login.user = server.User();
+  session.login.password = server.Password();
+  ASSERT_TRUE(session.RunOn(server.Port(), [&](CControlSocket& connection) {
+    connection.QueueDownloadFlat("/pub/text", platform::ToWindowsPath(local));
+  }));
+  session.ExpectOnlyFinished(1);
+  for (const auto& c : cases) EXPECT_EQ(hgtest::ReadFile(local + "/" + c.name), c.downloaded) << c.name;
+}
+
+TEST(LfLineEnds, ACrEndingOnePieceWaitsForTheNext) {
+  const std::string data = "a\r\nb\rc\r\r\nd\r";
+  for (std::size_t split = 0; split <= data.size(); ++split) {
+    SCOPED_TRACE(split);
+    LfLineEnds lineEnds;
+    std::string text = lineEnds.Take(data.data(), split);
+    text += lineEnds.Take(data.data() + split, data.size() - split);
+    text += lineEnds.Finish();
+    EXPECT_EQ(text, "a\nb\rc\r\nd\r");
+  }
 }
 
 // A folder upload walks real folders only: a link back up the tree would send it again and again.
