@@ -5,24 +5,10 @@
 # box, once the archive is there); Return answers each, and the program ends by its exit timer
 # with the backup's catalog and journal record in place.
 set -uo pipefail
-program="$(realpath "$1")"
-bin="$(dirname "$program")"
-export HARROWGLEAM_ROOT
-HARROWGLEAM_ROOT="$(mktemp -d)"
-export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-mkdir -p "$HOME"
-trap 'kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
-pid=0
-"$bin/hg-install" >/dev/null 2>&1
-data="$HARROWGLEAM_ROOT/data"
+source "$(dirname "$0")/window_test_root.sh" "$1"
 mkdir -p "$HARROWGLEAM_ROOT/src/sub"
 printf 'hello\n' >"$HARROWGLEAM_ROOT/src/a.txt"
 head -c 1048576 /dev/urandom >"$HARROWGLEAM_ROOT/src/sub/b.bin"
-failed=0
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
 
 task() {
   "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$HARROWGLEAM_ROOT/src" target="$data/MyBackup/$1.zip" type=0 \

@@ -4,27 +4,11 @@
 # them, in a box whose text tesseract reads back from the screen; the user answers No, and the
 # earlier file stays beside the copies.
 set -uo pipefail
-program="$(realpath "$1")"
-bin="$(dirname "$program")"
-export HARROWGLEAM_ROOT
-HARROWGLEAM_ROOT="$(mktemp -d)"
-export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-mkdir -p "$HOME"
-shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
-mkdir -p "$shots"
-trap 'kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
-pid=0
-"$bin/hg-install" >/dev/null 2>&1
-data="$HARROWGLEAM_ROOT/data"
+source "$(dirname "$0")/window_test_root.sh" "$1"
 mkdir -p "$HARROWGLEAM_ROOT/src/sub" "$data/Copies"
 printf 'hello\n' >"$HARROWGLEAM_ROOT/src/a.txt"
 printf 'inner\n' >"$HARROWGLEAM_ROOT/src/sub/b.txt"
 printf 'earlier\n' >"$data/Copies/old.txt"
-failed=0
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
 for tool in xdotool import convert tesseract; do
   command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed (scripts/deps.sh)"; exit 1; }
 done

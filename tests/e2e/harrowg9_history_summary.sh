@@ -6,27 +6,11 @@
 # heading draws the sort mark in that heading, and the summary shows the task row with its
 # expand button and a session's date.
 set -uo pipefail
-program="$(realpath "$1")"
-bin="$(dirname "$program")"
-export HARROWGLEAM_ROOT
-HARROWGLEAM_ROOT="$(mktemp -d)"
-export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-mkdir -p "$HOME"
-shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
-mkdir -p "$shots"
-pid=0
-trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
-"$bin/hg-install" >/dev/null 2>&1
-data="$HARROWGLEAM_ROOT/data"
+source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
 mkdir -p "$src"
 printf 'alpha\n' >"$src/apple.txt"
 printf 'bravo\n' >"$src/banana.txt"
-failed=0
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
 
 source "$(dirname "$0")/screen_reading.sh"
 source "$(dirname "$0")/window_waits.sh"

@@ -5,27 +5,11 @@
 # keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
 # every menu of the menu bar, and "Refresh Catalogs" finds a task written meanwhile.
 set -uo pipefail
-program="$(realpath "$1")"
-bin="$(dirname "$program")"
-export HARROWGLEAM_ROOT
-HARROWGLEAM_ROOT="$(mktemp -d)"
-export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-mkdir -p "$HOME"
-shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
-mkdir -p "$shots"
-pid=0
-trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
-"$bin/hg-install" >/dev/null 2>&1
-data="$HARROWGLEAM_ROOT/data"
+source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
 mkdir -p "$src"
 printf 'alpha\n' >"$src/apple.txt"
 printf 'bravo\n' >"$src/banana.txt"
-failed=0
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
 
 task() {
   "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \

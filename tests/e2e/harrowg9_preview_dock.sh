@@ -5,26 +5,10 @@
 # offset and the first bytes), and with "Preview Status Bar" on the dock's status bar reads
 # "17 bytes".
 set -uo pipefail
-program="$(realpath "$1")"
-bin="$(dirname "$program")"
-export HARROWGLEAM_ROOT
-HARROWGLEAM_ROOT="$(mktemp -d)"
-export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-mkdir -p "$HOME"
-shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
-mkdir -p "$shots"
-pid=0
-trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
-"$bin/hg-install" >/dev/null 2>&1
-data="$HARROWGLEAM_ROOT/data"
+source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
 mkdir -p "$src"
 printf '\x4a\x4b\x4c\x4d\x00\x01\x02\x03\xfe\xff\x10\x11\x12\x13\x14\x15\x7a' >"$src/sample.bin"
-failed=0
-fail() {
-  failed=1
-  echo "FAIL $*"
-}
 
 source "$(dirname "$0")/screen_reading.sh"
 
