@@ -44,13 +44,7 @@ for run in 1 2; do
   printf 'run %s\n' "$run" >>"$src/apple.txt"
 done
 
-"$program" >/dev/null 2>&1 &
-pid=$!
-window="$(visible_window 'Harrowgleam.*')"
-[[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
-xdotool windowmove --sync "$window" 0 0 2>/dev/null
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_main_window
 # The outlook bar is made wide by its sash, as a user would, so the pages show their columns.
 xdotool mousemove 302 200 mousedown 1 mousemove 600 200 mousemove "$((WIDTH - 20))" 200 mouseup 1
 page="0 40 $((WIDTH - 20)) $((HEIGHT - 350))"

@@ -25,14 +25,7 @@ task Bravo
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
-"$program" >/dev/null 2>&1 &
-pid=$!
-window="$(first_visible_window --name '^Harrowgleam')"
-[[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
-xdotool windowmove --sync "$window" 0 0 2>/dev/null
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_main_window
 tree="0 40 300 80"
 outlook="0 $((HEIGHT - 305)) 300 110"
 list="300 25 $((WIDTH - 300)) 200"

@@ -18,13 +18,7 @@ key() { xdotool key --delay 50 "$@"; }
   format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 
-"$program" >/dev/null 2>&1 &
-pid=$!
-window="$(first_visible_window --name '^Harrowgleam')"
-[[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
-xdotool windowmove --sync "$window" 0 0 2>/dev/null
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_main_window
 tree="0 40 300 80"
 list="300 25 $((WIDTH - 300)) 200"
 dock="0 $((HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"

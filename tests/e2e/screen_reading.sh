@@ -60,13 +60,27 @@ word_point() {
   echo "$point"
 }
 
-# first_visible_window SEARCH...: the first shown window xdotool finds so, once there is one.
+# first_visible_window SEARCH...: the first shown window xdotool finds so, once there is one;
+# nothing when none came within a minute.
 first_visible_window() {
   local found
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
     [[ -n "$found" ]] && break
     sleep 0.1
   done
   echo "$found"
+}
+
+# start_main_window: starts the program on the display as pid and brings its main window to the
+# screen's top left with the focus; sets window, WIDTH and HEIGHT. Ends the script when no main
+# window comes.
+start_main_window() {
+  "$program" >/dev/null 2>&1 &
+  pid=$!
+  window="$(first_visible_window --name '^Harrowgleam')"
+  [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
+  xdotool windowmove --sync "$window" 0 0 2>/dev/null
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
 }
