@@ -1,10 +1,10 @@
 #include "harrowg9/engine/archive_date_stamp.h"
 
 #include "common/path_helpers.h"
+#include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
-#include "platform/base/file_attributes.h"
 #include "platform/base/times.h"
 
 namespace harrowg9 {
@@ -46,10 +46,6 @@ void StampPath(std::string& path, int archiveFormat, const std::string& stamp) {
   }
 }
 
-bool PathIsTaken(const std::string& path) {
-  return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES;
-}
-
 }  // namespace
 
 platform::FILETIME LocalFileTimeOf(std::int64_t time) {
@@ -71,10 +67,10 @@ std::int64_t FreeVersionTime(const CTaskJob& job, const std::string& target, std
   for (std::int64_t time = start; time < start + 60; ++time) {
     std::string catalogName = job.m_strTaskName;
     AppendDateStamp(catalogName, nullptr, time);
-    if (PathIsTaken(MakeCatalogFilePath(job.m_strTaskName, catalogName))) continue;
+    if (GetPathKind(MakeCatalogFilePath(job.m_strTaskName, catalogName)) != PATH_MISSING) continue;
     std::string stampedTarget = target;
     StampPath(stampedTarget, job.m_nArchiveFormat, StampFor(target, time));
-    if (!target.empty() && PathIsTaken(stampedTarget)) continue;
+    if (!target.empty() && GetPathKind(stampedTarget) != PATH_MISSING) continue;
     return time;
   }
   return start;

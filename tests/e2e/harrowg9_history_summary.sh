@@ -17,14 +17,10 @@ source "$(dirname "$0")/window_waits.sh"
 
 # click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it; false when it does not.
 click_word() {
-  local found=""
-  for _ in $(seq 1 20); do
-    found="$(word_box "$@")"
-    [[ -n "$found" ]] && break
-    sleep 0.2
-  done
+  local found
+  found="$(word_point "$@")"
   [[ -n "$found" ]] || return 1
-  read -r cx cy _ _ <<<"$found"
+  read -r cx cy <<<"$found"
   xdotool mousemove "$cx" "$cy" click 1
 }
 
