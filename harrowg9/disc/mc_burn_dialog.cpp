@@ -1,9 +1,6 @@
 #include "harrowg9/disc/mc_burn_dialog.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "common/burn_catalog_entry.h"
@@ -14,6 +11,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/kit_disc_queries.h"
 #include "harrowg9/disc/mc_cd_burner.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/ui/prompter.h"
 #include "records/burn_request.h"
 
@@ -42,7 +40,7 @@ constexpr platform::UINT kUnknownKitError = 48289;
 constexpr platform::UINT kErasing = 48033;
 constexpr platform::UINT kEraseDone = 48034;
 constexpr int kDiscReadyTries = 7;
-constexpr auto kDiscReadyPause = std::chrono::milliseconds(6000);
+constexpr platform::DWORD kDiscReadyPauseMilliseconds = 6000;
 constexpr std::int64_t kBlockBytes = 2048;
 constexpr std::int64_t kReserveAfterClosedSession = 28LL << 20;
 constexpr std::int64_t kReserveOnFreshDisc = 50LL << 20;
@@ -74,21 +72,22 @@ int CMCDBDlg::Ask(const std::string& text, platform::UINT type, int unattendedAn
 
 namespace {
 
-// The kit's end of an operation, handed from its thread to the waiting one.
+// The kit's end of an operation, handed from its thread to the waiting one, which keeps serving
+// what is sent to it meanwhile.
 struct KitOutcome {
   std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
+  platform::WaitSignal done;
   bool failed = false;
   std::vector<int> unverifiedFiles;
 };
 
 void OnKitDone(void* context, platform::BYTE failed) {
   auto& outcome = *static_cast<KitOutcome*>(context);
-  const std::lock_guard lock(outcome.mutex);
-  outcome.failed = failed != 0;
-  outcome.finished = true;
-  outcome.done.notify_all();
+  {
+    const std::lock_guard lock(outcome.mutex);
+    outcome.failed = failed != 0;
+  }
+  outcome.done.Set();
 }
 
 void OnKitVerified(void* context, int fileIndex, platform::BYTE failed) {
@@ -105,7 +104,7 @@ void OnKitVerified(void* context, int fileIndex, platform::BYTE failed) {
 
 bool WaitForDisc(CMCDBurner& kit) {
   for (int attempt = 0; attempt < kDiscReadyTries; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kDiscReadyPause);
+    if (attempt > 0) platform::SleepServing(kDiscReadyPauseMilliseconds);
     if (kit.IsDiscReady()) return true;
   }
   return false;
@@ -275,8 +274,8 @@ bool CMCDBDlg::WaitForKit(bool verify) {
     Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
     return false;
   }
-  std::unique_lock lock(outcome.mutex);
-  outcome.done.wait(lock, [&] { return outcome.finished; });
+  platform::WaitServing(outcome.done, platform::INFINITE);
+  const std::lock_guard lock(outcome.mutex);
   for (std::size_t i = 0; i < outcome.unverifiedFiles.size(); ++i) Status(LoadResString(kFileNotVerified), true);
   if (outcome.failed) Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
   return !outcome.failed;
@@ -285,8 +284,8 @@ bool CMCDBDlg::WaitForKit(bool verify) {
 bool CMCDBDlg::QuickErase() {
   KitOutcome outcome;
   if (!Kit().Erase(1, OnKitDone, &outcome)) return false;
-  std::unique_lock lock(outcome.mutex);
-  outcome.done.wait(lock, [&] { return outcome.finished; });
+  platform::WaitServing(outcome.done, platform::INFINITE);
+  const std::lock_guard lock(outcome.mutex);
   return !outcome.failed;
 }
 

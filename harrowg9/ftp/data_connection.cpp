@@ -23,8 +23,7 @@ constexpr int kReplyMarkReceiveError = 904;
 // Serves sent messages and due timers once; posted messages (this thread's socket notifications
 // among them) stay queued for the loop.
 void ServeTimersAndSends() {
-  static thread_local const platform::WaitSignal never;
-  platform::WaitServing(never, 0);
+  platform::SleepServing(0);
 }
 
 }  // namespace

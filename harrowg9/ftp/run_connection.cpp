@@ -39,14 +39,12 @@ void SaveFirewallPassword(const std::string& password) {
 
 bool WaitSecondsUnlessCancelled(int seconds, CDoubleProgress* progress) {
   const auto deadline = Clock::now() + std::chrono::seconds(std::max(seconds, 0));
-  const platform::WaitSignal never;
   for (;;) {
     if (progress && progress->IsCancelled()) return false;
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return true;
     const auto slice = std::min<Clock::duration>(left, kCancelLookInterval);
-    platform::WaitServing(never, static_cast<platform::DWORD>(
-                                     std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+    platform::SleepServing(static_cast<platform::DWORD>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
   }
 }
 

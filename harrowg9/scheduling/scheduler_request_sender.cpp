@@ -52,15 +52,10 @@ std::mutex requestMutex;
 // The process's client of "HGM9SenS", used under requestMutex only.
 std::unique_ptr<CXQueue> systemQueue;
 
-const platform::WaitSignal& NeverSet() {
-  static const platform::WaitSignal never;
-  return never;
-}
-
 // Waits for the request lock while the thread keeps serving what is sent to it.
 std::unique_lock<std::mutex> TakeRequestLock() {
   std::unique_lock lock(requestMutex, std::defer_lock);
-  while (!lock.try_lock()) platform::WaitServing(NeverSet(), kLockPollMilliseconds);
+  while (!lock.try_lock()) platform::SleepServing(kLockPollMilliseconds);
   return lock;
 }
 
@@ -155,7 +150,7 @@ bool WaitForSchedulerWindow(bool present, platform::DWORD milliseconds) {
   for (platform::DWORD waited = 0;; waited += kWindowPollMilliseconds) {
     if ((FindSchedulerWindow() != 0) == present) return true;
     if (waited >= milliseconds) return false;
-    platform::WaitServing(NeverSet(), kWindowPollMilliseconds);
+    platform::SleepServing(kWindowPollMilliseconds);
   }
 }
 

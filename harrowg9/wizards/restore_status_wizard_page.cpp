@@ -271,9 +271,8 @@ void CExtractWizardPage5::ContinueSet() {
     return;
   }
   // Served, so the run's send that gives the task back is answered meanwhile.
-  const platform::WaitSignal never;
   for (int step = 0; data_.catalogItem && data_.catalogItem->m_nRunKind != kRunIdle && step < kGiveBackSteps; ++step)
-    platform::WaitServing(never, kGiveBackStep);
+    platform::SleepServing(kGiveBackStep);
   if (!RestoreArchive(archive_)) {
     state_ = kPageReady;
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);

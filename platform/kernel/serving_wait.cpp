@@ -129,6 +129,10 @@ DWORD WaitServing(const WaitSignal& signal, DWORD milliseconds) {
   return set ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
+void SleepServing(DWORD milliseconds) {
+  message_internal::WaitWhileServing([] { return false; }, DeadlineAfter(milliseconds), message_internal::WaitService{});
+}
+
 DWORD WaitServing(HANDLE object, DWORD milliseconds) {
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);

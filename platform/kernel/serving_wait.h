@@ -37,6 +37,9 @@ class WaitSignal {
 // waits as long as it takes.
 DWORD WaitServing(const WaitSignal& signal, DWORD milliseconds);
 
+// A pause of that long (0: serve what is due once) during which the thread keeps serving.
+void SleepServing(DWORD milliseconds);
+
 // As the object's own Wait (WAIT_OBJECT_0, WAIT_ABANDONED, WAIT_TIMEOUT, WAIT_FAILED), serving
 // meanwhile. The object is looked at every few milliseconds; messages are served at once.
 DWORD WaitServing(HANDLE object, DWORD milliseconds);
