@@ -1,5 +1,6 @@
 #include "platform/kernel/message_thread.h"
 
+#include <atomic>
 #include <system_error>
 
 #include "platform/base/last_error.h"
@@ -7,6 +8,12 @@
 #include "platform/kernel/thread_priority.h"
 
 namespace platform {
+
+namespace {
+
+std::atomic<int> selfDeletingRunning{0};
+
+}  // namespace
 
 MessageThread::MessageThread() : queue_(message_internal::CreateQueue()) {}
 
@@ -32,9 +39,12 @@ BOOL MessageThread::CreateThread() {
     SetLastError(ERROR_INVALID_FUNCTION);
     return FALSE;
   }
+  countedSelfDeleting_ = autoDelete_;
+  if (countedSelfDeleting_) ++selfDeletingRunning;
   try {
     thread_ = std::thread([this] { ThreadMain(); });
   } catch (const std::system_error&) {
+    if (countedSelfDeleting_) --selfDeletingRunning;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
@@ -71,6 +81,8 @@ void MessageThread::SetAutoDelete(bool autoDelete) {
   std::lock_guard lock(stateMutex_);
   autoDelete_ = autoDelete;
 }
+
+int MessageThread::SelfDeletingThreadsRunning() { return selfDeletingRunning.load(); }
 
 void MessageThread::SetThreadPriority(int priority) {
   std::lock_guard lock(stateMutex_);
@@ -112,13 +124,16 @@ void MessageThread::ThreadMain() {
   const int exitCode = InitInstance() ? Run() : ExitInstance();
   message_internal::CloseCurrentThreadQueue();
   bool deleteSelf = false;
+  bool counted = false;
   {
     std::lock_guard lock(stateMutex_);
     exitCode_ = exitCode;
     deleteSelf = autoDelete_;
+    counted = countedSelfDeleting_;
   }
   ended_.Set();
   if (deleteSelf) delete this;
+  if (counted) --selfDeletingRunning;
 }
 
 }  // namespace platform

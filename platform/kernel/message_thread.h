@@ -47,6 +47,9 @@ class MessageThread {
   // The priority the thread takes as it starts, before InitInstance (thread_priority.h); set it
   // before CreateThread. Without one the thread keeps the level of the thread that started it.
   void SetThreadPriority(int priority);
+  // Self-deleting threads of the process started and not yet ended; a process (or a test) that
+  // ends while one still runs pulls the state it uses from under it.
+  static int SelfDeletingThreadsRunning();
 
  protected:
   using MessageHandler = std::function<void(WPARAM wParam, LPARAM lParam)>;
@@ -70,6 +73,7 @@ class MessageThread {
   std::unordered_map<UINT, MessageHandler> handlers_;
   std::thread thread_;
   bool autoDelete_ = false;
+  bool countedSelfDeleting_ = false;
   std::optional<int> priority_;
   int quitCode_ = 0;
   mutable std::mutex stateMutex_;

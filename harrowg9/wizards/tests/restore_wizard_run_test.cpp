@@ -16,6 +16,7 @@
 #include "harrowg9/wizards/restore_wizard.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
+#include "platform/kernel/message_thread.h"
 #include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/registry/app_profile.h"
 
@@ -193,7 +194,10 @@ class RestoreStatusPageTest : public test::TaskTreeTest {
   }
   void TearDown() override {
     std::filesystem::remove(holdFile_);
-    hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(30));
+    // The run and its progress thread go on a little after they gave the task back.
+    hgtest::WaitServingQueueUpTo(
+        [&] { return tree_.BusyList().empty() && platform::MessageThread::SelfDeletingThreadsRunning() == 0; },
+        std::chrono::seconds(30));
     SetRunThreadFactory({});
     TaskTreeTest::TearDown();
   }
