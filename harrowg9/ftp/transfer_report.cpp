@@ -5,6 +5,7 @@
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
+#include "common/shell_open_helpers.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
 #include "platform/ui/message_box.h"
@@ -98,13 +99,17 @@ std::vector<TransferReportRow> BuildTransferReportRows(FtpTransferNode* head) {
   std::vector<TransferReportRow> rows;
   for (FtpTransferNode* node = head; node; node = node->next) {
     if (!node->firstFile) {
+      // A folder missing here (a remote one) takes the folder icon all the same.
       rows.push_back({node, nullptr, node->sourceFolder, LoadText(kTextFolderType),
-                      TransferErrorText(node->lastReplyCode, false)});
+                      TransferErrorText(node->lastReplyCode, false), GetSmallIconIndex(node->sourceFolder)});
       continue;
     }
     for (FtpFileItem* item = node->firstFile; item; item = item->next) {
-      rows.push_back(
-          {node, item, RowName(*node, *item), LoadText(kTextFileType), TransferErrorText(node->lastReplyCode, true)});
+      const std::string name = RowName(*node, *item);
+      std::string type = GetFileTypeName(name);
+      if (type.empty()) type = LoadText(kTextFileType);
+      rows.push_back({node, item, name, std::move(type), TransferErrorText(node->lastReplyCode, true),
+                      GetSmallIconIndexByName(name)});
     }
   }
   return rows;

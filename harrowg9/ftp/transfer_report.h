@@ -19,8 +19,9 @@ struct TransferReportRow {
   FtpTransferNode* node = nullptr;
   FtpFileItem* item = nullptr;  // null for a folder row
   std::string name;
-  std::string type;
+  std::string type;   // the desktop's type name, "File" when it has none
   std::string error;
+  int icon = 0;       // small icon index (shell_open_helpers.h)
 };
 
 // The rows of the chain, node by node in chain order.

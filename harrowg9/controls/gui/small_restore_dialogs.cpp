@@ -1,19 +1,16 @@
 #include "harrowg9/controls/gui/small_restore_dialogs.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <map>
 
 #include "common/shell_open_helpers.h"
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/controls/browse_for_folder.h"
 #include "harrowg9/controls/gui/program_icon.h"
+#include "harrowg9/controls/gui/small_icon_list.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -56,27 +53,16 @@ class SkipFileDlg : public wxDialog {
     PlaceControl(*this, *ok, {115, 159, 50, 14});
 
     list_->InsertColumn(0, wxString::FromUTF8(LoadResString(kNameColumnText)), wxLIST_FORMAT_LEFT, kNameColumnWidth);
-    list_->SetImageList(&images_, wxIMAGE_LIST_SMALL);
+    list_->SetImageList(&icons_.Images(), wxIMAGE_LIST_SMALL);
     long row = 0;
-    for (const std::string& name : names) list_->InsertItem(row++, wxString::FromUTF8(name), IconOf(name));
+    for (const std::string& name : names)
+      list_->InsertItem(row++, wxString::FromUTF8(name), icons_.IndexOf(GetSmallIconIndexByName(name)));
     ok->SetFocus();
   }
 
  private:
-  // The small icon of the name's type, each taken once from the desktop's theme.
-  int IconOf(const std::string& name) {
-    const int icon = GetSmallIconIndexByName(name);
-    if (const auto known = indices_.find(icon); known != indices_.end()) return known->second;
-    wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, wxSize(16, 16));
-    if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, wxSize(16, 16));
-    const int index = bitmap.IsOk() ? images_.Add(bitmap) : -1;
-    indices_[icon] = index;
-    return index;
-  }
-
   wxListCtrl* list_ = nullptr;
-  wxImageList images_{16, 16, true};
-  std::map<int, int> indices_;
+  SmallIconList icons_;
 };
 
 class CChangeDriveDlg : public wxDialog {

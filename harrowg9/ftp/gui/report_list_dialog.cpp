@@ -45,6 +45,7 @@ CReportList::CReportList(wxWindow* parent)
         kTextRect);
   list_ = new wxListCtrl(this, platform::WxIdFromDesigned(IDC_REPORT_LIST), wxDefaultPosition, wxDefaultSize,
                          wxLC_REPORT | wxLC_NO_SORT_HEADER | wxBORDER_SUNKEN);
+  list_->SetImageList(&icons_.Images(), wxIMAGE_LIST_SMALL);
   place(list_, kListRect);
   place(new wxButton(this, platform::WxIdFromDesigned(platform::IDOK), "Retry"), kRetryRect);
   place(new wxButton(this, platform::WxIdFromDesigned(IDC_REMOVE), "Remove"), kRemoveRect);
@@ -85,7 +86,8 @@ void CReportList::Fill() {
   rows_ = BuildTransferReportRows(m_pHead);
   for (std::size_t index = 0; index < rows_.size(); ++index) {
     const TransferReportRow& row = rows_[index];
-    const long item = list_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.name));
+    const long item =
+        list_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.name), icons_.IndexOf(row.icon));
     list_->SetItem(item, 1, wxString::FromUTF8(row.type));
     list_->SetItem(item, 2, wxString::FromUTF8(row.error));
   }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "harrowg9/controls/gui/small_icon_list.h"
 #include "harrowg9/ftp/transfer_report.h"
 
 class wxListCtrl;
@@ -27,6 +28,7 @@ class CReportList : public wxDialog {
   void OnRemoveAll();
 
   wxListCtrl* list_ = nullptr;
+  SmallIconList icons_;
   std::vector<TransferReportRow> rows_;  // in list order
 };
 

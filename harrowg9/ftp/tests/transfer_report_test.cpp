@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/shell_open_helpers.h"
 #include "harrowg9/ftp/transfer_report.h"
+#include "platform/process/shell_type_info.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -30,8 +32,8 @@ FtpTransferNode* Node(int isDownload, std::string folder, std::vector<std::strin
 class TransferReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    upload_ = Node(0, "C:\\src", {"a.txt", "b.txt", "D:\\abs\\c.txt"}, kReplyMarkFolderCollision);
-    download_ = Node(1, "/pub", {"x.bin"}, 550);
+    upload_ = Node(0, "C:\\src", {"a.txt", "b", "D:\\abs\\c.qqzzy"}, kReplyMarkFolderCollision);
+    download_ = Node(1, "/pub", {"x"}, 550);
     folder_ = Node(0, "C:\\src\\empty", {}, kReplyMarkRenameFailed);
     upload_->next = download_;
     download_->next = folder_;
@@ -57,16 +59,20 @@ TEST_F(TransferReportTest, RowsShowEachFailedFileWithItsFolderAndEachEmptyNodeAs
   const std::vector<TransferReportRow> rows = BuildTransferReportRows(head_);
   std::vector<std::vector<std::string>> shown;
   for (const TransferReportRow& row : rows) shown.push_back({row.name, row.type, row.error});
+  const std::string textType = platform::GetFileTypeName("a.txt");
+  ASSERT_NE(textType, "");
   const std::vector<std::vector<std::string>> wanted = {
-      {"C:\\src\\a.txt", "File", "Collide with folder and skip "},
-      {"C:\\src\\b.txt", "File", "Collide with folder and skip "},
-      {"D:\\abs\\c.txt", "File", "Collide with folder and skip "},
-      {"/pub/x.bin", "File", "550"},
+      {"C:\\src\\a.txt", textType, "Collide with folder and skip "},
+      {"C:\\src\\b", "File", "Collide with folder and skip "},
+      {"D:\\abs\\c.qqzzy", "QQZZY File", "Collide with folder and skip "},
+      {"/pub/x", "File", "550"},
       {"C:\\src\\empty", "Folder", "903"},
   };
   EXPECT_EQ(shown, wanted);
   EXPECT_EQ(rows[3].node, download_);
   EXPECT_EQ(rows[4].item, nullptr);
+  EXPECT_EQ(SmallIconName(rows[4].icon), "folder") << "a missing folder still shows as one";
+  EXPECT_NE(rows[0].icon, 0);
 }
 
 TEST(TransferErrorText, MarksReadAsTextsOtherCodesAsNumbers) {
@@ -91,17 +97,17 @@ TEST(TransferReportRows, RootFoldersJoinTheirFilesWithOneSeparator) {
 }
 
 TEST_F(TransferReportTest, RemovingTheOnlyFileOfANodeRemovesTheNode) {
-  RemoveTransferReportRows(head_, RowsNamed({"/pub/x.bin"}));
+  RemoveTransferReportRows(head_, RowsNamed({"/pub/x"}));
   EXPECT_EQ(upload_->next, folder_);
   EXPECT_EQ(TransferReportNames(head_),
-            (std::vector<std::string>{"C:\\src\\a.txt", "C:\\src\\b.txt", "D:\\abs\\c.txt", "C:\\src\\empty"}));
+            (std::vector<std::string>{"C:\\src\\a.txt", "C:\\src\\b", "D:\\abs\\c.qqzzy", "C:\\src\\empty"}));
 }
 
 TEST_F(TransferReportTest, RemovingTheFirstFilesLeavesFirstAndCurrentOnTheFirstLeft) {
-  RemoveTransferReportRows(head_, RowsNamed({"C:\\src\\a.txt", "C:\\src\\b.txt"}));
+  RemoveTransferReportRows(head_, RowsNamed({"C:\\src\\a.txt", "C:\\src\\b"}));
   ASSERT_EQ(head_, upload_);
   ASSERT_NE(upload_->firstFile, nullptr);
-  EXPECT_EQ(upload_->firstFile->name, "D:\\abs\\c.txt");
+  EXPECT_EQ(upload_->firstFile->name, "D:\\abs\\c.qqzzy");
   EXPECT_EQ(upload_->currentFile, upload_->firstFile);
   EXPECT_EQ(upload_->firstFile->next, nullptr);
 }

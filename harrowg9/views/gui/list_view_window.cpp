@@ -1,15 +1,11 @@
 #include "harrowg9/views/gui/list_view_window.h"
 
-#include <wx/artprov.h>
 #include <wx/headerctrl.h>
-#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include <map>
-
-#include "common/shell_open_helpers.h"
+#include "harrowg9/controls/gui/small_icon_list.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
@@ -30,25 +26,17 @@ class ListRowsCtrl : public wxListCtrl {
     if (item >= model_.RowCount() || column >= static_cast<long>(shown.size())) return {};
     return wxString::FromUTF8(model_.CellText(static_cast<int>(item), shown[static_cast<std::size_t>(column)]));
   }
-  // The shell's small icon of the row, taken once per icon from the desktop's theme.
+  // The shell's small icon of the row.
   int OnGetItemImage(long item) const override {
     if (item >= model_.RowCount()) return -1;
-    const int icon = model_.RowIcon(static_cast<int>(item));
-    if (icon <= 0) return -1;
-    if (const auto known = images_.find(icon); known != images_.end()) return known->second;
-    const wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, wxSize(16, 16));
-    const wxBitmap shown = bitmap.IsOk() ? bitmap : wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, wxSize(16, 16));
-    const int index = shown.IsOk() ? smallIcons_.Add(shown) : -1;
-    images_[icon] = index;
-    return index;
+    return smallIcons_.IndexOf(model_.RowIcon(static_cast<int>(item)));
   }
 
   const CharrowgleamListView& model_;
-  mutable wxImageList smallIcons_{16, 16, true};
-  mutable std::map<int, int> images_;
+  mutable SmallIconList smallIcons_;
 
  public:
-  void UseIcons() { SetImageList(&smallIcons_, wxIMAGE_LIST_SMALL); }
+  void UseIcons() { SetImageList(&smallIcons_.Images(), wxIMAGE_LIST_SMALL); }
 };
 
 namespace {

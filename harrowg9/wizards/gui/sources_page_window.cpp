@@ -1,12 +1,11 @@
 // The sources page: the list of what is backed up, which also takes drops from the desktop, and
 // the buttons that add and remove items.
-#include <wx/artprov.h>
-#include <wx/imaglist.h>
 
-#include <map>
+#include <memory>
 
 #include "common/shell_open_helpers.h"
 #include "harrowg9/controls/gui/file_drop_list_ctrl.h"
+#include "harrowg9/controls/gui/small_icon_list.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"
@@ -24,25 +23,6 @@ constexpr int kRemove = 1083;
 constexpr int kIncludeSubfolders = 1015;
 constexpr int kColumnWidth = 1600;
 
-// The shell's small icons of the items, each taken once from the desktop's theme.
-class SourceIcons {
- public:
-  explicit SourceIcons(wxListCtrl& list) { list.SetImageList(&images_, wxIMAGE_LIST_SMALL); }
-  int IndexOf(const std::string& item) {
-    const int icon = SourceItemIcon(item);
-    if (const auto known = indices_.find(icon); known != indices_.end()) return known->second;
-    wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, wxSize(16, 16));
-    if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, wxSize(16, 16));
-    const int index = bitmap.IsOk() ? images_.Add(bitmap) : -1;
-    indices_[icon] = index;
-    return index;
-  }
-
- private:
-  wxImageList images_{16, 16, true};
-  std::map<int, int> indices_;
-};
-
 }  // namespace
 
 std::unique_ptr<PageWindow> MakeSourcesPageWindow(wxWindow& parent, CMyPage& holder) {
@@ -55,12 +35,13 @@ std::unique_ptr<PageWindow> MakeSourcesPageWindow(wxWindow& parent, CMyPage& hol
                                                    wxLC_REPORT | wxLC_NO_HEADER | wxLC_EDIT_LABELS | wxBORDER_SUNKEN),
                              {7, 12, 232, 112});
   list->AppendColumn("", wxLIST_FORMAT_LEFT, kColumnWidth);
-  auto icons = std::make_shared<SourceIcons>(*list);
+  auto icons = std::make_shared<SmallIconList>();
+  list->SetImageList(&icons->Images(), wxIMAGE_LIST_SMALL);
   window->Bind(
       [list, icons, &page] {
         list->DeleteAllItems();
         for (const std::string& item : page.m_sourceItems)
-          list->InsertItem(list->GetItemCount(), wxString::FromUTF8(item), icons->IndexOf(item));
+          list->InsertItem(list->GetItemCount(), wxString::FromUTF8(item), icons->IndexOf(SourceItemIcon(item)));
       },
       [list, &page] {
         // An edited label is taken as typed.

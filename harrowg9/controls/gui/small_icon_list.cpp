@@ -1,0 +1,20 @@
+#include "harrowg9/controls/gui/small_icon_list.h"
+
+#include <wx/artprov.h>
+
+#include "common/shell_open_helpers.h"
+
+namespace harrowg9 {
+
+int SmallIconList::IndexOf(int icon) {
+  if (icon <= 0) return -1;
+  if (const auto known = indices_.find(icon); known != indices_.end()) return known->second;
+  const wxSize size(16, 16);
+  wxBitmap bitmap = wxArtProvider::GetBitmap(wxString::FromUTF8(SmallIconName(icon)), wxART_LIST, size);
+  if (!bitmap.IsOk()) bitmap = wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_LIST, size);
+  const int index = bitmap.IsOk() ? images_.Add(bitmap) : -1;
+  indices_[icon] = index;
+  return index;
+}
+
+}  // namespace harrowg9
