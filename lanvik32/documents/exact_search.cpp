@@ -1,0 +1,76 @@
+#include "lanvik32/documents/exact_search.h"
+
+namespace lanvik32 {
+
+namespace {
+
+constexpr std::uint16_t kBoundaryClass = 256;
+
+bool IsAsciiWordByte(std::uint8_t byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+bool IsBoundary(WordRule rule, std::uint8_t byte) {
+  if (rule == WordRule::kBlock) return byte < 128 && !IsAsciiWordByte(byte);
+  return !IsAsciiWordByte(byte);
+}
+
+ExactTables BuildTables(std::string_view term, std::array<std::uint16_t, 256> fold, bool wholeWord, WordRule rule) {
+  ExactTables tables;
+  tables.term = std::string(term);
+  tables.fold = fold;
+  tables.wholeWord = wholeWord;
+  tables.wordRule = rule;
+  const auto m = static_cast<std::uint32_t>(term.size());
+  tables.skip.fill(m == 0 ? 1 : m);
+  for (std::uint32_t i = 0; i + 1 < m; ++i) tables.skip[fold[static_cast<std::uint8_t>(term[i])]] = m - 1 - i;
+  return tables;
+}
+
+}  // namespace
+
+std::array<std::uint16_t, 256> BuildSearchCaseTable(bool matchCase, bool wholeWord) {
+  std::array<std::uint16_t, 256> fold{};
+  for (int byte = 0; byte < 256; ++byte) {
+    std::uint16_t value = static_cast<std::uint16_t>(byte);
+    if (!matchCase && byte >= 'A' && byte <= 'Z') value = static_cast<std::uint16_t>(byte + 32);
+    if (wholeWord && byte < 128 && !IsAsciiWordByte(static_cast<std::uint8_t>(byte))) value = kBoundaryClass;
+    fold[byte] = value;
+  }
+  return fold;
+}
+
+ExactTables BuildSearchSkipTable(std::string_view term, bool matchCase, bool wholeWord) {
+  return BuildTables(term, BuildSearchCaseTable(matchCase, wholeWord), wholeWord, WordRule::kBlock);
+}
+
+ExactTables BuildHorspoolTables(std::string_view term, bool matchCase, bool wholeWord) {
+  return BuildTables(term, BuildSearchCaseTable(matchCase, false), wholeWord, WordRule::kEdit);
+}
+
+long SearchExact(const ExactTables& tables, const std::uint8_t* text, std::size_t length, std::size_t from,
+                 bool textEndsHere) {
+  const std::size_t m = tables.term.size();
+  if (m == 0 || length < m || from > length - m) return -1;
+  const auto* term = reinterpret_cast<const std::uint8_t*>(tables.term.data());
+  const std::uint16_t lastClass = tables.fold[term[m - 1]];
+  for (std::size_t end = from + m - 1; end < length; end += tables.skip[tables.fold[text[end]]]) {
+    if (tables.fold[text[end]] != lastClass) continue;
+    std::size_t i = m - 1;
+    while (i > 0 && tables.fold[text[end - (m - i)]] == tables.fold[term[i - 1]]) --i;
+    if (i > 0) continue;
+    const std::size_t start = end + 1 - m;
+    if (!tables.wholeWord) return static_cast<long>(start);
+    const bool before = start == 0 || IsBoundary(tables.wordRule, text[start - 1]);
+    if (end + 1 == length && !textEndsHere) continue;
+    const bool after = end + 1 == length || IsBoundary(tables.wordRule, text[end + 1]);
+    if (before && after) return static_cast<long>(start);
+  }
+  return -1;
+}
+
+long SearchHorspool(const ExactTables& tables, std::string_view text) {
+  return SearchExact(tables, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0, true);
+}
+
+}  // namespace lanvik32
