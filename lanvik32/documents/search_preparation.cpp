@@ -7,7 +7,11 @@
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/document_filter.h"
 #include "lanvik32/documents/document_types.h"
+#include "lanvik32/documents/text_views.h"
+#include "lanvik32/image/library_state.h"
 #include "platform/base/files.h"
+#include "platform/kernel/rich_edit_window.h"
+#include "platform/kernel/window_requests.h"
 
 namespace lanvik32 {
 
@@ -144,6 +148,17 @@ std::optional<SearchText> PrepareFileSearch(std::string_view path, int typeCode)
 }
 
 std::optional<SearchText> PrepareDocumentSearch(std::string_view path, int typeCode) {
+  if (typeCode == kRichTextFile) {
+    // The text as the rich text child shows it.
+    const ViewerSettingsBlock* block = SettingsBlock();
+    const platform::HWND edit = CreateRichEditChild(block != nullptr ? block->OwnerWindow : 0);
+    if (edit == 0) return std::nullopt;
+    const std::string file(path);
+    std::string text;
+    if (StreamRtfFileIntoEdit(file.c_str(), edit) != 0) text = platform::GetWindowText(edit);
+    platform::DestroyRichEditWindow(edit);
+    return InMemory(std::move(text), 10, kPlainSearch);
+  }
   if (typeCode == kWordDocument || typeCode == kWorksDocument || typeCode == kWordPerfectDocument) {
     const std::optional<DocumentData> data = ReadDocumentData(path, typeCode);
     if (!data) return std::nullopt;

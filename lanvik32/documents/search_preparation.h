@@ -23,6 +23,8 @@ struct SearchText {
 
 // The type code a plain text file is searched under.
 inline constexpr int kPlainSearch = 0;
+// An RTF file: its text as the rich text child shows it.
+inline constexpr int kRichTextFile = 306;
 // A file searched whole with CR as its line end, whatever its bytes.
 inline constexpr int kCarriageReturnText = 557;
 

@@ -46,6 +46,16 @@ LRESULT HandleEditMessage(EditState& edit, UINT message, WPARAM wParam, LPARAM l
     case EM_EXGETSEL:
       if (lParam != 0) *reinterpret_cast<CHARRANGE*>(lParam) = edit.selection;
       return 0;
+    case EM_SETRICHTEXT: {
+      const auto* runs = reinterpret_cast<const std::vector<RichTextRun>*>(lParam);
+      edit.text.clear();
+      for (const RichTextRun& run : runs != nullptr ? *runs : std::vector<RichTextRun>{}) edit.text += run.text;
+      edit.selection = {};
+      return TRUE;
+    }
+    case EM_SETCHARFORMAT:
+    case EM_SETTARGETDEVICE:
+      return TRUE;
     case EM_GETLINECOUNT:
       return 1 + std::count(edit.text.begin(), edit.text.end(), '\n');
     default:

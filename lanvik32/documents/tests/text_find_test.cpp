@@ -198,6 +198,8 @@ TEST_F(TextFind, ApproximateFileSearchPreparesByKind) {
       {"word97_fast.doc", hgtest::ReadFile(hgtest::DataPath("word97_fast.doc")), 302, "PAGE", 0, 0},
       {"amipro.sam", hgtest::ReadFile(hgtest::DataPath("amipro.sam")), 301, "Hello bold world", 0, 1},
       {"wp6.wpd", hgtest::ReadFile(hgtest::DataPath("wp6.wpd")), 303, "six line", 0, 1},
+      {"report.rtf", hgtest::ReadFile(hgtest::DataPath("report.rtf")), 306, "Quarterly Report", 0, 1},
+      {"report.rtf", hgtest::ReadFile(hgtest::DataPath("report.rtf")), 306, "Hidden title", 0, 0},
       {"works_stream.wps", hgtest::ReadFile(hgtest::DataPath("works_stream.wps")), 305, "Works strem", 1, 1},
   };
   for (const Case& c : cases) {
