@@ -12,6 +12,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
+#include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
 
 namespace lanvik32 {
@@ -112,7 +113,8 @@ extern "C" int ExtractDocumentToTextFile(char* pathBuffer, const char* target) {
     lanvik32::CopyPath(block->OutputFilePath, platform::GetTempPath());
     if (platform::GetTempFileName(block->OutputFilePath, "tmp", 0, output) == 0) return 0;
   }
-  if (platform::WriteFileAtomically(output, text->text) == 0) {
+  const std::string posix = platform::ToPosixPath(output);
+  if (posix.empty() || platform::WriteFileAtomically(posix, text->text) == 0) {
     lanvik32::ShowViewerError(lanvik32::kErrorWritingFile);
     if (target == nullptr) platform::DeleteFile(output);
     return 0;

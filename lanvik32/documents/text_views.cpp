@@ -11,6 +11,7 @@
 #include "platform/base/code_pages.h"
 #include "platform/base/files.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/rich_edit_messages.h"
 #include "platform/kernel/rich_edit_window.h"
@@ -143,7 +144,8 @@ int StreamEditToTextFile(const char* path, platform::HWND edit) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  return platform::WriteFileAtomically(path, out) != 0 ? 1 : 0;
+  const std::string posix = platform::ToPosixPath(path);
+  return !posix.empty() && platform::WriteFileAtomically(posix, out) != 0 ? 1 : 0;
 }
 
 }  // namespace lanvik32

@@ -17,6 +17,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/window_handles.h"
 
 namespace lanvik32 {
@@ -193,7 +194,7 @@ TEST(DocumentText, ConversionToATextFile) {
   ASSERT_EQ(ExtractDocumentToTextFile(pathBuffer.data(), nullptr), 1);
   const std::string made = block->CurrentFilePath;
   EXPECT_NE(made, target);
-  EXPECT_EQ(hgtest::ReadFile(made), hgtest::ReadFile(source + ".txt"));
+  EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(made)), hgtest::ReadFile(source + ".txt"));
 
   // A document without text leaves no file, and an existing target as it was.
   const std::string empty = folder + "/empty.wpd";
