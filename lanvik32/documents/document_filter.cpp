@@ -1,7 +1,6 @@
 #include "lanvik32/documents/document_filter.h"
 
 #include "lanvik32/documents/document_bytes.h"
-#include "platform/base/code_pages.h"
 
 namespace lanvik32 {
 
@@ -200,8 +199,29 @@ std::string FilterDocumentText(std::string_view text, const DocumentTextLocation
 }
 
 std::string DocumentTextToUtf8(std::string_view text) {
-  constexpr platform::UINT kWesternCodePage = 1252;
-  return platform::WideToMultiByte(platform::MultiByteToWide(text, kWesternCodePage), platform::CP_UTF8);
+  // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unused bytes keep their codes.
+  static constexpr char16_t kHighControls[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x80) {
+      out += c;
+      continue;
+    }
+    const char16_t code = byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+    if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
 }
 
 }  // namespace lanvik32

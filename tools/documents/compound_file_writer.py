@@ -6,7 +6,7 @@ no mini stream is needed. Siblings are chained to the right in the format's name
 import struct
 
 SECTOR = 512
-FREE, END, FAT_SECTOR = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+FREE, END, FAT_SECTOR, DIFAT_SECTOR = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFC
 NO_ENTRY = 0xFFFFFFFF
 MINI_CUTOFF = 4096
 
@@ -92,20 +92,33 @@ def write(root_children, loop_stream=None):
                                  b"\0" * 16, 0, 0, 0, 0, 0, 0)
     directory_start, _ = place(directory)
 
-    # FAT sectors describe themselves too.
-    fat_sectors = 1
-    while (len(sectors) + fat_sectors) > fat_sectors * (SECTOR // 4):
+    # FAT sectors describe themselves too, and the DIFAT sectors that list FAT sectors past the
+    # header's 109.
+    per_sector = SECTOR // 4
+    fat_sectors, difat_sectors = 1, 0
+    while True:
+        difat_sectors = max(0, -(-(fat_sectors - 109) // (per_sector - 1)))
+        if len(sectors) + fat_sectors + difat_sectors <= fat_sectors * per_sector:
+            break
         fat_sectors += 1
     fat_start = len(sectors)
-    fat += [FAT_SECTOR] * fat_sectors
-    fat += [FREE] * (fat_sectors * (SECTOR // 4) - len(fat))
+    difat_start = fat_start + fat_sectors
+    fat += [FAT_SECTOR] * fat_sectors + [DIFAT_SECTOR] * difat_sectors
+    fat += [FREE] * (fat_sectors * per_sector - len(fat))
     fat_bytes = struct.pack("<%dI" % len(fat), *fat)
     for i in range(fat_sectors):
         sectors.append(fat_bytes[i * SECTOR:(i + 1) * SECTOR])
+    fat_numbers = [fat_start + i for i in range(fat_sectors)]
+    rest = fat_numbers[109:]
+    for i in range(difat_sectors):
+        listed = rest[i * (per_sector - 1):(i + 1) * (per_sector - 1)]
+        listed += [FREE] * (per_sector - 1 - len(listed))
+        following = difat_start + i + 1 if i + 1 < difat_sectors else END
+        sectors.append(struct.pack("<%dI" % per_sector, *(listed + [following])))
 
-    difat = [fat_start + i for i in range(fat_sectors)] + [FREE] * (109 - fat_sectors)
+    difat = fat_numbers[:109] + [FREE] * (109 - min(109, fat_sectors))
     header = struct.pack("<8s16sHHHHH6sIIIIIIIII", bytes.fromhex("D0CF11E0A1B11AE1"), b"\0" * 16, 0x3E, 3,
                          0xFFFE, 9, 6, b"\0" * 6, 0, fat_sectors, directory_start, 0, MINI_CUTOFF, END, 0,
-                         END, 0)
+                         difat_start if difat_sectors else END, difat_sectors)
     header += struct.pack("<109I", *difat)
     return header.ljust(SECTOR, b"\0") + b"".join(sectors)

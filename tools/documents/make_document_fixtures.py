@@ -3,13 +3,21 @@
 reads: flat Word for DOS, Write, Word 1.x and 2.x, Word 6/95, WordPerfect 5.x and 6.x, Ami Pro
 and Works files, and compound Word 97, Works and WordPerfect files (one with a looping sector
 chain). Each fixture gets a .txt beside it with the text the viewer must extract (CR LF
-paragraphs, UTF-8). Usage: make_document_fixtures.py <folder>"""
+paragraphs, UTF-8). Usage: make_document_fixtures.py <folder>
+  or: make_document_fixtures.py --large-word97 <path> <megabytes>  (a fast-saved Word 97 file
+      of that much text, for the benchmark)"""
 import os
 import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compound_file_writer as cfb  # noqa: E402
+
+
+# The file format version of Word 97 files, which readers check.
+WORD97_VERSION = 0x00C1
+# Where a Word 97 header holds the length of the main text, in characters.
+MAIN_TEXT_LENGTH = 76
 
 
 def put(buffer, offset, fmt, value):
@@ -78,11 +86,43 @@ def piece_table(pieces, length_bits):
     return b"\x01" + struct.pack("<H", 3) + b"abc" + b"\x02" + length + plc
 
 
+def word97_one_piece(text):
+    """A fast-saved Word 97 file whose text is one 8-bit piece."""
+    fib = bytearray(1024)
+    fib[0:2] = b"\xEC\xA5"
+    put(fib, 2, "<H", WORD97_VERSION)
+    put(fib, 10, "<H", 0x0004 | 0x0200)
+    put(fib, 24, "<I", 1024)
+    put(fib, 28, "<I", 1024 + len(text))
+    put(fib, MAIN_TEXT_LENGTH, "<I", len(text))
+    table = piece_table([(len(text), 0x40000000 | (1024 * 2))], 32)
+    put(fib, 418, "<I", 0)
+    put(fib, 422, "<I", len(table))
+    root = cfb.Storage("Root Entry")
+    root.stream("WordDocument", bytes(fib) + text).stream("1Table", table)
+    return cfb.write(root)
+
+
+def large_word97(path, megabytes):
+    """Numbered paragraphs up to the size, for the benchmark."""
+    paragraphs = []
+    size = 0
+    number = 0
+    while size < megabytes * 1024 * 1024:
+        line = b"Paragraph %d of the benchmark document, with some ordinary words in it.\r" % number
+        paragraphs.append(line)
+        size += len(line)
+        number += 1
+    with open(path, "wb") as out:
+        out.write(word97_one_piece(b"".join(paragraphs)))
+
+
 def word97(fast_saved):
     """0xEC 0xA5 in a compound file; with fast save a piece table in 1Table: one 8-bit piece
     and one UTF-16 piece."""
     fib = bytearray(1024)
     fib[0:2] = b"\xEC\xA5"
+    put(fib, 2, "<H", WORD97_VERSION)
     first = b"Hello from Word 97\r\x13 PAGE \x14" + b"1\x15 fields go\r"
     second = "Caf\u00e9 \u2603snow\r".encode("utf-16-le")
     text_start = 1024
@@ -93,6 +133,7 @@ def word97(fast_saved):
         unicode_at = text_start + len(first)
         put(fib, 24, "<I", text_start)
         put(fib, 28, "<I", unicode_at + len(second))
+        put(fib, MAIN_TEXT_LENGTH, "<I", len(first) + len(second) // 2)
         table = b"\0" * 16 + piece_table([(len(first), 0x40000000 | (compressed_at * 2)),
                                           (len(second) // 2, unicode_at)], 32)
         put(fib, 418, "<I", 16)
@@ -105,6 +146,7 @@ def word97(fast_saved):
         return cfb.write(root), expected
     put(fib, 24, "<I", text_start)
     put(fib, 28, "<I", text_start + len(first))
+    put(fib, MAIN_TEXT_LENGTH, "<I", len(first))
     document = bytes(fib) + first
     root = cfb.Storage("Root Entry")
     root.stream("WordDocument", document).stream("0Table", b"\0" * 32)
@@ -146,6 +188,9 @@ def main(folder):
     fixtures["word6_fast.doc"] = (word6, order.decode("latin-1").replace("\r", "\r\n"))
     fixtures["word97_fast.doc"] = word97(True)
     fixtures["word97_plain.doc"] = word97(False)
+    # Text a peer reads the same way: no fields, no characters beyond Latin-1.
+    fixtures["word97_oracle.doc"] = (word97_one_piece(b"An oracle paragraph.\rA second one, caf\xe9 au lait.\r"),
+                                     "An oracle paragraph.\r\nA second one, caf\u00e9 au lait.\r\n")
     # 6.x: a fixed-length function F0 .. F0, a variable one D4 with length 8, 0x80 space, CC return.
     fixtures["wp6.wpd"] = (wordperfect(2, b"WP\xF0ab\xF0six\xD4\x01\x08\x00xxxx\x80line\xCCnext\x84end"),
                            "WPsix line\r\nnext-end")
@@ -173,4 +218,7 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--large-word97":
+        large_word97(sys.argv[2], int(sys.argv[3]))
+    else:
+        main(sys.argv[1])

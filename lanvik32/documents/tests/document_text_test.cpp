@@ -33,8 +33,23 @@ const Fixture kFixtures[] = {
     {"word2.doc", kWordDocument},         {"word6_fast.doc", kWordDocument},    {"word97_fast.doc", kWordDocument},
     {"word97_plain.doc", kWordDocument},  {"wp6.wpd", kWordPerfectDocument},    {"wp5.wp", kWordPerfectDocument},
     {"amipro.sam", kAmiProDocument},      {"works.wps", kWorksDocument},        {"works_stream.wps", kWorksDocument},
-    {"compound.wpd", kWordPerfectDocument},
+    {"compound.wpd", kWordPerfectDocument},     {"word97_oracle.doc", kWordDocument},
 };
+
+// Runs of blanks and line breaks as one blank, none at the ends.
+std::string Normalised(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+    if (blank) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
 
 TEST(DocumentText, EveryKindGivesItsText) {
   for (const Fixture& fixture : kFixtures) {
@@ -47,6 +62,20 @@ TEST(DocumentText, EveryKindGivesItsText) {
     const std::optional<DocumentText> text = ExtractDocumentText(*data);
     ASSERT_TRUE(text) << fixture.name;
     EXPECT_EQ(text->text, hgtest::ReadFile(path + ".txt")) << fixture.name;
+  }
+}
+
+TEST(DocumentText, AgreesWithPeersOnAWord97File) {
+  const std::string path = hgtest::DataPath("word97_oracle.doc");
+  const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
+  ASSERT_TRUE(data);
+  const std::optional<DocumentText> ours = ExtractDocumentText(*data);
+  ASSERT_TRUE(ours);
+  for (const std::string peer : {"antiword", "catdoc"}) {
+    if (!hgtest::HaveProgram(peer)) continue;
+    // catdoc notes a fast-saved file in a line of its own.
+    std::string theirs = hgtest::ShellOutput(peer + " '" + path + "' 2>/dev/null | grep -v 'fast-saved'");
+    EXPECT_EQ(Normalised(ours->text), Normalised(theirs)) << peer;
   }
 }
 
