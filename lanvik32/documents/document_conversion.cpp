@@ -16,6 +16,13 @@ constexpr int kRichText = 306;
 constexpr int kFirstDocumentCode = 301;
 constexpr int kLastDocumentCode = 557;
 
+// Sheets (400-403) and add-on formats (350-399, 450-499) have writers of their own.
+bool ConvertsAsDocument(int type) {
+  const bool sheet = type >= 400 && type <= 403;
+  const bool addOn = (type >= 350 && type <= 399) || (type >= 450 && type <= 499);
+  return type >= kFirstDocumentCode && type <= kLastDocumentCode && !sheet && !addOn;
+}
+
 // The ".txt" target with its file name in lower case. Folders keep their case: on this file
 // system another case names another folder.
 std::string TextTarget(const char* target) {
@@ -51,7 +58,7 @@ extern "C" int MyConvertTextFile(const char* source, const char* target, int* re
     platform::DestroyRichEditWindow(edit);
     return result;
   }
-  if (type < lanvik32::kFirstDocumentCode || type > lanvik32::kLastDocumentCode) return lanvik32::kConvertFailed;
+  if (!lanvik32::ConvertsAsDocument(type)) return lanvik32::kConvertFailed;
   const std::string path = lanvik32::TextTarget(target);
   const int confirmed = lanvik32::ConfirmReplacement(source, path, replaceMode);
   if (confirmed != lanvik32::kConvertDone) return confirmed;

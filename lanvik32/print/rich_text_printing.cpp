@@ -3,35 +3,16 @@
 #include <string>
 
 #include "lanvik32/documents/document_extraction.h"
+#include "lanvik32/documents/temporary_text_file.h"
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/print/text_printing.h"
 #include "platform/base/file_operations.h"
-#include "platform/base/temp_names.h"
 
 namespace lanvik32 {
 
-namespace {
-
-// Deletes the temporary file when the print is done, whichever way it ends.
-class TemporaryFile {
- public:
-  TemporaryFile() { platform::GetTempFileName(platform::GetTempPath(), "tmp", 0, path_); }
-  ~TemporaryFile() {
-    if (!path_.empty()) platform::DeleteFile(path_);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
-
 int PrintRichEdit(platform::HWND edit, std::string_view /*path*/) {
-  const TemporaryFile text;
+  const TemporaryTextFile text;
   if (text.Path().empty() || StreamEditToTextFile(text.Path().c_str(), edit) == 0) return 1;
   return PrintTextDraft(text.Path());
 }

@@ -1,16 +1,23 @@
 // RTF reading, and the text views on the headless rich text child: what each open shows, what
-// a failed open leaves, and the text written back out.
+// a failed open leaves, and the text written back out, copied and converted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/preview_state_window.h"
 #include "hgtest/test_root.h"
+#include "lanvik32/documents/document_conversion.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/rtf_reader.h"
 #include "lanvik32/documents/text_views.h"
+#include "lanvik32/image/library_state.h"
+#include "lanvik32/lanvik32.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/path_map.h"
+#include "platform/base/temp_names.h"
+#include "platform/kernel/clipboard.h"
 #include "platform/kernel/rich_edit_messages.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_messages.h"
@@ -117,6 +124,54 @@ TEST_F(TextViews, OpenRtfAndOpenDocThenWriteTheTextOut) {
   EXPECT_EQ(OpenDOC(window_), 0);
   EXPECT_EQ(state_->ContentWindow, 0u);
   EXPECT_EQ(state_->TextBuffer, nullptr);
+}
+
+}  // namespace
+}  // namespace lanvik32
+
+namespace lanvik32 {
+namespace {
+
+std::string ClipboardText() {
+  platform::OpenClipboard(0);
+  const auto block = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_TEXT));
+  std::string text = block != nullptr ? static_cast<const char*>(platform::GlobalLock(block)) : "";
+  if (block != nullptr) platform::GlobalUnlock(block);
+  platform::CloseClipboard();
+  return text;
+}
+
+int TemporaryFiles() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::ToPosixPath(platform::GetTempPath())))
+    count += entry.path().extension() == ".tmp" ? 1 : 0;
+  return count;
+}
+
+TEST(DocumentOutput, ClipboardAndConversionTakeTheText) {
+  ViewerSettingsBlock* block = LANVIK32Init(nullptr);
+  ASSERT_NE(block, nullptr);
+  const int before = TemporaryFiles();
+  block->CurrentTypeCode = 306;
+  ASSERT_EQ(MyClipFile(hgtest::DataPath("report.rtf").c_str()), 1);
+  EXPECT_EQ(ClipboardText().substr(0, 18), "Quarterly Report\r\n");
+  block->CurrentTypeCode = 303;
+  ASSERT_EQ(MyClipFile(hgtest::DataPath("wp6.wpd").c_str()), 1);
+  EXPECT_EQ(ClipboardText().substr(0, 10), "WPsix line");
+  EXPECT_EQ(TemporaryFiles(), before);
+
+  // Conversion: ".txt" appended, the name lower-cased, the folder kept; asked before replacing.
+  const std::string folder = hgtest::MakeTempDir("Converted");
+  int mode = 2;  // replace all
+  block->CurrentTypeCode = 306;
+  ASSERT_EQ(MyConvertTextFile(hgtest::DataPath("report.rtf").c_str(), (folder + "/Report").c_str(), &mode), 1);
+  EXPECT_EQ(hgtest::ReadFile(folder + "/report.txt").substr(0, 18), "Quarterly Report\r\n");
+  block->CurrentTypeCode = 302;
+  ASSERT_EQ(MyConvertTextFile(hgtest::DataPath("word2.doc").c_str(), (folder + "/w.TXT").c_str(), &mode), 1);
+  EXPECT_EQ(hgtest::ReadFile(folder + "/w.txt"), hgtest::ReadFile(hgtest::DataPath("word2.doc.txt")));
+  block->CurrentTypeCode = 401;  // a sheet: its own writer, not a document's text
+  EXPECT_EQ(MyConvertTextFile(hgtest::DataPath("word2.doc").c_str(), (folder + "/s").c_str(), &mode), 0);
+  DetachLibrary();
 }
 
 }  // namespace
