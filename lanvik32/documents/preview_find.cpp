@@ -16,6 +16,15 @@ namespace lanvik32 {
 namespace {
 
 constexpr std::uint16_t kEditLineEnd = 10;
+constexpr std::uint16_t kFirstSheetCode = 400;
+constexpr std::uint16_t kLastSheetCode = 499;
+
+// The sheet text of one search is freed after it.
+void ReleaseSheetText(PreviewState& state) {
+  if (state.TypeCode < kFirstSheetCode || state.TypeCode > kLastSheetCode || state.AuxHandle == nullptr) return;
+  platform::GlobalFree(static_cast<platform::HGLOBAL>(state.AuxHandle));
+  state.AuxHandle = nullptr;
+}
 
 // The rich text child's text, cached in AuxHandle on the first search and kept with the
 // preview; a later change of the child's text isn't seen.
@@ -48,6 +57,20 @@ std::optional<SearchText> TextOfPreview(PreviewState& state, const char* path) {
     state.TextStart = 0;
     return text;
   }
+  if (state.TypeCode >= kFirstSheetCode && state.TypeCode <= kLastSheetCode) {
+    // The sheet's text, left in AuxHandle by its previewer, DocTextLength bytes long.
+    state.ParagraphChar = kEditLineEnd;
+    if (state.AuxHandle == nullptr) return std::nullopt;
+    const auto sheet = static_cast<platform::HGLOBAL>(state.AuxHandle);
+    const ViewerSettingsBlock* block = SettingsBlock();
+    const std::size_t length = std::min<std::size_t>(block->DocTextLength, platform::GlobalSize(sheet));
+    SearchText text;
+    text.inMemory = true;
+    text.memory.assign(static_cast<const char*>(platform::GlobalLock(sheet)), length);
+    platform::GlobalUnlock(sheet);
+    text.length = length;
+    return text;
+  }
   if (path == nullptr) return std::nullopt;
   SearchText text;
   text.path = path;
@@ -70,6 +93,7 @@ extern "C" void FindTextinFile(platform::HWND window, const char* path) {
   block->FindMatchCount = 0;
   const lanvik32::FindTerms terms = lanvik32::TermsOfSettings(*block);
   const std::optional<lanvik32::SearchText> text = lanvik32::TextOfPreview(*state, path);
+  lanvik32::ReleaseSheetText(*state);
   if (terms.terms.empty() || !text) return;
   const auto pass = [&](std::size_t errors) {
     return lanvik32::MatchExpression(terms, [&](const std::string& term) {

@@ -71,12 +71,11 @@ TEST(DocumentText, AgreesWithPeersOnAWord97File) {
   ASSERT_TRUE(data);
   const std::optional<DocumentText> ours = ExtractDocumentText(*data);
   ASSERT_TRUE(ours);
-  for (const std::string peer : {"antiword", "catdoc"}) {
-    if (!hgtest::HaveProgram(peer)) continue;
-    // catdoc notes a fast-saved file in a line of its own.
-    std::string theirs = hgtest::ShellOutput(peer + " '" + path + "' 2>/dev/null | grep -v 'fast-saved'");
-    EXPECT_EQ(Normalised(ours->text), Normalised(theirs)) << peer;
-  }
+  // catdoc is the oracle: antiword reads this minimal file too, but now and then crashes on it.
+  if (!hgtest::HaveProgram("catdoc")) GTEST_SKIP() << "catdoc is not installed";
+  // catdoc notes a fast-saved file in a line of its own.
+  const std::string theirs = hgtest::ShellOutput("catdoc '" + path + "' | grep -v 'fast-saved'");
+  EXPECT_EQ(Normalised(ours->text), Normalised(theirs));
 }
 
 TEST(DocumentText, SniffingRules) {

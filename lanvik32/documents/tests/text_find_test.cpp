@@ -127,6 +127,22 @@ TEST_F(TextFind, ApproximateFindNotesItsErrors) {
   EXPECT_EQ(FindPreviewState(window)->FindHit, 0);
 }
 
+TEST_F(TextFind, SheetTextIsSearchedOnceAndFreed) {
+  const platform::HWND window = NewWindow();
+  PreviewState* state = FindPreviewState(window);
+  state->TypeCode = 404;
+  const std::string sheet = "Name\tTotal\nalpha\t12\nbeta\t7\n";
+  state->AuxHandle = platform::GlobalAlloc(platform::GHND, sheet.size());
+  std::memcpy(platform::GlobalLock(static_cast<platform::HGLOBAL>(state->AuxHandle)), sheet.data(), sheet.size());
+  platform::GlobalUnlock(static_cast<platform::HGLOBAL>(state->AuxHandle));
+  state->TextLength = static_cast<std::uint32_t>(sheet.size());
+  Settings("beta");
+  FindTextinFile(window, nullptr);
+  EXPECT_EQ(state->FindHit, 1);
+  EXPECT_EQ(state->ParagraphChar, 10);
+  EXPECT_EQ(state->AuxHandle, nullptr);
+}
+
 TEST_F(TextFind, CellsMatchByTheirFirstTermFound) {
   const platform::HWND window = NewWindow();
   struct Case {
