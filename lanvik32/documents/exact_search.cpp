@@ -24,6 +24,7 @@ ExactTables BuildTables(std::string_view term, std::array<std::uint16_t, 256> fo
   const auto m = static_cast<std::uint32_t>(term.size());
   tables.skip.fill(m == 0 ? 1 : m);
   for (std::uint32_t i = 0; i + 1 < m; ++i) tables.skip[fold[static_cast<std::uint8_t>(term[i])]] = m - 1 - i;
+  for (int byte = 0; byte < 256; ++byte) tables.byteSkip[byte] = tables.skip[fold[byte]];
   return tables;
 }
 
@@ -54,8 +55,12 @@ long SearchExact(const ExactTables& tables, const std::uint8_t* text, std::size_
   if (m == 0 || length < m || from > length - m) return -1;
   const auto* term = reinterpret_cast<const std::uint8_t*>(tables.term.data());
   const std::uint16_t lastClass = tables.fold[term[m - 1]];
-  for (std::size_t end = from + m - 1; end < length; end += tables.skip[tables.fold[text[end]]]) {
-    if (tables.fold[text[end]] != lastClass) continue;
+  for (std::size_t end = from + m - 1; end < length; end += tables.byteSkip[text[end]]) {
+    // The fast loop: bytes whose class can't end the term.
+    while (tables.fold[text[end]] != lastClass) {
+      end += tables.byteSkip[text[end]];
+      if (end >= length) return -1;
+    }
     std::size_t i = m - 1;
     while (i > 0 && tables.fold[text[end - (m - i)]] == tables.fold[term[i - 1]]) --i;
     if (i > 0) continue;

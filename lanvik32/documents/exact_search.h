@@ -17,6 +17,7 @@ struct ExactTables {
   std::string term;                      // as searched (lower case when case doesn't matter)
   std::array<std::uint16_t, 256> fold;   // byte -> comparison class
   std::array<std::uint32_t, 257> skip;   // class -> shift when the byte at the candidate end has it
+  std::array<std::uint32_t, 256> byteSkip;  // the same by byte
   bool wholeWord = false;
   WordRule wordRule = WordRule::kBlock;
 };

@@ -1,5 +1,6 @@
 #include "lanvik32/documents/search_blocks.h"
 
+#include <cstring>
 #include <vector>
 
 namespace lanvik32 {
@@ -21,32 +22,31 @@ bool SearchTextBlocks(const BlockSearch& search, const SearchSource& source) {
   if (longest == 0) return false;
   const std::size_t carry = longest + 1;
 
-  std::vector<std::uint8_t> buffer;
-  buffer.reserve(carry + kSearchBlockSize);
+  std::vector<std::uint8_t> buffer(carry + kSearchBlockSize);
+  std::size_t filled = 0;
   bool atTextStart = true;  // buffer[0] is the first byte of the text
   const auto searchBuffer = [&](bool textEndsHere) {
     if (search.exact != nullptr) {
-      return SearchExact(*search.exact, buffer.data(), buffer.size(), atTextStart ? 0 : 1, textEndsHere) >= 0;
+      return SearchExact(*search.exact, buffer.data(), filled, atTextStart ? 0 : 1, textEndsHere) >= 0;
     }
-    return SearchBlockApprox(*search.approximate, buffer.data(), buffer.size(), search.lineEnd) >= 0;
+    return SearchBlockApprox(*search.approximate, buffer.data(), filled, search.lineEnd) >= 0;
   };
 
   while (true) {
     if (search.cancel != nullptr && *search.cancel != 0) return false;
-    const std::size_t kept = buffer.size();
-    buffer.resize(kept + kSearchBlockSize);
-    const std::size_t read = source(buffer.data() + kept, kSearchBlockSize);
+    const std::size_t read = source(buffer.data() + filled, kSearchBlockSize);
     std::size_t taken = read;
-    if (search.filter != nullptr) taken = search.filter->Filter(buffer.data() + kept, read);
-    buffer.resize(kept + taken);
+    if (search.filter != nullptr) taken = search.filter->Filter(buffer.data() + filled, read);
     if (read == 0) {
       // Only a whole-word match touching the old end was left undecided.
-      return kept > 0 && search.exact != nullptr && search.exact->wholeWord && searchBuffer(true);
+      return filled > 0 && search.exact != nullptr && search.exact->wholeWord && searchBuffer(true);
     }
+    filled += taken;
     if (taken == 0) continue;
     if (searchBuffer(false)) return true;
-    if (buffer.size() > carry) {
-      buffer.erase(buffer.begin(), buffer.end() - static_cast<std::ptrdiff_t>(carry));
+    if (filled > carry) {
+      std::memmove(buffer.data(), buffer.data() + filled - carry, carry);
+      filled = carry;
       atTextStart = false;
     }
   }

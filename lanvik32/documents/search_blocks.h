@@ -1,5 +1,5 @@
 #pragma once
-// The block loop of the file and memory searches: the text is taken in 8192-byte blocks, each
+// The block loop of the file and memory searches: the text is taken in blocks of 256 KB, each
 // optionally passed through the code filter of its document kind, and searched with the exact or
 // the approximate engine. The last bytes of every block are kept in front of the next one, as
 // many as a match can span, so a match across a block edge is found.
@@ -13,7 +13,7 @@
 
 namespace lanvik32 {
 
-inline constexpr std::size_t kSearchBlockSize = 8192;
+inline constexpr std::size_t kSearchBlockSize = 256 * 1024;
 
 // Takes the next bytes of the text into the buffer; 0 at its end.
 using SearchSource = std::function<std::size_t(std::uint8_t* into, std::size_t capacity)>;

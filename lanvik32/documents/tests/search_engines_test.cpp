@@ -154,8 +154,10 @@ SearchSource PiecesOf(const std::string& text, std::size_t piece) {
 }
 
 TEST(BlockLoop, FindsMatchesAcrossBlockEdgesAndInLongLines) {
+  // Sources hand out 8192 bytes at a time: every piece edge is a block edge.
+  constexpr std::size_t kPiece = 8192;
   const std::string term = "needle";
-  for (const std::size_t at : {kSearchBlockSize - 3, kSearchBlockSize - 6, kSearchBlockSize, 3 * kSearchBlockSize - 1}) {
+  for (const std::size_t at : {kPiece - 3, kPiece - 6, kPiece, 3 * kPiece - 1}) {
     // One line of 30000 bytes: longer than any carried tail.
     std::string text(30000, 'x');
     text.replace(at - 1, term.size() + 2, " " + term + " ");
@@ -163,19 +165,19 @@ TEST(BlockLoop, FindsMatchesAcrossBlockEdgesAndInLongLines) {
       const ExactTables exact = BuildSearchSkipTable(term, false, wholeWord);
       BlockSearch search;
       search.exact = &exact;
-      EXPECT_TRUE(SearchTextBlocks(search, PiecesOf(text, kSearchBlockSize))) << at << " word " << wholeWord;
+      EXPECT_TRUE(SearchTextBlocks(search, PiecesOf(text, kPiece))) << at << " word " << wholeWord;
     }
     const ApproxTables approximate = BuildApproxTables("nedle", 1, false);
     BlockSearch search;
     search.approximate = &approximate;
-    EXPECT_TRUE(SearchTextBlocks(search, PiecesOf(text, kSearchBlockSize))) << at;
+    EXPECT_TRUE(SearchTextBlocks(search, PiecesOf(text, kPiece))) << at;
   }
   // A whole word ending exactly at the text's end, and one cut by the next block's letter.
   const ExactTables exact = BuildSearchSkipTable(term, false, true);
   BlockSearch search;
   search.exact = &exact;
-  EXPECT_TRUE(SearchTextBlocks(search, PiecesOf(std::string(kSearchBlockSize - 6, ' ') + term, kSearchBlockSize)));
-  EXPECT_FALSE(SearchTextBlocks(search, PiecesOf(std::string(kSearchBlockSize - 6, ' ') + term + "s", kSearchBlockSize)));
+  EXPECT_TRUE(SearchTextBlocks(search, PiecesOf(std::string(kPiece - 6, ' ') + term, kPiece)));
+  EXPECT_FALSE(SearchTextBlocks(search, PiecesOf(std::string(kPiece - 6, ' ') + term + "s", kPiece)));
 }
 
 TEST(BlockLoop, CodeFiltersDropFieldsTagsAndStylesAcrossBlocks) {
