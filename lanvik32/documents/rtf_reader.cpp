@@ -175,21 +175,20 @@ class RtfParser {
       FlushBytes();
       AppendCodePoint(static_cast<char32_t>(value < 0 ? value + 65536 : value));
       pendingSkip_ = state.unicodeSkip;
-    } else if (word == "emdash") {
-      Text("\xE2\x80\x94");
-    } else if (word == "endash") {
-      Text("\xE2\x80\x93");
-    } else if (word == "bullet") {
-      Text("\xE2\x80\xA2");
-    } else if (word == "lquote") {
-      Text("\xE2\x80\x98");
-    } else if (word == "rquote") {
-      Text("\xE2\x80\x99");
-    } else if (word == "ldblquote") {
-      Text("\xE2\x80\x9C");
-    } else if (word == "rdblquote") {
-      Text("\xE2\x80\x9D");
+    } else if (const char* symbol = SymbolOf(word)) {
+      Text(symbol);
     }
+  }
+
+  // Control words that stand for a character.
+  static const char* SymbolOf(const std::string& word) {
+    static const std::map<std::string, const char*> kSymbols = {
+        {"emdash", "\xE2\x80\x94"},    {"endash", "\xE2\x80\x93"}, {"bullet", "\xE2\x80\xA2"},
+        {"lquote", "\xE2\x80\x98"},    {"rquote", "\xE2\x80\x99"}, {"ldblquote", "\xE2\x80\x9C"},
+        {"rdblquote", "\xE2\x80\x9D"},
+    };
+    const auto found = kSymbols.find(word);
+    return found == kSymbols.end() ? nullptr : found->second;
   }
 
   void SetEffect(platform::DWORD effect, bool on) {

@@ -1,34 +1,19 @@
 #include "lanvik32/documents/search_terms.h"
 
+#include <cwctype>
+
+#include <locale.h>
+
+#include "platform/registry/utf8.h"
+
 namespace lanvik32 {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-char32_t LowerLatin(char32_t code) {
-  if (code >= 0xC0 && code <= 0xDE && code != 0xD7) return code + 0x20;
-  // Latin Extended-A pairs capitals and small letters as even/odd neighbours, except the run
-  // U+0139-U+0148 and U+0179-U+017E, which pair odd/even; U+0130, U+0138, U+0149 and U+017F stand alone.
-  if (code >= 0x100 && code <= 0x17F) {
-    if (code == 0x130 || code == 0x138 || code == 0x149 || code == 0x17F) return code;
-    const bool oddCapitals = (code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E);
-    if (oddCapitals) return (code % 2 == 1) ? code + 1 : code;
-    if (code == 0x178) return 0xFF;
-    return (code % 2 == 0) ? code + 1 : code;
-  }
-  return code;
+// Lower case of letters beyond ASCII needs a UTF-8 locale, whatever the process locale is.
+locale_t Utf8Locale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return locale;
 }
 
 }  // namespace
@@ -43,15 +28,15 @@ std::string LowerCaseFindText(std::string_view text) {
       ++i;
       continue;
     }
-    // Two-byte sequences cover every letter lowered here; anything else passes unchanged.
-    if ((byte & 0xE0) == 0xC0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      const char32_t code = ((byte & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-      AppendUtf8(out, LowerLatin(code));
-      i += 2;
+    char32_t code = 0;
+    const std::size_t length = platform::registry_detail::DecodeUtf8(text, i, code);
+    if (length == 0 || !Utf8Locale()) {
+      out += static_cast<char>(byte);
+      ++i;
       continue;
     }
-    out += static_cast<char>(byte);
-    ++i;
+    platform::registry_detail::AppendUtf8(out, static_cast<char32_t>(towlower_l(static_cast<wint_t>(code), Utf8Locale())));
+    i += length;
   }
   return out;
 }

@@ -15,7 +15,7 @@ struct FindTerms {
   std::vector<std::string> terms;  // in order; empty pieces are left out
 };
 
-// Lower case of UTF-8 text: ASCII and the Latin letters of U+00C0-U+017F; other bytes unchanged.
+// Lower case of UTF-8 text; bytes that are no valid UTF-8 stay as they are.
 std::string LowerCaseFindText(std::string_view text);
 
 // An "and" expression when the text holds the "and" connector, else an "or" expression when it
