@@ -29,7 +29,8 @@ bool IsRelativeName(const std::string& name) { return !name.empty() && name[0] !
 
 std::string RowName(const FtpTransferNode& node, const FtpFileItem& item) {
   if (!IsRelativeName(item.name)) return item.name;
-  return node.sourceFolder + (node.isDownload ? "/" : "\\") + item.name;
+  // A root folder ("/", "C:\") ends in its separator already: one separator, not two.
+  return JoinRemotePath(node.sourceFolder, item.name, node.isDownload ? '/' : '\\');
 }
 
 void FreeNode(FtpTransferNode* node) {

@@ -25,7 +25,7 @@ constexpr int kHeight = 135;
 constexpr platform::UINT kNameColumn = 65035;
 constexpr platform::UINT kTypeColumn = 65036;
 constexpr platform::UINT kErrorColumn = 48351;
-constexpr platform::DialogRect kTextRect{7, 7, 190, 8};
+constexpr platform::DialogRect kTextRect{7, 7, 248, 8};  // the whole line, above the buttons
 constexpr platform::DialogRect kListRect{7, 19, 190, 109};
 constexpr platform::DialogRect kRetryRect{205, 19, 50, 14};
 constexpr platform::DialogRect kRemoveRect{205, 37, 50, 14};

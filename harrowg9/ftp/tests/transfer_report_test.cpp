@@ -83,6 +83,13 @@ TEST(TransferErrorText, MarksReadAsTextsOtherCodesAsNumbers) {
   for (const auto& c : cases) EXPECT_EQ(TransferErrorText(c.code, c.fileRow), c.text) << c.code << c.fileRow;
 }
 
+TEST(TransferReportRows, RootFoldersJoinTheirFilesWithOneSeparator) {
+  FtpTransferNode* head = Node(1, "/", {"x.bin"}, 550);
+  head->next = Node(0, "C:\\", {"up.txt"}, 550);
+  EXPECT_EQ(TransferReportNames(head), (std::vector<std::string>{"/x.bin", "C:\\up.txt"}));
+  FreeFtpTransferNodes(head);
+}
+
 TEST_F(TransferReportTest, RemovingTheOnlyFileOfANodeRemovesTheNode) {
   RemoveTransferReportRows(head_, RowsNamed({"/pub/x.bin"}));
   EXPECT_EQ(upload_->next, folder_);

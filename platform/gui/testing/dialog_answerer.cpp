@@ -21,6 +21,8 @@ struct DialogAnswerer::Open {
   Planned plan;
   std::chrono::steady_clock::time_point deadline;
   wxTimer timer;
+  // A condition that reads the screen handles events meanwhile; the timer must not start it again.
+  bool checking = false;
 };
 
 DialogAnswerer::DialogAnswerer()
@@ -47,8 +49,14 @@ void DialogAnswerer::OnOpen(wxDialog& dialog) {
   open->deadline = std::chrono::steady_clock::now() + (planned ? open->plan.timeout : kGuiTimeout);
   Open* raw = open.get();
   raw->timer.Bind(wxEVT_TIMER, [this, raw, planned](wxTimerEvent&) {
-    if (!raw->dialog->IsShown()) return;
-    if (planned && (!raw->plan.when || raw->plan.when())) {
+    if (!raw->dialog->IsShown() || raw->checking) return;
+    bool ready = !raw->plan.when;
+    if (planned && !ready) {
+      raw->checking = true;
+      ready = raw->plan.when();
+      raw->checking = false;
+    }
+    if (planned && ready) {
       raw->timer.Stop();
       bool pressed = true;
       for (const int id : raw->plan.designedIds) pressed = pressed && PressControl(*raw->dialog, id);

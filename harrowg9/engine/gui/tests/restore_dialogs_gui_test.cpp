@@ -18,6 +18,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/background_input.h"
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
@@ -31,36 +32,6 @@ constexpr int IDC_ENTRY_SIZE = 1008;
 constexpr int IDD_EXTRACT_DECRYPT = 3989;
 constexpr int IDC_USE_FOR_ALL = 7;
 constexpr std::uint64_t kFiveThousandMillion = 5000000000ull;
-
-// Input sent on a thread of its own, so the dialog's loop answers it. A busy display may drop
-// some: the input is sent again while the dialog stays open, once a second at the most.
-class BackgroundInput {
- public:
-  ~BackgroundInput() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // Starts sending unless it runs, or ended less than a second ago.
-  void StartWhenIdle(std::function<bool()> send) {
-    if (running_ || std::chrono::steady_clock::now() - ended_.load() < std::chrono::seconds(1)) return;
-    if (thread_.joinable()) thread_.join();
-    running_ = true;
-    thread_ = std::thread([this, send = std::move(send)] {
-      sent_ = send();
-      ended_ = std::chrono::steady_clock::now();
-      running_ = false;
-    });
-  }
-  bool Wait() {
-    if (thread_.joinable()) thread_.join();
-    return sent_;
-  }
-
- private:
-  std::thread thread_;
-  std::atomic<bool> running_{false};
-  std::atomic<std::chrono::steady_clock::time_point> ended_{};
-  std::atomic<bool> sent_{false};
-};
 
 // The text tesseract reads in a part of the window, enlarged three times.
 std::string ReadText(wxWindow& window, const wxRect& part, const std::string& folder, const std::string& name) {
@@ -111,7 +82,7 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
   // Inside the dialog's own loop: read the entry's size from the screen, then click "Yes To All"
   // with xdotool; the dialog must end by that click (an answerer that runs out of time closes it).
   hgtest::DialogAnswerer answerer;
-  BackgroundInput click;
+  hgtest::BackgroundInput click;
   std::string read;
   bool started = false;
   // Cancel only stands for the plan: the condition never holds, so it is never pressed.
@@ -149,7 +120,7 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
   CodeQuestion question;
   question.prompt = "Enter the decryption code for C:\\Backups\\T.zip";
   hgtest::DialogAnswerer answerer;
-  BackgroundInput typing;
+  hgtest::BackgroundInput typing;
   std::string read;
   bool useForAllShown = true;
   bool started = false;
