@@ -27,7 +27,9 @@ median_seconds() {
   for _ in 1 2 3 4 5; do time_of "$@"; done | median
 }
 
-"$ours" text "$work/big.doc" | grep -q "Paragraph 1000 of" || { echo "our text lacks a paragraph"; exit 1; }
+"$ours" text "$work/big.doc" >"$work/ours.txt"
+grep -q "Paragraph 1000 of" "$work/ours.txt" || { echo "our text lacks a paragraph"; exit 1; }
+rm "$work/ours.txt"
 [[ "$("$ours" match "zebra crossing" "$work/big.txt")" == "0" ]] || { echo "a match where there is none"; exit 1; }
 antiword_s=$(median_seconds antiword "$work/big.doc")
 ours_text_s=$(median_seconds "$ours" text "$work/big.doc")
