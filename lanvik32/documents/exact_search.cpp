@@ -1,5 +1,7 @@
 #include "lanvik32/documents/exact_search.h"
 
+#include <string.h>
+
 namespace lanvik32 {
 
 namespace {
@@ -25,6 +27,10 @@ ExactTables BuildTables(std::string_view term, std::array<std::uint16_t, 256> fo
   tables.skip.fill(m == 0 ? 1 : m);
   for (std::uint32_t i = 0; i + 1 < m; ++i) tables.skip[fold[static_cast<std::uint8_t>(term[i])]] = m - 1 - i;
   for (int byte = 0; byte < 256; ++byte) tables.byteSkip[byte] = tables.skip[fold[byte]];
+  std::array<int, 257> members{};
+  for (int byte = 0; byte < 256; ++byte) ++members[fold[byte]];
+  tables.bytesAreClasses = true;
+  for (const char c : term) tables.bytesAreClasses = tables.bytesAreClasses && members[fold[static_cast<std::uint8_t>(c)]] == 1;
   return tables;
 }
 
@@ -49,10 +55,41 @@ ExactTables BuildHorspoolTables(std::string_view term, bool matchCase, bool whol
   return BuildTables(term, BuildSearchCaseTable(matchCase, false), wholeWord, WordRule::kEdit);
 }
 
+namespace {
+
+// Whether the match at `start` passes the word test; not yet when the byte after it is unknown.
+bool WordTestPasses(const ExactTables& tables, const std::uint8_t* text, std::size_t length, std::size_t start,
+                    bool textEndsHere) {
+  const std::size_t end = start + tables.term.size();
+  if (end == length && !textEndsHere) return false;
+  const bool before = start == 0 || IsBoundary(tables.wordRule, text[start - 1]);
+  const bool after = end == length || IsBoundary(tables.wordRule, text[end]);
+  return before && after;
+}
+
+// Terms compared byte for byte: the C library's search, fastest on long texts.
+long SearchBytes(const ExactTables& tables, const std::uint8_t* text, std::size_t length, std::size_t from,
+                 bool textEndsHere) {
+  const std::size_t m = tables.term.size();
+  const std::uint8_t* at = text + from;
+  const std::uint8_t* const end = text + length;
+  while (static_cast<std::size_t>(end - at) >= m) {
+    const void* found = ::memmem(at, static_cast<std::size_t>(end - at), tables.term.data(), m);
+    if (found == nullptr) return -1;
+    const auto start = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - text);
+    if (!tables.wholeWord || WordTestPasses(tables, text, length, start, textEndsHere)) return static_cast<long>(start);
+    at = text + start + 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
 long SearchExact(const ExactTables& tables, const std::uint8_t* text, std::size_t length, std::size_t from,
                  bool textEndsHere) {
   const std::size_t m = tables.term.size();
   if (m == 0 || length < m || from > length - m) return -1;
+  if (tables.bytesAreClasses) return SearchBytes(tables, text, length, from, textEndsHere);
   const auto* term = reinterpret_cast<const std::uint8_t*>(tables.term.data());
   const std::uint16_t lastClass = tables.fold[term[m - 1]];
   for (std::size_t end = from + m - 1; end < length; end += tables.byteSkip[text[end]]) {
@@ -65,11 +102,7 @@ long SearchExact(const ExactTables& tables, const std::uint8_t* text, std::size_
     while (i > 0 && tables.fold[text[end - (m - i)]] == tables.fold[term[i - 1]]) --i;
     if (i > 0) continue;
     const std::size_t start = end + 1 - m;
-    if (!tables.wholeWord) return static_cast<long>(start);
-    const bool before = start == 0 || IsBoundary(tables.wordRule, text[start - 1]);
-    if (end + 1 == length && !textEndsHere) continue;
-    const bool after = end + 1 == length || IsBoundary(tables.wordRule, text[end + 1]);
-    if (before && after) return static_cast<long>(start);
+    if (!tables.wholeWord || WordTestPasses(tables, text, length, start, textEndsHere)) return static_cast<long>(start);
   }
   return -1;
 }

@@ -20,6 +20,7 @@ struct ExactTables {
   std::array<std::uint32_t, 256> byteSkip;  // the same by byte
   bool wholeWord = false;
   WordRule wordRule = WordRule::kBlock;
+  bool bytesAreClasses = false;  // no term byte shares its class: plain byte comparison finds the term
 };
 
 // Comparison classes: A-Z take a-z's unless case matters; for whole words under the block rule,
