@@ -56,6 +56,5 @@ int MyConvertIconFile(const char* source, const char* target, int* replaceMode) 
 
 int CopyWorkImageToClipboard() { return lanvik32::CopyWorkImageToClipboard(); }
 int CopyTextFileToClipboard(const char* path) { return lanvik32::CopyTextFileToClipboard(PathOf(path)); }
-int MyClipFile(const char* path) { return lanvik32::MyClipFile(PathOf(path)); }
 
 }  // extern "C"

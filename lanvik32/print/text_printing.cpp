@@ -11,6 +11,9 @@
 #include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
+#include "lanvik32/print/rich_text_printing.h"
+#include "lanvik32/documents/text_views.h"
+#include "platform/kernel/rich_edit_window.h"
 #include "lanvik32/print/text_file_checks.h"
 #include "platform/base/files.h"
 #include "platform/draw/device_context.h"
@@ -26,7 +29,10 @@ constexpr platform::UINT kPageText = 22;  // "Page: %d"
 constexpr platform::UINT kBinaryText = 496;
 constexpr int kMostCharactersPerLine = 256;
 
+constexpr std::uint16_t kRichTextCode = 306;
+
 bool IsDrawingCode(std::uint16_t code) { return (code >= 20 && code <= 24) || (code >= 80 && code <= 99); }
+bool IsDocumentCode(std::uint16_t code) { return code >= 301 && code <= 557; }
 
 void SetPath(char* field, std::size_t size, std::string_view path) {
   const std::size_t length = std::min(path.size(), size - 1);
@@ -120,10 +126,20 @@ int PrintImageOrText(int mode, std::string_view path) {
 int MyPrintFile(std::string_view path) {
   ViewerSettingsBlock& block = *SettingsBlock();
   if (IsDrawingCode(block.CurrentTypeCode)) return 1;
+  if (block.CurrentTypeCode == kRichTextCode) {
+    const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
+    const std::string file(path);
+    int result = 1;
+    if (edit != 0 && StreamRtfFileIntoEdit(file.c_str(), edit) != 0) result = PrintRichEdit(edit, path);
+    if (edit != 0) platform::DestroyRichEditWindow(edit);
+    return result;
+  }
   CreateImageFromFile(path);
   int result = 0;
   if (block.WorkDib != nullptr || block.WorkBitmap != nullptr) {
     result = PrintImageOrText(0, path);
+  } else if (IsDocumentCode(block.CurrentTypeCode) && PrintDocumentText(path, result)) {
+    // Printed as the document's text.
   } else {
     SetPath(block.OutputFilePath, sizeof block.OutputFilePath, path);
     SetPath(block.CurrentFilePath, sizeof block.CurrentFilePath, path);

@@ -13,8 +13,10 @@
 #include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/rich_edit_window.h"
 #include "platform/gui/display_theme.h"
 #include "platform/gui/main_queue_pump.h"
+#include "platform/gui/rich_text_child.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/message_beep.h"
@@ -55,6 +57,7 @@ class BootstrapApp : public wxApp {
     previousFocusQuery_ = SetFocusQuery([] { return WindowHandleOf(wxWindow::FindFocus()); });
     ApplyDisplayTheme();
     SetWindowFrontEndRunning(true);
+    SetRichEditMaker(MakeRichTextChild);
     SetMessageBeepHandler([](UINT) {
       if (wxIsMainThread()) {
         wxBell();
@@ -111,6 +114,7 @@ class BootstrapApp : public wxApp {
     pump_.reset();
     SetWaitCursorHandler(nullptr);
     SetMessageBeepHandler(nullptr);
+    SetRichEditMaker(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
     SetFocusQuery(std::move(previousFocusQuery_));
   }

@@ -17,7 +17,9 @@
 #include "lanvik32/print/print_rect.h"
 #include "lanvik32/print/text_file_checks.h"
 #include "lanvik32/print/text_printing.h"
+#include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
+#include "platform/base/temp_names.h"
 #include "platform/draw/printing.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -202,6 +204,32 @@ TEST_F(PicturePrintingTest, FilesPrintByTypeTextInDraftPages) {
   window_.cancelAtServe = window_.serves;
   EXPECT_EQ(MyPrintFile(folder + "/long.txt"), 1);
   EXPECT_EQ(Documents(), 2);
+}
+
+TEST_F(PicturePrintingTest, RichTextAndDocumentsPrintTheirTextAndLeaveNoTemporaryFile) {
+  if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils is missing";
+  const std::string folder = hgtest::MakeTempDir("documents");
+  const auto temporaryFiles = [] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::ToPosixPath(platform::GetTempPath())))
+      count += entry.path().extension() == ".tmp" ? 1 : 0;
+    return count;
+  };
+  const int before = temporaryFiles();
+  hgtest::WriteFile(folder + "/a.rtf", "{\\rtf1\\ansi {\\b Bold heading}\\par plain caf\\'e9\\par}");
+  block_->CurrentTypeCode = 306;
+  ASSERT_EQ(MyPrintFile(folder + "/a.rtf"), 0);
+  std::string printed = hgtest::ShellOutput("pdftotext -layout " + spool_ + "/job1.pdf -");
+  EXPECT_NE(printed.find("Bold heading"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("rtf1"), std::string::npos) << printed;
+
+  // WordPerfect 6: codes dropped, the hard return a line break.
+  hgtest::WriteFile(folder + "/a.wpd", std::string("\xFFWPC\x10\0\0\0\0\0\x02\0\0\0\0\0One\xF0x\xF0\xCCTwo", 26));
+  block_->CurrentTypeCode = 303;
+  ASSERT_EQ(MyPrintFile(folder + "/a.wpd"), 0);
+  printed = hgtest::ShellOutput("pdftotext -layout " + spool_ + "/job2.pdf -");
+  EXPECT_NE(printed.find("One\nTwo"), std::string::npos) << printed;
+  EXPECT_EQ(temporaryFiles(), before);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The clipboard's rows for rich text and documents: their text, through a temporary text file
+// that is removed again; every other file goes the picture-or-text way of the image engine.
+#include <string>
+
+#include "lanvik32/documents/document_extraction.h"
+#include "lanvik32/documents/temporary_text_file.h"
+#include "lanvik32/documents/text_views.h"
+#include "lanvik32/image/clipboard_copy.h"
+#include "lanvik32/image/library_state.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/base/file_operations.h"
+#include "platform/kernel/rich_edit_window.h"
+
+namespace lanvik32 {
+
+namespace {
+
+constexpr int kRichText = 306;
+constexpr int kFirstDocumentCode = 301;
+constexpr int kLastDocumentCode = 557;
+
+int CopyRichText(const ViewerSettingsBlock& block, const std::string& path) {
+  const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
+  if (edit == 0) return 0;
+  int result = 0;
+  const TemporaryTextFile text;
+  if (!text.Path().empty() && StreamRtfFileIntoEdit(path.c_str(), edit) != 0 &&
+      StreamEditToTextFile(text.Path().c_str(), edit) != 0) {
+    result = CopyTextFileToClipboard(text.Path());
+  }
+  platform::DestroyRichEditWindow(edit);
+  return result;
+}
+
+// The document's text when it has any: true with the copy's result.
+bool CopyDocumentText(ViewerSettingsBlock& block, const std::string& path, int& result) {
+  block.CurrentFilePath[0] = '\0';
+  std::string source = path;
+  if (ExtractDocumentToTextFile(source.data(), nullptr) == 0) return false;
+  const std::string made = block.CurrentFilePath;
+  result = CopyTextFileToClipboard(made);
+  platform::DeleteFile(made);
+  return true;
+}
+
+}  // namespace
+
+}  // namespace lanvik32
+
+extern "C" int MyClipFile(const char* path) {
+  const std::string file = path != nullptr ? path : "";
+  ViewerSettingsBlock* block = lanvik32::SettingsBlock();
+  if (block == nullptr) return 0;
+  const int type = block->CurrentTypeCode;
+  if (type == lanvik32::kRichText) return lanvik32::CopyRichText(*block, file);
+  if (type >= lanvik32::kFirstDocumentCode && type <= lanvik32::kLastDocumentCode) {
+    int result = 0;
+    if (lanvik32::CopyDocumentText(*block, file, result)) return result;
+  }
+  return lanvik32::MyClipFile(file);
+}

@@ -1,0 +1,100 @@
+// The text views as a user meets them on a display: an RTF preview read back from the screen,
+// its line count as the status bar reads it, Find Next moving the selection, and a right click
+// reaching the preview window without moving the selection.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/preview_state_window.h"
+#include "hgtest/test_root.h"
+#include "lanvik32/documents/text_find.h"
+#include "lanvik32/documents/text_views.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/gui/testing/display_tools.h"
+#include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/xdotool_input.h"
+#include "platform/gui/window_binding.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/kernel/window_requests.h"
+
+namespace {
+
+using namespace platform;
+
+std::string Selection(HWND edit) {
+  CHARRANGE range;
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  return GetWindowText(edit).substr(range.cpMin, range.cpMax - range.cpMin);
+}
+
+TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
+  const ViewerSettingsAllocation settings = AllocateViewerSettingsBlock();
+  ViewerSettingsBlock* block = LANVIK32Init(settings.handle);
+  ASSERT_NE(block, nullptr);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Text preview", wxDefaultPosition, wxSize(640, 420));
+  auto* preview = new wxWindow(frame, wxID_ANY);
+  const HWND window = WindowHandleOf(preview);
+  PreviewState* state = AttachPreviewState(window);
+  ASSERT_NE(state, nullptr);
+  int rightClicks = 0;
+  SetWindowMessageHandler(preview, WM_RBUTTONDOWN, [&](WPARAM, LPARAM) -> LRESULT {
+    ++rightClicks;
+    return 0;
+  });
+  frame->Show();
+
+  ASSERT_EQ(OpenRTF(window, hgtest::DataPath("report.rtf").c_str()), 1);
+  const HWND edit = state->ContentWindow;
+  wxWindow* child = WindowFromHandle(edit);
+  ASSERT_NE(child, nullptr) << "the preview's child is a toolkit window";
+  EXPECT_TRUE(child->IsShown());
+
+  std::string read;
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    wxImage picture;
+    if (!hgtest::CaptureScreen(*frame, picture)) return false;
+    read = hgtest::ReadText(picture);
+    return read.find("Quarterly Report") != std::string::npos && read.find("underlined") != std::string::npos;
+  })) << "read: " << read;
+  if (const char* keep = std::getenv("HG_SCREENSHOT_DIR")) hgtest::SaveScreenshot(*frame, std::string(keep) + "/rtf_preview.png");
+  // Six paragraphs and the empty line after the last break.
+  EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 7);
+
+  // Find, then Find Next through the hits of "line".
+  std::strcpy(block->FindText, "line");
+  FindTextinFile(window, nullptr);
+  ASSERT_EQ(state->FindHit, 1);
+  ASSERT_EQ(FindRTF(window), 1);
+  EXPECT_EQ(Selection(edit), "line");
+  const std::string text = GetWindowText(edit);
+  CHARRANGE first;
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(first.cpMin, static_cast<LONG>(text.find("line")));
+  ASSERT_EQ(FindRTF(window), 1);
+  CHARRANGE second;
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&second));
+  EXPECT_EQ(second.cpMin, static_cast<LONG>(text.find("Last line") + 5));
+  EXPECT_EQ(FindRTF(window), 0);
+
+  // A right click on the text goes to the preview window; the selection stays.
+  const wxPoint inside = child->ClientToScreen(wxPoint(30, 12));
+  ASSERT_TRUE(hgtest::MouseAt(inside, "click 3"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return rightClicks == 1; }));
+  CHARRANGE after;
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
+  EXPECT_EQ(after.cpMin, second.cpMin);
+  EXPECT_EQ(after.cpMax, second.cpMax);
+
+  SendMessage(edit, WM_CLOSE, 0, 0);
+  FreePreviewState(window);
+  frame->Destroy();
+}
+
+}  // namespace

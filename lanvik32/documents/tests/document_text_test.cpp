@@ -1,0 +1,240 @@
+// Text extraction from every document kind the viewer reads, against the texts written beside
+// the fixtures by tools/documents/make_document_fixtures.py; compound files against olefile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/preview_state_window.h"
+#include "hgtest/test_root.h"
+#include "lanvik32/documents/compound_file.h"
+#include "lanvik32/documents/document_extraction.h"
+#include "lanvik32/documents/document_types.h"
+#include "lanvik32/documents/word_pieces.h"
+#include "lanvik32/image/library_state.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/base/global_memory.h"
+#include "platform/base/path_map.h"
+#include "platform/kernel/window_handles.h"
+
+namespace lanvik32 {
+namespace {
+
+struct Fixture {
+  const char* name;
+  int type;
+};
+
+const Fixture kFixtures[] = {
+    {"word_dos.doc", kWordDocument},      {"write.wri", kWriteDocument},        {"word1.doc", kWordDocument},
+    {"word2.doc", kWordDocument},         {"word6_fast.doc", kWordDocument},    {"word97_fast.doc", kWordDocument},
+    {"word97_plain.doc", kWordDocument},  {"wp6.wpd", kWordPerfectDocument},    {"wp5.wp", kWordPerfectDocument},
+    {"amipro.sam", kAmiProDocument},      {"works.wps", kWorksDocument},        {"works_stream.wps", kWorksDocument},
+    {"compound.wpd", kWordPerfectDocument},     {"word97_oracle.doc", kWordDocument},
+};
+
+// Runs of blanks and line breaks as one blank, none at the ends.
+std::string Normalised(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+    if (blank) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(DocumentText, EveryKindGivesItsText) {
+  for (const Fixture& fixture : kFixtures) {
+    const std::string path = hgtest::DataPath(fixture.name);
+    int type = 0;
+    ASSERT_EQ(SniffDocumentType(path.c_str(), &type), 1) << fixture.name;
+    EXPECT_EQ(type, fixture.type) << fixture.name;
+    const std::optional<DocumentData> data = ReadDocumentData(path, type);
+    ASSERT_TRUE(data) << fixture.name;
+    const std::optional<DocumentText> text = ExtractDocumentText(*data);
+    ASSERT_TRUE(text) << fixture.name;
+    EXPECT_EQ(text->text, hgtest::ReadFile(path + ".txt")) << fixture.name;
+  }
+}
+
+TEST(DocumentText, AgreesWithPeersOnAWord97File) {
+  const std::string path = hgtest::DataPath("word97_oracle.doc");
+  const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
+  ASSERT_TRUE(data);
+  const std::optional<DocumentText> ours = ExtractDocumentText(*data);
+  ASSERT_TRUE(ours);
+  // catdoc is the oracle: antiword reads this minimal file too, but now and then crashes on it.
+  if (!hgtest::HaveProgram("catdoc")) GTEST_SKIP() << "catdoc is not installed";
+  // catdoc notes a fast-saved file in a line of its own.
+  const std::string theirs = hgtest::ShellOutput("catdoc '" + path + "' | grep -v 'fast-saved'");
+  EXPECT_EQ(Normalised(ours->text), Normalised(theirs));
+}
+
+TEST(DocumentText, SniffingRules) {
+  const std::string folder = hgtest::MakeTempDir();
+  struct Case {
+    std::string name;
+    std::string head;
+    int detected;  // DetectTextFileType's result
+    int type;
+  };
+  const std::string compound("\xD0\xCF\x11\xE0", 4);
+  const std::vector<Case> cases = {
+      {"dos.doc", std::string("\x31\xBE", 2) + std::string(120, '\0'), 0, kWordDocument},  // no compound streams
+      {"a.wps", compound + std::string(120, '\0'), 1, kWorksDocument},
+      {"a.WPD", compound + std::string(120, '\0'), 1, kWordPerfectDocument},
+      {"a.xyz", compound + std::string(120, '\0'), 0, kWordDocument},
+      {"wp7.wpd", std::string("\xFFWPC\0\0\0\0\0\0\x03", 11), 0, 0},
+      {"plain.txt", "just text", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    hgtest::WriteFile(path, c.head);
+    int type = 0;
+    EXPECT_EQ(DetectTextFileType(path.c_str(), &type), c.detected) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+  }
+  EXPECT_STREQ(FindExtension("C:\\a.b\\name.Doc"), "Doc");
+  EXPECT_STREQ(FindExtension("C:\\a.b\\name"), "");
+}
+
+// olefile's view of a compound file: one line per element, storages ending in "/", then the
+// bytes of the named stream in hex.
+std::vector<std::string> OlefileListing(const std::string& path) {
+  const std::string out = hgtest::MakeTempDir() + "/listing.txt";
+  const std::string script =
+      "import olefile,sys\n"
+      "o=olefile.OleFileIO(sys.argv[1])\n"
+      "for e in o.listdir(streams=True,storages=True):\n"
+      "  print('/'.join(e)+('/' if o.get_type(e)==olefile.STGTY_STORAGE else ''))\n";
+  if (hgtest::RunShell("/usr/bin/python3 -c \"" + script + "\" '" + path + "' > '" + out + "'") != 0) return {};
+  std::vector<std::string> lines;
+  std::istringstream stream(hgtest::ReadFile(out));
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CompoundFiles, WalkAndStreamsAgreeWithOlefile) {
+  if (!std::filesystem::exists("/usr/bin/python3") || hgtest::RunShell("/usr/bin/python3 -c 'import olefile'") != 0) {
+    hgtest::PeerMissing("python3-olefile");
+    GTEST_SKIP() << "olefile is not installed";
+  }
+  const std::string path = hgtest::DataPath("word97_fast.doc");
+  std::vector<std::string> ours = ListStorageElements(path);
+  std::vector<std::string> theirs = OlefileListing(path);
+  // olefile sorts its listing by name; the walk keeps the directory's order.
+  std::sort(ours.begin(), ours.end());
+  std::sort(theirs.begin(), theirs.end());
+  EXPECT_EQ(ours, theirs);
+  EXPECT_EQ(ours.size(), 5u);
+
+  const std::string bytesFile = hgtest::MakeTempDir() + "/table.bin";
+  ASSERT_EQ(hgtest::RunShell("/usr/bin/python3 -c \"import olefile,sys; "
+                             "sys.stdout.buffer.write(olefile.OleFileIO(sys.argv[1]).openstream('1Table').read())\" '" +
+                             path + "' > '" + bytesFile + "'"),
+            0);
+  const std::optional<std::string> table = FindStorageStream(path, kWordTable1Stream);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(*table, hgtest::ReadFile(bytesFile));
+  EXPECT_EQ(LastStreamSize, table->size());
+
+  // The exported form, by a UTF-16 path.
+  const std::u16string wide(path.begin(), path.end());
+  platform::HGLOBAL block = ReadCompoundDocumentText(wide.c_str(), kWordTable1Stream);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(platform::GlobalSize(block), table->size());
+  platform::GlobalFree(block);
+}
+
+TEST(CompoundFiles, DamagedOrMissingStreamsGiveNothing) {
+  EXPECT_FALSE(FindStorageStream(hgtest::DataPath("looping_chain.doc"), kWordDocumentStream));
+  EXPECT_FALSE(ReadWordCompound(hgtest::DataPath("looping_chain.doc")));
+  EXPECT_FALSE(FindStorageStream(hgtest::DataPath("word97_fast.doc"), kWorkbookStream));
+  EXPECT_FALSE(FindStorageStream(hgtest::DataPath("word1.doc"), kWordDocumentStream));
+  EXPECT_TRUE(ListStorageElements(hgtest::DataPath("word1.doc")).empty());
+}
+
+TEST(WordPieces, ConvertsPiecesAndRefusesTablesOutsideTheData) {
+  const std::optional<WordCompoundText> text = ReadWordCompound(hgtest::DataPath("word97_fast.doc"));
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(text->converted);
+  // The UTF-16 piece keeps units below 256 (é) and drops the snowman.
+  EXPECT_NE(text->text.find("Caf\xE9 snow"), std::string::npos);
+
+  std::string document = hgtest::ReadFile(hgtest::DataPath("word6_fast.doc"));
+  ASSERT_TRUE(ExtractWordPieces(document, std::nullopt, std::nullopt));
+  // Every field the converter trusts, pointed past the data one at a time.
+  for (const std::size_t field : {352u, 356u}) {
+    std::string damaged = document;
+    damaged[field + 3] = '\x7F';
+    EXPECT_FALSE(ExtractWordPieces(damaged, std::nullopt, std::nullopt)) << field;
+  }
+  std::mt19937 random(3);
+  for (int round = 0; round < 2000; ++round) {
+    std::string damaged = document;
+    for (int i = 0; i < 4; ++i) damaged[600 + random() % 60] = static_cast<char>(random());
+    ExtractWordPieces(damaged, std::nullopt, std::nullopt);  // must not read outside the data
+  }
+}
+
+TEST(DocumentText, GetDOCFillsThePreviewRecord) {
+  const platform::HWND window = platform::CreateMessageTarget([](auto...) { return platform::LRESULT{0}; });
+  PreviewState* state = AttachPreviewState(window);
+  ASSERT_NE(state, nullptr);
+  const std::string path = hgtest::DataPath("word97_fast.doc");
+  platform::HGLOBAL block = GetDOC(window, path.c_str());
+  ASSERT_NE(block, nullptr);
+  const std::string expected = hgtest::ReadFile(path + ".txt");
+  EXPECT_EQ(std::string(static_cast<const char*>(platform::GlobalLock(block))), expected);
+  platform::GlobalUnlock(block);
+  EXPECT_EQ(state->TextLength, expected.size());
+  EXPECT_EQ(state->TypeCode, kWordDocument);
+  EXPECT_EQ(state->ParagraphChar, 13);
+  platform::GlobalFree(block);
+  EXPECT_EQ(GetDOC(window, hgtest::DataPath("looping_chain.doc").c_str()), nullptr);
+  FreePreviewState(window);
+  platform::DestroyMessageTarget(window);
+}
+
+TEST(DocumentText, ConversionToATextFile) {
+  ViewerSettingsBlock* block = LANVIK32Init(nullptr);
+  ASSERT_NE(block, nullptr);
+  const std::string folder = hgtest::MakeTempDir();
+  std::string source = hgtest::DataPath("wp6.wpd");
+  std::vector<char> pathBuffer(source.begin(), source.end());
+  pathBuffer.push_back('\0');
+  block->CurrentTypeCode = kWordPerfectDocument;
+
+  const std::string target = folder + "/out.txt";
+  ASSERT_EQ(ExtractDocumentToTextFile(pathBuffer.data(), target.c_str()), 1);
+  EXPECT_EQ(hgtest::ReadFile(target), hgtest::ReadFile(source + ".txt"));
+  EXPECT_EQ(std::string(block->CurrentFilePath), target);
+
+  // Without a target, a new temporary file.
+  ASSERT_EQ(ExtractDocumentToTextFile(pathBuffer.data(), nullptr), 1);
+  const std::string made = block->CurrentFilePath;
+  EXPECT_NE(made, target);
+  EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(made)), hgtest::ReadFile(source + ".txt"));
+
+  // A document without text leaves no file, and an existing target as it was.
+  const std::string empty = folder + "/empty.wpd";
+  hgtest::WriteFile(empty, std::string("\xFFWPC\x10\0\0\0\0\0\x02\0\0\0\0\0\xF0\xF0", 18));
+  std::vector<char> emptyBuffer(empty.begin(), empty.end());
+  emptyBuffer.push_back('\0');
+  hgtest::WriteFile(target, "keep");
+  EXPECT_EQ(ExtractDocumentToTextFile(emptyBuffer.data(), target.c_str()), 0);
+  EXPECT_EQ(hgtest::ReadFile(target), "keep");
+  EXPECT_EQ(block->CurrentFilePath[0], '\0');
+  DetachLibrary();
+}
+
+}  // namespace
+}  // namespace lanvik32

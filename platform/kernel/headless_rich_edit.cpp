@@ -1,0 +1,75 @@
+#include "platform/kernel/headless_rich_edit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/kernel/window_handles.h"
+
+namespace platform {
+
+namespace {
+
+struct EditState {
+  std::string text;
+  CHARRANGE selection;
+};
+
+LONG Clamp(LONG offset, const std::string& text) {
+  return std::clamp<LONG>(offset < 0 ? static_cast<LONG>(text.size()) : offset, 0, static_cast<LONG>(text.size()));
+}
+
+LRESULT HandleEditMessage(EditState& edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT:
+      edit.text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+      edit.selection = {};
+      return TRUE;
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(edit.text.size());
+    case WM_GETTEXT: {
+      if (wParam == 0 || lParam == 0) return 0;
+      const std::size_t copied = std::min<std::size_t>(edit.text.size(), wParam - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), edit.text.data(), copied);
+      reinterpret_cast<char*>(lParam)[copied] = '\0';
+      return static_cast<LRESULT>(copied);
+    }
+    case EM_EXSETSEL: {
+      const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
+      if (range == nullptr) return 0;
+      edit.selection = {Clamp(range->cpMin, edit.text), Clamp(range->cpMax, edit.text)};
+      return edit.selection.cpMax;
+    }
+    case EM_EXGETSEL:
+      if (lParam != 0) *reinterpret_cast<CHARRANGE*>(lParam) = edit.selection;
+      return 0;
+    case EM_SETRICHTEXT: {
+      const auto* runs = reinterpret_cast<const std::vector<RichTextRun>*>(lParam);
+      edit.text.clear();
+      for (const RichTextRun& run : runs != nullptr ? *runs : std::vector<RichTextRun>{}) edit.text += run.text;
+      edit.selection = {};
+      return TRUE;
+    }
+    case EM_SETCHARFORMAT:
+    case EM_SETTARGETDEVICE:
+      return TRUE;
+    case EM_GETLINECOUNT:
+      return 1 + std::count(edit.text.begin(), edit.text.end(), '\n');
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+HWND CreateHeadlessRichEdit() {
+  auto state = std::make_shared<EditState>();
+  return CreateMessageTarget([state](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    return HandleEditMessage(*state, message, wParam, lParam);
+  });
+}
+
+}  // namespace platform
