@@ -40,7 +40,8 @@ start_pyftpdlib() {
   password=pw
 }
 
-# Anonymous users with every write right, chrooted to a folder whose "pub" the ftp user owns.
+# Anonymous users with every write right, chrooted to a folder whose "pub" the ftp user owns. It
+# honours ASCII mode as pyftpdlib does: ".txt" files go as text by default and land as they left.
 start_vsftpd() {
   if [[ ! -x /usr/sbin/vsftpd ]] || ! getent passwd ftp >/dev/null || [[ "$(id -u)" != 0 ]]; then
     missing "vsftpd (run as root)"
@@ -66,6 +67,8 @@ anon_upload_enable=YES
 anon_mkdir_write_enable=YES
 anon_other_write_enable=YES
 anon_umask=022
+ascii_upload_enable=YES
+ascii_download_enable=YES
 secure_chroot_dir=$work/vsftpd.empty
 seccomp_sandbox=NO
 isolate=NO
