@@ -4,6 +4,7 @@
 
 #include <wx/listctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -178,30 +179,37 @@ TEST(ReportListWindow, RemoveAllFreesTheChainAndLeavesTheCallerNothingToFree) {
                                             head->next->firstFile};
   for (std::size_t slot = 0; slot < records.size(); ++slot) freed::Watch(slot, records[slot]);
 
+  hgtest::BackgroundInput input;
+  int rowsShown = 0;
+  hgtest::DialogAnswerer answerer;
+  // Never answered: Remove All closes the report itself. Should it not, the answerer closes it
+  // when the time is up.
+  answerer.Press(
+      {platform::IDCANCEL},
+      [&] {
+        wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_REPORT_LIST, std::chrono::milliseconds(0));
+        if (dialog == nullptr) return false;
+        const int rows = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_REPORT_LIST))->GetItemCount();
+        rowsShown = std::max(rowsShown, rows);
+        const wxPoint removeAll = CentreOf(*platform::FindDesignedControl(*dialog, IDC_REMOVE_ALL));
+        input.StartWhenIdle([removeAll] { return hgtest::MouseAt(removeAll); });
+        return false;
+      },
+      std::chrono::seconds(60));
+
   std::atomic<bool> done{false};
   int answer = 0;
   std::thread worker([&] {
     answer = ShowTransferReport(0, head);
     done = true;
   });
-  hgtest::BackgroundInput input;
-  int rowsShown = 0;
-  const bool ended = hgtest::RunEventsUntil(
-      [&] {
-        if (done) return true;
-        wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_REPORT_LIST, std::chrono::milliseconds(0));
-        if (dialog == nullptr || !dialog->IsShown()) return false;
-        rowsShown = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_REPORT_LIST))->GetItemCount();
-        const wxPoint removeAll = CentreOf(*platform::FindDesignedControl(*dialog, IDC_REMOVE_ALL));
-        input.StartWhenIdle([removeAll] { return hgtest::MouseAt(removeAll); });
-        return false;
-      },
-      std::chrono::seconds(90));
+  hgtest::RunEventsUntil([&] { return done.load(); }, std::chrono::seconds(90));
   worker.join();
   input.Wait();
   SetTransferReportWindow({});
 
-  ASSERT_TRUE(ended) << "Remove All never closed the report";
+  ASSERT_EQ(answerer.Dialogs().size(), 1u);
+  EXPECT_FALSE(answerer.Dialogs()[0].answered);
   EXPECT_EQ(rowsShown, 3);
   EXPECT_EQ(answer, platform::IDCANCEL);
   EXPECT_EQ(head, nullptr) << "nothing is left in the chain";
