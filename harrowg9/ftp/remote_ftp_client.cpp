@@ -16,6 +16,9 @@ namespace {
 
 bool IsPositive(int code) { return code >= 200 && code <= 299; }
 
+// A name holding a line end would smuggle a second command to the server.
+bool HasLineEnd(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+
 // "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)".
 bool ReadPassiveAddress(const std::string& text, std::string& host, platform::UINT& port) {
   const std::size_t open = text.find('(');
@@ -90,8 +93,7 @@ void RemoteFtpClient::Drop() {
 
 bool RemoteFtpClient::Send(const std::string& command, const std::string& argument) {
   if (!IsOpen()) return false;
-  // A name holding a line end would smuggle a second command to the server.
-  if (argument.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+  if (HasLineEnd(argument)) {
     lastCode_ = 0;
     lastReply_.clear();
     return false;
@@ -150,6 +152,7 @@ bool RemoteFtpClient::SetCurrentDirectory(const std::string& folder) {
 
 template <typename Sink>
 bool RemoteFtpClient::Transfer(const std::string& command, const std::string& argument, Sink&& sink) {
+  if (!IsOpen()) return false;
   platform::AsyncSocket data;
   platform::AsyncSocket listener;
   if (passive_) {
@@ -226,6 +229,7 @@ bool RemoteFtpClient::CreateDirectory(const std::string& remoteName) {
 }
 
 bool RemoteFtpClient::Rename(const std::string& from, const std::string& to) {
+  if (HasLineEnd(from) || HasLineEnd(to)) return false;
   if (!Command("RNFR", from) || lastCode_ != 350) return false;
   return Command("RNTO", to) && IsPositive(lastCode_);
 }

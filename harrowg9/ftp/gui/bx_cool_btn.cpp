@@ -11,6 +11,7 @@
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/gui/window_surface_display.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -184,7 +185,7 @@ void BXCoolBtn::Paint() {
 
 void BXCoolBtn::DrawItem(HDC dc) {
   RECT whole;
-  GetClientRect(handle_, &whole);
+  platform::GetClientRect(handle_, &whole);
   const bool enabled = IsEnabled();
   const bool down = pressed_ || menuOpen_;
   FillColour(dc, whole, GetSysColor(COLOR_BTNFACE));

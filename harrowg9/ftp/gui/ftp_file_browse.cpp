@@ -30,6 +30,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/main_thread_call.h"
 #include "platform/gui/window_binding.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/process/shell_type_info.h"
 #include "platform/ui/file_dialog.h"
@@ -52,23 +53,23 @@ constexpr int IDC_REFRESH = 43970;
 constexpr int IDC_COMPARE = 43965;
 constexpr int IDC_HELP = 57670;
 
-constexpr int ID_SAVE_TO_MENU = 48011;
-constexpr int ID_OPEN_MENU = 9014;
-constexpr int ID_OPEN_WITH_MENU = 48002;
-constexpr int ID_FILE_OPEN = 43963;
-constexpr int ID_FILE_OPEN_WITH = 32766;
-constexpr int ID_SAVE = 43962;
-constexpr int ID_SAVE_TO = 43977;
-constexpr int ID_DELETE_FILES = 32773;
-constexpr int ID_RENAME_FILE = 32757;
-constexpr int ID_DELETE_FOLDER = 32770;
-constexpr int ID_RENAME_FOLDER = 32769;
-constexpr int ID_NEW_FOLDER = 32786;
-constexpr int ID_VIEW_IN_NOTEPAD = 32764;
-constexpr int ID_PROPERTIES = 1011;
-constexpr int ID_FILE_PROPERTIES = 32765;
-constexpr int ID_FOLDER_PROPERTIES = 32768;
-constexpr int ID_CURRENT_FOLDER_PROPERTIES = 32785;
+constexpr int kCmdSaveToMenu = 48011;
+constexpr int kCmdOpenMenu = 9014;
+constexpr int kCmdOpenWithMenu = 48002;
+constexpr int kCmdFileOpen = 43963;
+constexpr int kCmdFileOpenWith = 32766;
+constexpr int kCmdSave = 43962;
+constexpr int kCmdSaveTo = 43977;
+constexpr int kCmdDeleteFiles = 32773;
+constexpr int kCmdRenameFile = 32757;
+constexpr int kCmdDeleteFolder = 32770;
+constexpr int kCmdRenameFolder = 32769;
+constexpr int kCmdNewFolder = 32786;
+constexpr int kCmdViewInNotepad = 32764;
+constexpr int kCmdProperties = 1011;
+constexpr int kCmdFileProperties = 32765;
+constexpr int kCmdFolderProperties = 32768;
+constexpr int kCmdCurrentFolderProperties = 32785;
 
 constexpr platform::UINT kTextSave = 44163;
 constexpr platform::UINT kTextSaveTo = 44164;
@@ -130,9 +131,9 @@ FtpFileBrowse::FtpFileBrowse(wxWindow* parent, const std::string& taskScript)
   // The drop-down "Save" button in the place of the template's.
   save_ = new BXCoolBtn();
   save_->Create(Text(kTextSave), platform::DialogRectToPixels(*this, {320, 211, 58, 14}), this, IDC_SAVE);
-  save_->AddMenuItem(ID_SAVE_TO_MENU, Text(kTextSaveTo));
-  save_->AddMenuItem(ID_OPEN_MENU, Text(kTextOpen));
-  save_->AddMenuItem(ID_OPEN_WITH_MENU, Text(kTextOpenWith));
+  save_->AddMenuItem(kCmdSaveToMenu, Text(kTextSaveTo));
+  save_->AddMenuItem(kCmdOpenMenu, Text(kTextOpen));
+  save_->AddMenuItem(kCmdOpenWithMenu, Text(kTextOpenWith));
   save_->SetDefaultButton(true);
   place(new wxButton(this, platform::WxIdFromDesigned(platform::IDCANCEL), "Cancel"), {320, 229, 58, 14});
   SetEscapeId(platform::WxIdFromDesigned(platform::IDCANCEL));
@@ -170,24 +171,24 @@ FtpFileBrowse::FtpFileBrowse(wxWindow* parent, const std::string& taskScript)
     wxMenu menu;
     const int first = FirstSelected();
     if (first < 0) {
-      menu.Append(platform::WxIdFromDesigned(ID_NEW_FOLDER), "New &Folder");
+      menu.Append(platform::WxIdFromDesigned(kCmdNewFolder), "New &Folder");
       menu.Append(platform::WxIdFromDesigned(IDC_COMPARE), "&Compare Folders...");
       menu.Append(platform::WxIdFromDesigned(IDC_REFRESH), "&Refresh");
-      menu.Append(platform::WxIdFromDesigned(ID_CURRENT_FOLDER_PROPERTIES), "P&roperties");
+      menu.Append(platform::WxIdFromDesigned(kCmdCurrentFolderProperties), "P&roperties");
     } else if (rows_[first].isFolder) {
-      menu.Append(platform::WxIdFromDesigned(ID_SAVE), "&Save To...");
-      menu.Append(platform::WxIdFromDesigned(ID_DELETE_FOLDER), "&Delete");
-      menu.Append(platform::WxIdFromDesigned(ID_RENAME_FOLDER), "&Rename");
-      menu.Append(platform::WxIdFromDesigned(ID_FOLDER_PROPERTIES), "P&roperties");
+      menu.Append(platform::WxIdFromDesigned(kCmdSave), "&Save To...");
+      menu.Append(platform::WxIdFromDesigned(kCmdDeleteFolder), "&Delete");
+      menu.Append(platform::WxIdFromDesigned(kCmdRenameFolder), "&Rename");
+      menu.Append(platform::WxIdFromDesigned(kCmdFolderProperties), "P&roperties");
     } else {
-      menu.Append(platform::WxIdFromDesigned(ID_FILE_OPEN), "O&pen");
-      menu.Append(platform::WxIdFromDesigned(ID_FILE_OPEN_WITH), "&Open With...");
-      menu.Append(platform::WxIdFromDesigned(ID_SAVE), "&Save...");
-      menu.Append(platform::WxIdFromDesigned(ID_SAVE_TO), "Save &To...");
-      menu.Append(platform::WxIdFromDesigned(ID_DELETE_FILES), "&Delete");
-      menu.Append(platform::WxIdFromDesigned(ID_RENAME_FILE), "&Rename");
-      menu.Append(platform::WxIdFromDesigned(ID_VIEW_IN_NOTEPAD), "View in &Notepad");
-      menu.Append(platform::WxIdFromDesigned(ID_FILE_PROPERTIES), "P&roperties");
+      menu.Append(platform::WxIdFromDesigned(kCmdFileOpen), "O&pen");
+      menu.Append(platform::WxIdFromDesigned(kCmdFileOpenWith), "&Open With...");
+      menu.Append(platform::WxIdFromDesigned(kCmdSave), "&Save...");
+      menu.Append(platform::WxIdFromDesigned(kCmdSaveTo), "Save &To...");
+      menu.Append(platform::WxIdFromDesigned(kCmdDeleteFiles), "&Delete");
+      menu.Append(platform::WxIdFromDesigned(kCmdRenameFile), "&Rename");
+      menu.Append(platform::WxIdFromDesigned(kCmdViewInNotepad), "View in &Notepad");
+      menu.Append(platform::WxIdFromDesigned(kCmdFileProperties), "P&roperties");
     }
     Raise();
     PopupMenu(&menu);
@@ -199,10 +200,6 @@ FtpFileBrowse::FtpFileBrowse(wxWindow* parent, const std::string& taskScript)
     settings_.sortColumn = sort_.column;
     SortRemoteRows(rows_, sort_, [](const std::string& name) { return platform::GetFileTypeName(name); });
     FillList();
-  });
-  Bind(wxEVT_WINDOW_DESTROY, [this](wxWindowDestroyEvent& event) {
-    if (event.GetWindow() == this) OnDestroyWindow();
-    event.Skip();
   });
 }
 
@@ -228,14 +225,7 @@ bool FtpFileBrowse::TransferDataToWindow() {
                             settings_.widths[column]) < 0)
       return false;
   }
-  wxArrayInt order(kRemoteColumnCount);
-  bool orderValid = true;
-  for (int i = 0; i < kRemoteColumnCount; ++i) {
-    order[i] = settings_.order[i];
-    orderValid = orderValid && order[i] >= 0 && order[i] < kRemoteColumnCount &&
-                 std::count(order.begin(), order.begin() + i, order[i]) == 0;
-  }
-  if (orderValid) list_->SetColumnsOrder(order);
+  // The toolkit's list keeps its columns in place, so the stored order is kept as it was read.
   return Start();
 }
 
@@ -340,47 +330,47 @@ void FtpFileBrowse::OnCommand(int id) {
       closeWhenDone_ = 1;
       const int first = FirstSelected();
       if (first < 0) return;
-      if (rows_[first].isFolder) return OnCommand(ID_SAVE_TO_MENU);
+      if (rows_[first].isFolder) return OnCommand(kCmdSaveToMenu);
       if (Save()) EndModal(platform::IDOK);
       return;
     }
-    case ID_SAVE_TO_MENU:
+    case kCmdSaveToMenu:
       TransferDataFromWindow();
       closeWhenDone_ = 1;
       if (SaveTo()) EndModal(platform::IDOK);
       return;
-    case ID_OPEN_MENU:
+    case kCmdOpenMenu:
       if (OpenFile(false)) EndModal(platform::IDOK);
       return;
-    case ID_OPEN_WITH_MENU:
+    case kCmdOpenWithMenu:
       if (OpenFile(true)) EndModal(platform::IDOK);
       return;
-    case ID_FILE_OPEN:
+    case kCmdFileOpen:
       OpenFile(false);
       return;
-    case ID_FILE_OPEN_WITH:
+    case kCmdFileOpenWith:
       OpenFile(true);
       return;
-    case ID_SAVE:
+    case kCmdSave:
       TransferDataFromWindow();
       closeWhenDone_ = 0;
       Save();
       return;
-    case ID_SAVE_TO:
+    case kCmdSaveTo:
       TransferDataFromWindow();
       closeWhenDone_ = 0;
       SaveTo();
       return;
-    case ID_DELETE_FILES:
+    case kCmdDeleteFiles:
     case IDC_DELETE:
       return DeleteSelected();
-    case ID_RENAME_FILE:
+    case kCmdRenameFile:
       return StartRename(kTextCannotRenameFile);
-    case ID_DELETE_FOLDER:
+    case kCmdDeleteFolder:
       return DeleteFolder();
-    case ID_RENAME_FOLDER:
+    case kCmdRenameFolder:
       return StartRename(kTextCannotRenameFolder);
-    case ID_NEW_FOLDER:
+    case kCmdNewFolder:
     case IDC_NEW_FOLDER:
       return NewFolder();
     case IDC_COMPARE:
@@ -391,16 +381,16 @@ void FtpFileBrowse::OnCommand(int id) {
       return UpOneLevel();
     case IDC_HELP:
       return ShowHelpTopic(IDD);
-    case ID_VIEW_IN_NOTEPAD:
+    case kCmdViewInNotepad:
       return ViewInNotepad();
-    case ID_PROPERTIES: {
+    case kCmdProperties: {
       const int first = FirstSelected();
       if (first < 0) return ShowMessage(kTextSelectFileForProperties, platform::MB_ICONINFORMATION);
-      return ShowProperties(rows_[first].isFolder ? ID_FOLDER_PROPERTIES : ID_FILE_PROPERTIES);
+      return ShowProperties(rows_[first].isFolder ? kCmdFolderProperties : kCmdFileProperties);
     }
-    case ID_FILE_PROPERTIES:
-    case ID_FOLDER_PROPERTIES:
-    case ID_CURRENT_FOLDER_PROPERTIES:
+    case kCmdFileProperties:
+    case kCmdFolderProperties:
+    case kCmdCurrentFolderProperties:
       return ShowProperties(id);
     case platform::IDCANCEL:
       EndModal(platform::IDCANCEL);
@@ -625,7 +615,7 @@ void FtpFileBrowse::ShowProperties(int command) {
   std::string location;
   std::string name;
   int isFolder = 0;
-  if (command == ID_CURRENT_FOLDER_PROPERTIES) {
+  if (command == kCmdCurrentFolderProperties) {
     std::string current;
     if (!client_.GetCurrentDirectory(current)) return ShowMessage(kTextNoCurrentFolder, platform::MB_ICONERROR);
     std::string parent;
@@ -642,7 +632,7 @@ void FtpFileBrowse::ShowProperties(int command) {
     const int first = FirstSelected();
     if (first < 0) return ShowMessage(kTextNoFileSelected, platform::MB_ICONERROR);
     name = rows_[first].name;
-    isFolder = command == ID_FOLDER_PROPERTIES ? 1 : 0;
+    isFolder = command == kCmdFolderProperties ? 1 : 0;
     location = currentFolder_;
     client_.GetCurrentDirectory(location);
     FtpFileItem* listing = nullptr;
@@ -667,8 +657,6 @@ void FtpFileBrowse::OnDestroyWindow() {
   settingsSaved_ = true;
   if (list_ != nullptr && list_->GetColumnCount() == kRemoteColumnCount) {
     for (int column = 0; column < kRemoteColumnCount; ++column) settings_.widths[column] = list_->GetColumnWidth(column);
-    const wxArrayInt order = list_->GetColumnsOrder();
-    for (int i = 0; i < kRemoteColumnCount && i < static_cast<int>(order.size()); ++i) settings_.order[i] = order[i];
   }
   settings_.sortColumn = sort_.column;
   settings_.Save();

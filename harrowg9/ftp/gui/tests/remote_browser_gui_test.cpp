@@ -20,6 +20,7 @@
 #include "hgtest/test_root.h"
 #include "peer_ftp_server.h"
 #include "platform/base/path_map.h"
+#include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/background_input.h"
 #include "platform/gui/testing/dialog_answerer.h"
