@@ -108,13 +108,15 @@ TEST(RemoteBrowserWindow, ShowsFolderRowsFirstAndSavesAFileThroughTheDropDownMen
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
           step = 1;
         }
-        if (step == 1 && !save->IsMenuOpen()) {
+        if (step == 1 && !save->IsMenuOpen()) {  // not opened yet
           const wxRect button = save->GetScreenRect();
           const wxPoint arrow(button.GetRight() - BXCoolBtn::kArrowWidth / 2, button.GetTop() + button.GetHeight() / 2);
           input.StartWhenIdle([arrow] { return hgtest::MouseAt(arrow); });
           return false;
         }
-        if (step == 1) {
+        // The menu is open: the first entry is chosen with the keyboard (again while the menu
+        // stays open, as input may be dropped).
+        if (save->IsMenuOpen()) {
           step = 2;
           input.StartWhenIdle([] { return hgtest::Xdotool("key Down Return"); });
         }
@@ -157,7 +159,7 @@ TEST(CoolButtonWindow, ReleasingOutsideSendsNothingAndAClickSendsOnce) {
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return button->IsPressed(); }));
   ASSERT_TRUE(hgtest::MouseAt(outside, ""));
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !button->IsPressed(); }));
-  ASSERT_TRUE(hgtest::MouseAt(outside, "mouseup 1"));
+  ASSERT_TRUE(hgtest::Xdotool("mouseup 1"));
   // A real click follows; the messages keep their order, so one command means the release
   // outside sent none.
   ASSERT_TRUE(hgtest::MouseAt(main, "click 1"));
