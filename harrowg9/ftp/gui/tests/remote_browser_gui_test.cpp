@@ -17,6 +17,8 @@
 #include "harrowg9/ftp/gui/download_folder_dialog.h"
 #include "harrowg9/ftp/gui/ftp_file_browse.h"
 #include "harrowg9/ftp/gui/remote_prop_page.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/runner/extract_wizard_data.h"
 #include "hgtest/test_root.h"
 #include "peer_ftp_server.h"
 #include "platform/base/path_map.h"
@@ -28,6 +30,8 @@
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/kernel/messages.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
@@ -136,6 +140,63 @@ TEST(RemoteBrowserWindow, ShowsFolderRowsFirstAndSavesAFileThroughTheDropDownMen
       << prompter->Asked()[0].summary;
   ASSERT_TRUE(fs::exists(target + "/notes.txt"));
   EXPECT_EQ(hgtest::Md5Of(target + "/notes.txt"), hgtest::Md5Of(serverRoot + "/notes.txt"));
+  EXPECT_EQ(platform::GetProfileString("Download", "Folder", ""), platform::ToWindowsPath(target));
+}
+
+// Save To on a folder row asks for the local folder and hands a folder download to the main
+// window; the browser stays disabled until the run says it is done, then closes.
+TEST(RemoteBrowserWindow, FolderSaveToStartsADownloadRunAndClosesWhenItIsDone) {
+  UseProfile();
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  const std::string target = hgtest::MakeTempDir("tree");
+  std::string requested;
+  int kind = 0;
+  platform::HWND owner = 0;
+  const platform::HWND mainWindow = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) -> platform::LRESULT {
+        if (message != UM_START_RESTORE_REQUEST) return 0;
+        const auto* request = reinterpret_cast<const ExtractWizardData*>(wParam);
+        requested = request->selectionText + " -> " + request->targetFolder;
+        kind = request->restoreKind;
+        owner = request->ownerBrowser;
+        return 1;
+      });
+  bool sawDisabled = false;
+  int step = 0;
+  hgtest::DialogAnswerer answerer;
+  answerer.Press(
+      {platform::IDCANCEL},
+      [&] {
+        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+        if (dialog == nullptr) return false;
+        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+        if (step == 0 && list->GetItemCount() >= 1) {
+          dialog->SetMainWindow(mainWindow);
+          list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+          step = 1;
+          platform::PostMessage(platform::WindowHandleOf(dialog), platform::WM_COMMAND, 48011, 0);
+        } else if (step == 1 && !requested.empty()) {
+          sawDisabled = !dialog->IsEnabled();
+          step = 2;
+          platform::PostMessage(platform::WindowHandleOf(dialog), UM_REMOTE_DOWNLOAD_DONE, 1, 0);
+        }
+        return false;  // the browser ends itself
+      },
+      std::chrono::seconds(60));
+  answerer.Press({platform::IDOK}, [&] {
+    wxWindow* ask = hgtest::WaitForWindow("Download Folder", std::chrono::milliseconds(0));
+    if (ask == nullptr) return false;
+    static_cast<wxTextCtrl*>(platform::FindDesignedControl(*ask, 1182))->ChangeValue(platform::ToWindowsPath(target));
+    return true;
+  });
+  const int answer = RunFtpFileBrowse(0, "C:\\tasks\\t.hgs", LoginTo(server));
+  platform::DestroyMessageTarget(mainWindow);
+  EXPECT_EQ(answer, platform::IDOK);
+  EXPECT_EQ(kind, 98);
+  EXPECT_EQ(requested, "//pub -> " + platform::ToWindowsPath(target));
+  EXPECT_NE(owner, 0u);
+  EXPECT_TRUE(sawDisabled);
   EXPECT_EQ(platform::GetProfileString("Download", "Folder", ""), platform::ToWindowsPath(target));
 }
 
