@@ -103,9 +103,9 @@ bool BXCoolBtn::Create(const std::string& text, const wxRect& rect, wxWindow* pa
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     PostMessage(notify_, WM_COMMAND, static_cast<WPARAM>(DesignedIdFromWx(event.GetId())), 0);
   });
-  // Space and Enter press the main part as a click would.
+  // Space presses the main part as a click would.
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_SPACE || event.GetKeyCode() == WXK_RETURN) {
+    if (event.GetKeyCode() == WXK_SPACE) {
       PostMessage(notify_, WM_COMMAND, static_cast<WPARAM>(command_), 0);
       return;
     }
