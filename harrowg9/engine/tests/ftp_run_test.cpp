@@ -3,6 +3,7 @@
 // restores bring the sources back; failed transfers are retried, reported and given up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -16,8 +17,11 @@
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/engine/upload_stage.h"
 #include "harrowg9/ftp/transfer_report.h"
+#include "harrowg9/runner/headless_progress_display.h"
+#include "harrowg9/runner/restore_status_page.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "peer_ftp_server.h"
+#include "recording_display.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9 {
@@ -68,6 +72,62 @@ class ScriptedReport {
   std::mutex mutex_;
   std::vector<int> answers_;
   std::vector<std::vector<std::string>> shown_;
+};
+
+// The runs' progress on the terminal line as without a window, their detail lines kept.
+class DetailLines {
+ public:
+  DetailLines() {
+    SetProgressDisplayFactory([record = record_](const ProgressDisplaySetup& setup) -> std::unique_ptr<ProgressDisplay> {
+      return std::make_unique<Display>(setup, record);
+    });
+  }
+  ~DetailLines() { SetProgressDisplayFactory({}); }
+  DetailLines(const DetailLines&) = delete;
+  DetailLines& operator=(const DetailLines&) = delete;
+  // As hgtest::RecordingDisplay writes them: "Error|Retry limit reached.".
+  std::size_t Count(const std::string& line) const {
+    const std::vector<std::string> lines = record_->Lines();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+  }
+
+ private:
+  class Display : public HeadlessProgressDisplay {
+   public:
+    Display(const ProgressDisplaySetup& setup, std::shared_ptr<hgtest::ProgressRecord> record)
+        : HeadlessProgressDisplay(setup), shown_(std::move(record)) {}
+    void AddDetailLine(const ProgressDetailLine& line, bool separate) override { shown_.AddDetailLine(line, separate); }
+
+   private:
+    hgtest::RecordingDisplay shown_;
+  };
+  std::shared_ptr<hgtest::ProgressRecord> record_ = std::make_shared<hgtest::ProgressRecord>();
+};
+
+// A restore's status lines and its end, as the wizard's page is told them.
+class RecordingPage : public SilentRestoreStatusPage {
+ public:
+  void AddStatusLine(const std::string& text, int) override {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(text);
+  }
+  void OnRestoreDone(int result) override {
+    std::lock_guard lock(mutex_);
+    results_.push_back(result);
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  std::vector<int> Results() {
+    std::lock_guard lock(mutex_);
+    return results_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::vector<int> results_;
 };
 
 class FtpRunTest : public RestoreRunTest, public testing::WithParamInterface<PeerFtpServer::Kind> {
@@ -166,9 +226,18 @@ TEST_P(FtpRunTest, PlainCopiesOfTwoFoldersGoUpInScanOrderAndComeBackDownloaded) 
 
   ExtractWizardData data;
   FromServer(data, "Copies", "back", 2);
+  RecordingPage page;
+  data.statusPage = &page;
   Restore(data, "Copies", "Copies");
   EXPECT_TRUE(Restored("Copies")) << ProgramLog();
   EXPECT_TRUE(Bytes(TreeOf(Posix("back"))) == Bytes(TreeOf(Posix("copies"))));
+  // The download is the restore: it ends there, without a second pass over the catalog.
+  const std::vector<std::string> lines = page.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Restored successfully");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Initializing restore engine"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Initializing download engine"), 1);
+  EXPECT_EQ(page.Results(), std::vector<int>{1});
 }
 
 // A download that is no archive: the restore after it fails, and the download is still deleted.
@@ -232,6 +301,8 @@ TEST_F(FtpRunTest, PasswordTypedAtThePromptIsKeptInTheTaskScript) {
 class FtpRetryTest : public FtpRunTest {
  protected:
   static constexpr long long kBreakAfter = 4000;
+  static constexpr const char* kRetryLimitLine = "Error|Retry limit reached.";
+  DetailLines details_;
 };
 
 TEST_F(FtpRetryTest, BrokenTransferIsRetriedAfterTheWaitAndCompletes) {
@@ -242,6 +313,7 @@ TEST_F(FtpRetryTest, BrokenTransferIsRetriedAfterTheWaitAndCompletes) {
   WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0));
   Run("Up");
   EXPECT_NE(TaskLog("Up").find("Wait...Retrying upload..."), std::string::npos) << TaskLog("Up");
+  EXPECT_EQ(details_.Count(kRetryLimitLine), 0u);
   EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << ProgramLog();
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
   ExtractWizardData data;
@@ -273,9 +345,13 @@ TEST_F(FtpRetryTest, RetryLimitZeroOffersTheReportWhoseCloseFailsTheRun) {
     const std::string task = std::string("Up") + c.name;
     WriteTask(task, ServerTask(server, "\\pub\\Up\\" + task + ".zip", 0, 1, 0));
     ScriptedReport report(c.answers);
+    const std::size_t limitsBefore = details_.Count(kRetryLimitLine);
     UnattendedFlag = c.unattended;
     Run(task);
     UnattendedFlag = 0;
+    // The first failure is past the limit: said before the report or the giving up (by the
+    // file's transfer and again by the run's retry step).
+    EXPECT_GT(details_.Count(kRetryLimitLine), limitsBefore);
     ASSERT_EQ(report.Shown().size(), c.reportsShown);
     if (c.reportsShown > 0) {
       ASSERT_EQ(report.Shown()[0].size(), 1u);
@@ -313,7 +389,9 @@ TEST_F(FtpRetryTest, BrokenDownloadGoesToTheReportWhoseRetryResumesIt) {
     ExtractWizardData data;
     const std::string out = "out" + std::to_string(answer);
     FromServer(data, "Up", out, 99);
+    const std::size_t limitsBefore = details_.Count(kRetryLimitLine);
     Restore(data, "Up", "Up");
+    EXPECT_GT(details_.Count(kRetryLimitLine), limitsBefore);
     ASSERT_EQ(report.Shown().size(), 1u);
     EXPECT_EQ(report.Shown()[0], std::vector<std::string>{"/pub/Up/Up.zip"});
     const bool restored = Bytes(TreeOf(Posix(out + "/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src")));

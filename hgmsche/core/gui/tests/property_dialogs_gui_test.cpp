@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -24,7 +29,7 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
-#include "hgmsche/core/tests/counting_launcher.h"
+#include "hgmsche/core/task_process.h"
 #include "hgmsche/core/tests/scheduler_test_state.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
@@ -80,10 +85,28 @@ std::string ReadFrontBox(const wxDialog& under) {
   return {};
 }
 
+// Real processes, with the stand-in of tests/data in place of the main program: it records its
+// user id and arguments, one a line, in $HG_STUB_RECORD. Keeps the program each start asked for.
+class StubMainProgramLauncher : public TaskLauncher {
+ public:
+  std::unique_ptr<TaskProcess> Start(const std::string& program, const std::string& parameters,
+                                     const std::string& folder, const std::string& runAsUser,
+                                     platform::DWORD& error) override {
+    asked.push_back(program);
+    return real_.Start(hgtest::DataPath("harrowg9_stub.sh"), parameters, folder, runAsUser, error);
+  }
+  std::vector<std::string> asked;
+
+ private:
+  ProcessLauncher real_;
+};
+
 class PropertyDialogsGui : public testing::Test {
  protected:
   void SetUp() override {
     me_ = ResetSchedulerTestState();
+    record_ = hgtest::Root() + "/stub_record";
+    setenv("HG_STUB_RECORD", record_.c_str(), 1);
     frame_ = std::make_unique<SchedulerFrameWindow>(document_, launcher_);
     document_.OnNewDocument();
   }
@@ -91,6 +114,26 @@ class PropertyDialogsGui : public testing::Test {
     const wxWeakRef<wxFrame> window = frame_ ? frame_->Window() : nullptr;
     frame_.reset();
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !window; }));
+    unsetenv("HG_STUB_RECORD");
+  }
+
+  std::string Recorded() const {
+    return std::filesystem::exists(record_) ? hgtest::ReadFile(record_) : std::string();
+  }
+  // The stand-in's record: each start's lines up to its "end".
+  std::vector<std::vector<std::string>> StubRuns() const {
+    std::vector<std::vector<std::string>> runs;
+    std::istringstream lines(Recorded());
+    std::vector<std::string> run;
+    for (std::string line; std::getline(lines, line);) {
+      if (line != "end") {
+        run.push_back(line);
+        continue;
+      }
+      runs.push_back(run);
+      run.clear();
+    }
+    return runs;
   }
 
   wxFrame& Shown() {
@@ -102,7 +145,8 @@ class PropertyDialogsGui : public testing::Test {
 
   std::string me_;
   CSvDoc document_;
-  CountingLauncher launcher_;
+  std::string record_;
+  StubMainProgramLauncher launcher_;
   std::unique_ptr<SchedulerFrameWindow> frame_;
 };
 
@@ -276,8 +320,12 @@ TEST_F(PropertyDialogsGui, ATaskAddedFromTheListRunsAtTheScriptsNextPass) {
 
   frame_->ResumeScheduler();
   platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0);
-  ASSERT_EQ(launcher_.started.size(), 1u);
-  EXPECT_EQ(launcher_.started[0], "/nightly --quiet");
+  // The main program (here its stand-in) started as this user with the task's parameters.
+  ASSERT_EQ(launcher_.asked, std::vector<std::string>{GetMainProgramPath()});
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !StubRuns().empty(); })) << Recorded();
+  const std::vector<std::vector<std::string>> runs = StubRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{std::to_string(geteuid()), "/nightly", "--quiet"}));
 }
 
 }  // namespace
