@@ -34,12 +34,23 @@ int main(int argc, char** argv) {
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("GSETTINGS_BACKEND", "memory", 1);
 
+  // The loop's own exit code cannot carry the result: a test that closes the last top-level
+  // window ends the loop with 0 before the result is posted.
+  static int testsResult = -1;
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam 9 tests";
   app.initInstance = [](platform::FrontEnd) {
     wxSetAssertHandler(FailTestOnAssert);
-    wxTheApp->CallAfter([] { platform::PostQuitMessage(RUN_ALL_TESTS()); });
+    wxTheApp->CallAfter([] {
+      testsResult = RUN_ALL_TESTS();
+      platform::PostQuitMessage(testsResult);
+    });
     return true;
   };
-  return platform::RunApplication(argc, argv, app);
+  const int loopResult = platform::RunApplication(argc, argv, app);
+  if (testsResult < 0) {
+    std::fprintf(stderr, "The event loop ended before the tests had run\n");
+    return loopResult != 0 ? loopResult : 1;
+  }
+  return testsResult;
 }
