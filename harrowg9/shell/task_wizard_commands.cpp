@@ -8,10 +8,10 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard.h"
-#include "harrowg9/wizards/task_wizard_context.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 
@@ -31,13 +31,7 @@ constexpr platform::UINT kTaskScriptFilter = 61227;
 
 TaskWizardPageMakers CMainFrame::TaskFinishMakers() {
   TaskWizardPageMakers makers;
-  makers.schedule = [](CTaskJob& job) -> std::unique_ptr<CMyPage> {
-    // The finish compares the schedule with the one the task had when the wizard opened.
-    TaskWizardContext& context = CurrentTaskWizardContext();
-    context.g_bScheduleChanged = false;
-    context.g_bLoadedUserSession = job.m_bRunInUserSession != 0;
-    return nullptr;
-  };
+  makers.schedule = [](CTaskJob& job) -> std::unique_ptr<CMyPage> { return std::make_unique<CAddWizardPage21>(job); };
   makers.summary = [this](TaskDestinationText& destination, CTaskJob& job, int, int scheduleOnly) {
     return std::make_unique<CAddWizardPage3>(destination, job, runWithoutAsking_, scheduleOnly,
                                              TaskFinishLinks{tree_.get(), GetSafeHwnd()});

@@ -8,6 +8,7 @@
 #include "harrowg9/wizards/add_wizard_code.h"
 #include "harrowg9/wizards/add_wizard_destination.h"
 #include "harrowg9/wizards/add_wizard_format.h"
+#include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/add_wizard_start.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
@@ -28,6 +29,7 @@ void InstallTaskWizardWindows() {
   WizardPageWindows::Register(CAddWizardPage2::kTemplateId, MakeCodePageWindow);
   WizardPageWindows::Register(CAddWizardPage20::kTemplateId, MakeTypePageWindow);
   WizardPageWindows::Register(CAddWizardPage200::kTemplateId, MakeDestinationPageWindow);
+  WizardPageWindows::Register(CAddWizardPage21::kTemplateId, MakeSchedulePageWindow);
   WizardPageWindows::Register(CAddWizardPage3::kTemplateId, MakeSummaryPageWindow);
   CDynamicFolderDlg::SetRunner(RunDynamicFolderDialog);
   CPasswordDlg::SetRunner(RunPasswordDialog);

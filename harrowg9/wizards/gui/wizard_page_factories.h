@@ -24,6 +24,7 @@ std::unique_ptr<PageWindow> MakeFormatPageWindow(wxWindow& parent, CMyPage& page
 std::unique_ptr<PageWindow> MakeCodePageWindow(wxWindow& parent, CMyPage& page);
 std::unique_ptr<PageWindow> MakeTypePageWindow(wxWindow& parent, CMyPage& page);
 std::unique_ptr<PageWindow> MakeDestinationPageWindow(wxWindow& parent, CMyPage& page);
+std::unique_ptr<PageWindow> MakeSchedulePageWindow(wxWindow& parent, CMyPage& page);
 std::unique_ptr<PageWindow> MakeSummaryPageWindow(wxWindow& parent, CMyPage& page);
 
 int RunDynamicFolderDialog(CDynamicFolderDlg& dialog);
