@@ -10,6 +10,7 @@
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
+#include "harrowg9/wizards/scheduler_dlg.h"
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard.h"
 #include "platform/ui/message_box.h"
@@ -139,6 +140,11 @@ void CMainFrame::OpenTaskWizard(const std::string& path, int mode, int shutdown)
 void CMainFrame::OpenNewTaskWizard() { OpenTaskWizard("", 1, 0); }
 
 void CMainFrame::OpenTaskWizardForPath(const std::string& scriptPath) { OpenTaskWizard(scriptPath, 3, 0); }
+
+void CMainFrame::ShowScheduler() {
+  CScheduler dialog(*tree_, [this](const std::string& scriptPath) { OpenTaskWizardForPath(scriptPath); }, GetSafeHwnd());
+  dialog.DoModal();
+}
 
 // The task commands act on the selected task; without one the user is told to pick one.
 void CMainFrame::OpenSelectedTaskWizard(int mode, int shutdown) {

@@ -15,6 +15,7 @@
 #include "harrowg9/wizards/add_wizard_type.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/password_dlg.h"
+#include "harrowg9/wizards/scheduler_dlg.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -33,6 +34,7 @@ void InstallTaskWizardWindows() {
   WizardPageWindows::Register(CAddWizardPage3::kTemplateId, MakeSummaryPageWindow);
   CDynamicFolderDlg::SetRunner(RunDynamicFolderDialog);
   CPasswordDlg::SetRunner(RunPasswordDialog);
+  CScheduler::SetRunner(RunSchedulerDialog);
 }
 
 void PlaceOkCancel(wxDialog& dialog) {
