@@ -33,9 +33,9 @@ constexpr platform::UINT kTaskScriptFilter = 61227;
 TaskWizardPageMakers CMainFrame::TaskFinishMakers() {
   TaskWizardPageMakers makers;
   makers.schedule = [](CTaskJob& job) -> std::unique_ptr<CMyPage> { return std::make_unique<CAddWizardPage21>(job); };
-  makers.summary = [this](TaskDestinationText& destination, CTaskJob& job, int, int scheduleOnly) {
+  makers.summary = [this](TaskDestinationText& destination, CTaskJob& job, int edit, int scheduleOnly) {
     return std::make_unique<CAddWizardPage3>(destination, job, runWithoutAsking_, scheduleOnly,
-                                             TaskFinishLinks{tree_.get(), GetSafeHwnd()});
+                                             TaskFinishLinks{tree_.get(), GetSafeHwnd()}, edit);
   };
   return makers;
 }
