@@ -177,7 +177,7 @@ TEST_F(SchedulePage, OutOfRangeValuesAreRefusedAndThePageStays) {
                 c.choose(page);
               }),
               -1);
-    EXPECT_EQ(LastQuestion(), c.message);
+    EXPECT_EQ(LastQuestion(), std::string("message box: Harrowgleam 9: ") + c.message);
     EXPECT_EQ(job.m_bScheduleOn, 0) << "a refused Next leaves the schedule off";
     EXPECT_EQ(job.m_bEndDate, 0);
     EXPECT_EQ(job.m_schedulePattern, (std::array<std::uint8_t, 48>{}));

@@ -2,6 +2,8 @@
 // selection enables, what Add, Remove and Remove All do, and the column widths it keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_schedule.h"
 #include "harrowg9/views/task_tree_view.h"
@@ -33,6 +35,7 @@ class SchedulerDialog : public test::TaskTreeTest {
   // A task whose script holds a schedule of that kind (kind < 0: none).
   void Task(const std::string& name, int kind, int userSession = 1) {
     WriteScript(name);
+    std::filesystem::create_directories(posixFolder_ + "/Sets/" + name);
     if (kind < 0) return;
     std::optional<ScheduleRecord> schedule = ReadTaskSchedule(MakeTaskScriptPath(name));
     ASSERT_TRUE(schedule);
@@ -56,7 +59,9 @@ TEST_F(SchedulerDialog, RowsShowEachReadableTasksScheduleAndSelectionsEnableThei
   Task("Boot", 4, 0);
   Task("Plain", -1);
   hgtest::WriteFile(posixFolder_ + "/Scripts/Broken.hgs", "not a task script");
+  std::filesystem::create_directories(posixFolder_ + "/Sets/Broken");
   tree_->LoadAllTasks();
+  ASSERT_EQ(tree_->GetTaskNames().size(), 4u);
 
   CScheduler dialog(*tree_, {});
   dialog.OnInitDialog();

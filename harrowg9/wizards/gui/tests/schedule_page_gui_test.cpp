@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/scheduling/tests/scheduler_test_support.h"
 #include "harrowg9/tasks/task_job.h"
