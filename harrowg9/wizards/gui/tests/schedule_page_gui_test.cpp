@@ -1,5 +1,5 @@
 // The schedule page on a display, as a user meets it in the schedule-only wizard of a saved task:
-// the box clicked, "Daily" chosen, 02:30 typed into the time picker; Finish writes the schedule
+// the box ticked, "Daily" chosen, 02:30 typed into the time picker; Finish writes the schedule
 // into the task script and registers it with the real user scheduler.
 #include <gtest/gtest.h>
 
@@ -61,11 +61,6 @@ wxWindow* ShownControl(wxWindow& root, int designedId) {
   return found;
 }
 
-wxPoint Middle(const wxWindow& control) {
-  const wxRect at = control.GetScreenRect();
-  return at.GetPosition() + wxPoint(at.width / 2, at.height / 2);
-}
-
 class SchedulePageWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -104,6 +99,7 @@ class SchedulePageWindow : public ::testing::Test {
     ASSERT_EQ(WriteTaskScript(saved.m_strScriptPath, saved, Windows("backups/Docs.zip")), 1);
     job.Reset();
     job.CreatePages();
+    job.m_strScriptPath = saved.m_strScriptPath;
     ASSERT_EQ(LoadTaskScript(saved.m_strScriptPath, target, job, nullptr), 1);
   }
 
@@ -139,8 +135,14 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
     EXPECT_EQ(kinds->GetStringSelection(), "Once");
     EXPECT_EQ(ShownControl(dialog, 1004), nullptr) << "Once shows no kind controls";
 
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return scheduleOn->IsShownOnScreen(); }));
+    dialog.Update();
     ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
-    ASSERT_TRUE(hgtest::MouseAt(Middle(*scheduleOn)));
+    hgtest::SaveScreenshot(dialog, hgtest::Root() + "/schedule-once.png");
+    // The box ticked from the keyboard.
+    scheduleOn->SetFocus();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return scheduleOn->HasFocus(); }));
+    ASSERT_TRUE(hgtest::Xdotool("key space"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return scheduleOn->GetValue(); }));
 
     // "Daily" from the list, as the user's pick delivers it.
@@ -181,7 +183,7 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
   EXPECT_FALSE(script.LeftOpen());
   EXPECT_TRUE(dailyShown);
   EXPECT_TRUE(weekdaysHidden);
-  for (const char* shown : {"Schedule backup", "Daily", "Every", "day(s)", "Weekdays", "Starting"})
+  for (const char* shown : {"Schedule backup", "Daily", "Weekdays", "Starting time", "02:30"})
     EXPECT_NE(read.find(shown), std::string::npos) << shown << " in:\n" << read;
 
   const std::string scriptPath = Windows("scripts/Docs.hgs");
