@@ -242,6 +242,54 @@ int AsyncSocket::Receive(void* buffer, int length) {
   return SOCKET_ERROR;
 }
 
+BOOL AsyncSocket::WaitReadable(DWORD milliseconds) {
+  const auto alive = alive_;
+  WaitSignal readable;
+  readableSignal_ = &readable;
+  UpdateInterest();
+  const DWORD result = WaitServing(readable, milliseconds);
+  if (!*alive) return FailWith(WSAENOTSOCK);  // a message served meanwhile deleted this socket
+  readableSignal_ = nullptr;
+  UpdateInterest();
+  if (result != WAIT_OBJECT_0) return FailWith(WSAETIMEDOUT);
+  return fd_ >= 0 ? TRUE : FailWith(WSAENOTSOCK);
+}
+
+int AsyncSocket::ReceiveWait(void* buffer, int length, DWORD milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const int got = Receive(buffer, length);
+    if (got >= 0 || GetLastError() != WSAEWOULDBLOCK) return got;
+    DWORD wait = INFINITE;
+    if (milliseconds != INFINITE) {
+      const auto left = deadline - Clock::now();
+      if (left <= Clock::duration::zero()) {
+        SetLastError(WSAETIMEDOUT);
+        return SOCKET_ERROR;
+      }
+      wait = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    if (!WaitReadable(wait)) return SOCKET_ERROR;
+  }
+}
+
+BOOL AsyncSocket::AcceptWait(AsyncSocket& connection, DWORD milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (Accept(connection)) return TRUE;
+    if (GetLastError() != WSAEWOULDBLOCK) return FALSE;
+    DWORD wait = INFINITE;
+    if (milliseconds != INFINITE) {
+      const auto left = deadline - Clock::now();
+      if (left <= Clock::duration::zero()) return FailWith(WSAETIMEDOUT);
+      wait = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    if (!WaitReadable(wait)) return FALSE;
+  }
+}
+
 BOOL AsyncSocket::GetSockName(std::string& address, UINT& port) const {
   if (fd_ < 0) return FailWith(WSAENOTSOCK);
   sockaddr_in local{};
@@ -267,6 +315,7 @@ void AsyncSocket::Close() {
     connectError_ = WSAENOTSOCK;
   }
   if (writableSignal_) writableSignal_->Set();
+  if (readableSignal_) readableSignal_->Set();
 }
 
 void AsyncSocket::UpdateInterest() {
@@ -295,7 +344,9 @@ void AsyncSocket::OnDescriptorReady(short revents) {
       OnConnectReady(revents);
       break;
     case State::kListening:
-      if ((revents & POLLIN) && !acceptPending_) {
+      if ((revents & POLLIN) && readableSignal_) {
+        readableSignal_->Set();
+      } else if ((revents & POLLIN) && !acceptPending_) {
         acceptPending_ = true;
         Notify(FD_ACCEPT, 0);
       }
@@ -324,6 +375,11 @@ void AsyncSocket::OnConnectReady(short revents) {
 
 void AsyncSocket::OnConnectedReady(short revents) {
   const bool peerGone = (revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  if (readableSignal_ && (revents & POLLIN || peerGone)) {
+    // A waiting receive takes the bytes (or the end) itself.
+    readableSignal_->Set();
+    revents = static_cast<short>(revents & ~POLLIN);
+  }
   if ((revents & POLLIN) && !readPending_ && !closeNotified_) {
     // At the end of the stream only data still unread deserves an FD_READ before FD_CLOSE.
     int unread = 1;

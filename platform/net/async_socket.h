@@ -62,6 +62,13 @@ class AsyncSocket {
   int SendWait(const void* data, int length, DWORD milliseconds);
   // Bytes received, 0 when the peer has closed, or SOCKET_ERROR (WSAEWOULDBLOCK: wait for FD_READ).
   int Receive(void* buffer, int length);
+  // Receive that waits up to `milliseconds` (INFINITE: no limit) for bytes or the peer's close,
+  // serving as SendWait does; no FD_READ is posted for what it takes. Bytes received, 0 when the
+  // peer has closed, or SOCKET_ERROR (WSAETIMEDOUT when nothing came in time).
+  int ReceiveWait(void* buffer, int length, DWORD milliseconds);
+  // Accept that waits up to `milliseconds` for a connection, serving meanwhile; FALSE with
+  // WSAETIMEDOUT when none came in time.
+  BOOL AcceptWait(AsyncSocket& connection, DWORD milliseconds);
   BOOL GetSockName(std::string& address, UINT& port) const;
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -83,6 +90,9 @@ class AsyncSocket {
   void Notify(LONG event, DWORD error);
   void HandleNotification(LONG event, DWORD error);
   void UpdateInterest();
+  // Waits serving until the descriptor is readable (or the time passed the deadline in
+  // milliseconds from now); FALSE with WSAETIMEDOUT, or WSAENOTSOCK when the socket went.
+  BOOL WaitReadable(DWORD milliseconds);
 
   int fd_ = -1;
   State state_ = State::kClosed;
@@ -97,6 +107,9 @@ class AsyncSocket {
   DWORD connectError_ = 0;
   // Set while SendWait waits; the descriptor's writability sets it instead of posting FD_WRITE.
   WaitSignal* writableSignal_ = nullptr;
+  // Set while ReceiveWait or AcceptWait waits; readability (or the peer's end) sets it instead
+  // of posting FD_READ or FD_ACCEPT.
+  WaitSignal* readableSignal_ = nullptr;
   // Cleared by the destructor, so a wait that dispatched a handler deleting this socket notices.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -34,7 +34,7 @@ box_text() {
   sleep 0.3
   import -window "$1" "$shots/copies-box.png" 2>/dev/null || return
   convert "$shots/copies-box.png" -resize 300% "$shots/copies-box-large.png"
-  tesseract "$shots/copies-box-large.png" stdout --psm 6 2>/dev/null | tr '\n' ' '
+  OMP_THREAD_LIMIT=1 tesseract "$shots/copies-box-large.png" stdout --psm 6 2>/dev/null | tr '\n' ' '
 }
 
 "$program" /B Copy.hgs >/dev/null 2>&1 &

@@ -8,9 +8,13 @@
 #include <random>
 #include <utility>
 
+#include "common/registry_helpers.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/core/stored_password.h"
+#include "harrowg9/dialogs/config_ftp2.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "harrowg9/engine/upload_stage.h"
 #include "harrowg9/ftp/transfer_report.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "peer_ftp_server.h"
@@ -165,6 +169,36 @@ TEST_P(FtpRunTest, PlainCopiesOfTwoFoldersGoUpInScanOrderAndComeBackDownloaded) 
   Restore(data, "Copies", "Copies");
   EXPECT_TRUE(Restored("Copies")) << ProgramLog();
   EXPECT_TRUE(Bytes(TreeOf(Posix("back"))) == Bytes(TreeOf(Posix("copies"))));
+}
+
+// A download that is no archive: the restore after it fails, and the download is still deleted.
+TEST_F(FtpRunTest, Kind99RestoreThatFailsAfterTheDownloadStillDeletesIt) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Up");
+  WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0));
+  Run("Up");
+  const std::string uploaded = server.PubFolder() + "/Up/Up.zip";
+  ASSERT_TRUE(std::filesystem::exists(uploaded)) << ProgramLog();
+  hgtest::WriteFile(uploaded, Incompressible(3000));
+
+  ExtractWizardData data;
+  FromServer(data, "Up", "out", 99);
+  Restore(data, "Up", "Up");
+  EXPECT_FALSE(Restored("Up")) << ProgramLog();
+  EXPECT_FALSE(std::filesystem::exists(Posix("out/Up.zip")));
+}
+
+// A firewall password typed during a run is kept where the next run reads it: the settings and
+// the user's machine key.
+TEST_F(FtpRunTest, FirewallPasswordTypedInARunIsKeptForTheNextRun) {
+  OnFirewallPasswordEntered(std::make_unique<std::string>("wall-pass"));
+  const CConfigFTP2 firewall(0, 0);
+  EXPECT_EQ(firewall.m_strFirewallPassword, "wall-pass");
+  EXPECT_EQ(firewall.m_bFirewallSavePassword, 1);
+  EXPECT_EQ(PasswordFromStoredText(GetUserMachineString(kProductKey, settings::kFirewallPassword.key, "")),
+            "wall-pass");
+  EXPECT_EQ(GetUserMachineInt(kProductKey, settings::kFirewallSavePassword.key, 0), 1);
 }
 
 // "Save Password" off: the login asks, and the password typed with "Save" goes into the task

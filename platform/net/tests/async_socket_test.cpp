@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -261,6 +263,61 @@ TEST(AsyncSocket, SendWaitHandsEverythingToASlowReader) {
   EXPECT_EQ(client.SendWait(bytes.data(), static_cast<int>(bytes.size()), INFINITE), static_cast<int>(bytes.size()));
   reader.join();
   EXPECT_EQ(received, bytes.size());
+}
+
+TEST(AsyncSocket, ReceiveWaitTakesLateBytesThenTheEndAndPostsNoRead) {
+  RawPeer peer;
+  RecordingSocket client;
+  ASSERT_TRUE(peer.Accept(client));
+  DrainQueue();
+  client.events.clear();
+  std::thread writer([&] {
+    EXPECT_EQ(send(peer.connectionFd, "late", 4, 0), 4);
+    close(peer.connectionFd);
+    peer.connectionFd = -1;
+  });
+  std::string received;
+  char buffer[16];
+  int got = 0;
+  while ((got = client.ReceiveWait(buffer, sizeof buffer, 20000)) > 0) received.append(buffer, static_cast<size_t>(got));
+  writer.join();
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(received, "late");
+  DrainQueue();
+  EXPECT_EQ(std::count(client.events.begin(), client.events.end(), "read"), 0);
+}
+
+TEST(AsyncSocket, ReceiveWaitFromASilentPeerTimesOut) {
+  RawPeer peer;
+  RecordingSocket client;
+  ASSERT_TRUE(peer.Accept(client));
+  char byte = 0;
+  SetLastError(0);
+  EXPECT_EQ(client.ReceiveWait(&byte, 1, 200), SOCKET_ERROR);
+  EXPECT_EQ(GetLastError(), WSAETIMEDOUT);
+  EXPECT_TRUE(client.IsOpen());
+}
+
+TEST(AsyncSocket, AcceptWaitTakesTheConnectionThatComes) {
+  Listener<RecordingSocket> listener;
+  ASSERT_TRUE(listener.Open());
+  std::thread connector([&] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(listener.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(send(fd, "hi", 2, 0), 2);
+    close(fd);
+  });
+  RecordingSocket accepted;
+  EXPECT_TRUE(listener.AcceptWait(accepted, 20000));
+  connector.join();
+  char buffer[4] = {};
+  EXPECT_EQ(accepted.ReceiveWait(buffer, sizeof buffer, 20000), 2);
+  EXPECT_EQ(std::string(buffer, 2), "hi");
+  EXPECT_FALSE(listener.accepted);  // the wait took it, not OnAccept
 }
 
 // Reads once and deletes itself; the FD_CLOSE queued behind the FD_READ must find nothing.

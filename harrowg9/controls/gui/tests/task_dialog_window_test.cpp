@@ -78,7 +78,7 @@ std::string ReadText(const wxImage& image, const std::string& name) {
   const std::string path = hgtest::Root() + "/" + name + ".png";
   wxImage larger = image.Scale(image.GetWidth() * 3, image.GetHeight() * 3, wxIMAGE_QUALITY_HIGH);
   EXPECT_TRUE(larger.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
-  return Output("tesseract '" + path + "' stdout --psm 7 2>/dev/null");
+  return Output("OMP_THREAD_LIMIT=1 tesseract '" + path + "' stdout --psm 7 2>/dev/null");
 }
 
 void Screenshot(wxDialog& dialog, const std::string& name) {

@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/background_input.h"
 #include "platform/gui/testing/dialog_answerer.h"
+#include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "records/entry_time_text.h"
@@ -33,18 +33,11 @@ constexpr int IDD_EXTRACT_DECRYPT = 3989;
 constexpr int IDC_USE_FOR_ALL = 7;
 constexpr std::uint64_t kFiveThousandMillion = 5000000000ull;
 
-// The text tesseract reads in a part of the window, enlarged three times.
-std::string ReadText(wxWindow& window, const wxRect& part, const std::string& folder, const std::string& name) {
+// The text tesseract reads in a part of the window.
+std::string ReadText(wxWindow& window, const wxRect& part) {
   wxImage screen;
   if (!hgtest::CaptureScreen(window, screen)) return {};
-  screen.SaveFile(wxString::FromUTF8(folder + "/" + name + "-window.png"), wxBITMAP_TYPE_PNG);
-  wxImage crop = screen.GetSubImage(part);
-  crop.Rescale(crop.GetWidth() * 3, crop.GetHeight() * 3, wxIMAGE_QUALITY_HIGH);
-  const std::string png = folder + "/" + name + ".png";
-  crop.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG);
-  const std::string out = folder + "/" + name;
-  if (std::system(("tesseract '" + png + "' '" + out + "' --psm 6 >/dev/null 2>&1").c_str()) != 0) return {};
-  return hgtest::ReadFile(out + ".txt");
+  return hgtest::ReadText(screen.GetSubImage(part));
 }
 
 // Where a control lies in its dialog's capture.
@@ -92,7 +85,7 @@ TEST_F(RestoreDialogsTest, OverwriteDialogShowsFiveThousandMillionBytesAndYesToA
         wxWindow* dialog = hgtest::WaitForWindowWithId(IDD_OVERWRITE_CONFIRM, std::chrono::milliseconds(0));
         if (dialog == nullptr) return false;
         wxWindow* size = platform::FindDesignedControl(*dialog, IDC_ENTRY_SIZE);
-        if (!started && size != nullptr) read = ReadText(*dialog, PartOf(*dialog, *size), folder_, "entry-size");
+        if (!started && size != nullptr) read = ReadText(*dialog, PartOf(*dialog, *size));
         started = true;
         wxWindow* yesToAll = platform::FindDesignedControl(*dialog, kReplaceAll);
         if (yesToAll == nullptr) return false;
@@ -132,7 +125,7 @@ TEST_F(RestoreDialogsTest, DecryptionDialogKeepsUseForAllHiddenAndOkTakesTheCode
         if (!started) {
           wxWindow* useForAll = platform::FindDesignedControl(*dialog, IDC_USE_FOR_ALL);
           useForAllShown = useForAll == nullptr || useForAll->IsShown();
-          read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()), folder_, "decrypt");
+          read = ReadText(*dialog, wxRect(wxPoint(0, 0), dialog->GetSize()));
         }
         started = true;
         // The user types the code and presses Return: OK is the default button. Select-all first
