@@ -126,6 +126,8 @@ class CMainFrame : public StatusPaneSink {
   void OpenTaskWizard(const std::string& path, int mode, int shutdown);
   void OpenNewTaskWizard();
   void OpenTaskWizardForPath(const std::string& scriptPath);
+  // The "Scheduler" dialog over the task tree.
+  void ShowScheduler();
 
   // The program is told to end (SIGTERM): every run going is cancelled as its Cancel button
   // would, no shutdown follows, and the process ends as soon as no run is left, an unattended

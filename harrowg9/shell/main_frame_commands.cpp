@@ -193,6 +193,7 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     case ID_COPY_TASK: OpenSelectedTaskWizard(1, 0); break;
     case ID_EDIT_TASK: OpenSelectedTaskWizard(0, 0); break;
     case ID_SCHEDULE_BACKUP: OpenSelectedTaskWizard(3, 0); break;
+    case ID_SHOW_SCHEDULER: ShowScheduler(); break;
     case ID_IMPORT_TASK_SCRIPT: ImportTaskScript(); break;
     case ID_DEFAULT_OPTIONS: RunDefaultOptionsSheet(GetSafeHwnd(), *tree_, this); break;
     case ID_USER_SCHEDULER: ToggleUserScheduler(GetSafeHwnd()); break;

@@ -8,10 +8,11 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
+#include "harrowg9/wizards/scheduler_dlg.h"
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard.h"
-#include "harrowg9/wizards/task_wizard_context.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 
@@ -31,16 +32,10 @@ constexpr platform::UINT kTaskScriptFilter = 61227;
 
 TaskWizardPageMakers CMainFrame::TaskFinishMakers() {
   TaskWizardPageMakers makers;
-  makers.schedule = [](CTaskJob& job) -> std::unique_ptr<CMyPage> {
-    // The finish compares the schedule with the one the task had when the wizard opened.
-    TaskWizardContext& context = CurrentTaskWizardContext();
-    context.g_bScheduleChanged = false;
-    context.g_bLoadedUserSession = job.m_bRunInUserSession != 0;
-    return nullptr;
-  };
-  makers.summary = [this](TaskDestinationText& destination, CTaskJob& job, int, int scheduleOnly) {
+  makers.schedule = [](CTaskJob& job) -> std::unique_ptr<CMyPage> { return std::make_unique<CAddWizardPage21>(job); };
+  makers.summary = [this](TaskDestinationText& destination, CTaskJob& job, int edit, int scheduleOnly) {
     return std::make_unique<CAddWizardPage3>(destination, job, runWithoutAsking_, scheduleOnly,
-                                             TaskFinishLinks{tree_.get(), GetSafeHwnd()});
+                                             TaskFinishLinks{tree_.get(), GetSafeHwnd()}, edit);
   };
   return makers;
 }
@@ -145,6 +140,11 @@ void CMainFrame::OpenTaskWizard(const std::string& path, int mode, int shutdown)
 void CMainFrame::OpenNewTaskWizard() { OpenTaskWizard("", 1, 0); }
 
 void CMainFrame::OpenTaskWizardForPath(const std::string& scriptPath) { OpenTaskWizard(scriptPath, 3, 0); }
+
+void CMainFrame::ShowScheduler() {
+  CScheduler dialog(*tree_, [this](const std::string& scriptPath) { OpenTaskWizardForPath(scriptPath); }, GetSafeHwnd());
+  dialog.DoModal();
+}
 
 // The task commands act on the selected task; without one the user is told to pick one.
 void CMainFrame::OpenSelectedTaskWizard(int mode, int shutdown) {

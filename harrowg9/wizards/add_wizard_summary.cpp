@@ -2,6 +2,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/controls/my_sheet.h"
+#include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
@@ -18,6 +19,7 @@
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/wizards/task_destination_text.h"
+#include "harrowg9/wizards/task_option_pages.h"
 #include "harrowg9/wizards/task_wizard_context.h"
 #include "harrowg9/wizards/wizard_messages.h"
 #include "platform/base/file_operations.h"
@@ -34,6 +36,7 @@ constexpr UINT kFtpHostMissingText = 48322;
 constexpr UINT kOnlineLogonMissingText = 48323;
 constexpr UINT kBackupButtonText = 47941;
 constexpr UINT kPrepareQuestionText = 44052;
+constexpr UINT kTaskOptionsCaption = 47965;
 
 }  // namespace
 
@@ -48,13 +51,14 @@ void RemoveTrayMenuEntry(const std::string& scriptPath) {
 }
 
 CAddWizardPage3::CAddWizardPage3(TaskDestinationText& destination, CTaskJob& job, int backUpNow, int scheduleOnly,
-                                 TaskFinishLinks links)
+                                 TaskFinishLinks links, int edit)
     : CMyPage(kTemplateId),
       destination_(destination),
       job_(job),
       backUpNow_(backUpNow),
       scheduleOnly_(scheduleOnly),
-      links_(links) {}
+      links_(links),
+      edit_(edit) {}
 
 bool CAddWizardPage3::PrepareEnabled() const { return job_.m_nWizardWord == 0; }
 
@@ -191,8 +195,14 @@ void CAddWizardPage3::OnPrepare() {
 }
 
 void CAddWizardPage3::OnMoreOptions() {
-  // The task's option sheet has not arrived; nothing changes, so the saved mark stands.
-  WizardMessageText(*this, "Backup Options is not available yet", MB_OK | MB_ICONINFORMATION);
+  if (scheduleOnly_) return;
+  CTreePropSheet sheet(kTaskOptionsCaption, GetSheet() ? GetSheet()->ParentWindow() : 0);
+  for (COptionPage* page : TaskOptionPages(job_, edit_ != 0)) sheet.AddPage(page);
+  // Confirmed changes stay in the job's pages and a cancelled sheet restores them; either way the
+  // next Finish saves again.
+  sheet.DoModal();
+  RefreshSummary();
+  saved_ = false;
 }
 
 }  // namespace harrowg9

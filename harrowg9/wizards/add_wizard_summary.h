@@ -22,7 +22,9 @@ class CAddWizardPage3 : public CMyPage {
  public:
   static constexpr platform::UINT kTemplateId = 17;
 
-  CAddWizardPage3(TaskDestinationText& destination, CTaskJob& job, int backUpNow, int scheduleOnly, TaskFinishLinks links);
+  // edit: the edit variant, whose "More Options" offers no folder page.
+  CAddWizardPage3(TaskDestinationText& destination, CTaskJob& job, int backUpNow, int scheduleOnly, TaskFinishLinks links,
+                  int edit = 0);
 
   platform::BOOL OnSetActive() override;
   platform::BOOL OnWizardFinish() override;
@@ -52,6 +54,7 @@ class CAddWizardPage3 : public CMyPage {
   int backUpNow_;
   int scheduleOnly_;
   TaskFinishLinks links_;
+  int edit_;
   bool saved_ = false;
 };
 

@@ -8,12 +8,14 @@
 #include "harrowg9/wizards/add_wizard_code.h"
 #include "harrowg9/wizards/add_wizard_destination.h"
 #include "harrowg9/wizards/add_wizard_format.h"
+#include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/add_wizard_start.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
 #include "harrowg9/wizards/add_wizard_type.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/password_dlg.h"
+#include "harrowg9/wizards/scheduler_dlg.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -28,9 +30,11 @@ void InstallTaskWizardWindows() {
   WizardPageWindows::Register(CAddWizardPage2::kTemplateId, MakeCodePageWindow);
   WizardPageWindows::Register(CAddWizardPage20::kTemplateId, MakeTypePageWindow);
   WizardPageWindows::Register(CAddWizardPage200::kTemplateId, MakeDestinationPageWindow);
+  WizardPageWindows::Register(CAddWizardPage21::kTemplateId, MakeSchedulePageWindow);
   WizardPageWindows::Register(CAddWizardPage3::kTemplateId, MakeSummaryPageWindow);
   CDynamicFolderDlg::SetRunner(RunDynamicFolderDialog);
   CPasswordDlg::SetRunner(RunPasswordDialog);
+  CScheduler::SetRunner(RunSchedulerDialog);
 }
 
 void PlaceOkCancel(wxDialog& dialog) {

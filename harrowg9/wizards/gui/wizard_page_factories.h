@@ -13,6 +13,7 @@ namespace harrowg9 {
 
 class CDynamicFolderDlg;
 class CPasswordDlg;
+class CScheduler;
 
 // The designed size of the wizard's pages, in dialog units.
 inline constexpr int kWizardPageWidth = 317;
@@ -24,10 +25,12 @@ std::unique_ptr<PageWindow> MakeFormatPageWindow(wxWindow& parent, CMyPage& page
 std::unique_ptr<PageWindow> MakeCodePageWindow(wxWindow& parent, CMyPage& page);
 std::unique_ptr<PageWindow> MakeTypePageWindow(wxWindow& parent, CMyPage& page);
 std::unique_ptr<PageWindow> MakeDestinationPageWindow(wxWindow& parent, CMyPage& page);
+std::unique_ptr<PageWindow> MakeSchedulePageWindow(wxWindow& parent, CMyPage& page);
 std::unique_ptr<PageWindow> MakeSummaryPageWindow(wxWindow& parent, CMyPage& page);
 
 int RunDynamicFolderDialog(CDynamicFolderDlg& dialog);
 int RunPasswordDialog(CPasswordDlg& dialog);
+int RunSchedulerDialog(CScheduler& dialog);
 
 // OK (the default button) and Cancel (also Escape) at the foot of the wizard's small dialogs,
 // which are 186 by 62 dialog units.

@@ -19,9 +19,9 @@
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/wizards/gui/task_wizard_windows.h"
 #include "harrowg9/wizards/task_destination_text.h"
+#include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
 #include "harrowg9/wizards/task_wizard.h"
-#include "harrowg9/wizards/tests/tail_pages.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/command_ids.h"
@@ -69,9 +69,10 @@ wxWindow* ShownText(wxWindow& root, const std::string& text) {
   return found;
 }
 
-// The stand-in schedule page and the real summary page, whose window lists the task.
+// The real schedule and summary pages; the summary's window lists the task.
 TaskWizardPageMakers SummaryMakers() {
-  TaskWizardPageMakers makers = TailMakers();
+  TaskWizardPageMakers makers;
+  makers.schedule = [](CTaskJob& job) { return std::make_unique<CAddWizardPage21>(job); };
   makers.summary = [](TaskDestinationText& destination, CTaskJob& job, int, int scheduleOnly) {
     return std::make_unique<CAddWizardPage3>(destination, job, 0, scheduleOnly, TaskFinishLinks{});
   };
