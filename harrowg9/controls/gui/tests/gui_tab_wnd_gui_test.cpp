@@ -141,10 +141,12 @@ TEST_F(GuiTabWndTest, ScrollButtonsFollowTabsThatDoNotFitAndCloseDoesNothing) {
   Screenshot(*tabs, "tabs-scrolled");
 
   // Wide enough for every tab again: the tabs return to the start and both scroll buttons go off.
+  // The first tab is the active one: it starts after its slope's room.
   tabs->SetSize(700, 120);
   frame->SetSize(760, 200);
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !tabs->ScrollLeftEnabled() && !tabs->ScrollRightEnabled(); }));
-  EXPECT_EQ(tabs->TabRect(0).left, 0);
+  ASSERT_EQ(tabs->GetCurTab(), 0);
+  EXPECT_EQ(tabs->TabRect(0).left, GuiTabModel::kActiveSlope);
 }
 
 TEST_F(GuiTabWndTest, AToolButtonLightsWhileHoveredAndPressedAndGoesDarkOnLeaving) {

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -83,7 +84,8 @@ TEST_F(SmallControlsTest, TheNameEditRefusesASlashWithOneBeep) {
 TEST_F(SmallControlsTest, DroppedPathsReachTheCallbackWithTheirKinds) {
   const std::string dir = hgtest::MakeTempDir("drop");
   hgtest::WriteFile(dir + "/a.txt", "a");
-  hgtest::MakeTempDir("drop/Docs");
+  // The folder beside the file; MakeTempDir would make a fresh folder elsewhere under the root.
+  std::filesystem::create_directory(dir + "/Docs");
   auto* list = new CFileDropListCtrl(panel, 11, wxPoint(10, 10), wxSize(300, 200), wxLC_REPORT);
   std::vector<std::pair<std::string, int>> received;
   FileDropMode mode;
