@@ -115,9 +115,17 @@ class BurnDialogWindow : public wxDialog {
                             devices_->GetSelection());
     });
     tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) { ShowFilesOf(event.GetItem()); });
-    // Escape is Close, as in a modal dialog, also while the window is shown modeless.
+    // Escape is Close, as in a modal dialog, also while the window is shown modeless. Return
+    // presses the default button (Burn) from any control but a push button, which takes it
+    // itself: the toolkit's drop-down lists would open their list on it instead.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-      if (event.GetKeyCode() != WXK_ESCAPE) return event.Skip();
+      const int key = event.GetKeyCode();
+      if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        if (dynamic_cast<wxButton*>(FindFocus()) != nullptr) return event.Skip();
+        if (burnButton_->IsEnabled()) PostCommand(kBurnControlBurn);
+        return;
+      }
+      if (key != WXK_ESCAPE) return event.Skip();
       if (close_->IsEnabled()) PostCommand(kBurnControlClose);
     });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {

@@ -40,15 +40,6 @@
 namespace harrowg9 {
 namespace {
 
-class RecordingPanes : public StatusPaneSink {
- public:
-  void SetStatusPaneText(int index, const std::string& text) override {
-    if (index == 0) first = text;
-  }
-  std::string GetStatusPaneText(int index) const override { return index == 0 ? first : std::string(); }
-  std::string first = "Ready";
-};
-
 // The control with the designed id that the user sees now (pages shown before keep theirs hidden).
 wxWindow* Visible(wxWindow& root, int designedId) {
   for (wxWindow* child : root.GetChildren()) {
@@ -92,15 +83,13 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogo
   TestClock clock;
   CMainFrame frame(clock);
   ASSERT_TRUE(frame.Create(CreateMainFrameWindow));
-  RecordingPanes panes;
-  TaskTreeOutputs outputs;
-  outputs.statusPanes = &panes;
-  frame.TreeView().SetOutputs(outputs);
   frame.Window().Show(true);
+  // The frame's own first status pane, which the sheet names itself in while open.
+  frame.SetStatusPaneText(0, "Ready");
 
   std::string statusWhileOpen;
   hgtest::ModalScript script([&](wxDialog& dialog) {
-    statusWhileOpen = panes.first;
+    statusWhileOpen = frame.GetStatusPaneText(0);
     EXPECT_EQ(dialog.GetTitle(), "Default Options");
     auto& tree = *static_cast<wxTreeCtrl*>(platform::FindDesignedControl(dialog, kPageTreeId));
     ASSERT_TRUE(ClickNode(tree, "General"));
@@ -135,10 +124,10 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogo
   }, hgtest::ModalScript::Ending::ByInput);
   platform::PostMessage(frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DEFAULT_OPTIONS, 0);
   // The sheet has closed once the status pane shows its old text again.
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && panes.first == "Ready"; }));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && frame.GetStatusPaneText(0) == "Ready"; }));
   EXPECT_FALSE(script.LeftOpen());
   EXPECT_EQ(statusWhileOpen, "Default Options");
-  EXPECT_EQ(panes.first, "Ready");
+  EXPECT_EQ(frame.GetStatusPaneText(0), "Ready");
 
   // What OK of the two pages stores with just those two changes, on a store that was empty.
   const std::string stored = StoredValues();

@@ -67,8 +67,10 @@ TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
   // Six paragraphs and the empty line after the last break.
   EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 7);
 
-  // Find, then Find Next through the hits of "line".
+  // Find, then Find Next through the hits of "line": whole words aren't asked for, so the one
+  // inside "underlined" comes between "first line" and "Last line".
   std::strcpy(block->FindText, "line");
+  block->FindWholeWord = 0;
   FindTextinFile(window, nullptr);
   ASSERT_EQ(state->FindHit, 1);
   ASSERT_EQ(FindRTF(window), 1);
@@ -78,9 +80,15 @@ TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
   SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&first));
   EXPECT_EQ(first.cpMin, static_cast<LONG>(text.find("line")));
   ASSERT_EQ(FindRTF(window), 1);
-  CHARRANGE second;
-  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&second));
-  EXPECT_EQ(second.cpMin, static_cast<LONG>(text.find("Last line") + 5));
+  CHARRANGE inWord;
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&inWord));
+  EXPECT_EQ(inWord.cpMin, static_cast<LONG>(text.find("underlined") + 5));
+  EXPECT_EQ(Selection(edit), "line");
+  ASSERT_EQ(FindRTF(window), 1);
+  CHARRANGE last;
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&last));
+  EXPECT_EQ(last.cpMin, static_cast<LONG>(text.find("Last line") + 5));
+  EXPECT_EQ(last.cpMax, last.cpMin + 4);
   EXPECT_EQ(FindRTF(window), 0);
 
   // A right click on the text goes to the preview window; the selection stays.
@@ -89,8 +97,8 @@ TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return rightClicks == 1; }));
   CHARRANGE after;
   SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
-  EXPECT_EQ(after.cpMin, second.cpMin);
-  EXPECT_EQ(after.cpMax, second.cpMax);
+  EXPECT_EQ(after.cpMin, last.cpMin);
+  EXPECT_EQ(after.cpMax, last.cpMax);
 
   SendMessage(edit, WM_CLOSE, 0, 0);
   FreePreviewState(window);
