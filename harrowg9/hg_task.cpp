@@ -123,7 +123,8 @@ std::vector<NamedKey> NamedKeys() {
       {"sourcekind", [](const CTaskJob& job) { return std::to_string(job.m_nSourceKind); },
        [](CTaskJob& job, const std::string& value) {
          const int kind = ParseNumber("sourcekind", value);
-         if (kind != 0 && kind != kSourceKindSystemState) throw Failure{"bad sourcekind: '" + value + "' (0 or 8)"};
+         if (kind != kSourceKindUnset && kind != kSourceKindSystemState)
+           throw Failure{"bad sourcekind: '" + value + "' (9999 or 8)"};
          job.m_nSourceKind = kind;
        }},
   };
@@ -166,9 +167,12 @@ const Setting& FindTaskSetting(const std::string& name) {
   return *found;
 }
 
+// As the new-task wizard starts one: the source kind is not set (0 to 11 belong to the preset
+// tasks, which the program finds again by that kind).
 std::unique_ptr<CTaskJob> NewJob() {
   auto job = std::make_unique<CTaskJob>();
   job->Reset();
+  job->m_nSourceKind = kSourceKindUnset;
   job->CreatePages();
   return job;
 }
@@ -281,7 +285,7 @@ void PrintKeys(std::FILE* out) {
       {"email", "1 send the e-mail notification after the backup"},
       {"media", "the kind of target: fixed, removable, disc, ftp or online"},
       {"vss", "1 copy the files first (open files are read as they were), 0 read them in place"},
-      {"sourcekind", "0 files and folders, 8 the system state"},
+      {"sourcekind", "9999 files and folders, 8 the system state"},
       {"log", "0 no task logs, 1 task logs (the user's setting, not the task's)"},
   };
   const std::vector<NamedKey> keys = NamedKeys();

@@ -45,7 +45,8 @@ struct CCatalogItem;
 inline constexpr char kDefaultVolumeLabel[] = "HGM";
 // The source kind of a system-state backup.
 inline constexpr int kSourceKindSystemState = 8;
-// Put in by the drop-files command before loading; the stored value always replaces it.
+// No preset: a new task keeps it (and is stored with it) unless the user adds the system state.
+// The drop-files command puts it in before loading; the stored value always replaces it.
 inline constexpr int kSourceKindUnset = 9999;
 
 // The state of one run, filled by the run engine. Reset gives the values below.

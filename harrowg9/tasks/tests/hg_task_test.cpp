@@ -74,6 +74,7 @@ TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {
       {"versions=", "bad number", "rc=1"},
       {"media=usb", "bad media", "rc=1"},
       {"sourcekind=3", "bad sourcekind", "rc=1"},
+      {"sourcekind=0", "bad sourcekind", "rc=1"},  // the kind of a preset task
   };
   const std::string script = PosixPath("Bad.hgs");
   for (const Case& c : cases) {

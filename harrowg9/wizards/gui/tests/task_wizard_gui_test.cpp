@@ -8,8 +8,10 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/my_sheet.h"
@@ -113,6 +115,12 @@ class TaskWizardWindows : public ::testing::Test {
     band.Offset(-dialog.GetScreenPosition());
     band.Intersect(wxRect(shot.GetSize()));
     return hgtest::ReadText(shot.GetSubImage(band));
+  }
+  // A part of the window, read back from the screen.
+  std::string ReadPart(wxDialog& dialog, const wxRect& part) {
+    wxImage shot;
+    if (!hgtest::CaptureScreen(dialog, shot)) return "<no screenshot>";
+    return hgtest::ReadText(shot.GetSubImage(wxRect(part).Intersect(wxRect(shot.GetSize()))));
   }
   // The whole window, read back from the screen.
   std::string ReadWindow(wxDialog& dialog, const std::string& picture) {
@@ -233,6 +241,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
 }
 
 TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFields) {
+  static constexpr const char* kServerTexts[] = {"Site Information", "User Information", "Address", "Anonymous"};
   auto prompter = std::make_shared<ScriptedPrompter>([](const std::string& message) { ADD_FAILURE() << message; });
   ScopedPrompter scoped(prompter);
   job.m_nWizardWord = 0;
@@ -268,14 +277,24 @@ TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFi
     ASSERT_TRUE(hgtest::PressControl(*host->GetParent(), 1007));  // Anonymous
     EXPECT_FALSE(logon->IsEnabled());
     EXPECT_FALSE(ShownControl(dialog, 1278)->IsEnabled());
-    read = ReadWindow(dialog, "edit-ftp-destination");
+    // While the dialog holds the keyboard focus the host field shows its text selected, light on
+    // the highlight colour, and the reader then drops that whole row: the field's label is read
+    // from the strip left of the field as well. Read again until the screen shows every text.
+    wxRect field = host->GetScreenRect();
+    field.Offset(-dialog.GetScreenPosition());
+    const wxRect labelStrip(0, field.y, field.x, field.height);
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      read = ReadWindow(dialog, "edit-ftp-destination") + "\n" + ReadPart(dialog, labelStrip);
+      return std::all_of(std::begin(kServerTexts), std::end(kServerTexts),
+                         [&](const char* shown) { return read.find(shown) != std::string::npos; });
+    }));
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
     EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(IDCANCEL)));
   });
   EXPECT_EQ(wizard.Run(WindowHandleOf(owner)), IDCANCEL);
   EXPECT_TRUE(script.Ran());
-  for (const char* shown : {"Site Information", "User Information", "Address", "Anonymous"})
+  for (const char* shown : kServerTexts)
     EXPECT_NE(read.find(shown), std::string::npos) << shown << " in:\n" << read;
   EXPECT_EQ(job.m_pFTP1->m_bAnonymous, 1);
   EXPECT_EQ(destination.Text(), "\\sets\\kept.zip");
