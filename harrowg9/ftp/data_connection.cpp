@@ -2,7 +2,6 @@
 // "PORT"), the local download file, the progress the data sockets report, the files they put
 // into the retry queue, and a transfer that stops moving.
 #include <algorithm>
-#include <cstdio>
 
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
@@ -50,24 +49,8 @@ bool CControlSocket::OpenDataConnection() {
   return true;
 }
 
-// "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)".
 bool CControlSocket::ReadPassiveAddress(const std::string& text) {
-  const std::size_t open = text.find('(');
-  const std::size_t close = open == std::string::npos ? std::string::npos : text.find(')', open);
-  if (close == std::string::npos) return false;
-  const std::string address = text.substr(open + 1, close - open - 1);
-  unsigned parts[6];
-  int used = 0;
-  if (std::sscanf(address.c_str(), "%u,%u,%u,%u,%u,%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
-                  &parts[5], &used) != 6 ||
-      static_cast<std::size_t>(used) != address.size())
-    return false;
-  for (const unsigned part : parts)
-    if (part > 255) return false;
-  m_passiveHost = std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
-                  std::to_string(parts[3]);
-  m_passivePort = parts[4] * 256 + parts[5];
-  return true;
+  return ParsePassiveReply(text, m_passiveHost, m_passivePort);
 }
 
 void CControlSocket::ExpectDataConnection(DataSocketBase& socket) {

@@ -1,6 +1,7 @@
 #include "harrowg9/ftp/ftp_text_helpers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "harrowg9/core/text_compare.h"
@@ -83,6 +84,25 @@ std::string QuotedPath(const std::string& text) {
 
 bool IsAbsoluteLocalPath(std::string_view path) {
   return (path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+}
+
+bool ParsePassiveReply(const std::string& text, std::string& host, platform::UINT& port) {
+  const std::size_t open = text.find('(');
+  const std::size_t close = open == std::string::npos ? std::string::npos : text.find(')', open);
+  if (close == std::string::npos) return false;
+  const std::string address = text.substr(open + 1, close - open - 1);
+  unsigned parts[6];
+  int used = 0;
+  if (std::sscanf(address.c_str(), "%u,%u,%u,%u,%u,%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
+                  &parts[5], &used) != 6 ||
+      static_cast<std::size_t>(used) != address.size())
+    return false;
+  for (const unsigned part : parts)
+    if (part > 255) return false;
+  host = std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
+         std::to_string(parts[3]);
+  port = parts[4] * 256 + parts[5];
+  return true;
 }
 
 }  // namespace harrowg9

@@ -39,6 +39,10 @@ SitePath SplitSitePath(std::string sitePath);
 // plan holds; 0 when the text holds none.
 std::int64_t ParseSizeReply(const std::string& text);
 
+// The address of a "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)" answer; false, with `host`
+// and `port` untouched, unless six numbers of 0-255 and nothing else stand between the brackets.
+bool ParsePassiveReply(const std::string& text, std::string& host, platform::UINT& port);
+
 // The folder a "PWD" answer names: the text between its first two '"'.
 std::string QuotedPath(const std::string& text);
 

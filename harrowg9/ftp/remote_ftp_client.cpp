@@ -1,9 +1,9 @@
 #include "harrowg9/ftp/remote_ftp_client.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
+#include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/listing_entries.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
@@ -18,26 +18,6 @@ bool IsPositive(int code) { return code >= 200 && code <= 299; }
 
 // A name holding a line end would smuggle a second command to the server.
 bool HasLineEnd(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
-
-// "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)".
-bool ReadPassiveAddress(const std::string& text, std::string& host, platform::UINT& port) {
-  const std::size_t open = text.find('(');
-  const std::size_t close = open == std::string::npos ? std::string::npos : text.find(')', open);
-  if (close == std::string::npos) return false;
-  const std::string address = text.substr(open + 1, close - open - 1);
-  unsigned parts[6];
-  int used = 0;
-  if (std::sscanf(address.c_str(), "%u,%u,%u,%u,%u,%u%n", &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
-                  &parts[5], &used) != 6 ||
-      static_cast<std::size_t>(used) != address.size())
-    return false;
-  for (const unsigned part : parts)
-    if (part > 255) return false;
-  host = std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
-         std::to_string(parts[3]);
-  port = parts[4] * 256 + parts[5];
-  return true;
-}
 
 }  // namespace
 
@@ -158,7 +138,7 @@ bool RemoteFtpClient::Transfer(const std::string& command, const std::string& ar
   if (passive_) {
     std::string host;
     platform::UINT port = 0;
-    if (!Command("PASV") || lastCode_ != 227 || !ReadPassiveAddress(lastReply_, host, port)) return false;
+    if (!Command("PASV") || lastCode_ != 227 || !ParsePassiveReply(lastReply_, host, port)) return false;
     if (!data.Create() || !data.ConnectWait(host.c_str(), port, timeout_)) return false;
   } else {
     std::string address;
