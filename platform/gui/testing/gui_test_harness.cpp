@@ -74,6 +74,15 @@ wxWindow* WaitForWindowWithId(int designedId, std::chrono::milliseconds timeout)
   return WaitForTopLevel([&](wxWindow& window) { return window.GetId() == wxId; }, timeout);
 }
 
+wxWindow* FindShownControl(wxWindow& root, int designedId) {
+  const int wxId = platform::WxIdFromDesigned(designedId);
+  for (wxWindow* child : root.GetChildren()) {
+    if (child->GetId() == wxId && child->IsShownOnScreen()) return child;
+    if (wxWindow* found = FindShownControl(*child, designedId)) return found;
+  }
+  return nullptr;
+}
+
 bool PressControl(wxWindow& root, int designedId) {
   wxWindow* control = platform::FindDesignedControl(root, designedId);
   if (!control || !control->IsEnabled()) return false;

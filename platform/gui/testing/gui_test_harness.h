@@ -21,6 +21,10 @@ bool RunEventsUntil(const std::function<bool()>& condition, std::chrono::millise
 wxWindow* WaitForWindow(const wxString& title, std::chrono::milliseconds timeout = kGuiTimeout);
 wxWindow* WaitForWindowWithId(int designedId, std::chrono::milliseconds timeout = kGuiTimeout);
 
+// The control with a designed id inside `root` that is shown on screen now (pages of a sheet or
+// wizard may share ids); null when none is.
+wxWindow* FindShownControl(wxWindow& root, int designedId);
+
 // Presses the enabled control with a designed id inside `root` as a click would: a button sends
 // its command, a check box toggles, a radio button is chosen. False when there is no such control.
 bool PressControl(wxWindow& root, int designedId);

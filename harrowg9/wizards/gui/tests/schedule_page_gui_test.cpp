@@ -10,7 +10,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <functional>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
@@ -46,20 +45,6 @@ namespace {
 
 using namespace platform;
 
-// The control of that id on the page shown now (pages share ids).
-wxWindow* ShownControl(wxWindow& root, int designedId) {
-  const int wxId = WxIdFromDesigned(designedId);
-  wxWindow* found = nullptr;
-  const std::function<void(wxWindow&)> search = [&](wxWindow& window) {
-    for (wxWindow* child : window.GetChildren()) {
-      if (found) return;
-      if (child->GetId() == wxId && child->IsShownOnScreen()) found = child;
-      search(*child);
-    }
-  };
-  search(root);
-  return found;
-}
 
 class SchedulePageWindow : public ::testing::Test {
  protected:
@@ -127,13 +112,13 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
   bool dailyShown = false;
   hgtest::ModalScript script([&](wxDialog& dialog) {
     ASSERT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
-    auto* scheduleOn = dynamic_cast<wxCheckBox*>(ShownControl(dialog, 1076));
+    auto* scheduleOn = dynamic_cast<wxCheckBox*>(hgtest::FindShownControl(dialog, 1076));
     ASSERT_NE(scheduleOn, nullptr);
     EXPECT_FALSE(scheduleOn->GetValue());
-    auto* kinds = dynamic_cast<wxChoice*>(ShownControl(dialog, 1001));
+    auto* kinds = dynamic_cast<wxChoice*>(hgtest::FindShownControl(dialog, 1001));
     ASSERT_NE(kinds, nullptr);
     EXPECT_EQ(kinds->GetStringSelection(), "Once");
-    EXPECT_EQ(ShownControl(dialog, 1004), nullptr) << "Once shows no kind controls";
+    EXPECT_EQ(hgtest::FindShownControl(dialog, 1004), nullptr) << "Once shows no kind controls";
 
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return scheduleOn->IsShownOnScreen(); }));
     dialog.Update();
@@ -151,11 +136,11 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
     picked.SetEventObject(kinds);
     picked.SetInt(1);
     kinds->GetEventHandler()->ProcessEvent(picked);
-    dailyShown = ShownControl(dialog, 1004) != nullptr && ShownControl(dialog, 1036) != nullptr;
-    weekdaysHidden = ShownControl(dialog, 32953) == nullptr;
+    dailyShown = hgtest::FindShownControl(dialog, 1004) != nullptr && hgtest::FindShownControl(dialog, 1036) != nullptr;
+    weekdaysHidden = hgtest::FindShownControl(dialog, 32953) == nullptr;
 
     // The time typed field by field: hours, minutes, seconds.
-    auto* time = dynamic_cast<wxTimePickerCtrl*>(ShownControl(dialog, 1035));
+    auto* time = dynamic_cast<wxTimePickerCtrl*>(hgtest::FindShownControl(dialog, 1035));
     ASSERT_NE(time, nullptr);
     time->SetFocus();
     ASSERT_TRUE(hgtest::RunEventsUntil([&] {
@@ -175,7 +160,7 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
     if (hgtest::CaptureScreen(dialog, shot)) read = hgtest::ReadText(shot);
     hgtest::SaveScreenshot(dialog, hgtest::Root() + "/schedule-daily.png");
     ASSERT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
-    ASSERT_NE(ShownControl(dialog, 1171), nullptr) << "the summary follows";
+    ASSERT_NE(hgtest::FindShownControl(dialog, 1171), nullptr) << "the summary follows";
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZFINISH)));
   });
   EXPECT_EQ(wizard.Run(WindowHandleOf(owner)), static_cast<int>(ID_WIZFINISH));

@@ -43,20 +43,6 @@ namespace {
 
 using namespace platform;
 
-// The control of that id on the page shown now (pages may share ids).
-wxWindow* ShownControl(wxWindow& root, int designedId) {
-  const int wxId = WxIdFromDesigned(designedId);
-  wxWindow* found = nullptr;
-  const std::function<void(wxWindow&)> search = [&](wxWindow& window) {
-    for (wxWindow* child : window.GetChildren()) {
-      if (found) return;
-      if (child->GetId() == wxId && child->IsShownOnScreen()) found = child;
-      search(*child);
-    }
-  };
-  search(root);
-  return found;
-}
 
 // The static text showing exactly that text; null when none is shown.
 wxWindow* ShownText(wxWindow& root, const std::string& text) {
@@ -131,7 +117,7 @@ class TaskWizardWindows : public ::testing::Test {
     return hgtest::ReadText(shot);
   }
   void TypeInto(wxDialog& dialog, int designedId, const std::string& text) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(ShownControl(dialog, designedId));
+    auto* edit = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, designedId));
     ASSERT_NE(edit, nullptr) << designedId;
     ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
     edit->SetFocus();
@@ -178,13 +164,13 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     };
 
     onPage(0);
-    EXPECT_TRUE(ShownControl(dialog, 8814)->IsEnabled());
+    EXPECT_TRUE(hgtest::FindShownControl(dialog, 8814)->IsEnabled());
     TypeInto(dialog, 1049, "nightly");
     next();
 
     onPage(1);
-    ASSERT_TRUE(hgtest::PressControl(*ShownControl(dialog, 11208)->GetParent(), 11208));
-    auto* list = dynamic_cast<wxListCtrl*>(ShownControl(dialog, 1119));
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 11208)->GetParent(), 11208));
+    auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 1119));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(list->GetItemText(0).utf8_string(), data + "\\*.*");
@@ -192,26 +178,26 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     next();
 
     onPage(2);
-    ASSERT_TRUE(hgtest::PressControl(*ShownControl(dialog, 8815)->GetParent(), 8815));  // ZIP
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 8815)->GetParent(), 8815));  // ZIP
     next();
 
     onPage(3);
-    EXPECT_FALSE(ShownControl(dialog, 1112)->IsEnabled()) << "no code: its edit is disabled";
+    EXPECT_FALSE(hgtest::FindShownControl(dialog, 1112)->IsEnabled()) << "no code: its edit is disabled";
     next();
 
     onPage(4);
-    ASSERT_TRUE(hgtest::PressControl(*ShownControl(dialog, 1196)->GetParent(), 1196));  // always full
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 1196)->GetParent(), 1196));  // always full
     next();
 
     onPage(5);
-    auto* path = dynamic_cast<wxTextCtrl*>(ShownControl(dialog, 1001));
+    auto* path = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1001));
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->GetValue().utf8_string(), Windows("backups") + "\\nightly");
-    EXPECT_EQ(ShownControl(dialog, 1002), nullptr) << "no FTP fields for a local disk";
+    EXPECT_EQ(hgtest::FindShownControl(dialog, 1002), nullptr) << "no FTP fields for a local disk";
     next();
     EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
     next();
-    auto* summary = dynamic_cast<wxListCtrl*>(ShownControl(dialog, 1171));
+    auto* summary = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 1171));
     ASSERT_NE(summary, nullptr);
     ASSERT_GT(summary->GetItemCount(), 2);
     EXPECT_EQ(summary->GetItemText(0).utf8_string(), "Task name");
@@ -257,26 +243,26 @@ TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFi
   std::string read;
   hgtest::ModalScript script([&](wxDialog& dialog) {
     EXPECT_NE(ShownText(dialog, "Welcome"), nullptr);
-    EXPECT_FALSE(ShownControl(dialog, 1049)->IsEnabled());
-    EXPECT_FALSE(ShownControl(dialog, 1017)->IsEnabled());
-    EXPECT_NE(ShownControl(dialog, 1160), nullptr) << "the notice of a task in use";
+    EXPECT_FALSE(hgtest::FindShownControl(dialog, 1049)->IsEnabled());
+    EXPECT_FALSE(hgtest::FindShownControl(dialog, 1017)->IsEnabled());
+    EXPECT_NE(hgtest::FindShownControl(dialog, 1160), nullptr) << "the notice of a task in use";
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
     EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
 
     EXPECT_NE(ShownText(dialog, "Where do you want to save your backup files or folders?"), nullptr);
     EXPECT_NE(ShownText(dialog, "Please enter backup file path on server"), nullptr);
-    EXPECT_FALSE(ShownControl(dialog, 1001)->IsEnabled()) << "the path of a task with backups stays";
-    EXPECT_FALSE(ShownControl(dialog, 1093)->IsEnabled());
-    EXPECT_EQ(ShownControl(dialog, 1008), nullptr) << "no drive list for a server";
-    auto* host = dynamic_cast<wxTextCtrl*>(ShownControl(dialog, 1002));
+    EXPECT_FALSE(hgtest::FindShownControl(dialog, 1001)->IsEnabled()) << "the path of a task with backups stays";
+    EXPECT_FALSE(hgtest::FindShownControl(dialog, 1093)->IsEnabled());
+    EXPECT_EQ(hgtest::FindShownControl(dialog, 1008), nullptr) << "no drive list for a server";
+    auto* host = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1002));
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->GetValue(), "ftp.example");
-    wxWindow* logon = ShownControl(dialog, 1049);
+    wxWindow* logon = hgtest::FindShownControl(dialog, 1049);
     ASSERT_NE(logon, nullptr);
     EXPECT_TRUE(logon->IsEnabled());
     ASSERT_TRUE(hgtest::PressControl(*host->GetParent(), 1007));  // Anonymous
     EXPECT_FALSE(logon->IsEnabled());
-    EXPECT_FALSE(ShownControl(dialog, 1278)->IsEnabled());
+    EXPECT_FALSE(hgtest::FindShownControl(dialog, 1278)->IsEnabled());
     // While the dialog holds the keyboard focus the host field shows its text selected, light on
     // the highlight colour, and the reader then drops that whole row: the field's label is read
     // from the strip left of the field as well. Read again until the screen shows every text.
