@@ -7,6 +7,8 @@
 namespace harrowg9 {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// <0, 0 or >0: the two texts in order without regard to ASCII letter case.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail);
 

@@ -10,6 +10,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
+#include "harrowg9/core/text_compare.h"
 
 namespace harrowg9 {
 namespace {
@@ -191,16 +192,6 @@ int CompareListedEntryColumns(const ArchiveEntry& a, const ArchiveEntry& b, int 
       break;
   }
   return primary != 0 ? primary : CompareNames(a, b);
-}
-
-int CompareIgnoringCase(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return Compare(a.size(), b.size());
 }
 
 }  // namespace harrowg9

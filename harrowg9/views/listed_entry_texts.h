@@ -65,7 +65,5 @@ std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t 
 // <0, 0 or >0 for the two entries in ascending order of the column; a strict weak order.
 int CompareListedEntryColumns(const ArchiveEntry& a, const ArchiveEntry& b, int column);
 
-// Three-way comparison of two texts without regard to ASCII letter case.
-int CompareIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace harrowg9
