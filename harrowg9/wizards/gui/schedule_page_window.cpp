@@ -100,7 +100,8 @@ std::unique_ptr<PageWindow> MakeSchedulePageWindow(wxWindow& parent, CMyPage& ho
   window->Label(8792, "Description:", {130, 33, 40, 8})->Hide();
   window->Text(1003, {172, 31, 10, 12}, page.m_strDescription)->Hide();
 
-  // The kinds' area; each control starts hidden and the shown kind shows its own.
+  // The kinds' area; each control starts hidden and the shown kind shows its own. A number's
+  // unit stands clear of its spin buttons, which the toolkit draws about 30 units wide.
   constexpr int top = 49;
   const auto number = [&](int edit, int spin, const platform::DialogRect& rect, int& member, int low, int high) {
     wxTextCtrl* text = window->Number(edit, rect, member);
@@ -109,11 +110,11 @@ std::unique_ptr<PageWindow> MakeSchedulePageWindow(wxWindow& parent, CMyPage& ho
   const auto daily = window->Radios(page.m_nDailyChoice, {{1004, "Every", {7, top + 1, 36, 10}},
                                                           {1036, "Weekdays", {7, top + 16, 60, 10}}});
   number(kDays, kDaysSpin, {46, top, 24, 12}, page.m_nDays, 1, 99);
-  window->Label(1013, "day(s)", {86, top + 2, 40, 8});
+  window->Label(1013, "day(s)", {107, top + 2, 40, 8});
 
   window->Label(1039, "Every ", {7, top + 2, 22, 8});
   number(1037, 1040, {32, top, 24, 12}, page.m_nWeeks, 1, 52);
-  window->Label(1052, "week(s) on:", {72, top + 2, 50, 8});
+  window->Label(1052, "week(s) on:", {93, top + 2, 50, 8});
   for (int day = 0; day < 7; ++day)
     window->Check(32953 + day, kWeekdayNames[day], {7 + (day % 4) * 44, top + 16 + (day / 4) * 12, 43, 10},
                   page.m_bWeekDays[static_cast<std::size_t>(day)]);
@@ -131,9 +132,9 @@ std::unique_ptr<PageWindow> MakeSchedulePageWindow(wxWindow& parent, CMyPage& ho
 
   window->Label(1058, "Every:", {7, top + 2, 24, 8});
   number(1055, 1056, {32, top, 24, 12}, page.m_nHours, 1, 24);
-  window->Label(1054, "hour(s)", {72, top + 2, 40, 8});
+  window->Label(1054, "hour(s)", {93, top + 2, 40, 8});
   number(901, 902, {32, top, 24, 12}, page.m_nMinutes, 1, 60);
-  window->Label(900, "minute(s)", {72, top + 2, 40, 8});
+  window->Label(900, "minute(s)", {93, top + 2, 40, 8});
   window->Check(999, "Include Windows Startup", {7, top + 16, 120, 10}, page.m_bIncludeStartup);
   window->Check(1057, "Weekdays only", {7, top + 28, 120, 10}, page.m_bWeekdaysOnly);
 
