@@ -2,6 +2,7 @@
 
 #include <wx/utils.h>
 
+#include "harrowg9/controls/solid_paint.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
@@ -25,18 +26,6 @@ void OffsetRect(RECT* rect, int dx, int dy) {
   rect->right += dx;
   rect->top += dy;
   rect->bottom += dy;
-}
-
-void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
-void FrameColour(HDC dc, const RECT& rect, COLORREF colour) {
-  const HBRUSH brush = CreateSolidBrush(colour);
-  FrameRect(dc, &rect, brush);
-  DeleteObject(brush);
 }
 
 void Line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
@@ -188,14 +177,14 @@ void BXCoolBtn::DrawItem(HDC dc) {
   platform::GetClientRect(handle_, &whole);
   const bool enabled = IsEnabled();
   const bool down = pressed_ || menuOpen_;
-  FillColour(dc, whole, GetSysColor(COLOR_BTNFACE));
+  FillInColour(dc, whole, GetSysColor(COLOR_BTNFACE));
   RECT frame = whole;
   if ((isDefault_ || pressed_) && enabled) {
-    FrameColour(dc, frame, RGB(0, 0, 0));
+    FrameInColour(dc, frame, RGB(0, 0, 0));
     frame = RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
   }
   if (pressed_) {
-    FrameColour(dc, frame, RGB(0, 0, 0));
+    FrameInColour(dc, frame, RGB(0, 0, 0));
   } else if (!down || menuOpen_) {
     RaisedFrame(dc, frame);
   }
