@@ -192,6 +192,7 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     case ID_BACKUP_AND_SHUTDOWN: OpenSelectedTaskWizard(2, 1); break;
     case ID_COPY_TASK: OpenSelectedTaskWizard(1, 0); break;
     case ID_EDIT_TASK: OpenSelectedTaskWizard(0, 0); break;
+    case ID_BATCH_BACKUP: RunBatchBackupCommand(); break;
     case ID_SCHEDULE_BACKUP: OpenSelectedTaskWizard(3, 0); break;
     case ID_SHOW_SCHEDULER: ShowScheduler(); break;
     case ID_IMPORT_TASK_SCRIPT: ImportTaskScript(); break;

@@ -13,6 +13,7 @@
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
+#include "harrowg9/views/batch_backup_question.h"
 #include "harrowg9/views/tests/task_tree_fixture.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_messages.h"
@@ -178,10 +179,10 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   Command(ID_VIEW_DETAILS);
 
   // A command whose work is not built says so in a box and the log; a disabled one does nothing.
-  prompter_->AnswerMessageBox(platform::IDOK, "Backup Container is not available yet");
-  Command(ID_BATCH_BACKUP);
+  prompter_->AnswerMessageBox(platform::IDOK, "Support Page is not available yet");
+  Command(ID_SUPPORT_PAGE);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  EXPECT_NE(ProgramLog().find("Backup Container is not available yet"), std::string::npos);
+  EXPECT_NE(ProgramLog().find("Support Page is not available yet"), std::string::npos);
   Command(ID_FILE_PRINT_LIST_PREVIEW);
   EXPECT_EQ(prompter_->Asked().size(), 2u);
 
@@ -197,6 +198,37 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   EXPECT_TRUE(frame_.IsCommandChecked(415));
   EXPECT_FALSE(frame_.IsCommandChecked(416));
   EXPECT_EQ(ReadSetting(settings::kApplicationLook), 415);
+}
+
+// "Backup Container" does what its window answers: nothing without a window or after Cancel;
+// after Backup with "Shutdown after backup" the batch runs with the computer to shut down after
+// it (no task is ticked here, so only the exit check is started).
+TEST_F(FrameCommandsTest, BackupContainerRunsTheBatchItsWindowAnswers) {
+  Load();
+  Command(ID_BATCH_BACKUP);
+  EXPECT_NE(ProgramLog().find("Backup Container: no window to ask"), std::string::npos);
+
+  const std::vector<BatchBackupAnswer> answers = {{false, 1}, {true, 1}};
+  std::size_t asked = 0;
+  SetBatchBackupWindow([&](platform::HWND owner, CharrowgleamTreeView& tree) {
+    EXPECT_EQ(owner, frame_.GetSafeHwnd());
+    EXPECT_EQ(&tree, &Tree());
+    return answers.at(asked++);
+  });
+  RunFailureFlag = 1;
+  platform::MSG posted{};
+  Command(ID_BATCH_BACKUP);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 0);
+  EXPECT_FALSE(platform::PeekMessage(&posted, frame_.GetSafeHwnd(), platform::WM_COMMAND, platform::WM_COMMAND,
+                                     platform::PM_REMOVE));
+  Command(ID_BATCH_BACKUP);
+  SetBatchBackupWindow({});
+  EXPECT_EQ(asked, 2u);
+  EXPECT_EQ(ShutdownWhenDoneFlag, 1);
+  EXPECT_EQ(RunFailureFlag, 0);
+  ASSERT_TRUE(platform::PeekMessage(&posted, frame_.GetSafeHwnd(), platform::WM_COMMAND, platform::WM_COMMAND,
+                                    platform::PM_REMOVE));
+  EXPECT_EQ(posted.wParam, ID_START_EXIT_TIMER);
 }
 
 TEST_F(FrameCommandsTest, StatusPanesStartWithTheirTextsAndATaskListsItsOptions) {
