@@ -8,6 +8,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
+#include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/settings_table.h"
@@ -81,6 +82,24 @@ TEST_F(SummaryFinish, RowsFollowTheTask) {
       EXPECT_EQ(values[1], " Include only matching files \"*.doc\"");
     }
   }
+
+  // A disc target lists its device and burn rows; a local one none of them.
+  const auto valueOf = [&](const std::string& name) {
+    for (const TaskSummaryRow& row : FillTaskSummaryList(destination, job))
+      if (row.name == name) return row.value;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(valueOf("CD/DVD auto erase"), "<none>");
+  job.m_bDiscTarget = 1;
+  job.m_pCD->m_bEraseDisc = 1;
+  job.m_pCD->m_nVerify = 2;
+  job.m_pCD->m_bDiscMd5 = 0;
+  EXPECT_EQ(valueOf("Back up to"), " CD or DVD");
+  EXPECT_EQ(valueOf("Use volume label to locate backup device"), " No");
+  EXPECT_EQ(valueOf("CD/DVD auto erase"), " Yes");
+  EXPECT_EQ(valueOf("CD/DVD online verify"), " Full verify");
+  EXPECT_EQ(valueOf("CD/DVD generate MD5 digests"), " No");
+  job.m_bDiscTarget = 0;
 
   // A comment is listed even with its flag off.
   job.m_bComment = 0;
