@@ -9,19 +9,11 @@
 
 #include <wx/dialog.h>
 
-#include "lanvik32/image/icon_file.h"
+#include "lanvik32/gui/icon_picture_area.h"
 
 class wxListBox;
 
 namespace lanvik32 {
-
-class IconPictureArea;
-
-// The picture of one choice: an image drawn at `drawSize` pixels square (0: its own size).
-struct IconPicture {
-  const IconImage* image = nullptr;
-  int drawSize = 0;
-};
 
 class IconListDialog : public wxDialog {
  public:

@@ -4,10 +4,16 @@
 // the left or top edge otherwise. Main thread.
 #include <wx/window.h>
 
-#include "lanvik32/gui/icon_list_dialog.h"
+#include "lanvik32/image/icon_file.h"
 #include "platform/base/win_types.h"
 
 namespace lanvik32 {
+
+// The picture of one choice: an image drawn at `drawSize` pixels square (0: its own size).
+struct IconPicture {
+  const IconImage* image = nullptr;
+  int drawSize = 0;
+};
 
 class IconPictureArea : public wxWindow {
  public:
