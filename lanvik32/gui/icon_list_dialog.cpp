@@ -1,9 +1,10 @@
 #include "lanvik32/gui/icon_list_dialog.h"
 
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 
-#include "lanvik32/gui/icon_picture_area.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
