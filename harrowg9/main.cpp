@@ -26,6 +26,7 @@
 #include "harrowg9/views/gui/entry_code_question.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/wizards/gui/task_wizard_windows.h"
+#include "lanvik32/gui/viewer_windows.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/application_bootstrap.h"
 #include "platform/gui/wx_prompter.h"
@@ -73,6 +74,7 @@ int RunProgram(int argc, char** argv) {
       RegisterComposeMailWindow(ShowComposeMailWindow);
       InstallEntryCodeQuestion();
       InstallBatchBackupWindow();
+      lanvik32::InstallViewerWindows();
       environment.splash = ShowStartupSplash;
     }
     return theApp.InitInstance(environment) != platform::FALSE;
