@@ -18,6 +18,7 @@
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/disc_commands.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/printing/program_print_setup.h"
 #include "harrowg9/shell/help_and_web_links.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/tasks/archive_probes.h"
@@ -195,6 +196,7 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     case ID_EDIT_TASK: OpenSelectedTaskWizard(0, 0); break;
     case ID_BATCH_BACKUP: RunBatchBackupCommand(); break;
     case ID_HELP: OpenHelpContents(GetSafeHwnd()); break;
+    case ID_FILE_PRINT_SETUP: RunProgramPrintSetup(GetSafeHwnd()); break;
     case ID_SUPPORT_PAGE:
     case ID_HOME_PAGE:
     case ID_SIGN_ON:

@@ -11,6 +11,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/printing/program_print_setup.h"
 #include "harrowg9/shell/help_and_web_links.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
@@ -182,10 +183,10 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   Command(ID_VIEW_DETAILS);
 
   // A command whose work is not built says so in a box and the log; a disabled one does nothing.
-  prompter_->AnswerMessageBox(platform::IDOK, "Print Setup is not available yet");
-  Command(ID_FILE_PRINT_SETUP);
+  prompter_->AnswerMessageBox(platform::IDOK, "More Task scripts is not available yet");
+  Command(ID_MORE_TEMPLATES);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  EXPECT_NE(ProgramLog().find("Print Setup is not available yet"), std::string::npos);
+  EXPECT_NE(ProgramLog().find("More Task scripts is not available yet"), std::string::npos);
   Command(ID_FILE_PRINT_LIST_PREVIEW);
   EXPECT_EQ(prompter_->Asked().size(), 2u);
 
@@ -274,6 +275,24 @@ TEST_F(FrameCommandsTest, HelpAndWebLinksOpenInTheBrowser) {
   EXPECT_EQ(launcher->launched, expected);
   InstalledPath.clear();
   platform::SetShellLauncher(previous);
+}
+
+// Print Setup keeps the printer and page for the session: a later print dialog starts from that
+// printer; Cancel keeps the earlier choice.
+TEST_F(FrameCommandsTest, PrintSetupIsWhereLaterPrintsStart) {
+  Load();
+  prompter_->AnswerPrintSetup({"Office Laser", platform::DMORIENT_LANDSCAPE, platform::DMPAPER_A4, 2});
+  Command(ID_FILE_PRINT_SETUP);
+  prompter_->CancelPrintSetup();
+  Command(ID_FILE_PRINT_SETUP);
+  const platform::PrintSetupSettings kept = ProgramPrintSetup();
+  EXPECT_EQ(kept.printerName, "Office Laser");
+  EXPECT_EQ(kept.orientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(kept.paperSize, platform::DMPAPER_A4);
+  const auto asked = prompter_->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(std::get<platform::PrintSetupRequest>(asked[1].request).settings.printerName, "Office Laser");
+  SetProgramPrintSetup({});
 }
 
 TEST_F(FrameCommandsTest, StatusPanesStartWithTheirTextsAndATaskListsItsOptions) {
