@@ -1,8 +1,8 @@
 // The remote-server browser reached from the main window's menu entry on an FTP task, as a user
-// meets it under Xvfb, against pyftpdlib on 127.0.0.1: the password a task does not keep is
-// typed with real keys, the rows are read back from the screen with tesseract and Escape closes
-// the browser; a folder's Save To runs a real restore run that downloads the folder and tells
-// the browser when it is done.
+// meets it under Xvfb, against pyftpdlib and vsftpd on 127.0.0.1: the password a task does not
+// keep is typed with real keys, the rows are read back from the screen with tesseract and Escape
+// closes the browser; a folder's Save To runs a real restore run that downloads the folder and
+// tells the browser when it is done.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -129,9 +129,11 @@ std::string ReadRow(wxWindow& dialog, wxListCtrl& list, long row) {
   return hgtest::ReadText(screen.GetSubImage(rect));
 }
 
-TEST_F(RemoteBrowseGui, MenuEntryOnAnFtpTaskAsksThePasswordAndShowsTheServersRows) {
-  hgtest::PeerFtpServer server(hgtest::PeerFtpServer::kPyftpdlib);
-  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+class RemoteBrowseOnPeers : public RemoteBrowseGui, public testing::WithParamInterface<hgtest::PeerFtpServer::Kind> {};
+
+TEST_P(RemoteBrowseOnPeers, MenuEntryOnAnFtpTaskAsksThePasswordAndShowsTheServersRows) {
+  hgtest::PeerFtpServer server(GetParam());
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
   if (!hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "no tesseract or xdotool";
   const std::string serverRoot = fs::path(server.PubFolder()).parent_path().string();
   hgtest::WriteFile(serverRoot + "/ledger.txt", "remote bytes");
@@ -160,8 +162,9 @@ TEST_F(RemoteBrowseGui, MenuEntryOnAnFtpTaskAsksThePasswordAndShowsTheServersRow
         }
         const std::string password = server.Password();
         input.StartWhenIdle([password] {
-          return hgtest::FocusTopLevel("Password") && hgtest::Xdotool("key --clearmodifiers ctrl+a") &&
-                 hgtest::Xdotool("type --delay 30 " + password) && hgtest::Xdotool("key Return");
+          return hgtest::FocusTopLevel("Password") && hgtest::Xdotool("key --clearmodifiers ctrl+a BackSpace") &&
+                 (password.empty() || hgtest::Xdotool("type --delay 30 " + password)) &&
+                 hgtest::Xdotool("key Return");
         });
         return false;
       },
@@ -220,6 +223,12 @@ TEST_F(RemoteBrowseGui, MenuEntryOnAnFtpTaskAsksThePasswordAndShowsTheServersRow
   EXPECT_TRUE(prompter_->Asked().empty()) << "no error box on the way";
   EXPECT_TRUE(shown.Close());
 }
+
+INSTANTIATE_TEST_SUITE_P(Peers, RemoteBrowseOnPeers,
+                         testing::Values(hgtest::PeerFtpServer::kPyftpdlib, hgtest::PeerFtpServer::kVsftpd),
+                         [](const testing::TestParamInfo<hgtest::PeerFtpServer::Kind>& info) {
+                           return std::string(info.param == hgtest::PeerFtpServer::kPyftpdlib ? "pyftpdlib" : "vsftpd");
+                         });
 
 // Save To on a folder row: the frame starts a restore run that downloads the folder with the
 // task's own login; the browser stays disabled until the run says the download is done, then
