@@ -24,6 +24,7 @@
 #include "harrowg9/shell/gui/startup_splash.h"
 #include "harrowg9/shell/harrowgleam_app.h"
 #include "harrowg9/shell/startup_command_line.h"
+#include "harrowg9/views/gui/batch_backup_window.h"
 #include "harrowg9/views/gui/entry_code_question.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/wizards/gui/task_wizard_windows.h"
@@ -74,6 +75,7 @@ int RunProgram(int argc, char** argv) {
       RegisterComposeMailWindow(ShowComposeMailWindow);
       SetRemoteServerBrowser(RunFtpFileBrowse);
       InstallEntryCodeQuestion();
+      InstallBatchBackupWindow();
       environment.splash = ShowStartupSplash;
     }
     return theApp.InitInstance(environment) != platform::FALSE;

@@ -197,7 +197,7 @@ void ComputeFileMd5Text(const std::string& path, std::string& text) {
   if (!computed.empty()) text = std::move(computed);
 }
 
-int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath) {
+int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLocalFile) {
   TaskRunState& run = job.m_run;
   run.history->totalCompressedSize = run.lastVolumeSize;
   if (!PrepareDiscRecorder(job, RunMessageWindow(job), run.lastVolumeSize)) {
@@ -207,7 +207,7 @@ int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath) {
   }
   BurnFile(job, archivePath);
   if (run.burned && (job.m_pCD->m_nVerify == 0 || run.verifiedByWriter)) {
-    platform::DeleteFile(archivePath);
+    if (!keepLocalFile) platform::DeleteFile(archivePath);
     return 1;
   }
   if (run.burned) {
@@ -249,6 +249,10 @@ int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
   }
   platform::DeleteFile(volumePath);
   return 1;
+}
+
+bool WaitForBurntFile(CTaskJob& job, const std::string& onDisc, std::uint64_t size) {
+  return WaitForDiscFile(job, onDisc, size, kCurrentDiscToVerifyText);
 }
 
 void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {

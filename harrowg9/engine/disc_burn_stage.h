@@ -3,6 +3,7 @@
 // picks, found again on the disc, checked against the MD5 taken before the burn and cataloged.
 // The outcome is the journal status: 1 done, 4 verification failed, 5 catalog incomplete, 6
 // burn failed, 7 burned but not verified. Burns pass one at a time through the run gate.
+#include <cstdint>
 #include <string>
 
 #include "harrowg9/disc/mc_burn_dialog.h"
@@ -15,8 +16,13 @@ class CTaskJob;
 KitBurnJob KitBurnJobFor(CTaskJob& job);
 
 // Burns the local archive into the folder of the job's path on the disc; 1 burned (the local
-// file is gone unless a check is still to come), 0 not (reported).
-int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath);
+// file is gone unless a check is still to come, or the caller keeps it for its own check), 0 not
+// (reported).
+int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLocalFile = false);
+
+// Whether the file burnt to `onDisc` is there with its size, the user asked for the current disc
+// until it is or the question is cancelled (nobody is asked in a silent run).
+bool WaitForBurntFile(CTaskJob& job, const std::string& onDisc, std::uint64_t size);
 
 // After a burn: finds the archive on the disc, lists it into the run's listing and checks it;
 // `archivePath` becomes its path on the disc.

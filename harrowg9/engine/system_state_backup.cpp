@@ -19,12 +19,14 @@
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
+#include "platform/base/file_operations.h"
 #include "platform/base/files.h"
 #include "platform/process/program_map.h"
 #include "platform/process/shell_special_folders.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
+#include "records/history_record.h"
 
 namespace harrowg9 {
 namespace {
@@ -39,6 +41,9 @@ constexpr char kProgramLogPath[] = "Microsoft\\Windows NT\\NTBackup\\data\\backu
 constexpr char kNoBackupFileText[] = "Cannot find %s";
 constexpr std::uint64_t kLargestBytewiseCompare = 255;
 constexpr int kOsClassWithoutTargetOption = 3;
+constexpr platform::UINT kFailedToVerifyText = 48271;
+constexpr platform::UINT kVerificationFailedText = 48273;
+constexpr int kVerifyFull = 2;
 
 // While a logging run holds it, "Log File Count" is 1, so the program writes "backup01.log";
 // the value it had comes back on every way out.
@@ -89,6 +94,22 @@ int EndFailed(CTaskJob& job, const std::string& text) {
   FailRun(job);
   EndRun(job);
   return 0;
+}
+
+// With full verification the burnt copy is waited for and compared with the local file; false
+// (told and logged) when it is missing or differs.
+bool VerifyBurntCopy(CTaskJob& job, const std::string& localPath, const std::string& onDisc) {
+  if (job.m_pCD->m_nVerify != kVerifyFull) return true;
+  platform::ULONGLONG size = 0;
+  GetPathKindAndSize64(localPath, &size);
+  const bool found = WaitForBurntFile(job, onDisc, size);
+  if (found && CompareFiles(localPath, onDisc) != 0) return true;
+  if (found && !job.m_bNoMessages) {
+    AskRunQuestion(RunMessageWindow(job), FormatResourceString(kFailedToVerifyText, onDisc.c_str()),
+                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  }
+  if (job.m_run.log) ReportRunError(kVerificationFailedText, &job);
+  return false;
 }
 
 }  // namespace
@@ -150,13 +171,23 @@ int BackupSystemState(CTaskJob& job) {
     platform::ULONGLONG size = 0;
     GetPathKindAndSize64(target, &size);
     run.lastVolumeSize = size;
-    // The burn says itself why it failed.
-    if (!BurnArchiveToDisc(job, target)) {
+    // The burn says itself why it failed. The local file stays for the comparison and the catalog.
+    if (!BurnArchiveToDisc(job, target, true)) {
       FailRun(job);
       EndRun(job);
       return 0;
     }
-    if (run.listing != nullptr) run.listing->archivePath = run.discDriveText + run.discArchivePath;
+    const int burnStatus = run.history ? run.history->status : kHistoryStatusDone;
+    const std::string onDisc = run.discDriveText + run.discArchivePath;
+    const bool verified = VerifyBurntCopy(job, target, onDisc);
+    if (run.history) CatalogSingleFileBackup(job, *run.history, GetFolderPart(target), progress);
+    if (run.listing != nullptr && run.listing->entryCount != 0) run.listing->archivePath = onDisc;
+    if (run.history && !verified) run.history->status = kHistoryStatusVerifyFailed;
+    else if (run.history && burnStatus == kHistoryStatusDiscNotVerified) run.history->status = burnStatus;
+    // A burn nobody confirmed keeps its local file, as the burn left it.
+    if (burnStatus != kHistoryStatusDiscNotVerified) platform::DeleteFile(target);
+    EndRun(job);
+    return 0;
   }
   if (job.m_nRemoteKind != 0) {
     HandRunToUpload(job);

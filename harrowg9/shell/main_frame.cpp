@@ -70,6 +70,7 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
     return WindowProc(message, wParam, lParam);
   });
   if (!window_ || window_->Handle() == 0) return false;
+  RecordSystemSchedulerState();
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
   list_ = std::make_unique<CharrowgleamListView>(tree_.get(), this);
   list_->SetMainFrame(window_->Handle());

@@ -125,6 +125,9 @@ class CMainFrame : public StatusPaneSink {
   // without a wizard or question, 3 schedule only. An empty path is a new task.
   void OpenTaskWizard(const std::string& path, int mode, int shutdown);
   void OpenNewTaskWizard();
+  // "Backup Container": the ticked tasks run at once, the computer shutting down after them
+  // when the user asked for it.
+  void RunBatchBackupCommand();
   void OpenTaskWizardForPath(const std::string& scriptPath);
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();

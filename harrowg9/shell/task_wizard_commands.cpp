@@ -2,11 +2,13 @@
 // starting one task goes through OpenTaskWizard.
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_reader.h"
+#include "harrowg9/views/batch_backup_question.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/wizards/add_wizard_schedule.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
@@ -138,6 +140,17 @@ void CMainFrame::OpenTaskWizard(const std::string& path, int mode, int shutdown)
 }
 
 void CMainFrame::OpenNewTaskWizard() { OpenTaskWizard("", 1, 0); }
+
+// The command is enabled only while no run is pending, so the count the batch starts from is 0.
+void CMainFrame::RunBatchBackupCommand() {
+  const BatchBackupAnswer answer = AskBatchBackup(GetSafeHwnd(), *tree_);
+  if (!answer.backup) return;
+  if (answer.shutdown != 0) {
+    ShutdownWhenDoneFlag = 1;
+    RunFailureFlag = 0;
+  }
+  tree_->RunBatchBackup();
+}
 
 void CMainFrame::OpenTaskWizardForPath(const std::string& scriptPath) { OpenTaskWizard(scriptPath, 3, 0); }
 

@@ -113,7 +113,8 @@ void CharrowgleamTreeView::OpenTaskLog() {
 
 void CharrowgleamTreeView::OnDblClk() {
   const HTREEITEM selection = nodes_.Selection();
-  if (selection != 0 && nodes_.Level(selection) == 0) ReportStandIn("Editing a task in the task wizard");
+  // A task is edited by the main window, as its Edit Task command would.
+  if (selection != 0 && nodes_.Level(selection) == 0) platform::SendMessage(mainFrame_, platform::WM_COMMAND, ID_EDIT_TASK, 0);
 }
 
 void CharrowgleamTreeView::ShowProperties(HTREEITEM item) {

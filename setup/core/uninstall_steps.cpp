@@ -105,7 +105,7 @@ const std::vector<std::string>& InstalledFileNames() {
       "File_id.diz",     "dunzip32.dll",    "dzip32.dll",      "lanvik32.so",     "pcdlib32.dll",  "readme.txt",
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",
-      "hgm.chw",         "hg-install",      "hg-task"};
+      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html"};
   return names;
 }
 
@@ -215,7 +215,6 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
   const std::string uninstallerFolder = fs::path(options.uninstallerPath).parent_path().string();
 
   status(LoadResString(IDS_EXITING_MAIN_PROGRAM));
-  if (GetOsClass() >= 3) RemoveService(uninstallerFolder);
   std::vector<std::string> running;
   if (!CloseProgram(kMainProgramClass, options.closeRounds, options.roundMilliseconds)) running.push_back("Harrowg9");
   status(LoadResString(IDS_EXITING_SCHEDULER));
@@ -227,6 +226,8 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
     result.failed = running;
     return result;
   }
+  // Only once both programs are gone: a refused removal leaves the system scheduler's unit too.
+  if (GetOsClass() >= 3) RemoveService(uninstallerFolder);
 
   status(LoadResString(IDS_REMOVING_START_MENU));
   DeleteStartMenuShortcut();

@@ -9,9 +9,15 @@
 #include <string>
 
 #include "backup_run_fixture.h"
+#include "emulated_disc_writer.h"
 #include "harrowg9/core/core_settings.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
+#include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/system_state_backup.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/path_map.h"
+#include "platform/disc/emulated_recorders.h"
+#include "platform/disc/media_types.h"
 #include "platform/process/shell_special_folders.h"
 #include "platform/registry/registry.h"
 #include "records/archive_entry.h"
@@ -172,6 +178,49 @@ TEST_F(SystemStateRunTest, WithoutTheProgramOrWithItsErrorsTheRunFails) {
     EXPECT_EQ(ShutdownWhenDoneFlag, 0);
     EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
   }
+}
+
+// Burnt to a disc and checked against the local file, which goes only after the catalog has
+// its size and names the copy on the disc.
+TEST_F(SystemStateRunTest, ABurntBackupIsComparedCatalogedFromTheDiscAndTheLocalFileGoes) {
+  test::RegisterDiscWriterServer();
+  std::string recorder;
+  ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder), platform::kDiscOk);
+  const auto previousQueries = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+  WindowsMajorVersion = 6;
+  const std::string medium = posixFolder_ + "/medium.iso";
+  ASSERT_EQ(platform::DeclareEmulatedMedium(medium, {.type = platform::kMediaDvdPlusRw}), platform::kDiscOk);
+  ASSERT_EQ(platform::InsertEmulatedMedium(recorder, medium), platform::kDiscOk);
+  PutStubOnPath();
+  WriteTask("State", test::Changed(
+                         [](CTaskJob& job) {
+                           job.m_nSourceKind = kSourceKindSystemState;
+                           job.m_bDiscTarget = 1;
+                           job.m_pCD->m_nVerify = 2;
+                           job.m_pCD->m_bEject = 0;
+                         },
+                         1, "\\Backups\\State.bkf"));
+  Run("State");
+
+  EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath("E:\\Backups\\State.bkf")), "system state\n") << TaskLog("State");
+  ASSERT_FALSE(Journal().empty());
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("State");
+  ArchiveListing listing;
+  ASSERT_NE(ReadZif(MakeBackupSetFilePath("State", "State.zif"), listing, false, true, true), nullptr);
+  EXPECT_EQ(listing.archivePath, "E:\\Backups\\State.bkf");
+  ASSERT_EQ(listing.entryCount, 1);
+  const ArchiveEntry entry =
+      ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(listing.entryBlock->data(), kArchiveEntrySize));
+  EXPECT_EQ(entry.uncompressedSize, std::string("system state\n").size());
+  delete listing.entryBlock;
+  delete listing.blockA;
+  delete listing.blockC;
+  delete listing.blockE;
+  for (const auto& staged : std::filesystem::recursive_directory_iterator(posixFolder_ + "/Temp"))
+    EXPECT_FALSE(staged.is_regular_file()) << staged.path();
+
+  SetCurrentDiscQueries(previousQueries);
+  platform::RemoveEmulatedRecorder(recorder);
 }
 
 TEST(SystemStateCommandTest, OsClassThreeNamesNoTargetFile) {

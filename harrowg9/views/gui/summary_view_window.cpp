@@ -50,12 +50,6 @@ CSummaryViewWindow::CSummaryViewWindow(wxWindow* parent, CSummaryView& model) : 
 
 CSummaryViewWindow::~CSummaryViewWindow() {
   model_.SetMenuTracker({});
-  // The menu key opens the selected row's menu near the control's top-left corner.
-  control_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-    if (event.GetPosition() != wxDefaultPosition) return event.Skip();
-    const wxPoint at = control_->ClientToScreen(wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset));
-    model_.OnMenuKey({at.x, at.y});
-  });
   model_.SetCursorSource({});
   // The control's rows go with its window: the model's data for them goes now.
   model_.GetTreeListCtrl().DeleteAllItems();

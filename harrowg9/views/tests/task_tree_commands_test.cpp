@@ -177,11 +177,13 @@ TEST_F(TaskTreeCommandsTest, StandInsShowAndLogTheirLine) {
     EXPECT_TRUE(tree_->OnCommand(c.id));
     EXPECT_NE(ProgramLog().find(c.line), std::string::npos);
   }
+  // A double click on a task has the main window edit it; on a catalog it does nothing.
+  commands_.clear();
   tree_->SelectItem(Task("Docs"));
-  prompter_->AnswerMessageBox(platform::IDOK, "Editing a task in the task wizard is not available yet");
   tree_->OnDblClk();
   tree_->SelectItem(Catalog("Docs", "a.zif"));
-  tree_->OnDblClk();  // a catalog: nothing
+  tree_->OnDblClk();
+  EXPECT_EQ(commands_, std::vector<platform::WPARAM>{ID_EDIT_TASK});
 
   const std::size_t asked = prompter_->Asked().size();
   tree_->SetCurrentItem(Task("Docs"));

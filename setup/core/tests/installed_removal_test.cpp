@@ -1,6 +1,6 @@
 // Removing what scripts/install.sh installed into the test root: the programs, the system
 // scheduler's unit, the logon entry, the Run values, the file types and "Installed Path" go; the
-// parent keys stay.
+// parent keys stay; while a program stays, nothing goes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
+#include "platform/kernel/endpoint.h"
 #include "platform/process/process.h"
 #include "platform/process/shell_special_folders.h"
 #include "setup/core/uninstall_steps.h"
@@ -38,7 +39,26 @@ TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
   options.uninstallerPath = programs + "/setup";
   options.roundMilliseconds = 200;
   std::vector<std::string> phases;
-  const RemovalResult result = RunRemoval(options, [&](const std::string& text) { phases.push_back(text); });
+  const auto removal = [&] { return RunRemoval(options, [&](const std::string& text) { phases.push_back(text); }); };
+
+  // A main program that does not quit: nothing goes, the scheduler's unit neither.
+  {
+    auto staying = platform::Endpoint::Open("Harrowgleam9", [](platform::WPARAM, const platform::COPYDATASTRUCT&) {
+      return std::optional<platform::LRESULT>(1);
+    });
+    ASSERT_TRUE(staying);
+    options.closeRounds = 2;
+    const RemovalResult refused = removal();
+    EXPECT_TRUE(refused.refused);
+    EXPECT_EQ(refused.failed, std::vector<std::string>{"Harrowg9"});
+    EXPECT_NE(refused.message.find("Harrowg9 did not quit"), std::string::npos) << refused.message;
+    EXPECT_TRUE(fs::exists(programs + "/Harrowg9"));
+    EXPECT_TRUE(fs::exists(unit));
+    EXPECT_NE(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
+  }
+
+  phases.clear();
+  const RemovalResult result = removal();
   EXPECT_FALSE(result.refused) << result.message;
   EXPECT_TRUE(result.failed.empty()) << result.message;
   EXPECT_EQ(phases.front(), "Exiting Harrowgleam");

@@ -284,16 +284,13 @@ TEST_F(TaskTreeWindowTest, EmptyAreaMenuKeyboardAndDoubleClick) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened_ && !commands_.empty(); }));
   EXPECT_EQ(commands_, std::vector<platform::WPARAM>{ID_NEW_TASK});
 
+  // A double click on a task's label has the main window edit the task.
   menuKeys_.clear();
-  {
-    hgtest::DialogAnswerer answerer;
-    answerer.Press({platform::IDOK});
-    ASSERT_TRUE(hgtest::Xdotool("mousemove 0 0"));
-    ASSERT_TRUE(hgtest::MouseAt(LabelCentre(Task("Docs")), "click --repeat 2 --delay 80 1"));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !answerer.Dialogs().empty(); }));
-    EXPECT_NE(answerer.Dialogs()[0].texts.find("task wizard is not available yet"), std::string::npos)
-        << answerer.Dialogs()[0].texts;
-  }
+  commands_.clear();
+  ASSERT_TRUE(hgtest::Xdotool("mousemove 0 0"));
+  ASSERT_TRUE(hgtest::MouseAt(LabelCentre(Task("Docs")), "click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !commands_.empty(); }));
+  EXPECT_EQ(commands_, std::vector<platform::WPARAM>{ID_EDIT_TASK});
 }
 
 // Close stores the ticks (a script only when its flag changes) and runs nothing; Backup starts
