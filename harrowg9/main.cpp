@@ -14,8 +14,10 @@
 #include "harrowg9/engine/gui/restore_question_windows.h"
 #include "harrowg9/engine/mapi_mailer.h"
 #include "harrowg9/engine/restore_run_thread.h"
+#include "harrowg9/ftp/gui/run_ftp_file_browse.h"
 #include "harrowg9/ftp/gui/show_report_list.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
+#include "harrowg9/ftp/remote_server_browser.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
@@ -72,6 +74,7 @@ int RunProgram(int argc, char** argv) {
       InstallTaskWizardWindows();
       InstallRestoreWizardWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
+      SetRemoteServerBrowser(RunFtpFileBrowse);
       InstallEntryCodeQuestion();
       InstallBatchBackupWindow();
       lanvik32::InstallViewerWindows();

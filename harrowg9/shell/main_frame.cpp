@@ -118,6 +118,7 @@ void CMainFrame::SetSplashText(std::function<void(const std::string& text)> spla
   outputs.fileList = list_->GetSafeHwnd();
   outputs.splashText = std::move(splashText);
   outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
+  outputs.browseRemoteServer = [this](platform::HTREEITEM task) { BrowseRemoteServer(task); };
   outputs.previewPane = window_->PreviewPaneHandle();
   outputs.createEventLog = [this] { return window_->CreateEventLog(); };
   tree_->SetOutputs(std::move(outputs));
