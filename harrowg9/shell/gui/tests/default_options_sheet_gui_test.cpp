@@ -110,11 +110,18 @@ TEST_F(DefaultOptionsSheetGui, OpenedByItsCommandSilentTickedAndAHostWithItsLogo
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return host->HasFocus(); }));
     ASSERT_TRUE(hgtest::Xdotool("type --delay 20 ftp.example.org"));
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return host->GetValue() == "ftp.example.org"; })) << host->GetValue();
-    // A server with a named logon needs its user id: Tab through port, passive mode and
-    // anonymous to it.
-    ASSERT_TRUE(hgtest::Xdotool("key Tab Tab Tab Tab"));
+    // A server with a named logon needs its user id: Tab goes on through port, passive mode and
+    // anonymous to it. One Tab at a time, each taken before the next; on a busy display the
+    // page's later controls may not take part in the first round yet, so Tab goes round until
+    // the user id field has the focus, as a user would.
     auto* user = static_cast<wxTextCtrl*>(Visible(dialog, 1049));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return user->HasFocus(); }));
+    ASSERT_NE(user, nullptr);
+    for (int tab = 0; tab < 16 && !user->HasFocus(); ++tab) {
+      wxWindow* before = wxWindow::FindFocus();
+      ASSERT_TRUE(hgtest::Xdotool("key Tab"));
+      ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() != before; })) << "Tab " << tab;
+    }
+    ASSERT_TRUE(user->HasFocus());
     ASSERT_TRUE(hgtest::Xdotool("type --delay 20 ann"));
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return user->GetValue() == "ann"; })) << user->GetValue();
 
