@@ -129,6 +129,11 @@ class CMainFrame : public StatusPaneSink {
   // when the user asked for it.
   void RunBatchBackupCommand();
   void OpenTaskWizardForPath(const std::string& scriptPath);
+  // The catalog commands on a catalog node and its task's node (backupsets/): the backup moved
+  // (an empty path asks where to), an unfinished run's catalog rebuilt from its backup, a lost
+  // or damaged catalog made again.
+  void UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, const std::string& newPath);
+  void RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();
 

@@ -1,0 +1,16 @@
+// The main frame's catalog commands: each runs on the frame's task tree, owned by its window.
+#include "harrowg9/backupsets/repair_incomplete_catalog.h"
+#include "harrowg9/backupsets/update_catalog.h"
+#include "harrowg9/shell/main_frame.h"
+
+namespace harrowg9 {
+
+void CMainFrame::UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, const std::string& newPath) {
+  harrowg9::UpdateCatalog(*tree_, GetSafeHwnd(), catalogItem, taskItem, newPath, lastOpenFolder_);
+}
+
+void CMainFrame::RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::RepairIncompleteCatalog(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+}  // namespace harrowg9
