@@ -136,6 +136,8 @@ class CCreateCatalog : public wxDialog {
     PlaceControl(*this, *cancel, {227, 149, 50, 14});
     PlaceControl(*this, *help, {283, 149, 50, 14});
     create->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
+    // Enter or a double click on a row creates, as the default button would.
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOK(); });
     help->Disable();
 
     list_->InsertColumn(0, wxString::FromUTF8(LoadResString(kCatalogColumnText)), wxLIST_FORMAT_LEFT, kCatalogColumnWidth);

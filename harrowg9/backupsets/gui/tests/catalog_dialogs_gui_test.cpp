@@ -148,7 +148,9 @@ TEST_F(CatalogDialogs, CreateCatalogShowsADeletedCatalogAsMissingAndRefusesAComp
         // The missing one is taken: Down to it, Return presses Create.
         ASSERT_TRUE(hgtest::FocusTopLevel("Create Catalog"));
         list->SetFocus();
-        ASSERT_TRUE(hgtest::Xdotool("key Down Return"));
+        ASSERT_TRUE(hgtest::Xdotool("key Down"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list->GetItemState(1, wxLIST_STATE_SELECTED) != 0; }));
+        ASSERT_TRUE(hgtest::Xdotool("key Return"));
       },
       hgtest::ModalScript::Ending::ByInput);
   const std::optional<CatalogRunRow> chosen = AskCatalogToCreate(0, "Docs", task, tree);
