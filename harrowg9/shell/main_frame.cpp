@@ -101,6 +101,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   catalogCommands.repairIncompleteCatalog = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
     RepairIncompleteCatalog(catalog, task);
   };
+  catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
+    RecreateCatalog(catalog, task);
+  };
   tree_->SetCatalogCommands(std::move(catalogCommands));
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.

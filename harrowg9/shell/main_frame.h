@@ -134,6 +134,7 @@ class CMainFrame : public StatusPaneSink {
   // or damaged catalog made again.
   void UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, const std::string& newPath);
   void RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  void RecreateCatalog(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName);
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();
 

@@ -1,4 +1,5 @@
 // The main frame's catalog commands: each runs on the frame's task tree, owned by its window.
+#include "harrowg9/backupsets/recreate_catalog.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/update_catalog.h"
 #include "harrowg9/shell/main_frame.h"
@@ -11,6 +12,10 @@ void CMainFrame::UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEI
 
 void CMainFrame::RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
   harrowg9::RepairIncompleteCatalog(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::RecreateCatalog(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName) {
+  harrowg9::RecreateCatalog(*tree_, GetSafeHwnd(), catalog, taskName);
 }
 
 }  // namespace harrowg9
