@@ -101,6 +101,12 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   catalogCommands.repairIncompleteCatalog = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
     RepairIncompleteCatalog(catalog, task);
   };
+  catalogCommands.repairBackupSet = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    RepairBackupSet(catalog, task);
+  };
+  catalogCommands.verifyDiscBackup = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    VerifyDiscBackupOffline(catalog, task);
+  };
   catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
     RecreateCatalog(catalog, task);
   };

@@ -135,6 +135,10 @@ class CMainFrame : public StatusPaneSink {
   void UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, const std::string& newPath);
   void RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
   void RecreateCatalog(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName);
+  // A damaged archive of a compressed backup rebuilt by the zip engine.
+  void RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // A disc backup's files compared with the digests its catalog keeps.
+  void VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();
 

@@ -1,7 +1,9 @@
 // The main frame's catalog commands: each runs on the frame's task tree, owned by its window.
 #include "harrowg9/backupsets/recreate_catalog.h"
+#include "harrowg9/backupsets/repair_backup_set.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/update_catalog.h"
+#include "harrowg9/backupsets/verify_disc_backup.h"
 #include "harrowg9/shell/main_frame.h"
 
 namespace harrowg9 {
@@ -16,6 +18,14 @@ void CMainFrame::RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platfo
 
 void CMainFrame::RecreateCatalog(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName) {
   harrowg9::RecreateCatalog(*tree_, GetSafeHwnd(), catalog, taskName);
+}
+
+void CMainFrame::RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::RepairBackupSet(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::VerifyDiscBackupOffline(*tree_, GetSafeHwnd(), catalogItem, taskItem);
 }
 
 }  // namespace harrowg9

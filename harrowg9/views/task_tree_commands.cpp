@@ -106,6 +106,8 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
   if (!IsCommandEnabled(id)) return true;
   if (const CatalogOperation* operation = FindCatalogOperation(id)) {
     if (id == ID_UPDATE_CATALOG && RunCatalogCommand(catalogCommands_.updateCatalog)) return true;
+    if (id == ID_REPAIR_COMPRESSED_BACKUP && RunCatalogCommand(catalogCommands_.repairBackupSet)) return true;
+    if (id == ID_VERIFY_DISC_BACKUP && RunCatalogCommand(catalogCommands_.verifyDiscBackup)) return true;
     ReportStandIn(operation->standIn);
     return true;
   }

@@ -55,6 +55,8 @@ struct RestoreWizardLaunchers {
 struct CatalogCommandHandlers {
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> updateCatalog;
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairIncompleteCatalog;
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairBackupSet;
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> verifyDiscBackup;
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName)> recreateCatalog;
 };
 
