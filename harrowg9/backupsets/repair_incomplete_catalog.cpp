@@ -1,10 +1,9 @@
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "common/files_block.h"
+#include "harrowg9/backupsets/catalog_file_list.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/backupsets/catalog_command_frame.h"
@@ -13,7 +12,6 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
-#include "platform/base/global_memory.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -30,20 +28,6 @@ constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 
 using ListingPointer = std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)>;
 
-// The stored names of the catalog's file list; empty when it has none.
-std::vector<std::string> FileListNames(const std::string& catalogPath, ZifRunCounters& discs) {
-  std::vector<std::string> names;
-  ZifStoredBlock block;
-  if (!ReadZifHeader(catalogPath, ZifBlock::kA, &block, &discs) || !block.data || block.data->empty()) return names;
-  const platform::HGLOBAL memory = platform::GlobalAlloc(platform::GHND, block.data->size());
-  if (memory == nullptr) return names;
-  std::memcpy(platform::GlobalLock(memory), block.data->data(), block.data->size());
-  platform::GlobalUnlock(memory);
-  ListFilesBlockKeys(memory, static_cast<platform::DWORD>(block.data->size()), names);
-  platform::GlobalFree(memory);
-  return names;
-}
-
 enum class Outcome { kDone, kSilent, kFailed };
 
 Outcome RebuildPlainCopies(const CatalogCommandFrame& frame, const std::string& catalogPath, ArchiveListing& listing) {
@@ -59,7 +43,7 @@ Outcome RebuildPlainCopies(const CatalogCommandFrame& frame, const std::string& 
   }
   listing.archivePath = folder;
   ZifRunCounters discs;
-  const std::vector<std::string> names = FileListNames(catalogPath, discs);
+  const std::vector<std::string> names = ReadCatalogFileList(catalogPath, &discs);
   if (names.empty()) return Outcome::kFailed;
   switch (BuildPlainCopyEntries(frame.Owner(), *frame.Summary(), folder, names, discs, listing)) {
     case PlainCopyScan::kBuilt:

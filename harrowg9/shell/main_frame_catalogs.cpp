@@ -1,10 +1,13 @@
 // The main frame's catalog commands: each runs on the frame's task tree, owned by its window.
+#include "harrowg9/backupsets/export_task.h"
 #include "harrowg9/backupsets/recreate_catalog.h"
 #include "harrowg9/backupsets/repair_backup_set.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/update_catalog.h"
 #include "harrowg9/backupsets/verify_disc_backup.h"
 #include "harrowg9/shell/main_frame.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/prompter.h"
 
 namespace harrowg9 {
 
@@ -26,6 +29,25 @@ void CMainFrame::RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTRE
 
 void CMainFrame::VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
   harrowg9::VerifyDiscBackupOffline(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::ExportTask(const std::string& taskName, const std::string& exportPath) {
+  harrowg9::ExportTask(GetSafeHwnd(), taskName, exportPath);
+  ShowInFront();
+}
+
+void CMainFrame::ExportTaskCommand(const std::string& taskName) {
+  platform::FileDialogRequest request;
+  request.owner = GetSafeHwnd();
+  request.save = true;
+  request.title = "Export Task";
+  request.filter = "Exported Task (*.hgx)|*.hgx||";
+  request.defaultExtension = "hgx";
+  request.fileName = taskName + ".hgx";
+  request.flags = platform::OFN_OVERWRITEPROMPT | platform::OFN_HIDEREADONLY | platform::OFN_PATHMUSTEXIST;
+  platform::FileDialogResult result;
+  if (!platform::CurrentPrompter()->FileDialog(request, result) || result.paths.empty()) return;
+  ExportTask(taskName, ExportFileName(result.paths.front()));
 }
 
 }  // namespace harrowg9

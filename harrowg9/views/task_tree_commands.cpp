@@ -140,7 +140,10 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
       DeleteTask(currentItem_, true);
       break;
     case ID_EXPORT_TASK:
-      ReportStandIn("Exporting a task");
+      if (catalogCommands_.exportTask)
+        catalogCommands_.exportTask(nodes_.Text(currentItem_));
+      else
+        ReportStandIn("Exporting a task");
       break;
     case ID_OPEN_LOG_FILE:
       OpenTaskLog();

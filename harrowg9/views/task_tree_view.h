@@ -51,13 +51,15 @@ struct RestoreWizardLaunchers {
 };
 
 // The catalog commands the program carries out on a catalog node and its task's node; Recreate
-// Catalog on the selected catalog's record (may be null) and the task's name.
+// Catalog on the selected catalog's record (may be null) and the task's name; Export Task on the
+// task's name.
 struct CatalogCommandHandlers {
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> updateCatalog;
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairIncompleteCatalog;
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairBackupSet;
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> verifyDiscBackup;
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName)> recreateCatalog;
+  std::function<void(const std::string& taskName)> exportTask;
 };
 
 // Starts a backup run of a task script (1 started, 0 not); the token goes with the run.
