@@ -2,6 +2,9 @@
 // not finish leaves them.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+
+#include "platform/base/drive_table.h"
 
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
@@ -80,6 +83,75 @@ TEST_F(RepairIncompleteCatalogTest, ACopyThatIsOnNoDiscEndsIncompleteAndLeavesTh
   prompter_->AnswerMessageBox(platform::IDOK, "The backup is incomplete.  Catalog cannot be repaired.");
   Repair("Docs");
   EXPECT_EQ(hgtest::ReadFile(Posix("Sets/Docs/Docs.zif")), before);
+}
+
+// Plain copies over two removable volumes: the copies of the second are asked for with the
+// disc's number and label, and the entries found after the change carry that disc.
+class TwoVolumeCopies : public RepairIncompleteCatalogTest {
+ protected:
+  // Swaps the second volume in when its disc is asked for.
+  class SwappingPrompter : public platform::ScriptedPrompter {
+   public:
+    std::function<void()> onDiscQuestion;
+    int MessageBox(const platform::MessageBoxRequest& request) override {
+      if (request.text.find("Please insert disk") != std::string::npos && onDiscQuestion) onDiscQuestion();
+      return ScriptedPrompter::MessageBox(request);
+    }
+  };
+  void TearDown() override {
+    if (drive_ != 0) platform::RemoveVirtualDrive(drive_);
+    RepairIncompleteCatalogTest::TearDown();
+  }
+  // The run's copies, their catalog naming discs `first` to `last` on a removable drive that
+  // holds only a.txt now; the sub folder and its file wait in "second".
+  void PrepareVolumes(int first, int last) {
+    WriteCopyTask("Docs");
+    Run("Docs");
+    std::filesystem::create_directories(Posix("stick"));
+    std::filesystem::create_directories(Posix("second"));
+    std::filesystem::rename(Posix("Copies/a.txt"), Posix("stick/a.txt"));
+    std::filesystem::rename(Posix("Copies/sub"), Posix("second/sub"));
+    drive_ = platform::DeclareVirtualDrive({.folder = Posix("stick"), .type = platform::DRIVE_REMOVABLE});
+    ASSERT_NE(drive_, 0);
+    const std::string catalog = MakeBackupSetFilePath("Docs", "Docs.zif");
+    ArchiveListing* listing = LoadZifListing(catalog, false, true);
+    ASSERT_NE(listing, nullptr);
+    delete listing->entryBlock;
+    listing->entryBlock = nullptr;
+    listing->entryCount = 0;
+    listing->entriesPresent = 0;
+    listing->runCounter1 = first;
+    listing->runCounter2 = last;
+    listing->archivePath = std::string(1, drive_) + ":\\";
+    ASSERT_EQ(WriteZif(catalog, *listing, listing->addOn, false, nullptr), 1);
+    DeleteArchiveListing(listing);
+    tree_.LoadAllTasks();
+  }
+  std::shared_ptr<SwappingPrompter> swapping_ = std::make_shared<SwappingPrompter>();
+  platform::ScopedPrompter scopedSwapping_{swapping_};
+  char drive_ = 0;
+};
+
+TEST_F(TwoVolumeCopies, TheSecondDiscIsAskedForAndItsEntriesCarryIt) {
+  PrepareVolumes(1, 2);
+  swapping_->onDiscQuestion = [this] { std::filesystem::rename(Posix("second/sub"), Posix("stick/sub")); };
+  swapping_->AnswerMessageBox(platform::IDOK, "Please insert disk 2 (HGM 002)");
+  swapping_->AnswerMessageBox(platform::IDOK, "Successfully repair the catalog");
+  Repair("Docs");
+  std::vector<std::string> discs;
+  for (const std::string& line : EntryLines(MakeBackupSetFilePath("Docs", "Docs.zif"))) {
+    const std::size_t name = line.find(' ');
+    const std::size_t size = line.find(' ', name + 1);
+    discs.push_back(line.substr(0, name) + " " + line.substr(size + 1, line.find(' ', size + 1) - size - 1));
+  }
+  std::sort(discs.begin(), discs.end());
+  EXPECT_EQ(discs, (std::vector<std::string>{"a.txt 1", "sub\\b.bin 2"}));
+}
+
+TEST_F(TwoVolumeCopies, ACopyBeyondTheLastDiscEndsIncompleteWithoutAsking) {
+  PrepareVolumes(1, 1);
+  swapping_->AnswerMessageBox(platform::IDOK, "The backup is incomplete.  Catalog cannot be repaired.");
+  Repair("Docs");
 }
 
 TEST_F(RepairIncompleteCatalogTest, AnFtpTaskIsRefusedBeforeItsCatalogIsOpened) {
