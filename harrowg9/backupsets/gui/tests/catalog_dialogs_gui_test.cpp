@@ -17,6 +17,7 @@
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
+#include "platform/base/state_root.h"
 #include "platform/gui/wx_prompter.h"
 #include "platform/ui/message_box.h"
 
@@ -76,6 +77,7 @@ TEST_F(CatalogDialogs, UpdateCatalogRefusesAnEmptyBoxAndAMissingDrivePathThenTak
     auto* edit = dynamic_cast<wxTextCtrl*>(FindDesignedControl(dialog, 1182));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetValue(), "D:\\Old\\a.zip");
+    EXPECT_TRUE(hgtest::SaveScreenshot(dialog, platform::StateRoot() + "/update_catalog.png"));
     edit->Clear();
     {
       hgtest::DialogAnswerer answerer;
@@ -134,6 +136,7 @@ TEST_F(CatalogDialogs, CreateCatalogShowsADeletedCatalogAsMissingAndRefusesAComp
           missingCell = hgtest::ReadText(screen.GetSubImage(cell.Intersect(wxRect(wxPoint(0, 0), screen.GetSize()))));
           return !missingCell.empty();
         }));
+        EXPECT_TRUE(hgtest::SaveScreenshot(dialog, platform::StateRoot() + "/create_catalog.png"));
         // The complete catalog's row picked with the mouse, then Create pressed.
         wxRect firstRow;
         ASSERT_TRUE(list->GetItemRect(0, firstRow));
