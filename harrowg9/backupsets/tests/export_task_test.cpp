@@ -107,6 +107,21 @@ TEST_F(ExportTaskTest, AFailedExportLeavesTheEarlierOneAndASecondReplacesIt) {
   EXPECT_NE(Members("Docs.hgx").find("Docs.zip"), std::string::npos);
 }
 
+TEST_F(ExportTaskTest, AServerTaskIsAskedAboutAndExportsItsStoredFilesOnly) {
+  WriteTask("Docs");
+  Run("Docs");
+  WriteTask("Docs", Changed([](CTaskJob& job) {
+    job.m_nRemoteKind = 1;
+    job.m_pFTP1->m_strHost = "127.0.0.1";
+  }));
+  prompter_->AnswerMessageBox(platform::IDNO, "you can only export the task script");
+  ExportTask(0, "Docs", Windows("Docs.hgx"));
+  EXPECT_FALSE(std::filesystem::exists(Posix("Docs.hgx")));
+  prompter_->AnswerMessageBox(platform::IDYES, "you can only export the task script");
+  ExportTask(0, "Docs", Windows("Docs.hgx"));
+  EXPECT_EQ(Members("Docs.hgx"), "Docs.hgj\nDocs.hgs\nDocs.zif\n");
+}
+
 TEST(ExportFileName, HgxIsAppendedUnlessTheNameEndsInIt) {
   EXPECT_EQ(ExportFileName("C:\\x\\Docs"), "C:\\x\\Docs.hgx");
   EXPECT_EQ(ExportFileName("C:\\x\\Docs.HGX"), "C:\\x\\Docs.HGX");

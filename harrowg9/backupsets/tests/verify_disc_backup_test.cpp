@@ -79,6 +79,50 @@ TEST_F(VerifyDiscBackupTest, ATaskWithoutADiscTargetOrDigestsIsRefused) {
   Verify("Docs");
 }
 
+TEST_F(VerifyDiscBackupTest, PlainCopiesAreComparedFileByFile) {
+  WriteTask("Docs", Changed(
+                        [](CTaskJob& job) {
+                          job.m_nArchiveFormat = 2;
+                          job.m_pFolder->m_nFolderNames = 2;
+                        },
+                        1, Windows("Copies")));
+  Run("Docs");
+  ASSERT_TRUE(WriteSetting(settings::kMD5, 1));
+  WriteTask("Docs", Changed(
+                        [](CTaskJob& job) {
+                          job.m_nArchiveFormat = 2;
+                          job.m_bDiscTarget = 1;
+                        },
+                        1, Windows("Copies")));
+  const std::string catalog = MakeBackupSetFilePath("Docs", "Docs.zif");
+  ArchiveListing* listing = LoadZifListing(catalog, false, true);
+  ASSERT_NE(listing, nullptr);
+  // One digest per entry, in entry order; a folder's is not looked at.
+  delete listing->blockC;
+  listing->blockC = new ListingBlock();
+  std::string changed;
+  for (const std::string& line : EntryLines(catalog)) {
+    std::string name = line.substr(0, line.find(' '));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const TZ_MD5 record = MakeStoredDigest(name.back() == '/' ? std::string(32, '0') : Md5sum("Copies/" + name));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    listing->blockC->insert(listing->blockC->end(), bytes, bytes + sizeof record);
+    if (name.back() != '/') changed = name;
+  }
+  listing->blockCSize = static_cast<std::uint32_t>(listing->blockC->size());
+  ASSERT_EQ(WriteZif(catalog, *listing, listing->addOn, false, nullptr), 1);
+  DeleteArchiveListing(listing);
+  tree_.LoadAllTasks();
+  prompter_->AnswerMessageBox(platform::IDOK, "Verify done.");
+  Verify("Docs");
+
+  // One copy changed: its question names it, and Cancel ends without the end box.
+  hgtest::WriteFile(Posix("Copies/" + changed), "changed");
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "Failed to verify");
+  Verify("Docs");
+  EXPECT_NE(prompter_->Asked().back().summary.find(changed.substr(changed.rfind('/') + 1)), std::string::npos);
+}
+
 TEST_F(VerifyDiscBackupTest, FewerDigestsThanCopiesAreRefusedWithoutReadingPastThem) {
   WriteTask("Docs", Changed(
                         [](CTaskJob& job) {
