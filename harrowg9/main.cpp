@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "common/path_helpers.h"
+#include "harrowg9/backupsets/gui/catalog_dialog_windows.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/gui/snag_wait_window.h"
 #include "harrowg9/core/exit_status.h"
@@ -73,6 +74,7 @@ int RunProgram(int argc, char** argv) {
       InstallOptionPageWindows();
       InstallTaskWizardWindows();
       InstallRestoreWizardWindows();
+      InstallBackupSetWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
       SetRemoteServerBrowser(RunFtpFileBrowse);
       InstallEntryCodeQuestion();

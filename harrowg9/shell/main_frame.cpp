@@ -95,6 +95,24 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
        [tree, frameWindow](std::shared_ptr<ArchiveListing> listing, const std::string& path, int format) {
          RunRestoreWizardOnArchive({tree, frameWindow, 0}, std::move(listing), path, format);
        }});
+  CatalogCommandHandlers catalogCommands;
+  catalogCommands.updateCatalog = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    UpdateCatalog(catalog, task, {});
+  };
+  catalogCommands.repairIncompleteCatalog = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    RepairIncompleteCatalog(catalog, task);
+  };
+  catalogCommands.repairBackupSet = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    RepairBackupSet(catalog, task);
+  };
+  catalogCommands.verifyDiscBackup = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    VerifyDiscBackupOffline(catalog, task);
+  };
+  catalogCommands.exportTask = [this](const std::string& task) { ExportTaskCommand(task); };
+  catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
+    RecreateCatalog(catalog, task);
+  };
+  tree_->SetCatalogCommands(std::move(catalogCommands));
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();

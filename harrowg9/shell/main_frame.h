@@ -129,6 +129,19 @@ class CMainFrame : public StatusPaneSink {
   // when the user asked for it.
   void RunBatchBackupCommand();
   void OpenTaskWizardForPath(const std::string& scriptPath);
+  // The catalog commands on a catalog node and its task's node (backupsets/): the backup moved
+  // (an empty path asks where to), an unfinished run's catalog rebuilt from its backup, a lost
+  // or damaged catalog made again.
+  void UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, const std::string& newPath);
+  void RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  void RecreateCatalog(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName);
+  // A damaged archive of a compressed backup rebuilt by the zip engine.
+  void RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // A disc backup's files compared with the digests its catalog keeps.
+  void VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // The task packed into one export file; the command asks for the file's name first.
+  void ExportTask(const std::string& taskName, const std::string& exportPath);
+  void ExportTaskCommand(const std::string& taskName);
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();
   // The remote-server browser for the task of a tree item: its FTP login, the password asked

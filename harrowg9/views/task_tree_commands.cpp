@@ -59,6 +59,13 @@ void CharrowgleamTreeView::ReportStandIn(const char* what) const {
   platform::MessageBox(mainFrame_, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
+bool CharrowgleamTreeView::RunCatalogCommand(
+    const std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)>& handler) {
+  if (!handler) return false;
+  handler(CatalogOnPath(currentItem_), nodes_.TopLevel(currentItem_));
+  return true;
+}
+
 bool CharrowgleamTreeView::IsCommandEnabled(platform::WPARAM id) const {
   const std::shared_ptr<CCatalogItem>& record = nodes_.Record(currentItem_);
   if (FindCatalogOperation(id) != nullptr) {
@@ -98,15 +105,21 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
   if (!isTreeCommand) return false;
   if (!IsCommandEnabled(id)) return true;
   if (const CatalogOperation* operation = FindCatalogOperation(id)) {
+    if (id == ID_UPDATE_CATALOG && RunCatalogCommand(catalogCommands_.updateCatalog)) return true;
+    if (id == ID_REPAIR_COMPRESSED_BACKUP && RunCatalogCommand(catalogCommands_.repairBackupSet)) return true;
+    if (id == ID_VERIFY_DISC_BACKUP && RunCatalogCommand(catalogCommands_.verifyDiscBackup)) return true;
     ReportStandIn(operation->standIn);
     return true;
   }
   switch (id) {
     case ID_REPAIR_INCOMPLETE_CATALOG:
-      ReportStandIn("Repairing an incomplete catalog");
+      if (!RunCatalogCommand(catalogCommands_.repairIncompleteCatalog)) ReportStandIn("Repairing an incomplete catalog");
       break;
     case ID_RECREATE_CATALOG:
-      ReportStandIn("Recreating a catalog");
+      if (catalogCommands_.recreateCatalog)
+        catalogCommands_.recreateCatalog(nodes_.Record(CatalogOnPath(currentItem_)), nodes_.Text(nodes_.TopLevel(currentItem_)));
+      else
+        ReportStandIn("Recreating a catalog");
       break;
     case ID_TREE_RESTORE:
       RestoreFromTree(nodes_.Level(currentItem_) == 0 ? 0 : CatalogOnPath(currentItem_));
@@ -127,7 +140,10 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
       DeleteTask(currentItem_, true);
       break;
     case ID_EXPORT_TASK:
-      ReportStandIn("Exporting a task");
+      if (catalogCommands_.exportTask)
+        catalogCommands_.exportTask(nodes_.Text(currentItem_));
+      else
+        ReportStandIn("Exporting a task");
       break;
     case ID_OPEN_LOG_FILE:
       OpenTaskLog();

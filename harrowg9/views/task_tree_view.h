@@ -50,6 +50,18 @@ struct RestoreWizardLaunchers {
   std::function<void(std::shared_ptr<ArchiveListing> listing, const std::string& archivePath, int format)> onArchive;
 };
 
+// The catalog commands the program carries out on a catalog node and its task's node; Recreate
+// Catalog on the selected catalog's record (may be null) and the task's name; Export Task on the
+// task's name.
+struct CatalogCommandHandlers {
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> updateCatalog;
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairIncompleteCatalog;
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairBackupSet;
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> verifyDiscBackup;
+  std::function<void(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName)> recreateCatalog;
+  std::function<void(const std::string& taskName)> exportTask;
+};
+
 // Starts a backup run of a task script (1 started, 0 not); the token goes with the run.
 using TaskRunStarter = std::function<int(const std::string& scriptPath, PendingRunToken pendingRun)>;
 
@@ -195,6 +207,8 @@ class CharrowgleamTreeView {
   // Where the restore wizard runs; without it the commands say it is not there.
   void SetRestoreWizard(RestoreWizardLaunchers launchers) { restoreWizard_ = std::move(launchers); }
   void OnRestore(const std::string& archivePath, int format);
+  // Where the catalog commands run; without a handler a command says it is not there.
+  void SetCatalogCommands(CatalogCommandHandlers handlers) { catalogCommands_ = std::move(handlers); }
   const std::string& LastRestoreArchive() const { return lastRestoreArchive_; }
 
   // A double click: a task opens in the task wizard.
@@ -233,6 +247,8 @@ class CharrowgleamTreeView {
   bool IsIdleTask(HTREEITEM item) const;
   bool RemoveTask(HTREEITEM item, bool ask, bool keepTask);
   void ReportStandIn(const char* what) const;
+  // A catalog command on the current item's catalog and task; false without its handler.
+  bool RunCatalogCommand(const std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)>& handler);
   void PrepareBackup();
 
   platform::HWND mainFrame_;
@@ -246,6 +262,7 @@ class CharrowgleamTreeView {
   std::string lastRestoreArchive_;
   TaskRunStarter startTask_;
   RestoreWizardLaunchers restoreWizard_;
+  CatalogCommandHandlers catalogCommands_;
   std::function<bool()> mailAvailable_;
   bool readsEntriesOnSelection_ = true;
 };

@@ -207,6 +207,49 @@ TEST_F(TaskTreeCommandsTest, BrowseRemoteServerNamesTheTaskOfTheCurrentItem) {
   EXPECT_TRUE(prompter_->Asked().empty());
 }
 
+// With the program's catalog commands installed, each command reaches its own with the current
+// catalog's node and its task's node (Recreate: the catalog's record and the task's name; Export:
+// the task's name), and shows no stand-in.
+TEST_F(TaskTreeCommandsTest, CatalogCommandsReachTheProgramsHandlers) {
+  WriteTask("Docs", {"a.zif"});
+  Load();
+  std::vector<std::string> calls;
+  const auto record = [&](const char* name) {
+    return [&calls, name, this](HTREEITEM catalog, HTREEITEM task) {
+      EXPECT_EQ(catalog, Catalog("Docs", "a.zif"));
+      EXPECT_EQ(task, Task("Docs"));
+      calls.push_back(name);
+    };
+  };
+  CatalogCommandHandlers handlers;
+  handlers.updateCatalog = record("update");
+  handlers.repairIncompleteCatalog = record("repair incomplete");
+  handlers.repairBackupSet = record("repair");
+  handlers.verifyDiscBackup = record("verify");
+  handlers.recreateCatalog = [&](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
+    EXPECT_EQ(catalog, tree_->GetRecord(Catalog("Docs", "a.zif")));
+    EXPECT_EQ(task, "Docs");
+    calls.push_back("recreate");
+  };
+  handlers.exportTask = [&](const std::string& task) { calls.push_back("export " + task); };
+  tree_->SetCatalogCommands(std::move(handlers));
+
+  tree_->SetCurrentItem(Catalog("Docs", "a.zif"));
+  CCatalogItem* catalog = tree_->GetRecord(Catalog("Docs", "a.zif")).get();
+  ASSERT_EQ(ReadZifEntries(catalog->m_strCatalogPath, *catalog->m_pArchiveListing), 1);
+  catalog->m_pArchiveListing->entriesPresent = 1;
+  for (const platform::WPARAM id : {ID_UPDATE_CATALOG, ID_VERIFY_DISC_BACKUP, ID_REPAIR_COMPRESSED_BACKUP,
+                                    ID_RECREATE_CATALOG})
+    EXPECT_TRUE(tree_->OnCommand(id));
+  catalog->m_pArchiveListing->entriesPresent = 0;
+  EXPECT_TRUE(tree_->OnCommand(ID_REPAIR_INCOMPLETE_CATALOG));
+  tree_->SetCurrentItem(Task("Docs"));
+  EXPECT_TRUE(tree_->OnCommand(ID_EXPORT_TASK));
+  EXPECT_EQ(calls, (std::vector<std::string>{"update", "verify", "repair", "recreate", "repair incomplete",
+                                             "export Docs"}));
+  EXPECT_TRUE(prompter_->Asked().empty());
+}
+
 // Reset asks, then takes the catalogs and the log and keeps the task; No changes nothing; a
 // busy task is reported without a question; delete takes script, catalogs, log and schedule.
 TEST_F(TaskTreeCommandsTest, ResetAndDeleteAskAndRemoveWhatBelongsToTheTask) {

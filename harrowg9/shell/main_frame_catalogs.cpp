@@ -1,0 +1,53 @@
+// The main frame's catalog commands: each runs on the frame's task tree, owned by its window.
+#include "harrowg9/backupsets/export_task.h"
+#include "harrowg9/backupsets/recreate_catalog.h"
+#include "harrowg9/backupsets/repair_backup_set.h"
+#include "harrowg9/backupsets/repair_incomplete_catalog.h"
+#include "harrowg9/backupsets/update_catalog.h"
+#include "harrowg9/backupsets/verify_disc_backup.h"
+#include "harrowg9/shell/main_frame.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/prompter.h"
+
+namespace harrowg9 {
+
+void CMainFrame::UpdateCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, const std::string& newPath) {
+  harrowg9::UpdateCatalog(*tree_, GetSafeHwnd(), catalogItem, taskItem, newPath, lastOpenFolder_);
+}
+
+void CMainFrame::RepairIncompleteCatalog(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::RepairIncompleteCatalog(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::RecreateCatalog(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName) {
+  harrowg9::RecreateCatalog(*tree_, GetSafeHwnd(), catalog, taskName);
+}
+
+void CMainFrame::RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::RepairBackupSet(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::VerifyDiscBackupOffline(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::ExportTask(const std::string& taskName, const std::string& exportPath) {
+  harrowg9::ExportTask(GetSafeHwnd(), taskName, exportPath);
+  ShowInFront();
+}
+
+void CMainFrame::ExportTaskCommand(const std::string& taskName) {
+  platform::FileDialogRequest request;
+  request.owner = GetSafeHwnd();
+  request.save = true;
+  request.title = "Export Task";
+  request.filter = "Exported Task (*.hgx)|*.hgx||";
+  request.defaultExtension = "hgx";
+  request.fileName = taskName + ".hgx";
+  request.flags = platform::OFN_OVERWRITEPROMPT | platform::OFN_HIDEREADONLY | platform::OFN_PATHMUSTEXIST;
+  platform::FileDialogResult result;
+  if (!platform::CurrentPrompter()->FileDialog(request, result) || result.paths.empty()) return;
+  ExportTask(taskName, ExportFileName(result.paths.front()));
+}
+
+}  // namespace harrowg9
