@@ -11,6 +11,7 @@
 #include "harrowg9/backupsets/catalog_command_frame.h"
 #include "harrowg9/backupsets/catalog_file_list.h"
 #include "harrowg9/controls/shell_progress_dlg.h"
+#include "harrowg9/controls/zip_progress_callbacks.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/tasks/job_file.h"
@@ -40,28 +41,6 @@ constexpr std::uint16_t kOptionAlwaysSet = 0x0002;
 constexpr platform::UINT kStop = platform::MB_OK | platform::MB_ICONSTOP;
 constexpr platform::UINT kYesNo = platform::MB_YESNO;
 
-// What the engine's callbacks report into the progress window, and its Cancel back to them.
-struct ShellProgressContext {
-  CShellProgressDlg* dialog = nullptr;
-  std::string lastItem;
-};
-
-int OnStatusText(const char* text, std::uint32_t, void* context) {
-  auto* progress = static_cast<ShellProgressContext*>(context);
-  if (text != nullptr) progress->dialog->SetLine(2, text, platform::TRUE);
-  return progress->dialog->HasUserCancelled() ? 1 : 0;
-}
-
-int OnItemProgress(const char* fileName, std::uint32_t percent, void* context) {
-  auto* progress = static_cast<ShellProgressContext*>(context);
-  if (fileName != nullptr && progress->lastItem != fileName) {
-    progress->lastItem = fileName;
-    progress->dialog->SetLine(2, fileName, platform::TRUE);
-  }
-  progress->dialog->SetProgress(percent, 100);
-  return progress->dialog->HasUserCancelled() ? 1 : 0;
-}
-
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // A catalog name that would name a file outside the task's folder, or the folder itself.
@@ -81,15 +60,18 @@ class TemporaryFiles {
   std::vector<std::string> paths_;
 };
 
-int Zip(const std::string& archive, const std::string& items, ShellProgressContext& progress, bool bareNames) {
+// One engine call with a progress context of its own, shown in the dialog.
+int Zip(const std::string& archive, const std::string& items, CShellProgressDlg& dialog, bool bareNames) {
+  ZipProgressContext progress;
+  progress.dialog = &dialog;
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
   command.action = zipengine::kZipItemList;
   command.archivePath = archive.c_str();
   command.items = items.c_str();
-  command.statusCallback = OnStatusText;
+  command.statusCallback = ZipStatusCallback;
   command.statusContext = &progress;
-  command.progressCallback = OnItemProgress;
+  command.progressCallback = ZipItemProgressCallback;
   command.progressContext = &progress;
   command.encrypt = 1;
   command.password = kTaskContainerPassword;
@@ -108,7 +90,6 @@ class Export {
   Export(const CatalogCommandFrame& frame, const std::string& exportPath) : frame_(frame), exportPath_(exportPath) {
     dialog_.SetTitle(FormatResourceString(kTitleText, frame.TaskName().c_str()).c_str());
     dialog_.SetCancelMsg(LoadResString(kCancellingText).c_str());
-    progress_.dialog = &dialog_;
   }
   ~Export() { dialog_.Stop(); }
 
@@ -155,7 +136,7 @@ class Export {
     const std::string building = exportPath_ + ".part";
     platform::DeleteFile(building);
     temporaries_.Add(building);
-    if (Zip(building, items_, progress_, true) != 0 ||
+    if (Zip(building, items_, dialog_, true) != 0 ||
         !platform::MoveFileEx(building, exportPath_, platform::MOVEFILE_REPLACE_EXISTING)) {
       dialog_.Stop();
       frame_.Show(FormatResourceString(kExportFailedText, frame_.TaskName().c_str()), kStop);
@@ -179,7 +160,7 @@ class Export {
     archiveName.back() = 'p';
     const std::string archive = JoinPath(GetProcessFolder(ProcessFolder::TempPath), archiveName);
     temporaries_.Add(archive);
-    if (Zip(archive, copies, progress_, false) != 0)
+    if (Zip(archive, copies, dialog_, false) != 0)
       return Ask(FormatResourceString(kZipFailedText, archive.c_str()), kYesNo) == platform::IDYES;
     items_ += " " + Quoted(archive);
     return true;
@@ -203,7 +184,6 @@ class Export {
   const CatalogCommandFrame& frame_;
   std::string exportPath_;
   CShellProgressDlg dialog_;
-  ShellProgressContext progress_;
   TemporaryFiles temporaries_;
   std::string items_;
   bool shown_ = false;
