@@ -21,6 +21,9 @@ class StatusPaneSink {
   virtual std::string GetStatusPaneText(int index) const = 0;
 };
 
+// The properties dialog's result when the user asked to edit the node.
+inline constexpr int kPropertiesEdit = 4014;
+
 struct TaskTreeOutputs {
   StatusPaneSink* statusPanes = nullptr;  // not owned; outlives the tree or is taken back first
   platform::HWND fileList = 0;            // UM_REFRESH_FILE_LIST
@@ -29,6 +32,8 @@ struct TaskTreeOutputs {
   std::function<void(const std::string& text)> splashText;
   // The comment dialog on a catalog's record, modal.
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
+  // The properties dialog on a node's record, modal; its result (kPropertiesEdit: "Edit...").
+  std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog;
   // A new event-log control for a task item (the item's record keeps it); null: none.
   std::function<platform::HWND()> createEventLog;
 };
