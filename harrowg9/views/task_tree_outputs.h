@@ -32,10 +32,10 @@ struct TaskTreeOutputs {
   std::function<void(const std::string& text)> splashText;
   // The comment dialog on a catalog's record, modal.
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
-  // The properties dialog on a node's record, modal; its result (kPropertiesEdit: "Edit...").
-  std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog;
   // A new event-log control for a task item (the item's record keeps it); null: none.
   std::function<platform::HWND()> createEventLog;
+  // The properties dialog on a node's record, modal; its result (kPropertiesEdit: "Edit...").
+  std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog;
 };
 
 }  // namespace harrowg9
