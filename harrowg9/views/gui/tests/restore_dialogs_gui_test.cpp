@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <cctype>
 #include <filesystem>
@@ -20,11 +21,13 @@
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
+#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
 
 constexpr int IDC_PATH = 1001;
+constexpr int IDC_BROWSE = 1094;
 constexpr int IDC_LIST = 1119;
 constexpr int IDC_COUNT = 1045;
 constexpr int IDC_OPEN = 9014;
@@ -93,11 +96,20 @@ TEST_F(RestoreDialogsTest, FindPreviousVersionListsEverySessionAndOpensACopy) {
           ASSERT_TRUE(hgtest::PressControl(dialog, IDC_OPEN));
           EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 
+          // A file picked with Browse... is searched at once, and its folder is kept.
+          auto* count = dynamic_cast<wxStaticText*>(platform::FindDesignedControl(dialog, IDC_COUNT));
+          auto* path = dynamic_cast<wxTextCtrl*>(platform::FindDesignedControl(dialog, IDC_PATH));
+          prompter_->AnswerFileDialog({Windows("src\\sub\\b.bin")});
+          ASSERT_TRUE(hgtest::PressControl(dialog, IDC_BROWSE));
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return count->GetLabel() == "Matching files: 3"; }));
+          EXPECT_EQ(platform::GetProfileString("Previous", "folder", ""), Windows("src\\sub"));
+          path->ChangeValue("");
+          count->SetLabel("");
+
           ASSERT_TRUE(hgtest::FocusTopLevel("Find Previous Version"));
-          platform::FindDesignedControl(dialog, IDC_PATH)->SetFocus();
+          path->SetFocus();
           ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(recorded)));
           ASSERT_TRUE(hgtest::Xdotool("key Return"));
-          auto* count = dynamic_cast<wxStaticText*>(platform::FindDesignedControl(dialog, IDC_COUNT));
           ASSERT_TRUE(hgtest::RunEventsUntil([&] { return count->GetLabel() == "Matching files: 3"; }));
           EXPECT_TRUE(dialog.IsShown());
           auto* list = dynamic_cast<wxListCtrl*>(platform::FindDesignedControl(dialog, IDC_LIST));
@@ -119,7 +131,9 @@ TEST_F(RestoreDialogsTest, FindPreviousVersionListsEverySessionAndOpensACopy) {
           const std::string opened = launcher_->launches[0].back();
           EXPECT_EQ(hgtest::ReadFile(opened.front() == '/' ? opened : platform::ToPosixPath(opened)), "hello\n");
 
-          // Enter anywhere but in the file name box closes the dialog.
+          // Enter anywhere but in the file name box closes the dialog; the first three columns'
+          // widths are kept.
+          list->SetColumnWidth(0, 222);
           list->SetFocus();
           ASSERT_TRUE(hgtest::Xdotool("key Return"));
         },
@@ -130,6 +144,8 @@ TEST_F(RestoreDialogsTest, FindPreviousVersionListsEverySessionAndOpensACopy) {
     EXPECT_FALSE(script.LeftOpen());
   }
   EXPECT_EQ(result, platform::IDOK);
+  EXPECT_EQ(platform::GetProfileInt("Previous", "tab0", 0), 222u);
+  EXPECT_EQ(platform::GetProfileString("Previous", "tab3", "unset"), "unset");
 }
 
 // A catalog's facts, each label beside its value; a task's options under "Task Properties";
