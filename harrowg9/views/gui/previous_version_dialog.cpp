@@ -7,6 +7,7 @@
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
+#include "common/shell_open_helpers.h"
 #include "harrowg9/controls/help_topic.h"
 #include "harrowg9/views/previous_version_commands.h"
 #include "harrowg9/views/task_tree_view.h"
@@ -79,6 +80,7 @@ CPreviousDlg::CPreviousDlg(wxWindow* parent, const CharrowgleamTreeView& tree)
   button(IDC_FIND, "Find", kFindRect);
   list_ = new wxListCtrl(this, platform::WxIdFromDesigned(IDC_LIST), wxDefaultPosition, wxDefaultSize,
                          wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
+  list_->SetImageList(&icons_.Images(), wxIMAGE_LIST_SMALL);
   place(list_, kListRect);
   count_ = new wxStaticText(this, platform::WxIdFromDesigned(IDC_COUNT), "");
   place(count_, kCountRect);
@@ -138,7 +140,8 @@ void CPreviousDlg::OnFind() {
   rows_ = FindPreviousVersions(tree_, path);
   for (std::size_t index = 0; index < rows_.size(); ++index) {
     const PreviousVersionRow& row = rows_[index];
-    const long item = list_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.name));
+    const long item = list_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.name),
+                                        icons_.IndexOf(GetSmallIconIndexByName(row.name)));
     list_->SetItem(item, 1, wxString::FromUTF8(row.dateText));
     list_->SetItem(item, 2, wxString::FromUTF8(row.item.taskName));
     list_->SetItem(item, 3, wxString::FromUTF8(row.location));

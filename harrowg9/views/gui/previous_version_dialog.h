@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "harrowg9/controls/gui/small_icon_list.h"
 #include "harrowg9/views/previous_versions.h"
 
 class wxListCtrl;
@@ -37,6 +38,7 @@ class CPreviousDlg : public wxDialog {
 
   const CharrowgleamTreeView& tree_;
   std::vector<PreviousVersionRow> rows_;
+  SmallIconList icons_;
   wxTextCtrl* path_;
   wxListCtrl* list_;
   wxStaticText* count_;
