@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <utility>
 
+#include "common/preview_host.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/engine/tests/backup_run_fixture.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/listed_entry_texts.h"
@@ -15,6 +19,8 @@
 #include "harrowg9/views/tests/list_view_fixture.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 namespace {
@@ -150,6 +156,47 @@ TEST_F(PreviousVersionsTest, RecordedPathsOutsideThisMachinesFormAreRefused) {
     EXPECT_EQ(added[0].rfind(posixFolder_ + "/Temp/", 0), 0u) << added[0];
     EXPECT_FALSE(fs::exists(posixFolder_ + "/escaped.txt"));
   }
+}
+
+// Without a file list in the catalog nothing says where the file came from.
+TEST_F(PreviousVersionsTest, ACatalogWithoutItsFileListCannotLocateTheFile) {
+  const std::vector<PreviousVersionRow> rows = FindPreviousVersions(tree_, Recorded());
+  ASSERT_EQ(rows.size(), 3u);
+  ArchiveListing* read = LoadZifListing(rows[0].item.catalogPath, false, true);
+  ASSERT_NE(read, nullptr);
+  delete read->blockA;
+  read->blockA = nullptr;
+  read->blockASize = 0;
+  ASSERT_EQ(WriteZif(rows[0].item.catalogPath, *read, read->addOn, false, nullptr), 1);
+  DeleteArchiveListing(read);
+  fs::remove(posixFolder_ + "/src/a.txt");
+  prompter_->AnswerMessageBox(platform::IDOK, "The backup information is not available to locate the file.");
+  RestoreEntryToOriginalPlace(rows[0].item, 0);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_FALSE(fs::exists(posixFolder_ + "/src/a.txt"));
+}
+
+// Preview hands the extracted copy to the main window the viewer settings name.
+TEST_F(PreviousVersionsTest, PreviewHandsTheCopyToThePreviewPane) {
+  const std::vector<PreviousVersionRow> rows = FindPreviousVersions(tree_, Recorded());
+  ASSERT_EQ(rows.size(), 3u);
+  std::vector<platform::WPARAM> commands;
+  const platform::HWND frame = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) {
+        if (message == platform::WM_COMMAND) commands.push_back(wParam);
+        return platform::LRESULT{0};
+      });
+  auto settings = std::make_unique<ViewerSettingsBlock>();
+  std::memset(settings.get(), 0, sizeof *settings);
+  settings->OwnerWindow = frame;
+  ViewerSettingsBlock* const before = std::exchange(PreviewHost().settings, settings.get());
+  PreviewPreviousVersion(rows[1].item, 0);
+  PreviewHost().settings = before;
+  platform::DestroyMessageTarget(frame);
+  EXPECT_EQ(commands, std::vector<platform::WPARAM>{ID_PREVIEW_SET_FILE});
+  const std::string shown = settings->CurrentFilePath;
+  EXPECT_NE(shown.find("Preview"), std::string::npos) << shown;
+  EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(shown)), "hello\n");
 }
 
 TEST(RestorablePathTest, OnlyAbsolutePathsOfThisMachineWithoutParentParts) {
