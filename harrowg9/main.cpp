@@ -14,8 +14,10 @@
 #include "harrowg9/engine/gui/restore_question_windows.h"
 #include "harrowg9/engine/mapi_mailer.h"
 #include "harrowg9/engine/restore_run_thread.h"
+#include "harrowg9/ftp/gui/run_ftp_file_browse.h"
 #include "harrowg9/ftp/gui/show_report_list.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
+#include "harrowg9/ftp/remote_server_browser.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
@@ -26,6 +28,7 @@
 #include "harrowg9/views/gui/entry_code_question.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/wizards/gui/task_wizard_windows.h"
+#include "lanvik32/gui/viewer_windows.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/application_bootstrap.h"
 #include "platform/gui/wx_prompter.h"
@@ -71,8 +74,10 @@ int RunProgram(int argc, char** argv) {
       InstallTaskWizardWindows();
       InstallRestoreWizardWindows();
       RegisterComposeMailWindow(ShowComposeMailWindow);
+      SetRemoteServerBrowser(RunFtpFileBrowse);
       InstallEntryCodeQuestion();
       InstallBatchBackupWindow();
+      lanvik32::InstallViewerWindows();
       environment.splash = ShowStartupSplash;
     }
     return theApp.InitInstance(environment) != platform::FALSE;

@@ -25,6 +25,8 @@ for program in Harrowg9 hgmSche HGMService9 setup hg-install hg-task lanvik32.so
     mv -f "$prefix/.$program.new" "$prefix/$program"
   fi
 done
+install -m 0644 "$build_dir/bin/hgm.html" "$prefix/.hgm.html.new"
+mv -f "$prefix/.hgm.html.new" "$prefix/hgm.html"
 "$prefix/hg-install" >&2
 
 # HGMService9 writes the system scheduler's unit (and enables it as root) or says why it cannot.

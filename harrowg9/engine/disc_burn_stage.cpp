@@ -4,6 +4,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/mc_burn_dialog.h"
@@ -94,7 +95,7 @@ void BurnWithServer(CTaskJob& job, const std::string& path, const std::string& f
   run.volumeLabelText.copy(request.volumeLabel, sizeof request.volumeLabel - 1);
   request.entryTag = static_cast<std::int32_t>(job.m_nLastVolume + run.volumeCount);
   request.noPrompts = quiet ? 1 : 0;
-  request.unattended = job.m_bNoMessages ? 1 : 0;
+  request.unattended = BurnsHidden(job) ? 1 : 0;
   request.eraseOrWholeCapacity = cd.m_bEraseDisc;
   request.finalize = cd.m_bFinalize;
   request.includeSessions = cd.m_bMultiSession;
@@ -136,7 +137,7 @@ void BurnFile(CTaskJob& job, const std::string& path) {
   RunGateScope gate;
   LogRunLine(job, kStartBurnLine, kRunLogBlack);
   if (progress != nullptr) progress->ShowWindow(false);
-  const bool quiet = job.m_bNoMessages || job.m_pCD->m_bAutoBurn;
+  const bool quiet = BurnsHidden(job) || job.m_pCD->m_bAutoBurn;
   if (UsesDiscWriterServer()) {
     BurnWithServer(job, path, folder.empty() ? "\\" : folder, quiet);
   } else {
@@ -168,6 +169,8 @@ void ReportBurnOutcome(CTaskJob& job) {
 
 }  // namespace
 
+bool BurnsHidden(const CTaskJob& job) { return job.m_bNoMessages != 0 || UnattendedFlag != 0; }
+
 KitBurnJob KitBurnJobFor(CTaskJob& job) {
   const CConfigCD& cd = *job.m_pCD;
   KitBurnJob burn;
@@ -178,7 +181,7 @@ KitBurnJob KitBurnJobFor(CTaskJob& job) {
   burn.includeSessions = cd.m_bMultiSession;
   burn.speed = cd.m_nSpeed < 0 ? 1 : cd.m_nSpeed;
   burn.autoErase = cd.m_bEraseDisc;
-  burn.unattended = job.m_bNoMessages ? 1 : 0;
+  burn.unattended = BurnsHidden(job) ? 1 : 0;
   burn.log = [&job](const std::string& line) { LogJobLine(job, line); };
   return burn;
 }

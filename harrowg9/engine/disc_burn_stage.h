@@ -12,6 +12,10 @@ namespace harrowg9 {
 
 class CTaskJob;
 
+// A burn shows no window and starts by itself when the task asks for no messages or nobody is
+// there to answer (an unattended run).
+bool BurnsHidden(const CTaskJob& job);
+
 // The kit's burn as the task's disc options ask for it, logging into the run's log.
 KitBurnJob KitBurnJobFor(CTaskJob& job);
 

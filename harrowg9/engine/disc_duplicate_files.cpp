@@ -199,8 +199,8 @@ class DiscCopies {
     std::fill(std::begin(request_.volumeLabel), std::end(request_.volumeLabel), '\0');
     run_.volumeLabelText.copy(request_.volumeLabel, sizeof request_.volumeLabel - 1);
     request_.recorderIndex = job_.m_nRecorderIndex;
-    request_.noPrompts = silent_ || cd.m_bAutoBurn ? 1 : 0;
-    request_.unattended = silent_ ? 1 : 0;
+    request_.noPrompts = BurnsHidden(job_) || cd.m_bAutoBurn ? 1 : 0;
+    request_.unattended = BurnsHidden(job_) ? 1 : 0;
     request_.eraseOrWholeCapacity = cd.m_bEraseDisc;
     request_.finalize = cd.m_bFinalize;
     request_.includeSessions = cd.m_bMultiSession;

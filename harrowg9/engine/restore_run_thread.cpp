@@ -133,6 +133,7 @@ bool CExtractWizardThread::BuildJob(platform::WPARAM treeKey, RestoreRequest& re
   job.remoteKind = request.remoteKind;
   job.taskScript = request.taskScript;
   job.browserWindow = request.ownerBrowser;
+  job.keepSubFolders = request.keepFolderStructure;
   job.multiVolume = request.removableOrDisc;
   job.wizardPage = request.statusPage;
   job.dynamicFolders = request.dynamicFolders;
@@ -170,8 +171,9 @@ bool CExtractWizardThread::LoadFtpSettings() {
     return false;
   }
   if (job.locationKind == kRestoreRemoteDownload) {
-    std::string chosen = JoinPath(job.archivePath, job.selection);
-    chosen = GetFolderPart(chosen);
+    // The browser's path names the folder to download itself ("/pub/x"); cutting its last part
+    // off would download the folder above it.
+    std::string chosen = job.archivePath.empty() ? job.selection : JoinPath(job.archivePath, job.selection);
     ConvertBackslashesToSlashes(chosen);
     job.remoteFolder = chosen;
   } else if (job.sourceKind == kSourceZip || job.locationKind == kRestoreSystemState) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "harrowg9/printing/program_print_setup.h"
 #include "platform/draw/device_context.h"
 #include "platform/ui/prompter.h"
 
@@ -26,7 +27,7 @@ int CPrintDialog::DoModal() {
   }
   platform::PrintDialogRequest request;
   request.owner = owner_;
-  request.settings.printerName = m_pd.deviceName;
+  request.settings.printerName = m_pd.deviceName.empty() ? ProgramPrintSetup().printerName : m_pd.deviceName;
   request.settings.copies = static_cast<short>(m_pd.devMode ? m_pd.devMode->dmCopies : std::max(m_pd.nCopies, 1));
   request.settings.collate = (m_pd.Flags & PD_COLLATE) != 0;
   request.settings.pageRange = (m_pd.Flags & PD_PAGENUMS) != 0;
@@ -44,7 +45,8 @@ int CPrintDialog::DoModal() {
 }
 
 void CPrintDialog::TakeSettings(const platform::PrintDialogSettings& chosen) {
-  const std::string printer = chosen.printerName.empty() ? DefaultPrinterName() : chosen.printerName;
+  std::string printer = chosen.printerName.empty() ? ProgramPrintSetup().printerName : chosen.printerName;
+  if (printer.empty()) printer = DefaultPrinterName();
   if (m_pd.hDC != nullptr) platform::DeleteDC(m_pd.hDC);
   m_pd.hDC = nullptr;
   m_pd.Flags &= ~(PD_PRINTTOFILE | PD_PAGENUMS | PD_COLLATE);

@@ -137,4 +137,8 @@ void ToggleSystemScheduler() {
 
 int SystemSchedulerValue() { return GetUserMachineInt(kProductKey, kSystemSchedulerValue, 0); }
 
+void RecordSystemSchedulerState() {
+  WriteUserMachineInt(kProductKey, kSystemSchedulerValue, IsSchedulerServiceInstalled() ? 1 : 0);
+}
+
 }  // namespace harrowg9

@@ -47,5 +47,8 @@ void ToggleUserScheduler(platform::HWND frame);
 void ToggleSystemScheduler();
 // The value as the frame shows it (checked).
 int SystemSchedulerValue();
+// The value rewritten from whether the service is installed, as each new main frame does: a
+// switch whose service program failed is corrected at the next start.
+void RecordSystemSchedulerState();
 
 }  // namespace harrowg9

@@ -10,6 +10,7 @@
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
+#include "harrowg9/controls/help_topic.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/message_numbers.h"
@@ -25,6 +26,7 @@
 #include "harrowg9/scheduling/scheduler_links.h"
 #include "harrowg9/scheduling/scheduler_request_sender.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/help_and_web_links.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/single_instance.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -170,6 +172,8 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
     splash_ = environment.splash(LoadResString(kLoadingCatalogsText));
 
   if (!frame_.Create(environment.frameWindows)) return Fail(kExitFailed);
+  // Every page's and dialog's Help opens its topic of the program's help page.
+  SetHelpTopicHandler(ShowContextHelp);
   if (splash_) frame_.SetSplashText([this](const std::string& text) { splash_->SetText(text); });
   frame_.SetActiveRunCount([this] { return GetActiveRunCount(); });
   frame_.SetHasDisplay(environment.display);

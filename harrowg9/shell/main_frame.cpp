@@ -71,6 +71,7 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
     return WindowProc(message, wParam, lParam);
   });
   if (!window_ || window_->Handle() == 0) return false;
+  RecordSystemSchedulerState();
   tree_ = std::make_unique<CharrowgleamTreeView>(window_->Handle());
   list_ = std::make_unique<CharrowgleamListView>(tree_.get(), this);
   list_->SetMainFrame(window_->Handle());
@@ -119,6 +120,7 @@ void CMainFrame::SetSplashText(std::function<void(const std::string& text)> spla
   outputs.fileList = list_->GetSafeHwnd();
   outputs.splashText = std::move(splashText);
   outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
+  outputs.browseRemoteServer = [this](platform::HTREEITEM task) { BrowseRemoteServer(task); };
   outputs.propertiesDialog = [this](const std::shared_ptr<CCatalogItem>& node) {
     return window_->ShowPropertiesDialog(node, ListTaskOptions);
   };

@@ -131,6 +131,9 @@ class CMainFrame : public StatusPaneSink {
   void OpenTaskWizardForPath(const std::string& scriptPath);
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();
+  // The remote-server browser for the task of a tree item: its FTP login, the password asked
+  // for when the task keeps none, then the browser window, modal.
+  void BrowseRemoteServer(platform::HTREEITEM taskItem);
 
   // The program is told to end (SIGTERM): every run going is cancelled as its Cancel button
   // would, no shutdown follows, and the process ends as soon as no run is left, an unattended

@@ -18,6 +18,8 @@
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/disc_commands.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/printing/program_print_setup.h"
+#include "harrowg9/shell/help_and_web_links.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/tasks/archive_probes.h"
 #include "platform/kernel/owned_payload.h"
@@ -193,6 +195,12 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     case ID_COPY_TASK: OpenSelectedTaskWizard(1, 0); break;
     case ID_EDIT_TASK: OpenSelectedTaskWizard(0, 0); break;
     case ID_BATCH_BACKUP: RunBatchBackupCommand(); break;
+    case ID_HELP: OpenHelpContents(GetSafeHwnd()); break;
+    case ID_FILE_PRINT_SETUP: RunProgramPrintSetup(GetSafeHwnd()); break;
+    case ID_SUPPORT_PAGE:
+    case ID_HOME_PAGE:
+    case ID_SIGN_ON:
+    case ID_CHECK_UPDATE: OpenWebLink(id); break;
     case ID_SCHEDULE_BACKUP: OpenSelectedTaskWizard(3, 0); break;
     case ID_SHOW_SCHEDULER: ShowScheduler(); break;
     case ID_IMPORT_TASK_SCRIPT: ImportTaskScript(); break;

@@ -11,6 +11,7 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/list_view.h"
+#include "harrowg9/printing/program_print_setup.h"
 #include "harrowg9/views/list_view_printing.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/task_tree_view.h"
@@ -121,7 +122,8 @@ void CharrowgleamListView::OnPrint() {
   if (archivePath_.empty()) return;
   platform::PrintSetupRequest request;
   request.owner = owner_;
-  platform::PrintSetupSettings chosen;
+  request.settings = ProgramPrintSetup();
+  platform::PrintSetupSettings chosen = request.settings;
   if (!platform::CurrentPrompter()->PrintSetup(request, chosen)) return;
   PrintFileList(*this, chosen, listCharWidth_);
 }

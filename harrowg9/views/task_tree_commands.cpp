@@ -112,7 +112,7 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
       RestoreFromTree(nodes_.Level(currentItem_) == 0 ? 0 : CatalogOnPath(currentItem_));
       break;
     case ID_BROWSE_REMOTE_SERVER:
-      ReportStandIn("Browsing a remote server");
+      if (outputs_.browseRemoteServer) outputs_.browseRemoteServer(nodes_.TopLevel(currentItem_));
       break;
     case ID_EDIT_CATALOG_COMMENT:
       if (outputs_.commentDialog) outputs_.commentDialog(nodes_.Record(CatalogOnPath(currentItem_)));

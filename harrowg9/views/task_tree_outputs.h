@@ -9,6 +9,7 @@
 
 #include "harrowg9/tasks/catalog_item.h"
 #include "platform/base/win_types.h"
+#include "platform/kernel/common_control_messages.h"
 
 namespace harrowg9 {
 
@@ -34,6 +35,8 @@ struct TaskTreeOutputs {
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
   // A new event-log control for a task item (the item's record keeps it); null: none.
   std::function<platform::HWND()> createEventLog;
+  // The remote-server browser for a task item.
+  std::function<void(platform::HTREEITEM taskItem)> browseRemoteServer;
   // The properties dialog on a node's record, modal; its result (kPropertiesEdit: "Edit...").
   std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog;
 };

@@ -68,9 +68,7 @@ class CScheduler {
   platform::HWND parent_;
 };
 
-// Column headers and their default widths.
-inline constexpr std::array<const char*, CScheduler::kColumns> kSchedulerColumnTitles = {
-    "Task", "Scheduled", "System Session", "Type", "Last Scheduled Backup", "Status"};
+// The columns' default widths.
 inline constexpr std::array<int, CScheduler::kColumns> kSchedulerDefaultWidths = {200, 60, 60, 100, 100, 100};
 
 }  // namespace harrowg9

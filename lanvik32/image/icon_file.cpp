@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kDirectoryHeader = 6;
 constexpr std::size_t kDirectoryEntry = 16;
 constexpr platform::UINT kNoMemoryMessage = 483, kOpenMessage = 485, kWriteMessage = 486;
-constexpr platform::DWORD kIconResourceVersion = 0x30000;
 
 std::uint16_t Word(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8);

@@ -44,6 +44,9 @@ int WriteIcoFile(const IconFile* set, std::string_view path);
 // The image as a packed DIB of its colour part (the AND mask stays behind the pixels); null
 // after message 483 when memory runs out.
 HGLOBAL IconImageToDib(const IconImage& image);
+// The icon format version the images are read as.
+inline constexpr platform::DWORD kIconResourceVersion = 0x30000;
+
 // An icon of the image at its own size; when that fails and the image is not 16-bit, at the
 // default icon size. The caller destroys it.
 platform::HICON CreateIconFromImage(const IconImage& image);

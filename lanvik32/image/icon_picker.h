@@ -19,6 +19,10 @@ class IconPicker {
   virtual int ChooseIconImage(const std::vector<std::string>& labels, const IconFile& set) = 0;
 };
 
+// The image a picker shows for a set at `size` pixels: the closest in size, and of those the one
+// with the most colours; -1 for an empty set.
+int BestIconImage(const IconFile& set, int size);
+
 // The picker in use (null: the first of each); the caller keeps it alive while installed.
 void SetIconPicker(IconPicker* picker);
 IconPicker* CurrentIconPicker();

@@ -33,11 +33,19 @@ BOOL Launch(std::vector<std::string> argv, const std::string& workingFolder) {
   return CurrentShellLauncher()->Launch(argv, workingFolder) ? TRUE : FALSE;
 }
 
+// An address the browser opens: a web page, or a local page with a fragment ("file://...#x").
+bool IsWebAddress(const std::string& file) {
+  for (const char* scheme : {"http://", "https://", "file://"})
+    if (strncasecmp(file.c_str(), scheme, std::strlen(scheme)) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
                   const std::vector<std::string>& parameters, const std::string& directory) {
   if (IsVerb(verb, "openas")) return ShellOpenWith(owner, file);
+  if ((verb.empty() || IsVerb(verb, "open")) && IsWebAddress(file)) return Launch({"xdg-open", file}, {});
   std::string posix = ToPosixPath(file);
   struct stat info{};
   if (posix.empty() || stat(posix.c_str(), &info) != 0) {

@@ -133,4 +133,10 @@ install
 expect "no display" 2 "no display: start with a command text such as /B <task script>" "" "" -- env -u DISPLAY "$program"
 expect "display that cannot be opened" 2 "no display: start with a command text such as /B <task script>" "" "" -- env DISPLAY=:98765 "$program"
 
+# A backup archive to restore, given alone: the restore wizard needs a display, so the exit timer
+# ends the process with the command-line status.
+install
+printf 'PK\005\006%018d' 0 | tr 0 '\000' >"$HARROWGLEAM_ROOT/Saved.hgz"
+expect "archive to restore" 2 "" "$log" "needs a display; nothing is restored" -- "$program" "$HARROWGLEAM_ROOT/Saved.hgz"
+
 exit "$failed"

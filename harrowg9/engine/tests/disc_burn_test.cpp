@@ -248,5 +248,25 @@ TEST(DiscFileDigestTest, DigestOfFilesOnly) {
   EXPECT_EQ(DiscPathOfTarget("b.zip"), "\\b.zip");
 }
 
+// Nobody answers a burn window in an unattended run: it burns hidden, as with "No Completion
+// Message".
+TEST(DiscBurnWindowTest, AnUnattendedRunOrNoMessagesBurnsHidden) {
+  CTaskJob job;
+  job.Reset();
+  job.CreatePages();
+  const struct {
+    int noMessages;
+    int unattended;
+    bool hidden;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+  for (const auto& c : cases) {
+    job.m_bNoMessages = c.noMessages;
+    UnattendedFlag = c.unattended;
+    EXPECT_EQ(BurnsHidden(job), c.hidden) << c.noMessages << c.unattended;
+    EXPECT_EQ(KitBurnJobFor(job).unattended, c.hidden ? 1 : 0) << c.noMessages << c.unattended;
+  }
+  UnattendedFlag = 0;
+}
+
 }  // namespace
 }  // namespace harrowg9::test

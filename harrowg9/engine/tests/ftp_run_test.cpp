@@ -11,16 +11,20 @@
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/exit_status.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/config_ftp2.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/engine/upload_stage.h"
+#include "harrowg9/ftp/remote_browse_commands.h"
 #include "harrowg9/ftp/transfer_report.h"
 #include "harrowg9/runner/headless_progress_display.h"
 #include "harrowg9/runner/restore_status_page.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "peer_ftp_server.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
+#include "platform/kernel/window_handles.h"
 #include "recording_display.h"
 #include "records/archive_listing.h"
 
@@ -397,6 +401,44 @@ TEST_F(FtpRetryTest, BrokenDownloadGoesToTheReportWhoseRetryResumesIt) {
     const bool restored = Bytes(TreeOf(Posix(out + "/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src")));
     EXPECT_EQ(restored, answer == platform::IDOK);
   }
+}
+
+// The browser's folder download: the request it sends for a folder below "/pub" downloads that
+// folder with the task's login, with its sub-folders or its own files only, and the browser
+// hears how it went; a folder that is not there is a failure.
+TEST_P(FtpRunTest, BrowsersFolderDownloadTakesTheFolderWithOrWithoutSubFoldersAndTellsTheBrowser) {
+  PeerFtpServer server(GetParam());
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  const std::string remote = server.MakeFolder("Site");
+  hgtest::WriteFile(remote + "/a.txt", "top file\n");
+  hgtest::WriteFile(server.MakeFolder("Site/sub/deeper") + "/b.bin", Incompressible(30000));
+  // No retries: the missing folder fails at once.
+  WriteTask("Site", ServerTask(server, "\\pub\\Site\\Site.zip", 0, 1, 0));
+  std::vector<platform::WPARAM> told;
+  const platform::HWND browser = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) -> platform::LRESULT {
+        if (message != UM_REMOTE_DOWNLOAD_DONE) return 0;
+        told.push_back(wParam);
+        return 1;
+      });
+  const auto download = [&](const std::string& folder, const std::string& local, int keepTree) {
+    ExtractWizardData data;
+    FillFolderDownloadRequest(data, "/pub", folder, Windows(local), keepTree, MakeTaskScriptPath("Site"), browser);
+    const std::size_t before = told.size();
+    ASSERT_EQ(StartRestoreRequest(tree_, tree_.GetSafeHwnd(), &data, nullptr), 1);
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return told.size() > before && PendingRunCount() == 0; },
+                                             std::chrono::seconds(60)))
+        << ProgramLog();
+  };
+
+  download("Site", "tree", 1);
+  download("Site", "flat", 0);
+  download("Missing", "none", 1);
+  platform::DestroyMessageTarget(browser);
+  EXPECT_EQ(told, (std::vector<platform::WPARAM>{1, 1, 0}));
+  EXPECT_TRUE(Bytes(TreeOf(Posix("tree"))) == Bytes(TreeOf(remote)));
+  // Without sub-folders only the folder's own files come.
+  EXPECT_TRUE(Bytes(TreeOf(Posix("flat"))) == (std::map<std::string, std::string>{{"a.txt", "top file\n"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, FtpRunTest, testing::Values(PeerFtpServer::kPyftpdlib, PeerFtpServer::kVsftpd),

@@ -8,6 +8,7 @@
 
 #include <wx/dialog.h>
 
+#include "harrowg9/ftp/gui/run_ftp_file_browse.h"
 #include "harrowg9/ftp/remote_browse_settings.h"
 #include "harrowg9/ftp/remote_ftp_client.h"
 #include "harrowg9/ftp/remote_item_properties.h"
@@ -97,8 +98,5 @@ class FtpFileBrowse : public wxDialog {
   BXCoolBtn* save_ = nullptr;
   SmallIconList icons_;
 };
-
-// Runs the browser modally for a task on the main thread; the dialog's result.
-int RunFtpFileBrowse(platform::HWND owner, const std::string& taskScript, const RemoteServerLogin& login);
 
 }  // namespace harrowg9

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "harrowg9/printing/print_job.h"
+#include "harrowg9/printing/program_print_setup.h"
 #include "harrowg9/printing/tests/printing_test_support.h"
 #include "platform/draw/printing.h"
 #include "platform/draw/text_output.h"
@@ -86,6 +87,18 @@ TEST_F(PrintJobTest, CancelledDialogsAndAMissingPrinterPrintNothing) {
   PagesJob asking(1, false);
   EXPECT_EQ(asking.Print(), kNoPrinter);
   EXPECT_EQ(SpooledFiles(), 0);
+}
+
+// The print dialog starts from the printer Print Setup chose for the session.
+TEST_F(PrintJobTest, TheDialogStartsFromThePrinterOfPrintSetup) {
+  SetProgramPrintSetup({"Office Laser"});
+  prompter_->CancelPrintDialog();
+  PagesJob job(1, false);
+  job.Print();
+  SetProgramPrintSetup({});
+  const auto asked = prompter_->Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(std::get<platform::PrintDialogRequest>(asked[0].request).settings.printerName, "Office Laser");
 }
 
 TEST_F(PrintJobTest, PrintToFileWritesThePdfThere) {

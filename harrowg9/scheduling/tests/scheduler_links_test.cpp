@@ -117,6 +117,14 @@ TEST_F(SchedulerLinksTest, TheSystemSchedulerSwitchInstallsAndRemovesTheService)
   ToggleSystemScheduler();
   EXPECT_EQ(SystemSchedulerValue(), 0);
   EXPECT_TRUE(hgtest::WaitUntil([] { return !IsSchedulerServiceInstalled(); }));
+
+  // A value the service does not bear out is corrected from the unit, as a new main frame does.
+  WriteUserMachineInt(kProductKey, kSystemSchedulerValue, 1);
+  RecordSystemSchedulerState();
+  EXPECT_EQ(SystemSchedulerValue(), 0);
+  hgtest::WriteFile(unit, "[Unit]\n");
+  RecordSystemSchedulerState();
+  EXPECT_EQ(SystemSchedulerValue(), 1);
 }
 
 // Outside a state root only root may install the service; anyone else is told why not.

@@ -141,9 +141,12 @@ class WxMainFrameWindow : public FrameWindow {
   WxMainFrameWindow(const std::vector<platform::UINT>& messages, FrameProcedure procedure)
       : frame_(new wxFrame(nullptr, wxID_ANY, "Harrowgleam 9", wxDefaultPosition, wxSize(1000, 700))),
         procedure_(procedure) {
+    // The wx frame outlives Destroy until the next idle time: messages still queued for it then
+    // (a run's last post) must not reach a frame that has gone.
     for (const platform::UINT message : messages) {
-      platform::SetWindowMessageHandler(frame_, message, [procedure, message](platform::WPARAM wParam, platform::LPARAM lParam) {
-        return procedure(message, wParam, lParam);
+      platform::SetWindowMessageHandler(frame_, message, [procedure, message, open = open_](platform::WPARAM wParam,
+                                                                                       platform::LPARAM lParam) {
+        return *open ? procedure(message, wParam, lParam) : 0;
       });
     }
     // The close box takes the frame's close path, which may keep the window while runs go on.
@@ -169,6 +172,7 @@ class WxMainFrameWindow : public FrameWindow {
     if (frame_ && frame_->IsShown()) frame_->Raise();
   }
   void Destroy() override {
+    *open_ = false;
     tray_.reset();
     if (aui_) aui_->UnInit();
     aui_.reset();
@@ -329,6 +333,7 @@ class WxMainFrameWindow : public FrameWindow {
                  platform::WxIdFromDesigned(ID_NEXT_PANE));
   }
 
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
   wxWeakRef<wxFrame> frame_;
   FrameProcedure procedure_;
   platform::HWND handle_ = 0;

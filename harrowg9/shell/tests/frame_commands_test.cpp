@@ -11,11 +11,15 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/printing/program_print_setup.h"
+#include "harrowg9/shell/help_and_web_links.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
 #include "harrowg9/views/batch_backup_question.h"
 #include "harrowg9/views/tests/task_tree_fixture.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/process/shell_launcher.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -179,10 +183,10 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   Command(ID_VIEW_DETAILS);
 
   // A command whose work is not built says so in a box and the log; a disabled one does nothing.
-  prompter_->AnswerMessageBox(platform::IDOK, "Support Page is not available yet");
-  Command(ID_SUPPORT_PAGE);
+  prompter_->AnswerMessageBox(platform::IDOK, "More Task scripts is not available yet");
+  Command(ID_MORE_TEMPLATES);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  EXPECT_NE(ProgramLog().find("Support Page is not available yet"), std::string::npos);
+  EXPECT_NE(ProgramLog().find("More Task scripts is not available yet"), std::string::npos);
   Command(ID_FILE_PRINT_LIST_PREVIEW);
   EXPECT_EQ(prompter_->Asked().size(), 2u);
 
@@ -229,6 +233,66 @@ TEST_F(FrameCommandsTest, BackupContainerRunsTheBatchItsWindowAnswers) {
   ASSERT_TRUE(platform::PeekMessage(&posted, frame_.GetSafeHwnd(), platform::WM_COMMAND, platform::WM_COMMAND,
                                     platform::PM_REMOVE));
   EXPECT_EQ(posted.wParam, ID_START_EXIT_TIMER);
+}
+
+class RecordingLauncher : public platform::ShellLauncher {
+ public:
+  bool Launch(const std::vector<std::string>& argv, const std::string&) override {
+    launched.push_back(argv);
+    return true;
+  }
+  std::vector<std::vector<std::string>> launched;
+};
+
+// Help Contents opens the help page of the installation (a missing one is told); a window's
+// Help opens its topic, the folder's blanks encoded; the web links open their addresses.
+TEST_F(FrameCommandsTest, HelpAndWebLinksOpenInTheBrowser) {
+  Load();
+  auto launcher = std::make_shared<RecordingLauncher>();
+  const auto previous = platform::SetShellLauncher(launcher);
+  const std::string folder = hgtest::MakeTempDir("installed programs");
+  InstalledPath = platform::ToWindowsPath(folder);
+
+  prompter_->AnswerMessageBox(platform::IDOK, "Cannot open the help");
+  Command(ID_HELP);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_TRUE(launcher->launched.empty());
+  hgtest::WriteFile(folder + "/hgm.html", "<html></html>");
+  Command(ID_HELP);
+  ShowContextHelp(0x20000 + 129);
+  for (const platform::UINT link : {ID_HOME_PAGE, ID_SUPPORT_PAGE, ID_SIGN_ON, ID_CHECK_UPDATE}) Command(link);
+
+  std::string encodedFolder = folder;
+  encodedFolder.replace(encodedFolder.find(' '), 1, "%20");
+  const std::vector<std::vector<std::string>> expected = {
+      {"xdg-open", folder + "/hgm.html"},
+      {"xdg-open", "file://" + encodedFolder + "/hgm.html#129"},
+      {"xdg-open", "https://www.harrowgleam.example/"},
+      {"xdg-open", "https://www.harrowgleam.example/support"},
+      {"xdg-open", "https://backup.harrowgleam.example/signon"},
+      {"xdg-open", "https://www.harrowgleam.example/update?app=hgm&ver=9.2&build=0020291330&lang=eng"},
+  };
+  EXPECT_EQ(launcher->launched, expected);
+  InstalledPath.clear();
+  platform::SetShellLauncher(previous);
+}
+
+// Print Setup keeps the printer and page for the session: a later print dialog starts from that
+// printer; Cancel keeps the earlier choice.
+TEST_F(FrameCommandsTest, PrintSetupIsWhereLaterPrintsStart) {
+  Load();
+  prompter_->AnswerPrintSetup({"Office Laser", platform::DMORIENT_LANDSCAPE, platform::DMPAPER_A4, 2});
+  Command(ID_FILE_PRINT_SETUP);
+  prompter_->CancelPrintSetup();
+  Command(ID_FILE_PRINT_SETUP);
+  const platform::PrintSetupSettings kept = ProgramPrintSetup();
+  EXPECT_EQ(kept.printerName, "Office Laser");
+  EXPECT_EQ(kept.orientation, platform::DMORIENT_LANDSCAPE);
+  EXPECT_EQ(kept.paperSize, platform::DMPAPER_A4);
+  const auto asked = prompter_->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(std::get<platform::PrintSetupRequest>(asked[1].request).settings.printerName, "Office Laser");
+  SetProgramPrintSetup({});
 }
 
 TEST_F(FrameCommandsTest, StatusPanesStartWithTheirTextsAndATaskListsItsOptions) {

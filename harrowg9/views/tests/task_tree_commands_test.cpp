@@ -165,7 +165,6 @@ TEST_F(TaskTreeCommandsTest, StandInsShowAndLogTheirLine) {
       {ID_REPAIR_COMPRESSED_BACKUP, false, "Repairing a compressed backup is not available yet"},
       {ID_UPDATE_CATALOG, false, "Updating a catalog is not available yet"},
       {ID_RECREATE_CATALOG, false, "Recreating a catalog is not available yet"},
-      {ID_BROWSE_REMOTE_SERVER, true, "Browsing a remote server is not available yet"},
       {ID_TREE_PROPERTIES, false, "The properties window is not available yet"},
       {ID_PREPARE_BACKUP, true, "Preparing a backup is not available yet"},
       {ID_EXPORT_TASK, true, "Exporting a task is not available yet"},
@@ -190,6 +189,22 @@ TEST_F(TaskTreeCommandsTest, StandInsShowAndLogTheirLine) {
   tree_->SetCurrentItem(Task("Docs"));
   EXPECT_TRUE(tree_->OnCommand(ID_COPY_BACKUP));  // greyed for a task
   EXPECT_EQ(prompter_->Asked().size(), asked);
+}
+
+// The browse command hands on the task the current item belongs to, whatever its depth.
+TEST_F(TaskTreeCommandsTest, BrowseRemoteServerNamesTheTaskOfTheCurrentItem) {
+  WriteTask("Docs", {"a.zif"});
+  Load();
+  std::vector<platform::HTREEITEM> browsed;
+  TaskTreeOutputs outputs;
+  outputs.browseRemoteServer = [&](platform::HTREEITEM task) { browsed.push_back(task); };
+  tree_->SetOutputs(std::move(outputs));
+  for (const platform::HTREEITEM current : {Task("Docs"), Catalog("Docs", "a.zif")}) {
+    tree_->SetCurrentItem(current);
+    EXPECT_TRUE(tree_->OnCommand(ID_BROWSE_REMOTE_SERVER));
+  }
+  EXPECT_EQ(browsed, (std::vector<platform::HTREEITEM>{Task("Docs"), Task("Docs")}));
+  EXPECT_TRUE(prompter_->Asked().empty());
 }
 
 // Reset asks, then takes the catalogs and the log and keeps the task; No changes nothing; a

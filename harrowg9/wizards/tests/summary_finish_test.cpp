@@ -1,14 +1,24 @@
 // The summary page without a display: the rows it lists, and what its finish writes, deletes and
 // refuses.
+#include <ctime>
 #include <filesystem>
+#include <vector>
 
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
+#include "harrowg9/dialogs/config_cd.h"
 #include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/scheduling/tests/scheduler_test_support.h"
+#include "harrowg9/tasks/schedule_times.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/process/user_info.h"
 #include "platform/ui/message_box.h"
 #include "wizard_test_fixture.h"
 
@@ -73,6 +83,24 @@ TEST_F(SummaryFinish, RowsFollowTheTask) {
     }
   }
 
+  // A disc target lists its device and burn rows; a local one none of them.
+  const auto valueOf = [&](const std::string& name) {
+    for (const TaskSummaryRow& row : FillTaskSummaryList(destination, job))
+      if (row.name == name) return row.value;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(valueOf("CD/DVD auto erase"), "<none>");
+  job.m_bDiscTarget = 1;
+  job.m_pCD->m_bEraseDisc = 1;
+  job.m_pCD->m_nVerify = 2;
+  job.m_pCD->m_bDiscMd5 = 0;
+  EXPECT_EQ(valueOf("Back up to"), " CD or DVD");
+  EXPECT_EQ(valueOf("Use volume label to locate backup device"), " No");
+  EXPECT_EQ(valueOf("CD/DVD auto erase"), " Yes");
+  EXPECT_EQ(valueOf("CD/DVD online verify"), " Full verify");
+  EXPECT_EQ(valueOf("CD/DVD generate MD5 digests"), " No");
+  job.m_bDiscTarget = 0;
+
   // A comment is listed even with its flag off.
   job.m_bComment = 0;
   job.m_strComment = "weekly: docs";
@@ -119,12 +147,20 @@ TEST_F(SummaryFinish, SavesOnceThenDeletesTheFileTheUserAgreedToOverwrite) {
   EXPECT_EQ(target, Windows("backups/Docs.zip"));
 }
 
-TEST_F(SummaryFinish, TrayOptionTurnedOnAddsTheEntry) {
+TEST_F(SummaryFinish, TrayOptionTurnedOnAddsTheEntryAndTurnsTheUserSchedulerOn) {
+  std::vector<WPARAM> commands;
+  const HWND mainWindow = CreateMessageTarget([&](HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND) commands.push_back(wParam);
+    return LRESULT{0};
+  });
   job.m_pAdvanced->m_bTrayMenu = 0;
   job.m_pAdvanced->SnapshotValues();
   job.m_pAdvanced->m_bTrayMenu = 1;
-  CAddWizardPage3 page(destination, job, 0, 0, {});
+  CAddWizardPage3 page(destination, job, 0, 0, {nullptr, mainWindow});
   ASSERT_EQ(Finish(page), 1);
+  DestroyMessageTarget(mainWindow);
+  // No user scheduler runs under the test's root: the frame is asked to start it.
+  EXPECT_EQ(commands, std::vector<WPARAM>{ID_USER_SCHEDULER});
   const std::string name = "Docs";
   EXPECT_EQ(ReadSettingText(settings::TrayMenuEntry(name)), job.m_strScriptPath);
   RemoveTrayMenuEntry(job.m_strScriptPath);
@@ -141,6 +177,56 @@ TEST_F(SummaryFinish, UnwritableScriptKeepsTheWizardOpenAndTheBackup) {
   OnPage(page, [&](CMySheet&) { EXPECT_EQ(page.OnWizardFinish(), FALSE); });
   EXPECT_TRUE(Exists("backups/Docs.zip"));
   EXPECT_FALSE(CurrentTaskWizardContext().m_strConfirmedOverwrite.empty());
+}
+
+// A finish tells the real user scheduler only what changed: the first one adds the entry; an
+// unchanged finish sends nothing (with the scheduler stopped, nothing offers to start it); a
+// changed starting time starts the scheduler again and replaces the entry's time.
+TEST_F(SummaryFinish, OnlyAChangedScheduleReachesTheScheduler) {
+  ProgramFolder = ToWindowsPath(std::filesystem::path(hgtest::BinPath("hgmSche")).parent_path().string());
+  ProgramFileName = "Harrowg9";
+  std::string user;
+  GetUserName(user);
+  AssignUserName(user);
+  constexpr std::uint16_t kDate = 14 | 3 << 5 | (2031 - 1980) << 9;  // 14 March 2031
+  job.m_strScheduleKey = job.m_strScriptPath;
+  job.m_bScheduleOn = 1;
+  job.m_nScheduleKind = 1;
+  job.m_schedulePattern[0] = 1;
+  job.m_bRunInUserSession = 1;
+  job.m_tScheduleStartDate = TimeFromDosWords(kDate, 0);
+  job.m_tScheduleStartTime = TimeFromDosWords(kDate, 30 << 5 | 2 << 11);
+  const auto startsAt = [&] {
+    const auto entries = test::EntriesNamed(test::FindStateFile("main9.bsl"), job.m_strScriptPath);
+    if (entries.size() != 1) return -static_cast<int>(entries.size());
+    const std::time_t start = std::stoll(entries[0].script.at("StartTime"));
+    std::tm local{};
+    localtime_r(&start, &local);
+    return local.tm_hour * 100 + local.tm_min;
+  };
+  const std::string startQuestion = "The scheduler was stopped.";
+
+  CurrentTaskWizardContext().g_bScheduleChanged = true;
+  prompter->AnswerMessageBox(IDNO, startQuestion);
+  CAddWizardPage3 first(destination, job, 0, 0, {});
+  ASSERT_EQ(Finish(first), 1);
+  EXPECT_EQ(startsAt(), 230);
+
+  test::QuitUserScheduler();
+  CurrentTaskWizardContext().g_bScheduleChanged = false;
+  CurrentTaskWizardContext().g_bLoadedUserSession = true;
+  CAddWizardPage3 unchanged(destination, job, 0, 0, {});
+  ASSERT_EQ(Finish(unchanged), 1);
+  EXPECT_EQ(FindSchedulerWindow(), 0u) << "an unchanged schedule started the scheduler";
+
+  job.m_tScheduleStartTime = TimeFromDosWords(kDate, 45 << 5 | 3 << 11);
+  CurrentTaskWizardContext().g_bScheduleChanged = true;
+  prompter->AnswerMessageBox(IDNO, startQuestion);
+  CAddWizardPage3 changed(destination, job, 0, 0, {});
+  ASSERT_EQ(Finish(changed), 1);
+  EXPECT_EQ(startsAt(), 345);
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  test::QuitUserScheduler();
 }
 
 }  // namespace

@@ -127,6 +127,31 @@ TEST_F(IconFileTest, PictureIsTheChosenImageAndOnlySetsOfTwoAsk) {
   EXPECT_TRUE(picker.imageLabels.empty());
 }
 
+// The image a picker shows for a set at the default icon size.
+TEST(BestIconImage, ClosestInSizeThenMostColours) {
+  struct Case {
+    std::vector<std::pair<int, int>> sizesAndBits;
+    int best;
+  };
+  const Case cases[] = {
+      {{{16, 8}, {32, 32}}, 1},
+      {{{32, 4}, {48, 24}, {24, 1}}, 0},
+      {{{32, 4}, {32, 8}, {32, 1}}, 1},
+      {{{48, 8}, {16, 32}, {64, 32}}, 1},  // 16 px off either way: the one with more colours
+      {{{16, 4}}, 0},
+      {{}, -1},
+  };
+  for (const Case& c : cases) {
+    IconFile set;
+    for (const auto& [size, bits] : c.sizesAndBits) {
+      IconImage& image = set.images.emplace_back();
+      image.width = image.height = size;
+      image.bits = bits;
+    }
+    EXPECT_EQ(BestIconImage(set, 32), c.best) << c.sizesAndBits.size() << " images";
+  }
+}
+
 TEST_F(IconFileTest, WrittenSetReadsBackWithSizeFieldsCleared) {
   SetPointer set = Read(hgtest::DataPath("second.ico"));
   ASSERT_TRUE(set);

@@ -55,7 +55,12 @@ TEST_F(ShellExecuteTest, VerbsBecomeTheDesktopsCommands) {
   ASSERT_TRUE(ShellExecute(0, "Print", ToWindowsPath(dir_ + "/report.pdf")));
   ASSERT_TRUE(ShellExecute(0, "open", ToWindowsPath(dir_ + "/tool.sh"), {"-v", "a b"}, "C:\\tmp"));
 
-  ASSERT_EQ(launcher_->launches.size(), 4u);
+  ASSERT_TRUE(ShellExecute(0, "open", "https://www.example.org/a?b=1"));
+  ASSERT_TRUE(ShellExecute(0, "", "file://" + dir_ + "/report.pdf#page=2"));
+
+  ASSERT_EQ(launcher_->launches.size(), 6u);
+  EXPECT_EQ(launcher_->launches[4].argv, (std::vector<std::string>{"xdg-open", "https://www.example.org/a?b=1"}));
+  EXPECT_EQ(launcher_->launches[5].argv, (std::vector<std::string>{"xdg-open", "file://" + dir_ + "/report.pdf#page=2"}));
   EXPECT_EQ(launcher_->launches[0].argv, (std::vector<std::string>{"xdg-open", dir_ + "/report.pdf"}));
   EXPECT_EQ(launcher_->launches[0].folder, dir_);
   EXPECT_EQ(launcher_->launches[1].argv, (std::vector<std::string>{"xdg-open", dir_}));
@@ -70,6 +75,7 @@ TEST_F(ShellExecuteTest, FailuresStartNothing) {
   EXPECT_FALSE(ShellExecute(0, "explore", ToWindowsPath(dir_ + "/report.pdf")));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
   EXPECT_FALSE(ShellExecute(0, "print", ToWindowsPath(dir_)));
+  EXPECT_FALSE(ShellExecute(0, "print", "https://www.example.org/"));
   EXPECT_TRUE(launcher_->launches.empty());
 }
 
