@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harrowg9/views/task_options_list.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -54,6 +55,12 @@ class FrameWindow {
   virtual platform::HWND CreateEventLog() { return 0; }
   // The catalog's comment dialog, modal.
   virtual void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& /*catalog*/) {}
+  // The properties dialog on a node, modal: its result; 0 when nothing was shown.
+  virtual int ShowPropertiesDialog(const std::shared_ptr<CCatalogItem>& /*node*/, TaskOptionsLister /*lister*/) {
+    return 0;
+  }
+  // The Find Previous Version dialog over the tree's tasks, modal and without an owner.
+  virtual void ShowPreviousVersionDialog() {}
 };
 
 // The messages the frame handles; procedure gets each of them.

@@ -20,6 +20,7 @@
 #include "harrowg9/shell/viewer_settings_block.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/wizards/restore_wizard.h"
+#include "harrowg9/wizards/task_options_listing.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -75,6 +76,7 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   list_ = std::make_unique<CharrowgleamListView>(tree_.get(), this);
   list_->SetMainFrame(window_->Handle());
   list_->SetOwnerWindow(window_->Handle());
+  list_->SetTaskOptionsLister(ListTaskOptions);
   summary_ = std::make_unique<CSummaryView>(tree_.get());
   summary_->SetTaskWizard([this](const std::string& script, int mode) { OpenTaskWizard(script, mode, 0); });
   history_ = std::make_unique<CHistoryView>();
@@ -137,6 +139,9 @@ void CMainFrame::SetSplashText(std::function<void(const std::string& text)> spla
   outputs.splashText = std::move(splashText);
   outputs.commentDialog = [this](const std::shared_ptr<CCatalogItem>& catalog) { window_->ShowCommentDialog(catalog); };
   outputs.browseRemoteServer = [this](platform::HTREEITEM task) { BrowseRemoteServer(task); };
+  outputs.propertiesDialog = [this](const std::shared_ptr<CCatalogItem>& node) {
+    return window_->ShowPropertiesDialog(node, ListTaskOptions);
+  };
   outputs.previewPane = window_->PreviewPaneHandle();
   outputs.createEventLog = [this] { return window_->CreateEventLog(); };
   tree_->SetOutputs(std::move(outputs));

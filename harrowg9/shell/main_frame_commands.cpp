@@ -229,6 +229,7 @@ bool CMainFrame::OnCommand(platform::UINT id) {
       platform::PostOwned(GetSafeHwnd(), UM_RESTORE_FROM_ARCHIVE, std::make_unique<std::string>(path), 0);
       break;
     }
+    case ID_PREVIOUS_VERSION: window_->ShowPreviousVersionDialog(); break;
     case ID_EXTRACT_ALL_FROM: {
       const std::string path = PickArchive(GetSafeHwnd(), kZipFileFilter, lastOpenFolder_);
       if (path.empty()) break;

@@ -10,6 +10,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/views/list_view_settings.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/kernel/messages.h"
@@ -180,7 +181,17 @@ void CharrowgleamListView::ShowTaskOptions(platform::HTREEITEM taskItem, const s
   shownRecord_.reset();
   shownListing_.reset();
   archivePath_ = taskText;
-  ListTaskOptions(*this, taskItem);
+  if (taskOptionsLister_) {
+    const std::shared_ptr<CCatalogItem> task = tree_ != nullptr ? tree_->GetRecord(taskItem) : nullptr;
+    const std::string script = task && !task->m_strNodeScript.empty() ? task->m_strNodeScript : MakeTaskScriptPath(taskText);
+    taskOptionsLister_(*this, script, owner_, 0);
+  }
+  Changed();
+}
+
+void CharrowgleamListView::ClearOptionRows() {
+  rows_.clear();
+  focusedRow_ = -1;
   Changed();
 }
 

@@ -17,6 +17,7 @@
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/views/list_view_stand_ins.h"
 #include "harrowg9/views/listed_entry_texts.h"
+#include "harrowg9/views/task_options_list.h"
 #include "harrowg9/views/task_tree_outputs.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/base/win_types.h"
@@ -82,11 +83,11 @@ struct ListSortContext {
 // <0, 0 or >0 for two rows' item data (entry indexes of the archive kind).
 int CompareListedEntries(std::uint32_t a, std::uint32_t b, const ListSortContext& context);
 
-class CharrowgleamListView {
+class CharrowgleamListView : public TaskOptionsList {
  public:
   // `tree` names the task of a listed node; `statusPanes` may be null (no main frame).
   CharrowgleamListView(const CharrowgleamTreeView* tree, StatusPaneSink* statusPanes);
-  ~CharrowgleamListView();
+  ~CharrowgleamListView() override;
   CharrowgleamListView(const CharrowgleamListView&) = delete;
   CharrowgleamListView& operator=(const CharrowgleamListView&) = delete;
 
@@ -114,10 +115,14 @@ class CharrowgleamListView {
   void SaveColumnState();
   void SetViewMode(int mode);
   void ResizeColumnWidths();
+  // What writes a task's options into the list; without it the task-options kind stays empty.
+  void SetTaskOptionsLister(TaskOptionsLister lister) { taskOptionsLister_ = std::move(lister); }
   // Set by the main frame for the task-options kind.
   void ShowTaskOptions(platform::HTREEITEM taskItem, const std::string& taskText);
   // Task-options rows.
   void AddTextRow(std::vector<std::string> texts);
+  void ClearOptionRows() override;
+  void AddOptionRow(const std::string& name, const std::string& value) override { AddTextRow({name, value}); }
 
   // Listing a node (UM_REFRESH_FILE_LIST).
   void RefreshFileList(CCatalogItem* record, platform::HTREEITEM item);
@@ -194,6 +199,7 @@ class CharrowgleamListView {
   platform::HWND mainFrame_ = 0;
   std::function<void()> changed_;
   std::function<void(int, bool, platform::POINT)> trackMenu_;
+  TaskOptionsLister taskOptionsLister_;
 
   int viewMode_ = kViewDetails;
   int listKind_ = 0;

@@ -1,12 +1,8 @@
 #pragma once
-// What the file list hands to windows and operations that come later: the preview pane, the
-// task options listing and the restore to the original place. Until they exist each stand-in
-// says "not available yet" in the program log and the file list goes on without it.
-#include <memory>
+// What the file list hands to windows that come later: the preview pane.
 #include <string>
 
-#include "harrowg9/tasks/catalog_item.h"
-#include "platform/base/win_types.h"
+#include "harrowg9/views/restore_to_original.h"
 
 namespace harrowg9 {
 
@@ -23,17 +19,5 @@ class ListPreviewPane {
   // ClosePreviewWindows.
   virtual void ClosePreview() = 0;
 };
-
-// The record handed to the restore to the original place.
-struct FileListItemText {
-  std::shared_ptr<CCatalogItem> record;  // the shown node's
-  std::string taskName;
-  std::string catalogPath;
-  std::uint32_t entryIndex = 0;
-};
-
-// Stand-ins: each writes its "not available yet" line.
-void ListTaskOptions(CharrowgleamListView& view, platform::HTREEITEM taskItem);
-void RestoreEntryToOriginalPlace(const FileListItemText& item, platform::HWND owner);
 
 }  // namespace harrowg9

@@ -22,6 +22,9 @@ class StatusPaneSink {
   virtual std::string GetStatusPaneText(int index) const = 0;
 };
 
+// The properties dialog's result when the user asked to edit the node.
+inline constexpr int kPropertiesEdit = 4014;
+
 struct TaskTreeOutputs {
   StatusPaneSink* statusPanes = nullptr;  // not owned; outlives the tree or is taken back first
   platform::HWND fileList = 0;            // UM_REFRESH_FILE_LIST
@@ -34,6 +37,8 @@ struct TaskTreeOutputs {
   std::function<platform::HWND()> createEventLog;
   // The remote-server browser for a task item.
   std::function<void(platform::HTREEITEM taskItem)> browseRemoteServer;
+  // The properties dialog on a node's record, modal; its result (kPropertiesEdit: "Edit...").
+  std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog;
 };
 
 }  // namespace harrowg9

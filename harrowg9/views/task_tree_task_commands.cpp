@@ -117,9 +117,17 @@ void CharrowgleamTreeView::OnDblClk() {
   if (selection != 0 && nodes_.Level(selection) == 0) platform::SendMessage(mainFrame_, platform::WM_COMMAND, ID_EDIT_TASK, 0);
 }
 
+// "Edit..." in the dialog goes on to the task wizard for a task, else to the catalog's comment.
 void CharrowgleamTreeView::ShowProperties(HTREEITEM item) {
-  if (!nodes_.Record(item)) return;
-  ReportStandIn("The properties window");
+  const std::shared_ptr<CCatalogItem> record = nodes_.Record(item);
+  if (!record) return;
+  if (!outputs_.propertiesDialog) return ReportStandIn("The properties window");
+  if (outputs_.propertiesDialog(record) != kPropertiesEdit) return;
+  if (record->m_nNodeKind == kNodeTask) {
+    platform::SendMessage(mainFrame_, platform::WM_COMMAND, ID_EDIT_TASK, 0);
+  } else if (outputs_.commentDialog) {
+    outputs_.commentDialog(nodes_.Record(CatalogOnPath(item)));
+  }
 }
 
 void CharrowgleamTreeView::PrepareBackup() {

@@ -18,9 +18,11 @@
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/main_frame.h"
+#include "harrowg9/views/gui/catalog_properties_dialog.h"
 #include "harrowg9/views/gui/comment_dialog.h"
 #include "harrowg9/views/gui/history_view_window.h"
 #include "harrowg9/views/gui/list_view_window.h"
+#include "harrowg9/views/gui/previous_version_dialog.h"
 #include "harrowg9/views/gui/summary_view_window.h"
 #include "harrowg9/views/gui/task_tree_window.h"
 #include "platform/gui/command_ids.h"
@@ -232,6 +234,18 @@ class WxMainFrameWindow : public FrameWindow {
   void ShowCommentDialog(const std::shared_ptr<CCatalogItem>& catalog) override {
     if (!frame_) return;
     CCommentDlg dialog(frame_, catalog);
+    dialog.ShowModal();
+  }
+
+  int ShowPropertiesDialog(const std::shared_ptr<CCatalogItem>& node, TaskOptionsLister lister) override {
+    if (!frame_) return 0;
+    CZIPProperty dialog(frame_, node, std::move(lister));
+    return dialog.ShowModal();
+  }
+
+  void ShowPreviousVersionDialog() override {
+    if (!frame_ || models_.tree == nullptr) return;
+    CPreviousDlg dialog(nullptr, *models_.tree);
     dialog.ShowModal();
   }
 

@@ -133,8 +133,12 @@ TEST_F(TaskWizardCommands, EditShowsTheFullWizardUntilTheTaskHasRunAndCopyingAnU
   for (const auto& c : cases) {
     SCOPED_TRACE(c.task);
     opened.clear();
-    // A script that cannot be read is reported, and the wizard starts as for a new task.
-    if (c.command == ID_COPY_TASK) prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task script file!");
+    // A script that cannot be read is reported as the selection lists the task's options and
+    // again by the copy, whose wizard starts as for a new task.
+    if (c.command == ID_COPY_TASK) {
+      prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task script file!");
+      prompter_->AnswerMessageBox(platform::IDOK, "Invalid or empty task script file!");
+    }
     Select(c.task);
     Command(c.command);
     ASSERT_EQ(opened.size(), 1u);
