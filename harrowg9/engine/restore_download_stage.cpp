@@ -56,10 +56,6 @@ void Reconnect(CRestoreJob& job, RestoreFtpSession& session, FtpTransferNode* fa
   FinishTransfer(job, 0);
 }
 
-void TellBrowser(const CRestoreJob& job, int succeeded) {
-  if (job.browserWindow == 0) return;
-  platform::SendMessage(job.browserWindow, UM_REMOTE_DOWNLOAD_DONE, static_cast<platform::WPARAM>(succeeded), 0);
-}
 
 // The work of a ready connection; null when there is nothing to download.
 FtpTransferNode* DownloadNodes(CRestoreJob& job) {
@@ -265,6 +261,12 @@ void SaveRestoreServerPassword(const CRestoreJob& job, const std::string& passwo
     task.m_pFTP1->m_bSavePassword = 1;
   }
   UpdateTaskScriptAfterUpload(task);
+}
+
+void TellBrowser(CRestoreJob& job, int succeeded) {
+  if (job.browserWindow == 0 || job.browserTold) return;
+  job.browserTold = true;
+  platform::SendMessage(job.browserWindow, UM_REMOTE_DOWNLOAD_DONE, static_cast<platform::WPARAM>(succeeded), 0);
 }
 
 }  // namespace harrowg9

@@ -55,6 +55,8 @@ FtpTransferNode* BuildRestoreDownloadNodes(const std::vector<std::string>& remot
 // UM_RETRY_UPLOAD.
 void OnRestoreRetryDownload(CRestoreJob& job, RestoreFtpSession& session, std::unique_ptr<FtpRetryRequest> request);
 void AskRestoreTransferRetry(CRestoreJob& job, RestoreFtpSession& session, FtpTransferNode* failed);
+// Kind 98: tells the browser that asked for the download how it went, once.
+void TellBrowser(CRestoreJob& job, int succeeded);
 // UM_TRANSFER_FINISHED: ends the session (`session` is reset) and goes on with the restore.
 void OnRestoreTransferFinished(CRestoreJob& job, std::unique_ptr<RestoreFtpSession>& session, int succeeded);
 // UM_UPLOAD_SCRIPT_UPDATE: the server password typed at the prompt goes into the task script.

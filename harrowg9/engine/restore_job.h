@@ -100,6 +100,7 @@ struct CRestoreJob {
   std::vector<std::string> remoteFiles;
   std::vector<std::string> localFiles;
   platform::HWND browserWindow = 0;
+  bool browserTold = false;  // kind 98: the browser has heard how its download went
   int keepSubFolders = 0;  // kind 98: 1 keeps the remote folder tree, 0 puts every file into one folder
   platform::HWND ownerWindow = 0;  // owns the run's dialogs: the progress window or the wizard's
   int multiVolume = 0;

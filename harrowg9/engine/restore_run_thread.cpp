@@ -311,6 +311,8 @@ void CExtractWizardThread::OnRestoreDone(platform::LPARAM finished) {
   keptAwake_ = false;
   if (job_) {
     std::unique_ptr<CRestoreJob> job = std::move(job_);
+    // A download that never started (no login, a busy task) still frees its browser.
+    if (job->locationKind == kRestoreRemoteDownload) TellBrowser(*job, 0);
     if (job->wizardPage != nullptr) job->wizardPage->OnRestoreDone(job->result);
     if (job->treeKey != 0) platform::SendMessage(job->mainWindow, UM_TASK_FINISHED, job->treeKey, finished);
     const platform::DWORD progressThread = job->progressThread;

@@ -434,8 +434,17 @@ TEST_P(FtpRunTest, BrowsersFolderDownloadTakesTheFolderWithOrWithoutSubFoldersAn
   download("Site", "tree", 1);
   download("Site", "flat", 0);
   download("Missing", "none", 1);
+  // A task without a login never starts its download, and the browser is still told.
+  {
+    ExtractWizardData data;
+    FillFolderDownloadRequest(data, "/pub", "Site", Windows("unread"), 1, MakeTaskScriptPath("NoSuchTask"), browser);
+    const std::size_t before = told.size();
+    ASSERT_EQ(StartRestoreRequest(tree_, tree_.GetSafeHwnd(), &data, nullptr), 1);
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return told.size() > before && PendingRunCount() == 0; },
+                                             std::chrono::seconds(60)));
+  }
   platform::DestroyMessageTarget(browser);
-  EXPECT_EQ(told, (std::vector<platform::WPARAM>{1, 1, 0}));
+  EXPECT_EQ(told, (std::vector<platform::WPARAM>{1, 1, 0, 0}));
   EXPECT_TRUE(Bytes(TreeOf(Posix("tree"))) == Bytes(TreeOf(remote)));
   // Without sub-folders only the folder's own files come.
   EXPECT_TRUE(Bytes(TreeOf(Posix("flat"))) == (std::map<std::string, std::string>{{"a.txt", "top file\n"}}));
