@@ -1,10 +1,12 @@
 // Export Task on tasks that real runs left, read back with 7z and the container's password.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "common/path_helpers.h"
 #include "harrowg9/backupsets/export_task.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/tasks/task_container.h"
 
 namespace harrowg9::test {
@@ -120,6 +122,53 @@ TEST_F(ExportTaskTest, AServerTaskIsAskedAboutAndExportsItsStoredFilesOnly) {
   prompter_->AnswerMessageBox(platform::IDYES, "you can only export the task script");
   ExportTask(0, "Docs", Windows("Docs.hgx"));
   EXPECT_EQ(Members("Docs.hgx"), "Docs.hgj\nDocs.hgs\nDocs.zif\n");
+}
+
+// A run's copies that cannot be packed are asked about: No ends the export without a file, Yes
+// exports the task without them.
+TEST_F(ExportTaskTest, CopiesThatCannotBePackedAreAskedAbout) {
+  WriteTask("Docs", Changed(
+                        [](CTaskJob& job) {
+                          job.m_nArchiveFormat = 2;
+                          job.m_pFolder->m_nFolderNames = 2;
+                        },
+                        1, Windows("Copies")));
+  const std::string catalog = MakeBackupSetFilePath("Docs", "Docs.zif");
+  const std::string temporary = GetProcessFolder(ProcessFolder::TempPath) + "\\Docs.zip";
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    std::string question;
+  } cases[] = {
+      {"the catalog lists no copies",
+       [&] {
+         ArchiveListing* listing = LoadZifListing(catalog, false, true);
+         ASSERT_NE(listing, nullptr);
+         delete listing->blockA;
+         listing->blockA = nullptr;
+         listing->blockASize = 0;
+         ASSERT_EQ(WriteZif(catalog, *listing, listing->addOn, false, nullptr), 1);
+         DeleteArchiveListing(listing);
+       },
+       "No backup files exist."},
+      // The engine cannot make the temporary archive where it is named.
+      {"the temporary archive cannot be made",
+       [&] { std::filesystem::create_directories(platform::ToPosixPath(temporary) + "/blocked"); },
+       "Fail to ZIP backup files to \"" + temporary + "\""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    std::filesystem::remove(Posix("Docs.hgx"));
+    Run("Docs");
+    each.spoil();
+    prompter_->AnswerMessageBox(platform::IDNO, each.question);
+    ExportTask(0, "Docs", Windows("Docs.hgx"));
+    EXPECT_FALSE(std::filesystem::exists(Posix("Docs.hgx")));
+    prompter_->AnswerMessageBox(platform::IDYES, each.question);
+    ExportTask(0, "Docs", Windows("Docs.hgx"));
+    EXPECT_EQ(Members("Docs.hgx"), "Docs.hgj\nDocs.hgs\nDocs.zif\n");
+    std::filesystem::remove_all(platform::ToPosixPath(temporary));
+  }
 }
 
 TEST(ExportFileName, HgxIsAppendedUnlessTheNameEndsInIt) {

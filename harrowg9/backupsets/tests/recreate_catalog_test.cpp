@@ -107,5 +107,23 @@ TEST_F(RecreateCatalogTest, ARunTheJobFileHasNoEntryForEndsWithoutAnyPrompt) {
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
+TEST_F(RecreateCatalogTest, AServerTaskIsRefusedBeforeTheDialog) {
+  WriteTask("Docs");
+  Run("Docs");
+  WriteTask("Docs", Changed([](CTaskJob& job) {
+    job.m_nRemoteKind = 1;
+    job.m_pFTP1->m_strHost = "127.0.0.1";
+  }));
+  SetCreateCatalogWindow([](platform::HWND, const std::string&, HTREEITEM, const CharrowgleamTreeView&) {
+    ADD_FAILURE() << "the dialog was shown";
+    return std::optional<CatalogRunRow>();
+  });
+  const std::string before = hgtest::ReadFile(Posix("Sets/Docs/Docs.zif"));
+  prompter_->AnswerMessageBox(platform::IDOK, "Cannot create catalog for FTP backup");
+  RecreateCatalog(tree_, 0, nullptr, "Docs");
+  EXPECT_EQ(hgtest::ReadFile(Posix("Sets/Docs/Docs.zif")), before);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
 }  // namespace
 }  // namespace harrowg9::test

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/base/drive_table.h"
 
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/disc/cd_prompt.h"
 
 namespace harrowg9::test {
 namespace {
@@ -168,6 +171,81 @@ TEST_F(RepairIncompleteCatalogTest, AnFtpTaskIsRefusedBeforeItsCatalogIsOpened) 
   std::filesystem::remove(Posix("Sets/Docs/Docs.zif"));
   prompter_->AnswerMessageBox(platform::IDOK, "Cannot repair catalog for FTP backup");
   RepairIncompleteCatalog(tree_, 0, catalogItem, TaskItem("Docs"));
+}
+
+// The archive's removable drive now has another letter: the user picks it through "Change
+// Drive", and the repaired catalog names the archive there. Stopping at either question ends the
+// command without a word and leaves the catalog.
+class MovedRemovableArchive : public RepairIncompleteCatalogTest {
+ protected:
+  void TearDown() override {
+    SetBackupDriveWindow({});
+    for (const char drive : {emptyDrive_, backupDrive_})
+      if (drive != 0) platform::RemoveVirtualDrive(drive);
+    RepairIncompleteCatalogTest::TearDown();
+  }
+  std::string OnDrive(char drive) const { return std::string(1, drive) + ":\\Docs.zip"; }
+
+  char emptyDrive_ = 0;
+  char backupDrive_ = 0;
+};
+
+TEST_F(MovedRemovableArchive, ChangeDrivePicksTheDriveThatHoldsIt) {
+  WriteTask("Docs");
+  Run("Docs");
+  std::filesystem::create_directories(Posix("empty"));
+  std::filesystem::create_directories(Posix("stick"));
+  std::filesystem::rename(Posix("MyBackup/Docs.zip"), Posix("stick/Docs.zip"));
+  emptyDrive_ = platform::DeclareVirtualDrive({.folder = Posix("empty"), .type = platform::DRIVE_REMOVABLE});
+  backupDrive_ = platform::DeclareVirtualDrive({.folder = Posix("stick"), .type = platform::DRIVE_REMOVABLE});
+  ASSERT_NE(emptyDrive_, 0);
+  ASSERT_NE(backupDrive_, 0);
+  const std::string catalog = MakeBackupSetFilePath("Docs", "Docs.zif");
+  DropEntries(catalog);
+  ArchiveListing* listing = LoadZifListing(catalog, false, true);
+  ASSERT_NE(listing, nullptr);
+  listing->archivePath = OnDrive(emptyDrive_);
+  ASSERT_EQ(WriteZif(catalog, *listing, listing->addOn, false, nullptr), 1);
+  DeleteArchiveListing(listing);
+  tree_.LoadAllTasks();
+  const std::string before = hgtest::ReadFile(Posix("Sets/Docs/Docs.zif"));
+  const std::string question = "Failed to locate " + OnDrive(emptyDrive_);
+  int drivesAsked = 0;
+  std::optional<std::string> chosenDrive;
+  SetBackupDriveWindow([&](platform::HWND) {
+    ++drivesAsked;
+    return chosenDrive;
+  });
+
+  const struct {
+    const char* what;
+    int answer;
+    std::optional<std::string> drive;
+    int drivesAsked;
+  } stops[] = {
+      {"Cancel at the disc question", platform::IDCANCEL, std::nullopt, 0},
+      {"Cancel at the drive question", kChangeDriveAnswer, std::nullopt, 1},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    drivesAsked = 0;
+    chosenDrive = stop.drive;
+    const std::size_t asked = prompter_->Asked().size();
+    prompter_->AnswerTaskDialog({stop.answer, 0, false}, question);
+    Repair("Docs");
+    EXPECT_EQ(prompter_->Asked().size() - asked, 1u);
+    EXPECT_EQ(drivesAsked, stop.drivesAsked);
+    EXPECT_EQ(hgtest::ReadFile(Posix("Sets/Docs/Docs.zif")), before);
+  }
+
+  drivesAsked = 0;
+  chosenDrive = std::string(1, backupDrive_) + ":";
+  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, question);
+  prompter_->AnswerMessageBox(platform::IDOK, "Successfully repair the catalog");
+  Repair("Docs");
+  EXPECT_EQ(drivesAsked, 1);
+  EXPECT_EQ(CatalogArchivePath(catalog), OnDrive(backupDrive_));
+  EXPECT_EQ(EntryLines(catalog).size(), 2u);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // Verify CD/DVD Backup on a backup a real run wrote, with the digests a disc run keeps.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "common/md5.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
 #include "harrowg9/backupsets/verify_disc_backup.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
+#include "harrowg9/disc/disc_queries.h"
+#include "platform/base/path_map.h"
+#include "platform/disc/emulated_recorders.h"
+#include "platform/disc/media_types.h"
 
 namespace harrowg9::test {
 namespace {
@@ -34,8 +40,8 @@ class VerifyDiscBackupTest : public CatalogCommandTest {
     DeleteArchiveListing(listing);
     tree_.LoadAllTasks();
   }
-  std::string Md5sum(const std::string& relative) const {
-    std::string digest = hgtest::ShellOutput("md5sum " + hgtest::ShellQuote(Posix(relative)) + " | cut -c1-32");
+  std::string Md5sum(const std::string& path) const {
+    std::string digest = hgtest::ShellOutput("md5sum " + hgtest::ShellQuote(path.front() == '/' ? path : Posix(path)) + " | cut -c1-32");
     digest.erase(std::remove(digest.begin(), digest.end(), '\n'), digest.end());
     std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
     return digest;
@@ -55,18 +61,58 @@ TEST_F(VerifyDiscBackupTest, EachDiscIsAskedForInTurnAndAMatchingBackupIsDone) {
   EXPECT_NE(LastTaskLogLine("Docs").find("--- Harrowgleam Verify Backup Completed - Docs --- "), std::string::npos);
 }
 
-TEST_F(VerifyDiscBackupTest, AFlippedByteIsAskedAboutLoggedAndCountedAtTheEnd) {
-  WriteTask("Docs");
-  Run("Docs");
-  MakeDiscTask("Docs", {Md5sum("MyBackup/Docs.zip")});
-  std::string bytes = hgtest::ReadFile(Posix("MyBackup/Docs.zip"));
-  bytes[bytes.size() / 2] ^= 1;
-  hgtest::WriteFile(Posix("MyBackup/Docs.zip"), bytes);
+// A disc task that keeps digests, burnt by a real run to an emulated recorder's disc.
+class VerifyBurntDiscTest : public VerifyDiscBackupTest {
+ protected:
+  void SetUp() override {
+    VerifyDiscBackupTest::SetUp();
+    ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder_), platform::kDiscOk);
+    previousQueries_ = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+    const std::string medium = posixFolder_ + "/medium.iso";
+    ASSERT_EQ(platform::DeclareEmulatedMedium(medium, {.type = platform::kMediaDvdPlusRw}), platform::kDiscOk);
+    ASSERT_EQ(platform::InsertEmulatedMedium(recorder_, medium), platform::kDiscOk);
+  }
+  void TearDown() override {
+    SetCurrentDiscQueries(previousQueries_);
+    platform::RemoveEmulatedRecorder(recorder_);
+    VerifyDiscBackupTest::TearDown();
+  }
+
+  std::string recorder_;
+  std::shared_ptr<DiscQueries> previousQueries_;
+};
+
+TEST_F(VerifyBurntDiscTest, TheBurntArchiveVerifiesAndAFlippedByteOnTheDiscIsCaught) {
+  ASSERT_TRUE(WriteSetting(settings::kMD5, 1));
+  WriteTask("Disc", Changed(
+                        [](CTaskJob& job) {
+                          job.m_bDiscTarget = 1;
+                          job.m_pCD->m_nVerify = 2;
+                          job.m_pCD->m_bDiscMd5 = 1;
+                          job.m_pCD->m_bEject = 0;
+                        },
+                        1, "\\Backups\\Disc.zip"));
+  Run("Disc");
+  const std::string onDisc = platform::ToPosixPath("E:\\Backups\\Disc.zip");
+  ASSERT_TRUE(std::filesystem::exists(onDisc)) << TaskLog("Disc");
+  ASSERT_EQ(CatalogArchivePath(MakeBackupSetFilePath("Disc", "Disc.zif")), "E:\\Backups\\Disc.zip");
+  tree_.LoadAllTasks();
   prompter_->AnswerMessageBox(platform::IDOK, "insert disk 1 of 1");
-  prompter_->AnswerMessageBox(platform::IDOK, "Failed to verify disc 1 of " + Windows("MyBackup\\Docs.zip"));
+  prompter_->AnswerMessageBox(platform::IDOK, "Verify done.");
+  Verify("Disc");
+  EXPECT_NE(LastTaskLogLine("Disc").find("--- Harrowgleam Verify Backup Completed - Disc --- "), std::string::npos);
+
+  // md5sum sees the flipped file differ from the digest the run kept; Verify names it.
+  const std::string burnt = Md5sum(onDisc);
+  std::string bytes = hgtest::ReadFile(onDisc);
+  bytes[bytes.size() / 2] ^= 1;
+  hgtest::WriteFile(onDisc, bytes);
+  ASSERT_NE(Md5sum(onDisc), burnt);
+  prompter_->AnswerMessageBox(platform::IDOK, "insert disk 1 of 1");
+  prompter_->AnswerMessageBox(platform::IDOK, "Failed to verify disc 1 of E:\\Backups\\Disc.zip");
   prompter_->AnswerMessageBox(platform::IDOK, "1 file(s) did not match their digests");
-  Verify("Docs");
-  EXPECT_NE(TaskLog("Docs").find("MD5 mismatch: " + Windows("MyBackup\\Docs.zip")), std::string::npos);
+  Verify("Disc");
+  EXPECT_NE(TaskLog("Disc").find("MD5 mismatch: E:\\Backups\\Disc.zip"), std::string::npos) << TaskLog("Disc");
 }
 
 TEST_F(VerifyDiscBackupTest, ATaskWithoutADiscTargetOrDigestsIsRefused) {
