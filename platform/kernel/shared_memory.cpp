@@ -23,9 +23,11 @@ class FileMapping : public KernelObject {
 // Each view keeps its segment attached; two views of one place are counted separately.
 class Views {
  public:
+  // Never destroyed: a view held by a static object (a queue, say) is unmapped by that object's
+  // destructor at exit, which may run after a destroyed registry's would have.
   static Views& Instance() {
-    static Views views;
-    return views;
+    static Views* views = new Views;
+    return *views;
   }
   void Add(const void* view, std::shared_ptr<SharedSegment> segment) {
     std::lock_guard guard(lock_);

@@ -70,6 +70,20 @@ key Down Return
 shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
 [[ $failed == 0 ]] && echo "ok   refresh"
 
+# A run in a service child beside the window (as the system scheduler starts one) tells the
+# window, which reads the task again: its new catalog is there without a refresh.
+# Twice in a row: each run must end cleanly (a process that had written to the queue crashed at exit).
+for run in 1 2; do
+  env -u DISPLAY "$program" /B Charlie.hgs /S "$(id -un)" >/dev/null 2>&1 || fail "service child: run $run ended with $?"
+done
+point="$(word_point charlie "$tree" Charlie)"
+[[ -n "$point" ]] || fail "service child: Charlie not found in the tree"
+xdotool mousemove ${point:-0 0} click 1
+key plus
+key Down
+shows service_child_status "$status" "Charlie.zip" || fail "service child: no new catalog under Charlie: $screen"
+[[ $failed == 0 ]] && echo "ok   service child"
+
 # "Toggle Tray Icon" (Tools menu) puts our icon into the notification area; its menu offers the
 # window and Close, and Close ends the program.
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
