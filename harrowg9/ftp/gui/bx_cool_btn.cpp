@@ -92,6 +92,16 @@ bool BXCoolBtn::Create(const std::string& text, const wxRect& rect, wxWindow* pa
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     PostMessage(notify_, WM_COMMAND, static_cast<WPARAM>(DesignedIdFromWx(event.GetId())), 0);
   });
+  // Alt+Down and F4 open the menu as a click on the arrow part would.
+  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    const bool menuKey = event.GetKeyCode() == WXK_F4 || (event.GetKeyCode() == WXK_DOWN && event.AltDown());
+    if (menuKey && menuHasItems_ && IsEnabled() && !menuOpen_) {
+      ShowMenu();
+      Redraw();
+      return;
+    }
+    event.Skip();
+  });
   // Space presses the main part as a click would.
   Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_SPACE) {
@@ -125,16 +135,20 @@ void BXCoolBtn::OnLeftDown(wxMouseEvent& event) {
   }
   SetFocus();
   if (event.GetX() >= GetClientSize().x - kArrowWidth && menuHasItems_) {
-    menuOpen_ = 1;
-    Redraw();
-    Update();
-    PopupMenu(&menu_, 0, GetClientSize().y);
-    menuOpen_ = 0;
+    ShowMenu();
   } else {
     pressed_ = 1;
     if (!HasCapture()) CaptureMouse();
   }
   Redraw();
+}
+
+void BXCoolBtn::ShowMenu() {
+  menuOpen_ = 1;
+  Redraw();
+  Update();
+  PopupMenu(&menu_, 0, GetClientSize().y);
+  menuOpen_ = 0;
 }
 
 void BXCoolBtn::OnMotion(wxMouseEvent& event) {

@@ -2,7 +2,8 @@
 // BXCoolBtn: the browser's owner-drawn push button with a drop-down part. A click on the main
 // part sends WM_COMMAND with the button's id to its notify window once the button is released
 // over it; a click on the arrow part (the rightmost 13 pixels) opens the button's menu, whose
-// commands go to the notify window. Main thread only.
+// commands go to the notify window. With the focus, Alt+Down or F4 opens the menu too. Main
+// thread only.
 #include <string>
 
 #include <wx/menu.h>
@@ -37,6 +38,7 @@ class BXCoolBtn : public wxWindow {
   void OnLeftDown(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
+  void ShowMenu();
   void Redraw();
   void Paint();
   void DrawItem(platform::HDC dc);

@@ -42,6 +42,8 @@ namespace harrowg9 {
 namespace {
 
 constexpr int IDC_LOOK_IN = 1016;
+// Where the menu key opens a pop-up: this far into the row (or the empty list).
+constexpr int kKeyboardMenuOffset = 5;
 constexpr int IDC_LIST = 1002;
 constexpr int IDC_FILE_NAME = 1001;
 constexpr int IDC_FILE_TYPE = 1013;
@@ -167,31 +169,18 @@ FtpFileBrowse::FtpFileBrowse(wxWindow* parent, const std::string& taskScript)
       OnCommand(IDC_SAVE);
     }
   });
-  list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) {
-    wxMenu menu;
-    const int first = FirstSelected();
-    if (first < 0) {
-      menu.Append(platform::WxIdFromDesigned(kCmdNewFolder), "New &Folder");
-      menu.Append(platform::WxIdFromDesigned(IDC_COMPARE), "&Compare Folders...");
-      menu.Append(platform::WxIdFromDesigned(IDC_REFRESH), "&Refresh");
-      menu.Append(platform::WxIdFromDesigned(kCmdCurrentFolderProperties), "P&roperties");
-    } else if (rows_[first].isFolder) {
-      menu.Append(platform::WxIdFromDesigned(kCmdSave), "&Save To...");
-      menu.Append(platform::WxIdFromDesigned(kCmdDeleteFolder), "&Delete");
-      menu.Append(platform::WxIdFromDesigned(kCmdRenameFolder), "&Rename");
-      menu.Append(platform::WxIdFromDesigned(kCmdFolderProperties), "P&roperties");
-    } else {
-      menu.Append(platform::WxIdFromDesigned(kCmdFileOpen), "O&pen");
-      menu.Append(platform::WxIdFromDesigned(kCmdFileOpenWith), "&Open With...");
-      menu.Append(platform::WxIdFromDesigned(kCmdSave), "&Save...");
-      menu.Append(platform::WxIdFromDesigned(kCmdSaveTo), "Save &To...");
-      menu.Append(platform::WxIdFromDesigned(kCmdDeleteFiles), "&Delete");
-      menu.Append(platform::WxIdFromDesigned(kCmdRenameFile), "&Rename");
-      menu.Append(platform::WxIdFromDesigned(kCmdViewInNotepad), "View in &Notepad");
-      menu.Append(platform::WxIdFromDesigned(kCmdFileProperties), "P&roperties");
+  list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) { ShowRowMenu(wxDefaultPosition); });
+  // The menu key and Shift+F10 open the same menu at the selected row.
+  list_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    if ((event.GetKeyCode() == WXK_F10 && event.ShiftDown()) || event.GetKeyCode() == WXK_MENU) {
+      ShowRowMenu(KeyboardMenuPoint());
+      return;
     }
-    Raise();
-    PopupMenu(&menu);
+    event.Skip();
+  });
+  list_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+    if (event.GetPosition() != wxDefaultPosition) return event.Skip();
+    ShowRowMenu(KeyboardMenuPoint());
   });
   list_->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [](wxListEvent& event) { event.Allow(); });
   list_->Bind(wxEVT_LIST_END_LABEL_EDIT, [this](wxListEvent& event) { Rename(event); });
@@ -315,6 +304,46 @@ void FtpFileBrowse::SelectOnly(const std::vector<int>& selected) {
   for (std::size_t i = 0; i < rows_.size(); ++i)
     list_->SetItemState(static_cast<long>(i), i < selected.size() && selected[i] ? wxLIST_STATE_SELECTED : 0,
                         wxLIST_STATE_SELECTED);
+}
+
+// The pop-up for the selection: "Files", "Folders", or "Empty" when nothing is selected. `at` is
+// in the dialog's coordinates; the default position is the mouse.
+void FtpFileBrowse::ShowRowMenu(const wxPoint& at) {
+  wxMenu menu;
+  const int first = FirstSelected();
+  if (first < 0) {
+    menu.Append(platform::WxIdFromDesigned(kCmdNewFolder), "New &Folder");
+    menu.Append(platform::WxIdFromDesigned(IDC_COMPARE), "&Compare Folders...");
+    menu.Append(platform::WxIdFromDesigned(IDC_REFRESH), "&Refresh");
+    menu.Append(platform::WxIdFromDesigned(kCmdCurrentFolderProperties), "P&roperties");
+  } else if (rows_[first].isFolder) {
+    menu.Append(platform::WxIdFromDesigned(kCmdSave), "&Save To...");
+    menu.Append(platform::WxIdFromDesigned(kCmdDeleteFolder), "&Delete");
+    menu.Append(platform::WxIdFromDesigned(kCmdRenameFolder), "&Rename");
+    menu.Append(platform::WxIdFromDesigned(kCmdFolderProperties), "P&roperties");
+  } else {
+    menu.Append(platform::WxIdFromDesigned(kCmdFileOpen), "O&pen");
+    menu.Append(platform::WxIdFromDesigned(kCmdFileOpenWith), "&Open With...");
+    menu.Append(platform::WxIdFromDesigned(kCmdSave), "&Save...");
+    menu.Append(platform::WxIdFromDesigned(kCmdSaveTo), "Save &To...");
+    menu.Append(platform::WxIdFromDesigned(kCmdDeleteFiles), "&Delete");
+    menu.Append(platform::WxIdFromDesigned(kCmdRenameFile), "&Rename");
+    menu.Append(platform::WxIdFromDesigned(kCmdViewInNotepad), "View in &Notepad");
+    menu.Append(platform::WxIdFromDesigned(kCmdFileProperties), "P&roperties");
+  }
+  Raise();
+  PopupMenu(&menu, at);
+}
+
+// Below the selected row that has the focus (else the first selected), or near the list's
+// top-left corner when nothing is selected.
+wxPoint FtpFileBrowse::KeyboardMenuPoint() const {
+  long item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+  if (item < 0 || !(list_->GetItemState(item, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED)) item = FirstSelected();
+  wxPoint inList(kKeyboardMenuOffset, kKeyboardMenuOffset);
+  wxRect row;
+  if (item >= 0 && list_->GetItemRect(item, row)) inList = wxPoint(row.GetLeft() + kKeyboardMenuOffset, row.GetBottom());
+  return ScreenToClient(list_->ClientToScreen(inList));
 }
 
 void FtpFileBrowse::ShowMessage(platform::UINT textId, platform::UINT type) { ShowText(Text(textId), type); }

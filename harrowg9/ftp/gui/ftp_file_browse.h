@@ -52,6 +52,8 @@ class FtpFileBrowse : public wxDialog {
   std::vector<int> Selection() const;
   int FirstSelected() const;
   void SelectOnly(const std::vector<int>& selected);
+  void ShowRowMenu(const wxPoint& at);
+  wxPoint KeyboardMenuPoint() const;
   void ShowMessage(platform::UINT textId, platform::UINT type);
   void ShowText(const std::string& text, platform::UINT type);
 

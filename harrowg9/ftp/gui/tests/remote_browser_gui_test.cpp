@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -141,6 +143,158 @@ TEST(RemoteBrowserWindow, ShowsFolderRowsFirstAndSavesAFileThroughTheDropDownMen
   ASSERT_TRUE(fs::exists(target + "/notes.txt"));
   EXPECT_EQ(hgtest::Md5Of(target + "/notes.txt"), hgtest::Md5Of(serverRoot + "/notes.txt"));
   EXPECT_EQ(platform::GetProfileString("Download", "Folder", ""), platform::ToWindowsPath(target));
+}
+
+// A keyboard user reaches the Save button's menu: the file row is chosen with End, the focus
+// moves on with Tab to the button, and Alt+Down or F4 opens the menu; Save To saves the file.
+TEST(RemoteBrowserWindow, KeysOpenTheSaveButtonsMenu) {
+  UseProfile();
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "no xdotool";
+  const std::string serverRoot = fs::path(server.PubFolder()).parent_path().string();
+  hgtest::WriteRandomFile(serverRoot + "/notes.txt", 5000, 5);
+
+  for (const char* menuKey : {"alt+Down", "F4"}) {
+    SCOPED_TRACE(menuKey);
+    const std::string target = hgtest::MakeTempDir("saved");
+    auto prompter = std::make_shared<platform::ScriptedPrompter>();
+    prompter->AnswerFolder(platform::ToWindowsPath(target));
+    platform::ScopedPrompter scoped(prompter);
+    int step = 0;
+    std::atomic<int> tabs{0};
+    hgtest::BackgroundInput input;
+    hgtest::DialogAnswerer answerer;
+    answerer.Press(
+        {platform::IDCANCEL},
+        [&] {
+          auto* dialog =
+              dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+          if (dialog == nullptr) return false;
+          auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+          auto* save = dynamic_cast<BXCoolBtn*>(platform::FindDesignedControl(*dialog, IDC_SAVE));
+          if (list == nullptr || save == nullptr || list->GetItemCount() < 2) return false;
+          if (step == 0) {
+            list->SetFocus();
+            step = 1;
+          }
+          const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+          if (step == 1 && (selected < 0 || list->GetItemText(selected) != "notes.txt")) {
+            input.StartWhenIdle([] { return hgtest::Xdotool("key End"); });
+            return false;
+          }
+          step = std::max(step, 2);
+          if (step == 2 && !save->HasFocus()) {
+            // Each Tab once it has been taken: the button is a few controls on from the list.
+            if (tabs < 8) {
+              input.StartWhenIdle([&tabs] {
+                ++tabs;
+                return hgtest::Xdotool("key Tab");
+              });
+            }
+            return false;
+          }
+          step = std::max(step, 3);
+          if (!save->IsMenuOpen()) {
+            const std::string keys = std::string("key ") + menuKey;
+            input.StartWhenIdle([keys] { return hgtest::Xdotool(keys); });
+            return false;
+          }
+          input.StartWhenIdle([] { return hgtest::Xdotool("key Down Return"); });
+          return false;  // the browser ends itself once the file is saved
+        },
+        std::chrono::seconds(60));
+    const int answer = RunFtpFileBrowse(0, "C:\\tasks\\t.hgs", LoginTo(server));
+    input.Wait();
+    EXPECT_EQ(answer, platform::IDOK);
+    EXPECT_LE(tabs.load(), 8) << "Tab never reached the Save button";
+    ASSERT_EQ(prompter->Asked().size(), 1u);
+    EXPECT_NE(prompter->Asked()[0].summary.find("Select the Destination Folder"), std::string::npos);
+    ASSERT_TRUE(fs::exists(target + "/notes.txt"));
+    EXPECT_EQ(hgtest::Md5Of(target + "/notes.txt"), hgtest::Md5Of(serverRoot + "/notes.txt"));
+  }
+}
+
+// The list's pop-up from the keyboard: Shift+F10 with nothing selected opens the folder's menu
+// (read from the screen), whose New Folder starts naming the new folder; the typed name and Return
+// rename it on the server.
+TEST(RemoteBrowserWindow, KeysOpenTheFolderMenuAndNameANewFolder) {
+  UseProfile();
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  if (!hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "no tesseract or xdotool";
+  const std::string serverRoot = fs::path(server.PubFolder()).parent_path().string();
+  hgtest::WriteRandomFile(serverRoot + "/notes.txt", 7000, 6);
+
+  std::string folderMenuText;
+  bool focused = false;
+  hgtest::BackgroundInput input;
+  hgtest::DialogAnswerer answerer;
+  // The pop-ups' own events say when one is open; the screen is read only then, as reading it
+  // runs events, and a menu opening meanwhile would hold that reading up.
+  bool menuOpen = false;
+  bool menuBound = false;
+  const auto screenText = [](wxWindow& window) {
+    wxImage screen;
+    return hgtest::CaptureScreen(window, screen) ? hgtest::ReadText(screen) : std::string();
+  };
+  answerer.Press(
+      {platform::IDCANCEL},
+      [&] {
+        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+        if (dialog == nullptr) return false;
+        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+        if (list == nullptr || list->GetItemCount() < 2) return false;
+        if (!menuBound) {
+          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = true;
+            event.Skip();
+          });
+          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = false;
+            event.Skip();
+          });
+          menuBound = true;
+        }
+        const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        const auto rowNamed = [&](const std::string& name) {
+          return std::any_of(dialog->Rows().begin(), dialog->Rows().end(),
+                             [&](const RemoteListEntry& row) { return row.name == name; });
+        };
+        if (!focused) {
+          list->SetFocus();
+          focused = true;
+        }
+        // Each poll sends what the window's state asks for next; input a busy display dropped
+        // is sent again.
+        if (rowNamed("Reports")) return true;
+        if (wxTextCtrl* edit = list->GetEditControl()) {
+          if (edit->GetValue() != "Reports") {
+            input.StartWhenIdle([] { return hgtest::Xdotool("key ctrl+a") && hgtest::Xdotool("type Reports"); });
+          } else {
+            input.StartWhenIdle([] { return hgtest::Xdotool("key Return"); });
+          }
+          return false;
+        }
+        if (rowNamed("NewFolder") || selected >= 0) return false;
+        if (!menuOpen) {
+          input.StartWhenIdle([] { return hgtest::Xdotool("key shift+F10"); });
+        } else {
+          const std::string text = screenText(*dialog);
+          if (text.find("Refresh") != std::string::npos) {
+            folderMenuText = text;
+            input.StartWhenIdle([] { return hgtest::Xdotool("key f"); });
+          }
+        }
+        return false;
+      },
+      std::chrono::seconds(90));
+
+  EXPECT_EQ(RunFtpFileBrowse(0, "C:\\tasks\\t.hgs", LoginTo(server)), platform::IDCANCEL);
+  input.Wait();
+  EXPECT_NE(folderMenuText.find("Refresh"), std::string::npos) << folderMenuText;
+  EXPECT_TRUE(fs::is_directory(serverRoot + "/Reports"));
+  EXPECT_FALSE(fs::exists(serverRoot + "/NewFolder"));
 }
 
 // Save To on a folder row asks for the local folder and hands a folder download to the main
@@ -278,3 +432,4 @@ TEST(RemotePropertiesWindow, UnknownSizeShowsAQuestionMark) {
 
 }  // namespace
 }  // namespace harrowg9
+
