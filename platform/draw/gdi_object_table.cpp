@@ -16,9 +16,10 @@ struct Table {
   HBITMAP defaultBitmap = nullptr;
 };
 
+// Never destroyed: a static object's destructor may delete its drawing objects at exit.
 Table& TheTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 LOGFONT StockFont(LONG height, LONG weight, BYTE pitchAndFamily, const char* face) {

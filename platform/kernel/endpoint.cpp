@@ -157,9 +157,10 @@ int ConnectToClass(std::string_view className) {
 // Window handles given out by FindWindow: one per class, stable for the process's life.
 class EndpointWindows {
  public:
+  // Never destroyed: a static object's destructor may still look a window up at exit.
   static EndpointWindows& Instance() {
-    static EndpointWindows windows;
-    return windows;
+    static EndpointWindows* windows = new EndpointWindows;
+    return *windows;
   }
   HWND HandleOf(std::string_view name) {
     const std::string className = Lowered(name);

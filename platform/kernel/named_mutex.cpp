@@ -38,9 +38,10 @@ void InitialiseMutex(void* memory) {
 // another one opened later by name).
 class OwnershipPins {
  public:
+  // Never destroyed: a static object's destructor may release its mutex at exit.
   static OwnershipPins& Instance() {
-    static OwnershipPins pins;
-    return pins;
+    static OwnershipPins* pins = new OwnershipPins;
+    return *pins;
   }
   void Add(const std::shared_ptr<SharedSegment>& segment) {
     std::lock_guard guard(lock_);
