@@ -7,6 +7,7 @@
 #include "harrowg9/core/setting.h"
 #include "harrowg9/core/task_log_lines.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "platform/ui/prompter.h"
@@ -27,6 +28,17 @@ void ReportTaskBusy(platform::HWND owner, const std::string& taskName) {
 
 CatalogCommandFrame::CatalogCommandFrame(platform::HWND owner, std::string taskName, platform::HWND logWindow)
     : owner_(owner), taskName_(std::move(taskName)), logWindow_(logWindow) {
+  Take();
+}
+
+CatalogCommandFrame::CatalogCommandFrame(platform::HWND owner, const CCatalogItem* task) : owner_(owner), logWindow_(0) {
+  if (task == nullptr) return;
+  taskName_ = task->m_strCatalogName;
+  logWindow_ = task->m_pLogWnd;
+  Take();
+}
+
+void CatalogCommandFrame::Take() {
   held_ = LockTask(taskName_, 1, 0) != 0;
   if (!held_) {
     ReportTaskBusy(owner_, taskName_);

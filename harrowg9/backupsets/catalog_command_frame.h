@@ -13,11 +13,16 @@ class CLog;
 
 namespace harrowg9 {
 
+class CCatalogItem;
+
 class CatalogCommandFrame {
  public:
   // Takes the run lock (5 seconds at most); when another holder keeps it, says that the task
   // is busy and Held() is false. The lock is given back once, when the frame ends.
   CatalogCommandFrame(platform::HWND owner, std::string taskName, platform::HWND logWindow);
+  // The same for a task's tree record (its name and log window); without one nothing is taken
+  // and nobody is told: Held() is false.
+  CatalogCommandFrame(platform::HWND owner, const CCatalogItem* task);
   ~CatalogCommandFrame();
   CatalogCommandFrame(const CatalogCommandFrame&) = delete;
   CatalogCommandFrame& operator=(const CatalogCommandFrame&) = delete;
@@ -53,6 +58,8 @@ class CatalogCommandFrame {
   std::string taskLogPath_;
   int logLevel_ = 0;
   std::unique_ptr<TaskScriptInfo> summary_;
+
+  void Take();
 };
 
 // The "Task '%s' is busy" refusal.

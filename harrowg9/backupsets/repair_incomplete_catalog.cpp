@@ -79,10 +79,8 @@ Outcome RelistArchive(const CatalogCommandFrame& frame, ArchiveListing& listing)
 
 void RepairIncompleteCatalog(CharrowgleamTreeView& tree, platform::HWND owner, platform::HTREEITEM catalogItem,
                              platform::HTREEITEM taskItem) {
-  const std::shared_ptr<CCatalogItem> task = tree.GetRecord(taskItem);
   const std::shared_ptr<CCatalogItem> catalog = tree.GetRecord(catalogItem);
-  if (!task) return;
-  CatalogCommandFrame frame(owner, task->m_strCatalogName, task->m_pLogWnd);
+  CatalogCommandFrame frame(owner, tree.GetRecord(taskItem).get());
   if (!frame.Held()) return;
   if (frame.Summary() == nullptr || !catalog) {
     frame.ShowString(kRepairFailedText, kStop);

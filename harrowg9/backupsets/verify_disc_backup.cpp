@@ -137,10 +137,8 @@ bool VerifyDiscs(const CatalogCommandFrame& frame, Verifier& verifier, const Arc
 
 void VerifyDiscBackupOffline(CharrowgleamTreeView& tree, platform::HWND owner, platform::HTREEITEM catalogItem,
                              platform::HTREEITEM taskItem) {
-  const std::shared_ptr<CCatalogItem> task = tree.GetRecord(taskItem);
   const std::shared_ptr<CCatalogItem> catalog = tree.GetRecord(catalogItem);
-  if (!task) return;
-  CatalogCommandFrame frame(owner, task->m_strCatalogName, task->m_pLogWnd);
+  CatalogCommandFrame frame(owner, tree.GetRecord(taskItem).get());
   if (!frame.Held()) return;
   const TaskScriptInfo* summary = frame.Summary();
   if (summary == nullptr) return void(frame.ShowString(kVerifyFailedText, kStop));
