@@ -297,6 +297,84 @@ TEST(RemoteBrowserWindow, KeysOpenTheFolderMenuAndNameANewFolder) {
   EXPECT_FALSE(fs::exists(serverRoot + "/NewFolder"));
 }
 
+// With only the keyboard: End and Home move the current row of a freshly filled list, and
+// Shift+F10 opens the pop-up of the row's kind ("Files" for a file, "Folders" for a folder).
+TEST(RemoteBrowserWindow, KeysOpenTheFilesAndFoldersMenusOfTheCurrentRow) {
+  UseProfile();
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  if (!hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "no tesseract or xdotool";
+  const std::string serverRoot = fs::path(server.PubFolder()).parent_path().string();
+  hgtest::WriteRandomFile(serverRoot + "/notes.txt", 3000, 7);
+
+  std::string filesMenuText;
+  std::string foldersMenuText;
+  bool focused = false;
+  bool menuOpen = false;
+  bool menuBound = false;
+  int menusOpened = 0;
+  int menusClosedByUs = 0;
+  hgtest::BackgroundInput input;
+  hgtest::DialogAnswerer answerer;
+  answerer.Press(
+      {platform::IDCANCEL},
+      [&] {
+        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+        if (dialog == nullptr) return false;
+        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+        if (list == nullptr || list->GetItemCount() < 2) return false;
+        if (!menuBound) {
+          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen, &menusOpened](wxMenuEvent& event) {
+            menuOpen = true;
+            ++menusOpened;
+            event.Skip();
+          });
+          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = false;
+            event.Skip();
+          });
+          menuBound = true;
+        }
+        if (!focused) {
+          list->SetFocus();
+          focused = true;
+        }
+        const long last = list->GetItemCount() - 1;
+        const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        const bool filesDone = !filesMenuText.empty();
+        const bool foldersDone = !foldersMenuText.empty();
+        if (menuOpen) {
+          // Each pop-up read is closed with one Escape: a second one would close the dialog.
+          wxImage screen;
+          const std::string text = hgtest::CaptureScreen(*dialog, screen) ? hgtest::ReadText(screen) : std::string();
+          const bool filesMenu = text.find("Notepad") != std::string::npos;
+          if (filesMenu && !filesDone) filesMenuText = text;
+          if (!filesMenu && filesDone && !foldersDone && text.find("Rename") != std::string::npos) foldersMenuText = text;
+          if ((filesMenu || !foldersMenuText.empty()) && menusClosedByUs < menusOpened) {
+            menusClosedByUs = menusOpened;
+            input.StartWhenIdle([] { return hgtest::Xdotool("key Escape"); });
+          }
+          return false;
+        }
+        if (foldersDone) return true;
+        // Folders are listed first, so the last row is the file and the first the folder.
+        const long wanted = filesDone ? 0 : last;
+        if (selected != wanted) {
+          input.StartWhenIdle([filesDone] { return hgtest::Xdotool(filesDone ? "key Home" : "key End"); });
+        } else {
+          input.StartWhenIdle([] { return hgtest::Xdotool("key shift+F10"); });
+        }
+        return false;
+      },
+      std::chrono::seconds(90));
+
+  EXPECT_EQ(RunFtpFileBrowse(0, "C:\\tasks\\t.hgs", LoginTo(server)), platform::IDCANCEL);
+  input.Wait();
+  EXPECT_NE(filesMenuText.find("Notepad"), std::string::npos) << filesMenuText;
+  EXPECT_NE(foldersMenuText.find("Rename"), std::string::npos) << foldersMenuText;
+  EXPECT_EQ(foldersMenuText.find("Notepad"), std::string::npos) << foldersMenuText;
+}
+
 // Save To on a folder row asks for the local folder and hands a folder download to the main
 // window; the browser stays disabled until the run says it is done, then closes.
 TEST(RemoteBrowserWindow, FolderSaveToStartsADownloadRunAndClosesWhenItIsDone) {
