@@ -39,7 +39,7 @@ std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 int DriveImage(UINT type) {
   switch (type) {
     case DRIVE_REMOVABLE: return kRemovableDriveImage;
-    case DRIVE_REMOTE: return kNetworkImage;
+    case DRIVE_REMOTE: return kNetworkDriveImage;
     case DRIVE_CDROM: return kCdDriveImage;
     default: return kFixedDriveImage;
   }
@@ -90,7 +90,7 @@ int FolderSelectionTree::Open(HWND owner) {
       share = shares.erase(share);
       continue;
     }
-    if (AppendRoot(owner, *share, kNetworkImage) == kFailed) return kFailed;
+    if (AppendRoot(owner, *share, kNetworkDriveImage) == kFailed) return kFailed;
     ++share;
   }
   folderPath_ = GetProfileString(kAddSection, kFolderPathKey, "");
@@ -166,7 +166,7 @@ void FolderSelectionTree::Expand(int index) {
   SelectionNode& node = nodes_[index];
   if (node.children.empty()) return;
   node.expanded = true;
-  if (node.parent >= 0) node.image = kOpenFolderImage;
+  if (node.parent >= 0) node.image = kExpandedFolderImage;
 }
 
 void FolderSelectionTree::Collapse(int index) {
@@ -220,7 +220,7 @@ int FolderSelectionTree::NavigateToPath(HWND owner, const std::string& path) {
         Tell(owner, kNotAShareText, component);
         return kNone;
       }
-      if (AppendRoot(owner, component, kNetworkImage) == kFailed) return kFailed;
+      if (AppendRoot(owner, component, kNetworkDriveImage) == kFailed) return kFailed;
       AddCustomUncRoot(component);
     }
   }

@@ -12,7 +12,7 @@
 namespace harrowg9 {
 
 // Images of the nodes, in the order of the folder pickers' image list.
-enum SelectionImage { kRemovableDriveImage, kFixedDriveImage, kNetworkImage, kCdDriveImage, kFolderImage, kOpenFolderImage };
+enum SelectionImage { kRemovableDriveImage, kFixedDriveImage, kNetworkDriveImage, kCdDriveImage, kFolderImage, kExpandedFolderImage };
 
 struct SelectionNode {
   int parent = -1;  // -1 for a root

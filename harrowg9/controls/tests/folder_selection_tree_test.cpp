@@ -70,7 +70,7 @@ TEST_F(FolderSelectionTreeTest, OpeningGoesToTheFolderSelectedLastReadingEachLev
   EXPECT_EQ(tree.GetNodePath(reports), "D:\\Work\\Reports");
   EXPECT_EQ(GetProfileString("Add", "Folder Path"), "D:\\Work\\Reports");
   for (int node = reports; node >= 0; node = tree.Node(node).parent) EXPECT_TRUE(tree.Node(node).expanded);
-  EXPECT_EQ(tree.Node(tree.Node(reports).parent).image, kOpenFolderImage);
+  EXPECT_EQ(tree.Node(tree.Node(reports).parent).image, kExpandedFolderImage);
   EXPECT_EQ(tree.ListingCount(), 3u);
   EXPECT_EQ(tree.NavigateToPath(0, "D:\\WORK\\reports\\2024"), tree.Node(reports).children.front());
   EXPECT_EQ(tree.ListingCount(), 4u);
@@ -89,7 +89,7 @@ TEST_F(FolderSelectionTreeTest, SharesAreAddedOnceMappedDrivesPreferredAndUnreac
   ASSERT_GE(x, 0);
   EXPECT_EQ(tree.GetNodePath(x), "\\\\srv\\docs\\x");
   EXPECT_EQ(RootNames(tree).back(), "\\\\srv\\docs");
-  EXPECT_EQ(tree.Node(tree.Roots().back()).image, kNetworkImage);
+  EXPECT_EQ(tree.Node(tree.Roots().back()).image, kNetworkDriveImage);
   const std::size_t rootCount = tree.Roots().size();
   EXPECT_EQ(tree.NavigateToPath(0, "\\\\SRV\\docs"), tree.Roots().back());
   EXPECT_EQ(tree.Roots().size(), rootCount);
