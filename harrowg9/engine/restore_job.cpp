@@ -3,17 +3,27 @@
 #include <charconv>
 
 #include "common/files_block.h"
+#include "common/path_helpers.h"
+#include "common/task_log.h"
 #include "common/resource_strings.h"
+#include "harrowg9/controls/skip_report.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/run_log_scope.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/kernel/message_loop.h"
-#include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
+
+namespace {
+
+constexpr platform::DWORD kTaskLogLimit = 100000;  // kilobytes, as the restore wizard's own lines
+
+}  // namespace
 
 CRestoreJob::~CRestoreJob() { platform::GlobalFree(filesBlock); }
 
@@ -27,9 +37,13 @@ platform::HWND RestoreOwner(const CRestoreJob& job) { return job.ownerWindow != 
 
 void ShowRestoreSkipReport(const CRestoreJob& job) {
   if (job.skippedFiles.empty()) return;
-  std::string names;
-  for (const std::string& name : job.skippedFiles) names += name + "\n";
-  AskRunQuestion(RestoreOwner(job), names, platform::MB_OK | platform::MB_ICONINFORMATION);
+  // Where nobody sees the report, the task's log keeps the names (when the task logs at all).
+  std::unique_ptr<CLog> taskLog;
+  if (!job.taskName.empty() && ReadSetting(settings::kLog) != 0)
+    taskLog = std::make_unique<CLog>(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), job.taskName + ".log"),
+                                     kTaskLogLimit, platform::FALSE);
+  const RunLogScope scope(taskLog.get());
+  ShowSkipReport(RestoreOwner(job), job.skippedFiles);
 }
 
 void TakeRestoreTotals(CRestoreJob& job) {

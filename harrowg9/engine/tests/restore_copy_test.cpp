@@ -75,7 +75,7 @@ class PlainCopyRestoreTest : public RestoreRunTest {
   }
   // A restore of the plain copies in `copies` to a folder.
   void RestoreCopies(const std::string& folder, int overwrite, int pathNames = 1, int skipErrors = 0,
-                     std::vector<ArchiveEntry> extra = {}) {
+                     std::vector<ArchiveEntry> extra = {}, const std::string& task = {}) {
     std::vector<ArchiveEntry> entries{EntryFor(Posix("copies"), "a.txt"), EntryFor(Posix("copies"), "sub\\b.txt")};
     entries.insert(entries.end(), extra.begin(), extra.end());
     ExtractWizardData data;
@@ -84,7 +84,7 @@ class PlainCopyRestoreTest : public RestoreRunTest {
     data.overwriteRule = overwrite;
     data.ignoreErrors = skipErrors;
     data.currentListing = PlainListing(Windows("copies"), entries);
-    Restore(data, "copies");
+    Restore(data, task.empty() ? "copies" : task, task);
   }
 };
 
@@ -140,9 +140,14 @@ TEST_F(PlainCopyRestoreTest, MissingOrChangedSourceFailsItsEntry) {
   ArchiveEntry missing = EntryFor(Posix("copies"), "a.txt");
   SetEntryName(missing, "gone.txt");
 
-  prompter_->AnswerMessageBox(platform::IDOK, "gone.txt");
-  RestoreCopies("skipping", 0, 1, 1, {changed, missing});
-  EXPECT_TRUE(Restored("copies"));
+  RestoreCopies("skipping", 0, 1, 1, {changed, missing}, "nightly");
+  EXPECT_TRUE(Restored("nightly"));
+  // Nobody is there to see the skip report, so the program and task logs keep the names.
+  for (const std::string& log : {ProgramLog(), TaskLog("nightly")}) {
+    EXPECT_LT(log.find("The following files have been skipped:"), log.find("  changed.txt")) << log;
+    EXPECT_LT(log.find("  changed.txt"), log.find("  gone.txt")) << log;
+    EXPECT_NE(log.find("  gone.txt"), std::string::npos) << log;
+  }
   EXPECT_FALSE(std::filesystem::exists(Posix("skipping/changed.txt")));
   EXPECT_FALSE(std::filesystem::exists(Posix("skipping/gone.txt")));
   EXPECT_EQ(hgtest::ReadFile(Posix("skipping/a.txt")), "hello\n");
@@ -157,8 +162,8 @@ TEST_F(PlainCopyRestoreTest, EntryHoldingAParentStepIsRefused) {
   WriteFile("outside.txt", "keep\n");
   ArchiveEntry escaping = EntryFor(Posix("copies"), "a.txt");
   SetEntryName(escaping, "..\\..\\outside.txt");
-  prompter_->AnswerMessageBox(platform::IDOK, "outside.txt");
   RestoreCopies("inside/target", 0, 1, 1, {escaping});
+  EXPECT_EQ(Count(ProgramLog(), "-   ..\\..\\outside.txt\r\n"), 1u);
   EXPECT_EQ(hgtest::ReadFile(Posix("outside.txt")), "keep\n");
   EXPECT_EQ(hgtest::ReadFile(Posix("inside/target/a.txt")), "hello\n");
 }
