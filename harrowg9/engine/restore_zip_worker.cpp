@@ -8,6 +8,7 @@
 #include "common/drives.h"
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
+#include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_job.h"
@@ -79,13 +80,22 @@ std::string FillRenameFormat(const std::string& format, const std::string& title
 }
 
 // The archive is asked for until it is there: a disc or removable drive gets the insert-disc
-// prompt; anywhere else, or on Cancel, the run cannot open it.
+// prompt, which may change the drive; anywhere else, or on Cancel, the run cannot open it.
 bool LocateArchive(CRestoreJob& job) {
   while (!IsFileThere(job.archivePath)) {
     if (!IsCdDrivePath(job.archivePath) && !IsRemovableDrivePath(job.archivePath)) return false;
     const char drive = job.archivePath.empty() ? '\0' : job.archivePath[0];
-    CCDPromt prompt(RestoreOwner(job), FormatResourceString(kLocateArchiveText, job.archivePath.c_str()), drive);
-    if (prompt.DoModal() != platform::IDOK) return false;
+    const int answer = CCDChangeDrive(RestoreOwner(job), FormatResourceString(kLocateArchiveText, job.archivePath.c_str()),
+                                      drive, IsRemovableDrivePath(job.archivePath) ? 1 : 0)
+                           .DoModal();
+    if (answer == kChangeDriveAnswer) {
+      // The backup is looked for again on the drive the user names.
+      const std::optional<std::string> chosen = AskBackupDrive(RestoreOwner(job));
+      if (!chosen || chosen->empty()) return false;
+      job.archivePath[0] = (*chosen)[0];
+    } else if (answer != platform::IDOK) {
+      return false;
+    }
   }
   return true;
 }
