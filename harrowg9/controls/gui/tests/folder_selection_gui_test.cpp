@@ -181,6 +181,21 @@ TEST_F(FolderSelectionWindowTest, BrowsingToAShareAddsItsRootOnceAndSelectsTheFo
     }
     EXPECT_EQ(startedAt, "\\\\srv\\docs\\x");
     EXPECT_EQ(tree.GetChildrenCount(tree.GetRootItem(), false), roots);
+
+    // Resized, the buttons keep to the corner and the tree takes the room, 7 dialog units apart.
+    EXPECT_EQ(dialog.GetMinClientSize(), DialogSizeToPixels(dialog, 200, 220));
+    dialog.SetClientSize(DialogSizeToPixels(dialog, 300, 280));
+    const wxSize client = dialog.GetClientSize();
+    const wxSize margin = DialogSizeToPixels(dialog, 7, 7);
+    const wxRect cancel = FindDesignedControl(dialog, IDCANCEL)->GetRect();
+    EXPECT_EQ(cancel.GetRight() + 1, client.x - margin.x);
+    EXPECT_EQ(cancel.GetBottom() + 1, client.y - margin.y);
+    EXPECT_EQ(FindDesignedControl(dialog, 176)->GetRect().GetRight(), cancel.GetRight());
+    const wxRect path = FindDesignedControl(dialog, 171)->GetRect();
+    EXPECT_EQ(path.GetBottom() + 1, FindDesignedControl(dialog, IDOK)->GetRect().GetTop() - margin.y);
+    EXPECT_EQ(tree.GetRect().GetLeft(), margin.x);
+    EXPECT_EQ(tree.GetRect().GetRight(), cancel.GetRight());
+    EXPECT_EQ(tree.GetRect().GetBottom() + 1, path.GetTop() - margin.y);
     EXPECT_EQ(tree.GetItemText(tree.GetLastChild(tree.GetRootItem())), "\\\\srv\\docs");
     EXPECT_TRUE(hgtest::PressControl(dialog, IDCANCEL));
   });
