@@ -8,7 +8,6 @@
 #include "common/drives.h"
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_job.h"
@@ -24,7 +23,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kLocateArchiveText = 48518;
 constexpr platform::UINT kCannotOpenStatus = 48512;
 constexpr platform::UINT kFinishedStatus = 65375;
 constexpr platform::UINT kSkipStatus = 65376;
@@ -84,18 +82,9 @@ std::string FillRenameFormat(const std::string& format, const std::string& title
 bool LocateArchive(CRestoreJob& job) {
   while (!IsFileThere(job.archivePath)) {
     if (!IsCdDrivePath(job.archivePath) && !IsRemovableDrivePath(job.archivePath)) return false;
-    const char drive = job.archivePath.empty() ? '\0' : job.archivePath[0];
-    const int answer = CCDChangeDrive(RestoreOwner(job), FormatResourceString(kLocateArchiveText, job.archivePath.c_str()),
-                                      drive, IsRemovableDrivePath(job.archivePath) ? 1 : 0)
-                           .DoModal();
-    if (answer == kChangeDriveAnswer) {
-      // The backup is looked for again on the drive the user names.
-      const std::optional<std::string> chosen = AskBackupDrive(RestoreOwner(job));
-      if (!chosen || chosen->empty()) return false;
-      job.archivePath[0] = (*chosen)[0];
-    } else if (answer != platform::IDOK) {
-      return false;
-    }
+    char drive = job.archivePath[0];
+    if (!AskForRestoreMedium(job, job.archivePath, drive)) return false;
+    job.archivePath[0] = drive;
   }
   return true;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_copy_worker.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/listing/listing_block.h"
@@ -203,6 +205,37 @@ TEST_F(PlainCopyRestoreTest, SecondRemovableVolumeIsAskedForByNumberAndLabel) {
   EXPECT_EQ(hgtest::ReadFile(Posix("fromdisks/a.txt")), "one\n");
   EXPECT_EQ(hgtest::ReadFile(Posix("fromdisks/c.txt")), "two\n");
   platform::RemoveVirtualDrive(drive);
+}
+
+// Copies on a removable drive that holds another medium: one "Change Drive" serves every entry.
+TEST_F(PlainCopyRestoreTest, ChangeDriveTakesEveryEntryFromTheDriveTheUserNames) {
+  std::filesystem::create_directories(Posix("empty"));
+  WriteFile("stick/Backup/a.txt", "one\n");
+  WriteFile("stick/Backup/c.txt", "two\n");
+  const char empty = platform::DeclareVirtualDrive({Posix("empty"), platform::DRIVE_REMOVABLE});
+  const char stick = platform::DeclareVirtualDrive({Posix("stick"), platform::DRIVE_REMOVABLE});
+  ASSERT_NE(empty, 0);
+  ASSERT_NE(stick, 0);
+  int drivesAsked = 0;
+  SetBackupDriveWindow([&](platform::HWND) {
+    ++drivesAsked;
+    return std::optional<std::string>(std::string(1, stick) + ":");
+  });
+  const std::string root = std::string(1, empty) + ":\\Backup";
+  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + root);
+  ExtractWizardData data;
+  ToFolder(data, Windows("changed"), 0);
+  data.backupFormat = 2;
+  data.currentListing =
+      PlainListing(root, {EntryFor(Posix("stick/Backup"), "a.txt"), EntryFor(Posix("stick/Backup"), "c.txt")});
+  Restore(data, "Backup");
+  SetBackupDriveWindow({});
+  platform::RemoveVirtualDrive(empty);
+  platform::RemoveVirtualDrive(stick);
+  EXPECT_EQ(drivesAsked, 1);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_EQ(hgtest::ReadFile(Posix("changed/a.txt")), "one\n");
+  EXPECT_EQ(hgtest::ReadFile(Posix("changed/c.txt")), "two\n");
 }
 
 TEST(PlainCopyTimes, NotOlderAndNotNewerCompareToTheMinute) {
