@@ -17,6 +17,7 @@ namespace {
 
 constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kPreviewFailedText = 61705;
+constexpr platform::UINT kPageDescription = 61508;
 
 std::mutex& WindowLock() {
   static std::mutex lock;
@@ -79,6 +80,7 @@ bool PrintPreview::Start(PrintableView& view) {
   twoPages_ = false;
   zoom_ = 0;
   info.m_nNumPreviewPages = PagesShown();
+  info.m_strPageDesc = LoadResString(kPageDescription);
   return true;
 }
 
@@ -116,6 +118,16 @@ void PrintPreview::ToggleTwoPages() {
   // Two pages side by side end at the last page.
   if (PagesShown() == 2 && current_ == pageCount_) --current_;
   if (job_.m_pInfo) job_.m_pInfo->m_nNumPreviewPages = PagesShown();
+}
+
+std::string PrintPreview::PageDescription() const {
+  if (pageCount_ == 0) return "";
+  // One page's form on the first line, two pages' on the second.
+  const std::string& forms = job_.m_pInfo->m_strPageDesc;
+  const std::size_t feed = forms.find('\n');
+  if (PagesShown() == 1) return FormatText(forms.substr(0, feed), current_);
+  const std::string two = feed == std::string::npos ? "" : forms.substr(feed + 1, forms.find('\n', feed + 1) - feed - 1);
+  return FormatText(two, current_, current_ + 1);
 }
 
 void PrintPreview::ZoomIn() {

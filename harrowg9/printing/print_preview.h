@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "harrowg9/printing/print_job.h"
@@ -39,6 +40,9 @@ class PrintPreview {
   void NextPage();
   void PreviousPage();
   void ToggleTwoPages();
+
+  // "Page 3" or "Pages 3-4", from the print info's page description.
+  std::string PageDescription() const;
 
   // 0 shows whole pages; each level up magnifies one page.
   int Zoom() const { return zoom_; }

@@ -67,12 +67,17 @@ TEST_F(PrintPreviewTest, PagesAreDrawnAtThePrintersSizeAndShownOneOrTwoAtATime) 
     void (PrintPreview::*command)();
     unsigned current, shown;
     bool next, previous;
+    const char* description;
   };
   const Step steps[] = {
-      {&PrintPreview::NextPage, 2, 1, true, true},       {&PrintPreview::NextPage, 3, 1, false, true},
-      {&PrintPreview::NextPage, 3, 1, false, true},      {&PrintPreview::ToggleTwoPages, 2, 2, false, true},
-      {&PrintPreview::PreviousPage, 1, 2, true, false},  {&PrintPreview::ZoomIn, 1, 1, true, false},
-      {&PrintPreview::ZoomOut, 1, 2, true, false},       {&PrintPreview::ToggleTwoPages, 1, 1, true, false},
+      {&PrintPreview::NextPage, 2, 1, true, true, "Page 2"},
+      {&PrintPreview::NextPage, 3, 1, false, true, "Page 3"},
+      {&PrintPreview::NextPage, 3, 1, false, true, "Page 3"},
+      {&PrintPreview::ToggleTwoPages, 2, 2, false, true, "Pages 2-3"},
+      {&PrintPreview::PreviousPage, 1, 2, true, false, "Pages 1-2"},
+      {&PrintPreview::ZoomIn, 1, 1, true, false, "Page 1"},
+      {&PrintPreview::ZoomOut, 1, 2, true, false, "Pages 1-2"},
+      {&PrintPreview::ToggleTwoPages, 1, 1, true, false, "Page 1"},
   };
   for (const Step& step : steps) {
     (preview.*step.command)();
@@ -81,6 +86,7 @@ TEST_F(PrintPreviewTest, PagesAreDrawnAtThePrintersSizeAndShownOneOrTwoAtATime) 
     EXPECT_EQ(preview.Info().m_nNumPreviewPages, step.shown);
     EXPECT_EQ(preview.CanGoNext(), step.next);
     EXPECT_EQ(preview.CanGoPrevious(), step.previous);
+    EXPECT_EQ(preview.PageDescription(), step.description);
   }
   preview.End();
   EXPECT_EQ(view.ended_, 1);
