@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-#include "platform/gui/main_thread_call.h"
-#include "platform/gui/window_binding.h"
 
 namespace harrowg9 {
 namespace {
@@ -201,18 +199,6 @@ void PrintPreviewDialog::PaintSheets() {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(at.x - 1, at.y - 1, sheet.x + 2, sheet.y + 2);
   }
-}
-
-void InstallPrintPreviewWindow() {
-  SetPrintPreviewWindow([](platform::HWND owner, PrintPreview& preview) {
-    PrintPreviewEnd ending = PrintPreviewEnd::Closed;
-    platform::RunOnMainThreadServing([&] {
-      PrintPreviewDialog dialog(platform::WindowFromHandle(owner), preview);
-      dialog.ShowModal();
-      ending = dialog.Ending();
-    });
-    return ending;
-  });
 }
 
 }  // namespace harrowg9

@@ -47,7 +47,4 @@ class PrintPreviewDialog : public wxDialog {
   std::map<unsigned, wxBitmap> sheets_;  // at cachedSize_
 };
 
-// The main program's preview window, shown modal on the main thread.
-void InstallPrintPreviewWindow();
-
 }  // namespace harrowg9

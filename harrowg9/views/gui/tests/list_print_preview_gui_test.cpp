@@ -10,7 +10,8 @@
 #include <filesystem>
 
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/printing/gui/print_preview_dialog.h"
+#include "harrowg9/printing/gui/print_preview_window.h"
+#include "harrowg9/printing/print_preview.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
 #include "platform/draw/printing.h"
