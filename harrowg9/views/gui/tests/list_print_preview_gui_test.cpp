@@ -1,6 +1,6 @@
 // The file list's print preview as a user meets it: the pages on the printer's paper, read back
 // with tesseract once zoomed in with the keyboard; "Next Page" clicked shows the second page,
-// whose page number stands at its foot; Escape closes without printing.
+// whose page number stands at its foot; Page Up goes back; Escape closes without printing.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -103,6 +103,9 @@ TEST_F(ListPrintPreviewTest, PagesReadBackZoomedAndNextPageShowsTheSecondPagesNu
           foot = ReadSheets(dialog, true);
           return foot.find("Page 2") != std::string::npos;
         })) << foot;
+        // Page Up goes back to the first page.
+        ASSERT_TRUE(hgtest::Xdotool("key Prior"));
+        EXPECT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::WindowTexts(dialog).find("Page 1") != std::string::npos; }));
         ran = true;
         ASSERT_TRUE(hgtest::Xdotool("key Escape"));
       },
