@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-
 namespace harrowg9 {
 namespace {
 
