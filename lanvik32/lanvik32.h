@@ -189,5 +189,9 @@ int MyPrintFile(const char* path);
 int DisplayExe(platform::HWND window);
 void FreeExeInfoMemory(void* record);
 int IsValidExe(const char* path);
+// A dBASE table's header facts, field table and records listed in the window's list box: 1, or
+// 0 when the file is no table ("Invalid format!" shown for more than 255 fields or a field of
+// width 0).
+int DisplayDBF(platform::HWND window, const char* path);
 
 }  // extern "C"

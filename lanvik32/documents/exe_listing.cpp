@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kDashes = 63;
 constexpr std::size_t kResourceDashes = 76;
-constexpr unsigned kDamagedText = 386;
+constexpr unsigned kDamagedText = 516;  // "Invalid format!"
 constexpr unsigned kVirtualSizeText = 385;
 constexpr std::uint16_t kPe32PlusMagic = 0x20B;
 constexpr std::size_t kNameLimit = 255;

@@ -2,7 +2,7 @@
 // The executable inspector's dump as text lines: the DOS header of a plain DOS program, the NE
 // header and tables of a 16-bit Windows file, the headers, data directories, sections,
 // resources, imports and exports of a PE32 or PE32+ file. Every offset, count and address is
-// checked against the file; where the file is damaged the dump ends with a line saying so.
+// checked against the file; where the file is damaged the dump ends with the format error text.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -21,7 +21,7 @@
 namespace lanvik32 {
 namespace {
 
-std::string Damaged() { return LoadViewerString(386); }
+std::string Damaged() { return LoadViewerString(516); }
 
 std::vector<std::string> ListBoxLines(platform::HWND listBox) {
   std::vector<std::string> lines;
