@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a small NE (16-bit Windows) library for the executable inspector's tests: two
 segments, an entry table with moveable, placeholder and fixed bundles, resident and
-non-resident names, two module references and resources (a string table, an accelerator table,
+non-resident names, two module references and resources (two string tables, an accelerator table,
 a name table and a resource of a named type). Only the headers and tables are meant to be read;
 the image does not run."""
 import struct
@@ -26,9 +26,11 @@ def string_block(strings):
 def main(out):
     resources = [
         # type, [(name or number, flags, data)]
-        (0x8006, [(0x8001, 0x1030, string_block({0: 'First string', 1: 'Second string'}))]),
+        (0x8006, [(0x8001, 0x1030, string_block({0: 'First string', 1: 'Second string'})),
+                  (0x8002, 0x1030, string_block({0: 'Sixteenth', 2: 'Eighteenth'}))]),
         (0x8009, [('MAINKEYS', 0x0030, struct.pack('<BHH', 0x80 | 0x08 | 0x01, 0x53, 100))]),
-        (0x800F, [(0x8001, 0x0030, struct.pack('<HHH', 13, 0x8009, 0x8001) + b'\0MAINKEYS\0' + struct.pack('<H', 0))]),
+        (0x800F, [(0x8001, 0x0030, struct.pack('<HHH', 16, 0x8009, 0x8001) + b'\0MAINKEYS\0' +
+                                   struct.pack('<HHH', 16, 0x8000 | 20, 0x8002) + b'\0SECOND\0\0\0' + struct.pack('<H', 0))]),
         ('CUSTOM', [('THING', 0x0050, b'custom resource bytes')]),
     ]
 

@@ -173,7 +173,7 @@ TEST_F(ExeInspector, NeLibraryListsItsHeaderTablesAndResources) {
                                  "0x02   BETA", "Non-Resident Name Table", "0x08   GAMMA"}),
             "");
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.ends_with("PROBE16"); }), 1);
-  const std::string code = "CODE   0x0001b0       0x10   0x10   PRELOAD (moveable) (discardable)";
+  const std::string code = "CODE   0x0001c0       0x10   0x10   PRELOAD (moveable) (discardable)";
   EXPECT_NE(std::find(lines.begin(), lines.end(), code), lines.end());
 
   // The resources' offsets, sizes and names agree with wrestool's.
@@ -181,7 +181,7 @@ TEST_F(ExeInspector, NeLibraryListsItsHeaderTablesAndResources) {
   const std::vector<std::string> peer = Split(hgtest::ShellOutput(
       "wrestool -l " + hgtest::ShellQuote(path) +
       " | sed -n 's/.*--name=\\([^ ]*\\) .*offset=\\(0x[0-9a-f]*\\) size=\\([0-9]*\\).*/\\1 \\2 \\3/p'"));
-  ASSERT_EQ(peer.size(), 4u);
+  ASSERT_EQ(peer.size(), 5u);
   std::vector<std::string> resources;
   for (const std::string& line : lines) {
     if (line.starts_with("-->")) resources.push_back(line);
@@ -197,7 +197,7 @@ TEST_F(ExeInspector, NeLibraryListsItsHeaderTablesAndResources) {
     std::snprintf(size, sizeof size, "%#08llX", value);
     EXPECT_NE(resources[i].find(std::string("\t\t") + offset + "   " + size), std::string::npos) << resources[i];
   }
-  EXPECT_TRUE(resources[1].ends_with("PURE          MAINKEYS")) << resources[1];
+  EXPECT_TRUE(resources[2].ends_with("PURE          MAINKEYS")) << resources[2];
   EXPECT_TRUE(resources[0].ends_with("0X8001")) << resources[0];
 }
 
