@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
   if (!file.opened()) return 2;
   lanvik32::ExeInfo info;
   if (lanvik32::ReadExeInfo(file.bytes(), info) != lanvik32::kExeRead) return 2;
-  for (const std::string& line : lanvik32::ListExecutable(info, file.bytes())) {
+  lanvik32::ListExecutable(info, file.bytes(), [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-  }
+  });
   return 0;
 }

@@ -24,17 +24,20 @@ constexpr int kDeepestResourceLevel = 32;
 
 template <typename... Args>
 std::string Format(const char* format, Args... arguments) {
-  const int length = std::snprintf(nullptr, 0, format, arguments...);
+  char shortText[256];
+  const int length = std::snprintf(shortText, sizeof shortText, format, arguments...);
   if (length <= 0) return {};
+  if (static_cast<std::size_t>(length) < sizeof shortText) return std::string(shortText, static_cast<std::size_t>(length));
   std::string text(static_cast<std::size_t>(length), '\0');
   std::snprintf(text.data(), text.size() + 1, format, arguments...);
   return text;
 }
 
-// The lines of the dump.
+// The lines of the dump, handed on as they come.
 class Dump {
  public:
-  void Add(std::string line) { lines.push_back(std::move(line)); }
+  explicit Dump(const ListingSink& sink) : sink_(sink) {}
+  void Add(const std::string& line) { sink_(line); }
   template <typename... Args>
   void Line(unsigned id, Args... arguments) {
     Add(Format(LoadViewerString(id), arguments...));
@@ -45,7 +48,9 @@ class Dump {
     Add({});
     Add({});
   }
-  std::vector<std::string> lines;
+
+ private:
+  const ListingSink& sink_;
 };
 
 std::string Text(unsigned id) { return LoadViewerString(id); }
@@ -255,8 +260,7 @@ class PeImage {
   }
 
   std::optional<Section> FindSectionByName(std::string_view name) const {
-    for (unsigned i = 0; i < sectionCount; ++i) {
-      Section section = SectionAt(i);
+    for (const Section& section : Sections()) {
       if (section.name == name) return section;
     }
     return std::nullopt;
@@ -264,13 +268,23 @@ class PeImage {
 
   // The file position of an address of the loaded image, through the section table.
   std::uint64_t MappedAddress(std::uint32_t rva) const {
-    for (unsigned i = 0; i < sectionCount; ++i) {
-      const Section section = SectionAt(i);
+    for (const Section& section : Sections()) {
       if (rva >= section.virtualAddress && rva - section.virtualAddress < section.rawSize) {
         return section.rawOffset + static_cast<std::uint64_t>(rva - section.virtualAddress);
       }
     }
     throw DamagedImage{};
+  }
+
+  // Read at the first use, so that a damaged table still lets the headers be listed.
+  const std::vector<Section>& Sections() const {
+    if (!sectionsRead_) {
+      std::vector<Section> sections;
+      for (unsigned i = 0; i < sectionCount; ++i) sections.push_back(SectionAt(i));
+      sections_ = std::move(sections);
+      sectionsRead_ = true;
+    }
+    return sections_;
   }
 
   ImageBytes image;
@@ -279,6 +293,10 @@ class PeImage {
   std::uint64_t sectionTable = 0;
   unsigned sectionCount = 0;
   bool wide = false;
+
+ private:
+  mutable std::vector<Section> sections_;
+  mutable bool sectionsRead_ = false;
 };
 
 struct HeaderField {
@@ -571,8 +589,8 @@ void ListPe(std::string_view bytes, Dump& dump) {
 
 }  // namespace
 
-std::vector<std::string> ListExecutable(const ExeInfo& info, std::string_view bytes) {
-  Dump dump;
+void ListExecutable(const ExeInfo& info, std::string_view bytes, const ListingSink& sink) {
+  Dump dump(sink);
   try {
     if (info.isPe) {
       ListPe(bytes, dump);
@@ -585,7 +603,12 @@ std::vector<std::string> ListExecutable(const ExeInfo& info, std::string_view by
     dump.Add({});
     dump.Line(kDamagedText);
   }
-  return std::move(dump.lines);
+}
+
+std::vector<std::string> ListExecutable(const ExeInfo& info, std::string_view bytes) {
+  std::vector<std::string> lines;
+  ListExecutable(info, bytes, [&lines](const std::string& line) { lines.push_back(line); });
+  return lines;
 }
 
 }  // namespace lanvik32
