@@ -39,9 +39,10 @@ TEST(FontViewer, FullNamesFromTrueTypeNameTables) {
   hgtest::WriteFile(folder + "/text.ttf", "not a font at all");
   const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   // Windows names only (UTF-16, read by their low bytes); the system's DejaVu with Macintosh
-  // names first; files without a reachable name table.
+  // names first; a bitmap font and files without a reachable name table.
   const std::vector<std::pair<std::string, std::string>> cases = {{hgtest::DataPath("harrowprobe.ttf"), kProbeFamily},
                                                                   {dejavu, "DejaVu Sans"},
+                                                                  {hgtest::DataPath("harrowbit.fon"), ""},
                                                                   {folder + "/cut.ttf", ""},
                                                                   {folder + "/text.ttf", ""},
                                                                   {folder + "/missing.ttf", ""}};
@@ -87,6 +88,13 @@ TEST_F(FontSamples, SizeStepsGrowTheSamplesAndTheFontLeavesTheTable) {
   EXPECT_GT(widerWidth, width);
   // Three lines, each about 4 units taller.
   EXPECT_GE(lowerBottom - bottom, 9);
+  EXPECT_EQ(InstalledFamilies(), before);
+
+  // A bitmap font has no TrueType name: its file name is the face, which the table knows while
+  // the file is in it.
+  const auto [bitmapWidth, bitmapBottom] = Draw(hgtest::DataPath("harrowbit.fon"), 0);
+  EXPECT_GT(bitmapWidth, 0);
+  EXPECT_GE(bitmapBottom, 16 + 3 * 12) << "three sample lines";
   EXPECT_EQ(InstalledFamilies(), before);
 
   // A file the table refuses, named like no installed font: the format error instead of

@@ -111,6 +111,25 @@ TEST(ResourceViewer, GroupsAndFontDirectories) {
   EXPECT_EQ(fonts[15], "Font Entry #2");
   EXPECT_EQ(fonts.back(), "FaceName:   Probe Bold");
 
+  // The font directory of a bitmap font file, through the viewer.
+  ExeInfo font;
+  font.path = hgtest::DataPath("harrowbit.fon");
+  ASSERT_EQ(ReadExeInfo(hgtest::ReadFile(font.path), font), kExeRead);
+  ASSERT_EQ(font.resourceTypes.size(), 2u);
+  RecordedWindows windows;
+  SetResourceViewerWindows(&windows);
+  EXPECT_EQ(DisplayResource(0, &font, &font.resourceTypes[0], &font.resourceTypes[0].resources[0]), 1);
+  SetResourceViewerWindows(nullptr);
+  ASSERT_EQ(windows.shown.size(), 1u);
+  EXPECT_EQ(windows.shown[0].caption, "Viewing Font Directory");
+  const std::vector<std::string>& directory = windows.shown[0].lines;
+  ASSERT_EQ(directory.size(), 13u);
+  EXPECT_EQ(directory[8], "Pitch:     0x31    AveWidth: 0x08    MaxWidth: 0x08");
+  EXPECT_EQ(directory[2], "Harrowgleam test font");
+  EXPECT_EQ(directory[4], "Type:      0000    Points:   0x0c    VertRes:  0x60    HorzRes:  0x60");
+  EXPECT_EQ(directory[9], "FirstChar: 0x20    LastChar: 0x7e    DefChar:  0x1f    BreakChar: 0000");
+  EXPECT_EQ(directory[12], "FaceName:   Harrowbit");
+
   // Cut resources end their list with the format error.
   EXPECT_EQ(ListFontDirectory(Word(2) + entry(1, "Probe")).back(), "Invalid format!");
   EXPECT_EQ(ListAccelerators(std::string("\x01\x41\x00", 3)).back(), "Invalid format!");
