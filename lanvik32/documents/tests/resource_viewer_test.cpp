@@ -8,9 +8,11 @@
 #include "hgtest/test_root.h"
 #include "lanvik32/documents/exe_info.h"
 #include "lanvik32/documents/resource_lists.h"
+#include "lanvik32/documents/resource_pictures.h"
 #include "lanvik32/documents/resource_viewer.h"
 #include "lanvik32/image/module_resources.h"
 #include "lanvik32/lanvik32.h"
+#include "platform/draw/icons.h"
 
 namespace lanvik32 {
 namespace {
@@ -133,6 +135,24 @@ TEST(ResourceViewer, GroupsAndFontDirectories) {
   // Cut resources end their list with the format error.
   EXPECT_EQ(ListFontDirectory(Word(2) + entry(1, "Probe")).back(), "Invalid format!");
   EXPECT_EQ(ListAccelerators(std::string("\x01\x41\x00", 3)).back(), "Invalid format!");
+}
+
+// Icons and cursors are built from the resource's image, behind the cursor's hot spot; cut or
+// foreign bytes build nothing.
+TEST(ResourceViewer, IconsAndCursorsFromResourceBytes) {
+  const std::string program = hgtest::ReadFile(hgtest::DataPath("../../../image/tests/data/icons-ne.exe"));
+  const auto resources = ReadModuleResources(program);
+  ASSERT_TRUE(resources.has_value());
+  const auto image = FindModuleResource(program, *resources, {true, kIconResource, {}}, {true, 2, {}});
+  ASSERT_TRUE(image.has_value());
+  const std::string icon(*image);
+  for (const auto& [picture, built] :
+       {std::pair{MakeIconFromResource(icon), true}, {MakeCursorFromResource(std::string(8, '\0') + icon), true},
+        {MakeIconFromResource(icon.substr(0, 60)), false}, {MakeIconFromResource("not an image"), false},
+        {MakeCursorFromResource("short"), false}}) {
+    EXPECT_EQ(picture != nullptr, built);
+    if (picture != nullptr) platform::DestroyIcon(picture);
+  }
 }
 
 }  // namespace
