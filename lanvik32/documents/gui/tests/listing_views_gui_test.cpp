@@ -92,6 +92,35 @@ TEST(ListingViewsOnScreen, LibraryListingReadAndWalkedWithKeys) {
   view.Keep("exe_listing_end.png");
 }
 
+TEST(ListingViewsOnScreen, TableListingWithItsTabStops) {
+  ASSERT_NE(LANVIK32Init(nullptr), nullptr);
+  PreviewFrame view("Table preview");
+  view.frame->Show();
+  // One field, NAME of width 12, and two records, the second deleted.
+  std::string table(32, '\0');
+  table[0] = 0x03;
+  table[1] = 124;
+  table[2] = 3;
+  table[3] = 9;
+  table[4] = 2;
+  table[10] = 13;
+  std::string field(32, '\0');
+  field.replace(0, 4, "NAME");
+  field[11] = 'C';
+  field[16] = 12;
+  table += field + "\r" + " Gandalf     " + "*Saruman     ";
+  const std::string path = hgtest::MakeTempDir() + "/wizards.dbf";
+  hgtest::WriteFile(path, table);
+  ASSERT_EQ(DisplayDBF(view.window, path.c_str()), 1);
+  const std::string read =
+      view.ReadUntil({"Number of data records", "Length of one record", "Data Record 1", "Gandalf", "Data Record 2"});
+  for (const char* text : {"Number of data records", "Field Name", "Data Record 1", "Gandalf", "Data Record 2"}) {
+    EXPECT_NE(read.find(text), std::string::npos) << text << " in: " << read;
+  }
+  EXPECT_EQ(read.find("Saruman"), std::string::npos) << "a deleted record shows its heading only";
+  view.Keep("dbf_listing.png");
+}
+
 TEST(ListingViewsOnScreen, FontNameAndSamplesInTheFont) {
   ASSERT_NE(LANVIK32Init(nullptr), nullptr);
   PreviewFrame view("Font preview");
