@@ -110,6 +110,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   catalogCommands.verifyDiscBackup = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
     VerifyDiscBackupOffline(catalog, task);
   };
+  catalogCommands.transferBackupSet = [this](platform::HTREEITEM catalog, platform::HTREEITEM task, int mode) {
+    TransferBackupSet(catalog, task, mode);
+  };
   catalogCommands.exportTask = [this](const std::string& task) { ExportTaskCommand(task); };
   catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
     RecreateCatalog(catalog, task);

@@ -139,6 +139,8 @@ class CMainFrame : public StatusPaneSink {
   void RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
   // A disc backup's files compared with the digests its catalog keeps.
   void VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // A backup set copied or moved to another folder, burnt or mailed (mode 0-3).
+  void TransferBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, int mode);
   // The task packed into one export file; the command asks for the file's name first.
   void ExportTask(const std::string& taskName, const std::string& exportPath);
   void ExportTaskCommand(const std::string& taskName);

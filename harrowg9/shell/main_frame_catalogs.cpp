@@ -3,6 +3,7 @@
 #include "harrowg9/backupsets/recreate_catalog.h"
 #include "harrowg9/backupsets/repair_backup_set.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
+#include "harrowg9/backupsets/transfer_backup_set.h"
 #include "harrowg9/backupsets/update_catalog.h"
 #include "harrowg9/backupsets/verify_disc_backup.h"
 #include "harrowg9/shell/main_frame.h"
@@ -29,6 +30,10 @@ void CMainFrame::RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTRE
 
 void CMainFrame::VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
   harrowg9::VerifyDiscBackupOffline(*tree_, GetSafeHwnd(), catalogItem, taskItem);
+}
+
+void CMainFrame::TransferBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, int mode) {
+  harrowg9::TransferBackupSet(*tree_, GetSafeHwnd(), catalogItem, taskItem, static_cast<TransferMode>(mode));
 }
 
 void CMainFrame::ExportTask(const std::string& taskName, const std::string& exportPath) {
