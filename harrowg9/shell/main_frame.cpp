@@ -6,6 +6,7 @@
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
+#include "harrowg9/controls/prepare_backup_window.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
@@ -118,6 +119,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
     RecreateCatalog(catalog, task);
   };
   tree_->SetCatalogCommands(std::move(catalogCommands));
+  SetPrepareBackupOpener([this](platform::HWND owner, const std::string& script, platform::HTREEITEM task) {
+    PrepareBackup(owner, script, task);
+  });
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();
@@ -156,6 +160,7 @@ CMainFrame::~CMainFrame() {
   if (list_) list_->SetPreviewPane(nullptr);
   preview_.SetWindows(nullptr);
   if (window_) SetPendingRunsEndedHandler(nullptr);
+  if (window_) SetPrepareBackupOpener(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
   // The window's views show the models: they go first.
   if (window_) window_->Destroy();

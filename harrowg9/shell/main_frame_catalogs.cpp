@@ -5,6 +5,7 @@
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/transfer_backup_set.h"
 #include "harrowg9/backupsets/update_catalog.h"
+#include "harrowg9/backupsets/volume_dialog.h"
 #include "harrowg9/backupsets/verify_disc_backup.h"
 #include "harrowg9/shell/main_frame.h"
 #include "platform/ui/file_dialog.h"
@@ -34,6 +35,15 @@ void CMainFrame::VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platfo
 
 void CMainFrame::TransferBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, int mode) {
   harrowg9::TransferBackupSet(*tree_, GetSafeHwnd(), catalogItem, taskItem, static_cast<TransferMode>(mode));
+}
+
+void CMainFrame::PrepareBackup(platform::HWND owner, const std::string& scriptPath, platform::HTREEITEM taskItem) {
+  VolumeDlgHooks hooks;
+  hooks.startAnalysis = [this, scriptPath](platform::HWND dialog) {
+    return runner_.RunTaskScript(scriptPath, 0, dialog, 0, PendingRunToken());
+  };
+  hooks.browseRemoteServer = [this, taskItem] { BrowseRemoteServer(taskItem); };
+  RunPrepareBackup(owner, scriptPath, std::move(hooks));
 }
 
 void CMainFrame::ExportTask(const std::string& taskName, const std::string& exportPath) {
