@@ -70,7 +70,7 @@ class CVolumeDlg : public wxDialog {
     auto* format = AddButton(kVolumeFormatUdfId, "Format UDF...");
     auto* erase = AddButton(kVolumeEraseId, "Erase");
     auto* set = AddButton(kVolumeSetLabelId, "Set");
-    hint_ = new wxStaticText(this, WxIdFromDesigned(kHintId), "");
+    hint_ = new wxStaticText(this, WxIdFromDesigned(kHintId), "", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     auto* analyze = AddButton(kVolumeAnalyzeId, "Analyze");
     list_ = new wxListCtrl(this, WxIdFromDesigned(kResultListId), wxDefaultPosition, wxDefaultSize,
                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
@@ -160,7 +160,7 @@ class CVolumeDlg : public wxDialog {
     name_->ChangeValue(wxString::FromUTF8(logic_.volumeName));
     if (!logic_.driveStateText.empty()) drivePrompt_->SetLabel(wxString::FromUTF8(logic_.driveStateText));
     hint_->SetLabel(wxString::FromUTF8(logic_.hintText));
-    hint_->Wrap(hint_->GetSize().x);
+    hint_->Wrap(hint_->GetClientSize().x);
     for (const auto& [id, button] : buttons_) button->Enable(logic_.Enabled(id));
     drive_->Enable(logic_.Enabled(kVolumeDriveEditId));
     list_->DeleteAllItems();
