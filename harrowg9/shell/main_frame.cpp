@@ -114,6 +114,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   catalogCommands.transferBackupSet = [this](platform::HTREEITEM catalog, platform::HTREEITEM task, int mode) {
     TransferBackupSet(catalog, task, mode);
   };
+  catalogCommands.recreateBackupVolume = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    RecreateBackupVolume(catalog, task);
+  };
   catalogCommands.exportTask = [this](const std::string& task) { ExportTaskCommand(task); };
   catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
     RecreateCatalog(catalog, task);

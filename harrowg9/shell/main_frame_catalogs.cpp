@@ -1,5 +1,6 @@
 // The main frame's catalog commands: each runs on the frame's task tree, owned by its window.
 #include "harrowg9/backupsets/export_task.h"
+#include "harrowg9/backupsets/recreate_backup_volume.h"
 #include "harrowg9/backupsets/recreate_catalog.h"
 #include "harrowg9/backupsets/repair_backup_set.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
@@ -35,6 +36,10 @@ void CMainFrame::VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platfo
 
 void CMainFrame::TransferBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, int mode) {
   harrowg9::TransferBackupSet(*tree_, GetSafeHwnd(), catalogItem, taskItem, static_cast<TransferMode>(mode));
+}
+
+void CMainFrame::RecreateBackupVolume(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem) {
+  harrowg9::RecreateBackupVolume(*tree_, GetSafeHwnd(), catalogItem, taskItem);
 }
 
 void CMainFrame::PrepareBackup(platform::HWND owner, const std::string& scriptPath, platform::HTREEITEM taskItem) {

@@ -119,6 +119,7 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
     if (id == ID_UPDATE_CATALOG && RunCatalogCommand(catalogCommands_.updateCatalog)) return true;
     if (id == ID_REPAIR_COMPRESSED_BACKUP && RunCatalogCommand(catalogCommands_.repairBackupSet)) return true;
     if (id == ID_VERIFY_DISC_BACKUP && RunCatalogCommand(catalogCommands_.verifyDiscBackup)) return true;
+    if (id == ID_RECREATE_BACKUP_VOLUME && RunCatalogCommand(catalogCommands_.recreateBackupVolume)) return true;
     if (const int mode = TransferModeOf(id); mode >= 0 && catalogCommands_.transferBackupSet) {
       catalogCommands_.transferBackupSet(CatalogOnPath(currentItem_), nodes_.TopLevel(currentItem_), mode);
       return true;
