@@ -9,11 +9,11 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
+#include "harrowg9/backupsets/disc_erase.h"
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/tasks/task_script_info.h"
 #include "platform/base/volumes.h"
@@ -51,6 +51,7 @@ constexpr platform::UINT kStartingRow = 44071;
 constexpr platform::UINT kDoneRow = 44072;
 constexpr platform::UINT kEraseDoneText = 48034;
 constexpr platform::UINT kEraseFailedText = 48035;
+constexpr platform::UINT kDiscNotReadyText = 48028;
 constexpr int kPlainCopies = 2;
 constexpr int kHighestVolume = 100;
 constexpr int kNewestOsClass = 6;
@@ -290,15 +291,12 @@ void VolumeDlgLogic::OnErase(platform::HWND owner) {
     RefreshDriveState(owner);
     return;
   }
-  BurnRequest request;
-  request.operation = kBurnQuickErase;
-  request.noPrompts = 1;
-  request.driveText[0] = driveText[0];
-  request.result = 0;
   EnableControls(false);
-  if (UsesDiscWriterServer()) RunDiscWriterRequest(&request);
+  const DiscErase erased = QuickEraseDiscInDrive(driveText[0]);
   EnableControls(true);
-  if (request.result != 0)
+  if (erased == DiscErase::kNotReady)
+    Show(owner, LoadResString(kDiscNotReadyText), platform::MB_OK | platform::MB_ICONSTOP);
+  else if (erased == DiscErase::kDone)
     Show(owner, LoadResString(kEraseDoneText), platform::MB_OK | platform::MB_ICONINFORMATION);
   else
     Show(owner, LoadResString(kEraseFailedText), platform::MB_OK | platform::MB_ICONSTOP);

@@ -3,6 +3,7 @@
 
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
 #include "harrowg9/backupsets/transfer_backup_set.h"
+#include "harrowg9/backupsets/volume_dialog.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
@@ -66,6 +67,27 @@ TEST_F(TransferBurnTest, APlainCopySetIsBurntFlatOrWithItsFolders) {
   EXPECT_NE(listed.find("/a.txt\n"), std::string::npos) << listed;
   EXPECT_NE(listed.find("/sub/b.bin\n"), std::string::npos) << listed;
   EXPECT_EQ(listed.find("\n/a.txt\n"), std::string::npos) << listed;
+}
+
+// Prepare Backup's Erase on the disc the burn wrote: done is said only once the disc is blank.
+TEST_F(TransferBurnTest, EraseBlanksTheBurntDisc) {
+  WriteTask("Docs");
+  Run("Docs");
+  const std::string disc = InsertBlankDisc("disc.iso");
+  prompter_->AnswerMessageBox(platform::IDNO, "Do you want to keep the folder structure?");
+  prompter_->AnswerMessageBox(platform::IDOK, "Burn backup done.");
+  TransferBackupSet(tree_, 0, CatalogItem("Docs", "Docs.zif"), TaskItem("Docs"), TransferMode::kBurn);
+  ASSERT_EQ(DiscFiles(disc), "/Docs.zip\n");
+
+  VolumeTask task;
+  task.disc = true;
+  task.target = "E:\\Backups\\Docs.zip";
+  VolumeDlgLogic logic(task, {});
+  logic.RefreshDriveState(0);
+  prompter_->AnswerMessageBox(platform::IDYES, "Are you sure you want to erase contents of \"E:\"?");
+  prompter_->AnswerMessageBox(platform::IDOK, "Erase operation completed.");
+  logic.OnErase(0);
+  EXPECT_EQ(DiscFiles(disc), "");
 }
 
 // What the composer was handed.
