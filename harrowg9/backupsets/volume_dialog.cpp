@@ -305,9 +305,11 @@ void VolumeDlgLogic::OnErase(platform::HWND owner) {
 }
 
 void VolumeDlgLogic::OnFormatUdf(platform::HWND owner) {
-  if (!driveText.empty())
-    FormatDriveWithLabel(owner, static_cast<platform::UINT>(std::tolower(static_cast<unsigned char>(driveText[0])) - 'a'),
-                         platform::FALSE, volumeName);
+  if (driveText.empty()) return;
+  const platform::UINT drive =
+      static_cast<platform::UINT>(std::tolower(static_cast<unsigned char>(driveText[0])) - 'a');
+  if (FormatDriveWithLabel(owner, drive, platform::FALSE, volumeName) == 0)
+    Show(owner, FormatText("The drive %s could not be formatted.", driveText.c_str()), platform::MB_OK | platform::MB_ICONSTOP);
   RefreshDriveState(owner);
 }
 

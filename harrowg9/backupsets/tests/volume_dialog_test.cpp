@@ -5,6 +5,7 @@
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
 #include "harrowg9/backupsets/volume_dialog.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
 #include "platform/base/drive_table.h"
 #include "platform/kernel/window_target.h"
 #include "platform/registry/app_profile.h"
@@ -207,6 +208,32 @@ TEST_F(VolumeDialogTest, SetWritesTheRemovableDrivesLabel) {
   prompter_->AnswerMessageBox(platform::IDOK, "Successully set volume '" + root + "' name as 'WEEKLY'");
   logic.OnSetLabel(0);
   EXPECT_EQ(platform::FindDrive(stick)->label, "WEEKLY");
+}
+
+// Info shows what the task writes to: the disc drive's information, the server, or the disk space.
+TEST_F(VolumeDialogTest, InfoAsksForTheViewOfTheTasksTarget) {
+  class Frame : public platform::MessageTarget {
+   public:
+    std::vector<platform::WPARAM> commands;
+
+   protected:
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) override {
+      if (message == platform::WM_COMMAND) commands.push_back(wParam);
+      return 0;
+    }
+  } frame;
+  const platform::HWND previous = MainWindowHandle.exchange(frame.Handle());
+  int browsed = 0;
+  VolumeTask disc;
+  disc.disc = true;
+  VolumeTask remote;
+  remote.remote = 1;
+  VolumeTask local;
+  for (const VolumeTask& task : {disc, remote, local}) VolumeDlgLogic(task, {{}, [&] { ++browsed; }}).OnInfo(0);
+  ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return frame.commands.size() == 2; }, std::chrono::seconds(10)));
+  MainWindowHandle = previous;
+  EXPECT_EQ(frame.commands, (std::vector<platform::WPARAM>{ID_DISC_INFORMATION, ID_DISK_SPACE}));
+  EXPECT_EQ(browsed, 1);
 }
 
 TEST_F(VolumeDialogTest, TheVolumeNumberRule) {
