@@ -5,7 +5,11 @@
 #include "harrowg9/backupsets/recreate_backup_volume.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
 #include "harrowg9/backupsets/volume_dialog.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
+#include "harrowg9/disc/disc_queries.h"
 #include "platform/base/drive_table.h"
+#include "platform/disc/emulated_recorders.h"
+#include "platform/disc/media_types.h"
 
 namespace harrowg9::test {
 namespace {
@@ -181,6 +185,34 @@ TEST_F(RecreateVolumeTest, RefusalsLeaveTheTargetAsItIs) {
     Recreate();
     EXPECT_EQ(hgtest::ShellOutput("ls " + hgtest::ShellQuote(Posix("vol2"))), "keep.txt\n");
   }
+}
+
+// A disc task's lost second disc, burnt again onto a blank disc in an emulated recorder.
+TEST_F(RecreateVolumeTest, ALostDiscIsBurntAgainWithItsFolders) {
+  if (!hgtest::HaveProgram("xorriso")) GTEST_SKIP() << "no xorriso";
+  PrepareVolumes(2);
+  WriteTask("Docs", Changed(
+                        [](CTaskJob& job) {
+                          job.m_nArchiveFormat = 2;
+                          job.m_pFolder->m_nFolderNames = 2;
+                          job.m_bDiscTarget = 1;
+                        },
+                        1, std::string(1, first_) + ":\\"));
+  std::string recorder;
+  ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder), platform::kDiscOk);
+  const std::shared_ptr<DiscQueries> previous = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+  const std::string medium = posixFolder_ + "/disc2.iso";
+  ASSERT_EQ(platform::DeclareEmulatedMedium(medium, {.type = platform::kMediaDvdPlusRw}), platform::kDiscOk);
+  ASSERT_EQ(platform::InsertEmulatedMedium(recorder, medium), platform::kDiscOk);
+  ChooseVolume('E', 2);
+  prompter_->AnswerMessageBox(platform::IDOK, "There are 2 item(s)");
+  prompter_->AnswerMessageBox(platform::IDOK, "Recreate Backup Volume completed.");
+  Recreate();
+  SetCurrentDiscQueries(previous);
+  platform::RemoveEmulatedRecorder(recorder);
+  EXPECT_EQ(hgtest::ShellOutput("xorriso -indev " + hgtest::ShellQuote(medium) +
+                                " -find / -type f 2>/dev/null | tr -d \"'\" | sort"),
+            "/sub/b.bin\n/sub/c.txt\n");
 }
 
 }  // namespace
