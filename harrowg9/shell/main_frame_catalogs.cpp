@@ -47,7 +47,10 @@ void CMainFrame::PrepareBackup(platform::HWND owner, const std::string& scriptPa
   hooks.startAnalysis = [this, scriptPath](platform::HWND dialog) {
     return runner_.RunTaskScript(scriptPath, 0, dialog, 0, PendingRunToken());
   };
-  hooks.browseRemoteServer = [this, taskItem] { BrowseRemoteServer(taskItem); };
+  // From the task wizard there is no node yet when the dialog opens: the task's node by name.
+  hooks.browseRemoteServer = [this, taskItem, scriptPath] {
+    BrowseRemoteServer(taskItem != 0 ? taskItem : tree_->FindTaskItemByScript(scriptPath));
+  };
   RunPrepareBackup(owner, scriptPath, std::move(hooks));
 }
 
