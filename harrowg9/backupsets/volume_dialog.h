@@ -61,7 +61,6 @@ class VolumeDlgLogic {
   void OnInfo(platform::HWND owner);
 
  private:
-  bool IsDiscDrive() const { return discDrive_; }
   // Asks for a drive until one of the task's media kinds is chosen; false on cancel.
   bool AskMediaDrive(platform::HWND owner);
   void QueryDisc(char letter);
