@@ -6,6 +6,7 @@
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
+#include "harrowg9/controls/prepare_backup_window.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
@@ -110,11 +111,20 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   catalogCommands.verifyDiscBackup = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
     VerifyDiscBackupOffline(catalog, task);
   };
+  catalogCommands.transferBackupSet = [this](platform::HTREEITEM catalog, platform::HTREEITEM task, int mode) {
+    TransferBackupSet(catalog, task, mode);
+  };
+  catalogCommands.recreateBackupVolume = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    RecreateBackupVolume(catalog, task);
+  };
   catalogCommands.exportTask = [this](const std::string& task) { ExportTaskCommand(task); };
   catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
     RecreateCatalog(catalog, task);
   };
   tree_->SetCatalogCommands(std::move(catalogCommands));
+  SetPrepareBackupOpener([this](platform::HWND owner, const std::string& script, platform::HTREEITEM task) {
+    PrepareBackup(owner, script, task);
+  });
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();
@@ -153,6 +163,7 @@ CMainFrame::~CMainFrame() {
   if (list_) list_->SetPreviewPane(nullptr);
   preview_.SetWindows(nullptr);
   if (window_) SetPendingRunsEndedHandler(nullptr);
+  if (window_) SetPrepareBackupOpener(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
   // The window's views show the models: they go first.
   if (window_) window_->Destroy();

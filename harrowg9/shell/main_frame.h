@@ -139,6 +139,12 @@ class CMainFrame : public StatusPaneSink {
   void RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
   // A disc backup's files compared with the digests its catalog keeps.
   void VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // A backup set copied or moved to another folder, burnt or mailed (mode 0-3).
+  void TransferBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, int mode);
+  // A lost volume of a plain-copy backup on media written again from the originals.
+  void RecreateBackupVolume(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // "Prepare Backup" for a task script; its analysis runs through the task runner.
+  void PrepareBackup(platform::HWND owner, const std::string& scriptPath, platform::HTREEITEM taskItem);
   // The task packed into one export file; the command asks for the file's name first.
   void ExportTask(const std::string& taskName, const std::string& exportPath);
   void ExportTaskCommand(const std::string& taskName);
