@@ -13,6 +13,7 @@
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/task_runner.h"
 #include "harrowg9/shell/tests/test_clock.h"
+#include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_reader.h"
@@ -172,6 +173,35 @@ TEST_F(TaskImportCommands, OpeningSeveralArchivesSelectsTheLastAndAFailingLastSe
   EXPECT_NE(one, 0u);
   EXPECT_EQ(frame_.TreeView().GetSelectedItem(), one);
   EXPECT_EQ(frame_.GetLastOpenFolder(), folder);
+}
+
+TEST_F(TaskImportCommands, ImportTaskAsksForTheExportFileAndBringsTheTaskIntoTheTree) {
+  if (!hgtest::HaveProgram("zip")) GTEST_SKIP() << "zip is not installed";
+  WriteTask("Docs", {"d.zif"});
+  const std::string exportFile = posixFolder_ + "/Docs.hgx";
+  ASSERT_NE(hgtest::ShellOutput("zip -q -j -P " + std::string(kTaskContainerPassword) + " " + hgtest::ShellQuote(exportFile) +
+                                " " + hgtest::ShellQuote(posixFolder_ + "/Scripts/Docs.hgs") + " " +
+                                hgtest::ShellQuote(posixFolder_ + "/Scripts/Docs.hgj") + " " +
+                                hgtest::ShellQuote(posixFolder_ + "/Sets/Docs/d.zif") + " && echo made"),
+            "");
+  std::filesystem::remove_all(posixFolder_ + "/Sets/Docs");
+  std::filesystem::remove(posixFolder_ + "/Scripts/Docs.hgs");
+  frame_.TreeView().LoadAllTasks();
+
+  prompter_->CancelFileDialog();
+  frame_.WindowProc(platform::WM_COMMAND, ID_IMPORT_TASK, 0);
+  EXPECT_EQ(frame_.TreeView().FindTaskItem("Docs"), 0u);
+
+  prompter_->AnswerFileDialog({platform::ToWindowsPath(exportFile)});
+  frame_.WindowProc(platform::WM_COMMAND, ID_IMPORT_TASK, 0);
+  const std::vector<platform::ScriptedPrompter::Question> asked = prompter_->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  const auto& request = std::get<platform::FileDialogRequest>(asked[1].request);
+  EXPECT_EQ(request.title, "Get Folder or Files");
+  EXPECT_EQ(request.filter, "Task Export File|*.hgx|All Files (*.*)|*.*|");
+  const platform::HTREEITEM item = frame_.TreeView().FindTaskItem("Docs");
+  ASSERT_NE(item, 0u);
+  EXPECT_NE(frame_.TreeView().FindCatalogItemByPath(item, "d.zif"), 0u);
 }
 
 }  // namespace
