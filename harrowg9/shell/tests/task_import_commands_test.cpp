@@ -146,7 +146,8 @@ TEST_F(TaskImportCommands, OpeningSeveralArchivesSelectsTheLastAndAFailingLastSe
   std::filesystem::create_directories(archives);
   hgtest::WriteFile(archives + "/a.txt", "alpha\n");
   hgtest::ShellOutput("cd " + hgtest::ShellQuote(archives) +
-                      " && zip -q one.zip a.txt && tar cf two.tar a.txt && arj a -y three.arj a.txt >/dev/null");
+                      " && zip -q one.zip a.txt && tar cf two.tar a.txt && arj a -y three.arj a.txt >/dev/null"
+                      " && cp one.zip four.zip && cp two.tar five.tar");
   hgtest::WriteFile(archives + "/broken.arj", "no archive");
   const std::string folder = platform::ToWindowsPath(archives);
   // Archives join the task of the selection.
@@ -173,6 +174,52 @@ TEST_F(TaskImportCommands, OpeningSeveralArchivesSelectsTheLastAndAFailingLastSe
   EXPECT_NE(one, 0u);
   EXPECT_EQ(frame_.TreeView().GetSelectedItem(), one);
   EXPECT_EQ(frame_.GetLastOpenFolder(), folder);
+
+  // File Open offers the archive types from the file type chosen last and keeps the new choice.
+  prompter_->AnswerFileDialog({folder + "\\four.zip", folder + "\\five.tar"}, 10);
+  frame_.WindowProc(platform::WM_COMMAND, ID_FILE_OPEN, 0);
+  const auto first = std::get<platform::FileDialogRequest>(prompter_->Asked().back().request);
+  EXPECT_EQ(first.filterIndex, 1);
+  EXPECT_EQ(first.initialFolder, folder);
+  EXPECT_NE(first.filter.find("Archives (.zip;jar;.tar;.z;.gz;.taz;.tgz;.arj;.lzh;.cab)|"), std::string::npos);
+  EXPECT_TRUE(first.flags & platform::OFN_ALLOWMULTISELECT);
+  const HTREEITEM opened = frame_.TreeView().GetSelectedItem();
+  ASSERT_NE(opened, 0u);
+  const std::shared_ptr<CCatalogItem> record = frame_.TreeView().GetRecord(opened);
+  ASSERT_TRUE(record);
+  ASSERT_TRUE(record->m_pArchiveListing);
+  EXPECT_EQ(record->m_pArchiveListing->archivePath, folder + "\\five.tar");
+  prompter_->CancelFileDialog();
+  frame_.WindowProc(platform::WM_COMMAND, ID_FILE_OPEN, 0);
+  EXPECT_EQ(std::get<platform::FileDialogRequest>(prompter_->Asked().back().request).filterIndex, 10);
+
+  // The message opens the archive it names with the flags it carries.
+  frame_.TreeView().SelectItem(daily);
+  const std::string path = folder + "\\one.zip";
+  EXPECT_EQ(frame_.WindowProc(UM_OPEN_ARCHIVE_FILE, reinterpret_cast<platform::WPARAM>(&path), kOpenSelectItem), 1);
+  EXPECT_NE(frame_.TreeView().GetSelectedItem(), daily);
+}
+
+TEST_F(TaskImportCommands, ATemplateOpensTheWizardOnItsTaskAndAnInvalidOneIsRefused) {
+  const std::string invalid = posixFolder_ + "/Empty.hgt";
+  hgtest::WriteFile(invalid, "[HGM]\nINPUT NUMBER=0\n");
+  prompter_->AnswerFileDialog({platform::ToWindowsPath(invalid)});
+  prompter_->AnswerMessageBox(platform::IDOK, "Invalid Template File!");
+  frame_.WindowProc(platform::WM_COMMAND, ID_MORE_TEMPLATES, 0);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+
+  Journal journal;
+  std::vector<std::string> opened;
+  ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+    if (auto* start = dynamic_cast<CAddWizardStart*>(sheet.GetPage(0))) opened.push_back(start->m_strTaskName);
+  });
+  const std::string letters = posixFolder_ + "/Letters.hgt";
+  hgtest::WriteFile(letters, "[HGM]\nINPUT NUMBER=1\nINPUT0=C:\\Letters\n");
+  prompter_->AnswerFileDialog({platform::ToWindowsPath(letters)});
+  frame_.WindowProc(platform::WM_COMMAND, ID_MORE_TEMPLATES, 0);
+  EXPECT_EQ(opened, std::vector<std::string>{"Letters"});
+  const auto request = std::get<platform::FileDialogRequest>(prompter_->Asked().back().request);
+  EXPECT_EQ(request.filter, "Task Template File (*.hgt)|*.hgt|");
 }
 
 TEST_F(TaskImportCommands, ImportTaskAsksForTheExportFileAndBringsTheTaskIntoTheTree) {
