@@ -277,6 +277,12 @@ class Import {
     return false;
   }
 
+  bool IsPlaced(const std::string& path) const {
+    for (const PendingMove& move : moves_)
+      if (EqualsIgnoringCase(move.to, path)) return true;
+    return false;
+  }
+
   // 0 when every backup is in place or waits in the import's folder; else the engine's result.
   int PlaceBackups() {
     const bool plainCopies = summary_->archiveFormat == kPlainCopies;
@@ -299,8 +305,9 @@ class Import {
           placed = MakeUniqueFileName(entry.path);
           moved = true;
         }
-        // An archive the export had to leave out (the user agreed there) is not looked for.
-        if (HasBackupMember(member)) {
+        // An archive the export had to leave out (the user agreed there) is not looked for; one
+        // that several runs share is placed once.
+        if (HasBackupMember(member) && !IsPlaced(placed)) {
           if (const int result = Extract(Quoted(member), stagedBackups_, nullptr); result != 0) return result;
           moves_.push_back({JoinPath(stagedBackups_, member), placed});
         }

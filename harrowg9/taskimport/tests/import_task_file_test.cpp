@@ -8,6 +8,7 @@
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/taskimport/import_task_file.h"
+#include "harrowg9/taskimport/unique_names.h"
 #include "harrowg9/tasks/task_container.h"
 #include "platform/kernel/window_messages.h"
 
@@ -244,6 +245,26 @@ TEST_F(ImportTaskFileTest, HostileExportsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(prompter_->PendingAnswers(), 0u);
   }
+}
+
+// Runs that share one archive: it is placed once, and both catalogs point to it.
+TEST_F(ImportTaskFileTest, AnArchiveSharedByTwoRunsIsPlacedOnce) {
+  WriteTask("Docs", TypeAndVersions(0, 2));
+  Run("Docs");
+  WriteSource("c.txt", "more");
+  Run("Docs");
+  const std::string shared = Text3("Docs").substr(0, Text3("Docs").find('|'));
+  ASSERT_EQ(SetJobFileText3(MakeJobFilePath("Docs"), shared + "|" + shared + "|"), 1);
+  const std::string archive = hgtest::ReadFile(platform::ToPosixPath(shared));
+  const std::string exportPath = Export("Docs");
+  const std::vector<std::string> backups = FilesIn("MyBackup");
+  const std::string placed = MakeUniqueFileName(shared);
+
+  prompter_->AnswerTaskDialog({kKeepBoth, 0, false}, "rename to Docs (2)");
+  EXPECT_EQ(ImportTaskFile(tree_, 0, exportPath), 1);
+  EXPECT_EQ(Text3("Docs (2)"), placed + "|" + placed + "|");
+  EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(placed)), archive);
+  EXPECT_EQ(FilesIn("MyBackup").size(), backups.size() + 1);
 }
 
 }  // namespace
