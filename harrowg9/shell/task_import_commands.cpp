@@ -1,5 +1,7 @@
 // The frame's commands that bring tasks and archives in without the wizard's blank start:
 // Import Task, the preset commands, task templates, File Open and the presets of the first start.
+#include <algorithm>
+
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
@@ -136,8 +138,8 @@ void CMainFrame::OnFileOpen() {
   request.owner = GetSafeHwnd();
   request.title = LoadResString(kOpenFileTitle);
   request.filter = LoadResString(kArchiveFilter);
-  // The stored index counts from 0 as the dialog's own did; ours counts from 1.
-  request.filterIndex = ReadSetting(settings::kOpenIndex) + 1;
+  // The stored index counts from 1; 0, the default, is the first type.
+  request.filterIndex = std::max(ReadSetting(settings::kOpenIndex), 1);
   request.initialFolder = GetLastOpenFolder();
   request.flags = kOpenFlags;
   platform::FileDialogResult result;
@@ -154,7 +156,7 @@ void CMainFrame::OnFileOpen() {
     }
   }
   OpenArchiveFiles(names, false);
-  WriteSetting(settings::kOpenIndex, result.filterIndex - 1);
+  WriteSetting(settings::kOpenIndex, result.filterIndex);
 }
 
 platform::HTREEITEM CMainFrame::OpenArchiveFiles(const std::string& names, bool quiet) {
