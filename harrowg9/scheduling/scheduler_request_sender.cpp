@@ -19,6 +19,7 @@
 #include "platform/kernel/serving_wait.h"
 #include "platform/process/shell_execute.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace harrowg9 {
 namespace {
@@ -176,6 +177,7 @@ void SetSchedulerReplyWaitMilliseconds(platform::DWORD milliseconds) { replyWait
 
 int SendSchedulerRequest(const ScheduleRequest& request, int* answer, platform::HWND sender, int systemFlag,
                          bool quiet) {
+  const platform::WaitCursor waitCursor;
   if (answer != nullptr) *answer = 0;
   std::array<std::uint8_t, kScheduleRequestSize> bytes{};
   // A text too long for its field is refused whole: a cut script path names another file.

@@ -28,6 +28,7 @@
 #include "platform/process/process.h"
 #include "platform/process/user_info.h"
 #include "platform/ui/scripted_prompter.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace harrowg9 {
 namespace {
@@ -147,11 +148,16 @@ TEST_F(SchedulerQueuesTest, AnswersNobodyReadsEndInTimeOuts) {
   EXPECT_NE(ProgramLogText().find("Failed to write to System Scheduler (error 4)"), std::string::npos);
 }
 
+// The request shows the busy cursor until it ends, also when it fails.
 TEST_F(SchedulerQueuesTest, WithoutASystemSchedulerTheRequestSaysItIsNotRunning) {
+  std::vector<bool> cursor;
+  platform::SetWaitCursorHandler([&cursor](bool busy) { cursor.push_back(busy); });
   auto job = SystemJob("Nightly");
   prompter_->AnswerMessageBox(platform::IDOK,
                               "Failed to write to System Scheduler (open error 9).  System Scheduler is not running.");
   EXPECT_EQ(IsTaskScheduled(job->m_strScriptPath, *job), 0);
+  platform::SetWaitCursorHandler(nullptr);
+  EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
 }
 
 TEST_F(SchedulerQueuesTest, AFinishedTaskReachesTheMainWindowAndLongMessagesAreDropped) {

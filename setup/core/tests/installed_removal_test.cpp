@@ -2,11 +2,13 @@
 // scheduler's unit, the logon entry, the Run values, the file types and "Installed Path" go; the
 // parent keys stay; while a program stays, nothing goes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/registry_helpers.h"
+#include "hgtest/peer_process.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
@@ -19,6 +21,18 @@ namespace fs = std::filesystem;
 
 namespace setup {
 namespace {
+
+std::string FindFolderNamed(const std::string& name) {
+  for (const auto& entry : fs::recursive_directory_iterator(hgtest::Root()))
+    if (entry.is_directory() && entry.path().filename() == name) return entry.path();
+  return {};
+}
+
+std::set<std::string> FilesBelow(const std::string& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) files.insert(entry.path());
+  return files;
+}
 
 TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
   const std::string buildFolder = fs::path(hgtest::BinPath("setup")).parent_path().parent_path();
@@ -55,6 +69,43 @@ TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
     EXPECT_TRUE(fs::exists(programs + "/Harrowg9"));
     EXPECT_TRUE(fs::exists(unit));
     EXPECT_NE(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
+  }
+
+  // The real program holding a run answers No to its close question: after every round the
+  // message names it and every installed file is still there.
+  {
+    const std::string scripts = FindFolderNamed("Scripts");
+    ASSERT_FALSE(scripts.empty());
+    fs::create_directories(hgtest::Root() + "/src");
+    ASSERT_EQ(hgtest::RunShell(hgtest::ShellQuote(programs + "/hg-task") + " write " +
+                               hgtest::ShellQuote(scripts + "/Daily.hgs") + " source=" +
+                               hgtest::ShellQuote(hgtest::Root() + "/src") + " 'target=D:\\Backups\\Daily.zip' >/dev/null"),
+              0);
+    const std::string holdRuns = hgtest::Root() + "/hold-runs";
+    hgtest::WriteFile(holdRuns, "");
+    const std::set<std::string> installed = FilesBelow(programs);
+    const int holder = hgtest::SpawnPeer({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                          programs + "/Harrowg9", "/B", "Daily.hgs"},
+                                         hgtest::Root() + "/holder.out");
+    ASSERT_GT(holder, 0);
+    const std::string log = FindFolderNamed("Logs") + "/Harrowg9.log";
+    ASSERT_TRUE(hgtest::WaitUntil([&] {
+      return fs::exists(log) && hgtest::ReadFile(log).find("A run is held") != std::string::npos;
+    })) << hgtest::ReadFile(log);
+
+    options.closeRounds = 12;
+    const RemovalResult refused = removal();
+    EXPECT_TRUE(refused.refused);
+    EXPECT_NE(refused.message.find("Harrowg9 did not quit"), std::string::npos) << refused.message;
+    EXPECT_NE(hgtest::ReadFile(log).find("Do you still want to close Harrowgleam? [No]"), std::string::npos)
+        << hgtest::ReadFile(log);
+    EXPECT_EQ(FilesBelow(programs), installed);
+    EXPECT_TRUE(fs::exists(unit));
+
+    fs::remove(holdRuns);
+    int status = -1;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << hgtest::ReadFile(log);
   }
 
   phases.clear();

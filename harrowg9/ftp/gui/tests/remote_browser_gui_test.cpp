@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "harrowg9/ftp/gui/bx_cool_btn.h"
 #include "harrowg9/ftp/gui/download_folder_dialog.h"
@@ -295,6 +296,167 @@ TEST(RemoteBrowserWindow, KeysOpenTheFolderMenuAndNameANewFolder) {
   EXPECT_NE(folderMenuText.find("Refresh"), std::string::npos) << folderMenuText;
   EXPECT_TRUE(fs::is_directory(serverRoot + "/Reports"));
   EXPECT_FALSE(fs::exists(serverRoot + "/NewFolder"));
+}
+
+// With only the keyboard: End and Home move the current row of a freshly filled list, and
+// Shift+F10 opens the pop-up of the row's kind ("Files" for a file, "Folders" for a folder).
+TEST(RemoteBrowserWindow, KeysOpenTheFilesAndFoldersMenusOfTheCurrentRow) {
+  UseProfile();
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  if (!hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "no tesseract or xdotool";
+  const std::string serverRoot = fs::path(server.PubFolder()).parent_path().string();
+  hgtest::WriteRandomFile(serverRoot + "/notes.txt", 3000, 7);
+
+  std::string filesMenuText;
+  std::string foldersMenuText;
+  bool focused = false;
+  bool menuOpen = false;
+  bool menuBound = false;
+  hgtest::BackgroundInput input;
+  hgtest::DialogAnswerer answerer;
+  answerer.Press(
+      {platform::IDCANCEL},
+      [&] {
+        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+        if (dialog == nullptr) return false;
+        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+        if (list == nullptr || list->GetItemCount() < 2) return false;
+        if (!menuBound) {
+          // An Escape sent again to a pop-up that was closing would close the browser.
+          dialog->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) { event.Skip(event.GetKeyCode() != WXK_ESCAPE); });
+          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = true;
+            event.Skip();
+          });
+          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = false;
+            event.Skip();
+          });
+          menuBound = true;
+        }
+        if (!focused) {
+          list->SetFocus();
+          focused = true;
+        }
+        const long last = list->GetItemCount() - 1;
+        const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        const bool filesDone = !filesMenuText.empty();
+        const bool foldersDone = !foldersMenuText.empty();
+        if (menuOpen) {
+          // Each pop-up read is closed with Escape, sent again while it stays open.
+          wxImage screen;
+          const std::string text = hgtest::CaptureScreen(*dialog, screen) ? hgtest::ReadText(screen) : std::string();
+          const bool filesMenu = text.find("Notepad") != std::string::npos;
+          if (filesMenu && !filesDone) filesMenuText = text;
+          if (!filesMenu && filesDone && !foldersDone && text.find("Rename") != std::string::npos) foldersMenuText = text;
+          if (filesMenu || !foldersMenuText.empty())
+            input.StartWhenIdle([] { return hgtest::Xdotool("key Escape"); });
+          return false;
+        }
+        if (foldersDone) return true;
+        // Folders are listed first, so the last row is the file and the first the folder.
+        const long wanted = filesDone ? 0 : last;
+        if (selected != wanted) {
+          input.StartWhenIdle([filesDone] { return hgtest::Xdotool(filesDone ? "key Home" : "key End"); });
+        } else {
+          input.StartWhenIdle([] { return hgtest::Xdotool("key shift+F10"); });
+        }
+        return false;
+      },
+      std::chrono::seconds(90));
+
+  EXPECT_EQ(RunFtpFileBrowse(0, "C:\\tasks\\t.hgs", LoginTo(server)), platform::IDCANCEL);
+  input.Wait();
+  EXPECT_NE(filesMenuText.find("Notepad"), std::string::npos) << filesMenuText;
+  EXPECT_NE(foldersMenuText.find("Rename"), std::string::npos) << foldersMenuText;
+  EXPECT_EQ(foldersMenuText.find("Notepad"), std::string::npos) << foldersMenuText;
+}
+
+// The server dies while a file chosen with the keyboard comes down: the browser says the file
+// could not be got, leaves no part of it in the folder, and stays open.
+TEST(RemoteBrowserWindow, ServerKilledMidDownloadShowsTheErrorAndLeavesNoPartOfTheFile) {
+  UseProfile();
+  auto server = std::make_unique<PeerFtpServer>(PeerFtpServer::kPyftpdlib, hgtest::PeerFaults{-1, 100000});
+  if (!server->Start()) GTEST_SKIP() << "pyftpdlib is not available";
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "no xdotool";
+  const std::string serverRoot = fs::path(server->PubFolder()).parent_path().string();
+  hgtest::WriteRandomFile(serverRoot + "/data.bin", 400000, 10);
+  const std::string target = hgtest::MakeTempDir("saved");
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  prompter->AnswerFolder(platform::ToWindowsPath(target));
+  prompter->AnswerMessageBox(platform::IDOK, "Error in getting the file");
+  platform::ScopedPrompter scoped(prompter);
+  const RemoteServerLogin login = LoginTo(*server);
+
+  // The download stalls after its first bytes; the server is then ended.
+  std::atomic<bool> killed = false;
+  std::thread killer([&] {
+    hgtest::WaitUntil([&] {
+      const auto commands = server->Commands();
+      return std::any_of(commands.begin(), commands.end(),
+                         [](const std::string& line) { return line.find("RETR data.bin") != std::string::npos; });
+    }, std::chrono::seconds(60));
+    server.reset();
+    killed = true;
+  });
+
+  bool focused = false;
+  bool menuOpen = false;
+  bool menuBound = false;
+  bool keyChosen = false;
+  bool chosen = false;
+  hgtest::BackgroundInput input;
+  hgtest::DialogAnswerer answerer;
+  answerer.Press(
+      {platform::IDCANCEL},
+      [&] {
+        if (chosen) return killed && !prompter->Asked().empty();
+        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+        if (dialog == nullptr) return false;
+        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+        if (list == nullptr || list->GetItemCount() < 2) return false;
+        if (!menuBound) {
+          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = true;
+            event.Skip();
+          });
+          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
+            menuOpen = false;
+            event.Skip();
+          });
+          menuBound = true;
+        }
+        if (!focused) {
+          list->SetFocus();
+          focused = true;
+        }
+        // "Save &To..." is chosen by its key, again while the pop-up stays open, as input may
+        // be dropped.
+        if (menuOpen) {
+          keyChosen = true;
+          input.StartWhenIdle([] { return hgtest::Xdotool("key t"); });
+          return false;
+        }
+        chosen = keyChosen;
+        if (chosen) return false;
+        if (list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != list->GetItemCount() - 1) {
+          input.StartWhenIdle([] { return hgtest::Xdotool("key End"); });
+        } else {
+          input.StartWhenIdle([] { return hgtest::Xdotool("key shift+F10"); });
+        }
+        return false;
+      },
+      std::chrono::seconds(90));
+
+  EXPECT_EQ(RunFtpFileBrowse(0, "C:\\tasks\\t.hgs", login), platform::IDCANCEL) << "the browser stays after the error";
+  input.Wait();
+  killer.join();
+  EXPECT_TRUE(killed);
+  ASSERT_EQ(prompter->Asked().size(), 2u);
+  EXPECT_NE(prompter->Asked()[1].summary.find("Error in getting the file"), std::string::npos)
+      << prompter->Asked()[1].summary;
+  EXPECT_TRUE(fs::is_empty(target));
 }
 
 // Save To on a folder row asks for the local folder and hands a folder download to the main
