@@ -54,7 +54,8 @@ const std::vector<platform::UINT> kFrameMessages = {
     UM_SELECT_TREE_ITEM,     UM_BRING_TO_FRONT,      UM_RESTORE_FROM_ARCHIVE,
     UM_FIRST_RUN,            UM_TASK_STARTING,       UM_TASK_FINISHED,
     UM_ADD_CATALOG,          UM_HISTORY_CHANGED,     UM_TASK_SCRIPT_CHANGED,
-    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED,  UM_TASK_UPDATED};
+    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED,  UM_TASK_UPDATED,
+    UM_OPEN_ARCHIVE_FILE};
 
 bool ExtensionIs(const std::string& path, const char* extension) {
   return EqualsIgnoringCase(GetFileExtensionPart(path), extension);
@@ -219,6 +220,11 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case UM_START_RESTORE_REQUEST:
       return StartRestoreRequest(*tree_, GetSafeHwnd(), reinterpret_cast<ExtractWizardData*>(wParam),
                                  reinterpret_cast<CCatalogItem*>(lParam));
+    case UM_FIRST_RUN:
+      return CreateFirstRunPresets();
+    case UM_OPEN_ARCHIVE_FILE:
+      if (wParam != 0) OpenArchiveFile(*reinterpret_cast<const std::string*>(wParam), static_cast<int>(lParam));
+      return 1;
     case UM_BRING_TO_FRONT:
       ShowInFront();
       return 0;

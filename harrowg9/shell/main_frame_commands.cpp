@@ -168,6 +168,7 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     preview_.OnCommand(id);
     return true;
   }
+  if (HandleTaskImportCommand(id)) return true;
   if (IsLook(id)) {
     // The look's colours are the ribbon's; the choice is kept for it.
     ApplicationLook = static_cast<int>(id);
