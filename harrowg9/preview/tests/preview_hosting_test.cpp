@@ -43,7 +43,7 @@ class RecordingWindows : public PreviewWindows {
     return true;
   }
   PreviewViewClass CurrentView() const override { return view; }
-  bool OpenFile(const std::string&) override { return viewsOpen; }
+  bool OpenFile(const std::string&, int) override { return viewsOpen; }
   int ShownTypeCode() const override { return view == PreviewViewClass::Hex ? 0 : typeCode; }
   void ShowHexDocument(const CHarrowgleamDoc& document) override { shownDocument = &document; }
   void ShowToolBar(PreviewToolbar band) override { toolBar = band; }

@@ -1,0 +1,408 @@
+// The general preview on a message window with a recording site: which step of the opening chain
+// shows a file, pictures painted as the peers decode them, fitting and zooming, the picture
+// transforms with undo, copy, and the find text's field.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/preview_helpers.h"
+#include "common/preview_host.h"
+#include "harrowg9/preview/find_settings.h"
+#include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/preview_routing.h"
+#include "harrowg9/preview/preview_view_command_ids.h"
+#include "hgtest/test_root.h"
+#include "lanvik32/image/packed_dib.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/draw/bitmaps.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/window_dc.h"
+#include "platform/kernel/clipboard.h"
+#include "platform/kernel/window_handles.h"
+
+namespace harrowg9 {
+namespace {
+
+class RecordingSite : public PreviewViewSite {
+ public:
+  bool OpenInWebBrowser(const std::string& path) override {
+    browserAsked.push_back(path);
+    return browserWorks;
+  }
+  bool OpenInActiveMovie(const std::string& path) override {
+    movieAsked.push_back(path);
+    return movieWorks;
+  }
+  bool OpenMediaPlayer(const std::string&, int) override { return false; }
+  void CloseMedia() override { ++mediaClosed; }
+  platform::HWND ShowProgress() override {
+    ++progressShown;
+    return 0;
+  }
+  void HideProgress() override {}
+  void SetStatusText(int part, const std::string& text) override { status[part] = text; }
+  void SetStatusFile(const std::string& path) override { statusFile = path; }
+  void SetScrollSizes(int width, int height) override { scroll = platform::SIZE{width, height}; }
+  platform::POINT ScrollPosition() const override { return {}; }
+  void Repaint() override {}
+  platform::SIZE ClientSize() const override { return client; }
+  void SetBrowserZoom(int) override {}
+  void RefreshBrowser() override {}
+  void HideToolBar() override {}
+  void RelayoutAfterReopen() override {}
+
+  bool browserWorks = false;
+  bool movieWorks = false;
+  std::vector<std::string> browserAsked;
+  std::vector<std::string> movieAsked;
+  int mediaClosed = 0;
+  int progressShown = 0;
+  std::map<int, std::string> status;
+  std::string statusFile;
+  platform::SIZE scroll{};
+  platform::SIZE client{100, 100};
+};
+
+// A P6 picture of w x h whose pixel (x, y) has a colour of its own.
+std::string Ppm(int width, int height) {
+  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      ppm += static_cast<char>(x * 30 + 10);
+      ppm += static_cast<char>(y * 40 + 5);
+      ppm += static_cast<char>((x * 7 + y * 13) * 5 % 256);
+    }
+  return ppm;
+}
+
+// The colours (0xRRGGBB) of a PNM in P5 or P6 form, row by row.
+std::vector<std::uint32_t> PnmColours(const std::string& pnm, int& width, int& height) {
+  std::size_t at = 0;
+  auto token = [&] {
+    while (at < pnm.size() && (std::isspace(static_cast<unsigned char>(pnm[at])) || pnm[at] == '#')) {
+      if (pnm[at] == '#')
+        while (at < pnm.size() && pnm[at] != '\n') ++at;
+      else
+        ++at;
+    }
+    std::string word;
+    while (at < pnm.size() && !std::isspace(static_cast<unsigned char>(pnm[at]))) word += pnm[at++];
+    return word;
+  };
+  const std::string magic = token();
+  width = std::stoi(token());
+  height = std::stoi(token());
+  token();
+  ++at;
+  std::vector<std::uint32_t> colours;
+  const bool grey = magic == "P5";
+  for (int i = 0; i < width * height; ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(pnm[k])); };
+    if (grey) {
+      const std::uint32_t v = byte(at + i);
+      colours.push_back(v << 16 | v << 8 | v);
+    } else {
+      colours.push_back(byte(at + 3 * i) << 16 | byte(at + 3 * i + 1) << 8 | byte(at + 3 * i + 2));
+    }
+  }
+  return colours;
+}
+
+class GeneralPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings_ = AllocateViewerSettingsBlock();
+    ASSERT_NE(settings_.block, nullptr);
+    PreviewHost().settings = settings_.block;
+    settings_.block->PaletteColorCount = kDefaultPaletteColors;
+    settings_.block->PaletteEntries = static_cast<platform::LOGPALETTE*>(AllocPaletteBuffer());
+    LANVIK32Init(settings_.handle);
+    window_ = platform::CreateMessageTarget(
+        [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
+    preview_ = std::make_unique<GeneralPreview>(window_, site_);
+    folder_ = hgtest::MakeTempDir("general");
+  }
+  void TearDown() override {
+    preview_.reset();
+    platform::DestroyMessageTarget(window_);
+    FreeGlobalPointer(settings_.block->PaletteEntries);
+    PreviewHost().settings = nullptr;
+  }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    hgtest::WriteFile(path, bytes);
+    return path;
+  }
+  // A peer's file made from the test picture.
+  std::string Made(const std::string& name, const std::string& command) {
+    const std::string source = Put("source.ppm", Ppm(8, 6));
+    const std::string path = folder_ + "/" + name;
+    EXPECT_EQ(hgtest::RunShell(command + " " + hgtest::ShellQuote(source) + " > " + hgtest::ShellQuote(path) + " 2>/dev/null"), 0)
+        << command;
+    return path;
+  }
+  // The view painted 1:1 into a memory context, as colours row by row.
+  std::vector<std::uint32_t> Painted(int width, int height) {
+    const platform::HDC screen = platform::GetDC(0);
+    const platform::HDC dc = platform::CreateCompatibleDC(screen);
+    const platform::HBITMAP target = platform::CreateCompatibleBitmap(screen, width, height);
+    const platform::HGDIOBJ old = platform::SelectObject(dc, target);
+    preview_->PaintPicture(dc, width, height);
+    std::vector<std::uint32_t> colours;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const platform::COLORREF c = platform::GetPixel(dc, x, y);
+        colours.push_back(platform::GetRValue(c) << 16 | platform::GetGValue(c) << 8 | platform::GetBValue(c));
+      }
+    platform::SelectObject(dc, old);
+    platform::DeleteObject(target);
+    platform::DeleteDC(dc);
+    platform::ReleaseDC(0, screen);
+    return colours;
+  }
+  // The shown picture's colours, row by row from the top.
+  std::vector<std::uint32_t> Shown(int& width, int& height) {
+    lanvik32::LockedDib dib(preview_->Picture());
+    width = dib ? dib.Layout().width : 0;
+    height = dib ? dib.Layout().height : 0;
+    return Painted(width, height);
+  }
+
+  ViewerSettingsAllocation settings_;
+  platform::HWND window_ = 0;
+  RecordingSite site_;
+  std::unique_ptr<GeneralPreview> preview_;
+  std::string folder_;
+};
+
+TEST(PreviewRoutingTest, WebAndMovieCodesGoToTheirControls) {
+  const struct {
+    int code, routed, afterFirst;
+  } cases[] = {
+      {11, 501, 501},  {25, 501, 501},  {26, 501, 501},  {102, 501, 501}, {106, 501, 501}, {308, 501, 501},
+      {302, 501, 302}, {307, 501, 307}, {401, 501, 401}, {103, 500, 500}, {100, 500, 100}, {104, 500, 104},
+      {105, 500, 105}, {101, 101, 101}, {208, 208, 208}, {300, 300, 300},
+  };
+  for (const auto& c : cases) {
+    const PreviewRoute route = RoutePreviewCode(c.code);
+    EXPECT_EQ(route.routed, c.routed) << c.code;
+    EXPECT_EQ(route.afterFirst, c.afterFirst) << c.code;
+  }
+  EXPECT_EQ(PictureCodeFromContent("GIF89a..."), 201);
+  EXPECT_EQ(PictureCodeFromContent("\xFF\xD8\xFF\xE0"), 202);
+  EXPECT_EQ(PictureCodeFromContent(std::string(200, 'G')), 0);
+  EXPECT_EQ(WithThousands(1234567), "1,234,567");
+}
+
+TEST_F(GeneralPreviewTest, RefusedBrowserSendsADocumentToTheDocumentChain) {
+  const std::string doc = hgtest::DataPath("word97_plain.doc");
+  ASSERT_TRUE(preview_->OpenFile(doc, 302));
+  ASSERT_EQ(site_.browserAsked.size(), 1u);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
+  EXPECT_GE(preview_->TypeCode(), 301);
+  EXPECT_LE(preview_->TypeCode(), 305);
+  EXPECT_NE(site_.status[2].find(" lines"), std::string::npos);
+  EXPECT_EQ(site_.statusFile, doc);
+}
+
+TEST_F(GeneralPreviewTest, AcceptedControlsShowTheFile) {
+  site_.browserWorks = true;
+  const std::string page = Put("page.htm", "<h1>Heading</h1>");
+  ASSERT_TRUE(preview_->OpenFile(page, 307));
+  EXPECT_EQ(preview_->TypeCode(), kWebBrowserCode);
+  EXPECT_EQ(preview_->RequestedCode(), 307);
+  preview_->Close();
+  EXPECT_EQ(site_.mediaClosed, 1);
+  site_.movieWorks = true;
+  ASSERT_TRUE(preview_->OpenFile(Put("sound.wav", "RIFF"), 104));
+  EXPECT_EQ(preview_->TypeCode(), kMovieControlCode);
+  preview_->Close();
+  EXPECT_EQ(site_.mediaClosed, 2);
+}
+
+TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {
+  // A refused movie control and no player: binary data goes to the hex view.
+  EXPECT_FALSE(preview_->OpenFile(Put("clip.mpg", std::string("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xF8\x00\x00\x01\xBB", 18)), 103));
+  EXPECT_EQ(site_.movieAsked.size(), 1u);
+  EXPECT_EQ(preview_->TypeCode(), 0);
+  preview_->Close();
+  EXPECT_FALSE(preview_->OpenFile(Put("data.bin", std::string("\x01\x02\x03\xFE\xFF\x00\x80\x90", 8)), 0));
+  preview_->Close();
+  ASSERT_TRUE(preview_->OpenFile(Put("notes.xyz", "first line\nsecond line"), 0));
+  EXPECT_EQ(preview_->TypeCode(), 300);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
+  EXPECT_EQ(site_.status[1], "Text");
+  EXPECT_EQ(site_.status[2], "2 lines");
+  EXPECT_EQ(site_.status[0], "notes.xyz");
+  // One window shows one file: a second open keeps the first.
+  EXPECT_TRUE(preview_->OpenFile(Put("other.txt", "x"), 300));
+  EXPECT_NE(std::string(preview_->State()->PreviewPath).find("notes.xyz"), std::string::npos);
+}
+
+TEST_F(GeneralPreviewTest, PicturesShowAsThePeersDecodeThem) {
+  for (const char* program : {"pnmtopng", "pngtopnm", "ppmtogif", "ppmtobmp", "ppmtotga", "tgatoppm", "cjpeg", "djpeg", "convert"})
+    if (!hgtest::HaveProgram(program)) GTEST_SKIP() << program << " is not installed";
+  const struct {
+    const char* name;
+    int code;
+    const char* make;
+    const char* decode;  // the peer's decode to PNM of the made file
+  } cases[] = {
+      {"p.png", 208, "pnmtopng", "pngtopnm"},
+      {"p.gif", 201, "ppmtogif", "convert - ppm:-"},
+      {"p.bmp", 200, "ppmtobmp", "convert - ppm:-"},
+      {"p.tga", 206, "ppmtotga -rgb", "tgatoppm"},
+      {"p.tif", 207, "convert - tiff:- <", "convert - ppm:-"},
+      {"rgb.jpg", 202, "cjpeg -quality 90", "djpeg -pnm"},
+      // Grey JPEG files show through a 256-level grey map.
+      {"grey.jpg", 202, "cjpeg -grayscale", "djpeg -colors 256 -pnm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Made(c.name, c.make);
+    int peerWidth = 0, peerHeight = 0;
+    const std::vector<std::uint32_t> expected =
+        PnmColours(hgtest::ShellOutput(std::string(c.decode) + " < " + hgtest::ShellQuote(path)), peerWidth, peerHeight);
+    ASSERT_TRUE(preview_->OpenFile(path, c.code));
+    EXPECT_EQ(preview_->TypeCode(), c.code);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> shown = Shown(width, height);
+    EXPECT_EQ(width, peerWidth);
+    EXPECT_EQ(height, peerHeight);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(site_.status[2], "(8, 6)");
+    preview_->Close();
+  }
+  // A PCX file that holds a GIF is shown as the GIF, without the progress bar the second time.
+  const std::string gif = Made("inside.pcx", "ppmtogif");
+  ASSERT_TRUE(preview_->OpenFile(gif, 204));
+  EXPECT_EQ(preview_->TypeCode(), 201);
+  int width = 0, height = 0;
+  Shown(width, height);
+  EXPECT_EQ(width, 8);
+}
+
+TEST_F(GeneralPreviewTest, FittedPictureKeepsItsProportionsAndIsCentred) {
+  EXPECT_EQ(GeneralPreview::FittedRect(40, 20, 100, 100).top, 25);
+  EXPECT_EQ(GeneralPreview::FittedRect(40, 20, 100, 100).bottom, 75);
+  EXPECT_EQ(GeneralPreview::FittedRect(20, 40, 100, 100).left, 25);
+  EXPECT_EQ(GeneralPreview::FittedRect(20, 40, 100, 100).right, 75);
+  const platform::RECT tall = GeneralPreview::FittedRect(10, 10, 300, 60);
+  EXPECT_EQ(tall.right - tall.left, 60);
+  EXPECT_EQ(tall.left, 120);
+
+  hgtest::WriteFile(folder_ + "/red.ppm", "P3\n4 2\n255\n" + [] {
+    std::string pixels;
+    for (int i = 0; i < 8; ++i) pixels += "200 0 0 ";
+    return pixels;
+  }());
+  ASSERT_EQ(hgtest::RunShell("pnmtopng " + folder_ + "/red.ppm > " + folder_ + "/red.png 2>/dev/null"), 0);
+  ASSERT_TRUE(preview_->OpenFile(folder_ + "/red.png", 208));
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  ASSERT_TRUE(preview_->IsCommandChecked(ID_SCALE_IMAGE));
+  const std::vector<std::uint32_t> painted = Painted(40, 40);
+  EXPECT_EQ(painted[5 * 40 + 20], 0xFFFFFFu);   // above the picture
+  EXPECT_EQ(painted[20 * 40 + 20], 0xC80000u);  // its middle
+  EXPECT_EQ(painted[35 * 40 + 20], 0xFFFFFFu);  // below it
+  EXPECT_EQ(preview_->State()->PaintedWidth, 40);
+  EXPECT_EQ(preview_->State()->PaintedHeight, 20);
+  EXPECT_EQ(site_.scroll.cx, 0);
+
+  // Zoom steps by 1.5 only while the picture is not fitted; turning fitting off resets it.
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_ZOOM_IN));
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  for (int i = 0; i < 3; ++i) preview_->OnCommand(ID_ZOOM_IN);
+  EXPECT_FLOAT_EQ(preview_->State()->ZoomFactorX, 3.375f);
+  EXPECT_EQ(site_.scroll.cx, 13);
+  preview_->OnCommand(ID_ZOOM_OUT);
+  EXPECT_FLOAT_EQ(preview_->State()->ZoomFactorX, 2.25f);
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  EXPECT_FLOAT_EQ(preview_->State()->ZoomFactorX, 1.0f);
+}
+
+TEST_F(GeneralPreviewTest, TransformsUndoAndCrop) {
+  if (!hgtest::HaveProgram("convert") || !hgtest::HaveProgram("pnmtopng")) GTEST_SKIP() << "netpbm and ImageMagick make the answers";
+  const std::string png = Made("p.png", "pnmtopng");
+  ASSERT_TRUE(preview_->OpenFile(png, 208));
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> decoded = Shown(width, height);
+
+  // Four quarter turns and two flips each way are the picture again; undo goes back to it.
+  for (int i = 0; i < 4; ++i) preview_->OnCommand(ID_ROTATE_RIGHT);
+  EXPECT_EQ(Shown(width, height), decoded);
+  preview_->OnCommand(ID_ROTATE_RIGHT);
+  Shown(width, height);
+  EXPECT_EQ(width, 6);
+  EXPECT_EQ(site_.status[2], "(6, 8)");
+  preview_->OnCommand(ID_UNDO_TRANSFORM);
+  EXPECT_EQ(Shown(width, height), decoded);
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_UNDO_TRANSFORM));
+  for (platform::UINT flip : {ID_FLIP_HORIZONTALLY, ID_FLIP_VERTICALLY}) {
+    preview_->OnCommand(flip);
+    EXPECT_NE(Shown(width, height), decoded);
+    preview_->OnCommand(flip);
+    EXPECT_EQ(Shown(width, height), decoded);
+    preview_->OnCommand(ID_UNDO_TRANSFORM);
+  }
+
+  // The selection starts at half the picture; moved by its top-left handle it keeps its size.
+  preview_->OnCommand(ID_SELECT_AREA);
+  ASSERT_TRUE(preview_->SelectMode());
+  EXPECT_EQ(site_.status[2], "(0, 0) (4, 3)");
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_ROTATE_RIGHT));
+  preview_->OnButtonDown(1, 1);
+  preview_->OnMouseMove(2, 1);
+  preview_->OnButtonUp();
+  EXPECT_EQ(site_.status[2], "(2, 1) (4, 3)");
+
+  // Copy in select mode puts only the selection on the clipboard.
+  preview_->OnCommand(ID_PREVIEW_COPY);
+  ASSERT_TRUE(platform::OpenClipboard(window_));
+  auto* copied = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_DIB));
+  {
+    lanvik32::LockedDib dib(copied);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib.Layout().width, 4);
+    EXPECT_EQ(dib.Layout().height, 3);
+  }
+  platform::CloseClipboard();
+
+  preview_->OnCommand(ID_CROP);
+  EXPECT_FALSE(preview_->SelectMode());
+  int peerWidth = 0, peerHeight = 0;
+  const std::vector<std::uint32_t> cropped = PnmColours(
+      hgtest::ShellOutput("convert " + hgtest::ShellQuote(png) + " -crop 4x3+2+1 +repage ppm:-"), peerWidth, peerHeight);
+  EXPECT_EQ(Shown(width, height), cropped);
+  EXPECT_EQ(width, 4);
+
+  // An inverted selection crops nothing.
+  preview_->OnCommand(ID_SELECT_AREA);
+  EXPECT_EQ(site_.status[2], "(0, 0) (2, 1)");
+  preview_->OnButtonDown(2, 0);  // the right edge
+  preview_->OnMouseMove(0, 0);
+  preview_->OnButtonUp();
+  preview_->OnCommand(ID_CROP);
+  EXPECT_EQ(Shown(width, height), cropped);
+}
+
+TEST(FindSettingsTest, FindTextFitsItsFieldAndHistoryPutsTheLastFirst) {
+  char field[kFindTextSize];
+  CopyFindText(field, std::string(300, 'x'));
+  EXPECT_EQ(std::strlen(field), kFindTextSize - 1);
+  // A two-byte character across the end is left out whole.
+  CopyFindText(field, std::string(254, 'a') + "\xC3\xA9");
+  EXPECT_EQ(std::strlen(field), 254u);
+  CopyFindText(field, "b");
+  EXPECT_STREQ(field, "b");
+  EXPECT_EQ(PushFindHistory({"a"}, "b", 10), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(PushFindHistory({"a", "b"}, "b", 10), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(PushFindHistory({"a", "c"}, "b", 2), (std::vector<std::string>{"b", "a"}));
+}
+
+}  // namespace
+}  // namespace harrowg9
