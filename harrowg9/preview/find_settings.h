@@ -1,5 +1,7 @@
 #pragma once
-// The find text the preview keeps in the settings block's 256-byte field, and its history.
+// What the preview's find page keeps: the find text in the settings block's 256-byte field, the
+// matching choices (settings block and the profile section "Find Settings") and the history of
+// searched texts, one process-wide list that the profile seeds on first use.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,9 +15,27 @@ namespace harrowg9 {
 // zeroed.
 void CopyFindText(char (&field)[kFindTextSize], std::string_view text);
 
-// The history after a search for `text`: it first, an earlier equal entry dropped, at most
-// `limit` entries.
-std::vector<std::string> PushFindHistory(const std::vector<std::string>& history, const std::string& text,
-                                         std::size_t limit);
+struct FindChoices {
+  bool wholeWord = false;
+  bool matchCase = false;
+  bool approximate = false;  // matching with errors
+  bool searchComment = false;
+};
+
+// The stored choices ("Whole Word", "Case Sensitive", "Exact Match"), also put into the settings
+// block; Search Comment always starts cleared.
+FindChoices LoadFindChoices();
+
+// The history, most recent first; the first call reads the profile's "Num Find" entries.
+std::vector<std::string> FindHistory();
+
+// The page's OK: the text and choices go to the settings block and the profile; when the text
+// changed or is not empty the history becomes the text, then the list's entries but the selected
+// one (-1: none) in their order. Returns the history stored.
+std::vector<std::string> StoreFindPage(const std::string& text, const FindChoices& choices,
+                                       const std::vector<std::string>& listed, int selected, bool textChanged);
+
+// Forgets the process's history (a new profile is read on the next use).
+void ResetFindHistory();
 
 }  // namespace harrowg9

@@ -4,8 +4,12 @@
 
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
+#include "common/preview_host.h"
+#include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/gui/child_wnd.h"
+#include "harrowg9/preview/gui/find_content_page.h"
 #include "harrowg9/preview/gui/file_type_icon.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_view_command_ids.h"
@@ -119,8 +123,22 @@ bool CPreview::OpenFile(const std::string& path, int typeCode) {
 }
 
 void CPreview::OnCommand(platform::UINT id) {
+  if (id == ID_PREVIEW_FIND && preview_->IsCommandEnabled(id) && preview_->State()->DisplayKind == kDisplayRichEdit) {
+    FindText();
+    return;
+  }
   preview_->OnCommand(id);
   Refresh();
+}
+
+void CPreview::FindText() {
+  wxTextCtrl* edit = frame_->FindEdit(PreviewToolbar::Text);
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  if (settings != nullptr && edit != nullptr) CopyFindText(settings->FindText, edit->GetValue().utf8_string());
+  CFindContentPage page(this, CFindContentPage::kGeneralView);
+  if (page.ShowModal() != wxID_OK || settings == nullptr) return;
+  if (edit != nullptr) edit->ChangeValue(wxString::FromUTF8(settings->FindText));
+  preview_->SearchText(settings->FindText);
 }
 
 void CPreview::ShowContextMenu(wxPoint at) {

@@ -50,6 +50,9 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void RelayoutAfterReopen() override;
 
  private:
+  // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is
+  // searched for and shown in the edit.
+  void FindText();
   void Paint();
   void OnSized();
   void ScrollTo(int orientation, int position);

@@ -23,6 +23,7 @@
 #include "platform/draw/window_dc.h"
 #include "platform/kernel/clipboard.h"
 #include "platform/kernel/window_handles.h"
+#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
@@ -115,6 +116,8 @@ std::vector<std::uint32_t> PnmColours(const std::string& pnm, int& width, int& h
 class GeneralPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
     settings_ = AllocateViewerSettingsBlock();
     ASSERT_NE(settings_.block, nullptr);
     PreviewHost().settings = settings_.block;
@@ -390,18 +393,39 @@ TEST_F(GeneralPreviewTest, TransformsUndoAndCrop) {
   EXPECT_EQ(Shown(width, height), cropped);
 }
 
-TEST(FindSettingsTest, FindTextFitsItsFieldAndHistoryPutsTheLastFirst) {
+TEST_F(GeneralPreviewTest, FindPageStoresTextChoicesAndHistory) {
+  ResetFindHistory();
+  EXPECT_TRUE(FindHistory().empty());
+  const FindChoices exact = LoadFindChoices();
+  EXPECT_FALSE(exact.approximate) << "exact matching by default";
+  EXPECT_EQ(StoreFindPage("a", exact, {}, -1, true), std::vector<std::string>{"a"});
+  FindChoices choices;
+  choices.matchCase = true;
+  choices.approximate = true;
+  EXPECT_EQ(StoreFindPage("b", choices, {"a"}, -1, true), (std::vector<std::string>{"b", "a"}));
+  EXPECT_STREQ(settings_.block->FindText, "b");
+  EXPECT_EQ(settings_.block->FindMatchCase, 1u);
+  EXPECT_EQ(settings_.block->FindApproximate, 1u);
+  // A text picked from the list moves to the top and is listed once.
+  EXPECT_EQ(StoreFindPage("a", choices, {"b", "a"}, 1, false), (std::vector<std::string>{"a", "b"}));
+
+  // The next process reads the choices and the history back from the profile.
+  ResetFindHistory();
+  settings_.block->FindMatchCase = 0;
+  const FindChoices stored = LoadFindChoices();
+  EXPECT_TRUE(stored.matchCase);
+  EXPECT_TRUE(stored.approximate);
+  EXPECT_FALSE(stored.wholeWord);
+  EXPECT_EQ(settings_.block->FindMatchCase, 1u);
+  EXPECT_EQ(FindHistory(), (std::vector<std::string>{"a", "b"}));
+
+  // The field holds 255 bytes and its NUL; a character across the end is left out whole.
+  StoreFindPage(std::string(300, 'x'), choices, {}, -1, true);
+  EXPECT_EQ(std::strlen(settings_.block->FindText), kFindTextSize - 1);
   char field[kFindTextSize];
-  CopyFindText(field, std::string(300, 'x'));
-  EXPECT_EQ(std::strlen(field), kFindTextSize - 1);
-  // A two-byte character across the end is left out whole.
   CopyFindText(field, std::string(254, 'a') + "\xC3\xA9");
   EXPECT_EQ(std::strlen(field), 254u);
-  CopyFindText(field, "b");
-  EXPECT_STREQ(field, "b");
-  EXPECT_EQ(PushFindHistory({"a"}, "b", 10), (std::vector<std::string>{"b", "a"}));
-  EXPECT_EQ(PushFindHistory({"a", "b"}, "b", 10), (std::vector<std::string>{"b", "a"}));
-  EXPECT_EQ(PushFindHistory({"a", "c"}, "b", 2), (std::vector<std::string>{"b", "a"}));
+  ResetFindHistory();
 }
 
 }  // namespace

@@ -22,10 +22,15 @@
 #include "lanvik32/lanvik32.h"
 #include "hgtest/test_root.h"
 #include "platform/gui/testing/display_tools.h"
+#include "harrowg9/preview/find_settings.h"
+#include "harrowg9/preview/gui/find_content_page.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/registry/app_profile.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -37,6 +42,8 @@ class PreviewPaneTest : public testing::Test {
     if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
       GTEST_SKIP() << "xdotool and tesseract drive and read the pane";
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
     settings_ = AllocateViewerSettingsBlock();
     ASSERT_NE(settings_.block, nullptr);
     PreviewHost().settings = settings_.block;
@@ -261,6 +268,52 @@ TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
   EXPECT_NE(text.find("Paid in full"), std::string::npos) << text;
   EXPECT_NE(text.find("Text"), std::string::npos) << text;
   EXPECT_EQ(pane_->Frame()->ShownBand(), static_cast<int>(PreviewToolbar::Text));
+}
+
+TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
+  ResetFindHistory();
+  const std::string path = hgtest::MakeTempDir("find") + "/letter.txt";
+  hgtest::WriteFile(path, "alpha beta\nbravo charlie\n");
+  hosting_.PreviewFile(path, 300, false);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsCommandEnabled(ID_PREVIEW_FIND));
+  bool wholeWordOffWithErrors = false;
+  bool wholeWordBackWhenExact = false;
+  {
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          EXPECT_EQ(dialog.GetTitle(), "Find");
+          wxWindow* wholeWord = hgtest::FindShownControl(dialog, CFindContentPage::IDC_WHOLE_WORD);
+          ASSERT_NE(wholeWord, nullptr);
+          ASSERT_TRUE(hgtest::FocusTopLevel("Find"));
+          ASSERT_TRUE(hgtest::Xdotool("type --delay 20 charlie"));
+          ASSERT_TRUE(hgtest::Xdotool("key alt+e"));
+          wholeWordOffWithErrors = hgtest::RunEventsUntil([&] { return !wholeWord->IsEnabled(); });
+          ASSERT_TRUE(hgtest::Xdotool("key alt+x"));
+          wholeWordBackWhenExact = hgtest::RunEventsUntil([&] { return wholeWord->IsEnabled(); });
+          ASSERT_TRUE(hgtest::Xdotool("key alt+a"));
+          ASSERT_TRUE(hgtest::Xdotool("key Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    view->CallAfter([view] { view->OnCommand(ID_PREVIEW_FIND); });
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
+    EXPECT_FALSE(script.LeftOpen());
+  }
+  EXPECT_TRUE(wholeWordOffWithErrors);
+  EXPECT_TRUE(wholeWordBackWhenExact);
+  EXPECT_STREQ(settings_.block->FindText, "charlie");
+  EXPECT_EQ(settings_.block->FindMatchCase, 1u);
+  EXPECT_EQ(settings_.block->FindApproximate, 0u);
+  EXPECT_EQ(FindHistory(), std::vector<std::string>{"charlie"});
+  EXPECT_EQ(pane_->Frame()->FindEdit(PreviewToolbar::Text)->GetValue(), "charlie");
+  // The hit is selected in the text.
+  platform::CHARRANGE selected;
+  platform::SendMessage(view->Preview().State()->ContentWindow, platform::EM_EXGETSEL, 0,
+                        reinterpret_cast<platform::LPARAM>(&selected));
+  EXPECT_EQ(selected.cpMin, 17);
+  EXPECT_EQ(selected.cpMax, 24);
+  ResetFindHistory();
 }
 
 }  // namespace
