@@ -115,7 +115,7 @@ bool GeneralPreview::OpenFile(const std::string& path, int typeCode) {
       }
       if (!state_->MediaPlaying) site_.Repaint();
     }
-  } else if (!OpenDirect() && !OpenDocument() && !site_.OpenMediaPlayer(path, state_->TypeCode) && !OpenDrawing()) {
+  } else if (!OpenDirect() && !OpenDocument() && !OpenMedia() && !OpenDrawing()) {
     if (IsBinaryFile(path)) {
       state_->TypeCode = 0;
       return false;
@@ -258,6 +258,18 @@ void GeneralPreview::FinishDocument() {
   site_.SetStatusText(2, WithThousands(static_cast<unsigned long>(lines)) + LoadResString(kLinesText));
 }
 
+bool GeneralPreview::OpenMedia() {
+  if (state_->TypeCode != 101) return site_.OpenMediaPlayer(state_->PreviewPath, state_->TypeCode);
+  flic_ = std::make_unique<FlicPlayer>(
+      window_, *state_,
+      FlicPlayer::Outputs{[this](int position) { site_.SetTrackBar(position); },
+                          [this](const std::string& text) { site_.SetStatusText(2, text); }, [this] { site_.Repaint(); }});
+  if (flic_->Open(state_->PreviewPath)) return true;
+  flic_->Close();
+  flic_.reset();
+  return false;
+}
+
 bool GeneralPreview::OpenDrawing() {
   if (ViewerSettingsBlock* settings = Settings()) {
     settings->WorkBitmap = nullptr;
@@ -277,7 +289,7 @@ bool GeneralPreview::OpenDrawing() {
 void GeneralPreview::FinishOpen() {
   const PreviewStatusTexts texts = StatusTextsFor(*state_);
   if (texts.part1) site_.SetStatusText(1, *texts.part1);
-  if (texts.part2) site_.SetStatusText(2, *texts.part2);
+  if (texts.part2 && flic_ == nullptr) site_.SetStatusText(2, *texts.part2);
   site_.SetStatusFile(state_->PreviewPath);
   site_.SetStatusText(0, FileNamePart(state_->PreviewPath));
 }
@@ -303,6 +315,11 @@ void GeneralPreview::ReleaseContent() {
       break;
     case kDisplayAddOnMetafile:
       if (state_->ContentMetafile != nullptr) platform::DeleteMetaFile(state_->ContentMetafile);
+      break;
+    case kDisplayDrawDib:
+      // Closing while the animation plays stops its timer; its picture goes with AuxHandle below.
+      if (flic_ != nullptr) flic_->Close();
+      flic_.reset();
       break;
     default:
       if (state_->TypeCode == 3) platform::KillTimer(window_, kCursorTimerId);
@@ -347,6 +364,10 @@ platform::RECT GeneralPreview::FittedRect(int pictureWidth, int pictureHeight, i
 void GeneralPreview::PaintPicture(platform::HDC dc, int width, int height) {
   const platform::RECT all{0, 0, width, height};
   platform::FillRect(dc, &all, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
+  if (state_ != nullptr && state_->DisplayKind == kDisplayDrawDib) {
+    PaintFrame(dc, width, height);
+    return;
+  }
   const platform::HGLOBAL dib = Picture();
   if (dib == nullptr) return;
   lanvik32::LockedDib locked(dib);
@@ -399,6 +420,27 @@ void GeneralPreview::PaintPicture(platform::HDC dc, int width, int height) {
   }
 }
 
+void GeneralPreview::PaintFrame(platform::HDC dc, int width, int height) {
+  lanvik32::LockedDib frame(state_->AuxDib);
+  if (!frame) {
+    const platform::RECT all{0, 0, width, height};
+    platform::FillRect(dc, &all, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::BLACK_BRUSH)));
+    return;
+  }
+  // The animation's own size with "Video Window" on, else the whole window.
+  const bool ownSize = GetPreviewProcessOptions().block.videoWindow == 1;
+  const int targetWidth = ownSize ? frame.Layout().width : width;
+  const int targetHeight = ownSize ? frame.Layout().height : height;
+  platform::SetStretchBltMode(dc, platform::COLORONCOLOR);
+  platform::StretchDIBits(dc, 0, 0, targetWidth, targetHeight, 0, 0, frame.Layout().width, frame.Layout().height,
+                          frame.Bits(), reinterpret_cast<const platform::BITMAPINFO*>(frame.Data()),
+                          platform::DIB_RGB_COLORS, platform::SRCCOPY);
+}
+
+void GeneralPreview::OnTrackBar(int position) {
+  if (flic_ != nullptr) flic_->SeekTrackBar(position);
+}
+
 void GeneralPreview::UpdatePreviewArea(int width, int height) {
   if (state_ == nullptr || width <= 0 || height <= 0) return;
   state_->PaneWidth = width;
@@ -420,6 +462,10 @@ void GeneralPreview::OnTimer(platform::UINT id) {
     return;
   }
   if (id != kMediaTimerId) return;
+  if (state_->TypeCode == 101) {
+    if (flic_ != nullptr) flic_->Tick();
+    return;
+  }
   if (state_->TypeCode == 201) {
     state_->FitToWindow = 0;
     if (platform::HGLOBAL frame = PreviewAniGIF(window_, state_->PreviewPath, 0, kMediaTimerId)) {

@@ -5,8 +5,10 @@
 // the view's commands and the release of what it shows. The window's record
 // (records/preview_state.h) holds the state; the window itself is reached through
 // PreviewViewSite.
+#include <memory>
 #include <string>
 
+#include "harrowg9/preview/flic_player.h"
 #include "platform/base/win_types.h"
 #include "platform/draw/gdi_types.h"
 #include "records/preview_state.h"
@@ -45,6 +47,8 @@ class PreviewViewSite {
   // fits it.
   virtual void HideToolBar() = 0;
   virtual void RelayoutAfterReopen() = 0;
+  // The media tool bar's trackbar (0-100).
+  virtual void SetTrackBar(int position) = 0;
 };
 
 class GeneralPreview {
@@ -79,6 +83,7 @@ class GeneralPreview {
 
   // The view's commands (preview_view_commands.cpp).
   bool IsCommandEnabled(platform::UINT id) const;
+  FlicPlayer* Flic() const { return flic_.get(); }
   bool IsCommandChecked(platform::UINT id) const;
   void OnCommand(platform::UINT id);
   bool SelectMode() const { return selectMode_; }
@@ -90,6 +95,8 @@ class GeneralPreview {
   bool Dragging() const { return dragging_; }
   // The find edit's text (at most 256 characters) is searched for in the text shown.
   void SearchText(const std::string& text);
+  // The media tool bar's trackbar moved to `position` (0-100).
+  void OnTrackBar(int position);
 
  private:
   platform::HGLOBAL DecodePicture();
@@ -97,10 +104,12 @@ class GeneralPreview {
   void SetPicture(platform::HGLOBAL dib);
   bool OpenDirect();
   bool OpenDocument();
+  bool OpenMedia();
   bool OpenDrawing();
   bool OpenTextView(const std::string& path);
   void FinishDocument();
   void FinishOpen();
+  void PaintFrame(platform::HDC dc, int width, int height);
   void ShowPictureStatus();
   void ShowSelectionStatus();
   void ReplacePicture(platform::HGLOBAL transformed, bool crop);
@@ -127,6 +136,7 @@ class GeneralPreview {
   bool dragging_ = false;
   platform::POINT lastPoint_{};
   int textHeight_ = 0;
+  std::unique_ptr<FlicPlayer> flic_;
 };
 
 }  // namespace harrowg9

@@ -67,6 +67,9 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_TEXT_BOTTOM: return richEdit;
     case ID_TEXT_LARGER:
     case ID_TEXT_SMALLER: return richEdit || code == 7 || (code == kWebBrowserCode && requestedCode_ == 307);
+    case ID_MEDIA_PLAY: return flic_ != nullptr && s->AuxDib != nullptr && s->MediaPlaying == 0;
+    case ID_MEDIA_PAUSE: return flic_ != nullptr && s->MediaPlaying != 0;
+    case ID_MEDIA_STOP: return flic_ != nullptr && s->AuxDib != nullptr;
     default: return false;
   }
 }
@@ -129,6 +132,9 @@ void GeneralPreview::OnCommand(platform::UINT id) {
         if (state_->DisplayKind == kDisplayRichEdit) SetEditWidth(window_, state_->ContentWindow);
       }
       break;
+    case ID_MEDIA_PLAY: flic_->Play(); break;
+    case ID_MEDIA_PAUSE: flic_->Pause(); break;
+    case ID_MEDIA_STOP: flic_->Stop(); break;
     case ID_TEXT_LARGER: ChangeTextSize(1); break;
     case ID_TEXT_SMALLER: ChangeTextSize(-1); break;
     default: break;

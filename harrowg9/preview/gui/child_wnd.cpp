@@ -84,6 +84,10 @@ CChildWnd::CChildWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   sheetFind_ = MakeFindEdit(bars_[static_cast<int>(PreviewToolbar::Sheet)]);
   trackBar_ = new wxSlider(bars_[static_cast<int>(PreviewToolbar::Media)], kTrackBarId, 0, 0, 100, wxPoint(0, 1),
                            wxSize(120, 20));
+  // A move by the user seeks the player; the player's own moves come back as SetValue only.
+  trackBar_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) {
+    if (CPreview* general = GeneralView()) general->Preview().OnTrackBar(trackBar_->GetValue());
+  });
   // The bars' buttons and the find edits' Return come here as WM_COMMAND.
   platform::SetWindowMessageHandler(this, platform::WM_COMMAND, [this](platform::WPARAM wParam, platform::LPARAM) {
     OnToolCommand(static_cast<platform::UINT>(platform::LOWORD(wParam)));

@@ -69,6 +69,7 @@ class CChildWnd : public wxPanel {
   void ShowStatusBar(bool shown);
   CMyStatusBar* StatusBar() const { return status_; }
   wxTextCtrl* FindEdit(PreviewToolbar band) const;
+  wxSlider* TrackBar() const { return trackBar_; }
   // Command 128 and the tool bars' other commands reach this (tests record them).
   void SetCommandObserver(std::function<void(platform::UINT id)> observer) { observer_ = std::move(observer); }
   // The view moved into the area the bars leave.

@@ -4,6 +4,7 @@
 
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 
 #include "common/preview_host.h"
@@ -269,6 +270,10 @@ void CPreview::SetStatusFile(const std::string& path) {
 }
 
 void CPreview::HideToolBar() { frame_->HideToolBars(); }
+
+void CPreview::SetTrackBar(int position) {
+  if (wxSlider* track = frame_->TrackBar()) track->SetValue(position);
+}
 
 void CPreview::RelayoutAfterReopen() { frame_->ShowToolBarForType(preview_->TypeCode()); }
 

@@ -48,6 +48,7 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void RefreshBrowser() override;
   void HideToolBar() override;
   void RelayoutAfterReopen() override;
+  void SetTrackBar(int position) override;
 
  private:
   // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is

@@ -22,6 +22,7 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/window_dc.h"
 #include "platform/kernel/clipboard.h"
+#include "platform/kernel/timers.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/registry/app_profile.h"
 
@@ -55,6 +56,7 @@ class RecordingSite : public PreviewViewSite {
   void RefreshBrowser() override {}
   void HideToolBar() override {}
   void RelayoutAfterReopen() override {}
+  void SetTrackBar(int position) override { trackBar = position; }
 
   bool browserWorks = false;
   bool movieWorks = false;
@@ -66,6 +68,7 @@ class RecordingSite : public PreviewViewSite {
   std::string statusFile;
   platform::SIZE scroll{};
   platform::SIZE client{100, 100};
+  int trackBar = -1;
 };
 
 // A P6 picture of w x h whose pixel (x, y) has a colour of its own.
@@ -426,6 +429,154 @@ TEST_F(GeneralPreviewTest, FindPageStoresTextChoicesAndHistory) {
   CopyFindText(field, std::string(254, 'a') + "\xC3\xA9");
   EXPECT_EQ(std::strlen(field), 254u);
   ResetFindHistory();
+}
+
+// An FLI animation of 4 x 2 pixels and `frames` frames; every pixel of frame n (from 1) has
+// index n % 256, and the palette (set by the first frame) gives index i the colour (i, 255 - i, 7).
+std::string NumberedFli(unsigned frames) {
+  auto word = [](std::string& out, unsigned value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8 & 0xFF);
+  };
+  auto dword = [&](std::string& out, unsigned value) {
+    word(out, value & 0xFFFF);
+    word(out, value >> 16);
+  };
+  auto chunk = [&](unsigned kind, const std::string& data) {
+    std::string out;
+    dword(out, 6 + static_cast<unsigned>(data.size()));
+    word(out, kind);
+    return out + data;
+  };
+  std::string body;
+  for (unsigned n = 1; n <= frames; ++n) {
+    std::string chunks;
+    unsigned count = 1;
+    if (n == 1) {
+      std::string palette;
+      word(palette, 1);
+      palette += std::string("\0\0", 2);
+      for (int i = 0; i < 256; ++i) palette += {static_cast<char>(i), static_cast<char>(255 - i), 7};
+      chunks += chunk(4, palette);
+      ++count;
+    }
+    std::string rows;
+    for (int y = 0; y < 2; ++y) rows += {0, 4, static_cast<char>(n % 256)};
+    chunks += chunk(15, rows);
+    std::string frame;
+    dword(frame, 16 + static_cast<unsigned>(chunks.size()));
+    word(frame, 0xF1FA);
+    word(frame, count);
+    frame += std::string(8, '\0');
+    body += frame + chunks;
+  }
+  std::string header;
+  dword(header, 128 + static_cast<unsigned>(body.size()));
+  word(header, 0xAF11);
+  word(header, frames);
+  word(header, 4);
+  word(header, 2);
+  header.resize(128, '\0');
+  return header + body;
+}
+
+// The index of the shown frame's top-left pixel; -1 without a frame.
+int ShownFrameIndex(const PreviewState& state) {
+  lanvik32::LockedDib frame(state.AuxDib);
+  return frame ? frame.PictureRow(0)[0] : -1;
+}
+
+// The shown frame's colours from the top, each channel cut to its top six bits (FLI colours
+// have six).
+std::vector<std::uint32_t> ShownFrameColours(const PreviewState& state) {
+  lanvik32::LockedDib frame(state.AuxDib);
+  std::vector<std::uint32_t> colours;
+  if (!frame) return colours;
+  for (int y = 0; y < frame.Layout().height; ++y)
+    for (int x = 0; x < frame.Layout().width; ++x) {
+      const platform::RGBQUAD c = frame.Colors()[frame.PictureRow(y)[x]];
+      colours.push_back((std::uint32_t{c.rgbRed} << 16 | std::uint32_t{c.rgbGreen} << 8 | c.rgbBlue) & 0xFCFCFC);
+    }
+  return colours;
+}
+
+TEST_F(GeneralPreviewTest, FlicFramesPlayOnTheTimerAsFfmpegShowsThem) {
+  for (const char* file : {"chunks.fli", "prefix.flc"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(preview_->OpenFile(hgtest::DataPath(file), 101));
+    PreviewState& state = *preview_->State();
+    EXPECT_EQ(state.TypeCode, 101);
+    EXPECT_EQ(state.DisplayKind, kDisplayDrawDib);
+    EXPECT_EQ(site_.status[1], "Animator Pro");
+    EXPECT_EQ(site_.status[2], "0 : " + std::to_string(state.MediaLength));
+    // The prefix record takes a tick of its own.
+    if (state.MediaLength == 6) preview_->OnTimer(kMediaTimerId);
+    for (int n = 0; n < 5; ++n) {
+      preview_->OnTimer(kMediaTimerId);
+      const std::string rgb = hgtest::ReadFile(hgtest::DataPath(std::string(file) + "." + std::to_string(n) + ".rgb"));
+      std::vector<std::uint32_t> expected;
+      for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        expected.push_back((std::uint32_t{static_cast<unsigned char>(rgb[i])} << 16 |
+                            std::uint32_t{static_cast<unsigned char>(rgb[i + 1])} << 8 | static_cast<unsigned char>(rgb[i + 2])) &
+                           0xFCFCFC);
+      EXPECT_EQ(ShownFrameColours(state), expected) << "frame " << n;
+    }
+    // Past the last frame the player rewinds and stops its timer.
+    while (state.MediaOpen != 0) preview_->OnTimer(kMediaTimerId);
+    EXPECT_EQ(state.MediaPosition, 0u);
+    EXPECT_EQ(site_.trackBar, 0);
+    EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+    preview_->Close();
+  }
+}
+
+TEST_F(GeneralPreviewTest, FlicTrackBarSeeksAndDamagedFilesStop) {
+  const std::string path = Put("numbered.fli", NumberedFli(200));
+  ASSERT_TRUE(preview_->OpenFile(path, 101));
+  PreviewState& state = *preview_->State();
+  EXPECT_FLOAT_EQ(state.ZoomFactorX, 0.5f);
+  for (int tick = 0; tick < 100; ++tick) preview_->OnTimer(kMediaTimerId);
+  EXPECT_EQ(site_.trackBar, 50);
+  EXPECT_EQ(ShownFrameIndex(state), 100);
+  EXPECT_EQ(site_.status[2], "100 : 200");
+  preview_->OnCommand(ID_MEDIA_PAUSE);
+  EXPECT_EQ(state.MediaPlaying, 0);
+  // Back to frame 10: the player rewinds and decodes up to it.
+  preview_->OnTrackBar(5);
+  EXPECT_EQ(state.MediaPosition, 10u);
+  EXPECT_EQ(ShownFrameIndex(state), 10);
+  EXPECT_EQ(site_.status[2], "10 : 200");
+  preview_->OnTrackBar(60);
+  EXPECT_EQ(ShownFrameIndex(state), 120);
+  // Closing while it plays stops the timer; the frame is freed once.
+  preview_->OnCommand(ID_MEDIA_PLAY);
+  preview_->OnTimer(kMediaTimerId);
+  EXPECT_EQ(state.MediaPlaying, 1);
+  preview_->Close();
+  EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+
+  // A file cut inside frame 7 and one whose third frame's chunk runs past it stop there.
+  std::string overrun = NumberedFli(5);
+  const std::size_t third = 128 + (16 + 6 + 4 + 256 * 3 + 6 + 6) + (16 + 6 + 6);
+  overrun[third + 16] = static_cast<char>(0x7F);
+  const std::string whole = NumberedFli(10);
+  const std::string cut = whole.substr(0, whole.size() - 3 * (16 + 6 + 6) - 10);
+  for (const auto& [name, bytes, lastGood] :
+       {std::tuple{"cut.fli", cut, 6}, std::tuple{"overrun.fli", overrun, 2}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(preview_->OpenFile(Put(name, bytes), 101));
+    PreviewState& damaged = *preview_->State();
+    for (int tick = 0; tick < 12 && damaged.MediaOpen != 0; ++tick) preview_->OnTimer(kMediaTimerId);
+    EXPECT_EQ(damaged.MediaPosition, static_cast<unsigned>(lastGood));
+    EXPECT_EQ(damaged.AuxDib, nullptr);
+    EXPECT_EQ(damaged.MediaOpen, 0);
+    EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+    preview_->Close();
+  }
+  // Garbage after a valid header shows as binary data: the hex view.
+  std::string garbage = NumberedFli(3).substr(0, 128);
+  for (int i = 0; i < 300; ++i) garbage += static_cast<char>(0x80 + i * 37 % 127);
+  EXPECT_FALSE(preview_->OpenFile(Put("garbage.fli", garbage), 101));
 }
 
 }  // namespace
