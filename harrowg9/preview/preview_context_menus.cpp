@@ -14,7 +14,7 @@ int PreviewContextMenuId(int code) {
 }
 
 std::vector<PreviewMenuEntry> PreviewContextMenu(int code) {
-  std::vector<PreviewMenuEntry> menu{{ID_NEW_HEX_WINDOW, "New He&x Window"}, {ID_PREVIEW_OPEN_APPLICATION, "&Open Application"}};
+  std::vector<PreviewMenuEntry> menu{{ID_NEW_HEX_WINDOW, "New He&x Window"}, {ID_OPEN_APPLICATION, "&Open Application"}};
   auto add = [&menu](std::initializer_list<PreviewMenuEntry> entries) {
     menu.push_back({0, nullptr});
     menu.insert(menu.end(), entries);
@@ -25,9 +25,9 @@ std::vector<PreviewMenuEntry> PreviewContextMenu(int code) {
            {ID_PRINT_THRU_APPLICATION, "Print Icon thru &Application"}});
       break;
     case 10160:
-      add({{ID_PREVIEW_COPY, "&Copy"}, {ID_PREVIEW_FIND, "&Find..."}, {ID_FIND_NEXT, "Find &Next"},
+      add({{ID_PREVIEW_COPY, "&Copy"}, {ID_FIND_TEXT, "&Find..."}, {ID_FIND_NEXT, "Find &Next"},
            {ID_TEXT_TOP, "&Top"}, {ID_TEXT_BOTTOM, "&Bottom"}, {ID_WORD_WRAP, "&Word Wrap"},
-           {ID_TEXT_LARGER, "&Increase Font Size"}, {ID_TEXT_SMALLER, "&Decrease Font Size"},
+           {ID_INCREASE_FONT_SIZE, "&Increase Font Size"}, {ID_DECREASE_FONT_SIZE, "&Decrease Font Size"},
            {ID_PREVIEW_PRINT, "&Print..."}, {ID_PRINT_THRU_APPLICATION, "Print thru &Application"},
            {ID_PREVIEW_REFRESH, "R&efresh"}});
       break;

@@ -1,6 +1,8 @@
 #pragma once
 // The commands of the general preview view: its context menus, the frame's tool bars and, for
-// find and text size, the main frame's routing send them.
+// find and text size, the main frame's routing send them. Find, text size and the file's own
+// program keep the numbers the main frame routes (harrowg9/core/message_numbers.h).
+#include "harrowg9/core/message_numbers.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -17,16 +19,12 @@ inline constexpr platform::UINT ID_UNDO_TRANSFORM = 43395;
 inline constexpr platform::UINT ID_PREVIEW_COPY = 41011;
 inline constexpr platform::UINT ID_PREVIEW_PRINT = 41013;
 inline constexpr platform::UINT ID_PRINT_THRU_APPLICATION = 41014;
-inline constexpr platform::UINT ID_PREVIEW_OPEN_APPLICATION = 40969;
 inline constexpr platform::UINT ID_NEW_HEX_WINDOW = 43383;
 inline constexpr platform::UINT ID_PREVIEW_REFRESH = 43064;
-inline constexpr platform::UINT ID_PREVIEW_FIND = 43048;
 inline constexpr platform::UINT ID_FIND_NEXT = 43410;
 inline constexpr platform::UINT ID_TEXT_TOP = 43412;
 inline constexpr platform::UINT ID_TEXT_BOTTOM = 43413;
 inline constexpr platform::UINT ID_WORD_WRAP = 43411;
-inline constexpr platform::UINT ID_TEXT_LARGER = 41017;
-inline constexpr platform::UINT ID_TEXT_SMALLER = 41024;
 inline constexpr platform::UINT ID_MEDIA_PLAY = 40999;
 inline constexpr platform::UINT ID_MEDIA_STOP = 41076;
 inline constexpr platform::UINT ID_MEDIA_PAUSE = 41077;

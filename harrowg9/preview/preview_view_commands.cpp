@@ -54,19 +54,19 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_UNDO_TRANSFORM: return s != nullptr && s->AuxDib != nullptr && (code < 100 || code > 199);
     case ID_PREVIEW_COPY: return s != nullptr && code != 104 && code != 105;
     case ID_PRINT_THRU_APPLICATION: return s != nullptr;
-    case ID_PREVIEW_OPEN_APPLICATION:
+    case ID_OPEN_APPLICATION:
     case ID_PREVIEW_REFRESH:
     case ID_WORD_WRAP: return true;
     case ID_NEW_HEX_WINDOW: return !(code >= 100 && code <= 199 && s->MediaOpen != 0);
-    case ID_PREVIEW_FIND: return richEdit || (code == kWebBrowserCode && requestedCode_ == 307);
+    case ID_FIND_TEXT: return richEdit || (code == kWebBrowserCode && requestedCode_ == 307);
     case ID_FIND_NEXT: {
       const ViewerSettingsBlock* settings = PreviewHost().settings;
       return richEdit && settings != nullptr && settings->FindText[0] != '\0';
     }
     case ID_TEXT_TOP: return richEdit && platform::SendMessage(s->ContentWindow, platform::EM_GETLINECOUNT, 0, 0) > 0;
     case ID_TEXT_BOTTOM: return richEdit;
-    case ID_TEXT_LARGER:
-    case ID_TEXT_SMALLER: return richEdit || code == 7 || (code == kWebBrowserCode && requestedCode_ == 307);
+    case ID_INCREASE_FONT_SIZE:
+    case ID_DECREASE_FONT_SIZE: return richEdit || code == 7 || (code == kWebBrowserCode && requestedCode_ == 307);
     case ID_MEDIA_PLAY: return flic_ != nullptr && s->AuxDib != nullptr && s->MediaPlaying == 0;
     case ID_MEDIA_PAUSE: return flic_ != nullptr && s->MediaPlaying != 0;
     case ID_MEDIA_STOP: return flic_ != nullptr && s->AuxDib != nullptr;
@@ -108,7 +108,7 @@ void GeneralPreview::OnCommand(platform::UINT id) {
     case ID_UNDO_TRANSFORM: Undo(); break;
     case ID_PREVIEW_COPY: CopyPicture(); break;
     case ID_PRINT_THRU_APPLICATION: PrintFileWithShell(state_->PreviewPath); break;
-    case ID_PREVIEW_OPEN_APPLICATION:
+    case ID_OPEN_APPLICATION:
       if (state_ != nullptr) OpenWithAssociatedProgram(state_->PreviewPath);
       break;
     case ID_NEW_HEX_WINDOW: NewHexWindow(); break;
@@ -135,8 +135,8 @@ void GeneralPreview::OnCommand(platform::UINT id) {
     case ID_MEDIA_PLAY: flic_->Play(); break;
     case ID_MEDIA_PAUSE: flic_->Pause(); break;
     case ID_MEDIA_STOP: flic_->Stop(); break;
-    case ID_TEXT_LARGER: ChangeTextSize(1); break;
-    case ID_TEXT_SMALLER: ChangeTextSize(-1); break;
+    case ID_INCREASE_FONT_SIZE: ChangeTextSize(1); break;
+    case ID_DECREASE_FONT_SIZE: ChangeTextSize(-1); break;
     default: break;
   }
 }

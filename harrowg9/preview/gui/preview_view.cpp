@@ -124,7 +124,7 @@ bool CPreview::OpenFile(const std::string& path, int typeCode) {
 }
 
 void CPreview::OnCommand(platform::UINT id) {
-  if (id == ID_PREVIEW_FIND && preview_->IsCommandEnabled(id) && preview_->State()->DisplayKind == kDisplayRichEdit) {
+  if (id == ID_FIND_TEXT && preview_->IsCommandEnabled(id) && preview_->State()->DisplayKind == kDisplayRichEdit) {
     FindText();
     return;
   }
@@ -155,7 +155,7 @@ void CPreview::ShowContextMenu(wxPoint at) {
     wxMenuItem* item = checkable ? menu.AppendCheckItem(wxId, wxString::FromUTF8(entry.text))
                                  : menu.Append(wxId, wxString::FromUTF8(entry.text));
     if (checkable) item->Check(preview_->IsCommandChecked(entry.id));
-    item->Enable(preview_->IsCommandEnabled(entry.id) || entry.id == ID_PREVIEW_OPEN_APPLICATION);
+    item->Enable(preview_->IsCommandEnabled(entry.id) || entry.id == ID_OPEN_APPLICATION);
     menu.Bind(wxEVT_MENU, [this, id = entry.id](wxCommandEvent&) { OnCommand(id); }, wxId);
   }
   PopupMenu(&menu, at);

@@ -3,6 +3,7 @@
 // transforms with undo, copy, and the find text's field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/preview_host.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "harrowg9/preview/preview_view_command_ids.h"
 #include "hgtest/test_root.h"
@@ -238,6 +240,12 @@ TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {
   preview_->Close();
   EXPECT_FALSE(preview_->OpenFile(Put("data.bin", std::string("\x01\x02\x03\xFE\xFF\x00\x80\x90", 8)), 0));
   preview_->Close();
+  // A damaged JPEG fails its decoder (twice: the content test names JPEG again) and nothing else.
+  std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+  for (int i = 0; i < 200; ++i) jpeg += static_cast<char>(0x80 + i % 120);
+  EXPECT_FALSE(preview_->OpenFile(Put("broken.jpg", jpeg), 202));
+  EXPECT_EQ(preview_->Picture(), nullptr);
+  preview_->Close();
   ASSERT_TRUE(preview_->OpenFile(Put("notes.xyz", "first line\nsecond line"), 0));
   EXPECT_EQ(preview_->TypeCode(), 300);
   EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
@@ -247,6 +255,38 @@ TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {
   // One window shows one file: a second open keeps the first.
   EXPECT_TRUE(preview_->OpenFile(Put("other.txt", "x"), 300));
   EXPECT_NE(std::string(preview_->State()->PreviewPath).find("notes.xyz"), std::string::npos);
+
+  // Refresh lets the text go and opens the file again with the code it was asked for.
+  preview_->OnCommand(ID_PREVIEW_REFRESH);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayPainted);
+  preview_->OnCommand(ID_REOPEN_AFTER_REFRESH);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
+  EXPECT_EQ(preview_->TypeCode(), 300);
+  EXPECT_EQ(preview_->RequestedCode(), 0);
+
+  // "New Hex Window" leaves the file and its code for the main frame.
+  preview_->OnCommand(ID_NEW_HEX_WINDOW);
+  EXPECT_NE(std::string(settings_.block->CurrentFilePath).find("notes.xyz"), std::string::npos);
+  EXPECT_EQ(settings_.block->CurrentTypeCode, 300);
+}
+
+TEST(PreviewContextMenuTest, MenusFollowTheTypeCode) {
+  const struct {
+    int code, menu;
+    platform::UINT has;
+  } cases[] = {{5, 10167, ID_PREVIEW_PRINT},   {300, 10160, ID_FIND_TEXT},  {399, 10160, ID_WORD_WRAP},
+               {101, 10159, ID_MEDIA_PLAY},    {1, 10161, ID_PREVIEW_COPY}, {24, 10161, ID_PRINT_THRU_APPLICATION},
+               {208, 237, ID_ROTATE_RIGHT},    {250, 237, ID_CROP},         {0, 10166, ID_OPEN_APPLICATION},
+               {501, 10166, ID_NEW_HEX_WINDOW}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PreviewContextMenuId(c.code), c.menu) << c.code;
+    const std::vector<PreviewMenuEntry> menu = PreviewContextMenu(c.code);
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[0].id, ID_NEW_HEX_WINDOW);
+    EXPECT_EQ(menu[1].id, ID_OPEN_APPLICATION);
+    EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [&](const PreviewMenuEntry& e) { return e.id == c.has; })) << c.code;
+  }
+  EXPECT_EQ(PreviewContextMenu(0).size(), 2u);
 }
 
 TEST_F(GeneralPreviewTest, PicturesShowAsThePeersDecodeThem) {

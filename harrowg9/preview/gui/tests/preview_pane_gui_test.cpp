@@ -277,7 +277,7 @@ TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
   hosting_.PreviewFile(path, 300, false);
   CPreview* view = pane_->Frame()->GeneralView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(view->IsCommandEnabled(ID_PREVIEW_FIND));
+  ASSERT_TRUE(view->IsCommandEnabled(ID_FIND_TEXT));
   bool wholeWordOffWithErrors = false;
   bool wholeWordBackWhenExact = false;
   {
@@ -296,7 +296,7 @@ TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
           ASSERT_TRUE(hgtest::Xdotool("key Return"));
         },
         hgtest::ModalScript::Ending::ByInput);
-    view->CallAfter([view] { view->OnCommand(ID_PREVIEW_FIND); });
+    view->CallAfter([view] { view->OnCommand(ID_FIND_TEXT); });
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
     EXPECT_FALSE(script.LeftOpen());
   }
