@@ -54,6 +54,7 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_UNDO_TRANSFORM: return s != nullptr && s->AuxDib != nullptr && (code < 100 || code > 199);
     case ID_PREVIEW_COPY: return s != nullptr && code != 104 && code != 105;
     case ID_PRINT_THRU_APPLICATION: return s != nullptr;
+    case ID_PREVIEW_PRINT: return true;
     case ID_OPEN_APPLICATION:
     case ID_PREVIEW_REFRESH:
     case ID_WORD_WRAP: return true;

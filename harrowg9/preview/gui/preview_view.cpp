@@ -7,13 +7,18 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/find_content_page.h"
 #include "harrowg9/preview/gui/file_type_icon.h"
 #include "harrowg9/preview/preview_context_menus.h"
+#include "harrowg9/preview/preview_hosting.h"
 #include "harrowg9/preview/preview_view_command_ids.h"
+#include "harrowg9/printing/gui/print_image_dialog.h"
+#include "harrowg9/printing/print_option_dialogs.h"
+#include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/gdi_objects.h"
@@ -24,6 +29,7 @@
 #include "platform/kernel/messages.h"
 #include "platform/kernel/progress_bar_messages.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 namespace {
@@ -128,6 +134,10 @@ void CPreview::OnCommand(platform::UINT id) {
     FindText();
     return;
   }
+  if (id == ID_PREVIEW_PRINT && preview_->Picture() != nullptr) {
+    PrintPicture();
+    return;
+  }
   preview_->OnCommand(id);
   Refresh();
 }
@@ -159,6 +169,20 @@ void CPreview::ShowContextMenu(wxPoint at) {
     menu.Bind(wxEVT_MENU, [this, id = entry.id](wxCommandEvent&) { OnCommand(id); }, wxId);
   }
   PopupMenu(&menu, at);
+}
+
+void CPreview::PrintPicture() {
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  const std::string path = preview_->State()->PreviewPath;
+  if (settings == nullptr || !AllocPreviewTextBuffer(kViewerPathSize)) return;
+  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
+  CPrintImage choices(handle_);
+  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
+  // The library prints its work picture: a copy of the one shown, let go afterwards.
+  ReleaseWorkImage();
+  settings->WorkDib = CopyGlobalBlock(preview_->Picture());
+  if (settings->WorkDib != nullptr) PrintWorkImage(path.c_str());
+  ReleaseWorkImage();
 }
 
 void CPreview::Paint() {

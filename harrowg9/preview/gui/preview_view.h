@@ -54,6 +54,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is
   // searched for and shown in the edit.
   void FindText();
+  // The picture printed after the picture print options were chosen.
+  void PrintPicture();
   void Paint();
   void OnSized();
   void ScrollTo(int orientation, int position);

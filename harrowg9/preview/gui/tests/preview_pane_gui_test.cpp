@@ -243,11 +243,12 @@ TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
 
   // Shift+F10 opens the picture menu; "Rotate to Ri&ght" turns the blue corner to the top right.
   bool menuOpened = false;
+  std::string menuKey = "g";
   view->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
     event.Skip();
     if (menuOpened) return;
     menuOpened = true;
-    view->CallAfter([] { hgtest::Xdotool("key g"); });
+    view->CallAfter([key = menuKey] { hgtest::Xdotool("key " + key); });
   });
   ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
   view->SetFocus();
@@ -258,6 +259,23 @@ TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
   EXPECT_EQ(ViewPixel(wxPoint(2, 2)), wxColour(200, 30, 30));
   EXPECT_TRUE(view->IsCommandEnabled(ID_UNDO_TRANSFORM));
   shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/rotated.png"), wxBITMAP_TYPE_PNG);
+
+  // "&Print..." of the same menu asks for the picture's print options first; Escape prints nothing.
+  {
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          EXPECT_EQ(dialog.GetTitle(), "Print Image");
+          ASSERT_TRUE(hgtest::FocusTopLevel("Print Image"));
+          ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    menuOpened = false;
+    menuKey = "p";
+    view->SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key shift+F10"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
+    EXPECT_FALSE(script.LeftOpen());
+  }
 
   // A text file shows its lines, with its kind and line count in the status bar.
   hgtest::WriteFile(folder + "/notes.txt", "Quarterly invoice summary\nPaid in full\n");
