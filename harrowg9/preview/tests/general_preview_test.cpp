@@ -332,6 +332,37 @@ TEST_F(GeneralPreviewTest, PicturesShowAsThePeersDecodeThem) {
   EXPECT_EQ(width, 8);
 }
 
+TEST_F(GeneralPreviewTest, AnimatedGifPlaysOnItsTimerAndGoesOnce) {
+  if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick makes the animation";
+  const std::string gif = folder_ + "/moving.gif";
+  ASSERT_EQ(hgtest::RunShell("convert -delay 5 -size 6x4 xc:red xc:blue xc:lime -loop 0 " + gif + " 2>/dev/null"), 0);
+  // An animation names itself by its loop block right after the colour table: ImageMagick puts
+  // the first frame's control block before it, so the two change places.
+  std::string bytes = hgtest::ReadFile(gif);
+  const std::size_t table = 13 + (3u << ((bytes[10] & 7) + 1));
+  const std::size_t loop = bytes.find("\x21\xFF\x0B", table);
+  ASSERT_NE(loop, std::string::npos);
+  bytes = bytes.substr(0, table) + bytes.substr(loop, 19) + bytes.substr(table, loop - table) + bytes.substr(loop + 19);
+  hgtest::WriteFile(gif, bytes);
+  settings_.block->PaletteDevice = 0;
+  ASSERT_TRUE(preview_->OpenFile(gif, 201));
+  PreviewState& state = *preview_->State();
+  EXPECT_EQ(state.AnimatedGif, 1);
+  EXPECT_EQ(state.FitToWindow, 0);
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_SCALE_IMAGE)) << "an animation is not fitted";
+  int width = 0, height = 0;
+  EXPECT_EQ(Shown(width, height)[0], 0xFF0000u);
+  EXPECT_EQ(state.MediaPlaying, 1);
+  // Each tick composes the next frame into the same picture and arms the timer again.
+  const platform::HGLOBAL composite = preview_->Picture();
+  preview_->OnTimer(kMediaTimerId);
+  EXPECT_EQ(preview_->Picture(), composite);
+  EXPECT_EQ(state.MediaPlaying, 1);
+  // The release frees the player's picture once, through the player.
+  preview_->Close();
+  EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+}
+
 TEST_F(GeneralPreviewTest, FittedPictureKeepsItsProportionsAndIsCentred) {
   EXPECT_EQ(GeneralPreview::FittedRect(40, 20, 100, 100).top, 25);
   EXPECT_EQ(GeneralPreview::FittedRect(40, 20, 100, 100).bottom, 75);
