@@ -17,6 +17,7 @@
 #include "harrowg9/preview/preview_hosting.h"
 #include "harrowg9/preview/preview_view_command_ids.h"
 #include "harrowg9/printing/gui/print_image_dialog.h"
+#include "harrowg9/printing/gui/print_text_dialog.h"
 #include "harrowg9/printing/print_option_dialogs.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
@@ -51,6 +52,12 @@ CPreview::CPreview(CChildWnd* frame)
   });
   platform::SetWindowMessageHandler(this, platform::WM_TIMER, [this](platform::WPARAM id, platform::LPARAM) {
     preview_->OnTimer(static_cast<platform::UINT>(id));
+    return platform::LRESULT{0};
+  });
+  // A right click in the text child comes here, at the child's client point (the same as ours).
+  platform::SetWindowMessageHandler(this, platform::WM_RBUTTONDOWN, [this](platform::WPARAM, platform::LPARAM point) {
+    const auto packed = static_cast<std::uintptr_t>(point);
+    ShowContextMenu(wxPoint(static_cast<std::int16_t>(platform::LOWORD(packed)), static_cast<std::int16_t>(platform::HIWORD(packed))));
     return platform::LRESULT{0};
   });
   platform::SetWindowMessageHandler(this, platform::WM_COMMAND, [this](platform::WPARAM wParam, platform::LPARAM) {
@@ -138,6 +145,10 @@ void CPreview::OnCommand(platform::UINT id) {
     PrintPicture();
     return;
   }
+  if (id == ID_PREVIEW_PRINT && preview_->State() != nullptr && preview_->State()->DisplayKind == kDisplayRichEdit) {
+    PrintText();
+    return;
+  }
   preview_->OnCommand(id);
   Refresh();
 }
@@ -183,6 +194,19 @@ void CPreview::PrintPicture() {
   settings->WorkDib = CopyGlobalBlock(preview_->Picture());
   if (settings->WorkDib != nullptr) PrintWorkImage(path.c_str());
   ReleaseWorkImage();
+}
+
+void CPreview::PrintText() {
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  const PreviewState& state = *preview_->State();
+  const std::string path = state.TextFileMade ? state.TextFilePath : state.PreviewPath;
+  if (settings == nullptr || !AllocPreviewTextBuffer(kViewerPathSize)) return;
+  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
+  g_bPrintThroughWebView = preview_->RequestedCode() == 307;
+  CPrintText choices(handle_);
+  if (RunPrintTextDialog(this, choices) != platform::IDOK) return;
+  settings->CurrentTypeCode = state.TypeCode;
+  MyPrintFile(path.c_str());
 }
 
 void CPreview::Paint() {

@@ -56,6 +56,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void FindText();
   // The picture printed after the picture print options were chosen.
   void PrintPicture();
+  // Plain text and RTF printed by the library after the text print options were chosen.
+  void PrintText();
   void Paint();
   void OnSized();
   void ScrollTo(int orientation, int position);

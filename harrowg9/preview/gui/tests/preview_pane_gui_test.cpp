@@ -286,6 +286,27 @@ TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
   EXPECT_NE(text.find("Paid in full"), std::string::npos) << text;
   EXPECT_NE(text.find("Text"), std::string::npos) << text;
   EXPECT_EQ(pane_->Frame()->ShownBand(), static_cast<int>(PreviewToolbar::Text));
+
+  // A right click on the text opens the text menu; "&Print..." asks for the text print options.
+  CPreview* textView = pane_->Frame()->GeneralView();
+  bool textMenuOpened = false;
+  textView->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    if (textMenuOpened) return;
+    textMenuOpened = true;
+    textView->CallAfter([] { hgtest::Xdotool("key p"); });
+  });
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Print Text");
+        ASSERT_TRUE(hgtest::FocusTopLevel("Print Text"));
+        ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  ASSERT_TRUE(hgtest::MouseAt(textView->ClientToScreen(wxPoint(60, 40)), "click 3"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
+  EXPECT_TRUE(textMenuOpened);
+  EXPECT_FALSE(script.LeftOpen());
 }
 
 TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
