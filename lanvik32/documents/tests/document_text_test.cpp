@@ -11,8 +11,10 @@
 #include "common/preview_state_window.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/documents/compound_file.h"
+#include "lanvik32/documents/document_conversion.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/document_types.h"
+#include "lanvik32/documents/search_preparation.h"
 #include "lanvik32/documents/word_pieces.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
@@ -76,6 +78,25 @@ TEST(DocumentText, AgreesWithPeersOnAWord97File) {
   // catdoc notes a fast-saved file in a line of its own.
   const std::string theirs = hgtest::ShellOutput("catdoc '" + path + "' | grep -v 'fast-saved'");
   EXPECT_EQ(Normalised(ours->text), Normalised(theirs));
+}
+
+// Documents an office suite wrote (tools/make_office_fixtures.sh), converted to text as the
+// user converts them, against the suite's own text export committed beside each.
+TEST(DocumentText, OfficeSuiteDocumentsConvertToTheSuitesText) {
+  ViewerSettingsBlock* block = LANVIK32Init(nullptr);
+  ASSERT_NE(block, nullptr);
+  const std::string folder = hgtest::MakeTempDir();
+  const Fixture documents[] = {{"office97.doc", kWordDocument}, {"office.rtf", kRichTextFile}};
+  for (const Fixture& document : documents) {
+    const std::string path = hgtest::DataPath(document.name);
+    block->CurrentTypeCode = document.type;
+    const std::string target = folder + "/" + std::to_string(document.type);
+    int replaceAll = 2;
+    ASSERT_EQ(MyConvertTextFile(path.c_str(), target.c_str(), &replaceAll), 1) << document.name;
+    EXPECT_EQ(Normalised(hgtest::ReadFile(target + ".txt")), Normalised(hgtest::ReadFile(path + ".peer.txt")))
+        << document.name;
+  }
+  DetachLibrary();
 }
 
 TEST(DocumentText, SniffingRules) {
