@@ -67,17 +67,19 @@ TEST(DocumentText, EveryKindGivesItsText) {
   }
 }
 
-TEST(DocumentText, AgreesWithPeersOnAWord97File) {
-  const std::string path = hgtest::DataPath("word97_oracle.doc");
-  const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
-  ASSERT_TRUE(data);
-  const std::optional<DocumentText> ours = ExtractDocumentText(*data);
-  ASSERT_TRUE(ours);
-  // catdoc is the oracle: antiword reads this minimal file too, but now and then crashes on it.
+TEST(DocumentText, AgreesWithPeersOnWord97Files) {
+  // catdoc is the oracle: antiword reads the minimal file too, but now and then crashes on it.
   if (!hgtest::HaveProgram("catdoc")) GTEST_SKIP() << "catdoc is not installed";
-  // catdoc notes a fast-saved file in a line of its own.
-  const std::string theirs = hgtest::ShellOutput("catdoc '" + path + "' | grep -v 'fast-saved'");
-  EXPECT_EQ(Normalised(ours->text), Normalised(theirs));
+  for (const char* name : {"word97_oracle.doc", "office97.doc"}) {
+    const std::string path = hgtest::DataPath(name);
+    const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
+    ASSERT_TRUE(data) << name;
+    const std::optional<DocumentText> ours = ExtractDocumentText(*data);
+    ASSERT_TRUE(ours) << name;
+    // catdoc notes a fast-saved file in a line of its own.
+    const std::string theirs = hgtest::ShellOutput("catdoc -d utf-8 '" + path + "' | grep -v 'fast-saved'");
+    EXPECT_EQ(Normalised(ours->text), Normalised(theirs)) << name;
+  }
 }
 
 // Documents an office suite wrote (tools/make_office_fixtures.sh), converted to text as the
