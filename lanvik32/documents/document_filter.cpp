@@ -1,5 +1,7 @@
 #include "lanvik32/documents/document_filter.h"
 
+#include <iterator>
+
 #include "lanvik32/documents/document_bytes.h"
 
 namespace lanvik32 {
@@ -198,12 +200,25 @@ std::string FilterDocumentText(std::string_view text, const DocumentTextLocation
   return out;
 }
 
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unused bytes keep their codes.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::optional<char> Windows1252ByteOf(char16_t code) {
+  if (code < 0x100) return static_cast<char>(code);
+  for (std::size_t i = 0; i < std::size(kHighControls); ++i) {
+    if (kHighControls[i] == code) return static_cast<char>(0x80 + i);
+  }
+  return std::nullopt;
+}
+
 std::string DocumentTextToUtf8(std::string_view text) {
-  // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unused bytes keep their codes.
-  static constexpr char16_t kHighControls[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (const char c : text) {

@@ -63,4 +63,7 @@ std::string FilterDocumentText(std::string_view text, const DocumentTextLocation
 // Windows-1252 text as UTF-8.
 std::string DocumentTextToUtf8(std::string_view text);
 
+// The Windows-1252 byte of a UTF-16 unit, when the code page holds it.
+std::optional<char> Windows1252ByteOf(char16_t code);
+
 }  // namespace lanvik32

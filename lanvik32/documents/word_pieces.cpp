@@ -5,6 +5,7 @@
 
 #include "lanvik32/documents/compound_file.h"
 #include "lanvik32/documents/document_bytes.h"
+#include "lanvik32/documents/document_filter.h"
 
 namespace lanvik32 {
 
@@ -28,7 +29,10 @@ std::optional<PieceTableAt> FindPieceTable(std::string_view document, std::optio
   const std::uint8_t first = ByteAt(document, 0);
   const std::uint8_t second = ByteAt(document, 1);
   const std::uint16_t flags = Word16At(document, 10);
-  if ((flags & kComplexFlag) == 0) return std::nullopt;
+  // Word 97 files keep their text in pieces whether fast-saved or not; read from the header's
+  // offsets instead, a UTF-16 text would end at its first zero byte.
+  const bool word97 = first == 0xEC && second == 0xA5;
+  if ((flags & kComplexFlag) == 0 && !word97) return std::nullopt;
   PieceTableAt at;
   if (first == 0xDC && second == 0xA5) {
     at.table = document;
@@ -92,7 +96,7 @@ std::optional<std::string> ExtractWordPieces(std::string_view document, std::opt
     }
     for (std::uint32_t unit = 0; unit < count; ++unit) {
       const std::uint16_t code = Word16At(document, offset + unit * 2);
-      if (code < 256) text += static_cast<char>(code);
+      if (const std::optional<char> byte = Windows1252ByteOf(code)) text += *byte;
     }
   }
   LastStreamSize = static_cast<std::uint32_t>(text.size());

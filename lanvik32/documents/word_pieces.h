@@ -10,8 +10,8 @@
 
 namespace lanvik32 {
 
-// ExtractWordPieceText: the converted text (8-bit; UTF-16 units above 255 are dropped), or
-// nothing when the document has no usable piece table. Sets LastStreamSize on success.
+// ExtractWordPieceText: the converted text (Windows-1252; UTF-16 units it lacks are dropped),
+// or nothing when the document has no usable piece table. Sets LastStreamSize on success.
 std::optional<std::string> ExtractWordPieces(std::string_view document, std::optional<std::string_view> table0,
                                              std::optional<std::string_view> table1);
 

@@ -100,28 +100,46 @@ class DbfViewer : public ::testing::Test {
   std::string folder_;
 };
 
-TEST_F(DbfViewer, TableWrittenByDbfListsAsDbfreadReadsIt) {
-  if (hgtest::RunShell("/usr/bin/python3 -c 'import dbf, dbfread'") != 0) GTEST_SKIP() << "python3-dbf or dbfread missing";
-  const std::string path = folder_ + "/people.dbf";
-  std::string expected = hgtest::ShellOutput("/usr/bin/python3 " +
-                                             hgtest::ShellQuote(hgtest::DataPath("dbf_expected_lines.py")) + " " +
-                                             hgtest::ShellQuote(path));
+// The listing dbfread's reading stands for: its first line "count length year month day" as
+// the viewer's header lines, the rest as it is; empty when the reading has no such line.
+std::string ListingOfDbfreadReading(const std::string& reading) {
   unsigned long count = 0;
   int length = 0;
   platform::SYSTEMTIME date{};
-  ASSERT_EQ(std::sscanf(expected.c_str(), "%lu %d %hu %hu %hu", &count, &length, &date.wYear, &date.wMonth, &date.wDay), 5);
-  expected = "Number of data records:\t" + std::to_string(count) + "\nLength of one record:\t" + std::to_string(length) +
-             "\nDate of last update:\t" +
-             platform::FormatDate(date, platform::DATE_SHORTDATE | platform::LOCALE_NOUSEROVERRIDE) + "\n" +
-             expected.substr(expected.find('\n') + 1);
+  if (std::sscanf(reading.c_str(), "%lu %d %hu %hu %hu", &count, &length, &date.wYear, &date.wMonth, &date.wDay) != 5)
+    return {};
+  return "Number of data records:\t" + std::to_string(count) + "\nLength of one record:\t" + std::to_string(length) +
+         "\nDate of last update:\t" +
+         platform::FormatDate(date, platform::DATE_SHORTDATE | platform::LOCALE_NOUSEROVERRIDE) + "\n" +
+         reading.substr(reading.find('\n') + 1);
+}
 
-  const std::vector<std::string> lines = DisplayPath(path);
-  std::string shown;
-  for (const std::string& line : lines) shown += line + "\n";
-  EXPECT_EQ(shown, expected);
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "\n";
+  return joined;
+}
+
+TEST_F(DbfViewer, TableWrittenByDbfListsAsDbfreadReadsIt) {
+  if (hgtest::RunShell("/usr/bin/python3 -c 'import dbf, dbfread'") != 0) GTEST_SKIP() << "python3-dbf or dbfread missing";
+  const std::string path = folder_ + "/people.dbf";
+  const std::string expected = ListingOfDbfreadReading(hgtest::ShellOutput(
+      "/usr/bin/python3 " + hgtest::ShellQuote(hgtest::DataPath("dbf_expected_lines.py")) + " " + hgtest::ShellQuote(path)));
+  ASSERT_FALSE(expected.empty());
+
+  EXPECT_EQ(Joined(DisplayPath(path)), expected);
   EXPECT_EQ(state_->DisplayKind, kDisplayListBox);
   // The widest field (20 characters) + 14, in the stand-in's 8-pixel cells.
   EXPECT_EQ(Extent(), 40 * 8);
+}
+
+// A table an office suite exported (tools/make_office_fixtures.sh: character, numeric, date and
+// logical fields), against dbfread's reading of it committed beside it.
+TEST_F(DbfViewer, TableExportedByAnOfficeSuiteListsAsDbfreadReadsIt) {
+  const std::string path = hgtest::DataPath("office.dbf");
+  const std::string expected = ListingOfDbfreadReading(hgtest::ReadFile(path + ".peer.txt"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Joined(DisplayPath(path)), expected);
 }
 
 TEST_F(DbfViewer, HeaderDescriptorAndRecordCases) {

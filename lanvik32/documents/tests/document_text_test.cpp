@@ -11,8 +11,10 @@
 #include "common/preview_state_window.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/documents/compound_file.h"
+#include "lanvik32/documents/document_conversion.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/document_types.h"
+#include "lanvik32/documents/search_preparation.h"
 #include "lanvik32/documents/word_pieces.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
@@ -65,17 +67,38 @@ TEST(DocumentText, EveryKindGivesItsText) {
   }
 }
 
-TEST(DocumentText, AgreesWithPeersOnAWord97File) {
-  const std::string path = hgtest::DataPath("word97_oracle.doc");
-  const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
-  ASSERT_TRUE(data);
-  const std::optional<DocumentText> ours = ExtractDocumentText(*data);
-  ASSERT_TRUE(ours);
-  // catdoc is the oracle: antiword reads this minimal file too, but now and then crashes on it.
+TEST(DocumentText, AgreesWithPeersOnWord97Files) {
+  // catdoc is the oracle: antiword reads the minimal file too, but now and then crashes on it.
   if (!hgtest::HaveProgram("catdoc")) GTEST_SKIP() << "catdoc is not installed";
-  // catdoc notes a fast-saved file in a line of its own.
-  const std::string theirs = hgtest::ShellOutput("catdoc '" + path + "' | grep -v 'fast-saved'");
-  EXPECT_EQ(Normalised(ours->text), Normalised(theirs));
+  for (const char* name : {"word97_oracle.doc", "office97.doc"}) {
+    const std::string path = hgtest::DataPath(name);
+    const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
+    ASSERT_TRUE(data) << name;
+    const std::optional<DocumentText> ours = ExtractDocumentText(*data);
+    ASSERT_TRUE(ours) << name;
+    // catdoc notes a fast-saved file in a line of its own.
+    const std::string theirs = hgtest::ShellOutput("catdoc -d utf-8 '" + path + "' | grep -v 'fast-saved'");
+    EXPECT_EQ(Normalised(ours->text), Normalised(theirs)) << name;
+  }
+}
+
+// Documents an office suite wrote (tools/make_office_fixtures.sh), converted to text as the
+// user converts them, against the suite's own text export committed beside each.
+TEST(DocumentText, OfficeSuiteDocumentsConvertToTheSuitesText) {
+  ViewerSettingsBlock* block = LANVIK32Init(nullptr);
+  ASSERT_NE(block, nullptr);
+  const std::string folder = hgtest::MakeTempDir();
+  const Fixture documents[] = {{"office97.doc", kWordDocument}, {"office.rtf", kRichTextFile}};
+  for (const Fixture& document : documents) {
+    const std::string path = hgtest::DataPath(document.name);
+    block->CurrentTypeCode = document.type;
+    const std::string target = folder + "/" + std::to_string(document.type);
+    int replaceAll = 2;
+    ASSERT_EQ(MyConvertTextFile(path.c_str(), target.c_str(), &replaceAll), 1) << document.name;
+    EXPECT_EQ(Normalised(hgtest::ReadFile(target + ".txt")), Normalised(hgtest::ReadFile(path + ".peer.txt")))
+        << document.name;
+  }
+  DetachLibrary();
 }
 
 TEST(DocumentText, SniffingRules) {

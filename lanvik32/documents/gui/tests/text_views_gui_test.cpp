@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/preview_state_window.h"
 #include "hgtest/test_root.h"
+#include "lanvik32/documents/rtf_reader.h"
 #include "lanvik32/documents/text_find.h"
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/lanvik32.h"
@@ -99,6 +101,40 @@ TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
   SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
   EXPECT_EQ(after.cpMin, last.cpMin);
   EXPECT_EQ(after.cpMax, last.cpMax);
+
+  SendMessage(edit, WM_CLOSE, 0, 0);
+  FreePreviewState(window);
+  frame->Destroy();
+}
+
+// An RTF an office suite wrote (tools/make_office_fixtures.sh): its bold heading and its text
+// on the screen, and its paragraphs as the status bar counts them.
+TEST(TextViewsOnScreen, OfficeSuiteRtfShowsItsBoldHeading) {
+  const ViewerSettingsAllocation settings = AllocateViewerSettingsBlock();
+  ASSERT_NE(LANVIK32Init(settings.handle), nullptr);
+  const std::string path = hgtest::DataPath("office.rtf");
+  const std::vector<RichTextRun> runs = lanvik32::ReadRtf(hgtest::ReadFile(path)).runs;
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.front().text.substr(0, 9), "Quarterly");
+  EXPECT_NE(runs.front().effects & CFE_BOLD, 0u);
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Document preview", wxDefaultPosition, wxSize(760, 420));
+  auto* preview = new wxWindow(frame, wxID_ANY);
+  const HWND window = WindowHandleOf(preview);
+  ASSERT_NE(AttachPreviewState(window), nullptr);
+  frame->Show();
+  ASSERT_EQ(OpenRTF(window, path.c_str()), 1);
+  const HWND edit = FindPreviewState(window)->ContentWindow;
+
+  std::string read;
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    wxImage picture;
+    if (!hgtest::CaptureScreen(*frame, picture)) return false;
+    read = hgtest::ReadText(picture);
+    return read.find("Quarterly Backup Report") != std::string::npos && read.find("ends the report") != std::string::npos;
+  })) << "read: " << read;
+  // Five paragraphs and the empty line after the last break.
+  EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 6);
 
   SendMessage(edit, WM_CLOSE, 0, 0);
   FreePreviewState(window);
