@@ -28,9 +28,12 @@ TEST(HexPrintPreviewGui, PrintPreviewShowsTheDumpsPages) {
   frame->Show();
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return pane->IsShownOnScreen(); }));
 
-  // 16 bytes a dump line: 8000 lines take several pages.
+  // 16 bytes a dump line: 8000 lines take several pages. Every byte value, so the file is
+  // binary and shows as a dump.
   const std::string path = hgtest::MakeTempDir("pane") + "/data.bin";
-  hgtest::WriteFile(path, std::string(8000 * 16, 'x'));
+  std::string bytes(8000 * 16, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 256);
+  hgtest::WriteFile(path, bytes);
   hosting.PreviewFile(path, 0, false);
   CHexView* hex = pane->Frame()->HexView();
   ASSERT_NE(hex, nullptr);
