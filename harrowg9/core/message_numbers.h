@@ -187,7 +187,30 @@ namespace harrowg9 {
   X(ID_OPEN_APPLICATION, 40969) /* hex view: "&Open Application" */ \
   X(ID_FILE_PRINT_DIRECT, 57608) /* hex view: print without the dialog; history view: print the list */ \
   X(ID_FIND_EDIT_RETURN, 128) /* preview tool bars: Return in a find edit */ \
-  X(ID_CLEAR_LOG, 5023) /* preview pane: "&Clear" of an event log */
+  X(ID_CLEAR_LOG, 5023) /* preview pane: "&Clear" of an event log */ \
+  X(ID_SCALE_IMAGE, 41015) /* preview view: fit the picture */ \
+  X(ID_ZOOM_IN, 41008) /* preview view */ \
+  X(ID_ZOOM_OUT, 41009) /* preview view */ \
+  X(ID_SELECT_AREA, 43550) /* preview view: select mode */ \
+  X(ID_CROP, 43551) /* preview view */ \
+  X(ID_ROTATE_RIGHT, 43392) /* preview view */ \
+  X(ID_FLIP_HORIZONTALLY, 43408) /* preview view */ \
+  X(ID_FLIP_VERTICALLY, 43409) /* preview view */ \
+  X(ID_UNDO_TRANSFORM, 43395) /* preview view */ \
+  X(ID_PREVIEW_COPY, 41011) /* preview view */ \
+  X(ID_PREVIEW_PRINT, 41013) /* preview view */ \
+  X(ID_PRINT_THRU_APPLICATION, 41014) /* preview view */ \
+  X(ID_NEW_HEX_WINDOW, 43383) /* preview view: "New He&x Window" */ \
+  X(ID_PREVIEW_REFRESH, 43064) /* preview view */ \
+  X(ID_FIND_NEXT, 43410) /* preview view */ \
+  X(ID_TEXT_TOP, 43412) /* preview view */ \
+  X(ID_TEXT_BOTTOM, 43413) /* preview view */ \
+  X(ID_WORD_WRAP, 43411) /* preview view */ \
+  X(ID_MEDIA_PLAY, 40999) /* preview view: media tool bar */ \
+  X(ID_MEDIA_STOP, 41076) /* preview view: media tool bar */ \
+  X(ID_MEDIA_PAUSE, 41077) /* preview view: media tool bar */ \
+  X(ID_MEDIA_SOUND, 43400) /* preview view: media tool bar */ \
+  X(ID_REOPEN_AFTER_REFRESH, 47989) /* preview view: open the file again after a refresh */
 
 // X(name, number): commands whose designed number another window uses for its own control.
 // Only the menus of the task tree and of the views send them, each to its own window, so they

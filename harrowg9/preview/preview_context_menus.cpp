@@ -1,6 +1,6 @@
 #include "harrowg9/preview/preview_context_menus.h"
+#include "harrowg9/core/message_numbers.h"
 
-#include "harrowg9/preview/preview_view_command_ids.h"
 
 namespace harrowg9 {
 

@@ -9,7 +9,6 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/preview/media_device.h"
-#include "harrowg9/preview/preview_view_command_ids.h"
 #include "platform/base/files.h"
 
 namespace harrowg9 {

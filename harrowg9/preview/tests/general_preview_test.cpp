@@ -11,11 +11,11 @@
 
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/general_preview.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_routing.h"
-#include "harrowg9/preview/preview_view_command_ids.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"

@@ -16,7 +16,6 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/settings_table.h"
-#include "harrowg9/preview/preview_view_command_ids.h"
 #include "hgtest/test_root.h"
 #include "platform/registry/app_profile.h"
 
