@@ -4,7 +4,8 @@
 # window, the keyboard opens its catalog and a click on each row shows the file in the dock: the
 # binary file as a hex dump (tesseract reads the offset and the first bytes, and with "Preview
 # Status Bar" on, "17 bytes"), the picture in its own colours (pixel probes), the text file's
-# lines with its kind.
+# lines with its kind. Then the task is backed up again from the Backup menu, and its run's lines
+# show in the dock's "Event Log" tab.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -94,5 +95,31 @@ if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
   echo "ok   text"
 else
   fail "dock: the text file does not read as expected: $screen"
+fi
+# A backup run from the window: Alpha chosen in the tree, "Backup" from the Backup menu by keys;
+# the run's lines (its files and the completion line) show in the dock's "Event Log" tab.
+point="$(word_point tree_run "$tree" Alpha)"
+[[ -n "$point" ]] || fail "run: Alpha not found in the tree"
+xdotool mousemove ${point:-0 0} click 1
+key F10 Down Down Down Down Return
+for _ in $(seq 1 100); do
+  [[ "$(grep -c "Backup - Alpha is done" "$data/Logs/Harrowg9.log")" == 2 ]] && break
+  sleep 0.1
+done
+# The tabs' small text reads only on its own: strips of the dock are read from the top until
+# one holds the tab.
+point=""
+for ((y = HEIGHT / 2; y < HEIGHT - 26 && ${#point} == 0; y += 10)); do
+  point="$(word_at event_tab "0 $y 400 26" Event)"
+done
+if [[ -z "$point" ]]; then
+  fail "run: no Event Log tab"
+else
+  xdotool mousemove ${point:-0 0} click 1
+  if shows event_log "$dock" "sample.bin [Added]" "Backed up successfully"; then
+    echo "ok   event log"
+  else
+    fail "dock: the event log does not read as expected: $screen"
+  fi
 fi
 exit "$failed"
