@@ -10,6 +10,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/kit_disc_queries.h"
+#include "harrowg9/disc/kit_error_text.h"
 #include "harrowg9/disc/mc_cd_burner.h"
 #include "platform/kernel/serving_wait.h"
 #include "platform/ui/prompter.h"
@@ -36,7 +37,6 @@ constexpr platform::UINT kVerifyDone = 48290;
 constexpr platform::UINT kRetryBurnQuestion = 48283;
 constexpr platform::UINT kRetryVerifyQuestion = 48299;
 constexpr platform::UINT kRetryLine = 48477;
-constexpr platform::UINT kUnknownKitError = 48289;
 constexpr platform::UINT kErasing = 48033;
 constexpr platform::UINT kEraseDone = 48034;
 constexpr int kDiscReadyTries = 7;
@@ -44,16 +44,6 @@ constexpr platform::DWORD kDiscReadyPauseMilliseconds = 6000;
 constexpr std::int64_t kBlockBytes = 2048;
 constexpr std::int64_t kReserveAfterClosedSession = 28LL << 20;
 constexpr std::int64_t kReserveOnFreshDisc = 50LL << 20;
-
-// Kit error code -> its text.
-constexpr platform::UINT kKitErrorTexts[] = {0,     48245, 48246, 48247, 48248, 48249, 48250,
-                                             48251, 48252, 48253, 48254, 48287, 48288};
-
-std::string KitErrorText(int code, platform::UINT whenNone) {
-  if (code == kKitNoError) return LoadResString(whenNone);
-  if (code > 0 && code < static_cast<int>(std::size(kKitErrorTexts))) return LoadResString(kKitErrorTexts[code]);
-  return FormatResourceString(kUnknownKitError, static_cast<unsigned>(code));
-}
 
 }  // namespace
 

@@ -1,0 +1,18 @@
+#include "harrowg9/disc/gui/disc_dialog_windows.h"
+
+#include "harrowg9/disc/disc_command_dialogs.h"
+#include "harrowg9/disc/gui/device_info_dialog.h"
+#include "harrowg9/disc/gui/eject_dialog.h"
+#include "harrowg9/disc/gui/erase_dialog.h"
+#include "harrowg9/disc/gui/format_dialog.h"
+
+namespace harrowg9 {
+
+void InstallDiscDialogWindows() {
+  SetDiscCommandDialogs({.erase = RunKitEraseDialog,
+                         .eject = RunEjectDialog,
+                         .format = RunFormatDialog,
+                         .deviceInfo = RunKitDeviceInfoDialog});
+}
+
+}  // namespace harrowg9
