@@ -34,6 +34,8 @@ struct DiscCommandDialogs {
       format;
   // Kit only.
   std::function<void()> deviceInfo;
+  // Kit only, from any thread: IDOK to look at the disc again, IDCANCEL to stop.
+  std::function<int(platform::HWND owner, char driveLetter, int recorderIndex)> promptWithErase;
 };
 
 void SetDiscCommandDialogs(DiscCommandDialogs dialogs);

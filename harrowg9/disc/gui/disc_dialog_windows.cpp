@@ -2,6 +2,7 @@
 
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/gui/device_info_dialog.h"
+#include "harrowg9/disc/gui/disc_prompt_with_erase.h"
 #include "harrowg9/disc/gui/eject_dialog.h"
 #include "harrowg9/disc/gui/erase_dialog.h"
 #include "harrowg9/disc/gui/format_dialog.h"
@@ -12,7 +13,8 @@ void InstallDiscDialogWindows() {
   SetDiscCommandDialogs({.erase = RunKitEraseDialog,
                          .eject = RunEjectDialog,
                          .format = RunFormatDialog,
-                         .deviceInfo = RunKitDeviceInfoDialog});
+                         .deviceInfo = RunKitDeviceInfoDialog,
+                         .promptWithErase = RunKitDiscPromptWithErase});
 }
 
 }  // namespace harrowg9

@@ -8,10 +8,12 @@
 #include <wx/stattext.h>
 
 #include <functional>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/gui/device_info_dialog.h"
+#include "harrowg9/disc/gui/disc_prompt_with_erase.h"
 #include "harrowg9/disc/gui/eject_dialog.h"
 #include "harrowg9/disc/gui/erase_dialog.h"
 #include "harrowg9/disc/gui/format_dialog.h"
@@ -325,6 +328,64 @@ TEST_F(DiscDialogsTest, DeviceInformationDescribesTheStoredWriterAndItsDisc) {
                                         {1070, false}}));
   EXPECT_NE(read.find("DVD+R"), std::string::npos) << read;
   EXPECT_NE(read.find("11080 KB/s"), std::string::npos) << read;
+}
+
+// The prompt a run's worker raises for a full disc: a write-once disc is refused with every button
+// left enabled; a rewritable one is erased, its end shown, and Retry answers the worker.
+TEST_F(DiscDialogsTest, FullDiscPromptFromAWorkerErasesARewritableDiscAndRetries) {
+  const struct {
+    platform::UINT media;
+    bool erasable;
+  } cases[] = {{platform::kMediaCdR, false}, {platform::kMediaCdRw, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.erasable ? "CD-RW" : "CD-R");
+    const std::string id = Declare(c.erasable ? 'F' : 'E', c.media);
+    if (c.erasable) WriteSession(id);
+    const int index = static_cast<int>(recorders_.size()) - 1;
+    std::vector<std::string> boxes;
+    bool allEnabled = false;
+    std::string status;
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          EXPECT_EQ(dialog.GetTitle(), "Harrowgleam");
+          auto& erase = ControlOf<wxButton>(dialog, kEraseButton);
+          const auto buttonsEnabled = [&] {
+            for (const int button : std::initializer_list<int>{platform::IDOK, platform::IDCANCEL, kEraseButton, kEjectButton,
+                                                               kCloseDoorButton})
+              if (!ControlOf<wxButton>(dialog, button).IsEnabled()) return false;
+            return true;
+          };
+          ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam"));
+          if (c.erasable) {
+            erase.SetFocus();
+            ASSERT_TRUE(hgtest::Xdotool("key space"));
+            ASSERT_TRUE(hgtest::RunEventsUntil(
+                [&] { return !ControlOf<wxStaticText>(dialog, kStatusLine).GetLabel().empty() && buttonsEnabled(); },
+                30s));
+            status = ReadBack(dialog, "prompt_erased");
+          } else {
+            boxes = BoxesAfter([&] { ASSERT_TRUE(hgtest::MouseAt(CentreOf(erase))); });
+          }
+          allEnabled = buttonsEnabled();
+          ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam"));
+          ControlOf<wxButton>(dialog, platform::IDOK).SetFocus();
+          ASSERT_TRUE(hgtest::Xdotool("key Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = RunKitDiscPromptWithErase(0, c.erasable ? 'F' : 'E', index); });
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return answer.load() != 0; }, 60s));
+    worker.join();
+    EXPECT_TRUE(script.Ran());
+    EXPECT_EQ(answer.load(), platform::IDOK);
+    EXPECT_TRUE(allEnabled);
+    if (c.erasable) {
+      EXPECT_NE(status.find("Erase operation completed."), std::string::npos) << status;
+      EXPECT_TRUE(MediumOf(id).status & platform::kMediumBlank);
+    } else {
+      EXPECT_TRUE(Shows(boxes, "Disc is not erasable.")) << testing::PrintToString(boxes);
+    }
+  }
 }
 
 }  // namespace
