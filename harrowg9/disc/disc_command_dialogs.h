@@ -1,7 +1,6 @@
 #pragma once
-// The main window's disc dialogs (erase, eject, format, drive information),
-// reached through functions a program with windows installs; without them there
-// is no dialog.
+// The disc dialogs (erase, eject, format, drive information, and the kit's full-disc prompt),
+// reached through functions a program with windows installs; without them there is no dialog.
 #include <functional>
 #include <string>
 
