@@ -9,6 +9,7 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/disc/kit_disc_queries.h"
 #include "harrowg9/disc/kit_error_text.h"
 #include "harrowg9/disc/mc_cd_burner.h"
@@ -143,6 +144,7 @@ std::uint16_t CMCDBDlg::WriteSpeedFor(std::uint16_t fastestKb, int speedIndex) {
 
 void CMCDBDlg::Status(const std::string& text, bool log) {
   lastStatus_ = text;
+  if (window_) window_->ShowStatus(text);
   if (log && job_ != nullptr && job_->log) job_->log(text);
 }
 
@@ -207,6 +209,17 @@ void CMCDBDlg::BuildList() {
   }
 }
 
+void CMCDBDlg::ShowDisc() {
+  if (!window_) return;
+  CMCDBurner& kit = Kit();
+  window_->ShowDisc({.deviceName = deviceName_,
+                     .mediaCode = kit.GetMediaCode(),
+                     .supportedTypes = KitSupportedTypesText(),
+                     .selectedBytes = selected_,
+                     .freeBytes = free_,
+                     .capacityBytes = capacity_});
+}
+
 bool CMCDBDlg::CheckSpace() {
   CMCDBurner& kit = Kit();
   if (!WaitForDisc(kit)) return false;
@@ -264,7 +277,9 @@ bool CMCDBDlg::WaitForKit(bool verify) {
     Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
     return false;
   }
+  if (window_) window_->SetBusy(true);
   platform::WaitServing(outcome.done, platform::INFINITE);
+  if (window_) window_->SetBusy(false);
   const std::lock_guard lock(outcome.mutex);
   for (std::size_t i = 0; i < outcome.unverifiedFiles.size(); ++i) Status(LoadResString(kFileNotVerified), true);
   if (outcome.failed) Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
@@ -306,6 +321,7 @@ bool CMCDBDlg::Burn() {
     Status(LoadResString(kNotReady), true);
     return false;
   }
+  ShowDisc();
   if (kit.IsErasable() && looksBlank_) {
     QuickErase();
     looksBlank_ = false;
@@ -348,14 +364,19 @@ int CMCDBDlg::DoModal() {
     if (job_ != nullptr) job_->errorText = LoadResString(kUnsupportedDisc);
     return 0;
   }
-  if (job_ != nullptr) job_->driveText = KitDriveText(kit.GetDeviceName(device));
+  deviceName_ = kit.GetDeviceName(device);
+  if (job_ != nullptr) job_->driveText = KitDriveText(deviceName_);
   kit.RefreshDiscInformation();
+  // Only a burn someone watches has a window.
+  if (!Unattended()) window_ = OpenKitBurnWindow(owner_);
+  ShowDisc();
   if (job_ != nullptr && job_->autoErase && kit.IsErasable()) {
     Status(LoadResString(kErasing), false);
     QuickErase();
     Status(LoadResString(kEraseDone), false);
   }
   BuildList();
+  ShowDisc();
   bool success = false;
   for (;;) {
     if (!Burn()) {
@@ -386,6 +407,7 @@ int CMCDBDlg::DoModal() {
     kit.EjectTray(true);
     kit.EjectTray(true);
   }
+  window_.reset();
   return success ? 1 : 0;
 }
 

@@ -6,6 +6,8 @@
 #include "harrowg9/disc/gui/eject_dialog.h"
 #include "harrowg9/disc/gui/erase_dialog.h"
 #include "harrowg9/disc/gui/format_dialog.h"
+#include "harrowg9/disc/gui/kit_burn_dialog.h"
+#include "harrowg9/disc/kit_burn_window.h"
 
 namespace harrowg9 {
 
@@ -15,6 +17,7 @@ void InstallDiscDialogWindows() {
                          .format = RunFormatDialog,
                          .deviceInfo = RunKitDeviceInfoDialog,
                          .promptWithErase = RunKitDiscPromptWithErase});
+  SetKitBurnWindowFactory(OpenKitBurnDialog);
 }
 
 }  // namespace harrowg9

@@ -7,14 +7,14 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,8 +27,11 @@
 #include "harrowg9/disc/gui/eject_dialog.h"
 #include "harrowg9/disc/gui/erase_dialog.h"
 #include "harrowg9/disc/gui/format_dialog.h"
+#include "harrowg9/disc/gui/kit_burn_dialog.h"
+#include "harrowg9/disc/mc_burn_dialog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
+#include "platform/base/path_map.h"
 #include "platform/com/com_types.h"
 #include "platform/disc/disc_image.h"
 #include "platform/disc/emulated_recorders.h"
@@ -350,8 +353,8 @@ TEST_F(DiscDialogsTest, FullDiscPromptFromAWorkerErasesARewritableDiscAndRetries
           EXPECT_EQ(dialog.GetTitle(), "Harrowgleam");
           auto& erase = ControlOf<wxButton>(dialog, kEraseButton);
           const auto buttonsEnabled = [&] {
-            for (const int button : std::initializer_list<int>{platform::IDOK, platform::IDCANCEL, kEraseButton, kEjectButton,
-                                                               kCloseDoorButton})
+            for (const int button : std::initializer_list<int>{platform::IDOK, platform::IDCANCEL, kEraseButton,
+                                                               kEjectButton, kCloseDoorButton})
               if (!ControlOf<wxButton>(dialog, button).IsEnabled()) return false;
             return true;
           };
@@ -386,6 +389,55 @@ TEST_F(DiscDialogsTest, FullDiscPromptFromAWorkerErasesARewritableDiscAndRetries
       EXPECT_TRUE(Shows(boxes, "Disc is not erasable.")) << testing::PrintToString(boxes);
     }
   }
+}
+
+// A burn someone watches shows its window with the writer, the disc and the kit's status, and
+// asks the kit for the medium speed of the disc; an unattended one shows none.
+TEST_F(DiscDialogsTest, WatchedKitBurnShowsItsWindowAndAnUnattendedOneDoesNot) {
+  platform::EmulatedRecorder declared;
+  declared.letter = 'E';
+  declared.product = "SLOW WRITER";
+  declared.writeSpeedsKb = {5540, 2770, 1385};
+  std::string id;
+  ASSERT_EQ(platform::DeclareEmulatedRecorder(declared, &id), platform::kDiscOk);
+  recorders_.push_back(id);
+  const std::string mediaFile = hgtest::MakeTempDir("media") + "/disc.iso";
+  ASSERT_EQ(platform::DeclareEmulatedMedium(mediaFile, {.type = platform::kMediaCdR}), platform::kDiscOk);
+  ASSERT_EQ(platform::InsertEmulatedMedium(id, mediaFile), platform::kDiscOk);
+  const std::string archive = hgtest::MakeTempDir("src") + "/backup.zip";
+  hgtest::WriteFile(archive, hgtest::RandomBytes(200000, 5));
+
+  SetKitBurnWindowFactory(OpenKitBurnDialog);
+  int closings = 0;
+  std::string status, read;
+  SetKitBurnWindowClosingHook([&](wxDialog& dialog) {
+    ++closings;
+    status = ControlOf<wxStaticText>(dialog, 1011).GetLabel().utf8_string();
+    read = ReadBack(dialog, "kit_burn_window");
+  });
+  for (const int unattended : {0, 1}) {
+    SCOPED_TRACE(unattended ? "unattended" : "watched");
+    KitBurnJob job;
+    job.speed = 1;
+    job.unattended = unattended;
+    job.archivePath = platform::ToWindowsPath(archive);
+    job.discFolder = unattended ? "\\Again" : "\\Backup";
+    std::atomic<int> result{-1};
+    std::thread worker([&] { result = CMCDBDlg(0, &job, nullptr, nullptr, 0, nullptr, "BACKUP", 0).DoModal(); });
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return result.load() >= 0; }, 60s));
+    worker.join();
+    EXPECT_EQ(result.load(), 1) << job.errorText;
+    EXPECT_EQ(job.burned, 1);
+  }
+  SetKitBurnWindowClosingHook({});
+  SetKitBurnWindowFactory({});
+  EXPECT_EQ(closings, 1);
+  EXPECT_EQ(status, "Burn operation completed.");
+  EXPECT_NE(read.find("SLOW WRITER"), std::string::npos) << read;
+  EXPECT_NE(read.find("Burn operation completed."), std::string::npos) << read;
+  std::unique_ptr<platform::Recorder> recorder;
+  ASSERT_EQ(platform::Recorder::Open(id, &recorder), platform::kDiscOk);
+  EXPECT_EQ(recorder->Speeds().writeKb, 2770u);
 }
 
 }  // namespace
