@@ -1,5 +1,6 @@
 #include "harrowg9/disc/gui/kit_burn_dialog.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -17,7 +18,6 @@
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
-#include "platform/gui/main_thread_call.h"
 #include "platform/gui/window_binding.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
@@ -164,40 +164,43 @@ class KitBurnDialog : public wxDialog {
   bool busy_ = false;
 };
 
-// Each call reaches the window on the main thread and returns once it is shown there.
+// Each call is queued to the window on the main thread, in order, without waiting: the burn
+// holds the kit's lock, which a dialog on the main thread may be waiting for.
 class KitBurnWindowOnMainThread final : public KitBurnWindow {
  public:
-  explicit KitBurnWindowOnMainThread(platform::HWND owner) {
-    platform::RunOnMainThread([&] {
-      dialog_ = new KitBurnDialog(platform::WindowFromHandle(owner));
-      dialog_->Show();
+  explicit KitBurnWindowOnMainThread(platform::HWND owner) : dialog_(std::make_shared<KitBurnDialog*>(nullptr)) {
+    wxTheApp->CallAfter([dialog = dialog_, owner] {
+      *dialog = new KitBurnDialog(platform::WindowFromHandle(owner));
+      (*dialog)->Show();
     });
   }
   ~KitBurnWindowOnMainThread() override {
-    platform::RunOnMainThread([&] {
-      if (!dialog_) return;
-      if (ClosingHook()) ClosingHook()(*dialog_);
-      dialog_->Destroy();
+    wxTheApp->CallAfter([dialog = dialog_] {
+      if (!*dialog) return;
+      if (ClosingHook()) ClosingHook()(**dialog);
+      (*dialog)->Destroy();
+      *dialog = nullptr;
     });
   }
   void ShowDisc(const KitBurnDiscView& disc) override {
-    platform::RunOnMainThread([&] {
-      if (dialog_) dialog_->ShowDisc(disc);
+    wxTheApp->CallAfter([dialog = dialog_, disc] {
+      if (*dialog) (*dialog)->ShowDisc(disc);
     });
   }
   void ShowStatus(const std::string& text) override {
-    platform::RunOnMainThread([&] {
-      if (dialog_) dialog_->ShowStatus(text);
+    wxTheApp->CallAfter([dialog = dialog_, text] {
+      if (*dialog) (*dialog)->ShowStatus(text);
     });
   }
   void SetBusy(bool busy) override {
-    platform::RunOnMainThread([&] {
-      if (dialog_) dialog_->SetBusy(busy);
+    wxTheApp->CallAfter([dialog = dialog_, busy] {
+      if (*dialog) (*dialog)->SetBusy(busy);
     });
   }
 
  private:
-  KitBurnDialog* dialog_ = nullptr;
+  // Touched on the main thread only.
+  std::shared_ptr<KitBurnDialog*> dialog_;
 };
 
 }  // namespace

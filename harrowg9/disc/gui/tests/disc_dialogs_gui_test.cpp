@@ -407,7 +407,11 @@ TEST_F(DiscDialogsTest, WatchedKitBurnShowsItsWindowAndAnUnattendedOneDoesNot) {
   const std::string archive = hgtest::MakeTempDir("src") + "/backup.zip";
   hgtest::WriteFile(archive, hgtest::RandomBytes(200000, 5));
 
-  SetKitBurnWindowFactory(OpenKitBurnDialog);
+  std::atomic<int> opened{0};
+  SetKitBurnWindowFactory([&](platform::HWND owner) {
+    ++opened;
+    return OpenKitBurnDialog(owner);
+  });
   int closings = 0;
   std::string status, read;
   SetKitBurnWindowClosingHook([&](wxDialog& dialog) {
@@ -424,13 +428,14 @@ TEST_F(DiscDialogsTest, WatchedKitBurnShowsItsWindowAndAnUnattendedOneDoesNot) {
     job.discFolder = unattended ? "\\Again" : "\\Backup";
     std::atomic<int> result{-1};
     std::thread worker([&] { result = CMCDBDlg(0, &job, nullptr, nullptr, 0, nullptr, "BACKUP", 0).DoModal(); });
-    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return result.load() >= 0; }, 60s));
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return result.load() >= 0 && closings == 1; }, 60s));
     worker.join();
     EXPECT_EQ(result.load(), 1) << job.errorText;
     EXPECT_EQ(job.burned, 1);
   }
   SetKitBurnWindowClosingHook({});
   SetKitBurnWindowFactory({});
+  EXPECT_EQ(opened.load(), 1);
   EXPECT_EQ(closings, 1);
   EXPECT_EQ(status, "Burn operation completed.");
   EXPECT_NE(read.find("SLOW WRITER"), std::string::npos) << read;
