@@ -8,9 +8,11 @@
 #include <wx/stattext.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,12 +25,14 @@
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/gui/device_info_dialog.h"
+#include "harrowg9/disc/gui/disc_dialog_windows.h"
 #include "harrowg9/disc/gui/disc_prompt_with_erase.h"
 #include "harrowg9/disc/gui/eject_dialog.h"
 #include "harrowg9/disc/gui/erase_dialog.h"
 #include "harrowg9/disc/gui/format_dialog.h"
 #include "harrowg9/disc/gui/kit_burn_dialog.h"
 #include "harrowg9/disc/mc_burn_dialog.h"
+#include "harrowg9/disc/mc_cd_burner.h"
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
@@ -443,6 +447,40 @@ TEST_F(DiscDialogsTest, WatchedKitBurnShowsItsWindowAndAnUnattendedOneDoesNot) {
   std::unique_ptr<platform::Recorder> recorder;
   ASSERT_EQ(platform::Recorder::Open(id, &recorder), platform::kDiscOk);
   EXPECT_EQ(recorder->Speeds().writeKb, 2770u);
+}
+
+// While a run's burn holds the kit, the kit's command dialogs are refused at once instead of
+// keeping the main thread waiting for it.
+TEST_F(DiscDialogsTest, KitCommandDialogsAreRefusedWhileABurnHoldsTheKit) {
+  Declare('E', platform::kMediaCdRw);
+  InstallDiscDialogWindows();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, release = false;
+  std::thread burn([&] {
+    std::lock_guard<std::recursive_mutex> kit(KitLock());
+    std::unique_lock lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return held; });
+  }
+  const DiscCommandDialogs& dialogs = CurrentDiscCommandDialogs();
+  const std::vector<std::string> erase = BoxesAfter([&] { dialogs.erase(0, 0); });
+  const std::vector<std::string> info = BoxesAfter([&] { dialogs.deviceInfo(); });
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  burn.join();
+  SetDiscCommandDialogs({});
+  SetKitBurnWindowFactory({});
+  EXPECT_TRUE(Shows(erase, "Device or Disc is not ready.")) << testing::PrintToString(erase);
+  EXPECT_TRUE(Shows(info, "Device or Disc is not ready.")) << testing::PrintToString(info);
 }
 
 }  // namespace
