@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "harrowg9/controls/help_topic.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/disc/disc_command_dialogs.h"
@@ -297,6 +298,8 @@ TEST_F(DiscDialogsTest, DeviceInformationDescribesTheStoredWriterAndItsDisc) {
   Declare('E', platform::kMediaCdR);
   Declare('F', platform::kMediaDvdPlusR);
   WriteSetting(kDeviceDriveSetting, 1);
+  platform::UINT helpAsked = 0;
+  const HelpTopicHandler previousHelp = SetHelpTopicHandler([&](platform::UINT context) { helpAsked = context; });
   std::map<int, std::string> texts;
   std::map<int, bool> flags;
   std::string read;
@@ -313,10 +316,15 @@ TEST_F(DiscDialogsTest, DeviceInformationDescribesTheStoredWriterAndItsDisc) {
           flags[id] = ControlOf<wxCheckBox>(dialog, id).GetValue();
         read = ReadBack(dialog, "device_information");
         ASSERT_TRUE(hgtest::FocusTopLevel("CD/DVD Drive and Disc"));
+        ASSERT_TRUE(hgtest::Xdotool("key alt+h"));
+        EXPECT_TRUE(hgtest::RunEventsUntil([&] { return helpAsked != 0; }));
+        ASSERT_TRUE(hgtest::FocusTopLevel("CD/DVD Drive and Disc"));
         ASSERT_TRUE(hgtest::Xdotool("key Escape"));
       },
       hgtest::ModalScript::Ending::ByInput);
   RunKitDeviceInfoDialog();
+  SetHelpTopicHandler(previousHelp);
+  EXPECT_EQ(helpAsked, 30348u);
   EXPECT_TRUE(script.Ran());
   EXPECT_FALSE(script.LeftOpen());
   EXPECT_EQ(texts[1023], "11080 KB/s");
