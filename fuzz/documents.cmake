@@ -3,3 +3,9 @@
 foreach(name document_text_fuzz compound_file_fuzz rtf_reader_fuzz)
   hg_fuzz_target(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/documents/${name}.cpp LIBS lanvik32_documents)
 endforeach()
+# The executable inspector's readers and lists and the dBASE table viewer, with the library's
+# texts for the line formats.
+foreach(name exe_listing_fuzz dbf_table_fuzz)
+  hg_fuzz_target(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/documents/${name}.cpp LIBS lanvik32_documents)
+  hg_string_table(${name} ../lanvik32/resources/strings/viewer.txt)
+endforeach()

@@ -20,6 +20,7 @@
 #include "harrowg9/ftp/gui/show_report_list.h"
 #include "harrowg9/ftp/gui/show_user_dialog.h"
 #include "harrowg9/ftp/remote_server_browser.h"
+#include "harrowg9/printing/gui/print_preview_window.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
@@ -81,6 +82,7 @@ int RunProgram(int argc, char** argv) {
       InstallEntryCodeQuestion();
       InstallBatchBackupWindow();
       InstallDiscDialogWindows();
+      InstallPrintPreviewWindow();
       lanvik32::InstallViewerWindows();
       environment.splash = ShowStartupSplash;
     }

@@ -182,4 +182,16 @@ int PrintTextDraft(const char* path);
 int PrintImageOrText(int mode, const char* path);
 int MyPrintFile(const char* path);
 
+// Programs and libraries listed in the preview window's list box: 1 when shown, else 0 (no list
+// box left). The path is the window's PreviewPath; the record goes to its AuxHandle, for
+// FreeExeInfoMemory (null: nothing to do). IsValidExe: nonzero for a DOS program, a PE file,
+// an NE file or a file with another new-header signature; both set ExeIsPe and ExeIsOtherNew.
+int DisplayExe(platform::HWND window);
+void FreeExeInfoMemory(void* record);
+int IsValidExe(const char* path);
+// A dBASE table's header facts, field table and records listed in the window's list box: 1, or
+// 0 when the file is no table ("Invalid format!" shown for more than 255 fields or a field of
+// width 0).
+int DisplayDBF(platform::HWND window, const char* path);
+
 }  // extern "C"

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "common/task_log.h"
 #include "harrowg9/core/program_log.h"
+#include "harrowg9/core/run_log_scope.h"
 
 namespace harrowg9 {
 
@@ -29,8 +31,13 @@ void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& names)
     window(owner, names);
     return;
   }
-  WriteProgramLog("The following files have been skipped:");
-  for (const std::string& name : names) WriteProgramLog("  " + name);
+  CLog* runLog = CurrentRunLog();
+  const auto note = [runLog](const std::string& line) {
+    WriteProgramLog(line);
+    if (runLog) runLog->WriteStampedLine(line);
+  };
+  note("The following files have been skipped:");
+  for (const std::string& name : names) note("  " + name);
 }
 
 }  // namespace harrowg9

@@ -13,7 +13,8 @@ namespace harrowg9 {
 using SkipReportWindow = std::function<void(platform::HWND owner, const std::vector<std::string>& names)>;
 void SetSkipReportWindow(SkipReportWindow window);
 
-// Shows the names in the order given; without a window each goes to the program log instead.
+// Shows the names in the order given; without a window each goes to the program log instead,
+// and to the task log of the run the calling thread works for.
 void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& names);
 
 }  // namespace harrowg9

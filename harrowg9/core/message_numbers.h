@@ -30,6 +30,7 @@ namespace harrowg9 {
   X(UM_RESTORE_DONE, 0x8518)         /* restore thread; lParam: 1 when the restore finished */ \
   X(UM_BACKUP_DONE, 0x8519)          /* thread; wParam: shut down, lParam: bring to front */ \
   X(UM_REMOTE_DOWNLOAD_DONE, 0x851C) /* to the browser that asked; wParam: 1 when downloaded */ \
+  X(UM_OPEN_ARCHIVE_FILE, 0x8578)    /* wParam: the archive's path (during the call), lParam: OpenArchiveFile's flags */ \
   X(UM_START_RESTORE_REQUEST, 0x85DD) /* wParam: ExtractWizardData, lParam: task record (sent) */ \
   X(WM_FILELIST_DROPPED, 0x8641)     /* to a drop list's parent; wParam: owned dropped path (PostOwned) */ \
   X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \

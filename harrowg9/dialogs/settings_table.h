@@ -247,6 +247,8 @@ inline constexpr Setting kTrayIcon{.section = kProgramOptions, .key = "Tray Icon
 inline constexpr Setting kShowTreeSubDirectories{.section = kProgramOptions, .key = "Show Tree SubDirectories"};
 // The task last selected in the task tree, selected again when the tree is loaded.
 inline constexpr Setting kActiveSet{.section = "Frame", .key = "Active Set", .type = SettingType::Text};
+// The file type last chosen in the File Open dialog.
+inline constexpr Setting kOpenIndex{.section = "Frame", .key = "Open Index"};
 // The tasks of the notification-icon menu: one text key per task, named as the task. The entry
 // refers to the caller's name.
 inline constexpr char kTrayMenu[] = "Tray Menu";

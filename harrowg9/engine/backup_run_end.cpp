@@ -28,7 +28,6 @@
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/single_file_catalog.h"
-#include "harrowg9/engine/unavailable_stages.h"
 #include "harrowg9/engine/upload_stage.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/progress_thread.h"

@@ -6,13 +6,13 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/disc_run_helpers.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/engine/run_questions.h"
-#include "harrowg9/engine/unavailable_stages.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/ui/message_box.h"
 #include "records/history_record.h"
@@ -60,10 +60,10 @@ bool SelectRemovableTarget(CTaskJob& job) {
   }
   if (job.m_bNoMessages) return Refused(job, kNoBackupDiscText);
   if (HasDriveLetter(target)) return true;
-  std::string drive;
-  if (AskForTargetDrive(job, drive) != platform::IDOK) return Cancelled(job);
+  const std::optional<std::string> drive = AskBackupDrive(job.m_run.mainWindow);
+  if (!drive) return Cancelled(job);
   const std::size_t colon = target.find(':');
-  target = JoinPath(drive, colon == std::string::npos ? target : target.substr(colon + 1));
+  target = JoinPath(*drive, colon == std::string::npos ? target : target.substr(colon + 1));
   return true;
 }
 

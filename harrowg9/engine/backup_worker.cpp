@@ -21,7 +21,6 @@
 #include "harrowg9/engine/source_scan.h"
 #include "harrowg9/engine/shadow_batch.h"
 #include "harrowg9/engine/shadow_copy.h"
-#include "harrowg9/engine/unavailable_stages.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/times.h"

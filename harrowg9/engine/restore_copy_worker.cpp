@@ -11,7 +11,6 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/restore_questions.h"
 #include "harrowg9/engine/restore_target_rules.h"
@@ -29,7 +28,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kInsertVolumeText = 610;
-constexpr platform::UINT kLocateArchiveText = 48518;
 constexpr platform::UINT kFinishedStatus = 65375;
 constexpr platform::UINT kSkipStatus = 65376;
 constexpr platform::UINT kNothingToRestoreStatus = 61258;
@@ -107,7 +105,7 @@ struct CopyRun {
 };
 
 // The source of the entry is there and holds it, or the user gave up (false).
-bool WaitForSource(CopyRun& run, const ArchiveEntry& entry, const std::string& source, bool& failed) {
+bool WaitForSource(CopyRun& run, const ArchiveEntry& entry, std::string& source, bool& failed) {
   CRestoreJob& job = run.job;
   failed = false;
   if (job.multiVolume) {
@@ -126,8 +124,10 @@ bool WaitForSource(CopyRun& run, const ArchiveEntry& entry, const std::string& s
       failed = true;
       return true;
     }
-    CCDPromt prompt(RestoreOwner(job), FormatResourceString(kLocateArchiveText, run.sourceFolder.c_str()), source[0]);
-    if (prompt.DoModal() != platform::IDOK) return false;
+    char drive = source[0];
+    if (!AskForRestoreMedium(job, run.sourceFolder, drive)) return false;
+    // The later entries are looked for on the drive the user named, too.
+    source[0] = run.sourceFolder[0] = drive;
   }
   return true;
 }
@@ -270,7 +270,7 @@ int RunCopyRestore(CRestoreJob& job) {
     ++job.counters->currentFile;
     if (!entry) continue;
     const std::string name = entry->name.data();
-    const std::string source = JoinPath(run.sourceFolder, name);
+    std::string source = JoinPath(run.sourceFolder, name);
     bool sourceFailed = false;
     if (!WaitForSource(run, *entry, source, sourceFailed)) {
       PostRestoreDone(job, 0);

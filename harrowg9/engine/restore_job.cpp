@@ -2,10 +2,18 @@
 
 #include <charconv>
 
+#include "common/drives.h"
 #include "common/files_block.h"
+#include "common/path_helpers.h"
+#include "common/task_log.h"
 #include "common/resource_strings.h"
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/controls/skip_report.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/engine/run_questions.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/run_log_scope.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/kernel/message_loop.h"
@@ -14,6 +22,13 @@
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
+
+namespace {
+
+constexpr platform::UINT kLocateBackupText = 48518;
+constexpr platform::DWORD kTaskLogLimit = 100000;  // kilobytes, as the restore wizard's own lines
+
+}  // namespace
 
 CRestoreJob::~CRestoreJob() { platform::GlobalFree(filesBlock); }
 
@@ -25,11 +40,27 @@ bool RestoreCancelled(const CRestoreJob& job) { return job.progress && job.progr
 
 platform::HWND RestoreOwner(const CRestoreJob& job) { return job.ownerWindow != 0 ? job.ownerWindow : job.mainWindow; }
 
+bool AskForRestoreMedium(const CRestoreJob& job, const std::string& shownPath, char& driveLetter) {
+  const int answer = CCDChangeDrive(RestoreOwner(job), FormatResourceString(kLocateBackupText, shownPath.c_str()),
+                                    driveLetter, IsRemovableDrivePath(shownPath) ? 1 : 0)
+                         .DoModal();
+  if (answer == platform::IDOK) return true;
+  if (answer != kChangeDriveAnswer) return false;
+  const std::optional<std::string> chosen = AskBackupDrive(RestoreOwner(job));
+  if (!chosen || chosen->empty()) return false;
+  driveLetter = (*chosen)[0];
+  return true;
+}
+
 void ShowRestoreSkipReport(const CRestoreJob& job) {
   if (job.skippedFiles.empty()) return;
-  std::string names;
-  for (const std::string& name : job.skippedFiles) names += name + "\n";
-  AskRunQuestion(RestoreOwner(job), names, platform::MB_OK | platform::MB_ICONINFORMATION);
+  // Where nobody sees the report, the task's log keeps the names (when the task logs at all).
+  std::unique_ptr<CLog> taskLog;
+  if (!job.taskName.empty() && ReadSetting(settings::kLog) != 0)
+    taskLog = std::make_unique<CLog>(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), job.taskName + ".log"),
+                                     kTaskLogLimit, platform::FALSE);
+  const RunLogScope scope(taskLog.get());
+  ShowSkipReport(RestoreOwner(job), job.skippedFiles);
 }
 
 void TakeRestoreTotals(CRestoreJob& job) {

@@ -117,7 +117,11 @@ void SetRestoreStatus(const CRestoreJob& job, const std::string& text, int iconK
 bool RestoreCancelled(const CRestoreJob& job);
 // The window that owns the run's questions: the progress window, else the main window.
 platform::HWND RestoreOwner(const CRestoreJob& job);
-// The names skipped because of errors, in one message box; nothing when none was.
+// The change-disc prompt for a missing backup on a disc or removable drive, naming `shownPath`:
+// true to look again, with `driveLetter` changed when the user picked another drive under
+// "Change Drive"; false to stop.
+bool AskForRestoreMedium(const CRestoreJob& job, const std::string& shownPath, char& driveLetter);
+// The skip report of the names skipped because of errors; nothing when none was.
 void ShowRestoreSkipReport(const CRestoreJob& job);
 // The selected count (the listing's when 0) becomes the run's total, also in the counters and
 // the progress window.

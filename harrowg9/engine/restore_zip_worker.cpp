@@ -23,7 +23,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kLocateArchiveText = 48518;
 constexpr platform::UINT kCannotOpenStatus = 48512;
 constexpr platform::UINT kFinishedStatus = 65375;
 constexpr platform::UINT kSkipStatus = 65376;
@@ -79,13 +78,13 @@ std::string FillRenameFormat(const std::string& format, const std::string& title
 }
 
 // The archive is asked for until it is there: a disc or removable drive gets the insert-disc
-// prompt; anywhere else, or on Cancel, the run cannot open it.
+// prompt, which may change the drive; anywhere else, or on Cancel, the run cannot open it.
 bool LocateArchive(CRestoreJob& job) {
   while (!IsFileThere(job.archivePath)) {
     if (!IsCdDrivePath(job.archivePath) && !IsRemovableDrivePath(job.archivePath)) return false;
-    const char drive = job.archivePath.empty() ? '\0' : job.archivePath[0];
-    CCDPromt prompt(RestoreOwner(job), FormatResourceString(kLocateArchiveText, job.archivePath.c_str()), drive);
-    if (prompt.DoModal() != platform::IDOK) return false;
+    char drive = job.archivePath[0];
+    if (!AskForRestoreMedium(job, job.archivePath, drive)) return false;
+    job.archivePath[0] = drive;
   }
   return true;
 }

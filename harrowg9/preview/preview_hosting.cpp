@@ -9,6 +9,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/preview/media_device.h"
+#include "harrowg9/preview/preview_view_command_ids.h"
 #include "platform/base/files.h"
 
 namespace harrowg9 {
@@ -74,7 +75,7 @@ void PreviewHosting::PreviewFile(const std::string& path, int typeCode, bool hex
       OpenPreviewAsHex(path);
     } else {
       const PreviewViewClass view = IsSheetType(typeCode) ? PreviewViewClass::Sheet : PreviewViewClass::General;
-      const bool opened = windows_->ReplaceView(view) && windows_->OpenFile(path);
+      const bool opened = windows_->ReplaceView(view) && windows_->OpenFile(path, typeCode);
       if (opened)
         RelayoutPreviewChild();
       else
@@ -148,6 +149,7 @@ bool PreviewHosting::IsPreviewCommand(platform::UINT id) {
     case ID_PROGRAM_TOOLBAR:
     case ID_PREVIEW_STATUS_BAR:
     case ID_PREVIEW_SET_FILE:
+    case ID_NEW_HEX_WINDOW:
       return true;
     default:
       return false;
@@ -160,7 +162,8 @@ bool PreviewHosting::IsCommandEnabled(platform::UINT id) const {
     case ID_INCREASE_FONT_SIZE:
     case ID_DECREASE_FONT_SIZE:
       return windows_ != nullptr && windows_->ViewCommandEnabled(id);
-    case ID_PREVIEW_SET_FILE: return windows_ != nullptr;
+    case ID_PREVIEW_SET_FILE:
+    case ID_NEW_HEX_WINDOW: return windows_ != nullptr;
     default: return IsPreviewCommand(id);
   }
 }
@@ -202,6 +205,11 @@ void PreviewHosting::OnCommand(platform::UINT id) {
       break;
     case ID_PREVIEW_SET_FILE:
       Refresh();
+      break;
+    case ID_NEW_HEX_WINDOW:
+      // The view left the file and its code in the settings block.
+      if (const ViewerSettingsBlock* settings = PreviewHost().settings)
+        PreviewFile(settings->CurrentFilePath, settings->CurrentTypeCode, true);
       break;
     default:
       break;

@@ -22,8 +22,9 @@ class PreviewWindows {
   // The frame's view replaced by a new one of the class; false leaves the frame without a view.
   virtual bool ReplaceView(PreviewViewClass view) = 0;
   virtual PreviewViewClass CurrentView() const = 0;
-  // The current general or sheet view opens the file; false when it cannot show it.
-  virtual bool OpenFile(const std::string& path) = 0;
+  // The current general or sheet view opens the file with its type code; false when it cannot
+  // show it.
+  virtual bool OpenFile(const std::string& path, int typeCode) = 0;
   // The type code the current view's record keeps; 0 without one.
   virtual int ShownTypeCode() const = 0;
   // The hex view shows the document (kept by the caller while shown).

@@ -8,6 +8,19 @@
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
+namespace {
+
+// A first device mode takes the paper and orientation Print Setup left.
+platform::DEVMODE ProgramPageMode() {
+  const platform::PrintSetupSettings setup = ProgramPrintSetup();
+  platform::DEVMODE mode;
+  mode.dmFields = platform::DM_ORIENTATION | platform::DM_PAPERSIZE;
+  mode.dmOrientation = setup.orientation;
+  mode.dmPaperSize = setup.paperSize;
+  return mode;
+}
+
+}  // namespace
 
 std::string DefaultPrinterName() {
   const std::string entry = platform::DefaultPrinterDeviceEntry();
@@ -59,7 +72,7 @@ void CPrintDialog::TakeSettings(const platform::PrintDialogSettings& chosen) {
     m_pd.deviceName.clear();
     return;
   }
-  platform::DEVMODE mode = m_pd.devMode.value_or(platform::DEVMODE{});
+  platform::DEVMODE mode = m_pd.devMode.value_or(ProgramPageMode());
   std::strncpy(mode.dmDeviceName, printer.c_str(), sizeof(mode.dmDeviceName) - 1);
   mode.dmFields |= platform::DM_COPIES | platform::DM_COLLATE;
   if (m_pd.Flags & PD_USEDEVMODECOPIESANDCOLLATE) {

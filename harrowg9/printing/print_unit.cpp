@@ -163,19 +163,24 @@ bool GPrintUnit::IsPrinting() { return job_->m_pInfo != nullptr && job_->m_pInfo
 
 int GPrintUnit::SetUnitMapMode(int mode) {
   const platform::HDC dc = PrinterDC();
-  int* heights[] = {&m_rowHeight, &m_headingHeight, &m_footerHeight, &m_headerHeight, &m_rightMargin,
-                    &m_leftMargin, &m_footerLineHeight, &m_headerLineHeight, &m_bodyLineHeight};
-  std::vector<platform::POINT> points;
+  // Heights are lengths along y and margins along x, each measured from the origin; the
+  // position and the body rectangle are points. All go through device units.
+  int* heights[] = {&m_rowHeight, &m_headingHeight, &m_footerHeight, &m_headerHeight,
+                    &m_footerLineHeight, &m_headerLineHeight, &m_bodyLineHeight};
+  int* widths[] = {&m_rightMargin, &m_leftMargin};
+  platform::RECT& body = job_->m_rectBody;
+  std::vector<platform::POINT> points = {{0, 0}, job_->m_pos, {body.left, body.top}, {body.right, body.bottom}};
   for (int* height : heights) points.push_back({0, *height});
-  points.push_back({0, 0});
-  points.push_back(job_->m_pos);
-  points.push_back({job_->m_rectBody.left, job_->m_rectBody.top});
+  for (int* width : widths) points.push_back({*width, 0});
   platform::LPtoDP(dc, points.data(), static_cast<int>(points.size()));
   const int old = platform::SetMapMode(dc, mode);
   platform::DPtoLP(dc, points.data(), static_cast<int>(points.size()));
-  const platform::POINT zero = points[std::size(heights)];
-  for (std::size_t i = 0; i < std::size(heights); ++i) *heights[i] = std::abs(points[i].y - zero.y);
-  job_->m_pos = points[std::size(heights) + 1];
+  const platform::POINT zero = points[0];
+  job_->m_pos = points[1];
+  body = {points[2].x, points[2].y, points[3].x, points[3].y};
+  std::size_t at = 4;
+  for (int* height : heights) *height = std::abs(points[at++].y - zero.y);
+  for (int* width : widths) *width = std::abs(points[at++].x - zero.x);
   return old;
 }
 

@@ -6,6 +6,7 @@
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
+#include "harrowg9/controls/prepare_backup_window.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
@@ -53,7 +54,8 @@ const std::vector<platform::UINT> kFrameMessages = {
     UM_SELECT_TREE_ITEM,     UM_BRING_TO_FRONT,      UM_RESTORE_FROM_ARCHIVE,
     UM_FIRST_RUN,            UM_TASK_STARTING,       UM_TASK_FINISHED,
     UM_ADD_CATALOG,          UM_HISTORY_CHANGED,     UM_TASK_SCRIPT_CHANGED,
-    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED,  UM_TASK_UPDATED};
+    UM_START_RESTORE_REQUEST, UM_PENDING_RUNS_ENDED,  UM_TASK_UPDATED,
+    UM_OPEN_ARCHIVE_FILE};
 
 bool ExtensionIs(const std::string& path, const char* extension) {
   return EqualsIgnoringCase(GetFileExtensionPart(path), extension);
@@ -110,11 +112,20 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   catalogCommands.verifyDiscBackup = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
     VerifyDiscBackupOffline(catalog, task);
   };
+  catalogCommands.transferBackupSet = [this](platform::HTREEITEM catalog, platform::HTREEITEM task, int mode) {
+    TransferBackupSet(catalog, task, mode);
+  };
+  catalogCommands.recreateBackupVolume = [this](platform::HTREEITEM catalog, platform::HTREEITEM task) {
+    RecreateBackupVolume(catalog, task);
+  };
   catalogCommands.exportTask = [this](const std::string& task) { ExportTaskCommand(task); };
   catalogCommands.recreateCatalog = [this](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
     RecreateCatalog(catalog, task);
   };
   tree_->SetCatalogCommands(std::move(catalogCommands));
+  SetPrepareBackupOpener([this](platform::HWND owner, const std::string& script, platform::HTREEITEM task) {
+    PrepareBackup(owner, script, task);
+  });
   SetPendingRunsEndedHandler([frameWindow] { platform::PostMessage(frameWindow, UM_PENDING_RUNS_ENDED, 0, 0); });
   // The viewer library's dialogs are owned by the frame from now on.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) settings->OwnerWindow = window_->Handle();
@@ -153,6 +164,7 @@ CMainFrame::~CMainFrame() {
   if (list_) list_->SetPreviewPane(nullptr);
   preview_.SetWindows(nullptr);
   if (window_) SetPendingRunsEndedHandler(nullptr);
+  if (window_) SetPrepareBackupOpener(nullptr);
   if (window_ && MainWindowHandle == window_->Handle()) MainWindowHandle = 0;
   // The window's views show the models: they go first.
   if (window_) window_->Destroy();
@@ -208,6 +220,11 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case UM_START_RESTORE_REQUEST:
       return StartRestoreRequest(*tree_, GetSafeHwnd(), reinterpret_cast<ExtractWizardData*>(wParam),
                                  reinterpret_cast<CCatalogItem*>(lParam));
+    case UM_FIRST_RUN:
+      return CreateFirstRunPresets();
+    case UM_OPEN_ARCHIVE_FILE:
+      if (wParam != 0) OpenArchiveFile(*reinterpret_cast<const std::string*>(wParam), static_cast<int>(lParam));
+      return 1;
     case UM_BRING_TO_FRONT:
       ShowInFront();
       return 0;

@@ -139,9 +139,26 @@ class CMainFrame : public StatusPaneSink {
   void RepairBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
   // A disc backup's files compared with the digests its catalog keeps.
   void VerifyDiscBackupOffline(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // A backup set copied or moved to another folder, burnt or mailed (mode 0-3).
+  void TransferBackupSet(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem, int mode);
+  // A lost volume of a plain-copy backup on media written again from the originals.
+  void RecreateBackupVolume(platform::HTREEITEM catalogItem, platform::HTREEITEM taskItem);
+  // "Prepare Backup" for a task script; its analysis runs through the task runner.
+  void PrepareBackup(platform::HWND owner, const std::string& scriptPath, platform::HTREEITEM taskItem);
   // The task packed into one export file; the command asks for the file's name first.
   void ExportTask(const std::string& taskName, const std::string& exportPath);
   void ExportTaskCommand(const std::string& taskName);
+  // Tasks that come without the wizard's blank start (task_import_commands.cpp): an export file,
+  // a preset (kinds of the preset commands, 9999 a template's), a template file, archives
+  // opened into the tree (`names`: one path, or a folder, a NUL and NUL-ended file names), and
+  // the presets of the first start.
+  void OnImportTask();
+  void CreatePresetTask(int interactive, int kind, const std::string& name, const std::string& sources,
+                        const std::string& include, const std::string& exclude, int includeSubfolders);
+  void CreateTaskFromTemplate();
+  void OnFileOpen();
+  platform::HTREEITEM OpenArchiveFiles(const std::string& names, bool quiet);
+  platform::LRESULT CreateFirstRunPresets();
   // The "Scheduler" dialog over the task tree.
   void ShowScheduler();
   // The remote-server browser for the task of a tree item: its FTP login, the password asked
@@ -194,6 +211,8 @@ class CMainFrame : public StatusPaneSink {
   void ShowNewTask(const CTaskJob& job);
   void OpenSelectedTaskWizard(int mode, int shutdown);
   void ImportTaskScript();
+  // The commands of task_import_commands.cpp; false for any other id.
+  bool HandleTaskImportCommand(platform::UINT id);
   // The preview dock's windows to the preview hosting, the tree and the file list.
   void ConnectPreview();
 

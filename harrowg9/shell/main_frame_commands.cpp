@@ -66,6 +66,7 @@ bool IsListCommand(platform::UINT id) {
     case ID_RESIZE_COLUMN_WIDTHS:
     case ID_EDIT_SELECT_ALL:
     case ID_FILE_PRINT_LIST:
+    case ID_FILE_PRINT_LIST_PREVIEW:
       return true;
     default:
       return false;
@@ -130,8 +131,6 @@ bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
     case ID_FIX_ASSOCIATIONS: return !AreFileTypesRegistered();
     case ID_SYSTEM_SCHEDULER: return AdministratorFlag != 0;
     case ID_APP_CLOSE: return trayShown_;
-    // Not there until the print preview is.
-    case ID_FILE_PRINT_LIST_PREVIEW: return false;
     default: return PresetFitsSystem(id) && FindFrameCommand(id) != nullptr;
   }
 }
@@ -169,6 +168,7 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     preview_.OnCommand(id);
     return true;
   }
+  if (HandleTaskImportCommand(id)) return true;
   if (IsLook(id)) {
     // The look's colours are the ribbon's; the choice is kept for it.
     ApplicationLook = static_cast<int>(id);

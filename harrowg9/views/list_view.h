@@ -146,6 +146,8 @@ class CharrowgleamListView : public TaskOptionsList {
   void OnRestore();
   // Print File List: the print dialog, then the list on the printer chosen.
   void OnPrint();
+  // Print File List Preview: the list's pages on the default printer's paper.
+  void OnPrintPreview();
   // Mouse and keys; `row` is the row under the cursor, -1 for none.
   void OnClick(int row, KeyModifiers modifiers);
   void OnDblClk();

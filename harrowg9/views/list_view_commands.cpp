@@ -11,7 +11,7 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/list_view.h"
-#include "harrowg9/printing/program_print_setup.h"
+#include "harrowg9/printing/print_preview.h"
 #include "harrowg9/views/list_view_printing.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/task_tree_view.h"
@@ -120,12 +120,14 @@ void CharrowgleamListView::OnCopy() {
 
 void CharrowgleamListView::OnPrint() {
   if (archivePath_.empty()) return;
-  platform::PrintSetupRequest request;
-  request.owner = owner_;
-  request.settings = ProgramPrintSetup();
-  platform::PrintSetupSettings chosen = request.settings;
-  if (!platform::CurrentPrompter()->PrintSetup(request, chosen)) return;
-  PrintFileList(*this, chosen, listCharWidth_);
+  FileListPrintView printable(*this, listCharWidth_);
+  PrintView(printable);
+}
+
+void CharrowgleamListView::OnPrintPreview() {
+  if (archivePath_.empty()) return;
+  FileListPrintView printable(*this, listCharWidth_);
+  RunPrintPreview(owner_, printable);
 }
 
 void CharrowgleamListView::OnRestore() {
@@ -197,6 +199,7 @@ void CharrowgleamListView::OnCommand(platform::WPARAM id) {
     case ID_RESIZE_COLUMN_WIDTHS: ResizeColumnWidths(); break;
     case ID_EDIT_SELECT_ALL: SelectAll(); break;
     case ID_FILE_PRINT_LIST: OnPrint(); break;
+    case ID_FILE_PRINT_LIST_PREVIEW: OnPrintPreview(); break;
     default: break;
   }
 }

@@ -152,46 +152,31 @@ void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const Lis
 
   const int footerLine = area.bottom - 3 * h + h / 2;
   Line(dc, area.left, area.right, footerLine);
+  // Measured as the date is: digits are wider than the font's average character, and a number
+  // placed by the average would run past the printable area and lose its last digit.
   const std::string number = FormatResourceString(kPageText, page);
-  platform::TextOut(dc, area.right - static_cast<int>(number.size()) * layout.charWidth, footerLine + h / 2,
-                    number.c_str(), static_cast<int>(number.size()));
+  platform::TextOut(dc, area.right - GetTextExtentExact(dc, number), footerLine + h / 2, number.c_str(),
+                    static_cast<int>(number.size()));
 }
 
-int PrintFileList(const CharrowgleamListView& view, const platform::PrintSetupSettings& settings, int listCharWidth) {
-  const std::string device =
-      settings.printerName.empty() ? platform::CurrentPrintSpooler()->DefaultPrinter() : settings.printerName;
-  if (device.empty() || view.ArchivePath().empty()) return 0;
-  platform::DEVMODE mode;
-  mode.dmFields = platform::DM_ORIENTATION | platform::DM_PAPERSIZE | platform::DM_COPIES;
-  mode.dmOrientation = settings.orientation;
-  mode.dmPaperSize = settings.paperSize;
-  mode.dmCopies = settings.copies;
-  const platform::HDC dc = platform::CreateDC(nullptr, device.c_str(), nullptr, &mode);
-  if (dc == nullptr) return 0;
+void FileListPrintView::BeginPrinting(platform::HDC dc, GPrintInfo&) {
   // The device's own font is sized for the screen; the list prints at 8 points.
   platform::LOGFONT font;
   font.lfHeight = -8 * platform::GetDeviceCaps(dc, platform::LOGPIXELSY) / 72;
-  const platform::HFONT printerFont = platform::CreateFontIndirect(&font);
-  const platform::HGDIOBJ previousFont = platform::SelectObject(dc, printerFont);
-  const ListPrintLayout layout = BeginListPrinting(dc, view.RowCount(), listCharWidth);
-  platform::DOCINFO info;
-  const std::string title = ListPrintTitle(view.ArchivePath());
-  info.lpszDocName = title.c_str();
-  int printed = platform::StartDoc(dc, &info) > 0 ? 1 : 0;
-  for (int page = 1; printed && page <= layout.lastPage; ++page) {
-    printed = platform::StartPage(dc) > 0 ? 1 : 0;
-    if (!printed) break;
-    PrintListPage(dc, view, layout, page);
-    printed = platform::EndPage(dc) > 0 ? 1 : 0;
-  }
-  if (printed)
-    printed = platform::EndDoc(dc) > 0 ? 1 : 0;
-  else
-    platform::AbortDoc(dc);
-  platform::SelectObject(dc, previousFont);
-  platform::DeleteObject(printerFont);
-  platform::DeleteDC(dc);
-  return printed;
+  font_ = platform::CreateFontIndirect(&font);
+  previousFont_ = platform::SelectObject(dc, font_);
+  layout_ = BeginListPrinting(dc, view_.RowCount(), listCharWidth_);
+}
+
+void FileListPrintView::PrintPage(platform::HDC dc, GPrintInfo& info) {
+  PrintListPage(dc, view_, layout_, static_cast<int>(info.m_nCurPage));
+}
+
+void FileListPrintView::EndPrinting(platform::HDC dc, GPrintInfo&) {
+  if (font_ == nullptr) return;
+  platform::SelectObject(dc, previousFont_);
+  platform::DeleteObject(font_);
+  font_ = nullptr;
 }
 
 }  // namespace harrowg9

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "harrowg9/printing/view_printing.h"
 #include "platform/draw/gdi_records.h"
-#include "platform/ui/pickers.h"
 
 namespace harrowg9 {
 
@@ -25,9 +25,23 @@ struct ListPrintLayout {
 ListPrintLayout BeginListPrinting(platform::HDC dc, int rowCount, int listCharWidth);
 void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const ListPrintLayout& layout, int page);
 
-// The whole list as one document on the printer, paper and copies chosen (no printer name: the
-// default printer). 1 when printed.
-int PrintFileList(const CharrowgleamListView& view, const platform::PrintSetupSettings& settings, int listCharWidth);
+// The file list for the print procedure and the print preview: 8-point text on the printer's
+// page, as many pages as the rows take.
+class FileListPrintView : public PrintableView {
+ public:
+  FileListPrintView(const CharrowgleamListView& view, int listCharWidth) : view_(view), listCharWidth_(listCharWidth) {}
+  void BeginPrinting(platform::HDC dc, GPrintInfo& info) override;
+  unsigned PageCount(platform::HDC, GPrintInfo&) override { return static_cast<unsigned>(layout_.lastPage); }
+  void PrintPage(platform::HDC dc, GPrintInfo& info) override;
+  void EndPrinting(platform::HDC dc, GPrintInfo& info) override;
+
+ private:
+  const CharrowgleamListView& view_;
+  int listCharWidth_;
+  ListPrintLayout layout_;
+  platform::HFONT font_ = nullptr;
+  platform::HGDIOBJ previousFont_ = nullptr;
+};
 
 // The archive path, or its last component when it is longer than 68 characters.
 std::string ListPrintTitle(const std::string& archivePath);

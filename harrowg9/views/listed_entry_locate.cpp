@@ -6,6 +6,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/tasks/task_paths.h"
@@ -77,8 +78,8 @@ std::string LocateArchiveSource(const std::string& taskName, const std::string& 
     onDisc = info->discTarget != 0;
     onRemovable = info->removableTarget != 0;
   }
-  const std::string located = archivePath;
-  const std::string source = SourceOf(*info, located, entry);
+  std::string located = archivePath;
+  std::string source = SourceOf(*info, located, entry);
   while (GetPathKind(source) != PATH_FILE) {
     if (!onDisc && !onRemovable) {
       Tell(kOpenFailedText, source, platform::MB_ICONERROR);
@@ -87,8 +88,15 @@ std::string LocateArchiveSource(const std::string& taskName, const std::string& 
     const std::string label = FormatText("%s %03u", info->volumeLabel.c_str(), static_cast<unsigned>(entry.volume));
     const unsigned disc = static_cast<unsigned>(entry.volume - listing.runCounter1 + 1);
     const std::string text = FormatResourceString(kInsertDiscText, source.c_str(), disc, label.c_str());
-    CCDPromt prompt(0, text, located.empty() ? 0 : located[0]);
-    if (prompt.DoModal() != platform::IDOK) return {};
+    const int answer = CCDChangeDrive(0, text, located.empty() ? 0 : located[0], onRemovable ? 1 : 0).DoModal();
+    if (answer == kChangeDriveAnswer) {
+      const std::optional<std::string> drive = AskBackupDrive(0);
+      if (!drive || drive->empty() || located.empty()) return {};
+      located[0] = (*drive)[0];
+      source = SourceOf(*info, located, entry);
+    } else if (answer != platform::IDOK) {
+      return {};
+    }
   }
 
   if (info->archiveFormat == kCopyFormat && listing.viewText.empty() && (entry.attributes & kEntryEncrypted) != 0) {

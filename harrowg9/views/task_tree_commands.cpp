@@ -42,6 +42,17 @@ const CatalogOperation* FindCatalogOperation(platform::WPARAM id) {
   return nullptr;
 }
 
+// The transfer mode of a command on a backup set, or -1.
+int TransferModeOf(platform::WPARAM id) {
+  switch (id) {
+    case ID_COPY_BACKUP: return 0;
+    case ID_MOVE_BACKUP: return 1;
+    case ID_BURN_BACKUP: return 2;
+    case ID_MAIL_BACKUP: return 3;
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 bool CharrowgleamTreeView::IsIdleCatalog(const CCatalogItem* record, bool withEntryBlock) const {
@@ -108,6 +119,11 @@ bool CharrowgleamTreeView::OnCommand(platform::WPARAM id) {
     if (id == ID_UPDATE_CATALOG && RunCatalogCommand(catalogCommands_.updateCatalog)) return true;
     if (id == ID_REPAIR_COMPRESSED_BACKUP && RunCatalogCommand(catalogCommands_.repairBackupSet)) return true;
     if (id == ID_VERIFY_DISC_BACKUP && RunCatalogCommand(catalogCommands_.verifyDiscBackup)) return true;
+    if (id == ID_RECREATE_BACKUP_VOLUME && RunCatalogCommand(catalogCommands_.recreateBackupVolume)) return true;
+    if (const int mode = TransferModeOf(id); mode >= 0 && catalogCommands_.transferBackupSet) {
+      catalogCommands_.transferBackupSet(CatalogOnPath(currentItem_), nodes_.TopLevel(currentItem_), mode);
+      return true;
+    }
     ReportStandIn(operation->standIn);
     return true;
   }

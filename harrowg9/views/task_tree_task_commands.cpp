@@ -6,6 +6,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "harrowg9/controls/prepare_backup_window.h"
 #include "harrowg9/controls/task_dialog_client.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
@@ -136,7 +137,7 @@ void CharrowgleamTreeView::PrepareBackup() {
     ShowError(mainFrame_, FormatResourceString(kScriptUnreadableText, script.c_str()));
     return;
   }
-  ReportStandIn("Preparing a backup");
+  if (!OpenPrepareBackup(mainFrame_, script, currentItem_)) ReportStandIn("Preparing a backup");
 }
 
 int CharrowgleamTreeView::RunBatchBackup() {

@@ -58,6 +58,9 @@ struct CatalogCommandHandlers {
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairIncompleteCatalog;
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> repairBackupSet;
   std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> verifyDiscBackup;
+  // mode: 0 copy, 1 move, 2 burn, 3 mail.
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem, int mode)> transferBackupSet;
+  std::function<void(HTREEITEM catalogItem, HTREEITEM taskItem)> recreateBackupVolume;
   std::function<void(const std::shared_ptr<CCatalogItem>& catalog, const std::string& taskName)> recreateCatalog;
   std::function<void(const std::string& taskName)> exportTask;
 };

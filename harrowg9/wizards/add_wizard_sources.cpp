@@ -5,14 +5,16 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/browse_for_folder.h"
+#include "harrowg9/controls/folder_selection.h"
 #include "harrowg9/controls/my_sheet.h"
+#include "harrowg9/core/core_settings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/wizard_messages.h"
 #include "platform/base/current_directory.h"
+#include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -29,9 +31,6 @@ constexpr UINT kSelectFilesTitle = 47996;
 constexpr UINT kNoSourcesText = 48059;
 constexpr UINT kNothingToRemoveText = 65096;
 constexpr char kWholeFolder[] = "*.*";
-// The caption of the multiple-folder choice, which picks one folder at a time here.
-constexpr char kSelectFoldersCaption[] = "Multiple Folders Selection";
-constexpr int kFolderBufferSize = 4160;
 // Only the newest system family exists here, and it has no system-state backup.
 constexpr bool kSystemStateSupported = false;
 
@@ -146,15 +145,15 @@ void CAddWizardPage0::OnSelectFiles() {
 
 void CAddWizardPage0::OnSelectFolders() {
   UpdateData(TRUE);
-  std::string folder(kFolderBufferSize, '\0');
-  const HWND owner = GetSheet() ? GetSheet()->ParentWindow() : 0;
-  if (!BrowseForFolder(owner, nullptr, -1, kSelectFoldersCaption, folder.data(),
-                       static_cast<int>(folder.size()))) {
-    return;
-  }
-  folder.resize(folder.find('\0'));
+  FolderSelectionRequest request;
+  request.owner = GetSheet() ? GetSheet()->ParentWindow() : 0;
+  request.fileSpecs = kWholeFolder;
+  request.unc = GetProfileInt(settings::kConfiguration, "UNC", 0) != 0;
+  const std::optional<FolderSelection> chosen = SelectMultipleFolders(request);
+  if (!chosen || chosen->fileSpecs.empty()) return;
   WaitCursor wait;
-  for (std::string& item : FolderSelectionItems({folder}, kWholeFolder)) m_sourceItems.push_back(std::move(item));
+  for (std::string& item : FolderSelectionItems(chosen->folders, chosen->fileSpecs))
+    m_sourceItems.push_back(std::move(item));
   UpdateData(FALSE);
 }
 

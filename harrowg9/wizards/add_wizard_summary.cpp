@@ -2,6 +2,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/controls/my_sheet.h"
+#include "harrowg9/controls/prepare_backup_window.h"
 #include "harrowg9/controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/setting.h"
@@ -190,8 +191,9 @@ void CAddWizardPage3::RestoreSchedule(const ScheduleRecord* oldSchedule) {
 void CAddWizardPage3::OnPrepare() {
   if (WizardMessage(*this, kPrepareQuestionText, MB_YESNO) != IDYES) return;
   if (!SaveTaskOnce()) return;
-  // Preparing media has its own dialog, which is not in this program yet.
-  WizardMessageText(*this, "Prepare Backup is not available yet", MB_OK | MB_ICONINFORMATION);
+  const HWND owner = GetSheet() ? GetSheet()->ParentWindow() : 0;
+  if (!OpenPrepareBackup(owner, job_.m_strScriptPath, 0))
+    WizardMessageText(*this, "Prepare Backup is not available yet", MB_OK | MB_ICONINFORMATION);
 }
 
 void CAddWizardPage3::OnMoreOptions() {

@@ -1,12 +1,15 @@
 #include "lanvik32/gui/viewer_windows.h"
 
 #include "lanvik32/gui/icon_picker_dialogs.h"
+#include "lanvik32/gui/resource_viewer_windows.h"
 
 namespace lanvik32 {
 
 void InstallViewerWindows() {
   static IconPickerDialogs pickers;
   SetIconPicker(&pickers);
+  static ResourceViewerDialogs resourceWindows;
+  SetResourceViewerWindows(&resourceWindows);
 }
 
 }  // namespace lanvik32

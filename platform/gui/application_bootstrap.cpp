@@ -12,9 +12,11 @@
 
 #include "platform/kernel/focus_window.h"
 #include "platform/kernel/headless_loop.h"
+#include "platform/kernel/list_box_window.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "platform/gui/display_theme.h"
+#include "platform/gui/list_box_child.h"
 #include "platform/gui/main_queue_pump.h"
 #include "platform/gui/rich_text_child.h"
 #include "platform/gui/window_binding.h"
@@ -58,6 +60,7 @@ class BootstrapApp : public wxApp {
     ApplyDisplayTheme();
     SetWindowFrontEndRunning(true);
     SetRichEditMaker(MakeRichTextChild);
+    SetListBoxMaker(MakeListBoxChild);
     SetMessageBeepHandler([](UINT) {
       if (wxIsMainThread()) {
         wxBell();
@@ -115,6 +118,7 @@ class BootstrapApp : public wxApp {
     SetWaitCursorHandler(nullptr);
     SetMessageBeepHandler(nullptr);
     SetRichEditMaker(nullptr);
+    SetListBoxMaker(nullptr);
     SetCurrentPrompter(std::move(previousPrompter_));
     SetFocusQuery(std::move(previousFocusQuery_));
   }

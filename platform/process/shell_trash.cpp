@@ -164,6 +164,12 @@ BOOL MoveToTrash(const std::string& posixPath) {
     return FALSE;
   }
   const std::string path = (parent / name).string();
+  // A program kept under a state root only trashes what lies inside it, whatever path a fault
+  // hands it.
+  if (IsUnderTestRoot() && !IsInside(path, fs::weakly_canonical(StateRoot()).string())) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
 
   struct stat info{};
   if (lstat(path.c_str(), &info) != 0) {

@@ -3,7 +3,7 @@
 // gets <trash>/info/<name>.trashinfo with its original path and deletion date, so file managers
 // can show and restore it. Items on the home file system go to $XDG_DATA_HOME/Trash; items on
 // other mounts go to that mount's $topdir/.Trash/$uid or $topdir/.Trash-$uid. Under a state
-// root nothing outside the root is used as a trash.
+// root nothing outside the root is used as a trash or trashed.
 #include <string>
 
 #include "platform/base/win_types.h"

@@ -1,18 +1,49 @@
 #!/usr/bin/env bash
 # The preview dock as a user meets it (run by tests/support/with-xvfb.sh): a task backed up by
-# "Harrowg9 /B" without a display holds a 17-byte binary file; in the window, the keyboard opens
-# its catalog, a click on the file's row shows it in the dock as a hex dump (tesseract reads the
-# offset and the first bytes), and with "Preview Status Bar" on the dock's status bar reads
-# "17 bytes".
+# "Harrowg9 /B" without a display holds a 17-byte binary file, a picture and a text file; in the
+# window, the keyboard opens its catalog and a click on each row shows the file in the dock: the
+# binary file as a hex dump (tesseract reads the offset and the first bytes, and with "Preview
+# Status Bar" on, "17 bytes"), the picture in its own colours (pixel probes), the text file's
+# lines with its kind.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
 mkdir -p "$src"
-printf '\x4a\x4b\x4c\x4d\x00\x01\x02\x03\xfe\xff\x10\x11\x12\x13\x14\x15\x7a' >"$src/sample.bin"
+# Mostly bytes above 127 after the first four: binary, so only the hex view shows it.
+printf '\x4a\x4b\x4c\x4d\x80\x81\x82\x83\xfe\xff\x90\x91\x92\x93\x14\x15\x7a' >"$src/sample.bin"
+# A 40 x 30 picture: red, a green block round its centre, a blue corner at the top left.
+{
+  echo "P3 40 30 255"
+  for y in $(seq 0 29); do
+    for x in $(seq 0 39); do
+      if ((x < 10 && y < 8)); then echo "20 20 220"
+      elif ((x >= 10 && x < 30 && y >= 8 && y < 22)); then echo "30 160 90"
+      else echo "200 30 30"; fi
+    done
+  done
+} | pnmtopng >"$src/marked.png"
+printf 'Quarterly invoice summary\nPaid in full\n' >"$src/notes.txt"
 
 source "$(dirname "$0")/screen_reading.sh"
 
 key() { xdotool key --delay 50 "$@"; }
+
+# colour_count NAME "X Y W H" R,G,B: how many pixels of the region have exactly that colour.
+colour_count() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -format %c histogram:info:- 2>/dev/null |
+    awk -v colour="($3)" '{ gsub(/ /, "", $0) } index($0, colour) { split($0, count, ":"); total += count[1] } END { print total + 0 }'
+}
+
+# click_row NAME: clicks the file list's row of that name.
+click_row() {
+  local point
+  point="$(word_point "list_$1" "$list" "$1")"
+  [[ -n "$point" ]] || { fail "list: $1 not found: $screen"; return 1; }
+  xdotool mousemove ${point:-0 0} click 1
+}
 
 "$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
   format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
@@ -36,12 +67,32 @@ point="$(word_point tree "$tree" Alpha)"
 xdotool mousemove ${point:-0 0} click 1
 key plus
 key Down
-point="$(word_point list "$list" sample.bin)"
-[[ -n "$point" ]] || fail "list: sample.bin not found: $screen"
-xdotool mousemove ${point:-0 0} click 1
+click_row sample.bin
 if shows dock "$dock" "00000000" "4A 4B 4C 4D" "17 bytes"; then
   echo "ok   hex dump"
 else
   fail "dock: the hex dump does not read as expected: $screen"
+fi
+
+# The picture shows at its own size: 20 x 14 green pixels and 10 x 8 blue ones.
+click_row marked.png
+for _ in $(seq 1 25); do
+  green="$(colour_count picture "$dock" 30,160,90)"
+  [[ $green -ge 280 ]] && break
+  sleep 0.2
+done
+blue="$(colour_count picture "$dock" 20,20,220)"
+if [[ $green == 280 && $blue == 80 ]]; then
+  echo "ok   picture"
+else
+  fail "dock: the picture shows $green green and $blue blue pixels"
+fi
+shows picture_status "$dock" "colors" "(40, 30)" || fail "dock: the picture's status reads: $screen"
+
+click_row notes.txt
+if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
+  echo "ok   text"
+else
+  fail "dock: the text file does not read as expected: $screen"
 fi
 exit "$failed"

@@ -104,12 +104,12 @@ picker="$(visible_window "Multiple Folders Selection")"
 if [[ -z "$picker" ]]; then
   fail "sources: no folder picker"
 else
-  # The picker opens at the current folder: up to the drive list, the system drive folded, the
-  # "Work" drive opened and its first folder chosen.
+  # The picker's tree opens on the drives: the system drive folded, the "Work" drive opened, its
+  # first folder ticked with the space bar, and Return for OK.
   xdotool windowfocus --sync "$picker" 2>/dev/null
   key Home Down Left Down Right Right
-  shows picker "$(region_of "$picker")" "Work (D:)" || fail "sources: the picker reads: $screen"
-  key Tab space
+  shows picker "$(region_of "$picker")" "D:" "Papers" || fail "sources: the picker reads: $screen"
+  key space Return
 fi
 shows sources "$wizard_region" "Papers" || fail "sources: the list reads: $screen"
 xdotool windowfocus --sync "$wizard" 2>/dev/null

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/shell_open_helpers.h"
+#include "harrowg9/backupsets/gui/volume_dialog_windows.h"
 #include "harrowg9/controls/browse_for_folder.h"
 #include "harrowg9/controls/gui/program_icon.h"
 #include "harrowg9/controls/gui/small_icon_list.h"
@@ -197,6 +198,8 @@ std::optional<CatalogRunRow> ShowCreateCatalogDlg(HWND owner, const std::string&
 void InstallBackupSetWindows() {
   SetUpdateCatalogWindow(ShowUpdateCatalogDlg);
   SetCreateCatalogWindow(ShowCreateCatalogDlg);
+  SetVolumeDlgWindow(ShowVolumeDlg);
+  SetVolumeNumberWindow(ShowVolumeNumberDlg);
 }
 
 }  // namespace harrowg9

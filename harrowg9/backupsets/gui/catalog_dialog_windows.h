@@ -1,5 +1,6 @@
 #pragma once
-// The catalog commands' dialogs on a display: "Create Catalog" and "Update Catalog".
+// The catalog commands' dialogs on a display: "Create Catalog" and "Update Catalog", and the
+// transfer commands' "Prepare Backup" and "Backup Drive and Volume Number".
 // InstallBackupSetWindows registers them for the commands' questions.
 #include <optional>
 #include <string>

@@ -7,10 +7,12 @@
 
 #include "harrowg9/backupsets/catalog_dialogs.h"
 #include "harrowg9/backupsets/export_task.h"
+#include "harrowg9/backupsets/recreate_backup_volume.h"
 #include "harrowg9/backupsets/recreate_catalog.h"
 #include "harrowg9/backupsets/repair_backup_set.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
+#include "harrowg9/backupsets/transfer_backup_set.h"
 #include "harrowg9/backupsets/update_catalog.h"
 #include "harrowg9/backupsets/verify_disc_backup.h"
 #include "harrowg9/tasks/run_lock.h"
@@ -42,6 +44,8 @@ TEST_F(BusyTaskTest, EachCommandSaysTheTaskIsBusyAndLeavesItsFiles) {
       {"Verify CD/DVD Backup", [&] { VerifyDiscBackupOffline(tree_, 0, catalog, task); }},
       {"Repair", [&] { RepairBackupSet(tree_, 0, catalog, task); }},
       {"Export Task", [&] { ExportTask(0, "Docs", Windows("Docs.hgx")); }},
+      {"Move Backup", [&] { TransferBackupSet(tree_, 0, catalog, task, TransferMode::kMove); }},
+      {"Recreate Backup Volume", [&] { RecreateBackupVolume(tree_, 0, catalog, task); }},
   };
   const std::string catalogBytes = hgtest::ReadFile(Posix("Sets/Docs/Docs.zif"));
   const std::string jobBytes = hgtest::ReadFile(Posix("Scripts/Docs.hgj"));

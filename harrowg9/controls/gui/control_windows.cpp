@@ -2,7 +2,9 @@
 
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/controls/choose_folder.h"
+#include "harrowg9/controls/folder_selection.h"
 #include "harrowg9/controls/gui/browse_for_folder_dlg.h"
+#include "harrowg9/controls/gui/folder_selection_dlg.h"
 #include "harrowg9/controls/gui/progress_dialog_window.h"
 #include "harrowg9/controls/gui/small_restore_dialogs.h"
 #include "harrowg9/controls/gui/task_dialog_window.h"
@@ -23,6 +25,7 @@ void InstallControlWindows() {
   CTreeListCtrl::SetWindowFactory(MakeTreeListWindow);
   platform::SetTaskDialogWindow(ShowTaskDialogWindow);
   SetChooseFolderWindow(ShowBrowseForFolderDlg);
+  SetFolderSelectionWindow(ShowFolderSelectionDlg);
   SetSkipReportWindow(ShowSkipFileDlg);
   SetBackupDriveWindow(ShowChangeDriveDlg);
 }

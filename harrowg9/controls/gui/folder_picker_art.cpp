@@ -35,6 +35,12 @@ void ClosedFolder(wxDC& dc) {
   dc.DrawRectangle(1, 5, 14, 9);
 }
 
+void TickBox(wxDC& dc) {
+  dc.SetPen(wxPen(wxColour(60, 60, 60)));
+  dc.SetBrush(*wxWHITE_BRUSH);
+  dc.DrawRectangle(2, 2, 13, 13);
+}
+
 }  // namespace
 
 wxImageList* FolderTreeImages() {
@@ -64,6 +70,18 @@ wxImageList* FolderTreeImages() {
     dc.SetBrush(wxBrush(wxColour(255, 230, 140)));
     const wxPoint flap[] = {{3, 8}, {16, 8}, {13, 14}, {1, 14}};
     dc.DrawPolygon(4, flap);
+  }));
+  return images;
+}
+
+wxImageList* TickImages() {
+  auto* images = new wxImageList(16, 16, true, 2);
+  images->Add(Draw(16, 16, TickBox));
+  images->Add(Draw(16, 16, [](wxDC& dc) {
+    TickBox(dc);
+    dc.SetPen(wxPen(wxColour(0, 0, 0), 2));
+    const wxPoint tick[] = {{5, 8}, {7, 11}, {12, 5}};
+    dc.DrawLines(3, tick);
   }));
   return images;
 }

@@ -11,6 +11,8 @@ enum FolderTreeImage { kRemovableImage, kFixedImage, kNetworkImage, kCdImage, kC
 
 // 16-pixel images in FolderTreeImage order; the caller owns the list.
 wxImageList* FolderTreeImages();
+// The tick boxes of the multiple-folder choice: unticked, then ticked; 16-pixel images.
+wxImageList* TickImages();
 // The create-folder button's 19x18 picture: a folder with a spark.
 wxBitmap CreateFolderBitmap();
 

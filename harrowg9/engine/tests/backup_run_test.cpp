@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backup_run_fixture.h"
+#include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/analysis_result.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/runner/run_requests.h"
@@ -253,14 +254,21 @@ TEST_F(BackupRunTest, TargetThatCannotBeMadeFailsTheRun) {
   EXPECT_EQ(ShutdownWhenDoneFlag, 0);
 }
 
-// Asking for another drive is not there yet: the question counts as cancelled.
-TEST_F(BackupRunTest, RemovableTargetWithoutDriveIsCancelled) {
+// A removable target without a drive asks for one; unanswered, the run counts as cancelled.
+TEST_F(BackupRunTest, RemovableTargetWithoutDriveAsksForIt) {
   WriteTask("Docs", test::Changed([](CTaskJob& job) { job.m_bRemovableTarget = 1; }, 0, "\\Backups\\Docs.zip"));
   Run("Docs");
-  EXPECT_NE(TaskLog("Docs").find("Choosing another drive is not available yet"), std::string::npos);
+  EXPECT_NE(ProgramLog().find("Enter Backup Drive: no window to ask"), std::string::npos);
   EXPECT_NE(LastTaskLogLine("Docs").find("Operation canceled"), std::string::npos);
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusFailed);
   EXPECT_EQ(RunFailureFlag, 1);
+
+  // The answer becomes the target's drive: the question before writing names it.
+  SetBackupDriveWindow([](platform::HWND) { return std::optional<std::string>("e:"); });
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "to be backed up to e:\\Backups\\Docs.zip");
+  Run("Docs");
+  SetBackupDriveWindow({});
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 }
 
 TEST_F(BackupRunTest, NonSilentRunAsksBeforeWritingAndTellsWhereTheBackupWent) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_copy_worker.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/listing/listing_block.h"
@@ -75,7 +77,7 @@ class PlainCopyRestoreTest : public RestoreRunTest {
   }
   // A restore of the plain copies in `copies` to a folder.
   void RestoreCopies(const std::string& folder, int overwrite, int pathNames = 1, int skipErrors = 0,
-                     std::vector<ArchiveEntry> extra = {}) {
+                     std::vector<ArchiveEntry> extra = {}, const std::string& task = {}) {
     std::vector<ArchiveEntry> entries{EntryFor(Posix("copies"), "a.txt"), EntryFor(Posix("copies"), "sub\\b.txt")};
     entries.insert(entries.end(), extra.begin(), extra.end());
     ExtractWizardData data;
@@ -84,7 +86,7 @@ class PlainCopyRestoreTest : public RestoreRunTest {
     data.overwriteRule = overwrite;
     data.ignoreErrors = skipErrors;
     data.currentListing = PlainListing(Windows("copies"), entries);
-    Restore(data, "copies");
+    Restore(data, task.empty() ? "copies" : task, task);
   }
 };
 
@@ -140,9 +142,14 @@ TEST_F(PlainCopyRestoreTest, MissingOrChangedSourceFailsItsEntry) {
   ArchiveEntry missing = EntryFor(Posix("copies"), "a.txt");
   SetEntryName(missing, "gone.txt");
 
-  prompter_->AnswerMessageBox(platform::IDOK, "gone.txt");
-  RestoreCopies("skipping", 0, 1, 1, {changed, missing});
-  EXPECT_TRUE(Restored("copies"));
+  RestoreCopies("skipping", 0, 1, 1, {changed, missing}, "nightly");
+  EXPECT_TRUE(Restored("nightly"));
+  // Nobody is there to see the skip report, so the program and task logs keep the names.
+  for (const std::string& log : {ProgramLog(), TaskLog("nightly")}) {
+    EXPECT_LT(log.find("The following files have been skipped:"), log.find("  changed.txt")) << log;
+    EXPECT_LT(log.find("  changed.txt"), log.find("  gone.txt")) << log;
+    EXPECT_NE(log.find("  gone.txt"), std::string::npos) << log;
+  }
   EXPECT_FALSE(std::filesystem::exists(Posix("skipping/changed.txt")));
   EXPECT_FALSE(std::filesystem::exists(Posix("skipping/gone.txt")));
   EXPECT_EQ(hgtest::ReadFile(Posix("skipping/a.txt")), "hello\n");
@@ -157,8 +164,8 @@ TEST_F(PlainCopyRestoreTest, EntryHoldingAParentStepIsRefused) {
   WriteFile("outside.txt", "keep\n");
   ArchiveEntry escaping = EntryFor(Posix("copies"), "a.txt");
   SetEntryName(escaping, "..\\..\\outside.txt");
-  prompter_->AnswerMessageBox(platform::IDOK, "outside.txt");
   RestoreCopies("inside/target", 0, 1, 1, {escaping});
+  EXPECT_EQ(Count(ProgramLog(), "-   ..\\..\\outside.txt\r\n"), 1u);
   EXPECT_EQ(hgtest::ReadFile(Posix("outside.txt")), "keep\n");
   EXPECT_EQ(hgtest::ReadFile(Posix("inside/target/a.txt")), "hello\n");
 }
@@ -198,6 +205,37 @@ TEST_F(PlainCopyRestoreTest, SecondRemovableVolumeIsAskedForByNumberAndLabel) {
   EXPECT_EQ(hgtest::ReadFile(Posix("fromdisks/a.txt")), "one\n");
   EXPECT_EQ(hgtest::ReadFile(Posix("fromdisks/c.txt")), "two\n");
   platform::RemoveVirtualDrive(drive);
+}
+
+// Copies on a removable drive that holds another medium: one "Change Drive" serves every entry.
+TEST_F(PlainCopyRestoreTest, ChangeDriveTakesEveryEntryFromTheDriveTheUserNames) {
+  std::filesystem::create_directories(Posix("empty"));
+  WriteFile("stick/Backup/a.txt", "one\n");
+  WriteFile("stick/Backup/c.txt", "two\n");
+  const char empty = platform::DeclareVirtualDrive({Posix("empty"), platform::DRIVE_REMOVABLE});
+  const char stick = platform::DeclareVirtualDrive({Posix("stick"), platform::DRIVE_REMOVABLE});
+  ASSERT_NE(empty, 0);
+  ASSERT_NE(stick, 0);
+  int drivesAsked = 0;
+  SetBackupDriveWindow([&](platform::HWND) {
+    ++drivesAsked;
+    return std::optional<std::string>(std::string(1, stick) + ":");
+  });
+  const std::string root = std::string(1, empty) + ":\\Backup";
+  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + root);
+  ExtractWizardData data;
+  ToFolder(data, Windows("changed"), 0);
+  data.backupFormat = 2;
+  data.currentListing =
+      PlainListing(root, {EntryFor(Posix("stick/Backup"), "a.txt"), EntryFor(Posix("stick/Backup"), "c.txt")});
+  Restore(data, "Backup");
+  SetBackupDriveWindow({});
+  platform::RemoveVirtualDrive(empty);
+  platform::RemoveVirtualDrive(stick);
+  EXPECT_EQ(drivesAsked, 1);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_EQ(hgtest::ReadFile(Posix("changed/a.txt")), "one\n");
+  EXPECT_EQ(hgtest::ReadFile(Posix("changed/c.txt")), "two\n");
 }
 
 TEST(PlainCopyTimes, NotOlderAndNotNewerCompareToTheMinute) {

@@ -133,8 +133,9 @@ TEST_F(ForeignRestoreTest, MemberClimbingOutOfTheTargetWritesNothingOutside) {
     data.ignoreErrors = 1;
     // Readers that keep folders refuse the member (the skip report names it); the others take
     // its file name alone, inside the target.
-    if (fixture.keepsFolders) prompter_->AnswerMessageBox(platform::IDOK, "evil.txt");
+    const std::size_t reported = Count(ProgramLog(), "evil.txt\r\n");
     Restore(data, std::filesystem::path(archive).filename().string());
+    EXPECT_EQ(Count(ProgramLog(), "evil.txt\r\n"), reported + (fixture.keepsFolders ? 1u : 0u));
     EXPECT_FALSE(std::filesystem::exists(Posix(folder + "/../evil.txt")));
     EXPECT_FALSE(std::filesystem::exists(Posix("evil.txt")));
     EXPECT_EQ(prompter_->PendingAnswers(), 0u);

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_zip_worker.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "platform/base/drive_table.h"
 #include "records/archive_listing.h"
 
 namespace harrowg9 {
@@ -94,6 +97,31 @@ TEST_F(RestoreRunTest, OriginalPlaceComesFromTheCatalogsFolderBlock) {
     EXPECT_TRUE(Restored("T"));
     EXPECT_EQ(TreeOf(Posix("src")), sources);
   }
+}
+
+// A backup whose removable drive holds no medium: "Change Drive" looks on the drive the user names.
+TEST_F(RestoreRunTest, ArchiveMissingFromItsRemovableDriveIsTakenFromTheDriveTheUserNames) {
+  WriteTask("T");
+  Run("T");
+  std::filesystem::create_directories(Posix("empty"));
+  std::filesystem::create_directories(Posix("stick"));
+  std::filesystem::rename(Posix("MyBackup/T.zip"), Posix("stick/T.zip"));
+  const char empty = platform::DeclareVirtualDrive({.folder = Posix("empty"), .type = platform::DRIVE_REMOVABLE});
+  const char stick = platform::DeclareVirtualDrive({.folder = Posix("stick"), .type = platform::DRIVE_REMOVABLE});
+  ASSERT_NE(empty, 0);
+  ASSERT_NE(stick, 0);
+  SetBackupDriveWindow([&](platform::HWND) { return std::optional<std::string>(std::string(1, stick) + ":"); });
+  const std::string archive = std::string(1, empty) + ":\\T.zip";
+  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + archive);
+  ExtractWizardData data;
+  ToFolder(data, Windows("back"), 0, 0);  // entry by entry: the run that looks for its archive
+  data.sourceArchive = archive;
+  Restore(data, "T.zip");
+  SetBackupDriveWindow({});
+  platform::RemoveVirtualDrive(empty);
+  platform::RemoveVirtualDrive(stick);
+  EXPECT_EQ(hgtest::ReadFile(Posix("back/a.txt")), "hello\n");
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 }
 
 TEST_F(RestoreRunTest, RequestWithoutDestinationRestoresIntoTheTempPath) {

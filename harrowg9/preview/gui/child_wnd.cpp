@@ -1,14 +1,18 @@
 #include "harrowg9/preview/gui/child_wnd.h"
 
 #include <wx/slider.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include "common/preview_host.h"
 #include "harrowg9/controls/gui/chev_bar.h"
 #include "harrowg9/controls/gui/trans_tool_bar.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/hex_view.h"
+#include "harrowg9/preview/gui/preview_view.h"
+#include "harrowg9/preview/preview_hosting.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_messages.h"
@@ -20,11 +24,44 @@ constexpr int kFindEditId = 0x80;
 constexpr int kTrackBarId = 0x81;
 constexpr int kStatusBarId = 123;
 constexpr int kFindTextLimit = 260;
+constexpr int kIconRoom = 20;
 
 }  // namespace
 
 CMyStatusBar::CMyStatusBar(wxWindow* parent) : wxStatusBar(parent, kStatusBarId, wxSTB_DEFAULT_STYLE & ~wxSTB_SIZEGRIP) {
   SetFieldsCount(3);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    PlaceIcon();
+  });
+}
+
+void CMyStatusBar::SetFileIcon(const wxBitmap& icon) {
+  if (icon_ != nullptr) {
+    icon_->Destroy();
+    icon_ = nullptr;
+  }
+  if (!icon.IsOk()) return;
+  icon_ = new wxStaticBitmap(this, wxID_ANY, icon);
+  PlaceIcon();
+}
+
+void CMyStatusBar::PlaceIcon() {
+  if (icon_ == nullptr) return;
+  wxRect part;
+  if (!GetFieldRect(0, part)) return;
+  const wxSize size = icon_->GetBestSize();
+  icon_->SetSize(part.x + 2, part.y + (part.height - size.y) / 2, size.x, size.y);
+}
+
+void CMyStatusBar::SetPartText(int part, const std::string& text) {
+  // Spaces keep pane 0's text clear of the icon drawn over its start.
+  std::string shown = text;
+  if (part == 0 && icon_ != nullptr) {
+    const int space = std::max(1, GetTextExtent(" ").GetWidth());
+    shown.insert(0, static_cast<std::size_t>((kIconRoom + space - 1) / space), ' ');
+  }
+  SetStatusText(wxString::FromUTF8(shown), part);
 }
 
 PreviewViewStandIn::PreviewViewStandIn(wxWindow* parent, PreviewViewClass kind)
@@ -47,6 +84,10 @@ CChildWnd::CChildWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   sheetFind_ = MakeFindEdit(bars_[static_cast<int>(PreviewToolbar::Sheet)]);
   trackBar_ = new wxSlider(bars_[static_cast<int>(PreviewToolbar::Media)], kTrackBarId, 0, 0, 100, wxPoint(0, 1),
                            wxSize(120, 20));
+  // A move by the user seeks the player; the player's own moves come back as SetValue only.
+  trackBar_->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) {
+    if (CPreview* general = GeneralView()) general->Preview().OnTrackBar(trackBar_->GetValue());
+  });
   // The bars' buttons and the find edits' Return come here as WM_COMMAND.
   platform::SetWindowMessageHandler(this, platform::WM_COMMAND, [this](platform::WPARAM wParam, platform::LPARAM) {
     OnToolCommand(static_cast<platform::UINT>(platform::LOWORD(wParam)));
@@ -79,12 +120,24 @@ wxTextCtrl* CChildWnd::FindEdit(PreviewToolbar band) const {
 void CChildWnd::OnToolCommand(platform::UINT id) {
   if (observer_) observer_(id);
   if (CHexView* hex = HexView()) hex->OnCommand(id);
+  if (CPreview* general = GeneralView()) {
+    if (id == ID_FIND_EDIT_RETURN) {
+      if (textFind_ != nullptr) general->SearchFindEdit(textFind_->GetValue().utf8_string());
+    } else {
+      general->OnCommand(id);
+    }
+  }
 }
 
 void CChildWnd::HideToolBars() {
   for (int band = 0; band < 4; ++band) rebar_->ShowBand(band, false);
   rebar_->Hide();
   shownBand_ = -1;
+}
+
+void CChildWnd::ShowToolBarForType(int typeCode) {
+  PreviewToolbar band;
+  if (GetPreviewProcessOptions().toolbar != 0 && PreviewToolBarForType(typeCode, band)) ShowToolBar(band);
 }
 
 void CChildWnd::ShowToolBar(PreviewToolbar band) {
@@ -110,9 +163,11 @@ bool CChildWnd::ReplaceView(PreviewViewClass view) {
   if (view == PreviewViewClass::Hex) {
     auto* hex = new CHexView(this);
     hex->SetStatusWriter([this](int pane, const std::string& text) {
-      if (status_ != nullptr) status_->SetStatusText(wxString::FromUTF8(text), pane);
+      if (status_ != nullptr) status_->SetPartText(pane, text);
     });
     view_ = hex;
+  } else if (view == PreviewViewClass::General) {
+    view_ = new CPreview(this);
   } else {
     view_ = new PreviewViewStandIn(this, view);
   }
@@ -125,10 +180,12 @@ CHexView* CChildWnd::HexView() const {
   return viewClass_ == PreviewViewClass::Hex ? static_cast<CHexView*>(view_) : nullptr;
 }
 
+CPreview* CChildWnd::GeneralView() const {
+  return viewClass_ == PreviewViewClass::General ? static_cast<CPreview*>(view_) : nullptr;
+}
+
 PreviewViewStandIn* CChildWnd::StandInView() const {
-  return viewClass_ == PreviewViewClass::General || viewClass_ == PreviewViewClass::Sheet
-             ? static_cast<PreviewViewStandIn*>(view_)
-             : nullptr;
+  return viewClass_ == PreviewViewClass::Sheet ? static_cast<PreviewViewStandIn*>(view_) : nullptr;
 }
 
 void CChildWnd::ShowStatusBar(bool shown) {

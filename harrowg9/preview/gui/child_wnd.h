@@ -12,6 +12,7 @@
 #include "harrowg9/preview/preview_windows.h"
 #include "platform/base/win_types.h"
 
+class wxStaticBitmap;
 class wxTextCtrl;
 class wxSlider;
 
@@ -19,16 +20,25 @@ namespace harrowg9 {
 
 class CChevBar;
 class CHexView;
+class CPreview;
 class CTransToolBar;
 
-// Pane 0: the file's name, panes 1 and 2 the previewer's facts.
+// Pane 0: the file type's icon and the file's name, panes 1 and 2 the previewer's facts.
 class CMyStatusBar : public wxStatusBar {
  public:
   explicit CMyStatusBar(wxWindow* parent);
+  // The icon before pane 0's text replaces the previous one; an invalid bitmap shows none.
+  void SetFileIcon(const wxBitmap& icon);
+  // Pane 0's text leaves room for the icon.
+  void SetPartText(int part, const std::string& text);
+
+ private:
+  void PlaceIcon();
+  wxStaticBitmap* icon_ = nullptr;
 };
 
-// The general and sheet views until their previewers exist: they show nothing and refuse every
-// file, so that each file takes the hex fallback.
+// The sheet view until its previewer exists: it shows nothing and refuses every file, so that
+// each file takes the hex fallback.
 class PreviewViewStandIn : public wxWindow {
  public:
   PreviewViewStandIn(wxWindow* parent, PreviewViewClass kind);
@@ -47,6 +57,7 @@ class CChildWnd : public wxPanel {
   PreviewViewClass CurrentView() const { return viewClass_; }
   wxWindow* View() const { return view_; }
   CHexView* HexView() const;
+  CPreview* GeneralView() const;
   PreviewViewStandIn* StandInView() const;
   void ShowTextToolBar() { ShowToolBar(PreviewToolbar::Text); }
   void ShowImageToolBar() { ShowToolBar(PreviewToolbar::Image); }
@@ -58,14 +69,17 @@ class CChildWnd : public wxPanel {
   void ShowStatusBar(bool shown);
   CMyStatusBar* StatusBar() const { return status_; }
   wxTextCtrl* FindEdit(PreviewToolbar band) const;
+  wxSlider* TrackBar() const { return trackBar_; }
   // Command 128 and the tool bars' other commands reach this (tests record them).
   void SetCommandObserver(std::function<void(platform::UINT id)> observer) { observer_ = std::move(observer); }
   // The view moved into the area the bars leave.
   void Relayout();
+  void HideToolBars();
+  // The tool bar the type code takes, when the preview tool bars are on.
+  void ShowToolBarForType(int typeCode);
 
  private:
   wxTextCtrl* MakeFindEdit(CTransToolBar* bar);
-  void HideToolBars();
   void OnToolCommand(platform::UINT id);
 
   CChevBar* rebar_ = nullptr;

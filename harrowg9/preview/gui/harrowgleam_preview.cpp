@@ -8,6 +8,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/hex_view.h"
+#include "harrowg9/preview/gui/preview_view.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
@@ -29,11 +30,15 @@ class PaneWindows : public PreviewWindows {
   void SelectPreviewTab() override { pane_.SelectTab(CharrowgleamPreview::kPreviewTab); }
   bool ReplaceView(PreviewViewClass view) override { return pane_.Frame()->ReplaceView(view); }
   PreviewViewClass CurrentView() const override { return pane_.Frame()->CurrentView(); }
-  bool OpenFile(const std::string& path) override {
+  bool OpenFile(const std::string& path, int typeCode) override {
+    if (CPreview* general = pane_.Frame()->GeneralView()) return general->OpenFile(path, typeCode);
     PreviewViewStandIn* view = pane_.Frame()->StandInView();
     return view != nullptr && view->OpenFile(path);
   }
-  int ShownTypeCode() const override { return 0; }
+  int ShownTypeCode() const override {
+    CPreview* general = pane_.Frame()->GeneralView();
+    return general != nullptr ? general->Preview().TypeCode() : 0;
+  }
   void ShowHexDocument(const CHarrowgleamDoc& document) override {
     if (CHexView* hex = pane_.Frame()->HexView()) {
       hex->ShowDocument(document);
@@ -52,10 +57,12 @@ class PaneWindows : public PreviewWindows {
   void ShowStatusBar(bool shown) override { pane_.Frame()->ShowStatusBar(shown); }
   void ShowProgramToolBar(bool) override {}
   bool ViewCommandEnabled(platform::UINT id) const override {
+    if (CPreview* general = pane_.Frame()->GeneralView()) return general->IsCommandEnabled(id);
     CHexView* hex = pane_.Frame()->HexView();
     return hex != nullptr && hex->IsCommandEnabled(id);
   }
   void RunViewCommand(platform::UINT id) override {
+    if (CPreview* general = pane_.Frame()->GeneralView()) general->OnCommand(id);
     if (CHexView* hex = pane_.Frame()->HexView()) hex->OnCommand(id);
   }
 

@@ -14,6 +14,7 @@
 #include "harrowg9/preview/hex_dump.h"
 #include "harrowg9/preview/hex_printing.h"
 #include "harrowg9/preview/preview_hosting.h"
+#include "harrowg9/printing/print_preview.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
@@ -162,7 +163,7 @@ void CHexView::OnPaint() {
 bool CHexView::IsCommandEnabled(platform::UINT id) const {
   if (id == ID_HEX_PREVIEW) return hasData_;
   return id == ID_INCREASE_FONT_SIZE || id == ID_DECREASE_FONT_SIZE || id == ID_OPEN_APPLICATION ||
-         id == ID_FILE_PRINT_LIST || id == ID_FILE_PRINT_DIRECT;
+         id == ID_FILE_PRINT_LIST || id == ID_FILE_PRINT_DIRECT || id == ID_FILE_PRINT_LIST_PREVIEW;
 }
 
 void CHexView::OnCommand(platform::UINT id) {
@@ -188,6 +189,12 @@ void CHexView::OnCommand(platform::UINT id) {
     case ID_FILE_PRINT_DIRECT:
       if (document_ != nullptr) PrintHexDocument(*document_, id == ID_FILE_PRINT_DIRECT);
       break;
+    case ID_FILE_PRINT_LIST_PREVIEW:
+      if (document_ != nullptr) {
+        HexPrintView printable(*document_);
+        RunPrintPreview(platform::WindowHandleOf(this), printable);
+      }
+      break;
     default:
       break;
   }
@@ -197,7 +204,7 @@ void CHexView::ShowContextMenu(wxPoint at) {
   wxMenu menu;
   const std::pair<platform::UINT, const char*> entries[] = {
       {ID_HEX_PREVIEW, "P&review"},         {ID_OPEN_APPLICATION, "&Open Application"},
-      {ID_FILE_PRINT_LIST, "&Print..."},    {ID_INCREASE_FONT_SIZE, "Increase &Font Size"},
+      {ID_FILE_PRINT_LIST_PREVIEW, "Print Pre&view"}, {ID_FILE_PRINT_LIST, "&Print..."},    {ID_INCREASE_FONT_SIZE, "Increase &Font Size"},
       {ID_DECREASE_FONT_SIZE, "&Decrease Font Size"},
   };
   for (const auto& [id, text] : entries) {

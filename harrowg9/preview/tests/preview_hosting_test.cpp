@@ -16,6 +16,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/preview/preview_view_command_ids.h"
 #include "hgtest/test_root.h"
 #include "platform/registry/app_profile.h"
 
@@ -43,7 +44,7 @@ class RecordingWindows : public PreviewWindows {
     return true;
   }
   PreviewViewClass CurrentView() const override { return view; }
-  bool OpenFile(const std::string&) override { return viewsOpen; }
+  bool OpenFile(const std::string&, int) override { return viewsOpen; }
   int ShownTypeCode() const override { return view == PreviewViewClass::Hex ? 0 : typeCode; }
   void ShowHexDocument(const CHarrowgleamDoc& document) override { shownDocument = &document; }
   void ShowToolBar(PreviewToolbar band) override { toolBar = band; }
@@ -125,6 +126,18 @@ TEST_F(PreviewHostingTest, RefusedFilesAndTheHexFlagShowTheHexDump) {
   windows.viewsOpen = true;
   hosting.PreviewFile(path, 300, false);
   EXPECT_EQ(hosting.CurrentDocument(), nullptr);
+
+  // "New Hex Window" of a view: the file the view left in the settings block, as a dump.
+  ViewerSettingsAllocation settings = AllocateViewerSettingsBlock();
+  PreviewHost().settings = settings.block;
+  CopyViewerPath(settings.block->CurrentFilePath, sizeof settings.block->CurrentFilePath, path);
+  settings.block->CurrentTypeCode = 300;
+  ASSERT_TRUE(PreviewHosting::IsPreviewCommand(ID_NEW_HEX_WINDOW));
+  hosting.OnCommand(ID_NEW_HEX_WINDOW);
+  PreviewHost().settings = nullptr;
+  EXPECT_EQ(windows.view, PreviewViewClass::Hex);
+  ASSERT_NE(hosting.CurrentDocument(), nullptr);
+  EXPECT_EQ(hosting.CurrentDocument()->GetLength(), 17u);
 }
 
 TEST_F(PreviewHostingTest, AFileThatCannotBeReadLeavesNoDocument) {

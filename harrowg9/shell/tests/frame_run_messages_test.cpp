@@ -2,14 +2,17 @@
 // posted paths are freed once whoever receives them, and closing asks while runs go on.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
+#include "harrowg9/tasks/run_lock.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_handles.h"
@@ -65,6 +68,33 @@ TEST_F(FrameRunMessagesTest, RunMessagesReachTheTaskTree) {
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
   platform::SendMessage(frame_.GetSafeHwnd(), UM_TASK_FINISHED, record, 0);
   EXPECT_FALSE(frame_.TreeView().IsCatalogItemBusy(task->m_hItem));
+}
+
+// A task update that arrives while another thread holds the task's run lock does not wait for
+// it: the frame tries again on its timer until the lock is free, then stops trying.
+TEST_F(FrameRunMessagesTest, ATaskUpdateUnderAHeldRunLockIsTriedAgainLater) {
+  frame_.TreeView().AddTaskItem("Docs", 0);
+  std::promise<void> locked;
+  std::promise<void> release;
+  std::thread holder([&] {
+    ASSERT_EQ(LockTask("Docs", 1, 0), 1);
+    locked.set_value();
+    release.get_future().wait();
+    UnlockTask("Docs", 1);
+  });
+  locked.get_future().wait();
+
+  EXPECT_TRUE(platform::PostOwned(frame_.GetSafeHwnd(), UM_TASK_UPDATED, std::make_unique<std::string>("Docs"), 0));
+  EXPECT_FALSE(Pump());
+  EXPECT_TRUE(clock_.retrying);
+  frame_.WindowProc(platform::WM_TIMER, kTaskUpdateTimerId, 0);
+  EXPECT_TRUE(clock_.retrying) << "still held";
+
+  release.set_value();
+  holder.join();
+  frame_.WindowProc(platform::WM_TIMER, kTaskUpdateTimerId, 0);
+  EXPECT_FALSE(clock_.retrying);
+  EXPECT_FALSE(IsTaskLocked("Docs", 1)) << "the refresh gave its lock back";
 }
 
 // Under the address sanitizer: each path is freed once, taken by the frame or dropped with it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/printing/program_print_setup.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
 #include "platform/draw/printing.h"
 
@@ -40,19 +41,23 @@ class ListViewPrintingTest : public test::TaskTreeTest {
 TEST_F(ListViewPrintingTest, PrintFileListPrintsHeadsRowsAndPageNumbers) {
   if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext reads the printed list";
   CharrowgleamListView view(nullptr, nullptr);
-  EXPECT_EQ(PrintFileList(view, {}, 6), 0) << "nothing listed, nothing printed";
   view.OnCommand(ID_FILE_PRINT_LIST);
-  EXPECT_TRUE(prompter_->Asked().empty()) << "no print dialog without a list";
+  view.OnCommand(ID_FILE_PRINT_LIST_PREVIEW);
+  EXPECT_TRUE(prompter_->Asked().empty()) << "no print dialog and no preview without a list";
   std::vector<test::ListedEntrySpec> specs;
   for (int i = 0; i < 600; ++i) specs.push_back({"docs\\report" + std::to_string(i) + ".txt", 1234567});
   auto record = test::MakeRecord(test::MakeEntryListing(specs));
   view.RefreshFileList(record.get(), 1);
   EXPECT_TRUE(view.IsCommandEnabled(ID_FILE_PRINT_LIST));
-  prompter_->CancelPrintSetup();
+  EXPECT_TRUE(view.IsCommandEnabled(ID_FILE_PRINT_LIST_PREVIEW));
+  prompter_->CancelPrintDialog();
   view.OnCommand(ID_FILE_PRINT_LIST);
   EXPECT_FALSE(std::filesystem::exists(spool_ + "/job1.pdf"));
-  prompter_->AnswerPrintSetup({"Test Printer", platform::DMORIENT_LANDSCAPE, platform::DMPAPER_A4, 1});
+  // The paper Print Setup chose carries over to the print dialog's printer.
+  SetProgramPrintSetup({"Test Printer", platform::DMORIENT_LANDSCAPE, platform::DMPAPER_A4, 1});
+  prompter_->AnswerPrintDialog({});
   view.OnCommand(ID_FILE_PRINT_LIST);
+  SetProgramPrintSetup({});
 
   const std::string pdf = spool_ + "/job1.pdf";
   ASSERT_TRUE(std::filesystem::exists(pdf));

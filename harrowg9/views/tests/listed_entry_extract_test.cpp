@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "harrowg9/archivers/tests/format_fixtures.h"
+#include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/views/listed_entry_texts.h"
@@ -233,14 +235,16 @@ TEST_F(ListedEntryExtractTest, RemoteTasksAndMissingTasksRefuseBeforeAnyPrompt) 
   EXPECT_EQ(prompter_->Asked().size(), 2u);
 }
 
-// Answers the disc prompt with OK, and puts the disc in at the second prompt.
+// Answers the disc prompt with OK (or Change Drive when asked to), and puts the disc in at the
+// second prompt.
 class InsertingPrompter : public platform::ScriptedPrompter {
  public:
   std::function<void()> insert;
   int prompts = 0;
+  int button = platform::IDOK;
   bool TaskDialog(const platform::TaskDialogRequest& request, platform::TaskDialogResult& result) override {
     if (++prompts == 2) insert();
-    result.button = platform::IDOK;
+    result.button = button;
     last = request.content;
     return true;
   }
@@ -266,6 +270,21 @@ TEST_F(ListedEntryExtractTest, ACopyFormatBackupOnAMissingDiscIsAskedForUntilItI
   EXPECT_NE(prompter->last.find("Failed to locate " + set + "\\docs\\a.txt.  Please insert the disc 1 (volume HGM 000)"),
             std::string::npos)
       << prompter->last;
+
+  // "Change Drive": the set is looked for on the drive the user names.
+  const std::string otherFolder = hgtest::MakeTempDir("other");
+  hgtest::WriteFile(otherFolder + "/Set/docs/a.txt", kContent);
+  const char other = platform::DeclareVirtualDrive({.folder = otherFolder, .type = platform::DRIVE_REMOVABLE});
+  ASSERT_NE(other, 0);
+  std::filesystem::remove_all(discFolder + "/Set");
+  prompter->prompts = 0;
+  prompter->button = kChangeDriveAnswer;
+  SetBackupDriveWindow([&](platform::HWND) { return std::optional<std::string>(std::string(1, other) + ":"); });
+  const std::string again = Destination();
+  EXPECT_EQ(ExtractListItemTo("Disc", again, set, *listing, 0, 0, true), again + "\\a.txt");
+  EXPECT_EQ(prompter->prompts, 1);
+  SetBackupDriveWindow({});
+  platform::RemoveVirtualDrive(other);
   platform::RemoveVirtualDrive(drive);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/pending_runs.h"
+#include "harrowg9/controls/prepare_backup_window.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -226,6 +227,11 @@ TEST_F(TaskTreeCommandsTest, CatalogCommandsReachTheProgramsHandlers) {
   handlers.repairIncompleteCatalog = record("repair incomplete");
   handlers.repairBackupSet = record("repair");
   handlers.verifyDiscBackup = record("verify");
+  handlers.recreateBackupVolume = record("recreate volume");
+  handlers.transferBackupSet = [&](HTREEITEM catalog, HTREEITEM task, int mode) {
+    record("transfer")(catalog, task);
+    calls.back() += " " + std::to_string(mode);
+  };
   handlers.recreateCatalog = [&](const std::shared_ptr<CCatalogItem>& catalog, const std::string& task) {
     EXPECT_EQ(catalog, tree_->GetRecord(Catalog("Docs", "a.zif")));
     EXPECT_EQ(task, "Docs");
@@ -238,15 +244,33 @@ TEST_F(TaskTreeCommandsTest, CatalogCommandsReachTheProgramsHandlers) {
   CCatalogItem* catalog = tree_->GetRecord(Catalog("Docs", "a.zif")).get();
   ASSERT_EQ(ReadZifEntries(catalog->m_strCatalogPath, *catalog->m_pArchiveListing), 1);
   catalog->m_pArchiveListing->entriesPresent = 1;
+  tree_->SetMailAvailable([] { return true; });
   for (const platform::WPARAM id : {ID_UPDATE_CATALOG, ID_VERIFY_DISC_BACKUP, ID_REPAIR_COMPRESSED_BACKUP,
-                                    ID_RECREATE_CATALOG})
+                                    ID_RECREATE_CATALOG, ID_RECREATE_BACKUP_VOLUME, ID_COPY_BACKUP, ID_MOVE_BACKUP,
+                                    ID_BURN_BACKUP, ID_MAIL_BACKUP})
     EXPECT_TRUE(tree_->OnCommand(id));
   catalog->m_pArchiveListing->entriesPresent = 0;
   EXPECT_TRUE(tree_->OnCommand(ID_REPAIR_INCOMPLETE_CATALOG));
   tree_->SetCurrentItem(Task("Docs"));
   EXPECT_TRUE(tree_->OnCommand(ID_EXPORT_TASK));
-  EXPECT_EQ(calls, (std::vector<std::string>{"update", "verify", "repair", "recreate", "repair incomplete",
-                                             "export Docs"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"update", "verify", "repair", "recreate", "recreate volume",
+                                             "transfer 0", "transfer 1", "transfer 2", "transfer 3",
+                                             "repair incomplete", "export Docs"}));
+  EXPECT_TRUE(prompter_->Asked().empty());
+}
+
+// Prepare Backup opens with the task's script and node once the program registers the dialog.
+TEST_F(TaskTreeCommandsTest, PrepareBackupReachesTheRegisteredDialog) {
+  WriteTask("Docs", {"a.zif"});
+  Load();
+  std::vector<std::pair<std::string, HTREEITEM>> opened;
+  SetPrepareBackupOpener([&](platform::HWND, const std::string& script, HTREEITEM task) { opened.emplace_back(script, task); });
+  tree_->SetCurrentItem(Task("Docs"));
+  EXPECT_TRUE(tree_->OnCommand(ID_PREPARE_BACKUP));
+  SetPrepareBackupOpener(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, MakeTaskScriptPath("Docs"));
+  EXPECT_EQ(opened[0].second, Task("Docs"));
   EXPECT_TRUE(prompter_->Asked().empty());
 }
 

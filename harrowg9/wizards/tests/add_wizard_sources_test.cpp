@@ -1,8 +1,10 @@
 // The task wizard's sources page: the source text, folder choices with specifications, drops,
 // the dynamic folders, and what Next stores or refuses.
 #include "harrowg9/wizards/add_wizard_sources.h"
+#include "harrowg9/controls/folder_selection.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/password_dlg.h"
+#include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
 #include "wizard_test_fixture.h"
 
@@ -94,6 +96,26 @@ TEST_F(SourcesPage, ButtonsAddFilesAndDynamicFoldersAndRemoveTheSelection) {
   });
   CDynamicFolderDlg::SetRunner(previous);
   EXPECT_EQ(okPresses, 1);
+}
+
+TEST_F(SourcesPage, SelectFoldersCombinesEveryTickedFolderWithEverySpecification) {
+  CAddWizardPage0 page(job);
+  WriteProfileInt("Configuration", "UNC", 1);
+  std::vector<std::optional<FolderSelection>> answers{
+      FolderSelection{"*.doc; *.xls", {"C:\\a", "\\\\srv\\docs\\x"}}, FolderSelection{"", {"C:\\b"}}, std::nullopt};
+  std::size_t asked = 0;
+  SetFolderSelectionWindow([&](const FolderSelectionRequest& request) {
+    EXPECT_EQ(request.fileSpecs, "*.*");
+    EXPECT_TRUE(request.unc);
+    return answers.at(asked++);
+  });
+  OnPage(page, [&](CMySheet&) {
+    for (std::size_t i = 0; i < answers.size(); ++i) page.OnSelectFolders();
+  });
+  SetFolderSelectionWindow({});
+  EXPECT_EQ(asked, answers.size());
+  EXPECT_EQ(page.m_sourceItems,
+            (Items{"C:\\a\\*.doc", "\\\\srv\\docs\\x\\*.doc", "C:\\a\\*.xls", "\\\\srv\\docs\\x\\*.xls"}));
 }
 
 TEST_F(SourcesPage, DynamicFoldersOfferEveryTokenAndNoWindowAddsNothing) {

@@ -8,6 +8,8 @@
 #include <regex>
 #include <set>
 
+#include <unistd.h>
+
 #include "hgtest/test_root.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
@@ -68,6 +70,10 @@ TEST(ShellTrashTest, RefusalsLeaveEverythingInPlace) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(fs::is_directory(std::getenv("HOME")));
   EXPECT_FALSE(MoveToTrash("/"));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  // Nothing outside the state root is trashed (a path that names nothing, so a failure here
+  // moves nothing either).
+  EXPECT_FALSE(MoveToTrash("/hg-outside-the-root-" + std::to_string(getpid())));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 }
 

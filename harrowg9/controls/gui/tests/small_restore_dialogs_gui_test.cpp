@@ -8,9 +8,12 @@
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/skip_report.h"
 #include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/dialog_answerer.h"
+#include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
+#include "platform/gui/wx_prompter.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -18,6 +21,17 @@ namespace harrowg9 {
 namespace {
 
 using namespace platform;
+
+// The text tesseract reads in the shown dialog of that title; empty until one shows.
+std::string ReadShownBox(const wxString& title) {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog == nullptr || !dialog->IsShown() || dialog->GetTitle() != title) continue;
+    wxImage screen;
+    if (hgtest::CaptureScreen(*dialog, screen)) return hgtest::ReadText(screen);
+  }
+  return {};
+}
 
 class SmallRestoreDialogs : public ::testing::Test {
  protected:
@@ -53,10 +67,20 @@ TEST_F(SmallRestoreDialogs, TheSkipReportListsEveryNameInOrder) {
 }
 
 TEST_F(SmallRestoreDialogs, EnterBackupDriveRefusesAnEmptyBoxAndCompletesALetter) {
-  prompter->AnswerMessageBox(IDOK, "Please enter a file name");
+  // The refusal is a real box here, read from the screen.
+  WxPrompter boxes;
+  ScopedPrompter shownBoxes{std::shared_ptr<Prompter>(&boxes, [](Prompter*) {})};
+  std::string refusal;
   hgtest::ModalScript script([&](wxDialog& dialog) {
     EXPECT_EQ(dialog.GetTitle(), "Enter Backup Drive");
-    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    {
+      hgtest::DialogAnswerer answerer;
+      answerer.Press({IDOK}, [&refusal] {
+        refusal = ReadShownBox("Harrowgleam 9");
+        return !refusal.empty();
+      });
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    }
     EXPECT_TRUE(dialog.IsShown());
     auto* edit = dynamic_cast<wxTextCtrl*>(FindDesignedControl(dialog, 1182));
     ASSERT_TRUE(hgtest::FocusTopLevel("Enter Backup Drive"));
@@ -67,7 +91,7 @@ TEST_F(SmallRestoreDialogs, EnterBackupDriveRefusesAnEmptyBoxAndCompletesALetter
   });
   EXPECT_EQ(AskBackupDrive(0), "e:");
   EXPECT_FALSE(script.LeftOpen());
-  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_NE(refusal.find("Please enter a file name"), std::string::npos) << refusal;
 }
 
 }  // namespace

@@ -13,14 +13,24 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
+#include "common/preview_helpers.h"
+#include "common/preview_host.h"
 #include "harrowg9/preview/gui/hex_view.h"
+#include "harrowg9/preview/gui/preview_view.h"
 #include "harrowg9/preview/preview_hosting.h"
+#include "harrowg9/preview/preview_view_command_ids.h"
+#include "lanvik32/lanvik32.h"
 #include "hgtest/test_root.h"
 #include "platform/gui/testing/display_tools.h"
+#include "harrowg9/preview/find_settings.h"
+#include "harrowg9/preview/gui/find_content_page.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/registry/app_profile.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -32,6 +42,12 @@ class PreviewPaneTest : public testing::Test {
     if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
       GTEST_SKIP() << "xdotool and tesseract drive and read the pane";
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
+    settings_ = AllocateViewerSettingsBlock();
+    ASSERT_NE(settings_.block, nullptr);
+    PreviewHost().settings = settings_.block;
+    LANVIK32Init(settings_.handle);
     PreviewStatusFlag = 1;
     frame_ = new wxFrame(nullptr, wxID_ANY, "Preview pane", wxPoint(20, 20), wxSize(900, 360));
     pane_ = new CharrowgleamPreview(frame_, wxID_ANY);
@@ -45,6 +61,7 @@ class PreviewPaneTest : public testing::Test {
     if (frame_ != nullptr) frame_->Destroy();
     hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
     PreviewStatusFlag = 0;
+    PreviewHost().settings = nullptr;
   }
   // The pane's text as tesseract reads it, once it shows `expected` (or the wait ends).
   std::string ScreenText(const char* name, const std::string& expected) {
@@ -65,6 +82,24 @@ class PreviewPaneTest : public testing::Test {
     return false;
   }
 
+  // The colour of the screenshot at a point of the general view's client area.
+  wxColour ViewPixel(wxPoint at) {
+    CPreview* view = pane_->Frame()->GeneralView();
+    const wxPoint origin = view->ClientToScreen(at) - pane_->GetScreenPosition();
+    return wxColour(shot_.GetRed(origin.x, origin.y), shot_.GetGreen(origin.x, origin.y), shot_.GetBlue(origin.x, origin.y));
+  }
+  // A screenshot once the view's pixel at `at` has the colour (or the wait ends).
+  wxColour WaitForPixel(wxPoint at, const wxColour& colour) {
+    wxColour seen;
+    hgtest::RunEventsUntil([&] {
+      if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
+      seen = ViewPixel(at);
+      return seen == colour;
+    });
+    return seen;
+  }
+
+  ViewerSettingsAllocation settings_;
   wxFrame* frame_ = nullptr;
   CharrowgleamPreview* pane_ = nullptr;
   PreviewHosting hosting_;
@@ -75,13 +110,15 @@ TEST_F(PreviewPaneTest, UnknownFileShowsAsHexDumpWithItsCounts) {
   // The Event Log tab is in front until the first preview.
   EXPECT_EQ(pane_->Tabs()->GetCurTab(), CharrowgleamPreview::kEventLogTab);
   const std::string path = hgtest::MakeTempDir("pane") + "/data.bin";
-  hgtest::WriteFile(path, std::string("\x4A\x4B\x4C\x4D\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x7A", 17));
+  // Mostly bytes above 127: binary, so the general view leaves it to the hex view.
+  hgtest::WriteFile(path, std::string("\x4A\x4B\x4C\x4D\x81\x82\x83\x84\x85\x86\x87\x88\x89\x0A\x0B\x0C\x7A", 17));
   hosting_.PreviewFile(path, 0, false);
   ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::Hex);
   EXPECT_EQ(pane_->Tabs()->GetCurTab(), CharrowgleamPreview::kPreviewTab);
   const std::string text = ScreenText("hex_dump", "17 bytes");
-  EXPECT_NE(text.find("00000000"), std::string::npos) << text;
-  EXPECT_NE(text.find("4A 4B 4C 4D"), std::string::npos) << text;
+  // tesseract takes the first zero of an offset at the view's edge for a 6 with some bytes.
+  EXPECT_NE(text.find("000000 4A 4B 4C 4D"), std::string::npos) << text;
+  EXPECT_NE(text.find("000010 7A"), std::string::npos) << text;
   EXPECT_NE(text.find("17 bytes"), std::string::npos) << text;
   EXPECT_NE(text.find("2 lines"), std::string::npos) << text;
 
@@ -168,6 +205,154 @@ TEST_F(PreviewPaneTest, ReturnInTheFindEditReachesCommand128) {
   // Replacing the view hides the tool bar.
   pane_->Frame()->ReplaceView(PreviewViewClass::Hex);
   EXPECT_EQ(pane_->Frame()->ShownBand(), -1);
+}
+
+// A 40 x 30 picture: red, a green block round its centre and a blue corner at the top left.
+std::string MarkedPicture() {
+  std::string ppm = "P3\n40 30\n255\n";
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      if (x < 10 && y < 8)
+        ppm += "20 20 220 ";
+      else if (x >= 10 && x < 30 && y >= 8 && y < 22)
+        ppm += "30 160 90 ";
+      else
+        ppm += "200 30 30 ";
+    }
+  return ppm;
+}
+
+TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
+  if (!hgtest::HaveProgram("pnmtopng")) GTEST_SKIP() << "netpbm makes the picture";
+  const std::string folder = hgtest::MakeTempDir("general");
+  hgtest::WriteFile(folder + "/marked.ppm", MarkedPicture());
+  ASSERT_EQ(hgtest::RunShell("pnmtopng " + folder + "/marked.ppm > " + folder + "/marked.png 2>/dev/null"), 0);
+  hosting_.PreviewFile(folder + "/marked.png", 208, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  EXPECT_EQ(view->Preview().TypeCode(), 208);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), wxColour(30, 160, 90)), wxColour(30, 160, 90));
+  EXPECT_EQ(ViewPixel(wxPoint(2, 2)), wxColour(20, 20, 220));
+  EXPECT_EQ(ViewPixel(wxPoint(35, 25)), wxColour(200, 30, 30));
+  EXPECT_EQ(ViewPixel(wxPoint(60, 50)), wxColour(255, 255, 255)) << "white beyond the picture";
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/picture.png"), wxBITMAP_TYPE_PNG);
+  const std::string status = ScreenText("picture_status", "colors");
+  EXPECT_NE(status.find("3 colors"), std::string::npos) << status;  // netpbm wrote a palette of three
+  EXPECT_NE(status.find("(40, 30)"), std::string::npos) << status;
+  EXPECT_NE(status.find("marked.png"), std::string::npos) << status;
+
+  // Shift+F10 opens the picture menu; "Rotate to Ri&ght" turns the blue corner to the top right.
+  bool menuOpened = false;
+  std::string menuKey = "g";
+  view->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    if (menuOpened) return;
+    menuOpened = true;
+    view->CallAfter([key = menuKey] { hgtest::Xdotool("key " + key); });
+  });
+  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
+  view->SetFocus();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == view; }));
+  ASSERT_TRUE(hgtest::Xdotool("key shift+F10"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened && view->Preview().State()->ImageRight == 30; }));
+  EXPECT_EQ(WaitForPixel(wxPoint(27, 2), wxColour(20, 20, 220)), wxColour(20, 20, 220));
+  EXPECT_EQ(ViewPixel(wxPoint(2, 2)), wxColour(200, 30, 30));
+  EXPECT_TRUE(view->IsCommandEnabled(ID_UNDO_TRANSFORM));
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/rotated.png"), wxBITMAP_TYPE_PNG);
+
+  // "&Print..." of the same menu asks for the picture's print options first; Escape prints nothing.
+  {
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          EXPECT_EQ(dialog.GetTitle(), "Print Image");
+          ASSERT_TRUE(hgtest::FocusTopLevel("Print Image"));
+          ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    menuOpened = false;
+    menuKey = "p";
+    view->SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key shift+F10"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
+    EXPECT_FALSE(script.LeftOpen());
+  }
+
+  // A text file shows its lines, with its kind and line count in the status bar.
+  hgtest::WriteFile(folder + "/notes.txt", "Quarterly invoice summary\nPaid in full\n");
+  hosting_.PreviewFile(folder + "/notes.txt", 300, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  const std::string text = ScreenText("text", "Quarterly invoice summary");
+  EXPECT_NE(text.find("Quarterly invoice summary"), std::string::npos) << text;
+  EXPECT_NE(text.find("Paid in full"), std::string::npos) << text;
+  EXPECT_NE(text.find("Text"), std::string::npos) << text;
+  EXPECT_EQ(pane_->Frame()->ShownBand(), static_cast<int>(PreviewToolbar::Text));
+
+  // A right click on the text opens the text menu; "&Print..." asks for the text print options.
+  CPreview* textView = pane_->Frame()->GeneralView();
+  bool textMenuOpened = false;
+  textView->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    if (textMenuOpened) return;
+    textMenuOpened = true;
+    textView->CallAfter([] { hgtest::Xdotool("key p"); });
+  });
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Print Text");
+        ASSERT_TRUE(hgtest::FocusTopLevel("Print Text"));
+        ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  ASSERT_TRUE(hgtest::MouseAt(textView->ClientToScreen(wxPoint(60, 40)), "click 3"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
+  EXPECT_TRUE(textMenuOpened);
+  EXPECT_FALSE(script.LeftOpen());
+}
+
+TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
+  ResetFindHistory();
+  const std::string path = hgtest::MakeTempDir("find") + "/letter.txt";
+  hgtest::WriteFile(path, "alpha beta\nbravo charlie\n");
+  hosting_.PreviewFile(path, 300, false);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsCommandEnabled(ID_FIND_TEXT));
+  bool wholeWordOffWithErrors = false;
+  bool wholeWordBackWhenExact = false;
+  {
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          EXPECT_EQ(dialog.GetTitle(), "Find");
+          wxWindow* wholeWord = hgtest::FindShownControl(dialog, CFindContentPage::IDC_WHOLE_WORD);
+          ASSERT_NE(wholeWord, nullptr);
+          ASSERT_TRUE(hgtest::FocusTopLevel("Find"));
+          ASSERT_TRUE(hgtest::Xdotool("type --delay 20 charlie"));
+          ASSERT_TRUE(hgtest::Xdotool("key alt+e"));
+          wholeWordOffWithErrors = hgtest::RunEventsUntil([&] { return !wholeWord->IsEnabled(); });
+          ASSERT_TRUE(hgtest::Xdotool("key alt+x"));
+          wholeWordBackWhenExact = hgtest::RunEventsUntil([&] { return wholeWord->IsEnabled(); });
+          ASSERT_TRUE(hgtest::Xdotool("key alt+a"));
+          ASSERT_TRUE(hgtest::Xdotool("key Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    view->CallAfter([view] { view->OnCommand(ID_FIND_TEXT); });
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
+    EXPECT_FALSE(script.LeftOpen());
+  }
+  EXPECT_TRUE(wholeWordOffWithErrors);
+  EXPECT_TRUE(wholeWordBackWhenExact);
+  EXPECT_STREQ(settings_.block->FindText, "charlie");
+  EXPECT_EQ(settings_.block->FindMatchCase, 1u);
+  EXPECT_EQ(settings_.block->FindApproximate, 0u);
+  EXPECT_EQ(FindHistory(), std::vector<std::string>{"charlie"});
+  EXPECT_EQ(pane_->Frame()->FindEdit(PreviewToolbar::Text)->GetValue(), "charlie");
+  // The hit is selected in the text.
+  platform::CHARRANGE selected;
+  platform::SendMessage(view->Preview().State()->ContentWindow, platform::EM_EXGETSEL, 0,
+                        reinterpret_cast<platform::LPARAM>(&selected));
+  EXPECT_EQ(selected.cpMin, 17);
+  EXPECT_EQ(selected.cpMax, 24);
+  ResetFindHistory();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 
+#include "harrowg9/controls/folder_selection.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/my_sheet.h"
 #include "harrowg9/core/message_numbers.h"
@@ -85,7 +86,10 @@ class TaskWizardWindows : public ::testing::Test {
     owner = new wxFrame(nullptr, wxID_ANY, "Owner");
     owner->Show();
   }
-  void TearDown() override { owner->Destroy(); }
+  void TearDown() override {
+    SetFolderSelectionWindow({});
+    owner->Destroy();
+  }
 
   std::string Windows(const std::string& relative) const { return ToWindowsPath(folder_ + "/" + relative); }
 
@@ -138,7 +142,8 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   ScopedPrompter scoped(prompter);
   const std::string data = Windows("data");
   const std::string target = Windows("backups") + "\\nightly.zip";
-  prompter->AnswerFolder(data);
+  // The folder choice has its own tests; here it answers with the one folder.
+  SetFolderSelectionWindow([&](const FolderSelectionRequest&) { return FolderSelection{"*.*", {data}}; });
   prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + target + "'. Is it OK?");
 
   const TaskWizardPageMakers makers = SummaryMakers();

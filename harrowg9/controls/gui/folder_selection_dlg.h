@@ -1,0 +1,14 @@
+#pragma once
+// The "Multiple Folders Selection" window: a tick on every folder of every drive and remembered
+// share, and the file specifications to take from them. SelectMultipleFolders reaches it once
+// InstallControlWindows registered ShowFolderSelectionDlg. Main thread only.
+#include <optional>
+
+#include "harrowg9/controls/folder_selection.h"
+
+namespace harrowg9 {
+
+// Runs the dialog modally; the ticked folders and the typed specifications on OK.
+std::optional<FolderSelection> ShowFolderSelectionDlg(const FolderSelectionRequest& request);
+
+}  // namespace harrowg9

@@ -1,0 +1,74 @@
+#pragma once
+// The general view of the preview frame: the window a GeneralPreview opens a file in. It paints
+// the picture through an off-screen context, scrolls a zoomed picture, drags the selection,
+// offers the context menu of the file's kind (Shift+F10 too), lays the progress bar into the
+// status bar while a picture decodes, and plays animations on its timers.
+#include <memory>
+#include <string>
+
+#include <wx/window.h>
+
+#include "harrowg9/preview/general_preview.h"
+#include "platform/base/win_types.h"
+
+class wxGauge;
+
+namespace harrowg9 {
+
+class CChildWnd;
+
+class CPreview : public wxWindow, public PreviewViewSite {
+ public:
+  explicit CPreview(CChildWnd* frame);
+  ~CPreview() override;
+
+  bool OpenFile(const std::string& path, int typeCode);
+  GeneralPreview& Preview() { return *preview_; }
+  platform::HWND Handle() const { return handle_; }
+  bool IsCommandEnabled(platform::UINT id) const { return preview_->IsCommandEnabled(id); }
+  void OnCommand(platform::UINT id);
+  // Return in a find edit: its text is searched for.
+  void SearchFindEdit(const std::string& text) { preview_->SearchText(text); }
+  void ShowContextMenu(wxPoint at);
+
+  // PreviewViewSite
+  bool OpenInWebBrowser(const std::string& path) override;
+  bool OpenInActiveMovie(const std::string& path) override;
+  bool OpenMediaPlayer(const std::string& path, int code) override;
+  void CloseMedia() override;
+  platform::HWND ShowProgress() override;
+  void HideProgress() override;
+  void SetStatusText(int part, const std::string& text) override;
+  void SetStatusFile(const std::string& path) override;
+  void SetScrollSizes(int width, int height) override;
+  platform::POINT ScrollPosition() const override;
+  void Repaint() override;
+  platform::SIZE ClientSize() const override;
+  void SetBrowserZoom(int step) override;
+  void RefreshBrowser() override;
+  void HideToolBar() override;
+  void RelayoutAfterReopen() override;
+  void SetTrackBar(int position) override;
+
+ private:
+  // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is
+  // searched for and shown in the edit.
+  void FindText();
+  // The picture printed after the picture print options were chosen.
+  void PrintPicture();
+  // Plain text and RTF printed by the library after the text print options were chosen.
+  void PrintText();
+  void Paint();
+  void OnSized();
+  void ScrollTo(int orientation, int position);
+  void FitChild();
+
+  CChildWnd* frame_;
+  platform::HWND handle_ = 0;
+  std::unique_ptr<GeneralPreview> preview_;
+  wxGauge* progress_ = nullptr;
+  wxSize scrollSize_{0, 0};
+  wxPoint scroll_{0, 0};
+};
+
+}  // namespace harrowg9

@@ -1,0 +1,654 @@
+// The general preview on a message window with a recording site: which step of the opening chain
+// shows a file, pictures painted as the peers decode them, fitting and zooming, the picture
+// transforms with undo, copy, and the find text's field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/preview_helpers.h"
+#include "common/preview_host.h"
+#include "harrowg9/preview/find_settings.h"
+#include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/preview_context_menus.h"
+#include "harrowg9/preview/preview_routing.h"
+#include "harrowg9/preview/preview_view_command_ids.h"
+#include "hgtest/test_root.h"
+#include "lanvik32/image/packed_dib.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/draw/bitmaps.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/window_dc.h"
+#include "platform/kernel/clipboard.h"
+#include "platform/kernel/timers.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/registry/app_profile.h"
+
+namespace harrowg9 {
+namespace {
+
+class RecordingSite : public PreviewViewSite {
+ public:
+  bool OpenInWebBrowser(const std::string& path) override {
+    browserAsked.push_back(path);
+    return browserWorks;
+  }
+  bool OpenInActiveMovie(const std::string& path) override {
+    movieAsked.push_back(path);
+    return movieWorks;
+  }
+  bool OpenMediaPlayer(const std::string&, int) override { return false; }
+  void CloseMedia() override { ++mediaClosed; }
+  platform::HWND ShowProgress() override {
+    ++progressShown;
+    return 0;
+  }
+  void HideProgress() override {}
+  void SetStatusText(int part, const std::string& text) override { status[part] = text; }
+  void SetStatusFile(const std::string& path) override { statusFile = path; }
+  void SetScrollSizes(int width, int height) override { scroll = platform::SIZE{width, height}; }
+  platform::POINT ScrollPosition() const override { return {}; }
+  void Repaint() override {}
+  platform::SIZE ClientSize() const override { return client; }
+  void SetBrowserZoom(int) override {}
+  void RefreshBrowser() override {}
+  void HideToolBar() override {}
+  void RelayoutAfterReopen() override {}
+  void SetTrackBar(int position) override { trackBar = position; }
+
+  bool browserWorks = false;
+  bool movieWorks = false;
+  std::vector<std::string> browserAsked;
+  std::vector<std::string> movieAsked;
+  int mediaClosed = 0;
+  int progressShown = 0;
+  std::map<int, std::string> status;
+  std::string statusFile;
+  platform::SIZE scroll{};
+  platform::SIZE client{100, 100};
+  int trackBar = -1;
+};
+
+// A P6 picture of w x h whose pixel (x, y) has a colour of its own.
+std::string Ppm(int width, int height) {
+  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      ppm += static_cast<char>(x * 30 + 10);
+      ppm += static_cast<char>(y * 40 + 5);
+      ppm += static_cast<char>((x * 7 + y * 13) * 5 % 256);
+    }
+  return ppm;
+}
+
+// The colours (0xRRGGBB) of a PNM in P5 or P6 form, row by row.
+std::vector<std::uint32_t> PnmColours(const std::string& pnm, int& width, int& height) {
+  std::size_t at = 0;
+  auto token = [&] {
+    while (at < pnm.size() && (std::isspace(static_cast<unsigned char>(pnm[at])) || pnm[at] == '#')) {
+      if (pnm[at] == '#')
+        while (at < pnm.size() && pnm[at] != '\n') ++at;
+      else
+        ++at;
+    }
+    std::string word;
+    while (at < pnm.size() && !std::isspace(static_cast<unsigned char>(pnm[at]))) word += pnm[at++];
+    return word;
+  };
+  const std::string magic = token();
+  width = std::stoi(token());
+  height = std::stoi(token());
+  token();
+  ++at;
+  std::vector<std::uint32_t> colours;
+  const bool grey = magic == "P5";
+  for (int i = 0; i < width * height; ++i) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(pnm[k])); };
+    if (grey) {
+      const std::uint32_t v = byte(at + i);
+      colours.push_back(v << 16 | v << 8 | v);
+    } else {
+      colours.push_back(byte(at + 3 * i) << 16 | byte(at + 3 * i + 1) << 8 | byte(at + 3 * i + 2));
+    }
+  }
+  return colours;
+}
+
+class GeneralPreviewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
+    settings_ = AllocateViewerSettingsBlock();
+    ASSERT_NE(settings_.block, nullptr);
+    PreviewHost().settings = settings_.block;
+    settings_.block->PaletteColorCount = kDefaultPaletteColors;
+    settings_.block->PaletteEntries = static_cast<platform::LOGPALETTE*>(AllocPaletteBuffer());
+    LANVIK32Init(settings_.handle);
+    window_ = platform::CreateMessageTarget(
+        [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
+    preview_ = std::make_unique<GeneralPreview>(window_, site_);
+    folder_ = hgtest::MakeTempDir("general");
+  }
+  void TearDown() override {
+    preview_.reset();
+    platform::DestroyMessageTarget(window_);
+    FreeGlobalPointer(settings_.block->PaletteEntries);
+    PreviewHost().settings = nullptr;
+  }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    hgtest::WriteFile(path, bytes);
+    return path;
+  }
+  // A peer's file made from the test picture.
+  std::string Made(const std::string& name, const std::string& command) {
+    const std::string source = Put("source.ppm", Ppm(8, 6));
+    const std::string path = folder_ + "/" + name;
+    EXPECT_EQ(hgtest::RunShell(command + " " + hgtest::ShellQuote(source) + " > " + hgtest::ShellQuote(path) + " 2>/dev/null"), 0)
+        << command;
+    return path;
+  }
+  // The view painted 1:1 into a memory context, as colours row by row.
+  std::vector<std::uint32_t> Painted(int width, int height) {
+    const platform::HDC screen = platform::GetDC(0);
+    const platform::HDC dc = platform::CreateCompatibleDC(screen);
+    const platform::HBITMAP target = platform::CreateCompatibleBitmap(screen, width, height);
+    const platform::HGDIOBJ old = platform::SelectObject(dc, target);
+    preview_->PaintPicture(dc, width, height);
+    std::vector<std::uint32_t> colours;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const platform::COLORREF c = platform::GetPixel(dc, x, y);
+        colours.push_back(platform::GetRValue(c) << 16 | platform::GetGValue(c) << 8 | platform::GetBValue(c));
+      }
+    platform::SelectObject(dc, old);
+    platform::DeleteObject(target);
+    platform::DeleteDC(dc);
+    platform::ReleaseDC(0, screen);
+    return colours;
+  }
+  // The shown picture's colours, row by row from the top.
+  std::vector<std::uint32_t> Shown(int& width, int& height) {
+    lanvik32::LockedDib dib(preview_->Picture());
+    width = dib ? dib.Layout().width : 0;
+    height = dib ? dib.Layout().height : 0;
+    return Painted(width, height);
+  }
+
+  ViewerSettingsAllocation settings_;
+  platform::HWND window_ = 0;
+  RecordingSite site_;
+  std::unique_ptr<GeneralPreview> preview_;
+  std::string folder_;
+};
+
+TEST(PreviewRoutingTest, WebAndMovieCodesGoToTheirControls) {
+  const struct {
+    int code, routed, afterFirst;
+  } cases[] = {
+      {11, 501, 501},  {25, 501, 501},  {26, 501, 501},  {102, 501, 501}, {106, 501, 501}, {308, 501, 501},
+      {302, 501, 302}, {307, 501, 307}, {401, 501, 401}, {103, 500, 500}, {100, 500, 100}, {104, 500, 104},
+      {105, 500, 105}, {101, 101, 101}, {208, 208, 208}, {300, 300, 300},
+  };
+  for (const auto& c : cases) {
+    const PreviewRoute route = RoutePreviewCode(c.code);
+    EXPECT_EQ(route.routed, c.routed) << c.code;
+    EXPECT_EQ(route.afterFirst, c.afterFirst) << c.code;
+  }
+  EXPECT_EQ(PictureCodeFromContent("GIF89a..."), 201);
+  EXPECT_EQ(PictureCodeFromContent("\xFF\xD8\xFF\xE0"), 202);
+  EXPECT_EQ(PictureCodeFromContent(std::string(200, 'G')), 0);
+  EXPECT_EQ(WithThousands(1234567), "1,234,567");
+}
+
+TEST_F(GeneralPreviewTest, RefusedBrowserSendsADocumentToTheDocumentChain) {
+  const std::string doc = hgtest::DataPath("word97_plain.doc");
+  ASSERT_TRUE(preview_->OpenFile(doc, 302));
+  ASSERT_EQ(site_.browserAsked.size(), 1u);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
+  EXPECT_GE(preview_->TypeCode(), 301);
+  EXPECT_LE(preview_->TypeCode(), 305);
+  EXPECT_NE(site_.status[2].find(" lines"), std::string::npos);
+  EXPECT_EQ(site_.statusFile, doc);
+}
+
+TEST_F(GeneralPreviewTest, AcceptedControlsShowTheFile) {
+  site_.browserWorks = true;
+  const std::string page = Put("page.htm", "<h1>Heading</h1>");
+  ASSERT_TRUE(preview_->OpenFile(page, 307));
+  EXPECT_EQ(preview_->TypeCode(), kWebBrowserCode);
+  EXPECT_EQ(preview_->RequestedCode(), 307);
+  preview_->Close();
+  EXPECT_EQ(site_.mediaClosed, 1);
+  site_.movieWorks = true;
+  ASSERT_TRUE(preview_->OpenFile(Put("sound.wav", "RIFF"), 104));
+  EXPECT_EQ(preview_->TypeCode(), kMovieControlCode);
+  preview_->Close();
+  EXPECT_EQ(site_.mediaClosed, 2);
+}
+
+TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {
+  // A refused movie control and no player: binary data goes to the hex view.
+  EXPECT_FALSE(preview_->OpenFile(Put("clip.mpg", std::string("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xF8\x00\x00\x01\xBB", 18)), 103));
+  EXPECT_EQ(site_.movieAsked.size(), 1u);
+  EXPECT_EQ(preview_->TypeCode(), 0);
+  preview_->Close();
+  EXPECT_FALSE(preview_->OpenFile(Put("data.bin", std::string("\x01\x02\x03\xFE\xFF\x00\x80\x90", 8)), 0));
+  preview_->Close();
+  // A damaged JPEG fails its decoder (twice: the content test names JPEG again) and nothing else.
+  std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+  for (int i = 0; i < 200; ++i) jpeg += static_cast<char>(0x80 + i % 120);
+  EXPECT_FALSE(preview_->OpenFile(Put("broken.jpg", jpeg), 202));
+  EXPECT_EQ(preview_->Picture(), nullptr);
+  preview_->Close();
+  ASSERT_TRUE(preview_->OpenFile(Put("notes.xyz", "first line\nsecond line"), 0));
+  EXPECT_EQ(preview_->TypeCode(), 300);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
+  EXPECT_EQ(site_.status[1], "Text");
+  EXPECT_EQ(site_.status[2], "2 lines");
+  EXPECT_EQ(site_.status[0], "notes.xyz");
+  // One window shows one file: a second open keeps the first.
+  EXPECT_TRUE(preview_->OpenFile(Put("other.txt", "x"), 300));
+  EXPECT_NE(std::string(preview_->State()->PreviewPath).find("notes.xyz"), std::string::npos);
+
+  // Refresh lets the text go and opens the file again with the code it was asked for.
+  preview_->OnCommand(ID_PREVIEW_REFRESH);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayPainted);
+  preview_->OnCommand(ID_REOPEN_AFTER_REFRESH);
+  EXPECT_EQ(preview_->State()->DisplayKind, kDisplayRichEdit);
+  EXPECT_EQ(preview_->TypeCode(), 300);
+  EXPECT_EQ(preview_->RequestedCode(), 0);
+
+  // "New Hex Window" leaves the file and its code for the main frame.
+  preview_->OnCommand(ID_NEW_HEX_WINDOW);
+  EXPECT_NE(std::string(settings_.block->CurrentFilePath).find("notes.xyz"), std::string::npos);
+  EXPECT_EQ(settings_.block->CurrentTypeCode, 300);
+}
+
+TEST(PreviewContextMenuTest, MenusFollowTheTypeCode) {
+  const struct {
+    int code, menu;
+    platform::UINT has;
+  } cases[] = {{5, 10167, ID_PREVIEW_PRINT},   {300, 10160, ID_FIND_TEXT},  {399, 10160, ID_WORD_WRAP},
+               {101, 10159, ID_MEDIA_PLAY},    {1, 10161, ID_PREVIEW_COPY}, {24, 10161, ID_PRINT_THRU_APPLICATION},
+               {208, 237, ID_ROTATE_RIGHT},    {250, 237, ID_CROP},         {0, 10166, ID_OPEN_APPLICATION},
+               {501, 10166, ID_NEW_HEX_WINDOW}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PreviewContextMenuId(c.code), c.menu) << c.code;
+    const std::vector<PreviewMenuEntry> menu = PreviewContextMenu(c.code);
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[0].id, ID_NEW_HEX_WINDOW);
+    EXPECT_EQ(menu[1].id, ID_OPEN_APPLICATION);
+    EXPECT_TRUE(std::any_of(menu.begin(), menu.end(), [&](const PreviewMenuEntry& e) { return e.id == c.has; })) << c.code;
+  }
+  EXPECT_EQ(PreviewContextMenu(0).size(), 2u);
+}
+
+TEST_F(GeneralPreviewTest, PicturesShowAsThePeersDecodeThem) {
+  for (const char* program : {"pnmtopng", "pngtopnm", "ppmtogif", "ppmtobmp", "ppmtotga", "tgatoppm", "cjpeg", "djpeg", "convert"})
+    if (!hgtest::HaveProgram(program)) GTEST_SKIP() << program << " is not installed";
+  const struct {
+    const char* name;
+    int code;
+    const char* make;
+    const char* decode;  // the peer's decode to PNM of the made file
+  } cases[] = {
+      {"p.png", 208, "pnmtopng", "pngtopnm"},
+      {"p.gif", 201, "ppmtogif", "convert - ppm:-"},
+      {"p.bmp", 200, "ppmtobmp", "convert - ppm:-"},
+      {"p.tga", 206, "ppmtotga -rgb", "tgatoppm"},
+      {"p.tif", 207, "convert - tiff:- <", "convert - ppm:-"},
+      {"rgb.jpg", 202, "cjpeg -quality 90", "djpeg -pnm"},
+      // Grey JPEG files show through a 256-level grey map.
+      {"grey.jpg", 202, "cjpeg -grayscale", "djpeg -colors 256 -pnm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Made(c.name, c.make);
+    int peerWidth = 0, peerHeight = 0;
+    const std::vector<std::uint32_t> expected =
+        PnmColours(hgtest::ShellOutput(std::string(c.decode) + " < " + hgtest::ShellQuote(path)), peerWidth, peerHeight);
+    ASSERT_TRUE(preview_->OpenFile(path, c.code));
+    EXPECT_EQ(preview_->TypeCode(), c.code);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> shown = Shown(width, height);
+    EXPECT_EQ(width, peerWidth);
+    EXPECT_EQ(height, peerHeight);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(site_.status[2], "(8, 6)");
+    preview_->Close();
+  }
+  // A PCX file that holds a GIF is shown as the GIF, without the progress bar the second time.
+  const std::string gif = Made("inside.pcx", "ppmtogif");
+  ASSERT_TRUE(preview_->OpenFile(gif, 204));
+  EXPECT_EQ(preview_->TypeCode(), 201);
+  int width = 0, height = 0;
+  Shown(width, height);
+  EXPECT_EQ(width, 8);
+}
+
+TEST_F(GeneralPreviewTest, AnimatedGifPlaysOnItsTimerAndGoesOnce) {
+  if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick makes the animation";
+  const std::string gif = folder_ + "/moving.gif";
+  ASSERT_EQ(hgtest::RunShell("convert -delay 5 -size 6x4 xc:red xc:blue xc:lime -loop 0 " + gif + " 2>/dev/null"), 0);
+  // An animation names itself by its loop block right after the colour table: ImageMagick puts
+  // the first frame's control block before it, so the two change places.
+  std::string bytes = hgtest::ReadFile(gif);
+  const std::size_t table = 13 + (3u << ((bytes[10] & 7) + 1));
+  const std::size_t loop = bytes.find("\x21\xFF\x0B", table);
+  ASSERT_NE(loop, std::string::npos);
+  bytes = bytes.substr(0, table) + bytes.substr(loop, 19) + bytes.substr(table, loop - table) + bytes.substr(loop + 19);
+  hgtest::WriteFile(gif, bytes);
+  settings_.block->PaletteDevice = 0;
+  ASSERT_TRUE(preview_->OpenFile(gif, 201));
+  PreviewState& state = *preview_->State();
+  EXPECT_EQ(state.AnimatedGif, 1);
+  EXPECT_EQ(state.FitToWindow, 0);
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_SCALE_IMAGE)) << "an animation is not fitted";
+  int width = 0, height = 0;
+  EXPECT_EQ(Shown(width, height)[0], 0xFF0000u);
+  EXPECT_EQ(state.MediaPlaying, 1);
+  // Each tick composes the next frame into the same picture and arms the timer again.
+  const platform::HGLOBAL composite = preview_->Picture();
+  preview_->OnTimer(kMediaTimerId);
+  EXPECT_EQ(preview_->Picture(), composite);
+  EXPECT_EQ(state.MediaPlaying, 1);
+  // The release frees the player's picture once, through the player.
+  preview_->Close();
+  EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+}
+
+TEST_F(GeneralPreviewTest, FittedPictureKeepsItsProportionsAndIsCentred) {
+  EXPECT_EQ(GeneralPreview::FittedRect(40, 20, 100, 100).top, 25);
+  EXPECT_EQ(GeneralPreview::FittedRect(40, 20, 100, 100).bottom, 75);
+  EXPECT_EQ(GeneralPreview::FittedRect(20, 40, 100, 100).left, 25);
+  EXPECT_EQ(GeneralPreview::FittedRect(20, 40, 100, 100).right, 75);
+  const platform::RECT tall = GeneralPreview::FittedRect(10, 10, 300, 60);
+  EXPECT_EQ(tall.right - tall.left, 60);
+  EXPECT_EQ(tall.left, 120);
+
+  hgtest::WriteFile(folder_ + "/red.ppm", "P3\n4 2\n255\n" + [] {
+    std::string pixels;
+    for (int i = 0; i < 8; ++i) pixels += "200 0 0 ";
+    return pixels;
+  }());
+  ASSERT_EQ(hgtest::RunShell("pnmtopng " + folder_ + "/red.ppm > " + folder_ + "/red.png 2>/dev/null"), 0);
+  ASSERT_TRUE(preview_->OpenFile(folder_ + "/red.png", 208));
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  ASSERT_TRUE(preview_->IsCommandChecked(ID_SCALE_IMAGE));
+  const std::vector<std::uint32_t> painted = Painted(40, 40);
+  EXPECT_EQ(painted[5 * 40 + 20], 0xFFFFFFu);   // above the picture
+  EXPECT_EQ(painted[20 * 40 + 20], 0xC80000u);  // its middle
+  EXPECT_EQ(painted[35 * 40 + 20], 0xFFFFFFu);  // below it
+  EXPECT_EQ(preview_->State()->PaintedWidth, 40);
+  EXPECT_EQ(preview_->State()->PaintedHeight, 20);
+  EXPECT_EQ(site_.scroll.cx, 0);
+
+  // Zoom steps by 1.5 only while the picture is not fitted; turning fitting off resets it.
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_ZOOM_IN));
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  for (int i = 0; i < 3; ++i) preview_->OnCommand(ID_ZOOM_IN);
+  EXPECT_FLOAT_EQ(preview_->State()->ZoomFactorX, 3.375f);
+  EXPECT_EQ(site_.scroll.cx, 13);
+  preview_->OnCommand(ID_ZOOM_OUT);
+  EXPECT_FLOAT_EQ(preview_->State()->ZoomFactorX, 2.25f);
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  preview_->OnCommand(ID_SCALE_IMAGE);
+  EXPECT_FLOAT_EQ(preview_->State()->ZoomFactorX, 1.0f);
+}
+
+TEST_F(GeneralPreviewTest, TransformsUndoAndCrop) {
+  if (!hgtest::HaveProgram("convert") || !hgtest::HaveProgram("pnmtopng")) GTEST_SKIP() << "netpbm and ImageMagick make the answers";
+  const std::string png = Made("p.png", "pnmtopng");
+  ASSERT_TRUE(preview_->OpenFile(png, 208));
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> decoded = Shown(width, height);
+
+  // Four quarter turns and two flips each way are the picture again; undo goes back to it.
+  for (int i = 0; i < 4; ++i) preview_->OnCommand(ID_ROTATE_RIGHT);
+  EXPECT_EQ(Shown(width, height), decoded);
+  preview_->OnCommand(ID_ROTATE_RIGHT);
+  Shown(width, height);
+  EXPECT_EQ(width, 6);
+  EXPECT_EQ(site_.status[2], "(6, 8)");
+  preview_->OnCommand(ID_UNDO_TRANSFORM);
+  EXPECT_EQ(Shown(width, height), decoded);
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_UNDO_TRANSFORM));
+  for (platform::UINT flip : {ID_FLIP_HORIZONTALLY, ID_FLIP_VERTICALLY}) {
+    preview_->OnCommand(flip);
+    EXPECT_NE(Shown(width, height), decoded);
+    preview_->OnCommand(flip);
+    EXPECT_EQ(Shown(width, height), decoded);
+    preview_->OnCommand(ID_UNDO_TRANSFORM);
+  }
+
+  // The selection starts at half the picture; moved by its top-left handle it keeps its size.
+  preview_->OnCommand(ID_SELECT_AREA);
+  ASSERT_TRUE(preview_->SelectMode());
+  EXPECT_EQ(site_.status[2], "(0, 0) (4, 3)");
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_ROTATE_RIGHT));
+  preview_->OnButtonDown(1, 1);
+  preview_->OnMouseMove(2, 1);
+  preview_->OnButtonUp();
+  EXPECT_EQ(site_.status[2], "(2, 1) (4, 3)");
+
+  // Copy in select mode puts only the selection on the clipboard.
+  preview_->OnCommand(ID_PREVIEW_COPY);
+  ASSERT_TRUE(platform::OpenClipboard(window_));
+  auto* copied = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_DIB));
+  {
+    lanvik32::LockedDib dib(copied);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib.Layout().width, 4);
+    EXPECT_EQ(dib.Layout().height, 3);
+  }
+  platform::CloseClipboard();
+
+  preview_->OnCommand(ID_CROP);
+  EXPECT_FALSE(preview_->SelectMode());
+  int peerWidth = 0, peerHeight = 0;
+  const std::vector<std::uint32_t> cropped = PnmColours(
+      hgtest::ShellOutput("convert " + hgtest::ShellQuote(png) + " -crop 4x3+2+1 +repage ppm:-"), peerWidth, peerHeight);
+  EXPECT_EQ(Shown(width, height), cropped);
+  EXPECT_EQ(width, 4);
+
+  // An inverted selection crops nothing.
+  preview_->OnCommand(ID_SELECT_AREA);
+  EXPECT_EQ(site_.status[2], "(0, 0) (2, 1)");
+  preview_->OnButtonDown(2, 0);  // the right edge
+  preview_->OnMouseMove(0, 0);
+  preview_->OnButtonUp();
+  preview_->OnCommand(ID_CROP);
+  EXPECT_EQ(Shown(width, height), cropped);
+}
+
+TEST_F(GeneralPreviewTest, FindPageStoresTextChoicesAndHistory) {
+  ResetFindHistory();
+  EXPECT_TRUE(FindHistory().empty());
+  const FindChoices exact = LoadFindChoices();
+  EXPECT_FALSE(exact.approximate) << "exact matching by default";
+  EXPECT_EQ(StoreFindPage("a", exact, {}, -1, true), std::vector<std::string>{"a"});
+  FindChoices choices;
+  choices.matchCase = true;
+  choices.approximate = true;
+  EXPECT_EQ(StoreFindPage("b", choices, {"a"}, -1, true), (std::vector<std::string>{"b", "a"}));
+  EXPECT_STREQ(settings_.block->FindText, "b");
+  EXPECT_EQ(settings_.block->FindMatchCase, 1u);
+  EXPECT_EQ(settings_.block->FindApproximate, 1u);
+  // A text picked from the list moves to the top and is listed once.
+  EXPECT_EQ(StoreFindPage("a", choices, {"b", "a"}, 1, false), (std::vector<std::string>{"a", "b"}));
+
+  // The next process reads the choices and the history back from the profile.
+  ResetFindHistory();
+  settings_.block->FindMatchCase = 0;
+  const FindChoices stored = LoadFindChoices();
+  EXPECT_TRUE(stored.matchCase);
+  EXPECT_TRUE(stored.approximate);
+  EXPECT_FALSE(stored.wholeWord);
+  EXPECT_EQ(settings_.block->FindMatchCase, 1u);
+  EXPECT_EQ(FindHistory(), (std::vector<std::string>{"a", "b"}));
+
+  // The field holds 255 bytes and its NUL; a character across the end is left out whole.
+  StoreFindPage(std::string(300, 'x'), choices, {}, -1, true);
+  EXPECT_EQ(std::strlen(settings_.block->FindText), kFindTextSize - 1);
+  char field[kFindTextSize];
+  CopyFindText(field, std::string(254, 'a') + "\xC3\xA9");
+  EXPECT_EQ(std::strlen(field), 254u);
+  ResetFindHistory();
+}
+
+// An FLI animation of 4 x 2 pixels and `frames` frames; every pixel of frame n (from 1) has
+// index n % 256, and the palette (set by the first frame) gives index i the colour (i, 255 - i, 7).
+std::string NumberedFli(unsigned frames) {
+  auto word = [](std::string& out, unsigned value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8 & 0xFF);
+  };
+  auto dword = [&](std::string& out, unsigned value) {
+    word(out, value & 0xFFFF);
+    word(out, value >> 16);
+  };
+  auto chunk = [&](unsigned kind, const std::string& data) {
+    std::string out;
+    dword(out, 6 + static_cast<unsigned>(data.size()));
+    word(out, kind);
+    return out + data;
+  };
+  std::string body;
+  for (unsigned n = 1; n <= frames; ++n) {
+    std::string chunks;
+    unsigned count = 1;
+    if (n == 1) {
+      std::string palette;
+      word(palette, 1);
+      palette += std::string("\0\0", 2);
+      for (int i = 0; i < 256; ++i) palette += {static_cast<char>(i), static_cast<char>(255 - i), 7};
+      chunks += chunk(4, palette);
+      ++count;
+    }
+    std::string rows;
+    for (int y = 0; y < 2; ++y) rows += {0, 4, static_cast<char>(n % 256)};
+    chunks += chunk(15, rows);
+    std::string frame;
+    dword(frame, 16 + static_cast<unsigned>(chunks.size()));
+    word(frame, 0xF1FA);
+    word(frame, count);
+    frame += std::string(8, '\0');
+    body += frame + chunks;
+  }
+  std::string header;
+  dword(header, 128 + static_cast<unsigned>(body.size()));
+  word(header, 0xAF11);
+  word(header, frames);
+  word(header, 4);
+  word(header, 2);
+  header.resize(128, '\0');
+  return header + body;
+}
+
+// The index of the shown frame's top-left pixel; -1 without a frame.
+int ShownFrameIndex(const PreviewState& state) {
+  lanvik32::LockedDib frame(state.AuxDib);
+  return frame ? frame.PictureRow(0)[0] : -1;
+}
+
+// The shown frame's colours from the top, each channel cut to its top six bits (FLI colours
+// have six).
+std::vector<std::uint32_t> ShownFrameColours(const PreviewState& state) {
+  lanvik32::LockedDib frame(state.AuxDib);
+  std::vector<std::uint32_t> colours;
+  if (!frame) return colours;
+  for (int y = 0; y < frame.Layout().height; ++y)
+    for (int x = 0; x < frame.Layout().width; ++x) {
+      const platform::RGBQUAD c = frame.Colors()[frame.PictureRow(y)[x]];
+      colours.push_back((std::uint32_t{c.rgbRed} << 16 | std::uint32_t{c.rgbGreen} << 8 | c.rgbBlue) & 0xFCFCFC);
+    }
+  return colours;
+}
+
+TEST_F(GeneralPreviewTest, FlicFramesPlayOnTheTimerAsFfmpegShowsThem) {
+  for (const char* file : {"chunks.fli", "prefix.flc"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(preview_->OpenFile(hgtest::DataPath(file), 101));
+    PreviewState& state = *preview_->State();
+    EXPECT_EQ(state.TypeCode, 101);
+    EXPECT_EQ(state.DisplayKind, kDisplayDrawDib);
+    EXPECT_EQ(site_.status[1], "Animator Pro");
+    EXPECT_EQ(site_.status[2], "0 : " + std::to_string(state.MediaLength));
+    // The prefix record takes a tick of its own.
+    if (state.MediaLength == 6) preview_->OnTimer(kMediaTimerId);
+    for (int n = 0; n < 5; ++n) {
+      preview_->OnTimer(kMediaTimerId);
+      const std::string rgb = hgtest::ReadFile(hgtest::DataPath(std::string(file) + "." + std::to_string(n) + ".rgb"));
+      std::vector<std::uint32_t> expected;
+      for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        expected.push_back((std::uint32_t{static_cast<unsigned char>(rgb[i])} << 16 |
+                            std::uint32_t{static_cast<unsigned char>(rgb[i + 1])} << 8 | static_cast<unsigned char>(rgb[i + 2])) &
+                           0xFCFCFC);
+      EXPECT_EQ(ShownFrameColours(state), expected) << "frame " << n;
+    }
+    // Past the last frame the player rewinds and stops its timer.
+    while (state.MediaOpen != 0) preview_->OnTimer(kMediaTimerId);
+    EXPECT_EQ(state.MediaPosition, 0u);
+    EXPECT_EQ(site_.trackBar, 0);
+    EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+    preview_->Close();
+  }
+}
+
+TEST_F(GeneralPreviewTest, FlicTrackBarSeeksAndDamagedFilesStop) {
+  const std::string path = Put("numbered.fli", NumberedFli(200));
+  ASSERT_TRUE(preview_->OpenFile(path, 101));
+  PreviewState& state = *preview_->State();
+  EXPECT_FLOAT_EQ(state.ZoomFactorX, 0.5f);
+  for (int tick = 0; tick < 100; ++tick) preview_->OnTimer(kMediaTimerId);
+  EXPECT_EQ(site_.trackBar, 50);
+  EXPECT_EQ(ShownFrameIndex(state), 100);
+  EXPECT_EQ(site_.status[2], "100 : 200");
+  preview_->OnCommand(ID_MEDIA_PAUSE);
+  EXPECT_EQ(state.MediaPlaying, 0);
+  // Back to frame 10: the player rewinds and decodes up to it.
+  preview_->OnTrackBar(5);
+  EXPECT_EQ(state.MediaPosition, 10u);
+  EXPECT_EQ(ShownFrameIndex(state), 10);
+  EXPECT_EQ(site_.status[2], "10 : 200");
+  preview_->OnTrackBar(60);
+  EXPECT_EQ(ShownFrameIndex(state), 120);
+  // Closing while it plays stops the timer; the frame is freed once.
+  preview_->OnCommand(ID_MEDIA_PLAY);
+  preview_->OnTimer(kMediaTimerId);
+  EXPECT_EQ(state.MediaPlaying, 1);
+  preview_->Close();
+  EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+
+  // A file cut inside frame 7 and one whose third frame's chunk runs past it stop there.
+  std::string overrun = NumberedFli(5);
+  const std::size_t third = 128 + (16 + 6 + 4 + 256 * 3 + 6 + 6) + (16 + 6 + 6);
+  overrun[third + 16] = static_cast<char>(0x7F);
+  const std::string whole = NumberedFli(10);
+  const std::string cut = whole.substr(0, whole.size() - 3 * (16 + 6 + 6) - 10);
+  for (const auto& [name, bytes, lastGood] :
+       {std::tuple{"cut.fli", cut, 6}, std::tuple{"overrun.fli", overrun, 2}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(preview_->OpenFile(Put(name, bytes), 101));
+    PreviewState& damaged = *preview_->State();
+    for (int tick = 0; tick < 12 && damaged.MediaOpen != 0; ++tick) preview_->OnTimer(kMediaTimerId);
+    EXPECT_EQ(damaged.MediaPosition, static_cast<unsigned>(lastGood));
+    EXPECT_EQ(damaged.AuxDib, nullptr);
+    EXPECT_EQ(damaged.MediaOpen, 0);
+    EXPECT_EQ(platform::KillTimer(window_, kMediaTimerId), 0);
+    preview_->Close();
+  }
+  // Garbage after a valid header shows as binary data: the hex view.
+  std::string garbage = NumberedFli(3).substr(0, 128);
+  for (int i = 0; i < 300; ++i) garbage += static_cast<char>(0x80 + i * 37 % 127);
+  EXPECT_FALSE(preview_->OpenFile(Put("garbage.fli", garbage), 101));
+}
+
+}  // namespace
+}  // namespace harrowg9
