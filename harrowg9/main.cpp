@@ -10,6 +10,7 @@
 #include "harrowg9/core/program_log_prompter.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
+#include "harrowg9/disc/gui/disc_dialog_windows.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/gui/compose_mail_window.h"
 #include "harrowg9/engine/gui/restore_question_windows.h"
@@ -80,6 +81,7 @@ int RunProgram(int argc, char** argv) {
       SetRemoteServerBrowser(RunFtpFileBrowse);
       InstallEntryCodeQuestion();
       InstallBatchBackupWindow();
+      InstallDiscDialogWindows();
       InstallPrintPreviewWindow();
       lanvik32::InstallViewerWindows();
       environment.splash = ShowStartupSplash;

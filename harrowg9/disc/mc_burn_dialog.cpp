@@ -9,7 +9,9 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/disc/kit_disc_queries.h"
+#include "harrowg9/disc/kit_error_text.h"
 #include "harrowg9/disc/mc_cd_burner.h"
 #include "platform/kernel/serving_wait.h"
 #include "platform/ui/prompter.h"
@@ -36,7 +38,6 @@ constexpr platform::UINT kVerifyDone = 48290;
 constexpr platform::UINT kRetryBurnQuestion = 48283;
 constexpr platform::UINT kRetryVerifyQuestion = 48299;
 constexpr platform::UINT kRetryLine = 48477;
-constexpr platform::UINT kUnknownKitError = 48289;
 constexpr platform::UINT kErasing = 48033;
 constexpr platform::UINT kEraseDone = 48034;
 constexpr int kDiscReadyTries = 7;
@@ -44,16 +45,6 @@ constexpr platform::DWORD kDiscReadyPauseMilliseconds = 6000;
 constexpr std::int64_t kBlockBytes = 2048;
 constexpr std::int64_t kReserveAfterClosedSession = 28LL << 20;
 constexpr std::int64_t kReserveOnFreshDisc = 50LL << 20;
-
-// Kit error code -> its text.
-constexpr platform::UINT kKitErrorTexts[] = {0,     48245, 48246, 48247, 48248, 48249, 48250,
-                                             48251, 48252, 48253, 48254, 48287, 48288};
-
-std::string KitErrorText(int code, platform::UINT whenNone) {
-  if (code == kKitNoError) return LoadResString(whenNone);
-  if (code > 0 && code < static_cast<int>(std::size(kKitErrorTexts))) return LoadResString(kKitErrorTexts[code]);
-  return FormatResourceString(kUnknownKitError, static_cast<unsigned>(code));
-}
 
 }  // namespace
 
@@ -153,6 +144,7 @@ std::uint16_t CMCDBDlg::WriteSpeedFor(std::uint16_t fastestKb, int speedIndex) {
 
 void CMCDBDlg::Status(const std::string& text, bool log) {
   lastStatus_ = text;
+  if (window_) window_->ShowStatus(text);
   if (log && job_ != nullptr && job_->log) job_->log(text);
 }
 
@@ -217,6 +209,17 @@ void CMCDBDlg::BuildList() {
   }
 }
 
+void CMCDBDlg::ShowDisc() {
+  if (!window_) return;
+  CMCDBurner& kit = Kit();
+  window_->ShowDisc({.deviceName = deviceName_,
+                     .mediaCode = kit.GetMediaCode(),
+                     .supportedTypes = KitSupportedTypesText(),
+                     .selectedBytes = selected_,
+                     .freeBytes = free_,
+                     .capacityBytes = capacity_});
+}
+
 bool CMCDBDlg::CheckSpace() {
   CMCDBurner& kit = Kit();
   if (!WaitForDisc(kit)) return false;
@@ -274,7 +277,9 @@ bool CMCDBDlg::WaitForKit(bool verify) {
     Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
     return false;
   }
+  if (window_) window_->SetBusy(true);
   platform::WaitServing(outcome.done, platform::INFINITE);
+  if (window_) window_->SetBusy(false);
   const std::lock_guard lock(outcome.mutex);
   for (std::size_t i = 0; i < outcome.unverifiedFiles.size(); ++i) Status(LoadResString(kFileNotVerified), true);
   if (outcome.failed) Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
@@ -316,6 +321,7 @@ bool CMCDBDlg::Burn() {
     Status(LoadResString(kNotReady), true);
     return false;
   }
+  ShowDisc();
   if (kit.IsErasable() && looksBlank_) {
     QuickErase();
     looksBlank_ = false;
@@ -358,14 +364,19 @@ int CMCDBDlg::DoModal() {
     if (job_ != nullptr) job_->errorText = LoadResString(kUnsupportedDisc);
     return 0;
   }
-  if (job_ != nullptr) job_->driveText = KitDriveText(kit.GetDeviceName(device));
+  deviceName_ = kit.GetDeviceName(device);
+  if (job_ != nullptr) job_->driveText = KitDriveText(deviceName_);
   kit.RefreshDiscInformation();
+  // Only a burn someone watches has a window.
+  if (!Unattended()) window_ = OpenKitBurnWindow(owner_);
+  ShowDisc();
   if (job_ != nullptr && job_->autoErase && kit.IsErasable()) {
     Status(LoadResString(kErasing), false);
     QuickErase();
     Status(LoadResString(kEraseDone), false);
   }
   BuildList();
+  ShowDisc();
   bool success = false;
   for (;;) {
     if (!Burn()) {
@@ -396,6 +407,7 @@ int CMCDBDlg::DoModal() {
     kit.EjectTray(true);
     kit.EjectTray(true);
   }
+  window_.reset();
   return success ? 1 : 0;
 }
 

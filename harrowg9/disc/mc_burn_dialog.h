@@ -17,6 +17,8 @@ class CIniFile;
 
 namespace harrowg9 {
 
+class KitBurnWindow;
+
 // What a run hands the burn and reads back from it.
 struct KitBurnJob {
   // The list-file form (a request of copy mode 2): its entries firstEntry.. of its lists go onto
@@ -72,6 +74,7 @@ class CMCDBDlg {
   void Catalog(const std::string& discPath, const std::string& sourcePath, bool folder);
   bool WaitForKit(bool verify);
   void Status(const std::string& text, bool log);
+  void ShowDisc();
   bool QuickErase();
   bool AskRetry(platform::UINT question);
   bool Unattended() const;
@@ -95,6 +98,8 @@ class CMCDBDlg {
   std::unique_ptr<CIniFile> listFile_;
   int nextEntry_ = 0;
   bool started_ = false;
+  std::string deviceName_;
+  std::unique_ptr<KitBurnWindow> window_;
 };
 
 }  // namespace harrowg9

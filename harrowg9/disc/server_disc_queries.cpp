@@ -59,6 +59,22 @@ char ServerDiscQueries::GetRecorderDriveLetter(int recorderIndex) {
   return letter;
 }
 
+std::vector<std::string> ServerRecorderListItems() {
+  std::unique_ptr<BurnRequest> request = Query(kBurnRecorderList);
+  if (!RunDiscWriterRequest(request.get()) || request->recorderList == nullptr) return {};
+  std::vector<std::string> items;
+  if (const auto* text = static_cast<const char*>(platform::GlobalLock(request->recorderList))) {
+    for (int index = 0;; ++index) {
+      const std::string_view item = ListItem(text, index);
+      if (item.empty()) break;
+      items.emplace_back(item);
+    }
+    platform::GlobalUnlock(request->recorderList);
+  }
+  platform::GlobalFree(request->recorderList);
+  return items;
+}
+
 int ServerDiscQueries::GetDiscMediaClass(int recorderIndex) { return QueryMediaClassByIndex(recorderIndex); }
 
 int ServerDiscQueries::IsRewritableDisc(int recorderIndex) {

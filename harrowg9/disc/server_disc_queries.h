@@ -1,6 +1,9 @@
 #pragma once
 // The disc questions asked of the disc writer server, one request each. A server that cannot be
 // created answers like a machine without writers (its failure is reported once per request).
+#include <string>
+#include <vector>
+
 #include "harrowg9/disc/disc_queries.h"
 
 namespace harrowg9 {
@@ -20,5 +23,7 @@ class ServerDiscQueries final : public DiscQueries {
 
 // The media class of the disc in writer n, as the server reports it.
 int QueryMediaClassByIndex(int recorderIndex);
+// The items of the server's recorder list, in its order; none when the server could not answer.
+std::vector<std::string> ServerRecorderListItems();
 
 }  // namespace harrowg9

@@ -10,6 +10,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/disc/disc_back_end.h"
+#include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/mc_burn_dialog.h"
 #include "harrowg9/listing/listing_block.h"
@@ -89,7 +90,13 @@ std::string PathOnDisc(const CTaskJob& job, const ArchiveEntry& entry) {
 
 // A full disc: the writer's prompt may erase it; 1 when the disc is to be looked at again.
 bool OfferErase(CTaskJob& job) {
-  if (!UsesDiscWriterServer()) return false;  // the kit's prompt needs a window this run lacks
+  if (!UsesDiscWriterServer()) {
+    // The kit's prompt is a window: none without a display or with nobody to answer it.
+    const auto& prompt = CurrentDiscCommandDialogs().promptWithErase;
+    if (!prompt || BurnsHidden(job)) return false;
+    return prompt(RunMessageWindow(job), GetRecorderDriveLetter(job.m_nRecorderIndex), job.m_nRecorderIndex) ==
+           platform::IDOK;
+  }
   BurnRequest request;
   request.operation = kBurnDiscFullPrompt;
   request.recorderIndex = job.m_nRecorderIndex;

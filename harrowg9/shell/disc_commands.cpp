@@ -1,21 +1,20 @@
 #include "harrowg9/shell/disc_commands.h"
 
+#include "common/format_drive.h"
 #include "common/registry_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_back_end.h"
+#include "harrowg9/disc/disc_command_dialogs.h"
+#include "platform/base/last_error.h"
+#include "platform/ui/message_box.h"
 #include "records/burn_request.h"
 
 namespace harrowg9 {
 
 namespace {
-
-// The recorder last chosen in each dialog's list.
-constexpr Setting kEraseDrive{.section = "Erase", .key = "Drive"};
-constexpr Setting kEjectDrive{.section = "Eject", .key = "Drive"};
-constexpr Setting kFormatDrive{.section = "Format", .key = "Drive"};
 
 // A dialog request of the server: prompts allowed, on recorder `recorderIndex`.
 BurnRequest DialogRequest(BurnOperation operation, int recorderIndex) {
@@ -25,32 +24,49 @@ BurnRequest DialogRequest(BurnOperation operation, int recorderIndex) {
   return request;
 }
 
-// The dialogs of our own kit are not part of this program yet: the log says what was asked.
-void NoteMissingDialog(const char* dialog, const Setting& drive) {
-  WriteProgramLog(std::string(dialog) + " (recorder " + std::to_string(ReadSetting(drive)) +
-                  "): this dialog is not available in this version");
+// A program without windows has no dialogs: the log says what was asked.
+void NoteMissingDialog(const char* dialog) {
+  WriteProgramLog(std::string(dialog) + ": this dialog is not available without a display");
 }
 
 }  // namespace
 
-void OnEraseDisc() {
-  if (!UsesDiscWriterServer()) return NoteMissingDialog("Erase disc", kEraseDrive);
-  BurnRequest request = DialogRequest(kBurnEraseDialog, ReadSetting(kEraseDrive));
-  if (RunDiscWriterRequest(&request)) WriteSetting(kEraseDrive, request.recorderIndex);
-}
-
-void OnEjectDisc() { NoteMissingDialog("Eject disc", kEjectDrive); }
-
-void OnDiscDeviceInfo() {
-  if (!UsesDiscWriterServer()) {
-    WriteProgramLog("Device information: this dialog is not available in this version");
+void OnEraseDisc(platform::HWND frame) {
+  const int index = ReadSetting(kEraseDriveSetting);
+  if (UsesDiscWriterServer()) {
+    BurnRequest request = DialogRequest(kBurnEraseDialog, index);
+    if (RunDiscWriterRequest(&request)) WriteSetting(kEraseDriveSetting, request.recorderIndex);
     return;
   }
-  BurnRequest request = DialogRequest(kBurnDeviceInformation, 0);
-  RunDiscWriterRequest(&request);
+  if (const auto& erase = CurrentDiscCommandDialogs().erase) return erase(frame, index);
+  NoteMissingDialog("Erase disc");
 }
 
-void OnFormatDisc() { NoteMissingDialog("Format disc", kFormatDrive); }
+void OnEjectDisc(platform::HWND frame) {
+  if (const auto& eject = CurrentDiscCommandDialogs().eject) return eject(frame, ReadSetting(kEjectDriveSetting));
+  NoteMissingDialog("Eject disc");
+}
+
+void OnDiscDeviceInfo() {
+  if (UsesDiscWriterServer()) {
+    BurnRequest request = DialogRequest(kBurnDeviceInformation, 0);
+    RunDiscWriterRequest(&request);
+    return;
+  }
+  if (const auto& deviceInfo = CurrentDiscCommandDialogs().deviceInfo) return deviceInfo();
+  NoteMissingDialog("Device information");
+}
+
+void OnFormatDisc(platform::HWND frame) {
+  const auto& format = CurrentDiscCommandDialogs().format;
+  if (!format) return NoteMissingDialog("Format disc");
+  FormatDriveChoice choice;
+  if (format(frame, ReadSetting(kFormatDriveSetting), {}, {}, choice) != platform::IDOK) return;
+  WriteSetting(kFormatDriveSetting, choice.listIndex);
+  if (!FormatDriveWithLabel(frame, static_cast<platform::UINT>(choice.driveNumber), platform::TRUE, {}))
+    WriteProgramLog("Format disc: drive " + std::string(1, static_cast<char>('A' + choice.driveNumber)) +
+                    ": could not be formatted (" + std::to_string(platform::GetLastError()) + ")");
+}
 
 void OnToggleDiscWriter() {
   if (Imapi2Present) UseDiscWriterServer = UseDiscWriterServer ? 0 : 1;
@@ -61,12 +77,12 @@ void OnToggleDiscWriter() {
 
 DiscWriterToggleState OnUpdateToggleDiscWriter() { return {Imapi2Present != 0, UseDiscWriterServer == 0}; }
 
-bool HandleDiscCommand(platform::HWND, platform::WPARAM command) {
+bool HandleDiscCommand(platform::HWND frame, platform::WPARAM command) {
   switch (command) {
-    case ID_ERASE_DISC: OnEraseDisc(); return true;
-    case ID_EJECT_DISC: OnEjectDisc(); return true;
+    case ID_ERASE_DISC: OnEraseDisc(frame); return true;
+    case ID_EJECT_DISC: OnEjectDisc(frame); return true;
     case ID_DISC_INFORMATION: OnDiscDeviceInfo(); return true;
-    case ID_FORMAT_DISC: OnFormatDisc(); return true;
+    case ID_FORMAT_DISC: OnFormatDisc(frame); return true;
     case ID_TOGGLE_DISC_WRITER: OnToggleDiscWriter(); return true;
     default: return false;
   }

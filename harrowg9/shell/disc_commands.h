@@ -8,10 +8,10 @@ namespace harrowg9 {
 // Runs the command when it is a disc command; false for any other.
 bool HandleDiscCommand(platform::HWND frame, platform::WPARAM command);
 
-void OnEraseDisc();
-void OnEjectDisc();
+void OnEraseDisc(platform::HWND frame);
+void OnEjectDisc(platform::HWND frame);
 void OnDiscDeviceInfo();
-void OnFormatDisc();
+void OnFormatDisc(platform::HWND frame);
 // Switches the back end (when the system has the disc-writing interface) and stores the choice
 // for this user's own runs and for runs the service starts for them.
 void OnToggleDiscWriter();

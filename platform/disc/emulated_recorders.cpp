@@ -39,8 +39,8 @@ DiscResult DeclareEmulatedRecorder(const EmulatedRecorder& recorder, std::string
   RecorderRecord record;
   record.id = NextRecorderId(&record.sequence);
   if (record.id.empty()) return ErrorResult();
-  const char letter = DeclareVirtualDrive({.type = DRIVE_CDROM, .label = {}}, recorder.letter);
-  if (!letter) return DiscResultFromError(GetLastError());
+  const char letter = recorder.withoutLetter ? 0 : DeclareVirtualDrive({.type = DRIVE_CDROM, .label = {}}, recorder.letter);
+  if (!letter && !recorder.withoutLetter) return DiscResultFromError(GetLastError());
   record.letter = letter;
   record.vendor = recorder.vendor;
   record.product = recorder.product;
@@ -52,7 +52,7 @@ DiscResult DeclareEmulatedRecorder(const EmulatedRecorder& recorder, std::string
   record.burnProof = recorder.burnProof;
   if (!StoreRecorderRecord(record)) {
     const DiscResult failed = ErrorResult();
-    RemoveVirtualDrive(letter);
+    if (letter) RemoveVirtualDrive(letter);
     return failed;
   }
   *uniqueId = record.id;

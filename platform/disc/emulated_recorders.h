@@ -14,6 +14,7 @@ namespace platform {
 
 struct EmulatedRecorder {
   char letter = 0;  // 0: the first free letter from D:
+  bool withoutLetter = false;  // a drive the system gave no letter
   std::string vendor = "HARROWG";
   std::string product = "EMULATED WRITER";
   std::string revision = "1.00";

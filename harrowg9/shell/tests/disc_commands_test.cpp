@@ -1,5 +1,6 @@
 // The disc writer switch: what it stores where, what its menu item shows, and which back end
-// the disc questions then use; the kit's dialogs that are not there say so in the log.
+// the disc questions then use; the commands open the installed dialogs with the drive each
+// stored, and say so in the log when there are none.
 #include "harrowg9/shell/disc_commands.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_back_end.h"
+#include "harrowg9/disc/disc_command_dialogs.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 namespace {
@@ -72,7 +75,7 @@ TEST_F(DiscCommandsTest, SwitchStoresTheChoiceAndShowsTheKitChecked) {
   }
 }
 
-TEST_F(DiscCommandsTest, KitDialogsNotYetThereSayItInTheLog) {
+TEST_F(DiscCommandsTest, WithoutDialogsTheCommandsSayItInTheLog) {
   UseDiscWriterServer = 0;
   for (const platform::WPARAM command : {ID_ERASE_DISC, ID_EJECT_DISC, ID_DISC_INFORMATION, ID_FORMAT_DISC})
     EXPECT_TRUE(HandleDiscCommand(0, command));
@@ -80,6 +83,40 @@ TEST_F(DiscCommandsTest, KitDialogsNotYetThereSayItInTheLog) {
   const std::string log = LogText();
   for (const char* dialog : {"Erase disc", "Eject disc", "Device information", "Format disc"})
     EXPECT_NE(log.find(dialog), std::string::npos) << dialog;
+}
+
+TEST_F(DiscCommandsTest, CommandsOpenTheDialogsWithTheStoredDriveAndFormatStoresTheChoice) {
+  UseDiscWriterServer = 0;
+  WriteSetting(kEraseDriveSetting, 2);
+  WriteSetting(kEjectDriveSetting, 3);
+  WriteSetting(kFormatDriveSetting, 4);
+  std::string opened;
+  int formatAnswer = platform::IDCANCEL;
+  const auto note = [&](const char* dialog, platform::HWND owner, int index) {
+    opened += std::string(dialog) + " " + std::to_string(owner) + " " + std::to_string(index) + "|";
+  };
+  SetDiscCommandDialogs({
+      .erase = [&](platform::HWND owner, int index) { note("erase", owner, index); },
+      .eject = [&](platform::HWND owner, int index) { note("eject", owner, index); },
+      .format =
+          [&](platform::HWND owner, int index, const std::string& caption, const std::string& okText,
+              FormatDriveChoice& choice) {
+            note(("format" + caption + okText).c_str(), owner, index);
+            choice = {.listIndex = 1, .driveNumber = 4};
+            return formatAnswer;
+          },
+      .deviceInfo = [&] { opened += "info|"; },
+  });
+  for (const platform::WPARAM command : {ID_ERASE_DISC, ID_EJECT_DISC, ID_DISC_INFORMATION, ID_FORMAT_DISC})
+    EXPECT_TRUE(HandleDiscCommand(17, command));
+  EXPECT_EQ(opened, "erase 17 2|eject 17 3|info|format 17 4|");
+  EXPECT_EQ(ReadSetting(kFormatDriveSetting), 4);
+  // This system formats no drive: the choice is kept and the failure logged.
+  formatAnswer = platform::IDOK;
+  EXPECT_TRUE(HandleDiscCommand(17, ID_FORMAT_DISC));
+  EXPECT_EQ(ReadSetting(kFormatDriveSetting), 1);
+  EXPECT_NE(LogText().find("Format disc: drive E: could not be formatted"), std::string::npos) << LogText();
+  SetDiscCommandDialogs({});
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The text of the kit's last error code, for status lines and logs.
+#include <string>
+
+#include "platform/base/win_types.h"
+
+namespace harrowg9 {
+
+// `whenNone` is the text shown when the kit names no error.
+std::string KitErrorText(int code, platform::UINT whenNone);
+
+}  // namespace harrowg9
