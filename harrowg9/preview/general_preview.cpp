@@ -25,6 +25,7 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 #include "platform/draw/window_dc.h"
+#include "platform/kernel/list_box_window.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/kernel/rich_edit_messages.h"
@@ -217,6 +218,10 @@ bool GeneralPreview::OpenDirect() {
     platform::KillTimer(window_, kCursorTimerId);
     shown = DisplayCur(window_, path);
     if (shown) platform::SetTimer(window_, kCursorTimerId, kCursorFrameMs);
+  } else if (code == 5) {
+    shown = DisplayExe(window_);
+  } else if (code == 10) {
+    shown = DisplayDBF(window_, path);
   }
   if (shown) platform::ValidateRect(window_, nullptr);
   return shown != 0;
@@ -315,6 +320,12 @@ void GeneralPreview::ReleaseContent() {
       break;
     case kDisplayAddOnMetafile:
       if (state_->ContentMetafile != nullptr) platform::DeleteMetaFile(state_->ContentMetafile);
+      break;
+    case kDisplayListBox:
+      if (state_->ContentWindow != 0) platform::DestroyListBoxWindow(state_->ContentWindow);
+      state_->ContentWindow = 0;
+      if (state_->TypeCode == 5) FreeExeInfoMemory(state_->AuxHandle);
+      state_->AuxHandle = nullptr;
       break;
     case kDisplayDrawDib:
       // Closing while the animation plays stops its timer; its picture goes with AuxHandle below.

@@ -241,7 +241,7 @@ void CPreview::OnSized() {
 
 void CPreview::FitChild() {
   const PreviewState* state = preview_->State();
-  if (state == nullptr || state->DisplayKind != kDisplayRichEdit) return;
+  if (state == nullptr || (state->DisplayKind != kDisplayRichEdit && state->DisplayKind != kDisplayListBox)) return;
   if (wxWindow* child = platform::WindowFromHandle(state->ContentWindow)) {
     child->SetSize(0, 0, GetClientSize().x, GetClientSize().y);
     child->Show();

@@ -24,8 +24,10 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/window_dc.h"
 #include "platform/kernel/clipboard.h"
+#include "platform/kernel/list_box_window.h"
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_handles.h"
+#include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
@@ -268,6 +270,19 @@ TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {
   preview_->OnCommand(ID_NEW_HEX_WINDOW);
   EXPECT_NE(std::string(settings_.block->CurrentFilePath).find("notes.xyz"), std::string::npos);
   EXPECT_EQ(settings_.block->CurrentTypeCode, 300);
+}
+
+// Programs and dBASE tables are listed in a list box that goes with the file.
+TEST_F(GeneralPreviewTest, ProgramsAndTablesAreListedInAListBox) {
+  for (const auto& [file, code] : {std::pair{"probe32.exe", 5}, std::pair{"office.dbf", 10}}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(preview_->OpenFile(hgtest::DataPath(file), code));
+    const PreviewState* state = preview_->State();
+    EXPECT_EQ(state->DisplayKind, kDisplayListBox);
+    ASSERT_NE(state->ContentWindow, 0u);
+    EXPECT_GT(platform::SendMessage(state->ContentWindow, platform::LB_GETCOUNT, 0, 0), 5);
+    preview_->Close();
+  }
 }
 
 TEST(PreviewContextMenuTest, MenusFollowTheTypeCode) {
