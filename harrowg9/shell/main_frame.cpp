@@ -437,6 +437,8 @@ void CMainFrame::Close(int exitStatus) {
   const platform::HWND window = window_->Handle();
   if (MainWindowHandle == window) MainWindowHandle = 0;
   if (summary_) platform::SendMessage(summary_->GetSafeHwnd(), UM_SAVE_VIEW_STATE, 0, 0);
+  // A playing preview stops and its file goes before the windows do.
+  preview_.ClosePreviewWindows();
   window_->Destroy();
   // No library dialog may be owned by the window that is gone.
   if (ViewerSettingsBlock* settings = PreviewHost().settings) {

@@ -356,7 +356,7 @@ TEST_F(SchedulerWindowsGui, ADueScriptAsksFirstAndCancelStartsNothing) {
   const wxRect display = wxDisplay(0u).GetClientArea();
   EXPECT_EQ(driver.place, wxRect(display.GetRight() + 1 - CPromptWnd::kWidth, display.GetBottom() + 1 - CPromptWnd::kHeight,
                                  CPromptWnd::kWidth, CPromptWnd::kHeight));
-  EXPECT_NE(driver.readText.find("going to start in 30 seconds"), std::string::npos) << driver.readText;
+  EXPECT_NE(driver.readText.find("start in 30 seconds"), std::string::npos) << driver.readText;  // a line may end after "going"
   EXPECT_EQ(frame_->Prompt(), nullptr);
   EXPECT_TRUE(launcher_.started.empty());
   const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
