@@ -143,14 +143,7 @@ void BindMessages(ListBoxChild* child) {
   });
   // The child keeps its fixed-pitch font.
   SetWindowMessageHandler(child, WM_SETFONT, [](WPARAM, LPARAM) -> LRESULT { return 0; });
-  SetWindowMessageHandler(child, WM_SHOWWINDOW, [child](WPARAM wParam, LPARAM) -> LRESULT {
-    child->Show(wParam != 0);
-    return 0;
-  });
-  SetWindowMessageHandler(child, WM_CLOSE, [child](WPARAM, LPARAM) -> LRESULT {
-    child->Destroy();
-    return 0;
-  });
+  BindShowAndCloseMessages(child);
 }
 
 }  // namespace

@@ -167,14 +167,7 @@ void BindMessages(RichTextChild* child) {
   });
   SetWindowMessageHandler(child, EM_GETLINECOUNT,
                           [child](WPARAM, LPARAM) { return static_cast<LRESULT>(std::max(1, child->GetNumberOfLines())); });
-  SetWindowMessageHandler(child, WM_SHOWWINDOW, [child](WPARAM wParam, LPARAM) -> LRESULT {
-    child->Show(wParam != 0);
-    return 0;
-  });
-  SetWindowMessageHandler(child, WM_CLOSE, [child](WPARAM, LPARAM) -> LRESULT {
-    child->Destroy();
-    return 0;
-  });
+  BindShowAndCloseMessages(child);
 }
 
 }  // namespace

@@ -112,4 +112,15 @@ void SetWindowMessageHandler(wxWindow* window, UINT message, WindowMessageHandle
   if (const std::shared_ptr<Binding> binding = Bound(window)) binding->handlers[message] = std::move(handler);
 }
 
+void BindShowAndCloseMessages(wxWindow* child) {
+  SetWindowMessageHandler(child, WM_SHOWWINDOW, [child](WPARAM wParam, LPARAM) -> LRESULT {
+    child->Show(wParam != 0);
+    return 0;
+  });
+  SetWindowMessageHandler(child, WM_CLOSE, [child](WPARAM, LPARAM) -> LRESULT {
+    child->Destroy();
+    return 0;
+  });
+}
+
 }  // namespace platform

@@ -24,4 +24,8 @@ wxWindow* WindowFromHandle(HWND hwnd);
 // has none. Messages without a handler answer 0.
 void SetWindowMessageHandler(wxWindow* window, UINT message, WindowMessageHandler handler);
 
+// A child control that shows or hides on WM_SHOWWINDOW and goes on WM_CLOSE, as the library's
+// child windows are told.
+void BindShowAndCloseMessages(wxWindow* child);
+
 }  // namespace platform

@@ -62,6 +62,18 @@ RemoteServerLogin LoginTo(const PeerFtpServer& server) {
   return {"127.0.0.1", server.User(), server.Password(), server.Port(), 1};
 }
 
+// Keeps `open` true while one of the window's pop-up menus is open.
+void TrackMenus(wxWindow& window, bool& open) {
+  window.Bind(wxEVT_MENU_OPEN, [&open](wxMenuEvent& event) {
+    open = true;
+    event.Skip();
+  });
+  window.Bind(wxEVT_MENU_CLOSE, [&open](wxMenuEvent& event) {
+    open = false;
+    event.Skip();
+  });
+}
+
 TEST(RemoteBrowserWindow, RefusedLoginShowsTheMessageOnceAndLeavesNoDialog) {
   UseProfile();
   PeerFtpServer server(PeerFtpServer::kPyftpdlib);
@@ -247,14 +259,7 @@ TEST(RemoteBrowserWindow, KeysOpenTheFolderMenuAndNameANewFolder) {
         auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
         if (list == nullptr || list->GetItemCount() < 2) return false;
         if (!menuBound) {
-          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
-            menuOpen = true;
-            event.Skip();
-          });
-          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
-            menuOpen = false;
-            event.Skip();
-          });
+          TrackMenus(*dialog, menuOpen);
           menuBound = true;
         }
         const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
@@ -325,14 +330,7 @@ TEST(RemoteBrowserWindow, KeysOpenTheFilesAndFoldersMenusOfTheCurrentRow) {
         if (!menuBound) {
           // An Escape sent again to a pop-up that was closing would close the browser.
           dialog->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) { event.Skip(event.GetKeyCode() != WXK_ESCAPE); });
-          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
-            menuOpen = true;
-            event.Skip();
-          });
-          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
-            menuOpen = false;
-            event.Skip();
-          });
+          TrackMenus(*dialog, menuOpen);
           menuBound = true;
         }
         if (!focused) {
@@ -417,14 +415,7 @@ TEST(RemoteBrowserWindow, ServerKilledMidDownloadShowsTheErrorAndLeavesNoPartOfT
         auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
         if (list == nullptr || list->GetItemCount() < 2) return false;
         if (!menuBound) {
-          dialog->Bind(wxEVT_MENU_OPEN, [&menuOpen](wxMenuEvent& event) {
-            menuOpen = true;
-            event.Skip();
-          });
-          dialog->Bind(wxEVT_MENU_CLOSE, [&menuOpen](wxMenuEvent& event) {
-            menuOpen = false;
-            event.Skip();
-          });
+          TrackMenus(*dialog, menuOpen);
           menuBound = true;
         }
         if (!focused) {
