@@ -62,6 +62,15 @@ RemoteServerLogin LoginTo(const PeerFtpServer& server) {
   return {"127.0.0.1", server.User(), server.Password(), server.Port(), 1};
 }
 
+// The browser on screen and its list once the list holds a folder and a file; nulls until then.
+std::pair<FtpFileBrowse*, wxListCtrl*> ListedBrowser() {
+  auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
+  if (dialog == nullptr) return {};
+  auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
+  if (list == nullptr || list->GetItemCount() < 2) return {};
+  return {dialog, list};
+}
+
 // Keeps `open` true while one of the window's pop-up menus is open.
 void TrackMenus(wxWindow& window, bool& open) {
   window.Bind(wxEVT_MENU_OPEN, [&open](wxMenuEvent& event) {
@@ -254,10 +263,8 @@ TEST(RemoteBrowserWindow, KeysOpenTheFolderMenuAndNameANewFolder) {
   answerer.Press(
       {platform::IDCANCEL},
       [&] {
-        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
-        if (dialog == nullptr) return false;
-        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
-        if (list == nullptr || list->GetItemCount() < 2) return false;
+        const auto [dialog, list] = ListedBrowser();
+        if (list == nullptr) return false;
         if (!menuBound) {
           TrackMenus(*dialog, menuOpen);
           menuBound = true;
@@ -323,10 +330,8 @@ TEST(RemoteBrowserWindow, KeysOpenTheFilesAndFoldersMenusOfTheCurrentRow) {
   answerer.Press(
       {platform::IDCANCEL},
       [&] {
-        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
-        if (dialog == nullptr) return false;
-        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
-        if (list == nullptr || list->GetItemCount() < 2) return false;
+        const auto [dialog, list] = ListedBrowser();
+        if (list == nullptr) return false;
         if (!menuBound) {
           // An Escape sent again to a pop-up that was closing would close the browser.
           dialog->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) { event.Skip(event.GetKeyCode() != WXK_ESCAPE); });
@@ -410,10 +415,8 @@ TEST(RemoteBrowserWindow, ServerKilledMidDownloadShowsTheErrorAndLeavesNoPartOfT
       {platform::IDCANCEL},
       [&] {
         if (chosen) return killed && !prompter->Asked().empty();
-        auto* dialog = dynamic_cast<FtpFileBrowse*>(hgtest::WaitForWindowWithId(IDD_BROWSE, std::chrono::milliseconds(0)));
-        if (dialog == nullptr) return false;
-        auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(*dialog, IDC_LIST));
-        if (list == nullptr || list->GetItemCount() < 2) return false;
+        const auto [dialog, list] = ListedBrowser();
+        if (list == nullptr) return false;
         if (!menuBound) {
           TrackMenus(*dialog, menuOpen);
           menuBound = true;
