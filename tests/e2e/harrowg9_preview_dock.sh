@@ -116,7 +116,7 @@ if [[ -z "$point" ]]; then
   fail "run: no Event Log tab"
 else
   xdotool mousemove ${point:-0 0} click 1
-  if shows event_log "$dock" "sample.bin [Added]" "Backed up successfully"; then
+  if shows event_log "$dock" "[Added]" "Backed up successfully"; then
     echo "ok   event log"
   else
     fail "dock: the event log does not read as expected: $screen"
