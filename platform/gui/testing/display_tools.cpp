@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/dialog.h>
 #include <wx/filename.h>
 
 #include <cstdio>
@@ -78,6 +79,16 @@ std::string ReadText(const wxImage& picture) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\f')) text.pop_back();
   while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.erase(text.begin());
   return text;
+}
+
+std::string ReadShownDialog(const wxString& title) {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog == nullptr || !dialog->IsShown() || dialog->GetTitle() != title) continue;
+    wxImage screen;
+    if (CaptureScreen(*dialog, screen)) return ReadText(screen);
+  }
+  return {};
 }
 
 }  // namespace hgtest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/string.h>
 
 namespace hgtest {
 
@@ -16,5 +17,8 @@ std::optional<std::string> RunDisplayTool(const std::vector<std::string>& argv);
 // The text tesseract reads in the picture, scaled up first so that small window fonts read
 // well; lines joined with '\n', surrounding space trimmed. Empty when nothing was read.
 std::string ReadText(const wxImage& picture);
+
+// What tesseract reads in the shown dialog of that title; empty while none is shown.
+std::string ReadShownDialog(const wxString& title);
 
 }  // namespace hgtest

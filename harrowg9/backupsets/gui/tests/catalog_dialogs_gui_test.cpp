@@ -26,24 +26,6 @@ namespace {
 
 using namespace platform;
 
-// The text tesseract reads in the shown box of the program's title; empty until one shows.
-std::string ReadShownBox() {
-  for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = dynamic_cast<wxDialog*>(window);
-    if (dialog == nullptr || !dialog->IsShown() || dialog->GetTitle() != "Harrowgleam 9") continue;
-    wxImage screen;
-    if (hgtest::CaptureScreen(*dialog, screen)) return hgtest::ReadText(screen);
-  }
-  return {};
-}
-
-// Collapses line breaks so that a wrapped box text compares as one line.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
-}
-
 class CatalogDialogs : public TaskTreeTest {
  protected:
   void SetUp() override {
@@ -59,7 +41,7 @@ class CatalogDialogs : public TaskTreeTest {
   // The next box is read from the screen, then answered OK.
   void ReadNextBoxInto(hgtest::DialogAnswerer& answerer, std::string& text) {
     answerer.Press({IDOK}, [&text] {
-      text = OneLine(ReadShownBox());
+      text = OneLine(hgtest::ReadShownDialog("Harrowgleam 9"));
       return !text.empty();
     });
   }

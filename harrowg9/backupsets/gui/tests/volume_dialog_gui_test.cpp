@@ -31,23 +31,6 @@ namespace {
 
 using namespace platform;
 
-// The text tesseract reads in the shown box of the program's title; empty until one shows.
-std::string ReadShownBox() {
-  for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = dynamic_cast<wxDialog*>(window);
-    if (dialog == nullptr || !dialog->IsShown() || dialog->GetTitle() != "Harrowgleam 9") continue;
-    wxImage screen;
-    if (hgtest::CaptureScreen(*dialog, screen)) return hgtest::ReadText(screen);
-  }
-  return {};
-}
-
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
-}
-
 class VolumeDialogs : public TaskTreeTest {
  protected:
   void SetUp() override {
@@ -68,7 +51,7 @@ class VolumeDialogs : public TaskTreeTest {
   // The next box is read from the screen, then answered with `button`.
   void ReadNextBoxInto(hgtest::DialogAnswerer& answerer, std::string& text, int button = IDOK) {
     answerer.Press({button}, [&text] {
-      text = OneLine(ReadShownBox());
+      text = OneLine(hgtest::ReadShownDialog("Harrowgleam 9"));
       return !text.empty();
     });
   }

@@ -22,17 +22,6 @@ namespace {
 
 using namespace platform;
 
-// The text tesseract reads in the shown dialog of that title; empty until one shows.
-std::string ReadShownBox(const wxString& title) {
-  for (wxWindow* window : wxTopLevelWindows) {
-    auto* dialog = dynamic_cast<wxDialog*>(window);
-    if (dialog == nullptr || !dialog->IsShown() || dialog->GetTitle() != title) continue;
-    wxImage screen;
-    if (hgtest::CaptureScreen(*dialog, screen)) return hgtest::ReadText(screen);
-  }
-  return {};
-}
-
 class SmallRestoreDialogs : public ::testing::Test {
  protected:
   void SetUp() override { InstallControlWindows(); }
@@ -76,7 +65,7 @@ TEST_F(SmallRestoreDialogs, EnterBackupDriveRefusesAnEmptyBoxAndCompletesALetter
     {
       hgtest::DialogAnswerer answerer;
       answerer.Press({IDOK}, [&refusal] {
-        refusal = ReadShownBox("Harrowgleam 9");
+        refusal = hgtest::ReadShownDialog("Harrowgleam 9");
         return !refusal.empty();
       });
       EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
