@@ -325,8 +325,8 @@ void VolumeDlgLogic::OnSetLabel(platform::HWND owner) {
        platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-void VolumeDlgLogic::OnInfo(platform::HWND owner) {
-  (void)owner;
+// The information each kind of target has its own window for; none is owned by the dialog.
+void VolumeDlgLogic::OnInfo(platform::HWND) {
   if (task_.disc) {
     platform::PostMessage(MainWindowHandle, platform::WM_COMMAND, ID_DISC_INFORMATION, 0);
   } else if (task_.remote != 0) {
