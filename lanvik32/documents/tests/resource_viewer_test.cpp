@@ -139,8 +139,8 @@ TEST(ResourceViewer, GroupsAndFontDirectories) {
   EXPECT_EQ(ListAccelerators(std::string("\x01\x41\x00", 3)).back(), "Invalid format!");
 }
 
-// Icons and cursors are built from the resource's image, behind the cursor's hot spot; cut or
-// foreign bytes build nothing.
+// Icons and cursors are built from the resource's image, behind the cursor's hot spot (two
+// 16-bit words as real modules store it, or two 32-bit values); cut or foreign bytes build nothing.
 TEST(ResourceViewer, IconsAndCursorsFromResourceBytes) {
   const std::string program = hgtest::ReadFile(hgtest::DataPath("../../../image/tests/data/icons-ne.exe"));
   const auto resources = ReadModuleResources(program);
@@ -150,6 +150,7 @@ TEST(ResourceViewer, IconsAndCursorsFromResourceBytes) {
   const std::string icon(*image);
   for (const auto& [picture, built] :
        {std::pair{MakeIconFromResource(icon), true}, {MakeCursorFromResource(std::string(8, '\0') + icon), true},
+        {MakeCursorFromResource(std::string("\x03\0\x05\0", 4) + icon), true},
         {MakeIconFromResource(icon.substr(0, 60)), false}, {MakeIconFromResource("not an image"), false},
         {MakeCursorFromResource("short"), false}}) {
     EXPECT_EQ(picture != nullptr, built);
