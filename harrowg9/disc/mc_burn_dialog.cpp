@@ -343,10 +343,13 @@ bool CMCDBDlg::WaitForKit(bool verify) {
   return !outcome.failed;
 }
 
+// The kit forgets the disc as it erases it: it is read again, or the burn after the erase would
+// find no disc speed to slow down from.
 bool CMCDBDlg::QuickErase() {
   KitOutcome outcome;
   if (!Kit().Erase(1, OnKitDone, &outcome)) return false;
   platform::WaitServing(outcome.done, platform::INFINITE);
+  Kit().RefreshDiscInformation();
   const std::lock_guard lock(outcome.mutex);
   return !outcome.failed;
 }

@@ -395,10 +395,10 @@ class KitBurnWindowOnMainThread final : public KitBurnWindow {
   KitBurnAction NextAction() override {
     if (!wxIsMainThread()) return pressed_->Wait();
     KitBurnAction action;
-    while (!pressed_->Pop(action)) {
-      if (!*dialog_) return {};
-      (*dialog_)->WaitModally();
-    }
+    if (pressed_->Pop(action) || !*dialog_) return action;
+    (*dialog_)->WaitModally();
+    // A window closed from elsewhere ends the wait as Close does.
+    pressed_->Pop(action);
     return action;
   }
 
