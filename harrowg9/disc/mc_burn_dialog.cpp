@@ -529,7 +529,10 @@ void CMCDBDlg::WaitForTheUser() {
         eject_ = action.choices.eject;
         includeSessions_ = action.choices.includeSessions;
         ShowControls(false);
-        if (BurnAndVerify()) return;
+        for (;;) {
+          if (BurnAndVerify()) return;
+          if (!job_->fromRun || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
+        }
         break;
     }
   }

@@ -36,6 +36,8 @@ struct KitBurnJob {
   int autoErase = 0;
   // Burn without waiting for the user's Burn button.
   int automatic = 1;
+  // A run's burn: after a failure its window asks whether to try again at once.
+  int fromRun = 0;
   // Nobody answers: every question takes its unattended answer without being shown.
   int unattended = 0;
   // The archive form: the file goes into this folder on the disc ("\" for the root).

@@ -19,6 +19,7 @@
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
 #include "platform/disc/recorder.h"
+#include "platform/ui/scripted_prompter.h"
 #include "records/burn_request.h"
 
 namespace harrowg9 {
@@ -168,6 +169,41 @@ TEST_F(KitBurnTest, ClosingAfterARefusedBurnKeepsNoCatalogKeys) {
   EXPECT_TRUE(Saw(seen.statuses, "This is a finalized disc.  You cannot add new files onto it."));
   const CIniFile listFile(list.listFilePath, platform::TRUE);
   EXPECT_EQ(listFile.FindSection("Files"), -1);
+}
+
+// A run's burn that fails in a window the user watches asks whether to try again: Yes burns
+// again at once, No leaves the window waiting for the user.
+TEST_F(KitBurnTest, ARunsFailedBurnAsksToTryAgain) {
+  std::unique_ptr<platform::Recorder> recorder;
+  ASSERT_EQ(platform::Recorder::Open(recorder_, &recorder), platform::kDiscOk);
+  const std::string folder = hgtest::MakeTempDir("src");
+  hgtest::WriteFile(folder + "/backup.zip", "zip");
+  platform::DiscImage image;
+  ASSERT_EQ(image.AddFile("\\old.txt", folder + "/backup.zip", platform::IfFileExists::Report), platform::kDiscOk);
+  std::unique_ptr<platform::ImageResult> session;
+  ASSERT_EQ(image.CreateResult(&session), platform::kDiscOk);
+  ASSERT_EQ(recorder->WriteImage(*session, {.finalize = true}, {}), platform::kDiscOk);
+
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  const platform::ScopedPrompter scoped(prompter);
+  prompter->AnswerMessageBox(platform::IDYES, "Harrowgleam failed to burn.");
+  prompter->AnswerMessageBox(platform::IDNO, "Harrowgleam failed to burn.");
+  ScriptedBurnWindow::Seen seen;
+  SetKitBurnWindowFactory([&](platform::HWND) {
+    return std::make_unique<ScriptedBurnWindow>(seen, std::deque{KitBurnCommand::kBurn});
+  });
+  std::vector<std::string> logged;
+  KitBurnJob job;
+  job.automatic = 0;
+  job.fromRun = 1;
+  job.archivePath = platform::ToWindowsPath(folder + "/backup.zip");
+  job.log = [&](const std::string& line) { logged.push_back(line); };
+  const int result = CMCDBDlg(0, &job, nullptr, nullptr, 0, nullptr, std::string(), 0).DoModal();
+  SetKitBurnWindowFactory({});
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), "Retry to burn"), 1);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), "This is a finalized disc.  You cannot add new files onto it."), 2);
 }
 
 }  // namespace
