@@ -389,6 +389,8 @@ bool CMCDBDlg::Burn() {
   }
   if (selected_ > free_ && listFile_) {
     Status(LoadResString(kNotEnoughSpace), true);
+    // The run's lists were cut for this disc: trying again cannot help.
+    discTooSmall_ = true;
     return false;
   }
   if (selected_ > free_ &&
@@ -530,7 +532,7 @@ void CMCDBDlg::WaitForTheUser() {
         includeSessions_ = action.choices.includeSessions;
         ShowControls(false);
         for (;;) {
-          if (BurnAndVerify()) return;
+          if (BurnAndVerify() || discTooSmall_) return;
           if (!job_->fromRun || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
         }
         break;
@@ -580,7 +582,7 @@ int CMCDBDlg::DoModal() {
         success = true;
         break;
       }
-      if (!AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
+      if (discTooSmall_ || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
     }
   }
   if (job_ != nullptr && !success) job_->errorText = lastStatus_;

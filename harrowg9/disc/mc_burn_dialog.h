@@ -115,6 +115,7 @@ class CMCDBDlg {
   int nextEntry_ = 0;
   bool started_ = false;
   bool verifyFailed_ = false;
+  bool discTooSmall_ = false;
   std::string deviceName_;
   int writer_ = 0;
   int speed_ = 1;
