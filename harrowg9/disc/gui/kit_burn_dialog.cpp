@@ -123,9 +123,9 @@ class KitBurnDialog : public wxDialog {
     Place(new wxStaticText(this, wxID_ANY, "&Speed:"), {7, 69, 30, 8});
     speed_ = Place(new wxChoice(this, Id(kSpeedList)), {40, 67, 100, 12});
     for (const platform::UINT name : kSpeedNames) speed_->Append(Text(name));
-    finalize_ = Place(new wxCheckBox(this, Id(kFinalizeCheck), "&Finalize"), {147, 67, 70, 10});
-    eject_ = Place(new wxCheckBox(this, Id(kEjectCheck), "E&ject after burning"), {220, 67, 73, 10});
-    sessions_ = Place(new wxCheckBox(this, Id(kSessionsCheck), "&Include all previous sessions"), {147, 79, 146, 10});
+    finalize_ = Place(new wxCheckBox(this, Id(kFinalizeCheck), "&Finalize"), {147, 66, 50, 12});
+    eject_ = Place(new wxCheckBox(this, Id(kEjectCheck), "E&ject after burning"), {200, 66, 93, 12});
+    sessions_ = Place(new wxCheckBox(this, Id(kSessionsCheck), "&Include all previous sessions"), {147, 79, 146, 12});
     tree_ = Place(new wxTreeCtrl(this, Id(kFolderTree), wxDefaultPosition, wxDefaultSize,
                                  wxTR_DEFAULT_STYLE | wxTR_SINGLE | wxBORDER_SUNKEN),
                   {7, 93, 100, 70});
