@@ -452,7 +452,8 @@ KitBurnChoices CMCDBDlg::Choices() const {
 void CMCDBDlg::ShowControls(bool enabled) {
   if (!window_) return;
   CMCDBurner& kit = Kit();
-  window_->EnableControls({.enabled = enabled, .erasable = enabled && kit.IsErasable(), .canBurn = enabled && kit.CanWrite()});
+  window_->EnableControls(
+      {.enabled = enabled, .erasable = enabled && kit.IsErasable(), .canBurn = enabled && kit.CanWrite()});
 }
 
 void CMCDBDlg::SelectWriter(int writer) {

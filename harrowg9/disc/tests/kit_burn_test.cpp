@@ -203,7 +203,8 @@ TEST_F(KitBurnTest, ARunsFailedBurnAsksToTryAgain) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(prompter->PendingAnswers(), 0u);
   EXPECT_EQ(std::count(logged.begin(), logged.end(), "Retry to burn"), 1);
-  EXPECT_EQ(std::count(logged.begin(), logged.end(), "This is a finalized disc.  You cannot add new files onto it."), 2);
+  const std::string refusal = "This is a finalized disc.  You cannot add new files onto it.";
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), refusal), 2);
 }
 
 }  // namespace
