@@ -194,19 +194,4 @@ int IsValidExe(const char* path);
 // width 0).
 int DisplayDBF(platform::HWND window, const char* path);
 
-// Quattro Pro for Windows notebooks (versions 0x1001 and 0x1002). The preview paints page
-// SheetIndex of the window's record: 1 painted, -1 protected by a password, 0 not a notebook or
-// nothing painted. The print run gives 0 printed, 1 failed or cancelled. Texts are one line per
-// row of a page, in fixed columns; null (0) for a protected or damaged notebook. Find Next
-// selects the first matching cell at or after (SheetFindRow, SheetFindColumn): 1 found, else 0.
-int PreviewQPFileW(platform::HWND window, const char* path);
-int GetQPPosition(platform::HWND window, const char* path);
-int PrintQPFile(platform::HWND owner, const char* path);
-platform::HGLOBAL GetQPFileText(const char* path);
-platform::HGLOBAL GetQPSelectionText(platform::HWND window, const char* path);
-platform::HGLOBAL FindQPText(platform::HWND window, const char* path);
-// Every page's text into `target`, or a new temporary file when it is empty; the name is left
-// in OutputFilePath. 1 written, 0 not.
-int WriteQPTextFile(const char* path, const char* target);
-
 }  // extern "C"

@@ -4,7 +4,7 @@
 
 #include "common/stored_file_writer.h"
 #include "lanvik32/image/library_state.h"
-#include "lanvik32/lanvik32.h"
+#include "lanvik32/sheets/qpro_exports.h"
 #include "lanvik32/sheets/qpro_reader.h"
 #include "lanvik32/sheets/qpro_text.h"
 #include "lanvik32/sheets/sheet_frame.h"
