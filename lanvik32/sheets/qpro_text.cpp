@@ -1,5 +1,6 @@
 #include "lanvik32/sheets/qpro_text.h"
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -73,6 +74,7 @@ class Walker {
         case kQpEndPage: {
           if (!inPage_) break;
           inPage_ = false;
+          if (IsFinding() && OfferCandidates()) return QpWalkResult::kFound;
           if (block_.has_value() && !IsFinding() && !block_->WriteTo(write_)) return QpWalkResult::kFailed;
           block_.reset();
           if (request_.scope == QpWalkRequest::kOnePage) return QpWalkResult::kDone;
@@ -114,6 +116,18 @@ class Walker {
     inPage_ = true;
   }
 
+  // The page's cells from the start of the search are offered in row order, whatever order
+  // their records come in, so that no match is passed over by the next search.
+  bool OfferCandidates() {
+    std::stable_sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Candidate& candidate : candidates_)
+      if (request_.match(candidate.text.c_str(), candidate.column, candidate.row)) return true;
+    candidates_.clear();
+    return false;
+  }
+
   // True on a find match.
   bool Cell(const QpRecord& record) {
     const QpCell cell = ReadQpCell(record);
@@ -128,7 +142,10 @@ class Walker {
     }
     const QpCellText text = FormatQpCell(record, FindQpAttribute(attributes_, cell.attributeNumber), userFormats_);
     if (!text.shown) return false;
-    if (IsFinding()) return request_.match(text.text.c_str(), cell.column, cell.row);
+    if (IsFinding()) {
+      candidates_.push_back(Candidate{cell.row, cell.column, text.text});
+      return false;
+    }
     if (!block_.has_value()) {
       const auto end = widths_.begin() + extent_.columns;
       block_.emplace(extent_.rows, static_cast<std::size_t>(std::accumulate(widths_.begin(), end, 0)));
@@ -151,6 +168,12 @@ class Walker {
   std::vector<QpAttribute> attributes_;
   std::vector<QpUserFormat> userFormats_;
   std::optional<PageBlock> block_;
+  struct Candidate {
+    int row;
+    int column;
+    std::string text;
+  };
+  std::vector<Candidate> candidates_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the notebook, runs the text walker once and frees the image.
 #include <string>
 
+#include "common/preview_state_window.h"
 #include "common/stored_file_writer.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/sheets/qpro_exports.h"
@@ -40,7 +41,7 @@ using lanvik32::QpWalkResult;
 extern "C" platform::HGLOBAL GetQPFileText(const char* path) { return lanvik32::TextInMemory(path, QpWalkRequest{}); }
 
 extern "C" platform::HGLOBAL GetQPSelectionText(platform::HWND window, const char* path) {
-  const PreviewState* state = lanvik32::SheetStateOf(window);
+  const PreviewState* state = FindPreviewState(window);
   if (state == nullptr) return nullptr;
   QpWalkRequest request = lanvik32::PageRequest(*state);
   request.selectionKind = state->SelectionKind;
@@ -50,12 +51,12 @@ extern "C" platform::HGLOBAL GetQPSelectionText(platform::HWND window, const cha
 }
 
 extern "C" platform::HGLOBAL FindQPText(platform::HWND window, const char* path) {
-  const PreviewState* state = lanvik32::SheetStateOf(window);
+  const PreviewState* state = FindPreviewState(window);
   return state != nullptr ? lanvik32::TextInMemory(path, lanvik32::PageRequest(*state)) : nullptr;
 }
 
 extern "C" int GetQPPosition(platform::HWND window, const char* path) {
-  const PreviewState* state = lanvik32::SheetStateOf(window);
+  const PreviewState* state = FindPreviewState(window);
   if (state == nullptr) return 0;
   lanvik32::QpNotebook notebook(path);
   if (notebook.Kind() == 0) return 0;

@@ -116,10 +116,9 @@ TEST_F(QpText, FindOffersCellsFromTheStartInRowOrder) {
     return std::string(text) == "apple";
   };
   EXPECT_EQ(Walk(image, request).result, QpWalkResult::kFound);
-  // Row 0 is before the start; (0, 2) is the first "apple" after it, banana comes later in the
-  // records but earlier in the row than nothing.
+  // Row 0 is before the start; the rest come in row order, not in the order of their records.
   EXPECT_EQ(offered, (std::vector<std::tuple<std::string, int, int>>{
-                         {"apple pie", 2, 1}, {"apple", 0, 2}}));
+                         {"banana", 1, 1}, {"apple pie", 2, 1}, {"apple", 0, 2}}));
   request.match = [](const char*, int, int) { return false; };
   const Walked missed = Walk(image, request);
   EXPECT_EQ(missed.result, QpWalkResult::kDone);

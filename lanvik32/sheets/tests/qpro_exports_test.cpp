@@ -1,0 +1,100 @@
+// The Quattro Pro text functions as callers meet them: the whole notebook, the selected cell,
+// the search text of the window's page, text files, and Find Next over the window's page.
+#include <string>
+
+#include "platform/base/files.h"
+
+#include "lanvik32/sheets/qpro_exports.h"
+#include "lanvik32/sheets/tests/qpro_test_notebook.h"
+#include "lanvik32/sheets/tests/sheet_test_support.h"
+
+namespace lanvik32 {
+namespace {
+
+class QpExports : public SheetTest {};
+
+constexpr const char* kPagesText =
+    "first page          \r\n"
+    "           10.500000\r\n"
+    "         7          \r\n"
+    "a label wider than its column \r\n"
+    "                      2.250000\r\n"
+    "                    \r\n"
+    "          third page\r\n";
+
+TEST_F(QpExports, TextOfTheNotebookThePageAndTheSelectedCell) {
+  const std::string pages = Data("pages.wb1");
+  const std::string all = TakeText(GetQPFileText(pages.c_str()));
+  EXPECT_EQ(all, kPagesText);
+  EXPECT_EQ(block_->DocTextLength, all.size() + 1);
+
+  const platform::HWND window = SheetWindow(402);
+  PreviewState* state = FindPreviewState(window);
+  state->SheetIndex = 1;
+  EXPECT_EQ(TakeText(FindQPText(window, pages.c_str())), "a label wider than its column \r\n"
+                                                         "                      2.250000\r\n");
+  EXPECT_EQ(TakeText(GetQPSelectionText(window, pages.c_str())), TakeText(FindQPText(window, pages.c_str())));
+  state->SelectionKind = 1;
+  state->SheetSelColumn = 2;
+  state->SheetSelRow = 1;
+  EXPECT_EQ(TakeText(GetQPSelectionText(window, pages.c_str())), "                              \r\n"
+                                                                 "                      2.250000\r\n");
+  for (const std::string& refused : {Data("protected.wb1"), Put("x.wb1", "not a notebook"), folder_ + "/missing.wb1"}) {
+    EXPECT_EQ(TakeText(GetQPFileText(refused.c_str())), "<none>") << refused;
+    EXPECT_EQ(TakeText(FindQPText(window, refused.c_str())), "<none>") << refused;
+  }
+}
+
+TEST_F(QpExports, TextFileGoesToTheTargetOrATemporaryFile) {
+  const std::string pages = Data("pages.wb1");
+  const std::string target = folder_ + "/pages.txt";
+  ASSERT_EQ(WriteQPTextFile(pages.c_str(), target.c_str()), 1);
+  EXPECT_EQ(hgtest::ReadFile(target), kPagesText);
+  EXPECT_STREQ(block_->OutputFilePath, target.c_str());
+
+  ASSERT_EQ(WriteQPTextFile(pages.c_str(), ""), 1);
+  const std::string temporary = block_->OutputFilePath;
+  EXPECT_NE(temporary, target);
+  EXPECT_EQ(temporary.compare(temporary.find_last_of("/\\") + 1, 3, "tmp"), 0) << temporary;
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(temporary, written));
+  EXPECT_EQ(written, kPagesText);
+
+  // A protected notebook writes nothing over an existing file.
+  hgtest::WriteFile(target, "kept");
+  EXPECT_EQ(WriteQPTextFile(Data("protected.wb1").c_str(), target.c_str()), 0);
+  EXPECT_EQ(hgtest::ReadFile(target), "kept");
+}
+
+TEST_F(QpExports, FindNextSelectsMatchingCellsInRowOrder) {
+  const std::string path = Put("find.wb1", qptest::Bof() +
+                                               qptest::Page(0, qptest::Label(1, 0, "pear") + qptest::Label(0, 2, "apple tart") +
+                                                                   qptest::Label(0, 1, "apple") + qptest::Number(2, 2, 12.5)) +
+                                               qptest::Page(1, qptest::Label(0, 0, "apple")) + qptest::Eof());
+  const platform::HWND window = SheetWindow(402);
+  PreviewState* state = FindPreviewState(window);
+  FindText("apple");
+  const auto next = [&] { return GetQPPosition(window, path.c_str()); };
+  state->SheetFindRow = 0;
+  state->SheetFindColumn = 0;
+  ASSERT_EQ(next(), 1);
+  EXPECT_EQ(state->SelectionKind, 1);
+  EXPECT_EQ(state->SheetSelRow, 1);
+  EXPECT_EQ(state->SheetSelColumn, 0);
+  state->SheetFindRow = state->SheetSelRow;
+  state->SheetFindColumn = static_cast<std::int16_t>(state->SheetSelColumn + 1);
+  ASSERT_EQ(next(), 1);
+  EXPECT_EQ(state->SheetSelRow, 2);
+  EXPECT_EQ(state->SheetSelColumn, 0);
+  state->SheetFindRow = state->SheetSelRow;
+  state->SheetFindColumn = 1;
+  EXPECT_EQ(next(), 0);  // the second page's apple is not on this page
+  FindText("12.5");
+  state->SheetFindRow = 0;
+  state->SheetFindColumn = 0;
+  ASSERT_EQ(next(), 1);  // numbers are searched as they are shown
+  EXPECT_EQ(state->SheetSelColumn, 2);
+}
+
+}  // namespace
+}  // namespace lanvik32
