@@ -138,22 +138,52 @@ TEST_F(QpText, ProtectedAndDamagedNotebooksGiveNoText) {
   EXPECT_EQ(WalkQpText(good, {}, [](std::string_view) { return false; }), QpWalkResult::kFailed);
 }
 
-// The cells of page `page` as wks2csv reads them: row by row, comma-separated quoted fields.
-std::vector<std::vector<std::string>> PeerCells(const std::string& path, int page, int rows) {
-  const std::string csv = hgtest::ShellOutput("wks2csv -n " + std::to_string(page + 1) + " " + hgtest::ShellQuote(path));
+// Rows of comma-separated fields, quotes around a field removed.
+std::vector<std::vector<std::string>> CsvRows(const std::vector<std::string>& lines) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : lines) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');)
+      fields.push_back(field.size() >= 2 && field.front() == '"' ? field.substr(1, field.size() - 2) : field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+std::vector<std::string> NonEmptyLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(csv);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) lines.push_back(line);
-  // wks2csv repeats the earlier pages' rows before a later page's: the page is the last rows.
-  std::vector<std::vector<std::string>> cells;
-  for (std::size_t i = lines.size() - static_cast<std::size_t>(rows); i < lines.size(); ++i) {
-    std::vector<std::string> fields;
-    std::istringstream row(lines[i]);
-    for (std::string field; std::getline(row, field, ',');) fields.push_back(field.substr(1, field.size() - 2));
-    cells.push_back(fields);
+  return lines;
+}
+
+// Every cell the walker offers on the page has the peer's value (numbers compared as numbers)
+// at its place, and the peer has no cell the walker lacks.
+void ExpectCellsAgree(const std::string& image, int page, const std::vector<std::vector<std::string>>& peer) {
+  QpWalkRequest request;
+  request.scope = QpWalkRequest::kOnePage;
+  request.pageIndex = page;
+  std::vector<std::tuple<int, int, std::string>> ours;
+  request.match = [&ours](const char* text, int column, int row) {
+    ours.emplace_back(column, row, text);
+    return false;
+  };
+  ASSERT_EQ(Walk(image, request).result, QpWalkResult::kDone);
+  std::size_t peerCells = 0;
+  for (const auto& row : peer)
+    for (const std::string& field : row) peerCells += field.empty() ? 0 : 1;
+  EXPECT_EQ(ours.size(), peerCells) << "page " << page;
+  for (const auto& [column, row, text] : ours) {
+    ASSERT_LT(static_cast<std::size_t>(row), peer.size()) << text;
+    ASSERT_LT(static_cast<std::size_t>(column), peer[static_cast<std::size_t>(row)].size()) << text;
+    const std::string& theirs = peer[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && *end == '\0') EXPECT_DOUBLE_EQ(value, std::strtod(theirs.c_str(), nullptr)) << text;
+    else EXPECT_EQ(text, theirs);
   }
-  return cells;
 }
 
 TEST_F(QpText, CellValuesAgreeWithWks2csv) {
@@ -161,28 +191,25 @@ TEST_F(QpText, CellValuesAgreeWithWks2csv) {
   const std::string path = hgtest::DataPath("values.wb1");
   const std::string image = hgtest::ReadFile(path);
   for (int page = 0; page < 2; ++page) {
-    QpWalkRequest request;
-    request.scope = QpWalkRequest::kOnePage;
-    request.pageIndex = page;
-    std::vector<std::tuple<int, int, std::string>> ours;
-    request.match = [&ours](const char* text, int column, int row) {
-      ours.emplace_back(column, row, text);
-      return false;
-    };
-    ASSERT_EQ(Walk(image, request).result, QpWalkResult::kDone);
-    const QpPageExtent extent = ComputeQpPageExtent(image, FindQpPage(image, 0, page, 0));
-    const auto peer = PeerCells(path, page, extent.rows);
-    ASSERT_EQ(static_cast<int>(peer.size()), extent.rows);
-    std::size_t peerCells = 0;
-    for (const auto& row : peer)
-      for (const std::string& field : row) peerCells += field.empty() ? 0 : 1;
-    EXPECT_EQ(ours.size(), peerCells) << "page " << page;
-    for (const auto& [column, row, text] : ours) {
-      const std::string& theirs = peer[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-      char* end = nullptr;
-      const double value = std::strtod(text.c_str(), &end);
-      if (end != text.c_str() && *end == '\0') EXPECT_DOUBLE_EQ(value, std::strtod(theirs.c_str(), nullptr)) << text;
-      else EXPECT_EQ(text, theirs);
+    const std::vector<std::string> lines =
+        NonEmptyLines(hgtest::ShellOutput("wks2csv -n " + std::to_string(page + 1) + " " + hgtest::ShellQuote(path)));
+    // wks2csv repeats the earlier pages' rows before a later page's: the page is the last rows.
+    const int rows = ComputeQpPageExtent(image, FindQpPage(image, 0, page, 0)).rows;
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(rows));
+    ExpectCellsAgree(image, page, CsvRows(std::vector<std::string>(lines.end() - rows, lines.end())));
+  }
+}
+
+// The answers LibreOffice gave once (tools/make_qpro_peer_answers.sh), one file per page.
+TEST_F(QpText, CellValuesAgreeWithLibreOfficeAnswers) {
+  for (const auto& [name, pages] : {std::pair<std::string, int>{"values", 2}, {"pages", 3}}) {
+    const std::string image = hgtest::ReadFile(hgtest::DataPath(name + ".wb1"));
+    for (int page = 0; page < pages; ++page) {
+      SCOPED_TRACE(name + " page " + std::to_string(page));
+      std::istringstream in(hgtest::ReadFile(hgtest::DataPath(name + "." + std::to_string(page) + ".lo.csv")));
+      std::vector<std::string> lines;
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      ExpectCellsAgree(image, page, CsvRows(lines));
     }
   }
 }
