@@ -6,6 +6,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/sheets/sheet_frame.h"
+#include "lanvik32/sheets/sheet_print_header.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/fonts.h"
@@ -27,6 +28,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kColumnEdgeEntries = kQpColumnCount + 1;
 constexpr int kDefaultFontPoints = 9;
+constexpr int kDefaultPixelsPerInch = 96;
 
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
@@ -67,9 +69,8 @@ void FillArea(platform::HDC dc, const platform::RECT& area, COLORREF colour, pla
 // One pass over the notebook's records for page SheetIndex of the window's record.
 class PagePainter {
  public:
-  PagePainter(std::string_view image, platform::HWND window, platform::HDC dc, PreviewState& state,
-              ViewerSettingsBlock& block)
-      : image_(image), window_(window), dc_(dc), state_(state), block_(block), printing_(!IsSheetOnScreen(state)) {}
+  PagePainter(std::string_view image, PreviewState& state, platform::HDC dc, ViewerSettingsBlock& block)
+      : image_(image), dc_(dc), state_(state), block_(block), printing_(!IsSheetOnScreen(state)) {}
 
   int Run() {
     state_.SheetFrameDrawn = 0;
@@ -130,7 +131,10 @@ class PagePainter {
           if (inPage_ && !state_.SheetLayoutReady) ApplyLayout(record);
           break;
         case kQpBlank: case kQpInteger: case kQpNumber: case kQpLabel: case kQpFormula:
-          if (inPage_) Cell(record);
+          if (inPage_ && !Cell(record)) {
+            FreeSheetEdges(state_);
+            return 0;
+          }
           break;
         default:
           break;
@@ -213,27 +217,34 @@ class PagePainter {
     }
   }
 
-  void Cell(const QpRecord& record) {
-    DrawSheetFrame(window_, dc_);
+  // False when a printer page cannot be started.
+  bool Cell(const QpRecord& record) {
+    DrawSheetFrame(state_, dc_);
     const QpCell cell = ReadQpCell(record);
     if (cell.column >= kQpColumnCount || cell.row >= Rows() || state_.SheetLastColumn < 0 || state_.SheetLastRow < 0 ||
         cell.column < state_.SheetFirstColumn || cell.column > state_.SheetLastColumn ||
         cell.row < state_.SheetFirstRow || cell.row > state_.SheetLastRow ||
         state_.SheetColumnEdges[cell.column + 1] == 0 || state_.SheetRowEdges[cell.row + 1] == 0)
-      return;
+      return true;
     const QpAttribute* attribute = FindQpAttribute(attributes_, cell.attributeNumber);
     const QpCellText text = FormatQpCell(record, attribute, userFormats_);
-    if (!text.shown) return;
+    if (!text.shown) return true;
     platform::RECT rect{};
-    if (!GetCellRect(window_, cell.column, cell.row, state_.SheetIndex, &rect)) return;
-    DrawQpCell(window_, dc_, record.type == kQpBlank ? nullptr : text.text.c_str(), attribute, fonts_, rect, text.align);
+    if (!GetCellRect(state_, cell.column, cell.row, state_.SheetIndex, &rect)) return true;
+    if (printing_ && !BeginSheetPrintPage(dc_)) return false;
+    DrawQpCell(state_, dc_, record.type == kQpBlank ? nullptr : text.text.c_str(), attribute, fonts_, rect, text.align);
+    return true;
   }
 
   // At the end of a page on the printer: its footer, then the printer page that follows, to the
   // right, below, or on the notebook's next page. kContinue with the records to walk again from
   // pageStart_, else the pass's result.
   int NextPrinterPage() {
+    // Every page gets its header and footer, an empty one too.
+    if (!BeginSheetPrintPage(dc_)) return Failed();
+    if (block_.PrintHeader != 0) DrawSheetPageHeader(dc_, SheetPrintPage());
     DrawSheetPageFooter(dc_, pageName_.c_str(), pageNumber_);
+    if (!EndSheetPrintPage(dc_)) return Failed();
     const bool columnsShown = state_.SheetLastColumn >= state_.SheetFirstColumn;
     const bool rowsShown = state_.SheetLastRow >= state_.SheetFirstRow;
     const bool right = columnsShown && state_.SheetLastColumn + 1 < Columns();
@@ -241,12 +252,7 @@ class PagePainter {
     std::size_t nextPage = kQpNoRecord;
     if (!right && !down && block_.PrintAllSheets && state_.SheetIndex + 1 < static_cast<std::int32_t>(block_.SheetCount))
       nextPage = FindQpPage(image_, 0, state_.SheetIndex + 1, firstPageNumber_);
-    // No printer page is started that nothing would be printed on.
     if (!right && !down && nextPage == kQpNoRecord) return 1;
-    if (!NextSheetPrintPage(dc_)) {
-      FreeSheetEdges(state_);
-      return 0;
-    }
     ++pageNumber_;
     state_.SheetFrameDrawn = 0;
     if (right) {
@@ -268,8 +274,12 @@ class PagePainter {
     return kContinue;
   }
 
+  int Failed() {
+    FreeSheetEdges(state_);
+    return 0;
+  }
+
   std::string_view image_;
-  platform::HWND window_;
   platform::HDC dc_;
   PreviewState& state_;
   ViewerSettingsBlock& block_;
@@ -306,14 +316,15 @@ bool QpFillColor(const QpAttribute& attribute, COLORREF& fill) {
   return true;
 }
 
-void DrawQpCell(platform::HWND window, platform::HDC dc, const char* text, const QpAttribute* attribute,
+void DrawQpCell(const PreviewState& state, platform::HDC dc, const char* text, const QpAttribute* attribute,
                 const std::vector<QpFont>& fonts, const platform::RECT& rect, QpAlign align) {
   const ViewerSettingsBlock* block = SettingsBlock();
-  const PreviewState* state = SheetStateOf(window);
-  const int pixelsPerInch = block != nullptr ? static_cast<int>(block->ScreenPixelsPerInchY) : 96;
+  // A host that never set the resolution gets the common screen's.
+  const int pixelsPerInch = block != nullptr && block->ScreenPixelsPerInchY != 0 ? static_cast<int>(block->ScreenPixelsPerInchY)
+                                                                                   : kDefaultPixelsPerInch;
 
   platform::LOGFONT logFont{};
-  if (state != nullptr && state->ZoomStep != 1) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
+  if (IsSheetOnScreen(state) && state.ZoomStep != 1) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
   platform::SetFaceName(logFont, "MS Sans Serif");
   logFont.lfHeight = -MulDiv(kDefaultFontPoints, pixelsPerInch, 72);
   if (attribute != nullptr && attribute->font >= 1 && attribute->font <= fonts.size()) {
@@ -376,11 +387,10 @@ void DrawQpCell(platform::HWND window, platform::HDC dc, const char* text, const
   platform::DeleteObject(font);
 }
 
-int PaintQpSheet(std::string_view image, platform::HWND window, platform::HDC dc) {
+int PaintQpSheet(std::string_view image, PreviewState& state, platform::HDC dc) {
   ViewerSettingsBlock* block = SettingsBlock();
-  PreviewState* state = SheetStateOf(window);
-  if (block == nullptr || state == nullptr) return 0;
-  return PagePainter(image, window, dc, *state, *block).Run();
+  if (block == nullptr) return 0;
+  return PagePainter(image, state, dc, *block).Run();
 }
 
 }  // namespace lanvik32

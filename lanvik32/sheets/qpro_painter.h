@@ -8,6 +8,7 @@
 #include "lanvik32/sheets/qpro_reader.h"
 #include "platform/base/win_types.h"
 #include "platform/draw/gdi_records.h"
+#include "records/preview_state.h"
 
 namespace lanvik32 {
 
@@ -19,12 +20,12 @@ bool QpFillColor(const QpAttribute& attribute, platform::COLORREF& fill);
 
 // One cell in its rectangle: fill, borders, then the text (none for a BLANK) in the
 // attribute's font (`fonts` numbered from 1) and colour.
-void DrawQpCell(platform::HWND window, platform::HDC dc, const char* text, const QpAttribute* attribute,
+void DrawQpCell(const PreviewState& state, platform::HDC dc, const char* text, const QpAttribute* attribute,
                 const std::vector<QpFont>& fonts, const platform::RECT& rect, QpAlign align);
 
-// Page SheetIndex of the window's record: 1 painted, -1 protected, 0 failure. On a print
-// record every printer page of the page (and with PrintAllSheets of the pages after it) is
-// painted, its footer drawn, and the next printer page started only when one follows.
-int PaintQpSheet(std::string_view image, platform::HWND window, platform::HDC dc);
+// Page SheetIndex of the record: 1 painted, -1 protected, 0 failure. On a print record every
+// printer page of the page (and with PrintAllSheets of the pages after it) is painted with its
+// header and footer; a printer page starts only when something is drawn on it.
+int PaintQpSheet(std::string_view image, PreviewState& state, platform::HDC dc);
 
 }  // namespace lanvik32

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/sheets/qpro_exports.h"
 #include "lanvik32/sheets/qpro_painter.h"
 #include "lanvik32/sheets/qpro_reader.h"
@@ -14,6 +15,7 @@ namespace lanvik32 {
 namespace {
 
 constexpr std::uint32_t kCountPages = static_cast<std::uint32_t>(-1);
+constexpr unsigned kProtectedMessage = 514;
 
 void ClearSheetNumbers(ViewerSettingsBlock& block) {
   block.SheetFirstColumnNumber = 0;
@@ -51,8 +53,9 @@ extern "C" int PreviewQPFileW(platform::HWND window, const char* path) {
   platform::IntersectClipRect(dc, state->PaneLeft, state->PaneTop, state->PaneLeft + state->PaneWidth,
                               state->PaneTop + state->PaneHeight);
   block->SheetCharWidth = lanvik32::kScreenSheetCharWidth;
-  const int result = lanvik32::PaintQpSheet(notebook.Image(), window, dc);
-  lanvik32::ComputeSelectionFrame(window, dc);
+  const int result = lanvik32::PaintQpSheet(notebook.Image(), *state, dc);
+  platform::SelectClipRgn(dc, nullptr);
+  if (result == 1) lanvik32::ComputeSelectionFrame(*state, dc);
   platform::ReleaseDC(window, dc);
   return result;
 }
@@ -68,7 +71,13 @@ extern "C" int PrintQPFile(platform::HWND owner, const char* path) {
   lanvik32::SheetPrintFamily family;
   family.load = [&notebook](const char* file) {
     notebook = std::make_unique<lanvik32::QpNotebook>(file);
-    return notebook->Kind() != 0;
+    if (notebook->Kind() == 0) return lanvik32::kSheetForeign;
+    // Refused before any page starts.
+    if (lanvik32::QpHasPassword(notebook->Image())) {
+      lanvik32::ShowViewerError(lanvik32::kProtectedMessage);
+      return lanvik32::kSheetRefused;
+    }
+    return lanvik32::kSheetLoaded;
   };
   family.unload = [&notebook] { notebook.reset(); };
   family.prepare = [block](PreviewState& scratch) {
@@ -76,8 +85,8 @@ extern "C" int PrintQPFile(platform::HWND owner, const char* path) {
     // PrintSheetNumber counts from 1; 0 (never set) prints the first page.
     scratch.SheetIndex = block->PrintAllSheets || block->PrintSheetNumber == 0 ? 0 : static_cast<std::int32_t>(block->PrintSheetNumber) - 1;
   };
-  family.paint = [&notebook](platform::HWND window, platform::HDC printer) {
-    return lanvik32::PaintQpSheet(notebook->Image(), window, printer);
+  family.paint = [&notebook](PreviewState& scratch, platform::HDC printer) {
+    return lanvik32::PaintQpSheet(notebook->Image(), scratch, printer) == 1 ? 1 : 0;
   };
   return lanvik32::RunSheetPrint(owner, path, family);
 }

@@ -166,6 +166,14 @@ int QpFirstPageNumber(std::string_view image) {
   return 0;
 }
 
+bool QpHasPassword(std::string_view image) {
+  QpRecordReader reader(image);
+  QpRecord record;
+  while (reader.Next(record) && record.type != kQpEof)
+    if (record.type == kQpPassword) return true;
+  return false;
+}
+
 int CountQpPages(std::string_view image) {
   QpRecordReader reader(image);
   QpRecord record;

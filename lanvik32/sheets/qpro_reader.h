@@ -143,6 +143,9 @@ void CollectQpUserFormat(const QpRecord& record, std::vector<QpUserFormat>& form
 // The page number of the notebook's first page (the active range's), 0 without one.
 int QpFirstPageNumber(std::string_view image);
 
+// The notebook holds a PASSWORD record before its EOF.
+bool QpHasPassword(std::string_view image);
+
 // Begin-of-page records met up to the notebook's last cell record.
 int CountQpPages(std::string_view image);
 
