@@ -82,6 +82,8 @@ class PagePainter {
       block_.SheetCount = static_cast<std::uint32_t>(CountQpPages(image_));
       if (block_.SheetCount == 0) return 0;
     }
+    // Also for a notebook without an active range record, so the host can count its pages.
+    state_.SheetLastIndex = static_cast<std::int32_t>(block_.SheetCount) - 1;
     QpRecordReader reader(image_);
     QpRecord record;
     while (reader.Next(record)) {
@@ -91,7 +93,6 @@ class PagePainter {
           break;
         case kQpActiveRange:
           firstPageNumber_ = static_cast<unsigned char>(record.data[1]);
-          if (block_.SheetCount > 0) state_.SheetLastIndex = static_cast<std::int32_t>(block_.SheetCount) - 1;
           break;
         case kQpEof:
           return 1;

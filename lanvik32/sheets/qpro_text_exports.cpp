@@ -9,6 +9,7 @@
 #include "lanvik32/sheets/qpro_reader.h"
 #include "lanvik32/sheets/qpro_text.h"
 #include "lanvik32/sheets/sheet_frame.h"
+#include "platform/base/file_operations.h"
 #include "platform/base/temp_names.h"
 #include "records/preview_state.h"
 
@@ -74,18 +75,23 @@ extern "C" int WriteQPTextFile(const char* path, const char* target) {
   ViewerSettingsBlock* block = lanvik32::SettingsBlock();
   if (block == nullptr) return 0;
   std::string targetPath = target != nullptr ? target : "";
-  if (targetPath.empty() && platform::GetTempFileName(platform::GetTempPath(), "tmp", 0, targetPath) == 0) return 0;
-  if (targetPath.size() >= sizeof block->OutputFilePath) return 0;
+  const bool temporary = targetPath.empty();
+  if (temporary && platform::GetTempFileName(platform::GetTempPath(), "tmp", 0, targetPath) == 0) return 0;
+  const auto fail = [&] {
+    if (temporary) platform::DeleteFile(targetPath);
+    return 0;
+  };
+  if (targetPath.size() >= sizeof block->OutputFilePath) return fail();
   targetPath.copy(block->OutputFilePath, targetPath.size());
   block->OutputFilePath[targetPath.size()] = '\0';
 
   lanvik32::QpNotebook notebook(path);
-  if (notebook.Kind() == 0) return 0;
+  if (notebook.Kind() == 0) return fail();
   std::string text;
   const QpWalkResult result = WalkQpText(notebook.Image(), QpWalkRequest{}, [&text](std::string_view piece) {
     text += piece;
     return true;
   });
   // The whole text replaces the target at once, so a failed walk leaves no half-written file.
-  return result == QpWalkResult::kDone && WriteStoredFile(targetPath, text) ? 1 : 0;
+  return result == QpWalkResult::kDone && WriteStoredFile(targetPath, text) ? 1 : fail();
 }

@@ -1,8 +1,11 @@
 // The Quattro Pro text functions as callers meet them: the whole notebook, the selected cell,
 // the search text of the window's page, text files, and Find Next over the window's page.
+#include <filesystem>
 #include <string>
 
 #include "platform/base/files.h"
+#include "platform/base/path_map.h"
+#include "platform/base/temp_names.h"
 
 #include "lanvik32/sheets/qpro_exports.h"
 #include "lanvik32/sheets/tests/qpro_test_notebook.h"
@@ -60,10 +63,19 @@ TEST_F(QpExports, TextFileGoesToTheTargetOrATemporaryFile) {
   ASSERT_TRUE(platform::ReadWholeFile(temporary, written));
   EXPECT_EQ(written, kPagesText);
 
-  // A protected notebook writes nothing over an existing file.
+  // A protected notebook writes nothing over an existing file, and leaves no temporary file.
   hgtest::WriteFile(target, "kept");
   EXPECT_EQ(WriteQPTextFile(Data("protected.wb1").c_str(), target.c_str()), 0);
   EXPECT_EQ(hgtest::ReadFile(target), "kept");
+  const auto temporaryFiles = [] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::ToPosixPath(platform::GetTempPath())))
+      count += entry.path().extension() == ".tmp" ? 1 : 0;
+    return count;
+  };
+  const int before = temporaryFiles();
+  EXPECT_EQ(WriteQPTextFile(Data("protected.wb1").c_str(), ""), 0);
+  EXPECT_EQ(temporaryFiles(), before);
 }
 
 TEST_F(QpExports, FindNextSelectsMatchingCellsInRowOrder) {
