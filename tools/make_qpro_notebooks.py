@@ -2,6 +2,8 @@
 """Writes small Quattro Pro for Windows notebooks that use every record the viewer library reads.
 
 Usage: make_qpro_notebooks.py FOLDER
+       make_qpro_notebooks.py --large FILE CELLS   (one page of CELLS cells, 20 columns wide:
+                                                    numbers, integers and labels, for timing)
 
 Writes into FOLDER:
 - formats.wb1: one page (version 0x1001) with a cell for every format type (general, fixed,
@@ -144,7 +146,24 @@ def values_notebook():
     return bof(0x1002) + record(6, bytes(8)) + page(0, "One", first) + page(1, "Two", second) + record(1)
 
 
+def large_notebook(cells):
+    records = []
+    for i in range(cells):
+        column, row = i % 20, i // 20
+        if i % 3 == 0:
+            records.append(label(column, row, "item %d" % i))
+        elif i % 3 == 1:
+            records.append(number(column, row, i * 1.25))
+        else:
+            records.append(integer(column, row, i % 30000))
+    return bof(0x1002) + record(6, bytes(8)) + page(0, "Large", records) + record(1)
+
+
 def main():
+    if sys.argv[1] == "--large":
+        with open(sys.argv[2], "wb") as out:
+            out.write(large_notebook(int(sys.argv[3])))
+        return
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     for name, data in (("formats.wb1", formats_notebook()), ("pages.wb1", pages_notebook()),
