@@ -113,6 +113,8 @@ class SheetTextOutput {
   explicit SheetTextOutput(std::size_t initialSize);
   // An open file.
   explicit SheetTextOutput(platform::FileHandle file);
+  // Text beyond `bytes` fails the output (a damaged file naming a huge sheet).
+  void LimitTo(std::size_t bytes) { limit_ = bytes; }
   bool Append(const char* text, std::size_t length);
   // Memory: NUL-terminated text in a new moveable handle (DocTextLength set), null when empty or
   // when memory ran out. File: nothing.
@@ -124,6 +126,8 @@ class SheetTextOutput {
   std::string text_;
   platform::FileHandle file_ = platform::INVALID_FILE_HANDLE;
   bool failed_ = false;
+  std::size_t limit_ = SIZE_MAX;
+  std::size_t written_ = 0;
 };
 
 // Find mode of a walker: the cell's text through MatchCellText; on a match the cell becomes the
