@@ -325,7 +325,7 @@ void DrawQpCell(const PreviewState& state, platform::HDC dc, const char* text, c
                                                                                    : kDefaultPixelsPerInch;
 
   platform::LOGFONT logFont{};
-  if (IsSheetOnScreen(state) && state.ZoomStep != 1) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
+  if (state.ZoomStep != 1) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
   platform::SetFaceName(logFont, "MS Sans Serif");
   logFont.lfHeight = -MulDiv(kDefaultFontPoints, pixelsPerInch, 72);
   if (attribute != nullptr && attribute->font >= 1 && attribute->font <= fonts.size()) {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 300;
+// Inside the box left of the column headers, where a notebook of several pages shows its number.
+constexpr platform::RECT kCornerBox{1, 1, 39, 19};
 
 class SilentPrintingWindow : public PrintingWindow {
  public:
@@ -90,6 +92,7 @@ TEST_F(QpPainter, FillsBordersAndTextColoursOfTheAttributes) {
   EXPECT_EQ(Pixel(middleX, bordered.bottom + 1), platform::RGB(0, 0, 255));  // and bottom
   EXPECT_EQ(centre(3, 3), platform::RGB(255, 255, 255));
   EXPECT_GT(Count(Cell(1, 3), platform::RGB(255, 0, 0)), 5);  // red text
+  EXPECT_EQ(Dark(kCornerBox), 0);  // one page: no page number
   const platform::RECT plain = Cell(1, 5);
   EXPECT_GT(Dark(plain), 5);
   EXPECT_EQ(Count(plain, platform::RGB(255, 0, 0)), 0);
@@ -103,6 +106,7 @@ TEST_F(QpPainter, ShowsTheChosenPageAndTheSelection) {
   EXPECT_EQ(state_->SheetRowCount, 2);
   EXPECT_GT(Dark(Cell(1, 1)), 5);  // "third page"
   EXPECT_EQ(Dark(Cell(0, 0)), 0);
+  EXPECT_GT(Dark(kCornerBox), 3);  // the page's number
 
   // The first page again, with the cell of 10.5 selected: its frame is drawn inverted.
   state_->SheetLayoutReady = 0;
