@@ -125,6 +125,23 @@ TEST_F(QpPainter, ShowsTheChosenPageAndTheSelection) {
   EXPECT_EQ(Pixel(frame[0] + 1, (frame[1] + frame[3]) / 2), platform::RGB(0, 0, 0));
 }
 
+TEST_F(QpPainter, ColumnWidthsAndHiddenRowsAndColumns) {
+  // formats.wb1: column B 14 characters, column D and the row after the labels hidden.
+  ASSERT_EQ(Preview(Data("formats.wb1")), 1);
+  const std::int32_t* columns = state_->SheetColumnEdges;
+  EXPECT_EQ(columns[1], 10);
+  EXPECT_EQ(columns[2], 24);
+  EXPECT_EQ(columns[3], 34);
+  EXPECT_EQ(columns[4], 0);
+  const int labelsRow = 20;
+  EXPECT_NE(state_->SheetRowEdges[labelsRow + 1], 0);
+  EXPECT_EQ(state_->SheetRowEdges[labelsRow + 2], 0);
+  // Scrolled down to the labels: "centre" shows in the column after B.
+  state_->SheetFirstRow = 15;
+  ASSERT_EQ(Preview(Data("formats.wb1"), 0, window_), 1);
+  EXPECT_GT(Dark(Cell(2, labelsRow)), 5);
+}
+
 TEST_F(QpPainter, RefusesWhatItCannotShow) {
   EXPECT_EQ(Preview(Data("protected.wb1")), -1);
   EXPECT_EQ(Preview(Put("a.wb1", "not a notebook")), 0);
