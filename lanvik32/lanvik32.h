@@ -12,6 +12,7 @@
 
 // The spreadsheet families' functions.
 #include "lanvik32/sheets/lotus_exports.h"
+#include "lanvik32/sheets/qpro_exports.h"
 
 extern "C" {
 

@@ -2,6 +2,7 @@
 // settings block of its own when unloaded (the main program frees its own).
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/sheets/lotus_services.h"
+#include "lanvik32/sheets/qpro_services.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ struct LibraryAttachment {
   LibraryAttachment() {
     lanvik32::AttachLibrary(platform::ThisModuleInstance());
     lanvik32::RegisterLotusSheetServices();
+    lanvik32::RegisterQpSheetServices();
   }
   ~LibraryAttachment() { lanvik32::DetachLibrary(); }
 };

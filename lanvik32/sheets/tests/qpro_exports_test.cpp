@@ -7,7 +7,10 @@
 #include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
 
+#include "lanvik32/documents/document_conversion.h"
+#include "lanvik32/documents/text_find.h"
 #include "lanvik32/sheets/qpro_exports.h"
+#include "lanvik32/sheets/qpro_services.h"
 #include "lanvik32/sheets/tests/qpro_test_notebook.h"
 #include "lanvik32/sheets/tests/sheet_test_support.h"
 
@@ -106,6 +109,26 @@ TEST_F(QpExports, FindNextSelectsMatchingCellsInRowOrder) {
   state->SheetFindColumn = 0;
   ASSERT_EQ(next(), 1);  // numbers are searched as they are shown
   EXPECT_EQ(state->SheetSelColumn, 2);
+}
+
+TEST_F(QpExports, TypeCode402ReachesTheNotebookInConversionAndFind) {
+  RegisterQpSheetServices();
+  block_->CurrentTypeCode = 402;
+  const std::string pages = Data("pages.wb1");
+  int replaceMode = 0;
+  ASSERT_EQ(MyConvertTextFile(pages.c_str(), (folder_ + "/Pages").c_str(), &replaceMode), 1);
+  EXPECT_EQ(hgtest::ReadFile(folder_ + "/pages.txt"), kPagesText);
+
+  const platform::HWND window = SheetWindow(402);
+  PreviewState* state = FindPreviewState(window);
+  state->SheetIndex = 2;
+  FindText("third page");
+  FindTextinFile(window, pages.c_str());
+  EXPECT_EQ(state->FindHit, 1);
+  FindText("first page");  // on another page than the window's
+  state->FindHit = 0;       // the host clears the hit before each search
+  FindTextinFile(window, pages.c_str());
+  EXPECT_EQ(state->FindHit, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/sheets/qpro_exports.h"
 #include "lanvik32/sheets/qpro_painter.h"
+#include "lanvik32/sheets/qpro_services.h"
 #include "lanvik32/sheets/sheet_frame.h"
 #include "lanvik32/sheets/tests/qpro_test_notebook.h"
 #include "lanvik32/sheets/tests/sheet_test_support.h"
@@ -196,6 +197,13 @@ TEST_F(QpPrinting, EveryPageOrTheChosenOneWithItsFooter) {
   const std::string second = Printed(2);
   EXPECT_NE(second.find("South"), std::string::npos) << second;
   EXPECT_EQ(second.find("first page"), std::string::npos) << second;
+
+  // The library's print function routes type code 402 here.
+  RegisterQpSheetServices();
+  block_->CurrentTypeCode = 402;
+  block_->OwnerWindow = owner_;
+  ASSERT_EQ(MyPrintFile(pages.c_str()), 0);
+  EXPECT_NE(Printed(3).find("South"), std::string::npos);
 }
 
 TEST_F(QpPrinting, AWidePageBreaksAcrossPrinterPages) {
