@@ -109,7 +109,7 @@ def formats_notebook():
               label(3, labels, "hidden col"), label(0, labels + 1, "hidden row")]
     extra = column_width(1, 14) + hidden(222, [3]) + hidden(220, [labels + 1])
     return (bof(0x1001) + record(6, bytes(8)) + font(10, 0, "Arial") + b"".join(attributes) +
-            user_format(1, "N#,##0.00;N(#,##0.00)") + user_format(2, "TDD Mon YYYY hh:mm AM/PM") +
+            user_format(1, "N9,990.00;N(9,990.00)") + user_format(2, "TDD Mon YYYY hh:mm AM/PM") +
             page(0, "Formats", cells, extra) + record(1))
 
 

@@ -51,6 +51,35 @@ TEST_F(QpExports, TextOfTheNotebookThePageAndTheSelectedCell) {
   }
 }
 
+TEST_F(QpExports, EveryFormatOfTheFixtureInItsColumn) {
+  // Columns of 10, 14 and 10 characters (the fourth hidden); labels left, numbers right unless
+  // their attribute says otherwise; the cell hidden by its format and the hidden row blank.
+  EXPECT_EQ(Lines(TakeText(GetQPFileText(Data("formats.wb1").c_str()))), (std::vector<std::string>{
+      "r1              3.500000          ",
+      "r2                    42          ",
+      "r3                  3.14          ",
+      "r4              1.23e+04          ",
+      "r5           ($1,234.50)          ",
+      "r6                12.50%          ",
+      "r7            (1,234.50)          ",
+      "r8          1-January-00          ",
+      "r9             1-January          ",
+      "r10           January-00          ",
+      "r11             01/01/00          ",
+      "r12                01/01          ",
+      "r13            6:00:00PM          ",
+      "r14               6:00PM          ",
+      "r15             18:00:00          ",
+      "r16                18:00          ",
+      "r17       1,234.50                ",
+      "r18       01 Jan 2000 06:00 PM    ",
+      "r19                    7          ",
+      "r20                               ",
+      "left               right  centre  ",
+      "                                  ",
+  }));
+}
+
 TEST_F(QpExports, TextFileGoesToTheTargetOrATemporaryFile) {
   const std::string pages = Data("pages.wb1");
   const std::string target = folder_ + "/pages.txt";
