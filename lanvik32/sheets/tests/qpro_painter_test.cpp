@@ -55,21 +55,26 @@ class QpPainter : public SheetTest {
     EXPECT_TRUE(GetCellRect(*state_, column, row, state_->SheetIndex, &rect));
     return rect;
   }
-  // Pixels of the cell's inside that are of the colour.
-  int Count(const platform::RECT& rect, platform::COLORREF colour) const {
+  // Pixels inside the rectangle (its edges left out) that pass the test.
+  template <typename Test>
+  int CountInside(const platform::RECT& rect, Test test) const {
+    const platform::WindowSurfaceImage image =
+        platform::CopyWindowSurface(window_, platform::RECT{rect.left + 1, rect.top + 1, rect.right, rect.bottom});
     int count = 0;
-    for (int y = rect.top + 1; y < rect.bottom; ++y)
-      for (int x = rect.left + 1; x < rect.right; ++x) count += Pixel(x, y) == colour ? 1 : 0;
+    for (const std::uint32_t rgb : image.pixels)
+      count += test(platform::RGB(static_cast<platform::BYTE>(rgb >> 16), static_cast<platform::BYTE>(rgb >> 8),
+                                  static_cast<platform::BYTE>(rgb)))
+                   ? 1
+                   : 0;
     return count;
   }
+  int Count(const platform::RECT& rect, platform::COLORREF colour) const {
+    return CountInside(rect, [colour](platform::COLORREF c) { return c == colour; });
+  }
   int Dark(const platform::RECT& rect) const {
-    int count = 0;
-    for (int y = rect.top + 1; y < rect.bottom; ++y)
-      for (int x = rect.left + 1; x < rect.right; ++x) {
-        const platform::COLORREF c = Pixel(x, y);
-        count += platform::GetRValue(c) + platform::GetGValue(c) + platform::GetBValue(c) < 200 ? 1 : 0;
-      }
-    return count;
+    return CountInside(rect, [](platform::COLORREF c) {
+      return platform::GetRValue(c) + platform::GetGValue(c) + platform::GetBValue(c) < 200;
+    });
   }
 
   platform::HWND window_ = 0;
