@@ -13,6 +13,7 @@
 #include "platform/draw/printing.h"
 #include "platform/draw/window_dc.h"
 #include "platform/draw/window_surface.h"
+#include "platform/kernel/messages.h"
 
 namespace lanvik32 {
 namespace {
@@ -112,6 +113,68 @@ TEST_F(LotusPainter, HiddenColumnTakesNoWidthAndAHiddenSheetBlanksThePane) {
   EXPECT_EQ(Preview123FileW(hidden, Data("books.wk3").c_str()), 1);
   EXPECT_EQ(Pixel(hidden, 5, 10), kWhite);
   EXPECT_EQ(InkIn(hidden, {0, 0, kPaneWidth, kPaneHeight - 30}), 0);
+}
+
+std::string Record(std::uint16_t opcode, const std::string& data) {
+  return std::string{static_cast<char>(opcode & 0xFF), static_cast<char>(opcode >> 8), static_cast<char>(data.size()),
+                     static_cast<char>(data.size() >> 8)} +
+         data;
+}
+std::string Word(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+
+TEST_F(LotusPainter, HiddenRowKeepsItsPadAndTheScrollRangesLeaveHiddenRowsOut) {
+  // A Works sheet of 2 columns and 3 rows of 240 twips, row 1 hidden: each row carries a pad of
+  // 60 twips (four pixels at 96 dpi), the hidden one too.
+  const std::string sheet = Record(0x00FF, "\x04\x04") + Record(0x0006, Word(0) + Word(0) + Word(1) + Word(2)) +
+                            Record(0x5466, Word(240)) + Record(0x5465, Word(1) + Word(0)) +
+                            Record(0x000F, Word(0) + Word(2) + Word(0) + "low" + '\0') + Record(0x0001, "");
+  std::vector<std::pair<platform::UINT, platform::LPARAM>> scrollMessages;
+  const platform::HWND scrollBar = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM, platform::LPARAM lParam) {
+        scrollMessages.emplace_back(message, lParam);
+        return platform::LRESULT{0};
+      });
+  const platform::HWND window = SheetWindow(403);
+  platform::SetWindowSurfaceSize(window, kPaneWidth, kPaneHeight);
+  PreviewState* state = FindPreviewState(window);
+  state->PaneWidth = kPaneWidth;
+  state->PaneHeight = kPaneHeight;
+  state->ZoomStep = 1;
+  state->SheetVScrollBar = scrollBar;
+  block_->ScreenPixelsPerInchY = 96;
+  ASSERT_EQ(Preview123FileW(window, Put("rows.wks", sheet).c_str()), 1);
+  EXPECT_EQ(state->SheetRowEdges[1], 300);
+  EXPECT_EQ(state->SheetRowEdges[2], 0);
+  EXPECT_EQ(state->SheetRowEdges[3], 660);
+  platform::RECT cell;
+  ASSERT_TRUE(GetCellRect(window, 0, 2, 0, &cell));
+  EXPECT_EQ(cell.top, 22 + 20 + 1);
+  EXPECT_EQ(cell.bottom, 22 + 44 - 1);
+  EXPECT_GT(InkIn(window, {cell.left, cell.top, cell.right, cell.bottom + 1}), 3);
+  // Enabled, then two rows to scroll through: positions 0 and 1, at 0.
+  const std::vector<std::pair<platform::UINT, platform::LPARAM>> expected = {
+      {platform::WM_ENABLE, 0}, {0x00E6, 1}, {0x00E0, platform::TRUE}};
+  EXPECT_EQ(scrollMessages, expected);
+  platform::DestroyMessageTarget(scrollBar);
+}
+
+TEST_F(LotusPainter, NegativeWorksCurrencyIsRedAndLongLabelsSpill) {
+  const platform::HWND window = PaintedWindow(Data("works.wks"));
+  platform::RECT currency;
+  ASSERT_TRUE(GetCellRect(window, 1, 0, 0, &currency));
+  int red = 0;
+  for (const std::uint32_t pixel :
+       platform::CopyWindowSurface(window, {currency.left, currency.top, currency.right, currency.bottom + 1}).pixels)
+    red += (pixel >> 16) > 0xC0 && ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40 ? 1 : 0;
+  EXPECT_GT(red, 5);
+
+  const platform::HWND values = PaintedWindow(Data("values.wk1"));
+  // "A long label spills over" runs from column A over B: ink right of A's grid line, and the
+  // grid line it crosses is wiped.
+  platform::RECT first;
+  ASSERT_TRUE(GetCellRect(values, 0, 3, 0, &first));
+  EXPECT_GT(InkIn(values, {first.right + 2, first.top, first.right + 60, first.bottom + 1}), 5);
+  EXPECT_NE(Pixel(values, first.right + 1, first.top + 2), kLightGrey);
 }
 
 TEST_F(LotusPainter, RefusalsOfThePreviewFunction) {
