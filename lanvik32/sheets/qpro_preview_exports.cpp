@@ -81,6 +81,12 @@ extern "C" int PrintQPFile(platform::HWND owner, const char* path) {
   };
   family.unload = [&notebook] { notebook.reset(); };
   family.prepare = [block](PreviewState& scratch) {
+    // Each copy starts from the top left of its first page.
+    lanvik32::FreeSheetEdges(scratch);
+    scratch.SheetLayoutReady = 0;
+    scratch.SheetFrameDrawn = 0;
+    scratch.SheetFirstColumn = scratch.SheetFirstRow = 0;
+    scratch.SheetOriginX = scratch.SheetOriginY = 0;
     scratch.SheetRowUnitsPerInch = lanvik32::kTwipsPerInch;
     // PrintSheetNumber counts from 1; 0 (never set) prints the first page.
     scratch.SheetIndex = block->PrintAllSheets || block->PrintSheetNumber == 0 ? 0 : static_cast<std::int32_t>(block->PrintSheetNumber) - 1;

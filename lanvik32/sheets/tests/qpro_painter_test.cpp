@@ -223,8 +223,15 @@ TEST_F(QpPrinting, AWidePageBreaksAcrossPrinterPages) {
   EXPECT_LT(printed.find("westmost"), printed.find("eastmost"));
   EXPECT_NE(printed.find("Page: " + std::to_string(pages)), std::string::npos) << printed;
 
+  // Two copies: two documents, each the whole run of pages again.
+  block_->PrintCopies = 2;
+  ASSERT_EQ(PrintQPFile(owner_, wide.c_str()), 0);
+  EXPECT_EQ(Pages(2), pages);
+  EXPECT_EQ(Pages(3), pages);
+  EXPECT_EQ(Printed(3), printed);
+
   EXPECT_EQ(PrintQPFile(owner_, Data("protected.wb1").c_str()), 1);
-  EXPECT_EQ(Pages(2), -1);
+  EXPECT_EQ(Pages(4), -1);
 }
 
 }  // namespace
