@@ -177,6 +177,21 @@ TEST_F(LotusPainter, NegativeWorksCurrencyIsRedAndLongLabelsSpill) {
   EXPECT_NE(Pixel(values, first.right + 1, first.top + 2), kLightGrey);
 }
 
+TEST_F(LotusPainter, CompanionColoursTheWk3Cells) {
+  // books.fm3, row 0: column A in red bold text, column B on black with thin borders.
+  const platform::HWND window = PaintedWindow(Data("books.wk3"));
+  platform::RECT red;
+  platform::RECT black;
+  ASSERT_TRUE(GetCellRect(window, 0, 0, 0, &red));
+  ASSERT_TRUE(GetCellRect(window, 1, 0, 0, &black));
+  int redInk = 0;
+  for (const std::uint32_t pixel : platform::CopyWindowSurface(window, {red.left, red.top, red.right, red.bottom + 1}).pixels)
+    redInk += pixel == 0xFF0000 ? 1 : 0;
+  EXPECT_GT(redInk, 5);
+  EXPECT_EQ(Pixel(window, black.left + 2, black.top + 2), 0x000000u);
+  EXPECT_EQ(Pixel(window, black.right - 2, black.bottom - 1), 0x000000u);
+}
+
 TEST_F(LotusPainter, RefusalsOfThePreviewFunction) {
   PaintedWindow(Data("locked.wk3"), -1);
   PaintedWindow(Put("foreign.wk1", "not a sheet"), 0);
