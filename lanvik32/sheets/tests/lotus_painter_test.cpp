@@ -226,6 +226,14 @@ TEST_F(LotusPainter, CompanionColoursTheWk3Cells) {
   EXPECT_GT(redInk, 5);
   EXPECT_EQ(Pixel(window, black.left + 2, black.top + 2), 0x000000u);
   EXPECT_EQ(Pixel(window, black.right - 2, black.bottom - 1), 0x000000u);
+
+  // A companion cut inside its row-format record: the records before the cut still count, the
+  // cut one is not read.
+  const std::string companion = hgtest::ReadFile(Data("books.fm3"));
+  Put("cut.wk3", hgtest::ReadFile(Data("books.wk3")));
+  Put("cut.fm3", companion.substr(0, companion.size() - 12));
+  const platform::HWND cut = PaintedWindow(folder_ + "/cut.wk3");
+  EXPECT_NE(Pixel(cut, black.left + 2, black.top + 2), 0x000000u);
 }
 
 TEST_F(LotusPainter, RefusalsOfThePreviewFunction) {
