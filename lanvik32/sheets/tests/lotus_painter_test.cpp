@@ -94,6 +94,42 @@ TEST_F(LotusPainter, HeadersGridAndCellsOnTheSurface) {
   EXPECT_EQ(SheetColumnLabel(255), "IV");
 }
 
+// The column header strip read back by tesseract: letters run Z, AA, AB, AC after a scroll to
+// column 25.
+TEST_F(LotusPainter, ColumnHeadersReadBackAsLetters) {
+  if (!hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("convert")) GTEST_SKIP() << "tesseract or convert missing";
+  // 40 columns of width 9 in one row.
+  std::string sheet = std::string("\x00\x00\x02\x00\x06\x04", 6) +
+                      std::string("\x06\x00\x08\x00\x00\x00\x00\x00\x27\x00\x00\x00", 12) +
+                      std::string("\x01\x00\x00\x00", 4);
+  const platform::HWND window = SheetWindow();
+  platform::SetWindowSurfaceSize(window, kPaneWidth, kPaneHeight);
+  PreviewState* state = FindPreviewState(window);
+  state->PaneWidth = kPaneWidth;
+  state->PaneHeight = kPaneHeight;
+  state->ZoomStep = 1;
+  block_->ScreenPixelsPerInchY = 96;
+  const std::string path = Put("wide.wk1", sheet);
+  ASSERT_EQ(Preview123FileW(window, path.c_str()), 1);
+  state->SheetFirstColumn = 25;
+  ASSERT_EQ(Preview123FileW(window, path.c_str()), 1);
+  const platform::WindowSurfaceImage strip = platform::CopyWindowSurface(window, {42, 0, 42 + 4 * 81, 22});
+  std::string ppm = "P6\n" + std::to_string(4 * 81) + " 22\n255\n";
+  for (const std::uint32_t pixel : strip.pixels) {
+    ppm += static_cast<char>(pixel >> 16);
+    ppm += static_cast<char>(pixel >> 8);
+    ppm += static_cast<char>(pixel);
+  }
+  const std::string image = Put("headers.ppm", ppm);
+  const std::string scaled = folder_ + "/headers.png";
+  ASSERT_EQ(hgtest::RunShell("convert " + hgtest::ShellQuote(image) + " -scale 400% " + hgtest::ShellQuote(scaled)), 0);
+  std::string read = hgtest::ShellOutput("tesseract " + hgtest::ShellQuote(scaled) + " - --psm 7 2>/dev/null");
+  std::string letters;
+  for (const char c : read)
+    if (c >= 'A' && c <= 'Z') letters += c;
+  EXPECT_EQ(letters, "ZAAABAC") << read;
+}
+
 TEST_F(LotusPainter, HiddenColumnTakesNoWidthAndAHiddenSheetBlanksThePane) {
   const platform::HWND window = PaintedWindow(Data("books.wk3"));
   const PreviewState* state = FindPreviewState(window);
@@ -175,6 +211,29 @@ TEST_F(LotusPainter, NegativeWorksCurrencyIsRedAndLongLabelsSpill) {
   ASSERT_TRUE(GetCellRect(values, 0, 3, 0, &first));
   EXPECT_GT(InkIn(values, {first.right + 2, first.top, first.right + 60, first.bottom + 1}), 5);
   EXPECT_NE(Pixel(values, first.right + 1, first.top + 2), kLightGrey);
+}
+
+TEST_F(LotusPainter, CompanionColoursTheWk3Cells) {
+  // books.fm3, row 0: column A in red bold text, column B on black with thin borders.
+  const platform::HWND window = PaintedWindow(Data("books.wk3"));
+  platform::RECT red;
+  platform::RECT black;
+  ASSERT_TRUE(GetCellRect(window, 0, 0, 0, &red));
+  ASSERT_TRUE(GetCellRect(window, 1, 0, 0, &black));
+  int redInk = 0;
+  for (const std::uint32_t pixel : platform::CopyWindowSurface(window, {red.left, red.top, red.right, red.bottom + 1}).pixels)
+    redInk += pixel == 0xFF0000 ? 1 : 0;
+  EXPECT_GT(redInk, 5);
+  EXPECT_EQ(Pixel(window, black.left + 2, black.top + 2), 0x000000u);
+  EXPECT_EQ(Pixel(window, black.right - 2, black.bottom - 1), 0x000000u);
+
+  // A companion cut inside its row-format record: the records before the cut still count, the
+  // cut one is not read.
+  const std::string companion = hgtest::ReadFile(Data("books.fm3"));
+  Put("cut.wk3", hgtest::ReadFile(Data("books.wk3")));
+  Put("cut.fm3", companion.substr(0, companion.size() - 12));
+  const platform::HWND cut = PaintedWindow(folder_ + "/cut.wk3");
+  EXPECT_NE(Pixel(cut, black.left + 2, black.top + 2), 0x000000u);
 }
 
 TEST_F(LotusPainter, RefusalsOfThePreviewFunction) {
