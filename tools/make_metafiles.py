@@ -42,13 +42,19 @@ def wmf_scene(triangle=True, full=True):
     r.append(wmf_record(0x0103, 8))  # MM_ANISOTROPIC
     r.append(wmf_record(0x020B, 0, 0))  # window origin (y, x)
     r.append(wmf_record(0x020C, 500, 1000))  # window extent (y, x)
-    # Objects: 0 black pen of width 20, 1 null pen, 2 red brush, 3 hollow brush, 4 green brush.
+    # Objects: 0 black pen of width 20, 1 null pen, 2 red brush, 3 hollow brush, 4 green brush,
+    # 5 white brush.
     r.append(wmf_record(0x02FA, 0, 20, 0, *color_words(BLACK)))
     r.append(wmf_record(0x02FA, 5, 0, 0, *color_words(BLACK)))
     r.append(wmf_record(0x02FC, 0, *color_words(RED), 0))
     r.append(wmf_record(0x02FC, 1, *color_words(BLUE), 0))  # hollow
     r.append(wmf_record(0x02FC, 0, *color_words(GREEN), 0))
+    r.append(wmf_record(0x02FC, 0, *color_words(WHITE), 0))
     if full:
+        # A white ground over the whole window: renderers that fit what is drawn see the window.
+        r.append(wmf_record(0x012D, 1))
+        r.append(wmf_record(0x012D, 5))
+        r.append(wmf_record(0x041B, 501, 1001, 0, 0))
         r.append(wmf_record(0x012D, 0))
         r.append(wmf_record(0x012D, 2))
         r.append(wmf_record(0x041B, 250, 450, 50, 50))  # rectangle: bottom, right, top, left
@@ -61,12 +67,12 @@ def wmf_scene(triangle=True, full=True):
     if full:
         r.append(wmf_record(0x012D, 0))
         r.append(wmf_record(0x0325, 3, 550, 450, 700, 320, 900, 450))  # polyline
-    for index in range(5):
+    for index in range(6):
         r.append(wmf_record(0x01F0, index))
     return r
 
 
-def wmf_file(records, objects=5):
+def wmf_file(records, objects=6):
     body = b"".join(records) + wmf_record(0x0000)
     largest = max(struct.unpack_from("<I", rec)[0] for rec in records)
     header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, objects, largest, 0)
@@ -120,6 +126,9 @@ def emf_file():
     r.append(emf_record(39, struct.pack("<IIII", 2, 0, RED, 0)))  # brush 2
     r.append(emf_record(39, struct.pack("<IIII", 3, 0, BLUE, 0)))  # brush 3
     r.append(emf_record(39, struct.pack("<IIII", 4, 0, GREEN, 0)))  # brush 4
+    r.append(emf_record(37, struct.pack("<I", 0x80000008)))  # stock null pen
+    r.append(emf_record(37, struct.pack("<I", 0x80000000)))  # stock white brush
+    r.append(emf_record(43, struct.pack("<iiii", 0, 0, 1001, 501)))  # the white ground
     r.append(emf_record(37, struct.pack("<I", 1)))
     r.append(emf_record(37, struct.pack("<I", 2)))
     r.append(emf_record(43, struct.pack("<iiii", 50, 50, 450, 250)))  # rectangle

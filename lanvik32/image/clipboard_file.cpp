@@ -9,6 +9,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_reader.h"
 #include "lanvik32/image/packed_dib.h"
+#include "lanvik32/image/palette_handles.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "platform/base/files.h"
 #include "platform/base/temp_names.h"
@@ -77,24 +78,55 @@ int SaveDib(std::string_view data) {
 
 // A Windows 3.x BITMAP (type, width, height, bytes per row, planes, bits per pixel, pointer) and
 // its rows; rows missing at the end stay 0, bytes past the last row are left out.
-bool MakeBitmap(std::string_view data) {
-  if (data.size() < kBitmapHeader) return false;
-  const auto width = static_cast<std::int16_t>(Word(data, 2)), height = static_cast<std::int16_t>(Word(data, 4));
-  const std::uint16_t rowBytes = Word(data, 6);
-  const unsigned planes = static_cast<unsigned char>(data[8]), bits = static_cast<unsigned char>(data[9]);
-  const std::uint64_t needed = (static_cast<std::uint64_t>(std::max<int>(width, 0)) * planes * bits + 15) / 16 * 2;
-  if (width <= 0 || height <= 0 || planes == 0 || bits == 0 || rowBytes < needed ||
-      static_cast<std::uint64_t>(rowBytes) * height > kMaxBitmapBytes)
-    return false;
-  std::string rows(static_cast<std::size_t>(rowBytes) * height, '\0');
+struct StoredBitmap {
+  int width = 0, height = 0;
+  unsigned planes = 0, bits = 0;
+  std::size_t rowBytes = 0;
+  std::string rows;
+};
+
+std::optional<StoredBitmap> ReadBitmap(std::string_view data) {
+  if (data.size() < kBitmapHeader) return std::nullopt;
+  StoredBitmap bitmap;
+  bitmap.width = static_cast<std::int16_t>(Word(data, 2));
+  bitmap.height = static_cast<std::int16_t>(Word(data, 4));
+  bitmap.rowBytes = Word(data, 6);
+  bitmap.planes = static_cast<unsigned char>(data[8]);
+  bitmap.bits = static_cast<unsigned char>(data[9]);
+  const std::uint64_t needed = (static_cast<std::uint64_t>(std::max(bitmap.width, 0)) * bitmap.planes * bitmap.bits + 15) / 16 * 2;
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.planes == 0 || bitmap.bits == 0 || bitmap.rowBytes < needed ||
+      static_cast<std::uint64_t>(bitmap.rowBytes) * bitmap.height > kMaxBitmapBytes)
+    return std::nullopt;
+  bitmap.rows.assign(bitmap.rowBytes * static_cast<std::size_t>(bitmap.height), '\0');
   const std::string_view stored = data.substr(kBitmapHeader);
-  std::memcpy(rows.data(), stored.data(), std::min(stored.size(), rows.size()));
-  const platform::HBITMAP bitmap = platform::CreateBitmap(width, height, planes, bits, rows.data());
-  if (bitmap == nullptr) return false;
-  ViewerSettingsBlock& block = *SettingsBlock();
-  if (block.WorkBitmap != nullptr) platform::DeleteObject(block.WorkBitmap);
-  block.WorkBitmap = bitmap;
-  return true;
+  std::memcpy(bitmap.rows.data(), stored.data(), std::min(stored.size(), bitmap.rows.size()));
+  return bitmap;
+}
+
+// The device bitmap as a picture of the display palette's colours. A bitmap of palette indices
+// (1, 4 or 8 bits on one plane) keeps its indices under that palette as its colour table, as on
+// the palette device it was taken from.
+HGLOBAL PictureOfBitmap(const StoredBitmap& stored) {
+  const ViewerSettingsBlock& block = *SettingsBlock();
+  if (stored.planes == 1 && (stored.bits == 1 || stored.bits == 4 || stored.bits == 8)) {
+    const HGLOBAL dib = NewDib(stored.width, stored.height, static_cast<WORD>(stored.bits), 1u << stored.bits);
+    void* picture = dib != nullptr ? platform::GlobalLock(dib) : nullptr;
+    if (picture == nullptr) return dib;
+    SetDibColorTableFromPalette(picture, block.DisplayPalette, platform::FALSE);
+    const std::size_t rowBytes = DibRowBytes(static_cast<std::uint64_t>(stored.width), stored.bits);
+    BYTE* bits = FindDibBits(picture);
+    for (int y = 0; y < stored.height; ++y)  // stored top row first, the picture's bottom row first
+      std::memcpy(bits + static_cast<std::size_t>(stored.height - 1 - y) * rowBytes,
+                  stored.rows.data() + static_cast<std::size_t>(y) * stored.rowBytes, std::min(rowBytes, stored.rowBytes));
+    platform::GlobalUnlock(dib);
+    return dib;
+  }
+  const platform::HBITMAP bitmap =
+      platform::CreateBitmap(stored.width, stored.height, stored.planes, stored.bits, stored.rows.data());
+  if (bitmap == nullptr) return nullptr;
+  const HGLOBAL dib = DibFromBitmap(bitmap, block.DisplayPalette);
+  platform::DeleteObject(bitmap);
+  return dib;
 }
 
 // A LOGPALETTE: as many entries as the file holds and PaletteEntries has room for.
@@ -173,7 +205,7 @@ int LoadClipboardFile(std::string_view path, MetafileState& state) {
   const std::size_t entrySize = windowsNt ? kWindowsNtEntry : kWindows3Entry;
   const std::size_t count = Word(file, 2);
   std::optional<Entry> picture;
-  bool madeBitmap = false;
+  std::optional<StoredBitmap> bitmap;
   for (std::size_t i = 0; i < count && !picture; ++i) {
     const std::size_t at = 4 + i * entrySize;
     if (at + entrySize > file.size()) break;
@@ -191,11 +223,11 @@ int LoadClipboardFile(std::string_view path, MetafileState& state) {
     switch (entry.format) {
       case kText: return SaveText(entry.data);
       case kBitmap:
-        if (!MakeBitmap(entry.data)) {
+        bitmap = ReadBitmap(entry.data);
+        if (!bitmap) {
           ShowViewerError(kNoMemoryText);
           return 0;
         }
-        madeBitmap = true;
         break;
       case kMetafilePicture: picture = entry; break;
       case kDib: return SaveDib(entry.data);
@@ -203,12 +235,12 @@ int LoadClipboardFile(std::string_view path, MetafileState& state) {
       default: break;
     }
   }
-  if (madeBitmap) {
+  if (bitmap) {
+    // Made once the walk is over, so that a palette after the bitmap colours it too.
     ViewerSettingsBlock& block = *SettingsBlock();
     if (block.WorkDib != nullptr) FreeDib(block.WorkDib);
-    block.WorkDib = DibFromBitmap(block.WorkBitmap, block.DisplayPalette);
-    platform::DeleteObject(block.WorkBitmap);
-    block.WorkBitmap = nullptr;
+    block.WorkDib = PictureOfBitmap(*bitmap);
+    if (block.WorkDib == nullptr) ShowViewerError(kNoMemoryText);
     return 0;
   }
   state.loaded = 0;

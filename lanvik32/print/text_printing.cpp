@@ -9,6 +9,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/viewer_messages.h"
+#include "lanvik32/print/metafile_printing.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
 #include "lanvik32/print/rich_text_printing.h"
@@ -31,7 +32,8 @@ constexpr int kMostCharactersPerLine = 256;
 
 constexpr std::uint16_t kRichTextCode = 306;
 
-bool IsDrawingCode(std::uint16_t code) { return (code >= 20 && code <= 24) || (code >= 80 && code <= 99); }
+// Drawings whose printers are not in the library yet.
+bool IsDrawingCode(std::uint16_t code) { return code == 23 || code == 24; }
 bool IsDocumentCode(std::uint16_t code) { return code >= 301 && code <= 557; }
 
 void SetPath(char* field, std::size_t size, std::string_view path) {
@@ -125,7 +127,13 @@ int PrintImageOrText(int mode, std::string_view path) {
 
 int MyPrintFile(std::string_view path) {
   ViewerSettingsBlock& block = *SettingsBlock();
-  if (IsDrawingCode(block.CurrentTypeCode)) return 1;
+  const std::uint16_t code = block.CurrentTypeCode;
+  if (code == 20 || code == 21 || (code >= 80 && code <= 99)) {
+    const int result = code <= 21 ? PrintMetafile(path) : PrintFilterMetafile(path);
+    ReleaseWorkImage();
+    return result;
+  }
+  if (IsDrawingCode(code)) return 1;
   if (block.CurrentTypeCode == kRichTextCode) {
     const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
     const std::string file(path);
