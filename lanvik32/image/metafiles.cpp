@@ -112,7 +112,7 @@ void PlayEnhanced(HDC hdc, HMETAFILE metafile, const RECT& rect) {
   platform::RestoreDC(hdc, level);
 }
 
-int PlayWmf(HDC hdc, int mode, const MetafileState& state, const RECT& bounds) {
+int PlayWmf(HDC hdc, const MetafileState& state, const RECT& bounds) {
   const int level = platform::SaveDC(hdc);
   const long width = std::max(1L, static_cast<long>(bounds.right - bounds.left));
   const long height = std::max(1L, static_cast<long>(bounds.bottom - bounds.top));
@@ -135,13 +135,12 @@ int PlayWmf(HDC hdc, int mode, const MetafileState& state, const RECT& bounds) {
       platform::SetWindowExtEx(hdc, extentX, extentY, nullptr);
     if (mapMode == platform::MM_ISOTROPIC || mapMode == platform::MM_ANISOTROPIC)
       platform::SetViewportExtEx(hdc, width, height, nullptr);
-  } else if (mode == kPlayOnScreen) {
+  } else {
+    // On the printer too: a metafile that sets its own window would otherwise shrink to the
+    // printer's pixels over that window.
     platform::SetMapMode(hdc, platform::MM_ANISOTROPIC);
     platform::SetViewportOrgEx(hdc, bounds.left, bounds.top, nullptr);
     platform::SetViewportExtEx(hdc, width, height, nullptr);
-  } else {
-    platform::SetMapMode(hdc, platform::MM_TEXT);
-    platform::SetViewportOrgEx(hdc, bounds.left, bounds.top, nullptr);
   }
   const platform::BOOL played = platform::PlayMetaFile(hdc, state.hMetafile);
   platform::RestoreDC(hdc, level);
@@ -184,7 +183,7 @@ int PlayLoadedMetafile(HDC hdc, int mode) {
   const MetafileState& state = LoadedMetafile();
   if (!state.loaded) return 0;
   RECT bounds = Bounds();
-  if (!state.enhanced) return PlayWmf(hdc, mode, state, bounds);
+  if (!state.enhanced) return PlayWmf(hdc, state, bounds);
   const int level = platform::SaveDC(hdc);
   if (mode == kPlayOnPrinter && !state.fromContainer) {
     platform::SetMapMode(hdc, platform::MM_TEXT);
