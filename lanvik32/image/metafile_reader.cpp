@@ -114,6 +114,12 @@ struct TableObject {
   LOGFONT font;
 };
 
+TableObject ObjectOf(TableObject::Kind kind) {
+  TableObject object;
+  object.kind = kind;
+  return object;
+}
+
 DrawRecord SelectionOf(const TableObject& object) {
   DrawRecord record{};
   switch (object.kind) {
@@ -169,7 +175,7 @@ class ObjectTable {
   }
   bool Remove(std::size_t index) {
     if (index >= slots_.size()) return false;
-    slots_[index] = TableObject{};
+    slots_[index] = ObjectOf(TableObject::Kind::Free);
     return true;
   }
 
@@ -288,13 +294,13 @@ class WmfReader {
       case 0x0F43: return StretchDib(p, out);
       case 0x02FA: {  // pen: style, width (x, y), colour
         if (!need(5)) return false;
-        TableObject pen{TableObject::Kind::Pen};
+        TableObject pen = ObjectOf(TableObject::Kind::Pen);
         pen.pen = PenOf(p.W(0), p.S(1), p.D(3));
         return table_.Add(std::move(pen));
       }
       case 0x02FC: {  // brush: style, colour, hatch
         if (!need(4)) return false;
-        TableObject brush{TableObject::Kind::Brush};
+        TableObject brush = ObjectOf(TableObject::Kind::Brush);
         brush.brush = BrushOf(p.W(0), p.D(1), p.W(3));
         return table_.Add(std::move(brush));
       }
@@ -303,7 +309,7 @@ class WmfReader {
       case 0x00F7:  // palette
       case 0x06FF:  // region
       case 0x01F9:  // bitmap pattern brush of the old kind
-        return table_.Add(TableObject{TableObject::Kind::Other});
+        return table_.Add(ObjectOf(TableObject::Kind::Other));
       case 0x012D: {
         if (!need(1)) return false;
         const TableObject* object = table_.Find(p.W(0));
@@ -365,7 +371,7 @@ class WmfReader {
     if (p.Words() < 4) return false;
     const std::size_t length = p.W(2);
     const std::uint16_t options = p.W(3);
-    DrawRecord record = Make(DrawRecordKind::ExtTextOut, {p.S(1), p.S(0), options & (platform::ETO_OPAQUE | platform::ETO_CLIPPED)});
+    DrawRecord record = Make(DrawRecordKind::ExtTextOut, {p.S(1), p.S(0), static_cast<LONG>(options & (platform::ETO_OPAQUE | platform::ETO_CLIPPED))});
     std::size_t at = 4;
     if (options & (platform::ETO_OPAQUE | platform::ETO_CLIPPED)) {
       if (p.Words() < at + 4) return false;
@@ -419,7 +425,7 @@ class WmfReader {
   }
   bool PatternBrush(const WmfParams& p) {
     if (p.Words() < 2) return false;
-    TableObject brush{TableObject::Kind::Brush};
+    TableObject brush = ObjectOf(TableObject::Kind::Brush);
     const std::string_view dib = p.bytes.substr(4);
     if (p.W(1) == platform::DIB_RGB_COLORS && WholeDib(dib)) {
       brush.brush.lbStyle = platform::BS_DIBPATTERNPT;
@@ -431,7 +437,7 @@ class WmfReader {
   }
   bool Font(const WmfParams& p) {
     if (p.Words() < 9) return false;
-    TableObject font{TableObject::Kind::Font};
+    TableObject font = ObjectOf(TableObject::Kind::Font);
     LOGFONT& f = font.font;
     f.lfHeight = p.S(0);
     f.lfWidth = p.S(1);
@@ -463,6 +469,9 @@ class WmfReader {
 
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t kStockObject = 0x80000000;
+// Coordinates beyond this many pixels from the origin are taken as this far: no picture reaches
+// it, and lines to it stay cheap to draw.
+constexpr long kFarthestPixel = 1L << 24;
 
 // The mapping an EMF's records set, from their logical units to the reference device's pixels.
 struct EmfMapping {
@@ -499,13 +508,13 @@ struct EmfMapping {
   POINT ToDevice(double x, double y) const {
     double sx = 1, sy = 1;
     Scale(sx, sy);
-    const auto clamp = [](double v) { return static_cast<LONG>(std::clamp(std::lround(v), -0x3FFFFFFFL, 0x3FFFFFFFL)); };
+    const auto clamp = [](double v) { return static_cast<LONG>(std::clamp(std::lround(v), -kFarthestPixel, kFarthestPixel)); };
     return POINT{clamp((x - windowOrgX) * sx + viewportOrgX), clamp((y - windowOrgY) * sy + viewportOrgY)};
   }
   LONG Length(double length, bool vertical) const {
     double sx = 1, sy = 1;
     Scale(sx, sy);
-    return static_cast<LONG>(std::min(std::lround(std::fabs(length * (vertical ? sy : sx))), 0x3FFFFFFFL));
+    return static_cast<LONG>(std::min(std::lround(std::fabs(length * (vertical ? sy : sx))), kFarthestPixel));
   }
 };
 
@@ -598,26 +607,26 @@ class EmfReader {
       case 37: return Select(p, out);
       case 38: {  // pen: index, style, width (x, y), colour
         if (!need(20)) return false;
-        TableObject pen{TableObject::Kind::Pen};
+        TableObject pen = ObjectOf(TableObject::Kind::Pen);
         pen.pen = PenOf(p.D(4), mapping_.Length(p.L(8), false), p.D(16));
         return table_.Put(p.D(0), std::move(pen)) && p.D(0) != 0;
       }
       case 95: {  // extended pen: index, offsets and sizes of a DIB, style, width, brush style, colour
         if (!need(36)) return false;
-        TableObject pen{TableObject::Kind::Pen};
+        TableObject pen = ObjectOf(TableObject::Kind::Pen);
         pen.pen = PenOf(p.D(20), mapping_.Length(p.L(24), false), p.D(32));
         return table_.Put(p.D(0), std::move(pen)) && p.D(0) != 0;
       }
       case 39: {  // brush: index, style, colour, hatch
         if (!need(16)) return false;
-        TableObject brush{TableObject::Kind::Brush};
+        TableObject brush = ObjectOf(TableObject::Kind::Brush);
         brush.brush = BrushOf(p.D(4), p.D(8), p.D(12));
         return table_.Put(p.D(0), std::move(brush)) && p.D(0) != 0;
       }
       case 94: return DibPatternBrush(p);
       case 93: {  // monochrome pattern brush: grey stands in for it
         if (!need(4)) return false;
-        TableObject brush{TableObject::Kind::Brush};
+        TableObject brush = ObjectOf(TableObject::Kind::Brush);
         brush.brush = BrushOf(platform::BS_SOLID, 0x808080, 0);
         return table_.Put(p.D(0), std::move(brush)) && p.D(0) != 0;
       }
@@ -835,7 +844,7 @@ class EmfReader {
   // Index, usage, then offsets and sizes of the header and pixels within the record.
   bool DibPatternBrush(const EmfParams& p) {
     if (p.Size() < 24) return false;
-    TableObject brush{TableObject::Kind::Brush};
+    TableObject brush = ObjectOf(TableObject::Kind::Brush);
     const auto dib = Dib(p, 8, 12, 16, 20, 8);
     if (p.D(4) == platform::DIB_RGB_COLORS && dib) {
       brush.brush.lbStyle = platform::BS_DIBPATTERNPT;
@@ -884,7 +893,7 @@ class EmfReader {
   // Index, then LOGFONTW: five longs, eight bytes, 32 UTF-16 units of face name.
   bool Font(const EmfParams& p) {
     if (p.Size() < 4 + 92) return false;
-    TableObject font{TableObject::Kind::Font};
+    TableObject font = ObjectOf(TableObject::Kind::Font);
     LOGFONT& f = font.font;
     f.lfHeight = p.L(4) < 0 ? -mapping_.Length(p.L(4), true) : mapping_.Length(p.L(4), true);
     f.lfWidth = mapping_.Length(p.L(8), false);
@@ -918,7 +927,7 @@ class EmfReader {
     if (count > (p.Size() - 8) / 4) return false;
     palette.resize(count);
     std::memcpy(palette.data(), p.bytes.data() + 8, count * 4);
-    return table_.Put(p.D(0), TableObject{TableObject::Kind::Other}) && p.D(0) != 0;
+    return table_.Put(p.D(0), ObjectOf(TableObject::Kind::Other)) && p.D(0) != 0;
   }
   // Bounds, graphics mode, x and y scale, then EMRTEXT: reference point, length, offset of the
   // text (from the record's start), options, rectangle, offset of the advances.

@@ -28,8 +28,11 @@ void Put32(std::string& out, std::uint32_t value) {
   Put16(out, value & 0xFFFF);
   Put16(out, value >> 16);
 }
-void Set32(std::string& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+DrawRecord Make(DrawRecordKind kind, std::vector<LONG> args) {
+  DrawRecord record{};
+  record.kind = kind;
+  record.args = std::move(args);
+  return record;
 }
 
 bool Fits16(LONG value) { return value >= -32768 && value <= 32767; }
@@ -563,11 +566,11 @@ std::optional<std::string> EmfFileBytes(const std::vector<DrawRecord>& records, 
   const RECT window = RecordedWindow(records).value_or(frame);
   if (window.right == window.left || window.bottom == window.top) return std::nullopt;
   EmfWriter writer;
-  writer.Write(DrawRecord{DrawRecordKind::SetMapMode, {platform::MM_ANISOTROPIC}});
-  writer.Write(DrawRecord{DrawRecordKind::SetWindowOrg, {window.left, window.top}});
-  writer.Write(DrawRecord{DrawRecordKind::SetWindowExt, {window.right - window.left, window.bottom - window.top}});
-  writer.Write(DrawRecord{DrawRecordKind::SetViewportOrg, {frame.left, frame.top}});
-  writer.Write(DrawRecord{DrawRecordKind::SetViewportExt, {frame.right - frame.left, frame.bottom - frame.top}});
+  writer.Write(Make(DrawRecordKind::SetMapMode, {platform::MM_ANISOTROPIC}));
+  writer.Write(Make(DrawRecordKind::SetWindowOrg, {window.left, window.top}));
+  writer.Write(Make(DrawRecordKind::SetWindowExt, {window.right - window.left, window.bottom - window.top}));
+  writer.Write(Make(DrawRecordKind::SetViewportOrg, {frame.left, frame.top}));
+  writer.Write(Make(DrawRecordKind::SetViewportExt, {frame.right - frame.left, frame.bottom - frame.top}));
   for (const DrawRecord& record : records) {
     // The picture's own window was written above, in front of the viewport that places it.
     if (record.kind == DrawRecordKind::SetViewportOrg || record.kind == DrawRecordKind::SetViewportExt) continue;

@@ -94,6 +94,7 @@ int LoadEmf(std::string_view path, MetafileState& state) {
   const auto picture = ReadEmfRecords(file);
   if (!picture) return 1;
   std::memcpy(state.enhHeader.data(), file.data(), std::min(file.size(), state.enhHeader.size()));
+  state.bits.assign(file.begin(), file.end());
   state.enhPalette = picture->palette;
   state.hEnhMetafile = platform::MetaFileFromRecords(picture->records);
   state.loaded = 1;
@@ -362,6 +363,12 @@ int ConvertEmfToWmfFile(HDC, HMETAFILE enhanced, std::string_view path) {
     return 0;
   }
   return 1;
+}
+
+int WriteWindowsMetafile(std::string_view path, HMETAFILE metafile) {
+  const auto& records = platform::MetaFileRecords(metafile);
+  const auto bytes = WmfFileBytes(records);
+  return !records.empty() && bytes && WriteStoredFile(path, *bytes) ? 1 : 0;
 }
 
 int WritePlaceableMetafile(std::string_view path, HMETAFILE metafile) {

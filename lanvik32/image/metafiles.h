@@ -85,6 +85,8 @@ void LoadEmfPalette();
 // only when the whole file was written.
 int ConvertWmfToEmfFile(platform::HMETAFILE metafile, std::string_view path);
 int ConvertEmfToWmfFile(platform::HDC reference, platform::HMETAFILE enhanced, std::string_view path);
+// The records as a plain Windows metafile; 1 or 0.
+int WriteWindowsMetafile(std::string_view path, platform::HMETAFILE metafile);
 // A placeable header with the picture's own box, then the records; 1 or 0.
 int WritePlaceableMetafile(std::string_view path, platform::HMETAFILE metafile);
 // The source's bytes, behind a placeable header with the box its records draw in for the first;

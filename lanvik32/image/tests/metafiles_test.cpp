@@ -17,6 +17,8 @@
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
+#include "lanvik32/image/picture_saving.h"
+#include "lanvik32/image/bmp_file.h"
 #include "lanvik32/image/tests/codec_test_support.h"
 #include "platform/base/files.h"
 #include "platform/draw/bitmaps.h"
@@ -262,17 +264,76 @@ TEST_F(MetafileTest, ConversionsAreReadBackByBothReaders) {
   EXPECT_FALSE(std::filesystem::exists(Path("none.wmf")));
 }
 
+TEST_F(MetafileTest, ConvertingToMetafileTargetsKeepsTheDrawing) {
+  constexpr std::uint16_t kWmfTarget = 8, kEmfTarget = 9;
+  // A picture of a red and a blue half.
+  PaletteColors table{EntryOf(255, 0, 0), EntryOf(0, 0, 255)};
+  ScopedDib halves(MakeDib(2, 1, 8, table, [](LONG x, LONG) { return DWORD(x); }));
+  const std::string bmp = Path("halves.bmp");
+  ASSERT_EQ(WriteBmpFile(halves.get(), bmp), 1);
+  const struct {
+    const char* name;
+    std::string source;
+    std::uint16_t type, target, placeable;
+    std::uint16_t renderAs;
+    std::vector<Probe> probes;  // besides the scene's; none: the halves picture
+    std::string sameBytesAs;
+  } cases[] = {
+      {"placeable kept", Fixture("placeable.wmf"), kWmfType, kWmfTarget, 1, kWmfType, {}, Fixture("placeable.wmf")},
+      {"header put in front", Fixture("shapes.wmf"), kWmfType, kWmfTarget, 1, kWmfType, {}, ""},
+      {"WMF to EMF", Fixture("shapes.wmf"), kWmfType, kEmfTarget, 0, kEmfType, {}, ""},
+      {"EMF kept", Fixture("shapes.emf"), kEmfType, kEmfTarget, 0, kEmfType, {{750, 150, kBlue}}, Fixture("shapes.emf")},
+      {"EMF to WMF", Fixture("shapes.emf"), kEmfType, kWmfTarget, 0, kWmfType, {{750, 150, kBlue}}, ""},
+      {"EMF to placeable WMF", Fixture("shapes.emf"), kEmfType, kWmfTarget, 1, kWmfType, {{750, 150, kBlue}}, ""},
+      {"clipboard metafile to EMF", Fixture("picture.clp"), kClipboardFileType, kEmfTarget, 0, kEmfType, {}, ""},
+      {"clipboard EMF kept", Fixture("enhanced.clp"), kClipboardFileType, kEmfTarget, 0, kEmfType, {{750, 150, kBlue}}, Fixture("shapes.emf")},
+      {"picture to WMF", bmp, 201, kWmfTarget, 0, kWmfType, {}, ""},
+      {"picture to EMF", bmp, 201, kEmfTarget, 1, kEmfType, {}, ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string target = Path("converted" + std::to_string(n++));
+    block_->CurrentTypeCode = c.type;
+    block_->SaveTargetId = c.target;
+    block_->TargetCompression = c.placeable;
+    int mode = 0;
+    ASSERT_EQ(MyConvertImage(c.source, target, true, &mode, 0, false, 0, true, 0), kConvertDone) << c.name;
+    const std::string written = target + (c.target == kWmfTarget ? ".wmf" : ".emf");
+    if (!c.sameBytesAs.empty()) {
+      EXPECT_EQ(hgtest::ReadFile(written), hgtest::ReadFile(c.sameBytesAs)) << c.name;
+    }
+    if (c.type != 201) {
+      ExpectScene(Render(written, c.renderAs, 400, 200), 400, 200, c.name, c.probes);
+    } else {
+      const std::vector<std::uint32_t> pixels = Render(written, c.renderAs, 100, 50);
+      ASSERT_EQ(pixels.size(), 5000u) << c.name;
+      EXPECT_TRUE(Near(pixels[25 * 100 + 25], kRed)) << c.name;
+      EXPECT_TRUE(Near(pixels[25 * 100 + 75], kBlue)) << c.name;
+    }
+  }
+  // A clipboard file of text has no drawing: nothing is written.
+  block_->CurrentTypeCode = kClipboardFileType;
+  block_->SaveTargetId = kEmfTarget;
+  int mode = 0;
+  EXPECT_EQ(MyConvertImage(Fixture("text.clp"), Path("text"), true, &mode, 0, false, 0, true, 0), kConvertFailed);
+  EXPECT_FALSE(std::filesystem::exists(Path("text.emf")));
+}
+
 TEST_F(MetafileTest, DamagedFilesStopWhereTheDamageIsAndKeepWhatCameBefore) {
   const std::string wmf = hgtest::ReadFile(Fixture("shapes.wmf"));
   const std::string emf = hgtest::ReadFile(Fixture("shapes.emf"));
   // Every cut reads without fault; a cut file is never complete.
   for (std::size_t size = 0; size < wmf.size(); ++size) {
     const auto read = ReadWmfRecords(std::string_view(wmf).substr(0, size));
-    if (read) EXPECT_FALSE(read->complete) << size;
+    if (read) {
+      EXPECT_FALSE(read->complete) << size;
+    }
   }
   for (std::size_t size = 0; size < emf.size(); ++size) {
     const auto read = ReadEmfRecords(std::string_view(emf).substr(0, size));
-    if (read) EXPECT_FALSE(read->complete) << size;
+    if (read) {
+      EXPECT_FALSE(read->complete) << size;
+    }
   }
   // The ellipse's brush selected from a slot past the table: the rectangle before it is drawn,
   // nothing after it.
