@@ -13,6 +13,7 @@
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
 #include "lanvik32/print/rich_text_printing.h"
+#include "lanvik32/print/sheet_page_header.h"
 #include "lanvik32/documents/text_views.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "lanvik32/print/text_file_checks.h"
@@ -96,6 +97,7 @@ int PrintTextDraft(std::string_view path) {
         break;
       }
       int row = 0, pageNumber = 1;
+      if (block.PrintHeader) DrawSheetPageHeader(printer, pageNumber);
       for (std::size_t i = 0; i < lines.size() && result == 0; ++i) {
         if (row > linesPerPage) {
           if (platform::EndPage(printer) <= 0 || window.Cancelled() || platform::StartPage(printer) <= 0) {
@@ -105,6 +107,7 @@ int PrintTextDraft(std::string_view path) {
           char status[64];
           std::snprintf(status, sizeof status, LoadViewerString(kPageText), ++pageNumber);
           window.ShowStatus(status);
+          if (block.PrintHeader) DrawSheetPageHeader(printer, pageNumber);
           row = 0;
         }
         platform::TextOut(printer, rect.left, rect.top + row * lineHeight, lines[i].c_str(),
