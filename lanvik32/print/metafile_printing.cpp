@@ -101,7 +101,7 @@ int PrintMetafile(std::string_view path) {
     ReleaseWorkImage();
   } else if (block.OutputFilePath[0] != '\0') {
     const std::string text(block.OutputFilePath);
-    result = PrintTextDraft(text);
+    result = PrintImageOrText(1, text);
     platform::DeleteFile(text);
     block.OutputFilePath[0] = '\0';
   }

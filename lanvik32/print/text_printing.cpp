@@ -9,6 +9,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/viewer_messages.h"
+#include "lanvik32/print/layout_text_printing.h"
 #include "lanvik32/print/metafile_printing.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
@@ -124,7 +125,7 @@ int PrintTextDraft(std::string_view path) {
 }
 
 int PrintImageOrText(int mode, std::string_view path) {
-  if (mode == 1) return PrintTextDraft(path);
+  if (mode == 1) return SettingsBlock()->DraftOutput ? PrintTextDraft(path) : PrintTextFile(path);
   return PrintWorkImage(path);
 }
 
