@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/preview_state_window.h"
 #include "lanvik32/image/clipboard_copy.h"
+#include "lanvik32/image/preview_clipboard.h"
+#include "platform/kernel/window_handles.h"
 #include "lanvik32/image/dib_bitmaps.h"
 #include "lanvik32/image/metafile_reader.h"
 #include "lanvik32/image/metafile_writer.h"
@@ -406,6 +409,38 @@ TEST_F(MetafileTest, ClipboardGetsEachKindAsItsOwnFormat) {
   block_->CurrentTypeCode = 85;
   EXPECT_EQ(MyClipFile(Fixture("shapes.wmf")), 0);
   EXPECT_EQ(GetWmfFromFilter(Fixture("shapes.wmf")), nullptr);
+}
+
+TEST_F(MetafileTest, PreviewCopyTakesWhatTheWindowShows) {
+  const platform::HWND window = platform::CreateMessageTarget(
+      [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
+  PreviewState* state = AttachPreviewState(window);
+  ASSERT_NE(state, nullptr);
+  // A shown picture: a copy goes to the clipboard, the preview keeps its own.
+  PaletteColors table{EntryOf(255, 0, 0), EntryOf(0, 0, 255)};
+  ScopedDib shown(MakeDib(2, 1, 8, table, [](LONG x, LONG) { return DWORD(x); }));
+  state->TypeCode = 201;
+  state->DisplayKind = kDisplayPackedDib;
+  state->ContentDib = shown.get();
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(platform::ClipboardFormats(), (std::vector<platform::UINT>{platform::CF_PALETTE, platform::CF_DIB}));
+  EXPECT_NE(platform::GetClipboardData(platform::CF_DIB), shown.get());
+  EXPECT_EQ(PictureColors(shown.get()), (std::vector<std::uint32_t>{kRed, kBlue}));
+
+  // A metafile preview copies its file.
+  state->TypeCode = kEmfType;
+  state->DisplayKind = kDisplayMetafile;
+  state->ContentHandle = nullptr;
+  std::snprintf(state->PreviewPath, sizeof state->PreviewPath, "%s", Fixture("shapes.emf").c_str());
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(platform::ClipboardFormats(), std::vector<platform::UINT>{platform::CF_ENHMETAFILE});
+
+  // Nothing shown, nothing put.
+  state->TypeCode = 0;
+  state->DisplayKind = kDisplayPainted;
+  EXPECT_EQ(MyPreviewClip(window), 0);
+  FreePreviewState(window);
+  platform::DestroyMessageTarget(window);
 }
 
 }  // namespace
