@@ -48,7 +48,7 @@ struct Entry {
   std::size_t offset;
 };
 
-int SaveText(std::string_view text) {
+int SaveText(std::string_view text, MetafileState& state) {
   ViewerSettingsBlock& block = *SettingsBlock();
   if (block.OutputFilePath[0] == '\0') {
     std::string name;
@@ -57,7 +57,7 @@ int SaveText(std::string_view text) {
     std::memcpy(block.OutputFilePath, name.c_str(), name.size() + 1);
   }
   // The text ends at its terminating zero.
-  WriteStoredFile(block.OutputFilePath, text.substr(0, std::min(text.find('\0'), text.size())));
+  state.textWritten = WriteStoredFile(block.OutputFilePath, text.substr(0, std::min(text.find('\0'), text.size()))) != 0;
   return 0;
 }
 
@@ -221,7 +221,7 @@ int LoadClipboardFile(std::string_view path, MetafileState& state) {
       continue;
     }
     switch (entry.format) {
-      case kText: return SaveText(entry.data);
+      case kText: return SaveText(entry.data, state);
       case kBitmap:
         bitmap = ReadBitmap(entry.data);
         if (!bitmap) {

@@ -39,6 +39,7 @@ struct MetafileState {
   std::array<std::uint8_t, 22> placeableHeader{};
   std::array<std::uint8_t, 108> enhHeader{};
   std::vector<platform::PALETTEENTRY> enhPalette;
+  bool textWritten = false;  // a clipboard file's text went to OutputFilePath's file
 };
 
 // The library's one state, between a load and its release.
