@@ -10,6 +10,10 @@
 #include "platform/base/win_types.h"
 #include "records/viewer_settings_block.h"
 
+// The spreadsheet families' functions.
+#include "lanvik32/sheets/lotus_exports.h"
+#include "lanvik32/sheets/qpro_exports.h"
+
 extern "C" {
 
 // Starts the library on the main program's settings block, which it keeps locked for the
@@ -199,5 +203,7 @@ int IsValidExe(const char* path);
 // 0 when the file is no table ("Invalid format!" shown for more than 255 fields or a field of
 // width 0).
 int DisplayDBF(platform::HWND window, const char* path);
+// A font file's name and three sample lines drawn in the font into the window: 1, else 0.
+int DisplayFont(platform::HWND window, const char* path);
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lanvik32/documents/document_extraction.h"
+#include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/text_views.h"
 #include "common/add_on_modules.h"
 #include "lanvik32/image/library_state.h"
@@ -64,10 +65,13 @@ extern "C" int MyConvertTextFile(const char* source, const char* target, int* re
   }
   const bool addOn = (type >= 350 && type <= 399) || (type >= 450 && type <= 499);
   const bool clipboardFile = type == lanvik32::kClipboardFileType;
-  if (!lanvik32::ConvertsAsDocument(type) && !addOn && !clipboardFile) return lanvik32::kConvertFailed;
+  const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(static_cast<std::uint16_t>(type));
+  const bool sheetText = sheet != nullptr && sheet->writeText != nullptr;
+  if (!lanvik32::ConvertsAsDocument(type) && !sheetText && !addOn && !clipboardFile) return lanvik32::kConvertFailed;
   const std::string path = lanvik32::TextTarget(target);
   const int confirmed = lanvik32::ConfirmReplacement(source, path, replaceMode);
   if (confirmed != lanvik32::kConvertDone) return confirmed;
+  if (sheetText) return sheet->writeText(source, path.c_str()) != 0 ? lanvik32::kConvertDone : lanvik32::kConvertFailed;
   if (addOn) {
     char written[kViewerPathSize] = {};
     std::snprintf(written, sizeof written, "%s", path.c_str());
