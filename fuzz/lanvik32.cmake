@@ -8,3 +8,7 @@ endforeach()
 foreach(_reader jpeg_reader png_reader tiff_reader ico_reader module_icon)
   hg_fuzz_target(${_reader}_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/lanvik32/${_reader}_fuzz.cpp LIBS lanvik32_image)
 endforeach()
+# Windows metafiles, enhanced metafiles and clipboard files: read, drawn, recorded and written.
+foreach(_reader wmf_reader emf_reader clp_reader)
+  hg_fuzz_target(${_reader}_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/lanvik32/${_reader}_fuzz.cpp LIBS lanvik32_image)
+endforeach()

@@ -166,6 +166,8 @@ int MyConvertIconFile(const char* source, const char* target, int* replaceMode);
 int CopyWorkImageToClipboard();
 int CopyTextFileToClipboard(const char* path);
 int MyClipFile(const char* path);
+// What the preview window shows, put on the clipboard; 1 when put.
+int MyPreviewClip(platform::HWND window);
 
 // Printing on the chosen printer (PrinterDevNames/PrinterDevMode, else the default one) under
 // the "PRINTING" window. Picture printers return 0, an error text id, or -1 when the user
@@ -185,6 +187,10 @@ int DetectLineEnd(const char* path);
 int PrintTextDraft(const char* path);
 int PrintImageOrText(int mode, const char* path);
 int MyPrintFile(const char* path);
+// Text laid out in the block's PageLayout (0 printed, 1 failed or cancelled); what the preview
+// window shows, printed (results as MyPrintFile).
+int PrintTextFile(const char* path);
+int MyPreviewPrint(platform::HWND window);
 
 // Programs and libraries listed in the preview window's list box: 1 when shown, else 0 (no list
 // box left). The path is the window's PreviewPath; the record goes to its AuxHandle, for

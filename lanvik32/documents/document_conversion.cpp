@@ -1,11 +1,15 @@
 #include "lanvik32/documents/document_conversion.h"
 
+#include <cstdio>
 #include <string>
 
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/text_views.h"
+#include "common/add_on_modules.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/metafiles.h"
+#include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
 #include "platform/kernel/rich_edit_window.h"
 
@@ -59,14 +63,31 @@ extern "C" int MyConvertTextFile(const char* source, const char* target, int* re
     platform::DestroyRichEditWindow(edit);
     return result;
   }
+  const bool addOn = (type >= 350 && type <= 399) || (type >= 450 && type <= 499);
+  const bool clipboardFile = type == lanvik32::kClipboardFileType;
   const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(static_cast<std::uint16_t>(type));
-  if (!lanvik32::ConvertsAsDocument(type) && (sheet == nullptr || sheet->writeText == nullptr))
-    return lanvik32::kConvertFailed;
+  const bool sheetText = sheet != nullptr && sheet->writeText != nullptr;
+  if (!lanvik32::ConvertsAsDocument(type) && !sheetText && !addOn && !clipboardFile) return lanvik32::kConvertFailed;
   const std::string path = lanvik32::TextTarget(target);
   const int confirmed = lanvik32::ConfirmReplacement(source, path, replaceMode);
   if (confirmed != lanvik32::kConvertDone) return confirmed;
-  if (sheet != nullptr && sheet->writeText != nullptr)
-    return sheet->writeText(source, path.c_str()) != 0 ? lanvik32::kConvertDone : lanvik32::kConvertFailed;
+  if (sheetText) return sheet->writeText(source, path.c_str()) != 0 ? lanvik32::kConvertDone : lanvik32::kConvertFailed;
+  if (addOn) {
+    char written[kViewerPathSize] = {};
+    std::snprintf(written, sizeof written, "%s", path.c_str());
+    return AddOnGetTextFile(static_cast<platform::WORD>(type), source, written) != 0 ? lanvik32::kConvertDone
+                                                                                  : lanvik32::kConvertFailed;
+  }
+  if (clipboardFile) {
+    // The clipboard file's loader writes its text to OutputFilePath.
+    std::snprintf(block->OutputFilePath, sizeof block->OutputFilePath, "%s", path.c_str());
+    lanvik32::LoadMetafile(source);
+    const bool written = lanvik32::LoadedMetafile().textWritten;
+    lanvik32::ReleaseMetafile();
+    lanvik32::ReleaseWorkImage();
+    block->OutputFilePath[0] = '\0';
+    return written ? lanvik32::kConvertDone : lanvik32::kConvertFailed;
+  }
   std::string sourcePath = source;
   return ExtractDocumentToTextFile(sourcePath.data(), path.c_str()) != 0 ? lanvik32::kConvertDone
                                                                           : lanvik32::kConvertFailed;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/metafile_clipboard.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/viewer_messages.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr platform::UINT kNoMemoryText = 483;
 constexpr unsigned kPaletteSize = 256;
-
-bool IsDrawingCode(std::uint16_t code) { return (code >= 20 && code <= 22) || (code >= 80 && code <= 99); }
 
 platform::HPALETTE PaletteOf(HGLOBAL dib, const ViewerSettingsBlock& block) {
   void* picture = platform::GlobalLock(dib);
@@ -82,8 +81,13 @@ int CopyTextFileToClipboard(std::string_view path) {
 
 int MyClipFile(std::string_view path) {
   ViewerSettingsBlock& block = *SettingsBlock();
+  const std::uint16_t code = block.CurrentTypeCode;
   int result = 0;
-  if (!IsDrawingCode(block.CurrentTypeCode)) {
+  if (code >= 20 && code <= 22) {
+    result = CopyMetafileFileToClipboard(path);
+  } else if (code >= 80 && code <= 99) {
+    result = CopyForeignDrawingToClipboard(block.OwnerWindow, path);
+  } else {
     CreateImageFromFile(path);
     result = block.WorkDib != nullptr || block.WorkBitmap != nullptr ? CopyWorkImageToClipboard()
                                                                       : CopyTextFileToClipboard(path);

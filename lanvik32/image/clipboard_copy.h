@@ -15,9 +15,9 @@ int CopyWorkImageToClipboard();
 // empty one.
 int CopyTextFileToClipboard(std::string_view path);
 
-// The file by CurrentTypeCode: a picture the library loads as a picture, anything else as
-// text. Metafile and add-on drawing codes (20-22, 80-99) copy nothing yet. The work slots are
-// emptied afterwards.
+// The file by CurrentTypeCode: metafiles and clipboard files (20-22) as metafiles, add-on
+// drawings (80-99) through their filter, a picture the library loads as a picture, anything
+// else as text. The work slots are emptied afterwards.
 int MyClipFile(std::string_view path);
 
 }  // namespace lanvik32

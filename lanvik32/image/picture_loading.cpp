@@ -9,6 +9,7 @@
 #include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/module_icons.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/image/palette_handles.h"
@@ -127,6 +128,24 @@ int CreateImageFromFile(std::string_view path) {
       SetHalftoneDisplayPalette();
       return 1;
     case 5: picture = ExtractModuleIconAsDib(file); break;
+    case kClipboardFileType:
+      // A clipboard file's picture needs no size; its metafile is drawn at the size asked for.
+      RenderMetafileToBitmap(file);
+      if (block.WorkDib == nullptr) {
+        if (ShowAreaSizeDialog()) {
+          SetHalftoneDisplayPalette();
+        } else {
+          ReleaseWorkImage();
+        }
+      }
+      return 1;
+    case kWmfType:
+    case kEmfType:
+      if (ShowAreaSizeDialog()) {
+        RenderMetafileToBitmap(file);
+        SetHalftoneDisplayPalette();
+      }
+      return 1;
     case 100: {
       ViewerImageInfo info{};
       if (ReadVideoInfo(file, &info, 1) && ShowEnterFrameDialog(info.ImageColorCount))

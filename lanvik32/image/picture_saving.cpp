@@ -12,6 +12,7 @@
 #include "lanvik32/image/dib_bitmaps.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/metafile_conversion.h"
 #include "lanvik32/image/module_icons.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
@@ -255,7 +256,8 @@ int MyConvertImage(std::string_view source, std::string_view target, bool load, 
     return confirmed;
   }
   SetCurrentFilePath(block, path);
-  if (metafileTarget && write) return kConvertFailed;  // metafile writing is not in the library yet
+  if (metafileTarget && write)
+    return ConvertToMetafileTarget(source, path, block.SaveTargetId == kEmfTarget, load) ? kConvertDone : kConvertFailed;
   if (!RunPictureWriter(block, path, write, dither, paletteKind, paletteOption)) {
     ReleaseWorkImage();
     return kConvertFailed;

@@ -37,7 +37,8 @@ int ConfirmReplacement(std::string_view source, std::string_view target, int* re
 // A picture file converted to the block's save target (the extension appended as for
 // WithExtension; the path written is left in CurrentFilePath). `load` reads the source first;
 // `flags` kKeepOwnDepth or kSmallestDepth choose the target depth from the picture; `write` 0
-// only converts the work picture. Metafile targets (WMF and EMF) are not written here yet.
+// only converts the work picture. Metafile targets (WMF and EMF) take the file's drawing, or
+// the picture as a metafile.
 int MyConvertImage(std::string_view source, std::string_view target, bool load, int* replaceMode, int flags,
                    bool dither, int paletteKind, bool write, int paletteOption);
 

@@ -9,6 +9,7 @@
 #include "lanvik32/image/palette_handles.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/print/print_rect.h"
+#include "lanvik32/print/sheet_page_header.h"
 #include "platform/base/global_memory.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -80,8 +81,14 @@ int PrintOneCopy(platform::HDC printer, const std::string& title, LockedDib& pic
     return kStartPageFailedText;
   }
   const DibLayout& layout = picture.Layout();
+  platform::RECT area = rect;
+  if (SettingsBlock()->PrintHeader) {
+    DrawSheetPageHeader(printer, 1);
+    // A picture from the top edge starts below the header's rule.
+    if (area.top <= 0) area.top = SheetPageHeaderBottom(printer) + 1;
+  }
   const int stretched = platform::StretchDIBits(
-      printer, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, layout.width, layout.height,
+      printer, area.left, area.top, area.right - area.left, area.bottom - area.top, 0, 0, layout.width, layout.height,
       picture.Bits(), reinterpret_cast<const BITMAPINFO*>(picture.Data()), platform::DIB_RGB_COLORS, platform::SRCCOPY);
   if (stretched == 0) {
     platform::AbortDoc(printer);

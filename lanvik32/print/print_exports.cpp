@@ -1,6 +1,8 @@
 // Printing by C name.
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/print/layout_text_printing.h"
 #include "lanvik32/print/picture_printing.h"
+#include "lanvik32/print/preview_printing.h"
 #include "lanvik32/print/text_file_checks.h"
 #include "lanvik32/print/text_printing.h"
 
@@ -23,5 +25,7 @@ int DetectLineEnd(const char* path) { return lanvik32::DetectLineEnd(PathOf(path
 int PrintTextDraft(const char* path) { return lanvik32::PrintTextDraft(PathOf(path)); }
 int PrintImageOrText(int mode, const char* path) { return lanvik32::PrintImageOrText(mode, PathOf(path)); }
 int MyPrintFile(const char* path) { return lanvik32::MyPrintFile(PathOf(path)); }
+int PrintTextFile(const char* path) { return lanvik32::PrintTextFile(PathOf(path)); }
+int MyPreviewPrint(platform::HWND window) { return lanvik32::MyPreviewPrint(window); }
 
 }  // extern "C"

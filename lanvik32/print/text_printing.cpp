@@ -9,9 +9,12 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/viewer_messages.h"
+#include "lanvik32/print/layout_text_printing.h"
+#include "lanvik32/print/metafile_printing.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
 #include "lanvik32/print/rich_text_printing.h"
+#include "lanvik32/print/sheet_page_header.h"
 #include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/text_views.h"
 #include "platform/kernel/rich_edit_window.h"
@@ -32,7 +35,8 @@ constexpr int kMostCharactersPerLine = 256;
 
 constexpr std::uint16_t kRichTextCode = 306;
 
-bool IsDrawingCode(std::uint16_t code) { return (code >= 20 && code <= 24) || (code >= 80 && code <= 99); }
+// Drawings whose printers are not in the library yet.
+bool IsDrawingCode(std::uint16_t code) { return code == 23 || code == 24; }
 bool IsDocumentCode(std::uint16_t code) { return code >= 301 && code <= 557; }
 
 void SetPath(char* field, std::size_t size, std::string_view path) {
@@ -95,6 +99,7 @@ int PrintTextDraft(std::string_view path) {
         break;
       }
       int row = 0, pageNumber = 1;
+      if (block.PrintHeader) DrawSheetPageHeader(printer, pageNumber);
       for (std::size_t i = 0; i < lines.size() && result == 0; ++i) {
         if (row > linesPerPage) {
           if (platform::EndPage(printer) <= 0 || window.Cancelled() || platform::StartPage(printer) <= 0) {
@@ -104,6 +109,7 @@ int PrintTextDraft(std::string_view path) {
           char status[64];
           std::snprintf(status, sizeof status, LoadViewerString(kPageText), ++pageNumber);
           window.ShowStatus(status);
+          if (block.PrintHeader) DrawSheetPageHeader(printer, pageNumber);
           row = 0;
         }
         platform::TextOut(printer, rect.left, rect.top + row * lineHeight, lines[i].c_str(),
@@ -120,13 +126,19 @@ int PrintTextDraft(std::string_view path) {
 }
 
 int PrintImageOrText(int mode, std::string_view path) {
-  if (mode == 1) return PrintTextDraft(path);
+  if (mode == 1) return SettingsBlock()->DraftOutput ? PrintTextDraft(path) : PrintTextFile(path);
   return PrintWorkImage(path);
 }
 
 int MyPrintFile(std::string_view path) {
   ViewerSettingsBlock& block = *SettingsBlock();
-  if (IsDrawingCode(block.CurrentTypeCode)) return 1;
+  const std::uint16_t code = block.CurrentTypeCode;
+  if (code == 20 || code == 21 || (code >= 80 && code <= 99)) {
+    const int result = code <= 21 ? PrintMetafile(path) : PrintFilterMetafile(path);
+    ReleaseWorkImage();
+    return result;
+  }
+  if (IsDrawingCode(code)) return 1;
   if (block.CurrentTypeCode == kRichTextCode) {
     const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
     const std::string file(path);

@@ -1,7 +1,6 @@
 #pragma once
 // Printing a file by its type: pictures fitted to the page, plain text line by line in the
-// printer's own font (draft). The layout printer of fixed-pitch pages is not in the library
-// yet: text prints in draft until it is.
+// printer's own font (draft, with DraftOutput) or laid out in pages of a fixed-pitch face.
 #include <string_view>
 
 namespace lanvik32 {
@@ -11,12 +10,15 @@ namespace lanvik32 {
 // which aborts the document.
 int PrintTextDraft(std::string_view path);
 
-// Mode 1 the file as text, any other mode the work picture.
+// Mode 1 the file as text (draft with DraftOutput, else in the block's page layout), any other
+// mode the work picture.
 int PrintImageOrText(int mode, std::string_view path);
 
 // The file by CurrentTypeCode through the general path: a picture the library loads prints as
 // a picture (0 or an error id), anything else as text (0, or 1 after 496 for a binary file or
-// a failed print). Metafile and drawing codes (20-24, 80-99) print nothing yet: 1.
+// a failed print); clipboard files and Windows metafiles (20, 21) and add-on drawings (80-99)
+// through the metafile printer; enhanced metafiles (22) as the picture they render to. CGM and
+// WPG drawings (23, 24) print nothing yet: 1.
 int MyPrintFile(std::string_view path);
 
 }  // namespace lanvik32

@@ -93,22 +93,6 @@ bool PrintCopy(platform::HDC printer, const std::string& title, PreviewState& sc
 
 }  // namespace
 
-void DrawSheetPageHeader(platform::HDC dc, int page) {
-  const ViewerSettingsBlock& block = *SettingsBlock();
-  const int bottom = platform::GetDeviceCaps(dc, platform::LOGPIXELSY) / 2;
-  const platform::RECT band = Band(dc, bottom - platform::GetDeviceCaps(dc, platform::LOGPIXELSY) / 4, bottom);
-  const platform::COLORREF oldColor = platform::SetTextColor(dc, platform::RGB(0, 0, 0));
-  char date[100] = {};
-  platform::GetDateFormat(platform::LOCALE_USER_DEFAULT, platform::DATE_SHORTDATE | platform::LOCALE_NOUSEROVERRIDE,
-                          nullptr, nullptr, date, sizeof date);
-  const std::string_view path(block.OutputFilePath, strnlen(block.OutputFilePath, sizeof block.OutputFilePath));
-  DrawBandText(dc, band, std::string("Date: ") + date, platform::DT_LEFT);
-  DrawBandText(dc, band, "File name: " + std::string(AfterLastSeparator(path, "\\")), platform::DT_CENTER);
-  DrawBandText(dc, band, PageText(page), platform::DT_RIGHT);
-  DrawRule(dc, band, band.bottom);
-  platform::SetTextColor(dc, oldColor);
-}
-
 void DrawSheetPageFooter(platform::HDC dc, const char* text, int page) {
   const int top = platform::GetDeviceCaps(dc, platform::VERTRES) - platform::GetDeviceCaps(dc, platform::LOGPIXELSY) / 2;
   const platform::RECT band = Band(dc, top, top + platform::GetDeviceCaps(dc, platform::LOGPIXELSY) / 4);

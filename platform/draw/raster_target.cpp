@@ -154,8 +154,10 @@ void RasterTarget::DrawCosmeticPolyline(const std::vector<POINT>& points, int pe
   if (points.size() < 2) return;
   CosmeticLine line(penStyle);
   std::vector<LinePixel> pixels;
+  // Only the device's pixels are kept: a line far longer than the device costs no memory.
+  const RECT device{0, 0, Width(), Height()};
   for (std::size_t i = 1; i < points.size(); ++i) {
-    line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixels);
+    line.Segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, device, pixels);
   }
   if (pixels.empty()) return;
   RECT box{pixels[0].x, pixels[0].y, pixels[0].x + 1, pixels[0].y + 1};

@@ -116,6 +116,11 @@ HMETAFILE CloseMetaFile(HDC hdc) {
   return Recordings().Add(std::move(*owned->ownRecords));
 }
 
+HMETAFILE MetaFileFromRecords(std::vector<DrawRecord> records) {
+  std::lock_guard guard(DrawLock());
+  return Recordings().Add(std::move(records));
+}
+
 BOOL PlayMetaFile(HDC hdc, HMETAFILE metafile) {
   std::lock_guard guard(DrawLock());
   const std::vector<DrawRecord>* records = Recordings().Find(metafile);

@@ -35,6 +35,8 @@ struct DrawRecord {
 HDC CreateMetaFile(const char* fileNameUnused);
 // Ends the recording and returns its records; the context is deleted.
 HMETAFILE CloseMetaFile(HDC hdc);
+// A closed recording made of records read from a stored format, as if they had been drawn.
+HMETAFILE MetaFileFromRecords(std::vector<DrawRecord> records);
 BOOL PlayMetaFile(HDC hdc, HMETAFILE metafile);
 BOOL DeleteMetaFile(HMETAFILE metafile);
 // The records of a closed recording (empty for an unknown handle), for writers of stored formats.

@@ -232,7 +232,8 @@ TEST_F(PictureOutputTest, EveryTargetIsWrittenAndReadBackByItsPeer) {
     int mode = kReplaceYesToAll;
     const int result = Convert(c.target, Path(c.name), &mode);
     if (c.peer == nullptr) {
-      EXPECT_EQ(result, kConvertFailed) << "metafiles are not written from pictures yet";
+      // Metafiles hold the picture; metafiles_test.cpp reads them back.
+      EXPECT_EQ(result, kConvertDone);
       continue;
     }
     ASSERT_EQ(result, kConvertDone);

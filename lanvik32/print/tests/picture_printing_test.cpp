@@ -166,6 +166,7 @@ TEST(TextFileChecks, BinaryLooksAndLineEnds) {
 TEST_F(PicturePrintingTest, FilesPrintByTypeTextInDraftPages) {
   if (!hgtest::HaveProgram("pdfinfo") || !hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils is missing";
   const std::string folder = hgtest::MakeTempDir("files");
+  block_->DraftOutput = 1;
   auto pages = [&](int job) {
     std::smatch found;
     const std::string info = hgtest::ShellOutput("pdfinfo " + spool_ + "/job" + std::to_string(job) + ".pdf");
