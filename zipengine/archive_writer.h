@@ -9,6 +9,7 @@
 // trailer), and the patch-up that puts the CRC and sizes into the header once they are known.
 // Compression happens before the writer (member_packer.h, chunk_deflate.h).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +53,8 @@ class ArchiveWriter {
 
   // Results are dzip codes.
   int AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size);
-  // Packs the file's data in chunks on this thread.
+  // Packs the source's data in chunks, several at once on threads of their own; the source is
+  // read on this thread only.
   int AddFromSource(const NewMember& member, const ByteSource& data, const WriteProgress& progress);
   int AddPacked(const NewMember& member, const PackedMember& packed);
   // A member whose data arrives as pieces already packed with `method`: BeginMember, AddPiece
@@ -92,7 +94,9 @@ class ArchiveWriter {
   std::vector<std::string> writtenPaths_;
   std::string memory_;
   bool toMemory_ = false;
-  std::vector<Written> written_;
+  // The directory's records of the members written. A deque: a growing archive never moves the
+  // records it already holds.
+  std::deque<ZipMember> written_;
   // The member being written between BeginMember and EndMember.
   Written current_;
   std::unique_ptr<MemberCipher> cipher_;
