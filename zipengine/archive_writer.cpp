@@ -230,9 +230,13 @@ int ArchiveWriter::EndMember(std::uint32_t crc) {
   for (const auto& [offset, bytes] : SizePatches(m, current_.header)) {
     if (!WriteAt(m.localOffset + offset, bytes.data(), bytes.size())) return kZipWriteFailed;
   }
-  // The directory needs only the member's record.
-  written_.push_back(std::move(current_.member));
+  KeepCentralHeader(m);
   return kZipOk;
+}
+
+void ArchiveWriter::KeepCentralHeader(const ZipMember& member) {
+  centralHeaders_ += BuildCentralHeader(member, DiskOf(member.localOffset), OffsetInDisk(member.localOffset));
+  headerEnds_.push_back(centralHeaders_.size());
 }
 
 int ArchiveWriter::CopyMember(const ByteSource& archive, const ZipMember& member) {
@@ -249,7 +253,7 @@ int ArchiveWriter::CopyMember(const ByteSource& archive, const ZipMember& member
     if (!Write(buffer.data(), n)) return kZipWriteFailed;
     at += n;
   }
-  written_.push_back(std::move(written));
+  KeepCentralHeader(written);
   return kZipOk;
 }
 
@@ -257,18 +261,17 @@ int ArchiveWriter::Finish(const std::string& comment) {
   // Central headers are not cut between volumes; the directory may begin on a fresh one.
   std::uint64_t directoryStart = 0;
   std::uint64_t entriesOnLastDisk = 0;
-  for (std::size_t i = 0; i < written_.size(); ++i) {
-    const ZipMember& m = written_[i];
-    const std::string header = BuildCentralHeader(m, DiskOf(m.localOffset), OffsetInDisk(m.localOffset));
+  for (std::size_t i = 0, begin = 0; i < headerEnds_.size(); begin = headerEnds_[i++]) {
+    const std::size_t size = headerEnds_[i] - begin;
     const std::uint32_t diskBefore = DiskOf(Position());
-    if (!KeepTogether(header.size())) return kZipWriteFailed;
+    if (!KeepTogether(size)) return kZipWriteFailed;
     if (i == 0) directoryStart = Position();
     if (DiskOf(Position()) != diskBefore) entriesOnLastDisk = 0;
-    if (!Write(header.data(), header.size())) return kZipWriteFailed;
+    if (!Write(centralHeaders_.data() + begin, size)) return kZipWriteFailed;
     ++entriesOnLastDisk;
   }
-  if (written_.empty()) directoryStart = Position();
-  const std::uint64_t count = written_.size();
+  if (headerEnds_.empty()) directoryStart = Position();
+  const std::uint64_t count = headerEnds_.size();
   const std::uint64_t directorySize = Position() - directoryStart;
   const std::uint32_t directoryDisk = DiskOf(directoryStart);
   const std::uint64_t directoryOffset = OffsetInDisk(directoryStart);

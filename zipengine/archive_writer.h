@@ -9,7 +9,6 @@
 // trailer), and the patch-up that puts the CRC and sizes into the header once they are known.
 // Compression happens before the writer (member_packer.h, chunk_deflate.h).
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,9 +93,13 @@ class ArchiveWriter {
   std::vector<std::string> writtenPaths_;
   std::string memory_;
   bool toMemory_ = false;
-  // The directory's records of the members written. A deque: a growing archive never moves the
-  // records it already holds.
-  std::deque<ZipMember> written_;
+  // Keeps the member's central header for the directory.
+  void KeepCentralHeader(const ZipMember& member);
+
+  // The central headers of the members written, end to end, and where each ends: a member's
+  // place in the directory is all it keeps, a few dozen bytes, however many members there are.
+  std::string centralHeaders_;
+  std::vector<std::size_t> headerEnds_;
   // The member being written between BeginMember and EndMember.
   Written current_;
   std::unique_ptr<MemberCipher> cipher_;

@@ -11,8 +11,9 @@
 namespace zipengine {
 namespace {
 
-// Beyond this many threads one member gains little: the writer takes the chunks in order.
-constexpr unsigned kMostChunksAtOnce = 16;
+// A batch holds its chunks' data and packed bytes twice over (about 2 MiB a chunk): four at once
+// already pack a large member several times faster, with little memory.
+constexpr unsigned kMostChunksAtOnce = 4;
 
 struct DeflateEnd {
   void operator()(z_stream* stream) const {
