@@ -133,18 +133,6 @@ BOOL CanOpenForReading(std::string_view path) {
   return TRUE;
 }
 
-BOOL MayOpenForReading(std::string_view path) {
-  std::string posixPath;
-  if (!MapFilePath(path, posixPath)) return FALSE;
-  // The effective ids, as an open would be judged.
-  if (faccessat(AT_FDCWD, posixPath.c_str(), R_OK, AT_EACCESS) != 0) {
-    SetLastErrorForPath(errno, posixPath);
-    return FALSE;
-  }
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
-}
-
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead) {
   if (bytesRead) *bytesRead = 0;
   if (!Valid(file)) return FALSE;

@@ -59,10 +59,6 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD shareMod
 // no look at the path first, so a walk that listed the file pays one open. FALSE with the last
 // error CreateFile would set (2, 3, or 5 for a folder, pipe, socket or device).
 BOOL CanOpenForReading(std::string_view path);
-// Whether the process's rights let it open the file for reading, asked in one call without
-// opening it: for a walk that already knows it listed a regular file, where CanOpenForReading
-// would cost an open, a look and a close. FALSE with the last error 2, 3 or 5.
-BOOL MayOpenForReading(std::string_view path);
 
 // Reads until `toRead` bytes or the end of the file; TRUE with 0 bytes at the end.
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead);
