@@ -440,6 +440,10 @@ DWORD CXQueue::Read(void* buffer, DWORD* length, DWORD* messageNumber, DWORD* wr
   return XQ_DONE;
 }
 
+void CXQueue::WakeServer() {
+  if (m_serverNotify) platform::SetEvent(m_serverNotify);
+}
+
 DWORD CXQueue::WaitForServerNotify(DWORD milliseconds) {
   if (!m_view) return XQ_NOT_OPEN;
   const DWORD waited = platform::WaitForSingleObject(m_serverNotify, milliseconds);

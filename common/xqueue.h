@@ -59,6 +59,9 @@ class CXQueue {
                        platform::DWORD* writerThreadId, platform::DWORD timeoutMs);
   // XQ_DONE when a message was announced, XQ_TIMED_OUT, XQ_NOT_OPEN.
   platform::DWORD WaitForServerNotify(platform::DWORD milliseconds);
+  // Ends a WaitForServerNotify at once, as an announced message would: a reader told to stop
+  // looks at its stop flag now instead of after its wait.
+  void WakeServer();
 
   // The header's word for the queue's users: the main program's window handle.
   void SetUserWord(std::uint32_t word);

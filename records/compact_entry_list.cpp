@@ -10,8 +10,13 @@ namespace {
 // with: exactly what the stored record shows of it, in as few bytes as it takes.
 template <std::size_t N>
 std::size_t UsedLength(const std::array<char, N>& field) {
+  // Mostly a short text and nothing but zeros after it: the text's end and the zeros are each
+  // found in one pass of the library's block compares, not byte by byte from the field's end.
+  static constexpr std::array<char, N> kZeros{};
+  const std::size_t text = strnlen(field.data(), N - 1);
+  if (std::memcmp(field.data() + text, kZeros.data(), N - 1 - text) == 0) return text;
   std::size_t length = N - 1;
-  while (length > 0 && field[length - 1] == 0) --length;
+  while (length > text && field[length - 1] == 0) --length;
   return length;
 }
 

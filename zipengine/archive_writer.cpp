@@ -170,13 +170,19 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
   const std::uint16_t method = level <= 0 ? kMethodStored : kMethodDeflated;
   if (int result = BeginMember(member, method, size, crc); result != kZipOk) return result;
   std::uint32_t dataCrc = 0;
-  PackedChunk chunk;
+  std::vector<std::uint8_t> window;
+  std::vector<PackedChunk> packed;
   const std::uint64_t chunks = ChunkCount(size);
-  for (std::uint64_t i = 0; i < chunks; ++i) {
-    if (!PackChunk(data, size, i, level, chunk)) return kZipCannotOpen;
-    dataCrc = static_cast<std::uint32_t>(crc32_combine(dataCrc, chunk.crc, static_cast<z_off_t>(chunk.size)));
-    if (int result = AddPiece(chunk.bytes.data(), chunk.bytes.size()); result != kZipOk) return result;
-    if (progress && progress(static_cast<std::uint32_t>((i + 1) * 100 / chunks)) != 0) return kZipCancelled;
+  const std::uint64_t batch = ChunkBatchSize();
+  for (std::uint64_t first = 0; first < chunks; first += batch) {
+    const auto count = static_cast<std::size_t>(std::min(batch, chunks - first));
+    if (!PackChunks(data, size, first, count, level, window, packed)) return kZipCannotOpen;
+    for (std::size_t k = 0; k < count; ++k) {
+      const PackedChunk& chunk = packed[k];
+      dataCrc = static_cast<std::uint32_t>(crc32_combine(dataCrc, chunk.crc, static_cast<z_off_t>(chunk.size)));
+      if (int result = AddPiece(chunk.bytes.data(), chunk.bytes.size()); result != kZipOk) return result;
+      if (progress && progress(static_cast<std::uint32_t>((first + k + 1) * 100 / chunks)) != 0) return kZipCancelled;
+    }
   }
   return EndMember(dataCrc);
 }
@@ -224,20 +230,22 @@ int ArchiveWriter::EndMember(std::uint32_t crc) {
   for (const auto& [offset, bytes] : SizePatches(m, current_.header)) {
     if (!WriteAt(m.localOffset + offset, bytes.data(), bytes.size())) return kZipWriteFailed;
   }
-  // The directory needs only the member's record: its local header goes.
-  current_.header = LocalHeader{};
-  written_.push_back(std::move(current_));
+  KeepCentralHeader(m);
   return kZipOk;
 }
 
+void ArchiveWriter::KeepCentralHeader(const ZipMember& member) {
+  centralHeaders_ += BuildCentralHeader(member, DiskOf(member.localOffset), OffsetInDisk(member.localOffset));
+  headerEnds_.push_back(centralHeaders_.size());
+}
+
 int ArchiveWriter::CopyMember(const ByteSource& archive, const ZipMember& member) {
-  Written written;
-  written.member = member;
+  ZipMember written = member;
   // The local header must stay on one volume; the rest may run on.
   std::uint8_t header[kLocalHeaderSize];
   if (!archive.ReadAt(member.localOffset, header, sizeof header)) return kZipUnexpectedEnd;
   if (!KeepTogether(kLocalHeaderSize + Get16(header + 26) + Get16(header + 28))) return kZipWriteFailed;
-  written.member.localOffset = Position();
+  written.localOffset = Position();
   std::vector<std::uint8_t> buffer(kChunk);
   for (std::uint64_t at = member.localOffset; at < member.nextBoundary;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, member.nextBoundary - at));
@@ -245,7 +253,7 @@ int ArchiveWriter::CopyMember(const ByteSource& archive, const ZipMember& member
     if (!Write(buffer.data(), n)) return kZipWriteFailed;
     at += n;
   }
-  written_.push_back(std::move(written));
+  KeepCentralHeader(written);
   return kZipOk;
 }
 
@@ -253,18 +261,17 @@ int ArchiveWriter::Finish(const std::string& comment) {
   // Central headers are not cut between volumes; the directory may begin on a fresh one.
   std::uint64_t directoryStart = 0;
   std::uint64_t entriesOnLastDisk = 0;
-  for (std::size_t i = 0; i < written_.size(); ++i) {
-    const ZipMember& m = written_[i].member;
-    const std::string header = BuildCentralHeader(m, DiskOf(m.localOffset), OffsetInDisk(m.localOffset));
+  for (std::size_t i = 0, begin = 0; i < headerEnds_.size(); begin = headerEnds_[i++]) {
+    const std::size_t size = headerEnds_[i] - begin;
     const std::uint32_t diskBefore = DiskOf(Position());
-    if (!KeepTogether(header.size())) return kZipWriteFailed;
+    if (!KeepTogether(size)) return kZipWriteFailed;
     if (i == 0) directoryStart = Position();
     if (DiskOf(Position()) != diskBefore) entriesOnLastDisk = 0;
-    if (!Write(header.data(), header.size())) return kZipWriteFailed;
+    if (!Write(centralHeaders_.data() + begin, size)) return kZipWriteFailed;
     ++entriesOnLastDisk;
   }
-  if (written_.empty()) directoryStart = Position();
-  const std::uint64_t count = written_.size();
+  if (headerEnds_.empty()) directoryStart = Position();
+  const std::uint64_t count = headerEnds_.size();
   const std::uint64_t directorySize = Position() - directoryStart;
   const std::uint32_t directoryDisk = DiskOf(directoryStart);
   const std::uint64_t directoryOffset = OffsetInDisk(directoryStart);

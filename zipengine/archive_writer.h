@@ -52,7 +52,8 @@ class ArchiveWriter {
 
   // Results are dzip codes.
   int AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size);
-  // Packs the file's data in chunks on this thread.
+  // Packs the source's data in chunks, several at once on threads of their own; the source is
+  // read on this thread only.
   int AddFromSource(const NewMember& member, const ByteSource& data, const WriteProgress& progress);
   int AddPacked(const NewMember& member, const PackedMember& packed);
   // A member whose data arrives as pieces already packed with `method`: BeginMember, AddPiece
@@ -92,7 +93,13 @@ class ArchiveWriter {
   std::vector<std::string> writtenPaths_;
   std::string memory_;
   bool toMemory_ = false;
-  std::vector<Written> written_;
+  // Keeps the member's central header for the directory.
+  void KeepCentralHeader(const ZipMember& member);
+
+  // The central headers of the members written, end to end, and where each ends: a member's
+  // place in the directory is all it keeps, a few dozen bytes, however many members there are.
+  std::string centralHeaders_;
+  std::vector<std::size_t> headerEnds_;
   // The member being written between BeginMember and EndMember.
   Written current_;
   std::unique_ptr<MemberCipher> cipher_;

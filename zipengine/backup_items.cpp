@@ -43,10 +43,10 @@ bool ReadLink(const std::string& posixPath, BackupItem& item) {
 
 // Adds a file or folder with what the caller's walk said of it, or else the file system.
 void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
-             std::vector<BackupItem>& items) {
+             const platform::PathMapper& paths, std::vector<BackupItem>& items) {
   BackupItem item;
   item.sourcePath = windowsPath;
-  item.posixPath = platform::ToPosixPath(windowsPath);
+  item.posixPath = paths.ToPosixPath(windowsPath);
   item.folder = folder;
   if (folder) {
     while (!item.posixPath.empty() && item.posixPath.size() > 1 && item.posixPath.back() == '/') {
@@ -86,7 +86,8 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
   items.push_back(std::move(item));
 }
 
-void ExpandPattern(const std::string& pattern, const ItemListRules& rules, std::vector<BackupItem>& items) {
+void ExpandPattern(const std::string& pattern, const ItemListRules& rules, const platform::PathMapper& paths,
+                   std::vector<BackupItem>& items) {
   const std::string folder = pattern.substr(0, pattern.find_last_of('\\') + 1);
   platform::WIN32_FIND_DATA data;
   platform::FindHandle search = platform::FindFirstFile(pattern, &data);
@@ -95,7 +96,7 @@ void ExpandPattern(const std::string& pattern, const ItemListRules& rules, std::
     // A link to a folder is a link item, not a folder to take.
     if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0 ||
         (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      AddItem(folder + data.cFileName, false, rules, nullptr, items);
+      AddItem(folder + data.cFileName, false, rules, nullptr, paths, items);
     }
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
@@ -125,15 +126,17 @@ std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListR
   std::vector<BackupItem> expanded;
   const std::vector<std::string> paths = SplitItemList(items);
   expanded.reserve(paths.size());
+  // The drive table is looked at once for the whole list, not once per item.
+  const platform::PathMapper mapper;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const std::string& path = paths[i];
     const ScannedItem* described = i < scanned.size() ? &scanned[i] : nullptr;
     if (HasWildcard(LastComponent(path))) {
-      ExpandPattern(path, rules, expanded);
+      ExpandPattern(path, rules, mapper, expanded);
     } else if (path.back() == '\\' || path.back() == '/') {
-      AddItem(path, true, rules, described, expanded);
+      AddItem(path, true, rules, described, mapper, expanded);
     } else {
-      AddItem(path, false, rules, described, expanded);
+      AddItem(path, false, rules, described, mapper, expanded);
     }
   }
   return expanded;

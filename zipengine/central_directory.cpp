@@ -336,6 +336,10 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // must not hide the members behind them.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.position - end.directoryOffset));
   if (!source.ReadAt(end.directoryOffset, bytes.data(), bytes.size())) return kUnzipUnexpectedEnd;
+  // Room for the members the end record counts (never more than the bytes can hold), so a large
+  // directory is not moved again and again as it grows.
+  const std::uint64_t counted = std::min<std::uint64_t>(end.entries, bytes.size() / kCentralHeaderSize);
+  directory.members.reserve(static_cast<std::size_t>(counted));
   std::size_t parsed = 0;
   if (int result = ParseMembers(bytes, shift, directory, volumeStarts, parsed); result != kUnzipOk) {
     return result;

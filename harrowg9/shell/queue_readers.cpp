@@ -20,6 +20,8 @@ QueueReader::QueueReader(Kind kind, platform::HWND mainWindow) : kind_(kind), ma
 
 QueueReader::~QueueReader() {
   stop_ = true;
+  // The reader may be waiting for a notice: the program's exit does not wait out that wait.
+  queue_.WakeServer();
   if (thread_.joinable()) thread_.join();
   queue_.Close();
 }

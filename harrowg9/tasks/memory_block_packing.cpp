@@ -9,9 +9,9 @@ namespace {
 
 constexpr char kPackedMemberName[] = "ZIPINFO";
 constexpr std::uint32_t kPackingRoom = 100;
-// The strongest level that stays fast: the engine's best (above 9) takes seconds on the entry
-// block of a catalog of 20,000 files for a few percent of its size.
-constexpr int kPackingLevel = 9;
+// An entry block is mostly the zero padding of its records: above level 6 the packer spends
+// several times as long on it (seconds for a catalog of 50,000 files) for a tenth of its size.
+constexpr int kPackingLevel = 6;
 
 // Packs what `stream` reads (`sourceLength` bytes) into the target `context` describes.
 int PackStream(const zipengine::MemoryStream& source, zipengine::PackStreamContext& context,

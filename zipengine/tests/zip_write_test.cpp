@@ -2,10 +2,13 @@
 // engine itself; memory packing goes through the callers' stream callbacks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "records/archive_entry.h"
+#include "zipengine/byte_source.h"
+#include "zipengine/chunk_deflate.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -167,6 +170,84 @@ TEST(MemoryStreams, PackAndUnpackRoundTripAndRespectCapacity) {
   packStream.context = &cramped;
   EXPECT_EQ(dzip(&z), kZipWriteFailed);
   EXPECT_EQ(cramped.targetUsed, 0u);
+}
+
+// Words from a small vocabulary: packs well, yet every chunk differs from the others.
+std::vector<std::uint8_t> ChunkedText(std::size_t size) {
+  std::vector<std::uint8_t> text;
+  text.reserve(size);
+  std::uint32_t seed = 83;
+  while (text.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    for (int letters = 2 + (seed >> 16) % 8; letters > 0 && text.size() < size; --letters) {
+      text.push_back(static_cast<std::uint8_t>('a' + (seed >> (letters + 8)) % 26));
+    }
+    if (text.size() < size) text.push_back(' ');
+  }
+  return text;
+}
+
+TEST(ChunkPacking, ChunksPackedTogetherEqualChunksPackedOneByOne) {
+  // Five and a half chunks: a primed first chunk of the batch and a short last one.
+  const std::vector<std::uint8_t> text = ChunkedText(kDeflateChunkSize * 11 / 2);
+  const MemorySource source(text);
+  std::vector<std::uint8_t> window;
+  std::vector<PackedChunk> together;
+  ASSERT_TRUE(PackChunks(source, text.size(), 1, 5, 6, window, together));
+  ASSERT_EQ(together.size(), 5u);
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    PackedChunk alone;
+    ASSERT_TRUE(PackChunk(source, text.size(), 1 + i, 6, alone));
+    EXPECT_EQ(together[i].bytes, alone.bytes) << i;
+    EXPECT_EQ(together[i].crc, alone.crc) << i;
+    EXPECT_EQ(together[i].size, alone.size) << i;
+  }
+  // More chunks than the data holds is refused, not packed short.
+  EXPECT_FALSE(PackChunks(source, text.size(), 4, 3, 6, window, together));
+}
+
+// A caller's stream sees its reads one at a time, although the chunks are packed on many threads.
+struct CountingPack {
+  PackStreamContext target;
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+};
+
+void CountingPackStream(std::uint32_t operation, void* buffer, std::uint32_t* count, std::uint32_t offsetLow,
+                        std::uint32_t offsetHigh, std::uint32_t unused1, std::uint32_t unused2, void* context,
+                        std::uint32_t* status) {
+  auto* c = static_cast<CountingPack*>(context);
+  if (c->inside.fetch_add(1) != 0) c->overlapped = true;
+  PackMemoryStream(operation, buffer, count, offsetLow, offsetHigh, unused1, unused2, &c->target, status);
+  c->inside.fetch_sub(1);
+}
+
+TEST(MemoryStreams, ABlockOfManyChunksRoundTripsThroughOneReaderAtATime) {
+  const std::vector<std::uint8_t> block = ChunkedText(kDeflateChunkSize * 9 + 1234);
+  std::vector<std::uint8_t> packed(block.size() + 100);
+  CountingPack pack;
+  pack.target = {block.data(), static_cast<std::uint32_t>(block.size()), 0, packed.data(), 0,
+                 static_cast<std::uint32_t>(packed.size())};
+  MemoryStream packStream{sizeof(MemoryStream), CountingPackStream, &pack};
+  ZipCommand z;
+  InitZipCommand(z);
+  z.items = "ZIPINFO";
+  z.level = 6;
+  z.memoryStream = &packStream;
+  ASSERT_EQ(dzip(&z), kZipOk);
+  EXPECT_FALSE(pack.overlapped);
+
+  std::vector<std::uint8_t> unpacked(block.size());
+  UnpackStreamContext unpack{unpacked.data(), 0, static_cast<std::uint32_t>(unpacked.size()), packed.data(),
+                             pack.target.targetUsed};
+  MemoryStream unpackStream{sizeof(MemoryStream), UnpackMemoryStream, &unpack};
+  UnzipCommand u;
+  InitUnzipCommand(u);
+  u.action = kUnzipMemory;
+  u.memoryStream = &unpackStream;
+  ASSERT_EQ(dunzip(&u), kUnzipOk);
+  ASSERT_EQ(unpack.targetUsed, block.size());
+  EXPECT_EQ(unpacked, block);
 }
 
 TEST(MemoryStreams, ReadBeyondTheSourceDeliversNothing) {
