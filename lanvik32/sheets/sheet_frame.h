@@ -1,0 +1,123 @@
+#pragma once
+// The sheet frame every spreadsheet family paints into: the units and edge tables of the layout,
+// the headers and grid lines with the scroll ranges and the visible range, the mapping of a zoom
+// step, the inverting selection frame, the printed page footer, the print run on a scratch
+// record, and the pieces of the find protocol and the text walkers the families share.
+//
+// Column widths count character units of SheetCharWidth pixels; row heights count row units,
+// SheetRowUnitsPerInch to the inch. An edge table holds entry 0 = 0 and entry i+1 for column
+// (row) i: its width (height, 0 = hidden) until the layout is built, then its right (bottom)
+// edge as a running sum, hidden entries staying 0.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/base/global_memory.h"
+#include "platform/base/win_types.h"
+#include "platform/draw/gdi_records.h"
+#include "records/preview_state.h"
+
+namespace lanvik32 {
+
+// Screen geometry of the frame.
+inline constexpr int kRowHeaderWidth = 42;
+inline constexpr int kColumnHeaderHeight = 22;
+inline constexpr std::uint32_t kScreenSheetCharWidth = 9;
+// Row units per inch when the family does not set its own.
+inline constexpr std::uint16_t kTwipsPerInch = 1440;
+
+// Protocol of the preview functions.
+inline constexpr int kSheetShown = 1;
+inline constexpr int kSheetNotShown = 0;
+inline constexpr int kSheetProtected = -1;
+
+// Status text of a protected or hidden worksheet.
+inline constexpr const char* kProtectedOrHiddenText = "Password-proctected or Hidden!";
+
+// The window's record; null without one.
+PreviewState* SheetStateOf(platform::HWND window);
+// The record is on the screen (type code 400..403) rather than a print run's scratch record.
+bool IsSheetOnScreen(const PreviewState& state);
+
+// Edge tables, zero-filled, in the process heap; null when memory runs out (reported through
+// ShowViewerError). FreeSheetEdges frees both tables of a record and clears its pointers.
+std::int32_t* CreateSheetEdges(std::size_t entries);
+void FreeSheetEdges(PreviewState& state);
+// Left (top) edge of column (row) `index`: the nearest non-zero entry before entry index + 1.
+std::int32_t LeadingEdge(const std::int32_t* edges, std::size_t index);
+// Row units as pixels: MulDiv(units, ScreenPixelsPerInchY, SheetRowUnitsPerInch).
+int SheetRowPixels(const PreviewState& state, std::int32_t units);
+// Column label of column n: "A".."Z", "AA".."IV".
+std::string SheetColumnLabel(unsigned column);
+
+// Headers, grid, scroll ranges and the visible range; on a print record only the page's range.
+// The first call of a pass builds the layout when SheetLayoutReady is 0; later calls in the same
+// pass (SheetFrameDrawn set) do nothing.
+void DrawSheetFrame(platform::HWND window, platform::HDC dc);
+// The DC's mapping for the window's zoom step; the result of setting the viewport origin.
+int ApplyFrameOffset(platform::HWND window, platform::HDC dc);
+
+// The selected cell's frame, drawn inverted (R2_NOT) so a second drawing restores the pixels;
+// the DC's raster operation and pen are put back.
+void ComputeSelectionFrame(platform::HWND window, platform::HDC dc);
+void DrawSelectionFrame(platform::HWND window, platform::HDC dc);
+
+// A cell's rectangle one pixel inside its grid lines, in the DC's logical units; false unless
+// `sheet` is the record's SheetIndex.
+bool GetCellRect(platform::HWND window, int column, int row, int sheet, platform::RECT* rect);
+
+// The printed footer band: `text` left, "Page: n" right, a rule along its top.
+void DrawSheetPageFooter(platform::HDC dc, const char* text, int page);
+// Average (maximum: nonzero) character width of the DC's font; 0 when it cannot be read.
+int GetFontCharWidth(platform::HDC dc, int maximum);
+
+// The print run shared by the families: a scratch record on the owner window (its own record put
+// back afterwards), the printer's resolution in ScreenPixelsPerInchY for the run, the "PRINTING"
+// window, and one document per copy.
+struct SheetPrintFamily {
+  // Loads the file; false when it is not a file of the family (nothing printed, result 0).
+  std::function<bool(const char* path)> load;
+  // Frees what load made.
+  std::function<void()> unload;
+  // Family fields of the scratch record before a copy is painted (row units, sheet index).
+  std::function<void(PreviewState& scratch)> prepare;
+  // Paints the whole copy after its first page was started: 1 done, 0 failed, -1 refused (the
+  // family has shown why; no page is left open).
+  std::function<int(platform::HWND owner, platform::HDC printer)> paint;
+};
+// 0 every copy printed, 1 no printer, a document or page failed, the painter failed or the user
+// cancelled.
+int RunSheetPrint(platform::HWND owner, const char* path, const SheetPrintFamily& family);
+// The page counter of the running print (1 for each copy's first page).
+int SheetPrintPage();
+// Ends the current page and starts the next one, counting it and showing "Page: n"; false when
+// the next page cannot be started.
+bool NextSheetPrintPage(platform::HDC printer);
+
+// Where a walker's text goes: a growing moveable buffer, or a file written line by line.
+class SheetTextOutput {
+ public:
+  // Memory, first sized `initialSize` (the loaded file's size).
+  explicit SheetTextOutput(std::size_t initialSize);
+  // An open file.
+  explicit SheetTextOutput(platform::FileHandle file);
+  bool Append(const char* text, std::size_t length);
+  // Memory: NUL-terminated text in a new moveable handle (DocTextLength set), null when empty or
+  // when memory ran out. File: nothing.
+  platform::HGLOBAL TakeText();
+  bool ToFile() const { return file_ != platform::INVALID_FILE_HANDLE; }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::string text_;
+  platform::FileHandle file_ = platform::INVALID_FILE_HANDLE;
+  bool failed_ = false;
+};
+
+// Find mode of a walker: the cell's text through MatchCellText; on a match the cell becomes the
+// window's selection (SheetSelColumn, SheetSelRow, SelectionKind 1) and true is returned.
+bool MatchSheetCell(platform::HWND window, const char* text, int column, int row);
+
+}  // namespace lanvik32
