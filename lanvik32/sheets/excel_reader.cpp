@@ -204,10 +204,11 @@ int LoadWorkbookStream(std::string_view path, std::string& image) {
   image.clear();
   std::optional<std::string> bytes =
       IsCompoundFile(path) ? FindStorageStream(path, kWorkbookStream) : ReadFileWhole(path);
-  if (!bytes || bytes->size() < 2 || (*bytes)[1] != 0) return kNotAWorkbook;
+  // The first BOF's opcode: 0x0009 BIFF2, 0x0209 BIFF3, 0x0409 BIFF4, 0x0809 BIFF5 and later.
+  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 0x09) return kNotAWorkbook;
   int kind = kNotAWorkbook;
-  switch ((*bytes)[0]) {
-    case 0x09: kind = kBiff2Workbook; break;
+  switch ((*bytes)[1]) {
+    case 0x00: kind = kBiff2Workbook; break;
     case 0x02: kind = kBiff3Workbook; break;
     case 0x04: kind = kBiff4Workbook; break;
     case 0x08: kind = kBiff5Workbook; break;

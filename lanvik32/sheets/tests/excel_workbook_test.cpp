@@ -1,0 +1,297 @@
+// Excel workbooks read and turned into text: a BIFF8 workbook written by python3-xlwt against
+// xlrd's reading of it (cells, sheet names, shared strings across CONTINUE records, and the
+// fixed-column text), and small hand-made BIFF5 workbooks for the cases a writer does not make:
+// damaged records, hidden and protected worksheets, hidden columns and cells, BIFF2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hgtest/test_root.h"
+#include "lanvik32/image/library_state.h"
+#include "lanvik32/lanvik32.h"
+#include "lanvik32/sheets/excel_reader.h"
+#include "lanvik32/sheets/excel_text.h"
+#include "platform/base/global_memory.h"
+
+namespace lanvik32 {
+namespace {
+
+std::string Word(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
+std::string Dword(unsigned value) { return Word(value & 0xFFFF) + Word(value >> 16); }
+
+std::string Record(unsigned opcode, const std::string& data) { return Word(opcode) + Word(data.size()) + data; }
+
+std::string Bof(unsigned type) { return Record(0x0809, Word(0x0500) + Word(type) + std::string(4, '\0')); }
+std::string Eof() { return Record(0x000A, ""); }
+
+// A BIFF5 XF: font 0, the format index, the hidden bit, general alignment.
+std::string Xf(unsigned format = 0, bool hidden = false) {
+  std::string data = Word(0) + Word(format) + Word(hidden ? 2 : 0) + std::string(10, '\0');
+  return Record(0x00E0, data);
+}
+
+std::string Label(unsigned row, unsigned column, const std::string& text, unsigned xf = 0) {
+  return Record(0x0204, Word(row) + Word(column) + Word(xf) + Word(text.size()) + text);
+}
+
+std::string Number(unsigned row, unsigned column, double value, unsigned xf = 0) {
+  std::string bytes(8, '\0');
+  std::memcpy(bytes.data(), &value, 8);
+  return Record(0x0203, Word(row) + Word(column) + Word(xf) + bytes);
+}
+
+std::string Dimensions(unsigned rows, unsigned columns) {
+  return Record(0x0200, Word(0) + Word(rows) + Word(0) + Word(columns) + Word(0));
+}
+
+struct SheetSpec {
+  std::string name;
+  std::string body;  // records after the worksheet's BOF and DIMENSIONS (100 rows, 10 columns)
+  int visibility = 0;
+};
+
+// A flat BIFF5 workbook: globals with `globals` records (XFs by default) and the worksheets.
+std::string Workbook(const std::vector<SheetSpec>& sheets, const std::string& globals = Xf() + Xf(0, true) + Xf(2)) {
+  std::string head = Bof(0x0005) + globals;
+  std::size_t boundSize = 0;
+  for (const SheetSpec& sheet : sheets) boundSize += 4 + 7 + sheet.name.size();
+  std::size_t position = head.size() + boundSize + 4;
+  std::string bounds;
+  std::string bodies;
+  for (const SheetSpec& sheet : sheets) {
+    bounds += Record(0x0085, Dword(position) + static_cast<char>(sheet.visibility) + '\0' +
+                                 static_cast<char>(sheet.name.size()) + sheet.name);
+    const std::string stream = Bof(0x0010) + Dimensions(100, 10) + sheet.body + Eof();
+    bodies += stream;
+    position += stream.size();
+  }
+  return head + bounds + Eof() + bodies;
+}
+
+class ExcelWorkbook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(LANVIK32Init(nullptr), nullptr);
+    folder_ = hgtest::MakeTempDir("xls");
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    hgtest::WriteFile(path, bytes);
+    return path;
+  }
+
+  // GetXLSFileText as a string; "<null>" for no text.
+  static std::string FileText(const std::string& path) {
+    platform::HGLOBAL handle = GetXLSFileText(path.c_str());
+    if (handle == nullptr) return "<null>";
+    std::string text(static_cast<const char*>(platform::GlobalLock(handle)));
+    platform::GlobalUnlock(handle);
+    platform::GlobalFree(handle);
+    return text;
+  }
+
+  std::string folder_;
+};
+
+bool HavePythonPeers() {
+  if (hgtest::RunShell("/usr/bin/python3 -c 'import xlwt, xlrd'") == 0) return true;
+  hgtest::PeerMissing("python3-xlwt and python3-xlrd");
+  return false;
+}
+
+std::string Fixture(const std::string& verb, const std::string& path) {
+  return "/usr/bin/python3 " + hgtest::ShellQuote(hgtest::DataPath("xls_fixture.py")) + " " + verb + " " +
+         hgtest::ShellQuote(path);
+}
+
+std::string Repr(double value) {
+  // xlrd prints numbers with Python's repr: the shortest digits that read back the same.
+  if (value == std::trunc(value) && std::fabs(value) < 1e16) return std::to_string(static_cast<long long>(value)) + ".0";
+  char text[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+// The first line where two long texts differ, so that a failure stays readable.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+  std::istringstream a(actual), e(expected);
+  std::string lineA, lineE;
+  for (int number = 1;; ++number) {
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreE = static_cast<bool>(std::getline(e, lineE));
+    if (!moreA && !moreE) return {};
+    if (lineA != lineE || moreA != moreE) return "line " + std::to_string(number) + ": [" + lineA + "] expected [" + lineE + "]";
+  }
+}
+
+TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
+  if (!HavePythonPeers()) GTEST_SKIP() << "python3-xlwt or python3-xlrd missing";
+  const std::string path = folder_ + "/written.xls";
+  ASSERT_EQ(hgtest::RunShell(Fixture("write", path)), 0);
+  const std::string expected = hgtest::ShellOutput(Fixture("cells", path));
+
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+  const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
+  ASSERT_TRUE(globals);
+  EXPECT_TRUE(globals->biff8);
+  EXPECT_GT(globals->sharedStrings.size(), 1500u);
+  std::ostringstream read;
+  for (int index = 0;; ++index) {
+    std::uint32_t count = 0;
+    const auto location = LocateWorksheet(image, index, count);
+    if (!location) break;
+    EXPECT_EQ(count, 3u);
+    read << "sheet\t" << index << "\t" << location->name << "\t" << location->visibility << "\n";
+    const auto sheet = ReadWorksheet(image, *globals, location->bofPosition);
+    ASSERT_TRUE(sheet);
+    for (const ExcelCell& cell : sheet->cells) {
+      if (cell.kind == ExcelCellKind::kBlank) continue;
+      const bool number = cell.kind == ExcelCellKind::kNumber;
+      read << "cell\t" << cell.row << "\t" << cell.column << "\t" << (number ? 2 : 1) << "\t"
+           << (number ? Repr(cell.value) : cell.text) << "\n";
+    }
+  }
+  EXPECT_EQ(FirstDifference(read.str(), expected), "");
+}
+
+TEST_F(ExcelWorkbook, FileTextLaysOutTheVisibleWorksheetsInFixedColumns) {
+  if (!HavePythonPeers()) GTEST_SKIP() << "python3-xlwt or python3-xlrd missing";
+  const std::string path = folder_ + "/written.xls";
+  ASSERT_EQ(hgtest::RunShell(Fixture("write", path)), 0);
+  const std::string expected = hgtest::ShellOutput(Fixture("text", path));
+  ASSERT_NE(expected.find("Zeile 39"), std::string::npos);
+  EXPECT_EQ(FirstDifference(FileText(path), expected), "");
+  EXPECT_EQ(SettingsBlock()->DocTextLength, expected.size());
+
+  // The same text through the atomic writer, replacing what the target held.
+  const std::string target = folder_ + "/out.txt";
+  hgtest::WriteFile(target, "old content that is longer than nothing");
+  EXPECT_EQ(WriteXLSTextFile(path.c_str(), target.c_str()), 1);
+  EXPECT_EQ(hgtest::ReadFile(target), expected);
+  EXPECT_STREQ(SettingsBlock()->OutputFilePath, target.c_str());
+  // A target that cannot be written reports failure.
+  EXPECT_EQ(WriteXLSTextFile(path.c_str(), (folder_ + "/missing/out.txt").c_str()), 0);
+}
+
+TEST(ExcelRk, DecodesIntegersDoublesAndHundredths) {
+  const struct {
+    std::uint32_t rk;
+    double value;
+  } cases[] = {{0x00000002, 0}, {0x0000000E, 3}, {0x0000000F, 0.03}, {0x3FF00000, 1.0},
+               {0xFFFFFFFE, -1}, {0x3FF00001, 0.01}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(DecodeRk(c.rk), c.value, 1e-4) << std::hex << c.rk;
+  }
+}
+
+TEST_F(ExcelWorkbook, ColumnsOffsetsWidthsAndCellKindsInTheText) {
+  // Columns A and B of width 10, C at character 21; a hidden column (COLINFO option bit 0), a hidden
+  // row (ROW option bit 5) and a cell whose XF hides it leave nothing; booleans and errors as words.
+  const std::string body =
+      Dimensions(4, 5) + Record(0x007D, Word(3) + Word(3) + Word(12 * 256) + Word(0) + Word(1) + Word(0)) +
+      Record(0x0208, Word(2) + Word(0) + Word(5) + Word(255) + std::string(4, '\0') + Word(0x20) + Word(0)) +
+      Label(0, 2, "third") + Number(0, 3, 5) + Number(1, 0, 42) + Number(1, 1, 7, 1) +
+      Record(0x0205, Word(1) + Word(2) + Word(0) + '\x01' + '\0') + Record(0x0205, Word(1) + Word(4) + Word(0) + "\x2A\x01") +
+      Record(0x0205, Word(3) + Word(0) + Word(0) + std::string("\x02\x00", 2)) + Label(2, 0, "hidden row") + Number(3, 1, 0.5, 2);
+  const std::string path = Write("kinds.xls", Workbook({{"One", body}}));
+  EXPECT_EQ(FileText(path),
+            std::string(20, ' ') + "third\r\n" + "        42          TRUE      N/A!\r\n" + "                0.50\r\n");
+}
+
+TEST_F(ExcelWorkbook, WorksheetsFollowEachOtherAndUnreadableOnesAreLeftOut) {
+  const std::string path =
+      Write("sheets.xls", Workbook({{"First", Label(0, 0, "one")},
+                                   {"Hidden", Label(0, 0, "hidden"), 1},
+                                   {"Locked", Record(0x0013, Word(0x1234)) + Label(0, 0, "locked")},
+                                   {"Last", Label(0, 0, "two")}}));
+  EXPECT_EQ(FileText(path), "one\r\ntwo\r\n");
+
+  ExcelWalkRequest request;
+  request.scope = ExcelWalkRequest::kOneSheet;
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+  for (int sheet : {1, 2, 4}) {
+    request.sheet = sheet;
+    EXPECT_FALSE(WalkExcelText(image, kBiff5Workbook, request).completed) << sheet;
+  }
+  request.sheet = 3;
+  EXPECT_EQ(WalkExcelText(image, kBiff5Workbook, request).text, "two\r\n");
+}
+
+TEST_F(ExcelWorkbook, SelectionAndFindWalkOnlyWhatTheyAreAsked) {
+  std::string body;
+  for (unsigned row = 0; row < 7; ++row) {
+    for (unsigned column = 0; column < 4; ++column) body += Label(row, column, "r" + std::to_string(row) + "c" + std::to_string(column));
+  }
+  const std::string path = Write("grid.xls", Workbook({{"Grid", body}}));
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+
+  ExcelWalkRequest selection;
+  selection.scope = ExcelWalkRequest::kOneSheet;
+  selection.selectionKind = 1;
+  selection.column = 2;
+  selection.row = 3;
+  EXPECT_EQ(WalkExcelText(image, kBiff5Workbook, selection).text, std::string(20, ' ') + "r3c2\r\n");
+
+  // A find from row 5, column 3 sees no cell before it; the first it accepts ends the walk.
+  std::vector<std::string> offered;
+  ExcelWalkRequest find;
+  find.scope = ExcelWalkRequest::kOneSheet;
+  find.column = 3;
+  find.row = 5;
+  find.matcher = [&offered](const std::string& text, int, int) {
+    offered.push_back(text);
+    return text == "r6c1";
+  };
+  const ExcelWalkResult result = WalkExcelText(image, kBiff5Workbook, find);
+  EXPECT_TRUE(result.found);
+  EXPECT_EQ(offered, (std::vector<std::string>{"r5c3", "r6c0", "r6c1"}));
+}
+
+TEST_F(ExcelWorkbook, DamagedAndRefusedWorkbooksGiveNoText) {
+  const std::string good = Workbook({{"One", Label(0, 0, "fine")}});
+  // The label's length points past its record; a record's length past the image; a MULRK whose
+  // length is no whole number of entries; an encrypted workbook; BIFF2; an empty file.
+  std::string longLabel = Workbook({{"One", Record(0x0204, Word(0) + Word(0) + Word(0) + Word(200) + "abc")}});
+  std::string cut = good.substr(0, good.size() - 6);
+  std::string mulrk = Workbook({{"One", Record(0x00BD, Word(0) + Word(0) + Word(0) + Dword(2))}});
+  std::string encrypted = Workbook({{"One", Label(0, 0, "secret")}}, Xf() + Record(0x002F, Word(1) + Dword(0)));
+  std::string biff2 = Record(0x0009, Word(2) + Word(0x10)) + Label(0, 0, "old") + Eof();
+  const std::pair<const char*, std::string> cases[] = {{"label", longLabel}, {"cut", cut},      {"mulrk", mulrk},
+                                                       {"encrypted", encrypted}, {"biff2", biff2}, {"empty", ""}};
+  EXPECT_EQ(FileText(Write("good.xls", good)), "fine\r\n");
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(FileText(Write(std::string(name) + ".xls", bytes)), "<null>") << name;
+  }
+  EXPECT_EQ(SettingsBlock()->SheetFileKind, 0);
+}
+
+TEST_F(ExcelWorkbook, SharedStringsSplitAcrossContinueRecordsAndPhoneticBlocks) {
+  // "abcdef" whose characters go on in a CONTINUE record as 16-bit ones (its fresh option byte);
+  // "xy" with a rich-text run and a phonetic block stepped over; "end" after them. An index
+  // equal to the count shows nothing.
+  const std::string sst = Record(0x00FC, Dword(3) + Dword(3) + Word(6) + '\0' + "abc");
+  const std::string more = Record(0x003C, std::string("\x01" "d\0e\0f\0", 7) + Word(2) + '\x0C' + Word(1) + Dword(4) +
+                                              "xy" + Dword(0) + Dword(0) + Word(3) + '\0' + "end");
+  std::string body;
+  for (unsigned index = 0; index < 4; ++index) body += Record(0x00FD, Word(0) + Word(index) + Word(0) + Dword(index));
+  EXPECT_EQ(FileText(Write("sst.xls", Workbook({{"S", body}}, Xf() + sst + more))),
+            "abcdef    xy        end\r\n");
+  // A count of strings the table does not hold is damage, not an empty cell.
+  const std::string shortSst = Record(0x00FC, Dword(9) + Dword(9) + Word(3) + '\0' + "abc");
+  EXPECT_EQ(FileText(Write("short.xls", Workbook({{"S", body}}, Xf() + shortSst))), "<null>");
+}
+
+}  // namespace
+}  // namespace lanvik32
