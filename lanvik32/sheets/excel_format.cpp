@@ -140,14 +140,26 @@ std::string FormatGeneral(double value) {
   return Localized(text);
 }
 
+// Halves round away from zero, as a person rounds, and a value stored a hair below a half
+// (2.675 is 2.67499...) still counts as the half it was typed as.
+double RoundHalfAway(double value, int decimals) {
+  if (decimals > 15) return value;
+  const double scale = std::pow(10.0, decimals);
+  const double scaled = value * scale;
+  if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e15) return value;
+  return std::round(scaled + std::copysign(std::fabs(scaled) * 1e-14, scaled)) / scale;
+}
+
 struct BrokenDownTime {
   unsigned year, month, day, weekday, hour, minute, second;
 };
 
-// The serial day as calendar time, whole seconds (rounded to the nearest second when asked).
-std::optional<BrokenDownTime> BreakDown(double value, bool roundSeconds) {
+// The serial day as calendar time in whole seconds, rounded to the nearest one for every code
+// alike, so that a time stored a hair below a whole second neither shows the second before nor
+// mixes a rounded minute with a truncated second.
+std::optional<BrokenDownTime> BreakDown(double value) {
   double seconds = (value >= 1 ? value - kUnixEpochSerial : value) * 86400.0;
-  seconds = roundSeconds ? std::floor(seconds + 0.5) : std::trunc(seconds);
+  seconds = std::floor(seconds + 0.5);
   if (!(seconds >= 0) || seconds > 2147483647.0) return std::nullopt;
   const std::time_t stamp = static_cast<std::time_t>(seconds);
   std::tm parts{};
@@ -215,8 +227,9 @@ class SectionFormatter {
         const std::string_view group = s_.substr(i_ + 1, end == std::string_view::npos ? end : end - i_ - 1);
         if (EqualsNoCase(group, "h")) {
           Flush();
-          result_ += Printf("%.0f", std::trunc(value_ * 24));
+          result_ += Printf("%.0f", std::trunc(value_ * 24 + 0.5 / 3600));
           time_ = true;
+          elapsedHours_ = true;
         }
         i_ = end == std::string_view::npos ? s_.size() : end;
       } else if ((c == 'E' || c == 'e') && pending_ && !DateOrTime()) {
@@ -237,7 +250,7 @@ class SectionFormatter {
         }
       } else if (lower == 'a' && std::tolower(static_cast<unsigned char>(At(i_ + 1))) == 'm') {
         Flush();
-        const auto time = BreakDown(value_, false);
+        const auto time = BreakDown(TimeValue());
         if (!time) {
           out.shown = false;
           return out;
@@ -261,6 +274,8 @@ class SectionFormatter {
 
  private:
   char At(std::size_t at) const { return at < s_.size() ? s_[at] : '\0'; }
+  // After elapsed hours the other codes show the time of day left over.
+  double TimeValue() const { return elapsedHours_ ? value_ - std::floor(value_) : value_; }
   bool DateOrTime() const { return date_ || time_; }
 
   std::size_t RunLength(char lower) const {
@@ -281,9 +296,11 @@ class SectionFormatter {
 
   std::string NumberText(double value) const {
     if (truncateInteger_ && !afterPoint_) value = std::trunc(value);
+    // Optional digits alone show nothing for a value below one.
+    if (!afterPoint_ && integerZeros_ == 0 && std::trunc(value) == 0) return {};
+    value = RoundHalfAway(value, afterPoint_ ? decimalPlaces_ : 0);
     if (afterPoint_) return Printf("%0*.*f", integerZeros_ + 1 + decimalZeros_, decimalPlaces_, value);
     if (integerZeros_ > 0) return Printf("%0*.0f", integerZeros_, value);
-    if (std::trunc(value) == 0) return {};
     return Printf("%.0f", value);
   }
 
@@ -369,7 +386,7 @@ class SectionFormatter {
   bool DateCode(char code) {
     const std::size_t run = RunLength(code);
     const bool minutes = code == 'm' && (time_ || At(i_ + run) == ':');
-    const auto time = BreakDown(value_, minutes);
+    const auto time = BreakDown(TimeValue());
     if (!time) return false;
     switch (code) {
       case 'y':
@@ -429,6 +446,7 @@ class SectionFormatter {
   std::string result_;
   bool date_ = false;
   bool time_ = false;
+  bool elapsedHours_ = false;
   bool pending_ = false;
   bool afterPoint_ = false;
   bool thousands_ = false;
