@@ -14,9 +14,11 @@
 #include "hgtest/test_root.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/sheets/excel_format.h"
 #include "lanvik32/sheets/excel_reader.h"
 #include "lanvik32/sheets/excel_text.h"
 #include "platform/base/global_memory.h"
+#include "platform/base/locale.h"
 
 namespace lanvik32 {
 namespace {
@@ -181,6 +183,72 @@ TEST_F(ExcelWorkbook, FileTextLaysOutTheVisibleWorksheetsInFixedColumns) {
   EXPECT_STREQ(SettingsBlock()->OutputFilePath, target.c_str());
   // A target that cannot be written reports failure.
   EXPECT_EQ(WriteXLSTextFile(path.c_str(), (folder_ + "/missing/out.txt").c_str()), 0);
+}
+
+// The CSV fields of a line: commas between fields, double quotes around those that need them.
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+// A workbook an office suite wrote (tools/make_excel_fixtures.sh): each row a format in column A
+// and a value formatted with it in column B, against the suite's own CSV of the cells as shown.
+TEST_F(ExcelWorkbook, FormattedCellsOfAnOfficeWorkbookShowAsTheSuiteShowsThem) {
+  platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath("office97.xls"), image), kBiff5Workbook);
+  const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
+  ASSERT_TRUE(globals && globals->biff8);
+  std::uint32_t count = 0;
+  const auto location = LocateWorksheet(image, 0, count);
+  ASSERT_TRUE(location);
+  EXPECT_EQ(location->name, "Formats");
+  EXPECT_EQ(count, 2u);
+  const auto sheet = ReadWorksheet(image, *globals, location->bofPosition);
+  ASSERT_TRUE(sheet);
+  std::map<std::pair<int, int>, std::string> shown;
+  for (const ExcelCell& cell : sheet->cells) {
+    const auto xf = DecodeXf(*globals, cell.xf);
+    ASSERT_TRUE(xf);
+    SheetLine line(60, U' ');
+    const ExcelCellValue value{cell.kind == ExcelCellKind::kText, cell.text, cell.value};
+    const int placed = FormatExcelCell(ExcelFormatContext{&*globals, false}, value, line, 0, 40, kAlignLeft,
+                                       xf->formatIndex).placed;
+    std::string text;
+    for (int i = 0; i < placed; ++i) text += static_cast<char>(line[i]);
+    shown[{cell.row, cell.column}] = Trimmed(text);
+  }
+  std::istringstream csv(hgtest::ReadFile(hgtest::DataPath("office97.xls.csv")));
+  std::string line;
+  int row = 0;
+  for (; std::getline(csv, line); ++row) {
+    const std::vector<std::string> fields = CsvFields(line);
+    ASSERT_EQ(fields.size(), 2u) << line;
+    EXPECT_EQ(shown[std::make_pair(row, 0)], fields[0]) << "row " << row;
+    EXPECT_EQ(shown[std::make_pair(row, 1)], Trimmed(fields[1])) << "row " << row << " format " << fields[0];
+  }
+  EXPECT_EQ(row, 20);
+  platform::ResetUserLocaleProfile();
 }
 
 TEST(ExcelRk, DecodesIntegersDoublesAndHundredths) {
