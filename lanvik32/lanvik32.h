@@ -194,14 +194,4 @@ int IsValidExe(const char* path);
 // width 0).
 int DisplayDBF(platform::HWND window, const char* path);
 
-// Excel workbooks as text: lines of fixed character columns, formatted as shown, NUL-terminated
-// (DocTextLength set); null when there is no text. The whole workbook (every visible worksheet),
-// the window's selected cell or its current worksheet.
-platform::HGLOBAL GetXLSFileText(const char* path);
-platform::HGLOBAL GetXLSSelectionText(platform::HWND window, const char* path);
-platform::HGLOBAL FindXLSText(platform::HWND window, const char* path);
-// The workbook's text into the target (a new temporary file when empty; its path in
-// OutputFilePath), replaced whole: 1 written, 0 not.
-int WriteXLSTextFile(const char* path, const char* target);
-
 }  // extern "C"

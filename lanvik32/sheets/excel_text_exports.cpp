@@ -5,12 +5,12 @@
 
 #include "common/preview_state_window.h"
 #include "common/stored_file_writer.h"
-#include "lanvik32/documents/document_bytes.h"
 #include "lanvik32/image/library_state.h"
-#include "lanvik32/lanvik32.h"
+#include "lanvik32/sheets/excel_exports.h"
 #include "lanvik32/sheets/excel_format.h"
 #include "lanvik32/sheets/excel_reader.h"
 #include "lanvik32/sheets/excel_text.h"
+#include "lanvik32/sheets/sheet_frame.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/temp_names.h"
 
@@ -36,11 +36,9 @@ ExcelWalkResult Walk(std::string_view image, ExcelWalkRequest request) {
 // The text in a new moveable block with its terminating NUL; null when there is none.
 platform::HGLOBAL TextBlock(const ExcelWalkResult& result) {
   if (!result.completed || result.text.empty()) return nullptr;
-  std::string bytes = result.text;
-  bytes += '\0';
-  platform::HGLOBAL handle = GlobalBlockOf(bytes);
-  if (handle != nullptr) SettingsBlock()->DocTextLength = static_cast<std::uint32_t>(result.text.size());
-  return handle;
+  SheetTextOutput output(result.text.size() + 1);
+  output.Append(result.text.data(), result.text.size());
+  return output.TakeText();
 }
 
 platform::HGLOBAL OneSheetText(platform::HWND window, const char* path, bool selection) {
@@ -81,6 +79,21 @@ extern "C" platform::HGLOBAL GetXLSSelectionText(platform::HWND window, const ch
 
 extern "C" platform::HGLOBAL FindXLSText(platform::HWND window, const char* path) {
   return OneSheetText(window, path, false);
+}
+
+extern "C" int GetXLSPosition(platform::HWND window, const char* path) {
+  const PreviewState* state = FindPreviewState(window);
+  std::string image;
+  if (state == nullptr || !LoadForText(path, image)) return 0;
+  ExcelWalkRequest request;
+  request.scope = ExcelWalkRequest::kOneSheet;
+  request.sheet = state->SheetIndex;
+  request.column = state->SheetFindColumn;
+  request.row = state->SheetFindRow < 0 ? 0 : state->SheetFindRow;
+  request.matcher = [window](const std::string& text, int column, int row) {
+    return MatchSheetCell(window, text.c_str(), column, row);
+  };
+  return Walk(image, request).found ? 1 : 0;
 }
 
 extern "C" int WriteXLSTextFile(const char* path, const char* target) {

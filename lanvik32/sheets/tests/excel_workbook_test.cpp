@@ -14,11 +14,15 @@
 #include "hgtest/test_root.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/sheets/excel_exports.h"
 #include "lanvik32/sheets/excel_format.h"
 #include "lanvik32/sheets/excel_reader.h"
 #include "lanvik32/sheets/excel_text.h"
+#include "platform/base/file_operations.h"
+#include "platform/base/files.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/locale.h"
+#include "lanvik32/sheets/tests/sheet_test_support.h"
 
 namespace lanvik32 {
 namespace {
@@ -173,7 +177,7 @@ TEST_F(ExcelWorkbook, FileTextLaysOutTheVisibleWorksheetsInFixedColumns) {
   const std::string expected = hgtest::ShellOutput(Fixture("text", path));
   ASSERT_NE(expected.find("Zeile 39"), std::string::npos);
   EXPECT_EQ(FirstDifference(FileText(path), expected), "");
-  EXPECT_EQ(SettingsBlock()->DocTextLength, expected.size());
+  EXPECT_EQ(SettingsBlock()->DocTextLength, expected.size() + 1);
 
   // The same text through the atomic writer, replacing what the target held.
   const std::string target = folder_ + "/out.txt";
@@ -325,6 +329,51 @@ TEST_F(ExcelWorkbook, SelectionAndFindWalkOnlyWhatTheyAreAsked) {
   const ExcelWalkResult result = WalkExcelText(image, kBiff5Workbook, find);
   EXPECT_TRUE(result.found);
   EXPECT_EQ(offered, (std::vector<std::string>{"r5c3", "r6c0", "r6c1"}));
+}
+
+class ExcelExports : public SheetTest {};
+
+TEST_F(ExcelExports, FindSelectsMatchingCellsInRowOrderAndSelectionTextTakesTheSelectedCell) {
+  std::string body;
+  for (unsigned row = 0; row < 7; ++row) {
+    for (unsigned column = 0; column < 4; ++column) {
+      body += Label(row, column, (row + column) % 3 == 0 ? "match " + std::to_string(row) : "other");
+    }
+  }
+  const std::string path = Put("find.xls", Workbook({{"Grid", body}}));
+  const platform::HWND window = SheetWindow(401);
+  PreviewState* state = FindPreviewState(window);
+  FindText("MATCH");
+  // The host's protocol: start at (5, 3), then one column past each hit.
+  std::vector<std::pair<int, int>> hits;
+  state->SheetFindRow = 5;
+  state->SheetFindColumn = 3;
+  while (GetXLSPosition(window, path.c_str()) == 1) {
+    ASSERT_EQ(state->SelectionKind, 1);
+    hits.emplace_back(state->SheetSelRow, state->SheetSelColumn);
+    state->SheetFindRow = state->SheetSelRow;
+    state->SheetFindColumn = static_cast<std::int16_t>(state->SheetSelColumn + 1);
+  }
+  EXPECT_EQ(hits, (std::vector<std::pair<int, int>>{{6, 0}, {6, 3}}));
+
+  state->SheetSelRow = 1;
+  state->SheetSelColumn = 2;
+  EXPECT_EQ(TakeText(GetXLSSelectionText(window, path.c_str())), std::string(20, ' ') + "match 1\r\n");
+  EXPECT_EQ(Lines(TakeText(FindXLSText(window, path.c_str()))).size(), 7u);
+  state->SheetIndex = 1;  // no such worksheet
+  EXPECT_EQ(TakeText(FindXLSText(window, path.c_str())), "<none>");
+}
+
+TEST_F(ExcelExports, TextFileMayGoToATemporaryFile) {
+  const std::string path = Put("temp.xls", Workbook({{"One", Label(0, 0, "kept")}}));
+  ASSERT_EQ(WriteXLSTextFile(path.c_str(), ""), 1);
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(block_->OutputFilePath, written));  // a Windows-form path
+  EXPECT_EQ(written, "kept\r\n");
+  platform::DeleteFile(block_->OutputFilePath);
+  block_->PrintJobActive = 1;  // no text files while a print runs
+  EXPECT_EQ(WriteXLSTextFile(path.c_str(), (folder_ + "/during.txt").c_str()), 0);
+  block_->PrintJobActive = 0;
 }
 
 TEST_F(ExcelWorkbook, DamagedAndRefusedWorkbooksGiveNoText) {
