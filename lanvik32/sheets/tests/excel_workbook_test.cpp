@@ -331,6 +331,64 @@ TEST_F(ExcelWorkbook, SelectionAndFindWalkOnlyWhatTheyAreAsked) {
   EXPECT_EQ(offered, (std::vector<std::string>{"r5c3", "r6c0", "r6c1"}));
 }
 
+// A BIFF3 or BIFF4 file: one worksheet whose substream holds its own FORMAT and XF records.
+std::string SingleSheetFile(bool biff4, const std::string& cells) {
+  std::string formats;
+  for (const std::string format : {"General", "0.00", "0%"}) {
+    formats += biff4 ? Record(0x041E, Word(0) + static_cast<char>(format.size()) + format)
+                     : Record(0x001E, static_cast<char>(format.size()) + format);
+  }
+  // XFs: font, format, protection (bit 1 hidden), used attributes, alignment, fill, borders.
+  const auto xf = [biff4](unsigned format, unsigned protection, unsigned alignment) {
+    return Record(biff4 ? 0x0443 : 0x0243, std::string{'\0', static_cast<char>(format), static_cast<char>(protection), '\0'} +
+                                               Word(alignment) + std::string(6, '\0'));
+  };
+  return Record(biff4 ? 0x0409 : 0x0209, Word(0) + Word(0x10) + Word(0)) + formats + xf(0, 0, 0) +
+         xf(1, 0, 3) + xf(2, 0, 0) + xf(1, 2, 0) + xf(7, 0, 0) + Dimensions(3, 3) + cells + Eof();
+}
+
+TEST_F(ExcelWorkbook, SingleSheetFilesOfBiff3AndBiff4CountTheirFormats) {
+  // 1.5 as "0.00" right-aligned, 0.25 as "0%" (general: right), a hidden cell, and a format index
+  // without a FORMAT record, which shows nothing but still makes its line.
+  const std::string cells = Number(0, 0, 1.5, 1) + Label(0, 1, "left") + Number(1, 0, 0.25, 2) + Number(1, 1, 9, 3) +
+                            Number(2, 2, 4, 4);
+  for (const bool biff4 : {false, true}) {
+    const std::string path = Write(biff4 ? "four.xls" : "three.xls", SingleSheetFile(biff4, cells));
+    std::string image;
+    EXPECT_EQ(LoadWorkbookStream(path, image), biff4 ? kBiff4Workbook : kBiff3Workbook);
+    EXPECT_EQ(FileText(path), "      1.50left\r\n       25%\r\n\r\n") << biff4;
+  }
+}
+
+// Damaged images of the office workbook and of a hand-made one with continued shared strings:
+// bytes changed and the image cut at many places; every walk must end, whatever it gives.
+TEST_F(ExcelWorkbook, DamagedImagesAreWalkedWithoutFault) {
+  std::string office;
+  ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath("office97.xls"), office), kBiff5Workbook);
+  const std::string sst = Record(0x00FC, Dword(2) + Dword(2) + Word(6) + '\0' + "abc") +
+                          Record(0x003C, std::string("\x01" "d\0e\0f\0", 7) + Word(2) + '\x0C' + Word(1) + Dword(4) +
+                                             "xy" + Dword(0) + Dword(0));
+  const std::string made = Workbook({{"S", Record(0x00FD, Word(0) + Word(0) + Word(0) + Dword(1)) + Number(1, 1, 2.5, 2)}},
+                                    Xf() + Xf(0, true) + Xf(2) + sst);
+  ExcelWalkRequest find;
+  find.scope = ExcelWalkRequest::kOneSheet;
+  find.matcher = [](const std::string&, int, int) { return false; };
+  for (const std::string& sample : {office, made}) {
+    for (unsigned seed = 0; seed < 400; ++seed) {
+      std::string damaged = sample;
+      const std::string noise = hgtest::RandomBytes(12, seed);
+      for (std::size_t i = 0; i + 3 < noise.size(); i += 4) {
+        const std::size_t at = (static_cast<unsigned char>(noise[i]) | static_cast<unsigned char>(noise[i + 1]) << 8) %
+                               damaged.size();
+        damaged[at] = noise[i + 2];
+      }
+      if (seed % 3 == 0) damaged.resize(seed * 7919 % damaged.size());
+      WalkExcelText(damaged, kBiff5Workbook, ExcelWalkRequest{});
+      WalkExcelText(damaged, kBiff5Workbook, find);
+    }
+  }
+}
+
 class ExcelExports : public SheetTest {};
 
 TEST_F(ExcelExports, FindSelectsMatchingCellsInRowOrderAndSelectionTextTakesTheSelectedCell) {
