@@ -493,6 +493,35 @@ bool ReadMultiSheetLayout(const SheetFileImage& image, const MultiSheetFacts& fa
   return true;
 }
 
+bool ApplyMultiSheetFormat(int kind, const MultiSheetFacts& facts, LotusCell& cell) {
+  bool hidden = false;
+  const std::uint32_t word = facts.FormatWord(cell.sheet, cell.column, cell.row);
+  cell.formatWord = word;
+  if (word != kNoFormatWord) {
+    cell.formatType = static_cast<int>((word >> 4) & 7);
+    cell.formatCode = static_cast<int>(word & 15);
+    cell.redWhenNegative = (word & 0x100) != 0;
+    cell.parentheses = (word & 0x200) != 0;
+    if (cell.formatType == kSpecialType && cell.formatCode == kHiddenSpecialCode) hidden = true;
+    if (kind == kLotusWk4) {
+      const auto style = (word & 0x40000000U) != 0 ? facts.styles.find(static_cast<int>((word >> 14) & 0xFF))
+                                                   : facts.styles.end();
+      if (style != facts.styles.end()) {
+        cell.styleIndex = style->first;
+        cell.currencyCountry = style->second.currencyCountry;
+        static constexpr int kStyleAlignment[] = {-1, kAlignLeft, kAlignRight, kAlignCentre};
+        if (style->second.horizontal != 0) cell.alignment = kStyleAlignment[style->second.horizontal];
+        cell.underline = style->second.underline;
+      } else {
+        cell.wordAlignment = static_cast<int>((word >> 24) & 3);
+        cell.bold = (word & 0x4000) != 0;
+        cell.italic = (word & 0x8000) != 0;
+      }
+    }
+  }
+  return hidden;
+}
+
 std::optional<MultiSheetCell> DecodeMultiSheetCell(const SheetFileImage& image, const MultiSheetFacts& facts,
                                                    const LotusRecord& record, const LotusSheetLayout& layout) {
   if (!IsMultiSheetCell(record.opcode)) return std::nullopt;
@@ -548,30 +577,7 @@ std::optional<MultiSheetCell> DecodeMultiSheetCell(const SheetFileImage& image, 
     default:
       return std::nullopt;
   }
-  const std::uint32_t word = facts.FormatWord(place.sheet, place.column, place.row);
-  cell.formatWord = word;
-  if (word != kNoFormatWord) {
-    cell.formatType = static_cast<int>((word >> 4) & 7);
-    cell.formatCode = static_cast<int>(word & 15);
-    cell.redWhenNegative = (word & 0x100) != 0;
-    cell.parentheses = (word & 0x200) != 0;
-    if (cell.formatType == kSpecialType && cell.formatCode == kHiddenSpecialCode) decoded.hidden = true;
-    if (image.kind == kLotusWk4) {
-      const auto style = (word & 0x40000000U) != 0 ? facts.styles.find(static_cast<int>((word >> 14) & 0xFF))
-                                                   : facts.styles.end();
-      if (style != facts.styles.end()) {
-        cell.styleIndex = style->first;
-        cell.currencyCountry = style->second.currencyCountry;
-        static constexpr int kStyleAlignment[] = {-1, kAlignLeft, kAlignRight, kAlignCentre};
-        if (style->second.horizontal != 0) cell.alignment = kStyleAlignment[style->second.horizontal];
-        cell.underline = style->second.underline;
-      } else {
-        cell.wordAlignment = static_cast<int>((word >> 24) & 3);
-        cell.bold = (word & 0x4000) != 0;
-        cell.italic = (word & 0x8000) != 0;
-      }
-    }
-  }
+  if (ApplyMultiSheetFormat(image.kind, facts, cell)) decoded.hidden = true;
   if (layout.ColumnHidden(place.column) || layout.RowHidden(place.row)) decoded.hidden = true;
   return decoded;
 }

@@ -134,6 +134,10 @@ std::optional<MultiSheetFacts> ReadMultiSheetFacts(const SheetFileImage& image);
 bool ReadMultiSheetLayout(const SheetFileImage& image, const MultiSheetFacts& facts, int sheet,
                           LotusSheetLayout& layout);
 
+// The cell's format word at its place, with its WK4 style: type, decimals, parentheses, red,
+// alignment and currency country; true when the format hides the cell.
+bool ApplyMultiSheetFormat(int kind, const MultiSheetFacts& facts, LotusCell& cell);
+
 // The cell of a WK3 or WK4 cell record with its format; none for a record that is no cell, a
 // special value other than not-available, or a value that is not finite. Hidden cells (by
 // format, width or height) are reported too: `hidden` tells.

@@ -2,6 +2,7 @@
 #include "lanvik32/sheets/lotus_text.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -171,6 +172,8 @@ int WalkMultiSheetText(SheetFileImage& image, const SheetTextRequest& request, S
   int currentSheet = -1;
   bool currentShown = false;
   LotusSheetLayout layout;
+  // Cells out of sheet order (a damaged file) come back to a sheet already set up.
+  std::map<int, std::optional<LotusSheetLayout>> layouts;
   LotusRecordWalk walk(image.View(), start);
   LotusRecord record;
   while (walk.Next(record)) {
@@ -180,7 +183,14 @@ int WalkMultiSheetText(SheetFileImage& image, const SheetTextRequest& request, S
       if (oneSheet && currentSheet >= 0) break;
       if (!sink.EndSheet()) return 0;
       currentSheet = sheet;
-      currentShown = !facts->SheetHidden(sheet) && ReadMultiSheetLayout(image, *facts, sheet, layout);
+      auto known = layouts.find(sheet);
+      if (known == layouts.end()) {
+        std::optional<LotusSheetLayout> read;
+        if (!facts->SheetHidden(sheet) && ReadMultiSheetLayout(image, *facts, sheet, layout)) read = layout;
+        known = layouts.emplace(sheet, std::move(read)).first;
+      }
+      currentShown = known->second.has_value();
+      if (currentShown) layout = *known->second;
     }
     if (!currentShown) continue;
     const std::optional<MultiSheetCell> decoded = DecodeMultiSheetCell(image, *facts, record, layout);

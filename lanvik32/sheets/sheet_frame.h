@@ -54,18 +54,22 @@ std::string SheetColumnLabel(unsigned column);
 
 // Headers, grid, scroll ranges and the visible range; on a print record only the page's range.
 // The first call of a pass builds the layout when SheetLayoutReady is 0; later calls in the same
-// pass (SheetFrameDrawn set) do nothing.
+// pass (SheetFrameDrawn set) do nothing. The window forms find the window's record.
+void DrawSheetFrame(PreviewState& state, platform::HDC dc);
 void DrawSheetFrame(platform::HWND window, platform::HDC dc);
-// The DC's mapping for the window's zoom step; the result of setting the viewport origin.
-int ApplyFrameOffset(platform::HWND window, platform::HDC dc);
+// The DC's mapping for the record's zoom step; the result of setting the viewport origin.
+int ApplyFrameOffset(PreviewState& state, platform::HDC dc);
 
 // The selected cell's frame, drawn inverted (R2_NOT) so a second drawing restores the pixels;
 // the DC's raster operation and pen are put back.
+void ComputeSelectionFrame(PreviewState& state, platform::HDC dc);
+void DrawSelectionFrame(const PreviewState& state, platform::HDC dc);
 void ComputeSelectionFrame(platform::HWND window, platform::HDC dc);
 void DrawSelectionFrame(platform::HWND window, platform::HDC dc);
 
 // A cell's rectangle one pixel inside its grid lines, in the DC's logical units; false unless
 // `sheet` is the record's SheetIndex.
+bool GetCellRect(const PreviewState& state, int column, int row, int sheet, platform::RECT* rect);
 bool GetCellRect(platform::HWND window, int column, int row, int sheet, platform::RECT* rect);
 
 // The printed footer band: `text` left, "Page: n" right, a rule along its top.
@@ -73,28 +77,34 @@ void DrawSheetPageFooter(platform::HDC dc, const char* text, int page);
 // Average (maximum: nonzero) character width of the DC's font; 0 when it cannot be read.
 int GetFontCharWidth(platform::HDC dc, int maximum);
 
-// The print run shared by the families: a scratch record on the owner window (its own record put
-// back afterwards), the printer's resolution in ScreenPixelsPerInchY for the run, the "PRINTING"
-// window, and one document per copy.
+// The print run shared by the families: a scratch record (attached to the owner window for the
+// run, the window's own record put back afterwards), the printer's resolution in
+// ScreenPixelsPerInchY for the run, the "PRINTING" window, one document per copy. Pages start
+// when the painter first asks for one, so no empty page reaches the printer.
+inline constexpr int kSheetLoaded = 1;
+inline constexpr int kSheetForeign = 0;
+inline constexpr int kSheetRefused = -1;
 struct SheetPrintFamily {
-  // Loads the file; false when it is not a file of the family (nothing printed, result 0).
-  std::function<bool(const char* path)> load;
+  // Loads the file: kSheetLoaded; kSheetForeign when it is not a file of the family;
+  // kSheetRefused when it is protected (the family has said so). Nothing is printed but a
+  // loaded file.
+  std::function<int(const char* path)> load;
   // Frees what load made.
   std::function<void()> unload;
   // Family fields of the scratch record before a copy is painted (row units, sheet index).
   std::function<void(PreviewState& scratch)> prepare;
-  // Paints the whole copy after its first page was started: 1 done, 0 failed, -1 refused (the
-  // family has shown why; no page is left open).
-  std::function<int(platform::HWND owner, platform::HDC printer)> paint;
+  // Paints the whole copy: 1 done, 0 failed.
+  std::function<int(PreviewState& scratch, platform::HDC printer)> paint;
 };
-// 0 every copy printed, 1 no printer, a document or page failed, the painter failed or the user
-// cancelled.
+// 0 every copy printed; 1 no printer, a file not of the family or refused, a document or page
+// failed, the painter failed or the user cancelled.
 int RunSheetPrint(platform::HWND owner, const char* path, const SheetPrintFamily& family);
-// The page counter of the running print (1 for each copy's first page).
+// The painter's pages: the run's page counter (1 for each copy's first page); a page started
+// when none is open (false when it cannot be); the open page ended and the counter advanced.
 int SheetPrintPage();
-// Ends the current page and starts the next one, counting it and showing "Page: n"; false when
-// the next page cannot be started.
-bool NextSheetPrintPage(platform::HDC printer);
+bool BeginSheetPrintPage(platform::HDC printer);
+bool EndSheetPrintPage(platform::HDC printer);
+bool SheetPrintPageOpen();
 
 // Where a walker's text goes: a growing moveable buffer, or a file written line by line.
 class SheetTextOutput {
@@ -103,6 +113,8 @@ class SheetTextOutput {
   explicit SheetTextOutput(std::size_t initialSize);
   // An open file.
   explicit SheetTextOutput(platform::FileHandle file);
+  // Text beyond `bytes` fails the output (a damaged file naming a huge sheet).
+  void LimitTo(std::size_t bytes) { limit_ = bytes; }
   bool Append(const char* text, std::size_t length);
   // Memory: NUL-terminated text in a new moveable handle (DocTextLength set), null when empty or
   // when memory ran out. File: nothing.
@@ -114,6 +126,8 @@ class SheetTextOutput {
   std::string text_;
   platform::FileHandle file_ = platform::INVALID_FILE_HANDLE;
   bool failed_ = false;
+  std::size_t limit_ = SIZE_MAX;
+  std::size_t written_ = 0;
 };
 
 // Find mode of a walker: the cell's text through MatchCellText; on a match the cell becomes the

@@ -13,7 +13,11 @@ SheetTextOutput::SheetTextOutput(std::size_t initialSize) { text_.reserve(initia
 SheetTextOutput::SheetTextOutput(platform::FileHandle file) : file_(file) {}
 
 bool SheetTextOutput::Append(const char* text, std::size_t length) {
-  if (failed_) return false;
+  if (failed_ || length > limit_ - written_) {
+    failed_ = true;
+    return false;
+  }
+  written_ += length;
   if (ToFile()) {
     platform::DWORD written = 0;
     if (!platform::WriteFile(file_, text, static_cast<platform::DWORD>(length), &written) || written != length) {

@@ -1,0 +1,309 @@
+// The sheet frame and the 1-2-3 painter on a headless window's surface (pixel probes), the zoom
+// mapping, the selection frame, and printing on a folder printer read back with pdftotext.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lanvik32/print/picture_printing.h"
+#include "lanvik32/sheets/lotus_exports.h"
+#include "lanvik32/sheets/sheet_frame.h"
+#include "lanvik32/sheets/tests/sheet_test_support.h"
+#include "platform/base/state_root.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/printing.h"
+#include "platform/draw/window_dc.h"
+#include "platform/draw/window_surface.h"
+
+namespace lanvik32 {
+namespace {
+
+constexpr int kPaneWidth = 600;
+constexpr int kPaneHeight = 300;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kLightGrey = 0xC0C0C0;
+
+class LotusPainter : public SheetTest {
+ protected:
+  platform::HWND PaintedWindow(const std::string& path, int expected = 1) {
+    const platform::HWND window = SheetWindow();
+    platform::SetWindowSurfaceSize(window, kPaneWidth, kPaneHeight);
+    PreviewState* state = FindPreviewState(window);
+    state->PaneWidth = kPaneWidth;
+    state->PaneHeight = kPaneHeight;
+    state->ZoomStep = 1;
+    block_->ScreenPixelsPerInchY = 96;
+    EXPECT_EQ(Preview123FileW(window, path.c_str()), expected) << path;
+    return window;
+  }
+  static std::vector<std::uint32_t> Pixels(platform::HWND window) {
+    return platform::CopyWindowSurface(window, {0, 0, kPaneWidth, kPaneHeight}).pixels;
+  }
+  static std::uint32_t Pixel(platform::HWND window, int x, int y) {
+    return platform::CopyWindowSurface(window, {x, y, x + 1, y + 1}).pixels.at(0);
+  }
+  // Pixels in the box that are neither white nor light grey: drawn text.
+  static int InkIn(platform::HWND window, const platform::RECT& box) {
+    int ink = 0;
+    for (const std::uint32_t pixel : platform::CopyWindowSurface(window, box).pixels)
+      ink += pixel != kWhite && pixel != kLightGrey ? 1 : 0;
+    return ink;
+  }
+};
+
+TEST_F(LotusPainter, LayoutEdgesAndRowHeightsFollowTheSheet) {
+  const platform::HWND window = PaintedWindow(Data("values.wk1"));
+  const PreviewState* state = FindPreviewState(window);
+  EXPECT_EQ(state->SheetLayoutReady, 1);
+  EXPECT_EQ(state->SheetColumnCount, 5);
+  EXPECT_EQ(state->SheetRowCount, 10);
+  // Widths 9, 12, 9, 9, 9 as running sums; rows of 384 units with a four-pixel pad of 96.
+  EXPECT_EQ(std::vector<std::int32_t>(state->SheetColumnEdges, state->SheetColumnEdges + 6),
+            (std::vector<std::int32_t>{0, 9, 21, 30, 39, 48}));
+  EXPECT_EQ(state->SheetRowEdges[1], 480);
+  EXPECT_EQ(state->SheetRowEdges[10], 4800);
+  EXPECT_EQ(state->SheetExtentX, 48 * 9);
+  EXPECT_EQ(state->SheetExtentY, 200);  // MulDiv(4800, 96, 2304)
+  EXPECT_EQ(state->SheetLastColumn, 4);
+  EXPECT_EQ(state->SheetLastRow, 9);
+  platform::RECT cell;
+  ASSERT_TRUE(GetCellRect(window, 1, 2, 0, &cell));
+  EXPECT_EQ(cell.left, 42 + 9 * 9 + 1);
+  EXPECT_EQ(cell.right, 42 + 21 * 9 - 1);
+  EXPECT_EQ(cell.top, 22 + 40 + 1);
+  EXPECT_EQ(cell.bottom, 22 + 60 - 1);
+  EXPECT_FALSE(GetCellRect(window, 1, 2, 1, &cell));
+}
+
+TEST_F(LotusPainter, HeadersGridAndCellsOnTheSurface) {
+  const platform::HWND window = PaintedWindow(Data("values.wk1"));
+  // Header boxes are light grey with labels; grid lines light grey; the sheet right of the last
+  // column stays white.
+  EXPECT_EQ(Pixel(window, 5, 10), kLightGrey);
+  EXPECT_GT(InkIn(window, {42, 2, 42 + 81, 20}), 5) << "column letter A";
+  EXPECT_GT(InkIn(window, {2, 24, 40, 40}), 3) << "row number 1";
+  EXPECT_EQ(Pixel(window, 42 + 81, 30), kLightGrey) << "grid line right of column A";
+  EXPECT_EQ(Pixel(window, 42 + 48 * 9 + 20, 30), kWhite);
+  EXPECT_GT(InkIn(window, {42 + 1, 22 + 1, 42 + 80, 22 + 19}), 5) << "the number 42";
+  EXPECT_EQ(InkIn(window, {42 + 39 * 9 + 1, 22 + 41, 42 + 48 * 9 - 1, 22 + 59}), 0) << "hidden cell";
+  EXPECT_EQ(SheetColumnLabel(0), "A");
+  EXPECT_EQ(SheetColumnLabel(25), "Z");
+  EXPECT_EQ(SheetColumnLabel(26), "AA");
+  EXPECT_EQ(SheetColumnLabel(51), "AZ");
+  EXPECT_EQ(SheetColumnLabel(52), "BA");
+  EXPECT_EQ(SheetColumnLabel(255), "IV");
+}
+
+TEST_F(LotusPainter, HiddenColumnTakesNoWidthAndAHiddenSheetBlanksThePane) {
+  const platform::HWND window = PaintedWindow(Data("books.wk3"));
+  const PreviewState* state = FindPreviewState(window);
+  EXPECT_EQ(state->SheetLastIndex, 2);
+  EXPECT_EQ(state->SheetColumnEdges[5], 0);
+  EXPECT_EQ(LeadingEdge(state->SheetColumnEdges, 5), state->SheetColumnEdges[4]);
+  EXPECT_EQ(state->SheetColumnEdges[6], state->SheetColumnEdges[4] + 9);
+  EXPECT_GT(InkIn(window, {2, 2, 40, 20}), 0) << "sheet number in the corner";
+
+  const platform::HWND hidden = SheetWindow();
+  platform::SetWindowSurfaceSize(hidden, kPaneWidth, kPaneHeight);
+  PreviewState* hiddenState = FindPreviewState(hidden);
+  hiddenState->PaneWidth = kPaneWidth;
+  hiddenState->PaneHeight = kPaneHeight;
+  hiddenState->ZoomStep = 1;
+  hiddenState->SheetIndex = 1;
+  EXPECT_EQ(Preview123FileW(hidden, Data("books.wk3").c_str()), 1);
+  EXPECT_EQ(Pixel(hidden, 5, 10), kWhite);
+  EXPECT_EQ(InkIn(hidden, {0, 0, kPaneWidth, kPaneHeight - 30}), 0);
+}
+
+TEST_F(LotusPainter, RefusalsOfThePreviewFunction) {
+  PaintedWindow(Data("locked.wk3"), -1);
+  PaintedWindow(Put("foreign.wk1", "not a sheet"), 0);
+  block_->PrintJobActive = 1;
+  PaintedWindow(Data("values.wk1"), 0);
+  block_->PrintJobActive = 0;
+}
+
+TEST_F(LotusPainter, SelectionFrameDrawnTwiceRestoresEveryPixel) {
+  const platform::HWND window = PaintedWindow(Data("values.wk1"));
+  PreviewState* state = FindPreviewState(window);
+  const std::vector<std::uint32_t> before = Pixels(window);
+  state->SelectionKind = 1;
+  state->SheetSelColumn = 1;
+  state->SheetSelRow = 1;
+  const platform::HDC dc = platform::GetDC(window);
+  const int rop = platform::GetROP2(dc);
+  ComputeSelectionFrame(window, dc);
+  EXPECT_EQ(platform::GetROP2(dc), rop);
+  EXPECT_EQ(state->SelectionFrame[0], 42 + 81);
+  EXPECT_EQ(state->SelectionFrame[1], 22 + 20);
+  platform::ReleaseDC(window, dc);
+  EXPECT_NE(Pixels(window), before);
+  const platform::HDC again = platform::GetDC(window);
+  DrawSelectionFrame(window, again);
+  platform::ReleaseDC(window, again);
+  EXPECT_EQ(Pixels(window), before);
+}
+
+TEST_F(LotusPainter, ZoomStepsScaleTheWholeSheet) {
+  const platform::HWND window = SheetWindow();
+  PreviewState* state = FindPreviewState(window);
+  const platform::HDC dc = platform::GetDC(window);
+  const struct {
+    int step, extentX, extentY;
+    float factorX, factorY;
+  } cases[] = {{0, 50, 10, 50.0f / 60, 10.0f / 20}, {2, 600, 200, 600.0f / 660, 200.0f / 220}, {1, 600, 200, 1, 1}};
+  for (const auto& c : cases) {
+    state->ZoomStep = c.step;
+    state->SheetExtentX = c.extentX;
+    state->SheetExtentY = c.extentY;
+    state->ZoomFactorX = state->ZoomFactorY = 1.0f;
+    state->SheetVisibleWidth = 600;
+    EXPECT_NE(SetFrameOffset(window, dc), 0);
+    EXPECT_FLOAT_EQ(state->ZoomFactorX, c.factorX) << c.step;
+    EXPECT_FLOAT_EQ(state->ZoomFactorY, c.factorY) << c.step;
+    EXPECT_EQ(state->SheetVisibleWidth, static_cast<int>(600 * c.factorX)) << c.step;
+  }
+  platform::ReleaseDC(window, dc);
+}
+
+class ScriptedPrintingWindow : public PrintingWindow {
+ public:
+  int cancelAtServe = -1;
+  int serves = 0;
+  std::vector<std::string> statuses;
+  void Open(const std::string&, const std::string&) override {}
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void Serve() override {
+    if (serves++ == cancelAtServe) CancelPrinting();
+  }
+  void Close() override {}
+};
+
+class LotusPrint : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    std::filesystem::create_directories(platform::UserConfigDir());
+    spool_ = hgtest::MakeTempDir("spool");
+    platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool_));
+    SetPrintingWindow(&printing_);
+    block_->ScreenPixelsPerInchY = 96;
+  }
+  void TearDown() override {
+    SetPrintingWindow(nullptr);
+    platform::SetPrintSpooler(nullptr);
+    SheetTest::TearDown();
+  }
+  std::vector<std::string> Documents() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(spool_))
+      if (entry.path().extension() == ".pdf") paths.push_back(entry.path().string());
+    return paths;
+  }
+  static int Pages(const std::string& pdf) {
+    const std::string info = hgtest::ShellOutput("pdfinfo " + hgtest::ShellQuote(pdf));
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  }
+  static std::string Text(const std::string& pdf) {
+    return hgtest::ShellOutput("pdftotext -layout " + hgtest::ShellQuote(pdf) + " -");
+  }
+  int Print(const std::string& path) {
+    path.copy(block_->OutputFilePath, sizeof block_->OutputFilePath - 1);
+    block_->OutputFilePath[path.size()] = '\0';
+    return Print123File(SheetWindow(), path.c_str());
+  }
+
+  std::string spool_;
+  ScriptedPrintingWindow printing_;
+};
+
+TEST_F(LotusPrint, OneSheetPrintsOnePageWithHeaderAndFooter) {
+  if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  block_->PrintHeader = 1;
+  const platform::HWND owner = SheetWindow();
+  PreviewState* own = FindPreviewState(owner);
+  const std::string path = Data("values.wk1");
+  path.copy(block_->OutputFilePath, sizeof block_->OutputFilePath - 1);
+  ASSERT_EQ(Print123File(owner, path.c_str()), 0);
+  EXPECT_EQ(FindPreviewState(owner), own) << "the owner's record is its own again";
+  EXPECT_EQ(block_->PrintJobActive, 0u);
+  EXPECT_EQ(block_->ScreenPixelsPerInchY, 96u);
+  const auto documents = Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(Pages(documents[0]), 1);
+  const std::string text = Text(documents[0]);
+  EXPECT_NE(text.find("File name: "), std::string::npos) << text;
+  EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sheet: 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("1,234,567"), std::string::npos) << text;
+  EXPECT_NE(text.find("Left"), std::string::npos) << text;
+}
+
+TEST_F(LotusPrint, LongSheetPagesEndWithTheLastCellsPage) {
+  if (!hgtest::HaveProgram("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+  // Cells in the first and the last of 400 rows, nothing between: two pages, none empty.
+  std::string sheet = std::string("\x00\x00\x02\x00\x06\x04", 6) +
+                      std::string("\x06\x00\x08\x00\x00\x00\x00\x00\x00\x00\x8F\x01", 12);
+  const auto label = [](int row, const std::string& text) {
+    std::string data = std::string(1, '\x71') + std::string("\x00\x00", 2) + static_cast<char>(row & 0xFF) +
+                       static_cast<char>(row >> 8) + "'" + text + '\0';
+    return std::string("\x0F\x00", 2) + static_cast<char>(data.size()) + '\0' + data;
+  };
+  sheet += label(0, "top") + label(399, "bottom") + std::string("\x01\x00\x00\x00", 4);
+  ASSERT_EQ(Print(Put("long.wk1", sheet)), 0);
+  const auto documents = Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(Pages(documents[0]), 2);
+  EXPECT_NE(Text(documents[0]).find("bottom"), std::string::npos);
+}
+
+TEST_F(LotusPrint, EverySheetOrTheChosenOne) {
+  if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  block_->PrintAllSheets = 1;
+  ASSERT_EQ(Print(Data("books.wk3")), 0);
+  auto documents = Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  std::string text = Text(documents[0]);
+  EXPECT_NE(text.find("Sheet: 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden sheet"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sheet: 3"), std::string::npos) << text;
+  EXPECT_EQ(Pages(documents[0]), 2);
+  std::filesystem::remove(documents[0]);
+
+  block_->PrintAllSheets = 0;
+  block_->PrintSheetNumber = 3;
+  ASSERT_EQ(Print(Data("books.wk3")), 0);
+  documents = Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  text = Text(documents[0]);
+  EXPECT_NE(text.find("third"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sheet: 1"), std::string::npos) << text;
+  EXPECT_EQ(Pages(documents[0]), 1);
+  std::filesystem::remove(documents[0]);
+
+  // A named sheet prints its name in the footer.
+  block_->PrintSheetNumber = 1;
+  ASSERT_EQ(Print(Data("styled.wk4")), 0);
+  documents = Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_NE(Text(documents[0]).find("Budget"), std::string::npos);
+}
+
+TEST_F(LotusPrint, ProtectedFileAndCancelFailWithoutADocument) {
+  EXPECT_EQ(Print(Data("locked.wk3")), 1);
+  EXPECT_EQ(Print(Put("foreign.wk1", "not a sheet")), 1);
+  printing_.cancelAtServe = 0;
+  EXPECT_EQ(Print(Data("values.wk1")), 1);
+  EXPECT_TRUE(Documents().empty());
+  EXPECT_EQ(block_->PrintJobActive, 0u);
+}
+
+TEST_F(LotusPrint, TwoCopiesEachStartAtPageOne) {
+  block_->PrintCopies = 2;
+  ASSERT_EQ(Print(Data("values.wk1")), 0);
+  EXPECT_EQ(Documents().size(), 2u);
+  EXPECT_EQ(printing_.statuses, (std::vector<std::string>{"Page: 1", "Page: 1"}));
+}
+
+}  // namespace
+}  // namespace lanvik32
