@@ -6,6 +6,13 @@
 
 extern "C" {
 
+// Paints the current worksheet into the window: 1 painted (or a protected or hidden worksheet
+// blanked), 0 nothing painted (no workbook, a BIFF2 file, out of memory, a print running), -1 an
+// encrypted workbook.
+int PreviewXLSFileW(platform::HWND window, const char* path);
+// 0 every copy printed; 1 no printer, a page failed, or the user cancelled.
+int PrintXLSFile(platform::HWND owner, const char* path);
+
 // The text of every visible worksheet; of the selected cell (or the whole current worksheet);
 // of the current worksheet for a search: lines of fixed character columns, cells as shown,
 // NUL-terminated. Null when there is none. DocTextLength holds the length with the NUL.

@@ -18,6 +18,7 @@
 #include "lanvik32/sheets/excel_format.h"
 #include "lanvik32/sheets/excel_reader.h"
 #include "lanvik32/sheets/excel_text.h"
+#include "lanvik32/sheets/tests/excel_test_workbooks.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
 #include "platform/base/global_memory.h"
@@ -27,57 +28,7 @@
 namespace lanvik32 {
 namespace {
 
-std::string Word(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
-std::string Dword(unsigned value) { return Word(value & 0xFFFF) + Word(value >> 16); }
-
-std::string Record(unsigned opcode, const std::string& data) { return Word(opcode) + Word(data.size()) + data; }
-
-std::string Bof(unsigned type) { return Record(0x0809, Word(0x0500) + Word(type) + std::string(4, '\0')); }
-std::string Eof() { return Record(0x000A, ""); }
-
-// A BIFF5 XF: font 0, the format index, the hidden bit, general alignment.
-std::string Xf(unsigned format = 0, bool hidden = false) {
-  std::string data = Word(0) + Word(format) + Word(hidden ? 2 : 0) + std::string(10, '\0');
-  return Record(0x00E0, data);
-}
-
-std::string Label(unsigned row, unsigned column, const std::string& text, unsigned xf = 0) {
-  return Record(0x0204, Word(row) + Word(column) + Word(xf) + Word(text.size()) + text);
-}
-
-std::string Number(unsigned row, unsigned column, double value, unsigned xf = 0) {
-  std::string bytes(8, '\0');
-  std::memcpy(bytes.data(), &value, 8);
-  return Record(0x0203, Word(row) + Word(column) + Word(xf) + bytes);
-}
-
-std::string Dimensions(unsigned rows, unsigned columns) {
-  return Record(0x0200, Word(0) + Word(rows) + Word(0) + Word(columns) + Word(0));
-}
-
-struct SheetSpec {
-  std::string name;
-  std::string body;  // records after the worksheet's BOF and DIMENSIONS (100 rows, 10 columns)
-  int visibility = 0;
-};
-
-// A flat BIFF5 workbook: globals with `globals` records (XFs by default) and the worksheets.
-std::string Workbook(const std::vector<SheetSpec>& sheets, const std::string& globals = Xf() + Xf(0, true) + Xf(2)) {
-  std::string head = Bof(0x0005) + globals;
-  std::size_t boundSize = 0;
-  for (const SheetSpec& sheet : sheets) boundSize += 4 + 7 + sheet.name.size();
-  std::size_t position = head.size() + boundSize + 4;
-  std::string bounds;
-  std::string bodies;
-  for (const SheetSpec& sheet : sheets) {
-    bounds += Record(0x0085, Dword(position) + static_cast<char>(sheet.visibility) + '\0' +
-                                 static_cast<char>(sheet.name.size()) + sheet.name);
-    const std::string stream = Bof(0x0010) + Dimensions(100, 10) + sheet.body + Eof();
-    bodies += stream;
-    position += stream.size();
-  }
-  return head + bounds + Eof() + bodies;
-}
+using namespace excel_test;
 
 class ExcelWorkbook : public ::testing::Test {
  protected:
