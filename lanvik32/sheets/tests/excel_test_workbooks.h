@@ -30,6 +30,14 @@ inline std::string Number(unsigned row, unsigned column, double value, unsigned 
   return Record(0x0203, Word(row) + Word(column) + Word(xf) + bytes);
 }
 
+// A FORMULA cell: an 8-byte result (a double, or 0xFFFF in bytes 6-7 with the kind in byte 0).
+inline std::string Formula(unsigned row, unsigned column, const std::string& result) {
+  return Record(0x0006, Word(row) + Word(column) + Word(0) + result + Word(0) + Dword(0) + Word(0));
+}
+inline std::string FormulaResult(unsigned kind, unsigned value) {
+  return std::string{static_cast<char>(kind), '\0', static_cast<char>(value), '\0', '\0', '\0'} + Word(0xFFFF);
+}
+
 inline std::string Dimensions(unsigned rows, unsigned columns) {
   return Record(0x0200, Word(0) + Word(rows) + Word(0) + Word(columns) + Word(0));
 }
@@ -38,6 +46,7 @@ struct SheetSpec {
   std::string name;
   std::string body;  // records after the worksheet's BOF and DIMENSIONS (100 rows, 10 columns)
   int visibility = 0;
+  int type = 0;  // 0 worksheet, 2 chart
 };
 
 // A flat BIFF5 workbook: globals with `globals` records (XFs by default) and the worksheets.
@@ -49,7 +58,7 @@ inline std::string Workbook(const std::vector<SheetSpec>& sheets, const std::str
   std::string bounds;
   std::string bodies;
   for (const SheetSpec& sheet : sheets) {
-    bounds += Record(0x0085, Dword(position) + static_cast<char>(sheet.visibility) + '\0' +
+    bounds += Record(0x0085, Dword(position) + static_cast<char>(sheet.visibility) + static_cast<char>(sheet.type) +
                                  static_cast<char>(sheet.name.size()) + sheet.name);
     const std::string stream = Bof(0x0010) + Dimensions(100, 10) + sheet.body + Eof();
     bodies += stream;

@@ -231,6 +231,33 @@ TEST_F(ExcelWorkbook, ColumnsOffsetsWidthsAndCellKindsInTheText) {
             std::string(20, ' ') + "third\r\n" + "        42          TRUE      N/A!\r\n" + "                0.50\r\n");
 }
 
+TEST_F(ExcelWorkbook, FormulaResultsShowTheirValueTextBooleanOrError) {
+  std::string number(8, '\0');
+  const double value = 2.5;
+  std::memcpy(number.data(), &value, 8);
+  const std::string body = Formula(0, 0, number) + Formula(0, 1, FormulaResult(0, 0)) +
+                           Record(0x0207, Word(5) + "hello") + Formula(0, 2, FormulaResult(1, 1)) +
+                           Formula(0, 3, FormulaResult(2, 0x07)) + Formula(0, 4, FormulaResult(3, 0)) +
+                           Label(0, 5, "end");
+  EXPECT_EQ(FileText(Write("formulas.xls", Workbook({{"F", body}}))),
+            "       2.5hello     TRUE      DIV/0!              end\r\n");
+}
+
+TEST_F(ExcelWorkbook, ChartsAreNeitherCountedNorEndTheirWorksheet) {
+  // A chart sheet before the worksheet, and a chart substream inside the worksheet.
+  const std::string embedded = Bof(0x0020) + Label(0, 0, "inside the chart") + Eof();
+  const std::string path = Write("charts.xls", Workbook({{"Chart", Bof(0x0020) + Eof(), 0, 2},
+                                                        {"Data", Label(0, 0, "before") + embedded + Label(1, 0, "after")}}));
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+  std::uint32_t count = 0;
+  const auto first = LocateWorksheet(image, 0, count);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "Data");
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(FileText(path), "before\r\nafter\r\n");
+}
+
 TEST_F(ExcelWorkbook, WorksheetsFollowEachOtherAndUnreadableOnesAreLeftOut) {
   const std::string path =
       Write("sheets.xls", Workbook({{"First", Label(0, 0, "one")},
