@@ -103,6 +103,26 @@ TEST_F(ExcelPainter, GridComesFromColumnAndRowRecords) {
   EXPECT_EQ(InkIn(window, c3), 0) << "a cell whose XF hides it";
 }
 
+TEST_F(ExcelPainter, AFindHitIsFramedOnTheNextPaint) {
+  const std::string path = Put("grid.xls", GridWorkbook());
+  const platform::HWND window = PaintedWindow(path);
+  PreviewState* state = FindPreviewState(window);
+  FindText("42");
+  state->SheetFindRow = 0;
+  state->SheetFindColumn = 0;
+  ASSERT_EQ(GetXLSPosition(window, path.c_str()), 1);
+  EXPECT_EQ(state->SheetSelColumn, 2);
+  EXPECT_EQ(state->SheetSelRow, 0);
+  platform::RECT c1;
+  ASSERT_TRUE(GetCellRect(window, 2, 0, 0, &c1));
+  const std::uint32_t inside = Pixel(window, c1.left + 1, c1.top + 1);
+  EXPECT_EQ(PreviewXLSFileW(window, path.c_str()), 1);
+  EXPECT_EQ(state->SelectionFrame[0], c1.left - 1);
+  EXPECT_EQ(state->SelectionFrame[1], c1.top - 1);
+  EXPECT_NE(Pixel(window, c1.left - 1, c1.top + 3), Pixel(window, c1.left - 1, c1.bottom + 6)) << "the frame's left side";
+  EXPECT_EQ(Pixel(window, c1.left + 1, c1.top + 1), inside);
+}
+
 TEST_F(ExcelPainter, UnreadableAndRefusedWorkbooks) {
   const std::string sheets = Workbook({{"Shown", Label(0, 0, "x")},
                                        {"Hidden", Label(0, 0, "y"), 1},
