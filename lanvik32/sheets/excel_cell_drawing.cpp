@@ -64,6 +64,85 @@ void FillSolid(platform::HDC dc, int left, int top, int right, int bottom, platf
   platform::DeleteObject(brush);
 }
 
+// A font of a stretch selected with its colour; put back when it goes.
+class SelectedFont {
+ public:
+  SelectedFont(platform::HDC dc, const ResolvedFont& font, bool trueTypeOnly, std::optional<platform::COLORREF> colour)
+      : dc_(dc) {
+    platform::LOGFONT logFont = font.font;
+    if (trueTypeOnly) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
+    font_ = platform::CreateFontIndirect(&logFont);
+    previous_ = platform::SelectObject(dc, font_);
+    previousColour_ = platform::SetTextColor(dc, colour.value_or(font.colour));
+  }
+  ~SelectedFont() {
+    platform::SetTextColor(dc_, previousColour_);
+    platform::SelectObject(dc_, previous_);
+    platform::DeleteObject(font_);
+  }
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+ private:
+  platform::HDC dc_;
+  platform::HFONT font_ = nullptr;
+  platform::HGDIOBJ previous_ = nullptr;
+  platform::COLORREF previousColour_ = 0;
+};
+
+// Rich text: each stretch measured with its run's font, the whole placed by the alignment, the
+// overflow painted like a plain text's, then each stretch drawn with its font and colour.
+void DrawRuns(platform::HDC dc, const ExcelCellLook& look, std::string_view text, const platform::RECT& area,
+              platform::COLORREF background, RowSpill& spill) {
+  struct Stretch {
+    std::string_view text;
+    const ResolvedFont* font;
+    int width = 0;
+  };
+  std::vector<Stretch> stretches;
+  std::size_t start = 0;
+  const ResolvedFont* font = &look.font;
+  for (const auto& [offset, runFont] : look.runs) {
+    const std::size_t end = std::min(offset, text.size());
+    if (end > start) stretches.push_back({text.substr(start, end - start), font});
+    start = std::max(start, end);
+    font = &runFont;
+  }
+  if (start < text.size()) stretches.push_back({text.substr(start), font});
+  const std::optional<platform::COLORREF> red =
+      look.red ? std::optional<platform::COLORREF>(platform::RGB(255, 0, 0)) : std::nullopt;
+  const platform::UINT format = platform::DT_NOCLIP | platform::DT_NOPREFIX | platform::DT_SINGLELINE;
+  int total = 0;
+  int height = 0;
+  for (Stretch& stretch : stretches) {
+    SelectedFont selected(dc, *stretch.font, look.trueTypeOnly, red);
+    platform::RECT measured{0, 0, 0, 0};
+    platform::DrawText(dc, stretch.text.data(), static_cast<int>(stretch.text.size()), &measured,
+                       format | platform::DT_CALCRECT);
+    stretch.width = measured.right - measured.left;
+    height = std::max(height, static_cast<int>(measured.bottom - measured.top));
+    total += stretch.width;
+  }
+  const int cellWidth = area.right - area.left;
+  int x = area.left + 1;
+  if (total <= cellWidth && look.horizontalAlignment == 3) x = area.right - total;
+  if (total <= cellWidth && look.horizontalAlignment == 2) x = area.left + (cellWidth - total) / 2;
+  const int right = x + total;
+  if (right > area.right) FillSolid(dc, area.right + 1, area.top, right, area.bottom, background);
+  int top = area.top + 1;
+  if (look.verticalAlignment == 1) top = area.top + (area.bottom - area.top - height) / 2;
+  if (look.verticalAlignment >= 2) top = area.bottom - height;
+  const platform::COLORREF previousBack = platform::SetBkColor(dc, background);
+  for (const Stretch& stretch : stretches) {
+    SelectedFont selected(dc, *stretch.font, look.trueTypeOnly, red);
+    platform::RECT target{x, top, x + stretch.width, top + height};
+    platform::DrawText(dc, stretch.text.data(), static_cast<int>(stretch.text.size()), &target, format);
+    x += stretch.width;
+  }
+  platform::SetBkColor(dc, previousBack);
+  spill.textRight = right;
+}
+
 }  // namespace
 
 ExcelPalette::ExcelPalette() {
@@ -208,6 +287,10 @@ bool DrawCellBox(platform::HDC dc, const ExcelCellLook& look, const ExcelPalette
   if (look.borderStyle[kBorderRight] == kThickBorder || look.borderStyle[kBorderRight] == kMediumBorder) --area.right;
   if (look.borderStyle[kBorderBottom] == kThickBorder || look.borderStyle[kBorderBottom] == kMediumBorder) --area.bottom;
 
+  if (!look.runs.empty()) {
+    DrawRuns(dc, look, text, area, background, spill);
+    return true;
+  }
   platform::LOGFONT logFont = look.font.font;
   if (look.trueTypeOnly) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
   platform::HFONT font = platform::CreateFontIndirect(&logFont);

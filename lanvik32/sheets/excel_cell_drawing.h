@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lanvik32/sheets/excel_reader.h"
 #include "platform/draw/gdi_records.h"
@@ -63,6 +65,9 @@ struct ExcelCellLook {
   bool wrap = false;
   bool red = false;             // the format's red for a negative value
   bool trueTypeOnly = false;    // zoomed: outline fonts only
+  // Rich text: from each byte offset of the text on, its own font (the text before the first
+  // run keeps `font`).
+  std::vector<std::pair<std::size_t, ResolvedFont>> runs;
 };
 
 // What a row's cells leave for the next one: the right end of the text last drawn.

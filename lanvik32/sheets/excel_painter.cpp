@@ -144,6 +144,7 @@ class WorksheetPainter {
       } else if (cell.kind == ExcelCellKind::kBoolean || cell.kind == ExcelCellKind::kError) {
         text = cell.text;
       }
+      if (!cell.runs.empty() && text == cell.text) AddRuns(look, cell);
       if (!IsSheetOnScreen(state_) && !BeginSheetPrintPage(dc_)) return false;
       if (DrawCellBox(dc_, look, palette_, text, rect, spill)) drew_ = true;
     }
@@ -171,6 +172,22 @@ class WorksheetPainter {
     look.wrap = xf.wrap;
     look.trueTypeOnly = state_.ZoomStep != 1 && state_.ZoomStep != 0;
     return look;
+  }
+
+  // The runs of a rich text, their character positions (UTF-16 units) turned into byte offsets.
+  void AddRuns(ExcelCellLook& look, const ExcelCell& cell) const {
+    for (const ExcelTextRun& run : cell.runs) {
+      std::size_t offset = 0;
+      for (std::uint16_t units = 0; units < run.firstCharacter && offset < cell.text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(cell.text[offset]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units = static_cast<std::uint16_t>(units + (length == 4 ? 2 : 1));
+        offset += length;
+      }
+      look.runs.emplace_back(std::min(offset, cell.text.size()),
+                             ResolveFont(image_, globals_, palette_, run.fontIndex, PixelsPerInchY(),
+                                         state_.SheetRowUnitsPerInch));
+    }
   }
 
   std::string Formatted(const ExcelCell& cell, const ExcelXf& xf, ExcelCellLook& look) const {

@@ -149,8 +149,9 @@ class ContinuedData {
 };
 
 // One BIFF8 string from the run: count, option byte, runs and phonetic sizes, characters, then
-// the run and phonetic blocks stepped over.
-std::optional<std::string> ReadContinuedString(ContinuedData& data, std::size_t countBytes = 2) {
+// the formatting runs (kept when asked for) and the phonetic block stepped over.
+std::optional<std::string> ReadContinuedString(ContinuedData& data, std::size_t countBytes = 2,
+                                               std::vector<ExcelTextRun>* keptRuns = nullptr) {
   const auto count = data.ReadWord(countBytes);
   const auto option = data.ReadWord(1);
   if (!count || !option) return std::nullopt;
@@ -168,11 +169,22 @@ std::optional<std::string> ReadContinuedString(ContinuedData& data, std::size_t 
   }
   std::string text;
   if (!data.ReadCharacters(*count, (*option & 1) != 0, text)) return std::nullopt;
-  if (!data.ReadBytes(std::size_t{runs} * 4, nullptr) || !data.ReadBytes(phonetic, nullptr)) return std::nullopt;
+  for (std::uint32_t i = 0; i < runs; ++i) {
+    const auto first = data.ReadWord(2);
+    const auto font = data.ReadWord(2);
+    if (!first || !font) return std::nullopt;
+    if (keptRuns) keptRuns->push_back(ExcelTextRun{static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*font)});
+  }
+  if (!data.ReadBytes(phonetic, nullptr)) return std::nullopt;
   return text;
 }
 
-std::optional<std::vector<std::string>> ReadSharedStrings(std::string_view image, const ExcelRecord& sst) {
+struct SharedStrings {
+  std::vector<std::string> texts;
+  std::vector<std::vector<ExcelTextRun>> runs;
+};
+
+std::optional<SharedStrings> ReadSharedStrings(std::string_view image, const ExcelRecord& sst) {
   if (sst.data.size() < 8) return std::nullopt;
   ContinuedData data;
   data.Add(sst.data.substr(8));
@@ -181,13 +193,16 @@ std::optional<std::vector<std::string>> ReadSharedStrings(std::string_view image
     data.Add(next->data);
   }
   const std::uint32_t unique = Word32At(sst.data, 4);
-  std::vector<std::string> strings;
+  SharedStrings strings;
   // Each string takes at least three bytes, so the count cannot ask for more memory than the image.
-  strings.reserve(std::min<std::size_t>(unique, image.size() / 3));
+  strings.texts.reserve(std::min<std::size_t>(unique, image.size() / 3));
+  strings.runs.reserve(strings.texts.capacity());
   for (std::uint32_t i = 0; i < unique; ++i) {
-    auto text = ReadContinuedString(data);
+    std::vector<ExcelTextRun> runs;
+    auto text = ReadContinuedString(data, 2, &runs);
     if (!text) return std::nullopt;
-    strings.push_back(std::move(*text));
+    strings.texts.push_back(std::move(*text));
+    strings.runs.push_back(std::move(runs));
   }
   return strings;
 }
@@ -347,7 +362,8 @@ std::optional<WorkbookGlobals> ReadWorkbookGlobals(std::string_view image, int k
         if (globals.sharedStrings.empty()) {
           auto strings = ReadSharedStrings(image, *record);
           if (!strings) return std::nullopt;
-          globals.sharedStrings = std::move(*strings);
+          globals.sharedStrings = std::move(strings->texts);
+          globals.sharedStringRuns = std::move(strings->runs);
         }
         break;
       default:
@@ -567,6 +583,14 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
           if (!text) return std::nullopt;
           cell.kind = ExcelCellKind::kText;
           cell.text = std::move(*text);
+          if (op == kRString) {
+            // After the characters: a run count, then a first character and a font index a run.
+            const std::size_t after = 8 + std::min<std::size_t>(Word16At(d, 6), d.size() - 8);
+            const std::size_t count = ByteAt(d, after);
+            for (std::size_t i = 0; i < count && after + 2 + 2 * i < d.size(); ++i) {
+              cell.runs.push_back(ExcelTextRun{ByteAt(d, after + 1 + 2 * i), ByteAt(d, after + 2 + 2 * i)});
+            }
+          }
           sheet.cells.push_back(cell);
           break;
         }
@@ -576,6 +600,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
           if (index < globals.sharedStrings.size()) {
             cell.kind = ExcelCellKind::kText;
             cell.text = globals.sharedStrings[index];
+            if (index < globals.sharedStringRuns.size()) cell.runs = globals.sharedStringRuns[index];
             sheet.cells.push_back(cell);
           }
           break;

@@ -47,6 +47,13 @@ std::optional<WorksheetLocation> LocateWorksheet(std::string_view image, int num
 
 double DecodeRk(std::uint32_t rk);
 
+// A formatting run of a rich text: from this character on (counted in UTF-16 units, as stored),
+// the text takes this font.
+struct ExcelTextRun {
+  std::uint16_t firstCharacter = 0;
+  std::uint16_t fontIndex = 0;
+};
+
 // The tables that the cells of every worksheet refer to.
 struct WorkbookGlobals {
   int kind = kNotAWorkbook;
@@ -55,6 +62,7 @@ struct WorkbookGlobals {
   std::vector<std::string_view> xfRecords;      // data of each XF, in order
   std::vector<std::string_view> formatRecords;  // data of each FORMAT, in order
   std::vector<std::string> sharedStrings;       // UTF-8
+  std::vector<std::vector<ExcelTextRun>> sharedStringRuns;  // beside each shared string; empty when plain
   std::optional<std::size_t> firstFont;         // position of the first FONT record
   std::optional<std::size_t> fontColor;         // of the latest FONTCOLOR record
   std::optional<std::size_t> palette;           // of the PALETTE record
@@ -99,6 +107,7 @@ struct ExcelCell {
   bool ieee = false;          // the number came as a double, not as an integer RK
   bool formulaText = false;   // the text result of a formula (from its STRING record)
   std::string text;           // texts; the word of booleans and errors ("TRUE", "DIV/0!")
+  std::vector<ExcelTextRun> runs;  // RSTRING and rich shared strings
 };
 
 struct ColumnRun {

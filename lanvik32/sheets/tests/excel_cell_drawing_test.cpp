@@ -147,6 +147,32 @@ TEST(ExcelCellBox, AlignmentAndTheRedOfANegativeValue) {
   EXPECT_TRUE(red);
 }
 
+TEST(ExcelCellBox, RichTextDrawsEachRunInItsOwnFontAndColour) {
+  const ExcelPalette palette;
+  Canvas canvas(300, 40);
+  ExcelCellLook look = PlainLook();
+  ResolvedFont red = look.font;
+  red.colour = kRed;
+  red.font.lfWeight = platform::FW_BOLD;
+  look.runs.emplace_back(5, red);  // "plain" then "RED"
+  RowSpill spill;
+  ASSERT_TRUE(DrawCellBox(canvas.dc(), look, palette, "plainRED", {10, 5, 209, 34}, spill));
+  int lastBlack = -1;
+  int firstRed = -1;
+  for (int x = 10; x <= 209; ++x) {
+    for (int y = 5; y <= 34; ++y) {
+      const COLORREF pixel = canvas.At(x, y);
+      if (pixel == RGB(0, 0, 0)) lastBlack = x;
+      if (pixel == kRed && firstRed < 0) firstRed = x;
+    }
+  }
+  ASSERT_GE(lastBlack, 0);
+  ASSERT_GE(firstRed, 0);
+  EXPECT_LT(lastBlack, firstRed) << "the plain stretch comes first";
+  ASSERT_TRUE(spill.textRight.has_value());
+  EXPECT_GT(*spill.textRight, firstRed);
+}
+
 TEST(ExcelFonts, FontRecordsGiveHeightWeightStyleFaceAndColour) {
   // BIFF5 FONT records: height, options, colour, weight, escapement, underline, family, charset,
   // reserved, then the face as a length byte and characters. Index 4 does not exist.

@@ -436,11 +436,21 @@ TEST_F(ExcelWorkbook, SharedStringsSplitAcrossContinueRecordsAndPhoneticBlocks) 
   // equal to the count shows nothing.
   const std::string sst = Record(0x00FC, Dword(3) + Dword(3) + Word(6) + '\0' + "abc");
   const std::string more = Record(0x003C, std::string("\x01" "d\0e\0f\0", 7) + Word(2) + '\x0C' + Word(1) + Dword(4) +
-                                              "xy" + Dword(0) + Dword(0) + Word(3) + '\0' + "end");
+                                              "xy" + Word(1) + Word(5) + Dword(0) + Word(3) + '\0' + "end");
   std::string body;
   for (unsigned index = 0; index < 4; ++index) body += Record(0x00FD, Word(0) + Word(index) + Word(0) + Dword(index));
-  EXPECT_EQ(FileText(Write("sst.xls", Workbook({{"S", body}}, Xf() + sst + more))),
-            "abcdef    xy        end\r\n");
+  const std::string path = Write("sst.xls", Workbook({{"S", body}}, Xf() + sst + more));
+  EXPECT_EQ(FileText(path), "abcdef    xy        end\r\n");
+  // The rich string keeps its run for the painter: font 5 from its second character.
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+  const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
+  ASSERT_TRUE(globals);
+  ASSERT_EQ(globals->sharedStringRuns.size(), 3u);
+  ASSERT_EQ(globals->sharedStringRuns[1].size(), 1u);
+  EXPECT_EQ(globals->sharedStringRuns[1][0].firstCharacter, 1);
+  EXPECT_EQ(globals->sharedStringRuns[1][0].fontIndex, 5);
+  EXPECT_TRUE(globals->sharedStringRuns[0].empty());
   // A count of strings the table does not hold is damage, not an empty cell.
   const std::string shortSst = Record(0x00FC, Dword(9) + Dword(9) + Word(3) + '\0' + "abc");
   EXPECT_EQ(FileText(Write("short.xls", Workbook({{"S", body}}, Xf() + shortSst))), "<null>");
