@@ -589,7 +589,11 @@ FormattedCell FormatExcelCell(const ExcelFormatContext& context, const ExcelCell
                               std::size_t position, int width, int alignment, std::uint16_t formatIndex) {
   FormattedCell result;
   if (context.globals == nullptr) return result;
-  const std::optional<std::string> format = ResolveExcelFormat(*context.globals, formatIndex);
+  auto known = context.resolved.find(formatIndex);
+  if (known == context.resolved.end()) {
+    known = context.resolved.emplace(formatIndex, ResolveExcelFormat(*context.globals, formatIndex)).first;
+  }
+  const std::optional<std::string>& format = known->second;
   if (!format) return result;
   const AppliedFormat applied = ApplyExcelFormat(*format, cell, context.germanDates);
   result.red = applied.red;

@@ -4,6 +4,7 @@
 // the text placed aligned into a line of character columns.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ struct FormattedCell {
 struct ExcelFormatContext {
   const WorkbookGlobals* globals = nullptr;
   bool germanDates = false;  // the user's locale is German: its date styles replace the US ones
+  // Format strings already resolved in this walk, by format index.
+  mutable std::map<std::uint16_t, std::optional<std::string>> resolved;
 };
 
 // Formats the cell with its format index and places it in `width` columns at `position`.

@@ -102,7 +102,8 @@ class WorksheetPainter {
  public:
   WorksheetPainter(std::string_view image, const WorkbookGlobals& globals, const ExcelPalette& palette,
                    PreviewState& state, platform::HDC dc)
-      : image_(image), globals_(globals), palette_(palette), state_(state), dc_(dc) {}
+      : image_(image), globals_(globals), palette_(palette), state_(state), dc_(dc),
+        formats_{&globals, UserLocaleWantsGermanDates(), {}} {}
 
   // Sizes the grid from the worksheet; false when memory runs out.
   bool SetUp(const WorksheetContents& sheet) {
@@ -170,7 +171,7 @@ class WorksheetPainter {
     // The record's vertical codes: 0 top, 1 centre, 2 bottom (BIFF3 has none: bottom).
     look.verticalAlignment = globals_.kind == kBiff3Workbook ? 2 : xf.verticalAlignment;
     look.wrap = xf.wrap;
-    look.trueTypeOnly = state_.ZoomStep != 1 && state_.ZoomStep != 0;
+    look.trueTypeOnly = state_.ZoomStep != 1;
     return look;
   }
 
@@ -193,9 +194,8 @@ class WorksheetPainter {
   std::string Formatted(const ExcelCell& cell, const ExcelXf& xf, ExcelCellLook& look) const {
     const int width = cell.column < widths_.size() ? widths_[cell.column] : kDefaultColumnChars;
     SheetLine line(static_cast<std::size_t>(width) + 256, U' ');
-    const ExcelFormatContext context{&globals_, UserLocaleWantsGermanDates()};
     const ExcelCellValue value{cell.kind == ExcelCellKind::kText, cell.text, cell.value};
-    const FormattedCell formatted = FormatExcelCell(context, value, line, 0, width, kAlignLeft, xf.formatIndex);
+    const FormattedCell formatted = FormatExcelCell(formats_, value, line, 0, width, kAlignLeft, xf.formatIndex);
     look.red = formatted.red;
     std::u32string_view shown(line.data(), static_cast<std::size_t>(formatted.placed));
     std::string text;
@@ -224,6 +224,7 @@ class WorksheetPainter {
   const ExcelPalette& palette_;
   PreviewState& state_;
   platform::HDC dc_;
+  ExcelFormatContext formats_;
   std::vector<int> widths_;
   bool drew_ = false;
 };

@@ -489,6 +489,9 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
   auto record = ReadExcelRecord(image, bofPosition);
   if (!record || !IsBof(record->opcode)) return std::nullopt;
   const bool biff8 = globals.biff8;
+  // A cell record takes at least 14 bytes: room for the cells of a worksheet filling the rest
+  // of the image, so that reading does not move them again and again.
+  sheet.cells.reserve((image.size() - bofPosition) / 14);
   std::optional<std::size_t> pendingFormula;  // cell index of a formula waiting for its STRING
   for (record = ReadExcelRecord(image, record->next); record; record = ReadExcelRecord(image, record->next)) {
     const std::string_view d = record->data;
@@ -512,7 +515,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
       cell.xf = Word16At(d, 4);
       switch (op) {
         case kBlank:
-          sheet.cells.push_back(cell);
+          sheet.cells.push_back(std::move(cell));
           break;
         case kMulBlank: {
           if (d.size() < 6 || (d.size() - 6) % 2 != 0) return std::nullopt;
@@ -521,7 +524,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
             ExcelCell blank = cell;
             blank.column = static_cast<std::uint16_t>(cell.column + i);
             blank.xf = Word16At(d, 4 + 2 * i);
-            sheet.cells.push_back(blank);
+            sheet.cells.push_back(std::move(blank));
           }
           break;
         }
@@ -529,14 +532,14 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
           if (d.size() < 14) return std::nullopt;
           double value;
           std::memcpy(&value, d.data() + 6, 8);
-          if (SetNumber(cell, value, true)) sheet.cells.push_back(cell);
+          if (SetNumber(cell, value, true)) sheet.cells.push_back(std::move(cell));
           break;
         }
         case kRk:
         case kRkOld: {
           if (d.size() < 10) return std::nullopt;
           const std::uint32_t rk = Word32At(d, 6);
-          if (SetNumber(cell, DecodeRk(rk), (rk & 2) == 0)) sheet.cells.push_back(cell);
+          if (SetNumber(cell, DecodeRk(rk), (rk & 2) == 0)) sheet.cells.push_back(std::move(cell));
           break;
         }
         case kMulRk: {
@@ -547,7 +550,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
             entry.column = static_cast<std::uint16_t>(cell.column + i);
             entry.xf = Word16At(d, 4 + 6 * i);
             const std::uint32_t rk = Word32At(d, 6 + 6 * i);
-            if (SetNumber(entry, DecodeRk(rk), (rk & 2) == 0)) sheet.cells.push_back(entry);
+            if (SetNumber(entry, DecodeRk(rk), (rk & 2) == 0)) sheet.cells.push_back(std::move(entry));
           }
           break;
         }
@@ -560,12 +563,12 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
               case 0:
                 cell.kind = ExcelCellKind::kText;
                 cell.formulaText = true;
-                sheet.cells.push_back(cell);
+                sheet.cells.push_back(std::move(cell));
                 pendingFormula = sheet.cells.size() - 1;
                 break;
               case 1:
               case 2:
-                if (SetBoolOrError(cell, ByteAt(d, 8), ByteAt(d, 6) == 2)) sheet.cells.push_back(cell);
+                if (SetBoolOrError(cell, ByteAt(d, 8), ByteAt(d, 6) == 2)) sheet.cells.push_back(std::move(cell));
                 break;
               default:
                 break;
@@ -573,7 +576,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
           } else {
             double value;
             std::memcpy(&value, d.data() + 6, 8);
-            if (SetNumber(cell, value, true)) sheet.cells.push_back(cell);
+            if (SetNumber(cell, value, true)) sheet.cells.push_back(std::move(cell));
           }
           break;
         }
@@ -591,7 +594,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
               cell.runs.push_back(ExcelTextRun{ByteAt(d, after + 1 + 2 * i), ByteAt(d, after + 2 + 2 * i)});
             }
           }
-          sheet.cells.push_back(cell);
+          sheet.cells.push_back(std::move(cell));
           break;
         }
         case kLabelSst: {
@@ -601,13 +604,13 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
             cell.kind = ExcelCellKind::kText;
             cell.text = globals.sharedStrings[index];
             if (index < globals.sharedStringRuns.size()) cell.runs = globals.sharedStringRuns[index];
-            sheet.cells.push_back(cell);
+            sheet.cells.push_back(std::move(cell));
           }
           break;
         }
         case kBoolErr:
           if (d.size() < 8) return std::nullopt;
-          if (SetBoolOrError(cell, ByteAt(d, 6), ByteAt(d, 7) != 0)) sheet.cells.push_back(cell);
+          if (SetBoolOrError(cell, ByteAt(d, 6), ByteAt(d, 7) != 0)) sheet.cells.push_back(std::move(cell));
           break;
         default:
           break;

@@ -37,7 +37,7 @@ std::string Utf8Of(std::u32string_view characters) {
 class SheetTextWalk {
  public:
   SheetTextWalk(const WorkbookGlobals& globals, const ExcelWalkRequest& request, ExcelWalkResult& result)
-      : globals_(globals), request_(request), result_(result) {}
+      : globals_(globals), request_(request), result_(result), formats_{&globals, request.germanDates, {}} {}
 
   // Writes the worksheet's lines; true when a find matched.
   bool Walk(const WorksheetContents& sheet) {
@@ -92,9 +92,8 @@ class SheetTextWalk {
     }
     int placed = 0;
     if (cell.kind == ExcelCellKind::kNumber || cell.kind == ExcelCellKind::kText) {
-      const ExcelFormatContext context{&globals_, request_.germanDates};
       const ExcelCellValue value{cell.kind == ExcelCellKind::kText, cell.text, cell.value};
-      placed = FormatExcelCell(context, value, *line_, offset, width, alignment, xf->formatIndex).placed;
+      placed = FormatExcelCell(formats_, value, *line_, offset, width, alignment, xf->formatIndex).placed;
     } else {
       placed = PlaceText(cell.text, *line_, offset, alignment, width);
     }
@@ -120,6 +119,7 @@ class SheetTextWalk {
   const WorkbookGlobals& globals_;
   const ExcelWalkRequest& request_;
   ExcelWalkResult& result_;
+  ExcelFormatContext formats_;
   std::vector<int> widths_;
   std::vector<std::size_t> offsets_;
   std::vector<bool> hiddenRows_;
