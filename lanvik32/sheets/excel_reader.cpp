@@ -492,7 +492,9 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
   // A cell record takes at least 14 bytes: room for the cells of a worksheet filling the rest
   // of the image, so that reading does not move them again and again.
   sheet.cells.reserve((image.size() - bofPosition) / 14);
-  std::optional<std::size_t> pendingFormula;  // cell index of a formula waiting for its STRING
+  // The cell of a formula waiting for its STRING record; none: kNoPendingFormula.
+  constexpr std::size_t kNoPendingFormula = SIZE_MAX;
+  std::size_t pendingFormula = kNoPendingFormula;
   for (record = ReadExcelRecord(image, record->next); record; record = ReadExcelRecord(image, record->next)) {
     const std::string_view d = record->data;
     const std::uint16_t op = record->opcode;
@@ -506,7 +508,7 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
     const bool isCell = op == kBlank || op == kMulBlank || op == kNumber || op == kRk || op == kRkOld ||
                         op == kMulRk || op == kFormula || op == kFormula3 || op == kFormula4 || op == kLabel ||
                         op == kRString || op == kLabelSst || op == kBoolErr;
-    if (op != kString) pendingFormula.reset();
+    if (op != kString) pendingFormula = kNoPendingFormula;
     if (isCell) {
       if (d.size() < 6) return std::nullopt;
       ExcelCell cell;
@@ -619,11 +621,11 @@ std::optional<WorksheetContents> ReadWorksheet(std::string_view image, const Wor
     }
     switch (op) {
       case kString:
-        if (pendingFormula) {
+        if (pendingFormula != kNoPendingFormula) {
           auto text = ReadLabel(d, 0, biff8);
           if (!text) return std::nullopt;
-          sheet.cells[*pendingFormula].text = std::move(*text);
-          pendingFormula.reset();
+          sheet.cells[pendingFormula].text = std::move(*text);
+          pendingFormula = kNoPendingFormula;
         }
         break;
       case kDimensions:
