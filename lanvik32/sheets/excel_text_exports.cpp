@@ -1,6 +1,5 @@
 // The Excel family's text exports: the whole workbook's text, the selection's, the current
 // worksheet's for Find, and the text written to a file.
-#include <cstring>
 #include <string>
 
 #include "common/preview_state_window.h"
@@ -56,12 +55,6 @@ platform::HGLOBAL OneSheetText(platform::HWND window, const char* path, bool sel
   return TextBlock(Walk(image, request));
 }
 
-void CopyCutPath(char* destination, std::size_t size, std::string_view path) {
-  const std::size_t length = std::min(path.size(), size - 1);
-  std::memcpy(destination, path.data(), length);
-  destination[length] = '\0';
-}
-
 }  // namespace
 }  // namespace lanvik32
 
@@ -107,7 +100,10 @@ extern "C" int WriteXLSTextFile(const char* path, const char* target) {
   } else if (platform::GetTempFileName(platform::GetTempPath(), "tmp", 0, output) == 0) {
     return 0;
   }
-  CopyCutPath(block->OutputFilePath, sizeof block->OutputFilePath, output);
+  // A name the block cannot hold whole would leave the caller looking at another file.
+  if (output.size() >= sizeof block->OutputFilePath) return 0;
+  output.copy(block->OutputFilePath, output.size());
+  block->OutputFilePath[output.size()] = '\0';
   const ExcelWalkResult result = Walk(image, ExcelWalkRequest{});
   if (!result.completed) return 0;
   // The file is replaced whole, so a failed write keeps what was there.
