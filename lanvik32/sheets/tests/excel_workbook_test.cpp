@@ -243,6 +243,18 @@ TEST_F(ExcelWorkbook, FormulaResultsShowTheirValueTextBooleanOrError) {
             "       2.5hello     TRUE      DIV/0!              end\r\n");
 }
 
+TEST_F(ExcelWorkbook, XfAndFormatRecordsPastTheHundredthAreReached) {
+  // 130 FORMAT records (indexes 164 on) and 130 XFs; XF 120 takes the 120th custom format.
+  std::string globals;
+  for (unsigned i = 0; i < 130; ++i) {
+    const std::string format = i == 120 ? "0.000" : "0";
+    globals += Record(0x001E, Word(164 + i) + static_cast<char>(format.size()) + format);
+  }
+  for (unsigned i = 0; i < 130; ++i) globals += Xf(164 + i);
+  EXPECT_EQ(FileText(Write("many.xls", Workbook({{"S", Number(0, 0, 1.5, 120) + Number(0, 1, 1.5, 7)}}, globals))),
+            "     1.500         2\r\n");
+}
+
 TEST_F(ExcelWorkbook, ChartsAreNeitherCountedNorEndTheirWorksheet) {
   // A chart sheet before the worksheet, and a chart substream inside the worksheet.
   const std::string embedded = Bof(0x0020) + Label(0, 0, "inside the chart") + Eof();
