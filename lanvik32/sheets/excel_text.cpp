@@ -1,5 +1,6 @@
 #include "lanvik32/sheets/excel_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 
 // Extra characters past the last column's width, as room for the last cell's spill.
 constexpr std::size_t kLineSlack = 10;
+constexpr std::uint32_t kMaxRows = 65536;
 
 std::string Utf8Of(std::u32string_view characters) {
   std::string out;
@@ -46,7 +48,8 @@ class SheetTextWalk {
     for (std::size_t c = 0; c < widths_.size(); ++c) offsets_[c + 1] = offsets_[c] + static_cast<std::size_t>(widths_[c]);
     const std::size_t columns = std::min<std::size_t>(sheet.columns, widths_.size());
     lineLength_ = offsets_[columns] + kLineSlack;
-    hiddenRows_.assign(sheet.rows, false);
+    // Cell rows are 16-bit: a larger row count (a damaged DIMENSIONS) asks for nothing more.
+    hiddenRows_.assign(std::min<std::uint32_t>(sheet.rows, kMaxRows), false);
     for (const RowRecord& record : sheet.rowRecords) {
       if (record.row < hiddenRows_.size() && record.hidden) hiddenRows_[record.row] = true;
     }
