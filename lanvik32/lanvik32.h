@@ -10,6 +10,9 @@
 #include "platform/base/win_types.h"
 #include "records/viewer_settings_block.h"
 
+// The spreadsheet families' functions.
+#include "lanvik32/sheets/lotus_exports.h"
+
 extern "C" {
 
 // Starts the library on the main program's settings block, which it keeps locked for the

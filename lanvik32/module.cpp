@@ -1,11 +1,15 @@
 // The viewer library's entry and exit: it keeps its module instance when loaded, and frees a
 // settings block of its own when unloaded (the main program frees its own).
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/sheets/lotus_services.h"
 
 namespace {
 
 struct LibraryAttachment {
-  LibraryAttachment() { lanvik32::AttachLibrary(platform::ThisModuleInstance()); }
+  LibraryAttachment() {
+    lanvik32::AttachLibrary(platform::ThisModuleInstance());
+    lanvik32::RegisterLotusSheetServices();
+  }
   ~LibraryAttachment() { lanvik32::DetachLibrary(); }
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lanvik32/documents/document_extraction.h"
+#include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/temporary_text_file.h"
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/image/clipboard_copy.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr int kRichText = 306;
 constexpr int kFirstDocumentCode = 301;
 constexpr int kLastDocumentCode = 557;
+constexpr int kFirstSheetCode = 400;
+constexpr int kLastSheetCode = 499;
 
 int CopyRichText(const ViewerSettingsBlock& block, const std::string& path) {
   const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
@@ -53,6 +56,11 @@ extern "C" int MyClipFile(const char* path) {
   if (block == nullptr) return 0;
   const int type = block->CurrentTypeCode;
   if (type == lanvik32::kRichText) return lanvik32::CopyRichText(*block, file);
+  if (type >= lanvik32::kFirstSheetCode && type <= lanvik32::kLastSheetCode) {
+    // A sheet's text as its family lays it out; a code without a family puts nothing.
+    const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(static_cast<std::uint16_t>(type));
+    return sheet != nullptr && sheet->fileText != nullptr ? lanvik32::PutSheetTextOnClipboard(sheet->fileText(path)) : 0;
+  }
   if (type >= lanvik32::kFirstDocumentCode && type <= lanvik32::kLastDocumentCode) {
     int result = 0;
     if (lanvik32::CopyDocumentText(*block, file, result)) return result;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lanvik32/documents/document_extraction.h"
+#include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_saving.h"
@@ -58,10 +59,14 @@ extern "C" int MyConvertTextFile(const char* source, const char* target, int* re
     platform::DestroyRichEditWindow(edit);
     return result;
   }
-  if (!lanvik32::ConvertsAsDocument(type)) return lanvik32::kConvertFailed;
+  const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(static_cast<std::uint16_t>(type));
+  if (!lanvik32::ConvertsAsDocument(type) && (sheet == nullptr || sheet->writeText == nullptr))
+    return lanvik32::kConvertFailed;
   const std::string path = lanvik32::TextTarget(target);
   const int confirmed = lanvik32::ConfirmReplacement(source, path, replaceMode);
   if (confirmed != lanvik32::kConvertDone) return confirmed;
+  if (sheet != nullptr && sheet->writeText != nullptr)
+    return sheet->writeText(source, path.c_str()) != 0 ? lanvik32::kConvertDone : lanvik32::kConvertFailed;
   std::string sourcePath = source;
   return ExtractDocumentToTextFile(sourcePath.data(), path.c_str()) != 0 ? lanvik32::kConvertDone
                                                                           : lanvik32::kConvertFailed;

@@ -10,8 +10,9 @@ extern "C" {
 // existing file is replaced.
 int MyConvertRTFFile(platform::HWND edit, const char* source, const char* target, int* replaceMode);
 // The text of the file of CurrentTypeCode: RTF (306) through a hidden child of OwnerWindow,
-// other codes of 301-557 through their extracted text. Sheets (400-403) and add-on formats
-// (350-399, 450-499) aren't converted here (0).
+// other codes of 301-557 through their extracted text, sheets through the family registered for
+// their code (sheet_services.h). Add-on formats (350-399, 450-499) and sheets without a family
+// aren't converted here (0).
 int MyConvertTextFile(const char* source, const char* target, int* replaceMode);
 
 }

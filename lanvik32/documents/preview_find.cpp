@@ -4,6 +4,7 @@
 
 #include "common/preview_state_window.h"
 #include "lanvik32/documents/find_session.h"
+#include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/text_find.h"
 #include "lanvik32/image/library_state.h"
 #include "platform/base/global_memory.h"
@@ -92,6 +93,12 @@ extern "C" void FindTextinFile(platform::HWND window, const char* path) {
   block->DocTextStart = 0;
   block->FindMatchCount = 0;
   const lanvik32::FindTerms terms = lanvik32::TermsOfSettings(*block);
+  if (state->TypeCode >= lanvik32::kFirstSheetCode && state->TypeCode <= lanvik32::kLastSheetCode &&
+      state->AuxHandle == nullptr) {
+    // The current sheet's text, made by its family for this one search.
+    const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(state->TypeCode);
+    if (sheet != nullptr && sheet->searchText != nullptr) state->AuxHandle = sheet->searchText(window, path);
+  }
   const std::optional<lanvik32::SearchText> text = lanvik32::TextOfPreview(*state, path);
   lanvik32::ReleaseSheetText(*state);
   if (terms.terms.empty() || !text) return;

@@ -12,6 +12,7 @@
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/print_rect.h"
 #include "lanvik32/print/rich_text_printing.h"
+#include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/text_views.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "lanvik32/print/text_file_checks.h"
@@ -133,6 +134,10 @@ int MyPrintFile(std::string_view path) {
     if (edit != 0 && StreamRtfFileIntoEdit(file.c_str(), edit) != 0) result = PrintRichEdit(edit, path);
     if (edit != 0) platform::DestroyRichEditWindow(edit);
     return result;
+  }
+  if (const SheetServices* sheet = FindSheetServices(block.CurrentTypeCode); sheet != nullptr && sheet->print != nullptr) {
+    const std::string file(path);
+    return sheet->print(block.OwnerWindow, file.c_str());
   }
   CreateImageFromFile(path);
   int result = 0;

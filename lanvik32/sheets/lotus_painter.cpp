@@ -1,10 +1,8 @@
 // The 1-2-3 and Works painters, the preview function and the print run.
 #include "lanvik32/sheets/lotus_painter.h"
 
-#include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/preview_area.h"
@@ -150,23 +148,6 @@ class ClassicPainter : public ClassicSheetEvents {
   bool drew_ = false;
 };
 
-// The cells of one sheet by place.
-std::map<std::pair<int, int>, MultiSheetCell> SheetCells(const SheetFileImage& image, const MultiSheetFacts& facts,
-                                                         int sheet, const LotusSheetLayout& layout) {
-  std::map<std::pair<int, int>, MultiSheetCell> cells;
-  const std::optional<std::size_t> first = FindFirstSheetCell(image.View(), sheet, facts.firstSheetNumber);
-  if (!first) return cells;
-  LotusRecordWalk walk(image.View(), *first);
-  LotusRecord record;
-  while (walk.Next(record)) {
-    if (!IsMultiSheetCell(record.opcode)) continue;
-    if (PlaceOfCell(record, facts.firstSheetNumber).sheet != sheet) break;
-    if (std::optional<MultiSheetCell> cell = DecodeMultiSheetCell(image, facts, record, layout))
-      cells.insert_or_assign({cell->cell.row, cell->cell.column}, std::move(*cell));
-  }
-  return cells;
-}
-
 void BlankHiddenSheet(PreviewState& state, platform::HDC dc, platform::HWND window) {
   platform::PatBlt(dc, state.PaneLeft, state.PaneTop, state.PaneWidth, state.PaneHeight, platform::WHITENESS);
   ShowViewerStatus(window, kProtectedOrHiddenId);
@@ -251,26 +232,39 @@ class MultiPainter {
       }
       CopyLayoutToEdges(state_, layout_);
     }
-    cells_ = SheetCells(image_, facts_, sheet, layout_);
+    sheetStart_ = FindFirstSheetCell(image_.View(), sheet, facts_.firstSheetNumber).value_or(0);
     state_.SheetFrameDrawn = 0;
     SetOrigins(state_);
     return true;
+  }
+
+  // The cell at a place, looked up in file order from the record after the last cell found, so a
+  // pass over the grid walks the file about once.
+  std::optional<MultiSheetCell> CellAt(int column, int row) {
+    const std::optional<std::size_t> offset =
+        FindSheetCell(image_.View(), searchFrom_, column, row, state_.SheetIndex, facts_.firstSheetNumber);
+    if (!offset) return std::nullopt;
+    const std::optional<LotusRecord> record = ReadLotusRecord(image_.View(), *offset);
+    if (!record) return std::nullopt;
+    searchFrom_ = record->NextOffset();
+    return DecodeMultiSheetCell(image_, facts_, *record, layout_);
   }
 
   // The visible grid of the current band, empty cells included; true when a cell was drawn.
   bool DrawBand() {
     DrawSheetFrame(state_, dc_);
     bool drew = false;
+    searchFrom_ = sheetStart_;
     for (int row = state_.SheetFirstRow; row <= state_.SheetLastRow && row >= 0; ++row) {
       for (int column = state_.SheetFirstColumn; column <= state_.SheetLastColumn && column >= 0; ++column) {
         if (!Visible(state_, column, row)) continue;
-        const auto found = cells_.find({row, column});
-        if (found != cells_.end() && found->second.hidden) continue;
+        const std::optional<MultiSheetCell> found = CellAt(column, row);
+        if (found && found->hidden) continue;
         LotusCell empty;
         const LotusCell* cell = &empty;
         std::string text;
-        if (found != cells_.end()) {
-          cell = &found->second.cell;
+        if (found) {
+          cell = &found->cell;
           text = LotusCellText(*cell, image_.kind);
         } else {
           empty.sheet = state_.SheetIndex;
@@ -284,7 +278,7 @@ class MultiPainter {
           failed_ = true;
           return drew;
         }
-        const bool red = cell->content == LotusCell::kNumber && cell->value < 0 && found != cells_.end();
+        const bool red = found && cell->content == LotusCell::kNumber && cell->value < 0;
         CellLooks looks = image_.kind == kLotusWk3 ? CompanionCellLooks(state_, companionIndex_ ? &*companionIndex_ : nullptr, *cell, red)
                                                    : StyledCellLooks(state_, facts_, *cell, red);
         // Empty cells print only on a page that has text.
@@ -313,7 +307,8 @@ class MultiPainter {
   platform::HWND window_;
   LotusSheetLayout layout_;
   std::optional<CompanionIndex> companionIndex_;
-  std::map<std::pair<int, int>, MultiSheetCell> cells_;
+  std::size_t sheetStart_ = 0;
+  std::size_t searchFrom_ = 0;
   bool failed_ = false;
 };
 
@@ -341,15 +336,16 @@ int PaintClassicSheet(SheetFileImage& image, PreviewState& state, platform::HDC 
   }
 }
 
-int PaintMultiSheet(SheetFileImage& image, PreviewState& state, platform::HDC dc, const SheetFileImage* companion) {
+int PaintMultiSheet(SheetFileImage& image, PreviewState& state, platform::HDC dc, const SheetFileImage* companion,
+                    platform::HWND window) {
   state.SheetFrameDrawn = 0;
   const std::optional<MultiSheetFacts> facts = ReadMultiSheetFacts(image);
   if (!facts) return 0;
   if (facts->passwordProtected) {
     if (!IsSheetOnScreen(state)) ShowViewerError(kProtectedOrHiddenId);
-    return -1;
+    return kSheetProtected;
   }
-  MultiPainter painter(image, state, dc, companion, *facts, 0);
+  MultiPainter painter(image, state, dc, companion, *facts, window);
   return painter.Run();
 }
 
@@ -364,31 +360,14 @@ int PaintSheetFile(SheetFileImage& image, PreviewState& state, platform::HDC dc,
       SheetFileImage companion;
       const std::string companionPath = FormatCompanionPath(path);
       const bool haveCompanion = !companionPath.empty() && LoadFormatCompanion(companionPath.c_str(), companion);
-      const std::optional<MultiSheetFacts> facts = ReadMultiSheetFacts(image);
-      if (!facts) return 0;
-      if (facts->passwordProtected) {
-        if (!IsSheetOnScreen(state)) ShowViewerError(kProtectedOrHiddenId);
-        return -1;
-      }
-      state.SheetFrameDrawn = 0;
-      MultiPainter painter(image, state, dc, haveCompanion ? &companion : nullptr, *facts, window);
-      return painter.Run();
+      return PaintMultiSheet(image, state, dc, haveCompanion ? &companion : nullptr, window);
     }
     case kLotusWk4: {
       CreateSheetPalette();
       const platform::HPALETTE palette = Block().DisplayPalette;
       const platform::HPALETTE previous = palette != nullptr ? platform::SelectPalette(dc, palette, platform::FALSE) : nullptr;
       if (palette != nullptr) platform::RealizePalette(dc);
-      const std::optional<MultiSheetFacts> facts = ReadMultiSheetFacts(image);
-      int result = 0;
-      if (facts && facts->passwordProtected) {
-        if (!IsSheetOnScreen(state)) ShowViewerError(kProtectedOrHiddenId);
-        result = -1;
-      } else if (facts) {
-        state.SheetFrameDrawn = 0;
-        MultiPainter painter(image, state, dc, nullptr, *facts, window);
-        result = painter.Run();
-      }
+      const int result = PaintMultiSheet(image, state, dc, nullptr, window);
       if (palette != nullptr) platform::SelectPalette(dc, previous, platform::FALSE);
       return result;
     }
@@ -403,7 +382,7 @@ extern "C" int Preview123FileW(platform::HWND window, const char* path) {
   using namespace lanvik32;
   ViewerSettingsBlock* block = SettingsBlock();
   PreviewState* state = SheetStateOf(window);
-  if (block == nullptr || state == nullptr || block->PrintJobActive != 0) return 0;
+  if (block == nullptr || state == nullptr || block->PrintJobActive != 0) return kSheetNotShown;
   block->SheetFirstColumnNumber = block->SheetFirstRowNumber = 0;
   if (state->SheetLayoutReady == 0) {
     block->SheetColumns = block->SheetRows = 0;
@@ -417,10 +396,10 @@ extern "C" int Preview123FileW(platform::HWND window, const char* path) {
   block->SheetCount = 1;
   state->ZoomFactorX = state->ZoomFactorY = 1.0f;
   SheetFileImage image;
-  if (LoadSheetFile(path, image) == 0) return 0;
+  if (LoadSheetFile(path, image) == 0) return kSheetNotShown;
   state->SheetRowUnitsPerInch = kLotusRowUnitsPerInch;
   const platform::HDC dc = platform::GetDC(window);
-  if (dc == nullptr) return 0;
+  if (dc == nullptr) return kSheetNotShown;
   platform::IntersectClipRect(dc, state->PaneLeft, state->PaneTop, state->PaneLeft + state->PaneWidth,
                               state->PaneTop + state->PaneHeight);
   block->SheetCharWidth = kScreenSheetCharWidth;
@@ -430,7 +409,7 @@ extern "C" int Preview123FileW(platform::HWND window, const char* path) {
   const int result = PaintSheetFile(image, *state, dc, path, window);
   if (state->SelectionKind == kStaleSelectionKind) state->SelectionKind = kSelectionKindNone;
   platform::SelectClipRgn(dc, nullptr);
-  if (result == 1) ComputeSelectionFrame(*state, dc);
+  if (result == kSheetShown) ComputeSelectionFrame(*state, dc);
   platform::ReleaseDC(window, dc);
   return result;
 }

@@ -4,6 +4,7 @@
 // so empty cells get their backgrounds and borders too. On a print record both go band by band,
 // across before down, each band that drew a cell making one page.
 #include "lanvik32/sheets/lotus_reader.h"
+#include "platform/base/win_types.h"
 #include "platform/draw/gdi_types.h"
 #include "records/preview_state.h"
 
@@ -11,8 +12,9 @@ namespace lanvik32 {
 
 // Kinds 1, 5 and 6: 1 done, 0 out of memory or a printer page that failed.
 int PaintClassicSheet(SheetFileImage& image, PreviewState& state, platform::HDC dc);
-// Kinds 3 and 4: 1 done (also for a hidden or empty sheet), 0 on failure, -1 for a
-// password-protected file.
-int PaintMultiSheet(SheetFileImage& image, PreviewState& state, platform::HDC dc, const SheetFileImage* companion);
+// Kinds 3 and 4: 1 done (also for a hidden or empty sheet, which on the screen blanks the
+// window's pane), 0 on failure, -1 for a password-protected file.
+int PaintMultiSheet(SheetFileImage& image, PreviewState& state, platform::HDC dc, const SheetFileImage* companion,
+                    platform::HWND window);
 
 }  // namespace lanvik32

@@ -9,7 +9,6 @@
 namespace lanvik32 {
 
 // Format types shared by both engines.
-inline constexpr int kFormatFixed = 0;
 inline constexpr int kFormatScientific = 1;
 inline constexpr int kFormatCurrency = 2;
 inline constexpr int kFormatPercent = 3;

@@ -33,9 +33,6 @@ inline constexpr int kSheetShown = 1;
 inline constexpr int kSheetNotShown = 0;
 inline constexpr int kSheetProtected = -1;
 
-// Status text of a protected or hidden worksheet.
-inline constexpr const char* kProtectedOrHiddenText = "Password-proctected or Hidden!";
-
 // The window's record; null without one.
 PreviewState* SheetStateOf(platform::HWND window);
 // The record is on the screen (type code 400..403) rather than a print run's scratch record.

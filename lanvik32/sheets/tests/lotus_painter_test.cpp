@@ -13,6 +13,7 @@
 #include "platform/draw/printing.h"
 #include "platform/draw/window_dc.h"
 #include "platform/draw/window_surface.h"
+#include "platform/kernel/messages.h"
 
 namespace lanvik32 {
 namespace {
@@ -93,6 +94,42 @@ TEST_F(LotusPainter, HeadersGridAndCellsOnTheSurface) {
   EXPECT_EQ(SheetColumnLabel(255), "IV");
 }
 
+// The column header strip read back by tesseract: letters run Z, AA, AB, AC after a scroll to
+// column 25.
+TEST_F(LotusPainter, ColumnHeadersReadBackAsLetters) {
+  if (!hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("convert")) GTEST_SKIP() << "tesseract or convert missing";
+  // 40 columns of width 9 in one row.
+  std::string sheet = std::string("\x00\x00\x02\x00\x06\x04", 6) +
+                      std::string("\x06\x00\x08\x00\x00\x00\x00\x00\x27\x00\x00\x00", 12) +
+                      std::string("\x01\x00\x00\x00", 4);
+  const platform::HWND window = SheetWindow();
+  platform::SetWindowSurfaceSize(window, kPaneWidth, kPaneHeight);
+  PreviewState* state = FindPreviewState(window);
+  state->PaneWidth = kPaneWidth;
+  state->PaneHeight = kPaneHeight;
+  state->ZoomStep = 1;
+  block_->ScreenPixelsPerInchY = 96;
+  const std::string path = Put("wide.wk1", sheet);
+  ASSERT_EQ(Preview123FileW(window, path.c_str()), 1);
+  state->SheetFirstColumn = 25;
+  ASSERT_EQ(Preview123FileW(window, path.c_str()), 1);
+  const platform::WindowSurfaceImage strip = platform::CopyWindowSurface(window, {42, 0, 42 + 4 * 81, 22});
+  std::string ppm = "P6\n" + std::to_string(4 * 81) + " 22\n255\n";
+  for (const std::uint32_t pixel : strip.pixels) {
+    ppm += static_cast<char>(pixel >> 16);
+    ppm += static_cast<char>(pixel >> 8);
+    ppm += static_cast<char>(pixel);
+  }
+  const std::string image = Put("headers.ppm", ppm);
+  const std::string scaled = folder_ + "/headers.png";
+  ASSERT_EQ(hgtest::RunShell("convert " + hgtest::ShellQuote(image) + " -scale 400% " + hgtest::ShellQuote(scaled)), 0);
+  std::string read = hgtest::ShellOutput("tesseract " + hgtest::ShellQuote(scaled) + " - --psm 7 2>/dev/null");
+  std::string letters;
+  for (const char c : read)
+    if (c >= 'A' && c <= 'Z') letters += c;
+  EXPECT_EQ(letters, "ZAAABAC") << read;
+}
+
 TEST_F(LotusPainter, HiddenColumnTakesNoWidthAndAHiddenSheetBlanksThePane) {
   const platform::HWND window = PaintedWindow(Data("books.wk3"));
   const PreviewState* state = FindPreviewState(window);
@@ -112,6 +149,91 @@ TEST_F(LotusPainter, HiddenColumnTakesNoWidthAndAHiddenSheetBlanksThePane) {
   EXPECT_EQ(Preview123FileW(hidden, Data("books.wk3").c_str()), 1);
   EXPECT_EQ(Pixel(hidden, 5, 10), kWhite);
   EXPECT_EQ(InkIn(hidden, {0, 0, kPaneWidth, kPaneHeight - 30}), 0);
+}
+
+std::string Record(std::uint16_t opcode, const std::string& data) {
+  return std::string{static_cast<char>(opcode & 0xFF), static_cast<char>(opcode >> 8), static_cast<char>(data.size()),
+                     static_cast<char>(data.size() >> 8)} +
+         data;
+}
+std::string Word(unsigned value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+
+TEST_F(LotusPainter, HiddenRowKeepsItsPadAndTheScrollRangesLeaveHiddenRowsOut) {
+  // A Works sheet of 2 columns and 3 rows of 240 twips, row 1 hidden: each row carries a pad of
+  // 60 twips (four pixels at 96 dpi), the hidden one too.
+  const std::string sheet = Record(0x00FF, "\x04\x04") + Record(0x0006, Word(0) + Word(0) + Word(1) + Word(2)) +
+                            Record(0x5466, Word(240)) + Record(0x5465, Word(1) + Word(0)) +
+                            Record(0x000F, Word(0) + Word(2) + Word(0) + "low" + '\0') + Record(0x0001, "");
+  std::vector<std::pair<platform::UINT, platform::LPARAM>> scrollMessages;
+  const platform::HWND scrollBar = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM, platform::LPARAM lParam) {
+        scrollMessages.emplace_back(message, lParam);
+        return platform::LRESULT{0};
+      });
+  const platform::HWND window = SheetWindow(403);
+  platform::SetWindowSurfaceSize(window, kPaneWidth, kPaneHeight);
+  PreviewState* state = FindPreviewState(window);
+  state->PaneWidth = kPaneWidth;
+  state->PaneHeight = kPaneHeight;
+  state->ZoomStep = 1;
+  state->SheetVScrollBar = scrollBar;
+  block_->ScreenPixelsPerInchY = 96;
+  ASSERT_EQ(Preview123FileW(window, Put("rows.wks", sheet).c_str()), 1);
+  EXPECT_EQ(state->SheetRowEdges[1], 300);
+  EXPECT_EQ(state->SheetRowEdges[2], 0);
+  EXPECT_EQ(state->SheetRowEdges[3], 660);
+  platform::RECT cell;
+  ASSERT_TRUE(GetCellRect(window, 0, 2, 0, &cell));
+  EXPECT_EQ(cell.top, 22 + 20 + 1);
+  EXPECT_EQ(cell.bottom, 22 + 44 - 1);
+  EXPECT_GT(InkIn(window, {cell.left, cell.top, cell.right, cell.bottom + 1}), 3);
+  // Enabled, then two rows to scroll through: positions 0 and 1, at 0.
+  const std::vector<std::pair<platform::UINT, platform::LPARAM>> expected = {
+      {platform::WM_ENABLE, 0}, {0x00E6, 1}, {0x00E0, platform::TRUE}};
+  EXPECT_EQ(scrollMessages, expected);
+  platform::DestroyMessageTarget(scrollBar);
+}
+
+TEST_F(LotusPainter, NegativeWorksCurrencyIsRedAndLongLabelsSpill) {
+  const platform::HWND window = PaintedWindow(Data("works.wks"));
+  platform::RECT currency;
+  ASSERT_TRUE(GetCellRect(window, 1, 0, 0, &currency));
+  int red = 0;
+  for (const std::uint32_t pixel :
+       platform::CopyWindowSurface(window, {currency.left, currency.top, currency.right, currency.bottom + 1}).pixels)
+    red += (pixel >> 16) > 0xC0 && ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40 ? 1 : 0;
+  EXPECT_GT(red, 5);
+
+  const platform::HWND values = PaintedWindow(Data("values.wk1"));
+  // "A long label spills over" runs from column A over B: ink right of A's grid line, and the
+  // grid line it crosses is wiped.
+  platform::RECT first;
+  ASSERT_TRUE(GetCellRect(values, 0, 3, 0, &first));
+  EXPECT_GT(InkIn(values, {first.right + 2, first.top, first.right + 60, first.bottom + 1}), 5);
+  EXPECT_NE(Pixel(values, first.right + 1, first.top + 2), kLightGrey);
+}
+
+TEST_F(LotusPainter, CompanionColoursTheWk3Cells) {
+  // books.fm3, row 0: column A in red bold text, column B on black with thin borders.
+  const platform::HWND window = PaintedWindow(Data("books.wk3"));
+  platform::RECT red;
+  platform::RECT black;
+  ASSERT_TRUE(GetCellRect(window, 0, 0, 0, &red));
+  ASSERT_TRUE(GetCellRect(window, 1, 0, 0, &black));
+  int redInk = 0;
+  for (const std::uint32_t pixel : platform::CopyWindowSurface(window, {red.left, red.top, red.right, red.bottom + 1}).pixels)
+    redInk += pixel == 0xFF0000 ? 1 : 0;
+  EXPECT_GT(redInk, 5);
+  EXPECT_EQ(Pixel(window, black.left + 2, black.top + 2), 0x000000u);
+  EXPECT_EQ(Pixel(window, black.right - 2, black.bottom - 1), 0x000000u);
+
+  // A companion cut inside its row-format record: the records before the cut still count, the
+  // cut one is not read.
+  const std::string companion = hgtest::ReadFile(Data("books.fm3"));
+  Put("cut.wk3", hgtest::ReadFile(Data("books.wk3")));
+  Put("cut.fm3", companion.substr(0, companion.size() - 12));
+  const platform::HWND cut = PaintedWindow(folder_ + "/cut.wk3");
+  EXPECT_NE(Pixel(cut, black.left + 2, black.top + 2), 0x000000u);
 }
 
 TEST_F(LotusPainter, RefusalsOfThePreviewFunction) {

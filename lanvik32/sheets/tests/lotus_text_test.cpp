@@ -228,11 +228,11 @@ std::map<std::pair<int, int>, std::string> CellTexts(const std::string& path) {
   return cells;
 }
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text, bool namedColumns = true) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(text);
   std::string line;
-  std::getline(in, line);  // the column names
+  if (namedColumns) std::getline(in, line);
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::vector<std::string> row;
@@ -254,21 +254,32 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   return rows;
 }
 
-// A number shown with grouping, currency, parentheses or a percent sign, as a plain value.
-std::optional<double> ShownNumber(std::string text) {
+// A number shown with grouping, currency, parentheses or a percent sign, as a plain value, with
+// half the unit of its last shown digit.
+struct ShownValue {
+  double value = 0;
+  double halfUnit = 0;
+};
+std::optional<ShownValue> ShownNumber(const std::string& text) {
   std::string digits;
   bool negative = false;
   bool percent = false;
   for (const char c : text) {
     if (c == '(' || c == '-') negative = true;
     if (c == '%') percent = true;
-    if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == '+') digits += c;
+    if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+') digits += c;
   }
   if (digits.empty() || text.find_first_of("/:") != std::string::npos) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(digits.c_str(), &end);
   if (*end != '\0') return std::nullopt;
-  return (negative ? -value : value) / (percent ? 100 : 1);
+  const std::size_t exponentAt = digits.find_first_of("eE");
+  const std::string mantissa = digits.substr(0, exponentAt);
+  const std::size_t point = mantissa.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = exponentAt == std::string::npos ? 0 : std::atoi(digits.c_str() + exponentAt + 1);
+  const double scale = percent ? 100 : 1;
+  return ShownValue{(negative ? -value : value) / scale, 0.5 * std::pow(10.0, exponent - decimals) / scale};
 }
 
 bool Agrees(const std::string& ours, const std::string& peer) {
@@ -278,10 +289,10 @@ bool Agrees(const std::string& ours, const std::string& peer) {
   for (char& c : lowerOurs) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (char& c : lowerPeer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lowerOurs == lowerPeer) return true;
-  const std::optional<double> a = ShownNumber(ours);
-  const std::optional<double> b = ShownNumber(peer);
-  // Our texts keep the format's decimals; the peer prints the stored value.
-  return a && b && std::fabs(*a - *b) <= 0.051 * std::max(1.0, std::fabs(*b) / 100);
+  const std::optional<ShownValue> a = ShownNumber(ours);
+  const std::optional<ShownValue> b = ShownNumber(peer);
+  // Each side rounds to its own last digit.
+  return a && b && std::fabs(a->value - b->value) <= a->halfUnit + b->halfUnit + 1e-9;
 }
 
 TEST_F(LotusText, CellValuesAgreeWithWks2csvWhereItReadsTheKind) {
@@ -291,9 +302,8 @@ TEST_F(LotusText, CellValuesAgreeWithWks2csvWhereItReadsTheKind) {
     std::set<std::pair<int, int>> differ;  // cells the peer shows otherwise, on purpose
   };
   const Known files[] = {
-      // Scientific with two decimals, times with seconds and 24 hours, the long date, and the cell
-      // hidden by its format.
-      {"values.wk1", {{1, 4}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}},
+      // Times with seconds and 24 hours, the long date, and the cell hidden by its format.
+      {"values.wk1", {{2, 1}, {2, 2}, {2, 3}, {2, 4}}},
       // The peer's own date picture.
       {"works.wks", {{0, 3}}},
       // The peer keeps code page 850 bytes, has no text for error and not-available cells and
@@ -320,6 +330,40 @@ TEST_F(LotusText, CellValuesAgreeWithWks2csvWhereItReadsTheKind) {
             << known.file << " row " << row << " column " << column << ": ours '" << mine << "', peer '"
             << peer[row][column] << "'";
         compared += peer[row][column].empty() ? 0 : 1;
+      }
+    }
+    EXPECT_GT(compared, 2) << known.file;
+  }
+}
+
+// The answers of ssconvert and LibreOffice, made by tools/make_lotus_answers.sh: where the two
+// agree on a cell, ours agrees with them.
+TEST_F(LotusText, CellValuesAgreeWithTheCommittedPeerAnswersWhereTheyAgree) {
+  struct Known {
+    const char* file;
+    std::set<std::pair<int, int>> differ;
+  };
+  // The cell hidden by its format; both peers show it.
+  const Known files[] = {{"values.wk1", {{2, 4}}}, {"works.wks", {}}, {"styled.wk4", {}}};
+  for (const Known& known : files) {
+    const auto gnumeric = ReadCsv(hgtest::ReadFile(Data(std::string(known.file) + ".ssconvert.csv")), false);
+    const auto office = ReadCsv(hgtest::ReadFile(Data(std::string(known.file) + ".soffice.csv")), false);
+    const auto ours = CellTexts(Data(known.file));
+    int compared = 0;
+    for (std::size_t row = 0; row < gnumeric.size() && row < office.size(); ++row) {
+      for (std::size_t column = 0; column < gnumeric[row].size() && column < office[row].size(); ++column) {
+        if (!Agrees(gnumeric[row][column], office[row][column])) continue;
+        const std::pair<int, int> place{static_cast<int>(row), static_cast<int>(column)};
+        const auto found = ours.find(place);
+        const std::string mine = found == ours.end() ? "" : found->second;
+        if (known.differ.contains(place)) {
+          EXPECT_FALSE(Agrees(mine, office[row][column])) << known.file << " " << row << "," << column;
+          continue;
+        }
+        EXPECT_TRUE(Agrees(mine, office[row][column]))
+            << known.file << " row " << row << " column " << column << ": ours '" << mine << "', peers '"
+            << office[row][column] << "'";
+        compared += office[row][column].empty() ? 0 : 1;
       }
     }
     EXPECT_GT(compared, 2) << known.file;
