@@ -13,6 +13,7 @@
 // The spreadsheet families' functions.
 #include "lanvik32/sheets/excel_exports.h"
 #include "lanvik32/sheets/lotus_exports.h"
+#include "lanvik32/sheets/qpro_exports.h"
 
 extern "C" {
 
@@ -197,5 +198,7 @@ int IsValidExe(const char* path);
 // 0 when the file is no table ("Invalid format!" shown for more than 255 fields or a field of
 // width 0).
 int DisplayDBF(platform::HWND window, const char* path);
+// A font file's name and three sample lines drawn in the font into the window: 1, else 0.
+int DisplayFont(platform::HWND window, const char* path);
 
 }  // extern "C"

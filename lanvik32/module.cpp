@@ -3,6 +3,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/sheets/excel_services.h"
 #include "lanvik32/sheets/lotus_services.h"
+#include "lanvik32/sheets/qpro_services.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct LibraryAttachment {
     lanvik32::AttachLibrary(platform::ThisModuleInstance());
     lanvik32::RegisterLotusSheetServices();
     lanvik32::RegisterExcelSheetServices();
+    lanvik32::RegisterQpSheetServices();
   }
   ~LibraryAttachment() { lanvik32::DetachLibrary(); }
 };

@@ -189,6 +189,7 @@ class VolumeRecreator {
       return request.burned != 0;
     }
     KitBurnJob job;
+    job.automatic = 0;
     CMCDBDlg dialog(frame_.Owner(), &job, sources.c_str(), discFolder.c_str(), 0, names.c_str(), std::string(), 1);
     dialog.DoModal();
     return job.burned != 0;

@@ -61,6 +61,7 @@ void BurnSetFiles(const CatalogCommandFrame& frame, const std::vector<std::strin
     burned = request.burned;
   } else {
     KitBurnJob job;
+    job.automatic = 0;
     CMCDBDlg dialog(frame.Owner(), &job, list.c_str(), kDiscRoot, 0, nullptr, std::string(), keepStructure);
     dialog.DoModal();
     burned = job.burned;

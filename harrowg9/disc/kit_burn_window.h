@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/win_types.h"
 
@@ -21,6 +23,40 @@ struct KitBurnDiscView {
   std::int64_t capacityBytes = 0;
 };
 
+// What goes onto the disc, as the window's folder tree and file list show it.
+struct KitBurnTreeFolder {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;  // name on the disc, source path
+  std::vector<KitBurnTreeFolder> folders;
+};
+
+// What the user may change before a burn.
+struct KitBurnChoices {
+  std::vector<std::string> writers;  // the kit's writers, by name
+  int writer = 0;
+  std::string volumeLabel;
+  std::string discPath;  // shown only
+  int speed = 1;         // 0 high, 1 medium, 2 slow
+  int finalize = 0;
+  int eject = 0;
+  int includeSessions = 1;
+};
+
+enum class KitBurnCommand { kBurn, kErase, kReload, kSelectWriter, kClose };
+
+// A button the user pressed, with the choices as they stood.
+struct KitBurnAction {
+  KitBurnCommand command = KitBurnCommand::kClose;
+  KitBurnChoices choices;
+};
+
+// What the controls allow while the burn waits for the user.
+struct KitBurnControlState {
+  bool enabled = false;  // the choices, the lists, Reload and Close
+  bool erasable = false;
+  bool canBurn = false;
+};
+
 class KitBurnWindow {
  public:
   virtual ~KitBurnWindow() = default;
@@ -28,6 +64,11 @@ class KitBurnWindow {
   virtual void ShowStatus(const std::string& text) = 0;
   // While the kit works the window follows its progress, and its Close button asks to stop.
   virtual void SetBusy(bool busy) = 0;
+  virtual void ShowChoices(const KitBurnChoices& choices) = 0;
+  virtual void ShowTree(const KitBurnTreeFolder& root) = 0;
+  virtual void EnableControls(const KitBurnControlState& state) = 0;
+  // Waits for the user's next button; closing the window is kClose.
+  virtual KitBurnAction NextAction() = 0;
 };
 
 using KitBurnWindowFactory = std::function<std::unique_ptr<KitBurnWindow>(platform::HWND owner)>;

@@ -1,5 +1,7 @@
 #include "harrowg9/disc/mc_burn_dialog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/drive_list_items.h"
 #include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/disc/kit_disc_queries.h"
 #include "harrowg9/disc/kit_error_text.h"
@@ -38,8 +41,15 @@ constexpr platform::UINT kVerifyDone = 48290;
 constexpr platform::UINT kRetryBurnQuestion = 48283;
 constexpr platform::UINT kRetryVerifyQuestion = 48299;
 constexpr platform::UINT kRetryLine = 48477;
+constexpr platform::UINT kStartingErase = 48032;
 constexpr platform::UINT kErasing = 48033;
 constexpr platform::UINT kEraseDone = 48034;
+constexpr platform::UINT kNotErasable = 48048;
+constexpr platform::UINT kPreparingFiles = 48071;
+constexpr platform::UINT kPreparingImage = 48072;
+constexpr platform::UINT kAddProgress = 48073;
+constexpr platform::UINT kRetryNotReady = 48105;
+constexpr platform::UINT kDeviceNotReady = 48107;
 constexpr int kDiscReadyTries = 7;
 constexpr platform::DWORD kDiscReadyPauseMilliseconds = 6000;
 constexpr std::int64_t kBlockBytes = 2048;
@@ -49,6 +59,9 @@ constexpr std::int64_t kReserveOnFreshDisc = 50LL << 20;
 }  // namespace
 
 bool CMCDBDlg::Unattended() const { return UnattendedFlag || (job_ != nullptr && job_->unattended); }
+
+// Nobody can press Burn in a window that is not there.
+bool CMCDBDlg::Automatic() const { return !window_ || job_ == nullptr || job_->automatic != 0; }
 
 int CMCDBDlg::Ask(const std::string& text, platform::UINT type, int unattendedAnswer) {
   if (Unattended()) return unattendedAnswer;
@@ -112,7 +125,14 @@ CMCDBDlg::CMCDBDlg(platform::HWND owner, KitBurnJob* job, const char* sourceList
       hasDiscFolder_(discFolder != nullptr),
       targetList_(targetList),
       volumeLabel_(std::move(volumeLabel)),
-      keepStructure_(keepStructure) {}
+      keepStructure_(keepStructure) {
+  if (job_ == nullptr) return;
+  writer_ = job_->recorderIndex;
+  speed_ = job_->speed;
+  finalize_ = job_->finalize;
+  eject_ = job_->eject;
+  includeSessions_ = job_->includeSessions;
+}
 
 CMCDBDlg::~CMCDBDlg() = default;
 
@@ -160,10 +180,18 @@ void CMCDBDlg::BuildList() {
     if (folder == nullptr || GetPathKindAndSize64(source, &size) != PATH_FILE) return;
     if (folder->AddFile(GetFileNamePart(source), source, static_cast<std::int64_t>(size))) {
       selected_ += static_cast<std::int64_t>(size);
+      ++addedFiles_;
     }
+  };
+  auto isImage = [](const std::string& path) {
+    std::string extension = GetExtensionPart(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == "iso";
   };
   if (sourceList_ != nullptr && hasDiscFolder_) {
     const std::string base = DiscBase(discFolder_);
+    discPathText_ = base;
     const char* target = targetList_;
     for (const char* source = sourceList_; *source != '\0'; source += std::string_view(source).size() + 1) {
       const std::string path = source;
@@ -189,10 +217,13 @@ void CMCDBDlg::BuildList() {
         }
       }
     }
+    if (addedFiles_ == 1 && isImage(sourceList_)) imagePath_ = sourceList_;
   } else if (job_ != nullptr && job_->list != nullptr) {
     const BurnRequest& list = *job_->list;
     listFile_ = std::make_unique<CIniFile>(list.listFilePath, platform::TRUE);
     nextEntry_ = list.firstEntry;
+    discPathText_ = list.basePath;
+    addTotal_ = list.entryCount;
     const auto& paths = list.useShadowPaths ? list.shadowPaths : list.sourcePaths;
     for (int i = list.firstEntry; i < list.firstEntry + list.entryCount; ++i) {
       const auto at = static_cast<std::size_t>(i);
@@ -204,8 +235,14 @@ void CMCDBDlg::BuildList() {
         node->SetSourcePath(paths[at]);
       }
     }
+    const auto first = static_cast<std::size_t>(list.firstEntry);
+    if (list.entryCount == 1 && list.firstEntry >= 0 && first < paths.size() && isImage(paths[first]) &&
+        GetPathKind(paths[first]) == PATH_FILE) {
+      imagePath_ = paths[first];
+    }
   } else if (job_ != nullptr && !job_->archivePath.empty()) {
-    addFile(EnsureTreeFolder(root_, DiscBase(job_->discFolder)), job_->archivePath);
+    discPathText_ = DiscBase(job_->discFolder);
+    addFile(EnsureTreeFolder(root_, discPathText_), job_->archivePath);
   }
 }
 
@@ -222,7 +259,13 @@ void CMCDBDlg::ShowDisc() {
 
 bool CMCDBDlg::CheckSpace() {
   CMCDBurner& kit = Kit();
-  if (!WaitForDisc(kit)) return false;
+  while (!WaitForDisc(kit)) {
+    if (Automatic() ||
+        Ask(LoadResString(kRetryNotReady), platform::MB_YESNO | platform::MB_ICONWARNING, platform::IDNO) !=
+            platform::IDYES) {
+      return false;
+    }
+  }
   capacity_ = static_cast<std::int64_t>(kit.GetTotalBlocks()) * kBlockBytes;
   free_ = static_cast<std::int64_t>(kit.GetFreeBlocks()) * kBlockBytes;
   closedSessions_ = kit.GetClosedSessions();
@@ -258,6 +301,8 @@ bool CMCDBDlg::AddFolderToImage(const CFoldersAndFiles& folder, const std::strin
       return false;
     }
     Catalog(discPath + file.name, file.sourcePath, false);
+    ++addCount_;
+    ShowAddProgress();
   }
   for (const auto& sub : folder.SubFolders()) {
     if (!kit.AddFolder(discPath, sub->GetName())) {
@@ -269,10 +314,22 @@ bool CMCDBDlg::AddFolderToImage(const CFoldersAndFiles& folder, const std::strin
   return true;
 }
 
+// Only the list-file form knows how many items it adds.
+void CMCDBDlg::ShowAddProgress() {
+  if (addTotal_ > 0) Status(FormatResourceString(kAddProgress, std::min(addCount_, addTotal_), addTotal_), false);
+}
+
 bool CMCDBDlg::WaitForKit(bool verify) {
   CMCDBurner& kit = Kit();
   KitOutcome outcome;
-  const bool started = verify ? kit.Verify(OnKitVerified, &outcome) : kit.BurnOnTheFly(OnKitDone, &outcome);
+  bool started = false;
+  if (verify) {
+    started = kit.Verify(OnKitVerified, &outcome);
+  } else if (!imagePath_.empty()) {
+    started = kit.BurnImageFile(imagePath_, OnKitDone, &outcome);
+  } else {
+    started = kit.BurnOnTheFly(OnKitDone, &outcome);
+  }
   if (!started) {
     Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
     return false;
@@ -286,10 +343,13 @@ bool CMCDBDlg::WaitForKit(bool verify) {
   return !outcome.failed;
 }
 
+// The kit forgets the disc as it erases it: it is read again, or the burn after the erase would
+// find no disc speed to slow down from.
 bool CMCDBDlg::QuickErase() {
   KitOutcome outcome;
   if (!Kit().Erase(1, OnKitDone, &outcome)) return false;
   platform::WaitServing(outcome.done, platform::INFINITE);
+  Kit().RefreshDiscInformation();
   const std::lock_guard lock(outcome.mutex);
   return !outcome.failed;
 }
@@ -322,12 +382,15 @@ bool CMCDBDlg::Burn() {
     return false;
   }
   ShowDisc();
+  if (!Automatic()) Status(LoadResString(kPreparingFiles), false);
   if (kit.IsErasable() && looksBlank_) {
     QuickErase();
     looksBlank_ = false;
   }
   if (selected_ > free_ && listFile_) {
     Status(LoadResString(kNotEnoughSpace), true);
+    // The run's lists were cut for this disc: trying again cannot help.
+    discTooSmall_ = true;
     return false;
   }
   if (selected_ > free_ &&
@@ -337,11 +400,20 @@ bool CMCDBDlg::Burn() {
     return false;
   }
   if (!volumeLabel_.empty()) kit.SetVolumeLabel(volumeLabel_);
-  const int speed = job_ != nullptr ? job_->speed : 1;
-  kit.SetSpeeds(kit.GetCurrentReadSpeed(), WriteSpeedFor(kit.GetMaxDiscWriteSpeed(), speed));
-  kit.SetFinalize(job_ != nullptr && job_->finalize != 0);
+  kit.SetSpeeds(kit.GetCurrentReadSpeed(), WriteSpeedFor(kit.GetMaxDiscWriteSpeed(), speed_));
+  kit.SetFinalize(finalize_ != 0);
   kit.NewImage();
-  if ((job_ == nullptr || job_->includeSessions) && closedSessions_ > 0) kit.ImportPreviousSessions("\\");
+  if (includeSessions_ && closedSessions_ > 0) kit.ImportPreviousSessions("\\");
+  if (!Automatic()) Status(LoadResString(kPreparingImage), false);
+  if (!imagePath_.empty()) {
+    if (!kit.PrepareWriting()) {
+      Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+      return false;
+    }
+    started_ = true;
+    return WaitForKit(false);
+  }
+  addCount_ = 0;
   if (!AddFolderToImage(root_, "\\")) return false;
   if (!kit.ImageHasFiles()) {
     Status(LoadResString(kNoIsoFile), true);
@@ -355,10 +427,124 @@ bool CMCDBDlg::Burn() {
   return WaitForKit(false);
 }
 
+namespace {
+
+KitBurnTreeFolder TreeViewOf(const CFoldersAndFiles& folder) {
+  KitBurnTreeFolder view{.name = folder.GetName()};
+  for (const CFileEntry& file : folder.Files()) view.files.emplace_back(file.name, file.sourcePath);
+  for (const auto& sub : folder.SubFolders()) view.folders.push_back(TreeViewOf(*sub));
+  return view;
+}
+
+}  // namespace
+
+KitBurnChoices CMCDBDlg::Choices() const {
+  return {.writers = KitWriterNames(),
+          .writer = writer_,
+          .volumeLabel = volumeLabel_,
+          .discPath = discPathText_,
+          .speed = speed_,
+          .finalize = finalize_,
+          .eject = eject_,
+          .includeSessions = includeSessions_};
+}
+
+void CMCDBDlg::ShowControls(bool enabled) {
+  if (!window_) return;
+  CMCDBurner& kit = Kit();
+  window_->EnableControls(
+      {.enabled = enabled, .erasable = enabled && kit.IsErasable(), .canBurn = enabled && kit.CanWrite()});
+}
+
+void CMCDBDlg::SelectWriter(int writer) {
+  const int device = SelectKitWriter(writer);
+  if (device < 0) return;
+  writer_ = writer;
+  deviceName_ = Kit().GetDeviceName(device);
+  if (job_ != nullptr) job_->driveText = KitDriveText(deviceName_);
+}
+
+void CMCDBDlg::Reload() {
+  ShowControls(false);
+  CMCDBurner& kit = Kit();
+  kit.RefreshDiscInformation();
+  Status(CheckSpace() ? std::string() : LoadResString(kDeviceNotReady), false);
+  ShowDisc();
+}
+
+void CMCDBDlg::EraseOnRequest() {
+  Status(LoadResString(kStartingErase), false);
+  if (!Kit().IsErasable()) {
+    Status(LoadResString(kNotErasable), false);
+    return;
+  }
+  ShowControls(false);
+  Status(LoadResString(kErasing), false);
+  const bool erased = QuickErase();
+  CheckSpace();
+  ShowDisc();
+  Status(erased ? LoadResString(kEraseDone) : KitErrorText(Kit().GetLastError(), kBurnFailed), false);
+}
+
+bool CMCDBDlg::BurnAndVerify() {
+  CMCDBurner& kit = Kit();
+  verifyFailed_ = false;
+  if (!Burn()) return false;
+  Status(LoadResString(kBurnDone), true);
+  if (job_ != nullptr) job_->burned = 1;
+  if (job_ == nullptr || !job_->verify) return true;
+  Status(LoadResString(kVerifyStartLine), true);
+  kit.SetSpeeds(0, 0);
+  if (!WaitForKit(true)) {
+    verifyFailed_ = true;
+    return false;
+  }
+  Status(LoadResString(kVerifyDone), true);
+  job_->verified = 1;
+  return true;
+}
+
+// The window's buttons drive the burn until it succeeds or the user closes the window; a failure
+// leaves the window open for another try.
+void CMCDBDlg::WaitForTheUser() {
+  Reload();
+  for (;;) {
+    ShowControls(true);
+    const KitBurnAction action = window_->NextAction();
+    switch (action.command) {
+      case KitBurnCommand::kClose:
+        return;
+      case KitBurnCommand::kSelectWriter:
+        SelectWriter(action.choices.writer);
+        Reload();
+        ShowDisc();
+        break;
+      case KitBurnCommand::kReload:
+        Reload();
+        break;
+      case KitBurnCommand::kErase:
+        EraseOnRequest();
+        break;
+      case KitBurnCommand::kBurn:
+        volumeLabel_ = action.choices.volumeLabel;
+        speed_ = action.choices.speed;
+        finalize_ = action.choices.finalize;
+        eject_ = action.choices.eject;
+        includeSessions_ = action.choices.includeSessions;
+        ShowControls(false);
+        for (;;) {
+          if (BurnAndVerify() || discTooSmall_) return;
+          if (!job_->fromRun || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
+        }
+        break;
+    }
+  }
+}
+
 int CMCDBDlg::DoModal() {
   const std::lock_guard lock(KitLock());
   CMCDBurner& kit = Kit();
-  const int device = SelectKitWriter(job_ != nullptr ? job_->recorderIndex : 0);
+  const int device = SelectKitWriter(writer_);
   if (device < 0) {
     Status(LoadResString(kUnsupportedDisc), true);
     if (job_ != nullptr) job_->errorText = LoadResString(kUnsupportedDisc);
@@ -366,44 +552,45 @@ int CMCDBDlg::DoModal() {
   }
   deviceName_ = kit.GetDeviceName(device);
   if (job_ != nullptr) job_->driveText = KitDriveText(deviceName_);
-  kit.RefreshDiscInformation();
   // Only a burn someone watches has a window.
   if (!Unattended()) window_ = OpenKitBurnWindow(owner_);
+  if (window_) {
+    window_->ShowChoices(Choices());
+    SelectKitWriter(writer_);
+  }
+  kit.RefreshDiscInformation();
   ShowDisc();
+  if (!Automatic()) Status(LoadResString(kPreparingFiles), false);
   if (job_ != nullptr && job_->autoErase && kit.IsErasable()) {
     Status(LoadResString(kErasing), false);
     QuickErase();
     Status(LoadResString(kEraseDone), false);
   }
   BuildList();
+  if (window_) {
+    window_->ShowChoices(Choices());
+    SelectKitWriter(writer_);
+    window_->ShowTree(TreeViewOf(root_));
+  }
   ShowDisc();
   bool success = false;
-  for (;;) {
-    if (!Burn()) {
-      if (AskRetry(kRetryBurnQuestion)) continue;
-      break;
+  if (!Automatic()) {
+    WaitForTheUser();
+    success = job_ != nullptr && job_->burned && (!job_->verify || job_->verified);
+  } else {
+    for (;;) {
+      if (BurnAndVerify()) {
+        success = true;
+        break;
+      }
+      if (discTooSmall_ || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
     }
-    Status(LoadResString(kBurnDone), true);
-    if (job_ != nullptr) job_->burned = 1;
-    if (job_ == nullptr || !job_->verify) {
-      success = true;
-      break;
-    }
-    Status(LoadResString(kVerifyStartLine), true);
-    kit.SetSpeeds(0, 0);
-    if (WaitForKit(true)) {
-      Status(LoadResString(kVerifyDone), true);
-      job_->verified = 1;
-      success = true;
-      break;
-    }
-    if (!AskRetry(kRetryVerifyQuestion)) break;
   }
   if (job_ != nullptr && !success) job_->errorText = lastStatus_;
   // The list file keeps its keys (written as it closes) only for a disc that was burnt.
   if (listFile_ && (job_ == nullptr || !job_->burned)) listFile_->DiscardChanges();
   listFile_.reset();
-  if (job_ != nullptr && job_->eject && job_->burned) {
+  if (eject_ && job_ != nullptr && job_->burned) {
     kit.EjectTray(true);
     kit.EjectTray(true);
   }

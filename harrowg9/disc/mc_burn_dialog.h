@@ -1,9 +1,11 @@
 #pragma once
 // CMCDBDlg: a burn through our own disc-mastering kit. It builds the tree of what goes onto the
 // disc, checks the drive, the disc and the space, burns on the fly, lets the kit read the files
-// back when asked, and reports each step into the caller's log. This is its logic: it runs
-// without a window, asking the user through the prompter; with nobody to answer, a failed burn
-// or verification is not retried.
+// back when asked, and reports each step into the caller's log. This is its logic: it asks the
+// user through the prompter, and shows itself in the kit burn window where one can be opened.
+// An automatic burn starts at once; any other waits in its window for the user's Burn (without
+// a window it starts at once too). With nobody to answer, a failed burn or verification is not
+// retried.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@ class CIniFile;
 namespace harrowg9 {
 
 class KitBurnWindow;
+struct KitBurnChoices;
 
 // What a run hands the burn and reads back from it.
 struct KitBurnJob {
@@ -31,6 +34,10 @@ struct KitBurnJob {
   int includeSessions = 1;
   int speed = 1;  // 0 high, 1 medium, 2 slow
   int autoErase = 0;
+  // Burn without waiting for the user's Burn button.
+  int automatic = 1;
+  // A run's burn: after a failure its window asks whether to try again at once.
+  int fromRun = 0;
   // Nobody answers: every question takes its unattended answer without being shown.
   int unattended = 0;
   // The archive form: the file goes into this folder on the disc ("\" for the root).
@@ -78,6 +85,15 @@ class CMCDBDlg {
   bool QuickErase();
   bool AskRetry(platform::UINT question);
   bool Unattended() const;
+  bool Automatic() const;
+  bool BurnAndVerify();
+  void WaitForTheUser();
+  void SelectWriter(int writer);
+  void Reload();
+  void EraseOnRequest();
+  void ShowControls(bool enabled);
+  KitBurnChoices Choices() const;
+  void ShowAddProgress();
   int Ask(const std::string& text, platform::UINT type, int unattendedAnswer);
 
   platform::HWND owner_;
@@ -98,7 +114,20 @@ class CMCDBDlg {
   std::unique_ptr<CIniFile> listFile_;
   int nextEntry_ = 0;
   bool started_ = false;
+  bool verifyFailed_ = false;
+  bool discTooSmall_ = false;
   std::string deviceName_;
+  int writer_ = 0;
+  int speed_ = 1;
+  int finalize_ = 0;
+  int eject_ = 0;
+  int includeSessions_ = 1;
+  std::string discPathText_;
+  // A single ".iso" source is burnt as the disc image it is.
+  std::string imagePath_;
+  int addedFiles_ = 0;
+  long addCount_ = 0;
+  long addTotal_ = 0;
   std::unique_ptr<KitBurnWindow> window_;
 };
 

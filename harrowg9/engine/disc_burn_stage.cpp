@@ -182,6 +182,9 @@ KitBurnJob KitBurnJobFor(CTaskJob& job) {
   burn.speed = cd.m_nSpeed < 0 ? 1 : cd.m_nSpeed;
   burn.autoErase = cd.m_bEraseDisc;
   burn.unattended = BurnsHidden(job) ? 1 : 0;
+  // Otherwise the burn window waits for the user's Burn.
+  burn.automatic = BurnsHidden(job) || cd.m_bAutoBurn ? 1 : 0;
+  burn.fromRun = 1;
   burn.log = [&job](const std::string& line) { LogJobLine(job, line); };
   return burn;
 }

@@ -220,11 +220,23 @@ bool GeneralPreview::OpenDirect() {
     if (shown) platform::SetTimer(window_, kCursorTimerId, kCursorFrameMs);
   } else if (code == 5) {
     shown = DisplayExe(window_);
+  } else if (code == 7) {
+    shown = DrawFont() ? 1 : 0;
   } else if (code == 10) {
     shown = DisplayDBF(window_, path);
   }
   if (shown) platform::ValidateRect(window_, nullptr);
   return shown != 0;
+}
+
+bool GeneralPreview::DrawFont() {
+  const platform::POINT scroll = site_.ScrollPosition();
+  state_->SheetFirstColumn = scroll.x;
+  state_->SheetFirstRow = scroll.y;
+  if (DisplayFont(window_, state_->PreviewPath) == 0) return false;
+  // The samples' right and bottom edges come back in window coordinates.
+  site_.SetScrollSizes(state_->SheetFirstColumn + scroll.x, state_->SheetFirstRow + scroll.y);
+  return true;
 }
 
 bool GeneralPreview::OpenDocument() {

@@ -61,7 +61,7 @@ bool CharrowgleamTreeView::IsIdleCatalog(const CCatalogItem* record, bool withEn
 
 bool CharrowgleamTreeView::IsIdleTask(HTREEITEM item) const {
   const std::shared_ptr<CCatalogItem>& record = nodes_.Record(item);
-  return record && record->m_nNodeKind == kNodeTask && record->m_nRunKind == kRunIdle;
+  return record && record->m_nNodeKind == kNodeTask && BusyPathOfTask(*record) == nullptr;
 }
 
 void CharrowgleamTreeView::ReportStandIn(const char* what) const {

@@ -43,7 +43,21 @@ bool DeleteFileIfPresent(const std::string& path) {
   return GetPathKind(path) != PATH_FILE || DeleteFileOrRecycle(path, false) != 0;
 }
 
+std::string TaskFolderOf(const CCatalogItem& task) {
+  return GetProcessFolder(ProcessFolder::BackupSetPath) + "\\" + task.m_strCatalogName;
+}
+
 }  // namespace
+
+// A run registers the catalog it writes, which is no node of the tree yet on a task's first
+// run or a new version: the task is busy while any run writes inside its folder.
+const std::string* CharrowgleamTreeView::BusyPathOfTask(const CCatalogItem& task) const {
+  if (task.m_nRunKind != kRunIdle) return &task.m_strCatalogPath;
+  if (task.m_nNodeKind != kNodeTask) return nullptr;
+  const std::string folder = TaskFolderOf(task);
+  const auto run = std::find_if(busyRuns_.begin(), busyRuns_.end(), [&](const BusyRun& r) { return LiesInside(folder, r.path); });
+  return run == busyRuns_.end() ? nullptr : &run->path;
+}
 
 void CharrowgleamTreeView::ReportNotRemoved(platform::UINT textId, const std::string& path) {
   platform::MessageBox(mainFrame_, FormatResourceString(textId, path.c_str()), LoadResString(kApplicationTitle),
@@ -80,11 +94,15 @@ bool CharrowgleamTreeView::RemoveCatalog(HTREEITEM catalog, const std::string& t
 int CharrowgleamTreeView::RemoveTaskCatalogs(HTREEITEM taskItem, bool keepTask) {
   const std::shared_ptr<CCatalogItem> task = nodes_.Record(taskItem);
   if (!task || task->m_nNodeKind != kNodeTask) return 1;
-  const std::string taskFolder = GetProcessFolder(ProcessFolder::BackupSetPath) + "\\" + task->m_strCatalogName;
+  const std::string taskFolder = TaskFolderOf(*task);
   bool allRemoved = true;
   const std::vector<HTREEITEM> catalogs = nodes_.Children(taskItem);
   for (const HTREEITEM catalog : catalogs) allRemoved = RemoveCatalog(catalog, taskFolder) && allRemoved;
   if (!allRemoved || keepTask) return 1;
+  if (const std::string* busyPath = BusyPathOfTask(*task)) {
+    ReportNotRemoved(kBusyFileText, *busyPath);
+    return 1;
+  }
 
   // The folder is the task: a name that is no single folder of the Backup Set Path names none.
   if (!EqualsIgnoringCase(task->m_strCatalogPath, taskFolder) ||

@@ -49,8 +49,8 @@ void ShowError(platform::HWND owner, const std::string& text) {
 bool CharrowgleamTreeView::RemoveTask(HTREEITEM item, bool ask, bool keepTask) {
   const std::shared_ptr<CCatalogItem> record = nodes_.Record(item);
   if (!record) return false;
-  if (record->m_nRunKind != kRunIdle) {
-    platform::MessageBox(mainFrame_, FormatResourceString(kBusyFileText, record->m_strCatalogPath.c_str()),
+  if (const std::string* busyPath = BusyPathOfTask(*record)) {
+    platform::MessageBox(mainFrame_, FormatResourceString(kBusyFileText, busyPath->c_str()),
                          LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONWARNING);
     return false;
   }

@@ -248,6 +248,8 @@ class CharrowgleamTreeView {
   std::string GetStatusPane(int index) const;
   bool IsIdleCatalog(const CCatalogItem* record, bool withEntryBlock) const;
   bool IsIdleTask(HTREEITEM item) const;
+  // The catalog path of a run that keeps the task busy; null when none does.
+  const std::string* BusyPathOfTask(const CCatalogItem& task) const;
   bool RemoveTask(HTREEITEM item, bool ask, bool keepTask);
   void ReportStandIn(const char* what) const;
   // A catalog command on the current item's catalog and task; false without its handler.

@@ -4,8 +4,10 @@
 # window, the keyboard opens its catalog and a click on each row shows the file in the dock: the
 # binary file as a hex dump (tesseract reads the offset and the first bytes, and with "Preview
 # Status Bar" on, "17 bytes"), the picture in its own colours (pixel probes), the text file's
-# lines with its kind. Then the task is backed up again from the Backup menu, and its run's lines
-# show in the dock's "Event Log" tab.
+# lines with its kind; Return in the text tool bar's find edit searches the text for the edit's
+# word. Then the task is backed up again from the Backup menu, and its run's lines show in the
+# dock's "Event Log" tab: a pipe added to the source is left out, which is said in red (pixel
+# probes).
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -38,6 +40,30 @@ colour_count() {
     awk -v colour="($3)" '{ gsub(/ /, "", $0) } index($0, colour) { split($0, count, ":"); total += count[1] } END { print total + 0 }'
 }
 
+# colour_box NAME "X Y W H" R,G,B: "left top right bottom" on the screen of the pixels of exactly
+# that colour in the region; nothing when there are none.
+colour_box() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3,\4,\5/p' |
+    awk -v colour="$3" -v x="$x" -v y="$y" '$3 == colour {
+        if (n++ == 0) { l = r = $1; t = b = $2 }
+        if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 < t) t = $2; if ($2 > b) b = $2
+      } END { if (n) print x + l, y + t, x + r, y + b }'
+}
+
+# red_count NAME "X Y W H": how many pixels of the region are plainly red (text drawn in red).
+red_count() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  convert "$shots/$1.png" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk '$1 > 180 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }'
+}
+
 # click_row NAME: clicks the file list's row of that name.
 click_row() {
   local point
@@ -49,6 +75,8 @@ click_row() {
 "$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
   format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
+# A pipe holds no file to keep: the next run leaves it out and says so in red.
+mkfifo "$src/pipe"
 
 start_main_window
 tree="0 40 300 80"
@@ -96,6 +124,22 @@ if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
 else
   fail "dock: the text file does not read as expected: $screen"
 fi
+# The find edit sits at the left of the text tool bar, before the Find button (the blue one).
+box="$(colour_box text_bar "$dock" 52,101,164)"
+if [[ -z "$box" ]]; then
+  fail "find: no text tool bar in the dock"
+else
+  read -r left top _ bottom <<<"$box"
+  xdotool mousemove $((left - 60)) $(((top + bottom) / 2)) click 1
+  xdotool type --delay 30 zebra
+  key Return
+  if shows not_found "0 0 $WIDTH $HEIGHT" "search text is not found"; then
+    echo "ok   find edit"
+    key Return
+  else
+    fail "find: Return in the find edit searched nothing: $screen"
+  fi
+fi
 # A backup run from the window: Alpha chosen in the tree, "Backup" from the Backup menu by keys;
 # the run's lines (its files and the completion line) show in the dock's "Event Log" tab.
 point="$(word_point tree_run "$tree" Alpha)"
@@ -116,10 +160,24 @@ if [[ -z "$point" ]]; then
   fail "run: no Event Log tab"
 else
   xdotool mousemove ${point:-0 0} click 1
-  if shows event_log "$dock" "[Added]" "Backed up successfully"; then
+  if shows event_log "$dock" "[Added]" "could not be backed up" "Backed up successfully"; then
     echo "ok   event log"
   else
     fail "dock: the event log does not read as expected: $screen"
+  fi
+  # The line about the left-out pipe is red, a progress line is not.
+  left_out_line="$(word_at event_left_out "$dock" could)"
+  progress_line="$(word_at event_progress "$dock" compress)"
+  if [[ -z "$left_out_line" || -z "$progress_line" ]]; then
+    fail "dock: the left-out and progress lines were not found: $screen"
+  else
+    left_out_red="$(red_count event_left_out_row "0 $((${left_out_line#* } - 4)) $WIDTH 8")"
+    progress_red="$(red_count event_progress_row "0 $((${progress_line#* } - 4)) $WIDTH 8")"
+    if ((left_out_red > 20 && progress_red == 0)); then
+      echo "ok   event log colours"
+    else
+      fail "dock: red pixels: $left_out_red in the left-out line, $progress_red in a progress line"
+    fi
   fi
 fi
 exit "$failed"

@@ -249,7 +249,7 @@ TEST(DiscFileDigestTest, DigestOfFilesOnly) {
 }
 
 // Nobody answers a burn window in an unattended run: it burns hidden, as with "No Completion
-// Message".
+// Message". A window someone watches waits for the user's Burn unless [Burn] "Auto" is on.
 TEST(DiscBurnWindowTest, AnUnattendedRunOrNoMessagesBurnsHidden) {
   CTaskJob job;
   job.Reset();
@@ -257,13 +257,20 @@ TEST(DiscBurnWindowTest, AnUnattendedRunOrNoMessagesBurnsHidden) {
   const struct {
     int noMessages;
     int unattended;
+    int autoBurn;
     bool hidden;
-  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    bool automatic;
+  } cases[] = {{0, 0, 0, false, false}, {0, 0, 1, false, true}, {1, 0, 0, true, true},
+               {0, 1, 0, true, true},   {1, 1, 0, true, true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.noMessages << c.unattended << c.autoBurn);
     job.m_bNoMessages = c.noMessages;
+    job.m_pCD->m_bAutoBurn = c.autoBurn;
     UnattendedFlag = c.unattended;
-    EXPECT_EQ(BurnsHidden(job), c.hidden) << c.noMessages << c.unattended;
-    EXPECT_EQ(KitBurnJobFor(job).unattended, c.hidden ? 1 : 0) << c.noMessages << c.unattended;
+    EXPECT_EQ(BurnsHidden(job), c.hidden);
+    const KitBurnJob burn = KitBurnJobFor(job);
+    EXPECT_EQ(burn.unattended, c.hidden ? 1 : 0);
+    EXPECT_EQ(burn.automatic, c.automatic ? 1 : 0);
   }
   UnattendedFlag = 0;
 }

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "common/preview_host.h"
+#include "common/preview_state_window.h"
 #include "harrowg9/controls/gui/chev_bar.h"
 #include "harrowg9/controls/gui/trans_tool_bar.h"
 #include "harrowg9/core/message_numbers.h"
@@ -130,6 +131,7 @@ void CChildWnd::OnToolCommand(platform::UINT id) {
 }
 
 void CChildWnd::HideToolBars() {
+  if (PreviewState* state = ViewState()) state->ToolBarWindow = 0;
   for (int band = 0; band < 4; ++band) rebar_->ShowBand(band, false);
   rebar_->Hide();
   shownBand_ = -1;
@@ -142,6 +144,12 @@ void CChildWnd::ShowToolBarForType(int typeCode) {
 
 void CChildWnd::ShowToolBar(PreviewToolbar band) {
   const int shown = static_cast<int>(band);
+  // The view's previewer reaches the bar, its find edit and the trackbar through its record.
+  if (PreviewState* state = ViewState()) {
+    state->ToolBarWindow = platform::WindowHandleOf(bars_[shown]);
+    if (wxTextCtrl* edit = FindEdit(band)) state->FindEditBox = platform::WindowHandleOf(edit);
+    if (band == PreviewToolbar::Media) state->TrackBarWindow = platform::WindowHandleOf(trackBar_);
+  }
   for (int other = 0; other < 4; ++other) rebar_->ShowBand(other, other == shown);
   rebar_->Show();
   shownBand_ = shown;
@@ -174,6 +182,10 @@ bool CChildWnd::ReplaceView(PreviewViewClass view) {
   viewClass_ = view;
   Relayout();
   return true;
+}
+
+PreviewState* CChildWnd::ViewState() const {
+  return view_ != nullptr ? FindPreviewState(platform::WindowHandleOf(view_)) : nullptr;
 }
 
 CHexView* CChildWnd::HexView() const {

@@ -12,6 +12,7 @@
 #include "harrowg9/preview/preview_windows.h"
 #include "platform/base/win_types.h"
 
+struct PreviewState;
 class wxStaticBitmap;
 class wxTextCtrl;
 class wxSlider;
@@ -59,6 +60,8 @@ class CChildWnd : public wxPanel {
   CHexView* HexView() const;
   CPreview* GeneralView() const;
   PreviewViewStandIn* StandInView() const;
+  // The record of the file the view shows, null while it shows none.
+  PreviewState* ViewState() const;
   void ShowTextToolBar() { ShowToolBar(PreviewToolbar::Text); }
   void ShowImageToolBar() { ShowToolBar(PreviewToolbar::Image); }
   void ShowMediaToolBar() { ShowToolBar(PreviewToolbar::Media); }

@@ -22,6 +22,7 @@ constexpr int kEventLogId = 707;
 constexpr platform::UINT kPreviewTabText = 44110;
 constexpr platform::UINT kEventLogTabText = 44111;
 constexpr int kSmallestHeight = 25;
+constexpr int kMenuOffset = 5;
 
 // The pane's windows as the preview hosting drives them.
 class PaneWindows : public PreviewWindows {
@@ -113,7 +114,19 @@ CRichEditCtrlGS* CharrowgleamPreview::CreateEventLogCtrl() {
   auto* log = new CRichEditCtrlGS(tabs_, kEventLogId);
   log->Hide();
   if (logFont_.IsOk()) log->SetFont(logFont_);
-  log->Bind(wxEVT_CONTEXT_MENU, [this, log](wxContextMenuEvent&) { ShowLogMenu(log); });
+  log->Bind(wxEVT_CONTEXT_MENU, [this, log](wxContextMenuEvent& event) {
+    const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxPoint(kMenuOffset, kMenuOffset)
+                                                                 : log->ScreenToClient(event.GetPosition());
+    OnLogRightClick(log, at);
+  });
+  // The keyboard opens the same menu; the edit's own menu never shows.
+  log->Bind(wxEVT_KEY_DOWN, [this, log](wxKeyEvent& event) {
+    if ((event.GetKeyCode() == WXK_F10 && event.ShiftDown()) || event.GetKeyCode() == WXK_MENU) {
+      OnLogRightClick(log, wxPoint(kMenuOffset, kMenuOffset));
+      return;
+    }
+    event.Skip();
+  });
   return log;
 }
 
@@ -187,12 +200,12 @@ void CharrowgleamPreview::OnClearLog() {
   if (auto* log = dynamic_cast<wxTextCtrl*>(platform::WindowFromHandle(shownLog_))) log->Clear();
 }
 
-void CharrowgleamPreview::ShowLogMenu(wxWindow* log) {
+void CharrowgleamPreview::OnLogRightClick(wxWindow* log, wxPoint at) {
   wxMenu menu;
   const int id = platform::WxIdFromDesigned(static_cast<int>(ID_CLEAR_LOG));
   menu.Append(id, "&Clear");
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClearLog(); }, id);
-  log->PopupMenu(&menu);
+  log->PopupMenu(&menu, at);
 }
 
 }  // namespace harrowg9

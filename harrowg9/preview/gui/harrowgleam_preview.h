@@ -42,13 +42,13 @@ class CharrowgleamPreview : public wxPanel {
   // The shown task's control goes away: the pane's own log is shown in its place.
   platform::LRESULT OnTaskLogGone(platform::WPARAM item);
   void OnClearLog();
+  // The log's menu ("&Clear") at a point of the log: a right click, Shift+F10 or the menu key.
+  void OnLogRightClick(wxWindow* log, wxPoint at);
 
   // The windows the main frame's preview hosting drives.
   PreviewWindows& Windows() { return *windows_; }
 
  private:
-  void ShowLogMenu(wxWindow* log);
-
   platform::HWND handle_ = 0;
   CGuiTabbed* tabs_ = nullptr;
   CChildWnd* frame_ = nullptr;

@@ -213,6 +213,12 @@ void CPreview::Paint() {
   platform::PAINTSTRUCT paint;
   const platform::HDC dc = platform::BeginPaint(handle_, &paint);
   if (dc == nullptr) return;
+  if (preview_->ShowsFont()) {
+    // The font's drawing needs the window's own context, so it follows the paint.
+    platform::EndPaint(handle_, &paint);
+    preview_->DrawFont();
+    return;
+  }
   platform::RECT client{};
   platform::GetClientRect(handle_, &client);
   const int width = client.right - client.left;

@@ -93,6 +93,39 @@ TEST_F(TaskTreeRemovalTest, BusyCatalogStaysWithItsTaskUntilItsRunEnds) {
   EXPECT_EQ(prompter_->Asked().size(), 2u);
 }
 
+// A run writing the task's first catalog registers its own record, no node yet: the task counts
+// as busy all the same, so reset and delete are greyed and refused and nothing is removed.
+TEST_F(TaskTreeRemovalTest, ARunWritingANewCatalogKeepsItsTaskBusy) {
+  WriteTask("Docs", {});
+  const HTREEITEM other = LoadTask("Mail", {"m.zif"});
+  const HTREEITEM task = tree_.FindTaskItem("Docs");
+  CCatalogItem run;
+  run.Reset();
+  run.m_strCatalogPath = MakeBackupSetFilePath("Docs", "Docs.zif");
+  ASSERT_EQ(Send(UM_TASK_STARTING, &run, kRunBackup), 1);
+
+  tree_.SetCurrentItem(task);
+  EXPECT_FALSE(tree_.IsCommandEnabled(ID_RESET_TASK));
+  EXPECT_FALSE(tree_.IsCommandEnabled(ID_DELETE_TASK));
+  tree_.SetCurrentItem(other);
+  EXPECT_TRUE(tree_.IsCommandEnabled(ID_DELETE_TASK));
+
+  const std::string busyText = "The file '" + run.m_strCatalogPath + "' cannot be removed because it";
+  prompter_->AnswerMessageBox(platform::IDOK, busyText);
+  EXPECT_EQ(tree_.DeleteTask(task, false), 0);
+  prompter_->AnswerMessageBox(platform::IDOK, busyText);
+  EXPECT_EQ(tree_.RemoveTaskCatalogs(task, false), 1);
+  EXPECT_TRUE(tree_.Nodes().Exists(task));
+  EXPECT_TRUE(fs::exists(platform::ToPosixPath(MakeTaskScriptPath("Docs"))));
+  EXPECT_EQ(prompter_->Asked().size(), 2u);
+
+  ASSERT_EQ(Send(UM_TASK_FINISHED, &run, 0), 0);
+  tree_.SetCurrentItem(task);
+  EXPECT_TRUE(tree_.IsCommandEnabled(ID_RESET_TASK));
+  EXPECT_EQ(tree_.DeleteTask(task, false), 1);
+  EXPECT_FALSE(tree_.Nodes().Exists(task));
+}
+
 TEST_F(TaskTreeRemovalTest, DeletingOneTaskLeavesTheOthersAndTheFileList) {
   LoadTask("Mail", {"m.zif"});
   const HTREEITEM docs = LoadTask("Docs", {"a.zif"});

@@ -11,8 +11,10 @@
 #include "lanvik32/documents/resource_pictures.h"
 #include "lanvik32/documents/resource_viewer.h"
 #include "lanvik32/image/module_resources.h"
+#include "lanvik32/image/tests/dib_test_support.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/icons.h"
+#include "platform/draw/tests/drawing_test_canvas.h"
 
 namespace lanvik32 {
 namespace {
@@ -137,8 +139,8 @@ TEST(ResourceViewer, GroupsAndFontDirectories) {
   EXPECT_EQ(ListAccelerators(std::string("\x01\x41\x00", 3)).back(), "Invalid format!");
 }
 
-// Icons and cursors are built from the resource's image, behind the cursor's hot spot; cut or
-// foreign bytes build nothing.
+// Icons and cursors are built from the resource's image, behind the cursor's hot spot (two
+// 16-bit words as real modules store it, or two 32-bit values); cut or foreign bytes build nothing.
 TEST(ResourceViewer, IconsAndCursorsFromResourceBytes) {
   const std::string program = hgtest::ReadFile(hgtest::DataPath("../../../image/tests/data/icons-ne.exe"));
   const auto resources = ReadModuleResources(program);
@@ -148,10 +150,46 @@ TEST(ResourceViewer, IconsAndCursorsFromResourceBytes) {
   const std::string icon(*image);
   for (const auto& [picture, built] :
        {std::pair{MakeIconFromResource(icon), true}, {MakeCursorFromResource(std::string(8, '\0') + icon), true},
+        {MakeCursorFromResource(std::string("\x03\0\x05\0", 4) + icon), true},
         {MakeIconFromResource(icon.substr(0, 60)), false}, {MakeIconFromResource("not an image"), false},
         {MakeCursorFromResource("short"), false}}) {
     EXPECT_EQ(picture != nullptr, built);
     if (picture != nullptr) platform::DestroyIcon(picture);
+  }
+}
+
+// The icons at the system size look as icoutils take them out of the same program: wrestool
+// extracts the icon group as an .ico, icotool gives the image as a PNG.
+TEST(ResourceViewer, IconsDrawAsWrestoolExtractsThem) {
+  for (const char* peer : {"wrestool", "icotool", "pngtopnm", "ppmtoppm"})
+    if (!hgtest::HaveProgram(peer)) GTEST_SKIP() << peer << " is not installed";
+  const std::string path = hgtest::DataPath("../../../image/tests/data/icons-ne.exe");
+  const std::string program = hgtest::ReadFile(path);
+  const auto resources = ReadModuleResources(program);
+  ASSERT_TRUE(resources.has_value());
+  const std::string folder = hgtest::MakeTempDir("wrestool");
+  struct Case {
+    unsigned icon;
+    const char* group;
+    int image;
+  };
+  // Group 1's 32-bit and APPICON's 4-bit image, both 32 px.
+  for (const Case& c : {Case{2, "1", 2}, Case{3, "APPICON", 1}}) {
+    SCOPED_TRACE(c.group);
+    const auto image = FindModuleResource(program, *resources, {true, kIconResource, {}}, {true, c.icon, {}});
+    ASSERT_TRUE(image.has_value());
+    const platform::HICON icon = MakeIconFromResource(std::string(*image));
+    ASSERT_NE(icon, nullptr);
+    platform::draw::Canvas canvas(32, 32);
+    ASSERT_TRUE(platform::DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, platform::DI_NORMAL));
+    platform::DestroyIcon(icon);
+    const std::string ico = folder + "/" + c.group + ".ico";
+    ASSERT_EQ(hgtest::RunShell("wrestool -x --type=14 --name=" + std::string(c.group) + " -o " + hgtest::ShellQuote(ico) +
+                               " " + hgtest::ShellQuote(path) + " 2>/dev/null"),
+              0);
+    const std::string extracted = hgtest::ShellOutput("icotool -x -i " + std::to_string(c.image) + " -o - " +
+                                                      hgtest::ShellQuote(ico) + " | pngtopnm | ppmtoppm");
+    EXPECT_EQ(canvas.Snapshot(), PpmColors(extracted));
   }
 }
 

@@ -5,10 +5,14 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -144,7 +148,7 @@ class DiscDialogsTest : public ::testing::Test {
     return id;
   }
 
-  static void WriteSession(const std::string& id) {
+  static void WriteSession(const std::string& id, bool finalize = false) {
     std::unique_ptr<platform::Recorder> recorder;
     ASSERT_EQ(platform::Recorder::Open(id, &recorder), platform::kDiscOk);
     platform::DiscImage image;
@@ -153,7 +157,7 @@ class DiscDialogsTest : public ::testing::Test {
     ASSERT_EQ(image.AddFile("\\a.bin", source, platform::IfFileExists::Report), platform::kDiscOk);
     std::unique_ptr<platform::ImageResult> result;
     ASSERT_EQ(image.CreateResult(&result), platform::kDiscOk);
-    ASSERT_EQ(recorder->WriteImage(*result, {}, {}), platform::kDiscOk);
+    ASSERT_EQ(recorder->WriteImage(*result, {.finalize = finalize}, {}), platform::kDiscOk);
   }
 
   std::vector<std::string> recorders_;
@@ -455,6 +459,160 @@ TEST_F(DiscDialogsTest, WatchedKitBurnShowsItsWindowAndAnUnattendedOneDoesNot) {
   std::unique_ptr<platform::Recorder> recorder;
   ASSERT_EQ(platform::Recorder::Open(id, &recorder), platform::kDiscOk);
   EXPECT_EQ(recorder->Speeds().writeKb, 2770u);
+}
+
+std::map<std::string, std::string> DiscFiles(char letter) {
+  std::map<std::string, std::string> files;
+  const std::string root = platform::ToPosixPath(std::string(1, letter) + ":\\");
+  if (!std::filesystem::exists(root)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[entry.path().lexically_relative(root)] = hgtest::ReadFile(entry.path());
+  }
+  return files;
+}
+
+// The rows of the burn window's file list as "name | source".
+std::vector<std::string> ListedFiles(wxWindow& dialog) {
+  auto& list = ControlOf<wxListCtrl>(dialog, 1020);
+  std::vector<std::string> rows;
+  for (long row = 0; row < list.GetItemCount(); ++row)
+    rows.push_back((list.GetItemText(row, 0) + " | " + list.GetItemText(row, 1)).utf8_string());
+  return rows;
+}
+
+std::string StatusOf(wxWindow& dialog) { return ControlOf<wxStaticText>(dialog, 1011).GetLabel().utf8_string(); }
+
+// A burn the user starts waits in its window for the user's Burn, and everything on the way is
+// done with keys: the folders looked through in the tree, a finalized disc refused with the
+// window left open, the other writer chosen, its disc erased, the disc named, the speed slowed.
+TEST_F(DiscDialogsTest, UserStartedBurnIsDrivenFromItsWindowWithTheKeyboard) {
+  const std::string finalized = Declare('E', platform::kMediaCdR);
+  WriteSession(finalized, true);
+  const std::string rewritable = Declare('F', platform::kMediaCdRw);
+  WriteSession(rewritable);
+  const std::string folder = hgtest::MakeTempDir("src");
+  hgtest::WriteFile(folder + "/a.txt", "first\n");
+  hgtest::WriteFile(folder + "/b.txt", "second\n");
+  const std::string first = platform::ToWindowsPath(folder + "/a.txt");
+  const std::string second = platform::ToWindowsPath(folder + "/b.txt");
+  const std::string sources = first + '\0' + second + '\0' + '\0';
+  const std::string targets = std::string("Sub\\a.txt") + '\0' + "b.txt" + '\0' + '\0';
+  SetKitBurnWindowFactory(OpenKitBurnDialog);
+  KitBurnJob job;
+  job.automatic = 0;
+  std::atomic<int> result{-1};
+  std::thread worker(
+      [&] { result = CMCDBDlg(0, &job, sources.c_str(), "\\Vol", 0, targets.c_str(), "BACKUP", 1).DoModal(); });
+
+  std::string waiting, refused, erased;
+  std::vector<std::string> volFiles, subFiles;
+  [&] {
+    wxWindow* window = hgtest::WaitForWindow("Burn CD/DVD");
+    ASSERT_NE(window, nullptr);
+    wxWindow& dialog = *window;
+    auto& burn = ControlOf<wxButton>(dialog, 1009);
+    auto& erase = ControlOf<wxButton>(dialog, 1010);
+    auto& devices = ControlOf<wxChoice>(dialog, kDriveList);
+    auto& tree = ControlOf<wxTreeCtrl>(dialog, 1028);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return burn.IsEnabled(); }, 30s));
+    EXPECT_EQ(ControlOf<wxTextCtrl>(dialog, 1308).GetValue(), "\\Vol");
+    waiting = ReadBack(dialog, "kit_burn_waiting");
+
+    ASSERT_TRUE(hgtest::FocusTopLevel("Burn CD/DVD"));
+    tree.SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key Down"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetItemText(tree.GetSelection()) == "Vol"; }));
+    volFiles = ListedFiles(dialog);
+    ASSERT_TRUE(hgtest::Xdotool("key Down"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree.GetItemText(tree.GetSelection()) == "Sub"; }));
+    subFiles = ListedFiles(dialog);
+
+    ASSERT_TRUE(hgtest::Xdotool("key alt+b"));
+    ASSERT_TRUE(hgtest::RunEventsUntil(
+        [&] { return StatusOf(dialog).find("finalized") != std::string::npos && burn.IsEnabled(); }, 30s));
+    refused = StatusOf(dialog);
+
+    devices.SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key End"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return devices.GetSelection() == 1 && erase.IsEnabled(); }, 30s));
+    ASSERT_TRUE(hgtest::Xdotool("key alt+e"));
+    ASSERT_TRUE(hgtest::RunEventsUntil(
+        [&] { return StatusOf(dialog) == "Erase operation completed." && burn.IsEnabled(); }, 30s));
+    erased = ReadBack(dialog, "kit_burn_erased");
+
+    auto& label = ControlOf<wxTextCtrl>(dialog, 1306);
+    label.SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key ctrl+a"));
+    ASSERT_TRUE(hgtest::Xdotool("type MYDISC"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return label.GetValue() == "MYDISC"; }));
+    auto& speed = ControlOf<wxChoice>(dialog, 8828);
+    speed.SetFocus();
+    ASSERT_TRUE(hgtest::Xdotool("key End"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return speed.GetSelection() == 2; }));
+    ASSERT_TRUE(hgtest::Xdotool("key alt+b"));
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return result.load() >= 0; }, 60s));
+  }();
+  // Whatever went wrong above, the burn must not be left waiting.
+  if (wxWindow* window = wxWindow::FindWindowByLabel("Burn CD/DVD"); window && result.load() < 0) {
+    hgtest::PressControl(*window, platform::IDCANCEL);
+    hgtest::RunEventsUntil([&] { return result.load() >= 0; }, 60s);
+  }
+  worker.join();
+  SetKitBurnWindowFactory({});
+
+  EXPECT_NE(waiting.find("WRITER E"), std::string::npos) << waiting;
+  EXPECT_EQ(volFiles, std::vector<std::string>{"b.txt | " + second});
+  EXPECT_EQ(subFiles, std::vector<std::string>{"a.txt | " + first});
+  EXPECT_EQ(refused, "This is a finalized disc.  You cannot add new files onto it.");
+  EXPECT_NE(erased.find("WRITER F"), std::string::npos) << erased;
+  EXPECT_NE(erased.find("Erase operation completed."), std::string::npos) << erased;
+  EXPECT_EQ(result.load(), 1) << job.errorText;
+  EXPECT_EQ(job.burned, 1);
+  EXPECT_EQ(job.driveText, "F:");
+  const std::map<std::string, std::string> expected{{"Vol/Sub/a.txt", "first\n"}, {"Vol/b.txt", "second\n"}};
+  EXPECT_EQ(DiscFiles('F'), expected);
+  EXPECT_EQ(MediumOf(rewritable).volumeLabel, "MYDISC");
+  std::unique_ptr<platform::Recorder> recorder;
+  ASSERT_EQ(platform::Recorder::Open(rewritable, &recorder), platform::kDiscOk);
+  EXPECT_EQ(recorder->Speeds().writeKb, 2770u);
+}
+
+// The main window's burn runs on the main thread: there its window is modal until the user
+// answers, Return burning (Burn is the default button) and Escape closing without a burn.
+TEST_F(DiscDialogsTest, UserStartedBurnOnTheMainThreadWaitsForTheUsersKey) {
+  struct Case {
+    const char* key;
+    int result;
+  };
+  for (const Case c : {Case{"Escape", 0}, Case{"Return", 1}}) {
+    SCOPED_TRACE(c.key);
+    const std::string id = Declare('E', platform::kMediaCdR);
+    const std::string file = hgtest::MakeTempDir("src") + "/notes.txt";
+    hgtest::WriteFile(file, "notes\n");
+    const std::string sources = platform::ToWindowsPath(file) + '\0' + '\0';
+    SetKitBurnWindowFactory(OpenKitBurnDialog);
+    KitBurnJob job;
+    job.automatic = 0;
+    std::string read;
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          EXPECT_EQ(dialog.GetTitle(), "Burn CD/DVD");
+          read = ReadBack(dialog, std::string("kit_burn_modal_") + c.key);
+          ASSERT_TRUE(hgtest::FocusTopLevel("Burn CD/DVD"));
+          ASSERT_TRUE(hgtest::Xdotool(std::string("key ") + c.key));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    const int result = CMCDBDlg(0, &job, sources.c_str(), "\\", 0, nullptr, std::string(), 0).DoModal();
+    SetKitBurnWindowFactory({});
+    EXPECT_TRUE(script.Ran());
+    EXPECT_FALSE(script.LeftOpen());
+    EXPECT_NE(read.find("notes.txt"), std::string::npos) << read;
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(job.burned, c.result);
+    EXPECT_EQ(DiscFiles('E').count("notes.txt"), static_cast<std::size_t>(c.result));
+    platform::RemoveEmulatedRecorder(id);
+    recorders_.pop_back();
+  }
 }
 
 // While a run's burn holds the kit, the kit's command dialogs are refused at once instead of

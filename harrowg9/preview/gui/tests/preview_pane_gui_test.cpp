@@ -1,7 +1,8 @@
 // The preview dock as a user meets it: a file that no viewer shows appears as a hex dump with its
 // counts in the frame's status bar; a task's log replaces the Event Log tab and shows the run's
-// lines; Return in the text tool bar's find edit reaches the frame as command 128. Driven with
-// xdotool, read back from screenshots with tesseract.
+// lines and offers "&Clear" to the mouse and the keyboard; Return in the text tool bar's find edit
+// reaches the frame as command 128; a font file shows its samples. Driven with xdotool, read back
+// from screenshots with tesseract.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -169,8 +170,29 @@ TEST_F(PreviewPaneTest, TaskLogsReplaceTheEventLogTab) {
   pane_->OnSize(0, 300, 20);
   EXPECT_EQ(second->GetRect(), before);
 
-  pane_->OnClearLog();
-  EXPECT_TRUE(second->GetValue().empty());
+  // The log's menu offers "&Clear" to the mouse and to the keyboard alike.
+  bool menuOpened = false;
+  second->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    if (menuOpened) return;
+    menuOpened = true;
+    second->CallAfter([] { hgtest::Xdotool("key c"); });
+  });
+  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
+  for (const char* opening : {"key shift+F10", "key Menu", "click 3"}) {
+    SCOPED_TRACE(opening);
+    platform::SendMessage(secondTask.m_pLogWnd, UM_RUN_LOG_LINE, reinterpret_cast<platform::WPARAM>(line), 0);
+    ASSERT_FALSE(second->GetValue().empty());
+    menuOpened = false;
+    if (std::string(opening) == "click 3") {
+      ASSERT_TRUE(hgtest::MouseAt(second->ClientToScreen(wxPoint(40, 8)), opening));
+    } else {
+      second->SetFocus();
+      ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == second; }));
+      ASSERT_TRUE(hgtest::Xdotool(opening));
+    }
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened && second->GetValue().empty(); }));
+  }
 
   // The shown task goes: the pane's own log takes its place.
   platform::SendMessage(pane, UM_TASK_SCRIPT_CHANGED, 12, 0);
@@ -180,12 +202,19 @@ TEST_F(PreviewPaneTest, TaskLogsReplaceTheEventLogTab) {
 
 TEST_F(PreviewPaneTest, ReturnInTheFindEditReachesCommand128) {
   std::vector<platform::UINT> commands;
-  pane_->SelectTab(CharrowgleamPreview::kPreviewTab);
-  ASSERT_TRUE(pane_->Frame()->ReplaceView(PreviewViewClass::General));
+  const std::string path = hgtest::MakeTempDir("find") + "/notes.txt";
+  hgtest::WriteFile(path, "Quarterly invoice summary\n");
+  hosting_.PreviewFile(path, 300, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  ASSERT_EQ(pane_->Frame()->ShownBand(), static_cast<int>(PreviewToolbar::Text));
   pane_->Frame()->SetCommandObserver([&](platform::UINT id) { commands.push_back(id); });
-  pane_->Frame()->ShowTextToolBar();
   wxTextCtrl* edit = pane_->Frame()->FindEdit(PreviewToolbar::Text);
   ASSERT_NE(edit, nullptr);
+  // The previewer finds the shown bar and its find edit in the view's record.
+  PreviewState* state = pane_->Frame()->ViewState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->ToolBarWindow, platform::WindowHandleOf(edit->GetParent()));
+  EXPECT_EQ(state->FindEditBox, platform::WindowHandleOf(edit));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->IsShownOnScreen(); }));
   ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
   // The bar sits below the tab strip once the frame is laid out.
@@ -201,7 +230,14 @@ TEST_F(PreviewPaneTest, ReturnInTheFindEditReachesCommand128) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !commands.empty(); }));
   EXPECT_EQ(commands.front(), ID_FIND_EDIT_RETURN);
   EXPECT_EQ(edit->GetValue(), "invoice") << "no line break in the edit";
+  // The media bar brings its trackbar; a hidden bar is no longer the record's.
+  pane_->Frame()->ShowMediaToolBar();
+  EXPECT_EQ(state->TrackBarWindow, platform::WindowHandleOf(pane_->Frame()->TrackBar()));
+  EXPECT_EQ(state->ToolBarWindow, platform::WindowHandleOf(pane_->Frame()->TrackBar()->GetParent()));
+  pane_->Frame()->HideToolBars();
+  EXPECT_EQ(state->ToolBarWindow, 0u);
   // Replacing the view hides the tool bar.
+  pane_->Frame()->ShowTextToolBar();
   pane_->Frame()->ReplaceView(PreviewViewClass::Hex);
   EXPECT_EQ(pane_->Frame()->ShownBand(), -1);
 }
@@ -352,6 +388,30 @@ TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
   EXPECT_EQ(selected.cpMin, 17);
   EXPECT_EQ(selected.cpMax, 24);
   ResetFindHistory();
+}
+
+
+TEST_F(PreviewPaneTest, FontFileShowsItsSamplesInTheGeneralView) {
+  const std::string path = std::string(HG_DOCUMENT_FIXTURES) + "/harrowprobe.ttf";
+  hosting_.PreviewFile(path, 7, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  EXPECT_EQ(view->Preview().TypeCode(), 7);
+  // Larger samples read better; each step repaints the view, which draws them again.
+  for (int step = 0; step < 10; ++step) view->OnCommand(ID_INCREASE_FONT_SIZE);
+  EXPECT_EQ(view->Preview().State()->ZoomStep, 21);
+  const std::string text = ScreenText("font", "0123456789");
+  EXPECT_NE(text.find("ABCDEFGHIJ"), std::string::npos) << text;
+  EXPECT_NE(text.find("0123456789"), std::string::npos) << text;
+  // The name line, in the small default font, read enlarged.
+  std::string name;
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+    wxImage picture;
+    if (!hgtest::CaptureScreen(*view, picture)) return false;
+    const wxImage line = picture.GetSubImage(wxRect(0, 0, 240, 16));
+    name = hgtest::ReadText(line.Scale(line.GetWidth() * 4, line.GetHeight() * 4, wxIMAGE_QUALITY_HIGH));
+    return name.find("Harrowprobe Sans") != std::string::npos;
+  })) << name;
 }
 
 }  // namespace

@@ -307,13 +307,19 @@ TEST_F(TaskTreeWindowTest, BatchDialogStoresTicksAndRunsTheTickedTasks) {
     counted.push_back(token.IsCounted());
     return 1;
   });
+  // Ticked as a user does: the list focused, Space on the first row and on the third.
   const auto tick = [](wxDialog& dialog) {
     auto* list = dynamic_cast<wxCheckListBox*>(platform::FindDesignedControl(dialog, 47945));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 3u);
     EXPECT_EQ(list->GetString(0), "Alpha");
-    list->Check(0, true);
-    list->Check(2, true);
+    list->SetSelection(0);
+    ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle().utf8_string()));
+    list->SetFocus();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == list; }));
+    ASSERT_TRUE(hgtest::Xdotool("key --delay 60 space Down Down space"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list->IsChecked(0) && list->IsChecked(2); }));
+    EXPECT_FALSE(list->IsChecked(1));
   };
   {
     hgtest::ModalScript script([&](wxDialog& dialog) {
