@@ -11,6 +11,7 @@
 #include "records/viewer_settings_block.h"
 
 // The spreadsheet families' functions.
+#include "lanvik32/sheets/excel_exports.h"
 #include "lanvik32/sheets/lotus_exports.h"
 #include "lanvik32/sheets/qpro_exports.h"
 

@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes as an Excel workbook, flat or in a compound file: the loader, the
+// globals and every worksheet read, and the text walker over all of them, in text, selection
+// and find modes. Seeds: a flat BIFF5 workbook and a BIFF8 one with shared strings continued.
+#include "fuzz/lanvik32/fuzz_input_file.h"
+#include "lanvik32/sheets/excel_reader.h"
+#include "lanvik32/sheets/excel_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!FuzzLibraryStarted()) return 0;
+  const FuzzInputFile input(data, size, ".xls");
+  if (!input) return 0;
+  std::string image;
+  const int kind = lanvik32::LoadWorkbookStream(input.Path(), image);
+  if (kind == lanvik32::kNotAWorkbook) return 0;
+  lanvik32::WalkExcelText(image, kind, lanvik32::ExcelWalkRequest{});
+  lanvik32::ExcelWalkRequest one;
+  one.scope = lanvik32::ExcelWalkRequest::kOneSheet;
+  one.selectionKind = 1;
+  one.column = 2;
+  one.row = 1;
+  lanvik32::WalkExcelText(image, kind, one);
+  one.selectionKind = 0;
+  one.matcher = [](const std::string& text, int, int) { return text == "\x01"; };
+  lanvik32::WalkExcelText(image, kind, one);
+  return 0;
+}
