@@ -1,6 +1,7 @@
-// The restore wizard on a display, on a grouped task of three real sessions: the session tree
-// read back from the screen, the pages' header titles, "&Restore" pressed, and the restored tree
-// compared with `unzip` of the same archives.
+// The restore wizard on a display, on a grouped task of three real sessions, driven by keys sent
+// through the X server: the session tree and the pages' header bands read back from the screen,
+// the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, and the
+// restored tree compared with `unzip` of the same archives.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -19,6 +20,7 @@
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 
 namespace harrowg9 {
@@ -43,6 +45,44 @@ class RestoreWizardGuiTest : public test::RestoreSetTest {
   wxFrame* owner_ = nullptr;
 };
 
+// The shown label that holds exactly the text, searched below the root.
+wxWindow* ShownLabel(wxWindow& root, const std::string& text) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (child->IsShownOnScreen() && child->GetLabel().utf8_string() == text) return child;
+    if (wxWindow* found = ShownLabel(*child, text)) return found;
+  }
+  return nullptr;
+}
+
+// The header band of the shown page (the title's panel), read back from the screen.
+std::string ReadHeaderBand(wxDialog& dialog, const std::string& title, const std::string& picture) {
+  dialog.Update();
+  hgtest::SaveScreenshot(dialog, hgtest::Root() + "/" + picture + ".png");
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return "<no screenshot>";
+  wxWindow* titleText = ShownLabel(dialog, title);
+  if (titleText == nullptr) return "<no title shown>";
+  wxRect band = titleText->GetParent()->GetScreenRect();
+  band.Offset(-dialog.GetScreenPosition());
+  band.Intersect(wxRect(shot.GetSize()));
+  return hgtest::ReadText(shot.GetSubImage(band));
+}
+
+// How many pixels of the list row are drawn in a plain blue.
+int BluePixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row) {
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
+  wxRect item;
+  if (!list.GetItemRect(row, item)) return -1;
+  item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
+  item.Intersect(wxRect(shot.GetSize()));
+  int blue = 0;
+  for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
+    for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
+      blue += shot.GetBlue(x, y) > 150 && shot.GetRed(x, y) < 100 && shot.GetGreen(x, y) < 100 ? 1 : 0;
+  return blue;
+}
+
 TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   if (!hgtest::HaveProgram("unzip")) hgtest::PeerMissing("unzip");
   MakeThreeSessions();
@@ -51,47 +91,65 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), task}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
                        MakeTaskScriptPath("T"), "T", nullptr);
   auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
+  const char* titles[] = {"Which Backup do you want to restore?", "Which Files do you want to restore?",
+                          "Where do you want to restore?", "What do you want to do with matching files?",
+                          "Do you want to restore now?"};
   std::string sessionScreen;
-  std::vector<std::string> titles;
-  hgtest::ModalScript script([&](wxDialog& dialog) {
-    EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
-    wxImage picture;
-    ASSERT_TRUE(hgtest::CaptureScreen(dialog, picture));
-    sessionScreen = hgtest::ReadText(picture);
-    titles.push_back(hgtest::WindowTexts(dialog));
-    for (int step = 0; step < 4; ++step) {
-      if (auto* folder = dynamic_cast<wxTextCtrl*>(platform::FindDesignedControl(dialog, 1191))) {
-        if (folder->IsShownOnScreen()) {
-          EXPECT_TRUE(hgtest::PressControl(dialog, 1016));
-          folder->SetValue(wxString::FromUTF8(Windows("out")));
+  std::vector<std::string> headers;
+  int completionBlue = -1;
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
+        const auto key = [&](const std::string& keys) {
+          return hgtest::FocusTopLevel(dialog.GetTitle()) && hgtest::Xdotool("key " + keys);
+        };
+        wxImage picture;
+        ASSERT_TRUE(hgtest::CaptureScreen(dialog, picture));
+        sessionScreen = hgtest::ReadText(picture);
+        for (std::size_t page = 0; page < std::size(titles); ++page) {
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return ShownLabel(dialog, titles[page]) != nullptr; }))
+              << titles[page];
+          headers.push_back(ReadHeaderBand(dialog, titles[page], "page-" + std::to_string(page)));
+          if (page + 1 == std::size(titles)) break;
+          if (auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191))) {
+            // Typing a folder chooses "restore to a folder".
+            folder->SetFocus();
+            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->HasFocus(); }));
+            ASSERT_TRUE(key("ctrl+a"));
+            ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(Windows("out"))));
+            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->GetValue().utf8_string() == Windows("out"); }));
+          }
+          // Alt+N, and on the overwrite page Return (Next is the default button).
+          ASSERT_TRUE(key(page < 3 ? "alt+n" : "Return")) << page;
         }
-      }
-      ASSERT_TRUE(hgtest::PressControl(dialog, ID_WIZNEXT)) << step;
-      titles.push_back(hgtest::WindowTexts(dialog));
-    }
-    auto* finish = dynamic_cast<wxButton*>(platform::FindDesignedControl(dialog, ID_WIZFINISH));
-    ASSERT_NE(finish, nullptr);
-    EXPECT_EQ(finish->GetLabelText(), "Restore");
-    ASSERT_TRUE(hgtest::PressControl(dialog, ID_WIZFINISH));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
-                                       std::chrono::seconds(120)));
-    auto* list = dynamic_cast<wxListCtrl*>(platform::FindDesignedControl(dialog, 47946));
-    ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->GetItemCount(), 0);
-    const long last = list->GetItemCount() - 1;
-    EXPECT_EQ(list->GetItemText(last).utf8_string(), "Restore Completed - T");
-    EXPECT_EQ(list->GetItemTextColour(last), wxColour(0, 0, 255)) << "the completion row is blue";
-    ASSERT_TRUE(hgtest::PressControl(dialog, ID_WIZFINISH));
-  });
+        auto* finish = dynamic_cast<wxButton*>(hgtest::FindShownControl(dialog, ID_WIZFINISH));
+        ASSERT_NE(finish, nullptr);
+        EXPECT_EQ(finish->GetLabelText(), "Restore");
+        ASSERT_TRUE(key("alt+r"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
+                                           std::chrono::seconds(120)));
+        auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47946));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetItemCount(), 0);
+        const long last = list->GetItemCount() - 1;
+        EXPECT_EQ(list->GetItemText(last).utf8_string(), "Restore Completed - T");
+        list->EnsureVisible(last);
+        dialog.Update();
+        hgtest::SaveScreenshot(dialog, hgtest::Root() + "/done.png");
+        completionBlue = BluePixelsOfRow(dialog, *list, last);
+        EXPECT_EQ(BluePixelsOfRow(dialog, *list, 0), 0) << "the first row is not blue";
+        ASSERT_TRUE(key("Return"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
   EXPECT_EQ(wizard.Run(), static_cast<int>(ID_WIZFINISH));
   EXPECT_TRUE(script.Ran());
+  EXPECT_FALSE(script.LeftOpen()) << "Return on Finish closes the wizard";
   EXPECT_NE(sessionScreen.find("Backup Set"), std::string::npos) << sessionScreen;
   EXPECT_NE(sessionScreen.find("OK"), std::string::npos) << sessionScreen;
-  const char* expected[] = {"Which Backup do you want to restore?", "Which Files do you want to restore?",
-                            "Where do you want to restore?", "What do you want to do with matching files?",
-                            "Do you want to restore now?"};
-  ASSERT_EQ(titles.size(), 5u);
-  for (std::size_t i = 0; i < titles.size(); ++i) EXPECT_NE(titles[i].find(expected[i]), std::string::npos) << titles[i];
+  ASSERT_EQ(headers.size(), std::size(titles));
+  for (std::size_t i = 0; i < headers.size(); ++i)
+    EXPECT_NE(headers[i].find(titles[i]), std::string::npos) << titles[i] << " in:\n" << headers[i];
+  EXPECT_GT(completionBlue, 10) << "the completion row is drawn blue";
 
   const std::string oracle = Posix("oracle");
   for (int session = 0; session < 3; ++session) {
