@@ -1,7 +1,8 @@
 // The restore wizard on a display, on a grouped task of three real sessions, driven by keys sent
 // through the X server: the session tree and the pages' header bands read back from the screen,
 // the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, and the
-// restored tree compared with `unzip` of the same archives.
+// restored tree compared with `unzip` of the same archives. The file-selection dialog chosen by
+// keys and read back, a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -11,9 +12,12 @@
 #include <wx/textctrl.h>
 
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tree_list_window.h"
+#include "harrowg9/controls/tree_list_messages.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
+#include "harrowg9/wizards/restore_selection.h"
 #include "harrowg9/wizards/restore_wizard.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/dialog_units.h"
@@ -22,6 +26,8 @@
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
@@ -157,6 +163,77 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
     ASSERT_EQ(hgtest::RunShell("unzip -qo " + hgtest::ShellQuote(archive) + " -d " + hgtest::ShellQuote(oracle)), 0);
   }
   EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), BytesOf(test::TreeOf(oracle)));
+}
+
+TreeListControlWindow* ShownSessionTree(wxWindow& root) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (auto* tree = dynamic_cast<TreeListControlWindow*>(child); tree != nullptr && tree->IsShownOnScreen()) return tree;
+    if (TreeListControlWindow* found = ShownSessionTree(*child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndTheTreesColumnWidthsKept) {
+  MakeThreeSessions();
+  RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+                       MakeTaskScriptPath("T"), "T", nullptr);
+  prompter_->AnswerFolder(Windows("picked"));
+  std::string listScreen;
+  std::string shownFolder;
+  bool folderChosen = false;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    const auto key = [&](const wxString& title, const std::string& keys) {
+      return hgtest::FocusTopLevel(title) && hgtest::Xdotool("key " + keys);
+    };
+    // A wider first column, as a drag of the header's divider leaves it.
+    TreeListControlWindow* sessions = ShownSessionTree(dialog);
+    ASSERT_NE(sessions, nullptr);
+    platform::SendMessage(sessions->Handle(), TLM_SETCOLUMNWIDTH, 0, 333);
+    ASSERT_TRUE(key(dialog.GetTitle(), "alt+n"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 8833) != nullptr; }));
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 1016)->GetParent(), 1016));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 8833)->IsEnabled(); }));
+    // Every entry of the three archives, chosen by keys in the list; Tab to OK, Return.
+    hgtest::ModalScript select(
+        [&](wxDialog& files) {
+          EXPECT_EQ(files.GetTitle(), "Restore Wizard: Select Files");
+          files.Update();
+          hgtest::SaveScreenshot(files, hgtest::Root() + "/select.png");
+          wxImage shot;
+          ASSERT_TRUE(hgtest::CaptureScreen(files, shot));
+          listScreen = hgtest::ReadText(shot);
+          ASSERT_TRUE(key(files.GetTitle(), "Home"));
+          ASSERT_TRUE(key(files.GetTitle(), "shift+End"));
+          ASSERT_TRUE(key(files.GetTitle(), "Tab"));
+          ASSERT_TRUE(key(files.GetTitle(), "Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 8833)->GetParent(), 8833));
+    EXPECT_TRUE(select.Ran());
+    EXPECT_FALSE(select.LeftOpen());
+    ASSERT_TRUE(key(dialog.GetTitle(), "alt+n"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 1093) != nullptr; }));
+    auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 1093)->GetParent(), 1093));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !folder->GetValue().empty(); }));
+    shownFolder = folder->GetValue().utf8_string();
+    auto* toFolder = dynamic_cast<wxRadioButton*>(hgtest::FindShownControl(dialog, 1016));
+    folderChosen = toFolder != nullptr && toFolder->GetValue();
+    ASSERT_TRUE(hgtest::PressControl(dialog, platform::IDCANCEL));
+  });
+  wizard.Run();
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "Browse asked for the folder";
+  EXPECT_EQ(shownFolder, Windows("picked"));
+  EXPECT_TRUE(folderChosen) << "a browsed folder chooses restoring to a folder";
+  for (const char* shown : {"a.txt", "c.txt", "70,000"})
+    EXPECT_NE(listScreen.find(shown), std::string::npos) << shown << " in:\n" << listScreen;
+  EXPECT_EQ(wizard.Data().allFiles, 0);
+  EXPECT_EQ(wizard.Data().chosenEntryCount, static_cast<int>(ListSelectableEntries(wizard.Data()).size()));
+  EXPECT_EQ(platform::GetProfileInt("Restore", "restore 0", 0), 333u) << "written back as the page closes";
+  EXPECT_EQ(platform::GetProfileInt("Restore", "restore 1", 0), 120u);
+  EXPECT_EQ(platform::GetProfileInt("Restore", "restore 3", 7), 7u) << "the file count's width is never kept";
 }
 
 }  // namespace
