@@ -13,6 +13,7 @@
 #include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_location_page.h"
 #include "harrowg9/wizards/restore_overwrite_page.h"
+#include "harrowg9/wizards/restore_session_images.h"
 #include "harrowg9/wizards/restore_start_page.h"
 #include "harrowg9/wizards/restore_status_wizard_page.h"
 #include "harrowg9/wizards/restore_wizard_settings.h"
@@ -43,6 +44,8 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
   auto control = std::make_shared<CTreeListCtrl>();
   control->Attach(tree->Handle());
   control->SetExtendedStyle(0, TLS_EX_GRIDLINES);
+  const platform::HIMAGELIST images = MakeSessionImages();
+  control->SetImageList(reinterpret_cast<ImageListHandle>(images), platform::TVSIL_NORMAL);
   for (int column = 0; column < kSessionColumns; ++column)
     control->InsertColumn(column, LoadResString(kColumnTexts[column]).c_str(), 0, ReadSessionColumnWidth(column),
                           0x8000);
@@ -58,6 +61,8 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
       if (row.statusId != 0) control->SetItem(item, 1, platform::TVIF_TEXT, LoadResString(row.statusId).c_str(), 0, 0, 0, 0, 0);
       if (!row.timeText.empty()) control->SetItem(item, 2, platform::TVIF_TEXT, row.timeText.c_str(), 0, 0, 0, 0, 0);
       if (!row.filesText.empty()) control->SetItem(item, 3, platform::TVIF_TEXT, row.filesText.c_str(), 0, 0, 0, 0, 0);
+      if (row.marker)
+        control->SetItemState(item, 0, platform::INDEXTOOVERLAYMASK(kSessionMarkOverlay), platform::TVIS_OVERLAYMASK);
       items->push_back(item);
     }
     if (page.Rows().grouped && !items->empty()) control->Expand(items->front(), platform::TVE_EXPAND);
@@ -77,9 +82,11 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
         const platform::HTREEITEM selected = control->GetSelectedItem();
         page.m_nChosenRow = selected != 0 ? static_cast<int>(control->GetItemData(selected)) : -1;
       });
-  window->Panel().Bind(wxEVT_DESTROY, [control, panel = &window->Panel()](wxWindowDestroyEvent& event) {
+  window->Panel().Bind(wxEVT_DESTROY, [control, images, panel = &window->Panel()](wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() != panel) return;
+    control->SetImageList(0, platform::TVSIL_NORMAL);
+    if (images != nullptr) platform::ImageList_Destroy(images);
     std::array<int, kSessionColumns> widths{};
     for (int column = 0; column < kSessionColumns; ++column)
       widths[static_cast<std::size_t>(column)] = static_cast<int>(control->SendMessage(TLM_GETCOLUMNWIDTH, column));

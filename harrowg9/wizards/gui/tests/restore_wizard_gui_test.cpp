@@ -101,6 +101,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
                           "Where do you want to restore?", "What do you want to do with matching files?",
                           "Do you want to restore now?"};
   std::string sessionScreen;
+  int driveLights = 0;
   std::vector<std::string> headers;
   int completionBlue = -1;
   hgtest::ModalScript script(
@@ -112,6 +113,10 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
         wxImage picture;
         ASSERT_TRUE(hgtest::CaptureScreen(dialog, picture));
         sessionScreen = hgtest::ReadText(picture);
+        // The drive picture's green light, once on the set's row and once on each session's.
+        for (int y = 0; y < picture.GetHeight(); ++y)
+          for (int x = 0; x < picture.GetWidth(); ++x)
+            driveLights += picture.GetRed(x, y) == 0x30 && picture.GetGreen(x, y) == 0xC0 && picture.GetBlue(x, y) == 0x40;
         for (std::size_t page = 0; page < std::size(titles); ++page) {
           ASSERT_TRUE(hgtest::RunEventsUntil([&] { return ShownLabel(dialog, titles[page]) != nullptr; }))
               << titles[page];
@@ -152,6 +157,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   EXPECT_FALSE(script.LeftOpen()) << "Return on Finish closes the wizard";
   EXPECT_NE(sessionScreen.find("Backup Set"), std::string::npos) << sessionScreen;
   EXPECT_NE(sessionScreen.find("OK"), std::string::npos) << sessionScreen;
+  EXPECT_EQ(driveLights, 4) << "the task's target picture on the set's row and its three sessions";
   ASSERT_EQ(headers.size(), std::size(titles));
   for (std::size_t i = 0; i < headers.size(); ++i)
     EXPECT_NE(headers[i].find(titles[i]), std::string::npos) << titles[i] << " in:\n" << headers[i];
