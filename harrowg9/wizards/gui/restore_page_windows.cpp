@@ -8,6 +8,7 @@
 #include "harrowg9/controls/tree_list_ctrl.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/wizards/gui/restore_select_dialog.h"
+#include "harrowg9/wizards/gui/restore_status_images.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/wizards/restore_code_page.h"
 #include "harrowg9/wizards/restore_file_page.h"
@@ -163,14 +164,16 @@ class StatusPageLists {
     if (static_cast<std::size_t>(status_->GetItemCount()) > page.m_statusRows.size()) status_->DeleteAllItems();
     for (auto index = static_cast<std::size_t>(status_->GetItemCount()); index < page.m_statusRows.size(); ++index) {
       const StatusListRow& row = page.m_statusRows[index];
-      const long item = status_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.text));
+      const long item = status_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.text),
+                                            row.kind >= 0 && row.kind < kStatusRowImageCount ? row.kind : -1);
       status_->SetItemTextColour(item, row.kind == 2 || row.kind == 3 ? kBlack : row.kind == 4 ? kBlue : kRed);
       status_->EnsureVisible(item);
     }
     if (static_cast<std::size_t>(transfer_->GetItemCount()) > page.m_transferRows.size()) transfer_->DeleteAllItems();
     for (auto index = static_cast<std::size_t>(transfer_->GetItemCount()); index < page.m_transferRows.size(); ++index) {
       const TransferListRow& row = page.m_transferRows[index];
-      const long item = transfer_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.columns[0]));
+      const long item = transfer_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.columns[0]),
+                                              row.image >= 0 && row.image < kTransferImageCount ? row.image : -1);
       for (int column = 1; column < 4; ++column)
         transfer_->SetItem(item, column, wxString::FromUTF8(row.columns[static_cast<std::size_t>(column)]));
       transfer_->SetItemTextColour(item, row.colour == 0 ? kBlack : row.colour == 1 ? kRed : kBlue);
@@ -212,6 +215,8 @@ std::unique_ptr<PageWindow> MakeStatusPageWindow(wxWindow& parent, CMyPage& hold
   for (int column = 0; column < 4; ++column) columnOrder.push_back(order[static_cast<std::size_t>(column)] & 3);
   transfer->SetColumnsOrder(columnOrder);
   status->AppendColumn(wxString::FromUTF8(LoadResString(6)), wxLIST_FORMAT_LEFT, 600);
+  transfer->AssignImageList(MakeTransferImages(), wxIMAGE_LIST_SMALL);
+  status->AssignImageList(MakeStatusRowImages(), wxIMAGE_LIST_SMALL);
   transfer->Hide();
   auto* count = window->Place(new wxTextCtrl(&panel, platform::WxIdFromDesigned(1009), wxEmptyString, wxDefaultPosition,
                                              wxDefaultSize, wxTE_READONLY),

@@ -74,6 +74,22 @@ std::string ReadHeaderBand(wxDialog& dialog, const std::string& title, const std
   return hgtest::ReadText(shot.GetSubImage(band));
 }
 
+// How many pixels of the list row have exactly the colour.
+int ColourPixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, const wxColour& colour) {
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
+  wxRect item;
+  if (!list.GetItemRect(row, item)) return -1;
+  item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
+  item.Intersect(wxRect(shot.GetSize()));
+  int count = 0;
+  for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
+    for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
+      count += shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+               shot.GetBlue(x, y) == colour.Blue();
+  return count;
+}
+
 // How many pixels of the list row are drawn in a plain blue.
 int BluePixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row) {
   wxImage shot;
@@ -104,6 +120,8 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   int driveLights = 0;
   std::vector<std::string> headers;
   int completionBlue = -1;
+  int completionTick = -1;
+  int firstRowCrosses = -1;
   hgtest::ModalScript script(
       [&](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
@@ -148,6 +166,8 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
         dialog.Update();
         hgtest::SaveScreenshot(dialog, hgtest::Root() + "/done.png");
         completionBlue = BluePixelsOfRow(dialog, *list, last);
+        completionTick = ColourPixelsOfRow(dialog, *list, last, wxColour(0x20, 0x60, 0xD0));
+        firstRowCrosses = ColourPixelsOfRow(dialog, *list, 0, wxColour(0xD0, 0x20, 0x20));
         EXPECT_EQ(BluePixelsOfRow(dialog, *list, 0), 0) << "the first row is not blue";
         ASSERT_TRUE(key("Return"));
       },
@@ -162,6 +182,8 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   for (std::size_t i = 0; i < headers.size(); ++i)
     EXPECT_NE(headers[i].find(titles[i]), std::string::npos) << titles[i] << " in:\n" << headers[i];
   EXPECT_GT(completionBlue, 10) << "the completion row is drawn blue";
+  EXPECT_GT(completionTick, 10) << "and shows the tick of a finished step";
+  EXPECT_EQ(firstRowCrosses, 0) << "no failure's cross on a plain row";
 
   const std::string oracle = Posix("oracle");
   for (int session = 0; session < 3; ++session) {
