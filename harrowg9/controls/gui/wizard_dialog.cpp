@@ -8,6 +8,7 @@
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "harrowg9/controls/gui/modal_owner.h"
 #include "harrowg9/controls/gui/program_icon.h"
@@ -79,6 +80,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
     SetSizer(layout);
 
     Bind(wxEVT_BUTTON, &WizardDialog::OnButton, this);
+    Bind(wxEVT_CHAR_HOOK, &WizardDialog::OnCharHook, this);
     CloseBoxPressesCancel(*this, [this] { sheet_.PressCancel(); });
     UpdateButtons();
   }
@@ -104,8 +106,14 @@ class WizardDialog : public wxDialog, public WizardWindow {
     Set(*next_, PSWIZB_NEXT, !finishInsteadOfNext, (flags & PSWIZB_NEXT) != 0);
     Set(*finish_, PSWIZB_FINISH, finishInsteadOfNext, (flags & PSWIZB_FINISH) != 0);
     Set(*cancel_, PSWIZB_CANCEL, true, true);
-    SetDefaultItem(finishInsteadOfNext ? finish_ : next_);
+    wxButton* defaultButton = finishInsteadOfNext ? finish_ : next_;
+    SetDefaultItem(defaultButton);
     Layout();
+    // A button that had the focus and was disabled (Finish while the run goes) leaves the window
+    // without any, and the keys would reach nothing.
+    const wxWindow* focused = FindFocus();
+    if (IsActive() && (focused == nullptr || !focused->IsEnabled()) && defaultButton->IsEnabled())
+      defaultButton->SetFocus();
   }
 
   void EndDialog(int result) override { run_.End(*this, result); }
@@ -119,6 +127,27 @@ class WizardDialog : public wxDialog, public WizardWindow {
     button.SetLabel(wxString::FromUTF8(sheet_.GetButtonText(which)));
     button.Show(shown);
     button.Enable(enabled);
+  }
+
+  // Return presses the default button (Next, or Finish) from any control that does not take the
+  // key itself, as a dialog's keyboard user expects; a focused button presses itself.
+  void OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    wxWindow* focused = FindFocus();
+    const auto* text = dynamic_cast<wxTextCtrl*>(focused);
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
+        dynamic_cast<wxButton*>(focused) != nullptr || (text != nullptr && text->IsMultiLine())) {
+      event.Skip();
+      return;
+    }
+    const bool finishInsteadOfNext = (sheet_.GetWizardButtons() & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    wxButton& button = finishInsteadOfNext ? *finish_ : *next_;
+    if (!button.IsEnabled()) return;
+    if (finishInsteadOfNext) {
+      sheet_.PressFinish();
+    } else {
+      sheet_.PressNext();
+    }
   }
 
   void OnButton(wxCommandEvent& event) {

@@ -8,11 +8,13 @@
 #include "harrowg9/controls/tree_list_ctrl.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/wizards/gui/restore_select_dialog.h"
+#include "harrowg9/wizards/gui/restore_status_images.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
 #include "harrowg9/wizards/restore_code_page.h"
 #include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_location_page.h"
 #include "harrowg9/wizards/restore_overwrite_page.h"
+#include "harrowg9/wizards/restore_session_images.h"
 #include "harrowg9/wizards/restore_start_page.h"
 #include "harrowg9/wizards/restore_status_wizard_page.h"
 #include "harrowg9/wizards/restore_wizard_settings.h"
@@ -43,6 +45,8 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
   auto control = std::make_shared<CTreeListCtrl>();
   control->Attach(tree->Handle());
   control->SetExtendedStyle(0, TLS_EX_GRIDLINES);
+  const platform::HIMAGELIST images = MakeSessionImages();
+  control->SetImageList(reinterpret_cast<ImageListHandle>(images), platform::TVSIL_NORMAL);
   for (int column = 0; column < kSessionColumns; ++column)
     control->InsertColumn(column, LoadResString(kColumnTexts[column]).c_str(), 0, ReadSessionColumnWidth(column),
                           0x8000);
@@ -58,6 +62,8 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
       if (row.statusId != 0) control->SetItem(item, 1, platform::TVIF_TEXT, LoadResString(row.statusId).c_str(), 0, 0, 0, 0, 0);
       if (!row.timeText.empty()) control->SetItem(item, 2, platform::TVIF_TEXT, row.timeText.c_str(), 0, 0, 0, 0, 0);
       if (!row.filesText.empty()) control->SetItem(item, 3, platform::TVIF_TEXT, row.filesText.c_str(), 0, 0, 0, 0, 0);
+      if (row.marker)
+        control->SetItemState(item, 0, platform::INDEXTOOVERLAYMASK(kSessionMarkOverlay), platform::TVIS_OVERLAYMASK);
       items->push_back(item);
     }
     if (page.Rows().grouped && !items->empty()) control->Expand(items->front(), platform::TVE_EXPAND);
@@ -77,9 +83,11 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
         const platform::HTREEITEM selected = control->GetSelectedItem();
         page.m_nChosenRow = selected != 0 ? static_cast<int>(control->GetItemData(selected)) : -1;
       });
-  window->Panel().Bind(wxEVT_DESTROY, [control, panel = &window->Panel()](wxWindowDestroyEvent& event) {
+  window->Panel().Bind(wxEVT_DESTROY, [control, images, panel = &window->Panel()](wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() != panel) return;
+    control->SetImageList(0, platform::TVSIL_NORMAL);
+    if (images != nullptr) platform::ImageList_Destroy(images);
     std::array<int, kSessionColumns> widths{};
     for (int column = 0; column < kSessionColumns; ++column)
       widths[static_cast<std::size_t>(column)] = static_cast<int>(control->SendMessage(TLM_GETCOLUMNWIDTH, column));
@@ -156,14 +164,16 @@ class StatusPageLists {
     if (static_cast<std::size_t>(status_->GetItemCount()) > page.m_statusRows.size()) status_->DeleteAllItems();
     for (auto index = static_cast<std::size_t>(status_->GetItemCount()); index < page.m_statusRows.size(); ++index) {
       const StatusListRow& row = page.m_statusRows[index];
-      const long item = status_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.text));
+      const long item = status_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.text),
+                                            row.kind >= 0 && row.kind < kStatusRowImageCount ? row.kind : -1);
       status_->SetItemTextColour(item, row.kind == 2 || row.kind == 3 ? kBlack : row.kind == 4 ? kBlue : kRed);
       status_->EnsureVisible(item);
     }
     if (static_cast<std::size_t>(transfer_->GetItemCount()) > page.m_transferRows.size()) transfer_->DeleteAllItems();
     for (auto index = static_cast<std::size_t>(transfer_->GetItemCount()); index < page.m_transferRows.size(); ++index) {
       const TransferListRow& row = page.m_transferRows[index];
-      const long item = transfer_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.columns[0]));
+      const long item = transfer_->InsertItem(static_cast<long>(index), wxString::FromUTF8(row.columns[0]),
+                                              row.image >= 0 && row.image < kTransferImageCount ? row.image : -1);
       for (int column = 1; column < 4; ++column)
         transfer_->SetItem(item, column, wxString::FromUTF8(row.columns[static_cast<std::size_t>(column)]));
       transfer_->SetItemTextColour(item, row.colour == 0 ? kBlack : row.colour == 1 ? kRed : kBlue);
@@ -205,6 +215,8 @@ std::unique_ptr<PageWindow> MakeStatusPageWindow(wxWindow& parent, CMyPage& hold
   for (int column = 0; column < 4; ++column) columnOrder.push_back(order[static_cast<std::size_t>(column)] & 3);
   transfer->SetColumnsOrder(columnOrder);
   status->AppendColumn(wxString::FromUTF8(LoadResString(6)), wxLIST_FORMAT_LEFT, 600);
+  transfer->AssignImageList(MakeTransferImages(), wxIMAGE_LIST_SMALL);
+  status->AssignImageList(MakeStatusRowImages(), wxIMAGE_LIST_SMALL);
   transfer->Hide();
   auto* count = window->Place(new wxTextCtrl(&panel, platform::WxIdFromDesigned(1009), wxEmptyString, wxDefaultPosition,
                                              wxDefaultSize, wxTE_READONLY),

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/path_helpers.h"
+#include "harrowg9/controls/shell_progress_dlg.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 
 #include "harrowg9/views/task_tree_view.h"
@@ -255,6 +256,24 @@ TEST_F(RestorePagesTest, TheCodePageTakesOnlyTheTasksCodeLetterForLetter) {
 namespace harrowg9 {
 namespace {
 
+// A progress window whose user presses Cancel once the catalog's file list is being read.
+class CancelOnCatalogLine : public ProgressWindow {
+ public:
+  CancelOnCatalogLine(std::string catalog, bool& stopped) : catalog_(std::move(catalog)), stopped_(stopped) {}
+  void SetTitle(const std::string&) override {}
+  void SetCancelMessage(const std::string&) override {}
+  void SetLine(int line, const std::string& text, bool) override { cancelled_ |= line == 2 && text == catalog_; }
+  bool Start(platform::HWND, bool) override { return true; }
+  void SetProgress(platform::DWORD, platform::DWORD) override {}
+  bool HasUserCancelled() override { return cancelled_; }
+  void Stop() override { stopped_ = true; }
+
+ private:
+  std::string catalog_;
+  bool& stopped_;
+  bool cancelled_ = false;
+};
+
 // A catalog without entries, its archive, and its file-list block: the entries come from the
 // archive while it is there, then as name-only rows from the block; a block without names fails.
 TEST_F(RestorePagesTest, ListingsFallBackFromTheCatalogToTheArchiveToTheFileList) {
@@ -305,6 +324,17 @@ TEST_F(RestorePagesTest, ListingsFallBackFromTheCatalogToTheArchiveToTheFileList
   listing = freshListing();
   EXPECT_EQ(LoadRestoreListings(data_, 0), 0);
   EXPECT_EQ(listing->entryBlock, nullptr) << "nothing half-filled";
+
+  // Cancel pressed while the names load: the load fails, the names are dropped, the window goes.
+  writeCatalog("[Files]\r\nC:\\Data\\one.txt=1\r\n");
+  listing = freshListing();
+  bool stopped = false;
+  const auto previous = CShellProgressDlg::SetWindowFactory(
+      [&] { return std::make_unique<CancelOnCatalogLine>(catalog, stopped); });
+  EXPECT_EQ(LoadRestoreListings(data_, 0), 0);
+  CShellProgressDlg::SetWindowFactory(previous);
+  EXPECT_EQ(listing->entryBlock, nullptr) << "a cancelled load keeps no name-only rows";
+  EXPECT_TRUE(stopped);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Restores through the wizard's pages, driven as the sheet's buttons drive them, after real
 // backups of a progressive set that keeps every version: the restored tree is what `unzip` of
-// each session's archive, applied in order, gives. The status page's run sequence, cancel and
-// run-log rules.
+// each session's archive, applied in order, gives; an encrypted task against 7z with the same
+// code; the original location after the sources are gone. The status page's run sequence, broken
+// archives, cancel (also at the download question) and run-log rules.
 #include <gtest/gtest.h>
 
 #include "common/path_helpers.h"
@@ -9,11 +10,13 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
+#include "harrowg9/wizards/restore_code_page.h"
 #include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_listings.h"
 #include "harrowg9/wizards/restore_location_page.h"
 #include "harrowg9/wizards/restore_selection.h"
 #include "harrowg9/wizards/restore_wizard.h"
+#include "platform/base/open_failure.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/message_thread.h"
@@ -142,37 +145,113 @@ TEST_F(RestoreWizardRunTest, ChosenFilesOfTheFirstAndThirdSessionsWithoutPathNam
 
 TEST_F(RestoreWizardRunTest, AFailedSecondArchiveRestartsThereAndAnotherRestoreFinishesTheSet) {
   MakeThreeSessions();
-  std::unique_ptr<RestoreWizard> wizard = Wizard();
-  auto* status = static_cast<CExtractWizardPage5*>(wizard->Page(kRestoreStatusTemplate));
-  harrowg9::Journal journal;
-  std::string second;
-  std::string hidden;
-  ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
-    while (sheet.GetActivePage() != status) {
-      if (auto* location = dynamic_cast<CExtractWizardPage2*>(sheet.GetActivePage())) {
-        location->m_nChoice = 1;
-        location->m_strFolder = Windows("out");
+  struct Breakage {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::function<void(const std::string&)> mend;
+  };
+  const Breakage breakages[] = {
+      {"moved away", [](const std::string& archive) { std::filesystem::rename(archive, archive + ".away"); },
+       [](const std::string& archive) { std::filesystem::rename(archive + ".away", archive); }},
+      // Root reads any file whatever its mode, so the open is made to fail as the mode would.
+      {"unreadable",
+       [](const std::string& archive) {
+         std::filesystem::permissions(archive, std::filesystem::perms::none);
+         platform::SetOpenFailureForTests(archive, EACCES);
+       },
+       [](const std::string& archive) {
+         platform::ClearOpenFailuresForTests();
+         std::filesystem::permissions(archive, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+       }},
+  };
+  for (const Breakage& breakage : breakages) {
+    SCOPED_TRACE(breakage.name);
+    const std::string out = std::string("out-") + (breakage.name[0] == 'm' ? "moved" : "unreadable");
+    std::unique_ptr<RestoreWizard> wizard = Wizard();
+    auto* status = static_cast<CExtractWizardPage5*>(wizard->Page(kRestoreStatusTemplate));
+    harrowg9::Journal journal;
+    ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+      while (sheet.GetActivePage() != status) {
+        if (auto* location = dynamic_cast<CExtractWizardPage2*>(sheet.GetActivePage())) {
+          location->m_nChoice = 1;
+          location->m_strFolder = Windows(out);
+        }
+        sheet.PressNext();
       }
-      sheet.PressNext();
-    }
-    // The entries are listed first, so the restore reads the archive, which is gone meanwhile.
-    ASSERT_EQ(LoadRestoreListings(wizard->Data(), 0), 1);
-    second = platform::ToPosixPath(wizard->Data().sessionListings[1]->archivePath);
-    hidden = second + ".away";
-    std::filesystem::rename(second, hidden);
-    sheet.PressFinish();
-    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageReady; }, std::chrono::seconds(120)));
-    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
-    EXPECT_EQ(status->ArchiveIndex(), 1);
-    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
-    std::filesystem::rename(hidden, second);
-    sheet.PressFinish();
-    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageDone; }, std::chrono::seconds(120)));
-    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
-    sheet.PressFinish();
-  });
-  EXPECT_EQ(wizard->Run(), ID_WIZFINISH);
-  EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), Unzipped(wizard->Data(), {0, 1, 2}));
+      // The entries are listed first, so the restore reads the archive, which is broken meanwhile.
+      ASSERT_EQ(LoadRestoreListings(wizard->Data(), 0), 1);
+      const std::string second = platform::ToPosixPath(wizard->Data().sessionListings[1]->archivePath);
+      breakage.make(second);
+      sheet.PressFinish();
+      ASSERT_TRUE(
+          hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageReady; }, std::chrono::seconds(120)));
+      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+      EXPECT_EQ(status->ArchiveIndex(), 1);
+      EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+      EXPECT_EQ(sheet.GetButtonText(PSWIZB_FINISH), "&Restore");
+      for (const StatusListRow& row : status->m_statusRows)
+        EXPECT_FALSE(row.text.starts_with("Restore Completed")) << "a failed set is not reported complete";
+      breakage.mend(second);
+      sheet.PressFinish();
+      ASSERT_TRUE(
+          hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageDone; }, std::chrono::seconds(120)));
+      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+      sheet.PressFinish();
+    });
+    EXPECT_EQ(wizard->Run(), ID_WIZFINISH);
+    EXPECT_EQ(BytesOf(test::TreeOf(Posix(out))), Unzipped(wizard->Data(), {0, 1, 2}));
+  }
+}
+
+TEST_F(RestoreWizardRunTest, AnEncryptedTaskRestoresWithItsCodeWhatSevenZipExtracts) {
+  if (!hgtest::HaveProgram("7z")) hgtest::PeerMissing("7z");
+  WriteTask("T", test::Changed([](CTaskJob& job) {
+              job.m_bEncrypt = 1;
+              job.m_strCode = "open sesame";
+            }));
+  Run("T");
+  tree_.LoadAllTasks();
+  taskItem_ = tree_.FindTaskItem("T");
+  std::unique_ptr<RestoreWizard> wizard = Wizard();
+  ASSERT_NE(wizard->Page(kRestoreCodeTemplate), nullptr);
+  EXPECT_EQ(RunThrough(*wizard,
+                       [&](CMyPage& page) {
+                         if (page.TemplateId() == kRestoreCodeTemplate)
+                           static_cast<CExtractWizardPage4&>(page).m_strCode = "open sesame";
+                         if (page.TemplateId() == kRestoreLocationTemplate) {
+                           auto& location = static_cast<CExtractWizardPage2&>(page);
+                           location.m_nChoice = 1;
+                           location.m_strFolder = Windows("out");
+                         }
+                       }),
+            ID_WIZFINISH);
+  EXPECT_TRUE(CodeAsked().empty()) << "the page's code opens every entry";
+  const std::string archive = platform::ToPosixPath(wizard->Data().sessionListings.at(0)->archivePath);
+  ASSERT_EQ(hgtest::RunShell("7z x -y " + hgtest::ShellQuote("-popen sesame") + " -o" +
+                             hgtest::ShellQuote(Posix("oracle")) + " " + hgtest::ShellQuote(archive) + " >/dev/null"),
+            0);
+  const auto restored = BytesOf(test::TreeOf(Posix("out")));
+  EXPECT_EQ(restored, BytesOf(test::TreeOf(Posix("oracle"))));
+  EXPECT_TRUE(std::any_of(restored.begin(), restored.end(), [](const auto& item) {
+    return item.first.ends_with("/src/a.txt") && item.second == "hello\n";
+  })) << "the files themselves, decrypted";
+}
+
+TEST_F(RestoreWizardRunTest, TheOriginalLocationAfterTheSourcesAreDeletedGetsTheLastTreeBack) {
+  MakeThreeSessions();
+  const test::Tree before = test::TreeOf(Posix("src"));
+  std::filesystem::remove_all(Posix("src"));
+  std::unique_ptr<RestoreWizard> wizard = Wizard();
+  EXPECT_EQ(RunThrough(*wizard,
+                       [&](CMyPage& page) {
+                         if (page.TemplateId() != kRestoreLocationTemplate) return;
+                         auto& location = static_cast<CExtractWizardPage2&>(page);
+                         EXPECT_TRUE(location.m_bOriginalAllowed);
+                         location.m_nChoice = 0;
+                       }),
+            ID_WIZFINISH);
+  EXPECT_EQ(test::TreeOf(Posix("src")), before) << "bytes and modification times";
+  EXPECT_TRUE(OverwriteAsked().empty());
 }
 
 // The page's state and cancel rules while a held run stands in for a restore.
@@ -227,6 +306,20 @@ TEST_F(RestoreStatusPageTest, CancelTwiceWhileRunningAsksOnceRefusesTheSecondAnd
   // Cancelling forbidden by the engine: Cancel does nothing at all.
   page.DisableCancel();
   EXPECT_EQ(page.OnQueryCancel(), platform::FALSE);
+}
+
+TEST_F(RestoreStatusPageTest, CancelAtTheDownloadQuestionStartsNothingAndAsksAgainNextTime) {
+  data_.remoteKind = 1;
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    prompter_->AnswerMessageBox(platform::IDCANCEL, "going to download file first");
+    EXPECT_EQ(page.RestoreArchive(0), 0);
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u) << attempt;
+    EXPECT_EQ(page.State(), kPageReady);
+    EXPECT_EQ(data_.restoreKind, 2) << "the destination stays as chosen";
+    EXPECT_TRUE(tree_.BusyList().empty());
+    EXPECT_EQ(page.OnQueryCancel(), platform::TRUE) << "nothing runs, so Cancel closes";
+  }
 }
 
 TEST_F(RestoreStatusPageTest, SinkCallsFromAWorkerReachThePageInOrder) {

@@ -16,6 +16,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/ui/message_box.h"
 
@@ -239,6 +240,36 @@ TEST_F(WizardDialogTest, TheOwnerIsDisabledDuringARunThatFailsAndEnabledAfterIt)
   EXPECT_EQ(wizard.DoModal(), -1);
   EXPECT_FALSE(ownerEnabledMeanwhile);
   EXPECT_TRUE(owner->IsEnabled());
+}
+
+TEST_F(WizardDialogTest, ReturnInAnEditPressesNextAndOnTheLastPageFinish) {
+  std::string typed;
+  for (const UINT id : {101u, 102u, 103u})
+    WizardPageWindows::Register(id, [&typed](wxWindow& parent, CMyPage& page) -> std::unique_ptr<PageWindow> {
+      auto window = std::make_unique<BoundPageWindow>(parent, kMarkerBase + static_cast<int>(page.TemplateId()));
+      window->AddText(3000 + static_cast<int>(page.TemplateId()), typed);
+      return window;
+    });
+  CMySheet wizard(48315, WindowHandleOf(owner));
+  for (MarkedPage* page : {&first, &second, &third}) wizard.AddPage(page);
+  std::vector<UINT> reached;
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        for (const UINT page : {101u, 102u, 103u}) {
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return MarkerShown(dialog, page); })) << page;
+          reached.push_back(page);
+          auto* edit = FindDesignedControl(dialog, 3000 + static_cast<int>(page));
+          ASSERT_NE(edit, nullptr);
+          edit->SetFocus();
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->HasFocus(); }));
+          ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+          ASSERT_TRUE(hgtest::Xdotool("key Return"));
+        }
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  EXPECT_EQ(wizard.DoModal(), static_cast<int>(ID_WIZFINISH));
+  EXPECT_EQ(reached, (std::vector<UINT>{101, 102, 103}));
+  EXPECT_FALSE(script.LeftOpen());
 }
 
 }  // namespace

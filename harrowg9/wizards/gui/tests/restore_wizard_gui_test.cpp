@@ -1,6 +1,8 @@
-// The restore wizard on a display, on a grouped task of three real sessions: the session tree
-// read back from the screen, the pages' header titles, "&Restore" pressed, and the restored tree
-// compared with `unzip` of the same archives.
+// The restore wizard on a display, on a grouped task of three real sessions, driven by keys sent
+// through the X server: the session tree and the pages' header bands read back from the screen,
+// the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, and the
+// restored tree compared with `unzip` of the same archives. The file-selection dialog chosen by
+// keys and read back, a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -10,16 +12,22 @@
 #include <wx/textctrl.h>
 
 #include "harrowg9/controls/gui/control_windows.h"
+#include "harrowg9/controls/gui/tree_list_window.h"
+#include "harrowg9/controls/tree_list_messages.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
+#include "harrowg9/wizards/restore_selection.h"
 #include "harrowg9/wizards/restore_wizard.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
 namespace {
@@ -43,6 +51,60 @@ class RestoreWizardGuiTest : public test::RestoreSetTest {
   wxFrame* owner_ = nullptr;
 };
 
+// The shown label that holds exactly the text, searched below the root.
+wxWindow* ShownLabel(wxWindow& root, const std::string& text) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (child->IsShownOnScreen() && child->GetLabel().utf8_string() == text) return child;
+    if (wxWindow* found = ShownLabel(*child, text)) return found;
+  }
+  return nullptr;
+}
+
+// The header band of the shown page (the title's panel), read back from the screen.
+std::string ReadHeaderBand(wxDialog& dialog, const std::string& title, const std::string& picture) {
+  dialog.Update();
+  hgtest::SaveScreenshot(dialog, hgtest::Root() + "/" + picture + ".png");
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return "<no screenshot>";
+  wxWindow* titleText = ShownLabel(dialog, title);
+  if (titleText == nullptr) return "<no title shown>";
+  wxRect band = titleText->GetParent()->GetScreenRect();
+  band.Offset(-dialog.GetScreenPosition());
+  band.Intersect(wxRect(shot.GetSize()));
+  return hgtest::ReadText(shot.GetSubImage(band));
+}
+
+// How many pixels of the list row have exactly the colour.
+int ColourPixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, const wxColour& colour) {
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
+  wxRect item;
+  if (!list.GetItemRect(row, item)) return -1;
+  item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
+  item.Intersect(wxRect(shot.GetSize()));
+  int count = 0;
+  for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
+    for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
+      count += shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+               shot.GetBlue(x, y) == colour.Blue();
+  return count;
+}
+
+// How many pixels of the list row are drawn in a plain blue.
+int BluePixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row) {
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
+  wxRect item;
+  if (!list.GetItemRect(row, item)) return -1;
+  item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
+  item.Intersect(wxRect(shot.GetSize()));
+  int blue = 0;
+  for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
+    for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
+      blue += shot.GetBlue(x, y) > 150 && shot.GetRed(x, y) < 100 && shot.GetGreen(x, y) < 100 ? 1 : 0;
+  return blue;
+}
+
 TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   if (!hgtest::HaveProgram("unzip")) hgtest::PeerMissing("unzip");
   MakeThreeSessions();
@@ -51,47 +113,77 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), task}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
                        MakeTaskScriptPath("T"), "T", nullptr);
   auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
+  const char* titles[] = {"Which Backup do you want to restore?", "Which Files do you want to restore?",
+                          "Where do you want to restore?", "What do you want to do with matching files?",
+                          "Do you want to restore now?"};
   std::string sessionScreen;
-  std::vector<std::string> titles;
-  hgtest::ModalScript script([&](wxDialog& dialog) {
-    EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
-    wxImage picture;
-    ASSERT_TRUE(hgtest::CaptureScreen(dialog, picture));
-    sessionScreen = hgtest::ReadText(picture);
-    titles.push_back(hgtest::WindowTexts(dialog));
-    for (int step = 0; step < 4; ++step) {
-      if (auto* folder = dynamic_cast<wxTextCtrl*>(platform::FindDesignedControl(dialog, 1191))) {
-        if (folder->IsShownOnScreen()) {
-          EXPECT_TRUE(hgtest::PressControl(dialog, 1016));
-          folder->SetValue(wxString::FromUTF8(Windows("out")));
+  int driveLights = 0;
+  std::vector<std::string> headers;
+  int completionBlue = -1;
+  int completionTick = -1;
+  int firstRowCrosses = -1;
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
+        const auto key = [&](const std::string& keys) {
+          return hgtest::FocusTopLevel(dialog.GetTitle()) && hgtest::Xdotool("key " + keys);
+        };
+        wxImage picture;
+        ASSERT_TRUE(hgtest::CaptureScreen(dialog, picture));
+        sessionScreen = hgtest::ReadText(picture);
+        // The drive picture's green light, once on the set's row and once on each session's.
+        for (int y = 0; y < picture.GetHeight(); ++y)
+          for (int x = 0; x < picture.GetWidth(); ++x)
+            driveLights += picture.GetRed(x, y) == 0x30 && picture.GetGreen(x, y) == 0xC0 && picture.GetBlue(x, y) == 0x40;
+        for (std::size_t page = 0; page < std::size(titles); ++page) {
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return ShownLabel(dialog, titles[page]) != nullptr; }))
+              << titles[page];
+          headers.push_back(ReadHeaderBand(dialog, titles[page], "page-" + std::to_string(page)));
+          if (page + 1 == std::size(titles)) break;
+          if (auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191))) {
+            // Typing a folder chooses "restore to a folder".
+            folder->SetFocus();
+            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->HasFocus(); }));
+            ASSERT_TRUE(key("ctrl+a"));
+            ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(Windows("out"))));
+            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->GetValue().utf8_string() == Windows("out"); }));
+          }
+          // Alt+N, and on the overwrite page Return (Next is the default button).
+          ASSERT_TRUE(key(page < 3 ? "alt+n" : "Return")) << page;
         }
-      }
-      ASSERT_TRUE(hgtest::PressControl(dialog, ID_WIZNEXT)) << step;
-      titles.push_back(hgtest::WindowTexts(dialog));
-    }
-    auto* finish = dynamic_cast<wxButton*>(platform::FindDesignedControl(dialog, ID_WIZFINISH));
-    ASSERT_NE(finish, nullptr);
-    EXPECT_EQ(finish->GetLabelText(), "Restore");
-    ASSERT_TRUE(hgtest::PressControl(dialog, ID_WIZFINISH));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
-                                       std::chrono::seconds(120)));
-    auto* list = dynamic_cast<wxListCtrl*>(platform::FindDesignedControl(dialog, 47946));
-    ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->GetItemCount(), 0);
-    const long last = list->GetItemCount() - 1;
-    EXPECT_EQ(list->GetItemText(last).utf8_string(), "Restore Completed - T");
-    EXPECT_EQ(list->GetItemTextColour(last), wxColour(0, 0, 255)) << "the completion row is blue";
-    ASSERT_TRUE(hgtest::PressControl(dialog, ID_WIZFINISH));
-  });
+        auto* finish = dynamic_cast<wxButton*>(hgtest::FindShownControl(dialog, ID_WIZFINISH));
+        ASSERT_NE(finish, nullptr);
+        EXPECT_EQ(finish->GetLabelText(), "Restore");
+        ASSERT_TRUE(key("alt+r"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
+                                           std::chrono::seconds(120)));
+        auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47946));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetItemCount(), 0);
+        const long last = list->GetItemCount() - 1;
+        EXPECT_EQ(list->GetItemText(last).utf8_string(), "Restore Completed - T");
+        list->EnsureVisible(last);
+        dialog.Update();
+        hgtest::SaveScreenshot(dialog, hgtest::Root() + "/done.png");
+        completionBlue = BluePixelsOfRow(dialog, *list, last);
+        completionTick = ColourPixelsOfRow(dialog, *list, last, wxColour(0x20, 0x60, 0xD0));
+        firstRowCrosses = ColourPixelsOfRow(dialog, *list, 0, wxColour(0xD0, 0x20, 0x20));
+        EXPECT_EQ(BluePixelsOfRow(dialog, *list, 0), 0) << "the first row is not blue";
+        ASSERT_TRUE(key("Return"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
   EXPECT_EQ(wizard.Run(), static_cast<int>(ID_WIZFINISH));
   EXPECT_TRUE(script.Ran());
+  EXPECT_FALSE(script.LeftOpen()) << "Return on Finish closes the wizard";
   EXPECT_NE(sessionScreen.find("Backup Set"), std::string::npos) << sessionScreen;
   EXPECT_NE(sessionScreen.find("OK"), std::string::npos) << sessionScreen;
-  const char* expected[] = {"Which Backup do you want to restore?", "Which Files do you want to restore?",
-                            "Where do you want to restore?", "What do you want to do with matching files?",
-                            "Do you want to restore now?"};
-  ASSERT_EQ(titles.size(), 5u);
-  for (std::size_t i = 0; i < titles.size(); ++i) EXPECT_NE(titles[i].find(expected[i]), std::string::npos) << titles[i];
+  EXPECT_EQ(driveLights, 4) << "the task's target picture on the set's row and its three sessions";
+  ASSERT_EQ(headers.size(), std::size(titles));
+  for (std::size_t i = 0; i < headers.size(); ++i)
+    EXPECT_NE(headers[i].find(titles[i]), std::string::npos) << titles[i] << " in:\n" << headers[i];
+  EXPECT_GT(completionBlue, 10) << "the completion row is drawn blue";
+  EXPECT_GT(completionTick, 10) << "and shows the tick of a finished step";
+  EXPECT_EQ(firstRowCrosses, 0) << "no failure's cross on a plain row";
 
   const std::string oracle = Posix("oracle");
   for (int session = 0; session < 3; ++session) {
@@ -99,6 +191,77 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
     ASSERT_EQ(hgtest::RunShell("unzip -qo " + hgtest::ShellQuote(archive) + " -d " + hgtest::ShellQuote(oracle)), 0);
   }
   EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), BytesOf(test::TreeOf(oracle)));
+}
+
+TreeListControlWindow* ShownSessionTree(wxWindow& root) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (auto* tree = dynamic_cast<TreeListControlWindow*>(child); tree != nullptr && tree->IsShownOnScreen()) return tree;
+    if (TreeListControlWindow* found = ShownSessionTree(*child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndTheTreesColumnWidthsKept) {
+  MakeThreeSessions();
+  RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+                       MakeTaskScriptPath("T"), "T", nullptr);
+  prompter_->AnswerFolder(Windows("picked"));
+  std::string listScreen;
+  std::string shownFolder;
+  bool folderChosen = false;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    const auto key = [&](const wxString& title, const std::string& keys) {
+      return hgtest::FocusTopLevel(title) && hgtest::Xdotool("key " + keys);
+    };
+    // A wider first column, as a drag of the header's divider leaves it.
+    TreeListControlWindow* sessions = ShownSessionTree(dialog);
+    ASSERT_NE(sessions, nullptr);
+    platform::SendMessage(sessions->Handle(), TLM_SETCOLUMNWIDTH, 0, 333);
+    ASSERT_TRUE(key(dialog.GetTitle(), "alt+n"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 8833) != nullptr; }));
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 1016)->GetParent(), 1016));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 8833)->IsEnabled(); }));
+    // Every entry of the three archives, chosen by keys in the list; Tab to OK, Return.
+    hgtest::ModalScript select(
+        [&](wxDialog& files) {
+          EXPECT_EQ(files.GetTitle(), "Restore Wizard: Select Files");
+          files.Update();
+          hgtest::SaveScreenshot(files, hgtest::Root() + "/select.png");
+          wxImage shot;
+          ASSERT_TRUE(hgtest::CaptureScreen(files, shot));
+          listScreen = hgtest::ReadText(shot);
+          ASSERT_TRUE(key(files.GetTitle(), "Home"));
+          ASSERT_TRUE(key(files.GetTitle(), "shift+End"));
+          ASSERT_TRUE(key(files.GetTitle(), "Tab"));
+          ASSERT_TRUE(key(files.GetTitle(), "Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 8833)->GetParent(), 8833));
+    EXPECT_TRUE(select.Ran());
+    EXPECT_FALSE(select.LeftOpen());
+    ASSERT_TRUE(key(dialog.GetTitle(), "alt+n"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 1093) != nullptr; }));
+    auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(hgtest::PressControl(*hgtest::FindShownControl(dialog, 1093)->GetParent(), 1093));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !folder->GetValue().empty(); }));
+    shownFolder = folder->GetValue().utf8_string();
+    auto* toFolder = dynamic_cast<wxRadioButton*>(hgtest::FindShownControl(dialog, 1016));
+    folderChosen = toFolder != nullptr && toFolder->GetValue();
+    ASSERT_TRUE(hgtest::PressControl(dialog, platform::IDCANCEL));
+  });
+  wizard.Run();
+  EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "Browse asked for the folder";
+  EXPECT_EQ(shownFolder, Windows("picked"));
+  EXPECT_TRUE(folderChosen) << "a browsed folder chooses restoring to a folder";
+  for (const char* shown : {"a.txt", "c.txt", "70,000"})
+    EXPECT_NE(listScreen.find(shown), std::string::npos) << shown << " in:\n" << listScreen;
+  EXPECT_EQ(wizard.Data().allFiles, 0);
+  EXPECT_EQ(wizard.Data().chosenEntryCount, static_cast<int>(ListSelectableEntries(wizard.Data()).size()));
+  EXPECT_EQ(platform::GetProfileInt("Restore", "restore 0", 0), 333u) << "written back as the page closes";
+  EXPECT_EQ(platform::GetProfileInt("Restore", "restore 1", 0), 120u);
+  EXPECT_EQ(platform::GetProfileInt("Restore", "restore 3", 7), 7u) << "the file count's width is never kept";
 }
 
 }  // namespace
