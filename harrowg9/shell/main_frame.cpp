@@ -16,6 +16,7 @@
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/scheduling/scheduler_links.h"
+#include "harrowg9/shell/application_looks.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/viewer_settings_block.h"
@@ -137,6 +138,9 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   views.isEnabled = [this](platform::UINT id) { return IsCommandEnabled(id); };
   views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
   window_->ShowViews(views);
+  // The look the application read from the profile, stored back as it was.
+  ApplyApplicationLook(ApplicationLook);
+  window_->ApplyLook(ApplicationLook);
   ConnectPreview();
   return true;
 }
@@ -436,6 +440,7 @@ void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
   const platform::HWND window = window_->Handle();
   if (MainWindowHandle == window) MainWindowHandle = 0;
+  window_->SaveRibbonState();
   if (summary_) platform::SendMessage(summary_->GetSafeHwnd(), UM_SAVE_VIEW_STATE, 0, 0);
   // A playing preview stops and its file goes before the windows do.
   preview_.ClosePreviewWindows();
