@@ -16,7 +16,6 @@
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/scheduling/scheduler_links.h"
-#include "harrowg9/shell/application_looks.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/viewer_settings_block.h"
@@ -138,8 +137,7 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   views.isEnabled = [this](platform::UINT id) { return IsCommandEnabled(id); };
   views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
   window_->ShowViews(views);
-  // The look the application read from the profile, stored back as it was.
-  ApplyApplicationLook(ApplicationLook);
+  // The look the application read from the profile; the profile already holds it.
   window_->ApplyLook(ApplicationLook);
   ConnectPreview();
   return true;

@@ -26,9 +26,9 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
 start_main_window
-tree="0 40 300 80"
+tree="0 $((40 + ribbon)) 300 80"
 outlook="0 $((HEIGHT - 305)) 300 110"
-list="300 25 $((WIDTH - 300)) 200"
+list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
 menus="0 20 700 600"
 

@@ -1,5 +1,6 @@
 #include "harrowg9/shell/gui/cust_ribbon.h"
 
+#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -117,8 +118,8 @@ std::unique_ptr<wxMenu> CCustRibbon::MakeMenu(const std::vector<RibbonMenuEntry>
 
 void CCustRibbon::BuildRibbon() {
   auto* middle = new wxBoxSizer(wxHORIZONTAL);
-  auto* application = new wxButton(this, wxID_ANY, "Harrowgleam \u25BE", wxDefaultPosition, wxDefaultSize,
-                                   wxBU_EXACTFIT, wxDefaultValidator, "application button");
+  auto* application = new wxButton(this, wxID_ANY, "Harrowgleam", wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "application button");
   application->SetToolTip(wxString::FromUTF8(content_.applicationButtonTip));
   application->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowApplicationMenu(); });
   applicationButton_ = application;
@@ -187,7 +188,9 @@ void CCustRibbon::BuildQuickAccessRow() {
     button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { rules_.send(command); });
     row->Add(button, 0, wxALL, 1);
   }
-  auto* customize = new wxButton(quickAccessRow_, wxID_ANY, "\u25BE", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  auto* customize = new wxBitmapButton(quickAccessRow_, wxID_ANY,
+                                       wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_BUTTON, wxSize(kSmallPicture, kSmallPicture)),
+                                       wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   customize->SetToolTip("Customize Quick Access Toolbar");
   customize->Bind(wxEVT_BUTTON, [this, customize](wxCommandEvent&) { ShowQuickAccessMenu(customize); });
   row->Add(customize, 0, wxALL, 1);
