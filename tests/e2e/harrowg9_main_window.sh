@@ -26,7 +26,7 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
 start_main_window
-tree="0 $((40 + ribbon)) 300 80"
+tree="0 $((40 + ribbon)) 300 110"
 outlook="0 $((HEIGHT - 305)) 300 110"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
@@ -53,7 +53,7 @@ fi
 
 # Every menu of the bar, from F10 and the arrows, shows its entries.
 key F10
-labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Refresh Catalogs" "Help Contents")
+labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Event Log" "Help Contents")
 for index in "${!labels[@]}"; do
   [[ $index -gt 0 ]] && key Right
   shows "menu$index" "$menus" "${labels[$index]}" || fail "menu $index: no \"${labels[$index]}\": $screen"

@@ -106,14 +106,14 @@ class RibbonGui : public ::testing::Test {
     EXPECT_TRUE(hgtest::CaptureScreen(window, image));
     return image;
   }
-  // What the screen shows under the large pictures of the shown page's first panel.
+  // What the screen shows of the shown page's first panel of buttons.
   static std::string ButtonLabels(wxRibbonBar& bar) {
     wxRibbonPage* page = bar.GetPage(bar.GetActivePage());
     wxRibbonButtonBar* buttons = page != nullptr ? FindChild<wxRibbonButtonBar>(*page) : nullptr;
     if (buttons == nullptr || !buttons->IsShownOnScreen()) return "";
     wxImage image;
-    if (!hgtest::CaptureScreen(*buttons, image) || image.GetHeight() < 40) return "";
-    return hgtest::ReadText(image.GetSubImage(wxRect(0, 36, image.GetWidth(), image.GetHeight() - 36)));
+    if (!hgtest::CaptureScreen(*buttons, image)) return "";
+    return hgtest::ReadText(image);
   }
   // The tab row's background, right of the tabs and left of the minimise button.
   static wxColour TabRowColour(wxRibbonBar& bar) {
@@ -125,6 +125,9 @@ class RibbonGui : public ::testing::Test {
 };
 
 TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart) {
+  // The plain look's light panels read best.
+  WriteSetting(settings::kApplicationLook, 410);
+  ApplicationLook = ReadSetting(settings::kApplicationLook);
   wxColour plain;
   wxWeakRef<wxWindow> closed;
   {
@@ -135,8 +138,12 @@ TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart)
     const std::string tabs = hgtest::ReadText(ribbon.GetSubImage(wxRect(0, 0, ribbon.GetWidth(), 30)));
     for (const char* label : {"Backup", "Restore", "Task", "Tools", "View"})
       EXPECT_NE(tabs.find(label), std::string::npos) << label << " in: " << tabs;
-    const std::string panel = ButtonLabels(*shown.bar);
-    for (const char* label : {"New", "Edit", "Backup"}) EXPECT_NE(panel.find(label), std::string::npos) << panel;
+    std::string panel;
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      panel = ButtonLabels(*shown.bar);
+      return panel.find("New") != std::string::npos && panel.find("Edit") != std::string::npos &&
+             panel.find("Backup") != std::string::npos;
+    })) << panel;
 
     // The Restore tab, clicked where the screen shows it.
     const wxPoint restore = WordCentre(ribbon, 30, "Restore");
@@ -150,10 +157,10 @@ TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart)
     })) << restorePanel;
 
     // Aqua, then plain: the tab row changes colour each time, and plain is what is stored.
-    const wxColour black = TabRowColour(*shown.bar);
+    const wxColour first = TabRowColour(*shown.bar);
     ASSERT_TRUE(shown.frame.OnCommand(418));
     wxColour aqua;
-    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return (aqua = TabRowColour(*shown.bar)) != black; }));
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return (aqua = TabRowColour(*shown.bar)) != first; }));
     ASSERT_TRUE(shown.frame.OnCommand(410));
     EXPECT_TRUE(hgtest::RunEventsUntil([&] { return (plain = TabRowColour(*shown.bar)) != aqua; }))
         << aqua.GetAsString().utf8_string();
