@@ -53,7 +53,7 @@ fi
 
 # Every menu of the bar, from F10 and the arrows, shows its entries.
 key F10
-labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Event Log" "Help Contents")
+labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Event Log" "Order Information")
 for index in "${!labels[@]}"; do
   [[ $index -gt 0 ]] && key Right
   shows "menu$index" "$menus" "${labels[$index]}" || fail "menu $index: no \"${labels[$index]}\": $screen"
@@ -66,7 +66,7 @@ key Escape
 task Charlie
 key F10
 for _ in 1 2 3 4; do key Right; done
-key Down Return
+key Home Return
 shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
 [[ $failed == 0 ]] && echo "ok   refresh"
 

@@ -101,7 +101,7 @@ fi
 point="$(word_point tree_run "$tree" Alpha)"
 [[ -n "$point" ]] || fail "run: Alpha not found in the tree"
 xdotool mousemove ${point:-0 0} click 1
-key F10 Down Down Down Down Return
+key F10 Home Down Down Down Return
 for _ in $(seq 1 100); do
   [[ "$(grep -c "Backup - Alpha is done" "$data/Logs/Harrowg9.log")" == 2 ]] && break
   sleep 0.1
