@@ -51,7 +51,7 @@ click_row() {
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 
 start_main_window
-tree="0 $((40 + ribbon)) 300 80"
+tree="0 $((25 + ribbon)) 300 110"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 dock="0 $((HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"
 menus="0 20 700 600"
@@ -101,7 +101,7 @@ fi
 point="$(word_point tree_run "$tree" Alpha)"
 [[ -n "$point" ]] || fail "run: Alpha not found in the tree"
 xdotool mousemove ${point:-0 0} click 1
-key F10 Home Down Down Down Return
+key F10 Down Down Down Down Return
 for _ in $(seq 1 100); do
   [[ "$(grep -c "Backup - Alpha is done" "$data/Logs/Harrowg9.log")" == 2 ]] && break
   sleep 0.1

@@ -82,7 +82,7 @@ start_main_window
 tree="0 $((40 + ribbon)) 300 80"
 
 # "New Task", the first entry of the first menu.
-key F10 Home Return
+key F10 Down Return
 wizard="$(visible_window "Harrowgleam Backup Wizard")" || { echo "FAIL the wizard did not open"; exit 1; }
 xdotool windowfocus --sync "$wizard" 2>/dev/null
 wizard_region="$(region_of "$wizard")"
