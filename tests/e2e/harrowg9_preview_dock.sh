@@ -51,7 +51,7 @@ click_row() {
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 
 start_main_window
-tree="0 $((25 + ribbon)) 300 110"
+tree="0 $((43 + ribbon)) 300 80"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 dock="0 $((HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"
 menus="0 20 700 600"
