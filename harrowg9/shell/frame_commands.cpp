@@ -85,6 +85,11 @@ std::vector<FrameCommand> MakeTable() {
       {416, "Black Style", G::Tools},
       {417, "Silver Style", G::Tools},
       {418, "Aqua Style", G::Tools},
+      {ID_COPY_BACKUP, "Copy Backup", G::Tools},
+      {ID_MOVE_BACKUP, "Move Backup", G::Tools},
+      {ID_BURN_BACKUP, "Burn Backup", G::Tools},
+      {ID_MAIL_BACKUP, "Mail Backup", G::Tools},
+      {ID_RECREATE_BACKUP_VOLUME, "Recreate Backup Volume", G::Tools},
 
       {ID_REFRESH_CATALOGS, "Refresh Catalogs", G::View},
       {ID_SUMMARY_VIEW, "Backup Summary", G::View},

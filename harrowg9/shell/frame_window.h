@@ -40,7 +40,7 @@ class FrameWindow {
   virtual void Destroy() = 0;
 
   // What only a window on a display shows; a window without one keeps nothing of it.
-  // The tree, the file list, the preview dock and the menu bar over the frame's models.
+  // The tree, the file list, the preview dock and the ribbon over the frame's models.
   virtual void ShowViews(const FrameViewModels&) {}
   virtual void ShowStatusPane(int /*index*/, const std::string& /*text*/) {}
   // The icon in the notification area (the tip is its text), or none.
@@ -61,6 +61,12 @@ class FrameWindow {
   }
   // The Find Previous Version dialog over the tree's tasks, modal and without an owner.
   virtual void ShowPreviousVersionDialog() {}
+  // The ribbon drawn in a look (application_looks.h), and its quick-access state stored.
+  virtual void ApplyLook(int /*lookId*/) {}
+  virtual void SaveRibbonState() {}
+  // The About and Disk Space dialogs, modal; false when there is no display to show them on.
+  virtual bool ShowAboutDialog() { return false; }
+  virtual bool ShowDiskSpaceDialog() { return false; }
 };
 
 // The messages the frame handles; procedure gets each of them.

@@ -137,6 +137,8 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   views.isEnabled = [this](platform::UINT id) { return IsCommandEnabled(id); };
   views.isChecked = [this](platform::UINT id) { return IsCommandChecked(id); };
   window_->ShowViews(views);
+  // The look the application read from the profile; the profile already holds it.
+  window_->ApplyLook(ApplicationLook);
   ConnectPreview();
   return true;
 }
@@ -436,6 +438,7 @@ void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
   const platform::HWND window = window_->Handle();
   if (MainWindowHandle == window) MainWindowHandle = 0;
+  window_->SaveRibbonState();
   if (summary_) platform::SendMessage(summary_->GetSafeHwnd(), UM_SAVE_VIEW_STATE, 0, 0);
   // A playing preview stops and its file goes before the windows do.
   preview_.ClosePreviewWindows();

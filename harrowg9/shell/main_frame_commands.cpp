@@ -12,9 +12,11 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/setting.h"
+#include "harrowg9/dialogs/about_info.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/scheduling/scheduler_links.h"
+#include "harrowg9/shell/application_looks.h"
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/disc_commands.h"
 #include "harrowg9/shell/frame_commands.h"
@@ -32,8 +34,6 @@ namespace {
 constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kTaskPropertiesText = 67;
 constexpr platform::UINT kTrayTipText = 147;
-constexpr platform::UINT kVersionText = 43403;
-constexpr platform::UINT kBuildText = 43401;
 constexpr platform::UINT kNoSystemRestoreText = 44023;
 constexpr platform::UINT kRepairQuestionText = 65353;
 constexpr platform::UINT kNotAnArchiveText = 65451;
@@ -43,11 +43,12 @@ constexpr platform::UINT kZipFileFilter = 48284;
 constexpr platform::UINT kArchiveMissingText = 65406;
 
 // The commands the task tree carries out on the selected item, by its own rules.
-constexpr std::array<platform::UINT, 15> kTreeCommands = {
+constexpr std::array<platform::UINT, 20> kTreeCommands = {
     ID_UPDATE_CATALOG, ID_REPAIR_INCOMPLETE_CATALOG, ID_RECREATE_CATALOG, ID_VERIFY_DISC_BACKUP,
     ID_REPAIR_COMPRESSED_BACKUP, ID_EDIT_CATALOG_COMMENT, ID_TREE_PROPERTIES, ID_EXPORT_TASK,
     ID_DELETE_TASK, ID_RESET_TASK, ID_OPEN_LOG_FILE, ID_DELETE_LOG_FILE, ID_PREPARE_BACKUP,
-    ID_TREE_RESTORE, ID_BROWSE_REMOTE_SERVER};
+    ID_TREE_RESTORE, ID_BROWSE_REMOTE_SERVER, ID_COPY_BACKUP, ID_MOVE_BACKUP, ID_BURN_BACKUP,
+    ID_MAIL_BACKUP, ID_RECREATE_BACKUP_VOLUME};
 
 bool IsTreeCommand(platform::UINT id) {
   for (const platform::UINT tree : kTreeCommands)
@@ -170,9 +171,8 @@ bool CMainFrame::OnCommand(platform::UINT id) {
   }
   if (HandleTaskImportCommand(id)) return true;
   if (IsLook(id)) {
-    // The look's colours are the ribbon's; the choice is kept for it.
-    ApplicationLook = static_cast<int>(id);
-    WriteSetting(settings::kApplicationLook, static_cast<int>(id));
+    ApplyApplicationLook(static_cast<int>(id));
+    window_->ApplyLook(ApplicationLook);
     return true;
   }
   switch (id) {
@@ -238,11 +238,11 @@ bool CMainFrame::OnCommand(platform::UINT id) {
       break;
     }
     case ID_APP_ABOUT:
-      platform::MessageBox(GetSafeHwnd(),
-                           LoadResString(kApplicationTitle) + "\nVersion " + LoadResString(kVersionText) + " (build " +
-                               LoadResString(kBuildText) + ")",
-                           LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
+      if (!window_->ShowAboutDialog())
+        platform::MessageBox(GetSafeHwnd(), AboutVersionLine(), LoadResString(kApplicationTitle),
+                             platform::MB_OK | platform::MB_ICONINFORMATION);
       break;
+    case ID_DISK_SPACE: window_->ShowDiskSpaceDialog(); break;
     // The views' own commands, kept enabled for their menus.
     case ID_SUMMARY_VIEW:
     case ID_EVENT_LOG_VIEW:

@@ -43,7 +43,7 @@ done
 start_main_window
 # The outlook bar is made wide by its sash, as a user would, so the pages show their columns.
 xdotool mousemove 302 200 mousedown 1 mousemove 600 200 mousemove "$((WIDTH - 20))" 200 mouseup 1
-page="0 40 $((WIDTH - 20)) $((HEIGHT - 350))"
+page="0 $((40 + ribbon)) $((WIDTH - 20)) $((HEIGHT - 350 - ribbon))"
 outlook_buttons="$((WIDTH / 2 - 220)) $((HEIGHT - 305)) 400 110"
 
 # History: the task and how its run ended in the first row.
@@ -55,8 +55,8 @@ else
 fi
 
 # A click on the "Size" heading sorts and draws the mark in that heading.
-found="$(word_box size_heading "0 40 $WIDTH 30" Size)"
-next="$(word_box status_heading "0 40 $WIDTH 30" Status)"
+found="$(word_box size_heading "0 $((40 + ribbon)) $WIDTH 30" Size)"
+next="$(word_box status_heading "0 $((40 + ribbon)) $WIDTH 30" Status)"
 if [[ -n "$found" && -n "$next" ]]; then
   read -r sx sy left right <<<"$found"
   read -r _ _ next_left _ <<<"$next"

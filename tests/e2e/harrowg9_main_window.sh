@@ -26,9 +26,9 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
 start_main_window
-tree="0 40 300 80"
+tree="0 $((40 + ribbon)) 300 110"
 outlook="0 $((HEIGHT - 305)) 300 110"
-list="300 25 $((WIDTH - 300)) 200"
+list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
 menus="0 20 700 600"
 
@@ -53,7 +53,7 @@ fi
 
 # Every menu of the bar, from F10 and the arrows, shows its entries.
 key F10
-labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Refresh Catalogs" "Help Contents")
+labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Event Log" "Order Information")
 for index in "${!labels[@]}"; do
   [[ $index -gt 0 ]] && key Right
   shows "menu$index" "$menus" "${labels[$index]}" || fail "menu $index: no \"${labels[$index]}\": $screen"
@@ -66,7 +66,7 @@ key Escape
 task Charlie
 key F10
 for _ in 1 2 3 4; do key Right; done
-key Down Return
+key Home Return
 shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
 [[ $failed == 0 ]] && echo "ok   refresh"
 

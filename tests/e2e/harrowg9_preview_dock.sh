@@ -79,8 +79,8 @@ env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Al
 mkfifo "$src/pipe"
 
 start_main_window
-tree="0 40 300 80"
-list="300 25 $((WIDTH - 300)) 200"
+tree="0 $((43 + ribbon)) 300 80"
+list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 dock="0 $((HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"
 menus="0 20 700 600"
 

@@ -79,7 +79,7 @@ schedule_entries() {
 
 cd "$HARROWGLEAM_ROOT" || exit 1
 start_main_window
-tree="0 40 300 80"
+tree="0 $((40 + ribbon)) 300 80"
 
 # "New Task", the first entry of the first menu.
 key F10 Down Return

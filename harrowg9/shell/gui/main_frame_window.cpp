@@ -15,8 +15,12 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/controls/gui/rich_edit_ctrl_gs.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/dialogs/gui/about_dialog.h"
+#include "harrowg9/dialogs/gui/system_info_dialog.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/shell/gui/cust_ribbon.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/views/gui/catalog_properties_dialog.h"
 #include "harrowg9/views/gui/comment_dialog.h"
@@ -178,6 +182,7 @@ class WxMainFrameWindow : public FrameWindow {
     aui_.reset();
     // The views go at once, with their models still there; the frame itself goes when idle.
     if (outlook_) outlook_->Destroy();
+    if (ribbon_) ribbon_->Destroy();
     if (list_) list_->Destroy();
     if (frame_) frame_->Destroy();
     frame_ = nullptr;
@@ -198,9 +203,29 @@ class WxMainFrameWindow : public FrameWindow {
                                 .BestSize(kPreviewDockSize, kPreviewDockSize)
                                 .MinSize(kPreviewDockSize, kPreviewDockSize / 2)
                                 .CloseButton(true));
+    MakeRibbon();
     aui_->Update();
     MakeStatusBar();
     MakeMenuBar();
+  }
+
+  void ApplyLook(int lookId) override {
+    if (ribbon_) ribbon_->ApplyLook(lookId);
+  }
+  void SaveRibbonState() override {
+    if (ribbon_) ribbon_->SaveQuickAccessState();
+  }
+  bool ShowAboutDialog() override {
+    if (!frame_) return false;
+    CAboutDlg dialog(frame_);
+    dialog.ShowModal();
+    return true;
+  }
+  bool ShowDiskSpaceDialog() override {
+    if (!frame_) return false;
+    CSystemInfoDlg dialog(frame_, OsClass);
+    dialog.ShowModal();
+    return true;
   }
 
   void ShowStatusPane(int index, const std::string& text) override {
@@ -290,6 +315,50 @@ class WxMainFrameWindow : public FrameWindow {
                             .CloseButton(false));
   }
 
+  // The ribbon stands above the panes, its height following its content.
+  void MakeRibbon() {
+    RibbonCommandRules rules;
+    rules.send = [this](platform::UINT command) {
+      if (command == kStatusBarToggle) return ToggleStatusBar();
+      procedure_(platform::WM_COMMAND, command, 0);
+    };
+    rules.isEnabled = [this](platform::UINT command) {
+      return command == kStatusBarToggle || models_.isEnabled(command);
+    };
+    rules.isChecked = [this](platform::UINT command) {
+      if (command == kStatusBarToggle) return frame_->GetStatusBar() != nullptr && frame_->GetStatusBar()->IsShown();
+      return models_.isChecked(command);
+    };
+    rules.isCheckable = [](platform::UINT command) { return command == kStatusBarToggle || IsCheckable(command); };
+    rules.relayout = [this] {
+      if (!aui_ || !ribbon_) return;
+      wxAuiPaneInfo& pane = aui_->GetPane(ribbon_);
+      if (!pane.IsOk()) return;
+      pane.MinSize(-1, ribbon_->GetMinSize().GetHeight()).BestSize(-1, ribbon_->GetMinSize().GetHeight());
+      aui_->Update();
+    };
+    ribbon_ = new CCustRibbon(frame_, std::move(rules), OsClass);
+    aui_->AddPane(ribbon_, wxAuiPaneInfo()
+                               .Top()
+                               .Name("Ribbon")
+                               .Layer(10)
+                               .CaptionVisible(false)
+                               .PaneBorder(false)
+                               .Floatable(false)
+                               .Movable(false)
+                               .Gripper(false)
+                               .CloseButton(false)
+                               .MinSize(-1, ribbon_->GetMinSize().GetHeight())
+                               .BestSize(-1, ribbon_->GetMinSize().GetHeight()));
+  }
+
+  void ToggleStatusBar() {
+    wxStatusBar* bar = frame_ ? frame_->GetStatusBar() : nullptr;
+    if (bar == nullptr) return;
+    bar->Show(!bar->IsShown());
+    frame_->SendSizeEvent();
+  }
+
   void MakeStatusBar() {
     wxStatusBar* bar = frame_->CreateStatusBar(kStatusPaneCount);
     const int templateWidth = bar->GetTextExtent(kPaneWidthTemplate).GetWidth();
@@ -324,13 +393,18 @@ class WxMainFrameWindow : public FrameWindow {
       bar->Append(menu, wxString::FromUTF8("&" + CommandGroupTitle(group)));
     }
     frame_->SetMenuBar(bar);
-    // Keys of the commands without a menu entry.
+    // Keys of the commands without a menu entry, and Alt+F for the application menu.
+    const int applicationMenu = wxWindow::NewControlId();
     wxAcceleratorEntry keys[] = {
         wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, platform::WxIdFromDesigned(ID_NEXT_PANE)),
+        wxAcceleratorEntry(wxACCEL_ALT, 'F', applicationMenu),
     };
-    frame_->SetAcceleratorTable(wxAcceleratorTable(1, keys));
+    frame_->SetAcceleratorTable(wxAcceleratorTable(2, keys));
     frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { procedure_(platform::WM_COMMAND, ID_NEXT_PANE, 0); },
                  platform::WxIdFromDesigned(ID_NEXT_PANE));
+    frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+      if (ribbon_) ribbon_->ShowApplicationMenu();
+    }, applicationMenu);
   }
 
   std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
@@ -341,6 +415,7 @@ class WxMainFrameWindow : public FrameWindow {
   std::unique_ptr<wxAuiManager> aui_;
   std::unique_ptr<FrameTrayIcon> tray_;
   wxWeakRef<OutlookBar> outlook_;
+  wxWeakRef<CCustRibbon> ribbon_;
   wxWeakRef<TaskTreeWindow> tree_;
   wxWeakRef<CListViewWindow> list_;
   wxWeakRef<CharrowgleamPreview> preview_;

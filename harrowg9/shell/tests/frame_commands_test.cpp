@@ -183,10 +183,10 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   Command(ID_VIEW_DETAILS);
 
   // A command whose work is not built says so in a box and the log; a disabled one does nothing.
-  prompter_->AnswerMessageBox(platform::IDOK, "Disk Space is not available yet");
-  Command(ID_DISK_SPACE);
+  prompter_->AnswerMessageBox(platform::IDOK, "Order Information is not available yet");
+  Command(ID_ORDER_INFORMATION);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  EXPECT_NE(ProgramLog().find("Disk Space is not available yet"), std::string::npos);
+  EXPECT_NE(ProgramLog().find("Order Information is not available yet"), std::string::npos);
   // Print Preview goes to the file list; with no window to show it in, it cannot start.
   prompter_->AnswerMessageBox(platform::IDOK, "Command failed.");
   Command(ID_FILE_PRINT_LIST_PREVIEW);

@@ -1,0 +1,262 @@
+#include "harrowg9/shell/gui/cust_ribbon.h"
+
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/ribbon/art.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/shell/application_looks.h"
+#include "harrowg9/shell/frame_commands.h"
+#include "platform/gui/command_ids.h"
+
+namespace harrowg9 {
+namespace {
+
+constexpr int kLargePicture = 32;
+constexpr int kSmallPicture = 16;
+// The quick-access drop-down's own entries.
+const int kShowBelowId = wxWindow::NewControlId();
+const int kMinimizeId = wxWindow::NewControlId();
+
+// Our button art: a rounded tile in the category's colour with the label's initial, as the
+// program ships no picture files.
+wxBitmap CommandPicture(const std::string& label, int size, const wxColour& colour) {
+  wxBitmap bitmap(size, size, 32);
+  bitmap.UseAlpha();
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(255, 255, 255)));
+    dc.Clear();
+    dc.SetPen(wxPen(colour.ChangeLightness(70)));
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 6.0);
+    wxFont font(wxFontInfo(size / 2).Bold());
+    dc.SetFont(font);
+    dc.SetTextForeground(*wxWHITE);
+    const wxString initial = label.empty() ? wxString("?") : wxString::FromUTF8(label.substr(0, 1));
+    const wxSize extent = dc.GetTextExtent(initial);
+    dc.DrawText(initial, (size - extent.GetWidth()) / 2, (size - extent.GetHeight()) / 2);
+  }
+  return bitmap;
+}
+
+const wxColour kCategoryColours[] = {wxColour(40, 110, 180), wxColour(40, 150, 90), wxColour(170, 110, 30),
+                                     wxColour(130, 70, 160), wxColour(90, 100, 110)};
+
+int WxId(platform::UINT command) { return platform::WxIdFromDesigned(static_cast<int>(command)); }
+
+}  // namespace
+
+CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass)
+    : wxPanel(parent, wxID_ANY), rules_(std::move(rules)), content_(harrowg9::BuildRibbon(osClass)) {
+  quickAccess_ = LoadQuickAccessState(RibbonCommands(content_));
+  sizer_ = new wxBoxSizer(wxVERTICAL);
+  SetSizer(sizer_);
+  BuildRibbon();
+  BuildQuickAccessRow();
+
+  // Buttons and menu entries send their command; the frame's rules enable and check them.
+  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    if (const int command = platform::DesignedIdFromWx(event.GetId())) rules_.send(static_cast<platform::UINT>(command));
+  });
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    if (event.GetId() == kShowBelowId) {
+      quickAccess_.onTop = !quickAccess_.onTop;
+      BuildQuickAccessRow();
+    } else if (event.GetId() == kMinimizeId) {
+      SetMinimized(!quickAccess_.minimized);
+    } else if (const int command = platform::DesignedIdFromWx(event.GetId())) {
+      rules_.send(static_cast<platform::UINT>(command));
+    }
+  });
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    const int command = platform::DesignedIdFromWx(event.GetId());
+    if (command == 0) return event.Skip();
+    const auto id = static_cast<platform::UINT>(command);
+    event.Enable(rules_.isEnabled(id));
+    if (rules_.isCheckable(id)) event.Check(rules_.isChecked(id));
+  });
+  Bind(wxEVT_RIBBONBAR_TOGGLED, [this](wxRibbonBarEvent&) {
+    quickAccess_.minimized = !bar_->ArePanelsShown();
+    Arrange();
+  });
+}
+
+std::string CCustRibbon::LabelOf(platform::UINT command) const {
+  for (const RibbonCategory& category : content_.categories)
+    for (const RibbonPanel& panel : category.panels)
+      for (const RibbonButton& button : panel.buttons)
+        if (button.command == command) return button.label;
+  const FrameCommand* row = FindFrameCommand(command);
+  return row != nullptr ? row->label : std::string();
+}
+
+std::unique_ptr<wxMenu> CCustRibbon::MakeMenu(const std::vector<RibbonMenuEntry>& entries) {
+  auto menu = std::make_unique<wxMenu>();
+  for (const RibbonMenuEntry& entry : entries) {
+    if (!entry.submenu.empty()) {
+      menu->AppendSubMenu(MakeMenu(entry.submenu).release(), wxString::FromUTF8(entry.label));
+    } else if (entry.command == 0) {
+      menu->AppendSeparator();
+    } else {
+      menu->Append(WxId(entry.command), wxString::FromUTF8(entry.label), wxEmptyString,
+                   rules_.isCheckable(entry.command) ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+  }
+  return menu;
+}
+
+void CCustRibbon::BuildRibbon() {
+  auto* middle = new wxBoxSizer(wxHORIZONTAL);
+  auto* application = new wxButton(this, wxID_ANY, "Harrowgleam", wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "application button");
+  application->SetToolTip(wxString::FromUTF8(content_.applicationButtonTip));
+  application->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowApplicationMenu(); });
+  applicationButton_ = application;
+  middle->Add(application, 0, wxALIGN_TOP | wxALL, 2);
+
+  bar_ = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                         wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
+                             wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON);
+  std::size_t categoryIndex = 0;
+  for (const RibbonCategory& category : content_.categories) {
+    const wxColour colour = kCategoryColours[categoryIndex++ % std::size(kCategoryColours)];
+    auto* page = new wxRibbonPage(bar_, wxID_ANY, wxString::FromUTF8(category.label));
+    for (const RibbonPanel& panelContent : category.panels) {
+      auto* panel = new wxRibbonPanel(page, wxID_ANY, wxString::FromUTF8(panelContent.label), wxNullBitmap,
+                                      wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+      auto* buttons = new wxRibbonButtonBar(panel);
+      for (const RibbonButton& button : panelContent.buttons) {
+        const wxBitmap large = CommandPicture(button.label, kLargePicture, colour);
+        const wxBitmap small = CommandPicture(button.label, kSmallPicture, colour);
+        const wxString label = wxString::FromUTF8(button.label);
+        const wxString tip = wxString::FromUTF8(button.tip.empty() ? button.label : button.tip);
+        const int id = button.command != 0 ? WxId(button.command) : wxWindow::NewControlId();
+        wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
+        if (button.kind == RibbonButtonKind::DropDown) kind = wxRIBBON_BUTTON_DROPDOWN;
+        else if (button.kind == RibbonButtonKind::Split) kind = wxRIBBON_BUTTON_HYBRID;
+        else if (rules_.isCheckable(button.command)) kind = wxRIBBON_BUTTON_TOGGLE;
+        buttons->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, kind, tip);
+        if (button.menu.empty()) continue;
+        const std::vector<RibbonMenuEntry> entries = button.menu;
+        buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, [this, entries](wxRibbonButtonBarEvent& event) {
+          std::unique_ptr<wxMenu> menu = MakeMenu(entries);
+          event.PopupMenu(menu.get());
+        }, id);
+      }
+    }
+  }
+  bar_->Realize();
+  middle->Add(bar_, 1, wxEXPAND);
+
+  auto* right = new wxBoxSizer(wxHORIZONTAL);
+  for (const RibbonButton& button : content_.tabRowButtons) {
+    auto* control = new wxButton(this, WxId(button.command), wxString::FromUTF8(button.label), wxDefaultPosition,
+                                 wxDefaultSize, wxBU_EXACTFIT);
+    control->SetToolTip(wxString::FromUTF8(button.label));
+    control->Bind(wxEVT_BUTTON, [this, command = button.command](wxCommandEvent&) { rules_.send(command); });
+    right->Add(control, 0, wxLEFT, 2);
+  }
+  middle->Add(right, 0, wxALIGN_TOP | wxALL, 2);
+  sizer_->Add(middle, 0, wxEXPAND);
+  if (quickAccess_.minimized) bar_->ShowPanels(false);
+}
+
+void CCustRibbon::BuildQuickAccessRow() {
+  if (quickAccessRow_ != nullptr) {
+    sizer_->Detach(quickAccessRow_);
+    quickAccessRow_->Destroy();
+  }
+  quickAccessRow_ = new wxPanel(this, wxID_ANY);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  for (const platform::UINT command : quickAccess_.shown) {
+    const std::string label = LabelOf(command);
+    auto* button = new wxBitmapButton(quickAccessRow_, WxId(command),
+                                      CommandPicture(label, kSmallPicture, kCategoryColours[0]), wxDefaultPosition,
+                                      wxDefaultSize, wxBU_EXACTFIT);
+    button->SetToolTip(wxString::FromUTF8(label));
+    button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { rules_.send(command); });
+    row->Add(button, 0, wxALL, 1);
+  }
+  auto* customize = new wxBitmapButton(quickAccessRow_, wxID_ANY,
+                                       wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_BUTTON, wxSize(kSmallPicture, kSmallPicture)),
+                                       wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  customize->SetToolTip("Customize Quick Access Toolbar");
+  customize->Bind(wxEVT_BUTTON, [this, customize](wxCommandEvent&) { ShowQuickAccessMenu(customize); });
+  row->Add(customize, 0, wxALL, 1);
+  quickAccessRow_->SetSizer(row);
+  if (quickAccess_.onTop) sizer_->Insert(0, quickAccessRow_, 0, wxEXPAND);
+  else sizer_->Add(quickAccessRow_, 0, wxEXPAND);
+  Arrange();
+}
+
+void CCustRibbon::ShowQuickAccessMenu(wxWindow* anchor) {
+  std::vector<platform::UINT> offered = QuickAccessOffered();
+  for (const platform::UINT command : quickAccess_.shown)
+    if (std::find(offered.begin(), offered.end(), command) == offered.end()) offered.push_back(command);
+  wxMenu menu;
+  // Checked entries are shown; choosing one shows or hides it.
+  for (const platform::UINT command : offered) {
+    const int id = wxWindow::NewControlId();
+    wxMenuItem* item = menu.AppendCheckItem(id, wxString::FromUTF8(LabelOf(command)));
+    item->Check(std::find(quickAccess_.shown.begin(), quickAccess_.shown.end(), command) != quickAccess_.shown.end());
+    menu.Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { ToggleQuickAccessCommand(command); }, id);
+  }
+  menu.AppendSeparator();
+  menu.Append(kShowBelowId, quickAccess_.onTop ? "Show Below the Ribbon" : "Show Above the Ribbon");
+  menu.AppendCheckItem(kMinimizeId, "Minimize the Ribbon")->Check(quickAccess_.minimized);
+  anchor->PopupMenu(&menu, 0, anchor->GetSize().GetHeight());
+}
+
+void CCustRibbon::ToggleQuickAccessCommand(platform::UINT command) {
+  auto& shown = quickAccess_.shown;
+  const auto found = std::find(shown.begin(), shown.end(), command);
+  if (found != shown.end()) shown.erase(found);
+  else shown.push_back(command);
+  CallAfter([this] { BuildQuickAccessRow(); });
+}
+
+void CCustRibbon::SetMinimized(bool minimized) {
+  quickAccess_.minimized = minimized;
+  bar_->ShowPanels(!minimized);
+  Arrange();
+}
+
+void CCustRibbon::Arrange() {
+  bar_->Realize();
+  Layout();
+  SetMinSize(GetSizer()->GetMinSize());
+  if (rules_.relayout) rules_.relayout();
+}
+
+void CCustRibbon::ShowApplicationMenu() {
+  std::unique_ptr<wxMenu> menu = MakeMenu(content_.applicationMenu);
+  applicationButton_->PopupMenu(menu.get(), 0, applicationButton_->GetSize().GetHeight());
+}
+
+void CCustRibbon::ApplyLook(int lookId) {
+  const ApplicationLookStyle style = LookStyleOf(lookId);
+  wxRibbonArtProvider* art = style.art == RibbonArt::Flat ? static_cast<wxRibbonArtProvider*>(new wxRibbonAUIArtProvider)
+                                                          : new wxRibbonMSWArtProvider;
+  if (style.customColours)
+    art->SetColourScheme(wxColour((style.primary >> 16) & 0xFF, (style.primary >> 8) & 0xFF, style.primary & 0xFF),
+                         wxColour((style.secondary >> 16) & 0xFF, (style.secondary >> 8) & 0xFF, style.secondary & 0xFF),
+                         wxColour((style.tertiary >> 16) & 0xFF, (style.tertiary >> 8) & 0xFF, style.tertiary & 0xFF));
+  bar_->SetArtProvider(art);
+  Arrange();
+  Refresh();
+}
+
+void CCustRibbon::SaveQuickAccessState() const { harrowg9::SaveQuickAccessState(quickAccess_); }
+
+}  // namespace harrowg9

@@ -1,0 +1,273 @@
+// The main window's ribbon as a user meets it under the test display: its tabs and buttons read
+// from the screen, a tab chosen with the mouse, the look's colours probed and kept over a
+// restart, the application menu worked from the keyboard, and the About and Disk Space dialogs
+// read back.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/weakref.h>
+#include <wx/textctrl.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/core/setting.h"
+#include "harrowg9/dialogs/settings_store.h"
+#include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/shell/gui/main_frame_window.h"
+#include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/tests/test_clock.h"
+#include "hgtest/test_root.h"
+#include "platform/base/drive_table.h"
+#include "platform/base/state_root.h"
+#include "platform/gui/dialog_units.h"
+#include "platform/gui/testing/background_input.h"
+#include "platform/gui/testing/display_tools.h"
+#include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
+#include "platform/kernel/window_handles.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/registry/app_profile.h"
+#include "platform/ui/message_box.h"
+
+namespace harrowg9 {
+namespace {
+
+template <typename T>
+T* FindChild(wxWindow& root) {
+  for (wxWindow* child : root.GetChildren()) {
+    if (auto* found = wxDynamicCast(child, T)) return found;
+    if (T* deeper = FindChild<T>(*child)) return deeper;
+  }
+  return nullptr;
+}
+
+// The centre of a word tesseract finds in the picture's top `rowHeight` pixels; (-1, -1) if none.
+wxPoint WordCentre(const wxImage& picture, int rowHeight, const std::string& word) {
+  constexpr int kScale = 3;
+  const wxImage row = picture.GetSubImage(wxRect(0, 0, picture.GetWidth(), rowHeight))
+                          .Scale(picture.GetWidth() * kScale, rowHeight * kScale, wxIMAGE_QUALITY_HIGH);
+  const std::string png = hgtest::MakeTempDir("ocr") + "/row.png";
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  if (!row.SaveFile(png, wxBITMAP_TYPE_PNG)) return {-1, -1};
+  const std::optional<std::string> tsv =
+      hgtest::RunDisplayTool({"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "stdout", "--psm", "6", "tsv"});
+  if (!tsv) return {-1, -1};
+  std::istringstream lines(*tsv);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream cells(line);
+    std::vector<std::string> cell;
+    for (std::string each; std::getline(cells, each, '\t');) cell.push_back(each);
+    if (cell.size() < 12 || cell[11] != word) continue;
+    const int left = std::stoi(cell[6]), top = std::stoi(cell[7]), width = std::stoi(cell[8]), height = std::stoi(cell[9]);
+    return {(left + width / 2) / kScale, (top + height / 2) / kScale};
+  }
+  return {-1, -1};
+}
+
+class RibbonGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NameSettingsStore();
+    platform::WriteProfileString("MFCRibbons", nullptr, nullptr);
+    platform::WriteProfileString("Program", "ApplicationLook", nullptr);
+    // What the application reads at start-up.
+    ApplicationLook = ReadSetting(settings::kApplicationLook);
+  }
+
+  // A frame shown, with its ribbon drawn.
+  struct Shown {
+    TestClock clock;
+    CMainFrame frame{clock};
+    wxWindow* window = nullptr;
+    wxRibbonBar* bar = nullptr;
+  };
+  static void Show(Shown& shown) {
+    ASSERT_TRUE(shown.frame.Create(CreateMainFrameWindow));
+    shown.frame.Window().Show(true);
+    shown.window = hgtest::WaitForWindow("Harrowgleam 9");
+    ASSERT_NE(shown.window, nullptr);
+    shown.bar = FindChild<wxRibbonBar>(*shown.window);
+    ASSERT_NE(shown.bar, nullptr);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return shown.bar->IsShownOnScreen() && shown.bar->GetSize().y > 60; }));
+  }
+  static wxImage Capture(wxWindow& window) {
+    wxImage image;
+    EXPECT_TRUE(hgtest::CaptureScreen(window, image));
+    return image;
+  }
+  // What the screen shows of the shown page's first panel of buttons.
+  static std::string ButtonLabels(wxRibbonBar& bar) {
+    wxRibbonPage* page = bar.GetPage(bar.GetActivePage());
+    wxRibbonButtonBar* buttons = page != nullptr ? FindChild<wxRibbonButtonBar>(*page) : nullptr;
+    if (buttons == nullptr || !buttons->IsShownOnScreen()) return "";
+    wxImage image;
+    if (!hgtest::CaptureScreen(*buttons, image)) return "";
+    return hgtest::ReadText(image);
+  }
+  // The tab row's background, right of the tabs and left of the minimise button.
+  static wxColour TabRowColour(wxRibbonBar& bar) {
+    const wxImage image = Capture(bar);
+    if (!image.IsOk()) return wxNullColour;
+    const int x = image.GetWidth() * 3 / 4;
+    return wxColour(image.GetRed(x, 5), image.GetGreen(x, 5), image.GetBlue(x, 5));
+  }
+};
+
+TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart) {
+  // The plain look's light panels read best.
+  WriteSetting(settings::kApplicationLook, 410);
+  ApplicationLook = ReadSetting(settings::kApplicationLook);
+  wxColour plain;
+  wxWeakRef<wxWindow> closed;
+  {
+    Shown shown;
+    Show(shown);
+    const wxImage ribbon = Capture(*shown.bar);
+    EXPECT_TRUE(hgtest::SaveScreenshot(*shown.bar, hgtest::Root() + "/ribbon.png"));
+    const std::string tabs = hgtest::ReadText(ribbon.GetSubImage(wxRect(0, 0, ribbon.GetWidth(), 30)));
+    for (const char* label : {"Backup", "Restore", "Task", "Tools", "View"})
+      EXPECT_NE(tabs.find(label), std::string::npos) << label << " in: " << tabs;
+    std::string panel;
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      panel = ButtonLabels(*shown.bar);
+      return panel.find("New") != std::string::npos && panel.find("Edit") != std::string::npos &&
+             panel.find("Backup") != std::string::npos;
+    })) << panel;
+
+    // The Restore tab, clicked where the screen shows it.
+    const wxPoint restore = WordCentre(ribbon, 30, "Restore");
+    ASSERT_GE(restore.x, 0) << tabs;
+    ASSERT_TRUE(hgtest::MouseAt(shown.bar->GetScreenPosition() + restore));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return shown.bar->GetActivePage() == 1; }));
+    std::string restorePanel;
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      restorePanel = ButtonLabels(*shown.bar);
+      return restorePanel.find("Previous") != std::string::npos && restorePanel.find("Version") != std::string::npos;
+    })) << restorePanel;
+
+    // Aqua, then plain: the tab row changes colour each time, and plain is what is stored.
+    const wxColour first = TabRowColour(*shown.bar);
+    ASSERT_TRUE(shown.frame.OnCommand(418));
+    wxColour aqua;
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return (aqua = TabRowColour(*shown.bar)) != first; }));
+    ASSERT_TRUE(shown.frame.OnCommand(410));
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return (plain = TabRowColour(*shown.bar)) != aqua; }))
+        << aqua.GetAsString().utf8_string();
+    EXPECT_TRUE(shown.frame.IsCommandChecked(410));
+    EXPECT_EQ(ReadSetting(settings::kApplicationLook), 410);
+    closed = shown.window;
+  }
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return closed == nullptr; }));
+  // A new start reads the look from the profile and draws the same colours.
+  ApplicationLook = ReadSetting(settings::kApplicationLook);
+  Shown again;
+  Show(again);
+  wxColour restarted;
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return (restarted = TabRowColour(*again.bar)) == plain; }))
+      << restarted.GetAsString().utf8_string() << " vs " << plain.GetAsString().utf8_string();
+}
+
+// Alt+F opens the application menu; the keys choose "Exit" at its foot, which closes the window
+// through the close path that stores the quick-access state.
+TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
+  Shown shown;
+  Show(shown);
+  wxWindow* button = wxWindow::FindWindowByName("application button", shown.window);
+  ASSERT_NE(button, nullptr);
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool menuOpen = false;
+  button->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    std::lock_guard lock(mutex);
+    menuOpen = true;
+    opened.notify_all();
+  });
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  hgtest::BackgroundInput input;
+  // The menu runs its own loop: the keys come from a thread of their own, the second ones once
+  // the menu is open.
+  input.StartWhenIdle([&] {
+    if (!hgtest::Xdotool("key alt+f")) return false;
+    std::unique_lock lock(mutex);
+    if (!opened.wait_for(lock, hgtest::kGuiTimeout, [&] { return menuOpen; })) return false;
+    lock.unlock();
+    return hgtest::Xdotool("key Up Return");
+  });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !platform::IsWindow(shown.frame.GetSafeHwnd()); }));
+  EXPECT_TRUE(input.Wait());
+  EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "Number Commands", -1), 3u);
+  EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "MFCRibbonBar-0", 0), static_cast<platform::UINT>(ID_NEW_TASK));
+}
+
+class InfoDialogsGui : public RibbonGui {
+ protected:
+  void TearDown() override { std::remove((platform::MachineStateDir() + "/drives").c_str()); }
+
+  // The text tesseract reads in a control of the shown dialog.
+  static std::string ReadControl(wxDialog& dialog, int designedId) {
+    wxWindow* control = platform::FindDesignedControl(dialog, designedId);
+    if (control == nullptr) return "";
+    wxImage screen;
+    if (!hgtest::CaptureScreen(dialog, screen)) return "";
+    wxRect rect = control->GetScreenRect();
+    rect.Offset(-dialog.GetScreenPosition());
+    rect.Intersect(wxRect(wxPoint(0, 0), screen.GetSize()));
+    return hgtest::ReadText(screen.GetSubImage(rect));
+  }
+};
+
+TEST_F(InfoDialogsGui, AboutShowsTheVersionAndDiskSpaceTheFiguresAndTheTestDrive) {
+  const char letter = platform::DeclareVirtualDrive({.folder = hgtest::MakeTempDir("data"), .label = "TESTDATA"});
+  ASSERT_NE(letter, 0);
+  Shown shown;
+  Show(shown);
+
+  std::string version;
+  hgtest::ModalScript about([&](wxDialog& dialog) {
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      version = ReadControl(dialog, 4003);
+      return version.find("Version 9.2 (Build 0020291330)") != std::string::npos;
+    })) << version;
+    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
+  });
+  platform::PostMessage(shown.frame.GetSafeHwnd(), platform::WM_COMMAND, ID_APP_ABOUT, 0);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return about.Ran(); }));
+  EXPECT_FALSE(about.LeftOpen());
+
+  std::string memory;
+  std::string volumes;
+  hgtest::ModalScript diskSpace([&](wxDialog& dialog) {
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      memory = ReadControl(dialog, 1018);
+      return memory.find("KB") != std::string::npos;
+    })) << memory;
+    auto* list = static_cast<wxListCtrl*>(platform::FindDesignedControl(dialog, 47945));
+    ASSERT_NE(list, nullptr);
+    const std::string drive = std::string(1, static_cast<char>(letter - 'A' + 'a')) + ":\\";
+    EXPECT_NE(list->FindItem(-1, wxString::FromUTF8(drive)), -1) << drive;
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+      volumes = ReadControl(dialog, 47945);
+      return volumes.find("TESTDATA") != std::string::npos && volumes.find(drive.substr(0, 2)) != std::string::npos;
+    })) << volumes;
+    EXPECT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
+  });
+  platform::PostMessage(shown.frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DISK_SPACE, 0);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return diskSpace.Ran(); }));
+  EXPECT_FALSE(diskSpace.LeftOpen());
+}
+
+}  // namespace
+}  // namespace harrowg9
