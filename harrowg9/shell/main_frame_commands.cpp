@@ -116,8 +116,13 @@ std::string CMainFrame::GetStatusPaneText(int index) const {
 
 bool CMainFrame::IsCommandEnabled(platform::UINT id) const {
   if (IsTreeCommand(id)) {
+    // The frame's buttons act on the selection; a menu the tree opened on another node keeps
+    // that node as the current item while the frame's controls are updated around it.
+    const platform::HTREEITEM current = tree_->CurrentItem();
     tree_->SetCurrentItem(tree_->GetSelectedItem());
-    return tree_->IsCommandEnabled(id);
+    const bool enabled = tree_->IsCommandEnabled(id);
+    tree_->SetCurrentItem(current);
+    return enabled;
   }
   if (IsListCommand(id)) return list_->IsCommandEnabled(id);
   if (PreviewHosting::IsPreviewCommand(id)) return preview_.IsCommandEnabled(id);

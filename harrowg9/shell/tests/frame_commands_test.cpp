@@ -162,6 +162,19 @@ TEST_F(FrameCommandsTest, EnableRulesFollowTheSelectionRunsTrayAndSystem) {
   EXPECT_TRUE(frame_.IsCommandChecked(static_cast<platform::UINT>(ApplicationLook)));
 }
 
+// The tree's menu on a node other than the selection makes that node current until its command
+// has run; the frame's controls asking their states meanwhile leave it current, so the command
+// still acts on the node the menu was opened on.
+TEST_F(FrameCommandsTest, AskingTreeCommandStatesKeepsTheMenusNode) {
+  WriteTask("Alpha", {"a.zif"});
+  WriteTask("Bravo", {"b.zif"});
+  Load();
+  Select(Task("Alpha"));
+  Tree().SetCurrentItem(Task("Bravo"));
+  EXPECT_TRUE(frame_.IsCommandEnabled(ID_RESET_TASK));
+  EXPECT_EQ(Tree().CurrentItem(), Task("Bravo"));
+}
+
 TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   WriteTask("Daily", {"d.zif"});
   WriteTask("Weekly", {"w.zif"});
