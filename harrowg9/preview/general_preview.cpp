@@ -461,7 +461,12 @@ void GeneralPreview::PaintFrame(platform::HDC dc, int width, int height) {
 }
 
 void GeneralPreview::OnTrackBar(int position) {
-  if (flic_ != nullptr) flic_->SeekTrackBar(position);
+  if (flic_ != nullptr) {
+    flic_->SeekTrackBar(position);
+  } else if (state_ != nullptr && state_->TypeCode == kMovieControlCode && state_->ActiveXControl != nullptr &&
+             state_->MediaPlaying == 0) {
+    site_.SeekMovie(position);
+  }
 }
 
 void GeneralPreview::UpdatePreviewArea(int width, int height) {

@@ -49,6 +49,9 @@ class PreviewViewSite {
   virtual void RelayoutAfterReopen() = 0;
   // The media tool bar's trackbar (0-100).
   virtual void SetTrackBar(int position) = 0;
+  // The movie control's Play, Pause and Stop, and its seek to a trackbar position.
+  virtual void MovieCommand(platform::UINT id) = 0;
+  virtual void SeekMovie(int trackPosition) = 0;
 };
 
 class GeneralPreview {

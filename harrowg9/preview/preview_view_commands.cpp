@@ -42,6 +42,7 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
   const int code = s != nullptr ? s->TypeCode : 0;
   const bool picture = Picture() != nullptr && s->MediaPlaying == 0 && code >= 200 && code <= 299;
   const bool richEdit = s != nullptr && s->DisplayKind == kDisplayRichEdit && s->ContentWindow != 0;
+  const bool movie = code == kMovieControlCode && s->ActiveXControl != nullptr;
   switch (id) {
     case ID_SCALE_IMAGE: return picture && !selectMode_ && !(s->AnimatedGif == 1 && code == 201);
     case ID_ZOOM_IN:
@@ -68,9 +69,11 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_TEXT_BOTTOM: return richEdit;
     case ID_INCREASE_FONT_SIZE:
     case ID_DECREASE_FONT_SIZE: return richEdit || code == 7 || (code == kWebBrowserCode && requestedCode_ == 307);
-    case ID_MEDIA_PLAY: return flic_ != nullptr && s->AuxDib != nullptr && s->MediaPlaying == 0;
-    case ID_MEDIA_PAUSE: return flic_ != nullptr && s->MediaPlaying != 0;
-    case ID_MEDIA_STOP: return flic_ != nullptr && s->AuxDib != nullptr;
+    case ID_MEDIA_PLAY:
+      return movie ? s->MediaOpen != 0 && s->MediaPlaying == 0
+                   : flic_ != nullptr && s->AuxDib != nullptr && s->MediaPlaying == 0;
+    case ID_MEDIA_PAUSE: return (movie || flic_ != nullptr) && s->MediaPlaying != 0;
+    case ID_MEDIA_STOP: return movie ? s->MediaOpen != 0 : flic_ != nullptr && s->AuxDib != nullptr;
     default: return false;
   }
 }
@@ -133,9 +136,17 @@ void GeneralPreview::OnCommand(platform::UINT id) {
         if (state_->DisplayKind == kDisplayRichEdit) SetEditWidth(window_, state_->ContentWindow);
       }
       break;
-    case ID_MEDIA_PLAY: flic_->Play(); break;
-    case ID_MEDIA_PAUSE: flic_->Pause(); break;
-    case ID_MEDIA_STOP: flic_->Stop(); break;
+    case ID_MEDIA_PLAY:
+    case ID_MEDIA_PAUSE:
+    case ID_MEDIA_STOP:
+      if (flic_ != nullptr) {
+        if (id == ID_MEDIA_PLAY) flic_->Play();
+        else if (id == ID_MEDIA_PAUSE) flic_->Pause();
+        else flic_->Stop();
+      } else if (state_ != nullptr && state_->TypeCode == kMovieControlCode && state_->ActiveXControl != nullptr) {
+        site_.MovieCommand(id);
+      }
+      break;
     case ID_INCREASE_FONT_SIZE: ChangeTextSize(1); break;
     case ID_DECREASE_FONT_SIZE: ChangeTextSize(-1); break;
     default: break;

@@ -10,12 +10,18 @@
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/preview_options.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/find_content_page.h"
 #include "harrowg9/preview/gui/file_type_icon.h"
+#include "harrowg9/preview/gui/movie_view.h"
+#include "harrowg9/preview/gui/web_page_view.h"
+#include "harrowg9/preview/media_texts.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_hosting.h"
+#include "harrowg9/preview/preview_routing.h"
 #include "harrowg9/printing/gui/print_image_dialog.h"
 #include "harrowg9/printing/gui/print_text_dialog.h"
 #include "harrowg9/printing/print_option_dialogs.h"
@@ -137,6 +143,10 @@ bool CPreview::OpenFile(const std::string& path, int typeCode) {
 }
 
 void CPreview::OnCommand(platform::UINT id) {
+  if (id == ID_FIND_TEXT && browser_ != nullptr && preview_->IsCommandEnabled(id)) {
+    FindText();
+    return;
+  }
   if (id == ID_FIND_TEXT && preview_->IsCommandEnabled(id) && preview_->State()->DisplayKind == kDisplayRichEdit) {
     FindText();
     return;
@@ -160,7 +170,12 @@ void CPreview::FindText() {
   CFindContentPage page(this, CFindContentPage::kGeneralView);
   if (page.ShowModal() != wxID_OK || settings == nullptr) return;
   if (edit != nullptr) edit->ChangeValue(wxString::FromUTF8(settings->FindText));
-  preview_->SearchText(settings->FindText);
+  SearchFindEdit(settings->FindText);
+}
+
+void CPreview::SearchFindEdit(const std::string& text) {
+  if (browser_ != nullptr) browser_->Find(text);
+  else preview_->SearchText(text);
 }
 
 void CPreview::ShowContextMenu(wxPoint at) {
@@ -242,6 +257,8 @@ void CPreview::OnSized() {
   preview_->UpdatePreviewArea(size.x, size.y);
   SetScrollSizes(scrollSize_.x, scrollSize_.y);
   FitChild();
+  if (browser_ != nullptr) browser_->FitParent();
+  if (movie_ != nullptr) movie_->FitParent();
   Refresh();
 }
 
@@ -283,12 +300,82 @@ void CPreview::Repaint() {
 
 platform::SIZE CPreview::ClientSize() const { return platform::SIZE{GetClientSize().x, GetClientSize().y}; }
 
-bool CPreview::OpenInWebBrowser(const std::string&) { return false; }
-bool CPreview::OpenInActiveMovie(const std::string&) { return false; }
+bool CPreview::OpenInWebBrowser(const std::string& path) {
+  PreviewState* state = preview_->State();
+  if (state == nullptr) return false;
+  // The page takes the whole frame below the tool bar.
+  frame_->ShowStatusBar(false);
+  browser_ = CWebBrowser::Create(this);
+  if (browser_ == nullptr) {
+    // The next way of showing the file reports in the status bar again.
+    frame_->ShowStatusBar(PreviewStatusFlag != 0);
+    return false;
+  }
+  browser_->Navigate(path);
+  state->TypeCode = kWebBrowserCode;
+  state->ActiveXControl = browser_.get();
+  if (preview_->RequestedCode() == 307 && GetPreviewProcessOptions().toolbar != 0) frame_->ShowTextToolBar();
+  return true;
+}
+
+bool CPreview::OpenInActiveMovie(const std::string& path) {
+  PreviewState* state = preview_->State();
+  if (state == nullptr) return false;
+  movie_ = CActiveMovie::Create(this, [this] { OnMovieChanged(); });
+  if (movie_ == nullptr || !movie_->Load(path)) {
+    movie_.reset();
+    return false;
+  }
+  state->TypeCode = kMovieControlCode;
+  state->ActiveXControl = movie_.get();
+  if (GetPreviewProcessOptions().toolbar != 0) frame_->ShowMediaToolBar();
+  return true;
+}
+
+void CPreview::OnMovieChanged() {
+  PreviewState* state = preview_->State();
+  if (state == nullptr || movie_ == nullptr) return;
+  const std::uint32_t length = movie_->LengthMs();
+  const std::uint32_t position = movie_->PositionMs();
+  state->MediaOpen = movie_->IsOpen() ? 1 : 0;
+  state->MediaPlaying = movie_->IsPlaying() ? 1 : 0;
+  state->MediaLength = length;
+  state->MediaPosition = position;
+  state->MediaTrackPos = position;
+  state->ZoomFactorX = length != 0 ? 100.0f / static_cast<float>(length) : 1.0f;
+  SetStatusText(1, MediaLengthText(length));
+  SetStatusText(2, MediaPositionText(position, length));
+  SetTrackBar(MediaTrackPosition(position, length));
+}
+
+void CPreview::MovieCommand(platform::UINT id) {
+  if (movie_ == nullptr) return;
+  if (id == ID_MEDIA_PLAY) movie_->Play();
+  else if (id == ID_MEDIA_PAUSE) movie_->Pause();
+  else if (id == ID_MEDIA_STOP) movie_->Stop();
+}
+
+void CPreview::SeekMovie(int trackPosition) {
+  if (movie_ != nullptr) movie_->Seek(MediaTimeAtTrack(trackPosition, movie_->LengthMs()));
+}
+
 bool CPreview::OpenMediaPlayer(const std::string&, int) { return false; }
-void CPreview::CloseMedia() {}
-void CPreview::SetBrowserZoom(int) {}
-void CPreview::RefreshBrowser() {}
+
+void CPreview::CloseMedia() {
+  const bool hadBrowser = browser_ != nullptr;
+  browser_.reset();
+  movie_.reset();
+  if (PreviewState* state = preview_->State()) state->ActiveXControl = nullptr;
+  if (hadBrowser) frame_->ShowStatusBar(PreviewStatusFlag != 0);
+}
+
+void CPreview::SetBrowserZoom(int step) {
+  if (browser_ != nullptr) browser_->SetZoomStep(step);
+}
+
+void CPreview::RefreshBrowser() {
+  if (browser_ != nullptr) browser_->Reload();
+}
 
 platform::HWND CPreview::ShowProgress() {
   CMyStatusBar* status = frame_->StatusBar();

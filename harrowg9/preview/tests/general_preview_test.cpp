@@ -14,6 +14,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/media_texts.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "hgtest/test_root.h"
@@ -61,10 +62,14 @@ class RecordingSite : public PreviewViewSite {
   void HideToolBar() override {}
   void RelayoutAfterReopen() override {}
   void SetTrackBar(int position) override { trackBar = position; }
+  void MovieCommand(platform::UINT id) override { movieCommands.push_back(id); }
+  void SeekMovie(int position) override { movieSeeks.push_back(position); }
 
   bool browserWorks = false;
   bool movieWorks = false;
   std::vector<std::string> browserAsked;
+  std::vector<platform::UINT> movieCommands;
+  std::vector<int> movieSeeks;
   std::vector<std::string> movieAsked;
   int mediaClosed = 0;
   int progressShown = 0;
@@ -232,6 +237,44 @@ TEST_F(GeneralPreviewTest, AcceptedControlsShowTheFile) {
   EXPECT_EQ(preview_->TypeCode(), kMovieControlCode);
   preview_->Close();
   EXPECT_EQ(site_.mediaClosed, 2);
+}
+
+TEST_F(GeneralPreviewTest, MovieCommandsFollowThePlayersState) {
+  site_.movieWorks = true;
+  ASSERT_TRUE(preview_->OpenFile(Put("sound.wav", "RIFF"), 104));
+  PreviewState* state = preview_->State();
+  // Nothing to command until the control is there and has the file open.
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_MEDIA_PLAY));
+  state->ActiveXControl = &site_;
+  state->MediaOpen = 1;
+  EXPECT_TRUE(preview_->IsCommandEnabled(ID_MEDIA_PLAY));
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_MEDIA_PAUSE));
+  preview_->OnCommand(ID_MEDIA_PLAY);
+  state->MediaPlaying = 1;
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_MEDIA_PLAY));
+  // The trackbar seeks only while the sound stands still.
+  preview_->OnTrackBar(40);
+  preview_->OnCommand(ID_MEDIA_PAUSE);
+  state->MediaPlaying = 0;
+  preview_->OnTrackBar(60);
+  preview_->OnCommand(ID_MEDIA_STOP);
+  EXPECT_EQ(site_.movieCommands, (std::vector<platform::UINT>{ID_MEDIA_PLAY, ID_MEDIA_PAUSE, ID_MEDIA_STOP}));
+  EXPECT_EQ(site_.movieSeeks, std::vector<int>{60});
+}
+
+TEST(MediaTextsTest, LengthPositionAndTrackbar) {
+  EXPECT_EQ(MediaLengthText(0), "00:00");
+  EXPECT_EQ(MediaLengthText(3999), "00:03");
+  EXPECT_EQ(MediaLengthText(61000), "01:01");
+  EXPECT_EQ(MediaPositionText(1500, 125000), "00.01 : 02.05");
+  struct Case { std::uint32_t position, length; int track; };
+  for (const Case c : {Case{0, 0, 0}, Case{500, 0, 0}, Case{1500, 3000, 50}, Case{3000, 3000, 100},
+                       Case{4000, 3000, 100}, Case{4000000000u, 4200000000u, 95}})
+    EXPECT_EQ(MediaTrackPosition(c.position, c.length), c.track) << c.position << " of " << c.length;
+  EXPECT_EQ(MediaTimeAtTrack(50, 3000), 1500u);
+  EXPECT_EQ(MediaTimeAtTrack(150, 3000), 3000u);
+  EXPECT_EQ(MediaTimeAtTrack(-5, 3000), 0u);
+  EXPECT_EQ(MediaTimeAtTrack(100, 4200000000u), 4200000000u);
 }
 
 TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {
