@@ -24,6 +24,7 @@ CActiveMovie::CActiveMovie(wxMediaCtrl* control, std::function<void()> changed)
     : control_(control), changed_(std::move(changed)) {
   control_->Bind(wxEVT_MEDIA_LOADED, [this](wxMediaEvent&) {
     open_ = true;
+    control_->SetVolume(sound_ ? 1.0 : 0.0);
     Play();
   });
   // At the end the sound is rewound and stopped.
@@ -60,6 +61,11 @@ void CActiveMovie::Seek(std::uint32_t positionMs) {
   control_->Seek(positionMs);
   seekedTo_ = std::min(positionMs, LengthMs());
   changed_();
+}
+
+void CActiveMovie::SetSound(bool on) {
+  sound_ = on;
+  if (open_) control_->SetVolume(on ? 1.0 : 0.0);
 }
 
 std::uint32_t CActiveMovie::LengthMs() const {

@@ -32,6 +32,8 @@ class CActiveMovie {
   // Rewinds to the start and stops.
   void Stop();
   void Seek(std::uint32_t positionMs);
+  // Sound on or off, now or once the file is open.
+  void SetSound(bool on);
 
   bool IsOpen() const { return open_; }
   bool IsPlaying() const { return playing_; }
@@ -50,6 +52,7 @@ class CActiveMovie {
   wxTimer positionTimer_;
   bool open_ = false;
   bool playing_ = false;
+  bool sound_ = true;
   // A seek while paused or stopped is reported at once, before the player reaches it.
   std::optional<std::uint32_t> seekedTo_;
 };

@@ -319,6 +319,13 @@ bool CPreview::OpenInWebBrowser(const std::string& path) {
 }
 
 bool CPreview::OpenInActiveMovie(const std::string& path) {
+  if (!OpenMovie(path)) return false;
+  preview_->State()->TypeCode = kMovieControlCode;
+  if (GetPreviewProcessOptions().toolbar != 0) frame_->ShowMediaToolBar();
+  return true;
+}
+
+bool CPreview::OpenMovie(const std::string& path) {
   PreviewState* state = preview_->State();
   if (state == nullptr) return false;
   movie_ = CActiveMovie::Create(this, [this] { OnMovieChanged(); });
@@ -326,9 +333,8 @@ bool CPreview::OpenInActiveMovie(const std::string& path) {
     movie_.reset();
     return false;
   }
-  state->TypeCode = kMovieControlCode;
+  movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
   state->ActiveXControl = movie_.get();
-  if (GetPreviewProcessOptions().toolbar != 0) frame_->ShowMediaToolBar();
   return true;
 }
 
@@ -353,13 +359,19 @@ void CPreview::MovieCommand(platform::UINT id) {
   if (id == ID_MEDIA_PLAY) movie_->Play();
   else if (id == ID_MEDIA_PAUSE) movie_->Pause();
   else if (id == ID_MEDIA_STOP) movie_->Stop();
+  else if (id == ID_MEDIA_SOUND) movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
 }
 
 void CPreview::SeekMovie(int trackPosition) {
   if (movie_ != nullptr) movie_->Seek(MediaTimeAtTrack(trackPosition, movie_->LengthMs()));
 }
 
-bool CPreview::OpenMediaPlayer(const std::string&, int) { return false; }
+bool CPreview::OpenMediaPlayer(const std::string& path, int code) {
+  // Sounds and videos of the media codes play in the movie control too; the animation player is
+  // the view's own.
+  if (code != 100 && code != 102 && code != 104 && code != 105) return false;
+  return OpenMovie(path);
+}
 
 void CPreview::CloseMedia() {
   const bool hadBrowser = browser_ != nullptr;

@@ -14,7 +14,10 @@
 
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
+#include "harrowg9/controls/gui/gui_tool_button.h"
+#include "harrowg9/controls/gui/trans_tool_bar.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
@@ -178,15 +181,31 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   });
   EXPECT_NE(status.find("00:03"), std::string::npos) << status;
 
-  // Stop rewinds; Play starts again from the start.
+  // A click on the media bar's Stop rewinds; one on Play starts again from the start.
+  auto* bar = dynamic_cast<CTransToolBar*>(track->GetParent());
+  ASSERT_NE(bar, nullptr);
+  auto click = [&](int command) {
+    CGuiToolButton* button = bar->ButtonFor(command);
+    ASSERT_NE(button, nullptr) << command;
+    const wxRect place = button->GetScreenRect();
+    ASSERT_TRUE(hgtest::MouseAt(wxPoint(place.x + place.width / 2, place.y + place.height / 2)));
+  };
   EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_STOP));
-  view->OnCommand(ID_MEDIA_STOP);
-  EXPECT_EQ(state->MediaPlaying, 0);
+  click(ID_MEDIA_STOP);
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying == 0; }));
   EXPECT_EQ(track->GetValue(), 0);
   EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_PLAY));
   EXPECT_FALSE(view->IsCommandEnabled(ID_MEDIA_PAUSE));
-  view->OnCommand(ID_MEDIA_PLAY);
+  click(ID_MEDIA_PLAY);
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && track->GetValue() > 0; }));
+
+  // Sound off is the preview option, kept for the next file; the menu item is checked while on.
+  EXPECT_TRUE(view->Preview().IsCommandChecked(ID_MEDIA_SOUND));
+  view->OnCommand(ID_MEDIA_SOUND);
+  EXPECT_FALSE(view->Preview().IsCommandChecked(ID_MEDIA_SOUND));
+  EXPECT_EQ(GetPreviewProcessOptions().block.soundOff, 1);
+  view->OnCommand(ID_MEDIA_SOUND);
+  EXPECT_EQ(GetPreviewProcessOptions().block.soundOff, 0);
 
   // Pause holds the place; the trackbar then seeks.
   view->OnCommand(ID_MEDIA_PAUSE);
