@@ -37,7 +37,7 @@ void CWebBrowser::Navigate(const std::string& path) {
 void CWebBrowser::Reload() { view_->Reload(); }
 
 bool CWebBrowser::Find(const std::string& text) {
-  return !text.empty() && view_->Find(wxString::FromUTF8(text)) != wxNOT_FOUND;
+  return !text.empty() && view_->Find(wxString::FromUTF8(text), wxWEBVIEW_FIND_WRAP | wxWEBVIEW_FIND_HIGHLIGHT_RESULT) != wxNOT_FOUND;
 }
 
 float CWebBrowser::ZoomFactorForStep(int step) {
