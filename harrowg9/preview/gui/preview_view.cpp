@@ -42,6 +42,9 @@ namespace harrowg9 {
 namespace {
 
 constexpr int kMenuOffset = 5;
+// Commands that show the file shown in the web page control or the movie control instead.
+constexpr platform::UINT kShowInWebBrowser = 136;
+constexpr platform::UINT kShowInMovieControl = 137;
 constexpr int kLineStep = 16;
 
 }  // namespace
@@ -143,6 +146,14 @@ bool CPreview::OpenFile(const std::string& path, int typeCode) {
 }
 
 void CPreview::OnCommand(platform::UINT id) {
+  if ((id == kShowInWebBrowser || id == kShowInMovieControl) && preview_->State() != nullptr) {
+    const std::string path = preview_->State()->PreviewPath;
+    preview_->ReleaseContent();
+    if (id == kShowInWebBrowser) OpenInWebBrowser(path);
+    else OpenInActiveMovie(path);
+    Refresh();
+    return;
+  }
   if (id == ID_FIND_TEXT && browser_ != nullptr && preview_->IsCommandEnabled(id)) {
     FindText();
     return;

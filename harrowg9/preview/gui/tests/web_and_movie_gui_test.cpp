@@ -28,6 +28,8 @@
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
@@ -148,6 +150,18 @@ TEST_F(WebAndMovieTest, HtmlPageShowsGrowsAndRefreshes) {
   view->OnCommand(ID_PREVIEW_REFRESH);
   const std::string reloaded = ScreenText("refreshed", "Quiet Meadow");
   EXPECT_NE(reloaded.find("Quiet Meadow"), std::string::npos) << reloaded;
+
+  // A page shown as text goes to the web page control on command 136.
+  hosting_.PreviewFile(path, 300, false);
+  view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Preview().TypeCode(), 300);
+  EXPECT_NE(ScreenText("as_text", "<h1>").find("<h1>"), std::string::npos);
+  platform::SendMessage(view->Handle(), platform::WM_COMMAND, 136, 0);
+  EXPECT_EQ(view->Preview().TypeCode(), 501);
+  const std::string shown = ScreenText("shown_again", "Quiet Meadow");
+  EXPECT_NE(shown.find("Quiet Meadow"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("<h1>"), std::string::npos) << shown;
 
   // Releasing the view's content takes the control's window away.
   EXPECT_FALSE(view->GetChildren().empty());
