@@ -345,6 +345,7 @@ bool CPreview::OpenMovie(const std::string& path) {
     return false;
   }
   movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
+  wave_ = ReadWaveFormat(path);
   state->ActiveXControl = movie_.get();
   return true;
 }
@@ -360,7 +361,7 @@ void CPreview::OnMovieChanged() {
   state->MediaPosition = position;
   state->MediaTrackPos = position;
   state->ZoomFactorX = length != 0 ? 100.0f / static_cast<float>(length) : 1.0f;
-  SetStatusText(1, MediaLengthText(length));
+  SetStatusText(1, SoundLengthText(length, wave_));
   SetStatusText(2, MediaPositionText(position, length));
   SetTrackBar(MediaTrackPosition(position, length));
 }

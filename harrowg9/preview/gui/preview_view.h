@@ -5,11 +5,13 @@
 // status bar while a picture decodes, plays animations on its timers, and hosts the web page and
 // movie controls.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/window.h>
 
 #include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/wave_format.h"
 #include "platform/base/win_types.h"
 
 class wxGauge;
@@ -80,6 +82,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   wxPoint scroll_{0, 0};
   std::unique_ptr<CWebBrowser> browser_;
   std::unique_ptr<CActiveMovie> movie_;
+  // The format of the wave file the movie control plays, for the status bar.
+  std::optional<WaveFormat> wave_;
 };
 
 }  // namespace harrowg9

@@ -15,6 +15,7 @@
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/general_preview.h"
 #include "harrowg9/preview/media_texts.h"
+#include "harrowg9/preview/wave_format.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "hgtest/test_root.h"
@@ -275,6 +276,33 @@ TEST(MediaTextsTest, LengthPositionAndTrackbar) {
   EXPECT_EQ(MediaTimeAtTrack(150, 3000), 3000u);
   EXPECT_EQ(MediaTimeAtTrack(-5, 3000), 0u);
   EXPECT_EQ(MediaTimeAtTrack(100, 4200000000u), 4200000000u);
+}
+
+TEST(WaveFormatTest, FormatChunkIsFoundAndToldInTheStatus) {
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
+    return out;
+  };
+  auto format = [&](std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+    return "fmt " + le(16, 4) + le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * channels * bits / 8, 4) +
+           le(channels * bits / 8, 2) + le(bits, 2);
+  };
+  // An odd-sized chunk ahead of the format is padded to an even size.
+  const std::string stereo = "RIFF" + le(100, 4) + "WAVE" + "LIST" + le(3, 4) + "abc" + std::string(1, '\0') +
+                             format(1, 2, 44100, 16) + "data" + le(0, 4);
+  const auto wave = ParseWaveFormat(stereo);
+  ASSERT_TRUE(wave.has_value());
+  EXPECT_EQ(wave->channels, 2);
+  EXPECT_EQ(wave->samplesPerSecond, 44100u);
+  EXPECT_EQ(SoundLengthText(65000, wave), "01:05; stereo/16 bits; 44.10 kHz");
+  const auto adpcm = ParseWaveFormat("RIFF" + le(40, 4) + "WAVE" + format(2, 1, 8000, 4));
+  EXPECT_EQ(SoundLengthText(2000, adpcm), "16000 samples; mono/16 bits; 8.00 kHz");
+  EXPECT_EQ(SoundLengthText(2000, std::nullopt), "00:02");
+  // Not a wave, a chunk running past the end, a format chunk cut short.
+  for (const std::string& bad : {std::string("RIFF\0\0\0\0AVI LIST"), "RIFF" + le(100, 4) + "WAVE" + "LIST" + le(500, 4) + "x",
+                                 ("RIFF" + le(100, 4) + "WAVE" + format(1, 1, 8000, 8)).substr(0, 30)})
+    EXPECT_FALSE(ParseWaveFormat(bad).has_value());
 }
 
 TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {

@@ -191,9 +191,9 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   hgtest::RunEventsUntil([&] {
     if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
     status = hgtest::ReadText(shot_);
-    return status.find("00:03") != std::string::npos;
+    return status.find("8.00 kHz") != std::string::npos;
   });
-  EXPECT_NE(status.find("00:03"), std::string::npos) << status;
+  EXPECT_NE(status.find("00:03; mono/16 bits; 8.00 kHz"), std::string::npos) << status;
 
   // A click on the media bar's Stop rewinds; one on Play starts again from the start.
   auto* bar = dynamic_cast<CTransToolBar*>(track->GetParent());
