@@ -45,6 +45,8 @@ constexpr int kMenuOffset = 5;
 // Commands that show the file shown in the web page control or the movie control instead.
 constexpr platform::UINT kShowInWebBrowser = 136;
 constexpr platform::UINT kShowInMovieControl = 137;
+// The requested code of HTML files.
+constexpr int kWebPageCode = 307;
 constexpr int kLineStep = 16;
 
 }  // namespace
@@ -149,7 +151,7 @@ void CPreview::OnCommand(platform::UINT id) {
   if ((id == kShowInWebBrowser || id == kShowInMovieControl) && preview_->State() != nullptr) {
     const std::string path = preview_->State()->PreviewPath;
     preview_->ReleaseContent();
-    if (id == kShowInWebBrowser) OpenInWebBrowser(path);
+    if (id == kShowInWebBrowser) OpenWebPage(path);
     else OpenInActiveMovie(path);
     Refresh();
     return;
@@ -312,6 +314,13 @@ void CPreview::Repaint() {
 platform::SIZE CPreview::ClientSize() const { return platform::SIZE{GetClientSize().x, GetClientSize().y}; }
 
 bool CPreview::OpenInWebBrowser(const std::string& path) {
+  // The browser engine shows web pages only: Office documents, drawings and mail it would offer
+  // to download, so those go on to the previewers that read them.
+  if (preview_->RequestedCode() != kWebPageCode) return false;
+  return OpenWebPage(path);
+}
+
+bool CPreview::OpenWebPage(const std::string& path) {
   PreviewState* state = preview_->State();
   if (state == nullptr) return false;
   // The page takes the whole frame below the tool bar.
@@ -325,7 +334,7 @@ bool CPreview::OpenInWebBrowser(const std::string& path) {
   browser_->Navigate(path);
   state->TypeCode = kWebBrowserCode;
   state->ActiveXControl = browser_.get();
-  if (preview_->RequestedCode() == 307 && GetPreviewProcessOptions().toolbar != 0) frame_->ShowTextToolBar();
+  if (preview_->RequestedCode() == kWebPageCode && GetPreviewProcessOptions().toolbar != 0) frame_->ShowTextToolBar();
   return true;
 }
 

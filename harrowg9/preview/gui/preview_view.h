@@ -69,6 +69,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void OnSized();
   void ScrollTo(int orientation, int position);
   void FitChild();
+  // The web page control over the view for the file; false when it cannot be made.
+  bool OpenWebPage(const std::string& path);
   // The movie control over the view for the file; false when it cannot take it.
   bool OpenMovie(const std::string& path);
   // The record, the status texts and the trackbar follow the movie control.

@@ -163,6 +163,16 @@ TEST_F(WebAndMovieTest, HtmlPageShowsGrowsAndRefreshes) {
   EXPECT_NE(shown.find("Quiet Meadow"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("<h1>"), std::string::npos) << shown;
 
+  // A Word document is not the browser engine's: it goes on to the document previewer.
+  hosting_.PreviewFile(std::string(HG_DOCUMENT_FIXTURES) + "/word97_plain.doc", 302, false);
+  view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_GE(view->Preview().TypeCode(), 301);
+  EXPECT_LE(view->Preview().TypeCode(), 305);
+  hosting_.PreviewFile(path, 300, false);
+  view = pane_->Frame()->GeneralView();
+  platform::SendMessage(view->Handle(), platform::WM_COMMAND, 136, 0);
+
   // Releasing the view's content takes the control's window away.
   EXPECT_FALSE(view->GetChildren().empty());
   view->Preview().Close();
