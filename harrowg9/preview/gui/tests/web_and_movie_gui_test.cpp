@@ -194,7 +194,7 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && track->GetValue() > 0; }))
       << "open " << state->MediaOpen << " playing " << state->MediaPlaying << " length " << state->MediaLength;
   EXPECT_NEAR(static_cast<double>(state->MediaLength), 3000.0, 50.0);
-  // Part 1 of the status bar gives the length.
+  // The status bar gives the length and the wave format.
   CMyStatusBar* statusBar = pane_->Frame()->StatusBar();
   ASSERT_NE(statusBar, nullptr);
   std::string status;
