@@ -388,10 +388,13 @@ void CPreview::SeekMovie(int trackPosition) {
 }
 
 bool CPreview::OpenMediaPlayer(const std::string& path, int code) {
-  // Sounds and videos of the media codes play in the movie control too; the animation player is
-  // the view's own.
-  if (code != 100 && code != 102 && code != 104 && code != 105) return false;
-  return OpenMovie(path);
+  // Sounds and videos of the media codes play in the movie control too (a video the web page
+  // control refused comes here under the control's code); the animation player is the view's own.
+  const int media = code == kWebBrowserCode ? preview_->RequestedCode() : code;
+  if (media != 100 && media != 102 && media != 104 && media != 105) return false;
+  if (!OpenMovie(path)) return false;
+  preview_->State()->TypeCode = static_cast<std::uint16_t>(media);
+  return true;
 }
 
 void CPreview::CloseMedia() {

@@ -239,9 +239,17 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPosition >= 1400 && state->MediaPosition <= 1600; }))
       << state->MediaPosition;
 
-  // Releasing the content while it plays stops the player and takes its window away.
-  view->OnCommand(ID_MEDIA_PLAY);
+  // Under a video's code it plays in the same control, with the media bar's commands.
+  hosting_.PreviewFile(path, 102, false);
+  view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  state = view->Preview().State();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->TypeCode, 102);
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0; }));
+  EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_PAUSE));
+
+  // Releasing the content while it plays stops the player and takes its window away.
   view->Preview().Close();
   hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_TRUE(view->GetChildren().empty());
