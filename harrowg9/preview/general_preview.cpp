@@ -461,7 +461,17 @@ void GeneralPreview::PaintFrame(platform::HDC dc, int width, int height) {
 }
 
 void GeneralPreview::OnTrackBar(int position) {
-  if (flic_ != nullptr) flic_->SeekTrackBar(position);
+  if (flic_ != nullptr) {
+    flic_->SeekTrackBar(position);
+  } else if (PlaysInMovieControl() && state_->MediaPlaying == 0) {
+    site_.SeekMovie(position);
+  }
+}
+
+bool GeneralPreview::PlaysInMovieControl() const {
+  if (state_ == nullptr || state_->ActiveXControl == nullptr) return false;
+  const int code = state_->TypeCode;
+  return code == kMovieControlCode || code == 100 || code == 102 || code == 104 || code == 105;
 }
 
 void GeneralPreview::UpdatePreviewArea(int width, int height) {

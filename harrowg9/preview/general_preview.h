@@ -24,7 +24,7 @@ class PreviewViewSite {
   // The hosted web page and movie controls; false when they cannot show the file.
   virtual bool OpenInWebBrowser(const std::string& path) = 0;
   virtual bool OpenInActiveMovie(const std::string& path) = 0;
-  // The sound, video and animation players; false when none plays the file.
+  // The sound and video players of media codes; false when none plays the file.
   virtual bool OpenMediaPlayer(const std::string& path, int code) = 0;
   // Stops and closes the controls and players the site opened.
   virtual void CloseMedia() = 0;
@@ -49,6 +49,10 @@ class PreviewViewSite {
   virtual void RelayoutAfterReopen() = 0;
   // The media tool bar's trackbar (0-100).
   virtual void SetTrackBar(int position) = 0;
+  // The movie control's Play, Pause, Stop and Sound (on or off as the options say now), and its
+  // seek to a trackbar position.
+  virtual void MovieCommand(platform::UINT id) = 0;
+  virtual void SeekMovie(int trackPosition) = 0;
 };
 
 class GeneralPreview {
@@ -101,6 +105,8 @@ class GeneralPreview {
   void SearchText(const std::string& text);
   // The media tool bar's trackbar moved to `position` (0-100).
   void OnTrackBar(int position);
+  // A sound or video plays in the site's movie control (the control's own code or a media code).
+  bool PlaysInMovieControl() const;
 
  private:
   platform::HGLOBAL DecodePicture();

@@ -7,7 +7,10 @@
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/core/setting.h"
+#include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/preview/general_preview.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/preview_dibs.h"
@@ -42,6 +45,7 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
   const int code = s != nullptr ? s->TypeCode : 0;
   const bool picture = Picture() != nullptr && s->MediaPlaying == 0 && code >= 200 && code <= 299;
   const bool richEdit = s != nullptr && s->DisplayKind == kDisplayRichEdit && s->ContentWindow != 0;
+  const bool movie = PlaysInMovieControl();
   switch (id) {
     case ID_SCALE_IMAGE: return picture && !selectMode_ && !(s->AnimatedGif == 1 && code == 201);
     case ID_ZOOM_IN:
@@ -68,9 +72,12 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_TEXT_BOTTOM: return richEdit;
     case ID_INCREASE_FONT_SIZE:
     case ID_DECREASE_FONT_SIZE: return richEdit || code == 7 || (code == kWebBrowserCode && requestedCode_ == 307);
-    case ID_MEDIA_PLAY: return flic_ != nullptr && s->AuxDib != nullptr && s->MediaPlaying == 0;
-    case ID_MEDIA_PAUSE: return flic_ != nullptr && s->MediaPlaying != 0;
-    case ID_MEDIA_STOP: return flic_ != nullptr && s->AuxDib != nullptr;
+    case ID_MEDIA_PLAY:
+      return movie ? s->MediaOpen != 0 && s->MediaPlaying == 0
+                   : flic_ != nullptr && s->AuxDib != nullptr && s->MediaPlaying == 0;
+    case ID_MEDIA_PAUSE: return (movie || flic_ != nullptr) && s->MediaPlaying != 0;
+    case ID_MEDIA_STOP: return movie ? s->MediaOpen != 0 : flic_ != nullptr && s->AuxDib != nullptr;
+    case ID_MEDIA_SOUND: return movie;
     default: return false;
   }
 }
@@ -79,6 +86,7 @@ bool GeneralPreview::IsCommandChecked(platform::UINT id) const {
   if (id == ID_SCALE_IMAGE) return state_ != nullptr && state_->FitToWindow != 0;
   if (id == ID_SELECT_AREA) return selectMode_;
   if (id == ID_WORD_WRAP) return state_ != nullptr && state_->WrapToWindow != 0;
+  if (id == ID_MEDIA_SOUND) return PlaysInMovieControl() && GetPreviewProcessOptions().block.soundOff == 0;
   return false;
 }
 
@@ -133,9 +141,26 @@ void GeneralPreview::OnCommand(platform::UINT id) {
         if (state_->DisplayKind == kDisplayRichEdit) SetEditWidth(window_, state_->ContentWindow);
       }
       break;
-    case ID_MEDIA_PLAY: flic_->Play(); break;
-    case ID_MEDIA_PAUSE: flic_->Pause(); break;
-    case ID_MEDIA_STOP: flic_->Stop(); break;
+    case ID_MEDIA_PLAY:
+    case ID_MEDIA_PAUSE:
+    case ID_MEDIA_STOP:
+      if (flic_ != nullptr) {
+        if (id == ID_MEDIA_PLAY) flic_->Play();
+        else if (id == ID_MEDIA_PAUSE) flic_->Pause();
+        else flic_->Stop();
+      } else if (PlaysInMovieControl()) {
+        site_.MovieCommand(id);
+      }
+      break;
+    case ID_MEDIA_SOUND: {
+      // The choice outlives the file: it is the "Sound off" preview option.
+      PreviewProcessOptions options = GetPreviewProcessOptions();
+      options.block.soundOff = options.block.soundOff != 0 ? 0 : 1;
+      SetPreviewProcessOptions(options);
+      WriteSetting(settings::kSoundOff, options.block.soundOff);
+      site_.MovieCommand(id);
+      break;
+    }
     case ID_INCREASE_FONT_SIZE: ChangeTextSize(1); break;
     case ID_DECREASE_FONT_SIZE: ChangeTextSize(-1); break;
     default: break;

@@ -10,12 +10,18 @@
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/preview_options.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/find_content_page.h"
 #include "harrowg9/preview/gui/file_type_icon.h"
+#include "harrowg9/preview/gui/movie_view.h"
+#include "harrowg9/preview/gui/web_page_view.h"
+#include "harrowg9/preview/media_texts.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_hosting.h"
+#include "harrowg9/preview/preview_routing.h"
 #include "harrowg9/printing/gui/print_image_dialog.h"
 #include "harrowg9/printing/gui/print_text_dialog.h"
 #include "harrowg9/printing/print_option_dialogs.h"
@@ -36,6 +42,11 @@ namespace harrowg9 {
 namespace {
 
 constexpr int kMenuOffset = 5;
+// Commands that show the file shown in the web page control or the movie control instead.
+constexpr platform::UINT kShowInWebBrowser = 136;
+constexpr platform::UINT kShowInMovieControl = 137;
+// The requested code of HTML files.
+constexpr int kWebPageCode = 307;
 constexpr int kLineStep = 16;
 
 }  // namespace
@@ -137,6 +148,18 @@ bool CPreview::OpenFile(const std::string& path, int typeCode) {
 }
 
 void CPreview::OnCommand(platform::UINT id) {
+  if ((id == kShowInWebBrowser || id == kShowInMovieControl) && preview_->State() != nullptr) {
+    const std::string path = preview_->State()->PreviewPath;
+    preview_->ReleaseContent();
+    if (id == kShowInWebBrowser) OpenWebPage(path);
+    else OpenInActiveMovie(path);
+    Refresh();
+    return;
+  }
+  if (id == ID_FIND_TEXT && browser_ != nullptr && preview_->IsCommandEnabled(id)) {
+    FindText();
+    return;
+  }
   if (id == ID_FIND_TEXT && preview_->IsCommandEnabled(id) && preview_->State()->DisplayKind == kDisplayRichEdit) {
     FindText();
     return;
@@ -160,7 +183,12 @@ void CPreview::FindText() {
   CFindContentPage page(this, CFindContentPage::kGeneralView);
   if (page.ShowModal() != wxID_OK || settings == nullptr) return;
   if (edit != nullptr) edit->ChangeValue(wxString::FromUTF8(settings->FindText));
-  preview_->SearchText(settings->FindText);
+  SearchFindEdit(settings->FindText);
+}
+
+void CPreview::SearchFindEdit(const std::string& text) {
+  if (browser_ != nullptr) browser_->Find(text);
+  else preview_->SearchText(text);
 }
 
 void CPreview::ShowContextMenu(wxPoint at) {
@@ -242,6 +270,8 @@ void CPreview::OnSized() {
   preview_->UpdatePreviewArea(size.x, size.y);
   SetScrollSizes(scrollSize_.x, scrollSize_.y);
   FitChild();
+  if (browser_ != nullptr) browser_->FitParent();
+  if (movie_ != nullptr) movie_->FitParent();
   Refresh();
 }
 
@@ -283,12 +313,105 @@ void CPreview::Repaint() {
 
 platform::SIZE CPreview::ClientSize() const { return platform::SIZE{GetClientSize().x, GetClientSize().y}; }
 
-bool CPreview::OpenInWebBrowser(const std::string&) { return false; }
-bool CPreview::OpenInActiveMovie(const std::string&) { return false; }
-bool CPreview::OpenMediaPlayer(const std::string&, int) { return false; }
-void CPreview::CloseMedia() {}
-void CPreview::SetBrowserZoom(int) {}
-void CPreview::RefreshBrowser() {}
+bool CPreview::OpenInWebBrowser(const std::string& path) {
+  // The browser engine shows web pages only: Office documents, drawings and mail it would offer
+  // to download, so those go on to the previewers that read them.
+  if (preview_->RequestedCode() != kWebPageCode) return false;
+  return OpenWebPage(path);
+}
+
+bool CPreview::OpenWebPage(const std::string& path) {
+  PreviewState* state = preview_->State();
+  if (state == nullptr) return false;
+  // The page takes the whole frame below the tool bar.
+  frame_->ShowStatusBar(false);
+  browser_ = CWebBrowser::Create(this);
+  if (browser_ == nullptr) {
+    // The next way of showing the file reports in the status bar again.
+    frame_->ShowStatusBar(PreviewStatusFlag != 0);
+    return false;
+  }
+  browser_->Navigate(path);
+  state->TypeCode = kWebBrowserCode;
+  state->ActiveXControl = browser_.get();
+  if (preview_->RequestedCode() == kWebPageCode && GetPreviewProcessOptions().toolbar != 0) frame_->ShowTextToolBar();
+  return true;
+}
+
+bool CPreview::OpenInActiveMovie(const std::string& path) {
+  if (!OpenMovie(path)) return false;
+  preview_->State()->TypeCode = kMovieControlCode;
+  if (GetPreviewProcessOptions().toolbar != 0) frame_->ShowMediaToolBar();
+  return true;
+}
+
+bool CPreview::OpenMovie(const std::string& path) {
+  PreviewState* state = preview_->State();
+  if (state == nullptr) return false;
+  movie_ = CActiveMovie::Create(this, [this] { OnMovieChanged(); });
+  if (movie_ == nullptr || !movie_->Load(path)) {
+    movie_.reset();
+    return false;
+  }
+  movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
+  wave_ = ReadWaveFormat(path);
+  state->ActiveXControl = movie_.get();
+  return true;
+}
+
+void CPreview::OnMovieChanged() {
+  PreviewState* state = preview_->State();
+  if (state == nullptr || movie_ == nullptr) return;
+  const std::uint32_t length = movie_->LengthMs();
+  const std::uint32_t position = movie_->PositionMs();
+  state->MediaOpen = movie_->IsOpen() ? 1 : 0;
+  state->MediaPlaying = movie_->IsPlaying() ? 1 : 0;
+  state->MediaLength = length;
+  state->MediaPosition = position;
+  state->MediaTrackPos = position;
+  state->ZoomFactorX = length != 0 ? 100.0f / static_cast<float>(length) : 1.0f;
+  SetStatusText(1, SoundLengthText(length, wave_));
+  SetStatusText(2, MediaPositionText(position, length));
+  SetTrackBar(MediaTrackPosition(position, length));
+}
+
+void CPreview::MovieCommand(platform::UINT id) {
+  if (movie_ == nullptr) return;
+  if (id == ID_MEDIA_PLAY) movie_->Play();
+  else if (id == ID_MEDIA_PAUSE) movie_->Pause();
+  else if (id == ID_MEDIA_STOP) movie_->Stop();
+  else if (id == ID_MEDIA_SOUND) movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
+}
+
+void CPreview::SeekMovie(int trackPosition) {
+  if (movie_ != nullptr) movie_->Seek(MediaTimeAtTrack(trackPosition, movie_->LengthMs()));
+}
+
+bool CPreview::OpenMediaPlayer(const std::string& path, int code) {
+  // Sounds and videos of the media codes play in the movie control too (a video the web page
+  // control refused comes here under the control's code); the animation player is the view's own.
+  const int media = code == kWebBrowserCode ? preview_->RequestedCode() : code;
+  if (media != 100 && media != 102 && media != 104 && media != 105) return false;
+  if (!OpenMovie(path)) return false;
+  preview_->State()->TypeCode = static_cast<std::uint16_t>(media);
+  return true;
+}
+
+void CPreview::CloseMedia() {
+  const bool hadBrowser = browser_ != nullptr;
+  browser_.reset();
+  movie_.reset();
+  if (PreviewState* state = preview_->State()) state->ActiveXControl = nullptr;
+  if (hadBrowser) frame_->ShowStatusBar(PreviewStatusFlag != 0);
+}
+
+void CPreview::SetBrowserZoom(int step) {
+  if (browser_ != nullptr) browser_->SetZoomStep(step);
+}
+
+void CPreview::RefreshBrowser() {
+  if (browser_ != nullptr) browser_->Reload();
+}
 
 platform::HWND CPreview::ShowProgress() {
   CMyStatusBar* status = frame_->StatusBar();

@@ -2,20 +2,25 @@
 // The general view of the preview frame: the window a GeneralPreview opens a file in. It paints
 // the picture through an off-screen context, scrolls a zoomed picture, drags the selection,
 // offers the context menu of the file's kind (Shift+F10 too), lays the progress bar into the
-// status bar while a picture decodes, and plays animations on its timers.
+// status bar while a picture decodes, plays animations on its timers, and hosts the web page and
+// movie controls.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/window.h>
 
 #include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/wave_format.h"
 #include "platform/base/win_types.h"
 
 class wxGauge;
 
 namespace harrowg9 {
 
+class CActiveMovie;
 class CChildWnd;
+class CWebBrowser;
 
 class CPreview : public wxWindow, public PreviewViewSite {
  public:
@@ -27,8 +32,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   platform::HWND Handle() const { return handle_; }
   bool IsCommandEnabled(platform::UINT id) const { return preview_->IsCommandEnabled(id); }
   void OnCommand(platform::UINT id);
-  // Return in a find edit: its text is searched for.
-  void SearchFindEdit(const std::string& text) { preview_->SearchText(text); }
+  // Return in a find edit: its text is searched for, on the web page when one is shown.
+  void SearchFindEdit(const std::string& text);
   void ShowContextMenu(wxPoint at);
 
   // PreviewViewSite
@@ -49,6 +54,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void HideToolBar() override;
   void RelayoutAfterReopen() override;
   void SetTrackBar(int position) override;
+  void MovieCommand(platform::UINT id) override;
+  void SeekMovie(int trackPosition) override;
 
  private:
   // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is
@@ -62,6 +69,12 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void OnSized();
   void ScrollTo(int orientation, int position);
   void FitChild();
+  // The web page control over the view for the file; false when it cannot be made.
+  bool OpenWebPage(const std::string& path);
+  // The movie control over the view for the file; false when it cannot take it.
+  bool OpenMovie(const std::string& path);
+  // The record, the status texts and the trackbar follow the movie control.
+  void OnMovieChanged();
 
   CChildWnd* frame_;
   platform::HWND handle_ = 0;
@@ -69,6 +82,10 @@ class CPreview : public wxWindow, public PreviewViewSite {
   wxGauge* progress_ = nullptr;
   wxSize scrollSize_{0, 0};
   wxPoint scroll_{0, 0};
+  std::unique_ptr<CWebBrowser> browser_;
+  std::unique_ptr<CActiveMovie> movie_;
+  // The format of the wave file the movie control plays, for the status bar.
+  std::optional<WaveFormat> wave_;
 };
 
 }  // namespace harrowg9

@@ -14,6 +14,8 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/media_texts.h"
+#include "harrowg9/preview/wave_format.h"
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "hgtest/test_root.h"
@@ -61,10 +63,14 @@ class RecordingSite : public PreviewViewSite {
   void HideToolBar() override {}
   void RelayoutAfterReopen() override {}
   void SetTrackBar(int position) override { trackBar = position; }
+  void MovieCommand(platform::UINT id) override { movieCommands.push_back(id); }
+  void SeekMovie(int position) override { movieSeeks.push_back(position); }
 
   bool browserWorks = false;
   bool movieWorks = false;
   std::vector<std::string> browserAsked;
+  std::vector<platform::UINT> movieCommands;
+  std::vector<int> movieSeeks;
   std::vector<std::string> movieAsked;
   int mediaClosed = 0;
   int progressShown = 0;
@@ -232,6 +238,71 @@ TEST_F(GeneralPreviewTest, AcceptedControlsShowTheFile) {
   EXPECT_EQ(preview_->TypeCode(), kMovieControlCode);
   preview_->Close();
   EXPECT_EQ(site_.mediaClosed, 2);
+}
+
+TEST_F(GeneralPreviewTest, MovieCommandsFollowThePlayersState) {
+  site_.movieWorks = true;
+  ASSERT_TRUE(preview_->OpenFile(Put("sound.wav", "RIFF"), 104));
+  PreviewState* state = preview_->State();
+  // Nothing to command until the control is there and has the file open.
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_MEDIA_PLAY));
+  state->ActiveXControl = &site_;
+  state->MediaOpen = 1;
+  EXPECT_TRUE(preview_->IsCommandEnabled(ID_MEDIA_PLAY));
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_MEDIA_PAUSE));
+  preview_->OnCommand(ID_MEDIA_PLAY);
+  state->MediaPlaying = 1;
+  EXPECT_FALSE(preview_->IsCommandEnabled(ID_MEDIA_PLAY));
+  // The trackbar seeks only while the sound stands still.
+  preview_->OnTrackBar(40);
+  preview_->OnCommand(ID_MEDIA_PAUSE);
+  state->MediaPlaying = 0;
+  preview_->OnTrackBar(60);
+  preview_->OnCommand(ID_MEDIA_STOP);
+  EXPECT_EQ(site_.movieCommands, (std::vector<platform::UINT>{ID_MEDIA_PLAY, ID_MEDIA_PAUSE, ID_MEDIA_STOP}));
+  EXPECT_EQ(site_.movieSeeks, std::vector<int>{60});
+}
+
+TEST(MediaTextsTest, LengthPositionAndTrackbar) {
+  EXPECT_EQ(MediaLengthText(0), "00:00");
+  EXPECT_EQ(MediaLengthText(3999), "00:03");
+  EXPECT_EQ(MediaLengthText(61000), "01:01");
+  EXPECT_EQ(MediaPositionText(1500, 125000), "00.01 : 02.05");
+  struct Case { std::uint32_t position, length; int track; };
+  for (const Case c : {Case{0, 0, 0}, Case{500, 0, 0}, Case{1500, 3000, 50}, Case{3000, 3000, 100},
+                       Case{4000, 3000, 100}, Case{4000000000u, 4200000000u, 95}})
+    EXPECT_EQ(MediaTrackPosition(c.position, c.length), c.track) << c.position << " of " << c.length;
+  EXPECT_EQ(MediaTimeAtTrack(50, 3000), 1500u);
+  EXPECT_EQ(MediaTimeAtTrack(150, 3000), 3000u);
+  EXPECT_EQ(MediaTimeAtTrack(-5, 3000), 0u);
+  EXPECT_EQ(MediaTimeAtTrack(100, 4200000000u), 4200000000u);
+}
+
+TEST(WaveFormatTest, FormatChunkIsFoundAndToldInTheStatus) {
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
+    return out;
+  };
+  auto format = [&](std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+    return "fmt " + le(16, 4) + le(tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * channels * bits / 8, 4) +
+           le(channels * bits / 8, 2) + le(bits, 2);
+  };
+  // An odd-sized chunk ahead of the format is padded to an even size.
+  const std::string stereo = "RIFF" + le(100, 4) + "WAVE" + "LIST" + le(3, 4) + "abc" + std::string(1, '\0') +
+                             format(1, 2, 44100, 16) + "data" + le(0, 4);
+  const auto wave = ParseWaveFormat(stereo);
+  ASSERT_TRUE(wave.has_value());
+  EXPECT_EQ(wave->channels, 2);
+  EXPECT_EQ(wave->samplesPerSecond, 44100u);
+  EXPECT_EQ(SoundLengthText(65000, wave), "01:05; stereo/16 bits; 44.10 kHz");
+  const auto adpcm = ParseWaveFormat("RIFF" + le(40, 4) + "WAVE" + format(2, 1, 8000, 4));
+  EXPECT_EQ(SoundLengthText(2000, adpcm), "16000 samples; mono/16 bits; 8.00 kHz");
+  EXPECT_EQ(SoundLengthText(2000, std::nullopt), "00:02");
+  // Not a wave, a chunk running past the end, a format chunk cut short.
+  for (const std::string& bad : {std::string("RIFF\0\0\0\0AVI LIST"), "RIFF" + le(100, 4) + "WAVE" + "LIST" + le(500, 4) + "x",
+                                 ("RIFF" + le(100, 4) + "WAVE" + format(1, 1, 8000, 8)).substr(0, 30)})
+    EXPECT_FALSE(ParseWaveFormat(bad).has_value());
 }
 
 TEST_F(GeneralPreviewTest, ChainEndsInTextOrTheHexView) {

@@ -1,0 +1,259 @@
+// Web pages and sounds in the preview dock as a user meets them: an HTML page shows in the
+// general view's web page control (tesseract reads its heading), its text grows with Increase
+// Font Size and a refresh shows the file's new content; a WAV file plays in the movie control,
+// its length shows in the status bar, playing moves the trackbar, Stop rewinds it and Play
+// starts again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/slider.h>
+
+#include "common/preview_helpers.h"
+#include "common/preview_host.h"
+#include "harrowg9/controls/gui/gui_tool_button.h"
+#include "harrowg9/controls/gui/trans_tool_bar.h"
+#include "harrowg9/core/message_numbers.h"
+#include "harrowg9/core/preview_options.h"
+#include "harrowg9/core/process_state.h"
+#include "harrowg9/preview/gui/child_wnd.h"
+#include "harrowg9/preview/gui/harrowgleam_preview.h"
+#include "harrowg9/preview/gui/preview_view.h"
+#include "harrowg9/preview/preview_hosting.h"
+#include "hgtest/test_root.h"
+#include "lanvik32/lanvik32.h"
+#include "platform/gui/testing/display_tools.h"
+#include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/xdotool_input.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/window_messages.h"
+#include "platform/registry/app_profile.h"
+
+namespace harrowg9 {
+namespace {
+
+class WebAndMovieTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
+      GTEST_SKIP() << "xdotool and tesseract drive and read the pane";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    platform::SetRegistryKey("Brindlecot");
+    platform::SetProfileName("Harrowgleam\\9.00");
+    settings_ = AllocateViewerSettingsBlock();
+    ASSERT_NE(settings_.block, nullptr);
+    PreviewHost().settings = settings_.block;
+    LANVIK32Init(settings_.handle);
+    PreviewStatusFlag = 1;
+    frame_ = new wxFrame(nullptr, wxID_ANY, "Preview pane", wxPoint(20, 20), wxSize(900, 420));
+    pane_ = new CharrowgleamPreview(frame_, wxID_ANY);
+    hosting_.SetWindows(&pane_->Windows());
+    frame_->Show();
+    frame_->Raise();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return pane_->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    hosting_.SetWindows(nullptr);
+    if (frame_ != nullptr) frame_->Destroy();
+    hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+    PreviewStatusFlag = 0;
+    PreviewHost().settings = nullptr;
+  }
+  std::string ScreenText(const char* name, const std::string& expected) {
+    std::string text;
+    hgtest::RunEventsUntil([&] {
+      if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
+      text = hgtest::ReadText(shot_);
+      return text.find(expected) != std::string::npos;
+    });
+    shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    return text;
+  }
+  // The dark (text) pixels of the last screenshot inside the general view.
+  int DarkPixelsInView() {
+    CPreview* view = pane_->Frame()->GeneralView();
+    const wxPoint origin = view->GetScreenPosition() - pane_->GetScreenPosition();
+    const wxSize size = view->GetClientSize();
+    int dark = 0;
+    for (int y = std::max(0, origin.y); y < std::min(shot_.GetHeight(), origin.y + size.y); ++y)
+      for (int x = std::max(0, origin.x); x < std::min(shot_.GetWidth(), origin.x + size.x); ++x)
+        if (shot_.GetRed(x, y) < 80 && shot_.GetGreen(x, y) < 80 && shot_.GetBlue(x, y) < 80) ++dark;
+    return dark;
+  }
+
+  ViewerSettingsAllocation settings_;
+  wxFrame* frame_ = nullptr;
+  CharrowgleamPreview* pane_ = nullptr;
+  PreviewHosting hosting_;
+  wxImage shot_;
+};
+
+std::string Page(const std::string& heading) {
+  return "<html><body style=\"background:#fff;color:#000;font-family:'DejaVu Sans'\"><h1>" + heading +
+         "</h1></body></html>";
+}
+
+// A mono 16-bit WAV of a tone lasting `seconds`.
+std::string ToneWav(int seconds) {
+  constexpr std::uint32_t kRate = 8000;
+  const std::uint32_t samples = kRate * static_cast<std::uint32_t>(seconds);
+  std::string wav;
+  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i)); };
+  auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>(v >> (8 * i)); };
+  wav += "RIFF";
+  put32(36 + samples * 2);
+  wav += "WAVEfmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(kRate);
+  put32(kRate * 2);
+  put16(2);
+  put16(16);
+  wav += "data";
+  put32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i)
+    put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / kRate))));
+  return wav;
+}
+
+TEST_F(WebAndMovieTest, HtmlPageShowsGrowsAndRefreshes) {
+  const std::string path = hgtest::MakeTempDir("web") + "/harbour.html";
+  hgtest::WriteFile(path, Page("Harbour Lights"));
+  hosting_.PreviewFile(path, 307, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_EQ(view->Preview().TypeCode(), 501) << "no web page control could be made here";
+  const std::string text = ScreenText("page", "Harbour Lights");
+  EXPECT_NE(text.find("Harbour Lights"), std::string::npos) << text;
+  const int before = DarkPixelsInView();
+  ASSERT_GT(before, 0);
+
+  // Two steps of Increase Font Size: the heading takes half as much room again each way.
+  view->OnCommand(ID_INCREASE_FONT_SIZE);
+  view->OnCommand(ID_INCREASE_FONT_SIZE);
+  EXPECT_EQ(view->Preview().State()->ZoomStep, 3);
+  int after = 0;
+  hgtest::RunEventsUntil([&] {
+    if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
+    after = DarkPixelsInView();
+    return after > before * 3 / 2;
+  });
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/zoomed.png"), wxBITMAP_TYPE_PNG);
+  EXPECT_GT(after, before * 3 / 2) << before;
+
+  // Refresh reloads the page from the file.
+  hgtest::WriteFile(path, Page("Quiet Meadow"));
+  view->OnCommand(ID_PREVIEW_REFRESH);
+  const std::string reloaded = ScreenText("refreshed", "Quiet Meadow");
+  EXPECT_NE(reloaded.find("Quiet Meadow"), std::string::npos) << reloaded;
+
+  // A page shown as text goes to the web page control on command 136.
+  hosting_.PreviewFile(path, 300, false);
+  view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Preview().TypeCode(), 300);
+  EXPECT_NE(ScreenText("as_text", "<h1>").find("<h1>"), std::string::npos);
+  platform::SendMessage(view->Handle(), platform::WM_COMMAND, 136, 0);
+  EXPECT_EQ(view->Preview().TypeCode(), 501);
+  const std::string shown = ScreenText("shown_again", "Quiet Meadow");
+  EXPECT_NE(shown.find("Quiet Meadow"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("<h1>"), std::string::npos) << shown;
+
+  // A Word document is not the browser engine's: it goes on to the document previewer.
+  hosting_.PreviewFile(std::string(HG_DOCUMENT_FIXTURES) + "/word97_plain.doc", 302, false);
+  view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_GE(view->Preview().TypeCode(), 301);
+  EXPECT_LE(view->Preview().TypeCode(), 305);
+  hosting_.PreviewFile(path, 300, false);
+  view = pane_->Frame()->GeneralView();
+  platform::SendMessage(view->Handle(), platform::WM_COMMAND, 136, 0);
+
+  // Releasing the view's content takes the control's window away.
+  EXPECT_FALSE(view->GetChildren().empty());
+  view->Preview().Close();
+  hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_TRUE(view->GetChildren().empty());
+}
+
+TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
+  const std::string path = hgtest::MakeTempDir("movie") + "/tone.wav";
+  hgtest::WriteFile(path, ToneWav(3));
+  hosting_.PreviewFile(path, 104, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_EQ(view->Preview().TypeCode(), 500) << "no media control could be made here";
+  const PreviewState* state = view->Preview().State();
+  wxSlider* track = pane_->Frame()->TrackBar();
+
+  // It starts by itself once open, and the trackbar follows the sound.
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && track->GetValue() > 0; }))
+      << "open " << state->MediaOpen << " playing " << state->MediaPlaying << " length " << state->MediaLength;
+  EXPECT_NEAR(static_cast<double>(state->MediaLength), 3000.0, 50.0);
+  // The status bar gives the length and the wave format.
+  CMyStatusBar* statusBar = pane_->Frame()->StatusBar();
+  ASSERT_NE(statusBar, nullptr);
+  std::string status;
+  hgtest::RunEventsUntil([&] {
+    if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
+    status = hgtest::ReadText(shot_);
+    return status.find("8.00 kHz") != std::string::npos;
+  });
+  EXPECT_NE(status.find("00:03; mono/16 bits; 8.00 kHz"), std::string::npos) << status;
+
+  // A click on the media bar's Stop rewinds; one on Play starts again from the start.
+  auto* bar = dynamic_cast<CTransToolBar*>(track->GetParent());
+  ASSERT_NE(bar, nullptr);
+  auto click = [&](int command) {
+    CGuiToolButton* button = bar->ButtonFor(command);
+    ASSERT_NE(button, nullptr) << command;
+    const wxRect place = button->GetScreenRect();
+    ASSERT_TRUE(hgtest::MouseAt(wxPoint(place.x + place.width / 2, place.y + place.height / 2)));
+  };
+  EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_STOP));
+  click(ID_MEDIA_STOP);
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying == 0; }));
+  EXPECT_EQ(track->GetValue(), 0);
+  EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_PLAY));
+  EXPECT_FALSE(view->IsCommandEnabled(ID_MEDIA_PAUSE));
+  click(ID_MEDIA_PLAY);
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && track->GetValue() > 0; }));
+
+  // Sound off is the preview option, kept for the next file; the menu item is checked while on.
+  EXPECT_TRUE(view->Preview().IsCommandChecked(ID_MEDIA_SOUND));
+  view->OnCommand(ID_MEDIA_SOUND);
+  EXPECT_FALSE(view->Preview().IsCommandChecked(ID_MEDIA_SOUND));
+  EXPECT_EQ(GetPreviewProcessOptions().block.soundOff, 1);
+  view->OnCommand(ID_MEDIA_SOUND);
+  EXPECT_EQ(GetPreviewProcessOptions().block.soundOff, 0);
+
+  // Pause holds the place; the trackbar then seeks.
+  view->OnCommand(ID_MEDIA_PAUSE);
+  EXPECT_EQ(state->MediaPlaying, 0);
+  track->SetValue(50);
+  view->Preview().OnTrackBar(50);
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPosition >= 1400 && state->MediaPosition <= 1600; }))
+      << state->MediaPosition;
+
+  // Under a video's code it plays in the same control, with the media bar's commands.
+  hosting_.PreviewFile(path, 102, false);
+  view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  state = view->Preview().State();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->TypeCode, 102);
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0; }));
+  EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_PAUSE));
+
+  // Releasing the content while it plays stops the player and takes its window away.
+  view->Preview().Close();
+  hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_TRUE(view->GetChildren().empty());
+}
+
+}  // namespace
+}  // namespace harrowg9
