@@ -150,6 +150,9 @@ void CSSPreview::PlaceBars() {
 
 void CSSPreview::Scroll(bool vertical, int code, int position) {
   preview_->ScrollSheet(vertical, code, position);
+  // A bar the user moved shows where the sheet went, also when it could not follow.
+  if (horizontal_.control != nullptr) ShowBar(horizontal_);
+  if (vertical_.control != nullptr) ShowBar(vertical_);
   Repaint();
 }
 

@@ -15,6 +15,7 @@
 #include "hgtest/test_root.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/window_surface.h"
+#include "platform/kernel/clipboard.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/scroll_bar_messages.h"
 #include "platform/kernel/window_handles.h"
@@ -218,7 +219,7 @@ TEST_F(SheetPreviewTest, ScrollingSkipsHiddenRowsAndColumns) {
   EXPECT_EQ(state.SheetFirstColumn, 1);
 }
 
-TEST_F(SheetPreviewTest, FindSelectsTheCellAndWrapsOnceBeforeReportingAMiss) {
+TEST_F(SheetPreviewTest, FindSelectsAndCopiesTheCellAndWrapsOnceBeforeReportingAMiss) {
   auto prompter = std::make_shared<platform::ScriptedPrompter>([](const std::string& failure) { ADD_FAILURE() << failure; });
   platform::ScopedPrompter scoped(prompter);
   ASSERT_TRUE(Open(Fixture("values.wk1"), 400));
@@ -228,6 +229,15 @@ TEST_F(SheetPreviewTest, FindSelectsTheCellAndWrapsOnceBeforeReportingAMiss) {
   EXPECT_EQ(state.SheetSelRow, 1);
   EXPECT_EQ(state.SheetSelColumn, 0);
   EXPECT_EQ(state.SheetFindRow, 1);
+  // Copy puts the selected cell's text on the clipboard.
+  preview_->OnCommand(ID_PREVIEW_COPY);
+  ASSERT_TRUE(platform::OpenClipboard(0));
+  const auto copied = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_TEXT));
+  const std::string text = copied != nullptr ? static_cast<const char*>(platform::GlobalLock(copied)) : "<none>";
+  if (copied != nullptr) platform::GlobalUnlock(copied);
+  platform::CloseClipboard();
+  EXPECT_NE(text.find("Left"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Right"), std::string::npos) << text;
   // Find Next from the hit finds nothing further, goes round to the top and finds it again.
   preview_->FindNextCell();
   EXPECT_EQ(state.SheetSelRow, 1);
