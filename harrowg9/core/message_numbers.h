@@ -210,7 +210,9 @@ namespace harrowg9 {
   X(ID_MEDIA_STOP, 41076) /* preview view: media tool bar */ \
   X(ID_MEDIA_PAUSE, 41077) /* preview view: media tool bar */ \
   X(ID_MEDIA_SOUND, 43400) /* preview view: media tool bar */ \
-  X(ID_REOPEN_AFTER_REFRESH, 47989) /* preview view: open the file again after a refresh */
+  X(ID_REOPEN_AFTER_REFRESH, 47989) /* preview view: open the file again after a refresh */ \
+  X(ID_NEXT_SHEET, 43397) /* sheet view: "N&ext Sheet" */ \
+  X(ID_PREVIOUS_SHEET, 43399) /* sheet view: "Pr&evious Sheet" */
 
 // X(name, number): commands whose designed number another window uses for its own control.
 // Only the menus of the task tree and of the views send them, each to its own window, so they

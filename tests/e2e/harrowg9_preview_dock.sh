@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The preview dock as a user meets it (run by tests/support/with-xvfb.sh): a task backed up by
-# "Harrowg9 /B" without a display holds a 17-byte binary file, a picture and a text file; in the
-# window, the keyboard opens its catalog and a click on each row shows the file in the dock: the
-# binary file as a hex dump (tesseract reads the offset and the first bytes, and with "Preview
-# Status Bar" on, "17 bytes"), the picture in its own colours (pixel probes), the text file's
-# lines with its kind; Return in the text tool bar's find edit searches the text for the edit's
-# word. Then the task is backed up again from the Backup menu, and its run's lines show in the
-# dock's "Event Log" tab: a pipe added to the source is left out, which is said in red (pixel
-# probes).
+# "Harrowg9 /B" without a display holds a 17-byte binary file, a worksheet, a picture and a text
+# file; in the window, the keyboard opens its catalog and a click on each row shows the file in the
+# dock: the binary file as a hex dump (tesseract reads the offset and the first bytes, and with
+# "Preview Status Bar" on, "17 bytes"), the worksheet's cells and sheet count, the picture in its
+# own colours (pixel probes), the text file's lines with its kind; Return in the text tool bar's
+# find edit searches the text for the edit's word. Then the task is backed up again from the
+# Backup menu, and its run's lines show in the dock's "Event Log" tab: a pipe added to the source
+# is left out, which is said in red (pixel probes).
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -26,6 +26,8 @@ printf '\x4a\x4b\x4c\x4d\x80\x81\x82\x83\xfe\xff\x90\x91\x92\x93\x14\x15\x7a' >"
   done
 } | pnmtopng >"$src/marked.png"
 printf 'Quarterly invoice summary\nPaid in full\n' >"$src/notes.txt"
+# A 1-2-3 worksheet, painted by the sheet view with its headers and its sheet count.
+cp "$(dirname "$0")/../../lanvik32/sheets/tests/data/values.wk1" "$src/values.wk1"
 
 source "$(dirname "$0")/screen_reading.sh"
 
@@ -101,6 +103,16 @@ if shows dock "$dock" "00000000" "4A 4B 4C 4D" "17 bytes"; then
   echo "ok   hex dump"
 else
   fail "dock: the hex dump does not read as expected: $screen"
+fi
+
+# The row is found by its kind, which reads more surely than the name.
+point="$(word_point list_sheet "$list" Lotus)"
+[[ -n "$point" ]] || fail "list: the worksheet's row not found"
+xdotool mousemove ${point:-0 0} click 1
+if shows sheet "$dock" "Right" "Mid" "Total sheet(s): 1"; then
+  echo "ok   sheet"
+else
+  fail "dock: the worksheet does not read as expected: $screen"
 fi
 
 # The picture shows at its own size: 20 x 14 green pixels and 10 x 8 blue ones.

@@ -13,6 +13,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/hex_view.h"
 #include "harrowg9/preview/gui/preview_view.h"
+#include "harrowg9/preview/gui/sheet_view.h"
 #include "harrowg9/preview/preview_hosting.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
@@ -64,13 +65,6 @@ void CMyStatusBar::SetPartText(int part, const std::string& text) {
   }
   SetStatusText(wxString::FromUTF8(shown), part);
 }
-
-PreviewViewStandIn::PreviewViewStandIn(wxWindow* parent, PreviewViewClass kind)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE), kind_(kind) {
-  SetBackgroundColour(*wxWHITE);
-}
-
-bool PreviewViewStandIn::OpenFile(const std::string&) { return false; }
 
 CChildWnd::CChildWnd(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
   SetBackgroundColour(*wxWHITE);
@@ -128,6 +122,13 @@ void CChildWnd::OnToolCommand(platform::UINT id) {
       general->OnCommand(id);
     }
   }
+  if (CSSPreview* sheet = SheetView()) {
+    if (id == ID_FIND_EDIT_RETURN) {
+      if (sheetFind_ != nullptr) sheet->SearchFindEdit(sheetFind_->GetValue().utf8_string());
+    } else {
+      sheet->OnCommand(id);
+    }
+  }
 }
 
 void CChildWnd::HideToolBars() {
@@ -177,7 +178,7 @@ bool CChildWnd::ReplaceView(PreviewViewClass view) {
   } else if (view == PreviewViewClass::General) {
     view_ = new CPreview(this);
   } else {
-    view_ = new PreviewViewStandIn(this, view);
+    view_ = new CSSPreview(this);
   }
   viewClass_ = view;
   Relayout();
@@ -196,8 +197,8 @@ CPreview* CChildWnd::GeneralView() const {
   return viewClass_ == PreviewViewClass::General ? static_cast<CPreview*>(view_) : nullptr;
 }
 
-PreviewViewStandIn* CChildWnd::StandInView() const {
-  return viewClass_ == PreviewViewClass::Sheet ? static_cast<PreviewViewStandIn*>(view_) : nullptr;
+CSSPreview* CChildWnd::SheetView() const {
+  return viewClass_ == PreviewViewClass::Sheet ? static_cast<CSSPreview*>(view_) : nullptr;
 }
 
 void CChildWnd::ShowStatusBar(bool shown) {

@@ -22,6 +22,7 @@ namespace harrowg9 {
 class CChevBar;
 class CHexView;
 class CPreview;
+class CSSPreview;
 class CTransToolBar;
 
 // Pane 0: the file type's icon and the file's name, panes 1 and 2 the previewer's facts.
@@ -38,18 +39,6 @@ class CMyStatusBar : public wxStatusBar {
   wxStaticBitmap* icon_ = nullptr;
 };
 
-// The sheet view until its previewer exists: it shows nothing and refuses every file, so that
-// each file takes the hex fallback.
-class PreviewViewStandIn : public wxWindow {
- public:
-  PreviewViewStandIn(wxWindow* parent, PreviewViewClass kind);
-  bool OpenFile(const std::string& path);
-  PreviewViewClass Kind() const { return kind_; }
-
- private:
-  PreviewViewClass kind_;
-};
-
 class CChildWnd : public wxPanel {
  public:
   explicit CChildWnd(wxWindow* parent);
@@ -59,7 +48,7 @@ class CChildWnd : public wxPanel {
   wxWindow* View() const { return view_; }
   CHexView* HexView() const;
   CPreview* GeneralView() const;
-  PreviewViewStandIn* StandInView() const;
+  CSSPreview* SheetView() const;
   // The record of the file the view shows, null while it shows none.
   PreviewState* ViewState() const;
   void ShowTextToolBar() { ShowToolBar(PreviewToolbar::Text); }

@@ -9,6 +9,7 @@
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/hex_view.h"
 #include "harrowg9/preview/gui/preview_view.h"
+#include "harrowg9/preview/gui/sheet_view.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
@@ -33,12 +34,14 @@ class PaneWindows : public PreviewWindows {
   PreviewViewClass CurrentView() const override { return pane_.Frame()->CurrentView(); }
   bool OpenFile(const std::string& path, int typeCode) override {
     if (CPreview* general = pane_.Frame()->GeneralView()) return general->OpenFile(path, typeCode);
-    PreviewViewStandIn* view = pane_.Frame()->StandInView();
-    return view != nullptr && view->OpenFile(path);
+    CSSPreview* sheet = pane_.Frame()->SheetView();
+    return sheet != nullptr && sheet->OpenFile(path, typeCode);
   }
   int ShownTypeCode() const override {
     CPreview* general = pane_.Frame()->GeneralView();
-    return general != nullptr ? general->Preview().TypeCode() : 0;
+    if (general != nullptr) return general->Preview().TypeCode();
+    CSSPreview* sheet = pane_.Frame()->SheetView();
+    return sheet != nullptr ? sheet->Preview().TypeCode() : 0;
   }
   void ShowHexDocument(const CHarrowgleamDoc& document) override {
     if (CHexView* hex = pane_.Frame()->HexView()) {
@@ -59,12 +62,14 @@ class PaneWindows : public PreviewWindows {
   void ShowProgramToolBar(bool) override {}
   bool ViewCommandEnabled(platform::UINT id) const override {
     if (CPreview* general = pane_.Frame()->GeneralView()) return general->IsCommandEnabled(id);
+    if (CSSPreview* sheet = pane_.Frame()->SheetView()) return sheet->IsCommandEnabled(id);
     CHexView* hex = pane_.Frame()->HexView();
     return hex != nullptr && hex->IsCommandEnabled(id);
   }
   void RunViewCommand(platform::UINT id) override {
     if (CPreview* general = pane_.Frame()->GeneralView()) general->OnCommand(id);
     if (CHexView* hex = pane_.Frame()->HexView()) hex->OnCommand(id);
+    if (CSSPreview* sheet = pane_.Frame()->SheetView()) sheet->OnCommand(id);
   }
 
  private:
