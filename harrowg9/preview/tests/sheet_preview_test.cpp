@@ -120,6 +120,8 @@ TEST_F(SheetPreviewTest, OpensEachFamilyAndReportsItsSheets) {
       {"works.wks", 403, true, 403, "Total sheet(s): 1 "},
       // The browser refuses a notebook, so the Quattro Pro family paints it.
       {"pages.wb1", 402, true, 402, "Total sheet(s): 3 "},
+      // So is a workbook, which the Excel family paints.
+      {"office97.xls", 401, true, 401, nullptr},
       // A password-protected file stays in the view with its message; nothing is painted.
       {"locked.wk3", 400, true, 0, nullptr},
       // Not a file of the family: the hex view takes it.
@@ -143,7 +145,7 @@ TEST_F(SheetPreviewTest, OpensEachFamilyAndReportsItsSheets) {
       EXPECT_EQ(site_.status[0], c.file);
     }
   }
-  EXPECT_EQ(site_.browserAsked, std::vector<std::string>{Fixture("pages.wb1")});
+  EXPECT_EQ(site_.browserAsked, (std::vector<std::string>{Fixture("pages.wb1"), Fixture("office97.xls")}));
 }
 
 TEST_F(SheetPreviewTest, NextAndPreviousSheetWrapAround) {
