@@ -13,6 +13,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
+#include "harrowg9/preview/gui/tests/preview_pane_fixture.h"
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/message_numbers.h"
@@ -36,44 +37,9 @@
 namespace harrowg9 {
 namespace {
 
-class PreviewPaneTest : public testing::Test {
+class PreviewPaneTest : public test::PreviewPaneFixture {
  protected:
-  void SetUp() override {
-    if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
-      GTEST_SKIP() << "xdotool and tesseract drive and read the pane";
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    platform::SetRegistryKey("Brindlecot");
-    platform::SetProfileName("Harrowgleam\\9.00");
-    settings_ = AllocateViewerSettingsBlock();
-    ASSERT_NE(settings_.block, nullptr);
-    PreviewHost().settings = settings_.block;
-    LANVIK32Init(settings_.handle);
-    PreviewStatusFlag = 1;
-    frame_ = new wxFrame(nullptr, wxID_ANY, "Preview pane", wxPoint(20, 20), wxSize(900, 360));
-    pane_ = new CharrowgleamPreview(frame_, wxID_ANY);
-    hosting_.SetWindows(&pane_->Windows());
-    frame_->Show();
-    frame_->Raise();
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return pane_->IsShownOnScreen(); }));
-  }
-  void TearDown() override {
-    hosting_.SetWindows(nullptr);
-    if (frame_ != nullptr) frame_->Destroy();
-    hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
-    PreviewStatusFlag = 0;
-    PreviewHost().settings = nullptr;
-  }
-  // The pane's text as tesseract reads it, once it shows `expected` (or the wait ends).
-  std::string ScreenText(const char* name, const std::string& expected) {
-    std::string text;
-    hgtest::RunEventsUntil([&] {
-      if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
-      text = hgtest::ReadText(shot_);
-      return text.find(expected) != std::string::npos;
-    });
-    shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    return text;
-  }
+  PreviewPaneTest() : PreviewPaneFixture(360) {}
   // Whether the last screenshot has a pixel of the text colour (blue) between the two rows.
   bool HasBlueText(int top, int bottom) const {
     for (int y = top; y < bottom && y < shot_.GetHeight(); ++y)
@@ -99,11 +65,6 @@ class PreviewPaneTest : public testing::Test {
     return seen;
   }
 
-  ViewerSettingsAllocation settings_;
-  wxFrame* frame_ = nullptr;
-  CharrowgleamPreview* pane_ = nullptr;
-  PreviewHosting hosting_;
-  wxImage shot_;
 };
 
 TEST_F(PreviewPaneTest, UnknownFileShowsAsHexDumpWithItsCounts) {

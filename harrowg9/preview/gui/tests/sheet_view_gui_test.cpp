@@ -12,6 +12,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
+#include "harrowg9/preview/gui/tests/preview_pane_fixture.h"
 #include "harrowg9/preview/gui/sheet_view.h"
 #include "harrowg9/preview/preview_hosting.h"
 #include "hgtest/test_root.h"
@@ -24,57 +25,16 @@
 namespace harrowg9 {
 namespace {
 
-class SheetViewTest : public testing::Test {
+class SheetViewTest : public test::PreviewPaneFixture {
  protected:
-  void SetUp() override {
-    if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
-      GTEST_SKIP() << "xdotool and tesseract drive and read the pane";
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    platform::SetRegistryKey("Brindlecot");
-    platform::SetProfileName("Harrowgleam\\9.00");
-    settings_ = AllocateViewerSettingsBlock();
-    ASSERT_NE(settings_.block, nullptr);
-    PreviewHost().settings = settings_.block;
-    LANVIK32Init(settings_.handle);
-    settings_.block->ScreenPixelsPerInchY = 96;
-    PreviewStatusFlag = 1;
-    frame_ = new wxFrame(nullptr, wxID_ANY, "Sheet view", wxPoint(20, 20), wxSize(900, 420));
-    pane_ = new CharrowgleamPreview(frame_, wxID_ANY);
-    hosting_.SetWindows(&pane_->Windows());
-    frame_->Show();
-    frame_->Raise();
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return pane_->IsShownOnScreen(); }));
-  }
-  void TearDown() override {
-    hosting_.SetWindows(nullptr);
-    if (frame_ != nullptr) frame_->Destroy();
-    hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
-    PreviewStatusFlag = 0;
-    PreviewHost().settings = nullptr;
-  }
-  // The pane's text as tesseract reads it, once it holds `expected` (or the wait ends).
-  std::string ScreenText(const char* name, const std::string& expected) {
-    std::string text;
-    hgtest::RunEventsUntil([&] {
-      if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
-      text = hgtest::ReadText(shot_);
-      return text.find(expected) != std::string::npos;
-    });
-    shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    return text;
-  }
+  SheetViewTest() : PreviewPaneFixture(420) {}
+  void PrepareSettings() override { settings_.block->ScreenPixelsPerInchY = 96; }
   // The screenshot's colour at a point of the sheet view's client area.
   wxColour ViewPixel(wxPoint at) const {
     CSSPreview* view = pane_->Frame()->SheetView();
     const wxPoint origin = view->ClientToScreen(at) - pane_->GetScreenPosition();
     return wxColour(shot_.GetRed(origin.x, origin.y), shot_.GetGreen(origin.x, origin.y), shot_.GetBlue(origin.x, origin.y));
   }
-
-  ViewerSettingsAllocation settings_;
-  wxFrame* frame_ = nullptr;
-  CharrowgleamPreview* pane_ = nullptr;
-  PreviewHosting hosting_;
-  wxImage shot_;
 };
 
 TEST_F(SheetViewTest, WorksheetShowsScrollsByKeyAndFindOutlinesTheCell) {
@@ -99,7 +59,7 @@ TEST_F(SheetViewTest, WorksheetShowsScrollsByKeyAndFindOutlinesTheCell) {
   // Down scrolls one row: the first row's numbers leave the screen.
   PreviewState* state = pane_->Frame()->ViewState();
   ASSERT_NE(state, nullptr);
-  ASSERT_TRUE(hgtest::FocusTopLevel("Sheet view"));
+  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
   ASSERT_TRUE(hgtest::MouseAt(view->ClientToScreen(wxPoint(200, 120))));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == view; }));
   ASSERT_TRUE(hgtest::Xdotool("key Down"));

@@ -21,6 +21,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"
+#include "harrowg9/preview/gui/tests/preview_pane_fixture.h"
 #include "harrowg9/preview/gui/preview_view.h"
 #include "harrowg9/preview/preview_hosting.h"
 #include "hgtest/test_root.h"
@@ -35,43 +36,9 @@
 namespace harrowg9 {
 namespace {
 
-class WebAndMovieTest : public testing::Test {
+class WebAndMovieTest : public test::PreviewPaneFixture {
  protected:
-  void SetUp() override {
-    if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract"))
-      GTEST_SKIP() << "xdotool and tesseract drive and read the pane";
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    platform::SetRegistryKey("Brindlecot");
-    platform::SetProfileName("Harrowgleam\\9.00");
-    settings_ = AllocateViewerSettingsBlock();
-    ASSERT_NE(settings_.block, nullptr);
-    PreviewHost().settings = settings_.block;
-    LANVIK32Init(settings_.handle);
-    PreviewStatusFlag = 1;
-    frame_ = new wxFrame(nullptr, wxID_ANY, "Preview pane", wxPoint(20, 20), wxSize(900, 420));
-    pane_ = new CharrowgleamPreview(frame_, wxID_ANY);
-    hosting_.SetWindows(&pane_->Windows());
-    frame_->Show();
-    frame_->Raise();
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return pane_->IsShownOnScreen(); }));
-  }
-  void TearDown() override {
-    hosting_.SetWindows(nullptr);
-    if (frame_ != nullptr) frame_->Destroy();
-    hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
-    PreviewStatusFlag = 0;
-    PreviewHost().settings = nullptr;
-  }
-  std::string ScreenText(const char* name, const std::string& expected) {
-    std::string text;
-    hgtest::RunEventsUntil([&] {
-      if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
-      text = hgtest::ReadText(shot_);
-      return text.find(expected) != std::string::npos;
-    });
-    shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    return text;
-  }
+  WebAndMovieTest() : PreviewPaneFixture(420) {}
   // The dark (text) pixels of the last screenshot inside the general view.
   int DarkPixelsInView() {
     CPreview* view = pane_->Frame()->GeneralView();
@@ -84,11 +51,6 @@ class WebAndMovieTest : public testing::Test {
     return dark;
   }
 
-  ViewerSettingsAllocation settings_;
-  wxFrame* frame_ = nullptr;
-  CharrowgleamPreview* pane_ = nullptr;
-  PreviewHosting hosting_;
-  wxImage shot_;
 };
 
 std::string Page(const std::string& heading) {
