@@ -27,7 +27,6 @@ namespace {
 constexpr platform::UINT kProtectedOrHiddenId = 514;
 constexpr platform::UINT kInvalidFormatId = 516;
 constexpr platform::UINT kOutOfMemoryId = 483;
-constexpr int kSelectionKindNone = 0;
 constexpr int kDefaultRowTwips = 255;
 constexpr int kDefaultColumnChars = 10;
 // The grid of a BIFF8 worksheet; a damaged DIMENSIONS record asks for no more.
@@ -78,14 +77,6 @@ bool Visible(const PreviewState& state, int column, int row) {
   if (state.SheetColumnEdges == nullptr || state.SheetRowEdges == nullptr) return false;
   if (static_cast<std::uint32_t>(column) >= kMaxColumns || static_cast<std::uint32_t>(row) >= Block().SheetRows) return false;
   return state.SheetColumnEdges[column + 1] != 0 && state.SheetRowEdges[row + 1] != 0;
-}
-
-void BlankUnreadableSheet(PreviewState& state, platform::HDC dc, platform::HWND window) {
-  platform::PatBlt(dc, state.PaneLeft, state.PaneTop, state.PaneWidth, state.PaneHeight, platform::WHITENESS);
-  ShowViewerStatus(window, kProtectedOrHiddenId);
-  EnableSheetControl(state.SheetVScrollBar, false);
-  EnableSheetControl(state.SheetHScrollBar, false);
-  EnableSheetControl(state.FindEditBox, false);
 }
 
 // The next visible worksheet after `after`, with its place; nothing when none is left.
@@ -298,7 +289,7 @@ int PaintWorksheet(std::string_view image, int kind, PreviewState& state, platfo
     }
     if (unreadable) {
       if (onScreen) {
-        BlankUnreadableSheet(state, dc, window);
+        BlankSheetPane(state, dc, window);
         return finish(1);
       }
       if (block.PrintAllSheets == 0) {
@@ -349,17 +340,9 @@ extern "C" int PreviewXLSFileW(platform::HWND window, const char* path) {
   ViewerSettingsBlock* block = SettingsBlock();
   PreviewState* state = SheetStateOf(window);
   if (block == nullptr || state == nullptr || path == nullptr || block->PrintJobActive != 0) return 0;
-  block->SheetFirstColumnNumber = block->SheetFirstRowNumber = 0;
-  if (state->SheetLayoutReady == 0) {
-    block->SheetColumns = block->SheetRows = 0;
-    state->SheetPaintedFirstColumn = state->SheetPaintedFirstRow = -1;
-    state->SelectionKind = kSelectionKindNone;
-    state->SheetFindRow = -1;
-    state->SheetFirstColumn = state->SheetFirstRow = 0;
-  }
+  ResetSheetPreview(*block, *state);
   block->SheetCount = 1;
   state->SheetRowUnitsPerInch = kTwipsPerInch;
-  state->ZoomFactorX = state->ZoomFactorY = 1.0f;
   std::string image;
   const int kind = LoadWorkbookStream(path, image);
   block->SheetFileKind = static_cast<std::uint16_t>(kind);
@@ -369,19 +352,10 @@ extern "C" int PreviewXLSFileW(platform::HWND window, const char* path) {
     ShowViewerError(kInvalidFormatId);
     return 0;
   }
-  const platform::HDC dc = platform::GetDC(window);
-  if (dc == nullptr) return 0;
-  platform::IntersectClipRect(dc, state->PaneLeft, state->PaneTop, state->PaneLeft + state->PaneWidth,
-                              state->PaneTop + state->PaneHeight);
-  block->SheetCharWidth = kScreenSheetCharWidth;
-  EnableSheetControl(state->SheetVScrollBar, true);
-  EnableSheetControl(state->SheetHScrollBar, true);
-  EnableSheetControl(state->FindEditBox, true);
-  const int result = PaintWorksheet(image, kind, *state, dc, window);
-  platform::SelectClipRgn(dc, nullptr);
-  if (result == 1) ComputeSelectionFrame(*state, dc);
-  platform::ReleaseDC(window, dc);
-  return result;
+  return PaintSheetInPane(window, *state, [&](platform::HDC dc) {
+    EnableSheetControls(*state, true);
+    return PaintWorksheet(image, kind, *state, dc, window);
+  });
 }
 
 extern "C" int PrintXLSFile(platform::HWND owner, const char* path) {

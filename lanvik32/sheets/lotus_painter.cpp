@@ -148,14 +148,6 @@ class ClassicPainter : public ClassicSheetEvents {
   bool drew_ = false;
 };
 
-void BlankHiddenSheet(PreviewState& state, platform::HDC dc, platform::HWND window) {
-  platform::PatBlt(dc, state.PaneLeft, state.PaneTop, state.PaneWidth, state.PaneHeight, platform::WHITENESS);
-  ShowViewerStatus(window, kProtectedOrHiddenId);
-  EnableSheetControl(state.SheetVScrollBar, false);
-  EnableSheetControl(state.SheetHScrollBar, false);
-  EnableSheetControl(state.FindEditBox, false);
-}
-
 int NextShownSheet(const MultiSheetFacts& facts, int after) {
   for (int sheet = after + 1; sheet < facts.sheetCount; ++sheet) {
     if (!facts.SheetHidden(sheet)) return sheet;
@@ -176,7 +168,7 @@ class MultiPainter {
     if (facts_.sheetCount > 1) state_.SheetLastIndex = facts_.sheetCount - 1;
     if (facts_.SheetHidden(state_.SheetIndex)) {
       if (onScreen) {
-        BlankHiddenSheet(state_, dc_, window_);
+        BlankSheetPane(state_, dc_, window_);
         return 1;
       }
       if (block.PrintAllSheets == 0) {
@@ -383,35 +375,19 @@ extern "C" int Preview123FileW(platform::HWND window, const char* path) {
   ViewerSettingsBlock* block = SettingsBlock();
   PreviewState* state = SheetStateOf(window);
   if (block == nullptr || state == nullptr || block->PrintJobActive != 0) return kSheetNotShown;
-  block->SheetFirstColumnNumber = block->SheetFirstRowNumber = 0;
-  if (state->SheetLayoutReady == 0) {
-    block->SheetColumns = block->SheetRows = 0;
-    state->SheetPaintedFirstColumn = state->SheetPaintedFirstRow = -1;
-    state->SelectionKind = kSelectionKindNone;
-    state->SheetFindRow = -1;
-    state->SheetFirstColumn = state->SheetFirstRow = 0;
-  }
+  ResetSheetPreview(*block, *state);
   block->SheetDefaultLabelAlign = 0;
   block->SheetTextChunkSize = 0;
   block->SheetCount = 1;
-  state->ZoomFactorX = state->ZoomFactorY = 1.0f;
   SheetFileImage image;
   if (LoadSheetFile(path, image) == 0) return kSheetNotShown;
   state->SheetRowUnitsPerInch = kLotusRowUnitsPerInch;
-  const platform::HDC dc = platform::GetDC(window);
-  if (dc == nullptr) return kSheetNotShown;
-  platform::IntersectClipRect(dc, state->PaneLeft, state->PaneTop, state->PaneLeft + state->PaneWidth,
-                              state->PaneTop + state->PaneHeight);
-  block->SheetCharWidth = kScreenSheetCharWidth;
-  EnableSheetControl(state->SheetVScrollBar, true);
-  EnableSheetControl(state->SheetHScrollBar, true);
-  EnableSheetControl(state->FindEditBox, true);
-  const int result = PaintSheetFile(image, *state, dc, path, window);
-  if (state->SelectionKind == kStaleSelectionKind) state->SelectionKind = kSelectionKindNone;
-  platform::SelectClipRgn(dc, nullptr);
-  if (result == kSheetShown) ComputeSelectionFrame(*state, dc);
-  platform::ReleaseDC(window, dc);
-  return result;
+  return PaintSheetInPane(window, *state, [&](platform::HDC dc) {
+    EnableSheetControls(*state, true);
+    const int result = PaintSheetFile(image, *state, dc, path, window);
+    if (state->SelectionKind == kStaleSelectionKind) state->SelectionKind = kSelectionKindNone;
+    return result;
+  });
 }
 
 extern "C" int Print123File(platform::HWND owner, const char* path) {

@@ -30,34 +30,15 @@ extern "C" int PreviewQPFileW(platform::HWND window, const char* path) {
   ViewerSettingsBlock* block = lanvik32::SettingsBlock();
   PreviewState* state = lanvik32::SheetStateOf(window);
   if (block == nullptr || state == nullptr || block->PrintJobActive) return 0;
-  lanvik32::ClearSheetNumbers(*block);
-  if (!state->SheetLayoutReady) {
-    block->SheetColumns = 0;
-    block->SheetRows = 0;
-    state->SheetPaintedFirstColumn = -1;
-    state->SheetPaintedFirstRow = -1;
-    state->SelectionKind = 0;
-    state->SheetFindRow = -1;
-    state->SheetFirstColumn = 0;
-    state->SheetFirstRow = 0;
-  }
+  lanvik32::ResetSheetPreview(*block, *state);
+  block->TextLineLength = 0;
   block->SheetCount = lanvik32::kCountPages;
-  state->ZoomFactorX = 1.0f;
-  state->ZoomFactorY = 1.0f;
 
   const lanvik32::QpNotebook notebook(path);
   if (notebook.Kind() == 0) return 0;
   state->SheetRowUnitsPerInch = lanvik32::kTwipsPerInch;
-  const platform::HDC dc = platform::GetDC(window);
-  if (dc == nullptr) return 0;
-  platform::IntersectClipRect(dc, state->PaneLeft, state->PaneTop, state->PaneLeft + state->PaneWidth,
-                              state->PaneTop + state->PaneHeight);
-  block->SheetCharWidth = lanvik32::kScreenSheetCharWidth;
-  const int result = lanvik32::PaintQpSheet(notebook.Image(), *state, dc);
-  platform::SelectClipRgn(dc, nullptr);
-  if (result == 1) lanvik32::ComputeSelectionFrame(*state, dc);
-  platform::ReleaseDC(window, dc);
-  return result;
+  return lanvik32::PaintSheetInPane(
+      window, *state, [&](platform::HDC dc) { return lanvik32::PaintQpSheet(notebook.Image(), *state, dc); });
 }
 
 extern "C" int PrintQPFile(platform::HWND owner, const char* path) {

@@ -8,6 +8,7 @@
 
 #include "common/preview_state_window.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/preview_area.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/sheets/sheet_scroll_bars.h"
 #include "platform/draw/coordinate_mapping.h"
@@ -16,6 +17,8 @@
 #include "platform/draw/fonts.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/text_output.h"
+#include "platform/draw/regions.h"
+#include "platform/draw/window_dc.h"
 #include "platform/ui/log_font.h"
 
 namespace lanvik32 {
@@ -325,6 +328,44 @@ int ApplyFrameOffset(PreviewState& state, platform::HDC dc) {
   }
   platform::SetWindowOrgEx(dc, 0, 0, nullptr);
   return platform::SetViewportOrgEx(dc, state.PaneLeft, state.PaneTop, nullptr);
+}
+
+void ResetSheetPreview(ViewerSettingsBlock& block, PreviewState& state) {
+  block.SheetFirstColumnNumber = block.SheetFirstRowNumber = 0;
+  if (state.SheetLayoutReady == 0) {
+    block.SheetColumns = block.SheetRows = 0;
+    state.SheetPaintedFirstColumn = state.SheetPaintedFirstRow = -1;
+    state.SelectionKind = 0;  // none
+    state.SheetFindRow = -1;
+    state.SheetFirstColumn = state.SheetFirstRow = 0;
+  }
+  state.ZoomFactorX = state.ZoomFactorY = 1.0f;
+}
+
+int PaintSheetInPane(platform::HWND window, PreviewState& state, const std::function<int(platform::HDC)>& paint) {
+  const platform::HDC dc = platform::GetDC(window);
+  if (dc == nullptr) return kSheetNotShown;
+  platform::IntersectClipRect(dc, state.PaneLeft, state.PaneTop, state.PaneLeft + state.PaneWidth,
+                              state.PaneTop + state.PaneHeight);
+  if (ViewerSettingsBlock* block = SettingsBlock()) block->SheetCharWidth = kScreenSheetCharWidth;
+  const int result = paint(dc);
+  platform::SelectClipRgn(dc, nullptr);
+  if (result == kSheetShown) ComputeSelectionFrame(state, dc);
+  platform::ReleaseDC(window, dc);
+  return result;
+}
+
+void EnableSheetControls(const PreviewState& state, bool enabled) {
+  EnableSheetControl(state.SheetVScrollBar, enabled);
+  EnableSheetControl(state.SheetHScrollBar, enabled);
+  EnableSheetControl(state.FindEditBox, enabled);
+}
+
+void BlankSheetPane(const PreviewState& state, platform::HDC dc, platform::HWND window) {
+  constexpr platform::UINT kProtectedOrHiddenId = 514;
+  platform::PatBlt(dc, state.PaneLeft, state.PaneTop, state.PaneWidth, state.PaneHeight, platform::WHITENESS);
+  ShowViewerStatus(window, kProtectedOrHiddenId);
+  EnableSheetControls(state, false);
 }
 
 void ComputeSelectionFrame(platform::HWND window, platform::HDC dc) {

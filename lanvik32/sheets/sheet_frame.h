@@ -35,6 +35,17 @@ inline constexpr int kSheetProtected = -1;
 
 // The window's record; null without one.
 PreviewState* SheetStateOf(platform::HWND window);
+// A family's preview starts so: a layout to be rebuilt forgets the last paint, the selection and
+// the scroll place; the zoom is 1 again.
+void ResetSheetPreview(ViewerSettingsBlock& block, PreviewState& state);
+// Paints into the preview pane of `window`: clipped to the pane at the screen's character width;
+// after a good paint (1) the selection frame is computed. `paint` gets the window's context.
+int PaintSheetInPane(platform::HWND window, PreviewState& state, const std::function<int(platform::HDC)>& paint);
+// The scroll bars and the find edit of a sheet that shows, or not.
+void EnableSheetControls(const PreviewState& state, bool enabled);
+// A sheet that cannot be shown (protected or hidden): the pane blank with its message, the scroll
+// bars and the find edit disabled.
+void BlankSheetPane(const PreviewState& state, platform::HDC dc, platform::HWND window);
 // The record is on the screen (type code 400..403) rather than a print run's scratch record.
 bool IsSheetOnScreen(const PreviewState& state);
 
