@@ -151,47 +151,7 @@ TEST_F(ExcelPainter, UnreadableAndRefusedWorkbooks) {
   block_->PrintJobActive = 0;
 }
 
-class ScriptedPrintingWindow : public PrintingWindow {
- public:
-  void Open(const std::string&, const std::string&) override {}
-  void ShowStatus(const std::string&) override {}
-  void Serve() override {}
-  void Close() override {}
-};
-
-class ExcelPrint : public SheetTest {
- protected:
-  void SetUp() override {
-    SheetTest::SetUp();
-    std::filesystem::create_directories(platform::UserConfigDir());
-    spool_ = hgtest::MakeTempDir("spool");
-    platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool_));
-    SetPrintingWindow(&printing_);
-    block_->ScreenPixelsPerInchY = 96;
-  }
-  void TearDown() override {
-    SetPrintingWindow(nullptr);
-    platform::SetPrintSpooler(nullptr);
-    SheetTest::TearDown();
-  }
-  std::vector<std::string> Documents() const {
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(spool_))
-      if (entry.path().extension() == ".pdf") paths.push_back(entry.path().string());
-    return paths;
-  }
-  static int Pages(const std::string& pdf) {
-    const std::string info = hgtest::ShellOutput("pdfinfo " + hgtest::ShellQuote(pdf));
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-  }
-  static std::string Text(const std::string& pdf) {
-    return hgtest::ShellOutput("pdftotext -layout " + hgtest::ShellQuote(pdf) + " -");
-  }
-
-  std::string spool_;
-  ScriptedPrintingWindow printing_;
-};
+using ExcelPrint = SheetPrintTest;
 
 TEST_F(ExcelPrint, PagesRunAcrossThenDownAndAnEmptyPageEndsTheWorksheet) {
   if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";

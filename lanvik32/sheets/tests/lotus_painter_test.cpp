@@ -287,56 +287,13 @@ TEST_F(LotusPainter, ZoomStepsScaleTheWholeSheet) {
   platform::ReleaseDC(window, dc);
 }
 
-class ScriptedPrintingWindow : public PrintingWindow {
- public:
-  int cancelAtServe = -1;
-  int serves = 0;
-  std::vector<std::string> statuses;
-  void Open(const std::string&, const std::string&) override {}
-  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
-  void Serve() override {
-    if (serves++ == cancelAtServe) CancelPrinting();
-  }
-  void Close() override {}
-};
-
-class LotusPrint : public SheetTest {
+class LotusPrint : public SheetPrintTest {
  protected:
-  void SetUp() override {
-    SheetTest::SetUp();
-    std::filesystem::create_directories(platform::UserConfigDir());
-    spool_ = hgtest::MakeTempDir("spool");
-    platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool_));
-    SetPrintingWindow(&printing_);
-    block_->ScreenPixelsPerInchY = 96;
-  }
-  void TearDown() override {
-    SetPrintingWindow(nullptr);
-    platform::SetPrintSpooler(nullptr);
-    SheetTest::TearDown();
-  }
-  std::vector<std::string> Documents() const {
-    std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(spool_))
-      if (entry.path().extension() == ".pdf") paths.push_back(entry.path().string());
-    return paths;
-  }
-  static int Pages(const std::string& pdf) {
-    const std::string info = hgtest::ShellOutput("pdfinfo " + hgtest::ShellQuote(pdf));
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-  }
-  static std::string Text(const std::string& pdf) {
-    return hgtest::ShellOutput("pdftotext -layout " + hgtest::ShellQuote(pdf) + " -");
-  }
   int Print(const std::string& path) {
     path.copy(block_->OutputFilePath, sizeof block_->OutputFilePath - 1);
     block_->OutputFilePath[path.size()] = '\0';
     return Print123File(SheetWindow(), path.c_str());
   }
-
-  std::string spool_;
-  ScriptedPrintingWindow printing_;
 };
 
 TEST_F(LotusPrint, OneSheetPrintsOnePageWithHeaderAndFooter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,11 @@
 #include "hgtest/test_root.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/print/picture_printing.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/locale.h"
+#include "platform/base/state_root.h"
+#include "platform/draw/printing.h"
 #include "platform/kernel/window_handles.h"
 
 namespace lanvik32 {
@@ -83,6 +87,55 @@ class SheetTest : public ::testing::Test {
   ViewerSettingsBlock* block_ = nullptr;
   std::string folder_;
   std::vector<platform::HWND> windows_;
+};
+
+// The printing window's steps as a test sees them: the statuses shown, Cancel at a chosen serve.
+class ScriptedPrintingWindow : public PrintingWindow {
+ public:
+  int cancelAtServe = -1;
+  int serves = 0;
+  std::vector<std::string> statuses;
+  void Open(const std::string&, const std::string&) override {}
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
+  void Serve() override {
+    if (serves++ == cancelAtServe) CancelPrinting();
+  }
+  void Close() override {}
+};
+
+// A folder printer whose documents are PDF files, read back with pdfinfo and pdftotext.
+class SheetPrintTest : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    std::filesystem::create_directories(platform::UserConfigDir());
+    spool_ = hgtest::MakeTempDir("spool");
+    platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool_));
+    SetPrintingWindow(&printing_);
+    block_->ScreenPixelsPerInchY = 96;
+  }
+  void TearDown() override {
+    SetPrintingWindow(nullptr);
+    platform::SetPrintSpooler(nullptr);
+    SheetTest::TearDown();
+  }
+  std::vector<std::string> Documents() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(spool_))
+      if (entry.path().extension() == ".pdf") paths.push_back(entry.path().string());
+    return paths;
+  }
+  static int Pages(const std::string& pdf) {
+    const std::string info = hgtest::ShellOutput("pdfinfo " + hgtest::ShellQuote(pdf));
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  }
+  static std::string Text(const std::string& pdf) {
+    return hgtest::ShellOutput("pdftotext -layout " + hgtest::ShellQuote(pdf) + " -");
+  }
+
+  std::string spool_;
+  ScriptedPrintingWindow printing_;
 };
 
 }  // namespace lanvik32
