@@ -19,7 +19,7 @@ constexpr std::array<ApplicationLookStyle, 9> kLooks = {{
     {RibbonArt::Flat, true, 0xC3DAF9, 0x003399, 0xFFD68C},
     {RibbonArt::Flat, true, 0xEEEEF2, 0x3E3E42, 0x007ACC},
     {RibbonArt::Shaded, true, 0xBFDBFF, 0x15428B, 0xFFD75A},
-    {RibbonArt::Shaded, true, 0x3A3A3A, 0x101010, 0xFFC84A},
+    {RibbonArt::Shaded, true, 0x3A3A3A, 0xE8E8E8, 0xFFC84A},
     {RibbonArt::Shaded, true, 0xDDE1E6, 0x6A7280, 0xFFD75A},
     {RibbonArt::Shaded, true, 0x9FD8E8, 0x1C6E8C, 0xFFE08A},
 }};
