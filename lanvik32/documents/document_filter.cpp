@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "lanvik32/documents/document_bytes.h"
+#include "platform/base/utf8.h"
 
 namespace lanvik32 {
 
@@ -227,14 +228,7 @@ std::string DocumentTextToUtf8(std::string_view text) {
       out += c;
       continue;
     }
-    const char16_t code = byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
-    if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    platform::AppendUtf8(out, byte < 0xA0 ? kHighControls[byte - 0x80] : byte);
   }
   return out;
 }

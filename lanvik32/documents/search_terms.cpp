@@ -4,7 +4,7 @@
 
 #include <locale.h>
 
-#include "platform/registry/utf8.h"
+#include "platform/base/utf8.h"
 
 namespace lanvik32 {
 
@@ -29,13 +29,13 @@ std::string LowerCaseFindText(std::string_view text) {
       continue;
     }
     char32_t code = 0;
-    const std::size_t length = platform::registry_detail::DecodeUtf8(text, i, code);
+    const std::size_t length = platform::DecodeUtf8(text, i, code);
     if (length == 0 || !Utf8Locale()) {
       out += static_cast<char>(byte);
       ++i;
       continue;
     }
-    platform::registry_detail::AppendUtf8(out, static_cast<char32_t>(towlower_l(static_cast<wint_t>(code), Utf8Locale())));
+    platform::AppendUtf8(out, static_cast<char32_t>(towlower_l(static_cast<wint_t>(code), Utf8Locale())));
     i += length;
   }
   return out;

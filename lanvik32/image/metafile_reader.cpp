@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/code_pages.h"
+#include "platform/base/utf8.h"
 #include "platform/draw/dib_format.h"
 
 namespace lanvik32 {
@@ -37,24 +38,6 @@ DrawRecord Make(DrawRecordKind kind, std::vector<LONG> args = {}) {
   return record;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // UTF-16 units (with their advances, when given) into the record's UTF-8 text and byte advances:
 // a character's advance goes to its first byte, the others move on by 0.
 void SetTextFromUtf16(const std::u16string& units, const std::vector<int>* advances, DrawRecord& record) {
@@ -69,7 +52,7 @@ void SetTextFromUtf16(const std::u16string& units, const std::vector<int>* advan
       c = 0xFFFD;
     }
     const std::size_t before = record.text.size();
-    AppendUtf8(c, record.text);
+    platform::AppendUtf8(record.text, c);
     if (advances) {
       record.counts.push_back(advance);
       record.counts.resize(record.counts.size() + record.text.size() - before - 1, 0);
@@ -456,7 +439,7 @@ class WmfReader {
     std::string_view face = p.bytes.substr(18, 32);
     face = face.substr(0, std::min(face.find('\0'), face.size()));
     std::string utf8;
-    for (const char16_t c : AnsiToUtf16(face)) AppendUtf8(c, utf8);
+    for (const char16_t c : AnsiToUtf16(face)) platform::AppendUtf8(utf8, c);
     platform::SetFaceName(f, utf8);
     return table_.Add(std::move(font));
   }

@@ -1,4 +1,5 @@
 #include "lanvik32/image/module_resources.h"
+#include "platform/base/utf8.h"
 
 #include <set>
 
@@ -31,17 +32,7 @@ class Bytes {
 std::string Utf8Of(const Bytes& bytes, std::uint64_t at, std::size_t units) {
   std::string text;
   for (std::size_t i = 0; i < units; ++i) {
-    const std::uint32_t c = bytes.Word(at + 2 * i);
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | c >> 6);
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | c >> 12);
-      text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    platform::AppendUtf8(text, bytes.Word(at + 2 * i));
   }
   return text;
 }

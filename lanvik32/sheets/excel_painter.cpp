@@ -16,6 +16,7 @@
 #include "lanvik32/sheets/sheet_frame.h"
 #include "lanvik32/sheets/sheet_print_header.h"
 #include "lanvik32/sheets/sheet_scroll_bars.h"
+#include "platform/base/utf8.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/palettes.h"
 #include "platform/draw/regions.h"
@@ -190,23 +191,7 @@ class WorksheetPainter {
     look.red = formatted.red;
     std::u32string_view shown(line.data(), static_cast<std::size_t>(formatted.placed));
     std::string text;
-    for (char32_t c : shown) {
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
+    for (char32_t c : shown) platform::AppendUtf8(text, c);
     return text;
   }
 

@@ -8,6 +8,7 @@
 #include "lanvik32/documents/document_bytes.h"
 #include "platform/base/code_pages.h"
 #include "platform/base/files.h"
+#include "platform/base/utf8.h"
 
 namespace lanvik32 {
 namespace {
@@ -66,19 +67,6 @@ bool IsBof(std::uint16_t opcode) {
 
 bool IsSingleSheetBof(std::uint16_t opcode) { return opcode == kBof3 || opcode == kBof4 || opcode == kBof4Alt; }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The bytes of a record and the CONTINUE records after it, read as one run: characters of a
 // string that cross into a CONTINUE record start there with a fresh option byte.
 class ContinuedData {
@@ -125,7 +113,7 @@ class ContinuedData {
         for (std::size_t i = 0; i < take; ++i) units += static_cast<char16_t>(Word16At(segment, at_ + 2 * i));
         out += platform::WideToMultiByte(units, platform::CP_UTF8);
       } else {
-        for (std::size_t i = 0; i < take; ++i) AppendUtf8(out, static_cast<std::uint8_t>(segment[at_ + i]));
+        for (std::size_t i = 0; i < take; ++i) platform::AppendUtf8(out, static_cast<std::uint8_t>(segment[at_ + i]));
       }
       at_ += take * unit;
       count -= take;

@@ -6,6 +6,7 @@
 
 #include "lanvik32/sheets/excel_format.h"
 #include "lanvik32/sheets/excel_reader.h"
+#include "platform/base/utf8.h"
 
 namespace lanvik32 {
 namespace {
@@ -16,23 +17,7 @@ constexpr std::uint32_t kMaxRows = 65536;
 
 std::string Utf8Of(std::u32string_view characters) {
   std::string out;
-  for (char32_t c : characters) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : characters) platform::AppendUtf8(out, c);
   return out;
 }
 

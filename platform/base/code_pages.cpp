@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/last_error.h"
+#include "platform/base/utf8.h"
 
 namespace platform {
 
@@ -81,24 +82,6 @@ void AppendUtf16(char32_t codePoint, std::u16string& out) {
     out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
   } else {
     out.push_back(static_cast<char16_t>(codePoint));
-  }
-}
-
-void AppendUtf8(char32_t codePoint, std::string& out) {
-  if (codePoint < 0x80) {
-    out.push_back(static_cast<char>(codePoint));
-  } else if (codePoint < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else if (codePoint < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
   }
 }
 
@@ -244,10 +227,10 @@ bool Encode(UINT codePage, std::u16string_view text, DWORD flags, const char* de
   if (IsSystemCodePage(codePage)) {
     for (const char32_t codePoint : codePoints) {
       if (codePoint == kLoneSurrogateMark) {
-        AppendUtf8(kReplacementCharacter, out);
+        AppendUtf8(out, kReplacementCharacter);
         usedDefault = true;
       } else {
-        AppendUtf8(codePoint, out);
+        AppendUtf8(out, codePoint);
       }
     }
     return true;

@@ -42,7 +42,7 @@
 #include <optional>
 
 #include "platform/registry/registry.h"
-#include "platform/registry/utf8.h"
+#include "platform/base/utf8.h"
 
 namespace platform::registry_detail {
 

@@ -1,6 +1,6 @@
 #include "platform/registry/ini_encoding.h"
 
-#include "platform/registry/utf8.h"
+#include "platform/base/utf8.h"
 
 namespace platform::registry_detail {
 

@@ -1,6 +1,6 @@
 #include "platform/registry/name_case.h"
 
-#include "platform/registry/utf8.h"
+#include "platform/base/utf8.h"
 
 #include <cwctype>
 

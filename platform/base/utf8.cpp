@@ -1,6 +1,6 @@
-#include "platform/registry/utf8.h"
+#include "platform/base/utf8.h"
 
-namespace platform::registry_detail {
+namespace platform {
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -50,4 +50,4 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-}  // namespace platform::registry_detail
+}  // namespace platform
