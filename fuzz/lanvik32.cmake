@@ -9,6 +9,11 @@ foreach(_reader jpeg_reader png_reader tiff_reader ico_reader module_icon)
   hg_fuzz_target(${_reader}_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/lanvik32/${_reader}_fuzz.cpp LIBS lanvik32_image)
 endforeach()
 # Windows metafiles, enhanced metafiles and clipboard files: read, drawn, recorded and written.
-foreach(_reader wmf_reader emf_reader clp_reader)
-  hg_fuzz_target(${_reader}_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/lanvik32/${_reader}_fuzz.cpp LIBS lanvik32_image)
+foreach(_kind "wmf;kWmfType" "emf;kEmfType" "clp;kClipboardFileType")
+  list(GET _kind 0 _extension)
+  list(GET _kind 1 _type)
+  hg_fuzz_target(${_extension}_reader_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/lanvik32/metafile_reader_fuzz.cpp
+                 LIBS lanvik32_image)
+  target_compile_definitions(${_extension}_reader_fuzz PRIVATE HG_METAFILE_EXTENSION=".${_extension}"
+                             HG_METAFILE_TYPE=${_type})
 endforeach()

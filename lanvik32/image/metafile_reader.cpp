@@ -31,6 +31,20 @@ std::uint32_t U32(std::string_view b, std::size_t at) {
 }
 std::int32_t S32(std::string_view b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
 
+// Italic, underline, strike-out, character set, the two precisions, quality and pitch: eight
+// bytes in the same order in both formats' font records.
+void ReadFontStyleBytes(std::string_view bytes, std::size_t at, LOGFONT& f) {
+  const auto byte = [&](std::size_t i) { return static_cast<platform::BYTE>(bytes[at + i]); };
+  f.lfItalic = byte(0);
+  f.lfUnderline = byte(1);
+  f.lfStrikeOut = byte(2);
+  f.lfCharSet = byte(3);
+  f.lfOutPrecision = byte(4);
+  f.lfClipPrecision = byte(5);
+  f.lfQuality = byte(6);
+  f.lfPitchAndFamily = byte(7);
+}
+
 DrawRecord Make(DrawRecordKind kind, std::vector<LONG> args = {}) {
   DrawRecord record{};
   record.kind = kind;
@@ -427,15 +441,7 @@ class WmfReader {
     f.lfEscapement = p.S(2);
     f.lfOrientation = p.S(3);
     f.lfWeight = p.S(4);
-    const auto byte = [&](std::size_t at) { return static_cast<platform::BYTE>(p.bytes[10 + at]); };
-    f.lfItalic = byte(0);
-    f.lfUnderline = byte(1);
-    f.lfStrikeOut = byte(2);
-    f.lfCharSet = byte(3);
-    f.lfOutPrecision = byte(4);
-    f.lfClipPrecision = byte(5);
-    f.lfQuality = byte(6);
-    f.lfPitchAndFamily = byte(7);
+    ReadFontStyleBytes(p.bytes, 10, f);
     std::string_view face = p.bytes.substr(18, 32);
     face = face.substr(0, std::min(face.find('\0'), face.size()));
     std::string utf8;
@@ -883,15 +889,7 @@ class EmfReader {
     f.lfEscapement = p.L(12);
     f.lfOrientation = p.L(16);
     f.lfWeight = p.L(20);
-    const auto byte = [&](std::size_t at) { return static_cast<platform::BYTE>(p.bytes[24 + at]); };
-    f.lfItalic = byte(0);
-    f.lfUnderline = byte(1);
-    f.lfStrikeOut = byte(2);
-    f.lfCharSet = byte(3);
-    f.lfOutPrecision = byte(4);
-    f.lfClipPrecision = byte(5);
-    f.lfQuality = byte(6);
-    f.lfPitchAndFamily = byte(7);
+    ReadFontStyleBytes(p.bytes, 24, f);
     std::u16string face;
     for (std::size_t i = 0; i < 32; ++i) {
       const char16_t c = U16(p.bytes, 32 + 2 * i);

@@ -8,6 +8,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
@@ -95,6 +96,15 @@ void CFindContentPage::OnOk() {
   for (unsigned index = 0; index < text_->GetCount(); ++index) listed.push_back(text_->GetString(index).utf8_string());
   StoreFindPage(text_->GetValue().utf8_string(), choices, listed, text_->GetSelection(), textChanged_);
   EndModal(wxID_OK);
+}
+
+bool AskFindText(wxWindow* parent, wxTextCtrl* edit, CFindContentPage::Caller caller) {
+  ViewerSettingsBlock* settings = PreviewHost().settings;
+  if (settings != nullptr && edit != nullptr) CopyFindText(settings->FindText, edit->GetValue().utf8_string());
+  CFindContentPage page(parent, caller);
+  if (page.ShowModal() != wxID_OK || settings == nullptr) return false;
+  if (edit != nullptr) edit->ChangeValue(wxString::FromUTF8(settings->FindText));
+  return true;
 }
 
 }  // namespace harrowg9

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 class wxCheckBox;
+class wxTextCtrl;
 class wxComboBox;
 class wxRadioButton;
 
@@ -36,5 +37,9 @@ class CFindContentPage : public wxDialog {
   wxCheckBox* searchComment_ = nullptr;
   bool textChanged_ = false;
 };
+
+// The find page over a view's tool bar edit: the edit's text is offered, and after OK the stored
+// text is written back into the edit. True when the user chose OK (and a settings block exists).
+bool AskFindText(wxWindow* parent, wxTextCtrl* edit, CFindContentPage::Caller caller);
 
 }  // namespace harrowg9

@@ -177,13 +177,8 @@ void CPreview::OnCommand(platform::UINT id) {
 }
 
 void CPreview::FindText() {
-  wxTextCtrl* edit = frame_->FindEdit(PreviewToolbar::Text);
-  ViewerSettingsBlock* settings = PreviewHost().settings;
-  if (settings != nullptr && edit != nullptr) CopyFindText(settings->FindText, edit->GetValue().utf8_string());
-  CFindContentPage page(this, CFindContentPage::kGeneralView);
-  if (page.ShowModal() != wxID_OK || settings == nullptr) return;
-  if (edit != nullptr) edit->ChangeValue(wxString::FromUTF8(settings->FindText));
-  SearchFindEdit(settings->FindText);
+  if (AskFindText(this, frame_->FindEdit(PreviewToolbar::Text), CFindContentPage::kGeneralView))
+    SearchFindEdit(PreviewHost().settings->FindText);
 }
 
 void CPreview::SearchFindEdit(const std::string& text) {

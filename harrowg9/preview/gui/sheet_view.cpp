@@ -7,7 +7,6 @@
 
 #include "common/preview_host.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/preview/find_settings.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/file_type_icon.h"
 #include "harrowg9/preview/gui/find_content_page.h"
@@ -179,13 +178,7 @@ void CSSPreview::OnCommand(platform::UINT id) {
 }
 
 void CSSPreview::FindText() {
-  wxTextCtrl* edit = frame_->FindEdit(PreviewToolbar::Sheet);
-  ViewerSettingsBlock* settings = PreviewHost().settings;
-  if (settings != nullptr && edit != nullptr) CopyFindText(settings->FindText, edit->GetValue().utf8_string());
-  CFindContentPage page(this, CFindContentPage::kSheetView);
-  if (page.ShowModal() != wxID_OK || settings == nullptr) return;
-  if (edit != nullptr) edit->ChangeValue(wxString::FromUTF8(settings->FindText));
-  preview_->Search();
+  if (AskFindText(this, frame_->FindEdit(PreviewToolbar::Sheet), CFindContentPage::kSheetView)) preview_->Search();
 }
 
 void CSSPreview::Print() {

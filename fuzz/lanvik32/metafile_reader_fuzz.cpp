@@ -1,6 +1,8 @@
-// Arbitrary bytes as enhanced metafiles: loaded, drawn into a small bitmap (which plays every record the
-// reader kept), recorded, and written back as Windows and enhanced metafiles. Seeds: shapes.emf of
-// lanvik32/image/tests/data/metafiles (tools/make_metafiles.py).
+// Arbitrary bytes as one kind of metafile (Windows metafiles with or without the placeable header,
+// enhanced metafiles or clipboard files; the build names the kind's extension and type code): loaded,
+// drawn into a small bitmap (which plays every record the reader kept), recorded, and written back as
+// Windows and enhanced metafiles. Seeds: the kind's files of lanvik32/image/tests/data/metafiles
+// (tools/make_metafiles.py).
 #include "fuzz/lanvik32/fuzz_input_file.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_writer.h"
@@ -10,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!FuzzLibraryStarted()) return 0;
-  const FuzzInputFile input(data, size, ".emf");
+  const FuzzInputFile input(data, size, HG_METAFILE_EXTENSION);
   if (!input) return 0;
   ViewerSettingsBlock& block = *lanvik32::SettingsBlock();
-  block.CurrentTypeCode = lanvik32::kEmfType;
+  block.CurrentTypeCode = lanvik32::HG_METAFILE_TYPE;
   block.PreviewAreaWidth = 64;
   block.PreviewAreaHeight = 48;
   lanvik32::RenderMetafileToBitmap(input.Path());
