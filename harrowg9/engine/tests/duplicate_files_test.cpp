@@ -171,7 +171,9 @@ TEST_F(DuplicateFilesTest, PreparedTargetFolderIsEmptiedOnlyAsTheOptionSays) {
     EXPECT_EQ(Trashed(), c.trashed ? std::vector<std::string>{"old.txt"} : std::vector<std::string>{});
     EXPECT_EQ(fs::exists(Posix("Copies/a.txt")), !c.stops);
     EXPECT_EQ(Journal().back().status, c.stops ? kHistoryStatusFailed : kHistoryStatusDone);
-    if (c.stops) EXPECT_EQ(LastTaskLogLine(name).rfind(kCancelled, 0), 0u);
+    if (c.stops) {
+      EXPECT_EQ(LastTaskLogLine(name).rfind(kCancelled, 0), 0u);
+    }
   }
 }
 
