@@ -7,7 +7,7 @@ stop_root_processes() {
   for entry in /proc/[0-9]*; do
     process="${entry#/proc/}"
     [[ "$process" == "$$" || "$process" == "$BASHPID" ]] && continue
-    tr '\0' '\n' <"$entry/environ" 2>/dev/null | grep -qxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" || continue
+    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" || continue
     kill "$process" 2>/dev/null && left+=("$process")
   done
   for _ in $(seq 1 50); do
