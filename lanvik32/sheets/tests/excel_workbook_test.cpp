@@ -166,14 +166,26 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// A workbook an office suite wrote (tools/make_excel_fixtures.sh): each row a format in column A
-// and a value formatted with it in column B, against the suite's own CSV of the cells as shown.
-TEST_F(ExcelWorkbook, FormattedCellsOfAnOfficeWorkbookShowAsTheSuiteShowsThem) {
+// Workbooks other spreadsheet programs wrote (tools/make_excel_fixtures.sh): each row a format
+// in column A and a value formatted with it in column B, against the writer's own CSV of the
+// cells as shown. Where a writer's display departs from the format rules, the rule's text is
+// expected instead, with the reason.
+struct ProgramWorkbook {
+  const char* file;
+  bool biff8;
+  std::map<int, std::pair<std::string, const char*>> ruleTexts;  // row -> (text, why)
+};
+
+class ProgramWorkbooks : public ExcelWorkbook, public ::testing::WithParamInterface<ProgramWorkbook> {};
+
+TEST_P(ProgramWorkbooks, FormattedCellsShowAsTheWriterShowsThem) {
+  const ProgramWorkbook& workbook = GetParam();
   platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
   std::string image;
-  ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath("office97.xls"), image), kBiff5Workbook);
+  ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath(workbook.file), image), kBiff5Workbook);
   const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
-  ASSERT_TRUE(globals && globals->biff8);
+  ASSERT_TRUE(globals);
+  EXPECT_EQ(globals->biff8, workbook.biff8);
   std::uint32_t count = 0;
   const auto location = LocateWorksheet(image, 0, count);
   ASSERT_TRUE(location);
@@ -187,24 +199,47 @@ TEST_F(ExcelWorkbook, FormattedCellsOfAnOfficeWorkbookShowAsTheSuiteShowsThem) {
     ASSERT_TRUE(xf);
     SheetLine line(60, U' ');
     const ExcelCellValue value{cell.kind == ExcelCellKind::kText, cell.text, cell.value};
-    const int placed = FormatExcelCell(ExcelFormatContext{&*globals, false}, value, line, 0, 40, kAlignLeft,
+    const int placed = FormatExcelCell(ExcelFormatContext{&*globals, false, {}}, value, line, 0, 40, kAlignLeft,
                                        xf->formatIndex).placed;
     std::string text;
     for (int i = 0; i < placed; ++i) text += static_cast<char>(line[i]);
     shown[{cell.row, cell.column}] = Trimmed(text);
   }
-  std::istringstream csv(hgtest::ReadFile(hgtest::DataPath("office97.xls.csv")));
+  std::istringstream csv(hgtest::ReadFile(hgtest::DataPath(std::string(workbook.file) + ".csv")));
   std::string line;
   int row = 0;
   for (; std::getline(csv, line); ++row) {
     const std::vector<std::string> fields = CsvFields(line);
     ASSERT_EQ(fields.size(), 2u) << line;
     EXPECT_EQ(shown[std::make_pair(row, 0)], fields[0]) << "row " << row;
-    EXPECT_EQ(shown[std::make_pair(row, 1)], Trimmed(fields[1])) << "row " << row << " format " << fields[0];
+    const auto rule = workbook.ruleTexts.find(row);
+    if (rule != workbook.ruleTexts.end()) {
+      EXPECT_NE(Trimmed(fields[1]), rule->second.first) << "row " << row << ": the writer now agrees; drop the exception";
+      EXPECT_EQ(shown[std::make_pair(row, 1)], rule->second.first) << "row " << row << ": " << rule->second.second;
+    } else {
+      EXPECT_EQ(shown[std::make_pair(row, 1)], Trimmed(fields[1])) << "row " << row << " format " << fields[0];
+    }
   }
   EXPECT_EQ(row, 20);
   platform::ResetUserLocaleProfile();
 }
+
+// The stored 2.675 lies a hair below the half it was typed as, and still rounds up as the office
+// suite rounds it; "?" pads a missing digit, never a present one.
+const std::map<int, std::pair<std::string, const char*>> kSsconvertDepartures = {
+    {3, {"2.68", "a value typed as a half rounds away from zero"}},
+    {10, {"1 1/4", "a fraction's \"?\" places pad only digits that are absent"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ProgramWorkbooks,
+    ::testing::Values(ProgramWorkbook{"office97.xls", true, {}},
+                      ProgramWorkbook{"gnumeric7.xls", false, kSsconvertDepartures},
+                      ProgramWorkbook{"gnumeric8.xls", true, kSsconvertDepartures}),
+    [](const ::testing::TestParamInfo<ProgramWorkbook>& info) {
+      const std::string file = info.param.file;
+      return file.substr(0, file.find('.'));
+    });
 
 TEST(ExcelRk, DecodesIntegersDoublesAndHundredths) {
   const struct {
