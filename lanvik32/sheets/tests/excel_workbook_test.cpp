@@ -90,27 +90,18 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
   }
 }
 
-TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
-  if (!HavePythonPeers()) GTEST_SKIP() << "python3-xlwt or python3-xlrd missing";
-  const std::string path = folder_ + "/written.xls";
-  ASSERT_EQ(hgtest::RunShell(Fixture("write", path)), 0);
-  const std::string expected = hgtest::ShellOutput(Fixture("cells", path));
-
-  std::string image;
-  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+// The workbook's sheets and cells in the form xls_fixture.py prints xlrd's reading.
+std::string ReadAsXlrdPrintsIt(const std::string& image) {
   const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
-  ASSERT_TRUE(globals);
-  EXPECT_TRUE(globals->biff8);
-  EXPECT_GT(globals->sharedStrings.size(), 1500u);
+  if (!globals) return "<damaged globals>";
   std::ostringstream read;
   for (int index = 0;; ++index) {
     std::uint32_t count = 0;
     const auto location = LocateWorksheet(image, index, count);
     if (!location) break;
-    EXPECT_EQ(count, 3u);
     read << "sheet\t" << index << "\t" << location->name << "\t" << location->visibility << "\n";
     const auto sheet = ReadWorksheet(image, *globals, location->bofPosition);
-    ASSERT_TRUE(sheet);
+    if (!sheet) return read.str() + "<damaged sheet>";
     for (const ExcelCell& cell : sheet->cells) {
       if (cell.kind == ExcelCellKind::kBlank) continue;
       const bool number = cell.kind == ExcelCellKind::kNumber;
@@ -118,7 +109,39 @@ TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
            << (number ? Repr(cell.value) : cell.text) << "\n";
     }
   }
-  EXPECT_EQ(FirstDifference(read.str(), expected), "");
+  return read.str();
+}
+
+TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
+  if (!HavePythonPeers()) GTEST_SKIP() << "python3-xlwt or python3-xlrd missing";
+  const std::string path = folder_ + "/written.xls";
+  ASSERT_EQ(hgtest::RunShell(Fixture("write", path)), 0);
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+  const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
+  ASSERT_TRUE(globals);
+  EXPECT_TRUE(globals->biff8);
+  EXPECT_GT(globals->sharedStrings.size(), 1500u);
+  std::uint32_t count = 0;
+  LocateWorksheet(image, 0, count);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(FirstDifference(ReadAsXlrdPrintsIt(image), hgtest::ShellOutput(Fixture("cells", path))), "");
+
+  // The workbooks other programs wrote, BIFF7 in a "Book" stream among them; xlrd calls the
+  // date-formatted numbers dates.
+  for (const char* file : {"office97.xls", "gnumeric7.xls", "gnumeric8.xls"}) {
+    std::istringstream lines(hgtest::ShellOutput(Fixture("cells", hgtest::DataPath(file))));
+    std::string expected;
+    for (std::string line; std::getline(lines, line);) {
+      // "cell<TAB>row<TAB>col<TAB>type": type 3 (date) is a number here.
+      std::size_t type = 0;
+      for (int tab = 0; tab < 3 && type != std::string::npos; ++tab) type = line.find('\t', type + 1);
+      if (line.starts_with("cell\t") && type != std::string::npos && line.compare(type, 3, "\t3\t") == 0) line[type + 1] = '2';
+      expected += line + "\n";
+    }
+    ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath(file), image), kBiff5Workbook) << file;
+    EXPECT_EQ(FirstDifference(ReadAsXlrdPrintsIt(image), expected), "") << file;
+  }
 }
 
 TEST_F(ExcelWorkbook, FileTextLaysOutTheVisibleWorksheetsInFixedColumns) {
@@ -246,9 +269,9 @@ TEST(ExcelRk, DecodesIntegersDoublesAndHundredths) {
     std::uint32_t rk;
     double value;
   } cases[] = {{0x00000002, 0}, {0x0000000E, 3}, {0x0000000F, 0.03}, {0x3FF00000, 1.0},
-               {0xFFFFFFFE, -1}, {0x3FF00001, 0.01}};
+               {0xFFFFFFFE, -1}, {0x3FF00001, 0.01}, {(70 << 2) | 3, 0.7}};
   for (const auto& c : cases) {
-    EXPECT_NEAR(DecodeRk(c.rk), c.value, 1e-4) << std::hex << c.rk;
+    EXPECT_EQ(DecodeRk(c.rk), c.value) << std::hex << c.rk;
   }
 }
 
