@@ -209,5 +209,26 @@ TEST_F(ExcelObjectPainter, TextBoxesAndPicturesAreDrawnWhereTheirAnchorsPlaceThe
       << "no red outline but the first box's: the box in a hidden column is not drawn";
 }
 
+using ExcelObjectPrint = SheetPrintTest;
+
+// A page whose only drawing is a text box is printed like a page of cells.
+TEST_F(ExcelObjectPrint, ATextBoxGivesItsPageContent) {
+  if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string body = Dimensions(10, 41) + Label(0, 0, "origin") +
+                           TextBox({40, 0, 1, 0, 40, 1023, 4, 0}, 5, 2, "boxed");
+  const std::string path = Put("boxed.xls", Workbook({{"Ledger", body}}));
+  ASSERT_EQ(PrintXLSFile(SheetWindow(401), path.c_str()), 0);
+  const auto documents = Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  const std::string text = Text(documents[0]);
+  EXPECT_EQ(Pages(documents[0]), 2) << text;
+  const std::size_t origin = text.find("origin");
+  const std::size_t boxed = text.find("boxed");
+  ASSERT_NE(origin, std::string::npos) << text;
+  ASSERT_NE(boxed, std::string::npos) << text;
+  EXPECT_LT(origin, boxed);
+  EXPECT_NE(text.find("Page: 2"), std::string::npos) << "the box's page has its footer: " << text;
+}
+
 }  // namespace
 }  // namespace lanvik32
