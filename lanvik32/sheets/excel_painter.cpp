@@ -245,6 +245,7 @@ int PaintWorksheet(std::string_view image, int kind, PreviewState& state, platfo
   state.SheetFrameDrawn = 0;
   const std::optional<WorkbookGlobals> globals = ReadWorkbookGlobals(image, kind);
   if (!globals) return 0;
+  block.SheetFormatCount = static_cast<std::uint16_t>(std::min<std::size_t>(globals->formatRecords.size(), UINT16_MAX));
   if (globals->encrypted) {
     if (!onScreen) ShowViewerError(kProtectedOrHiddenId);
     return -1;

@@ -405,6 +405,9 @@ TEST_F(ExcelWorkbook, SingleSheetFilesOfBiff3AndBiff4CountTheirFormats) {
     std::string image;
     EXPECT_EQ(LoadWorkbookStream(path, image), biff4 ? kBiff4Workbook : kBiff3Workbook);
     EXPECT_EQ(FileText(path), "      1.50left\r\n       25%\r\n\r\n") << biff4;
+    // The settings block tells the host the formats and the line: three columns of 10 and 10 more.
+    EXPECT_EQ(SettingsBlock()->SheetFormatCount, 3u);
+    EXPECT_EQ(SettingsBlock()->TextLineLength, 40u);
   }
 }
 
