@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a flat BIFF5 workbook whose worksheet holds a text box and a picture.
 
-Usage: make_excel_objects.py FILE...   (the same bytes into each FILE)
+Usage: make_excel_objects.py FILE...   (the same bytes into each FILE: the tests' fixture
+       lanvik32/sheets/tests/data/objects5.xls and the seed fuzz/corpus/excel_workbook_fuzz/objects5.xls)
 
 The workbook: the globals (one FONT, one XF, one worksheet "Drawing"), then the worksheet with
 the label "Figures" in A1, a text box from B3 to D7 (yellow fill, red outline, the text
