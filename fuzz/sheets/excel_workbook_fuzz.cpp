@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as an Excel workbook, flat or in a compound file: the loader, the
 // globals and every worksheet read, and the text walker over all of them, in text, selection
-// and find modes; the text boxes and pictures of each worksheet. Seeds: a flat BIFF5 workbook and a BIFF8 one with shared strings continued.
+// and find modes; the text boxes and pictures of each worksheet. Seeds: an office suite's BIFF8
+// workbook and a flat BIFF5 one with a text box and a picture.
 #include "fuzz/lanvik32/fuzz_input_file.h"
 #include "lanvik32/sheets/excel_objects.h"
 #include "lanvik32/sheets/excel_reader.h"

@@ -64,7 +64,6 @@ void FillSolid(platform::HDC dc, int left, int top, int right, int bottom, platf
   platform::DeleteObject(brush);
 }
 
-
 // Rich text: each stretch measured with its run's font, the whole placed by the alignment, the
 // overflow painted like a plain text's, then each stretch drawn with its font and colour.
 void DrawRuns(platform::HDC dc, const ExcelCellLook& look, std::string_view text, const platform::RECT& area,
@@ -135,7 +134,6 @@ SelectedFont::~SelectedFont() {
   platform::SelectObject(dc_, previous_);
   platform::DeleteObject(font_);
 }
-
 
 ExcelPalette::ExcelPalette() {
   for (std::size_t i = 0; i < kExcelPaletteSize; ++i) entries_[i] = FromRgb(kDefaultColours[i]);

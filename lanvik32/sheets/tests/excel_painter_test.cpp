@@ -295,7 +295,7 @@ TEST_F(ExcelPainter, TextBoxesAndPicturesAreDrawnWhereTheirAnchorsPlaceThem) {
             20)
       << "W's past the right edge go on below";
 
-  // The picture starts halfway into F2 and ends at the first half of H6's height.
+  // The picture starts halfway into E2 and ends halfway down G6.
   const int pictureLeft = e2.left - 1 + (e2.right - e2.left + 2) / 2;
   const int pictureBottom = g6.top - 1 + (g6.bottom - g6.top + 2) / 2;
   EXPECT_EQ(Pixel(window, (pictureLeft + g6.left) / 2, (e2.top + pictureBottom) / 2), kGreen);
