@@ -311,10 +311,11 @@ TEST_F(PreviewPaneTest, AnimatedPicturePlaysItsFramesOnTheScreen) {
   if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick makes the animation";
   const std::string folder = hgtest::MakeTempDir("animation");
   const std::string gif = folder + "/blink.gif";
-  ASSERT_EQ(hgtest::RunShell("convert -delay 5 -size 40x30 xc:'rgb(200,30,30)' xc:'rgb(20,20,220)' -loop 2 +map " + gif +
+  ASSERT_EQ(hgtest::RunShell("convert -delay 40 -size 40x30 xc:'rgb(200,30,30)' xc:'rgb(20,20,220)' -loop 3 +map " + gif +
                              " 2>/dev/null"),
             0);
-  // One colour table for both frames (+map), as the composite keeps indices. An animation is known
+  // One colour table for both frames (+map), as the composite keeps indices; each frame stays
+  // 0.4 s, long enough for a screenshot of a loaded machine to catch it. An animation is known
   // by its looping extension right after the colour table; ImageMagick puts the first frame's
   // control extension before it, so it moves to the front.
   std::string bytes = hgtest::ReadFile(gif);
