@@ -63,6 +63,9 @@ class CExtractWizardPage5 : public CMyPage, public RestoreStatusPage {
   // Starts archive i: 1 started, 0 refused (download question cancelled, task busy).
   int RestoreArchive(int archive);
   int State() const { return state_; }
+  // "Clear" of the transfer list (command 8805) and of the status list (8512).
+  void OnClearTransferList();
+  void OnClearStatusList();
   int ArchiveIndex() const { return archive_; }
 
   // What the window shows.

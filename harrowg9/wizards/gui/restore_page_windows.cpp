@@ -1,11 +1,16 @@
 // The restore wizard's page windows, placed in dialog units with the designed ids.
+#include <functional>
+
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 
 #include "common/resource_strings.h"
 #include "harrowg9/controls/gui/tree_list_window.h"
 #include "harrowg9/controls/tree_list_ctrl.h"
+#include "harrowg9/controls/ux_theme_helper.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/wizards/gui/restore_select_dialog.h"
 #include "harrowg9/wizards/gui/restore_status_images.h"
@@ -19,6 +24,7 @@
 #include "harrowg9/wizards/restore_status_wizard_page.h"
 #include "harrowg9/wizards/restore_wizard_settings.h"
 #include "platform/gui/command_ids.h"
+#include "platform/gui/window_binding.h"
 
 namespace harrowg9 {
 namespace {
@@ -76,7 +82,7 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
           filledFor = page.Rows().rows.size();
         }
         if (page.m_nChosenRow >= 0 && page.m_nChosenRow < static_cast<int>(items->size()))
-          control->SendMessage(platform::TVM_SELECTITEM, platform::TVGN_CARET,
+          control->SendMessage(TLM_SELECTCELL, 0,
                                static_cast<platform::LPARAM>((*items)[static_cast<std::size_t>(page.m_nChosenRow)]));
       },
       [&page, control] {
@@ -155,6 +161,17 @@ std::unique_ptr<PageWindow> MakeCodePageWindow(wxWindow& parent, CMyPage& holder
   return window;
 }
 
+// A list's context menu with its one command, "Clear".
+void AddClearMenu(wxListCtrl* list, platform::WPARAM command, std::function<void()> clear) {
+  list->Bind(wxEVT_CONTEXT_MENU, [list, command, clear](wxContextMenuEvent&) {
+    const int id = platform::WxIdFromDesigned(static_cast<int>(command));
+    wxMenu menu;
+    menu.Append(id, "C&lear\tDel");
+    menu.Bind(wxEVT_MENU, [clear](wxCommandEvent&) { clear(); }, id);
+    list->PopupMenu(&menu);
+  });
+}
+
 // The status page's lists keep the rows they show and append what the page added since.
 class StatusPageLists {
  public:
@@ -218,6 +235,10 @@ std::unique_ptr<PageWindow> MakeStatusPageWindow(wxWindow& parent, CMyPage& hold
   transfer->AssignImageList(MakeTransferImages(), wxIMAGE_LIST_SMALL);
   status->AssignImageList(MakeStatusRowImages(), wxIMAGE_LIST_SMALL);
   transfer->Hide();
+  for (wxListCtrl* list : {transfer, status})
+    CUxThemeHelper::SetWindowTheme(platform::WindowHandleOf(list), u"Explorer", nullptr);
+  AddClearMenu(transfer, ID_CLEAR_DETAIL_LIST, [&page] { page.OnClearTransferList(); });
+  AddClearMenu(status, ID_CLEAR_STATUS_LIST, [&page] { page.OnClearStatusList(); });
   auto* count = window->Place(new wxTextCtrl(&panel, platform::WxIdFromDesigned(1009), wxEmptyString, wxDefaultPosition,
                                              wxDefaultSize, wxTE_READONLY),
                               {7, 128, 303, 12});

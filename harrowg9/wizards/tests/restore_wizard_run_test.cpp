@@ -10,6 +10,8 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
+#include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/wizards/restore_code_page.h"
 #include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_listings.h"
@@ -98,6 +100,8 @@ TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzipped
   for (const StatusListRow& row : status->m_statusRows) completed += row.text.starts_with("Restore Completed") ? 1 : 0;
   EXPECT_EQ(completed, 1) << "once, after the last archive";
   EXPECT_EQ(wizard->Sheet().GetButtonText(PSWIZB_CANCEL), "Close");
+  EXPECT_EQ(status->m_nTotalBar, 100) << "the total shows the finished set, not an empty bar";
+  EXPECT_EQ(status->m_strTotalPercent, "100%");
   EXPECT_NE(TaskLog("T").find("--- Harrowgleam Restore Completed - T ---"), std::string::npos) << TaskLog("T");
 }
 
@@ -252,6 +256,41 @@ TEST_F(RestoreWizardRunTest, TheOriginalLocationAfterTheSourcesAreDeletedGetsThe
             ID_WIZFINISH);
   EXPECT_EQ(test::TreeOf(Posix("src")), before) << "bytes and modification times";
   EXPECT_TRUE(OverwriteAsked().empty());
+}
+
+// A system-state task: its start page offers Finish alone and the finished wizard puts the backup
+// file back where its catalog says; on the task's catalog no wizard is shown at all.
+TEST_F(RestoreWizardRunTest, ASystemStateBackupGoesBackFromTheStartPageOrAtOnceFromItsCatalog) {
+  WriteTask("T", test::Changed([](CTaskJob& job) { job.m_nSourceKind = kSourceKindSystemState; }));
+  hgtest::WriteFile(Posix("MyBackup/T.bkf"), "system state\n");
+  const std::string catalogPath = MakeBackupSetFilePath("T", "T.zif");
+  test::ListingPointer stored = test::MakeListing(catalogPath, {{Windows("Restored\\SystemState.bkf")}});
+  stored->archivePath = Windows("MyBackup\\T.bkf");
+  ASSERT_EQ(WriteZif(catalogPath, *stored, 0, true, nullptr), 1);
+  WriteJobFile("T", "T.zif|");
+  tree_.LoadAllTasks();
+  taskItem_ = tree_.FindTaskItem("T");
+  for (const bool onCatalog : {false, true}) {
+    SCOPED_TRACE(onCatalog ? "on the catalog" : "on the task");
+    std::filesystem::remove_all(Posix("Restored"));
+    std::shared_ptr<CCatalogItem> catalog =
+        onCatalog ? tree_.GetRecord(tree_.FindCatalogItemByPath(taskItem_, "T.zif")) : nullptr;
+    RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+                         MakeTaskScriptPath("T"), "T", catalog);
+    EXPECT_EQ(wizard.NeedsSheet(), !onCatalog);
+    harrowg9::Journal journal;
+    ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+      EXPECT_EQ(sheet.GetPageCount(), 1);
+      EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_FINISH));
+      sheet.PressFinish();
+    });
+    const std::size_t before = Count(ProgramLog(), "Restore - T is done");
+    EXPECT_EQ(wizard.Run(), onCatalog ? 1 : static_cast<int>(ID_WIZFINISH));
+    ASSERT_TRUE(WaitForLog("Restore - T is done", before + 1)) << ProgramLog();
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(hgtest::ReadFile(Posix("Restored/SystemState.bkf")), "system state\n");
+  }
+  EXPECT_NE(ProgramLog().find("The system's backup tool is not available on this system"), std::string::npos);
 }
 
 // The page's state and cancel rules while a held run stands in for a restore.

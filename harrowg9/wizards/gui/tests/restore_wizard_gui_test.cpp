@@ -1,14 +1,16 @@
 // The restore wizard on a display, on a grouped task of three real sessions, driven by keys sent
 // through the X server: the session tree and the pages' header bands read back from the screen,
-// the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, and the
-// restored tree compared with `unzip` of the same archives. The file-selection dialog chosen by
-// keys and read back, a folder from Browse, and the session tree's column widths kept on close.
+// the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, the total
+// left full, the status list cleared from its menu, and the restored tree compared with `unzip` of
+// the same archives. The file-selection dialog chosen by keys and read back with its rows' icons,
+// a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "harrowg9/controls/gui/control_windows.h"
@@ -122,6 +124,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   int completionBlue = -1;
   int completionTick = -1;
   int firstRowCrosses = -1;
+  std::string totalShown;
   hgtest::ModalScript script(
       [&](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
@@ -169,6 +172,19 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
         completionTick = ColourPixelsOfRow(dialog, *list, last, wxColour(0x20, 0x60, 0xD0));
         firstRowCrosses = ColourPixelsOfRow(dialog, *list, 0, wxColour(0xD0, 0x20, 0x20));
         EXPECT_EQ(BluePixelsOfRow(dialog, *list, 0), 0) << "the first row is not blue";
+        auto* totalPercent = dynamic_cast<wxStaticText*>(hgtest::FindShownControl(dialog, 1004));
+        ASSERT_NE(totalPercent, nullptr);
+        totalShown = totalPercent->GetLabel().utf8_string();
+        // The list's menu clears it: "C&lear" chosen by its key once the menu is open.
+        bool menuOpened = false;
+        list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+          event.Skip();
+          menuOpened = true;
+          list->CallAfter([] { hgtest::Xdotool("key l"); });
+        });
+        ASSERT_TRUE(hgtest::MouseAt(list->ClientToScreen(wxPoint(40, 8)), "click 3"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened && list->GetItemCount() == 0; }));
+        EXPECT_TRUE(status->m_statusRows.empty());
         ASSERT_TRUE(key("Return"));
       },
       hgtest::ModalScript::Ending::ByInput);
@@ -184,6 +200,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   EXPECT_GT(completionBlue, 10) << "the completion row is drawn blue";
   EXPECT_GT(completionTick, 10) << "and shows the tick of a finished step";
   EXPECT_EQ(firstRowCrosses, 0) << "no failure's cross on a plain row";
+  EXPECT_EQ(totalShown, "100%") << "the finished set's total";
 
   const std::string oracle = Posix("oracle");
   for (int session = 0; session < 3; ++session) {
@@ -207,6 +224,7 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
                        MakeTaskScriptPath("T"), "T", nullptr);
   prompter_->AnswerFolder(Windows("picked"));
   std::string listScreen;
+  int iconPixels = 0;
   std::string shownFolder;
   bool folderChosen = false;
   hgtest::ModalScript script([&](wxDialog& dialog) {
@@ -225,11 +243,23 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
     hgtest::ModalScript select(
         [&](wxDialog& files) {
           EXPECT_EQ(files.GetTitle(), "Restore Wizard: Select Files");
+          auto* entries = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(files, 1119));
+          ASSERT_NE(entries, nullptr);
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return entries->GetItemCount() > 0; })) << "listed once shown";
           files.Update();
           hgtest::SaveScreenshot(files, hgtest::Root() + "/select.png");
           wxImage shot;
           ASSERT_TRUE(hgtest::CaptureScreen(files, shot));
           listScreen = hgtest::ReadText(shot);
+          wxRect icon;
+          ASSERT_TRUE(entries->GetItemRect(0, icon, wxLIST_RECT_ICON));
+          icon.Offset(entries->GetScreenPosition() - files.GetScreenPosition());
+          icon.Intersect(wxRect(shot.GetSize()));
+          const wxColour background = entries->GetBackgroundColour();
+          for (int y = icon.GetTop(); y <= icon.GetBottom(); ++y)
+            for (int x = icon.GetLeft(); x <= icon.GetRight(); ++x)
+              iconPixels += shot.GetRed(x, y) != background.Red() || shot.GetGreen(x, y) != background.Green() ||
+                            shot.GetBlue(x, y) != background.Blue();
           ASSERT_TRUE(key(files.GetTitle(), "Home"));
           ASSERT_TRUE(key(files.GetTitle(), "shift+End"));
           ASSERT_TRUE(key(files.GetTitle(), "Tab"));
@@ -255,6 +285,7 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
   EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "Browse asked for the folder";
   EXPECT_EQ(shownFolder, Windows("picked"));
   EXPECT_TRUE(folderChosen) << "a browsed folder chooses restoring to a folder";
+  EXPECT_GT(iconPixels, 20) << "the first row shows its type's small icon";
   for (const char* shown : {"a.txt", "c.txt", "70,000"})
     EXPECT_NE(listScreen.find(shown), std::string::npos) << shown << " in:\n" << listScreen;
   EXPECT_EQ(wizard.Data().allFiles, 0);
