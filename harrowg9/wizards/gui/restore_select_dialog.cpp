@@ -64,38 +64,61 @@ class EntryList : public wxListCtrl {
   mutable SmallIconList icons_;
 };
 
+// The dialog: every archive's entries, chosen rows turned into the selection text by OK.
+class CExtractSelectDlg : public wxDialog {
+ public:
+  CExtractSelectDlg(wxWindow* owner, ExtractWizardData& data)
+      : wxDialog(owner, wxID_ANY, "Restore Wizard: Select Files", wxDefaultPosition, wxDefaultSize,
+                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+        data_(data) {
+    platform::SetDesignedClientSize(*this, 360, 220);
+    auto* label = new wxStaticText(this, wxID_ANY, "Select items to restore:");
+    platform::PlaceControl(*this, *label, {7, 7, 200, 8});
+    list_ = new EntryList(this, data.backupFormat);
+    platform::PlaceControl(*this, *list_, {7, 18, 346, 176});
+    CUxThemeHelper::SetWindowTheme(platform::WindowHandleOf(list_), u"Explorer", nullptr);
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    platform::PlaceControl(*this, *ok, {249, 200, 50, 14});
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    platform::PlaceControl(*this, *cancel, {303, 200, 50, 14});
+    ok->SetDefault();
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
+    list_->SetFocus();
+    // The rows are listed once the dialog shows, so a large set does not hold the dialog back.
+    CallAfter([this] { OnFillList(); });
+  }
+
+  std::string m_strSelection;
+  int m_nSelected = 0;
+
+ private:
+  void OnFillList() { list_->Fill(ListSelectableEntries(data_)); }
+
+  void OnOK() {
+    const std::vector<SelectableEntry>& rows = list_->Rows();
+    std::vector<bool> selected(rows.size());
+    for (long item = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+         item = list_->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+      selected[static_cast<std::size_t>(item)] = true;
+    if (!BuildRestoreSelection(rows, selected, m_strSelection, m_nSelected)) {
+      ShowWizardMessage(platform::WindowHandleOf(this), kSelectFilesText, platform::MB_OK);
+      return;
+    }
+    EndModal(wxID_OK);
+  }
+
+  ExtractWizardData& data_;
+  EntryList* list_ = nullptr;
+};
+
 }  // namespace
 
 int RunRestoreSelectDialog(wxWindow* owner, ExtractWizardData& data, std::string& text, int& count) {
-  wxDialog dialog(owner, wxID_ANY, "Restore Wizard: Select Files", wxDefaultPosition, wxDefaultSize,
-                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-  platform::SetDesignedClientSize(dialog, 360, 220);
-  auto* label = new wxStaticText(&dialog, wxID_ANY, "Select items to restore:");
-  platform::PlaceControl(dialog, *label, {7, 7, 200, 8});
-  auto* list = new EntryList(&dialog, data.backupFormat);
-  platform::PlaceControl(dialog, *list, {7, 18, 346, 176});
-  CUxThemeHelper::SetWindowTheme(platform::WindowHandleOf(list), u"Explorer", nullptr);
-  auto* ok = new wxButton(&dialog, wxID_OK, "OK");
-  platform::PlaceControl(dialog, *ok, {249, 200, 50, 14});
-  auto* cancel = new wxButton(&dialog, wxID_CANCEL, "Cancel");
-  platform::PlaceControl(dialog, *cancel, {303, 200, 50, 14});
-  ok->SetDefault();
-  ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) {
-    const std::vector<SelectableEntry>& rows = list->Rows();
-    std::vector<bool> selected(rows.size());
-    for (long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
-         item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-      selected[static_cast<std::size_t>(item)] = true;
-    if (!BuildRestoreSelection(rows, selected, text, count)) {
-      ShowWizardMessage(platform::WindowHandleOf(&dialog), kSelectFilesText, platform::MB_OK);
-      return;
-    }
-    dialog.EndModal(wxID_OK);
-  });
-  list->SetFocus();
-  // The rows are listed once the dialog shows, so a large set does not hold the dialog back.
-  dialog.CallAfter([list, &data] { list->Fill(ListSelectableEntries(data)); });
-  return dialog.ShowModal() == wxID_OK ? platform::IDOK : platform::IDCANCEL;
+  CExtractSelectDlg dialog(owner, data);
+  if (dialog.ShowModal() != wxID_OK) return platform::IDCANCEL;
+  text = dialog.m_strSelection;
+  count = dialog.m_nSelected;
+  return platform::IDOK;
 }
 
 }  // namespace harrowg9
