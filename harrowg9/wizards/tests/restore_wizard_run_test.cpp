@@ -258,37 +258,61 @@ TEST_F(RestoreWizardRunTest, TheOriginalLocationAfterTheSourcesAreDeletedGetsThe
   EXPECT_TRUE(OverwriteAsked().empty());
 }
 
-// A system-state task: its start page offers Finish alone and the finished wizard puts the backup
-// file back where its catalog says; on the task's catalog no wizard is shown at all.
-TEST_F(RestoreWizardRunTest, ASystemStateBackupGoesBackFromTheStartPageOrAtOnceFromItsCatalog) {
-  WriteTask("T", test::Changed([](CTaskJob& job) { job.m_nSourceKind = kSourceKindSystemState; }));
+// A system-state task: the finished wizard puts the backup file back where its catalog says. On
+// the task the start page offers Finish alone, or Next to the code page when the backup is
+// encrypted; on the task's catalog only that code page is shown, or no wizard at all. The code
+// page ends the wizard and keeps it open on a wrong code.
+TEST_F(RestoreWizardRunTest, ASystemStateBackupGoesBackThroughTheStartAndCodePagesOrAtOnce) {
   hgtest::WriteFile(Posix("MyBackup/T.bkf"), "system state\n");
-  const std::string catalogPath = MakeBackupSetFilePath("T", "T.zif");
-  test::ListingPointer stored = test::MakeListing(catalogPath, {{Windows("Restored\\SystemState.bkf")}});
-  stored->archivePath = Windows("MyBackup\\T.bkf");
-  ASSERT_EQ(WriteZif(catalogPath, *stored, 0, true, nullptr), 1);
-  WriteJobFile("T", "T.zif|");
-  tree_.LoadAllTasks();
-  taskItem_ = tree_.FindTaskItem("T");
-  for (const bool onCatalog : {false, true}) {
-    SCOPED_TRACE(onCatalog ? "on the catalog" : "on the task");
+  struct Case {
+    bool encrypted;
+    bool onCatalog;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::string(each.encrypted ? "encrypted" : "plain") + (each.onCatalog ? " on the catalog" : " on the task"));
+    WriteTask("T", test::Changed([&](CTaskJob& job) {
+                job.m_nSourceKind = kSourceKindSystemState;
+                job.m_bEncrypt = each.encrypted ? 1 : 0;
+                job.m_strCode = each.encrypted ? "open sesame" : "";
+              }));
+    const std::string catalogPath = MakeBackupSetFilePath("T", "T.zif");
+    test::ListingPointer stored = test::MakeListing(catalogPath, {{Windows("Restored\\SystemState.bkf")}});
+    stored->archivePath = Windows("MyBackup\\T.bkf");
+    ASSERT_EQ(WriteZif(catalogPath, *stored, 0, true, nullptr), 1);
+    WriteJobFile("T", "T.zif|");
+    tree_.LoadAllTasks();
+    taskItem_ = tree_.FindTaskItem("T");
     std::filesystem::remove_all(Posix("Restored"));
     std::shared_ptr<CCatalogItem> catalog =
-        onCatalog ? tree_.GetRecord(tree_.FindCatalogItemByPath(taskItem_, "T.zif")) : nullptr;
+        each.onCatalog ? tree_.GetRecord(tree_.FindCatalogItemByPath(taskItem_, "T.zif")) : nullptr;
     RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
                          MakeTaskScriptPath("T"), "T", catalog);
-    EXPECT_EQ(wizard.NeedsSheet(), !onCatalog);
+    EXPECT_EQ(wizard.NeedsSheet(), each.encrypted || !each.onCatalog);
     harrowg9::Journal journal;
     ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
-      EXPECT_EQ(sheet.GetPageCount(), 1);
-      EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_FINISH));
+      EXPECT_EQ(sheet.GetPageCount(), (each.encrypted ? 1 : 0) + (each.onCatalog ? 0 : 1));
+      if (!each.onCatalog) {
+        EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(each.encrypted ? PSWIZB_NEXT : PSWIZB_FINISH));
+        if (each.encrypted) sheet.PressNext();
+      }
+      if (each.encrypted) {
+        auto* code = dynamic_cast<CExtractWizardPage4*>(sheet.GetActivePage());
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+        prompter_->AnswerMessageBox(platform::IDOK, "Wrong Password!");
+        code->m_strCode = "Open Sesame";
+        sheet.PressFinish();
+        EXPECT_EQ(sheet.GetActivePage(), code) << "a wrong code keeps the wizard open";
+        code->m_strCode = "open sesame";
+      }
       sheet.PressFinish();
     });
     const std::size_t before = Count(ProgramLog(), "Restore - T is done");
-    EXPECT_EQ(wizard.Run(), onCatalog ? 1 : static_cast<int>(ID_WIZFINISH));
+    EXPECT_EQ(wizard.Run(), wizard.NeedsSheet() ? static_cast<int>(ID_WIZFINISH) : 1);
     ASSERT_TRUE(WaitForLog("Restore - T is done", before + 1)) << ProgramLog();
     ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
     EXPECT_EQ(hgtest::ReadFile(Posix("Restored/SystemState.bkf")), "system state\n");
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u);
   }
   EXPECT_NE(ProgramLog().find("The system's backup tool is not available on this system"), std::string::npos);
 }
