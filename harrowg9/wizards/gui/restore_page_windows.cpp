@@ -12,6 +12,7 @@
 #include "harrowg9/controls/ux_theme_helper.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
+#include "harrowg9/runner/progress_display.h"
 #include "harrowg9/wizards/gui/restore_select_dialog.h"
 #include "harrowg9/wizards/gui/restore_status_images.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
@@ -222,14 +223,18 @@ std::unique_ptr<PageWindow> MakeStatusPageWindow(wxWindow& parent, CMyPage& hold
   auto* status = window->Place(new wxListCtrl(&panel, platform::WxIdFromDesigned(47946), wxDefaultPosition,
                                               wxDefaultSize, wxLC_REPORT | wxLC_NO_HEADER),
                                {7, 36, 303, 88});
-  const std::array<int, 8> order = ReadStatusColumnOrder();
-  const platform::UINT transferTexts[4] = {48356, 48357, 48359, 48358};
-  const wxListColumnFormat formats[4] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_LEFT};
-  const int widths[4] = {90, 120, 100, 400};
-  for (int column = 0; column < 4; ++column)
-    transfer->AppendColumn(wxString::FromUTF8(LoadResString(transferTexts[column])), formats[column], widths[column]);
+  // The progress window's widths and order, read and never written back here.
+  const DetailColumnLayout layout = ReadDetailColumnLayout();
+  const platform::UINT transferTexts[kDetailColumns] = {48356, 48357, 48359, 48358};
+  const wxListColumnFormat formats[kDetailColumns] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_RIGHT,
+                                                      wxLIST_FORMAT_LEFT};
+  for (int column = 0; column < kDetailColumns; ++column) {
+    const auto index = static_cast<std::size_t>(column);
+    transfer->AppendColumn(wxString::FromUTF8(LoadResString(transferTexts[index])), formats[index], layout.widths[index]);
+  }
   wxArrayInt columnOrder;
-  for (int column = 0; column < 4; ++column) columnOrder.push_back(order[static_cast<std::size_t>(column)] & 3);
+  for (int column = 0; column < kDetailColumns; ++column)
+    columnOrder.push_back(layout.order[static_cast<std::size_t>(column)] & 3);
   transfer->SetColumnsOrder(columnOrder);
   status->AppendColumn(wxString::FromUTF8(LoadResString(6)), wxLIST_FORMAT_LEFT, 600);
   transfer->AssignImageList(MakeTransferImages(), wxIMAGE_LIST_SMALL);

@@ -6,6 +6,8 @@
 // a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -208,6 +210,76 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
     ASSERT_EQ(hgtest::RunShell("unzip -qo " + hgtest::ShellQuote(archive) + " -d " + hgtest::ShellQuote(oracle)), 0);
   }
   EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), BytesOf(test::TreeOf(oracle)));
+}
+
+// How many pixels of the row's first-column text are a plain red.
+int RedPixelsOfLabel(wxDialog& dialog, wxListCtrl& list, long row) {
+  wxImage shot;
+  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
+  wxRect label;
+  if (!list.GetItemRect(row, label, wxLIST_RECT_LABEL)) return -1;
+  label.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
+  label.Intersect(wxRect(shot.GetSize()));
+  int red = 0;
+  for (int y = label.GetTop(); y <= label.GetBottom(); ++y)
+    for (int x = label.GetLeft(); x <= label.GetRight(); ++x)
+      red += shot.GetRed(x, y) > 150 && shot.GetGreen(x, y) < 100 && shot.GetBlue(x, y) < 100 ? 1 : 0;
+  return red;
+}
+
+// A server restore's detail: the transfer list takes the status list's place, reads back from the
+// screen with a failed connection in red, and clears from its menu by the keyboard.
+TEST_F(RestoreWizardGuiTest, TheTransferListShowsTheServerTalkAndClearsFromItsMenu) {
+  MakeThreeSessions();
+  RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+                       MakeTaskScriptPath("T"), "T", nullptr);
+  auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
+  // The progress window's widths serve the page too: a first column wide enough for "Connect Fail".
+  platform::WriteProfileInt("Status", "status tab", 150);
+  std::string transferScreen;
+  int failedRed = -1;
+  int connectingRed = -1;
+  bool cleared = false;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    ASSERT_TRUE(wizard.Sheet().SetActivePage(status));
+    std::thread worker([&] {
+      status->ShowDetail(1);
+      status->LogConnecting("ftp.example.org", 21, "ann", "Backups");
+      status->LogConnectFailed("Backups");
+    });
+    worker.join();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+      auto* shown = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47945));
+      return shown != nullptr && shown->GetItemCount() == 2;
+    }));
+    auto* transfer = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47945));
+    EXPECT_EQ(hgtest::FindShownControl(dialog, 47946), nullptr) << "the status list steps aside";
+    dialog.Update();
+    hgtest::SaveScreenshot(dialog, hgtest::Root() + "/transfer.png");
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+    transferScreen = hgtest::ReadText(shot);
+    connectingRed = RedPixelsOfLabel(dialog, *transfer, 0);
+    failedRed = RedPixelsOfLabel(dialog, *transfer, 1);
+    bool menuOpened = false;
+    transfer->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+      event.Skip();
+      menuOpened = true;
+      transfer->CallAfter([] { hgtest::Xdotool("key l"); });
+    });
+    transfer->SetFocus();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == transfer; }));
+    ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()) && hgtest::Xdotool("key shift+F10"));
+    cleared = hgtest::RunEventsUntil([&] { return menuOpened && transfer->GetItemCount() == 0; });
+    EXPECT_TRUE(status->m_transferRows.empty());
+  });
+  EXPECT_EQ(wizard.Run(), platform::IDCANCEL);
+  EXPECT_TRUE(script.Ran());
+  for (const char* shown : {"Connecting", "Connect Fail", "Attempting to connect"})
+    EXPECT_NE(transferScreen.find(shown), std::string::npos) << shown << " in:\n" << transferScreen;
+  EXPECT_EQ(connectingRed, 0) << "a connection attempt is black";
+  EXPECT_GT(failedRed, 10) << "a failed connection is red";
+  EXPECT_TRUE(cleared) << "Shift+F10, then L, clears the list";
 }
 
 TreeListControlWindow* ShownSessionTree(wxWindow& root) {
