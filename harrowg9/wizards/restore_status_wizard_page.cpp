@@ -301,7 +301,7 @@ void CExtractWizardPage5::AppendStatus(const std::string& text, int kind) {
 }
 
 void CExtractWizardPage5::AppendTransfer(TransferListRow row) {
-  m_bScrollTransfer = !isTransferScrolledToEnd || isTransferScrolledToEnd();
+  m_bScrollTransfer = IsScrolledToEnd();
   m_transferRows.push_back(std::move(row));
 }
 

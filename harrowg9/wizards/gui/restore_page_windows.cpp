@@ -248,7 +248,7 @@ std::unique_ptr<PageWindow> MakeStatusPageWindow(wxWindow& parent, CMyPage& hold
                                              wxDefaultSize, wxTE_READONLY),
                               {7, 128, 303, 12});
   auto lists = std::make_shared<StatusPageLists>(status, transfer);
-  page.isTransferScrolledToEnd = [transfer] {
+  page.transferListAtEnd = [transfer] {
     return transfer->GetTopItem() + transfer->GetCountPerPage() >= transfer->GetItemCount();
   };
   window->Bind(
