@@ -385,6 +385,27 @@ TEST_F(RestoreStatusPageTest, CancelAtTheDownloadQuestionStartsNothingAndAsksAga
   }
 }
 
+// A set on a server: the second archive's download question answered with Cancel leaves the page
+// ready at that archive, and Cancel then closes the wizard.
+TEST_F(RestoreStatusPageTest, CancelAtTheSecondArchivesDownloadQuestionStaysReadyThere) {
+  data_.remoteKind = 1;
+  data_.sessionCount = 2;
+  data_.sessionArchives = {"T.zif", "T.zif"};
+  data_.sessionListings = {data_.catalogItem->m_pArchiveListing, data_.catalogItem->m_pArchiveListing};
+  hgtest::WriteFile(holdFile_, "");
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  prompter_->AnswerMessageBox(platform::IDOK, "going to download file first");
+  ASSERT_EQ(page.RestoreArchive(0), 1);
+  std::filesystem::remove(holdFile_);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return tree_.BusyList().empty(); }));
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "going to download file first");
+  page.OnRestoreDone(1);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return prompter_->PendingAnswers() == 0 && page.State() == kPageReady; }));
+  EXPECT_EQ(page.ArchiveIndex(), 1) << "a new Restore starts at the second archive";
+  EXPECT_TRUE(tree_.BusyList().empty());
+  EXPECT_EQ(page.OnQueryCancel(), platform::TRUE);
+}
+
 TEST_F(RestoreStatusPageTest, SinkCallsFromAWorkerReachThePageInOrder) {
   CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
   std::vector<int> stepped;
