@@ -1,5 +1,8 @@
 #include "harrowg9/wizards/gui/restore_select_dialog.h"
 
+#include <utility>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
