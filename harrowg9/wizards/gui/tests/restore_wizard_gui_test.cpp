@@ -6,6 +6,7 @@
 // a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include <wx/button.h>
@@ -78,35 +79,38 @@ std::string ReadHeaderBand(wxDialog& dialog, const std::string& title, const std
   return hgtest::ReadText(shot.GetSubImage(band));
 }
 
-// How many pixels of the list row have exactly the colour.
-int ColourPixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, const wxColour& colour) {
+// How many pixels of a list row's part (wxLIST_RECT_*) on the screen the test accepts.
+int PixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, int part,
+                const std::function<bool(int red, int green, int blue)>& accepted) {
   wxImage shot;
   if (!hgtest::CaptureScreen(dialog, shot)) return -1;
   wxRect item;
-  if (!list.GetItemRect(row, item)) return -1;
+  if (!list.GetItemRect(row, item, part)) return -1;
   item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
   item.Intersect(wxRect(shot.GetSize()));
   int count = 0;
   for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
     for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
-      count += shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
-               shot.GetBlue(x, y) == colour.Blue();
+      count += accepted(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) ? 1 : 0;
   return count;
 }
 
-// How many pixels of the list row are drawn in a plain blue.
+int ColourPixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, const wxColour& colour) {
+  return PixelsOfRow(dialog, list, row, wxLIST_RECT_BOUNDS, [&colour](int red, int green, int blue) {
+    return red == colour.Red() && green == colour.Green() && blue == colour.Blue();
+  });
+}
+
+// Drawn in a plain blue.
 int BluePixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row) {
-  wxImage shot;
-  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
-  wxRect item;
-  if (!list.GetItemRect(row, item)) return -1;
-  item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
-  item.Intersect(wxRect(shot.GetSize()));
-  int blue = 0;
-  for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
-    for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
-      blue += shot.GetBlue(x, y) > 150 && shot.GetRed(x, y) < 100 && shot.GetGreen(x, y) < 100 ? 1 : 0;
-  return blue;
+  return PixelsOfRow(dialog, list, row, wxLIST_RECT_BOUNDS,
+                     [](int red, int green, int blue) { return blue > 150 && red < 100 && green < 100; });
+}
+
+// The row's first-column text drawn in a plain red.
+int RedPixelsOfLabel(wxDialog& dialog, wxListCtrl& list, long row) {
+  return PixelsOfRow(dialog, list, row, wxLIST_RECT_LABEL,
+                     [](int red, int green, int blue) { return red > 150 && green < 100 && blue < 100; });
 }
 
 TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
@@ -212,21 +216,6 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), BytesOf(test::TreeOf(oracle)));
 }
 
-// How many pixels of the row's first-column text are a plain red.
-int RedPixelsOfLabel(wxDialog& dialog, wxListCtrl& list, long row) {
-  wxImage shot;
-  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
-  wxRect label;
-  if (!list.GetItemRect(row, label, wxLIST_RECT_LABEL)) return -1;
-  label.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
-  label.Intersect(wxRect(shot.GetSize()));
-  int red = 0;
-  for (int y = label.GetTop(); y <= label.GetBottom(); ++y)
-    for (int x = label.GetLeft(); x <= label.GetRight(); ++x)
-      red += shot.GetRed(x, y) > 150 && shot.GetGreen(x, y) < 100 && shot.GetBlue(x, y) < 100 ? 1 : 0;
-  return red;
-}
-
 // A server restore's detail: the transfer list takes the status list's place, reads back from the
 // screen with a failed connection in red, and clears from its menu by the keyboard.
 TEST_F(RestoreWizardGuiTest, TheTransferListShowsTheServerTalkAndClearsFromItsMenu) {
@@ -323,15 +312,10 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
           wxImage shot;
           ASSERT_TRUE(hgtest::CaptureScreen(files, shot));
           listScreen = hgtest::ReadText(shot);
-          wxRect icon;
-          ASSERT_TRUE(entries->GetItemRect(0, icon, wxLIST_RECT_ICON));
-          icon.Offset(entries->GetScreenPosition() - files.GetScreenPosition());
-          icon.Intersect(wxRect(shot.GetSize()));
           const wxColour background = entries->GetBackgroundColour();
-          for (int y = icon.GetTop(); y <= icon.GetBottom(); ++y)
-            for (int x = icon.GetLeft(); x <= icon.GetRight(); ++x)
-              iconPixels += shot.GetRed(x, y) != background.Red() || shot.GetGreen(x, y) != background.Green() ||
-                            shot.GetBlue(x, y) != background.Blue();
+          iconPixels = PixelsOfRow(files, *entries, 0, wxLIST_RECT_ICON, [&background](int red, int green, int blue) {
+            return red != background.Red() || green != background.Green() || blue != background.Blue();
+          });
           ASSERT_TRUE(key(files.GetTitle(), "Home"));
           ASSERT_TRUE(key(files.GetTitle(), "shift+End"));
           ASSERT_TRUE(key(files.GetTitle(), "Tab"));
