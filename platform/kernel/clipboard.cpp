@@ -26,11 +26,12 @@ ClipboardState& State() {
 
 bool IsMemoryBlock(UINT format) { return format == CF_TEXT || format == CF_DIB || format == CF_METAFILEPICT; }
 
+// A metafile picture's block names its recording: the listener reads it before it is freed.
 void Release(ClipboardState& state, UINT format, void* data) {
-  if (IsMemoryBlock(format)) GlobalFree(static_cast<HGLOBAL>(data));
   if (!IsMemoryBlock(format) || format == CF_METAFILEPICT) {
     if (state.listener != nullptr) state.listener->ReleaseObject(format, data);
   }
+  if (IsMemoryBlock(format)) GlobalFree(static_cast<HGLOBAL>(data));
 }
 
 }  // namespace

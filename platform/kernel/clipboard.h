@@ -35,7 +35,8 @@ class ClipboardListener {
   virtual ~ClipboardListener() = default;
   // After a close that changed the contents.
   virtual void ClipboardChanged() = 0;
-  // A drawing object (CF_BITMAP, CF_PALETTE, CF_METAFILEPICT's, CF_ENHMETAFILE) taken off.
+  // A drawing object (CF_BITMAP, CF_PALETTE, CF_ENHMETAFILE) taken off; for CF_METAFILEPICT its
+  // block, still readable, whose recording is the listener's to delete.
   virtual void ReleaseObject(UINT format, void* data) = 0;
 };
 // The listener in use (null: none); the caller keeps it alive while installed.
