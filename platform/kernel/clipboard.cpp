@@ -1,6 +1,7 @@
 #include "platform/kernel/clipboard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -100,6 +101,26 @@ BOOL CloseClipboard() {
     state.changed = false;
   }
   if (listener != nullptr) listener->ClipboardChanged();
+  return TRUE;
+}
+
+BOOL PutClipboardText(HWND owner, std::string_view text) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  auto* chars = static_cast<char*>(GlobalLock(block));
+  if (chars == nullptr) {
+    if (block != nullptr) GlobalFree(block);
+    return FALSE;
+  }
+  std::memcpy(chars, text.data(), text.size());
+  chars[text.size()] = '\0';
+  GlobalUnlock(block);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(block);
+    return FALSE;
+  }
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 // are freed when it is emptied; drawing objects are handed to the listener to delete). The
 // desktop binding listens and offers the contents to other programs; without it the clipboard
 // stays inside the process (tests read it back with GetClipboardData).
+#include <string_view>
 #include <vector>
 
 #include "platform/base/win_types.h"
@@ -29,6 +30,10 @@ BOOL IsClipboardFormatAvailable(UINT format);
 // The formats on the clipboard in the order they were put.
 std::vector<UINT> ClipboardFormats();
 BOOL CloseClipboard();
+
+// Empties the clipboard, opened for `owner`, and puts the text as CF_TEXT; FALSE when it is held
+// by another window or no memory is left.
+BOOL PutClipboardText(HWND owner, std::string_view text);
 
 class ClipboardListener {
  public:

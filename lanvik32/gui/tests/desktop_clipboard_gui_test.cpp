@@ -5,6 +5,7 @@
 
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/frame.h>
 #include <wx/mstream.h>
 
 #include <cstdint>
@@ -18,7 +19,12 @@
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/device_context.h"
 #include "platform/gui/desktop_clipboard.h"
+#include "platform/gui/rich_text_child.h"
 #include "platform/gui/testing/display_tools.h"
+#include "platform/gui/window_binding.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/kernel/window_messages.h"
 
 namespace lanvik32 {
 namespace {
@@ -109,6 +115,18 @@ TEST_F(DesktopClipboardTest, ACopiedPictureReachesTheDesktopAsPngWithItsOwnPixel
   ASSERT_EQ(MyClipFile(Put("after.txt", "after!").c_str()), 1);
   EXPECT_EQ(DesktopClipboard("UTF8_STRING"), "after");
   EXPECT_FALSE(DesktopClipboard("image/png"));
+}
+
+TEST_F(DesktopClipboardTest, ARichTextPreviewCopiesItsSelectionToTheDesktop) {
+  wxFrame frame(nullptr, wxID_ANY, "rich text");
+  const platform::HWND edit = platform::MakeRichTextChild(platform::WindowHandleOf(&frame), 1);
+  ASSERT_NE(edit, 0u);
+  const char* text = "premi\xC3\xA8re ligne";
+  platform::SendMessage(edit, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LPARAM>(text));
+  platform::CHARRANGE word{0, 9};  // bytes of "première"
+  platform::SendMessage(edit, platform::EM_EXSETSEL, 0, reinterpret_cast<platform::LPARAM>(&word));
+  platform::SendMessage(edit, platform::WM_COPY, 0, 0);
+  EXPECT_EQ(DesktopClipboard("UTF8_STRING"), "premi\xC3\xA8re");
 }
 
 TEST_F(DesktopClipboardTest, ACopiedMetafileReachesTheDesktopDrawnAtItsOwnSize) {

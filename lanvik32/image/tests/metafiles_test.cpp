@@ -29,6 +29,10 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 #include "platform/kernel/clipboard.h"
+#include "platform/kernel/headless_rich_edit.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/kernel/window_messages.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace lanvik32 {
@@ -434,6 +438,28 @@ TEST_F(MetafileTest, PreviewCopyTakesWhatTheWindowShows) {
   std::snprintf(state->PreviewPath, sizeof state->PreviewPath, "%s", Fixture("shapes.emf").c_str());
   EXPECT_EQ(MyPreviewClip(window), 1);
   EXPECT_EQ(platform::ClipboardFormats(), std::vector<platform::UINT>{platform::CF_ENHMETAFILE});
+
+  // Rich text: everything when nothing is selected, else the selection only.
+  const platform::HWND edit = platform::CreateHeadlessRichEdit();
+  const char* text = "first line\nsecond";
+  platform::SendMessage(edit, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LPARAM>(text));
+  state->TypeCode = 306;
+  state->DisplayKind = kDisplayRichEdit;
+  state->ContentWindow = edit;
+  const auto clipboardText = [] {
+    const auto handle = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_TEXT));
+    const std::string copied = handle != nullptr ? static_cast<const char*>(platform::GlobalLock(handle)) : "<none>";
+    platform::GlobalUnlock(handle);
+    return copied;
+  };
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(clipboardText(), text);
+  platform::CHARRANGE word{6, 10};
+  platform::SendMessage(edit, platform::EM_EXSETSEL, 0, reinterpret_cast<platform::LPARAM>(&word));
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(clipboardText(), "line");
+  platform::DestroyMessageTarget(edit);
+  state->ContentWindow = 0;
 
   // Nothing shown, nothing put.
   state->TypeCode = 0;
