@@ -30,7 +30,7 @@ constexpr int kReplaceDetailsId = 3153;
 constexpr int kWithDetailsId = 3154;
 constexpr unsigned long kFrameTextLimit = 11;
 
-// The replace question's buttons carry its answers as ids; "&Cancel" is the escape id.
+// The replace question's buttons besides "&Cancel" (IDCANCEL, also Escape).
 constexpr int kYesButtonId = 6;
 constexpr int kYesToAllButtonId = 3155;
 constexpr int kNoButtonId = 7;

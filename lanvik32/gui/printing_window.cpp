@@ -33,8 +33,6 @@ void SetText(wxDialog* dialog, int designedId, const std::string& text) {
 
 }  // namespace
 
-PrintingWindowDialog::~PrintingWindowDialog() { Close(); }
-
 void PrintingWindowDialog::Open(const std::string& title, const std::string& printer) {
   RunOnMainThread([&] {
     if (dialog_ != nullptr) dialog_->Destroy();

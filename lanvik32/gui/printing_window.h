@@ -13,7 +13,6 @@ namespace lanvik32 {
 
 class PrintingWindowDialog : public PrintingWindow {
  public:
-  ~PrintingWindowDialog() override;
   void Open(const std::string& title, const std::string& printer) override;
   void ShowStatus(const std::string& text) override;
   void Serve() override;
