@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,7 +16,10 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/print/layout_text_printing.h"
+#include "platform/base/state_root.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/printing.h"
 #include "platform/draw/window_dc.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/display_tools.h"
@@ -211,6 +215,49 @@ TEST_F(PictureDialogWindowsTest, ThePrintingWindowShowsTheJobAndItsCancelStopsIt
   window.Close();
   EXPECT_EQ(block_->PrintAbortDialog, 0u);
   EXPECT_TRUE(hgtest::RunEventsUntil([] { return wxWindow::FindWindowByLabel("PRINTING") == nullptr; }));
+}
+
+// The window a job opens, with a user who presses Cancel the first time the job lets the window
+// be served.
+class CancellingUser : public PrintingWindow {
+ public:
+  void Open(const std::string& title, const std::string& printer) override { window_.Open(title, printer); }
+  void ShowStatus(const std::string& text) override { window_.ShowStatus(text); }
+  void Serve() override {
+    if (!pressed_) {
+      pressed_ = true;
+      ASSERT_TRUE(hgtest::FocusTopLevel("PRINTING"));
+      ASSERT_TRUE(hgtest::Xdotool("key space"));
+      EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+        window_.Serve();
+        return SettingsBlock()->PrintUserAbort != 0;
+      }));
+    }
+    window_.Serve();
+  }
+  void Close() override { window_.Close(); }
+
+ private:
+  PrintingWindowDialog window_;
+  bool pressed_ = false;
+};
+
+TEST_F(PictureDialogWindowsTest, CancelInThePrintingWindowAbortsTheRunningJob) {
+  std::filesystem::create_directories(platform::UserConfigDir());
+  const std::string spool = hgtest::MakeTempDir("spool");
+  platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool));
+  CancellingUser user;
+  SetPrintingWindow(&user);
+  block_->PrintCopies = 1;
+  std::string rows;
+  for (int i = 0; i < 300; ++i) rows += "line\n";
+  const std::string file = hgtest::MakeTempDir("text") + "/long.txt";
+  std::ofstream(file) << rows;
+  EXPECT_EQ(PrintTextFile(file), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(spool)) << "the document was aborted";
+  EXPECT_EQ(block_->PrintAbortDialog, 0u);
+  EXPECT_TRUE(hgtest::RunEventsUntil([] { return wxWindow::FindWindowByLabel("PRINTING") == nullptr; }));
+  platform::SetPrintSpooler(nullptr);
 }
 
 }  // namespace
