@@ -576,8 +576,9 @@ int CMCDBDlg::DoModal() {
     window_->ShowChoices(Choices());
     window_->SetStopAction([stopAsked = stopAsked_] {
       stopAsked->store(true);
+      // Nothing is lost by stopping before the tracks are closed.
       const int state = Kit().GetState();
-      if (state == kKitWriting || state == kKitVerifying) Kit().Abort();
+      if (state == kKitPreparing || state == kKitWriting || state == kKitVerifying) Kit().Abort();
     });
     SelectKitWriter(writer_);
   }

@@ -5,13 +5,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "backup_run_fixture.h"
 #include "emulated_disc_writer.h"
 #include "common/md5.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
+#include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
@@ -101,29 +104,96 @@ TEST_P(DiscBurnTest, ZipArchiveIsBurntCheckedAndCatalogedFromTheDisc) {
   delete listing.blockE;
 }
 
-// A burn that cannot be done never reads as a backup: the local archive stays for the user.
-TEST_P(DiscBurnTest, FailedBurnsEndAsBurnFailed) {
+// A window whose user confirms Close as the kit starts its n-th piece of work.
+class StoppingBurnWindow final : public KitBurnWindow {
+ public:
+  explicit StoppingBurnWindow(int stopAtBusy) : stopAtBusy_(stopAtBusy) {}
+  void ShowDisc(const KitBurnDiscView&) override {}
+  void ShowStatus(const std::string&) override {}
+  void SetBusy(bool busy) override {
+    if (busy && ++busyCount_ == stopAtBusy_ && stop_) stop_();
+  }
+  void SetStopAction(std::function<void()> stop) override { stop_ = std::move(stop); }
+  void ShowChoices(const KitBurnChoices&) override {}
+  void ShowTree(const KitBurnTreeFolder&) override {}
+  void EnableControls(const KitBurnControlState&) override {}
+  KitBurnAction NextAction() override { return {}; }
+
+ private:
+  int stopAtBusy_;
+  int busyCount_ = 0;
+  std::function<void()> stop_;
+};
+
+// A burn that cannot be done, or a disc that cannot be read back or cataloged, never reads as a
+// backup: the journal says what went wrong, and the local archive stays unless it was burnt.
+TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
+  const bool kit = GetParam() == 0;
   const struct {
     const char* what;
-    platform::EmulatedMedium medium;
+    std::optional<platform::EmulatedMedium> medium;  // none: the tray is closed on no disc
+    int eject;
+    int stopAtBusy;  // the user stops the kit's burn (1) or read-back (2) from its window
+    std::int32_t status;
+    const char* lastLine;
+    int exitStatus;
+    bool localKept;
   } cases[] = {
-      {"write-protected", {.type = platform::kMediaDvdPlusR, .writeProtected = true}},
-      {"too small", {.type = platform::kMediaCdR, .capacitySectors = 20}},
+      {"write-protected", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR, .writeProtected = true}, 0, 0,
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+      {"too small", platform::EmulatedMedium{.type = platform::kMediaCdR, .capacitySectors = 20}, 0, 0,
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+      // Found before the archive is made: nothing is made to keep.
+      {"no disc in the closed tray", std::nullopt, 0, 0, kHistoryStatusFailed,
+       "The disc type is not supported or the CD/DVD drive failed to be activated.", kExitRunFailed, false},
+      {"tray opened after the burn", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, 1, 0,
+       kHistoryStatusCatalogIncomplete, "Catalog is incomplete.", kExitIncomplete, false},
+      {"burn stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, 0, 1,
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+      {"read-back stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, 0, 2,
+       kHistoryStatusDiscNotVerified, "Media verification failed", kExitRunFailed, true},
   };
   int run = 0;
   for (const auto& each : cases) {
+    // Only the kit's burn has a window of ours.
+    if (each.stopAtBusy != 0 && !kit) continue;
     SCOPED_TRACE(each.what);
-    Insert(each.medium);
+    if (each.medium) {
+      Insert(*each.medium);
+    } else {
+      ASSERT_EQ(platform::RemoveEmulatedMedium(recorder_), platform::kDiscOk);
+    }
+    const bool watched = each.stopAtBusy != 0;
+    auto prompter = std::make_shared<platform::ScriptedPrompter>();
+    const platform::ScopedPrompter scoped(prompter);
+    if (watched) {
+      SetKitBurnWindowFactory([&](platform::HWND) { return std::make_unique<StoppingBurnWindow>(each.stopAtBusy); });
+      // The archive is made, then the disc asked for.
+      prompter->AnswerMessageBox(platform::IDOK, "Press \"OK\" to complete writing");
+      prompter->AnswerMessageBox(platform::IDOK, "insert backup disc now");
+      if (each.stopAtBusy == 1) prompter->AnswerMessageBox(platform::IDNO, "Harrowgleam failed to burn.");
+      prompter->AnswerMessageBox(platform::IDNO, "Do you want to delete temp file");
+    }
     const std::string name = "Fail" + std::to_string(++run);
-    WriteDiscTask(name, 1, 0);
+    WriteTask(name, Changed(
+                        [&](CTaskJob& job) {
+                          job.m_bDiscTarget = 1;
+                          job.m_pCD->m_nVerify = each.eject ? 0 : 1;
+                          job.m_pCD->m_bEject = each.eject;
+                          job.m_pCD->m_bAutoBurn = 1;
+                        },
+                        watched ? 0 : 1, kDiscTarget));
     ResetRunExitStatus();
     Run(name);
+    SetKitBurnWindowFactory({});
+    EXPECT_EQ(prompter->PendingAnswers(), 0u);
     const std::vector<HistoryRecord> journal = Journal();
     ASSERT_EQ(journal.size(), static_cast<std::size_t>(run));
-    EXPECT_EQ(journal.back().status, kHistoryStatusBurnFailed) << TaskLog(name);
-    EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
-    EXPECT_NE(LastTaskLogLine(name).find("Burn operation failed."), std::string::npos) << LastTaskLogLine(name);
-    EXPECT_FALSE(StagedFiles().empty());
+    EXPECT_EQ(journal.back().status, each.status) << TaskLog(name);
+    EXPECT_EQ(WorstRunExitStatus(), each.exitStatus);
+    EXPECT_NE(LastTaskLogLine(name).find(each.lastLine), std::string::npos) << LastTaskLogLine(name);
+    EXPECT_EQ(!StagedFiles().empty(), each.localKept);
+    for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
   }
 }
 
