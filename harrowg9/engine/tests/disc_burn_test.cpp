@@ -3,11 +3,14 @@
 // that says what went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "backup_run_fixture.h"
 #include "emulated_disc_writer.h"
@@ -29,6 +32,22 @@ namespace harrowg9::test {
 namespace {
 
 constexpr char kDiscTarget[] = "\\Backups\\Disc.zip";
+
+// Each member's name and length as `unzip -l` lists them.
+std::map<std::string, std::uint64_t> UnzipListing(const std::string& zip) {
+  std::map<std::string, std::uint64_t> members;
+  std::istringstream lines(hgtest::ShellOutput("unzip -l " + hgtest::ShellQuote(zip)));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::uint64_t length = 0;
+    std::string date, time, name;
+    if (fields >> length >> date >> time && std::getline(fields >> std::ws, name) && date.find('-') != std::string::npos) {
+      members[name] = length;
+    }
+  }
+  return members;
+}
 
 class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -93,11 +112,28 @@ TEST_P(DiscBurnTest, ZipArchiveIsBurntCheckedAndCatalogedFromTheDisc) {
   EXPECT_TRUE(StagedFiles().empty()) << "the local archive stays";
   EXPECT_NE(TaskLog("Disc").find("Start to burn files"), std::string::npos);
   EXPECT_NE(LastTaskLogLine("Disc").find("Backed up successfully"), std::string::npos) << LastTaskLogLine("Disc");
-  // The catalog names the archive on the disc, with the MD5 taken before the burn.
+  // The catalog names the archive on the disc, with the MD5 taken before the burn, and lists
+  // what unzip lists in it.
   ArchiveListing listing;
   ASSERT_NE(ReadZif(MakeBackupSetFilePath("Disc", "Disc.zif"), listing, false, true, true), nullptr);
   EXPECT_EQ(listing.archivePath, std::string("E:") + kDiscTarget);
-  EXPECT_EQ(listing.entryCount, 2);
+  ASSERT_NE(listing.blockC, nullptr);
+  ASSERT_GE(listing.blockC->size(), sizeof(TZ_MD5));
+  const std::string md5sum = hgtest::ShellOutput("md5sum " + hgtest::ShellQuote(onDisc));
+  std::string digest(reinterpret_cast<const char*>(listing.blockC->data()));
+  std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(digest, md5sum.substr(0, 32));
+  std::map<std::string, std::uint64_t> cataloged;
+  ASSERT_NE(listing.entryBlock, nullptr);
+  ASSERT_EQ(listing.entryCount, 2);
+  for (std::int32_t i = 0; i < listing.entryCount; ++i) {
+    const ArchiveEntry entry = ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(
+        listing.entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
+    std::string name = entry.name.data();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    cataloged[name] = entry.uncompressedSize;
+  }
+  EXPECT_EQ(cataloged, UnzipListing(onDisc));
   delete listing.entryBlock;
   delete listing.blockA;
   delete listing.blockC;
