@@ -233,27 +233,6 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
   }
 }
 
-// The user swaps discs when asked for the next one: what the drive showed is kept first.
-class DiscSwapper : public platform::ScriptedPrompter {
- public:
-  std::function<void()> swap;
-  int MessageBox(const platform::MessageBoxRequest& request) override {
-    if (request.text.rfind("Please insert disk", 0) == 0) swap();
-    return ScriptedPrompter::MessageBox(request);
-  }
-};
-
-// The files of the disc in the drive, by their path below the drive's root.
-std::map<std::string, std::string> DiscFiles() {
-  std::map<std::string, std::string> files;
-  const std::string root = platform::ToPosixPath("E:\\");
-  if (!std::filesystem::exists(root)) return files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(root)] = hgtest::ReadFile(entry.path());
-  }
-  return files;
-}
-
 TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
   for (int i = 0; i < 5; ++i) WriteSource("big/f" + std::to_string(i) + ".bin", std::string(1536 * 1024, char('a' + i)));
   // 3.5 MiB usable beside the 50 MiB a fresh disc keeps back: two or three files a disc.

@@ -100,37 +100,16 @@ TEST_P(DiscVolumeBurnTest, VolumeThatCannotBeBurntStopsTheEngine) {
   EXPECT_FALSE(std::filesystem::exists(Posix("work/set1")));
 }
 
-// The user swaps discs when asked for the next one: what the drive showed is kept first.
-class DiscSwapper : public platform::ScriptedPrompter {
- public:
-  std::function<void()> swap;
-  int MessageBox(const platform::MessageBoxRequest& request) override {
-    if (request.text.rfind("Please insert disk", 0) == 0) swap();
-    return ScriptedPrompter::MessageBox(request);
-  }
-};
-
-// The files the drive shows, by their path below its root.
-std::map<std::string, std::string> DiscFiles() {
-  std::map<std::string, std::string> files;
-  const std::string root = platform::ToPosixPath("E:\\");
-  if (!std::filesystem::exists(root)) return files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(root)] = hgtest::ReadFile(entry.path());
-  }
-  return files;
-}
-
 // The engine splits the archive at a small volume size: each finished volume is burnt onto the
 // CD-R in the drive, found there with its size and MD5 and deleted, and the user swaps the disc
 // when asked for the next one; the last volume stays for the run's own burn.
 TEST_P(DiscVolumeBurnTest, TheEnginesVolumesGoOntoTheDiscsTheUserSwaps) {
   for (unsigned i = 0; i < 3; ++i) MakeFile("src/part" + std::to_string(i) + ".bin", hgtest::RandomBytes(3 << 20, i + 1));
   InsertBlankCd();
-  auto swapper = std::make_shared<DiscSwapper>();
+  auto swapper = std::make_shared<test::DiscSwapper>();
   std::vector<std::map<std::string, std::string>> discs;
   swapper->swap = [&] {
-    discs.push_back(DiscFiles());
+    discs.push_back(test::DiscFiles());
     InsertBlankCd();
   };
   const platform::ScopedPrompter scoped(swapper);
