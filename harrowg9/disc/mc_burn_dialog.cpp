@@ -325,7 +325,8 @@ bool CMCDBDlg::WaitForKit(bool verify) {
   CMCDBurner& kit = Kit();
   KitOutcome outcome;
   bool started = false;
-  stopAsked_->store(false);
+  // A stop asked while the burn closes its tracks still cancels the verify after it.
+  if (!verify) stopAsked_->store(false);
   if (verify) {
     started = kit.Verify(OnKitVerified, &outcome);
   } else if (!imagePath_.empty()) {
