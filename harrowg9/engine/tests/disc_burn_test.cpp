@@ -214,7 +214,7 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     WriteTask(name, Changed(
                         [&](CTaskJob& job) {
                           job.m_bDiscTarget = 1;
-                          job.m_pCD->m_nVerify = each.eject ? 0 : 1;
+                          job.m_pCD->m_nVerify = 1;
                           job.m_pCD->m_bEject = each.eject;
                           job.m_pCD->m_bAutoBurn = 1;
                         },
