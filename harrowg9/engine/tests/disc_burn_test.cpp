@@ -22,8 +22,10 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "platform/disc/disc_image.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
+#include "platform/disc/recorder.h"
 #include "platform/ui/scripted_prompter.h"
 #include "records/archive_entry.h"
 #include "records/archive_listing.h"
@@ -81,6 +83,19 @@ class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<
                           job.m_pCD->m_bEject = 0;
                         },
                         1, kDiscTarget));
+  }
+
+  // Burns a finalised session of one file onto the disc in the drive.
+  void FinaliseDisc() {
+    std::unique_ptr<platform::Recorder> recorder;
+    ASSERT_EQ(platform::Recorder::Open(recorder_, &recorder), platform::kDiscOk);
+    platform::DiscImage image;
+    const std::string file = posixFolder_ + "/old.txt";
+    hgtest::WriteFile(file, "old");
+    ASSERT_EQ(image.AddFile("\\old.txt", file, platform::IfFileExists::Report), platform::kDiscOk);
+    std::unique_ptr<platform::ImageResult> session;
+    ASSERT_EQ(image.CreateResult(&session), platform::kDiscOk);
+    ASSERT_EQ(recorder->WriteImage(*session, {.finalize = true}, {}), platform::kDiscOk);
   }
 
   static std::string OnDisc(const std::string& path) { return platform::ToPosixPath("E:" + path); }
@@ -168,6 +183,7 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
   const struct {
     const char* what;
     std::optional<platform::EmulatedMedium> medium;  // none: the tray is closed on no disc
+    bool finalised;  // the disc already holds a finalised session
     int eject;
     int stopAtBusy;  // the user stops the kit's burn (1) or read-back (2) from its window
     std::int32_t status;
@@ -175,18 +191,20 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     int exitStatus;
     bool localKept;
   } cases[] = {
-      {"write-protected", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR, .writeProtected = true}, 0, 0,
+      {"write-protected", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR, .writeProtected = true}, false, 0, 0,
        kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
-      {"too small", platform::EmulatedMedium{.type = platform::kMediaCdR, .capacitySectors = 20}, 0, 0,
+      {"finalised", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR}, true, 0, 0, kHistoryStatusBurnFailed,
+       "Burn operation failed.", kExitRunFailed, true},
+      {"too small", platform::EmulatedMedium{.type = platform::kMediaCdR, .capacitySectors = 20}, false, 0, 0,
        kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
       // Found before the archive is made: nothing is made to keep.
-      {"no disc in the closed tray", std::nullopt, 0, 0, kHistoryStatusFailed,
+      {"no disc in the closed tray", std::nullopt, false, 0, 0, kHistoryStatusFailed,
        "The disc type is not supported or the CD/DVD drive failed to be activated.", kExitRunFailed, false},
-      {"tray opened after the burn", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, 1, 0,
+      {"tray opened after the burn", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, false, 1, 0,
        kHistoryStatusCatalogIncomplete, "Catalog is incomplete.", kExitIncomplete, false},
-      {"burn stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, 0, 1,
+      {"burn stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, false, 0, 1,
        kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
-      {"read-back stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, 0, 2,
+      {"read-back stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, false, 0, 2,
        kHistoryStatusDiscNotVerified, "Media verification failed", kExitRunFailed, true},
   };
   int run = 0;
@@ -196,6 +214,7 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     SCOPED_TRACE(each.what);
     if (each.medium) {
       Insert(*each.medium);
+      if (each.finalised) FinaliseDisc();
     } else {
       ASSERT_EQ(platform::RemoveEmulatedMedium(recorder_), platform::kDiscOk);
     }
