@@ -291,8 +291,10 @@ std::optional<platform::COLORREF> CgmPlayer::ColourOperand(Operands& in, bool& f
     if (indexPrecision_ != 8 && indexPrecision_ != 16) return std::nullopt;
     const unsigned index = indexPrecision_ == 16 ? in.Word() : in.Byte();
     if (index < colourIndices_ && index < kPaletteSize) {
+      // The entry's own colour: recordings carry no palette, so a palette-relative colour
+      // would lose it there.
       const platform::PALETTEENTRY& entry = palette_[index];
-      colour = platform::PALETTERGB(entry.peRed, entry.peGreen, entry.peBlue);
+      colour = platform::RGB(entry.peRed, entry.peGreen, entry.peBlue);
     } else {
       // An index out of range repeats the colour last resolved: black before any.
       colour = lastColour_.value_or(platform::RGB(0, 0, 0));
@@ -665,7 +667,7 @@ CgmPlayer::Outcome CgmPlayer::Attribute(const Element& element, Operands& in) {
       paletteCount_ = static_cast<unsigned>(bound);
       RealizeSharedPalette();
       if (start == 0 && !backgroundPainted_)
-        PaintBackground(platform::PALETTERGB(palette_[0].peRed, palette_[0].peGreen, palette_[0].peBlue));
+        PaintBackground(platform::RGB(palette_[0].peRed, palette_[0].peGreen, palette_[0].peBlue));
       break;
     }
     default: break;
