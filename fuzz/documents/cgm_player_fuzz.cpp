@@ -7,6 +7,10 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 
+// The font library and the drawing library's font faces are cached for the process; they are no
+// leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libcairo\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!FuzzLibraryStarted()) return 0;
   const FuzzInputFile input(data, size, ".cgm");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/documents/flatten_bezier.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/viewer_messages.h"
@@ -182,7 +183,7 @@ class CgmPlayer {
   platform::POINT Point(Operands& in) {
     const int x = vdcReal_ ? in.Signed32() : in.Signed16();
     const int y = vdcReal_ ? in.Signed32() : in.Signed16();
-    return platform::POINT{x, flip_ - y};
+    return platform::POINT{x, TruncateToInt(static_cast<double>(flip_) - y)};
   }
   std::vector<platform::POINT> Points(Operands& in) {
     std::vector<platform::POINT> points;
@@ -316,8 +317,8 @@ void CgmPlayer::MapExtent(Operands& in) {
   const bool isotropic = !intoMetafile_ && isotropic_;
   platform::SetMapMode(dc_, isotropic ? platform::MM_ISOTROPIC : platform::MM_ANISOTROPIC);
   // The picture spans its two corners, wherever they lie.
-  const int extentX = std::max(1, std::abs(x2 - x1));
-  const int extentY = std::max(1, std::abs(y2 - y1));
+  const int extentX = std::max(1, TruncateToInt(std::abs(static_cast<double>(x2) - x1)));
+  const int extentY = std::max(1, TruncateToInt(std::abs(static_cast<double>(y2) - y1)));
   const int left = std::min(x1, x2), top = std::min(y1, y2);
   platform::SetWindowOrgEx(dc_, left, top, nullptr);
   platform::SetWindowExtEx(dc_, extentX, extentY, nullptr);
@@ -624,7 +625,7 @@ CgmPlayer::Outcome CgmPlayer::Attribute(const Element& element, Operands& in) {
     case 14: return colour(textColour_);
     case 15: {  // CHARACTER HEIGHT
       const int height = vdcReal_ ? in.Signed32() : in.Signed16();
-      if (!in.Short()) font_.lfHeight = -height;
+      if (!in.Short()) font_.lfHeight = TruncateToInt(-static_cast<double>(height));
       break;
     }
     case 22:  // INTERIOR STYLE

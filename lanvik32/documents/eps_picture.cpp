@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/documents/eps_preview.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/packed_dib.h"
@@ -153,7 +154,7 @@ std::optional<PictureCall> CallAt(const std::vector<Token>& tokens, std::size_t 
     if (count == nullptr || multiple == nullptr) return std::nullopt;
     const std::optional<double> components = ValueOf(*count, names);
     if (!components || (*components != 1 && *components != 3)) return std::nullopt;
-    call.components = static_cast<int>(*components);
+    call.components = TruncateToInt(*components);
     call.planar = multiple->text == "true" && call.components > 1;
   }
   for (int i = 0; i < (call.planar ? call.components : 1); ++i) {
@@ -178,9 +179,9 @@ std::optional<PictureCall> CallAt(const std::vector<Token>& tokens, std::size_t 
   }
   const auto w = ValueOf(*width, names), h = ValueOf(*height, names), b = ValueOf(*bits, names);
   if (!w || !h || !b) return std::nullopt;
-  call.width = static_cast<int>(*w);
-  call.height = static_cast<int>(*h);
-  call.bits = static_cast<int>(*b);
+  call.width = TruncateToInt(*w);
+  call.height = TruncateToInt(*h);
+  call.bits = TruncateToInt(*b);
   if (call.components == 3 && call.bits != 8) return std::nullopt;
   if (call.components == 1 && call.bits != 1 && call.bits != 4 && call.bits != 8) return std::nullopt;
   return call;
@@ -217,6 +218,9 @@ class HexReader {
 
 bool Fits(const PictureCall& call) {
   if (call.width <= 0 || call.height <= 0) return false;
+  if (static_cast<std::uint64_t>(call.width) > kLargestPictureBytes ||
+      static_cast<std::uint64_t>(call.height) > kLargestPictureBytes)
+    return false;
   const std::uint64_t bytes =
       DibRowBytes(static_cast<std::uint64_t>(call.width), static_cast<unsigned>(call.bits * call.components)) *
       static_cast<std::uint64_t>(call.height);

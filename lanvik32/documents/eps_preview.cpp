@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lanvik32/documents/cgm_player.h"
+#include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "platform/base/files.h"
@@ -71,13 +72,13 @@ std::vector<double> Numbers(std::string_view text) {
 platform::COLORREF GrayColor(double gray) {
   if (gray == 0) return platform::RGB(0, 0, 0);
   if (gray == 1) return platform::RGB(255, 255, 255);
-  const auto level = static_cast<platform::BYTE>(std::clamp(static_cast<int>(gray * 255), 0, 255));
+  const auto level = static_cast<platform::BYTE>(std::clamp(TruncateToInt(gray * 255), 0, 255));
   return platform::RGB(level, level, level);
 }
 
 platform::COLORREF CmykColor(const std::array<double, kOperandLimit>& operand) {
   const auto channel = [&](int i) {
-    return static_cast<platform::BYTE>(std::clamp(static_cast<int>((1 - (operand[i] + operand[3])) * 255), 0, 255));
+    return static_cast<platform::BYTE>(std::clamp(TruncateToInt((1 - (operand[i] + operand[3])) * 255), 0, 255));
   };
   return platform::RGB(channel(0), channel(1), channel(2));
 }
@@ -110,7 +111,7 @@ class PathPlayer {
   };
   Point At(double x, double y) const { return {x, flip_ - y}; }
   void Store(Point p) {
-    points_.push_back(platform::POINT{static_cast<platform::LONG>(p.x), static_cast<platform::LONG>(p.y)});
+    points_.push_back(platform::POINT{TruncateToInt(p.x), TruncateToInt(p.y)});
   }
   void FinishSubpath() {
     if (subpathPoints_ > 0) subpaths_.push_back(subpathPoints_);
@@ -212,7 +213,7 @@ void PathPlayer::Operate(char op, const std::array<double, kOperandLimit>& opera
       // A new subpath keeps the one before it, closed or not.
       FinishSubpath();
       const Point p = At(operand[0], operand[1]);
-      platform::MoveToEx(dc_, static_cast<int>(p.x), static_cast<int>(p.y), nullptr);
+      platform::MoveToEx(dc_, TruncateToInt(p.x), TruncateToInt(p.y), nullptr);
       subpathStart_ = current_ = p;
       Store(p);
       subpathPoints_ = 1;
@@ -221,7 +222,7 @@ void PathPlayer::Operate(char op, const std::array<double, kOperandLimit>& opera
     case 'l':
     case 'L': {
       const Point p = At(operand[0], operand[1]);
-      platform::MoveToEx(dc_, static_cast<int>(p.x), static_cast<int>(p.y), nullptr);
+      platform::MoveToEx(dc_, TruncateToInt(p.x), TruncateToInt(p.y), nullptr);
       current_ = p;
       Store(p);
       ++subpathPoints_;
@@ -237,7 +238,7 @@ void PathPlayer::Operate(char op, const std::array<double, kOperandLimit>& opera
       } else {
         FlattenEPSBezier(current_, p1, p2, p3);
       }
-      platform::MoveToEx(dc_, static_cast<int>(current_.x), static_cast<int>(current_.y), nullptr);
+      platform::MoveToEx(dc_, TruncateToInt(current_.x), TruncateToInt(current_.y), nullptr);
       break;
     }
     case 'v':
@@ -303,8 +304,8 @@ bool MapBoundingBox(platform::HDC dc, std::string_view line, bool intoMetafile, 
   if (colon == std::string_view::npos) return false;
   const std::vector<double> box = Numbers(line.substr(colon + 1));
   if (box.size() < 4) return false;
-  const int llx = static_cast<int>(box[0]), lly = static_cast<int>(box[1]);
-  const int urx = static_cast<int>(box[2]), ury = static_cast<int>(box[3]);
+  const int llx = TruncateToInt(box[0]), lly = TruncateToInt(box[1]);
+  const int urx = TruncateToInt(box[2]), ury = TruncateToInt(box[3]);
   if (urx == llx || ury == lly) return false;
   ViewerSettingsBlock& block = *SettingsBlock();
   platform::SetMapMode(dc, intoMetafile ? platform::MM_ANISOTROPIC : platform::MM_ISOTROPIC);

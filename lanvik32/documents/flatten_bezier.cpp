@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/image/library_state.h"
 #include "platform/base/global_memory.h"
 #include "platform/draw/drawing.h"
@@ -41,7 +42,7 @@ void Collect(const Point (&points)[4]) {
   if (stored == nullptr) return;
   if ((block.WPGPointCount + 4) * sizeof(platform::POINT) <= platform::GlobalSize(buffer)) {
     for (const Point& p : points)
-      stored[block.WPGPointCount++] = platform::POINT{static_cast<platform::LONG>(p.x), static_cast<platform::LONG>(p.y)};
+      stored[block.WPGPointCount++] = platform::POINT{TruncateToInt(p.x), TruncateToInt(p.y)};
   }
   platform::GlobalUnlock(buffer);
 }
@@ -52,8 +53,8 @@ void Subdivide(platform::HDC dc, const Point (&curve)[4], int level) {
       Collect(curve);
       return;
     }
-    platform::MoveToEx(dc, static_cast<int>(curve[0].x), static_cast<int>(curve[0].y), nullptr);
-    for (int i = 1; i < 4; ++i) platform::LineTo(dc, static_cast<int>(curve[i].x), static_cast<int>(curve[i].y));
+    platform::MoveToEx(dc, TruncateToInt(curve[0].x), TruncateToInt(curve[0].y), nullptr);
+    for (int i = 1; i < 4; ++i) platform::LineTo(dc, TruncateToInt(curve[i].x), TruncateToInt(curve[i].y));
     return;
   }
   const Point p12 = Middle(curve[0], curve[1]), p23 = Middle(curve[1], curve[2]), p34 = Middle(curve[2], curve[3]);
