@@ -233,6 +233,16 @@ TEST_F(EpsPreview, PicturesOfOtherWritersComeBackAsTheirPixels) {
       ReleaseWorkImage();
     }
   }
+  // A colour-mapped picture: ImageMagick writes its colour map, then one index a pixel.
+  const std::string gif = Path("mapped.gif"), eps = Path("mapped.eps");
+  Run("convert " + hgtest::ShellQuote(Put("mapped.ppm", Sources()[2].image)) + " " + hgtest::ShellQuote(gif));
+  Run("convert " + hgtest::ShellQuote(gif) + " epsi:" + hgtest::ShellQuote(eps));
+  Canvas canvas(20, 20);
+  EXPECT_EQ(Render(canvas, eps), 0);
+  ASSERT_NE(block_->WorkDib, nullptr);
+  EXPECT_EQ(PictureColors(block_->WorkDib), PeerShows("convert " + hgtest::ShellQuote(gif) + " ppm:-"));
+  LockedDib picture(block_->WorkDib);
+  EXPECT_EQ(picture.Layout().bitCount, 8);
 }
 
 TEST_F(EpsPreview, HexPicturesAreCheckedBeforeTheyAreRead) {
