@@ -3,7 +3,6 @@
 // conversion path). Seeds: the scene of tools/make_vector_drawings.py.
 #include "fuzz/lanvik32/fuzz_input_file.h"
 #include "lanvik32/documents/cgm_player.h"
-#include "lanvik32/image/library_state.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 
@@ -15,11 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!FuzzLibraryStarted()) return 0;
   const FuzzInputFile input(data, size, ".cgm");
   if (!input) return 0;
-  ViewerSettingsBlock& block = *lanvik32::SettingsBlock();
-  block.PreviewAreaLeft = 0;
-  block.PreviewAreaTop = 0;
-  block.PreviewAreaWidth = 64;
-  block.PreviewAreaHeight = 48;
+  SetFuzzPreviewArea(64, 48);
   if (const platform::HBITMAP bitmap = lanvik32::RenderCGMToBitmap(input.Path())) platform::DeleteObject(bitmap);
   if (const platform::HMETAFILE recording = lanvik32::RenderCGMToMetafile(input.Path()))
     platform::DeleteMetaFile(recording);

@@ -3,7 +3,6 @@
 // Seeds: the Illustrator-compatible scene of tools/make_vector_drawings.py and hexadecimal
 // pictures of pnmtops and ImageMagick.
 #include "fuzz/lanvik32/fuzz_input_file.h"
-#include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_loading.h"
 #include "platform/draw/window_surface.h"
 #include "platform/kernel/window_handles.h"
@@ -17,11 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   const FuzzInputFile input(data, size, ".eps");
   if (!input) return 0;
-  ViewerSettingsBlock& block = *lanvik32::SettingsBlock();
-  block.PreviewAreaLeft = 0;
-  block.PreviewAreaTop = 0;
-  block.PreviewAreaWidth = 64;
-  block.PreviewAreaHeight = 48;
+  SetFuzzPreviewArea(64, 48);
   ShowEPS(window, input.Path());
   lanvik32::ReleaseWorkImage();
   return 0;

@@ -5,27 +5,18 @@
 #include "lanvik32/documents/cgm_player.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafiles.h"
+#include "lanvik32/image/preview_area.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
-#include "platform/draw/regions.h"
 #include "platform/draw/window_dc.h"
 #include "platform/kernel/clipboard.h"
 
 namespace lanvik32 {
 
 namespace {
-
-void UseScreenAsPreviewArea() {
-  ViewerSettingsBlock& block = *SettingsBlock();
-  const platform::ScreenMetrics screen = platform::GetScreenMetrics();
-  block.PreviewAreaLeft = 0;
-  block.PreviewAreaTop = 0;
-  block.PreviewAreaWidth = screen.width;
-  block.PreviewAreaHeight = screen.height;
-}
 
 // The file recorded at the screen's size, with the interpreter's result.
 platform::HMETAFILE Record(std::string_view path, int& result) {
@@ -42,16 +33,7 @@ platform::HMETAFILE Record(std::string_view path, int& result) {
 }  // namespace
 
 int PreviewCGMFile(platform::HWND window, std::string_view path) {
-  const platform::HDC dc = platform::GetDC(window);
-  if (dc == nullptr) return 0;
-  const ViewerSettingsBlock& block = *SettingsBlock();
-  const platform::HRGN clip = platform::CreateRectRgn(0, 0, block.PreviewAreaWidth, block.PreviewAreaHeight);
-  platform::SelectClipRgn(dc, clip);
-  const int result = RenderCGM(dc, path, false);
-  platform::SelectClipRgn(dc, nullptr);
-  platform::DeleteObject(clip);
-  platform::ReleaseDC(window, dc);
-  return result;
+  return DrawInPreviewArea(window, [&](platform::HDC dc) { return RenderCGM(dc, path, false); });
 }
 
 platform::HBITMAP RenderCGMToBitmap(std::string_view path) {

@@ -11,14 +11,13 @@
 #include "lanvik32/documents/cgm_player.h"
 #include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/preview_area.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "platform/base/files.h"
 #include "platform/draw/coordinate_mapping.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
-#include "platform/draw/regions.h"
-#include "platform/draw/window_dc.h"
 
 namespace lanvik32 {
 
@@ -419,16 +418,7 @@ int RenderEPS(platform::HDC dc, std::string_view path, bool intoMetafile) {
 }
 
 int ShowEPS(platform::HWND window, std::string_view path) {
-  const platform::HDC dc = platform::GetDC(window);
-  if (dc == nullptr) return 0;
-  const ViewerSettingsBlock& block = *SettingsBlock();
-  const platform::HRGN clip = platform::CreateRectRgn(0, 0, block.PreviewAreaWidth, block.PreviewAreaHeight);
-  platform::SelectClipRgn(dc, clip);
-  const int result = RenderEPS(dc, path, false);
-  platform::SelectClipRgn(dc, nullptr);
-  platform::DeleteObject(clip);
-  platform::ReleaseDC(window, dc);
-  return result;
+  return DrawInPreviewArea(window, [&](platform::HDC dc) { return RenderEPS(dc, path, false); });
 }
 
 }  // namespace lanvik32

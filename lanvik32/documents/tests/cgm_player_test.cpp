@@ -19,10 +19,12 @@
 #include "lanvik32/image/metafile_conversion.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/picture_dialogs.h"
+#include "lanvik32/image/tests/area_answers.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/tests/codec_test_support.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/coordinate_mapping.h"
+#include "lanvik32/documents/tests/recorded_drawing.h"
 #include "platform/draw/recording.h"
 #include "platform/draw/tests/drawing_test_canvas.h"
 #include "platform/draw/window_dc.h"
@@ -39,12 +41,6 @@ namespace cgm = lanvik32::cgm;
 
 constexpr std::uint32_t kRed = 0xDC0000, kGreen = 0x00A000, kBlue = 0x0000E6, kYellow = 0xF0C800, kWhite = 0xFFFFFF;
 
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 // A point of the scene's 1000 x 500 picture (y up) and the colour drawn there.
 struct Probe {
   int x, y;
@@ -52,19 +48,6 @@ struct Probe {
 };
 const Probe kSceneProbes[] = {{175, 375, kRed},    {175, 120, kGreen}, {450, 375, kBlue},
                               {450, 150, kYellow}, {20, 20, kWhite},   {980, 480, kWhite}};
-
-class AreaAnswers : public PictureDialogs {
- public:
-  bool cancel = false;
-  bool AskAreaSize(std::string& w, std::string& h) override {
-    w = "300";
-    h = "150";
-    return !cancel;
-  }
-  bool AskFrameNumber(const std::function<bool(const std::string&)>&) override { return false; }
-  bool ChooseSize(const std::vector<std::string>&, int&) override { return false; }
-  int ConfirmReplace(const ReplaceQuestion&) override { return kReplaceNo; }
-};
 
 class CgmPlayerTest : public CodecTest {
  protected:
@@ -96,12 +79,7 @@ class CgmPlayerTest : public CodecTest {
   }
   // The records the file draws into a metafile.
   std::vector<platform::DrawRecord> Recorded(const std::string& path, int& result) {
-    const platform::HDC recorder = platform::CreateMetaFile(nullptr);
-    result = RenderCGM(recorder, path, true);
-    const platform::HMETAFILE recording = platform::CloseMetaFile(recorder);
-    std::vector<platform::DrawRecord> records = platform::MetaFileRecords(recording);
-    platform::DeleteMetaFile(recording);
-    return records;
+    return RecordedDrawing([&](platform::HDC dc) { return RenderCGM(dc, path, true); }, result);
   }
   static int Count(const std::vector<platform::DrawRecord>& records, DrawRecordKind kind) {
     int n = 0;

@@ -11,6 +11,7 @@
 
 #include "lanvik32/documents/eps_preview.h"
 #include "lanvik32/image/tests/codec_test_support.h"
+#include "lanvik32/documents/tests/recorded_drawing.h"
 #include "platform/draw/recording.h"
 #include "platform/draw/tests/drawing_test_canvas.h"
 #include "platform/draw/window_dc.h"
@@ -21,12 +22,6 @@ namespace lanvik32 {
 namespace {
 
 using platform::draw::Canvas;
-
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
 
 class EpsPreview : public CodecTest {
  protected:
@@ -48,12 +43,7 @@ class EpsPreview : public CodecTest {
   }
   // The drawing records the file plays.
   std::vector<platform::DrawRecord> Recorded(const std::string& path, int& result) {
-    const platform::HDC recorder = platform::CreateMetaFile(nullptr);
-    result = RenderEPS(recorder, path, true);
-    const platform::HMETAFILE recording = platform::CloseMetaFile(recorder);
-    std::vector<platform::DrawRecord> records = platform::MetaFileRecords(recording);
-    platform::DeleteMetaFile(recording);
-    return records;
+    return RecordedDrawing([&](platform::HDC dc) { return RenderEPS(dc, path, true); }, result);
   }
   // A compact-operator file of the creator over a 0 0 100 100 box, with the body's lines.
   std::string Illustrated(const std::string& name, const std::string& body, const std::string& creator = "Adobe Illustrator") {
