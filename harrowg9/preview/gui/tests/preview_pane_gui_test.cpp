@@ -1,8 +1,9 @@
 // The preview dock as a user meets it: a file that no viewer shows appears as a hex dump with its
 // counts in the frame's status bar; a task's log replaces the Event Log tab and shows the run's
 // lines and offers "&Clear" to the mouse and the keyboard; Return in the text tool bar's find edit
-// reaches the frame as command 128; a font file shows its samples; a CGM drawing shows its shapes
-// and text. Driven with xdotool, read back from screenshots with tesseract.
+// reaches the frame as command 128; a font file shows its samples; an animated picture plays; a
+// CGM drawing shows its shapes and text. Driven with xdotool, read back from screenshots with
+// tesseract.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -303,6 +304,36 @@ TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran() && wxTopLevelWindows.size() == 1; }));
   EXPECT_TRUE(textMenuOpened);
   EXPECT_FALSE(script.LeftOpen());
+}
+
+// An animated GIF plays in the view: its frames follow each other on the screen, and the first
+// comes back for the next pass.
+TEST_F(PreviewPaneTest, AnimatedPicturePlaysItsFramesOnTheScreen) {
+  if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick makes the animation";
+  const std::string folder = hgtest::MakeTempDir("animation");
+  const std::string gif = folder + "/blink.gif";
+  ASSERT_EQ(hgtest::RunShell("convert -delay 40 -size 40x30 xc:'rgb(200,30,30)' xc:'rgb(20,20,220)' -loop 3 +map " + gif +
+                             " 2>/dev/null"),
+            0);
+  // One colour table for both frames (+map), as the composite keeps indices; each frame stays
+  // 0.4 s, long enough for a screenshot of a loaded machine to catch it. An animation is known
+  // by its looping extension right after the colour table; ImageMagick puts the first frame's
+  // control extension before it, so it moves to the front.
+  std::string bytes = hgtest::ReadFile(gif);
+  const std::size_t looping = bytes.find("\x21\xFF\x0BNETSCAPE2.0");
+  const std::size_t control = bytes.find("\x21\xF9");
+  ASSERT_TRUE(looping != std::string::npos && control < looping);
+  const std::string block = bytes.substr(looping, 19);
+  bytes.erase(looping, block.size());
+  bytes.insert(control, block);
+  hgtest::WriteFile(gif, bytes);
+  hosting_.PreviewFile(gif, 201, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  const wxColour red(200, 30, 30), blue(20, 20, 220);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), red), red);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), blue), blue) << "the second frame did not follow";
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/second_frame.png"), wxBITMAP_TYPE_PNG);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), red), red) << "the animation did not start its next pass";
 }
 
 TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
