@@ -141,6 +141,14 @@ TEST_F(CgmPlayerTest, ThePictureKeepsItsAspectInThePreviewArea) {
   EXPECT_EQ(canvas.At(200, 150), 0x808080u);
   EXPECT_EQ(canvas.At(200, 350), kWhite);
   EXPECT_EQ(canvas.At(20, 280), 0xFF0000u) << "the lower left corner, y pointing up";
+  // An extent away from the origin spans its two corners just the same.
+  const std::string moved =
+      Put("moved.cgm", cgm::kBegin + cgm::VdcExtent(1000, 2000, 2000, 2500) + cgm::DirectMode() +
+                           cgm::Background(128, 128, 128) + cgm::FillColour(255, 0, 0) +
+                           cgm::Rectangle(1000, 2000, 1100, 2100) + cgm::kEnd);
+  Canvas offset(400, 400);
+  EXPECT_EQ(Render(offset, moved), 1);
+  EXPECT_EQ(offset.Snapshot(), canvas.Snapshot());
   // DEVICE VIEWPORT MAPPING 0: the picture fills the area.
   const std::string stretched = Put("stretched.cgm", cgm::kBegin + cgm::Element(2, 10, cgm::Words({0})) +
                                                          cgm::VdcExtent(0, 0, 1000, 500) + cgm::DirectMode() +
