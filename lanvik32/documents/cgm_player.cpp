@@ -102,7 +102,7 @@ class Operands {
  public:
   explicit Operands(std::string_view params) : params_(params) {}
   unsigned Byte() {
-    if (at_ + 1 > params_.size()) return Short(1);
+    if (at_ + 1 > params_.size()) return RanShort();
     return static_cast<unsigned char>(params_[at_++]);
   }
   unsigned Word() {
@@ -114,7 +114,6 @@ class Operands {
     const unsigned high = Word();
     return static_cast<std::int32_t>(high << 16 | Word());
   }
-  void Skip(std::size_t count) { at_ = std::min(params_.size() + 1, at_ + count); }
   std::size_t Left() const { return at_ < params_.size() ? params_.size() - at_ : 0; }
   bool Short() const { return short_; }
   // A string: a length byte, or 255 and partial strings each announced by a word (bit 15:
@@ -133,7 +132,7 @@ class Operands {
   }
 
  private:
-  unsigned Short(std::size_t) {
+  unsigned RanShort() {
     short_ = true;
     at_ = params_.size();
     return 0;
