@@ -19,6 +19,7 @@
 #include "lanvik32/image/metafile_writer.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/picture_dialogs.h"
+#include "lanvik32/image/tests/area_answers.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
 #include "lanvik32/image/bmp_file.h"
@@ -48,26 +49,6 @@ struct Probe {
 // The rectangle's inside and frame, the triangle, the line, and empty corners.
 const Probe kSceneProbes[] = {{250, 150, kRed}, {55, 150, kBlack}, {250, 400, kGreen},
                               {700, 325, kBlack}, {20, 20, kWhite}, {980, 480, kWhite}};
-
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 48) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
-class AreaAnswers : public PictureDialogs {
- public:
-  std::string width = "300", height = "150";
-  bool cancel = false;
-  bool AskAreaSize(std::string& w, std::string& h) override {
-    w = width;
-    h = height;
-    return !cancel;
-  }
-  bool AskFrameNumber(const std::function<bool(const std::string&)>&) override { return false; }
-  bool ChooseSize(const std::vector<std::string>&, int&) override { return false; }
-  int ConfirmReplace(const ReplaceQuestion&) override { return kReplaceNo; }
-};
 
 class MetafileTest : public CodecTest {
  protected:

@@ -1,8 +1,9 @@
 // The preview dock as a user meets it: a file that no viewer shows appears as a hex dump with its
 // counts in the frame's status bar; a task's log replaces the Event Log tab and shows the run's
 // lines and offers "&Clear" to the mouse and the keyboard; Return in the text tool bar's find edit
-// reaches the frame as command 128; a font file shows its samples; an animated picture plays. Driven with xdotool, read back
-// from screenshots with tesseract.
+// reaches the frame as command 128; a font file shows its samples; an animated picture plays; a
+// CGM drawing shows its shapes and text. Driven with xdotool, read back from screenshots with
+// tesseract.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -403,6 +404,32 @@ TEST_F(PreviewPaneTest, FontFileShowsItsSamplesInTheGeneralView) {
     name = hgtest::ReadText(line.Scale(line.GetWidth() * 4, line.GetHeight() * 4, wxIMAGE_QUALITY_HIGH));
     return name.find("Harrowprobe Sans") != std::string::npos;
   })) << name;
+}
+
+TEST_F(PreviewPaneTest, CgmDrawingShowsInTheGeneralView) {
+  const std::string path = std::string(HG_DOCUMENT_FIXTURES) + "/drawings/scene.cgm";
+  hosting_.PreviewFile(path, 23, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  EXPECT_EQ(view->Preview().TypeCode(), 23);
+  // The 1000 x 500 picture fills the view's width or height, centred; the red rectangle's middle
+  // is at (175, 375) of the picture, y pointing up.
+  const wxSize client = view->GetClientSize();
+  const double scale = std::min(client.x / 1000.0, client.y / 500.0);
+  const int left = static_cast<int>((client.x - 1000 * scale) / 2), top = static_cast<int>((client.y - 500 * scale) / 2);
+  const wxPoint red(left + static_cast<int>(175 * scale), top + static_cast<int>(125 * scale));
+  EXPECT_EQ(WaitForPixel(red, wxColour(0xDC, 0, 0)), wxColour(0xDC, 0, 0));
+  EXPECT_EQ(ViewPixel(wxPoint(left + static_cast<int>(980 * scale), top + static_cast<int>(20 * scale))), *wxWHITE);
+  // The text hangs from its point (360, 250), read enlarged.
+  std::string text;
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+    wxImage picture;
+    if (!hgtest::CaptureScreen(*view, picture)) return false;
+    const wxImage words = picture.GetSubImage(wxRect(left + static_cast<int>(340 * scale), top + static_cast<int>(240 * scale),
+                                                     static_cast<int>(200 * scale), static_cast<int>(60 * scale)));
+    text = hgtest::ReadText(words.Scale(words.GetWidth() * 3, words.GetHeight() * 3, wxIMAGE_QUALITY_HIGH));
+    return text.find("CGM") != std::string::npos;
+  })) << text;
 }
 
 }  // namespace
