@@ -38,6 +38,7 @@
 #include "harrowg9/disc/gui/kit_burn_dialog.h"
 #include "harrowg9/disc/mc_burn_dialog.h"
 #include "harrowg9/disc/mc_cd_burner.h"
+#include "harrowg9/disc/tests/disc_writer_server.h"
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
@@ -52,7 +53,6 @@
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
-#include "platform/process/module_loader.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
 
@@ -107,14 +107,6 @@ std::vector<std::string> BoxesAfter(const std::function<void()>& press) {
 
 bool Shows(const std::vector<std::string>& boxes, const std::string& text) {
   return boxes.size() == 1 && boxes[0].find(text) != std::string::npos;
-}
-
-void CallServerExport(const char* name) {
-  platform::HMODULE server = platform::LoadLibrary(hgtest::BinPath("falkwren.so"));
-  ASSERT_NE(server, nullptr);
-  auto call = reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, name));
-  ASSERT_NE(call, nullptr);
-  ASSERT_EQ(call(), platform::S_OK);
 }
 
 class DiscDialogsTest : public ::testing::Test {
