@@ -1,7 +1,7 @@
 // The main window's ribbon as a user meets it under the test display: its tabs and buttons read
 // from the screen, a tab chosen with the mouse, the look's colours probed and kept over a
-// restart, the application menu worked from the keyboard, and the About and Disk Space dialogs
-// read back.
+// restart, the application menu and the key tips worked from the keyboard, and the About and
+// Disk Space dialogs read back.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
@@ -22,6 +22,7 @@
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/shell/gui/cust_ribbon.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
@@ -210,6 +211,82 @@ TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   EXPECT_TRUE(input.Wait());
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "Number Commands", -1), 3u);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "MFCRibbonBar-0", 0), static_cast<platform::UINT>(ID_NEW_TASK));
+}
+
+// The key tips as a user works them: Alt shows the first row over the window (its yellow tips
+// on the screen), a tab's letter opens the tab with its buttons' tips, Escape steps back, a
+// button's letter presses it, Alt with a tab's letter goes straight to it, and a drop-down's
+// letter opens its menu for the arrows.
+TEST_F(RibbonGui, KeyTipsReachTabsButtonsAndMenusFromTheKeyboard) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
+  Shown shown;
+  Show(shown);
+  auto* ribbon = dynamic_cast<CCustRibbon*>(shown.bar->GetParent());
+  ASSERT_NE(ribbon, nullptr);
+  const RibbonKeyTips& tips = ribbon->KeyTips();
+  using Tips = std::vector<std::string>;
+  const auto tipsOnScreen = [&] {
+    const wxImage image = Capture(*shown.bar);
+    int tipPixels = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 225) ++tipPixels;
+    return tipPixels > 50;
+  };
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+
+  ASSERT_TRUE(hgtest::Xdotool("key alt"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tips.Shown(); }));
+  EXPECT_EQ(tips.ShownTips(), (Tips{"F", "B", "R", "T", "O", "V", "C", "A", "H", "1", "2", "3", "4"}));
+  EXPECT_TRUE(hgtest::RunEventsUntil(tipsOnScreen));
+
+  ASSERT_TRUE(hgtest::Xdotool("key r"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return shown.bar->GetActivePage() == 1 && tips.ShownTips().size() == 5; }));
+  EXPECT_EQ(tips.ShownTips(), (Tips{"R", "P", "F", "E", "S"}));
+  ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tips.ShownTips().size() == 13; }));
+  ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !tips.Shown(); }));
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !tipsOnScreen(); }));
+
+  // Alt with the Restore tab's letter, then "Previous Version"'s: its dialog opens.
+  std::string title;
+  hgtest::ModalScript previous([&](wxDialog& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(hgtest::Xdotool("key alt+r"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tips.ShownTips().size() == 5; }));
+  ASSERT_TRUE(hgtest::Xdotool("key p"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return previous.Ran(); }));
+  EXPECT_FALSE(tips.Shown());
+  EXPECT_NE(title.find("Previous"), std::string::npos) << title;
+
+  // "List View" on the View tab opens its menu; its first entry, Large Icons, is chosen by keys.
+  wxWindow* viewButtons = FindChild<wxRibbonButtonBar>(*shown.bar->GetPage(4));
+  ASSERT_NE(viewButtons, nullptr);
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool menuOpen = false;
+  viewButtons->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    std::lock_guard lock(mutex);
+    menuOpen = true;
+    opened.notify_all();
+  });
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  ASSERT_FALSE(shown.frame.IsCommandChecked(ID_VIEW_LARGEICON));
+  hgtest::BackgroundInput input;
+  input.StartWhenIdle([&] {
+    if (!hgtest::Xdotool("key alt v l")) return false;
+    std::unique_lock lock(mutex);
+    if (!opened.wait_for(lock, hgtest::kGuiTimeout, [&] { return menuOpen; })) return false;
+    lock.unlock();
+    return hgtest::Xdotool("key Down Return");
+  });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return shown.frame.IsCommandChecked(ID_VIEW_LARGEICON); }));
+  EXPECT_TRUE(input.Wait());
+  EXPECT_FALSE(tips.Shown());
 }
 
 class InfoDialogsGui : public RibbonGui {
