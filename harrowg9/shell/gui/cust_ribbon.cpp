@@ -314,7 +314,11 @@ std::vector<KeyTipTarget> CCustRibbon::FirstRowKeyTips() {
 std::vector<KeyTipTarget> CCustRibbon::CategoryKeyTips(std::size_t category) {
   std::vector<KeyTipTarget> row;
   for (const PlacedButton& placed : placed_[category]) {
-    row.push_back({placed.button->keyTip, placed.buttons, placed.buttons->GetItemRect(placed.id), [this, placed] {
+    wxRect at = placed.buttons->GetItemRect(placed.id);
+    // A small button's tip stands on the middle of its picture, leaving its label to be read
+    // (tips stand centred on the foot of their rectangle).
+    if (at.height < kLargePicture) at = wxRect(at.x, at.y - at.height / 2, at.height, at.height);
+    row.push_back({placed.button->keyTip, placed.buttons, at, [this, placed] {
                      PressButton(*placed.button, *placed.buttons, placed.id);
                      return std::vector<KeyTipTarget>{};
                    }});

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -74,6 +75,18 @@ wxPoint WordCentre(const wxImage& picture, int rowHeight, const std::string& wor
     return {(left + width / 2) / kScale, (top + height / 2) / kScale};
   }
   return {-1, -1};
+}
+
+// How many pixels of the screenshot's area have the blue of the application menu's pictures.
+int PicturePixels(const std::string& png, const wxRect& area) {
+  wxImage image;
+  if (!std::filesystem::exists(png) || !image.LoadFile(png, wxBITMAP_TYPE_PNG)) return 0;
+  const wxRect inside = area.Intersect(wxRect(image.GetSize()));
+  int count = 0;
+  for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+    for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+      if (image.GetRed(x, y) == 40 && image.GetGreen(x, y) == 110 && image.GetBlue(x, y) == 180) ++count;
+  return count;
 }
 
 class RibbonGui : public ::testing::Test {
@@ -179,8 +192,9 @@ TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart)
       << restarted.GetAsString().utf8_string() << " vs " << plain.GetAsString().utf8_string();
 }
 
-// Alt+F opens the application menu; the keys choose "Exit" at its foot, which closes the window
-// through the close path that stores the quick-access state.
+// Alt+F opens the application menu, its entries with their pictures (the screen holds many more
+// pixels of the pictures' blue while it is open); the keys choose "Exit" at its foot, which
+// closes the window through the close path that stores the quick-access state.
 TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
   Shown shown;
@@ -197,18 +211,35 @@ TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
     opened.notify_all();
   });
   ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  // The pictures are read on the input's thread: the PNG reader is set up here first.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  // The menu opens under its button, left of the tabs.
+  const wxRect menuArea(wxPoint(0, button->GetScreenRect().GetBottom() + 1),
+                        wxSize(shown.bar->GetScreenPosition().x, 2000));
+  const std::string closedScreen = hgtest::MakeTempDir("screens") + "/closed.png";
+  const std::string openScreen = hgtest::MakeTempDir("screens") + "/open.png";
   hgtest::BackgroundInput input;
   // The menu runs its own loop: the keys come from a thread of their own, the second ones once
-  // the menu is open.
+  // the menu is open and drawn.
+  // The screen is taken with a plain process: wx's own runner needs the main thread.
+  const auto takeScreen = [](const std::string& png) {
+    return std::system(("import -window root '" + png + "' 2>/dev/null").c_str()) == 0;
+  };
   input.StartWhenIdle([&] {
+    if (!takeScreen(closedScreen)) return false;
     if (!hgtest::Xdotool("key alt+f")) return false;
     std::unique_lock lock(mutex);
     if (!opened.wait_for(lock, hgtest::kGuiTimeout, [&] { return menuOpen; })) return false;
     lock.unlock();
+    const auto drawn = [&] { return takeScreen(openScreen) &&
+                                    PicturePixels(openScreen, menuArea) > PicturePixels(closedScreen, menuArea) + 1500; };
+    bool pictured = false;
+    for (int attempt = 0; attempt < 50 && !pictured; ++attempt) pictured = drawn();
     return hgtest::Xdotool("key Up Return");
   });
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !platform::IsWindow(shown.frame.GetSafeHwnd()); }));
   EXPECT_TRUE(input.Wait());
+  EXPECT_GT(PicturePixels(openScreen, menuArea), PicturePixels(closedScreen, menuArea) + 1500);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "Number Commands", -1), 3u);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "MFCRibbonBar-0", 0), static_cast<platform::UINT>(ID_NEW_TASK));
 }
