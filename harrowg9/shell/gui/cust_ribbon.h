@@ -1,7 +1,8 @@
 #pragma once
 // The main window's command ribbon: the application button with its menu at the left of the
 // category tabs, the ribbon of five categories (wx's ribbon), the buttons right of the tabs and
-// the quick-access toolbar above or below. Every button and menu entry sends its command
+// the quick-access toolbar above or below; key tips reach them all from the keyboard
+// (ribbon_key_tips_window.h). Every button and menu entry sends its command
 // through `send`; whether each is enabled or checked is asked of `isEnabled` and `isChecked`
 // while the window is idle. The content is the shell's (ribbon_content.h).
 #include <functional>

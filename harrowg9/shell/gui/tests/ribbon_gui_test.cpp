@@ -89,6 +89,28 @@ int PicturePixels(const std::string& png, const wxRect& area) {
   return count;
 }
 
+// A menu popped up from `anchor` runs its own loop: the input thread waits here for it to open.
+class MenuOpening {
+ public:
+  explicit MenuOpening(wxWindow& anchor) {
+    anchor.Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+      event.Skip();
+      std::lock_guard lock(mutex_);
+      open_ = true;
+      opened_.notify_all();
+    });
+  }
+  bool Wait() {
+    std::unique_lock lock(mutex_);
+    return opened_.wait_for(lock, hgtest::kGuiTimeout, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 class RibbonGui : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -201,15 +223,7 @@ TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   Show(shown);
   wxWindow* button = wxWindow::FindWindowByName("application button", shown.window);
   ASSERT_NE(button, nullptr);
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool menuOpen = false;
-  button->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-    event.Skip();
-    std::lock_guard lock(mutex);
-    menuOpen = true;
-    opened.notify_all();
-  });
+  MenuOpening opening(*button);
   ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
   // The pictures are read on the input's thread: the PNG reader is set up here first.
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
@@ -228,9 +242,7 @@ TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   input.StartWhenIdle([&] {
     if (!takeScreen(closedScreen)) return false;
     if (!hgtest::Xdotool("key alt+f")) return false;
-    std::unique_lock lock(mutex);
-    if (!opened.wait_for(lock, hgtest::kGuiTimeout, [&] { return menuOpen; })) return false;
-    lock.unlock();
+    if (!opening.Wait()) return false;
     const auto drawn = [&] { return takeScreen(openScreen) &&
                                     PicturePixels(openScreen, menuArea) > PicturePixels(closedScreen, menuArea) + 1500; };
     bool pictured = false;
@@ -296,23 +308,13 @@ TEST_F(RibbonGui, KeyTipsReachTabsButtonsAndMenusFromTheKeyboard) {
   // "List View" on the View tab opens its menu; its first entry, Large Icons, is chosen by keys.
   wxWindow* viewButtons = FindChild<wxRibbonButtonBar>(*shown.bar->GetPage(4));
   ASSERT_NE(viewButtons, nullptr);
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool menuOpen = false;
-  viewButtons->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-    event.Skip();
-    std::lock_guard lock(mutex);
-    menuOpen = true;
-    opened.notify_all();
-  });
+  MenuOpening opening(*viewButtons);
   ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
   ASSERT_FALSE(shown.frame.IsCommandChecked(ID_VIEW_LARGEICON));
   hgtest::BackgroundInput input;
   input.StartWhenIdle([&] {
     if (!hgtest::Xdotool("key alt v l")) return false;
-    std::unique_lock lock(mutex);
-    if (!opened.wait_for(lock, hgtest::kGuiTimeout, [&] { return menuOpen; })) return false;
-    lock.unlock();
+    if (!opening.Wait()) return false;
     return hgtest::Xdotool("key Down Return");
   });
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return shown.frame.IsCommandChecked(ID_VIEW_LARGEICON); }));
