@@ -60,19 +60,20 @@ int RibbonKeyTips::FilterEvent(wxEvent& event) {
     }
     return Event_Skip;
   }
-  if (!Shown()) return Event_Skip;
-  // A click anywhere, or the window losing the focus, ends the tips.
-  const bool click = type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
+  // The window losing the focus sees no more of Alt; a click anywhere, or that, ends the tips.
   const bool deactivated = type == wxEVT_ACTIVATE && !static_cast<wxActivateEvent&>(event).GetActive();
-  if (click || deactivated) Leave();
+  if (deactivated) altDown_ = false;
+  const bool click = type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
+  if (Shown() && (click || deactivated)) Leave();
   return Event_Skip;
 }
 
 int RibbonKeyTips::OnKeyDown(wxKeyEvent& event) {
   const int key = event.GetKeyCode();
   if (key == WXK_ALT) {
+    // A held key repeats: only its first press starts a lone Alt.
+    if (!altDown_) altUsed_ = false;
     altDown_ = true;
-    altUsed_ = false;
     return Event_Skip;
   }
   if (altDown_) altUsed_ = true;
