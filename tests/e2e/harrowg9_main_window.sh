@@ -97,8 +97,8 @@ key Down
 shows service_child_status "$status" "Charlie.zip" || fail "service child: no new catalog under Charlie: $screen"
 [[ $failed == 0 ]] && echo "ok   service child"
 
-# "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu offers the
-# window and Close, and Close ends the program.
+# "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu
+# offers the window and Close, and Close ends the program.
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 trayer_pid=$!
 tray_window="$(first_visible_window --class trayer)"

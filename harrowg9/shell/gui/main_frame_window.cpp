@@ -168,8 +168,8 @@ class WxMainFrameWindow : public FrameWindow {
     frame_->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
       event.Skip();
       if (!event.GetActive() || !frame_) return;
-      const wxWindow* focus = wxWindow::FindFocus();
-      if (focus != nullptr && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == frame_) return;
+      wxWindow* focus = wxWindow::FindFocus();
+      if (focus != nullptr && wxGetTopLevelParent(focus) == frame_) return;
       if (lastFocus_) lastFocus_->SetFocus();
       else if (tree_) tree_->SetFocus();
     });
