@@ -99,7 +99,7 @@ RibbonCategory ToolsCategory() {
 }
 
 RibbonCategory ViewCategory() {
-  std::vector<RibbonMenuEntry> bars = {{kStatusBarToggle, "Status Bar", {}}};
+  std::vector<RibbonMenuEntry> bars = {{kStatusBarToggle, kStatusBarLabel, {}}};
   for (RibbonMenuEntry& entry : TableEntries({ID_PROGRAM_TOOLBAR, ID_PREVIEW_STATUS_BAR, ID_PREVIEW_TOOLBAR, ID_NO_PREVIEW}))
     bars.push_back(std::move(entry));
   return {LoadResString(41793),

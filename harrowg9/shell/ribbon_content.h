@@ -12,6 +12,7 @@ namespace harrowg9 {
 
 // The status bar shown or hidden: the window's own command, not the frame's.
 inline constexpr platform::UINT kStatusBarToggle = 4019;
+inline constexpr const char* kStatusBarLabel = "Status Bar";
 
 struct RibbonMenuEntry {
   platform::UINT command = 0;  // 0: a separator, or the head of a submenu

@@ -385,6 +385,24 @@ class WxMainFrameWindow : public FrameWindow {
     bar->SetStatusWidths(kStatusPaneCount, widths);
     for (int pane = 0; pane < kStatusPaneCount; ++pane)
       bar->SetStatusText(wxString::FromUTF8(pendingPanes_[pane]), pane);
+    bar->Bind(wxEVT_CONTEXT_MENU, [this, bar](wxContextMenuEvent& event) {
+      const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxPoint(5, 5) : bar->ScreenToClient(event.GetPosition());
+      ShowBarsMenu(bar, at);
+    });
+  }
+
+  // The bars' menu: the program's tool bar and the status bar, each shown or not.
+  void ShowBarsMenu(wxWindow* bar, const wxPoint& at) {
+    enum { kToolbarEntry = 1, kStatusBarEntry = 2 };
+    wxMenu menu;
+    menu.AppendCheckItem(kToolbarEntry, wxString::FromUTF8(FindFrameCommand(ID_PROGRAM_TOOLBAR)->label));
+    menu.Check(kToolbarEntry, models_.isChecked(ID_PROGRAM_TOOLBAR));
+    menu.Enable(kToolbarEntry, models_.isEnabled(ID_PROGRAM_TOOLBAR));
+    menu.AppendCheckItem(kStatusBarEntry, kStatusBarLabel);
+    menu.Check(kStatusBarEntry, frame_->GetStatusBar() != nullptr && frame_->GetStatusBar()->IsShown());
+    const int chosen = bar->GetPopupMenuSelectionFromUser(menu, at);
+    if (chosen == kToolbarEntry) procedure_(platform::WM_COMMAND, ID_PROGRAM_TOOLBAR, 0);
+    if (chosen == kStatusBarEntry) ToggleStatusBar();
   }
 
   // F6 moves between the panes; every other command is on the ribbon, with its key tips.

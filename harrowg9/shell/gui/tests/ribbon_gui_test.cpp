@@ -1,10 +1,12 @@
 // The main window's ribbon as a user meets it under the test display: its tabs and buttons read
 // from the screen, a tab chosen with the mouse, the look's colours probed and kept over a
-// restart, the application menu and the key tips worked from the keyboard, and the About and
-// Disk Space dialogs read back.
+// restart, the application menu and the key tips worked from the keyboard, the status bar's
+// menu, and the About and Disk Space dialogs read back.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/listctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -254,6 +256,28 @@ TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   EXPECT_GT(PicturePixels(openScreen, menuArea), PicturePixels(closedScreen, menuArea) + 1500);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "Number Commands", -1), 3u);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "MFCRibbonBar-0", 0), static_cast<platform::UINT>(ID_NEW_TASK));
+}
+
+// The bars' menu, as a right click on the status bar opens it: its last entry, "Status Bar",
+// hides the status bar.
+TEST_F(RibbonGui, TheStatusBarsMenuHidesTheStatusBar) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
+  Shown shown;
+  Show(shown);
+  auto* frame = wxDynamicCast(shown.window, wxFrame);
+  ASSERT_NE(frame, nullptr);
+  wxStatusBar* status = frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->IsShownOnScreen(); }));
+  MenuOpening opening(*status);
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  const wxPoint at = status->GetScreenPosition() + wxPoint(30, status->GetSize().y / 2);
+  hgtest::BackgroundInput input;
+  input.StartWhenIdle([&] {
+    return hgtest::MouseAt(at, "click 3") && opening.Wait() && hgtest::Xdotool("key --delay 80 Up Return");
+  });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !status->IsShown(); }));
+  EXPECT_TRUE(input.Wait());
 }
 
 // The key tips as a user works them: Alt shows the first row over the window (its yellow tips
