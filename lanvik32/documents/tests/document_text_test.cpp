@@ -1,5 +1,6 @@
 // Text extraction from every document kind the viewer reads, against the texts written beside
-// the fixtures by tools/documents/make_document_fixtures.py; compound files against olefile.
+// the fixtures by tools/documents/make_document_fixtures.py and against peer readers; compound
+// files against olefile.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The text views as a user meets them on a display: an RTF preview read back from the screen,
 // its line count as the status bar reads it, Find Next moving the selection, and a right click
-// reaching the preview window without moving the selection.
+// reaching the preview window without moving the selection, and word wrap toggled.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
