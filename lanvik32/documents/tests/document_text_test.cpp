@@ -96,6 +96,9 @@ const PeerReading kPeerReadings[] = {
     // catdoc notes a fast-saved file in a line of its own.
     {"word97_oracle.doc", "catdoc", [](const std::string& path) { return "catdoc -d utf-8 " + path + " | grep -v fast-saved"; }},
     {"office97.doc", "catdoc", [](const std::string& path) { return "catdoc -d utf-8 " + path; }},
+    // catdoc heads a Write file with a warning line; it reads Word for DOS and Word 1.x files
+    // from their header on and keeps a form feed's and a DOS hyphen's bytes, so only Write agrees.
+    {"write.wri", "catdoc", [](const std::string& path) { return "catdoc -d utf-8 " + path + " | grep -v 'garbage expected'"; }},
     // antiword now and then dies on the minimal file; a run that ends well is its answer.
     {"word97_oracle.doc", "antiword",
      [](const std::string& path) {
