@@ -75,8 +75,8 @@ TEST(DocumentText, EveryKindGivesItsText) {
 // generator writes (they look for streams and tables only a word processor leaves), antiword
 // also the office suite's file ("text stream too small"); wpd2text reads WordPerfect files only
 // with a word processor's product and file type bytes, and skips function codes differently
-// from the documented layout, so its fixtures hold none; wps2text reads none of our Works files
-// (it wants a full text stream with its format tables).
+// from the layout our reader follows, so its fixtures hold none; wps2text reads none of our
+// Works files (it wants a full text stream with its format tables).
 struct PeerReading {
   const char* name;
   const char* program;
