@@ -12,17 +12,12 @@ mkdir -p "$src"
 printf 'alpha\n' >"$src/apple.txt"
 printf 'bravo\n' >"$src/banana.txt"
 
-task() {
-  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
-    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
-}
-
 source "$(dirname "$0")/screen_reading.sh"
 
 key() { xdotool key --delay 50 "$@"; }
 
-task Alpha
-task Bravo
+zip_task Alpha
+zip_task Bravo
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
@@ -75,7 +70,7 @@ key Escape
 [[ $failed == 0 ]] && echo "ok   menus"
 
 # "Refresh Catalogs" of the application menu reads the tasks again.
-task Charlie
+zip_task Charlie
 key alt+f
 point="$(word_point refresh_entry "$menus" Refresh)"
 [[ -n "$point" ]] || fail "refresh: no Refresh Catalogs entry: $(read_region refresh_entry "$menus")"
