@@ -1,0 +1,37 @@
+// Cubic curves split into eight pieces: each piece joins the next, and the pieces' ends are the
+// curve's own points at t = k/8.
+#include <gtest/gtest.h>
+
+#include "lanvik32/documents/flatten_bezier.h"
+
+namespace lanvik32 {
+namespace {
+
+BezierPoint At(const BezierCurve& c, double t) {
+  const double u = 1 - t;
+  const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+  return {a * c[0].x + b * c[1].x + d * c[2].x + e * c[3].x, a * c[0].y + b * c[1].y + d * c[2].y + e * c[3].y};
+}
+
+TEST(FlattenBezierTest, EightJoinedPiecesWhoseEndsLieOnTheCurve) {
+  const BezierCurve curve{BezierPoint{0, 0}, BezierPoint{800, 1600}, BezierPoint{2400, -1600}, BezierPoint{3200, 800}};
+  std::vector<platform::POINT> points;
+  FlattenBezier(nullptr, curve, &points);
+  ASSERT_EQ(points.size(), 32u);
+  for (int piece = 0; piece < 8; ++piece) {
+    const platform::POINT end = points[static_cast<std::size_t>(piece * 4 + 3)];
+    const BezierPoint expected = At(curve, (piece + 1) / 8.0);
+    EXPECT_EQ(end.x, static_cast<int>(expected.x)) << piece;
+    EXPECT_EQ(end.y, static_cast<int>(expected.y)) << piece;
+    if (piece < 7) {
+      EXPECT_EQ(end.x, points[static_cast<std::size_t>(piece * 4 + 4)].x);
+      EXPECT_EQ(end.y, points[static_cast<std::size_t>(piece * 4 + 4)].y);
+    }
+  }
+  EXPECT_EQ(points.front().x, 0);
+  EXPECT_EQ(points.back().x, 3200);
+  EXPECT_EQ(points.back().y, 800);
+}
+
+}  // namespace
+}  // namespace lanvik32
