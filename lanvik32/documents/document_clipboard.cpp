@@ -6,8 +6,10 @@
 #include "lanvik32/documents/sheet_services.h"
 #include "lanvik32/documents/temporary_text_file.h"
 #include "lanvik32/documents/text_views.h"
+#include "lanvik32/documents/wpg_output.h"
 #include "lanvik32/image/clipboard_copy.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/picture_loading.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/rich_edit_window.h"
@@ -56,6 +58,11 @@ extern "C" int MyClipFile(const char* path) {
   if (block == nullptr) return 0;
   const int type = block->CurrentTypeCode;
   if (type == lanvik32::kRichText) return lanvik32::CopyRichText(*block, file);
+  if (type == lanvik32::kWpgTypeCode) {
+    const int result = lanvik32::CopyWPGToClipboard(block->OwnerWindow, file);
+    lanvik32::ReleaseWorkImage();
+    return result;
+  }
   if (type >= lanvik32::kFirstSheetCode && type <= lanvik32::kLastSheetCode) {
     // A sheet's text as its family lays it out; a code without a family puts nothing.
     const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(static_cast<std::uint16_t>(type));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lanvik32/image/dib_bitmaps.h"
+#include "lanvik32/image/drawing_renderers.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/packed_dib.h"
@@ -111,6 +112,15 @@ bool ConvertToMetafileTarget(std::string_view source, std::string_view target, b
       written = WriteDrawing(drawing.recording, target, enhanced, placeable);
     }
     platform::DeleteMetaFile(drawing.recording);
+    return written;
+  }
+  if (const DrawingRenderers* renderers = FindDrawingRenderers(code)) {
+    // A vector drawing is recorded for an enhanced or placeable target, else written directly.
+    if (!enhanced && !placeable) return renderers->writeMetafile(source, target) == 1;
+    const platform::HMETAFILE drawing = renderers->toMetafile(source);
+    if (drawing == nullptr) return false;
+    const bool written = WriteDrawing(drawing, target, enhanced, placeable);
+    platform::DeleteMetaFile(drawing);
     return written;
   }
   if (code >= 80 && code <= 99) {

@@ -6,6 +6,7 @@
 #include "common/add_on_modules.h"
 #include "lanvik32/image/bmp_file.h"
 #include "lanvik32/image/codec_input.h"
+#include "lanvik32/image/drawing_renderers.h"
 #include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/library_state.h"
@@ -144,6 +145,14 @@ int CreateImageFromFile(std::string_view path) {
       if (ShowAreaSizeDialog()) {
         RenderMetafileToBitmap(file);
         SetHalftoneDisplayPalette();
+      }
+      return 1;
+    case kCgmTypeCode:
+    case kWpgTypeCode:
+      // A drawing has no size of its own: it is drawn at the size asked for.
+      if (const DrawingRenderers* renderers = FindDrawingRenderers(code);
+          renderers != nullptr && renderers->toBitmap != nullptr && ShowAreaSizeDialog()) {
+        block.WorkBitmap = renderers->toBitmap(file);
       }
       return 1;
     case 100: {

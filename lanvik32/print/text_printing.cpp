@@ -19,6 +19,8 @@
 #include "lanvik32/documents/text_views.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "lanvik32/print/text_file_checks.h"
+#include "lanvik32/print/wpg_printing.h"
+#include "lanvik32/documents/wpg_output.h"
 #include "platform/base/files.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/printing.h"
@@ -135,6 +137,11 @@ int MyPrintFile(std::string_view path) {
   const std::uint16_t code = block.CurrentTypeCode;
   if (code == 20 || code == 21 || (code >= 80 && code <= 99)) {
     const int result = code <= 21 ? PrintMetafile(path) : PrintFilterMetafile(path);
+    ReleaseWorkImage();
+    return result;
+  }
+  if (code == kWpgTypeCode) {
+    const int result = PrintWPGFile(path);
     ReleaseWorkImage();
     return result;
   }
