@@ -117,6 +117,46 @@ RECT Normalized(POINT a, POINT b) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// A filled area in device units.
+struct Shape {
+  enum class Kind { Polygon, Rectangle, RoundRect, Ellipse };
+  Kind kind = Kind::Polygon;
+  std::vector<POINT> points;  // a polygon's corners
+  RECT box{};                 // the other kinds' box
+  int cornerWidth = 0;
+  int cornerHeight = 0;
+  int fillMode = platform::ALTERNATE;
+};
+
+Shape PolygonShape(std::vector<POINT> points, int fillMode) {
+  Shape shape;
+  shape.points = std::move(points);
+  shape.fillMode = fillMode;
+  return shape;
+}
+
+Shape BoxShape(Shape::Kind kind, const RECT& box, int cornerWidth = 0, int cornerHeight = 0) {
+  Shape shape;
+  shape.kind = kind;
+  shape.box = box;
+  shape.cornerWidth = cornerWidth;
+  shape.cornerHeight = cornerHeight;
+  return shape;
+}
+
+platform::HRGN RegionOf(const Shape& shape) {
+  const RECT& b = shape.box;
+  switch (shape.kind) {
+    case Shape::Kind::Polygon:
+      return platform::CreatePolygonRgn(shape.points.data(), static_cast<int>(shape.points.size()), shape.fillMode);
+    case Shape::Kind::Rectangle: return platform::CreateRectRgn(b.left, b.top, b.right, b.bottom);
+    case Shape::Kind::RoundRect:
+      return platform::CreateRoundRectRgn(b.left, b.top, b.right, b.bottom, shape.cornerWidth, shape.cornerHeight);
+    case Shape::Kind::Ellipse: return platform::CreateEllipticRgn(b.left, b.top, b.right, b.bottom);
+  }
+  return nullptr;
+}
+
 class WpgPlayer {
  public:
   WpgPlayer(std::string_view file, HDC hdc, const WpgScaling& scaling)
@@ -216,7 +256,7 @@ class WpgPlayer {
       platform::Polyline(hdc_, points.data(), count);
       return;
     }
-    if (count > 2) PaintPolygon(points, platform::ALTERNATE);
+    if (count > 2) Paint(PolygonShape(points, platform::ALTERNATE));
     platform::Polyline(hdc_, points.data(), count);
     platform::MoveToEx(hdc_, points.back().x, points.back().y, nullptr);
     platform::LineTo(hdc_, points.front().x, points.front().y);
@@ -231,7 +271,7 @@ class WpgPlayer {
     const RECT box = Normalized(Map1(cx - rx, cy - ry), Map1(cx + rx, cy + ry));
     if (startAngle == 0 && (endAngle == 360 || endAngle == 359)) {
       if ((flags & 3) != 0) {
-        PaintRegion(platform::CreateEllipticRgn(box.left, box.top, box.right, box.bottom));
+        Paint(BoxShape(Shape::Kind::Ellipse, box));
       }
       const OutlineOnly hollow(hdc_);
       platform::Ellipse(hdc_, box.left, box.top, box.right, box.bottom);
@@ -273,39 +313,50 @@ class WpgPlayer {
     }
   }
 
-  bool GradientWanted(const Box& box) const {
+  bool GradientWanted(const RECT& box) const {
     return block_.WPGGradientDefined != 0 && block_.WPGGradientKind != 0 && box.right - box.left > 1 &&
            box.bottom - box.top > 1;
   }
 
-  // Fills the region with the gradient over the box, or paints it with the current brush.
-  void FillShape(platform::HRGN region, const Box& box) {
-    if (region == nullptr) return;
-    if (GradientWanted(box)) {
-      const int saved = platform::SaveDC(hdc_);
-      platform::ExtSelectClipRgn(hdc_, region, platform::RGN_AND);
-      const int width = box.right - box.left, height = box.bottom - box.top;
-      if (block_.WPGGradientKind == 1) {
-        FillLinearGradient(hdc_, box.left, box.top, width, height, block_.WPGGradientRefX, block_.WPGGradientRefY,
-                           block_.WPGGradientAngle);
-      } else {
-        FillRadialGradient(hdc_, box.left, box.top, width, height, block_.WPGGradientRefX, block_.WPGGradientRefY);
+  // Paints the shape with the current brush. It is drawn with a null pen rather than painted as
+  // a region, so that a recording keeps it too.
+  void Paint(const Shape& shape) {
+    const OutlineOnly noPen(hdc_, platform::NULL_PEN);
+    const RECT& b = shape.box;
+    switch (shape.kind) {
+      case Shape::Kind::Polygon: {
+        const int previous = platform::SetPolyFillMode(hdc_, shape.fillMode);
+        platform::Polygon(hdc_, shape.points.data(), static_cast<int>(shape.points.size()));
+        platform::SetPolyFillMode(hdc_, previous);
+        break;
       }
-      platform::RestoreDC(hdc_, saved);
-    } else {
-      platform::PaintRgn(hdc_, region);
+      case Shape::Kind::Rectangle: platform::Rectangle(hdc_, b.left, b.top, b.right + 1, b.bottom + 1); break;
+      case Shape::Kind::RoundRect:
+        platform::RoundRect(hdc_, b.left, b.top, b.right + 1, b.bottom + 1, shape.cornerWidth, shape.cornerHeight);
+        break;
+      case Shape::Kind::Ellipse: platform::Ellipse(hdc_, b.left, b.top, b.right + 1, b.bottom + 1); break;
     }
-    platform::DeleteObject(region);
   }
 
-  void PaintRegion(platform::HRGN region) {
+  // Fills the shape with the gradient over the box when one is wanted, else paints it.
+  void Fill(const Shape& shape, const RECT& box) {
+    if (!GradientWanted(box)) {
+      Paint(shape);
+      return;
+    }
+    const platform::HRGN region = RegionOf(shape);
     if (region == nullptr) return;
-    platform::PaintRgn(hdc_, region);
+    const int saved = platform::SaveDC(hdc_);
+    platform::ExtSelectClipRgn(hdc_, region, platform::RGN_AND);
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    if (block_.WPGGradientKind == 1) {
+      FillLinearGradient(hdc_, box.left, box.top, width, height, block_.WPGGradientRefX, block_.WPGGradientRefY,
+                         block_.WPGGradientAngle);
+    } else {
+      FillRadialGradient(hdc_, box.left, box.top, width, height, block_.WPGGradientRefX, block_.WPGGradientRefY);
+    }
+    platform::RestoreDC(hdc_, saved);
     platform::DeleteObject(region);
-  }
-
-  void PaintPolygon(const std::vector<POINT>& points, int fillMode) {
-    PaintRegion(platform::CreatePolygonRgn(points.data(), static_cast<int>(points.size()), fillMode));
   }
 
   // The outline of a WPG 2 object: open ones as a polyline, closed and framed ones as a polygon.
@@ -326,7 +377,7 @@ class WpgPlayer {
     Box box;
     for (const POINT& p : points) box.Add(p);
     if (Filled() && points.size() > 2) {
-      FillShape(platform::CreatePolygonRgn(points.data(), static_cast<int>(points.size()), FillMode()), box);
+      Fill(PolygonShape(points, FillMode()), RECT{box.left, box.top, box.right, box.bottom});
     }
     Outline(points);
   }
@@ -357,7 +408,7 @@ class WpgPlayer {
     if (closed) piece(nodes.back(), nodes.front());
     if (!filled) return;
     block_.WPGPointCount = static_cast<std::uint32_t>(collected.size());
-    if (collected.size() > 2) PaintPolygon(collected, FillMode());
+    if (collected.size() > 2) Paint(PolygonShape(collected, FillMode()));
     Outline(collected);
   }
 
@@ -374,20 +425,15 @@ class WpgPlayer {
     // The radii are corner radii; the rounded shapes take the corner ellipse's size.
     const int cornerWidth = 2 * static_cast<int>(std::fabs(scaling_.xScale) * rx + 0.5);
     const int cornerHeight = 2 * static_cast<int>(std::fabs(scaling_.yScale) * ry + 0.5);
-    Box box;
-    box.Add(POINT{rect.left, rect.top});
-    box.Add(POINT{rect.right, rect.bottom});
     if (cornerWidth != 0 && cornerHeight != 0) {
-      if (Filled()) {
-        PaintRegion(platform::CreateRoundRectRgn(rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight));
-      }
+      if (Filled()) Paint(BoxShape(Shape::Kind::RoundRect, rect, cornerWidth, cornerHeight));
       if (Framed()) {
         const OutlineOnly hollow(hdc_);
         platform::RoundRect(hdc_, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
       }
       return;
     }
-    if (Filled()) FillShape(platform::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom), box);
+    if (Filled()) Fill(BoxShape(Shape::Kind::Rectangle, rect), rect);
     if (Framed()) {
       const OutlineOnly hollow(hdc_);
       platform::Rectangle(hdc_, rect.left, rect.top, rect.right, rect.bottom);
@@ -406,10 +452,7 @@ class WpgPlayer {
     const POINT from = Place(FilePoint{centre.x + start.x, centre.y + start.y});
     const POINT to = Place(FilePoint{centre.x + end.x, centre.y + end.y});
     if (from.x == to.x && from.y == to.y) {
-      Box bounds;
-      bounds.Add(POINT{box.left, box.top});
-      bounds.Add(POINT{box.right, box.bottom});
-      if (Filled()) FillShape(platform::CreateEllipticRgn(box.left, box.top, box.right, box.bottom), bounds);
+      if (Filled()) Fill(BoxShape(Shape::Kind::Ellipse, box), box);
       if (Framed()) {
         const OutlineOnly hollow(hdc_);
         platform::Ellipse(hdc_, box.left, box.top, box.right, box.bottom);
@@ -433,12 +476,13 @@ class WpgPlayer {
     DataReader reader(data, ReadWPG2ObjectAttributes(data), DoublePrecision());
     const FilePoint first = reader.Point(), second = reader.Point();
     if (reader.Overrun()) return;
-    const POINT a = Place(first), b = Place(second);
+    // Corners in either order make the same box.
+    const RECT corners = Normalized(Place(first), Place(second));
     std::int32_t* box = block_.MetafileBounds;
-    box[0] = a.x;
-    box[1] = b.y;
-    box[2] = std::min(b.x, scaling_.rightLimit);
-    box[3] = a.y;
+    box[0] = corners.left;
+    box[1] = corners.top;
+    box[2] = std::min(corners.right, scaling_.rightLimit);
+    box[3] = corners.bottom;
   }
 
   void TextData(std::string_view data) {
