@@ -9,3 +9,5 @@ foreach(name exe_listing_fuzz dbf_table_fuzz)
   hg_fuzz_target(${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/documents/${name}.cpp LIBS lanvik32_documents)
   hg_string_table(${name} ../lanvik32/resources/strings/viewer.txt)
 endforeach()
+# WordPerfect graphics pictures: the fit and the record player, drawing and recording.
+hg_fuzz_target(wpg_player_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/documents/wpg_player_fuzz.cpp LIBS lanvik32_documents)

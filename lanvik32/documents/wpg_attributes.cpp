@@ -23,6 +23,7 @@ using platform::COLORREF;
 using platform::HBRUSH;
 using platform::HDC;
 using platform::HPEN;
+using platform::RECT;
 
 constexpr int kPatternCount = 64;
 // One byte a row, bottom row first, bit 7 the leftmost pixel; unlisted entries are blank.
@@ -250,26 +251,52 @@ class GradientBrush {
 
 constexpr int kStripWidth = 2;
 
+// Paints with the selected brush and no outline: cheap for shapes far larger than the device.
+class NoOutline {
+ public:
+  explicit NoOutline(HDC hdc)
+      : hdc_(hdc), previous_(platform::SelectObject(hdc, platform::GetStockObject(platform::NULL_PEN))) {}
+  ~NoOutline() { platform::SelectObject(hdc_, previous_); }
+  NoOutline(const NoOutline&) = delete;
+  NoOutline& operator=(const NoOutline&) = delete;
+
+ private:
+  HDC hdc_;
+  platform::HGDIOBJ previous_;
+};
+
+// The part of the device the drawing can reach (the clip, else the whole device).
+RECT VisibleBox(HDC hdc) {
+  RECT visible{};
+  platform::GetClipBox(hdc, &visible);
+  return visible;
+}
+
 // Strips from the reference line out to each edge of [low, high): the colour runs from the
-// first colour at the reference to the second at the edge.
+// first colour at the reference to the second at the edge. Only the strips within
+// [visibleLow, visibleHigh) are painted, each in the colour of its place.
 template <typename PaintStrip>
-void FillStrips(HDC hdc, int low, int high, int reference, PaintStrip paint) {
+void FillStrips(HDC hdc, int low, int high, int reference, int visibleLow, int visibleHigh, PaintStrip paint) {
   const ViewerSettingsBlock& block = Block();
   GradientBrush brush(hdc);
   reference = std::clamp(reference, low, high);
-  const int right = high - reference;
-  const int rightWidth = right <= 1 ? 1 : kStripWidth;
-  for (int at = reference, strip = 0; at < high; at += rightWidth, ++strip) {
-    brush.Select(Between(block.WPGBrushColor, block.WPGBrushColor2, strip / (right / 2.0 + 1)));
-    paint(at, std::min(rightWidth, high - at));
-  }
-  const int left = reference - low;
-  const int leftWidth = left <= 1 ? 1 : kStripWidth;
-  for (int at = reference, strip = 0; at > low; at -= leftWidth, ++strip) {
-    brush.Select(Between(block.WPGBrushColor, block.WPGBrushColor2, strip / (left / 2.0 + 1)));
-    const int width = std::min(leftWidth, at - low);
-    paint(at - width, width);
-  }
+  const auto side = [&](int distance, int direction) {
+    const int width = distance <= 1 ? 1 : kStripWidth;
+    const int strips = (distance + width - 1) / width;
+    // Strip k covers [reference + k * width, + width) going right, or the same to the left.
+    const int nearEdge = direction > 0 ? visibleLow - reference : reference - visibleHigh;
+    const int farEdge = direction > 0 ? visibleHigh - reference : reference - visibleLow;
+    const int first = std::max(0, nearEdge / width);
+    const int last = std::min(strips, farEdge / width + 1);
+    for (int k = first; k < last; ++k) {
+      brush.Select(Between(block.WPGBrushColor, block.WPGBrushColor2, k / (distance / 2.0 + 1)));
+      const int from = reference + direction * k * width;
+      const int size = std::min(width, distance - k * width);
+      paint(direction > 0 ? from : from - size, size);
+    }
+  };
+  side(high - reference, 1);
+  side(reference - low, -1);
 }
 
 }  // namespace
@@ -414,12 +441,19 @@ void FillRadialGradient(HDC hdc, int x, int y, int width, int height, std::uint3
   const int steps = smaller > 3 ? radius - 1 : radius;
   const int centreX = x + static_cast<int>(static_cast<double>(width) * refX / 65535);
   const int centreY = y + static_cast<int>(static_cast<double>(height) * refY / 65535);
-  for (int i = 0; i < steps; ++i) {
-    const platform::HRGN ring =
-        platform::CreateEllipticRgn(centreX - radius + i, centreY - radius + i, centreX + radius - i, centreY + radius - i);
-    platform::PaintRgn(hdc, ring);
-    platform::DeleteObject(ring);
-    brush.Select(Between(block.WPGBrushColor2, block.WPGBrushColor, static_cast<double>(i + 1) / steps));
+  // Circles that cover the whole visible part are hidden by the next one, and those that miss
+  // it show nothing: only the ones between are painted.
+  const RECT visible = VisibleBox(hdc);
+  const double dx = std::max({visible.left - centreX, 0, centreX - visible.right});
+  const double dy = std::max({visible.top - centreY, 0, centreY - visible.bottom});
+  const double farX = std::max(std::abs(visible.left - centreX), std::abs(visible.right - centreX));
+  const double farY = std::max(std::abs(visible.top - centreY), std::abs(visible.bottom - centreY));
+  const int first = std::max(0, static_cast<int>(radius - std::hypot(farX, farY)) - 1);
+  const int last = std::min(steps, static_cast<int>(radius - std::hypot(dx, dy)) + 1);
+  const NoOutline noPen(hdc);
+  for (int i = first; i < last; ++i) {
+    brush.Select(Between(block.WPGBrushColor2, block.WPGBrushColor, static_cast<double>(i) / steps));
+    platform::Ellipse(hdc, centreX - radius + i, centreY - radius + i, centreX + radius - i + 1, centreY + radius - i + 1);
   }
 }
 
@@ -429,13 +463,14 @@ void FillLinearGradient(HDC hdc, int x, int y, int width, int height, std::uint3
   if (block.WPGBrushColor == block.WPGBrushColor2 || width <= 0 || height <= 0) return;
   const int referenceX = x + static_cast<int>(static_cast<double>(width) * refX / 65535);
   const int referenceY = y + static_cast<int>(static_cast<double>(height) * refY / 65535);
+  const RECT visible = VisibleBox(hdc);
   if (angle == 90 || angle == 270) {
-    FillStrips(hdc, x, x + width, referenceX,
+    FillStrips(hdc, x, x + width, referenceX, visible.left, visible.right,
                [&](int at, int strip) { platform::PatBlt(hdc, at, y, strip, height, platform::PATCOPY); });
     return;
   }
   if (angle == 0 || angle == 180 || angle == 360) {
-    FillStrips(hdc, y, y + height, referenceY,
+    FillStrips(hdc, y, y + height, referenceY, visible.top, visible.bottom,
                [&](int at, int strip) { platform::PatBlt(hdc, x, at, width, strip, platform::PATCOPY); });
     return;
   }
@@ -451,8 +486,18 @@ void FillLinearGradient(HDC hdc, int x, int y, int width, int height, std::uint3
     nearest = std::min(nearest, t);
     farthest = std::max(farthest, t);
   }
+  // Bands outside the visible part are left out.
+  double visibleNear = farthest, visibleFar = nearest;
+  for (const auto& [cx, cy] : {std::pair{visible.left, visible.top}, std::pair{visible.right, visible.top},
+                               std::pair{visible.left, visible.bottom}, std::pair{visible.right, visible.bottom}}) {
+    const double t = (cx - referenceX) * dx + (cy - referenceY) * dy;
+    visibleNear = std::min(visibleNear, t);
+    visibleFar = std::max(visibleFar, t);
+  }
   GradientBrush brush(hdc);
+  const NoOutline noPen(hdc);
   const auto band = [&](double from, double to, double share) {
+    if (to < visibleNear || from > visibleFar) return;
     brush.Select(Between(block.WPGBrushColor, block.WPGBrushColor2, share));
     const auto corner = [&](double t, double side) {
       return platform::POINT{static_cast<int>(referenceX + dx * t - dy * side),
@@ -460,12 +505,14 @@ void FillLinearGradient(HDC hdc, int x, int y, int width, int height, std::uint3
     };
     const std::array<platform::POINT, 4> corners{corner(from, -along), corner(from, along), corner(to, along),
                                                  corner(to, -along)};
-    const platform::HRGN region = platform::CreatePolygonRgn(corners.data(), 4, platform::ALTERNATE);
-    platform::PaintRgn(hdc, region);
-    platform::DeleteObject(region);
+    platform::Polygon(hdc, corners.data(), 4);
   };
-  for (double t = 0; t < farthest; t += kStripWidth) band(t, t + kStripWidth + 1, t / farthest);
-  for (double t = 0; t > nearest; t -= kStripWidth) band(t - kStripWidth - 1, t, t / nearest);
+  const double start = std::max(0.0, std::floor(visibleNear / kStripWidth) * kStripWidth);
+  for (double t = start; t < std::min(farthest, visibleFar + kStripWidth); t += kStripWidth)
+    band(t, t + kStripWidth + 1, t / farthest);
+  const double back = std::min(0.0, std::ceil(visibleFar / kStripWidth) * kStripWidth);
+  for (double t = back; t > std::max(nearest, visibleNear - kStripWidth); t -= kStripWidth)
+    band(t - kStripWidth - 1, t, t / nearest);
 }
 
 }  // namespace lanvik32

@@ -36,6 +36,9 @@ constexpr int kEndOfRecords = 0;
 constexpr int kWpg1EndOfPicture = 16;
 constexpr int kWpg2EndOfPicture = 2;
 constexpr std::size_t kFaceNameRoom = 31;
+// A gradient clips to the shape's region, which is rasterised whole: larger shapes (far beyond
+// any device) take the plain brush instead.
+constexpr int kLargestGradientShape = 16384;
 
 // A file point after the object's transform, before the mapping to the device.
 struct FilePoint {
@@ -314,8 +317,9 @@ class WpgPlayer {
   }
 
   bool GradientWanted(const RECT& box) const {
-    return block_.WPGGradientDefined != 0 && block_.WPGGradientKind != 0 && box.right - box.left > 1 &&
-           box.bottom - box.top > 1;
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    return block_.WPGGradientDefined != 0 && block_.WPGGradientKind != 0 && width > 1 && height > 1 &&
+           width <= kLargestGradientShape && height <= kLargestGradientShape;
   }
 
   // Paints the shape with the current brush. It is drawn with a null pen rather than painted as
