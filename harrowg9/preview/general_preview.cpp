@@ -241,6 +241,8 @@ bool GeneralPreview::DrawFont() {
 
 bool GeneralPreview::OpenDocument() {
   int code = state_->TypeCode;
+  // A WordPerfect drawing carries the word processor's header: it is no document to sniff.
+  if (code == kWpgCode) return false;
   std::string path = state_->PreviewPath;
   if ((code >= 350 && code <= 399) || (code >= 450 && code <= 499)) {
     char made[kViewerPathSize] = {};
@@ -300,7 +302,22 @@ bool GeneralPreview::OpenDrawing() {
     state_->ContentMetafile = metafile;
     return true;
   }
+  if (code == kWpgCode && DrawDrawing()) {
+    platform::ValidateRect(window_, nullptr);
+    return true;
+  }
   return false;
+}
+
+bool GeneralPreview::DrawDrawing() {
+  const ViewerSettingsBlock* settings = Settings();
+  if (settings == nullptr) return false;
+  if (const platform::HDC dc = platform::GetDC(window_)) {
+    const platform::RECT area{0, 0, settings->PreviewAreaWidth, settings->PreviewAreaHeight};
+    platform::FillRect(dc, &area, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
+    platform::ReleaseDC(window_, dc);
+  }
+  return PreviewWPGFile(window_, state_->PreviewPath) != 0;
 }
 
 void GeneralPreview::FinishOpen() {

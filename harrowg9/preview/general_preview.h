@@ -69,6 +69,8 @@ class GeneralPreview {
   // Releases the content and frees the record.
   void Close();
 
+  static constexpr int kWpgCode = 24;
+
   PreviewState* State() const { return state_; }
   platform::HWND Window() const { return window_; }
   int RequestedCode() const { return requestedCode_; }
@@ -84,6 +86,11 @@ class GeneralPreview {
   bool ShowsFont() const { return state_ != nullptr && state_->TypeCode == 7 && state_->DisplayKind == kDisplayPainted; }
   // The font's name and samples from the scroll position on; the scroll sizes follow the samples.
   bool DrawFont();
+  // A vector drawing is drawn through the window's own context too: white, then the picture.
+  bool ShowsDrawing() const {
+    return state_ != nullptr && state_->TypeCode == kWpgCode && state_->DisplayKind == kDisplayPainted;
+  }
+  bool DrawDrawing();
   // The client size less the scroll bars goes to the record and to the settings block.
   void UpdatePreviewArea(int width, int height);
   // Timers 132 and 133.

@@ -242,6 +242,11 @@ void CPreview::Paint() {
     preview_->DrawFont();
     return;
   }
+  if (preview_->ShowsDrawing()) {
+    platform::EndPaint(handle_, &paint);
+    preview_->DrawDrawing();
+    return;
+  }
   platform::RECT client{};
   platform::GetClientRect(handle_, &client);
   const int width = client.right - client.left;
