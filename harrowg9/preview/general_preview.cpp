@@ -312,6 +312,9 @@ bool GeneralPreview::OpenDrawing() {
 bool GeneralPreview::DrawDrawing() {
   const ViewerSettingsBlock* settings = Settings();
   if (settings == nullptr) return false;
+  // The drawing fills the window as it is now, whether or not a resize told the area yet.
+  platform::RECT client{};
+  if (platform::GetClientRect(window_, &client)) UpdatePreviewArea(client.right - client.left, client.bottom - client.top);
   if (const platform::HDC dc = platform::GetDC(window_)) {
     const platform::RECT area{0, 0, settings->PreviewAreaWidth, settings->PreviewAreaHeight};
     platform::FillRect(dc, &area, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
