@@ -285,7 +285,6 @@ def fixtures(folder):
     ]))
     # Damaged and refused files.
     good = wpg2(0, 0, 4000, 3000, [brush_color(255, 0, 0), rectangle2(400, 300, 3600, 2700)])
-    write(folder, "wpg2_cut.wpg", good[:-12])
     write(folder, "wpg2_no_start.wpg", header(2) + record2(24, attributes(FILLED | CLOSED) + s16(0, 0, 10, 10, 0, 0)))
     write(folder, "wpg2_empty_picture.wpg", wpg2(0, 0, 0, 3000, [rectangle2(0, 0, 10, 10)]))
     not_graphics = bytearray(good)

@@ -251,20 +251,6 @@ class GradientBrush {
 
 constexpr int kStripWidth = 2;
 
-// Paints with the selected brush and no outline: cheap for shapes far larger than the device.
-class NoOutline {
- public:
-  explicit NoOutline(HDC hdc)
-      : hdc_(hdc), previous_(platform::SelectObject(hdc, platform::GetStockObject(platform::NULL_PEN))) {}
-  ~NoOutline() { platform::SelectObject(hdc_, previous_); }
-  NoOutline(const NoOutline&) = delete;
-  NoOutline& operator=(const NoOutline&) = delete;
-
- private:
-  HDC hdc_;
-  platform::HGDIOBJ previous_;
-};
-
 // The part of the device the drawing can reach (the clip, else the whole device).
 RECT VisibleBox(HDC hdc) {
   RECT visible{};
@@ -300,6 +286,11 @@ void FillStrips(HDC hdc, int low, int high, int reference, int visibleLow, int v
 }
 
 }  // namespace
+
+StockSelection::StockSelection(HDC hdc, int stock)
+    : hdc_(hdc), previous_(platform::SelectObject(hdc, platform::GetStockObject(stock))) {}
+
+StockSelection::~StockSelection() { platform::SelectObject(hdc_, previous_); }
 
 platform::COLORREF Wpg1Color(unsigned index) {
   const ViewerSettingsBlock& block = Block();
@@ -450,7 +441,7 @@ void FillRadialGradient(HDC hdc, int x, int y, int width, int height, std::uint3
   const double farY = std::max(std::abs(visible.top - centreY), std::abs(visible.bottom - centreY));
   const int first = std::max(0, static_cast<int>(radius - std::hypot(farX, farY)) - 1);
   const int last = std::min(steps, static_cast<int>(radius - std::hypot(dx, dy)) + 1);
-  const NoOutline noPen(hdc);
+  const StockSelection noPen(hdc, platform::NULL_PEN);
   for (int i = first; i < last; ++i) {
     brush.Select(Between(block.WPGBrushColor2, block.WPGBrushColor, static_cast<double>(i) / steps));
     platform::Ellipse(hdc, centreX - radius + i, centreY - radius + i, centreX + radius - i + 1, centreY + radius - i + 1);
@@ -495,7 +486,7 @@ void FillLinearGradient(HDC hdc, int x, int y, int width, int height, std::uint3
     visibleFar = std::max(visibleFar, t);
   }
   GradientBrush brush(hdc);
-  const NoOutline noPen(hdc);
+  const StockSelection noPen(hdc, platform::NULL_PEN);
   const auto band = [&](double from, double to, double share) {
     if (to < visibleNear || from > visibleFar) return;
     brush.Select(Between(block.WPGBrushColor, block.WPGBrushColor2, share));

@@ -18,6 +18,20 @@ struct WpgDrawingObjects {
   platform::HPEN version2Pen = nullptr;
 };
 
+// Selects a stock object (a hollow brush, a null pen) for some drawing calls and puts the
+// previous object back.
+class StockSelection {
+ public:
+  StockSelection(platform::HDC hdc, int stock);
+  ~StockSelection();
+  StockSelection(const StockSelection&) = delete;
+  StockSelection& operator=(const StockSelection&) = delete;
+
+ private:
+  platform::HDC hdc_;
+  platform::HGDIOBJ previous_;
+};
+
 // Record types handled here.
 inline constexpr int kWpg1FillAttributes = 1;
 inline constexpr int kWpg1LineAttributes = 2;

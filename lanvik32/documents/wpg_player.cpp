@@ -16,7 +16,6 @@
 #include "lanvik32/documents/wpg_attributes.h"
 #include "lanvik32/documents/wpg_records.h"
 #include "lanvik32/image/library_state.h"
-#include "platform/draw/coordinate_mapping.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/fonts.h"
@@ -35,6 +34,11 @@ using platform::RECT;
 constexpr int kEndOfRecords = 0;
 constexpr int kWpg1EndOfPicture = 16;
 constexpr int kWpg2EndOfPicture = 2;
+// WPG 1 primitives.
+constexpr int kWpg1Line = 5, kWpg1Polyline = 6, kWpg1Polygon = 8, kWpg1Ellipse = 9, kWpg1Curve = 19;
+// WPG 2 primitives and text.
+constexpr int kWpg2TextData = 15, kWpg2Polyline = 21, kWpg2Polyspline = 22, kWpg2Polycurve = 23,
+              kWpg2Rectangle = 24, kWpg2Arc = 25, kWpg2TextBlock = 29;
 constexpr std::size_t kFaceNameRoom = 31;
 // A gradient clips to the shape's region, which is rasterised whole: larger shapes (far beyond
 // any device) take the plain brush instead.
@@ -83,20 +87,6 @@ class DataReader {
   std::size_t at_;
   bool doublePrecision_;
   bool overrun_ = false;
-};
-
-// Selects a hollow brush (or a null pen) for one outline and puts the previous one back.
-class OutlineOnly {
- public:
-  explicit OutlineOnly(HDC hdc, int stock = platform::NULL_BRUSH)
-      : hdc_(hdc), previous_(platform::SelectObject(hdc, platform::GetStockObject(stock))) {}
-  ~OutlineOnly() { platform::SelectObject(hdc_, previous_); }
-  OutlineOnly(const OutlineOnly&) = delete;
-  OutlineOnly& operator=(const OutlineOnly&) = delete;
-
- private:
-  HDC hdc_;
-  platform::HGDIOBJ previous_;
 };
 
 struct Box {
@@ -219,11 +209,12 @@ class WpgPlayer {
       case kWpg1FillAttributes:
       case kWpg1LineAttributes:
       case kWpg1ColorMap: PlayWpg1Attribute(hdc_, objects_, record.type, record.data); break;
-      case 5: Line1(record.data); break;
-      case 6: Polyline1(record.data, false); break;
-      case 8: Polyline1(record.data, true); break;
-      case 9: Ellipse1(record.data); break;
-      case 19: Curve(record.data.substr(std::min<std::size_t>(4, record.data.size())), false); break;
+      case kWpg1Line: Line1(record.data); break;
+      case kWpg1Polyline: Polyline1(record.data, false); break;
+      case kWpg1Polygon: Polyline1(record.data, true); break;
+      case kWpg1Ellipse: Ellipse1(record.data); break;
+      // Four bytes before the nodes are not used.
+      case kWpg1Curve: Curve(record.data.substr(std::min<std::size_t>(4, record.data.size())), false); break;
       default: break;
     }
   }
@@ -276,7 +267,7 @@ class WpgPlayer {
       if ((flags & 3) != 0) {
         Paint(BoxShape(Shape::Kind::Ellipse, box));
       }
-      const OutlineOnly hollow(hdc_);
+      const StockSelection hollow(hdc_, platform::NULL_BRUSH);
       platform::Ellipse(hdc_, box.left, box.top, box.right, box.bottom);
       return;
     }
@@ -298,21 +289,20 @@ class WpgPlayer {
 
   void PlayVersion2(const WpgRecord& record) {
     switch (record.type) {
-      case 15: TextData(record.data); break;
-      case 21:
-      case 22: Polyline2(record.data); break;
-      case 23: {
+      case kWpg2TextData: TextData(record.data); break;
+      case kWpg2Polyline:
+      case kWpg2Polyspline: Polyline2(record.data); break;  // drawn through its points
+      case kWpg2Polycurve: {
         const std::size_t own = ReadWPG2ObjectAttributes(record.data);
         Curve(record.data.substr(own), true);
         break;
       }
-      case 24: Rectangle2(record.data); break;
-      case 25: Arc2(record.data); break;
-      case 29: TextBlock(record.data); break;
-      case 37: case 38: case 41: case 43: case 47: case 48: case 49: case 50: case 51: case 52: case 53:
+      case kWpg2Rectangle: Rectangle2(record.data); break;
+      case kWpg2Arc: Arc2(record.data); break;
+      case kWpg2TextBlock: TextBlock(record.data); break;
+      default:
         PlayWpg2Attribute(hdc_, objects_, record.recordClass, record.type, record.data, scaling_.xScale);
         break;
-      default: break;
     }
   }
 
@@ -325,7 +315,7 @@ class WpgPlayer {
   // Paints the shape with the current brush. It is drawn with a null pen rather than painted as
   // a region, so that a recording keeps it too.
   void Paint(const Shape& shape) {
-    const OutlineOnly noPen(hdc_, platform::NULL_PEN);
+    const StockSelection noPen(hdc_, platform::NULL_PEN);
     const RECT& b = shape.box;
     switch (shape.kind) {
       case Shape::Kind::Polygon: {
@@ -366,7 +356,7 @@ class WpgPlayer {
   // The outline of a WPG 2 object: open ones as a polyline, closed and framed ones as a polygon.
   void Outline(const std::vector<POINT>& points) {
     if (points.empty()) return;
-    const OutlineOnly hollow(hdc_);
+    const StockSelection hollow(hdc_, platform::NULL_BRUSH);
     const int count = static_cast<int>(points.size());
     if (!Closed()) {
       platform::Polyline(hdc_, points.data(), count);
@@ -432,14 +422,14 @@ class WpgPlayer {
     if (cornerWidth != 0 && cornerHeight != 0) {
       if (Filled()) Paint(BoxShape(Shape::Kind::RoundRect, rect, cornerWidth, cornerHeight));
       if (Framed()) {
-        const OutlineOnly hollow(hdc_);
+        const StockSelection hollow(hdc_, platform::NULL_BRUSH);
         platform::RoundRect(hdc_, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
       }
       return;
     }
     if (Filled()) Fill(BoxShape(Shape::Kind::Rectangle, rect), rect);
     if (Framed()) {
-      const OutlineOnly hollow(hdc_);
+      const StockSelection hollow(hdc_, platform::NULL_BRUSH);
       platform::Rectangle(hdc_, rect.left, rect.top, rect.right, rect.bottom);
     }
   }
@@ -458,14 +448,14 @@ class WpgPlayer {
     if (from.x == to.x && from.y == to.y) {
       if (Filled()) Fill(BoxShape(Shape::Kind::Ellipse, box), box);
       if (Framed()) {
-        const OutlineOnly hollow(hdc_);
+        const StockSelection hollow(hdc_, platform::NULL_BRUSH);
         platform::Ellipse(hdc_, box.left, box.top, box.right, box.bottom);
       }
       return;
     }
     if (!Closed()) return;
-    std::optional<OutlineOnly> hollow, noPen;
-    if (!Filled()) hollow.emplace(hdc_);
+    std::optional<StockSelection> hollow, noPen;
+    if (!Filled()) hollow.emplace(hdc_, platform::NULL_BRUSH);
     if (!Framed()) noPen.emplace(hdc_, platform::NULL_PEN);
     if (arcType != 0) {
       platform::Chord(hdc_, box.left, box.top, box.right, box.bottom, from.x, from.y, to.x, to.y);

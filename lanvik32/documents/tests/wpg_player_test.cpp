@@ -284,11 +284,15 @@ TEST_F(WpgPictureTest, ArcsDrawOnlyWhenClosedOrWhole) {
   EXPECT_EQ(pie.At(170, 180), kWhite);                                              // the opposite quarter
 }
 
-TEST_F(WpgPictureTest, FilledUnframedCurveHasNoOutline) {
+TEST_F(WpgPictureTest, CurvesAreFilledWithoutAnOutlineOrDrawnOpen) {
   // The right half holds only the filled, closed, unframed curve: magenta, and no black.
   const Pixels p = Render(Fixture("wpg2_curves.wpg"), 400, 300);
   EXPECT_EQ(Count(p, 0x000000, 220), 0);
   EXPECT_GT(Count(p, 0xFF00FF, 220), 5000);
+  // A WPG 1 curve is drawn open, in black, from its first point to its last.
+  const Pixels open = Render(Fixture("wpg1_curve.wpg"), 400, 300);
+  EXPECT_GT(Count(open, 0x000000), 300);
+  EXPECT_EQ(Count(open, 0x000000) + Count(open, kWhite), 400 * 300);
 }
 
 TEST_F(WpgPictureTest, TextIsSqueezedIntoItsBoxOnlyAfterASizeCode) {
