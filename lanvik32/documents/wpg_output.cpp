@@ -5,6 +5,7 @@
 #include "lanvik32/documents/wpg_player.h"
 #include "lanvik32/image/drawing_renderers.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/metafile_clipboard.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/global_memory.h"
@@ -15,7 +16,6 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 #include "platform/draw/window_dc.h"
-#include "platform/kernel/clipboard.h"
 
 namespace lanvik32 {
 
@@ -136,18 +136,7 @@ int WriteWPGMetafile(std::string_view path, std::string_view target) {
 
 int CopyWPGToClipboard(platform::HWND owner, std::string_view path) {
   const platform::HMETAFILE drawing = RecordPicture(path);
-  if (drawing == nullptr) return 0;
-  const platform::HGLOBAL picture = MetafilePictOf(drawing, ScreenRect());
-  if (picture == nullptr) return 0;
-  if (!platform::OpenClipboard(owner)) {
-    platform::DeleteMetaFile(drawing);
-    platform::GlobalFree(picture);
-    return 0;
-  }
-  platform::EmptyClipboard();
-  platform::SetClipboardData(platform::CF_METAFILEPICT, picture);
-  platform::CloseClipboard();
-  return 1;
+  return drawing != nullptr ? PutMetafilePictOnClipboard(owner, drawing) : 0;
 }
 
 void RegisterWpgRenderers() {

@@ -15,6 +15,7 @@
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
+#include "lanvik32/image/tests/area_answers.h"
 #include "lanvik32/image/tests/codec_test_support.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/coordinate_mapping.h"
@@ -66,18 +67,6 @@ double EdgeMismatch(const Pixels& a, const Pixels& b) {
   return static_cast<double>(differ) / a.colors.size();
 }
 
-class NoDialogs : public PictureDialogs {
- public:
-  bool AskAreaSize(std::string& w, std::string& h) override {
-    w = "200";
-    h = "150";
-    return true;
-  }
-  bool AskFrameNumber(const std::function<bool(const std::string&)>&) override { return false; }
-  bool ChooseSize(const std::vector<std::string>&, int&) override { return false; }
-  int ConfirmReplace(const ReplaceQuestion&) override { return kReplaceYes; }
-};
-
 class WpgPictureTest : public CodecTest {
  protected:
   void SetUp() override {
@@ -88,6 +77,8 @@ class WpgPictureTest : public CodecTest {
     block_->PaletteColorCount = 256;
     block_->ScreenPixelsPerInchY = 96;
     RegisterWpgRenderers();
+    dialogs_.width = "200";
+    dialogs_.height = "150";
     SetPictureDialogs(&dialogs_);
   }
   void TearDown() override {
@@ -155,7 +146,7 @@ class WpgPictureTest : public CodecTest {
   }
 
   ViewerSettingsBlock* block_ = nullptr;
-  NoDialogs dialogs_;
+  AreaAnswers dialogs_;
   std::vector<std::uint8_t> palette_;
 };
 

@@ -22,6 +22,7 @@
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
 #include "lanvik32/image/bmp_file.h"
+#include "lanvik32/image/tests/area_answers.h"
 #include "lanvik32/image/tests/codec_test_support.h"
 #include "platform/base/files.h"
 #include "platform/draw/bitmaps.h"
@@ -50,20 +51,6 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 48) {
     if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
   return true;
 }
-
-class AreaAnswers : public PictureDialogs {
- public:
-  std::string width = "300", height = "150";
-  bool cancel = false;
-  bool AskAreaSize(std::string& w, std::string& h) override {
-    w = width;
-    h = height;
-    return !cancel;
-  }
-  bool AskFrameNumber(const std::function<bool(const std::string&)>&) override { return false; }
-  bool ChooseSize(const std::vector<std::string>&, int&) override { return false; }
-  int ConfirmReplace(const ReplaceQuestion&) override { return kReplaceNo; }
-};
 
 class MetafileTest : public CodecTest {
  protected:
