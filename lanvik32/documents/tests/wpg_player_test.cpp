@@ -15,6 +15,7 @@
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
+#include "lanvik32/image/picture_saving.h"
 #include "lanvik32/image/tests/area_answers.h"
 #include "lanvik32/image/tests/codec_test_support.h"
 #include "platform/draw/bitmaps.h"
@@ -334,6 +335,31 @@ TEST_F(WpgPictureTest, LoadedConvertedAndCopiedByTypeCode) {
   EXPECT_EQ(loaded.height, 150);
   EXPECT_GT(Count(loaded, 0xFF0000), 500);
   ReleaseWorkImage();
+  // Converted to a Windows metafile (plain or placeable) or an enhanced one: each reads back as
+  // the picture drawn directly.
+  const Pixels direct = Render(Fixture("wpg2_lines.wpg"), 400, 300);
+  const struct {
+    unsigned target;
+    int placeable;
+    const char* extension;
+    std::uint16_t readAs;
+  } conversions[] = {{8, 0, ".wmf", kWmfType}, {8, 1, ".wmf", kWmfType}, {9, 0, ".emf", kEmfType}};
+  for (const auto& c : conversions) {
+    block_->CurrentTypeCode = kWpgTypeCode;
+    block_->SaveTargetId = static_cast<std::uint16_t>(c.target);
+    block_->TargetCompression = static_cast<std::uint16_t>(c.placeable);
+    const std::string target = Path("converted" + std::to_string(c.target) + std::to_string(c.placeable));
+    int mode = 0;
+    ASSERT_EQ(MyConvertImage(Fixture("wpg2_lines.wpg"), target, true, &mode, 0, false, 0, true, 0), kConvertDone);
+    block_->CurrentTypeCode = c.readAs;
+    block_->PreviewAreaWidth = 400;
+    block_->PreviewAreaHeight = 300;
+    ASSERT_EQ(RenderMetafileToBitmap(target + c.extension), 1) << c.extension << c.placeable;
+    ASSERT_NE(block_->WorkBitmap, nullptr);
+    EXPECT_LT(EdgeMismatch(BitmapPixels(block_->WorkBitmap), direct), 0.02) << c.extension << c.placeable;
+    ReleaseWorkImage();
+  }
+  block_->CurrentTypeCode = kWpgTypeCode;
   // The clipboard gets the picture as CF_METAFILEPICT.
   const platform::HWND owner = platform::CreateMessageTarget([](auto...) { return platform::LRESULT{0}; });
   block_->OwnerWindow = owner;
