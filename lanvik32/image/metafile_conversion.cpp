@@ -114,9 +114,9 @@ bool ConvertToMetafileTarget(std::string_view source, std::string_view target, b
     platform::DeleteMetaFile(drawing.recording);
     return written;
   }
-  if (const DrawingRenderers* renderers = FindDrawingRenderers(code)) {
+  if (const DrawingRenderers* renderers = FindDrawingRenderers(code); renderers != nullptr && renderers->toMetafile) {
     // A vector drawing is recorded for an enhanced or placeable target, else written directly.
-    if (!enhanced && !placeable) return renderers->writeMetafile(source, target) == 1;
+    if (!enhanced && !placeable && renderers->writeMetafile) return renderers->writeMetafile(source, target) == 1;
     const platform::HMETAFILE drawing = renderers->toMetafile(source);
     if (drawing == nullptr) return false;
     const bool written = WriteDrawing(drawing, target, enhanced, placeable);
