@@ -207,6 +207,13 @@ def fixtures(folder):
         brush_color(0, 0, 255),
         rectangle2(400, 300, 1800, 1300, precision=1),
     ], precision=1))
+    # Corners below zero in 16.16 fixed point, and corners rounded by their radii.
+    write(folder, "wpg2_negative_rounded.wpg", wpg2(-2000, -1500, 2000, 1500, [
+        brush_color(255, 0, 0),
+        rectangle2(-1800, -1300, -200, 1300, 600, 600, shape=FILLED | CLOSED, precision=1),
+        brush_color(0, 0, 255),
+        rectangle2(200, -1300, 1800, 1300, shape=FILLED | CLOSED, precision=1),
+    ], precision=1))
     write(folder, "wpg2_curves.wpg", wpg2(0, 0, 4000, 3000, [
         pen_size(30),
         polycurve2([(0, 0, 300, 300, 1000, 2700), (1700, 2700, 2000, 300, 2000, 300)], FRAMED),

@@ -160,6 +160,7 @@ TEST_F(WpgPictureTest, DrawsAsWpg2svgDrawsWithinAnEdge) {
       {"wpg2_lines.wpg", 400, 300},     {"wpg2_double_precision.wpg", 400, 300}, {"wpg2_curves.wpg", 400, 300},
       {"wpg2_ellipse.wpg", 400, 300},   {"wpg2_transform.wpg", 400, 300},        {"wpg2_bitmap.wpg", 400, 300},
       {"wpg2_gradient_no_colors.wpg", 400, 200}, {"wpg1_shapes.wpg", 400, 300}, {"wpg1_color_map.wpg", 200, 200},
+      {"wpg2_negative_rounded.wpg", 400, 300},
   };
   for (const auto& c : cases) {
     const Pixels ours = Render(Fixture(c.file), c.width, c.height);
@@ -230,6 +231,17 @@ TEST_F(WpgPictureTest, PictureFitsTheAreaWithItsAspectAndYUp) {
   EXPECT_DOUBLE_EQ(scaling.xScale, 0.2);
   EXPECT_DOUBLE_EQ(scaling.yScale, -0.2);
   EXPECT_EQ(scaling.deviceY, 300);  // the file's y = 0 is the fitted bottom
+}
+
+TEST_F(WpgPictureTest, FixedPointCoordinatesBelowZeroAndCornerRadii) {
+  // A picture from (-2000, -1500) in 16.16 values: a red rectangle with corners of radius 600
+  // (60 pixels here) on the left, a blue one on the right.
+  const Pixels p = Render(Fixture("wpg2_negative_rounded.wpg"), 400, 300);
+  EXPECT_EQ(p.At(100, 150), 0xFF0000u);
+  EXPECT_EQ(p.At(300, 150), 0x0000FFu);
+  // 14 pixels in from the corner lies outside a 60-pixel rounding (inside a 30-pixel one).
+  EXPECT_EQ(p.At(30, 30), kWhite);
+  EXPECT_EQ(p.At(80, 30), 0xFF0000u);
 }
 
 TEST_F(WpgPictureTest, FilesThatCannotBePlacedAreRefused) {
