@@ -51,7 +51,6 @@ int CopyMetafileFileToClipboard(std::string_view path) {
 
 int CopyForeignDrawingToClipboard(platform::HWND owner, std::string_view path) {
   UseScreenAsPreviewArea();
-  const platform::ScreenMetrics screen = platform::GetScreenMetrics();
   const platform::HMETAFILE drawing = GetWmfFromFilter(path);
   if (drawing == nullptr) return 0;
   const platform::HMETAFILE copy = platform::MetaFileFromRecords(platform::MetaFileRecords(drawing));

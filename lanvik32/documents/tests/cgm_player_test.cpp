@@ -11,7 +11,6 @@
 
 #include "lanvik32/documents/cgm_player.h"
 #include "lanvik32/documents/cgm_services.h"
-#include "lanvik32/documents/flatten_bezier.h"
 #include "lanvik32/documents/tests/cgm_builder.h"
 #include "lanvik32/image/clipboard_copy.h"
 #include "lanvik32/image/dib_bitmaps.h"
