@@ -18,6 +18,7 @@ namespace harrowg9 {
 inline constexpr platform::UINT kCursorTimerId = 132;
 inline constexpr platform::UINT kMediaTimerId = 133;
 inline constexpr int kCgmCode = 23;
+inline constexpr int kWpgCode = 24;
 
 class PreviewViewSite {
  public:
@@ -85,11 +86,13 @@ class GeneralPreview {
   bool ShowsFont() const { return state_ != nullptr && state_->TypeCode == 7 && state_->DisplayKind == kDisplayPainted; }
   // The font's name and samples from the scroll position on; the scroll sizes follow the samples.
   bool DrawFont();
-  // A CGM drawing is drawn through the window's own context too, over white in the default palette.
+  // A vector drawing is drawn through the window's own context too: white, then the picture.
   bool ShowsDrawing() const {
-    return state_ != nullptr && state_->TypeCode == kCgmCode && state_->DisplayKind == kDisplayPainted;
+    return state_ != nullptr && (state_->TypeCode == kCgmCode || state_->TypeCode == kWpgCode) &&
+           state_->DisplayKind == kDisplayPainted;
   }
-  void DrawDrawing();
+  // False when the picture could not be read (a CGM drawing shows what could be read: true).
+  bool DrawDrawing();
   // The client size less the scroll bars goes to the record and to the settings block.
   void UpdatePreviewArea(int width, int height);
   // Timers 132 and 133.
