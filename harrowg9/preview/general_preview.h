@@ -80,8 +80,10 @@ class GeneralPreview {
   void PaintPicture(platform::HDC dc, int width, int height);
   // The rectangle the picture is fitted into: the largest of its proportions, centred.
   static platform::RECT FittedRect(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight);
-  // A font file is drawn through the window's own context, not painted off-screen.
-  bool ShowsFont() const { return state_ != nullptr && state_->TypeCode == 7 && state_->DisplayKind == kDisplayPainted; }
+  // A font file, and a drawing with no size of its own, are drawn through the window's own
+  // context, not painted off-screen.
+  bool DrawsOnWindow() const;
+  void DrawOnWindow();
   // The font's name and samples from the scroll position on; the scroll sizes follow the samples.
   bool DrawFont();
   // The client size less the scroll bars goes to the record and to the settings block.
@@ -116,6 +118,7 @@ class GeneralPreview {
   bool OpenDocument();
   bool OpenMedia();
   bool OpenDrawing();
+  bool PlaysMetafile() const;
   bool OpenTextView(const std::string& path);
   void FinishDocument();
   void FinishOpen();

@@ -182,8 +182,13 @@ void CPreview::FindText() {
 }
 
 void CPreview::SearchFindEdit(const std::string& text) {
-  if (browser_ != nullptr) browser_->Find(text);
-  else preview_->SearchText(text);
+  if (browser_ == nullptr) {
+    preview_->SearchText(text);
+    return;
+  }
+  // The page is searched by the browser engine; the text is kept as any find text is.
+  if (ViewerSettingsBlock* settings = PreviewHost().settings) CopyFindText(settings->FindText, text);
+  browser_->Find(text);
 }
 
 void CPreview::ShowContextMenu(wxPoint at) {
@@ -236,10 +241,10 @@ void CPreview::Paint() {
   platform::PAINTSTRUCT paint;
   const platform::HDC dc = platform::BeginPaint(handle_, &paint);
   if (dc == nullptr) return;
-  if (preview_->ShowsFont()) {
-    // The font's drawing needs the window's own context, so it follows the paint.
+  if (preview_->DrawsOnWindow()) {
+    // These draw through the window's own context, so they follow the paint.
     platform::EndPaint(handle_, &paint);
-    preview_->DrawFont();
+    preview_->DrawOnWindow();
     return;
   }
   platform::RECT client{};
@@ -383,13 +388,10 @@ void CPreview::SeekMovie(int trackPosition) {
 }
 
 bool CPreview::OpenMediaPlayer(const std::string& path, int code) {
-  // Sounds and videos of the media codes play in the movie control too (a video the web page
-  // control refused comes here under the control's code); the animation player is the view's own.
-  const int media = code == kWebBrowserCode ? preview_->RequestedCode() : code;
-  if (media != 100 && media != 102 && media != 104 && media != 105) return false;
-  if (!OpenMovie(path)) return false;
-  preview_->State()->TypeCode = static_cast<std::uint16_t>(media);
-  return true;
+  // Sounds and videos of the media codes play in the movie control too; the animation player is
+  // the view's own.
+  if (code != 100 && code != 102 && code != 104 && code != 105) return false;
+  return OpenMovie(path);
 }
 
 void CPreview::CloseMedia() {
