@@ -78,10 +78,7 @@ std::uint32_t CActiveMovie::PositionMs() const {
   return static_cast<std::uint32_t>(std::max<wxFileOffset>(0, control_->Tell()));
 }
 
-void CActiveMovie::FitParent() {
-  const wxSize client = control_->GetParent()->GetClientSize();
-  control_->SetSize(0, 0, client.x, client.y);
-}
+void CActiveMovie::Place(wxSize size) { control_->SetSize(0, 0, size.x, size.y); }
 
 void CActiveMovie::SetPlaying(bool playing) {
   playing_ = playing;

@@ -25,6 +25,7 @@
 #include "harrowg9/printing/gui/print_image_dialog.h"
 #include "harrowg9/printing/gui/print_text_dialog.h"
 #include "harrowg9/printing/print_option_dialogs.h"
+#include "lanvik32/image/video_frames.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -134,7 +135,9 @@ CPreview::CPreview(CChildWnd* frame)
 }
 
 CPreview::~CPreview() {
-  // The record's content goes while the window still exists.
+  // The record's content goes while the window still exists; the frame, maybe on its way out
+  // too, is left alone.
+  destroying_ = true;
   preview_->Close();
   HideProgress();
 }
@@ -271,7 +274,7 @@ void CPreview::OnSized() {
   SetScrollSizes(scrollSize_.x, scrollSize_.y);
   FitChild();
   if (browser_ != nullptr) browser_->FitParent();
-  if (movie_ != nullptr) movie_->FitParent();
+  PlaceMovie();
   Refresh();
 }
 
@@ -355,6 +358,10 @@ bool CPreview::OpenMovie(const std::string& path) {
   }
   movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
   wave_ = ReadWaveFormat(path);
+  ViewerImageInfo video{};
+  videoSize_ = lanvik32::ReadVideoInfo(path, &video, 1) != 0 ? wxSize(static_cast<int>(video.ImageWidth), static_cast<int>(video.ImageHeight))
+                                                                : wxSize();
+  PlaceMovie();
   state->ActiveXControl = movie_.get();
   return true;
 }
@@ -373,6 +380,20 @@ void CPreview::OnMovieChanged() {
   SetStatusText(1, SoundLengthText(length, wave_));
   SetStatusText(2, MediaPositionText(position, length));
   SetTrackBar(MediaTrackPosition(position, length));
+}
+
+void CPreview::PlaceMovie() {
+  if (movie_ == nullptr) return;
+  wxSize size = GetClientSize();
+  PreviewState* state = preview_->State();
+  if (GetPreviewProcessOptions().block.videoWindow == 1) {
+    if (videoSize_.x > 0 && videoSize_.y > 0) size = videoSize_;
+    if (state != nullptr) {
+      state->VideoWidth = size.x;
+      state->VideoHeight = size.y;
+    }
+  }
+  movie_->Place(size);
 }
 
 void CPreview::MovieCommand(platform::UINT id) {
@@ -399,7 +420,7 @@ void CPreview::CloseMedia() {
   browser_.reset();
   movie_.reset();
   if (PreviewState* state = preview_->State()) state->ActiveXControl = nullptr;
-  if (hadBrowser) frame_->ShowStatusBar(PreviewStatusFlag != 0);
+  if (hadBrowser && !destroying_) frame_->ShowStatusBar(PreviewStatusFlag != 0);
 }
 
 void CPreview::SetBrowserZoom(int step) {

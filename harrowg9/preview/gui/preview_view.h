@@ -75,8 +75,12 @@ class CPreview : public wxWindow, public PreviewViewSite {
   bool OpenMovie(const std::string& path);
   // The record, the status texts and the trackbar follow the movie control.
   void OnMovieChanged();
+  // The movie control at the video's own size with "Video Window" on (a sound, or a size it
+  // cannot tell, takes the client area), else over the whole client area.
+  void PlaceMovie();
 
   CChildWnd* frame_;
+  bool destroying_ = false;
   platform::HWND handle_ = 0;
   std::unique_ptr<GeneralPreview> preview_;
   wxGauge* progress_ = nullptr;
@@ -84,6 +88,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   wxPoint scroll_{0, 0};
   std::unique_ptr<CWebBrowser> browser_;
   std::unique_ptr<CActiveMovie> movie_;
+  // The picture size of the video the movie control plays; empty for a sound.
+  wxSize videoSize_;
   // The format of the wave file the movie control plays, for the status bar.
   std::optional<WaveFormat> wave_;
 };

@@ -375,7 +375,7 @@ TEST(PreviewContextMenuTest, MenusFollowTheTypeCode) {
   } cases[] = {{5, 10167, ID_PREVIEW_PRINT},   {300, 10160, ID_FIND_TEXT},  {399, 10160, ID_WORD_WRAP},
                {101, 10159, ID_MEDIA_PLAY},    {1, 10161, ID_PREVIEW_COPY}, {24, 10161, ID_PRINT_THRU_APPLICATION},
                {208, 237, ID_ROTATE_RIGHT},    {250, 237, ID_CROP},         {0, 10166, ID_OPEN_APPLICATION},
-               {501, 10166, ID_NEW_HEX_WINDOW}};
+               {501, 10166, ID_NEW_HEX_WINDOW}, {500, 10159, ID_MEDIA_PAUSE}};
   for (const auto& c : cases) {
     EXPECT_EQ(PreviewContextMenuId(c.code), c.menu) << c.code;
     const std::vector<PreviewMenuEntry> menu = PreviewContextMenu(c.code);

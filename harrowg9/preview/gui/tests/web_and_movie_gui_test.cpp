@@ -2,15 +2,26 @@
 // general view's web page control (tesseract reads its heading), its text grows with Increase
 // Font Size and a refresh shows the file's new content; a WAV file plays in the movie control,
 // its length shows in the status bar, playing moves the trackbar, Stop rewinds it and Play
-// starts again.
+// starts again. A word typed into the find edit is found on the page; the media menu's commands
+// work from the keyboard; a video's picture shows at its own size with "Video Window" on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
+#include <wx/webview.h>
 
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
@@ -26,6 +37,7 @@
 #include "harrowg9/preview/preview_hosting.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/lanvik32.h"
+#include "platform/gui/testing/background_input.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
@@ -50,7 +62,53 @@ class WebAndMovieTest : public test::PreviewPaneFixture {
         if (shot_.GetRed(x, y) < 80 && shot_.GetGreen(x, y) < 80 && shot_.GetBlue(x, y) < 80) ++dark;
     return dark;
   }
-
+  // The pixels of the last screenshot in a light grey, as a page's marked text has behind it,
+  // inside the general view.
+  int MarkedPixelsInView() {
+    CPreview* view = pane_->Frame()->GeneralView();
+    const wxPoint origin = view->GetScreenPosition() - pane_->GetScreenPosition();
+    const wxSize size = view->GetClientSize();
+    int marked = 0;
+    for (int y = std::max(0, origin.y); y < std::min(shot_.GetHeight(), origin.y + size.y); ++y)
+      for (int x = std::max(0, origin.x); x < std::min(shot_.GetWidth(), origin.x + size.x); ++x) {
+        const int r = shot_.GetRed(x, y), g = shot_.GetGreen(x, y), b = shot_.GetBlue(x, y);
+        if (r == g && g == b && r >= 215 && r <= 245) ++marked;
+      }
+    return marked;
+  }
+  // With the keyboard: Shift+F10 opens the view's menu, and once it shows, `key` picks an item.
+  // The keys go from a thread of their own, as the menu's loop holds the test's.
+  void PickFromMenuByKey(CPreview* view, const std::string& key, const std::function<bool()>& done) {
+    std::atomic<bool> open{false};
+    std::atomic<bool> closed{false};
+    auto opened = [&open](wxMenuEvent& event) {
+      open = true;
+      event.Skip();
+    };
+    auto gone = [&closed](wxMenuEvent& event) {
+      closed = true;
+      event.Skip();
+    };
+    view->Bind(wxEVT_MENU_OPEN, opened);
+    view->Bind(wxEVT_MENU_CLOSE, gone);
+    view->SetFocus();
+    hgtest::BackgroundInput input;
+    input.StartWhenIdle([&open, &closed, key] {
+      const auto waitFor = [](const std::atomic<bool>& flag) {
+        for (int polls = 0; polls < 500 && !flag; ++polls) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return flag.load();
+      };
+      if (!hgtest::Xdotool("key shift+F10") || !waitFor(open)) return false;
+      if (hgtest::Xdotool("key " + key) && waitFor(closed)) return true;
+      // A menu the keys did not close would hold the test up.
+      hgtest::Xdotool("key Escape");
+      return false;
+    });
+    EXPECT_TRUE(hgtest::RunEventsUntil(done)) << "menu item " << key;
+    EXPECT_TRUE(input.Wait()) << "menu item " << key;
+    view->Unbind(wxEVT_MENU_OPEN, opened);
+    view->Unbind(wxEVT_MENU_CLOSE, gone);
+  }
 };
 
 std::string Page(const std::string& heading) {
@@ -215,6 +273,138 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   view->Preview().Close();
   hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_TRUE(view->GetChildren().empty());
+}
+
+// The user types a word into the text bar's find edit and presses Return: the page's match is
+// selected and marked, and the word is kept as the find text. The pane then closes with the page
+// still shown.
+TEST_F(WebAndMovieTest, AWordTypedInTheFindEditIsFoundOnThePage) {
+  const std::string path = hgtest::MakeTempDir("webfind") + "/lanterns.html";
+  hgtest::WriteFile(path, Page("Harbour Lights") + "<p style=\"font-size:24px\">The keeper lights the lanterns at dusk</p>");
+  hosting_.PreviewFile(path, 307, false);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Preview().TypeCode(), 501) << "no web page control could be made here";
+  wxWebView* page = nullptr;
+  for (wxWindow* child : view->GetChildren())
+    if (auto* web = dynamic_cast<wxWebView*>(child)) page = web;
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(ScreenText("page", "lanterns").find("lanterns"), std::string::npos);
+  const int markedBefore = MarkedPixelsInView();
+
+  wxTextCtrl* edit = pane_->Frame()->FindEdit(PreviewToolbar::Text);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->IsShownOnScreen(); }));
+  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    return edit->GetScreenPosition().y >= pane_->GetScreenPosition().y + CharrowgleamPreview::kStripHeight;
+  }));
+  ScreenText("find_edit", "");
+  ASSERT_TRUE(hgtest::MouseAt(edit->ClientToScreen(wxPoint(10, 8))));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == edit; }));
+  ASSERT_TRUE(hgtest::Xdotool("type --delay 20 keeper"));
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  // The match is marked on the screen, and it is the page's selection.
+  int markedAfter = 0;
+  hgtest::RunEventsUntil([&] {
+    if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
+    markedAfter = MarkedPixelsInView();
+    return markedAfter > markedBefore + 300;
+  });
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/found.png"), wxBITMAP_TYPE_PNG);
+  EXPECT_GT(markedAfter, markedBefore + 300);
+  wxString selected;
+  EXPECT_TRUE(page->RunScript("window.getSelection().toString()", &selected));
+  EXPECT_EQ(selected, "keeper");
+  EXPECT_STREQ(PreviewHost().settings->FindText, "keeper");
+}
+
+// The media menu's commands from the keyboard: Shift+F10, then the item's letter.
+TEST_F(WebAndMovieTest, MediaCommandsByKeys) {
+  const std::string path = hgtest::MakeTempDir("mediakeys") + "/tone.wav";
+  hgtest::WriteFile(path, ToneWav(4));
+  hosting_.PreviewFile(path, 104, false);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Preview().TypeCode(), 500) << "no media control could be made here";
+  const PreviewState* state = view->Preview().State();
+  wxSlider* track = pane_->Frame()->TrackBar();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && track->GetValue() > 0; }));
+  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
+
+  // "Pa&use" and "So&und" share their letter: the first press picks Pause, the second Sound.
+  PickFromMenuByKey(view, "u Return", [&] { return state->MediaPlaying == 0; });
+  const std::uint32_t paused = state->MediaPosition;
+  EXPECT_GT(paused, 0u);
+  PickFromMenuByKey(view, "y", [&] { return state->MediaPlaying != 0 && state->MediaPosition > paused; });  // Pla&y
+  PickFromMenuByKey(view, "s", [&] { return state->MediaPlaying == 0 && track->GetValue() == 0; });  // &Stop
+  EXPECT_EQ(state->MediaPosition, 0u);
+  PickFromMenuByKey(view, "u u Return", [&] { return GetPreviewProcessOptions().block.soundOff == 1; });
+  PickFromMenuByKey(view, "u u Return", [&] { return GetPreviewProcessOptions().block.soundOff == 0; });
+}
+
+// A video plays in the movie control: with "Video Window" on at its own size in the view's corner,
+// where the frame shown is the frame the decoder made.
+class VideoTest : public WebAndMovieTest {
+ protected:
+  void PrepareSettings() override { SetVideoWindow(1); }
+  void TearDown() override {
+    SetVideoWindow(0);
+    WebAndMovieTest::TearDown();
+  }
+  static void SetVideoWindow(int on) {
+    PreviewProcessOptions options = GetPreviewProcessOptions();
+    options.block.videoWindow = on;
+    SetPreviewProcessOptions(options);
+  }
+};
+
+TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
+  const std::string folder = HG_VIDEO_FIXTURES;
+  hosting_.PreviewFile(folder + "/frames.avi", 100, false);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  const PreviewState* state = view->Preview().State();
+  ASSERT_NE(state, nullptr);
+  ASSERT_EQ(state->TypeCode, 500) << "no media control could be made here";
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaLength != 0; }));
+  EXPECT_EQ(state->VideoWidth, 40);
+  EXPECT_EQ(state->VideoHeight, 30);
+  EXPECT_NEAR(static_cast<double>(state->MediaLength), 6000.0, 150.0);
+
+  // The picture stands in the corner: the test picture's colour bars, as the decoder made them,
+  // show inside the video's 40 x 30 pixels and nowhere to its right.
+  view->OnCommand(ID_MEDIA_PAUSE);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying == 0; }));
+  std::ifstream answer(folder + "/frames-avi-0.rgb", std::ios::binary);
+  const std::vector<unsigned char> frame{std::istreambuf_iterator<char>(answer), {}};
+  ASSERT_EQ(frame.size(), 40u * 30u * 3u);
+  const wxPoint corner = view->ClientToScreen(wxPoint(0, 0)) - pane_->GetScreenPosition();
+  // The bars along the picture's upper middle row.
+  std::vector<wxColour> bars;
+  for (int x = 12; x < 30; x += 3) {
+    const unsigned char* bar = &frame[static_cast<std::size_t>((8 * 40 + x) * 3)];
+    bars.emplace_back(bar[0], bar[1], bar[2]);
+  }
+  const auto shownIn = [&](const wxColour& colour, int left, int right) {
+    for (int y = corner.y; y < corner.y + 30; ++y)
+      for (int x = corner.x + left; x < corner.x + right; ++x)
+        if (std::abs(shot_.GetRed(x, y) - colour.Red()) + std::abs(shot_.GetGreen(x, y) - colour.Green()) +
+                std::abs(shot_.GetBlue(x, y) - colour.Blue()) < 60)
+          return true;
+    return false;
+  };
+  int shownBars = 0;
+  hgtest::RunEventsUntil([&] {
+    if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
+    shownBars = static_cast<int>(std::count_if(bars.begin(), bars.end(), [&](const wxColour& c) { return shownIn(c, 0, 40); }));
+    return shownBars == static_cast<int>(bars.size());
+  });
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/video.png"), wxBITMAP_TYPE_PNG);
+  EXPECT_EQ(shownBars, static_cast<int>(bars.size()));
+  EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [&](const wxColour& c) { return shownIn(c, 60, 200); }), 0);
+  // Beside the video the view stays as it was: the control takes only the video's size.
+  EXPECT_EQ(view->GetChildren().front()->GetSize(), wxSize(40, 30));
 }
 
 }  // namespace
