@@ -358,9 +358,13 @@ bool CPreview::OpenMovie(const std::string& path) {
   }
   movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
   wave_ = ReadWaveFormat(path);
+  // A video's size and frame count, as the file tells them.
   ViewerImageInfo video{};
-  videoSize_ = lanvik32::ReadVideoInfo(path, &video, 1) != 0 ? wxSize(static_cast<int>(video.ImageWidth), static_cast<int>(video.ImageHeight))
-                                                                : wxSize();
+  const bool isVideo = lanvik32::ReadVideoInfo(path, &video, 1) != 0;
+  videoSize_ = isVideo ? wxSize(static_cast<int>(video.ImageWidth), static_cast<int>(video.ImageHeight)) : wxSize();
+  videoFrames_ = isVideo ? video.ImageColorCount : 0;
+  state->MciPositionTimer = videoFrames_ != 0 ? 1 : 0;
+  state->MciIsAviVideo = preview_->RequestedCode() == 100 ? 1 : 0;
   PlaceMovie();
   state->ActiveXControl = movie_.get();
   return true;
@@ -373,13 +377,23 @@ void CPreview::OnMovieChanged() {
   const std::uint32_t position = movie_->PositionMs();
   state->MediaOpen = movie_->IsOpen() ? 1 : 0;
   state->MediaPlaying = movie_->IsPlaying() ? 1 : 0;
+  SetStatusText(1, SoundLengthText(length, wave_));
+  SetTrackBar(MediaTrackPosition(position, length));
+  if (videoFrames_ != 0) {
+    // A video counts in frames.
+    const std::uint32_t frame = FrameAtTime(position, length, videoFrames_);
+    state->MediaLength = videoFrames_;
+    state->MediaPosition = frame;
+    state->MediaTrackPos = frame;
+    state->ZoomFactorX = 100.0f / static_cast<float>(videoFrames_);
+    SetStatusText(2, FramePositionText(frame, videoFrames_));
+    return;
+  }
   state->MediaLength = length;
   state->MediaPosition = position;
   state->MediaTrackPos = position;
   state->ZoomFactorX = length != 0 ? 100.0f / static_cast<float>(length) : 1.0f;
-  SetStatusText(1, SoundLengthText(length, wave_));
   SetStatusText(2, MediaPositionText(position, length));
-  SetTrackBar(MediaTrackPosition(position, length));
 }
 
 void CPreview::PlaceMovie() {

@@ -4,6 +4,7 @@
 // offers the context menu of the file's kind (Shift+F10 too), lays the progress bar into the
 // status bar while a picture decodes, plays animations on its timers, and hosts the web page and
 // movie controls.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,8 +89,9 @@ class CPreview : public wxWindow, public PreviewViewSite {
   wxPoint scroll_{0, 0};
   std::unique_ptr<CWebBrowser> browser_;
   std::unique_ptr<CActiveMovie> movie_;
-  // The picture size of the video the movie control plays; empty for a sound.
+  // The picture size and frame count of the video the movie control plays; none for a sound.
   wxSize videoSize_;
+  std::uint32_t videoFrames_ = 0;
   // The format of the wave file the movie control plays, for the status bar.
   std::optional<WaveFormat> wave_;
 };

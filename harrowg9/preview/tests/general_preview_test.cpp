@@ -288,6 +288,12 @@ TEST(MediaTextsTest, LengthPositionAndTrackbar) {
   EXPECT_EQ(MediaTimeAtTrack(150, 3000), 3000u);
   EXPECT_EQ(MediaTimeAtTrack(-5, 3000), 0u);
   EXPECT_EQ(MediaTimeAtTrack(100, 4200000000u), 4200000000u);
+  // A video's place in frames: no overflow for long videos, never past the last.
+  EXPECT_EQ(FrameAtTime(1700, 6000, 60), 17u);
+  EXPECT_EQ(FrameAtTime(7000, 6000, 60), 60u);
+  EXPECT_EQ(FrameAtTime(4000000000u, 4200000000u, 3000000), 2857142u);
+  EXPECT_EQ(FrameAtTime(100, 0, 60), 0u);
+  EXPECT_EQ(FramePositionText(17, 60), "17 : 60");
 }
 
 TEST(WaveFormatTest, FormatChunkIsFoundAndToldInTheStatus) {

@@ -367,10 +367,23 @@ TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
   const PreviewState* state = view->Preview().State();
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->TypeCode, 500) << "no media control could be made here";
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaLength != 0; }));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaPosition != 0; }));
   EXPECT_EQ(state->VideoWidth, 40);
   EXPECT_EQ(state->VideoHeight, 30);
-  EXPECT_NEAR(static_cast<double>(state->MediaLength), 6000.0, 150.0);
+  EXPECT_EQ(state->MciIsAviVideo, 1);
+  // A video counts in frames: its 60 frames at 10 a second, the place in the status bar.
+  EXPECT_EQ(state->MediaLength, 60u);
+  EXPECT_FLOAT_EQ(state->ZoomFactorX, 100.0f / 60.0f);
+  CMyStatusBar* statusBar = pane_->Frame()->StatusBar();
+  ASSERT_NE(statusBar, nullptr);
+  std::string status;
+  hgtest::RunEventsUntil([&] {
+    if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
+    status = hgtest::ReadText(shot_);
+    return status.find(": 60") != std::string::npos && status.find("00:06") != std::string::npos;
+  });
+  EXPECT_NE(status.find(": 60"), std::string::npos) << status;
+  EXPECT_NE(status.find("00:06"), std::string::npos) << status;
 
   // The picture stands in the corner: the test picture's colour bars, as the decoder made them,
   // show inside the video's 40 x 30 pixels and nowhere to its right.
