@@ -334,7 +334,11 @@ void GeneralPreview::CopyPicture() {
     return;
   }
   const platform::HGLOBAL picture = Picture();
-  if (picture == nullptr) return;
+  if (picture == nullptr) {
+    // Drawings, icons, cursors and frames: the library copies what the record shows.
+    MyPreviewClip(window_);
+    return;
+  }
   platform::HGLOBAL copy = nullptr;
   if (selectMode_ && selection_.right > selection_.left && selection_.bottom > selection_.top)
     copy = MyCropDIB(picture, selection_);

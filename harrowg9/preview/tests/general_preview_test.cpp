@@ -492,6 +492,12 @@ TEST_F(GeneralPreviewTest, DrawingsShowAtTheirOwnSizeOrArePlayedOverTheView) {
   ASSERT_EQ(played.pixels.size(), 200u * 100u);
   EXPECT_EQ(played.pixels[33 * 200 + 40], kRed);
   EXPECT_EQ(played.pixels[2 * 200 + 2], 0xFFFFFFu);
+  // Copy hands the played drawing to the library, which puts it on the clipboard.
+  ASSERT_TRUE(platform::OpenClipboard(window_));
+  platform::EmptyClipboard();
+  platform::CloseClipboard();
+  preview_->OnCommand(ID_PREVIEW_COPY);
+  EXPECT_TRUE(platform::IsClipboardFormatAvailable(platform::CF_METAFILEPICT));
 
   // A metafile handle (an add-on filter's) is stretched over the area it is painted into.
   settings_.block->CurrentTypeCode = 21;
