@@ -51,30 +51,24 @@ namespace {
 class WebAndMovieTest : public test::PreviewPaneFixture {
  protected:
   WebAndMovieTest() : PreviewPaneFixture(420) {}
-  // The dark (text) pixels of the last screenshot inside the general view.
-  int DarkPixelsInView() {
+  // The pixels of the last screenshot inside the general view whose colour passes `counted`.
+  int PixelsInView(const std::function<bool(int r, int g, int b)>& counted) {
     CPreview* view = pane_->Frame()->GeneralView();
     const wxPoint origin = view->GetScreenPosition() - pane_->GetScreenPosition();
     const wxSize size = view->GetClientSize();
-    int dark = 0;
+    int pixels = 0;
     for (int y = std::max(0, origin.y); y < std::min(shot_.GetHeight(), origin.y + size.y); ++y)
       for (int x = std::max(0, origin.x); x < std::min(shot_.GetWidth(), origin.x + size.x); ++x)
-        if (shot_.GetRed(x, y) < 80 && shot_.GetGreen(x, y) < 80 && shot_.GetBlue(x, y) < 80) ++dark;
-    return dark;
+        if (counted(shot_.GetRed(x, y), shot_.GetGreen(x, y), shot_.GetBlue(x, y))) ++pixels;
+    return pixels;
   }
-  // The pixels of the last screenshot in a light grey, as a page's marked text has behind it,
-  // inside the general view.
+  // The dark (text) pixels.
+  int DarkPixelsInView() {
+    return PixelsInView([](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
+  }
+  // The light grey a page's marked text has behind it.
   int MarkedPixelsInView() {
-    CPreview* view = pane_->Frame()->GeneralView();
-    const wxPoint origin = view->GetScreenPosition() - pane_->GetScreenPosition();
-    const wxSize size = view->GetClientSize();
-    int marked = 0;
-    for (int y = std::max(0, origin.y); y < std::min(shot_.GetHeight(), origin.y + size.y); ++y)
-      for (int x = std::max(0, origin.x); x < std::min(shot_.GetWidth(), origin.x + size.x); ++x) {
-        const int r = shot_.GetRed(x, y), g = shot_.GetGreen(x, y), b = shot_.GetBlue(x, y);
-        if (r == g && g == b && r >= 215 && r <= 245) ++marked;
-      }
-    return marked;
+    return PixelsInView([](int r, int g, int b) { return r == g && g == b && r >= 215 && r <= 245; });
   }
   // With the keyboard: Shift+F10 opens the view's menu, and once it shows, `key` picks an item.
   // The keys go from a thread of their own, as the menu's loop holds the test's.
@@ -292,18 +286,8 @@ TEST_F(WebAndMovieTest, AWordTypedInTheFindEditIsFoundOnThePage) {
   EXPECT_NE(ScreenText("page", "lanterns").find("lanterns"), std::string::npos);
   const int markedBefore = MarkedPixelsInView();
 
-  wxTextCtrl* edit = pane_->Frame()->FindEdit(PreviewToolbar::Text);
-  ASSERT_NE(edit, nullptr);
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->IsShownOnScreen(); }));
-  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
-    return edit->GetScreenPosition().y >= pane_->GetScreenPosition().y + CharrowgleamPreview::kStripHeight;
-  }));
-  ScreenText("find_edit", "");
-  ASSERT_TRUE(hgtest::MouseAt(edit->ClientToScreen(wxPoint(10, 8))));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == edit; }));
-  ASSERT_TRUE(hgtest::Xdotool("type --delay 20 keeper"));
-  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  TypeIntoFindEdit(pane_->Frame()->FindEdit(PreviewToolbar::Text), "keeper");
+  if (HasFatalFailure()) return;
   // The match is marked on the screen, and it is the page's selection.
   int markedAfter = 0;
   hgtest::RunEventsUntil([&] {
@@ -379,10 +363,12 @@ TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
   std::string status;
   hgtest::RunEventsUntil([&] {
     if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
+    // The reading may take the spaces round the colon or leave them.
     status = hgtest::ReadText(shot_);
-    return status.find(": 60") != std::string::npos && status.find("00:06") != std::string::npos;
+    std::erase(status, ' ');
+    return status.find(":60") != std::string::npos && status.find("00:06") != std::string::npos;
   });
-  EXPECT_NE(status.find(": 60"), std::string::npos) << status;
+  EXPECT_NE(status.find(":60"), std::string::npos) << status;
   EXPECT_NE(status.find("00:06"), std::string::npos) << status;
 
   // The picture stands in the corner: the test picture's colour bars, as the decoder made them,
