@@ -70,6 +70,18 @@ class WebAndMovieTest : public test::PreviewPaneFixture {
   int MarkedPixelsInView() {
     return PixelsInView([](int r, int g, int b) { return r == g && g == b && r >= 215 && r <= 245; });
   }
+  // The status bar's text as tesseract reads it, once `shown` holds for it (or the wait ends).
+  std::string StatusText(const std::function<bool(const std::string&)>& shown) {
+    CMyStatusBar* statusBar = pane_->Frame()->StatusBar();
+    std::string text;
+    if (statusBar == nullptr) return text;
+    hgtest::RunEventsUntil([&] {
+      if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
+      text = hgtest::ReadText(shot_);
+      return shown(text);
+    });
+    return text;
+  }
   // With the keyboard: Shift+F10 opens the view's menu, and once it shows, `key` picks an item.
   // The keys go from a thread of their own, as the menu's loop holds the test's.
   void PickFromMenuByKey(CPreview* view, const std::string& key, const std::function<bool()>& done) {
@@ -209,14 +221,7 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
       << "open " << state->MediaOpen << " playing " << state->MediaPlaying << " length " << state->MediaLength;
   EXPECT_NEAR(static_cast<double>(state->MediaLength), 3000.0, 50.0);
   // The status bar gives the length and the wave format.
-  CMyStatusBar* statusBar = pane_->Frame()->StatusBar();
-  ASSERT_NE(statusBar, nullptr);
-  std::string status;
-  hgtest::RunEventsUntil([&] {
-    if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
-    status = hgtest::ReadText(shot_);
-    return status.find("8.00 kHz") != std::string::npos;
-  });
+  const std::string status = StatusText([](const std::string& text) { return text.find("8.00 kHz") != std::string::npos; });
   EXPECT_NE(status.find("00:03; mono/16 bits; 8.00 kHz"), std::string::npos) << status;
 
   // A click on the media bar's Stop rewinds; one on Play starts again from the start.
@@ -358,16 +363,12 @@ TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
   // A video counts in frames: its 60 frames at 10 a second, the place in the status bar.
   EXPECT_EQ(state->MediaLength, 60u);
   EXPECT_FLOAT_EQ(state->ZoomFactorX, 100.0f / 60.0f);
-  CMyStatusBar* statusBar = pane_->Frame()->StatusBar();
-  ASSERT_NE(statusBar, nullptr);
-  std::string status;
-  hgtest::RunEventsUntil([&] {
-    if (!hgtest::CaptureScreen(*statusBar, shot_)) return false;
-    // The reading may take the spaces round the colon or leave them.
-    status = hgtest::ReadText(shot_);
-    std::erase(status, ' ');
-    return status.find(":60") != std::string::npos && status.find("00:06") != std::string::npos;
+  // The reading may take the spaces round the colon or leave them.
+  std::string status = StatusText([](std::string text) {
+    std::erase(text, ' ');
+    return text.find(":60") != std::string::npos && text.find("00:06") != std::string::npos;
   });
+  std::erase(status, ' ');
   EXPECT_NE(status.find(":60"), std::string::npos) << status;
   EXPECT_NE(status.find("00:06"), std::string::npos) << status;
 
