@@ -22,7 +22,7 @@
 #include "harrowg9/ftp/remote_server_browser.h"
 #include "harrowg9/printing/gui/print_preview_window.h"
 #include "harrowg9/runner/gui/progress_dialog.h"
-#include "harrowg9/runner/run_thread_stand_ins.h"
+#include "harrowg9/runner/run_thread_factory.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/gui/startup_splash.h"
 #include "harrowg9/shell/harrowgleam_app.h"
@@ -57,10 +57,7 @@ int RunProgram(int argc, char** argv) {
   const platform::ScopedPrompter headlessPrompter(MakeProgramLogPrompter());
   SetProgressDisplayFactory(MakeProgressDialogDisplay);
   SetWaitWindowFactory(MakeSnagWaitWindow);
-  RunThreadFactory runThreads = MakeRunThreadStandIns();
-  runThreads.backup = NewBackupRunThread;
-  runThreads.restore = NewRestoreRunThread;
-  SetRunThreadFactory(std::move(runThreads));
+  SetRunThreadFactory(RunThreadFactory{.backup = NewBackupRunThread, .restore = NewRestoreRunThread});
   platform::SetPasswordDialog(ShowUserDlg);
   SetTransferReportWindow(ShowReportList);
   SetRestoreQuestions(MakeRestoreQuestionWindows());

@@ -207,4 +207,11 @@ int DisplayDBF(platform::HWND window, const char* path);
 // A font file's name and three sample lines drawn in the font into the window: 1, else 0.
 int DisplayFont(platform::HWND window, const char* path);
 
+// Drawings drawn into the window within the block's preview area, their own aspect kept. A
+// Computer Graphics Metafile (binary encoding): 1 when it was read to its end, else 0. An
+// Encapsulated PostScript file: 1 when its path operators were played to the end; 0 otherwise,
+// and always for a file whose picture was looked for instead (found, it is left in WorkDib).
+int PreviewCGMFile(platform::HWND window, const char* path);
+int ShowEPS(platform::HWND window, const char* path);
+
 }  // extern "C"

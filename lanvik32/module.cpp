@@ -1,5 +1,6 @@
 // The viewer library's entry and exit: it keeps its module instance when loaded, and frees a
 // settings block of its own when unloaded (the main program frees its own).
+#include "lanvik32/documents/cgm_services.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/sheets/excel_services.h"
 #include "lanvik32/sheets/lotus_services.h"
@@ -13,6 +14,7 @@ struct LibraryAttachment {
     lanvik32::RegisterLotusSheetServices();
     lanvik32::RegisterExcelSheetServices();
     lanvik32::RegisterQpSheetServices();
+    lanvik32::RegisterCgmDrawingServices();
   }
   ~LibraryAttachment() { lanvik32::DetachLibrary(); }
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
 
 class FuzzInputFile {
@@ -42,6 +43,15 @@ class FuzzInputFile {
   std::string path_;
   bool written_ = false;
 };
+
+// The settings block's preview area: (0, 0) and the size.
+inline void SetFuzzPreviewArea(int width, int height) {
+  ViewerSettingsBlock& block = *lanvik32::SettingsBlock();
+  block.PreviewAreaLeft = 0;
+  block.PreviewAreaTop = 0;
+  block.PreviewAreaWidth = width;
+  block.PreviewAreaHeight = height;
+}
 
 // The library, started once on a block of its own.
 inline bool FuzzLibraryStarted() {

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes as an Excel workbook, flat or in a compound file: the loader, the
 // globals and every worksheet read, and the text walker over all of them, in text, selection
-// and find modes. Seeds: a flat BIFF5 workbook and a BIFF8 one with shared strings continued.
+// and find modes; the text boxes and pictures of each worksheet. Seeds: an office suite's BIFF8
+// workbook and a flat BIFF5 one with a text box and a picture.
 #include "fuzz/lanvik32/fuzz_input_file.h"
+#include "lanvik32/sheets/excel_objects.h"
 #include "lanvik32/sheets/excel_reader.h"
 #include "lanvik32/sheets/excel_text.h"
 
@@ -22,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   one.selectionKind = 0;
   one.matcher = [](const std::string& text, int, int) { return text == "\x01"; };
   lanvik32::WalkExcelText(image, kind, one);
+  if (const auto globals = lanvik32::ReadWorkbookGlobals(image, kind)) {
+    std::uint32_t count = 0;
+    for (int number = 0;; ++number) {
+      const auto location = lanvik32::LocateWorksheet(image, number, count);
+      if (!location) break;
+      if (const auto sheet = lanvik32::ReadWorksheet(image, *globals, location->bofPosition)) {
+        lanvik32::ReadDrawingObjects(*sheet, *globals);
+      }
+    }
+  }
   return 0;
 }
 

@@ -67,7 +67,8 @@ namespace harrowg9 {
   X(ID_TAB_SCROLL_LEFT, 2183) /* "Scroll Left" of the tab strip */                    \
   X(ID_TAB_SCROLL_RIGHT, 2184) /* "Scroll Right" of the tab strip */                  \
   X(ID_SYSTEM_SCHEDULER, 5027) /* "System Scheduler": the service on or off */        \
-  X(ID_CLEAR_DETAIL_LIST, 8805) /* "Clear" of a progress window's detail list */       \
+  X(ID_CLEAR_DETAIL_LIST, 8805) /* "Clear" of a progress window's detail list and of the restore status page's transfer list */ \
+  X(ID_CLEAR_STATUS_LIST, 8512) /* "Clear" of the restore status page's status list */ \
   X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
   X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
   X(ID_WIZFINISH, 12325)      /* a wizard's Finish button; also a finished wizard's result */ \

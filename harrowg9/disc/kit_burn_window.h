@@ -64,6 +64,8 @@ class KitBurnWindow {
   virtual void ShowStatus(const std::string& text) = 0;
   // While the kit works the window follows its progress, and its Close button asks to stop.
   virtual void SetBusy(bool busy) = 0;
+  // What a confirmed stop does; called on the window's thread.
+  virtual void SetStopAction(std::function<void()> stop) = 0;
   virtual void ShowChoices(const KitBurnChoices& choices) = 0;
   virtual void ShowTree(const KitBurnTreeFolder& root) = 0;
   virtual void EnableControls(const KitBurnControlState& state) = 0;

@@ -34,8 +34,11 @@ constexpr platform::UINT kCheckSpace = 48066;
 constexpr platform::UINT kNoIsoFile = 57351;
 constexpr platform::UINT kBurnFailed = 48037;
 constexpr platform::UINT kBurnDone = 48036;
+constexpr platform::UINT kVerifyStartStatus = 48265;
 constexpr platform::UINT kVerifyStartLine = 48111;
 constexpr platform::UINT kFileNotVerified = 48269;
+constexpr platform::UINT kFileVerified = 48291;
+constexpr platform::UINT kVerifyCanceled = 48292;
 constexpr platform::UINT kVerifyFailed = 48276;
 constexpr platform::UINT kVerifyDone = 48290;
 constexpr platform::UINT kRetryBurnQuestion = 48283;
@@ -82,7 +85,8 @@ struct KitOutcome {
   std::mutex mutex;
   platform::WaitSignal done;
   bool failed = false;
-  std::vector<int> unverifiedFiles;
+  // Each file read back, in order, with whether it differed.
+  std::vector<std::pair<int, bool>> checkedFiles;
 };
 
 void OnKitDone(void* context, platform::BYTE failed) {
@@ -97,10 +101,8 @@ void OnKitDone(void* context, platform::BYTE failed) {
 void OnKitVerified(void* context, int fileIndex, platform::BYTE failed) {
   auto& outcome = *static_cast<KitOutcome*>(context);
   if (fileIndex >= 0) {
-    if (failed) {
-      const std::lock_guard lock(outcome.mutex);
-      outcome.unverifiedFiles.push_back(fileIndex);
-    }
+    const std::lock_guard lock(outcome.mutex);
+    outcome.checkedFiles.emplace_back(fileIndex, failed != 0);
     return;
   }
   OnKitDone(context, failed);
@@ -323,6 +325,8 @@ bool CMCDBDlg::WaitForKit(bool verify) {
   CMCDBurner& kit = Kit();
   KitOutcome outcome;
   bool started = false;
+  // A stop asked while the burn closes its tracks still cancels the verify after it.
+  if (!verify) stopAsked_->store(false);
   if (verify) {
     started = kit.Verify(OnKitVerified, &outcome);
   } else if (!imagePath_.empty()) {
@@ -338,7 +342,19 @@ bool CMCDBDlg::WaitForKit(bool verify) {
   platform::WaitServing(outcome.done, platform::INFINITE);
   if (window_) window_->SetBusy(false);
   const std::lock_guard lock(outcome.mutex);
-  for (std::size_t i = 0; i < outcome.unverifiedFiles.size(); ++i) Status(LoadResString(kFileNotVerified), true);
+  for (const auto& [fileIndex, failed] : outcome.checkedFiles) {
+    if (failed) {
+      Status(LoadResString(kFileNotVerified), true);
+    } else {
+      Status(FormatResourceString(kFileVerified, kit.GetFileName(fileIndex).c_str()), false);
+    }
+  }
+  // A verify the user stopped is neither good nor a failure to try again.
+  if (verify && stopAsked_->load()) {
+    Status(LoadResString(kVerifyCanceled), true);
+    verifyCanceled_ = true;
+    return false;
+  }
   if (outcome.failed) Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
   return !outcome.failed;
 }
@@ -489,11 +505,13 @@ void CMCDBDlg::EraseOnRequest() {
 bool CMCDBDlg::BurnAndVerify() {
   CMCDBurner& kit = Kit();
   verifyFailed_ = false;
+  verifyCanceled_ = false;
   if (!Burn()) return false;
   Status(LoadResString(kBurnDone), true);
   if (job_ != nullptr) job_->burned = 1;
   if (job_ == nullptr || !job_->verify) return true;
-  Status(LoadResString(kVerifyStartLine), true);
+  Status(LoadResString(kVerifyStartStatus), false);
+  if (job_->log) job_->log(LoadResString(kVerifyStartLine));
   kit.SetSpeeds(0, 0);
   if (!WaitForKit(true)) {
     verifyFailed_ = true;
@@ -534,6 +552,7 @@ void CMCDBDlg::WaitForTheUser() {
         ShowControls(false);
         for (;;) {
           if (BurnAndVerify() || discTooSmall_) return;
+          if (verifyCanceled_) break;
           if (!job_->fromRun || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
         }
         break;
@@ -556,6 +575,12 @@ int CMCDBDlg::DoModal() {
   if (!Unattended()) window_ = OpenKitBurnWindow(owner_);
   if (window_) {
     window_->ShowChoices(Choices());
+    window_->SetStopAction([stopAsked = stopAsked_] {
+      stopAsked->store(true);
+      // Nothing is lost by stopping before the tracks are closed.
+      const int state = Kit().GetState();
+      if (state == kKitPreparing || state == kKitWriting || state == kKitVerifying) Kit().Abort();
+    });
     SelectKitWriter(writer_);
   }
   kit.RefreshDiscInformation();
@@ -583,7 +608,7 @@ int CMCDBDlg::DoModal() {
         success = true;
         break;
       }
-      if (discTooSmall_ || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
+      if (discTooSmall_ || verifyCanceled_ || !AskRetry(verifyFailed_ ? kRetryVerifyQuestion : kRetryBurnQuestion)) break;
     }
   }
   if (job_ != nullptr && !success) job_->errorText = lastStatus_;

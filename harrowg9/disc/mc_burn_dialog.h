@@ -6,6 +6,7 @@
 // An automatic burn starts at once; any other waits in its window for the user's Burn (without
 // a window it starts at once too). With nobody to answer, a failed burn or verification is not
 // retried.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,10 @@ class CMCDBDlg {
   int nextEntry_ = 0;
   bool started_ = false;
   bool verifyFailed_ = false;
+  bool verifyCanceled_ = false;
+  // Set from the window's thread when the user stops the kit's work; the window may hold it
+  // longer than this burn lives.
+  std::shared_ptr<std::atomic<bool>> stopAsked_ = std::make_shared<std::atomic<bool>>(false);
   bool discTooSmall_ = false;
   std::string deviceName_;
   int writer_ = 0;

@@ -231,6 +231,8 @@ bool CMCDBurner::Start(std::function<void()> work) {
   lastError_ = kKitNoError;
   progressDone_ = 0;
   progressTotal_ = 0;
+  // Preparing from the start, so a stop asked before the kit's thread reports is not lost.
+  state_ = kKitPreparing;
   running_ = true;
   worker_ = std::thread([this, work = std::move(work)] { work(); });
   return true;

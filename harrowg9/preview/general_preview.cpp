@@ -13,6 +13,7 @@
 #include "harrowg9/preview/dib_file.h"
 #include "harrowg9/preview/metafile_picture.h"
 #include "harrowg9/preview/preview_dibs.h"
+#include "harrowg9/preview/preview_palettes.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/text_views.h"
@@ -296,6 +297,12 @@ bool GeneralPreview::OpenDrawing() {
     settings->CurrentFilePath[0] = '\0';
   }
   const int code = state_->TypeCode;
+  if (code == kCgmCode) {
+    // The interpreter draws what it can read, so the drawing shows even when it stops early.
+    DrawDrawing();
+    platform::ValidateRect(window_, nullptr);
+    return true;
+  }
   if (code >= 80 && code <= 99) {
     platform::HMETAFILE metafile = AddOnGetWMF(static_cast<platform::WORD>(code), state_->PreviewPath);
     if (metafile == nullptr) return false;
@@ -317,19 +324,10 @@ bool GeneralPreview::OpenDrawing() {
   return true;
 }
 
-bool GeneralPreview::PlaysMetafile() const {
-  return state_ != nullptr && state_->DisplayKind == kDisplayPainted && state_->TypeCode >= lanvik32::kClipboardFileType &&
-         state_->TypeCode <= lanvik32::kEmfType;
-}
-
-bool GeneralPreview::DrawsOnWindow() const {
+bool GeneralPreview::ShowsDrawing() const {
   if (state_ == nullptr || state_->DisplayKind != kDisplayPainted) return false;
-  return state_->TypeCode == 7 || PlaysMetafile();
-}
-
-void GeneralPreview::DrawOnWindow() {
-  if (PlaysMetafile()) PlayMetafileOnWindow(window_, state_->PreviewPath, state_->TypeCode);
-  else if (DrawsOnWindow()) DrawFont();
+  const int code = state_->TypeCode;
+  return code == kCgmCode || (code >= lanvik32::kClipboardFileType && code <= lanvik32::kEmfType);
 }
 
 void GeneralPreview::FinishOpen() {
@@ -506,6 +504,21 @@ void GeneralPreview::OnTrackBar(int position) {
   } else if (PlaysInMovieControl() && state_->MediaPlaying == 0) {
     site_.SeekMovie(position);
   }
+}
+
+void GeneralPreview::DrawDrawing() {
+  platform::RECT client{};
+  platform::GetClientRect(window_, &client);
+  if (const platform::HDC dc = platform::GetDC(window_)) {
+    platform::FillRect(dc, &client, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
+    platform::ReleaseDC(window_, dc);
+  }
+  // The interpreter fits the area to the picture's aspect in place: each drawing starts from
+  // the whole pane again.
+  UpdatePreviewArea(client.right - client.left, client.bottom - client.top);
+  UseDefaultDisplayPalette();
+  if (state_->TypeCode == kCgmCode) PreviewCGMFile(window_, state_->PreviewPath);
+  else PlayMetafile(window_, state_->PreviewPath, state_->TypeCode);
 }
 
 bool GeneralPreview::PlaysInMovieControl() const {

@@ -17,6 +17,7 @@ namespace harrowg9 {
 
 inline constexpr platform::UINT kCursorTimerId = 132;
 inline constexpr platform::UINT kMediaTimerId = 133;
+inline constexpr int kCgmCode = 23;
 
 class PreviewViewSite {
  public:
@@ -80,12 +81,14 @@ class GeneralPreview {
   void PaintPicture(platform::HDC dc, int width, int height);
   // The rectangle the picture is fitted into: the largest of its proportions, centred.
   static platform::RECT FittedRect(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight);
-  // A font file, and a drawing with no size of its own, are drawn through the window's own
-  // context, not painted off-screen.
-  bool DrawsOnWindow() const;
-  void DrawOnWindow();
+  // A font file is drawn through the window's own context, not painted off-screen.
+  bool ShowsFont() const { return state_ != nullptr && state_->TypeCode == 7 && state_->DisplayKind == kDisplayPainted; }
   // The font's name and samples from the scroll position on; the scroll sizes follow the samples.
   bool DrawFont();
+  // A CGM drawing, and a metafile with no size of its own, are drawn through the window's own
+  // context too, over white in the default palette.
+  bool ShowsDrawing() const;
+  void DrawDrawing();
   // The client size less the scroll bars goes to the record and to the settings block.
   void UpdatePreviewArea(int width, int height);
   // Timers 132 and 133.
@@ -118,7 +121,6 @@ class GeneralPreview {
   bool OpenDocument();
   bool OpenMedia();
   bool OpenDrawing();
-  bool PlaysMetafile() const;
   bool OpenTextView(const std::string& path);
   void FinishDocument();
   void FinishOpen();

@@ -8,12 +8,10 @@
 
 #include "common/preview_host.h"
 #include "harrowg9/preview/preview_dibs.h"
-#include "harrowg9/preview/preview_palettes.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/file_operations.h"
 #include "platform/draw/device_context.h"
-#include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/palettes.h"
 #include "platform/draw/window_dc.h"
@@ -174,14 +172,7 @@ bool MetafilePlays(const std::string& path, int typeCode) {
   return plays;
 }
 
-void PlayMetafileOnWindow(platform::HWND window, const std::string& path, int typeCode) {
-  if (const platform::HDC dc = platform::GetDC(window)) {
-    platform::RECT client{};
-    platform::GetClientRect(window, &client);
-    platform::FillRect(dc, &client, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
-    platform::ReleaseDC(window, dc);
-  }
-  UseDefaultDisplayPalette();
+void PlayMetafile(platform::HWND window, const std::string& path, int typeCode) {
   LibraryInputs inputs(typeCode, {});
   if (inputs) lanvik32::PlayMeta(window, path);
 }

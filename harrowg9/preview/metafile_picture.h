@@ -30,7 +30,7 @@ platform::HGLOBAL MetafilePicture(const std::string& path, int typeCode);
 // True when the file holds a drawing that can be played.
 bool MetafilePlays(const std::string& path, int typeCode);
 
-// The drawing played over the preview area of the window, on white, with the default palette.
-void PlayMetafileOnWindow(platform::HWND window, const std::string& path, int typeCode);
+// The drawing played over the preview area of the window.
+void PlayMetafile(platform::HWND window, const std::string& path, int typeCode);
 
 }  // namespace harrowg9

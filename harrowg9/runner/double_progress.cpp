@@ -72,7 +72,9 @@ std::string WithoutLineEnd(std::string text) {
   return text;
 }
 
-DetailColumnLayout ReadColumnLayout() {
+}  // namespace
+
+DetailColumnLayout ReadDetailColumnLayout() {
   DetailColumnLayout layout;
   for (int column = 0; column < kDetailColumns; ++column) {
     const std::string key = column == 0 ? "status tab" : "status tab " + std::to_string(column);
@@ -84,8 +86,6 @@ DetailColumnLayout ReadColumnLayout() {
         static_cast<int>(platform::GetProfileInt("Status", ("status array " + std::to_string(slot)).c_str(), slot));
   return layout;
 }
-
-}  // namespace
 
 CDoubleProgress::CDoubleProgress(RestoreStatusPage* page) : page_(page) {}
 
@@ -100,7 +100,7 @@ void CDoubleProgress::WithDisplay(Show&& show) {
 platform::BOOL CDoubleProgress::Create() {
   if (page_) return platform::TRUE;
   ProgressDisplaySetup setup;
-  setup.columns = ReadColumnLayout();
+  setup.columns = ReadDetailColumnLayout();
   setup.fileBarDisabled = fileBarDisabled_ != 0;
   const std::weak_ptr<CDoubleProgress> self = weak_from_this();
   setup.messages = [self](platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) -> platform::LRESULT {

@@ -32,6 +32,9 @@ struct DetailColumnLayout {
   std::array<int, kDetailColumnOrderSlots> order{0, 1, 2, 3, 4, 5, 6, 7};
 };
 
+// "Status"/"status tab", "status tab %u" and "status array %u"; the defaults above when not stored.
+DetailColumnLayout ReadDetailColumnLayout();
+
 class ProgressDisplay {
  public:
   virtual ~ProgressDisplay() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in run threads: the program's restores until restore runs arrive (backups run on the
-// engine's run thread; the backup stand-in serves the runner's own tests). A stand-in run
+// Stand-in run threads for the runner's and the main window's own tests (the program runs its
+// backups and restores on the engine's run threads). A stand-in run
 // registers its task with the task tree (through the main window, which hands the run messages
 // on to the tree), says in the program log that runs are not available yet, and ends as a run
 // ends: the registration released (UM_TASK_FINISHED), the progress thread told (UM_BACKUP_DONE).

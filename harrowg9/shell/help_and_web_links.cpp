@@ -42,6 +42,12 @@ std::string FileAddressOf(const std::string& posixPath) {
   return address;
 }
 
+void ReportMissingHelp(platform::HWND owner, const std::string& path) {
+  const std::string text = "Cannot open the help " + path;
+  WriteProgramLog(text);
+  platform::MessageBox(owner, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 std::string HelpFilePath() {
@@ -52,9 +58,15 @@ std::string HelpFilePath() {
 void OpenHelpContents(platform::HWND owner) {
   const std::string path = HelpFilePath();
   if (GetPathKind(path) == PATH_FILE && platform::ShellExecute(owner, "open", path)) return;
-  const std::string text = "Cannot open the help " + path;
-  WriteProgramLog(text);
-  platform::MessageBox(owner, text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  ReportMissingHelp(owner, path);
+}
+
+void OpenReadmeTopic(platform::HWND owner, int topic) {
+  const std::string path = HelpFilePath();
+  if (GetPathKind(path) == PATH_FILE &&
+      platform::ShellExecute(owner, "open", FileAddressOf(platform::ToPosixPath(path)) + "#readme-" + std::to_string(topic)))
+    return;
+  ReportMissingHelp(owner, path);
 }
 
 void ShowContextHelp(platform::UINT helpId) {

@@ -17,6 +17,10 @@ void OpenHelpContents(platform::HWND owner);
 // The topic of a page or dialog: the help page at the anchor of the id's low 16 bits.
 void ShowContextHelp(platform::UINT helpId);
 
+// A topic of the program's readme (0 the welcome page, 1 the order information), which the help
+// page holds at the anchor "readme-<topic>"; a missing page is told to the user.
+void OpenReadmeTopic(platform::HWND owner, int topic);
+
 // The address a web-link command opens ("" for any other command): the support, home, sign-on
 // and update pages; the update page carries the product prefix, version, build and language.
 std::string WebLinkAddress(platform::UINT command);

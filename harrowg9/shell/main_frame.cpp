@@ -351,6 +351,9 @@ void CMainFrame::EndOnTermination() {
   const int activeRuns = activeRunCount_ ? activeRunCount_() : 0;
   runsCut_ = activeRuns > 0 || PendingRunCount() > 0;
   WriteProgramLog("Harrowgleam is told to end; the runs going are cancelled");
+  // Saved first: a run that does not end within the grace period ends the process without the
+  // close path.
+  SaveWindowState();
   CancelEveryRun();
   StartExitTimer();
 }
@@ -434,12 +437,16 @@ bool CMainFrame::MayClose() {
   return false;
 }
 
+void CMainFrame::SaveWindowState() {
+  if (window_) window_->SaveRibbonState();
+  if (summary_) platform::SendMessage(summary_->GetSafeHwnd(), UM_SAVE_VIEW_STATE, 0, 0);
+}
+
 void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
   const platform::HWND window = window_->Handle();
   if (MainWindowHandle == window) MainWindowHandle = 0;
-  window_->SaveRibbonState();
-  if (summary_) platform::SendMessage(summary_->GetSafeHwnd(), UM_SAVE_VIEW_STATE, 0, 0);
+  SaveWindowState();
   // A playing preview stops and its file goes before the windows do.
   preview_.ClosePreviewWindows();
   window_->Destroy();

@@ -181,6 +181,8 @@ class CMainFrame : public StatusPaneSink {
   // The refusal's line in the program log (and on standard error in an unattended process);
   // then NoteUndoneRequest.
   void ReportUndoneRequest(const std::string& text, int exitStatus = kExitFailed);
+  // The quick-access toolbar and the summary view's columns, as the session leaves them.
+  void SaveWindowState();
   void StartExitTimer();
   void OnExitCheck();
   int ExitStatus() const;

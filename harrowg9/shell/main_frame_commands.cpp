@@ -201,6 +201,8 @@ bool CMainFrame::OnCommand(platform::UINT id) {
     case ID_EDIT_TASK: OpenSelectedTaskWizard(0, 0); break;
     case ID_BATCH_BACKUP: RunBatchBackupCommand(); break;
     case ID_HELP: OpenHelpContents(GetSafeHwnd()); break;
+    case ID_WELCOME_PAGE: OpenReadmeTopic(GetSafeHwnd(), 0); break;
+    case ID_ORDER_INFORMATION: OpenReadmeTopic(GetSafeHwnd(), 1); break;
     case ID_FILE_PRINT_SETUP: RunProgramPrintSetup(GetSafeHwnd()); break;
     case ID_SUPPORT_PAGE:
     case ID_HOME_PAGE:

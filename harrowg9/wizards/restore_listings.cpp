@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/files_block.h"
@@ -23,18 +24,11 @@ constexpr platform::UINT kLoadingText = 44134;
 
 bool HasEntries(const ArchiveListing& listing) { return listing.entryBlock != nullptr && listing.entryCount > 0; }
 
-// The catalog's file-list block into the record (once); its names, empty when it has none.
+// The catalog's file-list block's names, empty when it has none.
 std::vector<std::string> FileListNames(ExtractWizardData& data, const std::string& catalogPath) {
-  ZifStoredBlock block;
   std::vector<std::string> names;
-  if (!ReadZifHeader(catalogPath, ZifBlock::kA, &block, nullptr) || !block.data || block.data->empty()) return names;
-  const platform::HGLOBAL memory = platform::GlobalAlloc(platform::GHND, block.data->size());
-  if (memory == nullptr) return names;
-  std::memcpy(platform::GlobalLock(memory), block.data->data(), block.data->size());
-  platform::GlobalUnlock(memory);
-  ListFilesBlockKeys(memory, static_cast<platform::DWORD>(block.data->size()), names);
-  platform::GlobalFree(std::exchange(data.attachedFileBlock, memory));
-  data.attachedFileBlockSize = static_cast<int>(block.data->size());
+  if (ReadCatalogFileList(data, catalogPath))
+    ListFilesBlockKeys(data.attachedFileBlock, static_cast<platform::DWORD>(data.attachedFileBlockSize), names);
   return names;
 }
 
@@ -96,6 +90,22 @@ class ListingLoader {
 };
 
 }  // namespace
+
+int ReadCatalogFileList(ExtractWizardData& data, const std::string& catalogPath) {
+  ZifStoredBlock block;
+  ZifRunCounters words;
+  if (!ReadZifHeader(catalogPath, ZifBlock::kA, &block, &words)) return 0;
+  data.catalogWordA = words.first;
+  data.catalogWordB = words.last;
+  if (!block.data || block.data->empty()) return 0;
+  const platform::HGLOBAL memory = platform::GlobalAlloc(platform::GHND, block.data->size());
+  if (memory == nullptr) return 0;
+  std::memcpy(platform::GlobalLock(memory), block.data->data(), block.data->size());
+  platform::GlobalUnlock(memory);
+  platform::GlobalFree(std::exchange(data.attachedFileBlock, memory));
+  data.attachedFileBlockSize = static_cast<int>(block.data->size());
+  return 1;
+}
 
 int LoadRestoreListings(ExtractWizardData& data, platform::HWND owner) {
   if (data.sessionListings.empty()) return 0;

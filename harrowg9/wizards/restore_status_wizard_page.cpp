@@ -1,7 +1,6 @@
 #include "harrowg9/wizards/restore_status_wizard_page.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/path_helpers.h"
@@ -18,7 +17,6 @@
 #include "harrowg9/wizards/restore_listings.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"
 #include "harrowg9/wizards/restore_wizard_settings.h"
-#include "platform/base/global_memory.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/serving_wait.h"
 #include "platform/kernel/window_handles.h"
@@ -189,18 +187,8 @@ int CExtractWizardPage5::RestoreArchive(int archive) {
     data_.chosenEntryCount = CountChosen(data_.selectionText);
   }
   PrepareFolderMap();
-  if (data_.restoreKind == kOriginalLocation && data_.backupFormat != 1 && data_.attachedFileBlockSize == 0) {
-    ZifStoredBlock block;
-    if (ReadZifHeader(data_.catalogPath, ZifBlock::kA, &block, nullptr) && block.data && !block.data->empty()) {
-      const platform::HGLOBAL memory = platform::GlobalAlloc(platform::GHND, block.data->size());
-      if (memory != nullptr) {
-        std::memcpy(platform::GlobalLock(memory), block.data->data(), block.data->size());
-        platform::GlobalUnlock(memory);
-        data_.attachedFileBlock = memory;
-        data_.attachedFileBlockSize = static_cast<int>(block.data->size());
-      }
-    }
-  }
+  if (data_.restoreKind == kOriginalLocation && data_.backupFormat != 1 && data_.attachedFileBlockSize == 0)
+    ReadCatalogFileList(data_, data_.catalogPath);
   if (data_.remoteKind != 0 && (data_.backupFormat == 0 || data_.backupFormat == 1)) {
     if (ShowWizardMessage(PageOwner(*this), kDownloadFirstText, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) !=
         platform::IDOK)
@@ -233,12 +221,15 @@ void CExtractWizardPage5::HandleRestoreDone(int result) {
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   } else {
     ++archive_;
-    ResetShownProgress();
     SkipUnchosenArchives();
     if (archive_ < Archives()) {
+      ResetShownProgress();
       ContinueSet();
       return;
     }
+    // The last archive is in: the total shows the whole run done, not an empty bar.
+    m_nTotalBar = kBarRange;
+    m_strTotalPercent = std::to_string(kBarRange) + "%";
     Complete();
   }
   UpdateData(platform::FALSE);
@@ -292,6 +283,16 @@ platform::BOOL CExtractWizardPage5::OnQueryCancel() {
   return state_ != kPageCancelling ? platform::TRUE : platform::FALSE;
 }
 
+void CExtractWizardPage5::OnClearTransferList() {
+  m_transferRows.clear();
+  UpdateData(platform::FALSE);
+}
+
+void CExtractWizardPage5::OnClearStatusList() {
+  m_statusRows.clear();
+  UpdateData(platform::FALSE);
+}
+
 void CExtractWizardPage5::AppendStatus(const std::string& text, int kind) {
   m_statusRows.push_back({text, kind});
   if (!runLog_) return;
@@ -300,7 +301,7 @@ void CExtractWizardPage5::AppendStatus(const std::string& text, int kind) {
 }
 
 void CExtractWizardPage5::AppendTransfer(TransferListRow row) {
-  m_bScrollTransfer = !isTransferScrolledToEnd || isTransferScrolledToEnd();
+  m_bScrollTransfer = IsScrolledToEnd();
   m_transferRows.push_back(std::move(row));
 }
 

@@ -63,6 +63,9 @@ class CExtractWizardPage5 : public CMyPage, public RestoreStatusPage {
   // Starts archive i: 1 started, 0 refused (download question cancelled, task busy).
   int RestoreArchive(int archive);
   int State() const { return state_; }
+  // "Clear" of the transfer list (command 8805) and of the status list (8512).
+  void OnClearTransferList();
+  void OnClearStatusList();
   int ArchiveIndex() const { return archive_; }
 
   // What the window shows.
@@ -78,8 +81,10 @@ class CExtractWizardPage5 : public CMyPage, public RestoreStatusPage {
   bool m_bTransferShown = false;
   // The transfer list showed its last row before the last row was added.
   bool m_bScrollTransfer = true;
-  // The window tells whether the transfer list shows its last row.
-  std::function<bool()> isTransferScrolledToEnd;
+  // The window tells whether the transfer list shows its last row (top row + rows per page
+  // reach the row count); without a window the list counts as scrolled to its end.
+  std::function<bool()> transferListAtEnd;
+  bool IsScrolledToEnd() const { return !transferListAtEnd || transferListAtEnd(); }
 
   // RestoreStatusPage: called on the run's workers.
   void SetOverallBarDisabled(int disabled) override;

@@ -127,6 +127,9 @@ int RestoreWizard::StartSystemStateRestore() {
     ShowWizardMessage(context_.mainWindow, kCatalogNotLoadedText, platform::MB_ICONERROR);
     return 0;
   }
+  // The run takes the backup file from the request; a wizard on a task names it only through the
+  // catalog, and without it the run had nothing to put back.
+  if (data_.sourceArchive.empty()) data_.sourceArchive = listing->archivePath;
   return StartRestoreRequest(*context_.tree, context_.mainWindow, &data_, data_.catalogItem.get());
 }
 

@@ -36,12 +36,4 @@ int ReadRestoreIgnoreErrors() { return ReadSetting(kRestoreIgnoreError); }
 int ReadRestoreLogLevel() { return ReadSetting(kLog); }
 int ReadProgressDetail() { return static_cast<int>(platform::GetProfileInt("Progress", "Detail", 1)); }
 
-std::array<int, 8> ReadStatusColumnOrder() {
-  std::array<int, 8> order{};
-  for (int index = 0; index < 8; ++index)
-    order[static_cast<std::size_t>(index)] =
-        static_cast<int>(platform::GetProfileInt("Status", ColumnKey("status array ", index).c_str(), index));
-  return order;
-}
-
 }  // namespace harrowg9

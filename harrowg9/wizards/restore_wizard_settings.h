@@ -1,7 +1,7 @@
 #pragma once
 // The restore wizard's remembered values in the profile: the session tree's column widths
 // ("Restore"/"restore %u"), the location page's choices ("Configuration - Extract"), the
-// overwrite page's start ("Restore"), the status page's log level, detail flag and column order.
+// overwrite page's start ("Restore"), the status page's log level and detail flag.
 #include <array>
 
 namespace harrowg9 {
@@ -18,7 +18,5 @@ int ReadDynamicFolders();    // "Dynamic", 0
 int ReadRestoreIgnoreErrors();  // "Restore"/"Ignore Error", 0
 int ReadRestoreLogLevel();      // "Configuration - Compress Advanced"/"Log", 2
 int ReadProgressDetail();       // "Progress"/"Detail", 1
-// "Status"/"status array %u" for 0-7, the index itself when not stored.
-std::array<int, 8> ReadStatusColumnOrder();
 
 }  // namespace harrowg9

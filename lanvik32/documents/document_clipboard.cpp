@@ -1,5 +1,6 @@
-// The clipboard's rows for rich text and documents: their text, through a temporary text file
-// that is removed again; every other file goes the picture-or-text way of the image engine.
+// The clipboard's rows for rich text, documents and sheets: their text, through a temporary text
+// file that is removed again, or as the sheet's family lays it out; every other file or preview
+// goes the picture-or-text way of the image engine.
 #include <string>
 
 #include "lanvik32/documents/document_extraction.h"
@@ -7,7 +8,10 @@
 #include "lanvik32/documents/temporary_text_file.h"
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/image/clipboard_copy.h"
+#include "common/preview_state_window.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/picture_loading.h"
+#include "lanvik32/image/preview_clipboard.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/rich_edit_window.h"
@@ -66,4 +70,19 @@ extern "C" int MyClipFile(const char* path) {
     if (lanvik32::CopyDocumentText(*block, file, result)) return result;
   }
   return lanvik32::MyClipFile(file);
+}
+
+extern "C" int MyPreviewClip(platform::HWND window) {
+  const PreviewState* state = FindPreviewState(window);
+  if (state == nullptr || state->MciPositionTimer != 0 || state->TypeCode < lanvik32::kFirstSheetCode ||
+      state->TypeCode > lanvik32::kLastSheetCode)
+    return lanvik32::MyPreviewClip(window);
+  // The selected cells' text; a sheet code without a family puts nothing.
+  lanvik32::ReleaseWorkImage();
+  const lanvik32::SheetServices* sheet = lanvik32::FindSheetServices(state->TypeCode);
+  const int result = sheet != nullptr && sheet->selectionText != nullptr
+                         ? lanvik32::PutSheetTextOnClipboard(sheet->selectionText(window, state->PreviewPath))
+                         : 0;
+  lanvik32::ReleaseWorkImage();
+  return result;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lanvik32/image/drawing_services.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_clipboard.h"
 #include "lanvik32/image/packed_dib.h"
@@ -87,6 +88,9 @@ int MyClipFile(std::string_view path) {
     result = CopyMetafileFileToClipboard(path);
   } else if (code >= 80 && code <= 99) {
     result = CopyForeignDrawingToClipboard(block.OwnerWindow, path);
+  } else if (const DrawingServices* drawing = FindDrawingServices(code);
+             drawing != nullptr && drawing->copyToClipboard != nullptr) {
+    result = drawing->copyToClipboard(block.OwnerWindow, path);
   } else {
     CreateImageFromFile(path);
     result = block.WorkDib != nullptr || block.WorkBitmap != nullptr ? CopyWorkImageToClipboard()

@@ -16,7 +16,7 @@ int CopyWorkImageToClipboard();
 int CopyTextFileToClipboard(std::string_view path);
 
 // The file by CurrentTypeCode: metafiles and clipboard files (20-22) as metafiles, add-on
-// drawings (80-99) through their filter, a picture the library loads as a picture, anything
+// drawings (80-99) through their filter, CGM and WPG drawings (23, 24) as their recording, a picture the library loads as a picture, anything
 // else as text. The work slots are emptied afterwards.
 int MyClipFile(std::string_view path);
 

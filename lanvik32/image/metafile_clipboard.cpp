@@ -3,6 +3,7 @@
 #include "lanvik32/image/clipboard_copy.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafiles.h"
+#include "lanvik32/image/preview_area.h"
 #include "lanvik32/image/picture_loading.h"
 #include "platform/base/file_operations.h"
 #include "platform/draw/device_context.h"
@@ -49,12 +50,8 @@ int CopyMetafileFileToClipboard(std::string_view path) {
 }
 
 int CopyForeignDrawingToClipboard(platform::HWND owner, std::string_view path) {
-  ViewerSettingsBlock& block = *SettingsBlock();
+  UseScreenAsPreviewArea();
   const platform::ScreenMetrics screen = platform::GetScreenMetrics();
-  block.PreviewAreaLeft = 0;
-  block.PreviewAreaTop = 0;
-  block.PreviewAreaWidth = screen.width;
-  block.PreviewAreaHeight = screen.height;
   const platform::HMETAFILE drawing = GetWmfFromFilter(path);
   if (drawing == nullptr) return 0;
   const platform::HMETAFILE copy = platform::MetaFileFromRecords(platform::MetaFileRecords(drawing));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lanvik32/image/dib_bitmaps.h"
+#include "lanvik32/image/drawing_services.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/packed_dib.h"
@@ -111,6 +112,16 @@ bool ConvertToMetafileTarget(std::string_view source, std::string_view target, b
       written = WriteDrawing(drawing.recording, target, enhanced, placeable);
     }
     platform::DeleteMetaFile(drawing.recording);
+    return written;
+  }
+  if (const DrawingServices* services = FindDrawingServices(code)) {
+    // An enhanced or placeable target takes the recording; a plain one is written by the
+    // interpreter itself.
+    if (!enhanced && !placeable) return services->writeMetafile != nullptr && services->writeMetafile(source, target) == 1;
+    const platform::HMETAFILE drawing = services->metafile != nullptr ? services->metafile(source) : nullptr;
+    if (drawing == nullptr) return false;
+    const bool written = WriteDrawing(drawing, target, enhanced, placeable);
+    platform::DeleteMetaFile(drawing);
     return written;
   }
   if (code >= 80 && code <= 99) {

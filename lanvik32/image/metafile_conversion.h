@@ -1,7 +1,7 @@
 #pragma once
 // A file converted to a metafile target by CurrentTypeCode: metafiles and clipboard files keep
 // their drawing (converted between WMF and EMF, with or without the placeable header), add-on
-// drawings take their filter's metafile, and pictures become a metafile holding one stretch of
+// drawings take their filter's metafile, CGM and WPG drawings their interpreter's recording, and pictures become a metafile holding one stretch of
 // the picture over a window of its size.
 #include <string_view>
 

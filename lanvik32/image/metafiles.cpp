@@ -128,14 +128,8 @@ int PlayWmf(HDC hdc, const MetafileState& state, const RECT& bounds) {
     platform::SetViewportExtEx(hdc, width, height, nullptr);
   } else if (state.fromContainer) {
     const std::uint8_t* header = state.pictureHeader16.data();
-    const int mapMode = Short(header), extentX = Short(header + 2), extentY = Short(header + 4);
-    platform::IntersectClipRect(hdc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    platform::SetMapMode(hdc, mapMode);
-    platform::SetViewportOrgEx(hdc, bounds.left, bounds.top, nullptr);
-    if (mapMode == platform::MM_ISOTROPIC && extentX != 0 && extentY != 0)
-      platform::SetWindowExtEx(hdc, extentX, extentY, nullptr);
-    if (mapMode == platform::MM_ISOTROPIC || mapMode == platform::MM_ANISOTROPIC)
-      platform::SetViewportExtEx(hdc, width, height, nullptr);
+    platform::RestoreDC(hdc, level);
+    return PlayMetafilePicture(hdc, state.hMetafile, Short(header), Short(header + 2), Short(header + 4), bounds);
   } else {
     // On the printer too: a metafile that sets its own window would otherwise shrink to the
     // printer's pixels over that window.
@@ -161,6 +155,22 @@ std::uint16_t UnitsPerInch() {
 }
 
 }  // namespace
+
+int PlayMetafilePicture(HDC hdc, HMETAFILE metafile, int mapMode, int extentX, int extentY, const RECT& bounds) {
+  const int level = platform::SaveDC(hdc);
+  const long width = std::max(1L, static_cast<long>(bounds.right - bounds.left));
+  const long height = std::max(1L, static_cast<long>(bounds.bottom - bounds.top));
+  platform::IntersectClipRect(hdc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+  platform::SetMapMode(hdc, mapMode);
+  platform::SetViewportOrgEx(hdc, bounds.left, bounds.top, nullptr);
+  if (mapMode == platform::MM_ISOTROPIC && extentX != 0 && extentY != 0)
+    platform::SetWindowExtEx(hdc, extentX, extentY, nullptr);
+  if (mapMode == platform::MM_ISOTROPIC || mapMode == platform::MM_ANISOTROPIC)
+    platform::SetViewportExtEx(hdc, width, height, nullptr);
+  const platform::BOOL played = platform::PlayMetaFile(hdc, metafile);
+  platform::RestoreDC(hdc, level);
+  return played ? 1 : 0;
+}
 
 MetafileState& LoadedMetafile() {
   static MetafileState state;

@@ -51,6 +51,11 @@ MetafileState& LoadedMetafile();
 int LoadMetafile(std::string_view path);
 // Mode 0 screen, 1 printer; 0 when nothing is loaded.
 int PlayLoadedMetafile(platform::HDC hdc, int mode);
+// A metafile played into `bounds` with a picture header's mapping: the mode, and for the
+// isotropic and anisotropic modes the extents (a zero extent keeps the metafile's own window)
+// stretched over the rectangle; clipped to it. The DC's mapping and clip are put back.
+int PlayMetafilePicture(platform::HDC hdc, platform::HMETAFILE metafile, int mapMode, int extentX, int extentY,
+                        const platform::RECT& bounds);
 // Deletes the handles, frees the records and the picture header.
 void ReleaseMetafile();
 

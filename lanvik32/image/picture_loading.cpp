@@ -6,6 +6,7 @@
 #include "common/add_on_modules.h"
 #include "lanvik32/image/bmp_file.h"
 #include "lanvik32/image/codec_input.h"
+#include "lanvik32/image/drawing_services.h"
 #include "lanvik32/image/icon_file.h"
 #include "lanvik32/image/jpeg_file.h"
 #include "lanvik32/image/library_state.h"
@@ -146,6 +147,13 @@ int CreateImageFromFile(std::string_view path) {
         SetHalftoneDisplayPalette();
       }
       return 1;
+    case kCgmType:
+    case kWpgType:
+      if (const DrawingServices* drawing = FindDrawingServices(code)) {
+        if (drawing->bitmap != nullptr && ShowAreaSizeDialog()) block.WorkBitmap = drawing->bitmap(file);
+        return 1;
+      }
+      return 0;
     case 100: {
       ViewerImageInfo info{};
       if (ReadVideoInfo(file, &info, 1) && ShowEnterFrameDialog(info.ImageColorCount))

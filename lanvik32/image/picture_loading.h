@@ -18,8 +18,9 @@ void ReleaseWorkImage();
 // slots then stay empty); 0 for an empty path, an FLI file that cannot be opened, or a type the
 // library does not load. Add-on codes (250-299) load through their module. Metafiles (21, 22)
 // are drawn into WorkBitmap at the size "Define Area Size" gives; a clipboard file (20) leaves
-// its picture in WorkDib or its metafile drawn at the preview area's size. CGM and WPG codes
-// (23, 24) are not loaded here yet: 0.
+// its picture in WorkDib or its metafile drawn at the preview area's size. CGM and WPG drawings
+// (23, 24) are drawn into WorkBitmap at the size "Define Area Size" gives, by their registered
+// interpreter (without one: 0).
 int CreateImageFromFile(std::string_view path);
 
 // The record filled for the type (its third word -1): 1, or 0 for an empty path, a file that

@@ -7,7 +7,6 @@
 #include "lanvik32/image/picture_dialogs.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
-#include "lanvik32/image/preview_clipboard.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/lanvik32.h"
 
@@ -57,6 +56,5 @@ int MyConvertIconFile(const char* source, const char* target, int* replaceMode) 
 
 int CopyWorkImageToClipboard() { return lanvik32::CopyWorkImageToClipboard(); }
 int CopyTextFileToClipboard(const char* path) { return lanvik32::CopyTextFileToClipboard(PathOf(path)); }
-int MyPreviewClip(platform::HWND window) { return lanvik32::MyPreviewClip(window); }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/regions.h"
 #include "platform/draw/text_output.h"
 #include "platform/draw/window_dc.h"
 
@@ -27,6 +28,28 @@ void ComputePreviewArea(platform::HWND window) {
   block->PreviewAreaTop = 0;
   block->PreviewAreaWidth = client.right - client.left;
   block->PreviewAreaHeight = client.bottom - client.top;
+}
+
+void UseScreenAsPreviewArea() {
+  ViewerSettingsBlock& block = *SettingsBlock();
+  const platform::ScreenMetrics screen = platform::GetScreenMetrics();
+  block.PreviewAreaLeft = 0;
+  block.PreviewAreaTop = 0;
+  block.PreviewAreaWidth = screen.width;
+  block.PreviewAreaHeight = screen.height;
+}
+
+int DrawInPreviewArea(platform::HWND window, const std::function<int(platform::HDC)>& draw) {
+  const platform::HDC dc = platform::GetDC(window);
+  if (dc == nullptr) return 0;
+  const ViewerSettingsBlock& block = *SettingsBlock();
+  const platform::HRGN clip = platform::CreateRectRgn(0, 0, block.PreviewAreaWidth, block.PreviewAreaHeight);
+  platform::SelectClipRgn(dc, clip);
+  const int result = draw(dc);
+  platform::SelectClipRgn(dc, nullptr);
+  platform::DeleteObject(clip);
+  platform::ReleaseDC(window, dc);
+  return result;
 }
 
 void ShowViewerStatus(platform::HWND window, platform::UINT id) {

@@ -71,7 +71,8 @@ int MyPreviewClip(platform::HWND window) {
     }
     result = CopyWorkImageToClipboard();
   } else if (type >= 400 && type <= 499) {
-    // The sheets' selection texts come with their readers.
+    // A sheet's selected cells are copied by the exported entry, which reaches the sheet
+    // families; here a sheet puts nothing.
   } else if (state->DisplayKind == kDisplayBitmap) {
     block.WorkBitmap = CopyBitmap(state->ContentBitmap);
     result = CopyWorkImageToClipboard();

@@ -6,6 +6,8 @@
 #include "lanvik32/image/library_state.h"
 #include "platform/base/string_table.h"
 #include "platform/kernel/focus_window.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/messages.h"
 #include "platform/ui/prompter.h"
 
 namespace lanvik32 {
@@ -16,6 +18,16 @@ constexpr std::size_t kSharedBufferSize = 260;
 constexpr std::size_t kErrorTextLimit = 199;
 constexpr std::size_t kMessageTextLimit = 159;
 constexpr platform::UINT kLibraryCaptionText = 4;
+constexpr platform::UINT kLastKeyMessage = 0x0109;
+constexpr platform::UINT kLastMouseMessage = 0x020E;
+
+// The key or click that closed a box may still wait in the queue; it must not reach the window
+// below. Only input is taken: posted work and WM_QUIT stay queued.
+void DropInputLeftByTheBox() {
+  platform::MSG message;
+  if (!platform::PeekMessage(&message, 0, platform::WM_KEYDOWN, kLastKeyMessage, platform::PM_REMOVE))
+    platform::PeekMessage(&message, 0, platform::WM_MOUSEMOVE, kLastMouseMessage, platform::PM_REMOVE);
+}
 
 char sharedBuffer[kSharedBufferSize];
 
@@ -46,8 +58,10 @@ int ShowViewerMessage(platform::UINT style, platform::UINT id, const std::string
 
 int ShowViewerMessageText(platform::UINT style, std::string text) {
   if (text.size() > kMessageTextLimit) text.resize(kMessageTextLimit);
-  return platform::MessageBox(platform::GetFocus(), text, platform::LoadModuleString(ModuleInstance(), kLibraryCaptionText),
-                              style);
+  const int answer = platform::MessageBox(platform::GetFocus(), text,
+                                         platform::LoadModuleString(ModuleInstance(), kLibraryCaptionText), style);
+  DropInputLeftByTheBox();
+  return answer;
 }
 
 }  // namespace lanvik32

@@ -9,6 +9,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/viewer_messages.h"
+#include "lanvik32/print/cgm_printing.h"
 #include "lanvik32/print/layout_text_printing.h"
 #include "lanvik32/print/metafile_printing.h"
 #include "lanvik32/print/picture_printing.h"
@@ -35,8 +36,10 @@ constexpr int kMostCharactersPerLine = 256;
 
 constexpr std::uint16_t kRichTextCode = 306;
 
+constexpr std::uint16_t kCgmCode = 23;
+
 // Drawings whose printers are not in the library yet.
-bool IsDrawingCode(std::uint16_t code) { return code == 23 || code == 24; }
+bool IsDrawingCode(std::uint16_t code) { return code == 24; }
 bool IsDocumentCode(std::uint16_t code) { return code >= 301 && code <= 557; }
 
 void SetPath(char* field, std::size_t size, std::string_view path) {
@@ -135,6 +138,11 @@ int MyPrintFile(std::string_view path) {
   const std::uint16_t code = block.CurrentTypeCode;
   if (code == 20 || code == 21 || (code >= 80 && code <= 99)) {
     const int result = code <= 21 ? PrintMetafile(path) : PrintFilterMetafile(path);
+    ReleaseWorkImage();
+    return result;
+  }
+  if (code == kCgmCode) {
+    const int result = PrintCGMFile(block.OwnerWindow, path);
     ReleaseWorkImage();
     return result;
   }

@@ -64,32 +64,6 @@ void FillSolid(platform::HDC dc, int left, int top, int right, int bottom, platf
   platform::DeleteObject(brush);
 }
 
-// A font of a stretch selected with its colour; put back when it goes.
-class SelectedFont {
- public:
-  SelectedFont(platform::HDC dc, const ResolvedFont& font, bool trueTypeOnly, std::optional<platform::COLORREF> colour)
-      : dc_(dc) {
-    platform::LOGFONT logFont = font.font;
-    if (trueTypeOnly) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
-    font_ = platform::CreateFontIndirect(&logFont);
-    previous_ = platform::SelectObject(dc, font_);
-    previousColour_ = platform::SetTextColor(dc, colour.value_or(font.colour));
-  }
-  ~SelectedFont() {
-    platform::SetTextColor(dc_, previousColour_);
-    platform::SelectObject(dc_, previous_);
-    platform::DeleteObject(font_);
-  }
-  SelectedFont(const SelectedFont&) = delete;
-  SelectedFont& operator=(const SelectedFont&) = delete;
-
- private:
-  platform::HDC dc_;
-  platform::HFONT font_ = nullptr;
-  platform::HGDIOBJ previous_ = nullptr;
-  platform::COLORREF previousColour_ = 0;
-};
-
 // Rich text: each stretch measured with its run's font, the whole placed by the alignment, the
 // overflow painted like a plain text's, then each stretch drawn with its font and colour.
 void DrawRuns(platform::HDC dc, const ExcelCellLook& look, std::string_view text, const platform::RECT& area,
@@ -144,6 +118,22 @@ void DrawRuns(platform::HDC dc, const ExcelCellLook& look, std::string_view text
 }
 
 }  // namespace
+
+SelectedFont::SelectedFont(platform::HDC dc, const ResolvedFont& font, bool trueTypeOnly,
+                           std::optional<platform::COLORREF> colour)
+    : dc_(dc) {
+  platform::LOGFONT logFont = font.font;
+  if (trueTypeOnly) logFont.lfOutPrecision = platform::OUT_TT_ONLY_PRECIS;
+  font_ = platform::CreateFontIndirect(&logFont);
+  previous_ = platform::SelectObject(dc, font_);
+  previousColour_ = platform::SetTextColor(dc, colour.value_or(font.colour));
+}
+
+SelectedFont::~SelectedFont() {
+  platform::SetTextColor(dc_, previousColour_);
+  platform::SelectObject(dc_, previous_);
+  platform::DeleteObject(font_);
+}
 
 ExcelPalette::ExcelPalette() {
   for (std::size_t i = 0; i < kExcelPaletteSize; ++i) entries_[i] = FromRgb(kDefaultColours[i]);

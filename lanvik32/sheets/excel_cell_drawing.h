@@ -54,6 +54,22 @@ ResolvedFont ResolveFont(std::string_view image, const WorkbookGlobals& globals,
 // The pen of a border style and colour index; null for a style that draws no border.
 platform::HPEN CreateBorderPen(int style, int colourIndex, const ExcelPalette& palette);
 
+// A font selected with its colour (the font's own unless one is given); the previous font and
+// text colour come back when it goes.
+class SelectedFont {
+ public:
+  SelectedFont(platform::HDC dc, const ResolvedFont& font, bool trueTypeOnly, std::optional<platform::COLORREF> colour);
+  ~SelectedFont();
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+ private:
+  platform::HDC dc_;
+  platform::HFONT font_ = nullptr;
+  platform::HGDIOBJ previous_ = nullptr;
+  platform::COLORREF previousColour_ = 0;
+};
+
 // What the record walk hands to the cell drawer.
 struct ExcelCellLook {
   ResolvedFont font;

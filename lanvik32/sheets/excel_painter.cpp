@@ -12,6 +12,8 @@
 #include "lanvik32/sheets/excel_cell_drawing.h"
 #include "lanvik32/sheets/excel_exports.h"
 #include "lanvik32/sheets/excel_format.h"
+#include "lanvik32/sheets/excel_object_drawing.h"
+#include "lanvik32/sheets/excel_objects.h"
 #include "lanvik32/sheets/excel_reader.h"
 #include "lanvik32/sheets/sheet_frame.h"
 #include "lanvik32/sheets/sheet_print_header.h"
@@ -108,6 +110,7 @@ class WorksheetPainter {
       if (!MakeEdges(state_, sheet, rows)) return false;
     }
     widths_ = ColumnWidthsOf(sheet);
+    objects_ = ReadDrawingObjects(sheet, globals_);
     block.SheetColumns = static_cast<std::uint32_t>(state_.SheetColumnCount);
     block.SheetRows = static_cast<std::uint32_t>(state_.SheetRowCount);
     state_.SheetFrameDrawn = 0;
@@ -126,27 +129,35 @@ class WorksheetPainter {
       if (!Visible(state_, cell.column, cell.row)) continue;
       if (row != cell.row) spill = RowSpill{};
       row = cell.row;
-      const std::optional<ExcelXf> xf = DecodeXf(globals_, cell.xf);
-      if (!xf || (xf->hidden && cell.kind != ExcelCellKind::kBlank)) continue;
-      platform::RECT rect;
-      if (!GetCellRect(state_, cell.column, cell.row, state_.SheetIndex, &rect)) continue;
-      ExcelCellLook look = LookOf(*xf, cell);
-      std::string text;
-      if (cell.kind == ExcelCellKind::kNumber || (cell.kind == ExcelCellKind::kText && !cell.formulaText)) {
-        text = Formatted(cell, *xf, look);
-      } else if (cell.kind == ExcelCellKind::kBoolean || cell.kind == ExcelCellKind::kError) {
-        text = cell.text;
-      }
-      if (!cell.runs.empty() && text == cell.text) AddRuns(look, cell);
-      if (!IsSheetOnScreen(state_) && !BeginSheetPrintPage(dc_)) return false;
-      if (DrawCellBox(dc_, look, palette_, text, rect, spill)) drew_ = true;
+      if (!DrawExcelCell(cell, spill)) return false;
     }
+    if (DrawExcelObjects(dc_, state_, objects_, image_, globals_, palette_, PixelsPerInchY())) drew_ = true;
     return true;
   }
 
   bool Drew() const { return drew_; }
 
  private:
+  // One visible cell: its look from the XF, its text formatted, then its box; false when a
+  // printer page could not be started.
+  bool DrawExcelCell(const ExcelCell& cell, RowSpill& spill) {
+    const std::optional<ExcelXf> xf = DecodeXf(globals_, cell.xf);
+    if (!xf || (xf->hidden && cell.kind != ExcelCellKind::kBlank)) return true;
+    platform::RECT rect;
+    if (!GetCellRect(state_, cell.column, cell.row, state_.SheetIndex, &rect)) return true;
+    ExcelCellLook look = LookOf(*xf, cell);
+    std::string text;
+    if (cell.kind == ExcelCellKind::kNumber || (cell.kind == ExcelCellKind::kText && !cell.formulaText)) {
+      text = Formatted(cell, *xf, look);
+    } else if (cell.kind == ExcelCellKind::kBoolean || cell.kind == ExcelCellKind::kError) {
+      text = cell.text;
+    }
+    if (!cell.runs.empty() && text == cell.text) AddRuns(look, cell);
+    if (!IsSheetOnScreen(state_) && !BeginSheetPrintPage(dc_)) return false;
+    if (DrawCellBox(dc_, look, palette_, text, rect, spill)) drew_ = true;
+    return true;
+  }
+
   ExcelCellLook LookOf(const ExcelXf& xf, const ExcelCell& cell) const {
     ExcelCellLook look;
     look.font = ResolveFont(image_, globals_, palette_, xf.fontIndex, PixelsPerInchY(), state_.SheetRowUnitsPerInch);
@@ -202,6 +213,7 @@ class WorksheetPainter {
   platform::HDC dc_;
   ExcelFormatContext formats_;
   std::vector<int> widths_;
+  std::vector<ExcelDrawingObject> objects_;
   bool drew_ = false;
 };
 
@@ -233,6 +245,7 @@ int PaintWorksheet(std::string_view image, int kind, PreviewState& state, platfo
   state.SheetFrameDrawn = 0;
   const std::optional<WorkbookGlobals> globals = ReadWorkbookGlobals(image, kind);
   if (!globals) return 0;
+  block.SheetFormatCount = static_cast<std::uint16_t>(std::min<std::size_t>(globals->formatRecords.size(), UINT16_MAX));
   if (globals->encrypted) {
     if (!onScreen) ShowViewerError(kProtectedOrHiddenId);
     return -1;

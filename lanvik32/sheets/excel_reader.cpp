@@ -253,7 +253,8 @@ double DecodeRk(std::uint32_t rk) {
   } else {
     value = std::bit_cast<double>(static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32);
   }
-  return (rk & 1) ? value * 0.01 : value;
+  // Hundredths by division: 70 / 100 is the double nearest 0.7, 70 * 0.01 is not.
+  return (rk & 1) ? value / 100 : value;
 }
 
 std::string ByteCharactersToUtf8(std::string_view bytes) {

@@ -33,6 +33,7 @@ class SheetTextWalk {
     for (std::size_t c = 0; c < widths_.size(); ++c) offsets_[c + 1] = offsets_[c] + static_cast<std::size_t>(widths_[c]);
     const std::size_t columns = std::min<std::size_t>(sheet.columns, widths_.size());
     lineLength_ = offsets_[columns] + kLineSlack;
+    result_.lineLength = lineLength_;
     // Cell rows are 16-bit: a larger row count (a damaged DIMENSIONS) asks for nothing more.
     hiddenRows_.assign(std::min<std::uint32_t>(sheet.rows, kMaxRows), false);
     for (const RowRecord& record : sheet.rowRecords) {
@@ -124,6 +125,7 @@ ExcelWalkResult WalkExcelText(std::string_view image, int kind, const ExcelWalkR
   if (kind == kNotAWorkbook || kind == kBiff2Workbook) return result;
   const std::optional<WorkbookGlobals> globals = ReadWorkbookGlobals(image, kind);
   if (!globals || globals->encrypted) return result;
+  result.formatCount = globals->formatRecords.size();
   SheetTextWalk walk(*globals, request, result);
   for (int number = request.sheet;; ++number) {
     std::uint32_t count = 0;

@@ -28,6 +28,8 @@ struct ExcelWalkResult {
   bool completed = false;  // false: the walk gave up (no such or unreadable worksheet, damage)
   bool found = false;      // find mode: the matcher accepted a cell
   std::string text;        // lines with CR LF; empty when no cell gave a line
+  std::size_t formatCount = 0;  // FORMAT records of the globals
+  std::size_t lineLength = 0;   // characters of a line of the last worksheet walked
 };
 
 ExcelWalkResult WalkExcelText(std::string_view image, int kind, const ExcelWalkRequest& request);

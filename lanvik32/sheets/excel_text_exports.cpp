@@ -1,5 +1,7 @@
 // The Excel family's text exports: the whole workbook's text, the selection's, the current
 // worksheet's for Find, and the text written to a file.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "common/preview_state_window.h"
@@ -29,7 +31,11 @@ bool LoadForText(const char* path, std::string& image) {
 
 ExcelWalkResult Walk(std::string_view image, ExcelWalkRequest request) {
   request.germanDates = UserLocaleWantsGermanDates();
-  return WalkExcelText(image, SettingsBlock()->SheetFileKind, request);
+  ViewerSettingsBlock& block = *SettingsBlock();
+  ExcelWalkResult result = WalkExcelText(image, block.SheetFileKind, request);
+  block.SheetFormatCount = static_cast<std::uint16_t>(std::min<std::size_t>(result.formatCount, UINT16_MAX));
+  block.TextLineLength = static_cast<std::uint32_t>(std::min<std::size_t>(result.lineLength, UINT32_MAX));
+  return result;
 }
 
 // The text in a new moveable block with its terminating NUL; null when there is none.

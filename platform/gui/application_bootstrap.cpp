@@ -15,6 +15,7 @@
 #include "platform/kernel/list_box_window.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/rich_edit_window.h"
+#include "platform/gui/desktop_clipboard.h"
 #include "platform/gui/display_theme.h"
 #include "platform/gui/list_box_child.h"
 #include "platform/gui/main_queue_pump.h"
@@ -61,6 +62,7 @@ class BootstrapApp : public wxApp {
     SetWindowFrontEndRunning(true);
     SetRichEditMaker(MakeRichTextChild);
     SetListBoxMaker(MakeListBoxChild);
+    InstallDesktopClipboard();
     SetMessageBeepHandler([](UINT) {
       if (wxIsMainThread()) {
         wxBell();
@@ -114,6 +116,7 @@ class BootstrapApp : public wxApp {
 
   void TearDown() {
     SetWindowFrontEndRunning(false);
+    RemoveDesktopClipboard();
     pump_.reset();
     SetWaitCursorHandler(nullptr);
     SetMessageBeepHandler(nullptr);

@@ -9,6 +9,7 @@
 
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
+#include "platform/kernel/clipboard.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/rich_edit_messages.h"
 #include "platform/kernel/window_messages.h"
@@ -156,6 +157,15 @@ void BindMessages(RichTextChild* child) {
     child->GetSelection(&from, &to);
     range->cpMin = child->ByteOffsetOf(from);
     range->cpMax = child->ByteOffsetOf(to);
+    return 0;
+  });
+  SetWindowMessageHandler(child, WM_COPY, [child](WPARAM, LPARAM) -> LRESULT {
+    long from = 0;
+    long to = 0;
+    child->GetSelection(&from, &to);
+    const auto start = static_cast<std::size_t>(child->ByteOffsetOf(from));
+    const auto end = static_cast<std::size_t>(child->ByteOffsetOf(to));
+    if (start < end) PutClipboardText(WindowHandleOf(child), child->Utf8Text().substr(start, end - start));
     return 0;
   });
   SetWindowMessageHandler(child, EM_SCROLLCARET, [child](WPARAM, LPARAM) -> LRESULT {

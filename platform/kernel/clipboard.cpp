@@ -1,6 +1,7 @@
 #include "platform/kernel/clipboard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -26,11 +27,12 @@ ClipboardState& State() {
 
 bool IsMemoryBlock(UINT format) { return format == CF_TEXT || format == CF_DIB || format == CF_METAFILEPICT; }
 
+// A metafile picture's block names its recording: the listener reads it before it is freed.
 void Release(ClipboardState& state, UINT format, void* data) {
-  if (IsMemoryBlock(format)) GlobalFree(static_cast<HGLOBAL>(data));
   if (!IsMemoryBlock(format) || format == CF_METAFILEPICT) {
     if (state.listener != nullptr) state.listener->ReleaseObject(format, data);
   }
+  if (IsMemoryBlock(format)) GlobalFree(static_cast<HGLOBAL>(data));
 }
 
 }  // namespace
@@ -99,6 +101,26 @@ BOOL CloseClipboard() {
     state.changed = false;
   }
   if (listener != nullptr) listener->ClipboardChanged();
+  return TRUE;
+}
+
+BOOL PutClipboardText(HWND owner, std::string_view text) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  auto* chars = static_cast<char*>(GlobalLock(block));
+  if (chars == nullptr) {
+    if (block != nullptr) GlobalFree(block);
+    return FALSE;
+  }
+  std::memcpy(chars, text.data(), text.size());
+  chars[text.size()] = '\0';
+  GlobalUnlock(block);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(block);
+    return FALSE;
+  }
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 // are freed when it is emptied; drawing objects are handed to the listener to delete). The
 // desktop binding listens and offers the contents to other programs; without it the clipboard
 // stays inside the process (tests read it back with GetClipboardData).
+#include <string_view>
 #include <vector>
 
 #include "platform/base/win_types.h"
@@ -30,12 +31,17 @@ BOOL IsClipboardFormatAvailable(UINT format);
 std::vector<UINT> ClipboardFormats();
 BOOL CloseClipboard();
 
+// Empties the clipboard, opened for `owner`, and puts the text as CF_TEXT; FALSE when it is held
+// by another window or no memory is left.
+BOOL PutClipboardText(HWND owner, std::string_view text);
+
 class ClipboardListener {
  public:
   virtual ~ClipboardListener() = default;
   // After a close that changed the contents.
   virtual void ClipboardChanged() = 0;
-  // A drawing object (CF_BITMAP, CF_PALETTE, CF_METAFILEPICT's, CF_ENHMETAFILE) taken off.
+  // A drawing object (CF_BITMAP, CF_PALETTE, CF_ENHMETAFILE) taken off; for CF_METAFILEPICT its
+  // block, still readable, whose recording is the listener's to delete.
   virtual void ReleaseObject(UINT format, void* data) = 0;
 };
 // The listener in use (null: none); the caller keeps it alive while installed.

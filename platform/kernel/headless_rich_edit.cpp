@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/kernel/clipboard.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/rich_edit_messages.h"
 #include "platform/kernel/window_handles.h"
@@ -22,7 +23,7 @@ LONG Clamp(LONG offset, const std::string& text) {
   return std::clamp<LONG>(offset < 0 ? static_cast<LONG>(text.size()) : offset, 0, static_cast<LONG>(text.size()));
 }
 
-LRESULT HandleEditMessage(EditState& edit, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleEditMessage(EditState& edit, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT:
       edit.text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
@@ -46,6 +47,11 @@ LRESULT HandleEditMessage(EditState& edit, UINT message, WPARAM wParam, LPARAM l
     case EM_EXGETSEL:
       if (lParam != 0) *reinterpret_cast<CHARRANGE*>(lParam) = edit.selection;
       return 0;
+    case WM_COPY: {
+      const auto [from, to] = std::minmax(edit.selection.cpMin, edit.selection.cpMax);
+      if (from < to) PutClipboardText(window, std::string_view(edit.text).substr(from, to - from));
+      return 0;
+    }
     case EM_SETRICHTEXT: {
       const auto* runs = reinterpret_cast<const std::vector<RichTextRun>*>(lParam);
       edit.text.clear();
@@ -67,8 +73,8 @@ LRESULT HandleEditMessage(EditState& edit, UINT message, WPARAM wParam, LPARAM l
 
 HWND CreateHeadlessRichEdit() {
   auto state = std::make_shared<EditState>();
-  return CreateMessageTarget([state](HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-    return HandleEditMessage(*state, message, wParam, lParam);
+  return CreateMessageTarget([state](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return HandleEditMessage(*state, window, message, wParam, lParam);
   });
 }
 

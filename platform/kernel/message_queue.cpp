@@ -172,6 +172,13 @@ bool MessageQueue::HasTimer(HWND hwnd, UINT_PTR id) const {
   return FindTimer(hwnd, id) != timers_.end();
 }
 
+std::optional<Clock::duration> MessageQueue::TimerIntervalOf(HWND hwnd, UINT_PTR id) const {
+  std::lock_guard lock(mutex_);
+  const auto it = FindTimer(hwnd, id);
+  if (it == timers_.end()) return std::nullopt;
+  return it->interval;
+}
+
 std::optional<Clock::duration> MessageQueue::TimeUntilNextTimer(HWND filter, UINT first, UINT last) const {
   std::lock_guard lock(mutex_);
   std::optional<Clock::time_point> earliest;

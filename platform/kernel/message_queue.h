@@ -79,6 +79,8 @@ class MessageQueue {
   bool KillTimer(HWND hwnd, UINT_PTR id);
   void KillTimersOf(HWND hwnd);
   bool HasTimer(HWND hwnd, UINT_PTR id) const;
+  // The period of a live timer; none for no such timer.
+  std::optional<Clock::duration> TimerIntervalOf(HWND hwnd, UINT_PTR id) const;
   // Time until the earliest timer that the filter accepts is due; none without timers.
   std::optional<Clock::duration> TimeUntilNextTimer(HWND filter, UINT first, UINT last) const;
 

@@ -104,4 +104,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   return target && target->owner->KillTimer(hwnd, id) ? TRUE : FALSE;
 }
 
+UINT TimerInterval(HWND hwnd, UINT_PTR id) {
+  const auto target = hwnd != 0 ? message_internal::FindTarget(hwnd) : nullptr;
+  const auto interval = target ? target->owner->TimerIntervalOf(hwnd, id) : std::nullopt;
+  return interval ? static_cast<UINT>(std::chrono::duration_cast<std::chrono::milliseconds>(*interval).count()) : 0;
+}
+
 }  // namespace platform

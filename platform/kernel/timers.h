@@ -27,4 +27,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TimerProc proc);
 // FALSE when no such timer exists. A window-less timer may be killed from any thread.
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
+// The period of a window's live timer in milliseconds (at least the shortest period timers
+// keep); 0 when the window has no such timer.
+UINT TimerInterval(HWND hwnd, UINT_PTR id);
+
 }  // namespace platform

@@ -7,7 +7,8 @@ export HARROWGLEAM_ROOT
 HARROWGLEAM_ROOT="$(mktemp -d)"
 export HOME="$HARROWGLEAM_ROOT/home"
 mkdir -p "$HOME"
-trap 'rm -rf "$HARROWGLEAM_ROOT"' EXIT
+source "$(dirname "$0")/root_processes.sh"
+trap 'stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 "$(dirname "$program")/hg-install" >/dev/null
 
 wait_for_window() {

@@ -84,8 +84,8 @@ choose_on_bravo delete d
 shows delete_question "0 0 $WIDTH $HEIGHT" "Are you sure" || fail "delete: no question: $screen"
 key alt+y
 eventually '[[ ! -f "$(script_of Bravo)" ]]' || fail "delete: Bravo's script is still there"
-[[ -z "$(catalogs_of Bravo)" ]] || fail "delete: Bravo's catalogs are still there"
-[[ -z "$(log_of Bravo)" ]] || fail "delete: Bravo's log is still there"
+eventually '[[ -z "$(catalogs_of Bravo)" ]]' || fail "delete: Bravo's catalogs are still there"
+eventually '[[ -z "$(log_of Bravo)" ]]' || fail "delete: Bravo's log is still there"
 eventually 'screen="$(read_region after_delete "$tree")"; [[ -n "$screen" ]] && ! grep -q Bravo <<<"$screen"' ||
   fail "delete: the tree reads: $screen"
 [[ $failed == 0 ]] && echo "ok   delete"

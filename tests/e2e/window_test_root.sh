@@ -1,9 +1,11 @@
 # Sourced first by the end-to-end scripts that start the program on a display, with the program's
 # path as its argument. Sets program and bin, a fresh HARROWGLEAM_ROOT with its own home, shots
 # (where the screenshots stay), data, the program installed there, and fail (counted in failed).
-# On exit the program started as $pid is stopped and the root removed.
+# On exit the program started as $pid and every process the programs left running under the
+# root (the user scheduler the program starts) are stopped, and the root removed.
 program="$(realpath "$1")"
 bin="$(dirname "$program")"
+source "$(dirname "${BASH_SOURCE[0]}")/root_processes.sh"
 export HARROWGLEAM_ROOT
 HARROWGLEAM_ROOT="$(mktemp -d)"
 export HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
@@ -11,7 +13,7 @@ mkdir -p "$HOME"
 shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
 mkdir -p "$shots"
 pid=0
-trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 "$bin/hg-install" >/dev/null 2>&1
 data="$HARROWGLEAM_ROOT/data"
 failed=0

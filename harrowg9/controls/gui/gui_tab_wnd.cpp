@@ -100,6 +100,10 @@ bool CGuiTabWnd::Create(DWORD, const RECT& rect, wxWindow* parent, int id) {
     clicked_ = false;
     OnLButtonDown(POINT{event.GetX(), event.GetY()});
   });
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    event.Skip();
+    OnMouseMove(POINT{event.GetX(), event.GetY()});
+  });
   return true;
 }
 
@@ -173,6 +177,18 @@ void CGuiTabWnd::OnLButtonDown(POINT point) {
   if (captionToParent_) SetWindowText(parentHandle_, model_.Tab(hit).caption);
   clicked_ = true;
   PostMessage(parentHandle_, WM_PREVIEW_RELAYOUT, 0, 0);
+}
+
+void CGuiTabWnd::OnMouseMove(POINT point) {
+  if (model_.TabMode() != 0) return;
+  const int hit = model_.TabAt(point);
+  const wxString tip = hit >= 0 ? wxString::FromUTF8(model_.Tab(hit).caption) : wxString();
+  if (tip == GetToolTipText()) return;
+  if (tip.empty()) {
+    UnsetToolTip();
+  } else {
+    SetToolTip(tip);
+  }
 }
 
 void CGuiTabWnd::OnPaint() {

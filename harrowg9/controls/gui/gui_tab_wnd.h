@@ -43,6 +43,8 @@ class CGuiTabWnd : public wxWindow, protected TabPageHost {
  protected:
   virtual void DrawTabs(platform::HDC dc);
   virtual void OnLButtonDown(platform::POINT point);
+  // The plain strip (mode 0) names the tab under the pointer in a tip.
+  void OnMouseMove(platform::POINT point);
   // Places what the window holds besides its pages, after every resize.
   virtual void PlaceChildren() {}
 

@@ -15,6 +15,9 @@ CStaticLink::CStaticLink(wxWindow* parent, int id, const wxString& text, const s
   font.SetUnderlined(true);
   SetFont(font);
   SetCursor(wxCursor(wxCURSOR_HAND));
+  // The toolkit asked whether the window takes the focus while the base class was being built;
+  // a link must, to be opened from the keyboard.
+  SetCanFocus(true);
   ApplyColour();
   Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { OnClicked(); });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {

@@ -222,6 +222,8 @@ class KitBurnDialog : public wxDialog {
 
   void ShowStatus(const std::string& text) { status_->SetLabel(wxString::FromUTF8(text)); }
 
+  void SetStopAction(std::function<void()> stop) { stop_ = std::move(stop); }
+
   void SetBusy(bool busy) {
     busy_ = busy;
     close_->SetLabel(Text(busy ? kCancelText : kCloseText));
@@ -320,11 +322,12 @@ class KitBurnDialog : public wxDialog {
                              platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES ||
         !busy_)
       return;
-    if (Kit().GetState() == kKitWriting) Kit().Abort();
+    if (stop_) stop_();
     status_->SetLabel(Text(kPleaseWait));
   }
 
   std::shared_ptr<PressedButtons> pressed_;
+  std::function<void()> stop_;
   KitBurnChoices choices_;
   KitBurnTreeFolder root_;
   wxTimer timer_;
@@ -382,6 +385,9 @@ class KitBurnWindowOnMainThread final : public KitBurnWindow {
   }
   void SetBusy(bool busy) override {
     OnDialog([busy](KitBurnDialog& dialog) { dialog.SetBusy(busy); });
+  }
+  void SetStopAction(std::function<void()> stop) override {
+    OnDialog([stop = std::move(stop)](KitBurnDialog& dialog) { dialog.SetStopAction(stop); });
   }
   void ShowChoices(const KitBurnChoices& choices) override {
     OnDialog([choices](KitBurnDialog& dialog) { dialog.ShowChoices(choices); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,10 +44,15 @@ class ScriptedBurnWindow final : public KitBurnWindow {
     KitBurnChoices choices;
     KitBurnTreeFolder tree;
   };
-  ScriptedBurnWindow(Seen& seen, std::deque<KitBurnCommand> presses) : seen_(seen), presses_(std::move(presses)) {}
+  // `stopAtBusy`: the user confirms Close as the kit starts its n-th piece of work (0: never).
+  ScriptedBurnWindow(Seen& seen, std::deque<KitBurnCommand> presses, int stopAtBusy = 0)
+      : seen_(seen), presses_(std::move(presses)), stopAtBusy_(stopAtBusy) {}
   void ShowDisc(const KitBurnDiscView&) override {}
   void ShowStatus(const std::string& text) override { seen_.statuses.push_back(text); }
-  void SetBusy(bool) override {}
+  void SetBusy(bool busy) override {
+    if (busy && ++busyCount_ == stopAtBusy_ && stop_) stop_();
+  }
+  void SetStopAction(std::function<void()> stop) override { stop_ = std::move(stop); }
   void ShowChoices(const KitBurnChoices& choices) override { seen_.choices = choices; }
   void ShowTree(const KitBurnTreeFolder& root) override { seen_.tree = root; }
   void EnableControls(const KitBurnControlState&) override {}
@@ -62,6 +68,9 @@ class ScriptedBurnWindow final : public KitBurnWindow {
  private:
   Seen& seen_;
   std::deque<KitBurnCommand> presses_;
+  int stopAtBusy_;
+  int busyCount_ = 0;
+  std::function<void()> stop_;
 };
 
 bool Saw(const std::vector<std::string>& statuses, const std::string& text) {
@@ -205,6 +214,55 @@ TEST_F(KitBurnTest, ARunsFailedBurnAsksToTryAgain) {
   EXPECT_EQ(std::count(logged.begin(), logged.end(), "Retry to burn"), 1);
   const std::string refusal = "This is a finalized disc.  You cannot add new files onto it.";
   EXPECT_EQ(std::count(logged.begin(), logged.end(), refusal), 2);
+}
+
+// The read-back names each good file in the status line; a Close confirmed while it runs stops
+// it as cancelled: the burn stands, nothing reads as verified and no retry is offered.
+TEST_F(KitBurnTest, ReadBackNamesEachFileAndStopsWhenTheUserCloses) {
+  const std::string folder = hgtest::MakeTempDir("src");
+  hgtest::WriteFile(folder + "/backup.zip", "zip");
+  const std::string archive = platform::ToWindowsPath(folder + "/backup.zip");
+  const struct {
+    const char* what;
+    int stopAtBusy;
+    int result;
+    const char* lastLine;
+  } cases[] = {
+      {"read back whole", 0, 1, "Verify done."},
+      {"closed during the read-back", 2, 0, "Verify canceled."},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    const std::string media = hgtest::MakeTempDir("media") + "/disc.iso";
+    ASSERT_EQ(platform::DeclareEmulatedMedium(media, {.type = platform::kMediaCdR}), platform::kDiscOk);
+    ASSERT_EQ(platform::InsertEmulatedMedium(recorder_, media), platform::kDiscOk);
+    auto prompter = std::make_shared<platform::ScriptedPrompter>();
+    const platform::ScopedPrompter scoped(prompter);
+    ScriptedBurnWindow::Seen seen;
+    SetKitBurnWindowFactory([&](platform::HWND) {
+      return std::make_unique<ScriptedBurnWindow>(seen, std::deque{KitBurnCommand::kBurn}, each.stopAtBusy);
+    });
+    std::vector<std::string> logged;
+    KitBurnJob job;
+    job.automatic = 0;
+    job.fromRun = 1;
+    job.verify = 1;
+    job.archivePath = archive;
+    job.log = [&](const std::string& line) { logged.push_back(line); };
+    const int result = CMCDBDlg(0, &job, nullptr, nullptr, 0, nullptr, std::string(), 0).DoModal();
+    SetKitBurnWindowFactory({});
+    EXPECT_EQ(result, each.result);
+    EXPECT_EQ(job.burned, 1);
+    EXPECT_EQ(job.verified, each.result);
+    EXPECT_TRUE(prompter->Asked().empty()) << prompter->Asked().front().summary;
+    EXPECT_TRUE(Saw(seen.statuses, "CD/DVD online verify: Media verify"));
+    EXPECT_TRUE(Saw(logged, "Start to verify files"));
+    EXPECT_FALSE(Saw(logged, "CD/DVD online verify: Media verify"));
+    EXPECT_EQ(logged.back(), each.lastLine);
+    if (each.stopAtBusy == 0) {
+      EXPECT_TRUE(Saw(seen.statuses, "File '" + archive + "' verified done.  No error"));
+    }
+  }
 }
 
 }  // namespace

@@ -3,21 +3,29 @@
 // that says what went wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
 
 #include "backup_run_fixture.h"
 #include "emulated_disc_writer.h"
 #include "common/md5.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
+#include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "platform/disc/disc_image.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
+#include "platform/disc/recorder.h"
 #include "platform/ui/scripted_prompter.h"
 #include "records/archive_entry.h"
 #include "records/archive_listing.h"
@@ -26,6 +34,22 @@ namespace harrowg9::test {
 namespace {
 
 constexpr char kDiscTarget[] = "\\Backups\\Disc.zip";
+
+// Each member's name and length as `unzip -l` lists them.
+std::map<std::string, std::uint64_t> UnzipListing(const std::string& zip) {
+  std::map<std::string, std::uint64_t> members;
+  std::istringstream lines(hgtest::ShellOutput("unzip -l " + hgtest::ShellQuote(zip)));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::uint64_t length = 0;
+    std::string date, time, name;
+    if (fields >> length >> date >> time && std::getline(fields >> std::ws, name) && date.find('-') != std::string::npos) {
+      members[name] = length;
+    }
+  }
+  return members;
+}
 
 class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -61,6 +85,19 @@ class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<
                         1, kDiscTarget));
   }
 
+  // Burns a finalised session of one file onto the disc in the drive.
+  void FinaliseDisc() {
+    std::unique_ptr<platform::Recorder> recorder;
+    ASSERT_EQ(platform::Recorder::Open(recorder_, &recorder), platform::kDiscOk);
+    platform::DiscImage image;
+    const std::string file = posixFolder_ + "/old.txt";
+    hgtest::WriteFile(file, "old");
+    ASSERT_EQ(image.AddFile("\\old.txt", file, platform::IfFileExists::Report), platform::kDiscOk);
+    std::unique_ptr<platform::ImageResult> session;
+    ASSERT_EQ(image.CreateResult(&session), platform::kDiscOk);
+    ASSERT_EQ(recorder->WriteImage(*session, {.finalize = true}, {}), platform::kDiscOk);
+  }
+
   static std::string OnDisc(const std::string& path) { return platform::ToPosixPath("E:" + path); }
   std::vector<std::string> StagedFiles() const {
     std::vector<std::string> files;
@@ -90,62 +127,129 @@ TEST_P(DiscBurnTest, ZipArchiveIsBurntCheckedAndCatalogedFromTheDisc) {
   EXPECT_TRUE(StagedFiles().empty()) << "the local archive stays";
   EXPECT_NE(TaskLog("Disc").find("Start to burn files"), std::string::npos);
   EXPECT_NE(LastTaskLogLine("Disc").find("Backed up successfully"), std::string::npos) << LastTaskLogLine("Disc");
-  // The catalog names the archive on the disc, with the MD5 taken before the burn.
+  // The catalog names the archive on the disc, with the MD5 taken before the burn, and lists
+  // what unzip lists in it.
   ArchiveListing listing;
   ASSERT_NE(ReadZif(MakeBackupSetFilePath("Disc", "Disc.zif"), listing, false, true, true), nullptr);
   EXPECT_EQ(listing.archivePath, std::string("E:") + kDiscTarget);
-  EXPECT_EQ(listing.entryCount, 2);
+  ASSERT_NE(listing.blockC, nullptr);
+  ASSERT_GE(listing.blockC->size(), sizeof(TZ_MD5));
+  const std::string md5sum = hgtest::ShellOutput("md5sum " + hgtest::ShellQuote(onDisc));
+  std::string digest(reinterpret_cast<const char*>(listing.blockC->data()));
+  std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(digest, md5sum.substr(0, 32));
+  std::map<std::string, std::uint64_t> cataloged;
+  ASSERT_NE(listing.entryBlock, nullptr);
+  ASSERT_EQ(listing.entryCount, 2);
+  for (std::int32_t i = 0; i < listing.entryCount; ++i) {
+    const ArchiveEntry entry = ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(
+        listing.entryBlock->data() + static_cast<std::size_t>(i) * kArchiveEntrySize, kArchiveEntrySize));
+    std::string name = entry.name.data();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    cataloged[name] = entry.uncompressedSize;
+  }
+  EXPECT_EQ(cataloged, UnzipListing(onDisc));
   delete listing.entryBlock;
   delete listing.blockA;
   delete listing.blockC;
   delete listing.blockE;
 }
 
-// A burn that cannot be done never reads as a backup: the local archive stays for the user.
-TEST_P(DiscBurnTest, FailedBurnsEndAsBurnFailed) {
+// A window whose user confirms Close as the kit starts its n-th piece of work.
+class StoppingBurnWindow final : public KitBurnWindow {
+ public:
+  explicit StoppingBurnWindow(int stopAtBusy) : stopAtBusy_(stopAtBusy) {}
+  void ShowDisc(const KitBurnDiscView&) override {}
+  void ShowStatus(const std::string&) override {}
+  void SetBusy(bool busy) override {
+    if (busy && ++busyCount_ == stopAtBusy_ && stop_) stop_();
+  }
+  void SetStopAction(std::function<void()> stop) override { stop_ = std::move(stop); }
+  void ShowChoices(const KitBurnChoices&) override {}
+  void ShowTree(const KitBurnTreeFolder&) override {}
+  void EnableControls(const KitBurnControlState&) override {}
+  KitBurnAction NextAction() override { return {}; }
+
+ private:
+  int stopAtBusy_;
+  int busyCount_ = 0;
+  std::function<void()> stop_;
+};
+
+// A burn that cannot be done, or a disc that cannot be read back or cataloged, never reads as a
+// backup: the journal says what went wrong, and the local archive stays unless it was burnt.
+TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
+  const bool kit = GetParam() == 0;
   const struct {
     const char* what;
-    platform::EmulatedMedium medium;
+    std::optional<platform::EmulatedMedium> medium;  // none: the tray is closed on no disc
+    bool finalised;  // the disc already holds a finalised session
+    int eject;
+    int stopAtBusy;  // the user stops the kit's burn (1) or read-back (2) from its window
+    std::int32_t status;
+    const char* lastLine;
+    int exitStatus;
+    bool localKept;
   } cases[] = {
-      {"write-protected", {.type = platform::kMediaDvdPlusR, .writeProtected = true}},
-      {"too small", {.type = platform::kMediaCdR, .capacitySectors = 20}},
+      {"write-protected", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR, .writeProtected = true}, false, 0, 0,
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+      {"finalised", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR}, true, 0, 0, kHistoryStatusBurnFailed,
+       "Burn operation failed.", kExitRunFailed, true},
+      {"too small", platform::EmulatedMedium{.type = platform::kMediaCdR, .capacitySectors = 20}, false, 0, 0,
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+      // Found before the archive is made: nothing is made to keep.
+      {"no disc in the closed tray", std::nullopt, false, 0, 0, kHistoryStatusFailed,
+       "The disc type is not supported or the CD/DVD drive failed to be activated.", kExitRunFailed, false},
+      {"tray opened after the burn", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, false, 1, 0,
+       kHistoryStatusCatalogIncomplete, "Catalog is incomplete.", kExitIncomplete, false},
+      {"burn stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, false, 0, 1,
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+      {"read-back stopped from its window", platform::EmulatedMedium{.type = platform::kMediaDvdPlusRw}, false, 0, 2,
+       kHistoryStatusDiscNotVerified, "Media verification failed", kExitRunFailed, true},
   };
   int run = 0;
   for (const auto& each : cases) {
+    // Only the kit's burn has a window of ours.
+    if (each.stopAtBusy != 0 && !kit) continue;
     SCOPED_TRACE(each.what);
-    Insert(each.medium);
+    if (each.medium) {
+      Insert(*each.medium);
+      if (each.finalised) FinaliseDisc();
+    } else {
+      ASSERT_EQ(platform::RemoveEmulatedMedium(recorder_), platform::kDiscOk);
+    }
+    const bool watched = each.stopAtBusy != 0;
+    auto prompter = std::make_shared<platform::ScriptedPrompter>();
+    const platform::ScopedPrompter scoped(prompter);
+    if (watched) {
+      SetKitBurnWindowFactory([&](platform::HWND) { return std::make_unique<StoppingBurnWindow>(each.stopAtBusy); });
+      // The archive is made, then the disc asked for.
+      prompter->AnswerMessageBox(platform::IDOK, "Press \"OK\" to complete writing");
+      prompter->AnswerMessageBox(platform::IDOK, "insert backup disc now");
+      if (each.stopAtBusy == 1) prompter->AnswerMessageBox(platform::IDNO, "Harrowgleam failed to burn.");
+      prompter->AnswerMessageBox(platform::IDNO, "Do you want to delete temp file");
+    }
     const std::string name = "Fail" + std::to_string(++run);
-    WriteDiscTask(name, 1, 0);
+    WriteTask(name, Changed(
+                        [&](CTaskJob& job) {
+                          job.m_bDiscTarget = 1;
+                          job.m_pCD->m_nVerify = 1;
+                          job.m_pCD->m_bEject = each.eject;
+                          job.m_pCD->m_bAutoBurn = 1;
+                        },
+                        watched ? 0 : 1, kDiscTarget));
     ResetRunExitStatus();
     Run(name);
+    SetKitBurnWindowFactory({});
+    EXPECT_EQ(prompter->PendingAnswers(), 0u);
     const std::vector<HistoryRecord> journal = Journal();
     ASSERT_EQ(journal.size(), static_cast<std::size_t>(run));
-    EXPECT_EQ(journal.back().status, kHistoryStatusBurnFailed) << TaskLog(name);
-    EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
-    EXPECT_NE(LastTaskLogLine(name).find("Burn operation failed."), std::string::npos) << LastTaskLogLine(name);
-    EXPECT_FALSE(StagedFiles().empty());
+    EXPECT_EQ(journal.back().status, each.status) << TaskLog(name);
+    EXPECT_EQ(WorstRunExitStatus(), each.exitStatus);
+    EXPECT_NE(LastTaskLogLine(name).find(each.lastLine), std::string::npos) << LastTaskLogLine(name);
+    EXPECT_EQ(!StagedFiles().empty(), each.localKept);
+    for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
   }
-}
-
-// The user swaps discs when asked for the next one: what the drive showed is kept first.
-class DiscSwapper : public platform::ScriptedPrompter {
- public:
-  std::function<void()> swap;
-  int MessageBox(const platform::MessageBoxRequest& request) override {
-    if (request.text.rfind("Please insert disk", 0) == 0) swap();
-    return ScriptedPrompter::MessageBox(request);
-  }
-};
-
-// The files of the disc in the drive, by their path below the drive's root.
-std::map<std::string, std::string> DiscFiles() {
-  std::map<std::string, std::string> files;
-  const std::string root = platform::ToPosixPath("E:\\");
-  if (!std::filesystem::exists(root)) return files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(root)] = hgtest::ReadFile(entry.path());
-  }
-  return files;
 }
 
 TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "backup_fixture.h"
 #include "common/md5.h"
@@ -11,9 +14,13 @@
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/disc_burn_stage.h"
+#include "harrowg9/engine/source_scan.h"
+#include "harrowg9/engine/zip_command_setup.h"
 #include "platform/base/path_map.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
+#include "platform/ui/scripted_prompter.h"
+#include "zipengine/result_codes.h"
 
 namespace harrowg9 {
 namespace {
@@ -91,6 +98,59 @@ TEST_P(DiscVolumeBurnTest, VolumeThatCannotBeBurntStopsTheEngine) {
   EXPECT_EQ(BurnVolumeToDisc(job_, Volume("set1", 1000)), 0);
   EXPECT_EQ(job_.m_run.history->status, kHistoryStatusBurnFailed);
   EXPECT_FALSE(std::filesystem::exists(Posix("work/set1")));
+}
+
+// The engine splits the archive at a small volume size: each finished volume is burnt onto the
+// CD-R in the drive, found there with its size and MD5 and deleted, and the user swaps the disc
+// when asked for the next one; the last volume stays for the run's own burn.
+TEST_P(DiscVolumeBurnTest, TheEnginesVolumesGoOntoTheDiscsTheUserSwaps) {
+  for (unsigned i = 0; i < 3; ++i) MakeFile("src/part" + std::to_string(i) + ".bin", hgtest::RandomBytes(3 << 20, i + 1));
+  InsertBlankCd();
+  auto swapper = std::make_shared<test::DiscSwapper>();
+  std::vector<std::map<std::string, std::string>> discs;
+  swapper->swap = [&] {
+    discs.push_back(test::DiscFiles());
+    InsertBlankCd();
+  };
+  const platform::ScopedPrompter scoped(swapper);
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2");
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 3");
+
+  job_.m_bNoMessages = 0;
+  job_.m_pFolder->m_nFolderNames = 0;
+  SetSources({Windows("src") + "\\*.*"});
+  job_.m_strTargetPath = Windows("work\\set.zip");
+  job_.m_run.spanFlag = job_.m_run.secondSpanFlag = 1;
+  job_.m_run.volumeSettings.volumeSize = 4 << 20;
+  context_.burnVolume = BurnVolumeToDisc;
+  ASSERT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+  zipengine::ZipCommand command;
+  zipengine::InitZipCommand(command);
+  std::string items;
+  auto naming = SetUpZipCommand(job_, items, context_, command);
+  ASSERT_EQ(zipengine::dzip(&command), zipengine::kZipOk);
+
+  EXPECT_EQ(swapper->PendingAnswers(), 0u);
+  EXPECT_EQ(job_.m_run.volumeCount, 3u);
+  EXPECT_EQ(job_.m_run.history->status, kHistoryStatusNone);
+  ASSERT_EQ(discs.size(), 2u);
+  ASSERT_EQ(job_.m_md5List.size(), 2u);
+  for (std::size_t disc = 0; disc < discs.size(); ++disc) {
+    SCOPED_TRACE(disc + 1);
+    ASSERT_EQ(discs[disc].size(), 1u);
+    const auto& [path, bytes] = *discs[disc].begin();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), "Set");
+    const std::string burnt = Posix("burnt" + std::to_string(disc + 1));
+    hgtest::WriteFile(burnt, bytes);
+    cMD5 digest;
+    EXPECT_STREQ(MakeStoredDigest(digest.FileDigestText(burnt)).text, job_.m_md5List[disc].text);
+  }
+  // Only the archive's last volume is left in the working folder, beside the engine's marker.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Posix("work"))) {
+    if (entry.is_regular_file() && entry.path().filename() != kMarkerFileName) left.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"set.zip"});
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DiscVolumeBurnTest, ::testing::Values(1, 0),

@@ -125,7 +125,9 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
                                                   hgtest::ShellQuote(folder ? relative.substr(0, relative.size() - 1) : relative) +
                                                   " -maxdepth 0 -printf '%s %T@'");
     const std::size_t blank = found.find(' ');
-    if (!folder) EXPECT_EQ(std::to_string(entry.uncompressedSize), found.substr(0, blank));
+    if (!folder) {
+      EXPECT_EQ(std::to_string(entry.uncompressedSize), found.substr(0, blank));
+    }
     EXPECT_EQ(std::string(entry.timeText.data()), FormatEntryTimeText(std::stoll(found.substr(blank + 1))));
     EXPECT_EQ(entry.method, kEntryMethodForeign);
     EXPECT_EQ(entry.volume, 0);
@@ -171,7 +173,9 @@ TEST_F(DuplicateFilesTest, PreparedTargetFolderIsEmptiedOnlyAsTheOptionSays) {
     EXPECT_EQ(Trashed(), c.trashed ? std::vector<std::string>{"old.txt"} : std::vector<std::string>{});
     EXPECT_EQ(fs::exists(Posix("Copies/a.txt")), !c.stops);
     EXPECT_EQ(Journal().back().status, c.stops ? kHistoryStatusFailed : kHistoryStatusDone);
-    if (c.stops) EXPECT_EQ(LastTaskLogLine(name).rfind(kCancelled, 0), 0u);
+    if (c.stops) {
+      EXPECT_EQ(LastTaskLogLine(name).rfind(kCancelled, 0), 0u);
+    }
   }
 }
 

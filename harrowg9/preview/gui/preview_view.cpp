@@ -244,10 +244,15 @@ void CPreview::Paint() {
   platform::PAINTSTRUCT paint;
   const platform::HDC dc = platform::BeginPaint(handle_, &paint);
   if (dc == nullptr) return;
-  if (preview_->DrawsOnWindow()) {
-    // These draw through the window's own context, so they follow the paint.
+  if (preview_->ShowsFont()) {
+    // The font's drawing needs the window's own context, so it follows the paint.
     platform::EndPaint(handle_, &paint);
-    preview_->DrawOnWindow();
+    preview_->DrawFont();
+    return;
+  }
+  if (preview_->ShowsDrawing()) {
+    platform::EndPaint(handle_, &paint);
+    preview_->DrawDrawing();
     return;
   }
   platform::RECT client{};

@@ -19,11 +19,13 @@
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "hgtest/test_root.h"
+#include "lanvik32/documents/tests/cgm_builder.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
+#include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/window_dc.h"
 #include "platform/draw/window_surface.h"
@@ -374,6 +376,33 @@ TEST_F(GeneralPreviewTest, ProgramsAndTablesAreListedInAListBox) {
   }
 }
 
+// A CGM drawing is drawn into the window over white, within the pane and in its own aspect.
+TEST_F(GeneralPreviewTest, CgmDrawingIsDrawnIntoThePane) {
+  namespace cgm = lanvik32::cgm;
+  platform::SetWindowSurfaceSize(window_, 200, 100);
+  const std::string path = Put("square.cgm", cgm::Picture(cgm::DirectMode() + cgm::FillColour(255, 0, 0) +
+                                                          cgm::Rectangle(0, 0, 100, 100)));
+  ASSERT_TRUE(preview_->OpenFile(path, 23));
+  EXPECT_TRUE(preview_->ShowsDrawing());
+  const auto pixel = [&](int x, int y) {
+    const platform::HDC dc = platform::GetDC(window_);
+    const platform::COLORREF c = platform::GetPixel(dc, x, y);
+    platform::ReleaseDC(window_, dc);
+    return c;
+  };
+  EXPECT_EQ(pixel(100, 50), platform::RGB(255, 0, 0));
+  EXPECT_EQ(pixel(20, 50), platform::RGB(255, 255, 255));
+  EXPECT_EQ(pixel(180, 50), platform::RGB(255, 255, 255));
+  // Drawn again after the pane was painted over, in the same place.
+  const platform::HDC dc = platform::GetDC(window_);
+  const platform::RECT all{0, 0, 200, 100};
+  platform::FillRect(dc, &all, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::BLACK_BRUSH)));
+  platform::ReleaseDC(window_, dc);
+  preview_->DrawDrawing();
+  EXPECT_EQ(pixel(100, 50), platform::RGB(255, 0, 0));
+  EXPECT_EQ(pixel(20, 50), platform::RGB(255, 255, 255));
+}
+
 TEST(PreviewContextMenuTest, MenusFollowTheTypeCode) {
   const struct {
     int code, menu;
@@ -485,9 +514,8 @@ TEST_F(GeneralPreviewTest, DrawingsShowAtTheirOwnSizeOrArePlayedOverTheView) {
   ASSERT_TRUE(platform::SetWindowSurfaceSize(window_, 200, 100));
   ASSERT_TRUE(preview_->OpenFile(folder + "/shapes.wmf", 21));
   EXPECT_EQ(preview_->Picture(), nullptr);
-  ASSERT_TRUE(preview_->DrawsOnWindow());
-  preview_->UpdatePreviewArea(200, 100);
-  preview_->DrawOnWindow();
+  ASSERT_TRUE(preview_->ShowsDrawing());
+  preview_->DrawDrawing();
   const platform::WindowSurfaceImage played = platform::CopyWindowSurface(window_, platform::RECT{0, 0, 200, 100});
   ASSERT_EQ(played.pixels.size(), 200u * 100u);
   EXPECT_EQ(played.pixels[33 * 200 + 40], kRed);

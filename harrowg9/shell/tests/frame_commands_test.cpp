@@ -195,11 +195,6 @@ TEST_F(FrameCommandsTest, CommandsGoToTheTreeTheListOrSayTheyAreNotThereYet) {
   EXPECT_TRUE(frame_.IsCommandChecked(ID_VIEW_LIST));
   Command(ID_VIEW_DETAILS);
 
-  // A command whose work is not built says so in a box and the log; a disabled one does nothing.
-  prompter_->AnswerMessageBox(platform::IDOK, "Order Information is not available yet");
-  Command(ID_ORDER_INFORMATION);
-  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  EXPECT_NE(ProgramLog().find("Order Information is not available yet"), std::string::npos);
   // Print Preview goes to the file list; with no window to show it in, it cannot start.
   prompter_->AnswerMessageBox(platform::IDOK, "Command failed.");
   Command(ID_FILE_PRINT_LIST_PREVIEW);
@@ -260,7 +255,8 @@ class RecordingLauncher : public platform::ShellLauncher {
 };
 
 // Help Contents opens the help page of the installation (a missing one is told); a window's
-// Help opens its topic, the folder's blanks encoded; the web links open their addresses.
+// Help opens its topic, the folder's blanks encoded; the web links open their addresses, and the
+// welcome page and order information their topics of the page.
 TEST_F(FrameCommandsTest, HelpAndWebLinksOpenInTheBrowser) {
   Load();
   auto launcher = std::make_shared<RecordingLauncher>();
@@ -275,7 +271,9 @@ TEST_F(FrameCommandsTest, HelpAndWebLinksOpenInTheBrowser) {
   hgtest::WriteFile(folder + "/hgm.html", "<html></html>");
   Command(ID_HELP);
   ShowContextHelp(0x20000 + 129);
-  for (const platform::UINT link : {ID_HOME_PAGE, ID_SUPPORT_PAGE, ID_SIGN_ON, ID_CHECK_UPDATE}) Command(link);
+  for (const platform::UINT link : {ID_HOME_PAGE, ID_SUPPORT_PAGE, ID_SIGN_ON, ID_CHECK_UPDATE, ID_WELCOME_PAGE,
+                                    ID_ORDER_INFORMATION})
+    Command(link);
 
   std::string encodedFolder = folder;
   encodedFolder.replace(encodedFolder.find(' '), 1, "%20");
@@ -286,6 +284,8 @@ TEST_F(FrameCommandsTest, HelpAndWebLinksOpenInTheBrowser) {
       {"xdg-open", "https://www.harrowgleam.example/support"},
       {"xdg-open", "https://backup.harrowgleam.example/signon"},
       {"xdg-open", "https://www.harrowgleam.example/update?app=hgm&ver=9.2&build=0020291330&lang=eng"},
+      {"xdg-open", "file://" + encodedFolder + "/hgm.html#readme-0"},
+      {"xdg-open", "file://" + encodedFolder + "/hgm.html#readme-1"},
   };
   EXPECT_EQ(launcher->launched, expected);
   InstalledPath.clear();

@@ -1,12 +1,18 @@
 // The restore wizard's page windows, placed in dialog units with the designed ids.
+#include <functional>
+
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 
 #include "common/resource_strings.h"
 #include "harrowg9/controls/gui/tree_list_window.h"
 #include "harrowg9/controls/tree_list_ctrl.h"
+#include "harrowg9/controls/ux_theme_helper.h"
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
+#include "harrowg9/runner/progress_display.h"
 #include "harrowg9/wizards/gui/restore_select_dialog.h"
 #include "harrowg9/wizards/gui/restore_status_images.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"
@@ -19,6 +25,7 @@
 #include "harrowg9/wizards/restore_status_wizard_page.h"
 #include "harrowg9/wizards/restore_wizard_settings.h"
 #include "platform/gui/command_ids.h"
+#include "platform/gui/window_binding.h"
 
 namespace harrowg9 {
 namespace {
@@ -76,7 +83,7 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
           filledFor = page.Rows().rows.size();
         }
         if (page.m_nChosenRow >= 0 && page.m_nChosenRow < static_cast<int>(items->size()))
-          control->SendMessage(platform::TVM_SELECTITEM, platform::TVGN_CARET,
+          control->SendMessage(TLM_SELECTCELL, 0,
                                static_cast<platform::LPARAM>((*items)[static_cast<std::size_t>(page.m_nChosenRow)]));
       },
       [&page, control] {
@@ -155,6 +162,17 @@ std::unique_ptr<PageWindow> MakeCodePageWindow(wxWindow& parent, CMyPage& holder
   return window;
 }
 
+// A list's context menu with its one command, "Clear".
+void AddClearMenu(wxListCtrl* list, platform::WPARAM command, std::function<void()> clear) {
+  list->Bind(wxEVT_CONTEXT_MENU, [list, command, clear](wxContextMenuEvent&) {
+    const int id = platform::WxIdFromDesigned(static_cast<int>(command));
+    wxMenu menu;
+    menu.Append(id, "C&lear\tDel");
+    menu.Bind(wxEVT_MENU, [clear](wxCommandEvent&) { clear(); }, id);
+    list->PopupMenu(&menu);
+  });
+}
+
 // The status page's lists keep the rows they show and append what the page added since.
 class StatusPageLists {
  public:
@@ -205,24 +223,32 @@ std::unique_ptr<PageWindow> MakeStatusPageWindow(wxWindow& parent, CMyPage& hold
   auto* status = window->Place(new wxListCtrl(&panel, platform::WxIdFromDesigned(47946), wxDefaultPosition,
                                               wxDefaultSize, wxLC_REPORT | wxLC_NO_HEADER),
                                {7, 36, 303, 88});
-  const std::array<int, 8> order = ReadStatusColumnOrder();
-  const platform::UINT transferTexts[4] = {48356, 48357, 48359, 48358};
-  const wxListColumnFormat formats[4] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_LEFT};
-  const int widths[4] = {90, 120, 100, 400};
-  for (int column = 0; column < 4; ++column)
-    transfer->AppendColumn(wxString::FromUTF8(LoadResString(transferTexts[column])), formats[column], widths[column]);
+  // The progress window's widths and order, read and never written back here.
+  const DetailColumnLayout layout = ReadDetailColumnLayout();
+  const platform::UINT transferTexts[kDetailColumns] = {48356, 48357, 48359, 48358};
+  const wxListColumnFormat formats[kDetailColumns] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_RIGHT,
+                                                      wxLIST_FORMAT_LEFT};
+  for (int column = 0; column < kDetailColumns; ++column) {
+    const auto index = static_cast<std::size_t>(column);
+    transfer->AppendColumn(wxString::FromUTF8(LoadResString(transferTexts[index])), formats[index], layout.widths[index]);
+  }
   wxArrayInt columnOrder;
-  for (int column = 0; column < 4; ++column) columnOrder.push_back(order[static_cast<std::size_t>(column)] & 3);
+  for (int column = 0; column < kDetailColumns; ++column)
+    columnOrder.push_back(layout.order[static_cast<std::size_t>(column)] & 3);
   transfer->SetColumnsOrder(columnOrder);
   status->AppendColumn(wxString::FromUTF8(LoadResString(6)), wxLIST_FORMAT_LEFT, 600);
   transfer->AssignImageList(MakeTransferImages(), wxIMAGE_LIST_SMALL);
   status->AssignImageList(MakeStatusRowImages(), wxIMAGE_LIST_SMALL);
   transfer->Hide();
+  for (wxListCtrl* list : {transfer, status})
+    CUxThemeHelper::SetWindowTheme(platform::WindowHandleOf(list), u"Explorer", nullptr);
+  AddClearMenu(transfer, ID_CLEAR_DETAIL_LIST, [&page] { page.OnClearTransferList(); });
+  AddClearMenu(status, ID_CLEAR_STATUS_LIST, [&page] { page.OnClearStatusList(); });
   auto* count = window->Place(new wxTextCtrl(&panel, platform::WxIdFromDesigned(1009), wxEmptyString, wxDefaultPosition,
                                              wxDefaultSize, wxTE_READONLY),
                               {7, 128, 303, 12});
   auto lists = std::make_shared<StatusPageLists>(status, transfer);
-  page.isTransferScrolledToEnd = [transfer] {
+  page.transferListAtEnd = [transfer] {
     return transfer->GetTopItem() + transfer->GetCountPerPage() >= transfer->GetItemCount();
   };
   window->Bind(

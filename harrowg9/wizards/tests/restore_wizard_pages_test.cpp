@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "common/path_helpers.h"
+#include "harrowg9/controls/help_topic.h"
 #include "harrowg9/controls/shell_progress_dlg.h"
+#include "harrowg9/controls/tests/sheet_test_support.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 
 #include "harrowg9/views/task_tree_view.h"
@@ -199,6 +201,24 @@ TEST_F(RestorePagesTest, ALockedOrEmptyCatalogCannotBeRestored) {
   EXPECT_EQ(page.OnWizardNext(), -1);
 }
 
+TEST_F(RestorePagesTest, EveryPageAsksForTheHelpTopicOfItsTemplate) {
+  WriteSet({"T1.zif"}, {"T1.zif"});
+  std::vector<platform::UINT> asked;
+  const HelpTopicHandler previous = SetHelpTopicHandler([&](platform::UINT id) { asked.push_back(id); });
+  RestoreWizard wizard({&tree_, 0, taskItem_}, std::move(info_), MakeTaskScriptPath("T"), "T", nullptr);
+  harrowg9::Journal journal;
+  ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+    for (int page = 0; page < sheet.GetPageCount(); ++page) {
+      sheet.SetActivePage(page);
+      sheet.PressHelp();
+    }
+    sheet.PressCancel();
+  });
+  EXPECT_EQ(wizard.Run(), platform::IDCANCEL);
+  SetHelpTopicHandler(previous);
+  EXPECT_EQ(asked, (Ids{30370, 30316, 30317, 30383, 30377}));
+}
+
 TEST_F(RestorePagesTest, TheLocationPageRefusesNoFolderAFileAndAnOverlongPath) {
   WriteSet({"T1.zif"}, {"T1.zif"});
   CExtractWizardPage2 page(data_, info_.get(), taskItem_);
@@ -288,6 +308,8 @@ TEST_F(RestorePagesTest, ListingsFallBackFromTheCatalogToTheArchiveToTheFileList
     stored.archivePath = Windows("set.zip");
     stored.blockA = new ListingBlock(files.begin(), files.end());
     stored.blockASize = static_cast<std::uint32_t>(files.size());
+    stored.runCounter1 = 3;
+    stored.runCounter2 = 5;
     ASSERT_EQ(WriteZif(catalog, stored, 0, false, nullptr), 1);
     delete stored.blockA;
   };
@@ -319,6 +341,8 @@ TEST_F(RestorePagesTest, ListingsFallBackFromTheCatalogToTheArchiveToTheFileList
   EXPECT_EQ(std::string(rows[0].entry.name.data()), "C:\\Data\\one.txt");
   EXPECT_EQ(ShownEntrySize(rows[0].entry), "") << "a name-only row shows no size";
   EXPECT_NE(data_.attachedFileBlock, nullptr) << "the block goes on to the restore";
+  EXPECT_EQ(data_.catalogWordA, 3) << "so do the catalog's first and last volume";
+  EXPECT_EQ(data_.catalogWordB, 5);
 
   writeCatalog("[Files]\r\n");
   listing = freshListing();

@@ -10,6 +10,8 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
+#include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/wizards/restore_code_page.h"
 #include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_listings.h"
@@ -98,6 +100,8 @@ TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzipped
   for (const StatusListRow& row : status->m_statusRows) completed += row.text.starts_with("Restore Completed") ? 1 : 0;
   EXPECT_EQ(completed, 1) << "once, after the last archive";
   EXPECT_EQ(wizard->Sheet().GetButtonText(PSWIZB_CANCEL), "Close");
+  EXPECT_EQ(status->m_nTotalBar, 100) << "the total shows the finished set, not an empty bar";
+  EXPECT_EQ(status->m_strTotalPercent, "100%");
   EXPECT_NE(TaskLog("T").find("--- Harrowgleam Restore Completed - T ---"), std::string::npos) << TaskLog("T");
 }
 
@@ -254,6 +258,65 @@ TEST_F(RestoreWizardRunTest, TheOriginalLocationAfterTheSourcesAreDeletedGetsThe
   EXPECT_TRUE(OverwriteAsked().empty());
 }
 
+// A system-state task: the finished wizard puts the backup file back where its catalog says. On
+// the task the start page offers Finish alone, or Next to the code page when the backup is
+// encrypted; on the task's catalog only that code page is shown, or no wizard at all. The code
+// page ends the wizard and keeps it open on a wrong code.
+TEST_F(RestoreWizardRunTest, ASystemStateBackupGoesBackThroughTheStartAndCodePagesOrAtOnce) {
+  hgtest::WriteFile(Posix("MyBackup/T.bkf"), "system state\n");
+  struct Case {
+    bool encrypted;
+    bool onCatalog;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::string(each.encrypted ? "encrypted" : "plain") + (each.onCatalog ? " on the catalog" : " on the task"));
+    WriteTask("T", test::Changed([&](CTaskJob& job) {
+                job.m_nSourceKind = kSourceKindSystemState;
+                job.m_bEncrypt = each.encrypted ? 1 : 0;
+                job.m_strCode = each.encrypted ? "open sesame" : "";
+              }));
+    const std::string catalogPath = MakeBackupSetFilePath("T", "T.zif");
+    test::ListingPointer stored = test::MakeListing(catalogPath, {{Windows("Restored\\SystemState.bkf")}});
+    stored->archivePath = Windows("MyBackup\\T.bkf");
+    ASSERT_EQ(WriteZif(catalogPath, *stored, 0, true, nullptr), 1);
+    WriteJobFile("T", "T.zif|");
+    tree_.LoadAllTasks();
+    taskItem_ = tree_.FindTaskItem("T");
+    std::filesystem::remove_all(Posix("Restored"));
+    std::shared_ptr<CCatalogItem> catalog =
+        each.onCatalog ? tree_.GetRecord(tree_.FindCatalogItemByPath(taskItem_, "T.zif")) : nullptr;
+    RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+                         MakeTaskScriptPath("T"), "T", catalog);
+    EXPECT_EQ(wizard.NeedsSheet(), each.encrypted || !each.onCatalog);
+    harrowg9::Journal journal;
+    ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
+      EXPECT_EQ(sheet.GetPageCount(), (each.encrypted ? 1 : 0) + (each.onCatalog ? 0 : 1));
+      if (!each.onCatalog) {
+        EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(each.encrypted ? PSWIZB_NEXT : PSWIZB_FINISH));
+        if (each.encrypted) sheet.PressNext();
+      }
+      if (each.encrypted) {
+        auto* code = dynamic_cast<CExtractWizardPage4*>(sheet.GetActivePage());
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(sheet.GetWizardButtons(), static_cast<platform::DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+        prompter_->AnswerMessageBox(platform::IDOK, "Wrong Password!");
+        code->m_strCode = "Open Sesame";
+        sheet.PressFinish();
+        EXPECT_EQ(sheet.GetActivePage(), code) << "a wrong code keeps the wizard open";
+        code->m_strCode = "open sesame";
+      }
+      sheet.PressFinish();
+    });
+    const std::size_t before = Count(ProgramLog(), "Restore - T is done");
+    EXPECT_EQ(wizard.Run(), wizard.NeedsSheet() ? static_cast<int>(ID_WIZFINISH) : 1);
+    ASSERT_TRUE(WaitForLog("Restore - T is done", before + 1)) << ProgramLog();
+    ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(hgtest::ReadFile(Posix("Restored/SystemState.bkf")), "system state\n");
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  }
+  EXPECT_NE(ProgramLog().find("The system's backup tool is not available on this system"), std::string::npos);
+}
+
 // The page's state and cancel rules while a held run stands in for a restore.
 class RestoreStatusPageTest : public test::TaskTreeTest {
  protected:
@@ -320,6 +383,27 @@ TEST_F(RestoreStatusPageTest, CancelAtTheDownloadQuestionStartsNothingAndAsksAga
     EXPECT_TRUE(tree_.BusyList().empty());
     EXPECT_EQ(page.OnQueryCancel(), platform::TRUE) << "nothing runs, so Cancel closes";
   }
+}
+
+// A set on a server: the second archive's download question answered with Cancel leaves the page
+// ready at that archive, and Cancel then closes the wizard.
+TEST_F(RestoreStatusPageTest, CancelAtTheSecondArchivesDownloadQuestionStaysReadyThere) {
+  data_.remoteKind = 1;
+  data_.sessionCount = 2;
+  data_.sessionArchives = {"T.zif", "T.zif"};
+  data_.sessionListings = {data_.catalogItem->m_pArchiveListing, data_.catalogItem->m_pArchiveListing};
+  hgtest::WriteFile(holdFile_, "");
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  prompter_->AnswerMessageBox(platform::IDOK, "going to download file first");
+  ASSERT_EQ(page.RestoreArchive(0), 1);
+  std::filesystem::remove(holdFile_);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return tree_.BusyList().empty(); }));
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "going to download file first");
+  page.OnRestoreDone(1);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return prompter_->PendingAnswers() == 0 && page.State() == kPageReady; }));
+  EXPECT_EQ(page.ArchiveIndex(), 1) << "a new Restore starts at the second archive";
+  EXPECT_TRUE(tree_.BusyList().empty());
+  EXPECT_EQ(page.OnQueryCancel(), platform::TRUE);
 }
 
 TEST_F(RestoreStatusPageTest, SinkCallsFromAWorkerReachThePageInOrder) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::string MakePpm(int width, int height, Color color) {
 inline std::uint32_t PaletteColor(int x, int y, int width, int colors) {
   const unsigned n = static_cast<unsigned>(x + y * width + x * y) % colors;
   return (n * 37 % 256) << 16 | (n * 91 % 256) << 8 | (n * 53 + 7) % 256;
+}
+
+// Whether two colours (0xRRGGBB) differ by at most `tolerance` in each channel.
+inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 48) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
 }
 
 // What a peer's command (writing any PNM to its output) shows, as colours.

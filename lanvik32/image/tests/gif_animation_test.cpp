@@ -1,5 +1,5 @@
 // The animated GIF player in a preview window: each shown composite against ImageMagick's
-// coalesced frames, the window timer armed while frames follow, and disposal and clipping on
+// coalesced frames, the window timer armed with each frame's delay while frames follow, and disposal and clipping on
 // small files made here.
 #include <gtest/gtest.h>
 
@@ -47,6 +47,8 @@ class GifAnimationTest : public CodecTest {
     return Scheduled(timer);
   }
   bool Scheduled(platform::UINT timer) {
+    const platform::UINT interval = platform::TimerInterval(window_, timer);
+    if (interval != 0) intervals_.push_back(interval);
     const bool armed = platform::KillTimer(window_, timer) != 0;
     EXPECT_EQ(preview_->MediaPlaying, armed ? 1 : 0);
     return armed;
@@ -54,6 +56,7 @@ class GifAnimationTest : public CodecTest {
 
   platform::HWND window_ = 0;
   PreviewState* preview_ = nullptr;
+  std::vector<platform::UINT> intervals_;  // of each timer the player armed, in milliseconds
 };
 
 std::string Ppm(int width, int height, std::uint32_t (*color)(int, int)) { return MakePpm(width, height, color); }
@@ -68,7 +71,7 @@ TEST_F(GifAnimationTest, EachFrameEqualsImageMagicksCoalescedFrameAndThePassesFo
   // One palette for all frames: the composite keeps indices, so the frames share the screen's table.
   Run("convert " + f + "f1.ppm " + f + "s2.ppm " + f + "s3.ppm " + f + "s4.ppm +append -unique-colors " + f + "palette.gif");
   // ImageMagick stores a loop count one below its option: 1 here, so two passes.
-  Run("convert -delay 10 -dispose None " + f + "f1.ppm -dispose Previous -page +3+1 " + f + "s2.ppm -dispose None -page +6+2 " +
+  Run("convert -delay 10 -dispose None " + f + "f1.ppm -dispose Previous -page +3+1 " + f + "s2.ppm -delay 20 -dispose None -page +6+2 " +
       f + "s3.ppm -page +1+3 " + f + "s4.ppm -loop 2 -remap " + f + "palette.gif " + f + "anim.gif");
   // The same frames cut to what changes, with transparent pixels where nothing does.
   Run("convert " + f + "anim.gif -layers optimize " + f + "optimized.gif");
@@ -88,6 +91,9 @@ TEST_F(GifAnimationTest, EachFrameEqualsImageMagicksCoalescedFrameAndThePassesFo
       ++shown;
     }
     EXPECT_EQ(shown, 8) << name;
+    // Each frame stays for its own delay (hundredths of a second) before the next is shown.
+    EXPECT_EQ(intervals_, (std::vector<platform::UINT>{100, 100, 200, 200, 100, 100, 200})) << name;
+    intervals_.clear();
   }
 }
 

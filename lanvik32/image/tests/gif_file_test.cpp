@@ -1,5 +1,6 @@
-// GIF files against netpbm and ImageMagick: pamtogif and convert make the files, giftopnm says
-// what they show and reads what the writer makes.
+// GIF files against netpbm, giflib and ImageMagick: pamtogif and convert make the files, giftopnm
+// (and giflib's gif2rgb, where both read the same file) says what they show and reads what the
+// writer makes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,12 @@ class GifFileTest : public CodecTest {
  protected:
   void SetUp() override {
     CodecTest::SetUp();
-    Need({"pamtogif", "giftopnm", "ppmtoppm"});
+    Need({"pamtogif", "giftopnm", "ppmtoppm", "gif2rgb"});
+  }
+  // What giflib's own decoder shows: its raw RGB bytes behind a PPM header.
+  static std::vector<std::uint32_t> Gif2RgbShows(const std::string& gif, int width, int height) {
+    return PeerShows("{ printf 'P6\\n" + std::to_string(width) + " " + std::to_string(height) + "\\n255\\n'; gif2rgb -1 " +
+                     gif + "; }");
   }
   // A GIF of pamtogif from a picture of `colors` colours.
   std::string MakeGif(const std::string& name, int colors, const std::string& options, int width = kWidth,
@@ -88,6 +94,7 @@ TEST_F(GifFileTest, ReadsWhatGiftopnmShows) {
     const std::string gif = MakeGif(c.name, c.colors, c.options);
     const std::vector<std::uint32_t> expected = PeerShows("giftopnm " + gif);
     ASSERT_EQ(expected.size(), std::size_t{kWidth * kHeight}) << c.name;
+    EXPECT_EQ(Gif2RgbShows(gif, kWidth, kHeight), expected) << c.name << ": the two peers disagree";
     ScopedDib dib(GIFToDIB(0, gif.c_str()));
     ASSERT_TRUE(dib) << c.name;
     EXPECT_EQ(LayoutOf(dib.get()).bitCount, c.depth) << c.name;
@@ -102,6 +109,7 @@ TEST_F(GifFileTest, ATableThatFillsWithoutAClearCodeKeepsDecoding) {
   const std::string gif = MakeGif("noclear", 256, "-noclear", 257, 97);
   const std::vector<std::uint32_t> expected = PeerShows("giftopnm " + gif);
   ASSERT_EQ(expected.size(), 257u * 97);
+  EXPECT_EQ(Gif2RgbShows(gif, 257, 97), expected) << "the two peers disagree";
   ScopedDib dib(GIFToDIB(0, gif.c_str()));
   ASSERT_TRUE(dib);
   EXPECT_EQ(PictureColors(dib.get()), expected);

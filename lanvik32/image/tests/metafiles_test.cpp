@@ -19,6 +19,7 @@
 #include "lanvik32/image/metafile_writer.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/picture_dialogs.h"
+#include "lanvik32/image/tests/area_answers.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/picture_saving.h"
 #include "lanvik32/image/bmp_file.h"
@@ -29,6 +30,10 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 #include "platform/kernel/clipboard.h"
+#include "platform/kernel/headless_rich_edit.h"
+#include "platform/kernel/messages.h"
+#include "platform/kernel/rich_edit_messages.h"
+#include "platform/kernel/window_messages.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace lanvik32 {
@@ -44,26 +49,6 @@ struct Probe {
 // The rectangle's inside and frame, the triangle, the line, and empty corners.
 const Probe kSceneProbes[] = {{250, 150, kRed}, {55, 150, kBlack}, {250, 400, kGreen},
                               {700, 325, kBlack}, {20, 20, kWhite}, {980, 480, kWhite}};
-
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 48) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
-class AreaAnswers : public PictureDialogs {
- public:
-  std::string width = "300", height = "150";
-  bool cancel = false;
-  bool AskAreaSize(std::string& w, std::string& h) override {
-    w = width;
-    h = height;
-    return !cancel;
-  }
-  bool AskFrameNumber(const std::function<bool(const std::string&)>&) override { return false; }
-  bool ChooseSize(const std::vector<std::string>&, int&) override { return false; }
-  int ConfirmReplace(const ReplaceQuestion&) override { return kReplaceNo; }
-};
 
 class MetafileTest : public CodecTest {
  protected:
@@ -160,6 +145,29 @@ TEST_F(MetafileTest, EachKindFillsTheBoundsItIsGiven) {
   ASSERT_EQ(block_->PaletteEntries->palNumEntries, 3);
   EXPECT_EQ(block_->PaletteEntries->palPalEntry[1].peGreen, 192);
   EXPECT_EQ(block_->PaletteEntries->palPalEntry[2].peBlue, 255);
+}
+
+// Files another program wrote (tools/make_libreoffice_metafiles.sh) draw as that program draws
+// them: its PNG of the same drawing, scaled to the size. Its metafiles frame the drawing 30 px
+// inside its 1000 x 500 page on every side (the page's white shows 794 units, 30 px, outside
+// the frame), so the PNG is cut to that frame first.
+TEST_F(MetafileTest, LibreOfficesMetafilesDrawAsItsOwnRendering) {
+  Need({"pngtopnm", "pamcut", "pamscale"});
+  const std::vector<std::uint32_t> theirs = PeerShows("pngtopnm -mix -background=#ffffff " +
+                                                      hgtest::ShellQuote(Fixture("lo-scene.png")) +
+                                                      " | pamcut -left 30 -top 30 -width 940 -height 440"
+                                                      " | pamscale -width 400 -height 200");
+  for (const auto& [file, type] : {std::pair{"lo-scene.wmf", kWmfType}, std::pair{"lo-scene.emf", kEmfType}}) {
+    const std::vector<std::uint32_t> ours = Render(Fixture(file), type, 400, 200);
+    ASSERT_EQ(ours.size(), 400u * 200) << file;
+    EXPECT_LT(Mismatch(ours, theirs), 0.03) << file;
+    // On the page: the rectangle's inside, its frame, the triangle, the line and an empty corner.
+    for (const Probe& p : {Probe{250, 150, kRed}, Probe{60, 150, kBlack}, Probe{250, 420, kGreen}, Probe{750, 300, kBlue},
+                           Probe{950, 50, kWhite}}) {
+      const int x = (p.x - 30) * 400 / 940, y = (p.y - 30) * 200 / 440;
+      EXPECT_TRUE(Near(ours[static_cast<std::size_t>(y) * 400 + x], p.color)) << file << " at " << p.x << "," << p.y;
+    }
+  }
 }
 
 TEST_F(MetafileTest, WindowsMetafilesDrawAsWmf2gdDraws) {
@@ -434,6 +442,28 @@ TEST_F(MetafileTest, PreviewCopyTakesWhatTheWindowShows) {
   std::snprintf(state->PreviewPath, sizeof state->PreviewPath, "%s", Fixture("shapes.emf").c_str());
   EXPECT_EQ(MyPreviewClip(window), 1);
   EXPECT_EQ(platform::ClipboardFormats(), std::vector<platform::UINT>{platform::CF_ENHMETAFILE});
+
+  // Rich text: everything when nothing is selected, else the selection only.
+  const platform::HWND edit = platform::CreateHeadlessRichEdit();
+  const char* text = "first line\nsecond";
+  platform::SendMessage(edit, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LPARAM>(text));
+  state->TypeCode = 306;
+  state->DisplayKind = kDisplayRichEdit;
+  state->ContentWindow = edit;
+  const auto clipboardText = [] {
+    const auto handle = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_TEXT));
+    const std::string copied = handle != nullptr ? static_cast<const char*>(platform::GlobalLock(handle)) : "<none>";
+    platform::GlobalUnlock(handle);
+    return copied;
+  };
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(clipboardText(), text);
+  platform::CHARRANGE word{6, 10};
+  platform::SendMessage(edit, platform::EM_EXSETSEL, 0, reinterpret_cast<platform::LPARAM>(&word));
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(clipboardText(), "line");
+  platform::DestroyMessageTarget(edit);
+  state->ContentWindow = 0;
 
   // Nothing shown, nothing put.
   state->TypeCode = 0;

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/path_split.h"
 #include "lanvik32/lanvik32.h"
+#include "platform/kernel/message_loop.h"
+#include "platform/kernel/messages.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace lanvik32 {
@@ -42,6 +46,32 @@ TEST(ViewerMessages, ErrorBoxesGoThroughThePrompterWithTheBlocksCaption) {
   const auto& second = std::get<platform::MessageBoxRequest>(asked[1].request);
   EXPECT_EQ(second.caption, "Viewer");
   EXPECT_EQ(second.text, "Error opening file!");
+  DetachLibrary();
+}
+
+// The keystroke that closed the box is taken from the queue; the thread's posted work and its
+// quit request stay, in order.
+TEST(ViewerMessages, AMessageBoxTakesTheKeyThatClosedItAndNothingElse) {
+  ASSERT_NE(LANVIK32Init(nullptr), nullptr);
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  const platform::DWORD self = platform::GetCurrentThreadId();
+  constexpr platform::UINT kWork = platform::WM_USER + 5;
+  ASSERT_TRUE(platform::PostThreadMessage(self, kWork, 1, 0));
+  ASSERT_TRUE(platform::PostThreadMessage(self, platform::WM_KEYUP, 13, 0));
+  ASSERT_TRUE(platform::PostThreadMessage(self, kWork, 2, 0));
+  prompter->AnswerMessageBox(platform::IDOK, "Maximum number is 7!");
+  EXPECT_EQ(ShowViewerMessage(platform::MB_ICONERROR, 498, "7"), platform::IDOK);
+  // Without a key waiting, a box takes nothing.
+  prompter->AnswerMessageBox(platform::IDOK);
+  ShowViewerMessage(platform::MB_ICONERROR, 498, "8");
+  platform::PostQuitMessage(0);
+  std::vector<std::pair<platform::UINT, platform::WPARAM>> left;
+  platform::MSG message;
+  while (platform::PeekMessage(&message, 0, 0, 0, platform::PM_REMOVE)) left.emplace_back(message.message, message.wParam);
+  const std::vector<std::pair<platform::UINT, platform::WPARAM>> expected = {
+      {kWork, 1}, {kWork, 2}, {platform::WM_QUIT, 0}};
+  EXPECT_EQ(left, expected);
   DetachLibrary();
 }
 

@@ -1,6 +1,6 @@
 // Metafiles and clipboard files printed on a printer the test owns (documents kept as PDF files,
 // read back with pdfinfo, pdftoppm and pdftotext): the drawing over the page, one document a
-// copy, Cancel, and what a clipboard file holds instead of a metafile.
+// copy, Cancel, what a clipboard file holds instead of a metafile, and CGM drawings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +8,11 @@
 #include <string>
 
 #include "hgtest/test_root.h"
+#include "lanvik32/documents/tests/cgm_builder.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_writer.h"
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/print/cgm_printing.h"
 #include "lanvik32/print/metafile_printing.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/text_printing.h"
@@ -143,6 +145,35 @@ TEST_F(MetafilePrintingTest, AClipboardFilePrintsItsTextAndAMissingFilterPrintsN
   EXPECT_EQ(MyPrintFile(path), 1);
   EXPECT_EQ(PrintFilterMetafile(path), 1);
   EXPECT_EQ(Documents(), 1);
+}
+
+TEST_F(MetafilePrintingTest, CgmDrawingPrintsOneDocumentACopyWithinItsAspect) {
+  if (!hgtest::HaveProgram("pdfinfo") || !hgtest::HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+  // A red rectangle over the whole 1000 x 500 picture: kept 2:1 on the page.
+  const std::string drawing = folder_ + "/red.cgm";
+  hgtest::WriteFile(drawing, cgm::kBegin + cgm::VdcExtent(0, 0, 1000, 500) + cgm::DirectMode() +
+                                 cgm::FillColour(255, 0, 0) + cgm::Rectangle(0, 0, 1000, 500) + cgm::kEnd);
+  block_->CurrentTypeCode = 23;
+  block_->PrintCopies = 2;
+  EXPECT_EQ(MyPrintFile(drawing), 0);
+  EXPECT_EQ(Documents(), 2);
+  EXPECT_EQ(window_.title, "Printing: red.cgm");
+  const std::string info = hgtest::ShellOutput("pdfinfo " + spool_ + "/job2.pdf");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  // The page's width, half as high: well under the page.
+  const double share = RedShare(spool_ + "/job1.pdf");
+  EXPECT_GT(share, 0.25);
+  EXPECT_LT(share, 0.45);
+
+  block_->PrintCopies = 0;
+  EXPECT_EQ(PrintCGMFile(0, drawing), 0);
+  EXPECT_EQ(Documents(), 2);
+  block_->PrintCopies = 1;
+  window_.cancelAtServe = window_.serves;
+  EXPECT_EQ(PrintCGMFile(0, drawing), 1);
+  EXPECT_EQ(Documents(), 2);
+  platform::SetPrintSpooler(platform::FolderPrintSpooler("", spool_));
+  EXPECT_EQ(PrintCGMFile(0, drawing), 1) << "no printer";
 }
 
 }  // namespace

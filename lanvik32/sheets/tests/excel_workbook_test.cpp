@@ -90,27 +90,18 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
   }
 }
 
-TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
-  if (!HavePythonPeers()) GTEST_SKIP() << "python3-xlwt or python3-xlrd missing";
-  const std::string path = folder_ + "/written.xls";
-  ASSERT_EQ(hgtest::RunShell(Fixture("write", path)), 0);
-  const std::string expected = hgtest::ShellOutput(Fixture("cells", path));
-
-  std::string image;
-  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+// The workbook's sheets and cells in the form xls_fixture.py prints xlrd's reading.
+std::string ReadAsXlrdPrintsIt(const std::string& image) {
   const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
-  ASSERT_TRUE(globals);
-  EXPECT_TRUE(globals->biff8);
-  EXPECT_GT(globals->sharedStrings.size(), 1500u);
+  if (!globals) return "<damaged globals>";
   std::ostringstream read;
   for (int index = 0;; ++index) {
     std::uint32_t count = 0;
     const auto location = LocateWorksheet(image, index, count);
     if (!location) break;
-    EXPECT_EQ(count, 3u);
     read << "sheet\t" << index << "\t" << location->name << "\t" << location->visibility << "\n";
     const auto sheet = ReadWorksheet(image, *globals, location->bofPosition);
-    ASSERT_TRUE(sheet);
+    if (!sheet) return read.str() + "<damaged sheet>";
     for (const ExcelCell& cell : sheet->cells) {
       if (cell.kind == ExcelCellKind::kBlank) continue;
       const bool number = cell.kind == ExcelCellKind::kNumber;
@@ -118,7 +109,39 @@ TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
            << (number ? Repr(cell.value) : cell.text) << "\n";
     }
   }
-  EXPECT_EQ(FirstDifference(read.str(), expected), "");
+  return read.str();
+}
+
+TEST_F(ExcelWorkbook, CellsNamesAndSharedStringsReadAsXlrdReadsThem) {
+  if (!HavePythonPeers()) GTEST_SKIP() << "python3-xlwt or python3-xlrd missing";
+  const std::string path = folder_ + "/written.xls";
+  ASSERT_EQ(hgtest::RunShell(Fixture("write", path)), 0);
+  std::string image;
+  ASSERT_EQ(LoadWorkbookStream(path, image), kBiff5Workbook);
+  const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
+  ASSERT_TRUE(globals);
+  EXPECT_TRUE(globals->biff8);
+  EXPECT_GT(globals->sharedStrings.size(), 1500u);
+  std::uint32_t count = 0;
+  LocateWorksheet(image, 0, count);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(FirstDifference(ReadAsXlrdPrintsIt(image), hgtest::ShellOutput(Fixture("cells", path))), "");
+
+  // The workbooks other programs wrote, BIFF7 in a "Book" stream among them; xlrd calls the
+  // date-formatted numbers dates.
+  for (const char* file : {"office97.xls", "gnumeric7.xls", "gnumeric8.xls"}) {
+    std::istringstream lines(hgtest::ShellOutput(Fixture("cells", hgtest::DataPath(file))));
+    std::string expected;
+    for (std::string line; std::getline(lines, line);) {
+      // "cell<TAB>row<TAB>col<TAB>type": type 3 (date) is a number here.
+      std::size_t type = 0;
+      for (int tab = 0; tab < 3 && type != std::string::npos; ++tab) type = line.find('\t', type + 1);
+      if (line.starts_with("cell\t") && type != std::string::npos && line.compare(type, 3, "\t3\t") == 0) line[type + 1] = '2';
+      expected += line + "\n";
+    }
+    ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath(file), image), kBiff5Workbook) << file;
+    EXPECT_EQ(FirstDifference(ReadAsXlrdPrintsIt(image), expected), "") << file;
+  }
 }
 
 TEST_F(ExcelWorkbook, FileTextLaysOutTheVisibleWorksheetsInFixedColumns) {
@@ -166,14 +189,26 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// A workbook an office suite wrote (tools/make_excel_fixtures.sh): each row a format in column A
-// and a value formatted with it in column B, against the suite's own CSV of the cells as shown.
-TEST_F(ExcelWorkbook, FormattedCellsOfAnOfficeWorkbookShowAsTheSuiteShowsThem) {
+// Workbooks other spreadsheet programs wrote (tools/make_excel_fixtures.sh): each row a format
+// in column A and a value formatted with it in column B, against the writer's own CSV of the
+// cells as shown. Where a writer's display departs from the format rules, the rule's text is
+// expected instead, with the reason.
+struct ProgramWorkbook {
+  const char* file;
+  bool biff8;
+  std::map<int, std::pair<std::string, const char*>> ruleTexts;  // row -> (text, why)
+};
+
+class ProgramWorkbooks : public ExcelWorkbook, public ::testing::WithParamInterface<ProgramWorkbook> {};
+
+TEST_P(ProgramWorkbooks, FormattedCellsShowAsTheWriterShowsThem) {
+  const ProgramWorkbook& workbook = GetParam();
   platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
   std::string image;
-  ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath("office97.xls"), image), kBiff5Workbook);
+  ASSERT_EQ(LoadWorkbookStream(hgtest::DataPath(workbook.file), image), kBiff5Workbook);
   const auto globals = ReadWorkbookGlobals(image, kBiff5Workbook);
-  ASSERT_TRUE(globals && globals->biff8);
+  ASSERT_TRUE(globals);
+  EXPECT_EQ(globals->biff8, workbook.biff8);
   std::uint32_t count = 0;
   const auto location = LocateWorksheet(image, 0, count);
   ASSERT_TRUE(location);
@@ -187,33 +222,56 @@ TEST_F(ExcelWorkbook, FormattedCellsOfAnOfficeWorkbookShowAsTheSuiteShowsThem) {
     ASSERT_TRUE(xf);
     SheetLine line(60, U' ');
     const ExcelCellValue value{cell.kind == ExcelCellKind::kText, cell.text, cell.value};
-    const int placed = FormatExcelCell(ExcelFormatContext{&*globals, false}, value, line, 0, 40, kAlignLeft,
+    const int placed = FormatExcelCell(ExcelFormatContext{&*globals, false, {}}, value, line, 0, 40, kAlignLeft,
                                        xf->formatIndex).placed;
     std::string text;
     for (int i = 0; i < placed; ++i) text += static_cast<char>(line[i]);
     shown[{cell.row, cell.column}] = Trimmed(text);
   }
-  std::istringstream csv(hgtest::ReadFile(hgtest::DataPath("office97.xls.csv")));
+  std::istringstream csv(hgtest::ReadFile(hgtest::DataPath(std::string(workbook.file) + ".csv")));
   std::string line;
   int row = 0;
   for (; std::getline(csv, line); ++row) {
     const std::vector<std::string> fields = CsvFields(line);
     ASSERT_EQ(fields.size(), 2u) << line;
     EXPECT_EQ(shown[std::make_pair(row, 0)], fields[0]) << "row " << row;
-    EXPECT_EQ(shown[std::make_pair(row, 1)], Trimmed(fields[1])) << "row " << row << " format " << fields[0];
+    const auto rule = workbook.ruleTexts.find(row);
+    if (rule != workbook.ruleTexts.end()) {
+      EXPECT_NE(Trimmed(fields[1]), rule->second.first) << "row " << row << ": the writer now agrees; drop the exception";
+      EXPECT_EQ(shown[std::make_pair(row, 1)], rule->second.first) << "row " << row << ": " << rule->second.second;
+    } else {
+      EXPECT_EQ(shown[std::make_pair(row, 1)], Trimmed(fields[1])) << "row " << row << " format " << fields[0];
+    }
   }
   EXPECT_EQ(row, 20);
   platform::ResetUserLocaleProfile();
 }
+
+// The stored 2.675 lies a hair below the half it was typed as, and still rounds up as the office
+// suite rounds it; "?" pads a missing digit, never a present one.
+const std::map<int, std::pair<std::string, const char*>> kSsconvertDepartures = {
+    {3, {"2.68", "a value typed as a half rounds away from zero"}},
+    {10, {"1 1/4", "a fraction's \"?\" places pad only digits that are absent"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ProgramWorkbooks,
+    ::testing::Values(ProgramWorkbook{"office97.xls", true, {}},
+                      ProgramWorkbook{"gnumeric7.xls", false, kSsconvertDepartures},
+                      ProgramWorkbook{"gnumeric8.xls", true, kSsconvertDepartures}),
+    [](const ::testing::TestParamInfo<ProgramWorkbook>& info) {
+      const std::string file = info.param.file;
+      return file.substr(0, file.find('.'));
+    });
 
 TEST(ExcelRk, DecodesIntegersDoublesAndHundredths) {
   const struct {
     std::uint32_t rk;
     double value;
   } cases[] = {{0x00000002, 0}, {0x0000000E, 3}, {0x0000000F, 0.03}, {0x3FF00000, 1.0},
-               {0xFFFFFFFE, -1}, {0x3FF00001, 0.01}};
+               {0xFFFFFFFE, -1}, {0x3FF00001, 0.01}, {(70 << 2) | 3, 0.7}};
   for (const auto& c : cases) {
-    EXPECT_NEAR(DecodeRk(c.rk), c.value, 1e-4) << std::hex << c.rk;
+    EXPECT_EQ(DecodeRk(c.rk), c.value) << std::hex << c.rk;
   }
 }
 
@@ -347,6 +405,9 @@ TEST_F(ExcelWorkbook, SingleSheetFilesOfBiff3AndBiff4CountTheirFormats) {
     std::string image;
     EXPECT_EQ(LoadWorkbookStream(path, image), biff4 ? kBiff4Workbook : kBiff3Workbook);
     EXPECT_EQ(FileText(path), "      1.50left\r\n       25%\r\n\r\n") << biff4;
+    // The settings block tells the host the formats and the line: three columns of 10 and 10 more.
+    EXPECT_EQ(SettingsBlock()->SheetFormatCount, 3u);
+    EXPECT_EQ(SettingsBlock()->TextLineLength, 40u);
   }
 }
 

@@ -51,6 +51,26 @@ TEST_F(LotusServices, ClipboardAndConversionByTypeCode) {
   EXPECT_EQ(written, TakeText(Get123FileText(Data("values.wk1").c_str())));
 }
 
+TEST_F(LotusServices, CopyInASheetPreviewPutsTheSelectedCellsText) {
+  const platform::HWND window = SheetWindow(400);
+  PreviewState* state = FindPreviewState(window);
+  const std::string path = Data("books.wk3");
+  path.copy(state->PreviewPath, sizeof state->PreviewPath - 1);
+  state->SheetIndex = 2;
+  state->SelectionKind = 1;
+  state->SheetSelColumn = 1;
+  state->SheetSelRow = 1;
+  ASSERT_EQ(MyPreviewClip(window), 1);
+  EXPECT_EQ(ClipboardText(), "                  \r\n         third    \r\n");
+  // An empty cell and a sheet code without a family put nothing; the clipboard keeps its text.
+  state->SheetSelRow = 0;
+  EXPECT_EQ(MyPreviewClip(window), 0);
+  state->SheetSelRow = 1;
+  state->TypeCode = 404;
+  EXPECT_EQ(MyPreviewClip(window), 0);
+  EXPECT_EQ(ClipboardText(), "                  \r\n         third    \r\n");
+}
+
 TEST_F(LotusServices, FindInASheetPreviewSearchesTheCurrentSheetsText) {
   const platform::HWND window = SheetWindow(400);
   PreviewState* state = FindPreviewState(window);

@@ -14,8 +14,12 @@ namespace {
 struct RecordingListener : ClipboardListener {
   int changes = 0;
   std::vector<UINT> released;
+  std::size_t pictureBlockSize = 0;
   void ClipboardChanged() override { ++changes; }
-  void ReleaseObject(UINT format, void*) override { released.push_back(format); }
+  void ReleaseObject(UINT format, void* data) override {
+    released.push_back(format);
+    if (format == CF_METAFILEPICT) pictureBlockSize = GlobalSize(static_cast<HGLOBAL>(data));
+  }
 };
 
 TEST(Clipboard, OneOwnerAtATimeAndWhatIsTakenOffIsReleased) {
@@ -45,6 +49,14 @@ TEST(Clipboard, OneOwnerAtATimeAndWhatIsTakenOffIsReleased) {
   EXPECT_EQ(GlobalSize(dib), 0u) << "the picture's block was freed";
   EXPECT_EQ(listener.released, (std::vector<UINT>{CF_PALETTE}));
   EXPECT_TRUE(ClipboardFormats().empty());
+
+  // A metafile picture's block is still whole when the listener gets it, and freed after.
+  const HGLOBAL picture = GlobalAlloc(GMEM_MOVEABLE, 16);
+  EXPECT_EQ(SetClipboardData(CF_METAFILEPICT, picture), picture);
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_EQ(listener.released, (std::vector<UINT>{CF_PALETTE, CF_METAFILEPICT}));
+  EXPECT_EQ(listener.pictureBlockSize, 16u);
+  EXPECT_EQ(GlobalSize(picture), 0u);
   EXPECT_TRUE(CloseClipboard());
   EXPECT_FALSE(CloseClipboard()) << "not open";
   SetClipboardListener(nullptr);

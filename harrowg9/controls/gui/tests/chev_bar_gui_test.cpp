@@ -138,5 +138,41 @@ TEST_F(ChevBarTest, TheCustomiseDialogRemovesAButtonAndDefaultButtonsBringsItBac
   EXPECT_NE(bar->ButtonFor(41015), nullptr);
 }
 
+// The bar's own menu, as a user opens it: a right click on the bar, or Shift+F10 while a button
+// has the focus. Its second entry puts the default buttons back; its first opens the customise
+// dialog.
+TEST_F(ChevBarTest, TheBarsMenuOpensByRightClickAndByShiftF10) {
+  bool menuOpened = false;
+  std::string menuKeys;
+  bar->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+    event.Skip();
+    menuOpened = true;
+    bar->CallAfter([&] { hgtest::Xdotool("key --delay 60 " + menuKeys); });
+  });
+
+  bar->ShowRows({0, 1});
+  menuKeys = "Down Down Return";
+  ASSERT_TRUE(hgtest::MouseAt(bar->GetScreenRect().GetPosition() + wxPoint(bar->FullWidth() + 20, 10), "click 3"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened && bar->ShownRows().size() == 12u; }))
+      << "the right click's menu did not put the default buttons back";
+
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        EXPECT_EQ(dialog.GetTitle(), "Customize Buttons");
+        ASSERT_TRUE(hgtest::FocusTopLevel("Customize Buttons"));
+        ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  menuOpened = false;
+  menuKeys = "Down Return";
+  CGuiToolButton* zoom = bar->ButtonFor(kZoomIn);
+  zoom->SetFocus();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == zoom; }));
+  ASSERT_TRUE(hgtest::Xdotool("key shift+F10"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran(); })) << "Shift+F10 did not offer the customise dialog";
+  EXPECT_TRUE(menuOpened);
+  EXPECT_FALSE(script.LeftOpen());
+}
+
 }  // namespace
 }  // namespace harrowg9

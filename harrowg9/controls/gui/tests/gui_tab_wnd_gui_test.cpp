@@ -119,6 +119,29 @@ TEST_F(GuiTabWndTest, ClickingTheSecondTabShowsItsPageAndTellsTheParent) {
   EXPECT_EQ(tabs->GetCurTab(), 1);
 }
 
+// Only the plain strip names its tabs in a tip: the one under the pointer, none beside them.
+TEST_F(GuiTabWndTest, ThePlainStripsTipNamesTheTabUnderThePointer) {
+  MakeTabs("Tips", 360, 200);
+  AddPage("Log", *wxGREEN);
+  AddPage("Errors", *wxYELLOW);
+  ShowFrame();
+  const auto pointAt = [&](int index) {
+    const RECT rect = tabs->TabRect(index);
+    return hgtest::MouseAt(tabs->ClientToScreen(wxPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)), "");
+  };
+  ASSERT_TRUE(pointAt(1));
+  hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(tabs->GetToolTipText(), "") << "the office strip has no tab tips";
+
+  tabs->SetTabMode(0);
+  ASSERT_TRUE(pointAt(0));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tabs->GetToolTipText() == "Log"; })) << tabs->GetToolTipText();
+  ASSERT_TRUE(pointAt(1));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tabs->GetToolTipText() == "Errors"; })) << tabs->GetToolTipText();
+  ASSERT_TRUE(hgtest::MouseAt(tabs->ClientToScreen(wxPoint(200, 8)), ""));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tabs->GetToolTipText().empty(); })) << tabs->GetToolTipText();
+}
+
 TEST_F(GuiTabWndTest, ScrollButtonsFollowTabsThatDoNotFitAndCloseDoesNothing) {
   MakeTabs("Scrolling tabs", 220, 120);
   for (const char* caption : {"First page", "Second page", "Third page", "Fourth page"}) AddPage(caption, *wxWHITE);

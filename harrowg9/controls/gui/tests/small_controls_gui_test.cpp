@@ -195,6 +195,7 @@ TEST_F(SmallControlsTest, TheLinkOpensItsTargetOrBeepsAndStaysUnvisited) {
   hgtest::WriteFile(dir + "/readme.txt", "r");
   auto* good = new CStaticLink(panel, 13, "Read me", ToWindowsPath(dir + "/readme.txt"), wxPoint(10, 10));
   auto* bad = new CStaticLink(panel, 14, "Nowhere", ToWindowsPath(dir + "/missing.txt"), wxPoint(10, 50));
+  auto* typed = new CStaticLink(panel, 15, "By keys", ToWindowsPath(dir + "/readme.txt"), wxPoint(10, 90));
   ShowFrame(*bad);
   ASSERT_TRUE(hgtest::MouseAt(bad->GetScreenRect().GetPosition() + wxPoint(5, 5)));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return beeps == 1; }));
@@ -206,6 +207,13 @@ TEST_F(SmallControlsTest, TheLinkOpensItsTargetOrBeepsAndStaysUnvisited) {
   ASSERT_EQ(launcher->launched.size(), 1u);
   EXPECT_EQ(launcher->launched[0].back(), dir + "/readme.txt");
   EXPECT_EQ(beeps, 1);
+
+  // A link reached by the keyboard opens on Return.
+  typed->SetFocus();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == typed; }));
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return typed->Visited(); }));
+  EXPECT_EQ(launcher->launched.size(), 2u);
   SetShellLauncher(previous);
 }
 

@@ -1,8 +1,9 @@
 // The preview dock as a user meets it: a file that no viewer shows appears as a hex dump with its
 // counts in the frame's status bar; a task's log replaces the Event Log tab and shows the run's
 // lines and offers "&Clear" to the mouse and the keyboard; Return in the text tool bar's find edit
-// reaches the frame as command 128; a font file shows its samples. Driven with xdotool, read back
-// from screenshots with tesseract.
+// reaches the frame as command 128; a font file shows its samples; an animated picture plays; a
+// CGM drawing shows its shapes and text. Driven with xdotool, read back from screenshots with
+// tesseract.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -295,6 +296,36 @@ TEST_F(PreviewPaneTest, PictureAndTextShowInTheGeneralView) {
   EXPECT_FALSE(script.LeftOpen());
 }
 
+// An animated GIF plays in the view: its frames follow each other on the screen, and the first
+// comes back for the next pass.
+TEST_F(PreviewPaneTest, AnimatedPicturePlaysItsFramesOnTheScreen) {
+  if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick makes the animation";
+  const std::string folder = hgtest::MakeTempDir("animation");
+  const std::string gif = folder + "/blink.gif";
+  ASSERT_EQ(hgtest::RunShell("convert -delay 40 -size 40x30 xc:'rgb(200,30,30)' xc:'rgb(20,20,220)' -loop 3 +map " + gif +
+                             " 2>/dev/null"),
+            0);
+  // One colour table for both frames (+map), as the composite keeps indices; each frame stays
+  // 0.4 s, long enough for a screenshot of a loaded machine to catch it. An animation is known
+  // by its looping extension right after the colour table; ImageMagick puts the first frame's
+  // control extension before it, so it moves to the front.
+  std::string bytes = hgtest::ReadFile(gif);
+  const std::size_t looping = bytes.find("\x21\xFF\x0BNETSCAPE2.0");
+  const std::size_t control = bytes.find("\x21\xF9");
+  ASSERT_TRUE(looping != std::string::npos && control < looping);
+  const std::string block = bytes.substr(looping, 19);
+  bytes.erase(looping, block.size());
+  bytes.insert(control, block);
+  hgtest::WriteFile(gif, bytes);
+  hosting_.PreviewFile(gif, 201, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  const wxColour red(200, 30, 30), blue(20, 20, 220);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), red), red);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), blue), blue) << "the second frame did not follow";
+  shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/second_frame.png"), wxBITMAP_TYPE_PNG);
+  EXPECT_EQ(WaitForPixel(wxPoint(20, 15), red), red) << "the animation did not start its next pass";
+}
+
 TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
   ResetFindHistory();
   const std::string path = hgtest::MakeTempDir("find") + "/letter.txt";
@@ -363,6 +394,32 @@ TEST_F(PreviewPaneTest, FontFileShowsItsSamplesInTheGeneralView) {
     name = hgtest::ReadText(line.Scale(line.GetWidth() * 4, line.GetHeight() * 4, wxIMAGE_QUALITY_HIGH));
     return name.find("Harrowprobe Sans") != std::string::npos;
   })) << name;
+}
+
+TEST_F(PreviewPaneTest, CgmDrawingShowsInTheGeneralView) {
+  const std::string path = std::string(HG_DOCUMENT_FIXTURES) + "/drawings/scene.cgm";
+  hosting_.PreviewFile(path, 23, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  EXPECT_EQ(view->Preview().TypeCode(), 23);
+  // The 1000 x 500 picture fills the view's width or height, centred; the red rectangle's middle
+  // is at (175, 375) of the picture, y pointing up.
+  const wxSize client = view->GetClientSize();
+  const double scale = std::min(client.x / 1000.0, client.y / 500.0);
+  const int left = static_cast<int>((client.x - 1000 * scale) / 2), top = static_cast<int>((client.y - 500 * scale) / 2);
+  const wxPoint red(left + static_cast<int>(175 * scale), top + static_cast<int>(125 * scale));
+  EXPECT_EQ(WaitForPixel(red, wxColour(0xDC, 0, 0)), wxColour(0xDC, 0, 0));
+  EXPECT_EQ(ViewPixel(wxPoint(left + static_cast<int>(980 * scale), top + static_cast<int>(20 * scale))), *wxWHITE);
+  // The text hangs from its point (360, 250), read enlarged.
+  std::string text;
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+    wxImage picture;
+    if (!hgtest::CaptureScreen(*view, picture)) return false;
+    const wxImage words = picture.GetSubImage(wxRect(left + static_cast<int>(340 * scale), top + static_cast<int>(240 * scale),
+                                                     static_cast<int>(200 * scale), static_cast<int>(60 * scale)));
+    text = hgtest::ReadText(words.Scale(words.GetWidth() * 3, words.GetHeight() * 3, wxIMAGE_QUALITY_HIGH));
+    return text.find("CGM") != std::string::npos;
+  })) << text;
 }
 
 }  // namespace

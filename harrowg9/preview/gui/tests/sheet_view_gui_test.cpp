@@ -17,6 +17,7 @@
 #include "harrowg9/preview/preview_hosting.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/lanvik32.h"
+#include "lanvik32/sheets/sheet_frame.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
@@ -98,6 +99,47 @@ TEST_F(SheetViewTest, WorksheetShowsScrollsByKeyAndFindOutlinesTheCell) {
   shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/found.png"), wxBITMAP_TYPE_PNG);
   EXPECT_LT(seen.Red(), 80) << "frame at " << side.x << "," << side.y;
   EXPECT_GT(ViewPixel(inside).Red(), 150) << "the cell inside stays light";
+}
+
+// A BIFF7 workbook another program wrote shows its cells as their formats say; a BIFF5 worksheet
+// shows its text box and its picture over the cells.
+TEST_F(SheetViewTest, WorkbooksShowFormattedCellsTextBoxesAndPictures) {
+  hosting_.PreviewFile(std::string(HG_SHEET_FIXTURES) + "/gnumeric7.xls", 401, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::Sheet);
+  const std::string formats = ScreenText("workbook", "1,234.50");
+  EXPECT_NE(formats.find("1,234.50"), std::string::npos) << formats;
+  EXPECT_NE(formats.find("2000-01-01"), std::string::npos) << formats;
+  EXPECT_NE(formats.find("Total sheet(s): 2"), std::string::npos) << formats;
+
+  hosting_.PreviewFile(std::string(HG_SHEET_FIXTURES) + "/objects5.xls", 401, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::Sheet);
+  ScreenText("objects", "objects5.xls");
+  PreviewState* state = pane_->Frame()->ViewState();
+  ASSERT_NE(state, nullptr);
+  // The cells and the box's text, read from the sheet's top-left corner, enlarged.
+  platform::RECT d6, g5;
+  ASSERT_TRUE(lanvik32::GetCellRect(*state, 3, 5, state->SheetIndex, &d6));
+  const wxPoint corner = pane_->Frame()->SheetView()->ClientToScreen(wxPoint(42, 22)) - pane_->GetScreenPosition();
+  const wxSize size(d6.right - 42, d6.bottom - 22);
+  const wxImage cells = shot_.GetSubImage(wxRect(corner, size)).Scale(size.x * 3, size.y * 3, wxIMAGE_QUALITY_HIGH);
+  const std::string drawing = hgtest::ReadText(cells);
+  EXPECT_NE(drawing.find("Figures"), std::string::npos) << drawing;
+  // The box's first line, grey, so that the yellow does not hide the letters.
+  platform::RECT b3;
+  ASSERT_TRUE(lanvik32::GetCellRect(*state, 1, 2, state->SheetIndex, &b3));
+  const wxPoint line = pane_->Frame()->SheetView()->ClientToScreen(wxPoint(b3.left + 1, b3.top)) - pane_->GetScreenPosition();
+  const wxSize lineSize(d6.left - b3.left - 4, b3.bottom - b3.top + 2);
+  const std::string boxText = hgtest::ReadText(
+      shot_.GetSubImage(wxRect(line, lineSize)).ConvertToGreyscale().Scale(lineSize.x * 4, lineSize.y * 4, wxIMAGE_QUALITY_HIGH));
+  EXPECT_NE(boxText.find("Boxed note"), std::string::npos) << boxText;
+  // Inside the box below its text: its yellow fill; in the picture (middle of F3 to H8): green.
+  ASSERT_TRUE(lanvik32::GetCellRect(*state, 6, 4, state->SheetIndex, &g5));
+  const wxColour fill = ViewPixel(wxPoint(d6.left - 8, d6.top + 3));
+  EXPECT_TRUE(fill.Red() > 200 && fill.Green() > 200 && fill.Blue() < 80)
+      << fill.GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+  const wxColour picture = ViewPixel(wxPoint(g5.left + 5, g5.top + 3));
+  EXPECT_TRUE(picture.Red() < 80 && picture.Green() > 200 && picture.Blue() < 80)
+      << picture.GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
 }
 
 }  // namespace

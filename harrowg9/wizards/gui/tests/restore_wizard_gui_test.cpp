@@ -1,14 +1,19 @@
 // The restore wizard on a display, on a grouped task of three real sessions, driven by keys sent
 // through the X server: the session tree and the pages' header bands read back from the screen,
-// the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, and the
-// restored tree compared with `unzip` of the same archives. The file-selection dialog chosen by
-// keys and read back, a folder from Browse, and the session tree's column widths kept on close.
+// the folder typed, "&Restore" pressed, the completion row's blue read from the pixels, the total
+// left full, the status list cleared from its menu, and the restored tree compared with `unzip` of
+// the same archives. The file-selection dialog chosen by keys and read back with its rows' icons,
+// a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
 
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "harrowg9/controls/gui/control_windows.h"
@@ -74,35 +79,38 @@ std::string ReadHeaderBand(wxDialog& dialog, const std::string& title, const std
   return hgtest::ReadText(shot.GetSubImage(band));
 }
 
-// How many pixels of the list row have exactly the colour.
-int ColourPixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, const wxColour& colour) {
+// How many pixels of a list row's part (wxLIST_RECT_*) on the screen the test accepts.
+int PixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, int part,
+                const std::function<bool(int red, int green, int blue)>& accepted) {
   wxImage shot;
   if (!hgtest::CaptureScreen(dialog, shot)) return -1;
   wxRect item;
-  if (!list.GetItemRect(row, item)) return -1;
+  if (!list.GetItemRect(row, item, part)) return -1;
   item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
   item.Intersect(wxRect(shot.GetSize()));
   int count = 0;
   for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
     for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
-      count += shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
-               shot.GetBlue(x, y) == colour.Blue();
+      count += accepted(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) ? 1 : 0;
   return count;
 }
 
-// How many pixels of the list row are drawn in a plain blue.
+int ColourPixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row, const wxColour& colour) {
+  return PixelsOfRow(dialog, list, row, wxLIST_RECT_BOUNDS, [&colour](int red, int green, int blue) {
+    return red == colour.Red() && green == colour.Green() && blue == colour.Blue();
+  });
+}
+
+// Drawn in a plain blue.
 int BluePixelsOfRow(wxDialog& dialog, wxListCtrl& list, long row) {
-  wxImage shot;
-  if (!hgtest::CaptureScreen(dialog, shot)) return -1;
-  wxRect item;
-  if (!list.GetItemRect(row, item)) return -1;
-  item.Offset(list.GetScreenPosition() - dialog.GetScreenPosition());
-  item.Intersect(wxRect(shot.GetSize()));
-  int blue = 0;
-  for (int y = item.GetTop(); y <= item.GetBottom(); ++y)
-    for (int x = item.GetLeft(); x <= item.GetRight(); ++x)
-      blue += shot.GetBlue(x, y) > 150 && shot.GetRed(x, y) < 100 && shot.GetGreen(x, y) < 100 ? 1 : 0;
-  return blue;
+  return PixelsOfRow(dialog, list, row, wxLIST_RECT_BOUNDS,
+                     [](int red, int green, int blue) { return blue > 150 && red < 100 && green < 100; });
+}
+
+// The row's first-column text drawn in a plain red.
+int RedPixelsOfLabel(wxDialog& dialog, wxListCtrl& list, long row) {
+  return PixelsOfRow(dialog, list, row, wxLIST_RECT_LABEL,
+                     [](int red, int green, int blue) { return red > 150 && green < 100 && blue < 100; });
 }
 
 TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
@@ -122,6 +130,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   int completionBlue = -1;
   int completionTick = -1;
   int firstRowCrosses = -1;
+  std::string totalShown;
   hgtest::ModalScript script(
       [&](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "Restore Wizard");
@@ -169,6 +178,19 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
         completionTick = ColourPixelsOfRow(dialog, *list, last, wxColour(0x20, 0x60, 0xD0));
         firstRowCrosses = ColourPixelsOfRow(dialog, *list, 0, wxColour(0xD0, 0x20, 0x20));
         EXPECT_EQ(BluePixelsOfRow(dialog, *list, 0), 0) << "the first row is not blue";
+        auto* totalPercent = dynamic_cast<wxStaticText*>(hgtest::FindShownControl(dialog, 1004));
+        ASSERT_NE(totalPercent, nullptr);
+        totalShown = totalPercent->GetLabel().utf8_string();
+        // The list's menu clears it: "C&lear" chosen by its key once the menu is open.
+        bool menuOpened = false;
+        list->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+          event.Skip();
+          menuOpened = true;
+          list->CallAfter([] { hgtest::Xdotool("key l"); });
+        });
+        ASSERT_TRUE(hgtest::MouseAt(list->ClientToScreen(wxPoint(40, 8)), "click 3"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return menuOpened && list->GetItemCount() == 0; }));
+        EXPECT_TRUE(status->m_statusRows.empty());
         ASSERT_TRUE(key("Return"));
       },
       hgtest::ModalScript::Ending::ByInput);
@@ -184,6 +206,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
   EXPECT_GT(completionBlue, 10) << "the completion row is drawn blue";
   EXPECT_GT(completionTick, 10) << "and shows the tick of a finished step";
   EXPECT_EQ(firstRowCrosses, 0) << "no failure's cross on a plain row";
+  EXPECT_EQ(totalShown, "100%") << "the finished set's total";
 
   const std::string oracle = Posix("oracle");
   for (int session = 0; session < 3; ++session) {
@@ -191,6 +214,61 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
     ASSERT_EQ(hgtest::RunShell("unzip -qo " + hgtest::ShellQuote(archive) + " -d " + hgtest::ShellQuote(oracle)), 0);
   }
   EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), BytesOf(test::TreeOf(oracle)));
+}
+
+// A server restore's detail: the transfer list takes the status list's place, reads back from the
+// screen with a failed connection in red, and clears from its menu by the keyboard.
+TEST_F(RestoreWizardGuiTest, TheTransferListShowsTheServerTalkAndClearsFromItsMenu) {
+  MakeThreeSessions();
+  RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(MakeTaskScriptPath("T")),
+                       MakeTaskScriptPath("T"), "T", nullptr);
+  auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
+  // The progress window's widths serve the page too: a first column wide enough for "Connect Fail".
+  platform::WriteProfileInt("Status", "status tab", 150);
+  std::string transferScreen;
+  int failedRed = -1;
+  int connectingRed = -1;
+  bool cleared = false;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    ASSERT_TRUE(wizard.Sheet().SetActivePage(status));
+    std::thread worker([&] {
+      status->ShowDetail(1);
+      status->LogConnecting("ftp.example.org", 21, "ann", "Backups");
+      status->LogConnectFailed("Backups");
+    });
+    worker.join();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+      auto* shown = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47945));
+      return shown != nullptr && shown->GetItemCount() == 2;
+    }));
+    auto* transfer = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47945));
+    EXPECT_EQ(hgtest::FindShownControl(dialog, 47946), nullptr) << "the status list steps aside";
+    dialog.Update();
+    hgtest::SaveScreenshot(dialog, hgtest::Root() + "/transfer.png");
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+    transferScreen = hgtest::ReadText(shot);
+    connectingRed = RedPixelsOfLabel(dialog, *transfer, 0);
+    failedRed = RedPixelsOfLabel(dialog, *transfer, 1);
+    bool menuOpened = false;
+    transfer->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+      event.Skip();
+      menuOpened = true;
+      transfer->CallAfter([] { hgtest::Xdotool("key l"); });
+    });
+    transfer->SetFocus();
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == transfer; }));
+    ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()) && hgtest::Xdotool("key shift+F10"));
+    cleared = hgtest::RunEventsUntil([&] { return menuOpened && transfer->GetItemCount() == 0; });
+    EXPECT_TRUE(status->m_transferRows.empty());
+  });
+  EXPECT_EQ(wizard.Run(), platform::IDCANCEL);
+  EXPECT_TRUE(script.Ran());
+  for (const char* shown : {"Connecting", "Connect Fail", "Attempting to connect"})
+    EXPECT_NE(transferScreen.find(shown), std::string::npos) << shown << " in:\n" << transferScreen;
+  EXPECT_EQ(connectingRed, 0) << "a connection attempt is black";
+  EXPECT_GT(failedRed, 10) << "a failed connection is red";
+  EXPECT_TRUE(cleared) << "Shift+F10, then L, clears the list";
 }
 
 TreeListControlWindow* ShownSessionTree(wxWindow& root) {
@@ -207,6 +285,7 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
                        MakeTaskScriptPath("T"), "T", nullptr);
   prompter_->AnswerFolder(Windows("picked"));
   std::string listScreen;
+  int iconPixels = 0;
   std::string shownFolder;
   bool folderChosen = false;
   hgtest::ModalScript script([&](wxDialog& dialog) {
@@ -225,11 +304,18 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
     hgtest::ModalScript select(
         [&](wxDialog& files) {
           EXPECT_EQ(files.GetTitle(), "Restore Wizard: Select Files");
+          auto* entries = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(files, 1119));
+          ASSERT_NE(entries, nullptr);
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return entries->GetItemCount() > 0; })) << "listed once shown";
           files.Update();
           hgtest::SaveScreenshot(files, hgtest::Root() + "/select.png");
           wxImage shot;
           ASSERT_TRUE(hgtest::CaptureScreen(files, shot));
           listScreen = hgtest::ReadText(shot);
+          const wxColour background = entries->GetBackgroundColour();
+          iconPixels = PixelsOfRow(files, *entries, 0, wxLIST_RECT_ICON, [&background](int red, int green, int blue) {
+            return red != background.Red() || green != background.Green() || blue != background.Blue();
+          });
           ASSERT_TRUE(key(files.GetTitle(), "Home"));
           ASSERT_TRUE(key(files.GetTitle(), "shift+End"));
           ASSERT_TRUE(key(files.GetTitle(), "Tab"));
@@ -255,6 +341,7 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
   EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "Browse asked for the folder";
   EXPECT_EQ(shownFolder, Windows("picked"));
   EXPECT_TRUE(folderChosen) << "a browsed folder chooses restoring to a folder";
+  EXPECT_GT(iconPixels, 20) << "the first row shows its type's small icon";
   for (const char* shown : {"a.txt", "c.txt", "70,000"})
     EXPECT_NE(listScreen.find(shown), std::string::npos) << shown << " in:\n" << listScreen;
   EXPECT_EQ(wizard.Data().allFiles, 0);

@@ -39,7 +39,9 @@ def write(path):
 
 def cells(path):
     import xlrd
-    book = xlrd.open_workbook(path)
+    # 8-bit strings (BIFF7 and before) in the Windows Western code page, whatever CODEPAGE says:
+    # one writer marks its BIFF7 files UTF-16.
+    book = xlrd.open_workbook(path, encoding_override="cp1252")
     for index, sheet in enumerate(book.sheets()):
         print("sheet\t%d\t%s\t%d" % (index, sheet.name, sheet.visibility))
         for row in range(sheet.nrows):

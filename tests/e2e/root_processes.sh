@@ -1,0 +1,19 @@
+# Sourced by the end-to-end scripts: stop_root_processes ends every process started under this
+# script's HARROWGLEAM_ROOT that is still running (programs start the user scheduler, which
+# outlives them), and waits up to 5 s for them to go, so that nothing writes into the root once it
+# is removed.
+stop_root_processes() {
+  local entry process left=()
+  for entry in /proc/[0-9]*; do
+    process="${entry#/proc/}"
+    [[ "$process" == "$$" || "$process" == "$BASHPID" ]] && continue
+    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" || continue
+    kill "$process" 2>/dev/null && left+=("$process")
+  done
+  for _ in $(seq 1 50); do
+    local alive=0
+    for process in "${left[@]}"; do kill -0 "$process" 2>/dev/null && alive=1; done
+    ((alive)) || return 0
+    sleep 0.1
+  done
+}
