@@ -94,6 +94,9 @@ class GeneralPreview {
   // Timers 132 and 133.
   void OnTimer(platform::UINT id);
 
+  // Drawings, icons, cursors and programs, which the view draws itself, are printed by the
+  // library from the file once the picture print options were chosen.
+  bool PrintsFromFile() const;
   // The view's commands (preview_view_commands.cpp).
   bool IsCommandEnabled(platform::UINT id) const;
   FlicPlayer* Flic() const { return flic_.get(); }

@@ -82,6 +82,12 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
   }
 }
 
+bool GeneralPreview::PrintsFromFile() const {
+  if (state_ == nullptr || Picture() != nullptr || state_->DisplayKind == kDisplayRichEdit) return false;
+  const int code = state_->TypeCode;
+  return code == 1 || code == 2 || code == 5 || (code >= 20 && code <= 26) || (code >= 80 && code <= 99);
+}
+
 bool GeneralPreview::IsCommandChecked(platform::UINT id) const {
   if (id == ID_SCALE_IMAGE) return state_ != nullptr && state_->FitToWindow != 0;
   if (id == ID_SELECT_AREA) return selectMode_;

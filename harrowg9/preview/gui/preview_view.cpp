@@ -175,6 +175,10 @@ void CPreview::OnCommand(platform::UINT id) {
     PrintText();
     return;
   }
+  if (id == ID_PREVIEW_PRINT && preview_->PrintsFromFile()) {
+    PrintFromFile();
+    return;
+  }
   preview_->OnCommand(id);
   Refresh();
 }
@@ -225,6 +229,15 @@ void CPreview::PrintPicture() {
   settings->WorkDib = CopyGlobalBlock(preview_->Picture());
   if (settings->WorkDib != nullptr) PrintWorkImage(path.c_str());
   ReleaseWorkImage();
+}
+
+void CPreview::PrintFromFile() {
+  const std::string path = preview_->State()->PreviewPath;
+  if (!AllocPreviewTextBuffer(kViewerPathSize)) return;
+  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
+  CPrintImage choices(handle_);
+  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
+  MyPreviewPrint(handle_);
 }
 
 void CPreview::PrintText() {

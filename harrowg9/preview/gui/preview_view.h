@@ -64,6 +64,9 @@ class CPreview : public wxWindow, public PreviewViewSite {
   void FindText();
   // The picture printed after the picture print options were chosen.
   void PrintPicture();
+  // Drawings, icons, cursors and programs printed by the library from the file after the
+  // picture print options were chosen.
+  void PrintFromFile();
   // Plain text and RTF printed by the library after the text print options were chosen.
   void PrintText();
   void Paint();

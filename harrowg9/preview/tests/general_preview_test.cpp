@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/printing.h"
 #include "platform/draw/window_dc.h"
 #include "platform/draw/window_surface.h"
 #include "platform/kernel/clipboard.h"
@@ -541,6 +543,27 @@ TEST_F(GeneralPreviewTest, DrawingsShowAtTheirOwnSizeOrArePlayedOverTheView) {
   EXPECT_FALSE(preview_->OpenFile(folder + "/text.clp", 20));
   preview_->Close();
   EXPECT_FALSE(preview_->OpenFile(Put("broken.emf", std::string("\x01\0\0\0\x6C\0\0\0\xFF\xFE", 10)), 22));
+}
+
+// What the view draws itself goes to the library's print from the file; pictures and text print
+// through their own ways.
+TEST_F(GeneralPreviewTest, DrawnKindsPrintFromTheirFile) {
+  const std::string spool = hgtest::MakeTempDir("spool");
+  platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool));
+  const std::string folder = HG_METAFILE_FIXTURES;
+  ASSERT_TRUE(platform::SetWindowSurfaceSize(window_, 200, 100));
+  ASSERT_TRUE(preview_->OpenFile(folder + "/shapes.wmf", 21));
+  EXPECT_TRUE(preview_->PrintsFromFile());
+  MyPreviewPrint(window_);
+  ASSERT_TRUE(std::filesystem::exists(spool + "/job1.pdf"));
+  EXPECT_GT(std::filesystem::file_size(spool + "/job1.pdf"), 0u);
+  preview_->Close();
+  ASSERT_TRUE(preview_->OpenFile(folder + "/placeable.wmf", 21));
+  EXPECT_FALSE(preview_->PrintsFromFile()) << "a picture prints as one";
+  preview_->Close();
+  ASSERT_TRUE(preview_->OpenFile(Put("notes.txt", "text"), 300));
+  EXPECT_FALSE(preview_->PrintsFromFile());
+  platform::SetPrintSpooler(nullptr);
 }
 
 TEST_F(GeneralPreviewTest, AnimatedGifPlaysOnItsTimerAndGoesOnce) {
