@@ -19,6 +19,7 @@
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/packed_dib.h"
+#include "lanvik32/image/video_frames.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
@@ -519,6 +520,18 @@ void GeneralPreview::DrawDrawing() {
   UseDefaultDisplayPalette();
   if (state_->TypeCode == kCgmCode) PreviewCGMFile(window_, state_->PreviewPath);
   else PlayMetafile(window_, state_->PreviewPath, state_->TypeCode);
+}
+
+bool GeneralPreview::ShowsVideoFrame() const {
+  return PlaysInMovieControl() && state_->MciPositionTimer != 0 && state_->MediaLength != 0;
+}
+
+bool GeneralPreview::LoadVideoFrame() {
+  ViewerSettingsBlock* settings = Settings();
+  if (settings == nullptr || !ShowsVideoFrame()) return false;
+  ReleaseWorkImage();
+  settings->WorkPosition = std::min(state_->MediaPosition, state_->MediaLength - 1);
+  return lanvik32::AviFrameToDib(state_->PreviewPath, settings->WorkPosition, state_->MediaLength) != nullptr;
 }
 
 bool GeneralPreview::PlaysInMovieControl() const {

@@ -115,6 +115,11 @@ class GeneralPreview {
   void OnTrackBar(int position);
   // A sound or video plays in the site's movie control (the control's own code or a media code).
   bool PlaysInMovieControl() const;
+  // A video plays there: its current frame is what Copy and Print take.
+  bool ShowsVideoFrame() const;
+  // The current frame of the video, decoded from the file into the settings block's work
+  // picture; false when it cannot be.
+  bool LoadVideoFrame();
 
  private:
   platform::HGLOBAL DecodePicture();

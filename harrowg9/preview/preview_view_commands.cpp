@@ -56,7 +56,8 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_FLIP_HORIZONTALLY:
     case ID_FLIP_VERTICALLY: return picture && !selectMode_;
     case ID_UNDO_TRANSFORM: return s != nullptr && s->AuxDib != nullptr && (code < 100 || code > 199);
-    case ID_PREVIEW_COPY: return s != nullptr && code != 104 && code != 105;
+    // A sound has nothing to copy, in the movie control too.
+    case ID_PREVIEW_COPY: return s != nullptr && code != 104 && code != 105 && (!movie || ShowsVideoFrame());
     case ID_PRINT_THRU_APPLICATION: return s != nullptr;
     case ID_PREVIEW_PRINT: return true;
     case ID_OPEN_APPLICATION:
@@ -337,6 +338,11 @@ void GeneralPreview::CopyPicture() {
       platform::SendMessage(state_->ContentWindow, platform::EM_EXSETSEL, 0, reinterpret_cast<platform::LPARAM>(&all));
     }
     platform::SendMessage(state_->ContentWindow, platform::WM_COPY, 0, 0);
+    return;
+  }
+  if (ShowsVideoFrame()) {
+    if (LoadVideoFrame()) CopyWorkImageToClipboard();
+    ReleaseWorkImage();
     return;
   }
   const platform::HGLOBAL picture = Picture();

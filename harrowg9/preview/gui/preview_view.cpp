@@ -175,6 +175,10 @@ void CPreview::OnCommand(platform::UINT id) {
     PrintText();
     return;
   }
+  if (id == ID_PREVIEW_PRINT && preview_->ShowsVideoFrame()) {
+    PrintVideoFrame();
+    return;
+  }
   if (id == ID_PREVIEW_PRINT && preview_->PrintsFromFile()) {
     PrintFromFile();
     return;
@@ -238,6 +242,16 @@ void CPreview::PrintFromFile() {
   CPrintImage choices(handle_);
   if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
   MyPreviewPrint(handle_);
+}
+
+void CPreview::PrintVideoFrame() {
+  const std::string path = preview_->State()->PreviewPath;
+  if (!AllocPreviewTextBuffer(kViewerPathSize)) return;
+  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
+  CPrintImage choices(handle_);
+  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
+  if (preview_->LoadVideoFrame()) PrintWorkImage(path.c_str());
+  ReleaseWorkImage();
 }
 
 void CPreview::PrintText() {

@@ -67,6 +67,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   // Drawings, icons, cursors and programs printed by the library from the file after the
   // picture print options were chosen.
   void PrintFromFile();
+  // The current frame of a playing video, after the picture print options were chosen.
+  void PrintVideoFrame();
   // Plain text and RTF printed by the library after the text print options were chosen.
   void PrintText();
   void Paint();

@@ -36,7 +36,9 @@
 #include "harrowg9/preview/gui/preview_view.h"
 #include "harrowg9/preview/preview_hosting.h"
 #include "hgtest/test_root.h"
+#include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"
+#include "platform/kernel/clipboard.h"
 #include "platform/gui/testing/background_input.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
@@ -242,6 +244,8 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   click(ID_MEDIA_PLAY);
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && track->GetValue() > 0; }));
 
+  // A sound has no frame to copy.
+  EXPECT_FALSE(view->IsCommandEnabled(ID_PREVIEW_COPY));
   // Sound off is the preview option, kept for the next file; the menu item is checked while on.
   EXPECT_TRUE(view->Preview().IsCommandChecked(ID_MEDIA_SOUND));
   view->OnCommand(ID_MEDIA_SOUND);
@@ -403,6 +407,18 @@ TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
   shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/video.png"), wxBITMAP_TYPE_PNG);
   EXPECT_EQ(shownBars, static_cast<int>(bars.size()));
   EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [&](const wxColour& c) { return shownIn(c, 60, 200); }), 0);
+  // Copy takes the frame the video stands at, decoded from the file at its own size.
+  ASSERT_TRUE(view->IsCommandEnabled(ID_PREVIEW_COPY));
+  view->OnCommand(ID_PREVIEW_COPY);
+  ASSERT_TRUE(platform::OpenClipboard(view->Handle()));
+  const auto copied = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_DIB));
+  {
+    lanvik32::LockedDib dib(copied);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib.Layout().width, 40);
+    EXPECT_EQ(dib.Layout().height, 30);
+  }
+  platform::CloseClipboard();
   // Beside the video the view stays as it was: the control takes only the video's size.
   EXPECT_EQ(view->GetChildren().front()->GetSize(), wxSize(40, 30));
 }
