@@ -5,7 +5,8 @@
 # dock: the binary file as a hex dump (tesseract reads the offset and the first bytes, and with
 # "Preview Status Bar" on, "17 bytes"), the worksheet's cells and sheet count, the picture in its
 # own colours (pixel probes), the text file's lines with its kind; Return in the text tool bar's
-# find edit searches the text for the edit's word. Then the task is backed up again from the
+# find edit searches the text for the edit's word; a web page shows its heading and a sound plays
+# with its length and format in the status bar. Then the task is backed up again from the
 # Backup menu, and its run's lines show in the dock's "Event Log" tab: a pipe added to the source
 # is left out, which is said in red (pixel probes).
 set -uo pipefail
@@ -26,6 +27,16 @@ printf '\x4a\x4b\x4c\x4d\x80\x81\x82\x83\xfe\xff\x90\x91\x92\x93\x14\x15\x7a' >"
   done
 } | pnmtopng >"$src/marked.png"
 printf 'Quarterly invoice summary\nPaid in full\n' >"$src/notes.txt"
+printf '<html><body style="background:#fff;color:#000"><h1>Harbour Lights</h1></body></html>\n' >"$src/page.html"
+# Two seconds of a quiet tone, mono 16-bit at 8 kHz.
+python3 - "$src/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(1)
+    out.setsampwidth(2)
+    out.setframerate(8000)
+    out.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(i * 2 * math.pi * 440 / 8000))) for i in range(16000)))
+PY
 # A 1-2-3 worksheet, painted by the sheet view with its headers and its sheet count.
 cp "$(dirname "$0")/../../lanvik32/sheets/tests/data/values.wk1" "$src/values.wk1"
 
@@ -152,6 +163,20 @@ else
     fail "find: Return in the find edit searched nothing: $screen"
   fi
 fi
+click_row page.html
+if shows web_page "$dock" "Harbour Lights"; then
+  echo "ok   web page"
+else
+  fail "dock: the web page does not read as expected: $screen"
+fi
+
+click_row tone.wav
+if shows sound "$dock" "00:02" "mono/16 bits" "kHz"; then
+  echo "ok   sound"
+else
+  fail "dock: the sound's status does not read as expected: $screen"
+fi
+
 # A backup run from the window: Alpha chosen in the tree, "Backup" from the Backup menu by keys;
 # the run's lines (its files and the completion line) show in the dock's "Event Log" tab.
 point="$(word_point tree_run "$tree" Alpha)"

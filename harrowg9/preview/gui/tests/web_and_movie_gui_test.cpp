@@ -37,6 +37,7 @@
 #include "harrowg9/preview/preview_hosting.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/image/packed_dib.h"
+#include "platform/base/path_map.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/kernel/clipboard.h"
 #include "platform/gui/testing/background_input.h"
@@ -191,10 +192,13 @@ TEST_F(WebAndMovieTest, HtmlPageShowsGrowsAndRefreshes) {
   EXPECT_NE(shown.find("Quiet Meadow"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("<h1>"), std::string::npos) << shown;
 
-  // A Word document is not the browser engine's: it goes on to the document previewer.
+  // A Word document is not the browser engine's: it goes on to the document previewer, with the
+  // status bar the page had hidden.
+  ASSERT_FALSE(pane_->Frame()->StatusBar()->IsShown());
   hosting_.PreviewFile(std::string(HG_DOCUMENT_FIXTURES) + "/word97_plain.doc", 302, false);
   view = pane_->Frame()->GeneralView();
   ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(pane_->Frame()->StatusBar()->IsShown());
   EXPECT_GE(view->Preview().TypeCode(), 301);
   EXPECT_LE(view->Preview().TypeCode(), 305);
   hosting_.PreviewFile(path, 300, false);
@@ -284,7 +288,8 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
 TEST_F(WebAndMovieTest, AWordTypedInTheFindEditIsFoundOnThePage) {
   const std::string path = hgtest::MakeTempDir("webfind") + "/lanterns.html";
   hgtest::WriteFile(path, Page("Harbour Lights") + "<p style=\"font-size:24px\">The keeper lights the lanterns at dusk</p>");
-  hosting_.PreviewFile(path, 307, false);
+  // The program names its files in their Windows form.
+  hosting_.PreviewFile(platform::ToWindowsPath(path), 307, false);
   CPreview* view = pane_->Frame()->GeneralView();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->Preview().TypeCode(), 501) << "no web page control could be made here";
@@ -316,7 +321,7 @@ TEST_F(WebAndMovieTest, AWordTypedInTheFindEditIsFoundOnThePage) {
 TEST_F(WebAndMovieTest, MediaCommandsByKeys) {
   const std::string path = hgtest::MakeTempDir("mediakeys") + "/tone.wav";
   hgtest::WriteFile(path, ToneWav(4));
-  hosting_.PreviewFile(path, 104, false);
+  hosting_.PreviewFile(platform::ToWindowsPath(path), 104, false);
   CPreview* view = pane_->Frame()->GeneralView();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->Preview().TypeCode(), 500) << "no media control could be made here";
