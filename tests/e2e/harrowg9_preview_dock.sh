@@ -140,6 +140,33 @@ else
   fail "dock: the picture shows $green green and $blue blue pixels"
 fi
 shows picture_status "$dock" "colors" "(40, 30)" || fail "dock: the picture's status reads: $screen"
+# Copy from the picture's menu by keys (Shift+F10, then C): another program reads the desktop's
+# clipboard and finds the picture's own pixels.
+box="$(colour_box picture_place "$dock" 30,160,90)"
+if [[ -z "$box" ]]; then
+  fail "copy: the picture was not found"
+else
+  read -r left top _ _ <<<"$box"
+  xdotool mousemove "$left" "$top" click 1
+  key shift+F10
+  if shows picture_menu "0 0 $WIDTH $HEIGHT" "Scale Image"; then
+    key c
+    for _ in $(seq 1 25); do
+      xclip -o -selection clipboard -t image/png >"$shots/copied.png" 2>/dev/null && [[ -s "$shots/copied.png" ]] && break
+      sleep 0.2
+    done
+    copied="$(convert "$shots/copied.png" -format '%w %h' info: 2>/dev/null)"
+    copied_green="$(convert "$shots/copied.png" -format %c histogram:info:- 2>/dev/null | awk '/\(30,160,90\)|#1EA05A/ { split($0, n, ":"); t += n[1] } END { print t + 0 }')"
+    if [[ "$copied" == "40 30" && $copied_green == 280 ]]; then
+      echo "ok   picture copy"
+    else
+      fail "copy: the clipboard holds a picture of '$copied' with $copied_green green pixels"
+    fi
+  else
+    fail "copy: the picture's menu did not open: $screen"
+    key Escape
+  fi
+fi
 
 click_row notes.txt
 if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
