@@ -221,36 +221,30 @@ void CPreview::ShowContextMenu(wxPoint at) {
   PopupMenu(&menu, at);
 }
 
-void CPreview::PrintPicture() {
-  ViewerSettingsBlock* settings = PreviewHost().settings;
-  const std::string path = preview_->State()->PreviewPath;
-  if (settings == nullptr || !AllocPreviewTextBuffer(kViewerPathSize)) return;
-  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
+bool CPreview::AskPictureOptions() {
+  if (PreviewHost().settings == nullptr || !AllocPreviewTextBuffer(kViewerPathSize)) return false;
+  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, preview_->State()->PreviewPath);
   CPrintImage choices(handle_);
-  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
+  return RunPrintImageDialog(this, choices) == platform::IDOK;
+}
+
+void CPreview::PrintPicture() {
+  if (!AskPictureOptions()) return;
   // The library prints its work picture: a copy of the one shown, let go afterwards.
+  ViewerSettingsBlock* settings = PreviewHost().settings;
   ReleaseWorkImage();
   settings->WorkDib = CopyGlobalBlock(preview_->Picture());
-  if (settings->WorkDib != nullptr) PrintWorkImage(path.c_str());
+  if (settings->WorkDib != nullptr) PrintWorkImage(preview_->State()->PreviewPath);
   ReleaseWorkImage();
 }
 
 void CPreview::PrintFromFile() {
-  const std::string path = preview_->State()->PreviewPath;
-  if (!AllocPreviewTextBuffer(kViewerPathSize)) return;
-  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
-  CPrintImage choices(handle_);
-  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
-  MyPreviewPrint(handle_);
+  if (AskPictureOptions()) MyPreviewPrint(handle_);
 }
 
 void CPreview::PrintVideoFrame() {
-  const std::string path = preview_->State()->PreviewPath;
-  if (!AllocPreviewTextBuffer(kViewerPathSize)) return;
-  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
-  CPrintImage choices(handle_);
-  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
-  if (preview_->LoadVideoFrame()) PrintWorkImage(path.c_str());
+  if (!AskPictureOptions()) return;
+  if (preview_->LoadVideoFrame()) PrintWorkImage(preview_->State()->PreviewPath);
   ReleaseWorkImage();
 }
 

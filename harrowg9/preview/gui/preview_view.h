@@ -62,6 +62,8 @@ class CPreview : public wxWindow, public PreviewViewSite {
   // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is
   // searched for and shown in the edit.
   void FindText();
+  // The picture print options, run with the file's path in the text buffer; true on OK.
+  bool AskPictureOptions();
   // The picture printed after the picture print options were chosen.
   void PrintPicture();
   // Drawings, icons, cursors and programs printed by the library from the file after the
