@@ -193,6 +193,18 @@ int MyPrintFile(const char* path);
 int PrintTextFile(const char* path);
 int MyPreviewPrint(platform::HWND window);
 
+// WordPerfect graphics pictures (versions 1 and 2), fitted with their aspect kept: into the
+// preview window (0 when the file is no WPG picture, else 1), a bitmap of the preview area's
+// size, a metafile at the screen's size (recorded, written to a file, or on the clipboard as
+// CF_METAFILEPICT: 1 or 0), and on the chosen printer (1 for no printer, a failed start or
+// Cancel, else 0; the first argument is not used).
+int PreviewWPGFile(platform::HWND window, const char* path);
+platform::HBITMAP RenderWPGToBitmap(const char* path);
+platform::HMETAFILE RenderWPGToMetafile(const char* path);
+int WriteWPGMetafile(const char* path, const char* target);
+int CopyWPGToClipboard(platform::HWND owner, const char* path);
+int PrintWPGFile(platform::HWND unused, const char* path);
+
 // Programs and libraries listed in the preview window's list box: 1 when shown, else 0 (no list
 // box left). The path is the window's PreviewPath; the record goes to its AuxHandle, for
 // FreeExeInfoMemory (null: nothing to do). IsValidExe: nonzero for a DOS program, a PE file,

@@ -1,6 +1,7 @@
 // The viewer library's entry and exit: it keeps its module instance when loaded, and frees a
 // settings block of its own when unloaded (the main program frees its own).
 #include "lanvik32/documents/cgm_services.h"
+#include "lanvik32/documents/wpg_services.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/sheets/excel_services.h"
 #include "lanvik32/sheets/lotus_services.h"
@@ -15,6 +16,7 @@ struct LibraryAttachment {
     lanvik32::RegisterExcelSheetServices();
     lanvik32::RegisterQpSheetServices();
     lanvik32::RegisterCgmDrawingServices();
+    lanvik32::RegisterWpgDrawingServices();
   }
   ~LibraryAttachment() { lanvik32::DetachLibrary(); }
 };

@@ -246,6 +246,8 @@ bool GeneralPreview::DrawFont() {
 
 bool GeneralPreview::OpenDocument() {
   int code = state_->TypeCode;
+  // A WordPerfect drawing carries the word processor's header: it is no document to sniff.
+  if (code == kWpgCode) return false;
   std::string path = state_->PreviewPath;
   if ((code >= 350 && code <= 399) || (code >= 450 && code <= 499)) {
     char made[kViewerPathSize] = {};
@@ -298,9 +300,9 @@ bool GeneralPreview::OpenDrawing() {
     settings->CurrentFilePath[0] = '\0';
   }
   const int code = state_->TypeCode;
-  if (code == kCgmCode) {
-    // The interpreter draws what it can read, so the drawing shows even when it stops early.
-    DrawDrawing();
+  if (code == kCgmCode || code == kWpgCode) {
+    // The CGM interpreter draws what it can read, so that drawing shows even when it stops early.
+    if (!DrawDrawing()) return false;
     platform::ValidateRect(window_, nullptr);
     return true;
   }
@@ -328,7 +330,7 @@ bool GeneralPreview::OpenDrawing() {
 bool GeneralPreview::ShowsDrawing() const {
   if (state_ == nullptr || state_->DisplayKind != kDisplayPainted) return false;
   const int code = state_->TypeCode;
-  return code == kCgmCode || (code >= lanvik32::kClipboardFileType && code <= lanvik32::kEmfType);
+  return code == kCgmCode || code == kWpgCode || (code >= lanvik32::kClipboardFileType && code <= lanvik32::kEmfType);
 }
 
 void GeneralPreview::FinishOpen() {
@@ -507,19 +509,21 @@ void GeneralPreview::OnTrackBar(int position) {
   }
 }
 
-void GeneralPreview::DrawDrawing() {
+bool GeneralPreview::DrawDrawing() {
   platform::RECT client{};
   platform::GetClientRect(window_, &client);
   if (const platform::HDC dc = platform::GetDC(window_)) {
     platform::FillRect(dc, &client, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
     platform::ReleaseDC(window_, dc);
   }
-  // The interpreter fits the area to the picture's aspect in place: each drawing starts from
-  // the whole pane again.
+  // The interpreters fit the area to the picture's aspect in place: each drawing starts from
+  // the whole pane again, whether or not a resize told the area yet.
   UpdatePreviewArea(client.right - client.left, client.bottom - client.top);
+  if (state_->TypeCode == kWpgCode) return PreviewWPGFile(window_, state_->PreviewPath) != 0;
   UseDefaultDisplayPalette();
   if (state_->TypeCode == kCgmCode) PreviewCGMFile(window_, state_->PreviewPath);
   else PlayMetafile(window_, state_->PreviewPath, state_->TypeCode);
+  return true;
 }
 
 bool GeneralPreview::ShowsVideoFrame() const {

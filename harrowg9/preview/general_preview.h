@@ -18,6 +18,7 @@ namespace harrowg9 {
 inline constexpr platform::UINT kCursorTimerId = 132;
 inline constexpr platform::UINT kMediaTimerId = 133;
 inline constexpr int kCgmCode = 23;
+inline constexpr int kWpgCode = 24;
 
 class PreviewViewSite {
  public:
@@ -85,10 +86,11 @@ class GeneralPreview {
   bool ShowsFont() const { return state_ != nullptr && state_->TypeCode == 7 && state_->DisplayKind == kDisplayPainted; }
   // The font's name and samples from the scroll position on; the scroll sizes follow the samples.
   bool DrawFont();
-  // A CGM drawing, and a metafile with no size of its own, are drawn through the window's own
-  // context too, over white in the default palette.
+  // Vector drawings, and a metafile with no size of its own, are drawn through the window's own
+  // context too: white, then the picture.
   bool ShowsDrawing() const;
-  void DrawDrawing();
+  // False when the picture could not be read (a CGM drawing shows what could be read: true).
+  bool DrawDrawing();
   // The client size less the scroll bars goes to the record and to the settings block.
   void UpdatePreviewArea(int width, int height);
   // Timers 132 and 133.

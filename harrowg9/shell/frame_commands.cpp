@@ -152,28 +152,10 @@ const FrameCommand* FindFrameCommand(platform::UINT id) {
   return nullptr;
 }
 
-std::string CommandGroupTitle(CommandGroup group) {
-  switch (group) {
-    case G::Backup: return "Backup";
-    case G::Restore: return "Restore";
-    case G::Task: return "Task";
-    case G::Tools: return "Tools";
-    case G::View: return "View";
-    case G::Help: return "Help";
-    case G::Internal: return "";
-  }
-  return "";
-}
-
 const std::vector<FrameCommand>& TrayMenu() {
   static const std::vector<FrameCommand> menu = {{ID_SHOW_MAXIMIZED, LoadResString(147), G::Internal},
                                                  {ID_APP_CLOSE, "Close", G::Internal}};
   return menu;
-}
-
-const std::vector<CommandGroup>& MenuGroups() {
-  static const std::vector<CommandGroup> groups = {G::Backup, G::Restore, G::Task, G::Tools, G::View, G::Help};
-  return groups;
 }
 
 }  // namespace harrowg9

@@ -1,8 +1,8 @@
 #pragma once
 // The main frame's commands as users reach them: one table of every command the frame routes,
 // with the label a menu shows and the group it stands in. Commands without a label are reached
-// by keys or from inside the program only. The menu bar is made from this table, in the
-// table's order within each group.
+// by keys or from inside the program only. The ribbon's application menu labels the commands
+// it holds from this table.
 #include <string>
 #include <vector>
 
@@ -21,10 +21,6 @@ struct FrameCommand {
 const std::vector<FrameCommand>& FrameCommandTable();
 // The table's row of the id; null when the frame does not route it.
 const FrameCommand* FindFrameCommand(platform::UINT id);
-// The menu's title of a group ("Backup", ..., "Help"); empty for Internal.
-std::string CommandGroupTitle(CommandGroup group);
-// The groups a menu bar shows, in order.
-const std::vector<CommandGroup>& MenuGroups();
 // The tray icon's menu: its first entry is what a double click on the icon does.
 const std::vector<FrameCommand>& TrayMenu();
 

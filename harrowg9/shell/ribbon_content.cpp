@@ -6,6 +6,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/shell/ribbon_key_tips.h"
 
 namespace harrowg9 {
 namespace {
@@ -27,11 +28,11 @@ std::vector<RibbonMenuEntry> TableEntries(std::initializer_list<platform::UINT> 
 }
 
 RibbonButton Button(platform::UINT command, platform::UINT labelId, std::string tip = {}) {
-  return {command, LoadResString(labelId), std::move(tip), Kind::Plain, {}};
+  return {command, LoadResString(labelId), std::move(tip), Kind::Plain, {}, {}};
 }
 
 RibbonButton DropDown(platform::UINT labelId, std::string tip, std::vector<RibbonMenuEntry> menu) {
-  return {0, LoadResString(labelId), std::move(tip), Kind::DropDown, std::move(menu)};
+  return {0, LoadResString(labelId), std::move(tip), Kind::DropDown, std::move(menu), {}};
 }
 
 // The task commands of the application menu and of the "Scripts" panel.
@@ -48,25 +49,25 @@ RibbonCategory BackupCategory() {
              Button(ID_SCHEDULE_BACKUP, 41810), Button(ID_PREPARE_BACKUP, 41811)}},
            {LoadResString(41816),
             {Button(ID_SHOW_SCHEDULER, 41818), Button(ID_USER_SCHEDULER, 41819), Button(ID_SYSTEM_SCHEDULER, 41820),
-             Button(ID_BROWSE_REMOTE_SERVER, 41821, LoadResString(41822))}}}};
+             Button(ID_BROWSE_REMOTE_SERVER, 41821, LoadResString(41822))}}}, {}};
 }
 
 RibbonCategory RestoreCategory() {
   return {LoadResString(41790),
           {{LoadResString(41790),
             {Button(ID_TREE_RESTORE, 41790), Button(ID_PREVIOUS_VERSION, 41814), Button(ID_RESTORE_FROM, 41812),
-             Button(ID_EXTRACT_ALL_FROM, 41813), Button(ID_SYSTEM_RESTORE, 41815)}}}};
+             Button(ID_EXTRACT_ALL_FROM, 41813), Button(ID_SYSTEM_RESTORE, 41815)}}}, {}};
 }
 
 RibbonCategory TaskCategory(int osClass) {
   RibbonPanel scripts{"Scripts", {}};
-  RibbonButton templates{ID_TEMPLATES_MENU, "Template", {}, Kind::DropDown, {}};
+  RibbonButton templates{ID_TEMPLATES_MENU, "Template", {}, Kind::DropDown, {}, {}};
   templates.menu = BuildTemplateMenu("Template", osClass).submenu;
   scripts.buttons.push_back(std::move(templates));
-  scripts.buttons.push_back({ID_IMPORT_TASK_SCRIPT, "Open", {}, Kind::Plain, {}});
+  scripts.buttons.push_back({ID_IMPORT_TASK_SCRIPT, "Open", {}, Kind::Plain, {}, {}});
   for (std::size_t index = 0; index < std::size(kTaskCommands); ++index)
     scripts.buttons.push_back(Button(kTaskCommands[index], kTaskLabels[index]));
-  return {"Task", {std::move(scripts)}};
+  return {"Task", {std::move(scripts)}, {}};
 }
 
 std::vector<RibbonMenuEntry> ArrangeEntries() {
@@ -94,11 +95,11 @@ RibbonCategory ToolsCategory() {
                       TableEntries({ID_UPDATE_CATALOG, ID_REPAIR_INCOMPLETE_CATALOG, ID_RECREATE_CATALOG,
                                     ID_VERIFY_DISC_BACKUP, ID_REPAIR_COMPRESSED_BACKUP, ID_RECREATE_BACKUP_VOLUME})),
              Button(ID_EXPORT_TASK, 41832), Button(ID_IMPORT_TASK, 41833), Button(ID_DEFAULT_OPTIONS, 41834),
-             DropDown(41835, "Choose Style", StyleEntries())}}}};
+             DropDown(41835, "Choose Style", StyleEntries())}}}, {}};
 }
 
 RibbonCategory ViewCategory() {
-  std::vector<RibbonMenuEntry> bars = {{kStatusBarToggle, "Status Bar", {}}};
+  std::vector<RibbonMenuEntry> bars = {{kStatusBarToggle, kStatusBarLabel, {}}};
   for (RibbonMenuEntry& entry : TableEntries({ID_PROGRAM_TOOLBAR, ID_PREVIEW_STATUS_BAR, ID_PREVIEW_TOOLBAR, ID_NO_PREVIEW}))
     bars.push_back(std::move(entry));
   return {LoadResString(41793),
@@ -106,7 +107,7 @@ RibbonCategory ViewCategory() {
             {DropDown(41795, {}, std::move(bars)),
              DropDown(41797, {}, TableEntries({ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_DETAILS})),
              DropDown(41800, {}, ArrangeEntries()), Button(ID_LIST_OPEN, 41802), Button(ID_LIST_PREVIEW, 41803)}},
-           {LoadResString(41794), {Button(ID_RESIZE_COLUMN_WIDTHS, 41804), Button(ID_EDIT_SELECT_ALL, 41805)}}}};
+           {LoadResString(41794), {Button(ID_RESIZE_COLUMN_WIDTHS, 41804), Button(ID_EDIT_SELECT_ALL, 41805)}}}, {}};
 }
 
 void CollectMenu(const std::vector<RibbonMenuEntry>& entries, std::vector<platform::UINT>& commands) {
@@ -121,6 +122,29 @@ void CollectButtons(const std::vector<RibbonButton>& buttons, std::vector<platfo
   for (const RibbonButton& button : buttons) {
     CollectMenu({{button.command, {}, {}}}, commands);
     CollectMenu(button.menu, commands);
+  }
+}
+
+void AssignRibbonKeyTips(RibbonContent& content) {
+  content.applicationKeyTip = "F";
+  std::vector<std::string> taken = {content.applicationKeyTip};
+  for (char digit = '0'; digit <= '9'; ++digit) taken.emplace_back(1, digit);
+  std::vector<std::string> topLabels;
+  for (const RibbonCategory& category : content.categories) topLabels.push_back(category.label);
+  for (const RibbonButton& button : content.tabRowButtons) topLabels.push_back(button.label);
+  const std::vector<std::string> topTips = AssignKeyTips(topLabels, taken);
+  std::size_t next = 0;
+  for (RibbonCategory& category : content.categories) category.keyTip = topTips[next++];
+  for (RibbonButton& button : content.tabRowButtons) button.keyTip = topTips[next++];
+
+  for (RibbonCategory& category : content.categories) {
+    std::vector<std::string> labels;
+    for (const RibbonPanel& panel : category.panels)
+      for (const RibbonButton& button : panel.buttons) labels.push_back(button.label);
+    const std::vector<std::string> tips = AssignKeyTips(labels, {});
+    std::size_t index = 0;
+    for (RibbonPanel& panel : category.panels)
+      for (RibbonButton& button : panel.buttons) button.keyTip = tips[index++];
   }
 }
 
@@ -172,6 +196,7 @@ RibbonContent BuildRibbon(int osClass) {
   }
   menu.push_back({});
   menu.push_back(Entry(ID_APP_EXIT, 62830));
+  AssignRibbonKeyTips(content);
   return content;
 }
 

@@ -12,6 +12,7 @@ namespace harrowg9 {
 
 // The status bar shown or hidden: the window's own command, not the frame's.
 inline constexpr platform::UINT kStatusBarToggle = 4019;
+inline constexpr const char* kStatusBarLabel = "Status Bar";
 
 struct RibbonMenuEntry {
   platform::UINT command = 0;  // 0: a separator, or the head of a submenu
@@ -31,6 +32,7 @@ struct RibbonButton {
   std::string tip;
   RibbonButtonKind kind = RibbonButtonKind::Plain;
   std::vector<RibbonMenuEntry> menu;
+  std::string keyTip;  // among its category's buttons
 };
 
 struct RibbonPanel {
@@ -41,17 +43,21 @@ struct RibbonPanel {
 struct RibbonCategory {
   std::string label;
   std::vector<RibbonPanel> panels;
+  std::string keyTip;  // among the tabs and the buttons right of them
 };
 
 struct RibbonContent {
   std::string applicationButtonTip;
+  std::string applicationKeyTip;
   // Ends with "Exit"; commands of the frame's table that have no other place stand above it.
   std::vector<RibbonMenuEntry> applicationMenu;
   std::vector<RibbonCategory> categories;
   std::vector<RibbonButton> tabRowButtons;  // right of the category tabs
 };
 
-// The whole ribbon for a system of the class (os_version_class.h).
+// The whole ribbon for a system of the class (os_version_class.h), with its key tips: the
+// application button's "F", a letter per tab and tab-row button (digits stay for the
+// quick-access toolbar), a letter per button within each category.
 RibbonContent BuildRibbon(int osClass);
 // The template menu under `label`: the preset tasks the class offers, then "More...".
 RibbonMenuEntry BuildTemplateMenu(const std::string& label, int osClass);

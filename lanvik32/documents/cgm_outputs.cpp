@@ -4,6 +4,7 @@
 
 #include "lanvik32/documents/cgm_player.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/metafile_clipboard.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/preview_area.h"
 #include "platform/draw/bitmaps.h"
@@ -12,7 +13,6 @@
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/recording.h"
 #include "platform/draw/window_dc.h"
-#include "platform/kernel/clipboard.h"
 
 namespace lanvik32 {
 
@@ -77,18 +77,8 @@ int WriteCGMMetafile(std::string_view path, std::string_view target) {
 int CopyCGMToClipboard(platform::HWND owner, std::string_view path) {
   int result = 0;
   const platform::HMETAFILE metafile = Record(path, result);
-  if (metafile == nullptr) return result;
-  const platform::ScreenMetrics screen = platform::GetScreenMetrics();
-  const platform::HGLOBAL picture = MetafilePictOf(metafile, platform::RECT{0, 0, screen.width, screen.height});
-  if (picture == nullptr) return result;
-  if (!platform::OpenClipboard(owner)) {
-    platform::DeleteMetaFile(metafile);
-    platform::GlobalFree(picture);
-    return result;
-  }
-  platform::EmptyClipboard();
-  platform::SetClipboardData(platform::CF_METAFILEPICT, picture);
-  platform::CloseClipboard();
+  // The interpreter's result stands whether or not the clipboard took the drawing.
+  if (metafile != nullptr) PutMetafilePictOnClipboard(owner, metafile);
   return result;
 }
 

@@ -511,7 +511,10 @@ void CgmPlayer::Bezier(const Element& element, Operands& in) {
     const std::size_t start = joined ? at - 1 : at;
     if (start + 4 > points.size()) break;
     const platform::POINT* p = &points[start];
-    FlattenBezier(dc_, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+    const auto corner = [](const platform::POINT& point) {
+      return BezierPoint{static_cast<double>(point.x), static_cast<double>(point.y)};
+    };
+    FlattenBezier(dc_, BezierCurve{corner(p[0]), corner(p[1]), corner(p[2]), corner(p[3])});
     at = start + 4;
     first = false;
   }

@@ -66,6 +66,8 @@ class WordPerfectCodes {
         at += skip;
         continue;
       }
+      // A 5.x soft return stands where the line wrapped, in place of the space there.
+      if (old_ && byte == 0x0D) return ' ';
       if (byte < 0x80) return byte;
       if (!old_) {
         if (byte == 0x80 || byte == 0x81) return ' ';

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <cstring>
+
 namespace lanvik32 {
 
 namespace {
@@ -67,18 +69,40 @@ bool WordTestPasses(const ExactTables& tables, const std::uint8_t* text, std::si
   return before && after;
 }
 
-// Terms compared byte for byte: the C library's search, fastest on long texts.
+// Terms compared byte for byte. Where the term's last byte is rare in the text, memchr jumps
+// from one place the term could end to the next; once such places come thick, the C library's
+// search, which skips by the whole term, takes over for the rest of the text.
 long SearchBytes(const ExactTables& tables, const std::uint8_t* text, std::size_t length, std::size_t from,
                  bool textEndsHere) {
+  constexpr std::size_t kCandidatesBeforeJudging = 16;
+  constexpr std::size_t kRareByteSpacing = 256;
   const std::size_t m = tables.term.size();
+  const auto* term = reinterpret_cast<const std::uint8_t*>(tables.term.data());
   const std::uint8_t* at = text + from;
   const std::uint8_t* const end = text + length;
+  const std::uint8_t* const jumpsFrom = at;
+  std::size_t candidates = 0;
+  const auto passes = [&](const std::uint8_t* found) {
+    const auto start = static_cast<std::size_t>(found - text);
+    return !tables.wholeWord || WordTestPasses(tables, text, length, start, textEndsHere);
+  };
   while (static_cast<std::size_t>(end - at) >= m) {
-    const void* found = ::memmem(at, static_cast<std::size_t>(end - at), tables.term.data(), m);
+    const bool lastByteIsRare = candidates < kCandidatesBeforeJudging ||
+                                static_cast<std::size_t>(at - jumpsFrom) / candidates >= kRareByteSpacing;
+    if (!lastByteIsRare) break;
+    const void* ending = std::memchr(at + m - 1, term[m - 1], static_cast<std::size_t>(end - (at + m - 1)));
+    if (ending == nullptr) return -1;
+    const std::uint8_t* const start = static_cast<const std::uint8_t*>(ending) + 1 - m;
+    ++candidates;
+    if (std::memcmp(start, term, m - 1) == 0 && passes(start)) return static_cast<long>(start - text);
+    at = start + 1;
+  }
+  while (static_cast<std::size_t>(end - at) >= m) {
+    const void* found = ::memmem(at, static_cast<std::size_t>(end - at), term, m);
     if (found == nullptr) return -1;
-    const auto start = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - text);
-    if (!tables.wholeWord || WordTestPasses(tables, text, length, start, textEndsHere)) return static_cast<long>(start);
-    at = text + start + 1;
+    const auto* start = static_cast<const std::uint8_t*>(found);
+    if (passes(start)) return static_cast<long>(start - text);
+    at = start + 1;
   }
   return -1;
 }

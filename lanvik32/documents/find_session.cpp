@@ -59,8 +59,8 @@ std::size_t MaxApproximateErrors(std::size_t termLength) {
   return most;
 }
 
-long FindFirstTermInText(const ViewerSettingsBlock& block, const FindTerms& terms, std::string_view text,
-                         std::size_t errors, std::uint8_t lineEnd, std::size_t* termLength) {
+long SearchEditText(const ViewerSettingsBlock& block, const FindTerms& terms, std::string_view text,
+                    std::size_t errors, std::uint8_t lineEnd, std::size_t* termLength) {
   const bool matchCase = block.FindMatchCase != 0;
   for (const std::string& term : terms.terms) {
     long found = -1;

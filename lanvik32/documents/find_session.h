@@ -28,7 +28,7 @@ std::size_t MaxApproximateErrors(std::size_t termLength);
 // Offset of the first term found in the text (the word engine, or the approximate one with k
 // errors), -1 when none is: for "and" and "or" alike, as the edit and cell searches take it.
 // `termLength` gets the length of the term found.
-long FindFirstTermInText(const ViewerSettingsBlock& block, const FindTerms& terms, std::string_view text,
-                         std::size_t errors, std::uint8_t lineEnd, std::size_t* termLength = nullptr);
+long SearchEditText(const ViewerSettingsBlock& block, const FindTerms& terms, std::string_view text,
+                    std::size_t errors, std::uint8_t lineEnd, std::size_t* termLength = nullptr);
 
 }  // namespace lanvik32

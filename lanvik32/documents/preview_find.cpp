@@ -135,7 +135,7 @@ extern "C" int FindRTF(platform::HWND window) {
   // The term found is selected, not the whole find text: an expression's connectors and other
   // terms aren't in the document there.
   std::size_t length = 0;
-  const long found = lanvik32::FindFirstTermInText(*block, terms, rest, errors, lanvik32::kEditLineEnd, &length);
+  const long found = lanvik32::SearchEditText(*block, terms, rest, errors, lanvik32::kEditLineEnd, &length);
   if (found < 0) return 0;
   platform::CHARRANGE range;
   range.cpMin = static_cast<platform::LONG>(state->TextStart + found);
@@ -156,5 +156,5 @@ extern "C" void MatchCellText(platform::HWND window, const char* cellText) {
   if (terms.terms.empty()) return;
   const std::string_view cell(cellText);
   if (cell.size() + errors < terms.terms.front().size()) return;
-  if (lanvik32::FindFirstTermInText(*block, terms, cell, errors, lanvik32::kEditLineEnd) >= 0) block->FindMatchCount = 1;
+  if (lanvik32::SearchEditText(*block, terms, cell, errors, lanvik32::kEditLineEnd) >= 0) block->FindMatchCount = 1;
 }

@@ -51,15 +51,19 @@ int CopyMetafileFileToClipboard(std::string_view path) {
 
 int CopyForeignDrawingToClipboard(platform::HWND owner, std::string_view path) {
   UseScreenAsPreviewArea();
-  const platform::ScreenMetrics screen = platform::GetScreenMetrics();
   const platform::HMETAFILE drawing = GetWmfFromFilter(path);
   if (drawing == nullptr) return 0;
   const platform::HMETAFILE copy = platform::MetaFileFromRecords(platform::MetaFileRecords(drawing));
   platform::DeleteMetaFile(drawing);
-  const platform::HGLOBAL picture = MetafilePictOf(copy, platform::RECT{0, 0, screen.width, screen.height});
+  return PutMetafilePictOnClipboard(owner, copy);
+}
+
+int PutMetafilePictOnClipboard(platform::HWND owner, platform::HMETAFILE drawing) {
+  const platform::ScreenMetrics screen = platform::GetScreenMetrics();
+  const platform::HGLOBAL picture = MetafilePictOf(drawing, platform::RECT{0, 0, screen.width, screen.height});
   if (picture == nullptr) return 0;
   if (!platform::OpenClipboard(owner)) {
-    platform::DeleteMetaFile(copy);
+    platform::DeleteMetaFile(drawing);
     platform::GlobalFree(picture);
     return 0;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/base/win_types.h"
+#include "platform/draw/gdi_records.h"
 
 namespace lanvik32 {
 
@@ -15,5 +16,9 @@ int CopyMetafileFileToClipboard(std::string_view path);
 // The add-on filter's metafile of the file at the screen's size; 0 when the filter gives none
 // or the clipboard cannot be opened.
 int CopyForeignDrawingToClipboard(platform::HWND owner, std::string_view path);
+
+// A recording (now the clipboard's, or deleted) as a CF_METAFILEPICT block at the screen's size;
+// 0 when the block cannot be made or the clipboard cannot be opened.
+int PutMetafilePictOnClipboard(platform::HWND owner, platform::HMETAFILE drawing);
 
 }  // namespace lanvik32

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lanvik32/image/drawing_services.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/picture_loading.h"
 #include "lanvik32/image/viewer_messages.h"
@@ -20,6 +21,7 @@
 #include "lanvik32/documents/text_views.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "lanvik32/print/text_file_checks.h"
+#include "lanvik32/print/wpg_printing.h"
 #include "platform/base/files.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/printing.h"
@@ -36,10 +38,6 @@ constexpr int kMostCharactersPerLine = 256;
 
 constexpr std::uint16_t kRichTextCode = 306;
 
-constexpr std::uint16_t kCgmCode = 23;
-
-// Drawings whose printers are not in the library yet.
-bool IsDrawingCode(std::uint16_t code) { return code == 24; }
 bool IsDocumentCode(std::uint16_t code) { return code >= 301 && code <= 557; }
 
 void SetPath(char* field, std::size_t size, std::string_view path) {
@@ -141,12 +139,11 @@ int MyPrintFile(std::string_view path) {
     ReleaseWorkImage();
     return result;
   }
-  if (code == kCgmCode) {
-    const int result = PrintCGMFile(block.OwnerWindow, path);
+  if (code == kCgmType || code == kWpgType) {
+    const int result = code == kCgmType ? PrintCGMFile(block.OwnerWindow, path) : PrintWPGFile(block.OwnerWindow, path);
     ReleaseWorkImage();
     return result;
   }
-  if (IsDrawingCode(code)) return 1;
   if (block.CurrentTypeCode == kRichTextCode) {
     const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
     const std::string file(path);

@@ -141,10 +141,15 @@ const ResolvedFont& ResolveFont(const LOGFONT& font, double scaleY) {
     }
     g_object_unref(loaded);
   }
+  if (resolved->aveCharWidth == 0) resolved->aveCharWidth = TextWidth(*resolved, "x");
+  if (font.lfWidth != 0 && resolved->aveCharWidth > 0) {
+    const double wanted = std::max(1.0, std::abs(font.lfWidth) * scaleY);
+    resolved->widthScale = wanted / resolved->aveCharWidth;
+    resolved->aveCharWidth = static_cast<int>(std::lround(wanted));
+  }
   int widest = 0;
   for (char c = 32; c < 127; ++c) widest = std::max(widest, TextWidth(*resolved, std::string_view(&c, 1)));
   resolved->maxCharWidth = widest;
-  if (resolved->aveCharWidth == 0) resolved->aveCharWidth = TextWidth(*resolved, "x");
   return *cache.fonts.emplace(std::move(key), std::move(resolved)).first->second;
 }
 
@@ -176,7 +181,7 @@ int TextWidth(const ResolvedFont& font, std::string_view text) {
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
   g_object_unref(layout);
-  return width;
+  return static_cast<int>(std::lround(width * font.widthScale));
 }
 
 std::vector<int> CharacterEnds(const ResolvedFont& font, std::string_view text) {
@@ -190,7 +195,8 @@ std::vector<int> CharacterEnds(const ResolvedFont& font, std::string_view text) 
     const std::size_t next = static_cast<std::size_t>(g_utf8_next_char(start + index) - start);
     PangoRectangle position;
     pango_layout_index_to_pos(layout, static_cast<int>(index), &position);
-    const int end = static_cast<int>(std::lround((position.x + position.width) / double(PANGO_SCALE)));
+    const int end =
+        static_cast<int>(std::lround((position.x + position.width) * font.widthScale / double(PANGO_SCALE)));
     for (std::size_t i = index; i < next && i < ends.size(); ++i) ends[i] = end;
     index = next;
   }

@@ -23,6 +23,8 @@ struct ResolvedFont {
   int externalLeading = 0;
   int aveCharWidth = 0;
   int maxCharWidth = 0;
+  // A LOGFONT width other than 0 stretches or squeezes the glyphs across to it.
+  double widthScale = 1;
 };
 
 // The font of a LOGFONT whose heights are `scaleY` device pixels per unit.
@@ -36,7 +38,7 @@ void FontsChanged();
 // A one-line layout of the text (control characters shown, not obeyed); `underlineByte` (or
 // -1) gets an underline of its character. The caller unrefs it.
 PangoLayout* NewLayout(const ResolvedFont& font, std::string_view text, int underlineByte = -1);
-// Width in device pixels.
+// Width in device pixels (the layouts themselves are unstretched: draw them through widthScale).
 int TextWidth(const ResolvedFont& font, std::string_view text);
 // For each byte, the width of the text up to the end of the character it belongs to.
 std::vector<int> CharacterEnds(const ResolvedFont& font, std::string_view text);

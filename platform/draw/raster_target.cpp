@@ -37,8 +37,8 @@ std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, unsigned alpha) {
 
 }  // namespace
 
-void RasterTarget::ForEachPixel(const RECT& rect, const cairo_region_t* clip,
-                                const std::function<void(int, int, std::uint32_t&)>& visit) {
+template <typename Visit>
+void RasterTarget::ForEachPixel(const RECT& rect, const cairo_region_t* clip, const Visit& visit) {
   const RECT device{0, 0, Width(), Height()};
   const RECT area = Intersect(rect, ClipExtents(clip, device));
   if (IsEmpty(area)) return;

@@ -39,9 +39,10 @@ class RasterTarget final : public RenderTarget {
   Mask RenderMask(const PathFunction& path, bool stroke, double width, int fillRule, bool smooth,
                   const RECT* bounds, const cairo_region_t* clip) const;
   void Compose(const Mask& mask, const PaintSource& paint, int rop2, bool blendEdges, const cairo_region_t* clip);
-  // Calls `visit` with the bitmap's colour copy for every pixel of `rect` inside the clip.
-  void ForEachPixel(const RECT& rect, const cairo_region_t* clip,
-                    const std::function<void(int x, int y, std::uint32_t& pixel)>& visit);
+  // Calls `visit(x, y, pixel)` with the bitmap's colour copy for every pixel of `rect` inside the
+  // clip. Defined where it is used (raster_target.cpp): the visit is inlined into each pixel loop.
+  template <typename Visit>
+  void ForEachPixel(const RECT& rect, const cairo_region_t* clip, const Visit& visit);
 
   std::shared_ptr<PixelBitmap> bitmap_;
 };

@@ -38,6 +38,7 @@ std::vector<PlacedLayout> LayOut(const DeviceContext& dc, const ResolvedFont& fo
     PangoLayout* layout = NewLayout(font, text, underlineByte);
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
+    width = static_cast<int>(std::lround(width * font.widthScale));
     return {PlacedLayout{layout, 0}};
   }
   std::vector<PlacedLayout> placed;
@@ -98,10 +99,14 @@ void DrawTextRun(DeviceContext& dc, int x, int y, std::string_view text, int und
   const int margin = font.emHeight / 2 + 2;
   const RECT bounds{cell.left - margin, cell.top - margin, cell.right + margin, cell.bottom + margin};
   dc.target->DrawGlyphs(
-      [&layouts, left, layoutTop](cairo_t* cr) {
+      [&layouts, left, layoutTop, &font](cairo_t* cr) {
         for (const PlacedLayout& piece : layouts) {
-          cairo_move_to(cr, left + std::lround(piece.offset), layoutTop);
+          cairo_save(cr);
+          cairo_translate(cr, left + std::lround(piece.offset), layoutTop);
+          cairo_scale(cr, font.widthScale, 1);
+          cairo_move_to(cr, 0, 0);
           pango_cairo_show_layout(cr, piece.layout);
+          cairo_restore(cr);
         }
       },
       bounds, ResolveColor(dc, dc.state.textColor), dc.state.rop2 == R2_NOT ? R2_NOT : R2_COPYPEN, clip);

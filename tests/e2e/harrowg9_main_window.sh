@@ -3,7 +3,8 @@
 # hg-task, one of them backed up by "Harrowg9 /B" without a display, then the program started on
 # the display. Tesseract reads the screen: the outlook bar, both tasks and the status bar; the
 # keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
-# every menu of the menu bar, and "Refresh Catalogs" finds a task written meanwhile.
+# every tab of the ribbon and the application menu by key tips, and "Refresh Catalogs" finds a
+# task written meanwhile.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -11,17 +12,12 @@ mkdir -p "$src"
 printf 'alpha\n' >"$src/apple.txt"
 printf 'bravo\n' >"$src/banana.txt"
 
-task() {
-  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
-    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
-}
-
 source "$(dirname "$0")/screen_reading.sh"
 
 key() { xdotool key --delay 50 "$@"; }
 
-task Alpha
-task Bravo
+zip_task Alpha
+zip_task Bravo
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
@@ -30,7 +26,8 @@ tree="0 $((40 + ribbon)) 300 110"
 outlook="0 $((HEIGHT - 305)) 300 110"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
-menus="0 20 700 600"
+menus="0 20 700 1000"
+ribbon_area="0 0 $WIDTH $ribbon"
 
 # The first task is selected at start: the list shows its options and pane 0 says so.
 shows tree "$tree" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
@@ -51,22 +48,33 @@ else
   fail "catalog: pane 3 or the first row do not read as expected: $screen"
 fi
 
-# Every menu of the bar, from F10 and the arrows, shows its entries.
-key F10
-labels=("New Task" "Previous Version" "Import Script" "Disk Space" "Event Log" "Order Information")
-for index in "${!labels[@]}"; do
-  [[ $index -gt 0 ]] && key Right
-  shows "menu$index" "$menus" "${labels[$index]}" || fail "menu $index: no \"${labels[$index]}\": $screen"
+# Every tab of the ribbon, from the key tips (Alt, then the tab's letter), shows its buttons;
+# Escape steps back to the tabs' tips. The application menu (Alt+F) holds the commands that have
+# no button. The plain look reads best: the Tools tab's "Styles" menu by key tips first, its
+# first entry by the arrows.
+key alt o y
+shows styles "0 20 $WIDTH 600" "Plain Style" || fail "styles: no Plain Style entry: $screen"
+key Down Return
+key alt
+tabs=(r t o v b)
+labels=("Previous" "Template" "Disk" "Preview" "Prepare")
+for index in "${!tabs[@]}"; do
+  key "${tabs[$index]}"
+  shows "tab$index" "$ribbon_area" "${labels[$index]}" || fail "tab ${tabs[$index]}: no \"${labels[$index]}\": $screen"
+  key Escape
 done
 key Escape
+key alt+f
+shows application_menu "$menus" "Event Log" "Order Information" || fail "application menu: $screen"
 key Escape
 [[ $failed == 0 ]] && echo "ok   menus"
 
-# "Refresh Catalogs" (the View menu's first entry) reads the tasks again.
-task Charlie
-key F10
-for _ in 1 2 3 4; do key Right; done
-key Home Return
+# "Refresh Catalogs" of the application menu reads the tasks again.
+zip_task Charlie
+key alt+f
+point="$(word_point refresh_entry "$menus" Refresh)"
+[[ -n "$point" ]] || fail "refresh: no Refresh Catalogs entry: $(read_region refresh_entry "$menus")"
+xdotool mousemove ${point:-0 0} click 1
 shows refresh "$tree" "Charlie" || fail "refresh: the new task is not shown: $screen"
 [[ $failed == 0 ]] && echo "ok   refresh"
 
@@ -84,15 +92,14 @@ key Down
 shows service_child_status "$status" "Charlie.zip" || fail "service child: no new catalog under Charlie: $screen"
 [[ $failed == 0 ]] && echo "ok   service child"
 
-# "Toggle Tray Icon" (Tools menu) puts our icon into the notification area; its menu offers the
-# window and Close, and Close ends the program.
+# "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu
+# offers the window and Close, and Close ends the program.
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
 trayer_pid=$!
 tray_window="$(first_visible_window --class trayer)"
 [[ -n "$tray_window" ]] || fail "tray: trayer did not start"
-key F10
-for _ in 1 2 3; do key Right; done
-point="$(word_at tools "$menus" Tray)"
+key alt+f
+point="$(word_point tools "$menus" Tray)"
 [[ -n "$point" ]] || fail "tray: no Toggle Tray Icon entry"
 xdotool mousemove ${point:-0 0} click 1
 eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"

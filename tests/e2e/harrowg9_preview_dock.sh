@@ -97,12 +97,11 @@ list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 dock="0 $((HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"
 menus="0 20 700 600"
 
-# "Preview Status Bar" of the View menu, before the first preview.
-key F10
-for _ in 1 2 3 4; do key Right; done
-point="$(word_point view_menu "$menus" Status)"
-[[ -n "$point" ]] || fail "status: no Preview Status Bar entry"
-xdotool mousemove ${point:-0 0} click 1
+# "Preview Status Bar" of the View tab's "Status Bar" menu, before the first preview: the key
+# tips open the menu, the arrows choose its third entry.
+key alt v s
+shows view_menu "$menus" "Preview Status Bar" || fail "status: no Preview Status Bar entry: $screen"
+key Down Down Down Return
 
 point="$(word_point tree "$tree" Alpha)"
 [[ -n "$point" ]] || fail "catalog: Alpha not found in the tree"
@@ -204,12 +203,12 @@ else
   fail "dock: the sound's status does not read as expected: $screen"
 fi
 
-# A backup run from the window: Alpha chosen in the tree, "Backup" from the Backup menu by keys;
+# A backup run from the window: Alpha chosen in the tree, the Backup tab's "Backup" by key tips;
 # the run's lines (its files and the completion line) show in the dock's "Event Log" tab.
 point="$(word_point tree_run "$tree" Alpha)"
 [[ -n "$point" ]] || fail "run: Alpha not found in the tree"
 xdotool mousemove ${point:-0 0} click 1
-key F10 Down Down Down Down Return
+key alt b b
 for _ in $(seq 1 100); do
   [[ "$(grep -c "Backup - Alpha is done" "$data/Logs/Harrowg9.log")" == 2 ]] && break
   sleep 0.1

@@ -10,15 +10,11 @@ mkdir -p "$src"
 printf 'alpha\n' >"$src/apple.txt"
 user_hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"
 
-task() {
-  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
-    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
-}
 program_log() { cat "$(find "$HARROWGLEAM_ROOT" -name Harrowg9.log | head -n 1)" 2>/dev/null; }
 held_runs() { program_log | grep -c "A run is held"; }
 
-task Alpha
-task Bravo
+zip_task Alpha
+zip_task Bravo
 start_main_window
 sed -i '/MFCRibbons/d' "$user_hive"
 

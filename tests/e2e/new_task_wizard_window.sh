@@ -81,8 +81,8 @@ cd "$HARROWGLEAM_ROOT" || exit 1
 start_main_window
 tree="0 $((40 + ribbon)) 300 80"
 
-# "New Task", the first entry of the first menu.
-key F10 Down Return
+# "New Task": the key tips of the Backup tab's "New" button.
+key alt b n
 wizard="$(visible_window "Harrowgleam Backup Wizard")" || { echo "FAIL the wizard did not open"; exit 1; }
 xdotool windowfocus --sync "$wizard" 2>/dev/null
 wizard_region="$(region_of "$wizard")"
@@ -197,12 +197,10 @@ else
 fi
 [[ $failed == 0 ]] && echo "ok   task"
 
-# "Show Scheduler" from the first menu; the task's row is chosen and its schedule removed.
+# "Show Scheduler" by the key tips of the Backup tab; the task's row is chosen and its schedule
+# removed.
 xdotool windowfocus --sync "$window" 2>/dev/null
-key F10
-point="$(word_point menu "0 20 700 700" Show)"
-[[ -n "$point" ]] || fail "scheduler: no Show Scheduler entry: $(read_region menu "0 20 700 700")"
-xdotool mousemove ${point:-0 0} click 1
+key alt b o
 scheduler="$(visible_window Scheduler)" || { echo "FAIL the Scheduler dialog did not open"; exit 1; }
 listed="$(region_of "$scheduler")"
 shows scheduler "$listed" "Docs" "Yes" "Run Daily" || fail "scheduler: the list reads: $screen"

@@ -72,9 +72,9 @@ first_visible_window() {
   echo "$found"
 }
 
-# The main window's panes stand this much lower than the menu bar's foot: the ribbon with its
-# quick-access row is above them.
-ribbon=165
+# The main window's panes stand this much lower than the window's top, less the height of a
+# pane's caption: the quick-access row and the ribbon are above them.
+ribbon=143
 
 # start_main_window: starts the program on the display as pid and brings its main window to the
 # screen's top left with the focus; sets window, WIDTH and HEIGHT. Ends the script when no main

@@ -12,10 +12,6 @@ src="$HARROWGLEAM_ROOT/src"
 mkdir -p "$src"
 printf 'alpha\n' >"$src/apple.txt"
 
-task() {
-  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
-    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
-}
 key() { xdotool key --delay 50 "$@"; }
 # The task's files: its script, its catalogs, its log.
 script_of() { echo "$data/Scripts/$1.hgs"; }
@@ -30,8 +26,8 @@ eventually() {
   return 1
 }
 
-task Alpha
-task Bravo
+zip_task Alpha
+zip_task Bravo
 # Alpha last: the task of the latest run is the one selected at start.
 for name in Bravo Alpha; do
   env -u DISPLAY "$program" /B "$name.hgs" >/dev/null 2>&1 || fail "the backup of $name failed"

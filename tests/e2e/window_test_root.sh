@@ -21,3 +21,9 @@ fail() {
   failed=1
   echo "FAIL $*"
 }
+
+# A task that backs up $src (set by the script) into a zip of the data folder's MyBackup.
+zip_task() {
+  "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \
+    format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+}

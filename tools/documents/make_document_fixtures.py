@@ -160,6 +160,18 @@ def wordperfect(major, body):
     return bytes(data) + body
 
 
+def wordperfect_document(major, body):
+    """As a word processor writes it: product 1 (WordPerfect), file type 10 (a document), and
+    for 6.x an empty index header between the prefix and the text."""
+    index = struct.pack("<HH", 2, 0) + bytes(10) if major == 2 else b""
+    data = header(16, b"\xFFWPC")
+    put(data, 4, "<I", 16 + len(index))
+    data[8] = 1
+    data[9] = 10
+    data[10] = major
+    return bytes(data) + index + body
+
+
 def works_flat(text):
     data = header(256, b"\x01\xFE\x0D\x4C")
     put(data, 34, "<I", 256)
@@ -194,9 +206,15 @@ def main(folder):
     # 6.x: a fixed-length function F0 .. F0, a variable one D4 with length 8, 0x80 space, CC return.
     fixtures["wp6.wpd"] = (wordperfect(2, b"WP\xF0ab\xF0six\xD4\x01\x08\x00xxxx\x80line\xCCnext\x84end"),
                            "WPsix line\r\nnext-end")
-    # 5.x: fixed C0 .. C0, variable D0 with its length, hard return 10, soft return 13.
+    # 5.x: fixed C0 .. C0, variable D0 with its length, hard return 10, soft return 13 (standing
+    # for the space where the line wrapped).
     fixtures["wp5.wp"] = (wordperfect(1, b"Five\xC0zz\xC0 \xD0\x01\x03\x00abcword\x0asoft\x0dwrap\xA0x"),
-                          "Five word\r\nsoftwrap x")
+                          "Five word\r\nsoft wrap x")
+    # Text a peer reads the same way: returns, soft returns and hyphens, no function codes.
+    fixtures["wp5_peer.wp"] = (wordperfect_document(0, b"Five words here\x0asoft\x0dwrap line\x0a"),
+                               "Five words here\r\nsoft wrap line\r\n")
+    fixtures["wp6_peer.wpd"] = (wordperfect_document(2, b"Six\x80words\x80here\xCCnext\x84end\xCC"),
+                                "Six words here\r\nnext-end\r\n")
     fixtures["amipro.sam"] = (b"[ver]\r\n\t4\r\n[sty]\r\n[edoc]\r\n@Body Text@Hello <+!>bold<-!> world <<x\r\n"
                               b"@Heading@Title\r\n",
                               "\r\nHello bold world <x\r\nTitle\r\n")

@@ -15,6 +15,7 @@
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/mc_cd_burner.h"
+#include "harrowg9/disc/tests/disc_writer_server.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "platform/com/hresult_text.h"
@@ -23,7 +24,6 @@
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/recorder.h"
 #include "platform/disc/recorders.h"
-#include "platform/process/module_loader.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace harrowg9 {
@@ -31,14 +31,6 @@ namespace {
 
 constexpr std::int64_t kMiB = 1048576;
 const std::vector<platform::WORD> kReadOnlyProfiles{0x08};
-
-void CallServerExport(const char* name) {
-  platform::HMODULE server = platform::LoadLibrary(hgtest::BinPath("falkwren.so"));
-  ASSERT_NE(server, nullptr);
-  auto call = reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, name));
-  ASSERT_NE(call, nullptr);
-  ASSERT_EQ(call(), platform::S_OK);
-}
 
 struct BackEnd {
   const char* name;

@@ -884,5 +884,25 @@ TEST_F(GeneralPreviewTest, FlicTrackBarSeeksAndDamagedFilesStop) {
   EXPECT_FALSE(preview_->OpenFile(Put("garbage.fli", garbage), 101));
 }
 
+TEST_F(GeneralPreviewTest, AWpgDrawingIsDrawnIntoTheWindow) {
+  // A fixture of tools/make_wpg_fixtures.py: a red triangle at the top right of 400 x 300.
+  const std::filesystem::path root =
+      std::filesystem::path(hgtest::DataPath("x")).parent_path().parent_path().parent_path().parent_path().parent_path();
+  const std::string file = (root / "lanvik32/documents/tests/data/wpg/wpg2_lines.wpg").string();
+  ASSERT_TRUE(platform::SetWindowSurfaceSize(window_, 400, 300));
+  settings_.block->PreviewAreaWidth = 400;
+  settings_.block->PreviewAreaHeight = 300;
+  ASSERT_TRUE(preview_->OpenFile(file, 24));
+  ASSERT_TRUE(preview_->ShowsDrawing());
+  // Painted again: white first, then the picture.
+  ASSERT_TRUE(preview_->DrawDrawing());
+  const auto at = [this](int x, int y) {
+    const platform::WindowSurfaceImage image = platform::CopyWindowSurface(window_, platform::RECT{x, y, x + 1, y + 1});
+    return image.pixels.empty() ? 0u : image.pixels[0] & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(300, 40), 0xFF0000u);
+  EXPECT_EQ(at(5, 150), 0xFFFFFFu);
+}
+
 }  // namespace
 }  // namespace harrowg9

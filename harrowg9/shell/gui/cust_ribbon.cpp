@@ -11,13 +11,16 @@
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/shell/application_looks.h"
 #include "harrowg9/shell/frame_commands.h"
+#include "harrowg9/shell/ribbon_key_tips.h"
 #include "platform/gui/command_ids.h"
+#include "platform/gui/menu_pictures.h"
 
 namespace harrowg9 {
 namespace {
@@ -57,6 +60,13 @@ int WxId(platform::UINT command) { return platform::WxIdFromDesigned(static_cast
 
 }  // namespace
 
+// wx's ribbon bar keeps where its tabs stand to itself; the key tips stand under them.
+class TabbedRibbonBar : public wxRibbonBar {
+ public:
+  using wxRibbonBar::wxRibbonBar;
+  wxRect TabRect(std::size_t page) const { return page < m_pages.GetCount() ? m_pages.Item(page).rect : wxRect(); }
+};
+
 CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass)
     : wxPanel(parent, wxID_ANY), rules_(std::move(rules)), content_(harrowg9::BuildRibbon(osClass)) {
   quickAccess_ = LoadQuickAccessState(RibbonCommands(content_));
@@ -64,6 +74,7 @@ CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass
   SetSizer(sizer_);
   BuildRibbon();
   BuildQuickAccessRow();
+  keyTips_ = std::make_unique<RibbonKeyTips>(*this, [this] { return FirstRowKeyTips(); });
 
   // Buttons and menu entries send their command; the frame's rules enable and check them.
   Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
@@ -92,6 +103,10 @@ CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass
   });
 }
 
+CCustRibbon::~CCustRibbon() = default;
+
+wxRibbonBar* CCustRibbon::Bar() const { return bar_; }
+
 std::string CCustRibbon::LabelOf(platform::UINT command) const {
   for (const RibbonCategory& category : content_.categories)
     for (const RibbonPanel& panel : category.panels)
@@ -101,17 +116,22 @@ std::string CCustRibbon::LabelOf(platform::UINT command) const {
   return row != nullptr ? row->label : std::string();
 }
 
-std::unique_ptr<wxMenu> CCustRibbon::MakeMenu(const std::vector<RibbonMenuEntry>& entries) {
+std::unique_ptr<wxMenu> CCustRibbon::MakeMenu(const std::vector<RibbonMenuEntry>& entries, int pictureSize) {
   auto menu = std::make_unique<wxMenu>();
   for (const RibbonMenuEntry& entry : entries) {
-    if (!entry.submenu.empty()) {
-      menu->AppendSubMenu(MakeMenu(entry.submenu).release(), wxString::FromUTF8(entry.label));
-    } else if (entry.command == 0) {
+    if (entry.submenu.empty() && entry.command == 0) {
       menu->AppendSeparator();
-    } else {
-      menu->Append(WxId(entry.command), wxString::FromUTF8(entry.label), wxEmptyString,
-                   rules_.isCheckable(entry.command) ? wxITEM_CHECK : wxITEM_NORMAL);
+      continue;
     }
+    wxMenu* submenu = entry.submenu.empty() ? nullptr
+                                            : MakeMenu(entry.submenu, pictureSize != 0 ? kSmallPicture : 0).release();
+    const bool checkable = submenu == nullptr && rules_.isCheckable(entry.command);
+    auto* item = new wxMenuItem(menu.get(), submenu != nullptr ? wxID_ANY : WxId(entry.command),
+                                wxString::FromUTF8(entry.label), wxEmptyString,
+                                checkable ? wxITEM_CHECK : wxITEM_NORMAL, submenu);
+    // Check marks take the picture's place in a menu.
+    if (pictureSize != 0 && !checkable) item->SetBitmap(CommandPicture(entry.label, pictureSize, kCategoryColours[0]));
+    menu->Append(item);
   }
   return menu;
 }
@@ -125,13 +145,14 @@ void CCustRibbon::BuildRibbon() {
   applicationButton_ = application;
   middle->Add(application, 0, wxALIGN_TOP | wxALL, 2);
 
-  bar_ = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+  bar_ = new TabbedRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                          wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
                              wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON);
   std::size_t categoryIndex = 0;
   for (const RibbonCategory& category : content_.categories) {
     const wxColour colour = kCategoryColours[categoryIndex++ % std::size(kCategoryColours)];
     auto* page = new wxRibbonPage(bar_, wxID_ANY, wxString::FromUTF8(category.label));
+    std::vector<PlacedButton>& placed = placed_.emplace_back();
     for (const RibbonPanel& panelContent : category.panels) {
       auto* panel = new wxRibbonPanel(page, wxID_ANY, wxString::FromUTF8(panelContent.label), wxNullBitmap,
                                       wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
@@ -147,6 +168,7 @@ void CCustRibbon::BuildRibbon() {
         else if (button.kind == RibbonButtonKind::Split) kind = wxRIBBON_BUTTON_HYBRID;
         else if (rules_.isCheckable(button.command)) kind = wxRIBBON_BUTTON_TOGGLE;
         buttons->AddButton(id, label, large, small, wxNullBitmap, wxNullBitmap, kind, tip);
+        placed.push_back({&button, buttons, id});
         if (button.menu.empty()) continue;
         const std::vector<RibbonMenuEntry> entries = button.menu;
         buttons->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, [this, entries](wxRibbonButtonBarEvent& event) {
@@ -166,6 +188,7 @@ void CCustRibbon::BuildRibbon() {
     control->SetToolTip(wxString::FromUTF8(button.label));
     control->Bind(wxEVT_BUTTON, [this, command = button.command](wxCommandEvent&) { rules_.send(command); });
     right->Add(control, 0, wxLEFT, 2);
+    tabRowControls_.push_back(control);
   }
   middle->Add(right, 0, wxALIGN_TOP | wxALL, 2);
   sizer_->Add(middle, 0, wxEXPAND);
@@ -178,6 +201,7 @@ void CCustRibbon::BuildQuickAccessRow() {
     quickAccessRow_->Destroy();
   }
   quickAccessRow_ = new wxPanel(this, wxID_ANY);
+  quickAccessButtons_.clear();
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   for (const platform::UINT command : quickAccess_.shown) {
     const std::string label = LabelOf(command);
@@ -187,6 +211,7 @@ void CCustRibbon::BuildQuickAccessRow() {
     button->SetToolTip(wxString::FromUTF8(label));
     button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { rules_.send(command); });
     row->Add(button, 0, wxALL, 1);
+    quickAccessButtons_.push_back(button);
   }
   auto* customize = new wxBitmapButton(quickAccessRow_, wxID_ANY,
                                        wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_BUTTON, wxSize(kSmallPicture, kSmallPicture)),
@@ -194,6 +219,7 @@ void CCustRibbon::BuildQuickAccessRow() {
   customize->SetToolTip("Customize Quick Access Toolbar");
   customize->Bind(wxEVT_BUTTON, [this, customize](wxCommandEvent&) { ShowQuickAccessMenu(customize); });
   row->Add(customize, 0, wxALL, 1);
+  quickAccessButtons_.push_back(customize);
   quickAccessRow_->SetSizer(row);
   if (quickAccess_.onTop) sizer_->Insert(0, quickAccessRow_, 0, wxEXPAND);
   else sizer_->Add(quickAccessRow_, 0, wxEXPAND);
@@ -240,8 +266,85 @@ void CCustRibbon::Arrange() {
 }
 
 void CCustRibbon::ShowApplicationMenu() {
-  std::unique_ptr<wxMenu> menu = MakeMenu(content_.applicationMenu);
+  // Small pictures: with large ones the menu's forty entries outgrow the screen and scroll.
+  std::unique_ptr<wxMenu> menu = MakeMenu(content_.applicationMenu, kSmallPicture);
+  platform::ShowMenuPictures(*menu);
   applicationButton_->PopupMenu(menu.get(), 0, applicationButton_->GetSize().GetHeight());
+}
+
+std::vector<KeyTipTarget> CCustRibbon::FirstRowKeyTips() {
+  std::vector<KeyTipTarget> row;
+  const auto below = [](wxWindow* window) { return wxRect(wxPoint(0, 0), window->GetSize()); };
+  // Commands and menus run once the key has been dealt with.
+  row.push_back({content_.applicationKeyTip, applicationButton_, below(applicationButton_), [this] {
+                   CallAfter([this] { ShowApplicationMenu(); });
+                   return std::vector<KeyTipTarget>{};
+                 }});
+  for (std::size_t index = 0; index < content_.categories.size(); ++index) {
+    row.push_back({content_.categories[index].keyTip, bar_, bar_->TabRect(index), [this, index] {
+                     if (quickAccess_.minimized) SetMinimized(false);
+                     bar_->SetActivePage(index);
+                     return CategoryKeyTips(index);
+                   }});
+  }
+  for (std::size_t index = 0; index < content_.tabRowButtons.size() && index < tabRowControls_.size(); ++index) {
+    wxWindow* control = tabRowControls_[index];
+    row.push_back({content_.tabRowButtons[index].keyTip, control, below(control),
+                   [this, command = content_.tabRowButtons[index].command] {
+                     CallAfter([this, command] { rules_.send(command); });
+                     return std::vector<KeyTipTarget>{};
+                   }});
+  }
+  for (std::size_t index = 0; index < quickAccessButtons_.size(); ++index) {
+    wxWindow* button = quickAccessButtons_[index];
+    const bool customize = index == quickAccess_.shown.size();
+    row.push_back({QuickAccessKeyTip(index), button, below(button), [this, button, customize, index] {
+                     if (customize) {
+                       CallAfter([this, button] { ShowQuickAccessMenu(button); });
+                     } else {
+                       const platform::UINT command = quickAccess_.shown[index];
+                       if (rules_.isEnabled(command)) CallAfter([this, command] { rules_.send(command); });
+                     }
+                     return std::vector<KeyTipTarget>{};
+                   }});
+  }
+  return row;
+}
+
+std::vector<KeyTipTarget> CCustRibbon::CategoryKeyTips(std::size_t category) {
+  std::vector<KeyTipTarget> row;
+  for (const PlacedButton& placed : placed_[category]) {
+    wxRect at = placed.buttons->GetItemRect(placed.id);
+    // A small button's tip stands on the middle of its picture, leaving its label to be read
+    // (tips stand centred on the foot of their rectangle).
+    if (at.height < kLargePicture) at = wxRect(at.x, at.y - at.height / 2, at.height, at.height);
+    row.push_back({placed.button->keyTip, placed.buttons, at, [this, placed] {
+                     PressButton(*placed.button, *placed.buttons, placed.id);
+                     return std::vector<KeyTipTarget>{};
+                   }});
+  }
+  return row;
+}
+
+void CCustRibbon::PressButton(const RibbonButton& button, wxRibbonButtonBar& buttons, int id) {
+  if (button.command != 0 && !rules_.isEnabled(button.command)) return;
+  if (button.kind == RibbonButtonKind::Plain) {
+    CallAfter([this, command = button.command] { rules_.send(command); });
+    return;
+  }
+  // A split button's own command heads its menu, as a key reaches only one part of it.
+  std::vector<RibbonMenuEntry> entries;
+  if (button.kind == RibbonButtonKind::Split) {
+    entries.push_back({button.command, button.label, {}});
+    entries.push_back({});
+  }
+  entries.insert(entries.end(), button.menu.begin(), button.menu.end());
+  wxWeakRef<wxRibbonButtonBar> anchor(&buttons);
+  CallAfter([this, entries, anchor, id] {
+    if (!anchor) return;
+    std::unique_ptr<wxMenu> menu = MakeMenu(entries);
+    anchor->PopupMenu(menu.get(), anchor->GetItemRect(id).GetBottomLeft());
+  });
 }
 
 void CCustRibbon::ApplyLook(int lookId) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's command ribbon: the application button with its menu at the left of the
 // category tabs, the ribbon of five categories (wx's ribbon), the buttons right of the tabs and
-// the quick-access toolbar above or below. Every button and menu entry sends its command
+// the quick-access toolbar above or below; key tips reach them all from the keyboard
+// (ribbon_key_tips_window.h). Every button and menu entry sends its command
 // through `send`; whether each is enabled or checked is asked of `isEnabled` and `isChecked`
 // while the window is idle. The content is the shell's (ribbon_content.h).
 #include <functional>
@@ -10,14 +11,18 @@
 
 #include <wx/panel.h>
 
+#include "harrowg9/shell/gui/ribbon_key_tips_window.h"
 #include "harrowg9/shell/quick_access_state.h"
 #include "harrowg9/shell/ribbon_content.h"
 
 class wxRibbonBar;
+class wxRibbonButtonBar;
 class wxBoxSizer;
 class wxMenu;
 
 namespace harrowg9 {
+
+class TabbedRibbonBar;
 
 struct RibbonCommandRules {
   std::function<void(platform::UINT command)> send;
@@ -35,10 +40,13 @@ class CCustRibbon : public wxPanel {
   // The ribbon drawn in a look (application_looks.h).
   void ApplyLook(int lookId);
   void SaveQuickAccessState() const;
-  // The application menu under its button (F10 and Alt+F too).
+  ~CCustRibbon() override;
+
+  // The application menu under its button.
   void ShowApplicationMenu();
   const QuickAccessState& QuickAccess() const { return quickAccess_; }
-  wxRibbonBar* Bar() const { return bar_; }
+  wxRibbonBar* Bar() const;
+  const RibbonKeyTips& KeyTips() const { return *keyTips_; }
 
  private:
   void BuildRibbon();
@@ -47,17 +55,32 @@ class CCustRibbon : public wxPanel {
   void ToggleQuickAccessCommand(platform::UINT command);
   void SetMinimized(bool minimized);
   void Arrange();
-  std::unique_ptr<wxMenu> MakeMenu(const std::vector<RibbonMenuEntry>& entries);
+  // `pictureSize` 0: entries without pictures.
+  std::unique_ptr<wxMenu> MakeMenu(const std::vector<RibbonMenuEntry>& entries, int pictureSize = 0);
   std::string LabelOf(platform::UINT command) const;
+  std::vector<KeyTipTarget> FirstRowKeyTips();
+  std::vector<KeyTipTarget> CategoryKeyTips(std::size_t category);
+  // A key tip's press of a button: its command, or its menu under it.
+  void PressButton(const RibbonButton& button, wxRibbonButtonBar& buttons, int id);
+
+  // Where each category's buttons stand: the button bar and the id in it.
+  struct PlacedButton {
+    const RibbonButton* button;
+    wxRibbonButtonBar* buttons;
+    int id;
+  };
 
   RibbonCommandRules rules_;
   RibbonContent content_;
   QuickAccessState quickAccess_;
   wxBoxSizer* sizer_ = nullptr;
   wxWindow* applicationButton_ = nullptr;
-  wxRibbonBar* bar_ = nullptr;
-  wxPanel* topRow_ = nullptr;
+  TabbedRibbonBar* bar_ = nullptr;
+  std::vector<std::vector<PlacedButton>> placed_;
+  std::vector<wxWindow*> tabRowControls_;
   wxPanel* quickAccessRow_ = nullptr;
+  std::vector<wxWindow*> quickAccessButtons_;  // the shown commands', then the drop-down's
+  std::unique_ptr<RibbonKeyTips> keyTips_;
 };
 
 }  // namespace harrowg9

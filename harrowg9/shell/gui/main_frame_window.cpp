@@ -159,6 +159,20 @@ class WxMainFrameWindow : public FrameWindow {
       event.Veto();
       procedure(platform::WM_CLOSE, 0, 0);
     });
+    // Keys reach the window only through a focused child, and the ribbon's key tips with them:
+    // back in front with none (its dialog gone), the child that had the focus last takes it.
+    frame_->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+      event.Skip();
+      lastFocus_ = wxWindow::FindFocus();
+    });
+    frame_->Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+      event.Skip();
+      if (!event.GetActive() || !frame_) return;
+      wxWindow* focus = wxWindow::FindFocus();
+      if (focus != nullptr && wxGetTopLevelParent(focus) == frame_) return;
+      if (lastFocus_) lastFocus_->SetFocus();
+      else if (tree_) tree_->SetFocus();
+    });
     frame_->Bind(wxEVT_ICONIZE, [procedure](wxIconizeEvent& event) {
       event.Skip();
       if (event.IsIconized()) procedure(platform::WM_SIZE, kSizeMinimized, 0);
@@ -206,7 +220,7 @@ class WxMainFrameWindow : public FrameWindow {
     MakeRibbon();
     aui_->Update();
     MakeStatusBar();
-    MakeMenuBar();
+    BindKeys();
   }
 
   void ApplyLook(int lookId) override {
@@ -371,40 +385,32 @@ class WxMainFrameWindow : public FrameWindow {
     bar->SetStatusWidths(kStatusPaneCount, widths);
     for (int pane = 0; pane < kStatusPaneCount; ++pane)
       bar->SetStatusText(wxString::FromUTF8(pendingPanes_[pane]), pane);
+    bar->Bind(wxEVT_CONTEXT_MENU, [this, bar](wxContextMenuEvent& event) {
+      const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxPoint(5, 5) : bar->ScreenToClient(event.GetPosition());
+      ShowBarsMenu(bar, at);
+    });
   }
 
-  void MakeMenuBar() {
-    auto* bar = new wxMenuBar;
-    for (const CommandGroup group : MenuGroups()) {
-      auto* menu = new wxMenu;
-      for (const FrameCommand& command : FrameCommandTable()) {
-        if (command.group != group || command.label.empty()) continue;
-        const int id = platform::WxIdFromDesigned(static_cast<int>(command.id));
-        menu->Append(id, wxString::FromUTF8(command.label), wxEmptyString,
-                     IsCheckable(command.id) ? wxITEM_CHECK : wxITEM_NORMAL);
-        frame_->Bind(wxEVT_MENU, [this, designed = command.id](wxCommandEvent&) {
-          procedure_(platform::WM_COMMAND, designed, 0);
-        }, id);
-        frame_->Bind(wxEVT_UPDATE_UI, [this, designed = command.id](wxUpdateUIEvent& event) {
-          event.Enable(models_.isEnabled(designed));
-          if (IsCheckable(designed)) event.Check(models_.isChecked(designed));
-        }, id);
-      }
-      bar->Append(menu, wxString::FromUTF8("&" + CommandGroupTitle(group)));
-    }
-    frame_->SetMenuBar(bar);
-    // Keys of the commands without a menu entry, and Alt+F for the application menu.
-    const int applicationMenu = wxWindow::NewControlId();
-    wxAcceleratorEntry keys[] = {
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, platform::WxIdFromDesigned(ID_NEXT_PANE)),
-        wxAcceleratorEntry(wxACCEL_ALT, 'F', applicationMenu),
-    };
-    frame_->SetAcceleratorTable(wxAcceleratorTable(2, keys));
+  // The bars' menu: the program's tool bar and the status bar, each shown or not.
+  void ShowBarsMenu(wxWindow* bar, const wxPoint& at) {
+    enum { kToolbarEntry = 1, kStatusBarEntry = 2 };
+    wxMenu menu;
+    menu.AppendCheckItem(kToolbarEntry, wxString::FromUTF8(FindFrameCommand(ID_PROGRAM_TOOLBAR)->label));
+    menu.Check(kToolbarEntry, models_.isChecked(ID_PROGRAM_TOOLBAR));
+    menu.Enable(kToolbarEntry, models_.isEnabled(ID_PROGRAM_TOOLBAR));
+    menu.AppendCheckItem(kStatusBarEntry, kStatusBarLabel);
+    menu.Check(kStatusBarEntry, frame_->GetStatusBar() != nullptr && frame_->GetStatusBar()->IsShown());
+    const int chosen = bar->GetPopupMenuSelectionFromUser(menu, at);
+    if (chosen == kToolbarEntry) procedure_(platform::WM_COMMAND, ID_PROGRAM_TOOLBAR, 0);
+    if (chosen == kStatusBarEntry) ToggleStatusBar();
+  }
+
+  // F6 moves between the panes; every other command is on the ribbon, with its key tips.
+  void BindKeys() {
+    wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, platform::WxIdFromDesigned(ID_NEXT_PANE))};
+    frame_->SetAcceleratorTable(wxAcceleratorTable(1, keys));
     frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { procedure_(platform::WM_COMMAND, ID_NEXT_PANE, 0); },
                  platform::WxIdFromDesigned(ID_NEXT_PANE));
-    frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-      if (ribbon_) ribbon_->ShowApplicationMenu();
-    }, applicationMenu);
   }
 
   std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
@@ -417,6 +423,7 @@ class WxMainFrameWindow : public FrameWindow {
   wxWeakRef<OutlookBar> outlook_;
   wxWeakRef<CCustRibbon> ribbon_;
   wxWeakRef<TaskTreeWindow> tree_;
+  wxWeakRef<wxWindow> lastFocus_;
   wxWeakRef<CListViewWindow> list_;
   wxWeakRef<CharrowgleamPreview> preview_;
   std::string pendingPanes_[kStatusPaneCount];

@@ -3,7 +3,7 @@
 // receives the frame's messages (on the main thread). Once the frame hands it its models it
 // shows, as docked panes, the outlook bar (the task tree and the summary and history pages) on
 // the left, the file list in the middle and the preview dock below, the seven status panes, and
-// a menu bar made from the frame's command table whose entries follow the frame's rules.
+// above them the ribbon (cust_ribbon.h), whose buttons and menus follow the frame's rules.
 #include <memory>
 #include <vector>
 

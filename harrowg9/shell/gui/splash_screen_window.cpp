@@ -1,6 +1,7 @@
 #include "harrowg9/shell/gui/splash_screen_window.h"
 #include "harrowg9/shell/gui/startup_splash.h"
 
+#include <wx/evtloop.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -15,6 +16,8 @@ namespace {
 constexpr int kFadeInMilliseconds = 500;
 constexpr int kFadeOutMilliseconds = 200;
 constexpr int kFadeSteps = 10;
+constexpr int kMapTries = 100;
+constexpr int kMapWaitMilliseconds = 5;
 constexpr int kTextMargin = 11;
 
 // Our start-up picture: the product's name on a dark band, room for the loading text below.
@@ -94,6 +97,16 @@ void CSplashScreenEx::Show() {
   const bool fade = (style_ & kSplashFadeIn) && CanSetTransparent();
   if (fade) SetTransparent(0);
   wxFrame::ShowWithoutActivating();
+  // Start-up shows the splash before the event loop runs: the display server maps the window
+  // only once its events are dispatched, and nothing can be drawn on an unmapped window.
+  {
+    wxGUIEventLoop loop;
+    const wxEventLoopActivator active(wxEventLoopBase::GetActive() == nullptr ? &loop : wxEventLoopBase::GetActive());
+    for (int tries = 0; tries < kMapTries && !painted_; ++tries) {
+      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+      wxMilliSleep(kMapWaitMilliseconds);
+    }
+  }
   if (fade) Fade(true, kFadeInMilliseconds);
   Update();
   if (timeout_ != 0) timer_.StartOnce(timeout_);
@@ -151,6 +164,7 @@ void CSplashScreenEx::Redraw() {
 }
 
 void CSplashScreenEx::OnPaint(wxPaintEvent&) {
+  painted_ = true;
   wxAutoBufferedPaintDC dc(this);
   if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0);
   dc.SetFont(font_);

@@ -66,6 +66,7 @@ class CSplashScreenEx : public wxFrame {
   wxColour textColour_{0, 0, 0};
   wxTimer timer_;
   bool hiding_ = false;
+  bool painted_ = false;  // the display server has asked for the picture once
 };
 
 }  // namespace harrowg9

@@ -15,6 +15,7 @@
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/quick_access_state.h"
 #include "harrowg9/shell/ribbon_content.h"
+#include "harrowg9/shell/ribbon_key_tips.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
@@ -190,6 +191,68 @@ TEST(RibbonContent, EveryLabelledCommandHasOnePlaceAndEveryEntryAFrameCommand) {
   for (const platform::UINT id : {57601u, 148u, 57607u, 57609u, 57606u, 32792u, 32795u, 32796u, 32808u, 32932u,
                                   32933u, 8736u, 32861u, 43953u})
     EXPECT_NE(std::find(extras.begin(), extras.end(), id), extras.end()) << id;
+}
+
+// Every row of tips names each place once: no tip empty, none the start of another; the first
+// row leaves the digits to the quick-access toolbar and "F" to the application button.
+TEST(RibbonContent, EveryRowOfKeyTipsNamesEachPlaceOnce) {
+  const auto expectOneEach = [](const std::vector<std::string>& tips) {
+    for (std::size_t one = 0; one < tips.size(); ++one) {
+      EXPECT_FALSE(tips[one].empty()) << one;
+      for (std::size_t other = 0; other < tips.size(); ++other)
+        if (one != other) {
+          EXPECT_NE(tips[other].rfind(tips[one], 0), 0u) << tips[one] << " starts " << tips[other];
+        }
+    }
+  };
+  for (const int osClass : {4, 6}) {
+    const RibbonContent ribbon = BuildRibbon(osClass);
+    std::vector<std::string> first = {ribbon.applicationKeyTip};
+    for (const RibbonCategory& category : ribbon.categories) first.push_back(category.keyTip);
+    for (const RibbonButton& button : ribbon.tabRowButtons) first.push_back(button.keyTip);
+    for (std::size_t index = 0; index < QuickAccessOffered().size() + 1; ++index)
+      first.push_back(QuickAccessKeyTip(index));
+    expectOneEach(first);
+    for (const RibbonCategory& category : ribbon.categories) {
+      SCOPED_TRACE(category.label);
+      std::vector<std::string> buttons;
+      for (const RibbonPanel& panel : category.panels)
+        for (const RibbonButton& button : panel.buttons) buttons.push_back(button.keyTip);
+      expectOneEach(buttons);
+    }
+  }
+  // Tips come from the labels where they can: the tabs' initials, a button's word further on
+  // when its first is taken.
+  const RibbonContent ribbon = BuildRibbon(6);
+  EXPECT_EQ(ribbon.applicationKeyTip, "F");
+  std::vector<std::string> tabs;
+  for (const RibbonCategory& category : ribbon.categories) tabs.push_back(category.keyTip);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"B", "R", "T", "O", "V"}));
+  const std::vector<RibbonButton>& backup = ribbon.categories[0].panels[0].buttons;
+  EXPECT_EQ(backup[0].keyTip, "N");
+  EXPECT_EQ(backup[3].keyTip, "S");  // "Backup/Shutdown": B is "Backup"'s
+}
+
+TEST(RibbonContent, KeyTipsTypedSoFarNameOnePlaceSomeOrNone) {
+  const std::vector<std::string> quickAccess = {QuickAccessKeyTip(0), QuickAccessKeyTip(8), QuickAccessKeyTip(9),
+                                                QuickAccessKeyTip(17), QuickAccessKeyTip(18)};
+  EXPECT_EQ(quickAccess, (std::vector<std::string>{"1", "9", "09", "01", "0A"}));
+  EXPECT_EQ(AssignKeyTips({"Open", "Open", "Options"}, {"O"}), (std::vector<std::string>{"P", "E", "T"}));
+  struct Case {
+    const char* typed;
+    KeyTipMatch match;
+    std::size_t found;
+  };
+  const std::vector<std::string> tips = {"B", "09", "01"};
+  for (const Case& c : {Case{"B", KeyTipMatch::Whole, 0}, Case{"0", KeyTipMatch::Partial, 0},
+                        Case{"01", KeyTipMatch::Whole, 2}, Case{"02", KeyTipMatch::None, 0},
+                        Case{"X", KeyTipMatch::None, 0}, Case{"", KeyTipMatch::None, 0}}) {
+    std::size_t found = 0;
+    EXPECT_EQ(MatchKeyTip(tips, c.typed, found), c.match) << c.typed;
+    if (c.match == KeyTipMatch::Whole) {
+      EXPECT_EQ(found, c.found) << c.typed;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/registry_helpers.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
@@ -140,6 +141,34 @@ TEST_F(StartupTest, OptionPagesStartFromTheStoredDisplayAndDiscChoices) {
     EXPECT_EQ(platform::GetProfileInt("CD", "MAPI", 77), static_cast<platform::UINT>(c.ownRecorder));
     app.ExitInstance(0);
   }
+  platform::WriteProfileString("CD", nullptr, nullptr);
+}
+
+// A service child runs for a user whose own store it cannot reach: the disc choice comes from
+// that user's machine-wide value, also where the store it can see says otherwise.
+TEST_F(StartupTest, ServiceChildTakesTheDiscChoiceFromTheUsersMachineValue) {
+  const std::string ownUser = UserName;
+  const struct {
+    int stored;     // "MAPI" in the store of the process's own user
+    int mirrored;   // "MAPI" in ann's machine-wide values
+  } cases[] = {{0, 1}, {1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mirrored);
+    platform::WriteProfileInt("CD", "MAPI", c.stored);
+    AssignUserName("ann");
+    ASSERT_EQ(EnsureUserMachineSection(kProductKey), 1);
+    ASSERT_EQ(WriteUserMachineInt(kProductKey, "MAPI", c.mirrored), 1);
+    AssignUserName(ownUser);
+
+    HarrowgleamApp app(runner_, timers_);
+    environment_.commandLine = "C:\\HG\\Harrowg9 /S ann";
+    ASSERT_EQ(app.InitInstance(environment_), platform::TRUE);
+    EXPECT_EQ(ServiceChildFlag, 1);
+    EXPECT_EQ(UseDiscWriterServer.load(), c.mirrored == 0 ? 1 : 0);
+    app.ExitInstance(0);
+    ServiceChildFlag = 0;
+  }
+  AssignUserName(ownUser);
   platform::WriteProfileString("CD", nullptr, nullptr);
 }
 

@@ -11,7 +11,6 @@
 
 #include "lanvik32/documents/cgm_player.h"
 #include "lanvik32/documents/cgm_services.h"
-#include "lanvik32/documents/flatten_bezier.h"
 #include "lanvik32/documents/tests/cgm_builder.h"
 #include "lanvik32/image/clipboard_copy.h"
 #include "lanvik32/image/dib_bitmaps.h"
@@ -54,16 +53,13 @@ class CgmPlayerTest : public CodecTest {
   void SetUp() override {
     CodecTest::SetUp();
     block_ = SettingsBlock();
-    palette_.resize(sizeof(platform::LOGPALETTE) + 256 * sizeof(platform::PALETTEENTRY));
-    block_->PaletteEntries = reinterpret_cast<platform::LOGPALETTE*>(palette_.data());
-    block_->PaletteColorCount = 256;
+    GiveBlockAPalette();
     RegisterCgmDrawingServices();
     SetPictureDialogs(&answers_);
   }
   void TearDown() override {
     ReleaseWorkImage();
     SetPictureDialogs(nullptr);
-    block_->PaletteEntries = nullptr;
     CodecTest::TearDown();
   }
   static std::string Scene() { return hgtest::DataPath("drawings/scene.cgm"); }
@@ -103,7 +99,6 @@ class CgmPlayerTest : public CodecTest {
   }
 
   ViewerSettingsBlock* block_ = nullptr;
-  std::vector<unsigned char> palette_;
   AreaAnswers answers_;
 };
 
@@ -289,33 +284,6 @@ TEST_F(CgmPlayerTest, TextTakesItsFaceHeightAndColour) {
   EXPECT_EQ(Render(canvas, Path("text.cgm")), 1);
   EXPECT_GT(canvas.Count(0x0000FF), 10);
   EXPECT_EQ(canvas.Count(0x000000), 0);
-}
-
-TEST_F(CgmPlayerTest, CurvesAreCollectedWhileAnObjectIsFilled) {
-  // The curve flattening appends its control points to the block's point buffer instead of
-  // drawing, growing the buffer as it fills.
-  const HGLOBAL buffer = platform::GlobalAlloc(platform::GHND, 2 * sizeof(platform::POINT));
-  block_->WPGPointBuffer = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer));
-  block_->WPGPointCount = 0;
-  block_->WPGPointCapacity = 2;
-  block_->WPGObjectFilled = 1;
-  Canvas canvas(20, 20);
-  FlattenBezier(canvas.dc(), 0, 0, 0, 16, 16, 16, 16, 0);
-  EXPECT_EQ(block_->WPGPointCount, 32u);
-  EXPECT_GE(block_->WPGPointCapacity, 32u);
-  EXPECT_EQ(canvas.Count(kWhite), 400) << "nothing drawn";
-  const HGLOBAL grown = reinterpret_cast<HGLOBAL>(static_cast<std::uintptr_t>(block_->WPGPointBuffer));
-  const auto* points = static_cast<const platform::POINT*>(platform::GlobalLock(grown));
-  ASSERT_NE(points, nullptr);
-  EXPECT_EQ(points[31].x, 16);
-  EXPECT_EQ(points[31].y, 0);
-  EXPECT_EQ(points[0].x, 0);
-  platform::GlobalUnlock(grown);
-  platform::GlobalFree(grown);
-  block_->WPGPointBuffer = 0;
-  block_->WPGObjectFilled = 0;
-  FlattenBezier(canvas.dc(), 0, 0, 0, 16, 16, 16, 16, 0);
-  EXPECT_LT(canvas.Count(kWhite), 400);
 }
 
 TEST_F(CgmPlayerTest, OutputsReplayTheDirectDrawing) {

@@ -1,5 +1,6 @@
 // Text extraction from every document kind the viewer reads, against the texts written beside
-// the fixtures by tools/documents/make_document_fixtures.py; compound files against olefile.
+// the fixtures by tools/documents/make_document_fixtures.py and against peer readers; compound
+// files against olefile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "lanvik32/documents/document_conversion.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/document_types.h"
+#include "lanvik32/documents/rtf_reader.h"
 #include "lanvik32/documents/search_preparation.h"
 #include "lanvik32/documents/word_pieces.h"
 #include "lanvik32/image/library_state.h"
@@ -36,6 +38,7 @@ const Fixture kFixtures[] = {
     {"word97_plain.doc", kWordDocument},  {"wp6.wpd", kWordPerfectDocument},    {"wp5.wp", kWordPerfectDocument},
     {"amipro.sam", kAmiProDocument},      {"works.wps", kWorksDocument},        {"works_stream.wps", kWorksDocument},
     {"compound.wpd", kWordPerfectDocument},     {"word97_oracle.doc", kWordDocument},
+    {"wp5_peer.wp", kWordPerfectDocument},      {"wp6_peer.wpd", kWordPerfectDocument},
 };
 
 // Runs of blanks and line breaks as one blank, none at the ends.
@@ -67,18 +70,74 @@ TEST(DocumentText, EveryKindGivesItsText) {
   }
 }
 
-TEST(DocumentText, AgreesWithPeersOnWord97Files) {
-  // catdoc is the oracle: antiword reads the minimal file too, but now and then crashes on it.
-  if (!hgtest::HaveProgram("catdoc")) GTEST_SKIP() << "catdoc is not installed";
-  for (const char* name : {"word97_oracle.doc", "office97.doc"}) {
-    const std::string path = hgtest::DataPath(name);
-    const std::optional<DocumentData> data = ReadDocumentData(path, kWordDocument);
-    ASSERT_TRUE(data) << name;
-    const std::optional<DocumentText> ours = ExtractDocumentText(*data);
-    ASSERT_TRUE(ours) << name;
+// A peer's reading of a document, whitespace normalised beside ours. Each peer reads only some
+// of the fixtures: antiword and wvWare refuse, or crash on, the flat and minimal Word files our
+// generator writes (they look for streams and tables only a word processor leaves), antiword
+// also the office suite's file ("text stream too small"); wpd2text reads WordPerfect files only
+// with a word processor's product and file type bytes, and skips function codes differently
+// from the layout our reader follows, so its fixtures hold none; wps2text reads none of our
+// Works files (it wants a full text stream with its format tables).
+struct PeerReading {
+  const char* name;
+  const char* program;
+  std::string (*command)(const std::string& path);
+};
+
+// unrtf's plain-text form writes the code page's bytes unconverted; its HTML form spells every
+// character out, so that is read and its tags dropped (a tab is a run of no-break spaces there).
+// It reads \u escapes differently, dropping the word behind the fallback byte, so our own
+// report.rtf, which has one, is left out.
+const char kUnrtfText[] =
+    "/usr/bin/python3 -c \"import html,re,sys; page=sys.stdin.buffer.read().decode('latin-1'); "
+    "body=re.sub(r'(?s).*<body[^>]*>','',page).replace('<br>','\\n').replace('&nbsp;',' '); "
+    "print(html.unescape(re.sub(r'<[^>]*>','',body)))\"";
+
+const PeerReading kPeerReadings[] = {
     // catdoc notes a fast-saved file in a line of its own.
-    const std::string theirs = hgtest::ShellOutput("catdoc -d utf-8 '" + path + "' | grep -v 'fast-saved'");
-    EXPECT_EQ(Normalised(ours->text), Normalised(theirs)) << name;
+    {"word97_oracle.doc", "catdoc", [](const std::string& path) { return "catdoc -d utf-8 " + path + " | grep -v fast-saved"; }},
+    {"office97.doc", "catdoc", [](const std::string& path) { return "catdoc -d utf-8 " + path; }},
+    // catdoc heads a Write file with a warning line; it reads Word for DOS and Word 1.x files
+    // from their header on and keeps a form feed's and a DOS hyphen's bytes, so only Write agrees.
+    {"write.wri", "catdoc", [](const std::string& path) { return "catdoc -d utf-8 " + path + " | grep -v 'garbage expected'"; }},
+    // antiword now and then dies on the minimal file; a run that ends well is its answer.
+    {"word97_oracle.doc", "antiword",
+     [](const std::string& path) {
+       return "for run in 1 2 3 4 5; do antiword -m UTF-8.txt " + path + " && exit 0; done; exit 1";
+     }},
+    {"office97.doc", "wvWare",
+     [](const std::string& path) { return "wvWare --charset=utf-8 -x /usr/share/wv/wvText.xml " + path + " 2>/dev/null"; }},
+    {"wp5_peer.wp", "wpd2text", [](const std::string& path) { return "wpd2text " + path; }},
+    {"wp6_peer.wpd", "wpd2text", [](const std::string& path) { return "wpd2text " + path; }},
+    {"office.rtf", "unrtf", [](const std::string& path) { return "unrtf --html --nopict " + path + " | " + kUnrtfText; }},
+};
+
+std::optional<std::string> OurReading(const std::string& path) {
+  if (path.ends_with(".rtf")) {
+    const RtfDocument document = ReadRtf(hgtest::ReadFile(path));
+    if (!document.valid) return std::nullopt;
+    return PlainTextOf(document.runs);
+  }
+  int type = 0;
+  if (SniffDocumentType(path.c_str(), &type) != 1) return std::nullopt;
+  const std::optional<DocumentData> data = ReadDocumentData(path, type);
+  if (!data) return std::nullopt;
+  const std::optional<DocumentText> text = ExtractDocumentText(*data);
+  if (!text) return std::nullopt;
+  return text->text;
+}
+
+TEST(DocumentText, AgreesWithPeers) {
+  // unrtf writes pictures it meets into the working folder; --nopict keeps them out, and the
+  // folder is the test's own all the same.
+  const std::string folder = hgtest::MakeTempDir();
+  for (const PeerReading& reading : kPeerReadings) {
+    if (!hgtest::HaveProgram(reading.program)) continue;
+    const std::string path = hgtest::DataPath(reading.name);
+    const std::optional<std::string> ours = OurReading(path);
+    ASSERT_TRUE(ours) << reading.name;
+    const std::string theirs =
+        hgtest::ShellOutput("cd " + hgtest::ShellQuote(folder) + " && " + reading.command(hgtest::ShellQuote(path)));
+    EXPECT_EQ(Normalised(*ours), Normalised(theirs)) << reading.name << " by " << reading.program;
   }
 }
 

@@ -75,7 +75,8 @@ TEST(ExactEngines, AgreeWithBruteForceOverRandomTexts) {
   std::mt19937 random(7);
   const std::string alphabet = "abAB c,\n1\xE9";
   for (int round = 0; round < 3000; ++round) {
-    const std::string text = RandomText(random, 1 + random() % 80, alphabet);
+    // Now and then a long text, where the byte engine changes its way of skipping part way.
+    const std::string text = RandomText(random, 1 + random() % (round % 10 == 0 ? 5000 : 80), alphabet);
     const std::string term = RandomText(random, 1 + random() % 4, "abAB1");
     const bool matchCase = random() % 2 == 0;
     const bool wholeWord = random() % 2 == 0;

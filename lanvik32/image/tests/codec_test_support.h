@@ -59,7 +59,18 @@ class CodecTest : public ::testing::Test {
     ASSERT_NE(LANVIK32Init(nullptr), nullptr);
     folder_ = hgtest::MakeTempDir("codec");
   }
-  void TearDown() override { DetachLibrary(); }
+  void TearDown() override {
+    // The block lets go of a palette buffer the test owns before the library frees the block.
+    if (!palette_.empty()) SettingsBlock()->PaletteEntries = nullptr;
+    DetachLibrary();
+  }
+  // A 256-entry palette buffer for the block, as the host gives it, owned by the test.
+  void GiveBlockAPalette() {
+    palette_.resize(sizeof(platform::LOGPALETTE) + 256 * sizeof(platform::PALETTEENTRY));
+    ViewerSettingsBlock& block = *SettingsBlock();
+    block.PaletteEntries = reinterpret_cast<platform::LOGPALETTE*>(palette_.data());
+    block.PaletteColorCount = 256;
+  }
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   // Writes the bytes to a file of the folder and gives its path.
@@ -71,6 +82,9 @@ class CodecTest : public ::testing::Test {
   void Run(const std::string& command) const { ASSERT_EQ(hgtest::RunShell(command + " 2>/dev/null"), 0) << command; }
 
   std::string folder_;
+
+ private:
+  std::vector<std::uint8_t> palette_;
 };
 
 inline ViewerImageInfo InfoOf(int (*reader)(platform::FileHandle, ViewerImageInfo*), const std::string& path,

@@ -55,16 +55,13 @@ class MetafileTest : public CodecTest {
   void SetUp() override {
     CodecTest::SetUp();
     block_ = SettingsBlock();
-    palette_.resize(sizeof(platform::LOGPALETTE) + 256 * sizeof(platform::PALETTEENTRY));
-    block_->PaletteEntries = reinterpret_cast<platform::LOGPALETTE*>(palette_.data());
-    block_->PaletteColorCount = 256;
+    GiveBlockAPalette();
     SetPictureDialogs(&answers_);
   }
   void TearDown() override {
     ReleaseWorkImage();
     ReleaseMetafile();
     SetPictureDialogs(nullptr);
-    block_->PaletteEntries = nullptr;
     CodecTest::TearDown();
   }
   static std::string Fixture(const std::string& name) { return hgtest::DataPath("metafiles/" + name); }
@@ -115,7 +112,6 @@ class MetafileTest : public CodecTest {
 
   ViewerSettingsBlock* block_ = nullptr;
   AreaAnswers answers_;
-  std::vector<std::uint8_t> palette_;
 };
 
 TEST_F(MetafileTest, EachKindFillsTheBoundsItIsGiven) {

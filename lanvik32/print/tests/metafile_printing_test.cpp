@@ -1,6 +1,6 @@
 // Metafiles and clipboard files printed on a printer the test owns (documents kept as PDF files,
 // read back with pdfinfo, pdftoppm and pdftotext): the drawing over the page, one document a
-// copy, Cancel, what a clipboard file holds instead of a metafile, and CGM drawings.
+// copy, Cancel, what a clipboard file holds instead of a metafile, and CGM and WordPerfect drawings.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -174,6 +174,30 @@ TEST_F(MetafilePrintingTest, CgmDrawingPrintsOneDocumentACopyWithinItsAspect) {
   EXPECT_EQ(Documents(), 2);
   platform::SetPrintSpooler(platform::FolderPrintSpooler("", spool_));
   EXPECT_EQ(PrintCGMFile(0, drawing), 1) << "no printer";
+}
+
+TEST_F(MetafilePrintingTest, AWpgPictureIsFittedToThePageOnceACopy) {
+  if (!hgtest::HaveProgram("pdfinfo") || !hgtest::HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+  // A red square (tools/make_wpg_fixtures.py): as wide as the page, so about width / height of it.
+  const std::filesystem::path library = std::filesystem::path(hgtest::DataPath("x")).parent_path().parent_path().parent_path().parent_path();
+  const std::string square = (library / "documents/tests/data/wpg/wpg1_high_index.wpg").string();
+  block_->CurrentTypeCode = 24;
+  block_->PrintCopies = 2;
+  EXPECT_EQ(MyPrintFile(square), 0);
+  EXPECT_EQ(Documents(), 2);
+  EXPECT_EQ(window_.title, "Printing: wpg1_high_index.wpg");
+  const std::string info = hgtest::ShellOutput("pdfinfo " + spool_ + "/job1.pdf");
+  EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+  const double share = RedShare(spool_ + "/job1.pdf");
+  EXPECT_GT(share, 0.6);
+  EXPECT_LT(share, 0.85);
+  // A file that is no picture prints nothing; Cancel aborts the document.
+  EXPECT_EQ(MyPrintFile(RedDrawing()), 0);
+  EXPECT_EQ(Documents(), 2);
+  block_->PrintCopies = 1;
+  window_.cancelAtServe = window_.serves;
+  EXPECT_EQ(MyPrintFile(square), 1);
+  EXPECT_EQ(Documents(), 2);
 }
 
 }  // namespace

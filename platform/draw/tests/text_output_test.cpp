@@ -142,5 +142,29 @@ TEST_F(DrawTextTest, ExtTextOutPlacesEachCharacterAtItsAdvance) {
   EXPECT_EQ(right.Snapshot(), spaced.Snapshot());
 }
 
+TEST_F(DrawTextTest, AFontWidthSqueezesTheGlyphsAcross) {
+  // The same text in the font at its natural width and at half its average character width:
+  // measured and drawn about half as wide, as tall as before.
+  const std::string text = "Squeezed text";
+  Canvas natural(400, 40), narrow(400, 40);
+  Prepare(natural);
+  TEXTMETRIC metrics{};
+  GetTextMetrics(natural.dc(), &metrics);
+  const HFONT half = CreateFont(-16, metrics.tmAveCharWidth / 2, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
+                                OUT_TT_ONLY_PRECIS, 0, 0, 0, "Liberation Sans");
+  SetBkMode(narrow.dc(), TRANSPARENT);
+  SelectObject(narrow.dc(), half);
+  const int full = Width(natural.dc(), text), squeezed = Width(narrow.dc(), text);
+  EXPECT_NEAR(squeezed, full / 2, full / 10);
+  TextOut(natural.dc(), 0, 5, text.c_str(), static_cast<int>(text.size()));
+  TextOut(narrow.dc(), 0, 5, text.c_str(), static_cast<int>(text.size()));
+  const RECT wide = Ink(natural), thin = Ink(narrow);
+  EXPECT_NEAR(thin.right - thin.left, (wide.right - wide.left) / 2, full / 10);
+  EXPECT_EQ(thin.bottom - thin.top, wide.bottom - wide.top);
+  EXPECT_LE(thin.right, squeezed + 1);
+  SelectObject(narrow.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(half);
+}
+
 }  // namespace
 }  // namespace platform::draw

@@ -38,10 +38,12 @@
 #include "harrowg9/disc/gui/kit_burn_dialog.h"
 #include "harrowg9/disc/mc_burn_dialog.h"
 #include "harrowg9/disc/mc_cd_burner.h"
+#include "harrowg9/disc/tests/disc_writer_server.h"
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
 #include "platform/com/com_types.h"
+#include "platform/com/hresult_text.h"
 #include "platform/disc/disc_image.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/recorder.h"
@@ -51,7 +53,6 @@
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
 #include "platform/gui/testing/xdotool_input.h"
-#include "platform/process/module_loader.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
 
@@ -113,12 +114,7 @@ class DiscDialogsTest : public ::testing::Test {
   void SetUp() override {
     if (!hgtest::HaveProgram("xdotool") || !hgtest::HaveProgram("tesseract") || !hgtest::HaveProgram("xorriso"))
       GTEST_SKIP() << "xdotool, tesseract and xorriso are needed";
-    platform::HMODULE server = platform::LoadLibrary(hgtest::BinPath("falkwren.so"));
-    ASSERT_NE(server, nullptr);
-    auto registerServer =
-        reinterpret_cast<platform::DllRegisterServerFunction>(platform::GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(registerServer, nullptr);
-    ASSERT_EQ(registerServer(), platform::S_OK);
+    CallServerExport("DllRegisterServer");
     platform::SetRegistryKey("Brindlecot");
     platform::SetProfileName("Harrowgleam\\9.00");
     WindowsMajorVersion = 6;
@@ -647,6 +643,29 @@ TEST_F(DiscDialogsTest, KitCommandDialogsAreRefusedWhileABurnHoldsTheKit) {
   SetKitBurnWindowFactory({});
   EXPECT_TRUE(Shows(erase, "Device or Disc is not ready.")) << testing::PrintToString(erase);
   EXPECT_TRUE(Shows(info, "Device or Disc is not ready.")) << testing::PrintToString(info);
+}
+
+// With the disc writer server gone, a query the user started ends in one box holding the
+// system's own reason, read back from the screen, and answers that there is no writer.
+TEST_F(DiscDialogsTest, QueryWithoutTheServerShowsTheSystemsReasonInABox) {
+  Declare('E', platform::kMediaCdR);
+  UseDiscWriterServer = 1;
+  CallServerExport("DllUnregisterServer");
+  std::string shown;
+  int writers = -1;
+  {
+    hgtest::DialogAnswerer answerer;
+    answerer.Press({platform::IDOK}, [&] {
+      shown = platform::OneLine(hgtest::ReadShownDialog("Harrowgleam"));
+      return !shown.empty();
+    });
+    writers = CountDiscRecorders();
+    EXPECT_EQ(answerer.PendingAnswers(), 0u);
+    EXPECT_EQ(answerer.Dialogs().size(), 1u);
+  }
+  CallServerExport("DllRegisterServer");
+  EXPECT_EQ(writers, 0);
+  EXPECT_NE(shown.find(platform::FormatHResultMessage(platform::REGDB_E_CLASSNOTREG)), std::string::npos) << shown;
 }
 
 }  // namespace

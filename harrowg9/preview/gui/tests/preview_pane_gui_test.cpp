@@ -422,5 +422,32 @@ TEST_F(PreviewPaneTest, CgmDrawingShowsInTheGeneralView) {
   })) << text;
 }
 
+TEST_F(PreviewPaneTest, WpgDrawingShowsInTheGeneralView) {
+  // tools/make_wpg_fixtures.py's lines picture: a red triangle top right, a blue rectangle bottom
+  // left, fitted into the view with its aspect kept.
+  const std::string path = std::string(HG_DOCUMENT_FIXTURES) + "/wpg/wpg2_lines.wpg";
+  hosting_.PreviewFile(path, 24, false);
+  ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::General);
+  CPreview* view = pane_->Frame()->GeneralView();
+  EXPECT_EQ(view->Preview().TypeCode(), 24);
+  const auto count = [](const wxImage& image, int x0, int y0, int x1, int y1, unsigned char r, unsigned char g,
+                        unsigned char b) {
+    int found = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        found += image.GetRed(x, y) == r && image.GetGreen(x, y) == g && image.GetBlue(x, y) == b ? 1 : 0;
+    return found;
+  };
+  wxImage shot;
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] {
+    if (!hgtest::CaptureScreen(*view, shot)) return false;
+    const int w = shot.GetWidth(), h = shot.GetHeight();
+    return count(shot, w / 2, 0, w, h / 2, 255, 0, 0) > 50 && count(shot, 0, h / 2, w / 2, h, 0, 0, 255) > 50;
+  }));
+  const int w = shot.GetWidth(), h = shot.GetHeight();
+  EXPECT_EQ(count(shot, 0, 0, w / 2, h / 2, 255, 0, 0), 0) << "the triangle is on the right";
+  EXPECT_EQ(count(shot, w / 2, h / 2, w, h, 0, 0, 255), 0) << "the blue rectangle is on the left";
+}
+
 }  // namespace
 }  // namespace harrowg9

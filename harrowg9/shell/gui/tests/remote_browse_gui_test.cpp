@@ -1,4 +1,4 @@
-// The remote-server browser reached from the main window's menu entry on an FTP task, as a user
+// The remote-server browser reached from the main window's ribbon button on an FTP task, as a user
 // meets it under Xvfb, against pyftpdlib and vsftpd on 127.0.0.1: the password a task does not
 // keep is typed with real keys, the rows are read back from the screen with tesseract and Escape
 // closes the browser; a folder's Save To runs a real restore run that downloads the folder and
@@ -9,7 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
-#include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -89,29 +89,41 @@ class RemoteBrowseGui : public test::TaskTreeTest {
   CPasswordDlg::Runner previousPassword_;
 };
 
-// The main window over the tasks, with the task selected and the browse entry found in its menu bar.
+// The ribbon's button bar under `root` that holds the button; null when none does.
+wxRibbonButtonBar* ButtonBarHolding(wxWindow& root, int buttonId) {
+  for (wxWindow* child : root.GetChildren()) {
+    auto* buttons = wxDynamicCast(child, wxRibbonButtonBar);
+    if (buttons != nullptr && buttons->GetItemById(buttonId) != nullptr) return buttons;
+    if (wxRibbonButtonBar* deeper = ButtonBarHolding(*child, buttonId)) return deeper;
+  }
+  return nullptr;
+}
+
+// The main window over the tasks, with the task selected and the browse button found on its ribbon.
 struct ShownFrame {
   TestClock clock;
   CMainFrame frame{clock};
   wxFrame* window = nullptr;
+  wxRibbonButtonBar* buttons = nullptr;
   int entryId = platform::WxIdFromDesigned(ID_BROWSE_REMOTE_SERVER);
 
-  wxMenuItem* Show(const std::string& task) {
+  wxRibbonButtonBar* Show(const std::string& task) {
     if (!frame.Create(CreateMainFrameWindow)) return nullptr;
     frame.SetActiveRunCount([] { return 0; });
     frame.TreeView().LoadAllTasks();
     frame.Window().Show(true);
     window = dynamic_cast<wxFrame*>(hgtest::WaitForWindow("Harrowgleam 9"));
-    if (window == nullptr || window->GetMenuBar() == nullptr) return nullptr;
+    if (window == nullptr) return nullptr;
     frame.WindowProc(UM_SELECT_TREE_ITEM, 0, frame.TreeView().FindTaskItem(task));
     window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    return window->GetMenuBar()->FindItem(entryId);
+    buttons = ButtonBarHolding(*window, entryId);
+    return buttons;
   }
-  // The menu entry chosen; returns when what it opened has closed.
+  // The button clicked; returns when what it opened has closed.
   void Choose() {
-    wxCommandEvent chosen(wxEVT_MENU, entryId);
-    chosen.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(chosen);
+    wxRibbonButtonBarEvent chosen(wxEVT_RIBBONBUTTONBAR_CLICKED, entryId, buttons, buttons->GetItemById(entryId));
+    chosen.SetEventObject(buttons);
+    buttons->GetEventHandler()->ProcessEvent(chosen);
   }
   bool Close() {
     window->Close();
@@ -140,10 +152,8 @@ TEST_P(RemoteBrowseOnPeers, MenuEntryOnAnFtpTaskAsksThePasswordAndShowsTheServer
   WriteFtpTask("Site", server, 0);
 
   ShownFrame shown;
-  wxMenuItem* entry = shown.Show("Site");
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->GetItemLabelText(), "Browse Remote Server");
-  EXPECT_TRUE(entry->IsEnabled());
+  ASSERT_NE(shown.Show("Site"), nullptr);
+  EXPECT_TRUE(shown.frame.IsCommandEnabled(ID_BROWSE_REMOTE_SERVER));
 
   hgtest::BackgroundInput input;
   hgtest::DialogAnswerer answerer;

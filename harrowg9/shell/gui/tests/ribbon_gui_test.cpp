@@ -1,10 +1,12 @@
 // The main window's ribbon as a user meets it under the test display: its tabs and buttons read
 // from the screen, a tab chosen with the mouse, the look's colours probed and kept over a
-// restart, the application menu worked from the keyboard, and the About and Disk Space dialogs
-// read back.
+// restart, the application menu and the key tips worked from the keyboard, the status bar's
+// menu, and the About and Disk Space dialogs read back.
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
 #include <wx/listctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -13,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -22,6 +25,7 @@
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/shell/gui/cust_ribbon.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"
@@ -74,6 +78,40 @@ wxPoint WordCentre(const wxImage& picture, int rowHeight, const std::string& wor
   }
   return {-1, -1};
 }
+
+// How many pixels of the screenshot's area have the blue of the application menu's pictures.
+int PicturePixels(const std::string& png, const wxRect& area) {
+  wxImage image;
+  if (!std::filesystem::exists(png) || !image.LoadFile(png, wxBITMAP_TYPE_PNG)) return 0;
+  const wxRect inside = area.Intersect(wxRect(image.GetSize()));
+  int count = 0;
+  for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+    for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
+      if (image.GetRed(x, y) == 40 && image.GetGreen(x, y) == 110 && image.GetBlue(x, y) == 180) ++count;
+  return count;
+}
+
+// A menu popped up from `anchor` runs its own loop: the input thread waits here for it to open.
+class MenuOpening {
+ public:
+  explicit MenuOpening(wxWindow& anchor) {
+    anchor.Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+      event.Skip();
+      std::lock_guard lock(mutex_);
+      open_ = true;
+      opened_.notify_all();
+    });
+  }
+  bool Wait() {
+    std::unique_lock lock(mutex_);
+    return opened_.wait_for(lock, hgtest::kGuiTimeout, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
 
 class RibbonGui : public ::testing::Test {
  protected:
@@ -178,38 +216,134 @@ TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart)
       << restarted.GetAsString().utf8_string() << " vs " << plain.GetAsString().utf8_string();
 }
 
-// Alt+F opens the application menu; the keys choose "Exit" at its foot, which closes the window
-// through the close path that stores the quick-access state.
+// Alt+F opens the application menu, its entries with their pictures (the screen holds many more
+// pixels of the pictures' blue while it is open); the keys choose "Exit" at its foot, which
+// closes the window through the close path that stores the quick-access state.
 TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
   Shown shown;
   Show(shown);
   wxWindow* button = wxWindow::FindWindowByName("application button", shown.window);
   ASSERT_NE(button, nullptr);
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool menuOpen = false;
-  button->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-    event.Skip();
-    std::lock_guard lock(mutex);
-    menuOpen = true;
-    opened.notify_all();
-  });
+  MenuOpening opening(*button);
   ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  // The pictures are read on the input's thread: the PNG reader is set up here first.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  // The menu opens under its button, left of the tabs.
+  const wxRect menuArea(wxPoint(0, button->GetScreenRect().GetBottom() + 1),
+                        wxSize(shown.bar->GetScreenPosition().x, 2000));
+  const std::string closedScreen = hgtest::MakeTempDir("screens") + "/closed.png";
+  const std::string openScreen = hgtest::MakeTempDir("screens") + "/open.png";
   hgtest::BackgroundInput input;
   // The menu runs its own loop: the keys come from a thread of their own, the second ones once
-  // the menu is open.
+  // the menu is open and drawn.
+  // The screen is taken with a plain process: wx's own runner needs the main thread.
+  const auto takeScreen = [](const std::string& png) {
+    return std::system(("import -window root '" + png + "' 2>/dev/null").c_str()) == 0;
+  };
   input.StartWhenIdle([&] {
+    if (!takeScreen(closedScreen)) return false;
     if (!hgtest::Xdotool("key alt+f")) return false;
-    std::unique_lock lock(mutex);
-    if (!opened.wait_for(lock, hgtest::kGuiTimeout, [&] { return menuOpen; })) return false;
-    lock.unlock();
+    if (!opening.Wait()) return false;
+    const auto drawn = [&] { return takeScreen(openScreen) &&
+                                    PicturePixels(openScreen, menuArea) > PicturePixels(closedScreen, menuArea) + 1500; };
+    bool pictured = false;
+    for (int attempt = 0; attempt < 50 && !pictured; ++attempt) pictured = drawn();
     return hgtest::Xdotool("key Up Return");
   });
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !platform::IsWindow(shown.frame.GetSafeHwnd()); }));
   EXPECT_TRUE(input.Wait());
+  EXPECT_GT(PicturePixels(openScreen, menuArea), PicturePixels(closedScreen, menuArea) + 1500);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "Number Commands", -1), 3u);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "MFCRibbonBar-0", 0), static_cast<platform::UINT>(ID_NEW_TASK));
+}
+
+// The bars' menu, as a right click on the status bar opens it: its last entry, "Status Bar",
+// hides the status bar.
+TEST_F(RibbonGui, TheStatusBarsMenuHidesTheStatusBar) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
+  Shown shown;
+  Show(shown);
+  auto* frame = wxDynamicCast(shown.window, wxFrame);
+  ASSERT_NE(frame, nullptr);
+  wxStatusBar* status = frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->IsShownOnScreen(); }));
+  MenuOpening opening(*status);
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  const wxPoint at = status->GetScreenPosition() + wxPoint(30, status->GetSize().y / 2);
+  hgtest::BackgroundInput input;
+  input.StartWhenIdle([&] {
+    return hgtest::MouseAt(at, "click 3") && opening.Wait() && hgtest::Xdotool("key --delay 80 Up Return");
+  });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !status->IsShown(); }));
+  EXPECT_TRUE(input.Wait());
+}
+
+// The key tips as a user works them: Alt shows the first row over the window (its yellow tips
+// on the screen), a tab's letter opens the tab with its buttons' tips, Escape steps back, a
+// button's letter presses it, Alt with a tab's letter goes straight to it, and a drop-down's
+// letter opens its menu for the arrows.
+TEST_F(RibbonGui, KeyTipsReachTabsButtonsAndMenusFromTheKeyboard) {
+  if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
+  Shown shown;
+  Show(shown);
+  auto* ribbon = dynamic_cast<CCustRibbon*>(shown.bar->GetParent());
+  ASSERT_NE(ribbon, nullptr);
+  const RibbonKeyTips& tips = ribbon->KeyTips();
+  using Tips = std::vector<std::string>;
+  const auto tipsOnScreen = [&] {
+    const wxImage image = Capture(*shown.bar);
+    int tipPixels = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+      for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 225) ++tipPixels;
+    return tipPixels > 50;
+  };
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+
+  ASSERT_TRUE(hgtest::Xdotool("key alt"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tips.Shown(); }));
+  EXPECT_EQ(tips.ShownTips(), (Tips{"F", "B", "R", "T", "O", "V", "C", "A", "H", "1", "2", "3", "4"}));
+  EXPECT_TRUE(hgtest::RunEventsUntil(tipsOnScreen));
+
+  ASSERT_TRUE(hgtest::Xdotool("key r"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return shown.bar->GetActivePage() == 1 && tips.ShownTips().size() == 5; }));
+  EXPECT_EQ(tips.ShownTips(), (Tips{"R", "P", "F", "E", "S"}));
+  ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tips.ShownTips().size() == 13; }));
+  ASSERT_TRUE(hgtest::Xdotool("key Escape"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !tips.Shown(); }));
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !tipsOnScreen(); }));
+
+  // Alt with the Restore tab's letter, then "Previous Version"'s: its dialog opens.
+  std::string title;
+  hgtest::ModalScript previous([&](wxDialog& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(hgtest::Xdotool("key alt+r"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tips.ShownTips().size() == 5; }));
+  ASSERT_TRUE(hgtest::Xdotool("key p"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return previous.Ran(); }));
+  EXPECT_FALSE(tips.Shown());
+  EXPECT_NE(title.find("Previous"), std::string::npos) << title;
+
+  // "List View" on the View tab opens its menu; its first entry, Large Icons, is chosen by keys.
+  wxWindow* viewButtons = FindChild<wxRibbonButtonBar>(*shown.bar->GetPage(4));
+  ASSERT_NE(viewButtons, nullptr);
+  MenuOpening opening(*viewButtons);
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam 9"));
+  ASSERT_FALSE(shown.frame.IsCommandChecked(ID_VIEW_LARGEICON));
+  hgtest::BackgroundInput input;
+  input.StartWhenIdle([&] {
+    if (!hgtest::Xdotool("key alt v l")) return false;
+    if (!opening.Wait()) return false;
+    return hgtest::Xdotool("key Down Return");
+  });
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return shown.frame.IsCommandChecked(ID_VIEW_LARGEICON); }));
+  EXPECT_TRUE(input.Wait());
+  EXPECT_FALSE(tips.Shown());
 }
 
 class InfoDialogsGui : public RibbonGui {

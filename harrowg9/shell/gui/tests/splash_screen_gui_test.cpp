@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/weakref.h>
 
 #include "harrowg9/shell/gui/splash_screen_window.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "hgtest/test_root.h"
 
 namespace harrowg9 {
 namespace {
@@ -52,6 +54,28 @@ TEST(SplashScreenGui, ThePictureShowsInItsShapeWithItsTextAndHideTakesItAway) {
 
   splash->Hide();
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !alive; }));
+}
+
+// Start-up shows the splash before the program's event loop runs: it is on the screen at once
+// all the same, read by a screenshot taken before any event is handled.
+TEST(SplashScreenGui, ShownBeforeTheEventLoopRunsItIsDrawnAtOnce) {
+  if (!hgtest::HaveProgram("import")) GTEST_SKIP() << "ImageMagick reads the screen";
+  auto* splash = new CSplashScreenEx;
+  ASSERT_TRUE(splash->Create(nullptr, "", 0, kSplashCenterScreen));
+  ASSERT_TRUE(splash->SetBitmap(Disc(), 255, 0, 255));
+  const std::string shot = hgtest::Root() + "/before_the_loop.png";
+  {
+    const wxEventLoopActivator noLoopYet(nullptr);
+    splash->Show();
+    ASSERT_EQ(hgtest::RunShell("import -window root " + shot + " 2>/dev/null"), 0);
+  }
+  const wxImage image(wxString::FromUTF8(shot), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(image.IsOk());
+  const wxRect rect = splash->GetScreenRect();
+  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  EXPECT_EQ(wxColour(image.GetRed(centre.x, centre.y), image.GetGreen(centre.x, centre.y), image.GetBlue(centre.x, centre.y)),
+            *wxRED);
+  splash->Hide();
 }
 
 }  // namespace

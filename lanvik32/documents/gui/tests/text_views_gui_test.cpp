@@ -1,10 +1,11 @@
 // The text views as a user meets them on a display: an RTF preview read back from the screen,
 // its line count as the status bar reads it, Find Next moving the selection, and a right click
-// reaching the preview window without moving the selection.
+// reaching the preview window without moving the selection, and word wrap toggled.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "lanvik32/documents/rtf_reader.h"
 #include "lanvik32/documents/text_find.h"
 #include "lanvik32/documents/text_views.h"
+#include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
@@ -108,7 +110,8 @@ TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
 }
 
 // An RTF an office suite wrote (tools/make_office_fixtures.sh): its bold heading and its text
-// on the screen, and its paragraphs as the status bar counts them.
+// on the screen, its paragraphs as the status bar counts them, and Find Next moving through
+// every hit, the later ones behind accented letters and a euro sign.
 TEST(TextViewsOnScreen, OfficeSuiteRtfShowsItsBoldHeading) {
   const ViewerSettingsAllocation settings = AllocateViewerSettingsBlock();
   ASSERT_NE(LANVIK32Init(settings.handle), nullptr);
@@ -135,6 +138,83 @@ TEST(TextViewsOnScreen, OfficeSuiteRtfShowsItsBoldHeading) {
   })) << "read: " << read;
   // Five paragraphs and the empty line after the last break.
   EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 6);
+
+  ViewerSettingsBlock* block = lanvik32::SettingsBlock();
+  std::strcpy(block->FindText, "the");
+  block->FindMatchCase = 0;
+  block->FindWholeWord = 0;
+  FindTextinFile(window, nullptr);
+  ASSERT_EQ(FindPreviewState(window)->FindHit, 1);
+  std::string lowered = GetWindowText(edit);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::vector<LONG> expected;
+  for (std::size_t at = lowered.find("the"); at != std::string::npos; at = lowered.find("the", at + 3)) {
+    expected.push_back(static_cast<LONG>(at));
+  }
+  ASSERT_EQ(expected.size(), 4u) << "The archive, the accounts, The last, the report";
+  for (const LONG hit : expected) {
+    ASSERT_EQ(FindRTF(window), 1) << hit;
+    CHARRANGE range;
+    SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(range.cpMin, hit);
+    EXPECT_EQ(range.cpMax, hit + 3);
+  }
+  EXPECT_EQ(FindRTF(window), 0);
+  EXPECT_EQ(FindRTF(window), 0);
+
+  SendMessage(edit, WM_CLOSE, 0, 0);
+  FreePreviewState(window);
+  frame->Destroy();
+}
+
+// Word wrap as the user toggles it: off, the end of a long line lies past the window's right
+// edge; on, it wraps into view; off again, it is gone. The text is not loaded again, so the
+// selection stays where it was.
+TEST(TextViewsOnScreen, WordWrapTogglesWithoutReloading) {
+  const ViewerSettingsAllocation settings = AllocateViewerSettingsBlock();
+  ViewerSettingsBlock* block = LANVIK32Init(settings.handle);
+  ASSERT_NE(block, nullptr);
+  block->ScreenPixelsPerInchX = 96;  // the host writes the screen's resolution at start
+  const std::string path = hgtest::MakeTempDir() + "/notes.txt";
+  hgtest::WriteFile(path,
+                    "Backup notes start with this long line that keeps going well past the right edge of the "
+                    "window and closes with Tuesday evening\r\nShort line\r\n");
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Wrapped text", wxDefaultPosition, wxSize(480, 320));
+  auto* preview = new wxWindow(frame, wxID_ANY);
+  const HWND window = WindowHandleOf(preview);
+  PreviewState* state = AttachPreviewState(window);
+  ASSERT_NE(state, nullptr);
+  state->WrapToWindow = 0;
+  frame->Show();
+  ASSERT_EQ(OpenText(window, path.c_str()), 1);
+  const HWND edit = state->ContentWindow;
+  const std::string text = GetWindowText(edit);
+  CHARRANGE chosen{0, 6};
+  SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&chosen));
+
+  const auto shows = [&](bool lineEnd) {
+    std::string read;
+    const bool seen = hgtest::RunEventsUntil([&] {
+      wxImage picture;
+      if (!hgtest::CaptureScreen(*frame, picture)) return false;
+      read = hgtest::ReadText(picture);
+      return read.find("start with this") != std::string::npos && read.find("Short line") != std::string::npos &&
+             (read.find("Tuesday evening") != std::string::npos) == lineEnd;
+    });
+    EXPECT_TRUE(seen) << (lineEnd ? "wrapped" : "unwrapped") << ", read: " << read;
+  };
+  shows(false);
+  for (const int wrap : {1, 0}) {
+    state->WrapToWindow = wrap;
+    SetEditWidth(window, edit);
+    shows(wrap != 0);
+    EXPECT_EQ(GetWindowText(edit), text);
+    CHARRANGE kept;
+    SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&kept));
+    EXPECT_EQ(kept.cpMin, chosen.cpMin);
+    EXPECT_EQ(kept.cpMax, chosen.cpMax);
+  }
 
   SendMessage(edit, WM_CLOSE, 0, 0);
   FreePreviewState(window);
