@@ -11,16 +11,20 @@
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/preview/add_on_viewer.h"
 #include "harrowg9/preview/dib_file.h"
+#include "harrowg9/preview/metafile_picture.h"
 #include "harrowg9/preview/preview_dibs.h"
 #include "harrowg9/preview/preview_palettes.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/text_views.h"
+#include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/packed_dib.h"
+#include "lanvik32/image/video_frames.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
 #include "platform/draw/bitmaps.h"
+#include "platform/draw/coordinate_mapping.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
@@ -92,14 +96,14 @@ bool GeneralPreview::OpenFile(const std::string& path, int typeCode) {
   if (path.empty()) return false;
   site_.SetScrollSizes(0, 0);
 
-  const PreviewRoute route = RoutePreviewCode(typeCode);
-  state_->TypeCode = static_cast<std::uint16_t>(route.routed);
+  const int routed = RoutePreviewCode(typeCode);
+  state_->TypeCode = static_cast<std::uint16_t>(routed);
   std::snprintf(state_->PreviewPath, sizeof state_->PreviewPath, "%s", path.c_str());
 
-  if (route.routed == kMovieControlCode && site_.OpenInActiveMovie(path)) return true;
-  if (route.routed == kWebBrowserCode) {
+  if (routed == kMovieControlCode && site_.OpenInActiveMovie(path)) return true;
+  if (routed == kWebBrowserCode) {
     if (site_.OpenInWebBrowser(path)) return true;
-    state_->TypeCode = static_cast<std::uint16_t>(route.afterFirst);
+    state_->TypeCode = static_cast<std::uint16_t>(typeCode);
   }
 
   if (platform::HGLOBAL dib = DecodePicture()) {
@@ -309,7 +313,24 @@ bool GeneralPreview::OpenDrawing() {
     state_->ContentMetafile = metafile;
     return true;
   }
-  return false;
+  if (code < lanvik32::kClipboardFileType || code > lanvik32::kEmfType) return false;
+  if (platform::HGLOBAL picture = MetafilePicture(state_->PreviewPath, code)) {
+    SetPicture(picture);
+    if (state_->FitToWindow) site_.SetScrollSizes(0, 0);
+    else site_.SetScrollSizes(state_->ImageRight, state_->ImageBottom);
+    site_.Repaint();
+    return true;
+  }
+  // A drawing with no size of its own is played over the view on every paint.
+  if (!MetafilePlays(state_->PreviewPath, code)) return false;
+  site_.Repaint();
+  return true;
+}
+
+bool GeneralPreview::ShowsDrawing() const {
+  if (state_ == nullptr || state_->DisplayKind != kDisplayPainted) return false;
+  const int code = state_->TypeCode;
+  return code == kCgmCode || code == kWpgCode || (code >= lanvik32::kClipboardFileType && code <= lanvik32::kEmfType);
 }
 
 void GeneralPreview::FinishOpen() {
@@ -398,6 +419,17 @@ void GeneralPreview::PaintPicture(platform::HDC dc, int width, int height) {
   platform::FillRect(dc, &all, static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH)));
   if (state_ != nullptr && state_->DisplayKind == kDisplayDrawDib) {
     PaintFrame(dc, width, height);
+    return;
+  }
+  if (state_ != nullptr && (state_->DisplayKind == kDisplayMetafile || state_->DisplayKind == kDisplayAddOnMetafile) &&
+      state_->ContentMetafile != nullptr) {
+    // The drawing stretched over the whole area.
+    const int saved = platform::SaveDC(dc);
+    platform::SetMapMode(dc, platform::MM_ANISOTROPIC);
+    platform::SetViewportOrgEx(dc, 0, 0, nullptr);
+    platform::SetViewportExtEx(dc, width, height, nullptr);
+    platform::PlayMetaFile(dc, state_->ContentMetafile);
+    platform::RestoreDC(dc, saved);
     return;
   }
   const platform::HGLOBAL dib = Picture();
@@ -489,8 +521,21 @@ bool GeneralPreview::DrawDrawing() {
   UpdatePreviewArea(client.right - client.left, client.bottom - client.top);
   if (state_->TypeCode == kWpgCode) return PreviewWPGFile(window_, state_->PreviewPath) != 0;
   UseDefaultDisplayPalette();
-  PreviewCGMFile(window_, state_->PreviewPath);
+  if (state_->TypeCode == kCgmCode) PreviewCGMFile(window_, state_->PreviewPath);
+  else PlayMetafile(window_, state_->PreviewPath, state_->TypeCode);
   return true;
+}
+
+bool GeneralPreview::ShowsVideoFrame() const {
+  return PlaysInMovieControl() && state_->MciPositionTimer != 0 && state_->MediaLength != 0;
+}
+
+bool GeneralPreview::LoadVideoFrame() {
+  ViewerSettingsBlock* settings = Settings();
+  if (settings == nullptr || !ShowsVideoFrame()) return false;
+  ReleaseWorkImage();
+  settings->WorkPosition = std::min(state_->MediaPosition, state_->MediaLength - 1);
+  return lanvik32::AviFrameToDib(state_->PreviewPath, settings->WorkPosition, state_->MediaLength) != nullptr;
 }
 
 bool GeneralPreview::PlaysInMovieControl() const {

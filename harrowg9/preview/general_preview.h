@@ -86,11 +86,9 @@ class GeneralPreview {
   bool ShowsFont() const { return state_ != nullptr && state_->TypeCode == 7 && state_->DisplayKind == kDisplayPainted; }
   // The font's name and samples from the scroll position on; the scroll sizes follow the samples.
   bool DrawFont();
-  // A vector drawing is drawn through the window's own context too: white, then the picture.
-  bool ShowsDrawing() const {
-    return state_ != nullptr && (state_->TypeCode == kCgmCode || state_->TypeCode == kWpgCode) &&
-           state_->DisplayKind == kDisplayPainted;
-  }
+  // Vector drawings, and a metafile with no size of its own, are drawn through the window's own
+  // context too: white, then the picture.
+  bool ShowsDrawing() const;
   // False when the picture could not be read (a CGM drawing shows what could be read: true).
   bool DrawDrawing();
   // The client size less the scroll bars goes to the record and to the settings block.
@@ -98,6 +96,9 @@ class GeneralPreview {
   // Timers 132 and 133.
   void OnTimer(platform::UINT id);
 
+  // Drawings, icons, cursors and programs, which the view draws itself, are printed by the
+  // library from the file once the picture print options were chosen.
+  bool PrintsFromFile() const;
   // The view's commands (preview_view_commands.cpp).
   bool IsCommandEnabled(platform::UINT id) const;
   FlicPlayer* Flic() const { return flic_.get(); }
@@ -116,6 +117,11 @@ class GeneralPreview {
   void OnTrackBar(int position);
   // A sound or video plays in the site's movie control (the control's own code or a media code).
   bool PlaysInMovieControl() const;
+  // A video plays there: its current frame is what Copy and Print take.
+  bool ShowsVideoFrame() const;
+  // The current frame of the video, decoded from the file into the settings block's work
+  // picture; false when it cannot be.
+  bool LoadVideoFrame();
 
  private:
   platform::HGLOBAL DecodePicture();

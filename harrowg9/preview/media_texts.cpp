@@ -25,6 +25,16 @@ std::string MediaPositionText(std::uint32_t positionMs, std::uint32_t lengthMs) 
   return MinutesAndSeconds(positionMs, '.') + " : " + MinutesAndSeconds(lengthMs, '.');
 }
 
+std::string FramePositionText(std::uint32_t frame, std::uint32_t frames) {
+  return std::to_string(frame) + " : " + std::to_string(frames);
+}
+
+std::uint32_t FrameAtTime(std::uint32_t positionMs, std::uint32_t lengthMs, std::uint32_t frames) {
+  if (lengthMs == 0 || frames == 0) return 0;
+  const std::uint64_t frame = static_cast<std::uint64_t>(std::min(positionMs, lengthMs)) * frames / lengthMs;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(frame, frames));
+}
+
 int MediaTrackPosition(std::uint32_t positionMs, std::uint32_t lengthMs) {
   if (lengthMs == 0) return 0;
   const std::uint64_t scaled = static_cast<std::uint64_t>(std::min(positionMs, lengthMs)) * kTrackRange / lengthMs;

@@ -1,5 +1,6 @@
 #include "harrowg9/preview/preview_context_menus.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/preview/preview_routing.h"
 
 
 namespace harrowg9 {
@@ -7,7 +8,8 @@ namespace harrowg9 {
 int PreviewContextMenuId(int code) {
   if (code == 5) return 10167;
   if (code >= 300 && code <= 399) return 10160;
-  if (code >= 100 && code <= 199) return 10159;
+  // The movie control has no buttons of its own: it takes the media menu too.
+  if ((code >= 100 && code <= 199) || code == kMovieControlCode) return 10159;
   if (code == 1 || code == 2 || (code >= 20 && code <= 26)) return 10161;
   if (code >= 200 && code <= 299) return 237;
   return 10166;

@@ -58,20 +58,16 @@ const char* MediaKindText(int code) {
 
 }  // namespace
 
-PreviewRoute RoutePreviewCode(int code) {
-  PreviewRoute route{code, code};
+int RoutePreviewCode(int code) {
   switch (code) {
-    case 11: case 25: case 26: case 102: case 106: case 308: route.afterFirst = kWebBrowserCode; break;
-    case 103: route.afterFirst = kMovieControlCode; break;
-    default: break;
+    case 11: case 25: case 26: case 102: case 106: case 308:
+    case 302: case 307: case 401:
+      return kWebBrowserCode;
+    case 100: case 103: case 104: case 105:
+      return kMovieControlCode;
+    default:
+      return code;
   }
-  route.routed = route.afterFirst;
-  switch (route.afterFirst) {
-    case 302: case 307: case 401: route.routed = kWebBrowserCode; break;
-    case 100: case 104: case 105: route.routed = kMovieControlCode; break;
-    default: break;
-  }
-  return route;
 }
 
 int PictureCodeFromContent(std::string_view head) {

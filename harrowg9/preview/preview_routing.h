@@ -15,14 +15,10 @@ inline constexpr int kWebBrowserCode = 501;
 // The bytes the content test reads when a picture decoder gave nothing.
 inline constexpr std::size_t kPictureSniffBytes = 110;
 
-struct PreviewRoute {
-  int afterFirst;  // the code after the first replacements; a refused browser goes back to it
-  int routed;      // the code the chain starts with
-};
-
-// Web pages, office kinds and drawings go to the browser, movies and sound to the movie control;
-// the FLIC animation (101) keeps its code.
-PreviewRoute RoutePreviewCode(int code);
+// The code the chain starts with: web pages, office kinds and drawings go to the browser, movies
+// and sound to the movie control; the FLIC animation (101) keeps its code. A file the browser
+// refuses goes back to its own code, so that its previewer, status texts and menus follow it.
+int RoutePreviewCode(int code);
 
 // The picture code the first bytes show: 201 GIF, 202 JPEG, 0 neither.
 int PictureCodeFromContent(std::string_view head);

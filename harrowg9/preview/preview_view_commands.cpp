@@ -56,7 +56,8 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_FLIP_HORIZONTALLY:
     case ID_FLIP_VERTICALLY: return picture && !selectMode_;
     case ID_UNDO_TRANSFORM: return s != nullptr && s->AuxDib != nullptr && (code < 100 || code > 199);
-    case ID_PREVIEW_COPY: return s != nullptr && code != 104 && code != 105;
+    // A sound has nothing to copy, in the movie control too.
+    case ID_PREVIEW_COPY: return s != nullptr && code != 104 && code != 105 && (!movie || ShowsVideoFrame());
     case ID_PRINT_THRU_APPLICATION: return s != nullptr;
     case ID_PREVIEW_PRINT: return true;
     case ID_OPEN_APPLICATION:
@@ -80,6 +81,12 @@ bool GeneralPreview::IsCommandEnabled(platform::UINT id) const {
     case ID_MEDIA_SOUND: return movie;
     default: return false;
   }
+}
+
+bool GeneralPreview::PrintsFromFile() const {
+  if (state_ == nullptr || Picture() != nullptr || state_->DisplayKind == kDisplayRichEdit) return false;
+  const int code = state_->TypeCode;
+  return code == 1 || code == 2 || code == 5 || (code >= 20 && code <= 26) || (code >= 80 && code <= 99);
 }
 
 bool GeneralPreview::IsCommandChecked(platform::UINT id) const {
@@ -333,8 +340,17 @@ void GeneralPreview::CopyPicture() {
     platform::SendMessage(state_->ContentWindow, platform::WM_COPY, 0, 0);
     return;
   }
+  if (ShowsVideoFrame()) {
+    if (LoadVideoFrame()) CopyWorkImageToClipboard();
+    ReleaseWorkImage();
+    return;
+  }
   const platform::HGLOBAL picture = Picture();
-  if (picture == nullptr) return;
+  if (picture == nullptr) {
+    // Drawings, icons, cursors and frames: the library copies what the record shows.
+    MyPreviewClip(window_);
+    return;
+  }
   platform::HGLOBAL copy = nullptr;
   if (selectMode_ && selection_.right > selection_.left && selection_.bottom > selection_.top)
     copy = MyCropDIB(picture, selection_);

@@ -5,7 +5,8 @@
 # dock: the binary file as a hex dump (tesseract reads the offset and the first bytes, and with
 # "Preview Status Bar" on, "17 bytes"), the worksheet's cells and sheet count, the picture in its
 # own colours (pixel probes), the text file's lines with its kind; Return in the text tool bar's
-# find edit searches the text for the edit's word. Then the task is backed up again from the
+# find edit searches the text for the edit's word; a web page shows its heading and a sound plays
+# with its length and format in the status bar. Then the task is backed up again from the
 # Backup menu, and its run's lines show in the dock's "Event Log" tab: a pipe added to the source
 # is left out, which is said in red (pixel probes).
 set -uo pipefail
@@ -26,6 +27,16 @@ printf '\x4a\x4b\x4c\x4d\x80\x81\x82\x83\xfe\xff\x90\x91\x92\x93\x14\x15\x7a' >"
   done
 } | pnmtopng >"$src/marked.png"
 printf 'Quarterly invoice summary\nPaid in full\n' >"$src/notes.txt"
+printf '<html><body style="background:#fff;color:#000"><h1>Harbour Lights</h1></body></html>\n' >"$src/page.html"
+# Two seconds of a quiet tone, mono 16-bit at 8 kHz.
+python3 - "$src/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(1)
+    out.setsampwidth(2)
+    out.setframerate(8000)
+    out.writeframes(b"".join(struct.pack("<h", int(3000 * math.sin(i * 2 * math.pi * 440 / 8000))) for i in range(16000)))
+PY
 # A 1-2-3 worksheet, painted by the sheet view with its headers and its sheet count.
 cp "$(dirname "$0")/../../lanvik32/sheets/tests/data/values.wk1" "$src/values.wk1"
 
@@ -128,6 +139,33 @@ else
   fail "dock: the picture shows $green green and $blue blue pixels"
 fi
 shows picture_status "$dock" "colors" "(40, 30)" || fail "dock: the picture's status reads: $screen"
+# Copy from the picture's menu by keys (Shift+F10, then C): another program reads the desktop's
+# clipboard and finds the picture's own pixels.
+box="$(colour_box picture_place "$dock" 30,160,90)"
+if [[ -z "$box" ]]; then
+  fail "copy: the picture was not found"
+else
+  read -r left top _ _ <<<"$box"
+  xdotool mousemove "$left" "$top" click 1
+  key shift+F10
+  if shows picture_menu "0 0 $WIDTH $HEIGHT" "Scale Image"; then
+    key c
+    for _ in $(seq 1 25); do
+      xclip -o -selection clipboard -t image/png >"$shots/copied.png" 2>/dev/null && [[ -s "$shots/copied.png" ]] && break
+      sleep 0.2
+    done
+    copied="$(convert "$shots/copied.png" -format '%w %h' info: 2>/dev/null)"
+    copied_green="$(convert "$shots/copied.png" -format %c histogram:info:- 2>/dev/null | awk '/\(30,160,90\)|#1EA05A/ { split($0, n, ":"); t += n[1] } END { print t + 0 }')"
+    if [[ "$copied" == "40 30" && $copied_green == 280 ]]; then
+      echo "ok   picture copy"
+    else
+      fail "copy: the clipboard holds a picture of '$copied' with $copied_green green pixels"
+    fi
+  else
+    fail "copy: the picture's menu did not open: $screen"
+    key Escape
+  fi
+fi
 
 click_row notes.txt
 if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
@@ -151,6 +189,20 @@ else
     fail "find: Return in the find edit searched nothing: $screen"
   fi
 fi
+click_row page.html
+if shows web_page "$dock" "Harbour Lights"; then
+  echo "ok   web page"
+else
+  fail "dock: the web page does not read as expected: $screen"
+fi
+
+click_row tone.wav
+if shows sound "$dock" "00:02" "mono/16 bits" "kHz"; then
+  echo "ok   sound"
+else
+  fail "dock: the sound's status does not read as expected: $screen"
+fi
+
 # A backup run from the window: Alpha chosen in the tree, the Backup tab's "Backup" by key tips;
 # the run's lines (its files and the completion line) show in the dock's "Event Log" tab.
 point="$(word_point tree_run "$tree" Alpha)"

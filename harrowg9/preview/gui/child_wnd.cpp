@@ -165,10 +165,9 @@ bool CChildWnd::ReplaceView(PreviewViewClass view) {
     viewClass_ = PreviewViewClass::None;
   }
   if (view == PreviewViewClass::None) return false;
-  if (status_ == nullptr) {
-    status_ = new CMyStatusBar(this);
-    status_->Show(PreviewStatusFlag != 0);
-  }
+  if (status_ == nullptr) status_ = new CMyStatusBar(this);
+  // Each view starts with the status bar the option asks for: the web page control hid it.
+  status_->Show(PreviewStatusFlag != 0);
   if (view == PreviewViewClass::Hex) {
     auto* hex = new CHexView(this);
     hex->SetStatusWriter([this](int pane, const std::string& text) {

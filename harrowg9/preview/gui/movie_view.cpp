@@ -4,6 +4,8 @@
 
 #include <wx/mediactrl.h>
 
+#include "platform/base/path_map.h"
+
 namespace harrowg9 {
 namespace {
 
@@ -38,7 +40,10 @@ CActiveMovie::~CActiveMovie() {
   control_->Destroy();
 }
 
-bool CActiveMovie::Load(const std::string& path) { return control_->Load(wxString::FromUTF8(path)); }
+bool CActiveMovie::Load(const std::string& path) {
+  // The player opens files by their place on this machine.
+  return control_->Load(wxString::FromUTF8(platform::ToPosixPath(path)));
+}
 
 void CActiveMovie::Play() {
   if (open_ && control_->Play()) SetPlaying(true);
@@ -78,10 +83,7 @@ std::uint32_t CActiveMovie::PositionMs() const {
   return static_cast<std::uint32_t>(std::max<wxFileOffset>(0, control_->Tell()));
 }
 
-void CActiveMovie::FitParent() {
-  const wxSize client = control_->GetParent()->GetClientSize();
-  control_->SetSize(0, 0, client.x, client.y);
-}
+void CActiveMovie::Place(wxSize size) { control_->SetSize(0, 0, size.x, size.y); }
 
 void CActiveMovie::SetPlaying(bool playing) {
   playing_ = playing;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include <wx/gdicmn.h>
 #include <wx/timer.h>
 
 class wxMediaCtrl;
@@ -39,7 +40,8 @@ class CActiveMovie {
   bool IsPlaying() const { return playing_; }
   std::uint32_t LengthMs() const;
   std::uint32_t PositionMs() const;
-  void FitParent();
+  // Lays the control over the parent's top-left corner at that size.
+  void Place(wxSize size);
   wxMediaCtrl* Control() const { return control_; }
 
  private:

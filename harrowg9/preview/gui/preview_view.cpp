@@ -25,6 +25,7 @@
 #include "harrowg9/printing/gui/print_image_dialog.h"
 #include "harrowg9/printing/gui/print_text_dialog.h"
 #include "harrowg9/printing/print_option_dialogs.h"
+#include "lanvik32/image/video_frames.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -134,7 +135,9 @@ CPreview::CPreview(CChildWnd* frame)
 }
 
 CPreview::~CPreview() {
-  // The record's content goes while the window still exists.
+  // The record's content goes while the window still exists; the frame, maybe on its way out
+  // too, is left alone.
+  destroying_ = true;
   preview_->Close();
   HideProgress();
 }
@@ -172,6 +175,14 @@ void CPreview::OnCommand(platform::UINT id) {
     PrintText();
     return;
   }
+  if (id == ID_PREVIEW_PRINT && preview_->ShowsVideoFrame()) {
+    PrintVideoFrame();
+    return;
+  }
+  if (id == ID_PREVIEW_PRINT && preview_->PrintsFromFile()) {
+    PrintFromFile();
+    return;
+  }
   preview_->OnCommand(id);
   Refresh();
 }
@@ -182,8 +193,13 @@ void CPreview::FindText() {
 }
 
 void CPreview::SearchFindEdit(const std::string& text) {
-  if (browser_ != nullptr) browser_->Find(text);
-  else preview_->SearchText(text);
+  if (browser_ == nullptr) {
+    preview_->SearchText(text);
+    return;
+  }
+  // The page is searched by the browser engine; the text is kept as any find text is.
+  if (ViewerSettingsBlock* settings = PreviewHost().settings) CopyFindText(settings->FindText, text);
+  browser_->Find(text);
 }
 
 void CPreview::ShowContextMenu(wxPoint at) {
@@ -205,17 +221,30 @@ void CPreview::ShowContextMenu(wxPoint at) {
   PopupMenu(&menu, at);
 }
 
-void CPreview::PrintPicture() {
-  ViewerSettingsBlock* settings = PreviewHost().settings;
-  const std::string path = preview_->State()->PreviewPath;
-  if (settings == nullptr || !AllocPreviewTextBuffer(kViewerPathSize)) return;
-  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, path);
+bool CPreview::AskPictureOptions() {
+  if (PreviewHost().settings == nullptr || !AllocPreviewTextBuffer(kViewerPathSize)) return false;
+  CopyViewerPath(PreviewTextBuffer(), kViewerPathSize, preview_->State()->PreviewPath);
   CPrintImage choices(handle_);
-  if (RunPrintImageDialog(this, choices) != platform::IDOK) return;
+  return RunPrintImageDialog(this, choices) == platform::IDOK;
+}
+
+void CPreview::PrintPicture() {
+  if (!AskPictureOptions()) return;
   // The library prints its work picture: a copy of the one shown, let go afterwards.
+  ViewerSettingsBlock* settings = PreviewHost().settings;
   ReleaseWorkImage();
   settings->WorkDib = CopyGlobalBlock(preview_->Picture());
-  if (settings->WorkDib != nullptr) PrintWorkImage(path.c_str());
+  if (settings->WorkDib != nullptr) PrintWorkImage(preview_->State()->PreviewPath);
+  ReleaseWorkImage();
+}
+
+void CPreview::PrintFromFile() {
+  if (AskPictureOptions()) MyPreviewPrint(handle_);
+}
+
+void CPreview::PrintVideoFrame() {
+  if (!AskPictureOptions()) return;
+  if (preview_->LoadVideoFrame()) PrintWorkImage(preview_->State()->PreviewPath);
   ReleaseWorkImage();
 }
 
@@ -271,7 +300,7 @@ void CPreview::OnSized() {
   SetScrollSizes(scrollSize_.x, scrollSize_.y);
   FitChild();
   if (browser_ != nullptr) browser_->FitParent();
-  if (movie_ != nullptr) movie_->FitParent();
+  PlaceMovie();
   Refresh();
 }
 
@@ -355,6 +384,14 @@ bool CPreview::OpenMovie(const std::string& path) {
   }
   movie_->SetSound(GetPreviewProcessOptions().block.soundOff == 0);
   wave_ = ReadWaveFormat(path);
+  // A video's size and frame count, as the file tells them.
+  ViewerImageInfo video{};
+  const bool isVideo = lanvik32::ReadVideoInfo(path, &video, 1) != 0;
+  videoSize_ = isVideo ? wxSize(static_cast<int>(video.ImageWidth), static_cast<int>(video.ImageHeight)) : wxSize();
+  videoFrames_ = isVideo ? video.ImageColorCount : 0;
+  state->MciPositionTimer = videoFrames_ != 0 ? 1 : 0;
+  state->MciIsAviVideo = preview_->RequestedCode() == 100 ? 1 : 0;
+  PlaceMovie();
   state->ActiveXControl = movie_.get();
   return true;
 }
@@ -366,13 +403,37 @@ void CPreview::OnMovieChanged() {
   const std::uint32_t position = movie_->PositionMs();
   state->MediaOpen = movie_->IsOpen() ? 1 : 0;
   state->MediaPlaying = movie_->IsPlaying() ? 1 : 0;
+  SetStatusText(1, SoundLengthText(length, wave_));
+  SetTrackBar(MediaTrackPosition(position, length));
+  if (videoFrames_ != 0) {
+    // A video counts in frames.
+    const std::uint32_t frame = FrameAtTime(position, length, videoFrames_);
+    state->MediaLength = videoFrames_;
+    state->MediaPosition = frame;
+    state->MediaTrackPos = frame;
+    state->ZoomFactorX = 100.0f / static_cast<float>(videoFrames_);
+    SetStatusText(2, FramePositionText(frame, videoFrames_));
+    return;
+  }
   state->MediaLength = length;
   state->MediaPosition = position;
   state->MediaTrackPos = position;
   state->ZoomFactorX = length != 0 ? 100.0f / static_cast<float>(length) : 1.0f;
-  SetStatusText(1, SoundLengthText(length, wave_));
   SetStatusText(2, MediaPositionText(position, length));
-  SetTrackBar(MediaTrackPosition(position, length));
+}
+
+void CPreview::PlaceMovie() {
+  if (movie_ == nullptr) return;
+  wxSize size = GetClientSize();
+  PreviewState* state = preview_->State();
+  if (GetPreviewProcessOptions().block.videoWindow == 1) {
+    if (videoSize_.x > 0 && videoSize_.y > 0) size = videoSize_;
+    if (state != nullptr) {
+      state->VideoWidth = size.x;
+      state->VideoHeight = size.y;
+    }
+  }
+  movie_->Place(size);
 }
 
 void CPreview::MovieCommand(platform::UINT id) {
@@ -388,13 +449,10 @@ void CPreview::SeekMovie(int trackPosition) {
 }
 
 bool CPreview::OpenMediaPlayer(const std::string& path, int code) {
-  // Sounds and videos of the media codes play in the movie control too (a video the web page
-  // control refused comes here under the control's code); the animation player is the view's own.
-  const int media = code == kWebBrowserCode ? preview_->RequestedCode() : code;
-  if (media != 100 && media != 102 && media != 104 && media != 105) return false;
-  if (!OpenMovie(path)) return false;
-  preview_->State()->TypeCode = static_cast<std::uint16_t>(media);
-  return true;
+  // Sounds and videos of the media codes play in the movie control too; the animation player is
+  // the view's own.
+  if (code != 100 && code != 102 && code != 104 && code != 105) return false;
+  return OpenMovie(path);
 }
 
 void CPreview::CloseMedia() {
@@ -402,7 +460,7 @@ void CPreview::CloseMedia() {
   browser_.reset();
   movie_.reset();
   if (PreviewState* state = preview_->State()) state->ActiveXControl = nullptr;
-  if (hadBrowser) frame_->ShowStatusBar(PreviewStatusFlag != 0);
+  if (hadBrowser && !destroying_) frame_->ShowStatusBar(PreviewStatusFlag != 0);
 }
 
 void CPreview::SetBrowserZoom(int step) {

@@ -4,6 +4,7 @@
 // offers the context menu of the file's kind (Shift+F10 too), lays the progress bar into the
 // status bar while a picture decodes, plays animations on its timers, and hosts the web page and
 // movie controls.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,15 @@ class CPreview : public wxWindow, public PreviewViewSite {
   // The find edit's text goes to the settings block, the find sheet runs, and on OK its text is
   // searched for and shown in the edit.
   void FindText();
+  // The picture print options, run with the file's path in the text buffer; true on OK.
+  bool AskPictureOptions();
   // The picture printed after the picture print options were chosen.
   void PrintPicture();
+  // Drawings, icons, cursors and programs printed by the library from the file after the
+  // picture print options were chosen.
+  void PrintFromFile();
+  // The current frame of a playing video, after the picture print options were chosen.
+  void PrintVideoFrame();
   // Plain text and RTF printed by the library after the text print options were chosen.
   void PrintText();
   void Paint();
@@ -75,8 +83,12 @@ class CPreview : public wxWindow, public PreviewViewSite {
   bool OpenMovie(const std::string& path);
   // The record, the status texts and the trackbar follow the movie control.
   void OnMovieChanged();
+  // The movie control at the video's own size with "Video Window" on (a sound, or a size it
+  // cannot tell, takes the client area), else over the whole client area.
+  void PlaceMovie();
 
   CChildWnd* frame_;
+  bool destroying_ = false;
   platform::HWND handle_ = 0;
   std::unique_ptr<GeneralPreview> preview_;
   wxGauge* progress_ = nullptr;
@@ -84,6 +96,9 @@ class CPreview : public wxWindow, public PreviewViewSite {
   wxPoint scroll_{0, 0};
   std::unique_ptr<CWebBrowser> browser_;
   std::unique_ptr<CActiveMovie> movie_;
+  // The picture size and frame count of the video the movie control plays; none for a sound.
+  wxSize videoSize_;
+  std::uint32_t videoFrames_ = 0;
   // The format of the wave file the movie control plays, for the status bar.
   std::optional<WaveFormat> wave_;
 };

@@ -6,6 +6,8 @@
 #include <wx/filesys.h>
 #include <wx/webview.h>
 
+#include "platform/base/path_map.h"
+
 namespace harrowg9 {
 namespace {
 
@@ -31,7 +33,8 @@ CWebBrowser::~CWebBrowser() {
 }
 
 void CWebBrowser::Navigate(const std::string& path) {
-  view_->LoadURL(wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(path))));
+  // The engine opens files by their place on this machine.
+  view_->LoadURL(wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(platform::ToPosixPath(path)))));
 }
 
 void CWebBrowser::Reload() { view_->Reload(); }

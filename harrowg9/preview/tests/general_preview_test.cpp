@@ -21,12 +21,14 @@
 #include "harrowg9/preview/preview_routing.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/documents/tests/cgm_builder.h"
+#include "lanvik32/image/metafiles.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/printing.h"
 #include "platform/draw/window_dc.h"
 #include "platform/draw/window_surface.h"
 #include "platform/kernel/clipboard.h"
@@ -49,7 +51,10 @@ class RecordingSite : public PreviewViewSite {
     movieAsked.push_back(path);
     return movieWorks;
   }
-  bool OpenMediaPlayer(const std::string&, int) override { return false; }
+  bool OpenMediaPlayer(const std::string&, int code) override {
+    mediaAsked.push_back(code);
+    return mediaWorks;
+  }
   void CloseMedia() override { ++mediaClosed; }
   platform::HWND ShowProgress() override {
     ++progressShown;
@@ -72,6 +77,8 @@ class RecordingSite : public PreviewViewSite {
 
   bool browserWorks = false;
   bool movieWorks = false;
+  bool mediaWorks = false;
+  std::vector<int> mediaAsked;
   std::vector<std::string> browserAsked;
   std::vector<platform::UINT> movieCommands;
   std::vector<int> movieSeeks;
@@ -201,17 +208,12 @@ class GeneralPreviewTest : public ::testing::Test {
 
 TEST(PreviewRoutingTest, WebAndMovieCodesGoToTheirControls) {
   const struct {
-    int code, routed, afterFirst;
+    int code, routed;
   } cases[] = {
-      {11, 501, 501},  {25, 501, 501},  {26, 501, 501},  {102, 501, 501}, {106, 501, 501}, {308, 501, 501},
-      {302, 501, 302}, {307, 501, 307}, {401, 501, 401}, {103, 500, 500}, {100, 500, 100}, {104, 500, 104},
-      {105, 500, 105}, {101, 101, 101}, {208, 208, 208}, {300, 300, 300},
+      {11, 501},  {25, 501},  {26, 501},  {102, 501}, {106, 501}, {308, 501}, {302, 501}, {307, 501},
+      {401, 501}, {103, 500}, {100, 500}, {104, 500}, {105, 500}, {101, 101}, {208, 208}, {300, 300},
   };
-  for (const auto& c : cases) {
-    const PreviewRoute route = RoutePreviewCode(c.code);
-    EXPECT_EQ(route.routed, c.routed) << c.code;
-    EXPECT_EQ(route.afterFirst, c.afterFirst) << c.code;
-  }
+  for (const auto& c : cases) EXPECT_EQ(RoutePreviewCode(c.code), c.routed) << c.code;
   EXPECT_EQ(PictureCodeFromContent("GIF89a..."), 201);
   EXPECT_EQ(PictureCodeFromContent("\xFF\xD8\xFF\xE0"), 202);
   EXPECT_EQ(PictureCodeFromContent(std::string(200, 'G')), 0);
@@ -227,6 +229,16 @@ TEST_F(GeneralPreviewTest, RefusedBrowserSendsADocumentToTheDocumentChain) {
   EXPECT_LE(preview_->TypeCode(), 305);
   EXPECT_NE(site_.status[2].find(" lines"), std::string::npos);
   EXPECT_EQ(site_.statusFile, doc);
+  preview_->Close();
+
+  // A movie the browser refuses goes back to its own code: its player, status and menu follow.
+  site_.mediaWorks = true;
+  ASSERT_TRUE(preview_->OpenFile(Put("film.mov", std::string("\0\0\0\x14" "ftypqt  ", 12)), 102));
+  EXPECT_EQ(site_.browserAsked.size(), 2u);
+  EXPECT_EQ(site_.mediaAsked, std::vector<int>{102});
+  EXPECT_EQ(preview_->TypeCode(), 102);
+  EXPECT_EQ(site_.status[1], "QuickTime Movie");
+  EXPECT_EQ(PreviewContextMenuId(preview_->TypeCode()), 10159);
 }
 
 TEST_F(GeneralPreviewTest, AcceptedControlsShowTheFile) {
@@ -280,6 +292,12 @@ TEST(MediaTextsTest, LengthPositionAndTrackbar) {
   EXPECT_EQ(MediaTimeAtTrack(150, 3000), 3000u);
   EXPECT_EQ(MediaTimeAtTrack(-5, 3000), 0u);
   EXPECT_EQ(MediaTimeAtTrack(100, 4200000000u), 4200000000u);
+  // A video's place in frames: no overflow for long videos, never past the last.
+  EXPECT_EQ(FrameAtTime(1700, 6000, 60), 17u);
+  EXPECT_EQ(FrameAtTime(7000, 6000, 60), 60u);
+  EXPECT_EQ(FrameAtTime(4000000000u, 4200000000u, 3000000), 2857142u);
+  EXPECT_EQ(FrameAtTime(100, 0, 60), 0u);
+  EXPECT_EQ(FramePositionText(17, 60), "17 : 60");
 }
 
 TEST(WaveFormatTest, FormatChunkIsFoundAndToldInTheStatus) {
@@ -394,7 +412,7 @@ TEST(PreviewContextMenuTest, MenusFollowTheTypeCode) {
   } cases[] = {{5, 10167, ID_PREVIEW_PRINT},   {300, 10160, ID_FIND_TEXT},  {399, 10160, ID_WORD_WRAP},
                {101, 10159, ID_MEDIA_PLAY},    {1, 10161, ID_PREVIEW_COPY}, {24, 10161, ID_PRINT_THRU_APPLICATION},
                {208, 237, ID_ROTATE_RIGHT},    {250, 237, ID_CROP},         {0, 10166, ID_OPEN_APPLICATION},
-               {501, 10166, ID_NEW_HEX_WINDOW}};
+               {501, 10166, ID_NEW_HEX_WINDOW}, {500, 10159, ID_MEDIA_PAUSE}};
   for (const auto& c : cases) {
     EXPECT_EQ(PreviewContextMenuId(c.code), c.menu) << c.code;
     const std::vector<PreviewMenuEntry> menu = PreviewContextMenu(c.code);
@@ -447,6 +465,105 @@ TEST_F(GeneralPreviewTest, PicturesShowAsThePeersDecodeThem) {
   int width = 0, height = 0;
   Shown(width, height);
   EXPECT_EQ(width, 8);
+}
+
+// Drawings show at their own size on this screen, as 8-bit pictures over the halftone palette; one
+// with no size of its own is played over the view on every paint.
+TEST_F(GeneralPreviewTest, DrawingsShowAtTheirOwnSizeOrArePlayedOverTheView) {
+  const std::string folder = HG_METAFILE_FIXTURES;
+  const platform::HDC screen = platform::GetDC(0);
+  const int ppiX = platform::GetDeviceCaps(screen, platform::LOGPIXELSX);
+  const int ppiY = platform::GetDeviceCaps(screen, platform::LOGPIXELSY);
+  platform::ReleaseDC(0, screen);
+  constexpr std::uint32_t kRed = 0xFF0000;
+  // Placeable: 1000 x 500 units at 1440 an inch; enhanced: a frame of 5293 x 2643 hundredths of a mm.
+  const struct {
+    const char* file;
+    int code;
+    double width, height;
+    const char* kind;
+  } drawings[] = {
+      {"placeable.wmf", 21, 1000.0 * ppiX / 1440, 500.0 * ppiY / 1440, "Windows Metafile"},
+      {"shapes.emf", 22, 5293.0 * ppiX / 2540, 2643.0 * ppiY / 2540, "Windows Enhanced Metafile"},
+      {"enhanced.clp", 20, 5293.0 * ppiX / 2540, 2643.0 * ppiY / 2540, "Windows Clipboard"},
+  };
+  for (const auto& d : drawings) {
+    SCOPED_TRACE(d.file);
+    ASSERT_TRUE(preview_->OpenFile(folder + "/" + d.file, d.code));
+    EXPECT_EQ(preview_->TypeCode(), d.code);
+    EXPECT_EQ(site_.status[1], d.kind);
+    lanvik32::LockedDib picture(preview_->Picture());
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture.Layout().width, d.width, 1.0);
+    EXPECT_NEAR(picture.Layout().height, d.height, 1.0);
+    EXPECT_EQ(picture.Layout().bitCount, 8);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> shown = Shown(width, height);
+    // The red rectangle lies at a fifth of the width and a third of the height.
+    EXPECT_EQ(shown[static_cast<std::size_t>(height / 3 * width + width / 5)], kRed);
+    preview_->Close();
+  }
+
+  // A clipboard file's bitmap shows as it is stored.
+  ASSERT_TRUE(preview_->OpenFile(folder + "/bitmap.clp", 20));
+  lanvik32::LockedDib bitmap(preview_->Picture());
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap.Layout().width, 4);
+  EXPECT_EQ(bitmap.Layout().height, 2);
+  preview_->Close();
+
+  // A Windows metafile without a placeable header is played over the view's whole area.
+  ASSERT_TRUE(platform::SetWindowSurfaceSize(window_, 200, 100));
+  ASSERT_TRUE(preview_->OpenFile(folder + "/shapes.wmf", 21));
+  EXPECT_EQ(preview_->Picture(), nullptr);
+  ASSERT_TRUE(preview_->ShowsDrawing());
+  preview_->DrawDrawing();
+  const platform::WindowSurfaceImage played = platform::CopyWindowSurface(window_, platform::RECT{0, 0, 200, 100});
+  ASSERT_EQ(played.pixels.size(), 200u * 100u);
+  EXPECT_EQ(played.pixels[33 * 200 + 40], kRed);
+  EXPECT_EQ(played.pixels[2 * 200 + 2], 0xFFFFFFu);
+  // Copy hands the played drawing to the library, which puts it on the clipboard.
+  ASSERT_TRUE(platform::OpenClipboard(window_));
+  platform::EmptyClipboard();
+  platform::CloseClipboard();
+  preview_->OnCommand(ID_PREVIEW_COPY);
+  EXPECT_TRUE(platform::IsClipboardFormatAvailable(platform::CF_METAFILEPICT));
+
+  // A metafile handle (an add-on filter's) is stretched over the area it is painted into.
+  settings_.block->CurrentTypeCode = 21;
+  preview_->State()->ContentMetafile = lanvik32::LoadMetafileAsHandle(folder + "/shapes.wmf");
+  ASSERT_NE(preview_->State()->ContentMetafile, nullptr);
+  preview_->State()->DisplayKind = kDisplayAddOnMetafile;
+  const std::vector<std::uint32_t> painted = Painted(100, 50);
+  EXPECT_EQ(painted[16 * 100 + 20], kRed);
+  preview_->Close();
+
+  // A clipboard file holding only text, and a file that is no drawing, fail the step: as binary
+  // data they go to the hex view.
+  EXPECT_FALSE(preview_->OpenFile(folder + "/text.clp", 20));
+  preview_->Close();
+  EXPECT_FALSE(preview_->OpenFile(Put("broken.emf", std::string("\x01\0\0\0\x6C\0\0\0\xFF\xFE", 10)), 22));
+}
+
+// What the view draws itself goes to the library's print from the file; pictures and text print
+// through their own ways.
+TEST_F(GeneralPreviewTest, DrawnKindsPrintFromTheirFile) {
+  const std::string spool = hgtest::MakeTempDir("spool");
+  platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool));
+  const std::string folder = HG_METAFILE_FIXTURES;
+  ASSERT_TRUE(platform::SetWindowSurfaceSize(window_, 200, 100));
+  ASSERT_TRUE(preview_->OpenFile(folder + "/shapes.wmf", 21));
+  EXPECT_TRUE(preview_->PrintsFromFile());
+  MyPreviewPrint(window_);
+  ASSERT_TRUE(std::filesystem::exists(spool + "/job1.pdf"));
+  EXPECT_GT(std::filesystem::file_size(spool + "/job1.pdf"), 0u);
+  preview_->Close();
+  ASSERT_TRUE(preview_->OpenFile(folder + "/placeable.wmf", 21));
+  EXPECT_FALSE(preview_->PrintsFromFile()) << "a picture prints as one";
+  preview_->Close();
+  ASSERT_TRUE(preview_->OpenFile(Put("notes.txt", "text"), 300));
+  EXPECT_FALSE(preview_->PrintsFromFile());
+  platform::SetPrintSpooler(nullptr);
 }
 
 TEST_F(GeneralPreviewTest, AnimatedGifPlaysOnItsTimerAndGoesOnce) {

@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <string>
@@ -19,6 +20,7 @@
 #include "lanvik32/lanvik32.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9::test {
@@ -67,6 +69,23 @@ class PreviewPaneFixture : public testing::Test {
     });
     shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
     return text;
+  }
+
+  // The user clicks a tool bar's find edit as the screen shows it, types `text` and presses
+  // Return.
+  void TypeIntoFindEdit(wxTextCtrl* edit, const std::string& text) {
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->IsShownOnScreen(); }));
+    ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
+    // The bar sits below the tab strip once the frame is laid out.
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+      return edit->GetScreenPosition().y >= pane_->GetScreenPosition().y + CharrowgleamPreview::kStripHeight;
+    }));
+    ScreenText("find_edit", "");
+    ASSERT_TRUE(hgtest::MouseAt(edit->ClientToScreen(wxPoint(10, 8))));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == edit; }));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 " + text));
+    ASSERT_TRUE(hgtest::Xdotool("key Return"));
   }
 
   ViewerSettingsAllocation settings_;

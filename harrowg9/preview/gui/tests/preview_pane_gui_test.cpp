@@ -177,18 +177,8 @@ TEST_F(PreviewPaneTest, ReturnInTheFindEditReachesCommand128) {
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->ToolBarWindow, platform::WindowHandleOf(edit->GetParent()));
   EXPECT_EQ(state->FindEditBox, platform::WindowHandleOf(edit));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->IsShownOnScreen(); }));
-  ASSERT_TRUE(hgtest::FocusTopLevel("Preview pane"));
-  // The bar sits below the tab strip once the frame is laid out.
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
-    return edit->GetScreenPosition().y >= pane_->GetScreenPosition().y + CharrowgleamPreview::kStripHeight;
-  }));
-  // The user clicks the edit as the screen shows it.
-  ScreenText("find_edit", "");
-  ASSERT_TRUE(hgtest::MouseAt(edit->ClientToScreen(wxPoint(10, 8))));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == edit; }));
-  ASSERT_TRUE(hgtest::Xdotool("type --delay 20 invoice"));
-  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  TypeIntoFindEdit(edit, "invoice");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !commands.empty(); }));
   EXPECT_EQ(commands.front(), ID_FIND_EDIT_RETURN);
   EXPECT_EQ(edit->GetValue(), "invoice") << "no line break in the edit";
