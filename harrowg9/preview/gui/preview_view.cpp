@@ -82,6 +82,9 @@ CPreview::CPreview(CChildWnd* frame)
   });
   auto scrolled = [this](wxScrollWinEvent& e) {
     const int orientation = e.GetOrientation();
+    // A playing animation or movie keeps its rows where they are.
+    const PreviewState* state = preview_->State();
+    if (orientation == wxVERTICAL && state != nullptr && state->MediaPlaying != 0) return;
     const int page = orientation == wxVERTICAL ? GetClientSize().y : GetClientSize().x;
     int position = orientation == wxVERTICAL ? scroll_.y : scroll_.x;
     const wxEventType type = e.GetEventType();

@@ -302,7 +302,7 @@ TEST_F(PreviewPaneTest, AnimatedPicturePlaysItsFramesOnTheScreen) {
   if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick makes the animation";
   const std::string folder = hgtest::MakeTempDir("animation");
   const std::string gif = folder + "/blink.gif";
-  ASSERT_EQ(hgtest::RunShell("convert -delay 40 -size 40x30 xc:'rgb(200,30,30)' xc:'rgb(20,20,220)' -loop 3 +map " + gif +
+  ASSERT_EQ(hgtest::RunShell("convert -delay 40 -size 900x700 xc:'rgb(200,30,30)' xc:'rgb(20,20,220)' -loop 3 +map " + gif +
                              " 2>/dev/null"),
             0);
   // One colour table for both frames (+map), as the composite keeps indices; each frame stays
@@ -324,6 +324,16 @@ TEST_F(PreviewPaneTest, AnimatedPicturePlaysItsFramesOnTheScreen) {
   EXPECT_EQ(WaitForPixel(wxPoint(20, 15), blue), blue) << "the second frame did not follow";
   shot_.SaveFile(wxString::FromUTF8(hgtest::Root() + "/second_frame.png"), wxBITMAP_TYPE_PNG);
   EXPECT_EQ(WaitForPixel(wxPoint(20, 15), red), red) << "the animation did not start its next pass";
+
+  // While it plays, the picture's rows stay where they are; its columns still scroll.
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view->Preview().State()->MediaPlaying, 0);
+  for (const int orientation : {wxVERTICAL, wxHORIZONTAL}) {
+    wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEDOWN, 0, orientation);
+    view->GetEventHandler()->ProcessEvent(page);
+  }
+  EXPECT_EQ(view->GetScrollPos(wxVERTICAL), 0);
+  EXPECT_GT(view->GetScrollPos(wxHORIZONTAL), 0);
 }
 
 TEST_F(PreviewPaneTest, FindSheetStoresItsChoicesAndSelectsTheHit) {
