@@ -96,7 +96,7 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
   PlaceFromProfile();
   document.SetViews(this);
 
-  tray_ = MakeWxTrayIcon({[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }});
+  tray_ = MakeTrayIcon({[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }});
   // The scheduler starts paused; the resume after the schedule file opened shows it running.
   if (TrayWish()) ShowTrayIcon(true);
 }
