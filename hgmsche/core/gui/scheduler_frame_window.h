@@ -1,7 +1,7 @@
 #pragma once
 // The user scheduler's frame with its window: the headless frame's endpoint, requests and
-// heartbeat, shown through a wx frame with a menu, a status bar and a splitter holding the script
-// tree (left, "Location" "Pane Size" wide) and the task list. The window starts hidden; while the
+// heartbeat, shown through a wx frame with a menu, a tool bar, a status bar and a splitter holding
+// the script tree (left, "Location" "Pane Size" wide) and the task list. The window starts hidden; while the
 // scheduler runs both views are locked. Its place, pane and column widths are kept in the profile.
 #include <string>
 
@@ -77,6 +77,8 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   int CurrentTrayIcon() const { return document_.IsRunning() ? kRunningTrayIcon : kPausedTrayIcon; }
   void ShowTrayIcon(bool shown);
   void OnOpenMainProgramElevated();
+  // The help page, or a message saying it could not be opened.
+  void OnHelpContents();
   void OnTrayClose();
   void PlaceFromProfile();
   void SaveLayout();

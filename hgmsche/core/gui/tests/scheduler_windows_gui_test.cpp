@@ -15,9 +15,13 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/gui/scheduler_frame_window.h"
+#include "hgmsche/core/gui/scheduler_tool_bar.h"
+#include "hgmsche/core/help_contents.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
@@ -459,6 +463,59 @@ TEST_F(SchedulerWindowsGui, TheTrayMenuListsTheTrayEntriesAndBacksOneUp) {
   const std::string program = platform::ResolveProgram(GetMainProgramPath());
   EXPECT_EQ(shell->launched, (std::vector<std::vector<std::string>>{{program, "/B", "C:\\Tasks\\My Mail.hgs"},
                                                                      {program, "/D", "C:\\Tasks\\Photos.hgs"}}));
+}
+
+TEST_F(SchedulerWindowsGui, TheToolBarShowsItsPicturesFollowsTheRulesAndPauses) {
+  Add("Weekly.hgs");
+  frame_->ResumeScheduler();
+  wxFrame& window = Shown();
+  wxToolBar& toolBar = *window.GetToolBar();
+  std::vector<int> commands;
+  for (std::size_t n = 0; n < toolBar.GetToolsCount(); ++n) {
+    const int id = toolBar.GetToolByPos(static_cast<int>(n))->GetId();
+    if (id != wxID_SEPARATOR) commands.push_back(CommandOf(id));
+  }
+  EXPECT_EQ(commands, ToolBarCommands());
+  window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(toolBar.GetToolEnabled(MenuId(ID_SCHED_PAUSE)));
+  EXPECT_FALSE(toolBar.GetToolEnabled(MenuId(ID_SCHED_RESUME)));
+
+  // The pictures show without their magenta; the pause button's blue bars are there.
+  wxImage screen;
+  ASSERT_TRUE(hgtest::CaptureScreen(window, screen));
+  const wxRect bar(toolBar.GetScreenPosition() - window.GetScreenPosition(), toolBar.GetSize());
+  int blue = 0;
+  for (int y = bar.GetTop(); y < bar.GetBottom(); ++y) {
+    for (int x = bar.GetLeft(); x < bar.GetRight(); ++x) {
+      const int r = screen.GetRed(x, y), g = screen.GetGreen(x, y), b = screen.GetBlue(x, y);
+      ASSERT_FALSE(r == 255 && g == 0 && b == 255) << x << "," << y;
+      if (r == 90 && g == 90 && b == 200) ++blue;
+    }
+  }
+  EXPECT_GT(blue, 20);
+
+  // The button's click, as the tool bar hands it on.
+  wxCommandEvent click(wxEVT_TOOL, MenuId(ID_SCHED_PAUSE));
+  click.SetEventObject(&toolBar);
+  toolBar.ProcessWindowEvent(click);
+  EXPECT_FALSE(document_.IsRunning());
+  window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(toolBar.GetToolEnabled(MenuId(ID_SCHED_RESUME)));
+
+  // "Enable" resumes a paused scheduler and pauses a running one.
+  frame_->Run(ID_SCHED_ENABLE);
+  EXPECT_TRUE(document_.IsRunning());
+  frame_->Run(ID_SCHED_ENABLE);
+  EXPECT_FALSE(document_.IsRunning());
+}
+
+TEST_F(SchedulerWindowsGui, HelpContentsOpensTheHelpPageBesideTheProgram) {
+  const auto shell = std::make_shared<RecordingShell>();
+  const auto previous = platform::SetShellLauncher(shell);
+  frame_->Run(ID_SCHED_HELP_CONTENTS);
+  platform::SetShellLauncher(previous);
+  ASSERT_EQ(shell->launched.size(), 1u);
+  EXPECT_EQ(shell->launched[0].back(), platform::ToPosixPath(HelpFilePath()));
 }
 
 TEST_F(SchedulerWindowsGui, OpeningAsAdministratorGoesThroughPkexecOrSaysItCannot) {
