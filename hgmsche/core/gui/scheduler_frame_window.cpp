@@ -26,6 +26,7 @@ constexpr platform::UINT kFileMenuString = 180;
 constexpr platform::UINT kEditMenuString = 181;
 constexpr platform::UINT kNoElevationString = 182;
 constexpr platform::UINT kHelpMenuString = 183;
+constexpr platform::UINT kElevationRefusedString = 185;
 constexpr platform::UINT kNoHelpString = 184;
 constexpr const char* kLocationSection = "Location";
 constexpr int kDefaultPaneSize = 100;
@@ -178,10 +179,18 @@ std::unique_ptr<wxMenu> SchedulerFrameWindow::MakeTrayMenu() const {
 }
 
 void SchedulerFrameWindow::OnOpenMainProgramElevated() {
-  if (RunElevated(GetMainProgramPath(), {}, GetModuleFolder())) return;
+  if (RunElevated(GetMainProgramPath(), {}, GetModuleFolder(), Handle())) return;
   if (platform::GetLastError() == platform::ERROR_FILE_NOT_FOUND)
     platform::MessageBox(0, LoadResString(kNoElevationString), LoadResString(kTitleString),
                          platform::MB_OK | platform::MB_ICONERROR);
+}
+
+platform::LRESULT SchedulerFrameWindow::WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                                  platform::LPARAM lParam) {
+  if (message != WM_SCHED_ELEVATION_REFUSED) return CMainFrame::WindowProc(message, wParam, lParam);
+  platform::MessageBox(0, LoadResString(kElevationRefusedString), LoadResString(kTitleString),
+                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  return 0;
 }
 
 void SchedulerFrameWindow::OnHelpContents() {

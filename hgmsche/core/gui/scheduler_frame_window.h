@@ -71,6 +71,7 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   platform::LRESULT OnStartPrompt(const char* text) override;
   platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun) override;
   void ToggleTrayWish() override;
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:
   platform::LRESULT RunPrompt(const char* text, int mode, ScheduleTime lastBackup);

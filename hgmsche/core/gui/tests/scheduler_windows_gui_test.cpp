@@ -539,6 +539,23 @@ TEST_F(SchedulerWindowsGui, OpeningAsAdministratorGoesThroughPkexecOrSaysItCanno
   EXPECT_EQ(hgtest::ReadFile(record), platform::ResolveProgram(GetMainProgramPath()) + "\n");
   EXPECT_EQ(answerer.Dialogs().size(), 1u);
 
+  // A password dialog dismissed (126) or rights refused (127) are told; the program's own ending
+  // is not.
+  for (const int status : {126, 127, 1}) {
+    hgtest::WriteFile(folder + "/pkexec", "#!/bin/sh\n: > " + record + "." + std::to_string(status) + "\nexit " +
+                                              std::to_string(status) + "\n");
+    answerer.Press({platform::IDOK});
+    setenv("PATH", folder.c_str(), 1);
+    frame_->Run(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED);
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::filesystem::exists(record + "." + std::to_string(status)); }));
+    const std::size_t expected = status == 1 ? 3u : status - 124u;
+    hgtest::RunEventsUntil([&] { return answerer.Dialogs().size() == expected; }, std::chrono::seconds(5));
+    ASSERT_EQ(answerer.Dialogs().size(), expected) << status;
+    EXPECT_NE(answerer.Dialogs().back().texts.find("was not started as administrator"), std::string::npos)
+        << answerer.Dialogs().back().texts;
+  }
+
   // An administrator is not offered the command.
   TheSchedulerState().administrator = true;
   EXPECT_FALSE(frame_->CanRun(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED));
