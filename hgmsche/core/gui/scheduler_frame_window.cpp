@@ -178,6 +178,18 @@ std::unique_ptr<wxMenu> SchedulerFrameWindow::MakeTrayMenu() const {
   return hgmsche::MakeTrayMenu(EnumRegValueNames(platform::HKEY_CURRENT_USER, kTrayMenuKey));
 }
 
+void SchedulerFrameWindow::OnOpenMainProgram() { OpenMainProgram(); }
+
+void SchedulerFrameWindow::OnBackupNow(int command) {
+  const std::vector<std::string> parameters = TrayBackupParameters(command - ID_TRAY_BACKUP_NOW_FIRST, false);
+  if (!parameters.empty()) OpenMainProgram(parameters);
+}
+
+void SchedulerFrameWindow::OnBackupAndShutdown(int command) {
+  const std::vector<std::string> parameters = TrayBackupParameters(command - ID_TRAY_BACKUP_SHUTDOWN_FIRST, true);
+  if (!parameters.empty()) OpenMainProgram(parameters);
+}
+
 void SchedulerFrameWindow::OnOpenMainProgramElevated() {
   if (RunElevated(GetMainProgramPath(), {}, GetModuleFolder(), Handle())) return;
   if (platform::GetLastError() == platform::ERROR_FILE_NOT_FOUND)
@@ -273,7 +285,7 @@ void SchedulerFrameWindow::Run(int command) {
       OnHelpContents();
       break;
     case ID_TRAY_OPEN_MAIN_PROGRAM:
-      OpenMainProgram();
+      OnOpenMainProgram();
       break;
     case ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED:
       OnOpenMainProgramElevated();
@@ -283,10 +295,7 @@ void SchedulerFrameWindow::Run(int command) {
       break;
     default:
       if (IsTrayEntry(command)) {
-        const bool shutdown = command >= ID_TRAY_BACKUP_SHUTDOWN_FIRST;
-        const std::vector<std::string> parameters =
-            TrayBackupParameters(command - (shutdown ? ID_TRAY_BACKUP_SHUTDOWN_FIRST : ID_TRAY_BACKUP_NOW_FIRST), shutdown);
-        if (!parameters.empty()) OpenMainProgram(parameters);
+        command >= ID_TRAY_BACKUP_SHUTDOWN_FIRST ? OnBackupAndShutdown(command) : OnBackupNow(command);
         break;
       }
       ListIsActive() ? list_->Run(command) : tree_->Run(command);

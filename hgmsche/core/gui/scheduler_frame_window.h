@@ -77,6 +77,10 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   platform::LRESULT RunPrompt(const char* text, int mode, ScheduleTime lastBackup);
   int CurrentTrayIcon() const { return document_.IsRunning() ? kRunningTrayIcon : kPausedTrayIcon; }
   void ShowTrayIcon(bool shown);
+  void OnOpenMainProgram();
+  // The main program backing up the tray entry of the command: "/B", or "/D" to shut down after.
+  void OnBackupNow(int command);
+  void OnBackupAndShutdown(int command);
   void OnOpenMainProgramElevated();
   // The help page, or a message saying it could not be opened.
   void OnHelpContents();
