@@ -1,8 +1,8 @@
 // The install step's helper, run by scripts/install.sh from the folder it installed the programs
 // to: writes the registry values, folders, file types and scheduler start the main program
 // expects of an installation, and the scheduler's tray icons in the user's icon theme. Its data
-// folders lie in the user's data folder. Machine-wide values
-// need a user who may write the machine's store; each one that could not be written is named.
+// folders lie in the user's data folder. Machine-wide values need a user who may write the
+// machine's store; each one that could not be written is named.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

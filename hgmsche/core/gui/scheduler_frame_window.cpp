@@ -26,8 +26,8 @@ constexpr platform::UINT kFileMenuString = 180;
 constexpr platform::UINT kEditMenuString = 181;
 constexpr platform::UINT kNoElevationString = 182;
 constexpr platform::UINT kHelpMenuString = 183;
-constexpr platform::UINT kElevationRefusedString = 185;
 constexpr platform::UINT kNoHelpString = 184;
+constexpr platform::UINT kElevationRefusedString = 185;
 constexpr const char* kLocationSection = "Location";
 constexpr int kDefaultPaneSize = 100;
 

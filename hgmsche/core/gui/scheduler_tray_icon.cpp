@@ -3,12 +3,11 @@
 #include <wx/dcmemory.h>
 #include <wx/taskbar.h>
 
-#include "platform/gui/status_item/status_notifier_item.h"
-
 #include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
+#include "platform/gui/status_item/status_notifier_item.h"
 
 namespace hgmsche {
 

@@ -540,17 +540,19 @@ TEST_F(SchedulerWindowsGui, OpeningAsAdministratorGoesThroughPkexecOrSaysItCanno
   EXPECT_EQ(answerer.Dialogs().size(), 1u);
 
   // A password dialog dismissed (126) or rights refused (127) are told; the program's own ending
-  // is not.
-  for (const int status : {126, 127, 1}) {
-    hgtest::WriteFile(folder + "/pkexec", "#!/bin/sh\n: > " + record + "." + std::to_string(status) + "\nexit " +
-                                              std::to_string(status) + "\n");
+  // (1, run first, so a wrong message would be counted by the next rounds) is not.
+  std::size_t expected = 1;
+  for (const int status : {1, 126, 127}) {
+    const std::string ran = record + "." + std::to_string(status);
+    hgtest::WriteFile(folder + "/pkexec", "#!/bin/sh\n: > " + ran + "\nexit " + std::to_string(status) + "\n");
     answerer.Press({platform::IDOK});
     setenv("PATH", folder.c_str(), 1);
     frame_->Run(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED);
     setenv("PATH", oldPath.c_str(), 1);
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::filesystem::exists(record + "." + std::to_string(status)); }));
-    const std::size_t expected = status == 1 ? 3u : status - 124u;
-    hgtest::RunEventsUntil([&] { return answerer.Dialogs().size() == expected; }, std::chrono::seconds(5));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::filesystem::exists(ran); }));
+    if (status == 1) continue;
+    ++expected;
+    hgtest::RunEventsUntil([&] { return answerer.Dialogs().size() >= expected; });
     ASSERT_EQ(answerer.Dialogs().size(), expected) << status;
     EXPECT_NE(answerer.Dialogs().back().texts.find("was not started as administrator"), std::string::npos)
         << answerer.Dialogs().back().texts;
