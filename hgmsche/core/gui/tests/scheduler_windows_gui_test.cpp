@@ -69,18 +69,20 @@ class SchedulerWindowsGui : public testing::Test {
 
   // An add request of the main program: the script's key is the task-script path and the owner
   // key; its one task is named after the script.
-  void Add(const std::string& name, const std::string& owner = "", std::int32_t prompt = 0) {
+  void Add(const std::string& name, const std::string& owner = "", std::int32_t prompt = 0,
+           std::int32_t type = kDaily) {
     ScheduleRequest request;
     request.prompt = prompt;
     request.parameters = "\"" + platform::ToWindowsPath(folder_ + "/" + name) + "\"";
     request.command = 0;
     request.ownerKey = owner.empty() ? MakeOwnerKey(me_) : owner;
     request.scriptPath = platform::ToWindowsPath(folder_ + "/" + name);
-    // A script that asks first is due today; the others only in years.
+    // A script that asks first, or runs once, is due today; the others only in years.
     const LocalTimeParts today = ToLocalParts(std::time(nullptr));
-    request.startDate = prompt ? static_cast<std::uint16_t>(today.day | today.month << 5 | (today.year - 1980) << 9)
-                               : static_cast<std::uint16_t>(1 | 1 << 5 | (2030 - 1980) << 9);
-    request.scheduleType = kDaily;
+    request.startDate = prompt || type == kOnce
+                            ? static_cast<std::uint16_t>(today.day | today.month << 5 | (today.year - 1980) << 9)
+                            : static_cast<std::uint16_t>(1 | 1 << 5 | (2030 - 1980) << 9);
+    request.scheduleType = type;
     request.scheduleData[0] = 1;
     request.taskDescription = name + " task";
     std::vector<std::uint8_t> bytes(kScheduleRequestSize);
@@ -463,6 +465,21 @@ TEST_F(SchedulerWindowsGui, TheTrayMenuListsTheTrayEntriesAndBacksOneUp) {
   const std::string program = platform::ResolveProgram(GetMainProgramPath());
   EXPECT_EQ(shell->launched, (std::vector<std::vector<std::string>>{{program, "/B", "C:\\Tasks\\My Mail.hgs"},
                                                                      {program, "/D", "C:\\Tasks\\Photos.hgs"}}));
+}
+
+TEST_F(SchedulerWindowsGui, AScriptWhoseOnceRunIsDonePausesTheSchedulerAtTheNextPass) {
+  Add("Once.hgs", "", 0, kOnce);
+  frame_->ResumeScheduler();
+  ASSERT_EQ(frame_->Tray().Icon(), kRunningTrayIcon);
+  const auto tick = [&] { platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0); };
+  tick();
+  EXPECT_EQ(launcher_.started.size(), 1u);
+  EXPECT_TRUE(document_.IsRunning());
+  tick();
+  EXPECT_FALSE(document_.IsRunning());
+  EXPECT_EQ(frame_->Tray().Icon(), kPausedTrayIcon);
+  EXPECT_TRUE(frame_->List().Control()->IsEnabled());
+  EXPECT_TRUE(frame_->Tree().Control()->IsEnabled());
 }
 
 TEST_F(SchedulerWindowsGui, TheToolBarShowsItsPicturesFollowsTheRulesAndPauses) {
