@@ -83,7 +83,8 @@ class StatusNotifierTrayIcon : public TrayIcon {
 
   bool Add(int icon) override { return Modify(icon); }
   bool Modify(int icon) override {
-    if (!item_.Show(TrayIconName(icon), *handlers_.makeMenu())) return false;
+    // A panel offers no double click; its middle click opens the main program instead.
+    if (!item_.Show(TrayIconName(icon), *handlers_.makeMenu(), MenuId(ID_TRAY_OPEN_MAIN_PROGRAM))) return false;
     shown_ = icon;
     return true;
   }

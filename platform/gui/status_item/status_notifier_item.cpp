@@ -43,7 +43,9 @@ void OnActivate(GtkMenuItem*, gpointer data) {
 
 void FreeMenuCommand(gpointer data, GClosure*) { delete static_cast<MenuCommand*>(data); }
 
-GtkWidget* CopyMenu(const wxMenu& menu, const std::function<void(int)>& onMenuCommand) {
+// The entry of activateWxId, when there is one, goes to *activateEntry.
+GtkWidget* CopyMenu(const wxMenu& menu, const std::function<void(int)>& onMenuCommand, int activateWxId,
+                    GtkWidget** activateEntry) {
   GtkWidget* copy = gtk_menu_new();
   for (const wxMenuItem* item : menu.GetMenuItems()) {
     GtkWidget* entry = nullptr;
@@ -53,8 +55,10 @@ GtkWidget* CopyMenu(const wxMenu& menu, const std::function<void(int)>& onMenuCo
       entry = gtk_menu_item_new_with_mnemonic(GtkMnemonicLabel(item->GetItemLabel()).c_str());
       gtk_widget_set_sensitive(entry, item->IsEnabled());
       if (item->IsSubMenu()) {
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry), CopyMenu(*item->GetSubMenu(), onMenuCommand));
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry),
+                                  CopyMenu(*item->GetSubMenu(), onMenuCommand, activateWxId, activateEntry));
       } else {
+        if (activateWxId != 0 && item->GetId() == activateWxId) *activateEntry = entry;
         g_signal_connect_data(entry, "activate", G_CALLBACK(OnActivate), new MenuCommand{&onMenuCommand, item->GetId()},
                               FreeMenuCommand, GConnectFlags(0));
       }
@@ -101,7 +105,7 @@ StatusNotifierItem::StatusNotifierItem(std::string id, std::string title, std::f
 
 StatusNotifierItem::~StatusNotifierItem() = default;
 
-bool StatusNotifierItem::Show(const std::string& iconName, const wxMenu& menu) {
+bool StatusNotifierItem::Show(const std::string& iconName, const wxMenu& menu, int activateWxId) {
   if (!indicator_) {
     AppIndicator* handle =
         app_indicator_new(id_.c_str(), iconName.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
@@ -111,7 +115,10 @@ bool StatusNotifierItem::Show(const std::string& iconName, const wxMenu& menu) {
   }
   app_indicator_set_icon_full(indicator_->handle, iconName.c_str(), title_.c_str());
   // The indicator owns the menu it is given and lets go of the one before.
-  app_indicator_set_menu(indicator_->handle, GTK_MENU(CopyMenu(menu, onMenuCommand_)));
+  GtkWidget* activateEntry = nullptr;
+  app_indicator_set_menu(indicator_->handle,
+                         GTK_MENU(CopyMenu(menu, onMenuCommand_, activateWxId, &activateEntry)));
+  app_indicator_set_secondary_activate_target(indicator_->handle, activateEntry);
   app_indicator_set_status(indicator_->handle, APP_INDICATOR_STATUS_ACTIVE);
   return true;
 }

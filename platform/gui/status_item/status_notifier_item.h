@@ -21,8 +21,9 @@ class StatusNotifierItem {
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
-  // Puts the item on the bus (or updates it) with the theme icon and a copy of the menu.
-  bool Show(const std::string& iconName, const wxMenu& menu);
+  // Puts the item on the bus (or updates it) with the theme icon and a copy of the menu. The
+  // panel's secondary activation of the item (a middle click) chooses the entry activateWxId.
+  bool Show(const std::string& iconName, const wxMenu& menu, int activateWxId = 0);
   // Takes the item off the bus.
   void Remove();
   bool Shown() const;

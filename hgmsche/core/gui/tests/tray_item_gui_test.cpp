@@ -111,7 +111,7 @@ std::string IconOf(const std::vector<std::string>& address) {
   return Probe({"icon", address[0], address[1]});
 }
 
-TEST_F(TrayItem, TheScheduledProgramRegistersOneItemWhoseMenuBacksUpAndTrayRemovesAndReAddsIt) {
+TEST_F(TrayItem, TheProgramRegistersOneItemWhoseMenuAndMiddleClickStartTheMainProgramAndTrayTogglesIt) {
   const std::string programs = hgtest::Root() + "/programs";
   fs::create_directories(programs);
   fs::copy_file(hgtest::BinPath("hgmSche"), programs + "/hgmSche");
@@ -152,6 +152,12 @@ TEST_F(TrayItem, TheScheduledProgramRegistersOneItemWhoseMenuBacksUpAndTrayRemov
   ASSERT_EQ(started.size(), 4u) << ReadIfThere(record);
   EXPECT_EQ(started[1], "/B");
   EXPECT_EQ(started[2], mail);
+
+  // A middle click on the item opens the main program without a task.
+  fs::remove(record);
+  Probe({"middle", item[0], item[1]});
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return ReadIfThere(record).find("end\n") != std::string::npos; }, kBusTimeout));
+  EXPECT_EQ(Lines(ReadIfThere(record)).size(), 2u) << ReadIfThere(record);
 
   // "/Tray" takes the item away; a second one brings it back.
   const auto toggleTray = [] {

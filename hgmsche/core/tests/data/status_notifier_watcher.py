@@ -8,6 +8,7 @@
   icon SERVICE PATH      the item's IconName
   menu SERVICE PATH      the item's menu: one "depth<TAB>id<TAB>label" line per entry
   click SERVICE PATH ID  a "clicked" event on the menu entry
+  middle SERVICE PATH    the item's secondary activation (a middle click)
 """
 import os
 import sys
@@ -122,7 +123,11 @@ def click(service, path, entry_id):
          GLib.Variant("(isvu)", (int(entry_id), "clicked", GLib.Variant("i", 0), 0)))
 
 
+def middle(service, path):
+    call(service, path, ITEM, "SecondaryActivate", GLib.Variant("(ii)", (0, 0)))
+
+
 if __name__ == "__main__":
     command, *arguments = sys.argv[1:]
-    {"serve": serve, "items": live_items, "menu": menu, "click": click,
+    {"serve": serve, "items": live_items, "menu": menu, "click": click, "middle": middle,
      "icon": lambda service, path: print(item_property(service, path, "IconName"))}[command](*arguments)
