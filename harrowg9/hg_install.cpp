@@ -1,20 +1,25 @@
 // The install step's helper, run by scripts/install.sh from the folder it installed the programs
 // to: writes the registry values, folders, file types and scheduler start the main program
-// expects of an installation. Its data folders lie in the user's data folder. Machine-wide values
-// need a user who may write the machine's store; each one that could not be written is named.
+// expects of an installation, and the scheduler's tray icons in the user's icon theme. Its data
+// folders lie in the user's data folder. Machine-wide values need a user who may write the
+// machine's store; each one that could not be written is named.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/file_types.h"
 #include "common/registry_helpers.h"
+#include "common/stored_file_writer.h"
 #include "harrowg9/shell/install_settings.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/com/com_types.h"
 #include "platform/process/module_loader.h"
 #include "platform/process/program_map.h"
+#include "platform/process/shell_user_dirs.h"
 
 namespace {
 
@@ -44,6 +49,32 @@ bool RegisterDiscWriter(const std::string& programFolder) {
   return result == platform::S_OK;
 }
 
+// The icons in the "icons" folder beside this program go to the user's hicolor theme as scalable
+// icons named after their files, where the desktop's panel looks them up. False when one could not
+// be written.
+bool InstallThemeIcons(const std::string& programFolder) {
+  const std::filesystem::path source = programFolder + "/icons";
+  const std::filesystem::path target = platform::XdgDataHome() + "/icons/hicolor/scalable/apps";
+  std::error_code error;
+  if (!std::filesystem::is_directory(source, error)) return true;
+  if (!platform::EnsureFolder(target.string())) {
+    std::fprintf(stderr, "hg-install: the icon folder %s could not be made\n", target.c_str());
+    return false;
+  }
+  bool installed = true;
+  for (const auto& entry : std::filesystem::directory_iterator(source, error)) {
+    if (entry.path().extension() != ".svg") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::filesystem::path icon = target / entry.path().filename();
+    if (!file || !WriteStoredFile(icon.string(), bytes)) {
+      std::fprintf(stderr, "hg-install: the icon %s could not be written\n", icon.c_str());
+      installed = false;
+    }
+  }
+  return installed;
+}
+
 }  // namespace
 
 int main() {
@@ -52,6 +83,7 @@ int main() {
   layout.dataFolder = platform::ToWindowsPath(platform::UserDataDir());
   const int written = harrowg9::WriteInstallSettings(layout);
   RegisterDiscWriter(platform::RunningProgramFolder());
+  InstallThemeIcons(platform::RunningProgramFolder());
   for (const std::string& value : UnwrittenMachineValues(layout))
     std::fprintf(stderr, "hg-install: the machine-wide value %s could not be written (it needs root)\n", value.c_str());
   if (!written) {

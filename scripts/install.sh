@@ -27,6 +27,12 @@ for program in Harrowg9 hgmSche HGMService9 setup hg-install hg-task lanvik32.so
 done
 install -m 0644 "$build_dir/bin/hgm.html" "$prefix/.hgm.html.new"
 mv -f "$prefix/.hgm.html.new" "$prefix/hgm.html"
+# The theme icons hg-install puts in place.
+mkdir -p "$prefix/icons"
+for icon in "$build_dir"/bin/icons/*.svg; do
+  install -m 0644 "$icon" "$prefix/icons/.$(basename "$icon").new"
+  mv -f "$prefix/icons/.$(basename "$icon").new" "$prefix/icons/$(basename "$icon")"
+done
 "$prefix/hg-install" >&2
 
 # HGMService9 writes the system scheduler's unit (and enables it as root) or says why it cannot.

@@ -18,6 +18,8 @@ enum : platform::UINT {
   WM_SCHED_QUEUED_REQUEST = platform::WM_USER + 1003,
   // wParam: the row a task was dragged from; lParam: the row it was dropped on.
   WM_SCHED_TASK_MOVED = platform::WM_USER + 1100,
+  // pkexec refused the elevated start of the main program (wParam its exit status).
+  WM_SCHED_ELEVATION_REFUSED = platform::WM_USER + 1101,
 };
 
 // The windows' commands and controls.
@@ -28,6 +30,7 @@ enum : int {
   ID_SCHED_REMOVE = 32776,
   ID_SCHED_MOVE_DOWN = 32777,
   ID_SCHED_CLOSE = 32779,
+  ID_SCHED_HELP_CONTENTS = 32781,
   ID_SCHED_RESUME = 32785,
   ID_SCHED_ENABLE = 32784,
   ID_SCHED_ADD = 38000,

@@ -33,6 +33,8 @@ constexpr std::size_t kMaxPath = 260;
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindlecot Harrowgleam 9";
 constexpr char kAutostartEntry[] = "harrowgleam-scheduler.desktop";
+// The scheduler's tray icons that hg-install put in the user's icon theme.
+constexpr const char* kSchedulerThemeIcons[] = {"harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg"};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -159,6 +161,7 @@ void RemoveRegistryEntries() {
   fs::remove(fs::path(data) / "applications" / kDesktopEntryId, error);
   const std::string startup = platform::SpecialFolderLocation(platform::CSIDL_STARTUP);
   if (!startup.empty()) fs::remove(fs::path(startup) / kAutostartEntry, error);
+  for (const char* icon : kSchedulerThemeIcons) fs::remove(fs::path(data) / "icons/hicolor/scalable/apps" / icon, error);
 }
 
 bool CloseProgram(std::string_view className, int rounds, platform::DWORD roundMilliseconds) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command on a private virtual display. Xvfb picks a free display number itself
+# Runs a command on a private virtual display and a private session bus. Xvfb picks a free display number itself
 # (-displayfd), so any number of GUI tests may start at the same time.
 set -euo pipefail
 work="$(mktemp -d)"
@@ -18,4 +18,11 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 mkdir -p "$work/xdg/gtk-3.0"
 printf '[Settings]\ngtk-enable-animations=0\n' >"$work/xdg/gtk-3.0/settings.ini"
 export XDG_CONFIG_DIRS="$work/xdg${XDG_CONFIG_DIRS:+:$XDG_CONFIG_DIRS}"
-"$@"
+# Whatever the windows say on the session bus (tray items, accessibility) stays on a bus of their
+# own, never the user's.
+unset DBUS_SESSION_BUS_ADDRESS
+if command -v dbus-run-session >/dev/null; then
+  dbus-run-session -- "$@"
+else
+  "$@"
+fi

@@ -49,6 +49,12 @@ std::unique_ptr<wxMenu> MakeEditMenu(platform::UINT addText) {
   return menu;
 }
 
+std::unique_ptr<wxMenu> MakeHelpMenu() {
+  auto menu = std::make_unique<wxMenu>();
+  Append(*menu, ID_SCHED_HELP_CONTENTS);
+  return menu;
+}
+
 std::unique_ptr<wxMenu> MakeTrayMenu(const std::vector<std::string>& captions) {
   auto menu = std::make_unique<wxMenu>();
   Append(*menu, ID_TRAY_OPEN_MAIN_PROGRAM);

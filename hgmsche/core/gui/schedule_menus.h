@@ -16,6 +16,9 @@ std::unique_ptr<wxMenu> MakeFileMenu();
 // views' context menus, whose Add names what it adds (the string addText).
 std::unique_ptr<wxMenu> MakeEditMenu(platform::UINT addText = ID_SCHED_ADD);
 
+// Contents.
+std::unique_ptr<wxMenu> MakeHelpMenu();
+
 // The tray menu: open the main program, plainly or as administrator; "Backup &Now" and "Backup
 // and &Shutdown" listing the tray entries' captions (at most ten; both left out when there are
 // none); a separator; "&Close".

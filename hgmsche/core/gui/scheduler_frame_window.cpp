@@ -4,6 +4,8 @@
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_menus.h"
+#include "hgmsche/core/gui/scheduler_tool_bar.h"
+#include "hgmsche/core/help_contents.h"
 #include "hgmsche/core/main_program_start.h"
 #include "hgmsche/core/scheduler_folders.h"
 #include "hgmsche/core/scheduler_messages.h"
@@ -23,6 +25,9 @@ constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler"
 constexpr platform::UINT kFileMenuString = 180;
 constexpr platform::UINT kEditMenuString = 181;
 constexpr platform::UINT kNoElevationString = 182;
+constexpr platform::UINT kHelpMenuString = 183;
+constexpr platform::UINT kNoHelpString = 184;
+constexpr platform::UINT kElevationRefusedString = 185;
 constexpr const char* kLocationSection = "Location";
 constexpr int kDefaultPaneSize = 100;
 
@@ -59,7 +64,9 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
   auto* menuBar = new wxMenuBar;
   menuBar->Append(MakeFileMenu().release(), wxString::FromUTF8(LoadResString(kFileMenuString)));
   menuBar->Append(MakeEditMenu().release(), wxString::FromUTF8(LoadResString(kEditMenuString)));
+  menuBar->Append(MakeHelpMenu().release(), wxString::FromUTF8(LoadResString(kHelpMenuString)));
   window_->SetMenuBar(menuBar);
+  CreateSchedulerToolBar(*window_);
   window_->CreateStatusBar(1);
 
   splitter_ = new wxSplitterWindow(window_.get(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
@@ -85,6 +92,7 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
     const int command = CommandOf(event.GetId());
     if (command == 0) return event.Skip();
     event.Enable(CanRun(command));
+    if (command == ID_SCHED_ENABLE) event.Check(document_.IsRunning());
   });
   // The close box ends the scheduler as its Close command does.
   window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
@@ -96,7 +104,7 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
   PlaceFromProfile();
   document.SetViews(this);
 
-  tray_ = MakeWxTrayIcon({[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }});
+  tray_ = MakeTrayIcon({[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }});
   // The scheduler starts paused; the resume after the schedule file opened shows it running.
   if (TrayWish()) ShowTrayIcon(true);
 }
@@ -170,11 +178,38 @@ std::unique_ptr<wxMenu> SchedulerFrameWindow::MakeTrayMenu() const {
   return hgmsche::MakeTrayMenu(EnumRegValueNames(platform::HKEY_CURRENT_USER, kTrayMenuKey));
 }
 
+void SchedulerFrameWindow::OnOpenMainProgram() { OpenMainProgram(); }
+
+void SchedulerFrameWindow::OnBackupNow(int command) {
+  const std::vector<std::string> parameters = TrayBackupParameters(command - ID_TRAY_BACKUP_NOW_FIRST, false);
+  if (!parameters.empty()) OpenMainProgram(parameters);
+}
+
+void SchedulerFrameWindow::OnBackupAndShutdown(int command) {
+  const std::vector<std::string> parameters = TrayBackupParameters(command - ID_TRAY_BACKUP_SHUTDOWN_FIRST, true);
+  if (!parameters.empty()) OpenMainProgram(parameters);
+}
+
 void SchedulerFrameWindow::OnOpenMainProgramElevated() {
-  if (RunElevated(GetMainProgramPath(), {}, GetModuleFolder())) return;
+  if (RunElevated(GetMainProgramPath(), {}, GetModuleFolder(), Handle())) return;
   if (platform::GetLastError() == platform::ERROR_FILE_NOT_FOUND)
     platform::MessageBox(0, LoadResString(kNoElevationString), LoadResString(kTitleString),
                          platform::MB_OK | platform::MB_ICONERROR);
+}
+
+platform::LRESULT SchedulerFrameWindow::WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                                  platform::LPARAM lParam) {
+  if (message != WM_SCHED_ELEVATION_REFUSED) return CMainFrame::WindowProc(message, wParam, lParam);
+  platform::MessageBox(0, LoadResString(kElevationRefusedString), LoadResString(kTitleString),
+                       platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  return 0;
+}
+
+void SchedulerFrameWindow::OnHelpContents() {
+  if (OpenHelpContents()) return;
+  std::string text = LoadResString(kNoHelpString);
+  text.replace(text.find("%s"), 2, HelpFilePath());
+  platform::MessageBox(0, text, LoadResString(kTitleString), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 // The scheduler goes on without a visible window; "/Tray" brings the icon back.
@@ -216,7 +251,9 @@ bool SchedulerFrameWindow::CanRun(int command) const {
       return !document_.IsRunning() && document_.ScriptCount() > 0;
     case ID_SCHED_PAUSE:
       return document_.IsRunning();
+    case ID_SCHED_ENABLE:
     case ID_SCHED_CLOSE:
+    case ID_SCHED_HELP_CONTENTS:
     case ID_TRAY_OPEN_MAIN_PROGRAM:
     case ID_TRAY_CLOSE:
       return true;
@@ -238,11 +275,17 @@ void SchedulerFrameWindow::Run(int command) {
     case ID_SCHED_PAUSE:
       PauseScheduler();
       break;
+    case ID_SCHED_ENABLE:
+      document_.IsRunning() ? PauseScheduler() : ResumeScheduler();
+      break;
     case ID_SCHED_CLOSE:
       WindowProc(platform::WM_CLOSE, 0, 0);
       break;
+    case ID_SCHED_HELP_CONTENTS:
+      OnHelpContents();
+      break;
     case ID_TRAY_OPEN_MAIN_PROGRAM:
-      OpenMainProgram();
+      OnOpenMainProgram();
       break;
     case ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED:
       OnOpenMainProgramElevated();
@@ -252,10 +295,7 @@ void SchedulerFrameWindow::Run(int command) {
       break;
     default:
       if (IsTrayEntry(command)) {
-        const bool shutdown = command >= ID_TRAY_BACKUP_SHUTDOWN_FIRST;
-        const std::vector<std::string> parameters =
-            TrayBackupParameters(command - (shutdown ? ID_TRAY_BACKUP_SHUTDOWN_FIRST : ID_TRAY_BACKUP_NOW_FIRST), shutdown);
-        if (!parameters.empty()) OpenMainProgram(parameters);
+        command >= ID_TRAY_BACKUP_SHUTDOWN_FIRST ? OnBackupAndShutdown(command) : OnBackupNow(command);
         break;
       }
       ListIsActive() ? list_->Run(command) : tree_->Run(command);

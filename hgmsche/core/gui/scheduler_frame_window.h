@@ -1,7 +1,7 @@
 #pragma once
 // The user scheduler's frame with its window: the headless frame's endpoint, requests and
-// heartbeat, shown through a wx frame with a menu, a status bar and a splitter holding the script
-// tree (left, "Location" "Pane Size" wide) and the task list. The window starts hidden; while the
+// heartbeat, shown through a wx frame with a menu, a tool bar, a status bar and a splitter holding
+// the script tree (left, "Location" "Pane Size" wide) and the task list. The window starts hidden; while the
 // scheduler runs both views are locked. Its place, pane and column widths are kept in the profile.
 #include <string>
 
@@ -71,12 +71,19 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   platform::LRESULT OnStartPrompt(const char* text) override;
   platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun) override;
   void ToggleTrayWish() override;
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:
   platform::LRESULT RunPrompt(const char* text, int mode, ScheduleTime lastBackup);
   int CurrentTrayIcon() const { return document_.IsRunning() ? kRunningTrayIcon : kPausedTrayIcon; }
   void ShowTrayIcon(bool shown);
+  void OnOpenMainProgram();
+  // The main program backing up the tray entry of the command: "/B", or "/D" to shut down after.
+  void OnBackupNow(int command);
+  void OnBackupAndShutdown(int command);
   void OnOpenMainProgramElevated();
+  // The help page, or a message saying it could not be opened.
+  void OnHelpContents();
   void OnTrayClose();
   void PlaceFromProfile();
   void SaveLayout();

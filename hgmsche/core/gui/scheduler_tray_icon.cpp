@@ -5,7 +5,9 @@
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/gui/schedule_menus.h"
+#include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
+#include "platform/gui/status_item/status_notifier_item.h"
 
 namespace hgmsche {
 
@@ -72,7 +74,46 @@ class WxTrayIcon : public TrayIcon {
   int shown_ = 0;
 };
 
+class StatusNotifierTrayIcon : public TrayIcon {
+ public:
+  explicit StatusNotifierTrayIcon(TrayIconHandlers handlers)
+      : handlers_(std::move(handlers)),
+        item_("harrowgleam-scheduler", LoadResString(kTitleString),
+              [this](int wxId) { handlers_.onCommand(CommandOf(wxId)); }) {}
+
+  bool Add(int icon) override { return Modify(icon); }
+  bool Modify(int icon) override {
+    // A panel offers no double click; its middle click opens the main program instead.
+    if (!item_.Show(TrayIconName(icon), *handlers_.makeMenu(), MenuId(ID_TRAY_OPEN_MAIN_PROGRAM))) return false;
+    shown_ = icon;
+    return true;
+  }
+  void Delete() override {
+    item_.Remove();
+    shown_ = 0;
+  }
+  bool Shown() const override { return shown_ != 0; }
+  int Icon() const override { return shown_; }
+
+ private:
+  TrayIconHandlers handlers_;
+  platform::StatusNotifierItem item_;
+  int shown_ = 0;
+};
+
 }  // namespace
+
+std::string TrayIconName(int icon) { return "harrowgleam-scheduler-" + std::to_string(icon); }
+
+std::unique_ptr<TrayIcon> MakeStatusNotifierTrayIcon(TrayIconHandlers handlers) {
+  return std::make_unique<StatusNotifierTrayIcon>(std::move(handlers));
+}
+
+std::unique_ptr<TrayIcon> MakeTrayIcon(TrayIconHandlers handlers) {
+  if (platform::StatusNotifierWatcherPresent()) return MakeStatusNotifierTrayIcon(std::move(handlers));
+  WriteLogLine("No StatusNotifierWatcher on the session bus: the tray icon is shown in the legacy tray");
+  return MakeWxTrayIcon(std::move(handlers));
+}
 
 std::unique_ptr<TrayIcon> MakeWxTrayIcon(TrayIconHandlers handlers) {
   return std::make_unique<WxTrayIcon>(std::move(handlers));

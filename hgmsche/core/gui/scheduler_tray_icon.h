@@ -4,6 +4,7 @@
 // click opens the main program; both come back as commands.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/menu.h>
 
@@ -30,6 +31,14 @@ struct TrayIconHandlers {
 
 // The icon through wx's tray support.
 std::unique_ptr<TrayIcon> MakeWxTrayIcon(TrayIconHandlers handlers);
+// The icon as a StatusNotifierItem on the session bus, showing the named theme icons hg-install
+// puts in place; its menu is the one made when the icon is added or changed.
+std::unique_ptr<TrayIcon> MakeStatusNotifierTrayIcon(TrayIconHandlers handlers);
+// The StatusNotifierItem when a watcher is on the session bus, else wx's icon (logged).
+std::unique_ptr<TrayIcon> MakeTrayIcon(TrayIconHandlers handlers);
+
+// The theme icon name of icon 128 or 707.
+std::string TrayIconName(int icon);
 
 // Adds the icon, trying three times: a desktop that is still starting may refuse the first.
 bool TrayIconAdd(TrayIcon& tray, int icon);

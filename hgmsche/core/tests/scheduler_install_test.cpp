@@ -1,6 +1,7 @@
 // Installing under a state root: scripts/install.sh leaves the system scheduler's service unit in
-// the root's machine folder and the user scheduler's logon entry in the autostart folder, and the
-// unit's command line starts a system scheduler that answers.
+// the root's machine folder, the user scheduler's logon entry in the autostart folder and its tray
+// icons in the user's icon theme, and the unit's command line starts a system scheduler that
+// answers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "hgmsche/core/tests/scheduler_process.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_user_dirs.h"
 
 namespace hgmsche {
 namespace {
@@ -48,6 +50,12 @@ TEST(SchedulerInstall, TheServiceAndTheLogonEntryStartTheInstalledScheduler) {
   ASSERT_TRUE(platform::SHGetSpecialFolderPath(0, autostart, platform::CSIDL_STARTUP, platform::FALSE));
   const std::string entry = ReadIfThere(platform::ToPosixPath(autostart) + "/harrowgleam-scheduler.desktop");
   EXPECT_EQ(platform::CommandLineToArgv(ValueOf(entry, "Exec=")), (std::vector<std::string>{installed, "-s"})) << entry;
+
+  for (const char* icon : {"harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg"}) {
+    const std::string themed = ReadIfThere(platform::XdgDataHome() + "/icons/hicolor/scalable/apps/" + icon);
+    EXPECT_EQ(themed, hgtest::ReadFile(std::string(HG_SOURCE_DIR) + "/hgmsche/resources/icons/" + icon)) << icon;
+    EXPECT_FALSE(themed.empty()) << icon;
+  }
 
   platform::ProcessStartInfo service;
   service.commandLine = execStart;

@@ -106,6 +106,10 @@ TEST(UninstallSteps, RegistryEntriesGoAndTheParentKeysStay) {
   const fs::path desktopEntry = fs::path(platform::XdgDataHome()) / "applications" / "harrowg9.desktop";
   fs::create_directories(desktopEntry.parent_path());
   hgtest::WriteFile(desktopEntry, "[Desktop Entry]\n");
+  const fs::path themeIcons = fs::path(platform::XdgDataHome()) / "icons/hicolor/scalable/apps";
+  fs::create_directories(themeIcons);
+  for (const char* icon : {"harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg", "someone-else.svg"})
+    hgtest::WriteFile(themeIcons / icon, "<svg/>");
 
   RemoveRegistryEntries();
 
@@ -127,6 +131,9 @@ TEST(UninstallSteps, RegistryEntriesGoAndTheParentKeysStay) {
   EXPECT_EQ(ReadRegistryString(platform::HKEY_CLASSES_ROOT, ".hgs", ""), "AnotherProgram");
   EXPECT_FALSE(keyExists(platform::HKEY_CLASSES_ROOT, "Harrowgleam"));
   EXPECT_FALSE(fs::exists(desktopEntry));
+  EXPECT_FALSE(fs::exists(themeIcons / "harrowgleam-scheduler-128.svg"));
+  EXPECT_FALSE(fs::exists(themeIcons / "harrowgleam-scheduler-707.svg"));
+  EXPECT_TRUE(fs::exists(themeIcons / "someone-else.svg"));
 }
 
 TEST(UninstallSteps, FoldersThatAreNoInstallationAreRefused) {

@@ -15,9 +15,13 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/gui/scheduler_frame_window.h"
+#include "hgmsche/core/gui/scheduler_tool_bar.h"
+#include "hgmsche/core/help_contents.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
@@ -65,18 +69,20 @@ class SchedulerWindowsGui : public testing::Test {
 
   // An add request of the main program: the script's key is the task-script path and the owner
   // key; its one task is named after the script.
-  void Add(const std::string& name, const std::string& owner = "", std::int32_t prompt = 0) {
+  void Add(const std::string& name, const std::string& owner = "", std::int32_t prompt = 0,
+           std::int32_t type = kDaily) {
     ScheduleRequest request;
     request.prompt = prompt;
     request.parameters = "\"" + platform::ToWindowsPath(folder_ + "/" + name) + "\"";
     request.command = 0;
     request.ownerKey = owner.empty() ? MakeOwnerKey(me_) : owner;
     request.scriptPath = platform::ToWindowsPath(folder_ + "/" + name);
-    // A script that asks first is due today; the others only in years.
+    // A script that asks first, or runs once, is due today; the others only in years.
     const LocalTimeParts today = ToLocalParts(std::time(nullptr));
-    request.startDate = prompt ? static_cast<std::uint16_t>(today.day | today.month << 5 | (today.year - 1980) << 9)
-                               : static_cast<std::uint16_t>(1 | 1 << 5 | (2030 - 1980) << 9);
-    request.scheduleType = kDaily;
+    request.startDate = prompt || type == kOnce
+                            ? static_cast<std::uint16_t>(today.day | today.month << 5 | (today.year - 1980) << 9)
+                            : static_cast<std::uint16_t>(1 | 1 << 5 | (2030 - 1980) << 9);
+    request.scheduleType = type;
     request.scheduleData[0] = 1;
     request.taskDescription = name + " task";
     std::vector<std::uint8_t> bytes(kScheduleRequestSize);
@@ -461,6 +467,74 @@ TEST_F(SchedulerWindowsGui, TheTrayMenuListsTheTrayEntriesAndBacksOneUp) {
                                                                      {program, "/D", "C:\\Tasks\\Photos.hgs"}}));
 }
 
+TEST_F(SchedulerWindowsGui, AScriptWhoseOnceRunIsDonePausesTheSchedulerAtTheNextPass) {
+  Add("Once.hgs", "", 0, kOnce);
+  frame_->ResumeScheduler();
+  ASSERT_EQ(frame_->Tray().Icon(), kRunningTrayIcon);
+  const auto tick = [&] { platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0); };
+  tick();
+  EXPECT_EQ(launcher_.started.size(), 1u);
+  EXPECT_TRUE(document_.IsRunning());
+  tick();
+  EXPECT_FALSE(document_.IsRunning());
+  EXPECT_EQ(frame_->Tray().Icon(), kPausedTrayIcon);
+  EXPECT_TRUE(frame_->List().Control()->IsEnabled());
+  EXPECT_TRUE(frame_->Tree().Control()->IsEnabled());
+}
+
+TEST_F(SchedulerWindowsGui, TheToolBarShowsItsPicturesFollowsTheRulesAndPauses) {
+  Add("Weekly.hgs");
+  frame_->ResumeScheduler();
+  wxFrame& window = Shown();
+  wxToolBar& toolBar = *window.GetToolBar();
+  std::vector<int> commands;
+  for (std::size_t n = 0; n < toolBar.GetToolsCount(); ++n) {
+    const int id = toolBar.GetToolByPos(static_cast<int>(n))->GetId();
+    if (id != wxID_SEPARATOR) commands.push_back(CommandOf(id));
+  }
+  EXPECT_EQ(commands, ToolBarCommands());
+  window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(toolBar.GetToolEnabled(MenuId(ID_SCHED_PAUSE)));
+  EXPECT_FALSE(toolBar.GetToolEnabled(MenuId(ID_SCHED_RESUME)));
+
+  // The pictures show without their magenta; the pause button's blue bars are there.
+  wxImage screen;
+  ASSERT_TRUE(hgtest::CaptureScreen(window, screen));
+  const wxRect bar(toolBar.GetScreenPosition() - window.GetScreenPosition(), toolBar.GetSize());
+  int blue = 0;
+  for (int y = bar.GetTop(); y < bar.GetBottom(); ++y) {
+    for (int x = bar.GetLeft(); x < bar.GetRight(); ++x) {
+      const int r = screen.GetRed(x, y), g = screen.GetGreen(x, y), b = screen.GetBlue(x, y);
+      ASSERT_FALSE(r == 255 && g == 0 && b == 255) << x << "," << y;
+      if (r == 90 && g == 90 && b == 200) ++blue;
+    }
+  }
+  EXPECT_GT(blue, 20);
+
+  // The button's click, as the tool bar hands it on.
+  wxCommandEvent click(wxEVT_TOOL, MenuId(ID_SCHED_PAUSE));
+  click.SetEventObject(&toolBar);
+  toolBar.ProcessWindowEvent(click);
+  EXPECT_FALSE(document_.IsRunning());
+  window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(toolBar.GetToolEnabled(MenuId(ID_SCHED_RESUME)));
+
+  // "Enable" resumes a paused scheduler and pauses a running one.
+  frame_->Run(ID_SCHED_ENABLE);
+  EXPECT_TRUE(document_.IsRunning());
+  frame_->Run(ID_SCHED_ENABLE);
+  EXPECT_FALSE(document_.IsRunning());
+}
+
+TEST_F(SchedulerWindowsGui, HelpContentsOpensTheHelpPageBesideTheProgram) {
+  const auto shell = std::make_shared<RecordingShell>();
+  const auto previous = platform::SetShellLauncher(shell);
+  frame_->Run(ID_SCHED_HELP_CONTENTS);
+  platform::SetShellLauncher(previous);
+  ASSERT_EQ(shell->launched.size(), 1u);
+  EXPECT_EQ(shell->launched[0].back(), platform::ToPosixPath(HelpFilePath()));
+}
+
 TEST_F(SchedulerWindowsGui, OpeningAsAdministratorGoesThroughPkexecOrSaysItCannot) {
   const std::string folder = hgtest::MakeTempDir("path");
   const std::string record = folder + "/pkexec.txt";
@@ -481,6 +555,25 @@ TEST_F(SchedulerWindowsGui, OpeningAsAdministratorGoesThroughPkexecOrSaysItCanno
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::filesystem::exists(record); }));
   EXPECT_EQ(hgtest::ReadFile(record), platform::ResolveProgram(GetMainProgramPath()) + "\n");
   EXPECT_EQ(answerer.Dialogs().size(), 1u);
+
+  // A password dialog dismissed (126) or rights refused (127) are told; the program's own ending
+  // (1, run first, so a wrong message would be counted by the next rounds) is not.
+  std::size_t expected = 1;
+  for (const int status : {1, 126, 127}) {
+    const std::string ran = record + "." + std::to_string(status);
+    hgtest::WriteFile(folder + "/pkexec", "#!/bin/sh\n: > " + ran + "\nexit " + std::to_string(status) + "\n");
+    answerer.Press({platform::IDOK});
+    setenv("PATH", folder.c_str(), 1);
+    frame_->Run(ID_TRAY_OPEN_MAIN_PROGRAM_ELEVATED);
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return std::filesystem::exists(ran); }));
+    if (status == 1) continue;
+    ++expected;
+    hgtest::RunEventsUntil([&] { return answerer.Dialogs().size() >= expected; });
+    ASSERT_EQ(answerer.Dialogs().size(), expected) << status;
+    EXPECT_NE(answerer.Dialogs().back().texts.find("was not started as administrator"), std::string::npos)
+        << answerer.Dialogs().back().texts;
+  }
 
   // An administrator is not offered the command.
   TheSchedulerState().administrator = true;
