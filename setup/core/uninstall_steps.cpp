@@ -35,6 +35,8 @@ constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 constexpr char kAutostartEntry[] = "harrowgleam-scheduler.desktop";
 // The scheduler's tray icons that hg-install put in the user's icon theme.
 constexpr const char* kSchedulerThemeIcons[] = {"harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg"};
+// Where the install keeps them beside the programs, for hg-install to copy.
+constexpr char kIconFolder[] = "icons";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -107,7 +109,8 @@ const std::vector<std::string>& InstalledFileNames() {
       "File_id.diz",     "dunzip32.dll",    "dzip32.dll",      "lanvik32.so",     "pcdlib32.dll",  "readme.txt",
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",
-      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html"};
+      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",
+      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[0], std::string(kIconFolder) + "/" + kSchedulerThemeIcons[1]};
   return names;
 }
 
@@ -261,6 +264,11 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
       result.failed.push_back(path.string());
       status(LoadResString(IDS_REMOVING_FILES) + ": " + path.string() + " stays");
     }
+  }
+  // The icons' folder goes once it is empty: a file of the user's in it keeps it.
+  {
+    std::error_code error;
+    fs::remove(fs::path(folder) / kIconFolder, error);
   }
   for (std::string& stayed : DeleteTemplateFiles((fs::path(folder) / "templates").string()))
     result.failed.push_back(std::move(stayed));
