@@ -176,8 +176,12 @@ void CListViewWindow::ShowModel() {
     header_->SetColumnsOrder(wxArrayInt(model_.ColumnOrder().begin(), model_.ColumnOrder().end()));
   }
   header_->Show(details && !columns.empty());
+  // The keys stay with the list when it changes layout.
+  const wxWindow* focus = FindFocus();
+  const bool hadFocus = focus != nullptr && (focus == ShownList() || focus->GetParent() == ShownList());
   rows_->Show(details);
   icons_->Show(!details);
+  if (hadFocus) ShownList()->SetFocus();
   if (!details) {
     ShowIcons();
     return;

@@ -64,8 +64,6 @@ class ListViewWindowTest : public test::ListedBackupTest {
     }
     menuEntries_.clear();
     menuKeys_ = keys;
-    window_->Rows()->SetFocus();
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() != nullptr; }));
     ASSERT_TRUE(hgtest::Xdotool("key " + openKey));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !menuEntries_.empty() && menuKeys_.empty(); }));
   }
@@ -162,6 +160,9 @@ TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickO
 // whose "List" lays the names out in a column and "Icons" puts each under a large picture, and whose "Details" brings the columns back; on a selected row the row's menu. Return opens
 // the row.
 TEST_F(ListViewWindowTest, TheKeyboardOpensTheMenusSwitchesTheLayoutAndOpensARow) {
+  // Given the keys once: each layout keeps them.
+  window_->Rows()->SetFocus();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() != nullptr; }));
   OpenMenuWith("shift+F10", "l");
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->ViewMode() == kViewList; }));
   EXPECT_TRUE(MenuHas("Icons") && MenuHas("List") && MenuHas("Details") && MenuHas("Select All"));
@@ -202,7 +203,6 @@ TEST_F(ListViewWindowTest, TheKeyboardOpensTheMenusSwitchesTheLayoutAndOpensARow
   EXPECT_TRUE(window_->Header()->IsShown());
 
   // The second row (by name) selected by the keyboard, its own menu from the menu key, then Return.
-  window_->Rows()->SetFocus();
   ASSERT_TRUE(hgtest::Xdotool("key --delay 50 Home Down"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->SelectedCount() == 1 && view_->Row(1).selected; }));
   OpenMenuWith("Menu", "Escape");
