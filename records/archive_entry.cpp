@@ -15,6 +15,13 @@ void CopyText(std::array<char, N>& field, const char* text, std::size_t length) 
   std::memcpy(field.data(), text, std::min(length, N - 1));
 }
 
+template <std::size_t N>
+void CopyTextUpToNul(std::array<char, N>& field, const char* text, std::size_t length) {
+  length = std::min(length, N - 1);
+  std::memcpy(field.data(), text, length);
+  field[length] = 0;
+}
+
 }  // namespace
 
 void SerializeArchiveEntry(const ArchiveEntry& entry,
@@ -38,8 +45,13 @@ void SerializeArchiveEntry(const ArchiveEntry& entry,
 }
 
 ArchiveEntry ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize> in) {
-  const std::uint8_t* p = in.data();
   ArchiveEntry entry;
+  ParseArchiveEntryInto(in, entry);
+  return entry;
+}
+
+void ParseArchiveEntryInto(std::span<const std::uint8_t, kArchiveEntrySize> in, ArchiveEntry& entry) {
+  const std::uint8_t* p = in.data();
   entry.engineWord = GetLittleEndian<std::uint32_t>(p + off::kEngineWord);
   entry.builderWord = GetLittleEndian<std::uint32_t>(p + off::kBuilderWord);
   entry.uncompressedSize = GetLittleEndian<std::uint64_t>(p + off::kUncompressedSize);
@@ -50,10 +62,9 @@ ArchiveEntry ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize> 
   entry.volume = GetLittleEndian<std::uint16_t>(p + off::kVolume);
   entry.folderPartLength = GetLittleEndian<std::uint16_t>(p + off::kFolderPartLength);
   const char* time = reinterpret_cast<const char*>(p + off::kTimeText);
-  CopyText(entry.timeText, time, strnlen(time, kArchiveEntryTimeTextSize));
+  CopyTextUpToNul(entry.timeText, time, strnlen(time, kArchiveEntryTimeTextSize));
   const char* name = reinterpret_cast<const char*>(p + off::kName);
-  CopyText(entry.name, name, strnlen(name, kArchiveEntryNameSize));
-  return entry;
+  CopyTextUpToNul(entry.name, name, strnlen(name, kArchiveEntryNameSize));
 }
 
 void SetEntryName(ArchiveEntry& entry, const char* text) {

@@ -196,8 +196,10 @@ void CListViewWindow::ShowModel() {
                         ShownWidth(rows_->shown[position]));
   }
   rows_->SetItemCount(model_.RowCount());
+  // Item -1 clears every row at once; a large catalog would take long row by row.
+  rows_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
   for (int row = 0; row < model_.RowCount(); ++row)
-    rows_->SetItemState(row, model_.Row(row).selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    if (model_.Row(row).selected) rows_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   rows_->Refresh();
   Layout();
   showing_ = false;

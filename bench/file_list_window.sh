@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The file list's window on a virtual display with a catalog of 100,000 entries: listing it (rows,
+# first sort, first paint) and sorting it again by size as a header click does. The goal is that
+# both stay well under a second.
+# Last line: "file_list_100k seconds <median listing> sort_seconds <median sort>".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${HG_BUILD_DIR:-build}"
+runs="${HG_BENCH_RUNS:-5}"
+entries="${HG_BENCH_ENTRIES:-100000}"
+HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
+program="$PWD/$build_dir/bin/hg_file_list_window"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HARROWGLEAM_ROOT="$work/root"
+mkdir -p "$HARROWGLEAM_ROOT"
+
+source bench/timing.sh
+lists=()
+sorts=()
+for _ in $(seq 1 "$runs"); do
+  line="$(tests/support/with-xvfb.sh "$program" "$entries" | tail -n 1)"
+  read -r _ _ list _ sort <<<"$line"
+  lists+=("$list")
+  sorts+=("$sort")
+done
+list_median=$(printf '%s\n' "${lists[@]}" | median)
+sort_median=$(printf '%s\n' "${sorts[@]}" | median)
+echo "$entries entries over $runs runs"
+printf 'file_list_100k seconds %.3f sort_seconds %.3f\n' "$list_median" "$sort_median"
