@@ -15,13 +15,6 @@ void CopyText(std::array<char, N>& field, const char* text, std::size_t length) 
   std::memcpy(field.data(), text, std::min(length, N - 1));
 }
 
-template <std::size_t N>
-void CopyTextUpToNul(std::array<char, N>& field, const char* text, std::size_t length) {
-  length = std::min(length, N - 1);
-  std::memcpy(field.data(), text, length);
-  field[length] = 0;
-}
-
 }  // namespace
 
 void SerializeArchiveEntry(const ArchiveEntry& entry,
@@ -45,13 +38,8 @@ void SerializeArchiveEntry(const ArchiveEntry& entry,
 }
 
 ArchiveEntry ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize> in) {
-  ArchiveEntry entry;
-  ParseArchiveEntryInto(in, entry);
-  return entry;
-}
-
-void ParseArchiveEntryInto(std::span<const std::uint8_t, kArchiveEntrySize> in, ArchiveEntry& entry) {
   const std::uint8_t* p = in.data();
+  ArchiveEntry entry;
   entry.engineWord = GetLittleEndian<std::uint32_t>(p + off::kEngineWord);
   entry.builderWord = GetLittleEndian<std::uint32_t>(p + off::kBuilderWord);
   entry.uncompressedSize = GetLittleEndian<std::uint64_t>(p + off::kUncompressedSize);
@@ -62,9 +50,10 @@ void ParseArchiveEntryInto(std::span<const std::uint8_t, kArchiveEntrySize> in, 
   entry.volume = GetLittleEndian<std::uint16_t>(p + off::kVolume);
   entry.folderPartLength = GetLittleEndian<std::uint16_t>(p + off::kFolderPartLength);
   const char* time = reinterpret_cast<const char*>(p + off::kTimeText);
-  CopyTextUpToNul(entry.timeText, time, strnlen(time, kArchiveEntryTimeTextSize));
+  CopyText(entry.timeText, time, strnlen(time, kArchiveEntryTimeTextSize));
   const char* name = reinterpret_cast<const char*>(p + off::kName);
-  CopyTextUpToNul(entry.name, name, strnlen(name, kArchiveEntryNameSize));
+  CopyText(entry.name, name, strnlen(name, kArchiveEntryNameSize));
+  return entry;
 }
 
 void SetEntryName(ArchiveEntry& entry, const char* text) {

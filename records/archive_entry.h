@@ -60,9 +60,6 @@ void SerializeArchiveEntry(const ArchiveEntry& entry, std::span<std::uint8_t, kA
 
 // Reads the stored form; texts are cut at their field's end when their NUL is missing.
 ArchiveEntry ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize> in);
-// The same into an entry read before, for loops over many entries: each text is copied up to its
-// NUL only, the bytes after it left as they were.
-void ParseArchiveEntryInto(std::span<const std::uint8_t, kArchiveEntrySize> in, ArchiveEntry& entry);
 
 // Helpers for the two texts: copy with truncation and a NUL always kept.
 void SetEntryName(ArchiveEntry& entry, const char* text);

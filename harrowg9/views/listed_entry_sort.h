@@ -2,7 +2,7 @@
 // Sorting a large listing's rows by a column. The listing's block holds 2150 bytes an entry and
 // the rows reach it in no useful order, so reading two entries from it at each comparison waits
 // on memory most of the time; the fields and texts a comparison reads are first copied, row by
-// row, into one compact buffer.
+// row, into a compact list of entries.
 #include <cstdint>
 #include <vector>
 
