@@ -33,7 +33,8 @@ std::shared_ptr<ArchiveListing> MakeListing(int entries) {
     entry.compressedSize = entry.uncompressedSize / 2;
     entry.crc = static_cast<std::uint32_t>(i) * 2654435761U;
     entry.method = 8;
-    const std::string name = "folder" + std::to_string(i % 500) + "\\member" + std::to_string(i) + ".txt";
+    static const char* const kExtensions[] = {".txt", ".doc", ".pdf", ".png", ".zip", ".cpp", ".xls", ".dat"};
+    const std::string name = "folder" + std::to_string(i % 500) + "\\member" + std::to_string(i) + kExtensions[i % 8];
     SetEntryName(entry, name.c_str());
     entry.folderPartLength = static_cast<std::uint16_t>(name.find('\\'));
     SetEntryTimeText(entry, " 3/07/24 14:05:09");
@@ -75,8 +76,15 @@ void Measure() {
   wxTheApp->Yield();
   const double sortSeconds = SecondsSince(sorted);
 
+  const Clock::time_point typed = Clock::now();
+  view.OnColumnClick(harrowg9::kColumnType);
+  window->Update();
+  wxTheApp->Yield();
+  const double typeSeconds = SecondsSince(typed);
+
   std::printf("%d rows\n", view.RowCount());
-  std::printf("file_list_%d seconds %.6f sort_seconds %.6f\n", entryCount, listSeconds, sortSeconds);
+  std::printf("file_list_%d seconds %.6f sort_seconds %.6f type_sort_seconds %.6f\n", entryCount, listSeconds,
+              sortSeconds, typeSeconds);
   delete frame;  // before the model it shows
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The file list's window on a virtual display with a catalog of 100,000 entries: listing it (rows,
-# first sort, first paint) and sorting it again by size as a header click does. The goal is that
-# both stay well under a second.
-# Last line: "file_list_100k seconds <median listing> sort_seconds <median sort>".
+# first sort, first paint), sorting it again by size and then by type as header clicks do. The
+# goal is that each stays under a second.
+# Last line: "file_list_100k seconds <median listing> sort_seconds <median size sort>
+# type_sort_seconds <median type sort>".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
@@ -19,13 +20,17 @@ mkdir -p "$HARROWGLEAM_ROOT"
 source bench/timing.sh
 lists=()
 sorts=()
+types=()
 for _ in $(seq 1 "$runs"); do
   line="$(tests/support/with-xvfb.sh "$program" "$entries" | tail -n 1)"
-  read -r _ _ list _ sort <<<"$line"
+  read -r _ _ list _ sort _ type <<<"$line"
   lists+=("$list")
   sorts+=("$sort")
+  types+=("$type")
 done
 list_median=$(printf '%s\n' "${lists[@]}" | median)
 sort_median=$(printf '%s\n' "${sorts[@]}" | median)
+type_median=$(printf '%s\n' "${types[@]}" | median)
 echo "$entries entries over $runs runs"
-printf 'file_list_100k seconds %.3f sort_seconds %.3f\n' "$list_median" "$sort_median"
+printf 'file_list_100k seconds %.3f sort_seconds %.3f type_sort_seconds %.3f\n' "$list_median" "$sort_median" \
+  "$type_median"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <string>
 
+#include "common/shell_open_helpers.h"
 #include "harrowg9/views/listed_entry_texts.h"
 #include "records/compact_entry_list.h"
 
@@ -17,14 +19,21 @@ std::vector<std::uint32_t> SortedEntryOrder(const ArchiveListing& listing, const
 
   CompactEntryList compact;
   compact.Reserve(entryIndexes.size());
-  for (const std::uint32_t index : entryIndexes) compact.Add(ListedEntry(listing, index));
+  // The desktop's type name of a name takes a look-up of its own: once a row, not at each comparison.
+  std::vector<std::string> typeNames;
+  for (const std::uint32_t index : entryIndexes) {
+    const ArchiveEntry entry = ListedEntry(listing, index);
+    compact.Add(entry);
+    if (column == kColumnType) typeNames.push_back(GetFileTypeName(entry.name.data()));
+  }
 
   // Two entries filled again and again from the compact copies for the shared comparison.
   auto first = std::make_unique<ArchiveEntry>(), second = std::make_unique<ArchiveEntry>();
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     compact.ReadInto(a, *first);
     compact.ReadInto(b, *second);
-    const int result = CompareListedEntryColumns(*first, *second, column);
+    const int result = column == kColumnType ? CompareTypedEntries(*first, typeNames[a], *second, typeNames[b])
+                                             : CompareListedEntryColumns(*first, *second, column);
     return (descending ? -result : result) < 0;
   });
   return order;
