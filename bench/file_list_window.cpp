@@ -1,6 +1,7 @@
 // Lists a catalog of N entries (default 100,000) in the file list's window on the display, as a
-// catalog selected in the task tree is listed, then sorts it by size as a header click does.
-// Prints "file_list_<N> seconds <listing and first paint> sort_seconds <sort and repaint>".
+// catalog selected in the task tree is listed, sorts it by size and by type as header clicks do,
+// then switches to the list layout. Prints "file_list_<N> seconds <listing and first paint>
+// sort_seconds <size sort> type_sort_seconds <type sort> list_layout_seconds <list layout>".
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -82,9 +83,15 @@ void Measure() {
   wxTheApp->Yield();
   const double typeSeconds = SecondsSince(typed);
 
+  // The list layout fills a plain list with every name.
+  const Clock::time_point laidOut = Clock::now();
+  view.SetViewMode(harrowg9::kViewList);
+  window->Update();
+  wxTheApp->Yield();
+  const double listLayoutSeconds = SecondsSince(laidOut);
   std::printf("%d rows\n", view.RowCount());
-  std::printf("file_list_%d seconds %.6f sort_seconds %.6f type_sort_seconds %.6f\n", entryCount, listSeconds,
-              sortSeconds, typeSeconds);
+  std::printf("file_list_%d seconds %.6f sort_seconds %.6f type_sort_seconds %.6f list_layout_seconds %.6f\n",
+              entryCount, listSeconds, sortSeconds, typeSeconds, listLayoutSeconds);
   delete frame;  // before the model it shows
 }
 
