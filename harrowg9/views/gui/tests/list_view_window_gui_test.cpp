@@ -78,7 +78,7 @@ class ListViewWindowTest : public test::ListedBackupTest {
   bool MenuHas(const std::string& entry) const {
     return std::find(menuEntries_.begin(), menuEntries_.end(), entry) != menuEntries_.end();
   }
-  // Where each row stands in the icon layouts, and the width of its picture.
+  // Where each row stands in the list shown.
   std::vector<wxRect> ItemRects(int code) const {
     std::vector<wxRect> rects;
     auto* list = static_cast<wxListCtrl*>(window_->Rows());
@@ -157,8 +157,8 @@ TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickO
 }
 
 // Shift+F10 and the menu key open the list's own menus: away from the rows the layout menu,
-// whose "List" lays the names out in a column and "Icons" puts each under a large picture, and whose "Details" brings the columns back; on a selected row the row's menu. Return opens
-// the row.
+// whose "List" lays the names out in a column, "Icons" puts each under a large picture and
+// "Details" brings the columns back; on a selected row the row's menu. Return opens the row.
 TEST_F(ListViewWindowTest, TheKeyboardOpensTheMenusSwitchesTheLayoutAndOpensARow) {
   // Given the keys once: each layout keeps them.
   window_->Rows()->SetFocus();
