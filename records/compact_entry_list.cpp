@@ -41,9 +41,8 @@ std::string CompactEntryList::Name(std::size_t index) const {
   return std::string(name, strnlen(name, f.nameLength));
 }
 
-void CompactEntryList::Store(std::size_t index, std::span<std::uint8_t, kArchiveEntrySize> out) const {
+void CompactEntryList::ReadInto(std::size_t index, ArchiveEntry& entry) const {
   const Fields& f = fields_[index];
-  ArchiveEntry entry;
   entry.engineWord = f.engineWord;
   entry.builderWord = f.builderWord;
   entry.uncompressedSize = f.uncompressedSize;
@@ -56,6 +55,13 @@ void CompactEntryList::Store(std::size_t index, std::span<std::uint8_t, kArchive
   const char* texts = texts_.data() + f.textOffset;
   std::memcpy(entry.timeText.data(), texts, f.timeTextLength);
   std::memcpy(entry.name.data(), texts + f.timeTextLength, f.nameLength);
+  entry.timeText[f.timeTextLength] = 0;
+  entry.name[f.nameLength] = 0;
+}
+
+void CompactEntryList::Store(std::size_t index, std::span<std::uint8_t, kArchiveEntrySize> out) const {
+  ArchiveEntry entry;
+  ReadInto(index, entry);
   SerializeArchiveEntry(entry, out);
 }
 

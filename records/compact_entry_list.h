@@ -19,6 +19,10 @@ class CompactEntryList {
   // The entry's name as the stored record holds it (up to its NUL).
   std::string Name(std::size_t index) const;
 
+  // The entry's fields and texts into an entry read before, for loops over many entries: each
+  // text is followed by a NUL, the bytes after it left as they were.
+  void ReadInto(std::size_t index, ArchiveEntry& entry) const;
+
   // The stored record of the entry, byte for byte as SerializeArchiveEntry writes it.
   void Store(std::size_t index, std::span<std::uint8_t, kArchiveEntrySize> out) const;
 

@@ -12,6 +12,7 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/views/list_view_settings.h"
+#include "harrowg9/views/listed_entry_sort.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/timers.h"
@@ -298,16 +299,20 @@ int CompareListedEntries(std::uint32_t a, std::uint32_t b, const ListSortContext
 }
 
 void CharrowgleamListView::SortRows(int column, bool descending) {
-  const ListSortContext context{this, shownListing_.get(), column, descending, listKind_};
   if (listKind_ == kListKindArchive) {
-    // Entries are read from the block at each comparison: a copy of every shown entry would hold
-    // another 2150 bytes a row while sorting, as much again as the block itself.
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const ListRow& a, const ListRow& b) {
-      return CompareListedEntries(a.entryIndex, b.entryIndex, context) < 0;
-    });
+    if (shownListing_ == nullptr) return;
+    std::vector<std::uint32_t> entryIndexes;
+    entryIndexes.reserve(rows_.size());
+    for (const ListRow& row : rows_) entryIndexes.push_back(row.entryIndex);
+    std::vector<ListRow> sorted;
+    sorted.reserve(rows_.size());
+    for (const std::uint32_t position : SortedEntryOrder(*shownListing_, entryIndexes, column, descending))
+      sorted.push_back(std::move(rows_[position]));
+    rows_ = std::move(sorted);
     return;
   }
   // Task-options rows are found by their position before the sort.
+  const ListSortContext context{this, nullptr, column, descending, listKind_};
   std::vector<std::uint32_t> order(rows_.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),

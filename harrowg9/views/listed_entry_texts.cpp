@@ -158,19 +158,21 @@ std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t 
   return {};
 }
 
+int CompareTypedEntries(const ArchiveEntry& a, std::string_view typeA, const ArchiveEntry& b, std::string_view typeB) {
+  const std::string_view nameA(a.name.data()), nameB(b.name.data());
+  if (const int c = CompareIgnoringCase(typeA, typeB)) return c;
+  if (const int c = CompareIgnoringCase(EntryFileNamePart(nameA), EntryFileNamePart(nameB))) return c;
+  return CompareIgnoringCase(FolderOrWholeName(nameA), FolderOrWholeName(nameB));
+}
+
 int CompareListedEntryColumns(const ArchiveEntry& a, const ArchiveEntry& b, int column) {
   int primary = 0;
   switch (column) {
     case kColumnName: break;
     case kColumnSize: primary = Compare(a.uncompressedSize, b.uncompressedSize); break;
     case kColumnCompressedSize: primary = Compare(a.compressedSize, b.compressedSize); break;
-    case kColumnType: {
-      const std::string_view nameA(a.name.data()), nameB(b.name.data());
-      if (const int c = CompareIgnoringCase(GetFileTypeName(std::string(nameA)), GetFileTypeName(std::string(nameB))))
-        return c;
-      if (const int c = CompareIgnoringCase(EntryFileNamePart(nameA), EntryFileNamePart(nameB))) return c;
-      return CompareIgnoringCase(FolderOrWholeName(nameA), FolderOrWholeName(nameB));
-    }
+    case kColumnType:
+      return CompareTypedEntries(a, GetFileTypeName(a.name.data()), b, GetFileTypeName(b.name.data()));
     case kColumnModified: primary = Compare(ParsedDate(a), ParsedDate(b)); break;
     case kColumnPercent: primary = Compare(EntrySavingPercent(a), EntrySavingPercent(b)); break;
     case kColumnMethod: primary = Compare(a.method, b.method); break;

@@ -64,6 +64,9 @@ std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t 
 
 // <0, 0 or >0 for the two entries in ascending order of the column; a strict weak order.
 int CompareListedEntryColumns(const ArchiveEntry& a, const ArchiveEntry& b, int column);
+// The "Type" column's order for two entries whose type names are known: the type names, then
+// the file-name parts, then the folder parts.
+int CompareTypedEntries(const ArchiveEntry& a, std::string_view typeA, const ArchiveEntry& b, std::string_view typeB);
 
 
 }  // namespace harrowg9

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,26 @@ TEST(CompactEntryList, StoresEachEntryAsItsSerialisedRecordAndReadsThemEndToEnd)
     ASSERT_EQ(list.ReadStored(piece.offset, out.data(), piece.count), expected);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(expected),
                            all.begin() + static_cast<std::ptrdiff_t>(piece.offset)));
+  }
+}
+
+// One entry read into again and again shows each entry's own texts and fields, never what a
+// longer one before it left behind.
+TEST(CompactEntryList, ReadingIntoAReusedEntryShowsOnlyTheEntryRead) {
+  CompactEntryList list;
+  const std::vector<ArchiveEntry> entries = Entries();
+  for (const ArchiveEntry& entry : entries) list.Add(entry);
+  ArchiveEntry reused;
+  for (const std::size_t i : {2u, 0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(i);
+    list.ReadInto(i, reused);
+    // The stored texts: cut before the field's last byte.
+    EXPECT_EQ(std::string(reused.name.data()), list.Name(i));
+    EXPECT_EQ(std::string(reused.timeText.data()),
+              std::string(entries[i].timeText.data(), strnlen(entries[i].timeText.data(), kArchiveEntryTimeTextSize - 1)));
+    EXPECT_EQ(reused.uncompressedSize, entries[i].uncompressedSize);
+    EXPECT_EQ(reused.crc, entries[i].crc);
+    EXPECT_EQ(reused.folderPartLength, entries[i].folderPartLength);
   }
 }
 

@@ -39,6 +39,36 @@ class ListRowsCtrl : public wxListCtrl {
   void UseIcons() { SetImageList(&smallIcons_.Images(), wxIMAGE_LIST_SMALL); }
 };
 
+// The rows in the icon, small-icon and list modes: each row's name and icon, filled whole, item N
+// being row N.
+class ListIconsCtrl : public wxListCtrl {
+ public:
+  explicit ListIconsCtrl(wxWindow* parent)
+      : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_ICON | wxLC_AUTOARRANGE) {
+    SetImageList(&smallIcons_.Images(), wxIMAGE_LIST_SMALL);
+    SetImageList(&largeIcons_.Images(), wxIMAGE_LIST_NORMAL);
+  }
+
+  void Fill(const CharrowgleamListView& model) {
+    const bool large = model.ViewMode() == kViewLargeIcons;
+    const long style = large ? wxLC_ICON : model.ViewMode() == kViewSmallIcons ? wxLC_SMALL_ICON : wxLC_LIST;
+    // A change of layout empties the list, so it comes before the rows.
+    if (!HasFlag(style)) SetSingleStyle(style);
+    Freeze();
+    DeleteAllItems();
+    for (int row = 0; row < model.RowCount(); ++row) {
+      const int icon = model.RowIcon(row);
+      InsertItem(row, wxString::FromUTF8(model.CellText(row, kColumnName)),
+                 large ? largeIcons_.IndexOf(icon) : smallIcons_.IndexOf(icon));
+    }
+    Thaw();
+  }
+
+ private:
+  SmallIconList smallIcons_;
+  SmallIconList largeIcons_{32};
+};
+
 namespace {
 
 struct MenuItem {
@@ -76,26 +106,20 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
                                    wxHD_ALLOW_REORDER);
   rows_ = new ListRowsCtrl(this, model_);
   rows_->UseIcons();
+  icons_ = new ListIconsCtrl(this);
   widthScale_ = std::max(1.0, rows_->GetCharWidth() / 6.0);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(header_, 0, wxEXPAND);
   sizer->Add(rows_, 1, wxEXPAND);
+  sizer->Add(icons_, 1, wxEXPAND);
   SetSizer(sizer);
 
   header_->Bind(wxEVT_HEADER_CLICK, &CListViewWindow::OnHeaderClick, this);
   header_->Bind(wxEVT_HEADER_RESIZING, &CListViewWindow::OnHeaderResize, this);
   header_->Bind(wxEVT_HEADER_END_RESIZE, &CListViewWindow::OnHeaderResize, this);
   header_->Bind(wxEVT_HEADER_END_REORDER, &CListViewWindow::OnHeaderReorder, this);
-  rows_->Bind(wxEVT_LIST_ITEM_SELECTED, &CListViewWindow::OnSelectionChanged, this);
-  rows_->Bind(wxEVT_LIST_ITEM_DESELECTED, &CListViewWindow::OnSelectionChanged, this);
-  rows_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListViewWindow::OnActivated, this);
-  rows_->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
-    // The list still moves the selection; the model previews where the keys come to rest.
-    model_.OnKeyDown(ModifiersOf(wxGetMouseState()));
-    event.Skip();
-  });
-  for (wxWindow* child : rows_->GetChildren()) child->Bind(wxEVT_LEFT_UP, &CListViewWindow::OnRowClick, this);
-  rows_->Bind(wxEVT_CONTEXT_MENU, &CListViewWindow::OnContextMenu, this);
+  BindListEvents(rows_);
+  BindListEvents(icons_);
   for (wxWindow* child : rows_->GetChildren())
     child->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
       FollowScrolling();
@@ -116,7 +140,25 @@ CListViewWindow::~CListViewWindow() {
   model_.SetMenuTracker({});
 }
 
-wxWindow* CListViewWindow::Rows() const { return rows_; }
+void CListViewWindow::BindListEvents(wxListCtrl* list) {
+  list->Bind(wxEVT_LIST_ITEM_SELECTED, &CListViewWindow::OnSelectionChanged, this);
+  list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CListViewWindow::OnSelectionChanged, this);
+  list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListViewWindow::OnActivated, this);
+  list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
+    // The list still moves the selection; the model previews where the keys come to rest.
+    model_.OnKeyDown(ModifiersOf(wxGetMouseState()));
+    event.Skip();
+  });
+  for (wxWindow* child : list->GetChildren()) child->Bind(wxEVT_LEFT_UP, &CListViewWindow::OnRowClick, this);
+  list->Bind(wxEVT_CONTEXT_MENU, &CListViewWindow::OnContextMenu, this);
+}
+
+wxWindow* CListViewWindow::Rows() const { return ShownList(); }
+
+wxListCtrl* CListViewWindow::ShownList() const {
+  if (icons_->IsShown()) return icons_;
+  return rows_;
+}
 
 void CListViewWindow::ShowModel() {
   showing_ = true;
@@ -134,10 +176,19 @@ void CListViewWindow::ShowModel() {
     header_->SetColumnsOrder(wxArrayInt(model_.ColumnOrder().begin(), model_.ColumnOrder().end()));
   }
   header_->Show(details && !columns.empty());
+  // The keys stay with the list when it changes layout.
+  const wxWindow* focus = FindFocus();
+  const bool hadFocus = focus != nullptr && (focus == ShownList() || focus->GetParent() == ShownList());
+  rows_->Show(details);
+  icons_->Show(!details);
+  if (hadFocus) ShownList()->SetFocus();
+  if (!details) {
+    ShowIcons();
+    return;
+  }
+  icons_->DeleteAllItems();
 
-  // Outside details only the names show, one column.
-  rows_->shown = details ? model_.ColumnOrder() : std::vector<int>{};
-  if (!details && !columns.empty()) rows_->shown = {kColumnName};
+  rows_->shown = model_.ColumnOrder();
   rows_->DeleteAllColumns();
   for (std::size_t position = 0; position < rows_->shown.size(); ++position) {
     const ListColumnState& column = columns[static_cast<std::size_t>(rows_->shown[position])];
@@ -145,9 +196,20 @@ void CListViewWindow::ShowModel() {
                         ShownWidth(rows_->shown[position]));
   }
   rows_->SetItemCount(model_.RowCount());
+  // Item -1 clears every row at once; a large catalog would take long row by row.
+  rows_->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
   for (int row = 0; row < model_.RowCount(); ++row)
-    rows_->SetItemState(row, model_.Row(row).selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    if (model_.Row(row).selected) rows_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   rows_->Refresh();
+  Layout();
+  showing_ = false;
+}
+
+void CListViewWindow::ShowIcons() {
+  rows_->SetItemCount(0);
+  icons_->Fill(model_);
+  for (int row = 0; row < model_.RowCount(); ++row)
+    if (model_.Row(row).selected) icons_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   Layout();
   showing_ = false;
 }
@@ -183,8 +245,9 @@ void CListViewWindow::FollowScrolling() {
 
 void CListViewWindow::PushSelection() {
   std::vector<int> selected;
-  for (long item = rows_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
-       item = rows_->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+  const wxListCtrl* list = ShownList();
+  for (long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
+       item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
     selected.push_back(static_cast<int>(item));
   model_.SetSelection(selected);
 }
@@ -214,7 +277,7 @@ void CListViewWindow::OnSelectionChanged(wxListEvent& event) {
 
 void CListViewWindow::OnRowClick(wxMouseEvent& event) {
   int flags = 0;
-  const long row = rows_->HitTest(event.GetPosition(), flags);
+  const long row = ShownList()->HitTest(event.GetPosition(), flags);
   PushSelection();
   model_.OnClick((flags & wxLIST_HITTEST_ONITEM) != 0 ? static_cast<int>(row) : -1, ModifiersOf(event));
   event.Skip();
@@ -228,7 +291,7 @@ void CListViewWindow::OnActivated(wxListEvent& event) {
 
 void CListViewWindow::OnContextMenu(wxContextMenuEvent& event) {
   const wxPoint at = event.GetPosition();
-  const wxPoint origin = rows_->ClientToScreen(wxPoint(0, 0));
+  const wxPoint origin = ShownList()->ClientToScreen(wxPoint(0, 0));
   model_.OnContextMenu(true, {at.x, at.y}, {origin.x, origin.y});
 }
 
@@ -259,7 +322,8 @@ void CListViewWindow::TrackMenu(int menu, bool previewEnabled, platform::POINT p
   popup.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     model_.OnCommand(static_cast<platform::WPARAM>(platform::DesignedIdFromWx(event.GetId())));
   });
-  rows_->PopupMenu(&popup, rows_->ScreenToClient(wxPoint(point.x, point.y)));
+  wxListCtrl* list = ShownList();
+  list->PopupMenu(&popup, list->ScreenToClient(wxPoint(point.x, point.y)));
 }
 
 }  // namespace harrowg9

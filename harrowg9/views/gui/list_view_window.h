@@ -1,6 +1,8 @@
 #pragma once
-// The file list's window: a header that can reorder and resize its columns and show sort marks
-// (the generic header control) over a virtual list whose cells the model supplies. Clicks,
+// The file list's window: in details mode a header that can reorder and resize its columns and
+// show sort marks (the generic header control, its sort arrows standing for the marks) over a
+// virtual list whose cells the model supplies; in the icon, small-icon and list modes a plain
+// list of the rows' names and icons, as the toolkit's virtual list only lays out reports. Clicks,
 // double clicks, keys, the context menu and header changes go back to the model, which tells
 // the window when to show its state again.
 #include <wx/panel.h>
@@ -11,11 +13,13 @@
 
 class wxHeaderCtrlSimple;
 class wxHeaderCtrlEvent;
+class wxListCtrl;
 class wxListEvent;
 
 namespace harrowg9 {
 
 class ListRowsCtrl;
+class ListIconsCtrl;
 
 class CListViewWindow : public wxPanel {
  public:
@@ -23,6 +27,7 @@ class CListViewWindow : public wxPanel {
   ~CListViewWindow() override;
 
   wxHeaderCtrlSimple* Header() const { return header_; }
+  // The list the rows show in now: the report in details mode, else the icon list.
   wxWindow* Rows() const;
   // The header rectangle of a model column in this window's client coordinates.
   wxRect HeaderRect(int column) const;
@@ -31,6 +36,9 @@ class CListViewWindow : public wxPanel {
 
  private:
   void ShowModel();
+  void ShowIcons();
+  wxListCtrl* ShownList() const;
+  void BindListEvents(wxListCtrl* list);
   // Widths are kept as designed for the classic 6-pixel dialog font and shown in ours.
   int ShownWidth(int column) const;
   void PushSelection();
@@ -49,6 +57,7 @@ class CListViewWindow : public wxPanel {
   CharrowgleamListView& model_;
   wxHeaderCtrlSimple* header_;
   ListRowsCtrl* rows_;
+  ListIconsCtrl* icons_;
   bool showing_ = false;
   double widthScale_ = 1.0;
   int headerScroll_ = 0;

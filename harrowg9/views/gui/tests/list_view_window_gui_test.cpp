@@ -1,12 +1,15 @@
 // The file list as a user meets it: a catalog selected in the task tree fills it; a click on
-// the "Size" header sorts and marks it; a double click on a row opens its file. Driven with
-// xdotool, read back from screenshots with tesseract and pixel comparison.
+// the "Size" header sorts and marks it; a double click on a row opens its file; the keyboard
+// opens the list's menus, switches its layout and opens a row. Driven with xdotool, read back
+// from screenshots with tesseract and pixel comparison.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/headerctrl.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "harrowg9/views/gui/list_view_window.h"
@@ -51,11 +54,55 @@ class ListViewWindowTest : public test::ListedBackupTest {
     image.SaveFile(wxString::FromUTF8(hgtest::Root() + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
     return image;
   }
+  // Presses the keys as soon as one of the list's menus opens, remembering the menu's entries;
+  // the menu runs its own loop inside the key's handling, so the keys must close it.
+  void OpenMenuWith(const std::string& openKey, const std::string& keys) {
+    if (!menusWatched_) {
+      for (wxWindow* child : window_->GetChildren())
+        if (dynamic_cast<wxListCtrl*>(child) != nullptr) child->Bind(wxEVT_MENU_OPEN, &ListViewWindowTest::OnMenuOpen, this);
+      menusWatched_ = true;
+    }
+    menuEntries_.clear();
+    menuKeys_ = keys;
+    ASSERT_TRUE(hgtest::Xdotool("key " + openKey));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !menuEntries_.empty() && menuKeys_.empty(); }));
+  }
+  void OnMenuOpen(wxMenuEvent& event) {
+    event.Skip();
+    if (menuKeys_.empty() || event.GetMenu() == nullptr) return;
+    for (const wxMenuItem* item : event.GetMenu()->GetMenuItems())
+      if (!item->IsSeparator()) menuEntries_.push_back(item->GetItemLabelText().ToStdString());
+    window_->CallAfter([keys = menuKeys_] { hgtest::Xdotool("key --delay 50 " + keys); });
+    menuKeys_.clear();
+  }
+  bool MenuHas(const std::string& entry) const {
+    return std::find(menuEntries_.begin(), menuEntries_.end(), entry) != menuEntries_.end();
+  }
+  // Where each row stands in the list shown.
+  std::vector<wxRect> ItemRects(int code) const {
+    std::vector<wxRect> rects;
+    auto* list = static_cast<wxListCtrl*>(window_->Rows());
+    for (long item = 0; item < list->GetItemCount(); ++item) {
+      wxRect rect;
+      list->GetItemRect(item, rect, code);
+      rects.push_back(rect);
+    }
+    return rects;
+  }
+  std::string ReadRows(const char* name) {
+    const wxImage shot = Screenshot(name);
+    wxWindow* rows = window_->Rows();
+    return hgtest::ReadText(shot.GetSubImage(wxRect(rows->GetPosition(), rows->GetSize())));
+  }
+
   wxPoint Screen(const wxRect& rect) const { return window_->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2); }
   std::string FirstName() const { return view_->CellText(0, kColumnName); }
 
   wxFrame* frame_ = nullptr;
   CListViewWindow* window_ = nullptr;
+  std::vector<std::string> menuEntries_;
+  std::string menuKeys_;
+  bool menusWatched_ = false;
 };
 
 TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickOpens) {
@@ -107,6 +154,65 @@ TEST_F(ListViewWindowTest, ACatalogFillsTheListAHeaderClickSortsAndADoubleClickO
   const std::string opened = launcher_->launches.back().back();
   EXPECT_EQ(std::filesystem::path(opened).filename(), "Quarterly.txt");
   EXPECT_EQ(hgtest::ReadFile(opened), std::string(300, 'q'));
+}
+
+// Shift+F10 and the menu key open the list's own menus: away from the rows the layout menu,
+// whose "List" lays the names out in a column, "Icons" puts each under a large picture and
+// "Details" brings the columns back; on a selected row the row's menu. Return opens the row.
+TEST_F(ListViewWindowTest, TheKeyboardOpensTheMenusSwitchesTheLayoutAndOpensARow) {
+  // Given the keys once: each layout keeps them.
+  window_->Rows()->SetFocus();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() != nullptr; }));
+  OpenMenuWith("shift+F10", "l");
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->ViewMode() == kViewList; }));
+  EXPECT_TRUE(MenuHas("Icons") && MenuHas("List") && MenuHas("Details") && MenuHas("Select All"));
+  EXPECT_FALSE(MenuHas("Open"));
+  EXPECT_FALSE(window_->Header()->IsShown());
+  std::vector<wxRect> names = ItemRects(wxLIST_RECT_BOUNDS);
+  ASSERT_EQ(names.size(), 3U);
+  EXPECT_EQ(names[0].x, names[2].x);
+  EXPECT_LT(names[0].y, names[1].y);
+  EXPECT_LT(names[1].y, names[2].y);
+  std::string read = ReadRows("file_list_list_mode");
+  for (const char* name : {"Budget.txt", "Notes.txt", "Quarterly.txt"})
+    EXPECT_NE(read.find(name), std::string::npos) << read;
+
+  OpenMenuWith("Menu", "o");
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->ViewMode() == kViewLargeIcons; }));
+  // Each name under its large picture: the item's top holds the picture, its foot the name.
+  const std::vector<wxRect> items = ItemRects(wxLIST_RECT_BOUNDS);
+  ASSERT_EQ(items.size(), 3U);
+  const wxImage icons = Screenshot("file_list_icon_mode");
+  const wxPoint listAt = window_->Rows()->GetPosition();
+  const char* const shownNames[] = {"Budget", "Notes", "Quarterly"};
+  for (std::size_t item = 0; item < items.size(); ++item) {
+    const wxRect bounds(items[item].GetPosition() + listAt, items[item].GetSize());
+    ASSERT_GE(bounds.height, 32 + names[0].height);
+    int marked = 0;
+    for (int y = bounds.y; y < bounds.y + 32; ++y)
+      for (int x = bounds.x; x < bounds.GetRight(); ++x)
+        if (icons.GetRed(x, y) < 230) ++marked;
+    EXPECT_GT(marked, 50) << "no picture above item " << item;
+    const wxRect foot(bounds.x, bounds.y + 34, bounds.width, bounds.height - 34);
+    const std::string label = hgtest::ReadText(icons.GetSubImage(foot));
+    EXPECT_NE(label.find(shownNames[item]), std::string::npos) << label;
+  }
+
+  OpenMenuWith("shift+F10", "d");
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->ViewMode() == kViewDetails; }));
+  EXPECT_TRUE(window_->Header()->IsShown());
+
+  // The second row (by name) selected by the keyboard, its own menu from the menu key, then Return.
+  ASSERT_TRUE(hgtest::Xdotool("key --delay 50 Home Down"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return view_->SelectedCount() == 1 && view_->Row(1).selected; }));
+  OpenMenuWith("Menu", "Escape");
+  EXPECT_TRUE(MenuHas("Open") && MenuHas("Preview") && MenuHas("Restore") && MenuHas("Copy..."));
+  EXPECT_FALSE(MenuHas("Details"));
+  ASSERT_TRUE(hgtest::Xdotool("key Return"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !launcher_->launches.empty(); }));
+  const std::string opened = launcher_->launches.back().back();
+  EXPECT_EQ(std::filesystem::path(opened).filename(), "Notes.txt");
+  EXPECT_EQ(hgtest::ReadFile(opened), std::string(40, 'n'));
 }
 
 }  // namespace
