@@ -130,6 +130,8 @@ TEST(RemoteBrowserWindow, ShowsFolderRowsFirstAndSavesAFileThroughTheDropDownMen
           row.Offset(list->GetScreenPosition() - dialog->GetScreenPosition());
           row.Intersect(wxRect(wxPoint(0, 0), screen.GetSize()));
           firstRowText = hgtest::ReadText(screen.GetSubImage(row));
+          // A list not yet painted reads empty: read it again at the next turn.
+          if (firstRowText.find("pub") == std::string::npos) return false;
           const long fileRow = list->FindItem(-1, "notes.txt");
           if (fileRow < 0) return false;
           list->SetItemState(fileRow, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
