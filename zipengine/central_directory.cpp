@@ -235,9 +235,11 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 int CheckMemberPlaces(CentralDirectory& directory) {
   std::vector<std::size_t> order(directory.members.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  const auto byOffset = [&](std::size_t a, std::size_t b) {
     return directory.members[a].localOffset < directory.members[b].localOffset;
-  });
+  };
+  // Writers list their members in the order they wrote them: most directories need no sort.
+  if (!std::is_sorted(order.begin(), order.end(), byOffset)) std::sort(order.begin(), order.end(), byOffset);
   for (std::size_t k = 0; k < order.size(); ++k) {
     ZipMember& member = directory.members[order[k]];
     const std::uint64_t boundary = k + 1 < order.size()
