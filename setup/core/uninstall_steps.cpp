@@ -105,7 +105,8 @@ const std::vector<std::string>& InstalledFileNames() {
       "File_id.diz",     "dunzip32.dll",    "dzip32.dll",      "lanvik32.so",     "pcdlib32.dll",  "readme.txt",
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",
-      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",      "hgwebview.so"};
+      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",      "hgwebview.so",
+      "hgmovie.so"};
   return names;
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/process/module_loader.h"
-#include "platform/process/program_map.h"
+#include "harrowg9/preview/gui/control_module.h"
 
 namespace harrowg9 {
 namespace {
@@ -12,22 +11,11 @@ constexpr float kZoomPerStep = 0.25f;
 constexpr float kSmallestZoom = 0.5f;
 constexpr float kLargestZoom = 4.0f;
 
-// Loaded once and kept: the controls it made may outlive any one view.
-CreateWebBrowserFunction ModuleEntry() {
-  static const CreateWebBrowserFunction entry = [] {
-    const platform::HMODULE module =
-        platform::LoadLibrary(platform::RunningProgramFolder() + "/" + kWebBrowserModuleName);
-    return module == nullptr
-               ? nullptr
-               : reinterpret_cast<CreateWebBrowserFunction>(platform::GetProcAddress(module, kCreateWebBrowserEntry));
-  }();
-  return entry;
-}
-
 }  // namespace
 
 std::unique_ptr<CWebBrowser> CWebBrowser::Create(wxWindow* parent) {
-  const CreateWebBrowserFunction create = ModuleEntry();
+  const auto create =
+      reinterpret_cast<CreateWebBrowserFunction>(ControlModuleEntry(kWebBrowserModuleName, kCreateWebBrowserEntry));
   return std::unique_ptr<CWebBrowser>(create != nullptr ? create(parent) : nullptr);
 }
 

@@ -2,10 +2,7 @@
 // The web page control of the general view: a browser engine window laid over the view's client
 // area that shows web pages and every kind the routing sends to it. It reloads, searches the
 // page and changes its text size.
-//
-// The browser engine and the libraries it needs hold some 40 MB once loaded, so the control lives
-// in a module of its own ("hgwebview.so", beside the program), loaded when a page is first shown:
-// runs without a window never load it.
+// The control itself lives in the module "hgwebview.so" (control_module.h).
 #include <memory>
 #include <string>
 
