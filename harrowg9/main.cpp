@@ -1,5 +1,7 @@
 // The backup application's entry point. The bootstrap chooses the front end before wx is
 // touched: wx's initialisation fails without a display, and runs without one must still work.
+#include <malloc.h>
+
 #include <chrono>
 
 #include "common/path_helpers.h"
@@ -98,4 +100,10 @@ int RunProgram(int argc, char** argv) {
 }  // namespace
 }  // namespace harrowg9
 
-int main(int argc, char** argv) { return harrowg9::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  // Blocks of 512 KiB and more (file reads, packed chunks) go back to the system when freed. Left
+  // to itself the allocator raises that bound as such blocks are freed and then keeps them in each
+  // worker thread's pool, which holds megabytes through a run of many files.
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+  return harrowg9::RunProgram(argc, argv);
+}

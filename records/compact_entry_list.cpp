@@ -22,7 +22,13 @@ std::size_t UsedLength(const std::array<char, N>& field) {
 
 }  // namespace
 
-void CompactEntryList::Reserve(std::size_t count) { fields_.reserve(count); }
+void CompactEntryList::Reserve(std::size_t count) {
+  // Room for a time text (17 bytes) and a name of usual length each: the texts are not copied
+  // again and again as they grow, and room never written costs no memory.
+  constexpr std::size_t kUsualTextBytes = 80;
+  fields_.reserve(count);
+  texts_.reserve(count * kUsualTextBytes);
+}
 
 void CompactEntryList::Add(const ArchiveEntry& entry) {
   const std::size_t timeLength = UsedLength(entry.timeText);

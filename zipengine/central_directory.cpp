@@ -3,6 +3,8 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <memory>
+#include <span>
 
 #include "platform/base/file_time.h"
 #include "zipengine/dos_time.h"
@@ -167,7 +169,7 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
 // central header begins, as a digital signature may), however many the end record counts;
 // `parsed` gets the bytes they fill. `shift` moves every local offset (bytes in front of an
 // archive that were not counted).
-int ParseMembers(const std::vector<std::uint8_t>& bytes, std::uint64_t shift, CentralDirectory& directory,
+int ParseMembers(std::span<const std::uint8_t> bytes, std::uint64_t shift, CentralDirectory& directory,
                  const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed) {
   std::size_t& at = parsed;
   at = 0;
@@ -235,9 +237,11 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 int CheckMemberPlaces(CentralDirectory& directory) {
   std::vector<std::size_t> order(directory.members.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  const auto byOffset = [&](std::size_t a, std::size_t b) {
     return directory.members[a].localOffset < directory.members[b].localOffset;
-  });
+  };
+  // Writers list their members in the order they wrote them: most directories need no sort.
+  if (!std::is_sorted(order.begin(), order.end(), byOffset)) std::sort(order.begin(), order.end(), byOffset);
   for (std::size_t k = 0; k < order.size(); ++k) {
     ZipMember& member = directory.members[order[k]];
     const std::uint64_t boundary = k + 1 < order.size()
@@ -334,8 +338,11 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   directory.comment = std::move(end.comment);
   // Everything up to the end record is read: an end record that gives too small a size or count
   // must not hide the members behind them.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end.position - end.directoryOffset));
-  if (!source.ReadAt(end.directoryOffset, bytes.data(), bytes.size())) return kUnzipUnexpectedEnd;
+  // Not zeroed first: the read fills it whole, or the directory is refused.
+  const std::size_t byteCount = static_cast<std::size_t>(end.position - end.directoryOffset);
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[byteCount]);
+  const std::span<const std::uint8_t> bytes(buffer.get(), byteCount);
+  if (!source.ReadAt(end.directoryOffset, buffer.get(), byteCount)) return kUnzipUnexpectedEnd;
   // Room for the members the end record counts (never more than the bytes can hold), so a large
   // directory is not moved again and again as it grows.
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, bytes.size() / kCentralHeaderSize);

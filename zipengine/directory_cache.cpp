@@ -29,9 +29,11 @@ std::mutex& CacheMutex() {
   return mutex;
 }
 
+// Never destroyed: freeing a kept directory of 100,000 members member by member at exit would
+// add a tenth to a listing's time, and the process gives the memory back whole.
 std::list<CachedDirectory>& Cache() {
-  static std::list<CachedDirectory> cache;
-  return cache;
+  static auto* cache = new std::list<CachedDirectory>;
+  return *cache;
 }
 
 std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, std::uint64_t size,

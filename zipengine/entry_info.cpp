@@ -1,11 +1,39 @@
 #include "zipengine/entry_info.h"
 
+#include <algorithm>
+#include <string>
+
 #include "records/entry_time_text.h"
-#include "zipengine/member_path.h"
 
 namespace zipengine {
+namespace {
+
+std::int64_t TimeStamp(const ZipMember& member) {
+  return member.timeSource == TimeSource::kDos ? (std::int64_t{member.dosDate} << 16) | member.dosTime
+                                               : member.modifiedTime;
+}
+
+// The field holds the name up to its first NUL, cut to fit, with '\\' for '/'.
+void SetBackslashName(ArchiveEntry& entry, const std::string& name) {
+  const std::size_t limit = std::min(name.size(), entry.name.size() - 1);
+  std::size_t length = 0;
+  std::size_t lastSeparator = std::string::npos;
+  for (; length < limit && name[length] != '\0'; ++length) {
+    const bool separator = name[length] == '/' || name[length] == '\\';
+    entry.name[length] = separator ? '\\' : name[length];
+    if (separator) lastSeparator = length;
+  }
+  entry.folderPartLength = lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
+}
+
+}  // namespace
 
 void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry) {
+  EntryTimeMemo memo;
+  FillArchiveEntry(member, index, entry, memo);
+}
+
+void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry, EntryTimeMemo& memo) {
   entry = ArchiveEntry{};
   entry.engineWord = static_cast<std::uint32_t>(index);
   entry.uncompressedSize = member.uncompressedSize;
@@ -15,13 +43,14 @@ void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& 
   if (member.IsEncrypted()) entry.attributes |= kEntryEncrypted;
   entry.crc = member.crc;
   entry.method = member.method;
-  const std::string name = BackslashName(member.name);
-  SetEntryName(entry, name.c_str());
-  const std::string stored = entry.name.data();  // as cut to the field
-  const std::size_t lastSeparator = stored.rfind('\\');
-  entry.folderPartLength =
-      lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
-  SetEntryTimeText(entry, FormatEntryTimeText(member.ModifiedTime()).c_str());
+  SetBackslashName(entry, member.name);
+  const std::int64_t stamp = TimeStamp(member);
+  if (!memo.filled || memo.source != member.timeSource || memo.stamp != stamp) {
+    SetEntryTimeText(entry, FormatEntryTimeText(member.ModifiedTime()).c_str());
+    memo = {true, member.timeSource, stamp, entry.timeText};
+    return;
+  }
+  entry.timeText = memo.text;
 }
 
 }  // namespace zipengine

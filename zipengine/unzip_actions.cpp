@@ -36,6 +36,7 @@ struct WalkedDirectory {
   std::int32_t nextIndex = -1;
   std::uint64_t forgotten = 0;
   std::int64_t checkedAtMs = 0;
+  EntryTimeMemo timeMemo;
 };
 
 std::int64_t CoarseMilliseconds() {
@@ -63,7 +64,7 @@ int ReadEntryInfo(UnzipCommand& command) {
       if (const int result = OpenArchiveFile(path, archive); result != kUnzipOk) return result;
       directory = archive.directory;
     }
-    walked = {archivePath, std::move(directory), -1, forgotten, now};
+    walked = {archivePath, std::move(directory), -1, forgotten, now, {}};
   }
   walked.nextIndex = command.entryIndex >= 0 ? command.entryIndex + 1 : -1;
   const CentralDirectory* directory = walked.directory.get();
@@ -77,7 +78,7 @@ int ReadEntryInfo(UnzipCommand& command) {
     if (index == members.size()) index = 0;
   }
   if (index >= members.size()) return kUnzipNothingToExtract;
-  FillArchiveEntry(members[index], index, *command.entry);
+  FillArchiveEntry(members[index], index, *command.entry, walked.timeMemo);
   return kUnzipOk;
 }
 

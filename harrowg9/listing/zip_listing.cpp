@@ -135,8 +135,8 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
     std::int64_t stored = 0;
     std::int64_t size = 0;
     std::int32_t folders = 0;
+    ArchiveEntry entry;  // filled whole by each call
     for (std::uint32_t index = 0; index < count; ++index) {
-      ArchiveEntry entry;
       info.entryIndex = static_cast<std::int32_t>(index);
       info.testOnly = 0;
       info.entry = &entry;

@@ -109,8 +109,9 @@ const std::vector<std::string>& InstalledFileNames() {
       "File_id.diz",     "dunzip32.dll",    "dzip32.dll",      "lanvik32.so",     "pcdlib32.dll",  "readme.txt",
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",
-      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",
-      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[0], std::string(kIconFolder) + "/" + kSchedulerThemeIcons[1]};
+      "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",      "hgwebview.so",
+      "hgmovie.so",      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[0],
+      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[1]};
   return names;
 }
 

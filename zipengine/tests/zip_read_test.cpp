@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "records/archive_entry.h"
+#include "zipengine/entry_info.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -219,6 +220,45 @@ struct timespec ModifiedTime(const std::string& path) {
   struct stat info {};
   ::lstat(path.c_str(), &info);
   return info.st_mtim;
+}
+
+TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
+  // Neighbours that share a stamp, a stamp that returns, and one number read as DOS words and as
+  // seconds: each entry keeps its own time text.
+  struct Row {
+    TimeSource source;
+    std::uint16_t dosDate, dosTime;
+    std::int64_t seconds;
+    const char* name;
+  };
+  const std::uint16_t date = (44 << 9) | (3 << 5) | 9;
+  const std::uint16_t time = (14 << 11) | (30 << 5) | 5;
+  const std::int64_t wordsAsSeconds = (std::int64_t{date} << 16) | time;
+  const Row rows[] = {
+      {TimeSource::kDos, date, time, 0, "a/one.txt"},
+      {TimeSource::kDos, date, time, 0, "a/b/two.txt"},
+      {TimeSource::kExtended, 0, 0, wordsAsSeconds, "three.txt"},
+      {TimeSource::kNtfs, 0, 0, wordsAsSeconds, "c\\four/"},
+      {TimeSource::kDos, date, static_cast<std::uint16_t>(time + 1), 0, "five"},
+      {TimeSource::kDos, date, time, 0, "six"},
+      {TimeSource::kExtended, 0, 0, 1700000000, "seven"},
+  };
+  EntryTimeMemo memo;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    ZipMember member;
+    member.timeSource = rows[i].source;
+    member.dosDate = rows[i].dosDate;
+    member.dosTime = rows[i].dosTime;
+    member.modifiedTime = rows[i].seconds;
+    member.name = rows[i].name;
+    ArchiveEntry walked, alone;
+    FillArchiveEntry(member, i, walked, memo);
+    FillArchiveEntry(member, i, alone);
+    std::array<std::uint8_t, kArchiveEntrySize> walkedRecord, aloneRecord;
+    SerializeArchiveEntry(walked, walkedRecord);
+    SerializeArchiveEntry(alone, aloneRecord);
+    EXPECT_EQ(walkedRecord, aloneRecord) << rows[i].name << " " << walked.timeText.data();
+  }
 }
 
 TEST(ZipTimes, NtfsTimesAreExactAndFolderTimesOutliveTheirMembers) {

@@ -1,17 +1,13 @@
 #pragma once
 // The movie control of the general view: a media player window laid over the view's client area
 // that plays sound and video. It starts playing once the file is open, reports its position
-// while it plays and rewinds at the end.
+// while it plays and rewinds at the end. The control itself lives in the module "hgmovie.so"
+// (control_module.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include <wx/gdicmn.h>
-#include <wx/timer.h>
-
-class wxMediaCtrl;
 class wxWindow;
 
 namespace harrowg9 {
@@ -22,41 +18,30 @@ class CActiveMovie {
   // `changed` is called when the file opens, while it plays, and when it stops or ends.
   static std::unique_ptr<CActiveMovie> Create(wxWindow* parent, std::function<void()> changed);
   // Stops playing and destroys the window.
-  ~CActiveMovie();
-  CActiveMovie(const CActiveMovie&) = delete;
-  CActiveMovie& operator=(const CActiveMovie&) = delete;
+  virtual ~CActiveMovie() = default;
 
-  // Opens the file; it plays once the player reports it open. False when it cannot be opened.
-  bool Load(const std::string& path);
-  void Play();
-  void Pause();
+  // Opens the file at that path of this machine; it plays once the player reports it open.
+  // False when it cannot be opened.
+  virtual bool Load(const std::string& posixPath) = 0;
+  virtual void Play() = 0;
+  virtual void Pause() = 0;
   // Rewinds to the start and stops.
-  void Stop();
-  void Seek(std::uint32_t positionMs);
+  virtual void Stop() = 0;
+  virtual void Seek(std::uint32_t positionMs) = 0;
   // Sound on or off, now or once the file is open.
-  void SetSound(bool on);
+  virtual void SetSound(bool on) = 0;
 
-  bool IsOpen() const { return open_; }
-  bool IsPlaying() const { return playing_; }
-  std::uint32_t LengthMs() const;
-  std::uint32_t PositionMs() const;
+  virtual bool IsOpen() const = 0;
+  virtual bool IsPlaying() const = 0;
+  virtual std::uint32_t LengthMs() const = 0;
+  virtual std::uint32_t PositionMs() const = 0;
   // Lays the control over the parent's top-left corner at that size.
-  void Place(wxSize size);
-  wxMediaCtrl* Control() const { return control_; }
-
- private:
-  CActiveMovie(wxMediaCtrl* control, std::function<void()> changed);
-  void SetPlaying(bool playing);
-
-  wxMediaCtrl* control_;
-  std::function<void()> changed_;
-  // The position is read back at this pace while the file plays.
-  wxTimer positionTimer_;
-  bool open_ = false;
-  bool playing_ = false;
-  bool sound_ = true;
-  // A seek while paused or stopped is reported at once, before the player reaches it.
-  std::optional<std::uint32_t> seekedTo_;
+  virtual void Place(int width, int height) = 0;
 };
+
+// The module's one entry point: the control over `parent`, or null.
+using CreateMovieFunction = CActiveMovie* (*)(wxWindow* parent, std::function<void()> changed);
+inline constexpr char kMovieModuleName[] = "hgmovie.so";
+inline constexpr char kCreateMovieEntry[] = "HgCreateMovie";
 
 }  // namespace harrowg9

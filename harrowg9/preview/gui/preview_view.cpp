@@ -27,6 +27,7 @@
 #include "harrowg9/printing/print_option_dialogs.h"
 #include "lanvik32/image/video_frames.h"
 #include "lanvik32/lanvik32.h"
+#include "platform/base/path_map.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/gdi_objects.h"
@@ -363,7 +364,8 @@ bool CPreview::OpenWebPage(const std::string& path) {
     frame_->ShowStatusBar(PreviewStatusFlag != 0);
     return false;
   }
-  browser_->Navigate(path);
+  // The engine opens files by their place on this machine.
+  browser_->Navigate(platform::ToPosixPath(path));
   state->TypeCode = kWebBrowserCode;
   state->ActiveXControl = browser_.get();
   if (preview_->RequestedCode() == kWebPageCode && GetPreviewProcessOptions().toolbar != 0) frame_->ShowTextToolBar();
@@ -381,7 +383,7 @@ bool CPreview::OpenMovie(const std::string& path) {
   PreviewState* state = preview_->State();
   if (state == nullptr) return false;
   movie_ = CActiveMovie::Create(this, [this] { OnMovieChanged(); });
-  if (movie_ == nullptr || !movie_->Load(path)) {
+  if (movie_ == nullptr || !movie_->Load(platform::ToPosixPath(path))) {
     movie_.reset();
     return false;
   }
@@ -436,7 +438,7 @@ void CPreview::PlaceMovie() {
       state->VideoHeight = size.y;
     }
   }
-  movie_->Place(size);
+  movie_->Place(size.x, size.y);
 }
 
 void CPreview::MovieCommand(platform::UINT id) {

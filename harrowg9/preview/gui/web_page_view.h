@@ -2,10 +2,10 @@
 // The web page control of the general view: a browser engine window laid over the view's client
 // area that shows web pages and every kind the routing sends to it. It reloads, searches the
 // page and changes its text size.
+// The control itself lives in the module "hgwebview.so" (control_module.h).
 #include <memory>
 #include <string>
 
-class wxWebView;
 class wxWindow;
 
 namespace harrowg9 {
@@ -15,24 +15,26 @@ class CWebBrowser {
   // The control over `parent`'s client area; null when no browser engine can run here.
   static std::unique_ptr<CWebBrowser> Create(wxWindow* parent);
   // Stops loading and destroys the window.
-  ~CWebBrowser();
-  CWebBrowser(const CWebBrowser&) = delete;
-  CWebBrowser& operator=(const CWebBrowser&) = delete;
+  virtual ~CWebBrowser() = default;
 
-  void Navigate(const std::string& path);
-  void Reload();
+  // The page at that path of this machine.
+  virtual void Navigate(const std::string& posixPath) = 0;
+  virtual void Reload() = 0;
   // Selects the next occurrence of `text` on the page; false when there is none.
-  bool Find(const std::string& text);
+  virtual bool Find(const std::string& text) = 0;
   // Step 1 is the page's own text size; each step up or down is a quarter more or less.
-  void SetZoomStep(int step);
+  void SetZoomStep(int step) { SetZoomFactor(ZoomFactorForStep(step)); }
   static float ZoomFactorForStep(int step);
   // Follows the view's client size.
-  void FitParent();
-  wxWebView* Control() const { return view_; }
+  virtual void FitParent() = 0;
 
- private:
-  explicit CWebBrowser(wxWebView* view) : view_(view) {}
-  wxWebView* view_;
+ protected:
+  virtual void SetZoomFactor(float factor) = 0;
 };
+
+// The module's one entry point: the control over `parent`, or null.
+using CreateWebBrowserFunction = CWebBrowser* (*)(wxWindow* parent);
+inline constexpr char kWebBrowserModuleName[] = "hgwebview.so";
+inline constexpr char kCreateWebBrowserEntry[] = "HgCreateWebBrowser";
 
 }  // namespace harrowg9
