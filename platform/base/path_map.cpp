@@ -82,7 +82,11 @@ std::string UncToPosix(const std::vector<DriveEntry>& table, std::string_view pa
 }
 
 std::string DriveToPosix(const std::vector<DriveEntry>& table, char letter, std::string_view rest) {
-  const std::optional<DriveEntry> drive = FindDrive(table, letter);
+  // Looked up in place: every path a file call takes comes through here.
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const auto found =
+      std::find_if(table.begin(), table.end(), [letter](const DriveEntry& entry) { return entry.letter == letter; });
+  const DriveEntry* drive = found == table.end() ? nullptr : &*found;
   if (!drive || !drive->present) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
@@ -119,7 +123,11 @@ std::string MapToPosix(const std::vector<DriveEntry>& table, std::string_view pa
 
 }  // namespace
 
-std::string ToPosixPath(std::string_view path) { return MapToPosix(ReadDriveTable(), path); }
+std::string ToPosixPath(std::string_view path) {
+  std::string posixPath;
+  ReadDriveTableInPlace([&](const std::vector<DriveEntry>& table) { posixPath = MapToPosix(table, path); });
+  return posixPath;
+}
 
 PathMapper::PathMapper() : table_(ReadDriveTable()) {}
 
