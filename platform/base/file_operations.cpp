@@ -68,6 +68,7 @@ class CopyJob {
     // A file that takes the place of another is on disk before the rename, so a crash cannot
     // leave an empty or torn file where the old one was; a new file costs no flush.
     options.durable = replace && targetExists;
+    options.targetMissing = !targetExists;
     AtomicFile out(target, options);
     if (!out.Open() || !CopyContent(source, out, status.size) || !CopyMetadata(out.fd(), status)) return false;
     return replace ? out.Commit() : out.CommitNoReplace();
