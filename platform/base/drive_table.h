@@ -6,7 +6,6 @@
 #include "platform/base/win_types.h"
 
 #include <functional>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -121,9 +121,26 @@ std::string MapToPosix(const std::vector<DriveEntry>& table, std::string_view pa
   return WithSlashes(path);
 }
 
+// A path on the system drive, whose root is "/" in every table (it is never stored nor changed).
+bool OnSystemDrive(std::string_view path) {
+  if (path.starts_with("\\\\?\\")) {
+    if (path.starts_with("\\\\?\\UNC\\")) return false;
+    path.remove_prefix(4);
+  }
+  if (path.size() >= 2 && path[1] == ':') return path[0] == 'C' || path[0] == 'c';
+  return !path.empty() && IsSeparator(path[0]) && (path.size() == 1 || !IsSeparator(path[1]));
+}
+
+const std::vector<DriveEntry>& SystemDriveOnly() {
+  static const std::vector<DriveEntry> table{DriveEntry{.letter = 'C', .root = "/", .type = DRIVE_FIXED}};
+  return table;
+}
+
 }  // namespace
 
 std::string ToPosixPath(std::string_view path) {
+  // Most paths lie on the system drive: they are mapped without reading the table.
+  if (OnSystemDrive(path)) return MapToPosix(SystemDriveOnly(), path);
   std::string posixPath;
   ReadDriveTableInPlace([&](const std::vector<DriveEntry>& table) { posixPath = MapToPosix(table, path); });
   return posixPath;
