@@ -41,11 +41,13 @@ platform::DWORD ShowCopyProgress(CopyProgressContext* context, platform::ULONGLO
   return platform::PROGRESS_CONTINUE;
 }
 
+// `destinationMayExist` false: the caller has just seen that nothing stands at the destination.
 platform::BOOL CopyWithRoutine(const std::string& source, const std::string& destination, CTaskJob& job,
                                platform::DWORD (*routine)(CopyProgressContext*, platform::ULONGLONG,
-                                                          platform::ULONGLONG)) {
+                                                          platform::ULONGLONG),
+                               bool destinationMayExist = true) {
   // A read-only or hidden copy of an earlier run is replaced like any other.
-  if (platform::GetFileAttributes(destination) != platform::INVALID_FILE_ATTRIBUTES) {
+  if (destinationMayExist && platform::GetFileAttributes(destination) != platform::INVALID_FILE_ATTRIBUTES) {
     platform::SetFileAttributes(destination, platform::FILE_ATTRIBUTE_NORMAL);
   }
   CopyProgressContext* context = job.m_run.copyProgress;
@@ -113,7 +115,7 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
     CreateDirectoryTree(folder);
     if (context != nullptr) context->lastFolder = std::move(folder);
   }
-  if (CopyFileForBackup(source, destination, job)) return kCopyDone;
+  if (CopyWithRoutine(source, destination, job, CopyProgressRoutine, destinationKind != PATH_MISSING)) return kCopyDone;
   if (Cancelled(job)) return kCopyFailed;
   if (IsSourceLocked(source)) {
     ++job.m_run.lockedCount;

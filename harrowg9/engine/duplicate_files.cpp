@@ -381,7 +381,19 @@ class CopyStage {
     context_.itemCount = static_cast<unsigned>(count);
     context_.item = 0;
     StartListing();
+    ReserveEntries(count);
     results_.assign(count, kCopyFailed);
+  }
+
+  // Room for every item at once: growing a block of thousands of entries step by step copies
+  // it over and over.
+  void ReserveEntries(std::size_t count) {
+    ListingBlock& block = *run_.listing->entryBlock;
+    try {
+      block.reserve(block.size() + count * kArchiveEntrySize);
+    } catch (const std::bad_alloc&) {
+      // Each entry still gets its room as it comes.
+    }
   }
 
   bool CancelRequested() { return context_.cancel || (progress_ != nullptr && progress_->IsCancelled()); }

@@ -211,6 +211,7 @@ int AtomicFile::CreateTemporary() {
 }
 
 int AtomicFile::KeepTargetOwnership() {
+  if (options_.targetMissing) return 0;
   struct stat old{};
   if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
   const mode_t kept = old.st_mode & (options_.secret ? 0600 : 07777);

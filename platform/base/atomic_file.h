@@ -37,6 +37,9 @@ class AtomicFile {
     // Off: no flush before the rename. Only for new files whose loss in a crash loses nothing
     // that was there before (a copy to a new name).
     bool durable = true;
+    // The caller has just seen that nothing stands at the target: no old file's mode and owner
+    // are looked for.
+    bool targetMissing = false;
   };
 
   explicit AtomicFile(std::string targetPath, std::string temporaryPrefix = {});

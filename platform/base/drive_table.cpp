@@ -423,6 +423,14 @@ std::vector<DriveEntry> ReadDriveTable() {
   return SnapshotLocked(cache);
 }
 
+void ReadDriveTableInPlace(const std::function<void(const std::vector<DriveEntry>&)>& read) {
+  TableCache& cache = Cache();
+  std::lock_guard<std::mutex> guard(cache.mutex);
+  RefreshMediaLocked(cache);
+  LoadIfChangedLocked(cache);
+  read(cache.entries);
+}
+
 std::optional<DriveEntry> FindDrive(char letter) { return FindDrive(ReadDriveTable(), letter); }
 
 std::optional<DriveEntry> FindShare(std::string_view uncRoot) { return FindShare(ReadDriveTable(), uncRoot); }

@@ -53,6 +53,9 @@ struct DriveEntry {
 
 // The table now, real media refreshed first when the mounts changed (never under a test root).
 std::vector<DriveEntry> ReadDriveTable();
+// The same table lent to `read` under its lock, uncopied, for look-ups made per path; `read`
+// must not call back into the table.
+void ReadDriveTableInPlace(const std::function<void(const std::vector<DriveEntry>&)>& read);
 // The entry of a letter, or of a UNC root "\\server\share" (case-insensitive); present or not.
 std::optional<DriveEntry> FindDrive(char letter);
 std::optional<DriveEntry> FindShare(std::string_view uncRoot);

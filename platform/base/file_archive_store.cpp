@@ -108,14 +108,15 @@ class ArchiveStore {
   void CatchUp() {
     const std::string path = StorePath();
     struct stat info{};
-    if (path != path_ || stat(path.c_str(), &info) != 0 || info.st_ino != inode_ ||
-        static_cast<std::size_t>(info.st_size) < offset_) {
+    // One look serves both questions: whether the store changed and what it is now.
+    const bool present = stat(path.c_str(), &info) == 0;
+    if (path != path_ || !present || info.st_ino != inode_ || static_cast<std::size_t>(info.st_size) < offset_) {
       records_.clear();
       lines_ = 0;
       offset_ = 0;
       path_ = path;
       inode_ = 0;
-      if (stat(path.c_str(), &info) != 0) return;
+      if (!present) return;
       inode_ = info.st_ino;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -30,13 +30,17 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-// The target of a copy or move is refused when Windows would refuse it.
-bool CheckTarget(const std::string& target, bool replace, DWORD existsError, const FileStatus& source) {
+// The target of a copy or move is refused when Windows would refuse it. `exists` (when given)
+// tells whether something stands at the target.
+bool CheckTarget(const std::string& target, bool replace, DWORD existsError, const FileStatus& source,
+                 bool* exists = nullptr) {
   FileStatus existing;
+  if (exists) *exists = false;
   if (!QueryFileStatus(target, existing)) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
     return false;
   }
+  if (exists) *exists = true;
   if (existing.device == source.device && existing.inode == source.inode) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return false;
@@ -58,12 +62,13 @@ class CopyJob {
       : progress_(progress && *progress ? progress : nullptr), cancel_(cancel) {}
 
   // Copies an open source into a new temporary file beside `target` and renames it into place.
-  bool Run(int source, const FileStatus& status, const std::string& target, bool replace) {
+  bool Run(int source, const FileStatus& status, const std::string& target, bool replace, bool targetExists) {
     AtomicFile::Options options;
     options.temporaryPrefix = ".~hgcopy-";
     // A file that takes the place of another is on disk before the rename, so a crash cannot
     // leave an empty or torn file where the old one was; a new file costs no flush.
-    options.durable = replace && access(target.c_str(), F_OK) == 0;
+    options.durable = replace && targetExists;
+    options.targetMissing = !targetExists;
     AtomicFile out(target, options);
     if (!out.Open() || !CopyContent(source, out, status.size) || !CopyMetadata(out.fd(), status)) return false;
     return replace ? out.Commit() : out.CommitNoReplace();
@@ -123,10 +128,11 @@ bool CopyPosix(const std::string& source, const std::string& target, bool replac
   FileStatus status;
   if (!QueryFileStatus(source, status)) return false;
   if (!status.IsRegularFile()) return Fail(ERROR_ACCESS_DENIED);
-  if (!CheckTarget(target, replace, existsError, status)) return false;
+  bool targetExists = false;
+  if (!CheckTarget(target, replace, existsError, status, &targetExists)) return false;
   const int in = OpenRegularFile(source, O_RDONLY);
   if (in < 0) return false;
-  const bool done = CopyJob(progress, cancel).Run(in, status, target, replace);
+  const bool done = CopyJob(progress, cancel).Run(in, status, target, replace, targetExists);
   close(in);
   return done;
 }

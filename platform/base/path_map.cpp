@@ -82,7 +82,11 @@ std::string UncToPosix(const std::vector<DriveEntry>& table, std::string_view pa
 }
 
 std::string DriveToPosix(const std::vector<DriveEntry>& table, char letter, std::string_view rest) {
-  const std::optional<DriveEntry> drive = FindDrive(table, letter);
+  // Looked up in place: every path a file call takes comes through here.
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const auto found =
+      std::find_if(table.begin(), table.end(), [letter](const DriveEntry& entry) { return entry.letter == letter; });
+  const DriveEntry* drive = found == table.end() ? nullptr : &*found;
   if (!drive || !drive->present) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
@@ -117,9 +121,30 @@ std::string MapToPosix(const std::vector<DriveEntry>& table, std::string_view pa
   return WithSlashes(path);
 }
 
+// A path on the system drive, whose root is "/" in every table (it is never stored nor changed).
+bool OnSystemDrive(std::string_view path) {
+  if (path.starts_with("\\\\?\\")) {
+    if (path.starts_with("\\\\?\\UNC\\")) return false;
+    path.remove_prefix(4);
+  }
+  if (path.size() >= 2 && path[1] == ':') return path[0] == 'C' || path[0] == 'c';
+  return !path.empty() && IsSeparator(path[0]) && (path.size() == 1 || !IsSeparator(path[1]));
+}
+
+const std::vector<DriveEntry>& SystemDriveOnly() {
+  static const std::vector<DriveEntry> table{DriveEntry{.letter = 'C', .root = "/", .type = DRIVE_FIXED}};
+  return table;
+}
+
 }  // namespace
 
-std::string ToPosixPath(std::string_view path) { return MapToPosix(ReadDriveTable(), path); }
+std::string ToPosixPath(std::string_view path) {
+  // Most paths lie on the system drive: they are mapped without reading the table.
+  if (OnSystemDrive(path)) return MapToPosix(SystemDriveOnly(), path);
+  std::string posixPath;
+  ReadDriveTableInPlace([&](const std::vector<DriveEntry>& table) { posixPath = MapToPosix(table, path); });
+  return posixPath;
+}
 
 PathMapper::PathMapper() : table_(ReadDriveTable()) {}
 

@@ -272,6 +272,9 @@ TEST_F(DuplicateFilesTest, UpdatingRunReplacesChangedEntriesAndAppendsNewOnes) {
   WriteSource("new.txt", "new");
   for (const char* changed : {"src/a.txt", "src/new.txt"})
     fs::last_write_time(Posix(changed), fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  // A read-only copy of the earlier run is replaced like any other.
+  fs::permissions(Posix("Copies/a.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   Run("Docs");
   const Catalog catalog = CatalogOf("Docs");
   EXPECT_EQ(Names(catalog), (std::vector<std::string>{"a.txt", "new.txt", "sub\\b.bin"}));
