@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lanvik32/documents/document_bytes.h"
+#include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/image/library_state.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
@@ -430,8 +431,8 @@ void FillRadialGradient(HDC hdc, int x, int y, int width, int height, std::uint3
   platform::PatBlt(hdc, x, y, width, height, platform::PATCOPY);
   const int radius = smaller / 2;
   const int steps = smaller > 3 ? radius - 1 : radius;
-  const int centreX = x + static_cast<int>(static_cast<double>(width) * refX / 65535);
-  const int centreY = y + static_cast<int>(static_cast<double>(height) * refY / 65535);
+  const int centreX = x + TruncateToInt(static_cast<double>(width) * refX / 65535);
+  const int centreY = y + TruncateToInt(static_cast<double>(height) * refY / 65535);
   // Circles that cover the whole visible part are hidden by the next one, and those that miss
   // it show nothing: only the ones between are painted.
   const RECT visible = VisibleBox(hdc);
@@ -452,8 +453,8 @@ void FillLinearGradient(HDC hdc, int x, int y, int width, int height, std::uint3
                         double angle) {
   const ViewerSettingsBlock& block = Block();
   if (block.WPGBrushColor == block.WPGBrushColor2 || width <= 0 || height <= 0) return;
-  const int referenceX = x + static_cast<int>(static_cast<double>(width) * refX / 65535);
-  const int referenceY = y + static_cast<int>(static_cast<double>(height) * refY / 65535);
+  const int referenceX = x + TruncateToInt(static_cast<double>(width) * refX / 65535);
+  const int referenceY = y + TruncateToInt(static_cast<double>(height) * refY / 65535);
   const RECT visible = VisibleBox(hdc);
   if (angle == 90 || angle == 270) {
     FillStrips(hdc, x, x + width, referenceX, visible.left, visible.right,
@@ -491,8 +492,8 @@ void FillLinearGradient(HDC hdc, int x, int y, int width, int height, std::uint3
     if (to < visibleNear || from > visibleFar) return;
     brush.Select(Between(block.WPGBrushColor, block.WPGBrushColor2, share));
     const auto corner = [&](double t, double side) {
-      return platform::POINT{static_cast<int>(referenceX + dx * t - dy * side),
-                             static_cast<int>(referenceY + dy * t + dx * side)};
+      return platform::POINT{TruncateToInt(referenceX + dx * t - dy * side),
+                             TruncateToInt(referenceY + dy * t + dx * side)};
     };
     const std::array<platform::POINT, 4> corners{corner(from, -along), corner(from, along), corner(to, along),
                                                  corner(to, -along)};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lanvik32/documents/document_bytes.h"
+#include "lanvik32/documents/drawing_numbers.h"
 #include "lanvik32/documents/flatten_bezier.h"
 #include "lanvik32/documents/wpg_attributes.h"
 #include "lanvik32/documents/wpg_records.h"
@@ -176,8 +177,8 @@ class WpgPlayer {
  private:
   // File units to device units.
   POINT Map(const FilePoint& p) const {
-    return POINT{static_cast<int>(scaling_.deviceX + (p.x - scaling_.pictureX) * scaling_.xScale),
-                 static_cast<int>(scaling_.deviceY + (p.y - scaling_.pictureY) * scaling_.yScale)};
+    return POINT{TruncateToInt(scaling_.deviceX + (p.x - scaling_.pictureX) * scaling_.xScale),
+                 TruncateToInt(scaling_.deviceY + (p.y - scaling_.pictureY) * scaling_.yScale)};
   }
 
   // The object's transform, then its translation.
@@ -417,8 +418,8 @@ class WpgPlayer {
     }
     const RECT rect = Normalized(Place(first), Place(second));
     // The radii are corner radii; the rounded shapes take the corner ellipse's size.
-    const int cornerWidth = 2 * static_cast<int>(std::fabs(scaling_.xScale) * rx + 0.5);
-    const int cornerHeight = 2 * static_cast<int>(std::fabs(scaling_.yScale) * ry + 0.5);
+    const int cornerWidth = 2 * TruncateToInt(std::fabs(scaling_.xScale) * rx + 0.5);
+    const int cornerHeight = 2 * TruncateToInt(std::fabs(scaling_.yScale) * ry + 0.5);
     if (cornerWidth != 0 && cornerHeight != 0) {
       if (Filled()) Paint(BoxShape(Shape::Kind::RoundRect, rect, cornerWidth, cornerHeight));
       if (Framed()) {
