@@ -91,6 +91,9 @@ bool FlicPlayer::Open(const std::string& path) {
   ShowPosition();
   platform::SetTimer(window_, kPlayerTimer, 0);
   state_.MediaOpen = 1;
+  // A media preview that is no video: Copy and Print take the frame in AuxHandle.
+  state_.MciPositionTimer = 1;
+  state_.MciIsAviVideo = 0;
   return true;
 }
 
@@ -217,6 +220,7 @@ void FlicPlayer::Fail() {
 
 void FlicPlayer::Close() {
   Halt();
+  state_.MciPositionTimer = 0;
   if (state_.AuxDib != nullptr) platform::GlobalFree(state_.AuxDib);
   state_.AuxDib = nullptr;
 }

@@ -530,6 +530,10 @@ bool GeneralPreview::ShowsVideoFrame() const {
   return PlaysInMovieControl() && state_->MciPositionTimer != 0 && state_->MediaLength != 0;
 }
 
+bool GeneralPreview::ShowsAnimationFrame() const {
+  return flic_ != nullptr && state_ != nullptr && state_->AuxDib != nullptr;
+}
+
 bool GeneralPreview::LoadVideoFrame() {
   ViewerSettingsBlock* settings = Settings();
   if (settings == nullptr || !ShowsVideoFrame()) return false;

@@ -119,6 +119,8 @@ class GeneralPreview {
   bool PlaysInMovieControl() const;
   // A video plays there: its current frame is what Copy and Print take.
   bool ShowsVideoFrame() const;
+  // An animation plays in the FLIC player: its current frame is what Copy and Print take.
+  bool ShowsAnimationFrame() const;
   // The current frame of the video, decoded from the file into the settings block's work
   // picture; false when it cannot be.
   bool LoadVideoFrame();

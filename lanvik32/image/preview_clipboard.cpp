@@ -63,10 +63,13 @@ int MyPreviewClip(platform::HWND window) {
   ReleaseWorkImage();
   int result = 0;
   if (state->MciPositionTimer != 0) {
-    if (state->MciIsAviVideo != 0 && type == kAviType) {
-      block.WorkPosition = std::min(state->MediaPosition, state->MediaLength > 0 ? state->MediaLength - 1 : 0);
-      block.WorkDib = PreviewVideoFrameDib(window, block.WorkPosition);
-    } else if (state->MciIsAviVideo != 0 && state->AuxDib != nullptr) {
+    if (state->MciIsAviVideo != 0) {
+      if (type == kAviType) {
+        block.WorkPosition = std::min(state->MediaPosition, state->MediaLength > 0 ? state->MediaLength - 1 : 0);
+        block.WorkDib = PreviewVideoFrameDib(window, block.WorkPosition);
+      }
+    } else if (state->AuxDib != nullptr) {
+      // An animation: the clipboard gets its own copy of the player's current frame.
       block.WorkDib = CopyDib(state->AuxDib);
     }
     result = CopyWorkImageToClipboard();

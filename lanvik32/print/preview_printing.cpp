@@ -48,12 +48,15 @@ int MyPreviewPrint(platform::HWND window) {
   block.CurrentTypeCode = type;
   int result = 1;
   if (state->MciPositionTimer != 0) {
-    if (state->MciIsAviVideo != 0 && type == kAviType) {
-      block.WorkPosition = std::min(state->MediaPosition, state->MediaLength > 0 ? state->MediaLength - 1 : 0);
-      ReleaseWorkImage();
-      block.WorkDib = PreviewVideoFrameDib(window, block.WorkPosition);
-      result = PrintWorkImage(path);
-    } else if (state->MciIsAviVideo != 0 && state->AuxDib != nullptr) {
+    if (state->MciIsAviVideo != 0) {
+      if (type == kAviType) {
+        block.WorkPosition = std::min(state->MediaPosition, state->MediaLength > 0 ? state->MediaLength - 1 : 0);
+        ReleaseWorkImage();
+        block.WorkDib = PreviewVideoFrameDib(window, block.WorkPosition);
+        result = PrintWorkImage(path);
+      }
+    } else if (state->AuxDib != nullptr) {
+      // An animation: the player keeps its current frame's picture.
       result = PrintLentPicture(path, state->AuxDib, nullptr);
     }
   } else if (type >= 400 && type <= 403) {

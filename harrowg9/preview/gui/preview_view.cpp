@@ -183,8 +183,8 @@ void CPreview::OnCommand(platform::UINT id) {
     PrintVideoFrame();
     return;
   }
-  if (id == ID_PREVIEW_PRINT && preview_->PrintsFromFile()) {
-    PrintFromFile();
+  if (id == ID_PREVIEW_PRINT && (preview_->PrintsFromFile() || preview_->ShowsAnimationFrame())) {
+    PrintThroughLibrary();
     return;
   }
   preview_->OnCommand(id);
@@ -242,7 +242,7 @@ void CPreview::PrintPicture() {
   ReleaseWorkImage();
 }
 
-void CPreview::PrintFromFile() {
+void CPreview::PrintThroughLibrary() {
   if (AskPictureOptions()) MyPreviewPrint(handle_);
 }
 

@@ -66,9 +66,9 @@ class CPreview : public wxWindow, public PreviewViewSite {
   bool AskPictureOptions();
   // The picture printed after the picture print options were chosen.
   void PrintPicture();
-  // Drawings, icons, cursors and programs printed by the library from the file after the
-  // picture print options were chosen.
-  void PrintFromFile();
+  // Drawings, icons, cursors and programs printed by the library from the file, and an
+  // animation's current frame, after the picture print options were chosen.
+  void PrintThroughLibrary();
   // The current frame of a playing video, after the picture print options were chosen.
   void PrintVideoFrame();
   // Plain text and RTF printed by the library after the text print options were chosen.

@@ -884,6 +884,43 @@ TEST_F(GeneralPreviewTest, FlicTrackBarSeeksAndDamagedFilesStop) {
   EXPECT_FALSE(preview_->OpenFile(Put("garbage.fli", garbage), 101));
 }
 
+// Copy and Print take the frame the player shows, after a seek too.
+TEST_F(GeneralPreviewTest, FlicCopyAndPrintTakeTheShownFrame) {
+  const std::string spool = hgtest::MakeTempDir("spool");
+  platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool));
+  ASSERT_TRUE(preview_->OpenFile(Put("numbered.fli", NumberedFli(20)), 101));
+  PreviewState& state = *preview_->State();
+  for (int tick = 0; tick < 7; ++tick) preview_->OnTimer(kMediaTimerId);
+  preview_->OnCommand(ID_MEDIA_PAUSE);
+  preview_->OnTrackBar(50);
+  ASSERT_EQ(ShownFrameIndex(state), 10);
+  EXPECT_TRUE(preview_->IsCommandEnabled(ID_PREVIEW_COPY));
+  EXPECT_TRUE(preview_->ShowsAnimationFrame());
+
+  preview_->OnCommand(ID_PREVIEW_COPY);
+  ASSERT_TRUE(platform::OpenClipboard(window_));
+  const auto copied = static_cast<platform::HGLOBAL>(platform::GetClipboardData(platform::CF_DIB));
+  {
+    lanvik32::LockedDib frame(copied);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame.Layout().width, 4);
+    EXPECT_EQ(frame.Layout().height, 2);
+    EXPECT_EQ(frame.PictureRow(1)[3], 10);
+  }
+  // The same picture, palette and pixels, in a block of the clipboard's own.
+  ASSERT_NE(copied, state.AuxDib);
+  ASSERT_EQ(platform::GlobalSize(copied), platform::GlobalSize(state.AuxDib));
+  EXPECT_EQ(std::memcmp(platform::GlobalLock(copied), platform::GlobalLock(state.AuxDib), platform::GlobalSize(copied)), 0);
+  platform::GlobalUnlock(copied);
+  platform::GlobalUnlock(state.AuxDib);
+  platform::CloseClipboard();
+
+  EXPECT_EQ(MyPreviewPrint(window_), 0);
+  EXPECT_TRUE(std::filesystem::exists(spool + "/job1.pdf"));
+  preview_->Close();
+  platform::SetPrintSpooler(nullptr);
+}
+
 TEST_F(GeneralPreviewTest, AWpgDrawingIsDrawnIntoTheWindow) {
   // A fixture of tools/make_wpg_fixtures.py: a red triangle at the top right of 400 x 300.
   const std::filesystem::path root =

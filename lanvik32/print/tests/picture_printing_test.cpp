@@ -3,11 +3,16 @@
 // text-file checks of the text printers.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/preview_state_window.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/image/bmp_file.h"
 #include "lanvik32/image/library_state.h"
@@ -21,6 +26,8 @@
 #include "platform/base/state_root.h"
 #include "platform/base/temp_names.h"
 #include "platform/draw/printing.h"
+#include "platform/kernel/clipboard.h"
+#include "platform/kernel/window_handles.h"
 #include "platform/ui/scripted_prompter.h"
 
 namespace lanvik32 {
@@ -231,6 +238,80 @@ TEST_F(PicturePrintingTest, RichTextAndDocumentsPrintTheirTextAndLeaveNoTemporar
   printed = hgtest::ShellOutput("pdftotext -layout " + spool_ + "/job2.pdf -");
   EXPECT_NE(printed.find("One\nTwo"), std::string::npos) << printed;
   EXPECT_EQ(temporaryFiles(), before);
+}
+
+// The colour of a printed page's pixel at the given share of its width and height.
+std::uint32_t PagePixel(const std::string& pdf, double across, double down) {
+  const std::string ppm = hgtest::ShellOutput("pdftoppm -r 12 " + pdf);
+  std::size_t at = 0;
+  std::string fields[4];
+  for (std::string& field : fields) {
+    while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    while (at < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[at]))) field += ppm[at++];
+  }
+  if (fields[0] != "P6") return 0xFFFFFFFF;
+  const int width = std::stoi(fields[1]), height = std::stoi(fields[2]);
+  const std::size_t pixel = at + 1 + 3 * (static_cast<std::size_t>(height * down) * width + static_cast<std::size_t>(width * across));
+  if (pixel + 3 > ppm.size()) return 0xFFFFFFFF;
+  return std::uint32_t{static_cast<unsigned char>(ppm[pixel])} << 16 |
+         std::uint32_t{static_cast<unsigned char>(ppm[pixel + 1])} << 8 | static_cast<unsigned char>(ppm[pixel + 2]);
+}
+
+// An animation's player keeps its current frame in AuxHandle: Copy puts a copy of that picture,
+// Print prints it; a video's record does not hand AuxHandle out as its frame.
+TEST_F(PicturePrintingTest, AnAnimationsCurrentFrameIsCopiedAndPrinted) {
+  if (!hgtest::HaveProgram("pdfinfo") || !hgtest::HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils is missing";
+  const platform::HWND window = platform::CreateMessageTarget(
+      [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
+  PreviewState* state = AttachPreviewState(window);
+  ASSERT_NE(state, nullptr);
+  {
+    LockedDib frame(picture_);
+    ASSERT_TRUE(frame);
+    for (LONG y = 0; y < frame.Layout().height; ++y)
+      for (LONG x = 0; x < frame.Layout().width; ++x) {
+        BYTE* bgr = frame.PictureRow(y) + 3 * x;
+        bgr[0] = 0, bgr[1] = 0, bgr[2] = static_cast<BYTE>(x == 0 ? 0x80 : 0xFF);
+      }
+  }
+  std::snprintf(state->PreviewPath, sizeof state->PreviewPath, "%s", "/films/spin.fli");
+  state->TypeCode = 101;
+  state->DisplayKind = kDisplayDrawDib;
+  state->MciPositionTimer = 1;
+  state->MciIsAviVideo = 0;
+  state->AuxDib = picture_;
+  block_->PrintImageOption = 3701;
+
+  EXPECT_EQ(MyPreviewClip(window), 1);
+  const auto copied = static_cast<HGLOBAL>(platform::GetClipboardData(platform::CF_DIB));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, picture_) << "the player keeps its own frame";
+  ASSERT_EQ(platform::GlobalSize(copied), platform::GlobalSize(picture_));
+  EXPECT_EQ(std::memcmp(platform::GlobalLock(copied), platform::GlobalLock(picture_), platform::GlobalSize(picture_)), 0);
+  platform::GlobalUnlock(copied);
+  platform::GlobalUnlock(picture_);
+
+  EXPECT_EQ(MyPreviewPrint(window), 0);
+  ASSERT_EQ(Documents(), 1);
+  EXPECT_EQ(window_.title, "Printing: spin.fli");
+  EXPECT_EQ(PagePixel(spool_ + "/job1.pdf", 0.5, 0.3) & 0xF0F0F0, 0xF00000u) << "the frame's red on the page";
+  EXPECT_NE(LockedDib(picture_).Layout().width, 0) << "the frame is lent to the job, not freed";
+
+  // A video's record never prints or copies AuxHandle in place of its frame; no frame, nothing.
+  for (const auto& [aviVideo, frame] : {std::pair{1, picture_}, std::pair{0, HGLOBAL{nullptr}}}) {
+    state->MciIsAviVideo = aviVideo;
+    state->AuxDib = frame;
+    ASSERT_TRUE(platform::OpenClipboard(window));
+    platform::EmptyClipboard();
+    platform::CloseClipboard();
+    EXPECT_EQ(MyPreviewClip(window), 0);
+    EXPECT_TRUE(platform::ClipboardFormats().empty());
+    EXPECT_NE(MyPreviewPrint(window), 0);
+    EXPECT_EQ(Documents(), 1);
+  }
+  state->AuxDib = nullptr;
+  FreePreviewState(window);
+  platform::DestroyMessageTarget(window);
 }
 
 }  // namespace
