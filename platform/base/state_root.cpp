@@ -75,6 +75,9 @@ std::string StateRootTag() {
 bool EnsureFolder(const std::string& posixPath, unsigned mode) {
   std::error_code error;
   if (std::filesystem::is_directory(posixPath, error)) return true;
+  // A test root that was removed stays removed: a program still running under it (a scheduler a
+  // test started) must not bring it back by writing its settings.
+  if (IsUnderTestRoot() && !std::filesystem::is_directory(StateRoot(), error)) return false;
   std::filesystem::create_directories(posixPath, error);
   if (!std::filesystem::is_directory(posixPath, error)) return false;
   chmod(posixPath.c_str(), mode);
