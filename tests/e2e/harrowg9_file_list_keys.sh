@@ -27,8 +27,7 @@ source "$(dirname "$0")/screen_reading.sh"
 key() { xdotool key --delay 50 "$@"; }
 list_point=""
 
-"$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
-  format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+zip_task Alpha
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 
 start_main_window

@@ -33,8 +33,7 @@ dark_pixels() {
   convert "$shots/$1.png" -colorspace gray -threshold "${3:-50}%" -negate -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 
-"$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
-  format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+zip_task Alpha
 for run in 1 2; do
   env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "backup run $run of Alpha failed"
   printf 'run %s\n' "$run" >>"$src/apple.txt"

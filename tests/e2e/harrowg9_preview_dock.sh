@@ -85,8 +85,7 @@ click_row() {
   xdotool mousemove ${point:-0 0} click 1
 }
 
-"$bin/hg-task" write "$data/Scripts/Alpha.hgs" source="$src" target="$data/MyBackup/Alpha.zip" type=0 versions=0 \
-  format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null
+zip_task Alpha
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 # A pipe holds no file to keep: the next run leaves it out and says so in red.
 mkfifo "$src/pipe"
