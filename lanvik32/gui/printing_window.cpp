@@ -3,7 +3,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/stattext.h>
 #include <wx/thread.h>
 
@@ -12,6 +11,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/main_thread_call.h"
 #include "platform/gui/window_binding.h"
+#include "platform/gui/window_events.h"
 #include "platform/kernel/focus_window.h"
 #include "platform/ui/message_box.h"
 
@@ -73,8 +73,7 @@ void PrintingWindowDialog::ShowStatus(const std::string& text) {
 void PrintingWindowDialog::Serve() {
   // A job on another thread leaves the main loop free to take the user's Cancel.
   if (!wxThread::IsMain()) return;
-  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-    loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+  ServeWindowEvents(true);
 }
 
 void PrintingWindowDialog::Close() {

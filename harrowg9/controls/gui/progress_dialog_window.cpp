@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -16,6 +15,7 @@
 #include "harrowg9/controls/gui/sheet_dialog_parts.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/main_thread_call.h"
+#include "platform/gui/window_events.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -27,12 +27,6 @@ constexpr int kBarRange = 1000;
 // The window's width and margin, in dialog units.
 constexpr int kWidth = 260;
 constexpr int kMargin = 7;
-
-// Lets the window paint and see its Cancel press while the caller keeps the main thread busy.
-void ServeWindowEvents() {
-  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
-    loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
-}
 
 class ProgressDialogWindow : public ProgressWindow {
  public:
@@ -57,7 +51,7 @@ class ProgressDialogWindow : public ProgressWindow {
       kept.text = text;
       kept.compact = compactPath;
       if (dialog_ && !cancelled_) ShowLine(static_cast<std::size_t>(line - 1));
-      ServeWindowEvents();
+      platform::ServeWindowEvents(true);
     });
   }
 
@@ -72,12 +66,12 @@ class ProgressDialogWindow : public ProgressWindow {
       if (!gauge_) return;
       const auto done = total == 0 ? 0 : static_cast<unsigned long long>(std::min(completed, total)) * kBarRange / total;
       gauge_->SetValue(static_cast<int>(done));
-      ServeWindowEvents();
+      platform::ServeWindowEvents(true);
     });
   }
 
   bool HasUserCancelled() override {
-    platform::RunOnMainThread([] { ServeWindowEvents(); });
+    platform::RunOnMainThread([] { platform::ServeWindowEvents(true); });
     return cancelled_;
   }
 
@@ -120,7 +114,7 @@ class ProgressDialogWindow : public ProgressWindow {
     dialog_->CentreOnParent();
     owner_ = std::make_unique<wxWindowDisabler>(dialog_);
     dialog_->Show();
-    ServeWindowEvents();
+    platform::ServeWindowEvents(true);
     return true;
   }
 

@@ -1,7 +1,6 @@
 #include "harrowg9/shell/gui/splash_screen_window.h"
 #include "harrowg9/shell/gui/startup_splash.h"
 
-#include <wx/evtloop.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -9,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "harrowg9/core/process_state.h"
+#include "platform/gui/window_events.h"
 
 namespace harrowg9 {
 namespace {
@@ -99,13 +99,9 @@ void CSplashScreenEx::Show() {
   wxFrame::ShowWithoutActivating();
   // Start-up shows the splash before the event loop runs: the display server maps the window
   // only once its events are dispatched, and nothing can be drawn on an unmapped window.
-  {
-    wxGUIEventLoop loop;
-    const wxEventLoopActivator active(wxEventLoopBase::GetActive() == nullptr ? &loop : wxEventLoopBase::GetActive());
-    for (int tries = 0; tries < kMapTries && !painted_; ++tries) {
-      wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
-      wxMilliSleep(kMapWaitMilliseconds);
-    }
+  for (int tries = 0; tries < kMapTries && !painted_; ++tries) {
+    platform::ServeWindowEvents(false);
+    wxMilliSleep(kMapWaitMilliseconds);
   }
   if (fade) Fade(true, kFadeInMilliseconds);
   Update();
