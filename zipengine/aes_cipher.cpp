@@ -5,7 +5,10 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace zipengine {
 namespace {
@@ -15,6 +18,48 @@ constexpr std::size_t kBlock = 16;
 constexpr std::size_t kBlocksPerBatch = 256;
 
 std::size_t KeySize(std::uint8_t strength) { return strength >= 1 && strength <= 3 ? 8u + 8u * strength : 0; }
+
+// A program reads its protected task files several times in one run, each time deriving the same
+// keys from the same password and salt, a thousand rounds each. The last few derivations are kept
+// for this process; a new salt (every archive written) simply misses.
+class DerivedKeyMemo {
+ public:
+  bool Derive(std::string_view password, const std::uint8_t* salt, std::size_t saltSize, std::uint8_t* out,
+              std::size_t size) {
+    std::string key(reinterpret_cast<const char*>(salt), saltSize);
+    key += static_cast<char>(size);
+    key += password;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const Entry& entry : entries_) {
+      if (entry.key == key) {
+        std::memcpy(out, entry.derived.data(), size);
+        return true;
+      }
+    }
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt,
+                               static_cast<int>(saltSize), kPbkdf2Rounds, static_cast<int>(size), out) != 1) {
+      return false;
+    }
+    Entry& slot = entries_[next_++ % entries_.size()];
+    slot.key = std::move(key);
+    std::memcpy(slot.derived.data(), out, size);
+    return true;
+  }
+
+ private:
+  struct Entry {
+    std::string key;
+    std::array<std::uint8_t, 2 * 32 + kAesVerifierSize> derived{};
+  };
+  std::mutex mutex_;
+  std::array<Entry, 8> entries_;
+  std::size_t next_ = 0;
+};
+
+DerivedKeyMemo& Derivations() {
+  static DerivedKeyMemo memo;
+  return memo;
+}
 
 }  // namespace
 
@@ -45,11 +90,7 @@ std::unique_ptr<AesCipher> AesCipher::Create(std::string_view password, const st
   if (keySize == 0) return nullptr;
   std::uint8_t derived[2 * 32 + kAesVerifierSize];
   const std::size_t derivedSize = 2 * keySize + kAesVerifierSize;
-  if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt,
-                             static_cast<int>(AesSaltSize(strength)), kPbkdf2Rounds,
-                             static_cast<int>(derivedSize), derived) != 1) {
-    return nullptr;
-  }
+  if (!Derivations().Derive(password, salt, AesSaltSize(strength), derived, derivedSize)) return nullptr;
   auto impl = std::make_unique<Impl>();
   const EVP_CIPHER* ecb = keySize == 32   ? EVP_aes_256_ecb()
                           : keySize == 24 ? EVP_aes_192_ecb()
