@@ -1,124 +1,44 @@
 #include "lanvik32/image/video_frames.h"
 
-#include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
 
 #include "common/preview_state_window.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/video_codec_module.h"
 #include "platform/base/path_map.h"
+#include "platform/process/module_loader.h"
 
 namespace lanvik32 {
 
 namespace {
 
-struct FormatCloser {
-  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+// The picture a decoded frame is written into.
+struct PictureSink {
+  HGLOBAL dib = nullptr;
+  std::optional<LockedDib> picture;
 };
-struct CodecCloser {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using FormatPointer = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPointer = std::unique_ptr<AVCodecContext, CodecCloser>;
 
-// The file open with its first video stream found; the stream index, or -1.
-int OpenVideo(std::string_view path, FormatPointer& format) {
-  const std::string file = platform::ToPosixPath(path);
-  AVFormatContext* context = nullptr;
-  if (avformat_open_input(&context, file.c_str(), nullptr, nullptr) != 0) return -1;
-  format.reset(context);
-  if (avformat_find_stream_info(context, nullptr) < 0) return -1;
-  return av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-}
-
-// Frames of the stream, counted by its packets when the container does not say.
-unsigned CountFrames(AVFormatContext* format, int stream) {
-  if (format->streams[stream]->nb_frames > 0) return static_cast<unsigned>(format->streams[stream]->nb_frames);
-  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-  unsigned frames = 0;
-  while (packet && av_read_frame(format, packet.get()) >= 0) {
-    if (packet->stream_index == stream) ++frames;
-    av_packet_unref(packet.get());
-  }
-  return frames;
-}
-
-// The decoded frame as a bottom-up 24-bit picture.
-HGLOBAL PictureOf(const AVFrame& frame) {
-  const HGLOBAL dib = NewDib(frame.width, frame.height, 24, 0);
-  LockedDib picture(dib);
-  if (!picture) return nullptr;
-  SwsContext* scaler = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
-                                      frame.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (scaler == nullptr) {
-    FreeDib(dib);
-    return nullptr;
-  }
-  // Converted into a padded buffer first: the scaler may write past a row's last pixel.
-  const int stride = (frame.width * 3 + 63) / 64 * 64;
-  std::vector<uint8_t> converted(static_cast<std::size_t>(stride) * (frame.height + 1));
-  uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {stride, 0, 0, 0};
-  sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
-  for (int y = 0; y < frame.height; ++y)
-    std::memcpy(picture.PictureRow(y), &converted[static_cast<std::size_t>(y) * stride], static_cast<std::size_t>(frame.width) * 3);
-  sws_freeContext(scaler);
-  return dib;
-}
-
-// Frame `wanted` (counted from 0) of the file's first video stream, decoded from the start;
-// null when the file has fewer frames. The decoder is closed on every path.
+// Frame `wanted` (counted from 0) of the file's first video stream as a bottom-up 24-bit
+// picture; null when the file has fewer frames or the codec module is missing.
 HGLOBAL DecodeFrame(std::string_view path, unsigned wanted) {
-  FormatPointer format;
-  const int stream = OpenVideo(path, format);
-  if (stream < 0) return nullptr;
-  const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-  const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-  CodecPointer decoder(codec != nullptr ? avcodec_alloc_context3(codec) : nullptr);
-  if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0 ||
-      avcodec_open2(decoder.get(), codec, nullptr) < 0)
-    return nullptr;
-  std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-  if (!packet || !frame) return nullptr;
-  unsigned decoded = 0;
-  bool draining = false;
-  while (true) {
-    if (!draining) {
-      const int read = av_read_frame(format.get(), packet.get());
-      if (read < 0) {
-        draining = true;
-        avcodec_send_packet(decoder.get(), nullptr);
-      } else {
-        const bool ours = packet->stream_index == stream;
-        if (ours && avcodec_send_packet(decoder.get(), packet.get()) < 0) {
-          av_packet_unref(packet.get());
-          return nullptr;
-        }
-        av_packet_unref(packet.get());
-        if (!ours) continue;
-      }
-    }
-    int received = 0;
-    while ((received = avcodec_receive_frame(decoder.get(), frame.get())) == 0) {
-      if (decoded++ == wanted) return PictureOf(*frame);
-      av_frame_unref(frame.get());
-    }
-    if (received != AVERROR(EAGAIN)) return nullptr;  // the end, or a decoding error
-  }
+  const auto decode = reinterpret_cast<VideoFrameFunction>(
+      platform::ModuleEntryBesideProgram(kVideoModuleName, kVideoFrameEntry));
+  if (decode == nullptr) return nullptr;
+  PictureSink target;
+  VideoFrameSink sink{&target,
+                      [](void* context, int width, int height) {
+                        auto& into = *static_cast<PictureSink*>(context);
+                        into.dib = NewDib(width, height, 24, 0);
+                        into.picture.emplace(into.dib);
+                        return static_cast<bool>(*into.picture);
+                      },
+                      [](void* context, int y) { return static_cast<PictureSink*>(context)->picture->PictureRow(y); }};
+  const bool decoded = decode(platform::ToPosixPath(path).c_str(), wanted, &sink) != 0;
+  target.picture.reset();
+  if (decoded) return target.dib;
+  FreeDib(target.dib);
+  return nullptr;
 }
 
 void ReleaseWorkDib(ViewerSettingsBlock& block) {
@@ -130,19 +50,21 @@ void ReleaseWorkDib(ViewerSettingsBlock& block) {
 
 int ReadVideoInfo(std::string_view path, ViewerImageInfo* info, int) {
   if (info == nullptr) return 0;
-  FormatPointer format;
-  const int stream = OpenVideo(path, format);
-  if (stream < 0) return 0;
-  const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+  const auto read = reinterpret_cast<VideoInfoFunction>(
+      platform::ModuleEntryBesideProgram(kVideoModuleName, kVideoInfoEntry));
+  int width = 0;
+  int height = 0;
+  unsigned frames = 0;
+  if (read == nullptr || read(platform::ToPosixPath(path).c_str(), &width, &height, &frames) == 0) return 0;
   if (ViewerSettingsBlock* block = SettingsBlock()) {
-    block->SourceWidth = static_cast<std::uint32_t>(parameters->width);
-    block->SourceHeight = static_cast<std::uint32_t>(parameters->height);
+    block->SourceWidth = static_cast<std::uint32_t>(width);
+    block->SourceHeight = static_cast<std::uint32_t>(height);
   }
-  info->ImageWidth = static_cast<std::uint32_t>(parameters->width);
-  info->ImageHeight = static_cast<std::uint32_t>(parameters->height);
+  info->ImageWidth = static_cast<std::uint32_t>(width);
+  info->ImageHeight = static_cast<std::uint32_t>(height);
   info->ImageCompressionText[0] = '\0';
   info->ImagePlanes = 1;
-  info->ImageColorCount = CountFrames(format.get(), stream);
+  info->ImageColorCount = frames;
   return 1;
 }
 

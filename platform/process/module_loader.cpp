@@ -3,10 +3,13 @@
 #include <dlfcn.h>
 #include <cstdlib>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/process/program_map.h"
 
 namespace platform {
 
@@ -38,6 +41,17 @@ BOOL FreeLibrary(HMODULE module) {
   }
   dlclose(const_cast<ModuleInstanceTag*>(module));
   return TRUE;
+}
+
+void* ModuleEntryBesideProgram(const char* moduleName, const char* entry) {
+  static std::mutex mutex;
+  static std::map<std::string, HMODULE> loaded;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto found = loaded.find(moduleName);
+  if (found == loaded.end()) {
+    found = loaded.emplace(moduleName, LoadLibrary(RunningProgramFolder() + "/" + moduleName)).first;
+  }
+  return found->second == nullptr ? nullptr : GetProcAddress(found->second, entry);
 }
 
 }  // namespace platform

@@ -24,4 +24,11 @@ std::string GetModuleFileName(HINSTANCE module);
 // Unloads the module; FALSE with ERROR_INVALID_HANDLE for null.
 BOOL FreeLibrary(HMODULE module);
 
+// The entry point `entry` of the module `moduleName` in the running program's folder. Parts that
+// need heavy outside libraries (a browser engine, a media player, video codecs) live in such
+// modules, so that a process loads those libraries only when it first uses them. The module is
+// loaded once and kept for the process: what it made may outlive any one caller. Null when the
+// module or its entry is missing.
+void* ModuleEntryBesideProgram(const char* moduleName, const char* entry);
+
 }  // namespace platform

@@ -1,11 +1,11 @@
 #include "harrowg9/preview/gui/movie_view.h"
 
-#include "harrowg9/preview/gui/control_module.h"
+#include "platform/process/module_loader.h"
 
 namespace harrowg9 {
 
 std::unique_ptr<CActiveMovie> CActiveMovie::Create(wxWindow* parent, std::function<void()> changed) {
-  const auto create = reinterpret_cast<CreateMovieFunction>(ControlModuleEntry(kMovieModuleName, kCreateMovieEntry));
+  const auto create = reinterpret_cast<CreateMovieFunction>(platform::ModuleEntryBesideProgram(kMovieModuleName, kCreateMovieEntry));
   return std::unique_ptr<CActiveMovie>(create != nullptr ? create(parent, std::move(changed)) : nullptr);
 }
 

@@ -2,7 +2,7 @@
 // The movie control of the general view: a media player window laid over the view's client area
 // that plays sound and video. It starts playing once the file is open, reports its position
 // while it plays and rewinds at the end. The control itself lives in the module "hgmovie.so"
-// (control_module.h).
+// (`platform::ModuleEntryBesideProgram`).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "harrowg9/preview/gui/control_module.h"
+#include "platform/process/module_loader.h"
 
 namespace harrowg9 {
 namespace {
@@ -15,7 +15,7 @@ constexpr float kLargestZoom = 4.0f;
 
 std::unique_ptr<CWebBrowser> CWebBrowser::Create(wxWindow* parent) {
   const auto create =
-      reinterpret_cast<CreateWebBrowserFunction>(ControlModuleEntry(kWebBrowserModuleName, kCreateWebBrowserEntry));
+      reinterpret_cast<CreateWebBrowserFunction>(platform::ModuleEntryBesideProgram(kWebBrowserModuleName, kCreateWebBrowserEntry));
   return std::unique_ptr<CWebBrowser>(create != nullptr ? create(parent) : nullptr);
 }
 

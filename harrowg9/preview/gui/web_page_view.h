@@ -2,7 +2,7 @@
 // The web page control of the general view: a browser engine window laid over the view's client
 // area that shows web pages and every kind the routing sends to it. It reloads, searches the
 // page and changes its text size.
-// The control itself lives in the module "hgwebview.so" (control_module.h).
+// The control itself lives in the module "hgwebview.so" (`platform::ModuleEntryBesideProgram`).
 #include <memory>
 #include <string>
 
