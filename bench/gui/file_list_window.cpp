@@ -15,7 +15,7 @@
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "platform/gui/application_bootstrap.h"
-#include "platform/gui/front_end.h"
+#include "platform/kernel/front_end.h"
 #include "platform/kernel/message_loop.h"
 #include "records/archive_entry.h"
 

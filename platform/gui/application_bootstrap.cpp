@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "platform/kernel/focus_window.h"
-#include "platform/kernel/headless_loop.h"
 #include "platform/kernel/list_box_window.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/rich_edit_window.h"
@@ -30,10 +29,6 @@
 namespace platform {
 
 namespace {
-
-int ExitCode(const ApplicationCallbacks& callbacks, int loopExitCode) {
-  return callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
-}
 
 // What became of a GUI start: initInstance is called once wx has started; finished once the
 // program has run its exit path.
@@ -110,7 +105,7 @@ class BootstrapApp : public wxApp {
   }
 
   void Finish(int loopExitCode) {
-    outcome_.exitCode = ExitCode(callbacks_, loopExitCode);
+    outcome_.exitCode = ApplicationExitCode(callbacks_, loopExitCode);
     outcome_.finished = true;
   }
 
@@ -143,19 +138,10 @@ int RunGui(int argc, char** argv, const ApplicationCallbacks& callbacks, GuiOutc
   return outcome.finished ? outcome.exitCode : 1;
 }
 
-int RunHeadless(const ApplicationCallbacks& callbacks) {
-  if (callbacks.initInstance && !callbacks.initInstance(FrontEnd::Headless)) return ExitCode(callbacks, 0);
-  return ExitCode(callbacks, RunHeadlessLoop());
-}
-
 }  // namespace
 
 int RunApplication(int argc, char** argv, const ApplicationCallbacks& callbacks) {
-  // A session ending or a service stop: by default the program leaves through its loop, so
-  // windows close normally and exitInstance runs.
-  TerminationPolicy termination = callbacks.termination;
-  if (!termination.onRequest) termination.onRequest = [] { PostQuitMessage(0); };
-  const TerminationWatch watch(std::move(termination));
+  const TerminationWatch watch(ApplicationTermination(callbacks));
   if (ChooseFrontEnd(callbacks.forceHeadless) == FrontEnd::Headless) return RunHeadless(callbacks);
   GuiOutcome outcome;
   const int exitCode = RunGui(argc, argv, callbacks, outcome);

@@ -18,27 +18,9 @@
 //     app.initInstance = [](platform::FrontEnd frontEnd) { ... return true; };
 //     return platform::RunApplication(argc, argv, app);
 //   }
-#include <functional>
-#include <string>
-
-#include "platform/gui/front_end.h"
-#include "platform/kernel/termination_watch.h"
+#include "platform/kernel/application_start.h"
 
 namespace platform {
-
-struct ApplicationCallbacks {
-  // The application's name as wx and the desktop show it.
-  std::string name;
-  // Run headless even when a display is present (the system scheduler, command runs).
-  bool forceHeadless = false;
-  // Builds the program's windows or models; false ends the program before any loop runs.
-  std::function<bool(FrontEnd frontEnd)> initInstance;
-  // Given the loop's exit code (0 when initInstance failed); returns the process exit code.
-  // Without one the loop's code is the exit code.
-  std::function<int(int loopExitCode)> exitInstance;
-  // What SIGTERM does; without onRequest the loop ends with code 0.
-  TerminationPolicy termination;
-};
 
 // Runs the program on the calling (main) thread and returns its exit code.
 int RunApplication(int argc, char** argv, const ApplicationCallbacks& callbacks);

@@ -105,7 +105,7 @@ const std::vector<std::string>& InstalledFileNames() {
   // The programs and libraries the install copies, then what the programs and earlier releases
   // leave beside them; a name that is not there is skipped.
   static const std::vector<std::string> names = {
-      "Harrowg9",        "hgm.chm",         "falkwren.so",     "falkwren_gui.so", "gdiplus.dll",   "ijl15.dll",
+      "Harrowg9",        "Harrowg9-gui",    "hgm.chm",         "falkwren.so",     "falkwren_gui.so", "gdiplus.dll",   "ijl15.dll",
       "File_id.diz",     "dunzip32.dll",    "dzip32.dll",      "lanvik32.so",     "pcdlib32.dll",  "readme.txt",
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",

@@ -1,4 +1,4 @@
-#include "platform/gui/front_end.h"
+#include "platform/kernel/front_end.h"
 
 #include <cstdlib>
 

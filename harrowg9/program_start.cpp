@@ -1,0 +1,61 @@
+#include "harrowg9/program_start.h"
+
+#include <chrono>
+
+#include "common/path_helpers.h"
+#include "harrowg9/core/exit_status.h"
+#include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/disc/disc_front_end_queries.h"
+#include "harrowg9/engine/backup_run_thread.h"
+#include "harrowg9/engine/mapi_mailer.h"
+#include "harrowg9/engine/restore_run_thread.h"
+#include "harrowg9/runner/run_thread_factory.h"
+#include "harrowg9/shell/frame_window.h"
+#include "harrowg9/shell/main_frame.h"
+#include "harrowg9/shell/startup_command_line.h"
+#include "platform/base/path_map.h"
+#include "platform/process/program_map.h"
+
+namespace harrowg9 {
+namespace {
+
+// From the first SIGTERM to a forced end, with time to spare for removing the temp files within
+// the 10 s a service manager or scheduler allows.
+constexpr std::chrono::milliseconds kTerminationGrace{8000};
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const WindowsFrontEnd* windows) {
+  HarrowgleamApp theApp(PlatformFrameTimers());
+  StartupEnvironment environment;
+  environment.commandLine = StartupCommandLineText(argc, argv);
+  environment.programFolder = platform::ToWindowsPath(platform::RunningProgramFolder());
+  environment.programFileName = GetFileNamePart(platform::ToWindowsPath(argv[0]));
+  environment.mailAvailable = IsMailConfigured;
+  // Without a display questions take their unattended answers and become log lines (the GUI
+  // bootstrap puts its own prompter over this one), progress shows on the terminal and no wait
+  // window appears.
+  const platform::ScopedPrompter headlessPrompter(MakeProgramLogPrompter());
+  SetRunThreadFactory(RunThreadFactory{.backup = NewBackupRunThread, .restore = NewRestoreRunThread});
+  SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
+  if (windows != nullptr) windows->installFactories();
+
+  platform::ApplicationCallbacks app;
+  app.name = "Harrowgleam 9";
+  app.initInstance = [&](platform::FrontEnd frontEnd) {
+    environment.display = frontEnd == platform::FrontEnd::Gui;
+    environment.frameWindows = CreateHeadlessFrameWindow;
+    if (environment.display) windows->installWindows(environment);
+    return theApp.InitInstance(environment) != platform::FALSE;
+  };
+  app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
+  // SIGTERM cancels the runs as their Cancel buttons would; a process that has not ended within
+  // the grace period, or gets a second SIGTERM, ends as a failed run, leaving no temp file.
+  app.termination.onRequest = [&] { theApp.OnTerminationRequest(); };
+  app.termination.beforeForcedExit = RemoveRunTemporaryFiles;
+  app.termination.forcedExitCode = kExitRunFailed;
+  app.termination.grace = kTerminationGrace;
+  return windows != nullptr ? windows->run(argc, argv, app) : platform::RunHeadlessApplication(app);
+}
+
+}  // namespace harrowg9

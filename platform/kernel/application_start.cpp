@@ -1,0 +1,30 @@
+#include "platform/kernel/application_start.h"
+
+#include "platform/kernel/headless_loop.h"
+#include "platform/kernel/message_loop.h"
+
+namespace platform {
+
+TerminationPolicy ApplicationTermination(const ApplicationCallbacks& callbacks) {
+  // A session ending or a service stop: by default the program leaves through its loop, so
+  // windows close normally and exitInstance runs.
+  TerminationPolicy termination = callbacks.termination;
+  if (!termination.onRequest) termination.onRequest = [] { PostQuitMessage(0); };
+  return termination;
+}
+
+int ApplicationExitCode(const ApplicationCallbacks& callbacks, int loopExitCode) {
+  return callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
+}
+
+int RunHeadless(const ApplicationCallbacks& callbacks) {
+  if (callbacks.initInstance && !callbacks.initInstance(FrontEnd::Headless)) return ApplicationExitCode(callbacks, 0);
+  return ApplicationExitCode(callbacks, RunHeadlessLoop());
+}
+
+int RunHeadlessApplication(const ApplicationCallbacks& callbacks) {
+  const TerminationWatch watch(ApplicationTermination(callbacks));
+  return RunHeadless(callbacks);
+}
+
+}  // namespace platform
