@@ -7,9 +7,7 @@
 #include "platform/base/rename_no_replace.h"
 
 #include <cerrno>
-#include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,20 +90,12 @@ class CopyJob {
 
   bool CopyContent(int in, AtomicFile& out, ULONGLONG total) {
     if (Cancelled() || !Report(total, 0)) return Aborted();
-    // Sized to the file (plus one byte to see its end), so a small file costs no large buffer.
-    const std::size_t size = static_cast<std::size_t>(std::min<ULONGLONG>(total + 1, kCopyPiece));
-    const std::unique_ptr<char[]> buffer(new char[size]);
     ULONGLONG transferred = 0;
     for (;;) {
-      const ssize_t got = read(in, buffer.get(), size);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        SetLastError(ERROR_READ_FAULT);
-        return false;
-      }
-      if (got == 0) return true;
-      if (!out.Write(buffer.get(), static_cast<std::size_t>(got))) return false;
-      transferred += static_cast<ULONGLONG>(got);
+      std::size_t copied = 0;
+      if (!out.AppendFrom(in, kCopyPiece, &copied)) return false;
+      if (copied == 0) return true;
+      transferred += copied;
       if (Cancelled() || !Report(total, transferred)) return Aborted();
     }
   }
