@@ -176,6 +176,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   inPlace_ = true;
   position_ = 0;
   writtenBehind_ = 0;
+  copyInKernel_ = true;
   NoteUnfinished(this, target_);
   return TRUE;
 }
