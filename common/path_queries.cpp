@@ -3,7 +3,11 @@
 #include <cctype>
 #include <string>
 
+#include <fcntl.h>
+
 #include "platform/base/file_attributes.h"
+#include "platform/base/file_status.h"
+#include "platform/base/file_time.h"
 #include "platform/base/files.h"
 
 namespace {
@@ -15,12 +19,17 @@ bool IsDriveRoot(std::string_view path) {
 
 platform::ULONGLONG JoinSize(platform::DWORD high, platform::DWORD low) { return (platform::ULONGLONG{high} << 32) | low; }
 
+// The status alone: the attributes (an archive bit's record, a missing name's folder) are not
+// looked up, which costs calls for every copy of a backup.
 int QueryPath(std::string_view path, platform::ULONGLONG* size, platform::FILETIME* lastWrite) {
-  platform::WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!platform::GetFileAttributesEx(path, platform::GetFileExInfoStandard, &data)) return PATH_MISSING;
-  if (lastWrite != nullptr) *lastWrite = data.ftLastWriteTime;
-  if (data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) return PATH_FOLDER;
-  if (size != nullptr) *size = JoinSize(data.nFileSizeHigh, data.nFileSizeLow);
+  std::string posixPath;
+  platform::FileStatus status;
+  if (!platform::MapFilePath(path, posixPath) || !platform::QueryFileStatusAt(AT_FDCWD, posixPath, status)) {
+    return PATH_MISSING;
+  }
+  if (lastWrite != nullptr) *lastWrite = platform::FileTimeFromTimespec(status.write);
+  if (status.IsFolder()) return PATH_FOLDER;
+  if (size != nullptr) *size = status.size;
   return PATH_FILE;
 }
 

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -27,6 +29,8 @@ constexpr int kNameAttempts = 100;
 // Durable files have their written bytes sent to the disk in pieces of this size while they are
 // written, so that the flush before the rename only waits for the last piece.
 constexpr std::uint64_t kWriteBehindPiece = 8ull << 20;
+// The most AppendFrom reads at once where the kernel cannot copy for it.
+constexpr std::size_t kBufferedCopyPiece = 1 << 20;
 
 struct WriteFailure {
   std::atomic<bool> armed{false};
@@ -155,6 +159,7 @@ BOOL AtomicFile::Open() {
   }
   position_ = 0;
   writtenBehind_ = 0;
+  copyInKernel_ = true;
   NoteUnfinished(this, temporary_);
   if (const int error = KeepTargetOwnership()) {
     Discard();
@@ -171,6 +176,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   inPlace_ = true;
   position_ = 0;
   writtenBehind_ = 0;
+  copyInKernel_ = true;
   NoteUnfinished(this, target_);
   return TRUE;
 }
@@ -232,15 +238,59 @@ BOOL AtomicFile::Write(const void* data, std::size_t size) {
   const std::size_t allowed = AllowedBytes(position_, size);
   const int hookError = errno;
   if (!WriteAll(fd_, static_cast<const char*>(data), allowed, 0, false)) return Fail(errno);
-  position_ += allowed;
+  Appended(allowed);
+  if (allowed < size) return Fail(hookError);
+  return TRUE;
+}
+
+void AtomicFile::Appended(std::size_t size) {
+  position_ += size;
   if (options_.durable && !inPlace_ && position_ - writtenBehind_ >= kWriteBehindPiece) {
     // Only a hint: a failure shows at the flush.
     ::sync_file_range(fd_, static_cast<off_t>(writtenBehind_), static_cast<off_t>(position_ - writtenBehind_),
                       SYNC_FILE_RANGE_WRITE);
     writtenBehind_ = position_;
   }
-  if (allowed < size) return Fail(hookError);
-  return TRUE;
+}
+
+BOOL AtomicFile::AppendFrom(int source, std::size_t size, std::size_t* copied) {
+  *copied = 0;
+  if (fd_ < 0) return Fail(EBADF);
+  // The test hook counts bytes as Write does.
+  if (!copyInKernel_ || TestWriteFailure().armed.load()) return AppendThroughBuffer(source, size, copied);
+  for (;;) {
+    const ssize_t n = ::copy_file_range(source, nullptr, fd_, nullptr, size, 0);
+    if (n > 0) {
+      Appended(static_cast<std::size_t>(n));
+      *copied = static_cast<std::size_t>(n);
+      return TRUE;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Nothing at the first try may be a file whose size the kernel does not know (as in /proc)
+    // rather than an empty one: plain reads tell.
+    const bool untried = n == 0 && position_ == 0;
+    const bool unsupported = n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                                       errno == EOPNOTSUPP || errno == EBADF || errno == EPERM);
+    if (!untried && !unsupported) return n == 0 ? TRUE : Fail(errno);
+    copyInKernel_ = false;
+    return AppendThroughBuffer(source, size, copied);
+  }
+}
+
+BOOL AtomicFile::AppendThroughBuffer(int source, std::size_t size, std::size_t* copied) {
+  const std::size_t bufferSize = std::min(size, kBufferedCopyPiece);
+  const std::unique_ptr<char[]> buffer(new char[bufferSize]);
+  for (;;) {
+    const ssize_t got = ::read(source, buffer.get(), bufferSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      SetLastError(ERROR_READ_FAULT);
+      return FALSE;
+    }
+    if (got > 0 && !Write(buffer.get(), static_cast<std::size_t>(got))) return FALSE;
+    *copied = static_cast<std::size_t>(got);
+    return TRUE;
+  }
 }
 
 BOOL AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {

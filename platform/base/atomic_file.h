@@ -58,6 +58,10 @@ class AtomicFile {
   // Appends bytes; FALSE with the last error set (ERROR_DISK_FULL, ERROR_WRITE_FAULT, ...).
   BOOL Write(const void* data, std::size_t size);
   BOOL Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Appends up to `size` bytes of the open file `source` from its position, copied inside the
+  // kernel where the file systems allow it. `*copied` is 0 at the source's end. FALSE with the
+  // last error set (ERROR_READ_FAULT when the source cannot be read by plain reads).
+  BOOL AppendFrom(int source, std::size_t size, std::size_t* copied);
   // Writes at an offset without moving the append position (header patch-ups).
   BOOL WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   // Flushes, renames over the target and syncs the folder. FALSE with the last error set and
@@ -82,6 +86,9 @@ class AtomicFile {
 
  private:
   BOOL Fail(int error);
+  // Counts appended bytes and sends a durable file's earlier pieces on their way to the disk.
+  void Appended(std::size_t size);
+  BOOL AppendThroughBuffer(int source, std::size_t size, std::size_t* copied);
   BOOL Finish(bool replace);
   BOOL FinishInPlace();
   // Whether a name of the folder is one of this target's unique temporary names.
@@ -97,6 +104,8 @@ class AtomicFile {
   bool inPlace_ = false;
   std::uint64_t position_ = 0;
   std::uint64_t writtenBehind_ = 0;  // bytes before this were sent to the disk already
+  // Off once the kernel could not copy between these files: the rest goes through a buffer.
+  bool copyInKernel_ = true;
 };
 
 // Removes the files of every writer that has neither committed nor discarded: a process about to

@@ -7,9 +7,7 @@
 #include "platform/base/rename_no_replace.h"
 
 #include <cerrno>
-#include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +34,9 @@ bool CheckTarget(const std::string& target, bool replace, DWORD existsError, con
                  bool* exists = nullptr) {
   FileStatus existing;
   if (exists) *exists = false;
-  if (!QueryFileStatus(target, existing)) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
-    return false;
-  }
+  // A missing folder on the way need not be told from a missing file here: making the new file
+  // beside the target tells it.
+  if (!QueryFileStatusAt(AT_FDCWD, target, existing)) return GetLastError() == ERROR_FILE_NOT_FOUND;
   if (exists) *exists = true;
   if (existing.device == source.device && existing.inode == source.inode) {
     SetLastError(ERROR_SHARING_VIOLATION);
@@ -92,20 +89,12 @@ class CopyJob {
 
   bool CopyContent(int in, AtomicFile& out, ULONGLONG total) {
     if (Cancelled() || !Report(total, 0)) return Aborted();
-    // Sized to the file (plus one byte to see its end), so a small file costs no large buffer.
-    const std::size_t size = static_cast<std::size_t>(std::min<ULONGLONG>(total + 1, kCopyPiece));
-    const std::unique_ptr<char[]> buffer(new char[size]);
     ULONGLONG transferred = 0;
     for (;;) {
-      const ssize_t got = read(in, buffer.get(), size);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        SetLastError(ERROR_READ_FAULT);
-        return false;
-      }
-      if (got == 0) return true;
-      if (!out.Write(buffer.get(), static_cast<std::size_t>(got))) return false;
-      transferred += static_cast<ULONGLONG>(got);
+      std::size_t copied = 0;
+      if (!out.AppendFrom(in, kCopyPiece, &copied)) return false;
+      if (copied == 0) return true;
+      transferred += copied;
       if (Cancelled() || !Report(total, transferred)) return Aborted();
     }
   }
@@ -123,16 +112,29 @@ class CopyJob {
   const std::atomic<bool>* cancel_;
 };
 
+// The status of a file opened before, for a copy of it.
+FileStatus StatusOfOpened(const struct stat& opened) {
+  FileStatus status;
+  status.mode = opened.st_mode;
+  status.size = static_cast<ULONGLONG>(opened.st_size);
+  status.access = opened.st_atim;
+  status.write = opened.st_mtim;
+  status.change = opened.st_ctim;
+  status.device = opened.st_dev;
+  status.inode = opened.st_ino;
+  return status;
+}
+
 bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
                const CopyProgressRoutine* progress, const std::atomic<bool>* cancel) {
-  FileStatus status;
-  if (!QueryFileStatus(source, status)) return false;
-  if (!status.IsRegularFile()) return Fail(ERROR_ACCESS_DENIED);
-  bool targetExists = false;
-  if (!CheckTarget(target, replace, existsError, status, &targetExists)) return false;
-  const int in = OpenRegularFile(source, O_RDONLY);
+  // Opened once: what is copied is the file whose status was read, folders and devices refused.
+  struct stat opened{};
+  const int in = OpenRegularFile(source, O_RDONLY, 0, &opened);
   if (in < 0) return false;
-  const bool done = CopyJob(progress, cancel).Run(in, status, target, replace, targetExists);
+  const FileStatus status = StatusOfOpened(opened);
+  bool targetExists = false;
+  const bool done = CheckTarget(target, replace, existsError, status, &targetExists) &&
+                    CopyJob(progress, cancel).Run(in, status, target, replace, targetExists);
   close(in);
   return done;
 }

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
 
@@ -129,6 +132,51 @@ TEST(AtomicFile, CommitNoReplaceRefusesATakenNameAndKeepsWhatIsThere) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
   EXPECT_EQ(hgtest::ReadFile(target), "first");
   EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+// Copies from an open file, from where it stands, in pieces; a pipe (which the kernel cannot
+// copy from) goes through a buffer; a device that fills up fails the copy and keeps the old file.
+TEST(AtomicFile, AppendFromCopiesFilesAndPipesAndFailsLikeWrite) {
+  const std::string dir = hgtest::MakeTempDir();
+  const std::string target = dir + "/copy.bin";
+  std::string content(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 % 251);
+  hgtest::WriteFile(dir + "/source.bin", content);
+  const auto appendAll = [](AtomicFile& file, int source) {
+    for (;;) {
+      std::size_t copied = 0;
+      if (!file.AppendFrom(source, 1 << 20, &copied)) return false;
+      if (copied == 0) return true;
+    }
+  };
+
+  const int source = ::open((dir + "/source.bin").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(source, 0);
+  ASSERT_EQ(::lseek(source, 5, SEEK_SET), 5);
+  AtomicFile copy(target);
+  ASSERT_TRUE(copy.Open() && appendAll(copy, source) && copy.Commit());
+  EXPECT_EQ(hgtest::ReadFile(target), content.substr(5));
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ASSERT_EQ(::write(pipeEnds[1], "piped", 5), 5);
+  ::close(pipeEnds[1]);
+  AtomicFile piped(target);
+  ASSERT_TRUE(piped.Open() && appendAll(piped, pipeEnds[0]) && piped.Commit());
+  ::close(pipeEnds[0]);
+  EXPECT_EQ(hgtest::ReadFile(target), "piped");
+
+  ASSERT_EQ(::lseek(source, 0, SEEK_SET), 0);
+  SetWriteFailureForTests(2u << 20, ENOSPC);
+  AtomicFile full(target);
+  const bool copied = full.Open() && appendAll(full, source);
+  ClearWriteFailureForTests();
+  ::close(source);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(GetLastError(), ErrorFromErrno(ENOSPC));
+  full.Discard();
+  EXPECT_EQ(hgtest::ReadFile(target), "piped");
+  EXPECT_EQ(FilesIn(dir), 2u);
 }
 
 // Only temporaries of this target that no live writer holds are removed: a dead writer's goes,
