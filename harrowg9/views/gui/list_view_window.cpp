@@ -1,6 +1,7 @@
 #include "harrowg9/views/gui/list_view_window.h"
 
 #include <wx/headerctrl.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -37,6 +38,26 @@ class ListRowsCtrl : public wxListCtrl {
 
  public:
   void UseIcons() { SetImageList(&smallIcons_.Images(), wxIMAGE_LIST_SMALL); }
+
+  // The row icon's pixels as this list shows them, laid on white.
+  RowIconPicture Picture(int icon) const {
+    const int index = smallIcons_.IndexOf(icon);
+    if (index < 0) return {};
+    const wxImage image = smallIcons_.Images().GetBitmap(index).ConvertToImage();
+    RowIconPicture picture{image.GetWidth(), image.GetHeight(), {}};
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const int alpha = image.HasAlpha() ? image.GetAlpha(x, y) : image.IsTransparent(x, y) ? 0 : 255;
+        const auto onWhite = [alpha](unsigned char value) {
+          return static_cast<std::uint32_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
+        };
+        picture.pixels.push_back(onWhite(image.GetRed(x, y)) << 16 | onWhite(image.GetGreen(x, y)) << 8 |
+                                 onWhite(image.GetBlue(x, y)));
+      }
+    }
+    return picture;
+  }
 };
 
 // The rows in the icon, small-icon and list modes: each row's name and icon, filled whole, item N
@@ -128,6 +149,7 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
 
   model_.SetOwnerWindow(platform::WindowHandleOf(this));
   model_.SetListCharWidth(rows_->GetTextExtent("a").x);
+  model_.SetRowIconPictures([this](int icon) { return rows_->Picture(icon); });
   model_.SetChangeObserver([this] { ShowModel(); });
   model_.SetMenuTracker([this](int menu, bool previewEnabled, platform::POINT point) {
     TrackMenu(menu, previewEnabled, point);
@@ -138,6 +160,7 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
 CListViewWindow::~CListViewWindow() {
   model_.SetChangeObserver({});
   model_.SetMenuTracker({});
+  model_.SetRowIconPictures({});
 }
 
 void CListViewWindow::BindListEvents(wxListCtrl* list) {
