@@ -115,6 +115,12 @@ ListPrintLayout BeginListPrinting(platform::HDC dc, int rowCount, int listCharWi
   layout.lineHeight = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
   layout.charWidth = std::max<int>(1, metrics.tmAveCharWidth);
   layout.area = {0, 0, platform::GetDeviceCaps(dc, platform::HORZRES), platform::GetDeviceCaps(dc, platform::VERTRES)};
+  // Continuous paper has no margins of its own: the page keeps an inch clear at its perforations.
+  if (platform::GetPaperSource(dc) == platform::DMBIN_TRACTOR) {
+    const int inch = platform::GetDeviceCaps(dc, platform::LOGPIXELSY);
+    layout.area.top += inch;
+    layout.area.bottom -= inch;
+  }
   const int pageHeight = layout.area.bottom - layout.area.top;
   layout.rowsPerPage = std::max(1, pageHeight / layout.lineHeight - 8);
   layout.listCharWidth = std::max(1, listCharWidth);

@@ -151,5 +151,39 @@ TEST_F(ListViewPrintingTest, EachRowPrintsItsIconLeftOfItsName) {
   EXPECT_EQ(std::unique(asked.begin(), asked.end()), asked.end()) << "each icon's picture is asked for once";
 }
 
+TEST_F(ListViewPrintingTest, TractorFedPaperKeepsAnInchClearAtTopAndBottom) {
+  if (!hgtest::HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext reads the printed list";
+  auto printer = platform::FolderPrintSpooler("Test Printer", spool_);
+  platform::SetPrintSpooler(printer);
+  CharrowgleamListView view(nullptr, nullptr);
+  std::vector<test::ListedEntrySpec> specs;
+  for (int i = 0; i < 300; ++i) specs.push_back({"row" + std::to_string(i) + ".txt", 1});
+  auto record = test::MakeRecord(test::MakeEntryListing(specs));
+  view.RefreshFileList(record.get(), 1);
+  // Where the title and the page number stand, and how many rows the first page holds.
+  struct Printout {
+    double title, pageNumber;
+    int rows;
+  };
+  const auto print = [&](const char* source, int job) {
+    printer->SetPaperSource(source);
+    prompter_->AnswerPrintDialog({});
+    view.OnCommand(ID_FILE_PRINT_LIST);
+    const PrintedPage page(spool_ + "/job" + std::to_string(job) + ".pdf");
+    Printout printout{-1, -1, 0};
+    if (const PrintedPage::Word* title = page.Find("D:\\Backups\\a.zip")) printout.title = title->top;
+    if (const PrintedPage::Word* number = page.Find("Page")) printout.pageNumber = number->top;
+    for (const PrintedPage::Word& word : page.words) printout.rows += word.text.ends_with(".txt") ? 1 : 0;
+    return printout;
+  };
+  const Printout tray = print("Upper Tray", 1);
+  const Printout tractor = print("Tractor Feed", 2);
+  ASSERT_GT(tray.title, 0);
+  ASSERT_GT(tractor.title, 0);
+  EXPECT_NEAR(tractor.title - tray.title, 72, 1) << "an inch lower";
+  EXPECT_NEAR(tray.pageNumber - tractor.pageNumber, 72, 1) << "an inch higher";
+  EXPECT_LT(tractor.rows, tray.rows - 10) << "fewer rows fit between";
+}
+
 }  // namespace
 }  // namespace harrowg9
