@@ -6,6 +6,8 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "harrowg9/controls/gui/small_icon_list.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
@@ -141,11 +143,15 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   header_->Bind(wxEVT_HEADER_END_REORDER, &CListViewWindow::OnHeaderReorder, this);
   BindListEvents(rows_);
   BindListEvents(icons_);
-  for (wxWindow* child : rows_->GetChildren())
+  // The rows are drawn, and the pointer met, by the report's inner window.
+  for (wxWindow* child : rows_->GetChildren()) {
     child->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
       FollowScrolling();
       event.Skip();
     });
+    for (const auto type : {wxEVT_ENTER_WINDOW, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+      child->Bind(type, &CListViewWindow::OnRowsMotion, this);
+  }
 
   model_.SetOwnerWindow(platform::WindowHandleOf(this));
   model_.SetListCharWidth(rows_->GetTextExtent("a").x);
@@ -282,7 +288,8 @@ void CListViewWindow::OnHeaderResize(wxHeaderCtrlEvent& event) {
   model_.SetColumnWidth(column, static_cast<int>(event.GetWidth() / widthScale_ + 0.5));
   for (std::size_t position = 0; position < rows_->shown.size(); ++position)
     if (rows_->shown[position] == column) rows_->SetColumnWidth(static_cast<int>(position), event.GetWidth());
-  header_->UpdateColumn(static_cast<unsigned>(column));
+  // The header's columns take widths only when made: they are made again once the edge rests.
+  if (event.GetEventType() == wxEVT_HEADER_END_RESIZE) CallAfter([this] { ShowModel(); });
 }
 
 void CListViewWindow::OnHeaderReorder(wxHeaderCtrlEvent& event) {
@@ -304,6 +311,38 @@ void CListViewWindow::OnRowClick(wxMouseEvent& event) {
   PushSelection();
   model_.OnClick((flags & wxLIST_HITTEST_ONITEM) != 0 ? static_cast<int>(row) : -1, ModifiersOf(event));
   event.Skip();
+}
+
+void CListViewWindow::OnRowsMotion(wxMouseEvent& event) {
+  event.Skip();
+  auto* area = static_cast<wxWindow*>(event.GetEventObject());
+  const std::string tip = event.Leaving() ? std::string() : CutOffNameAt(event.GetPosition());
+  if (wxString::FromUTF8(tip) == area->GetToolTipText()) return;
+  if (tip.empty())
+    area->UnsetToolTip();
+  else
+    area->SetToolTip(wxString::FromUTF8(tip));
+}
+
+std::string CListViewWindow::CutOffNameAt(wxPoint point) const {
+  if (!rows_->IsShown() || model_.ListKind() != kListKindArchive) return {};
+  int flags = 0;
+  const long row = rows_->HitTest(point, flags);
+  if (row < 0 || (flags & wxLIST_HITTEST_ONITEM) == 0) return {};
+  const auto at = std::find(rows_->shown.begin(), rows_->shown.end(), kColumnName);
+  if (at == rows_->shown.end()) return {};
+  const long position = at - rows_->shown.begin();
+  wxRect cell;
+  if (!rows_->GetSubItemRect(row, position, cell) || !cell.Contains(point)) return {};
+  const std::string name = model_.CellText(static_cast<int>(row), kColumnName);
+  // The report keeps a few pixels clear on each side of a cell's text, and the first column
+  // holds the row's icon before it.
+  constexpr int kTextMargins = 8;
+  int room = cell.width - kTextMargins;
+  if (position == 0) {
+    if (const wxImageList* icons = rows_->GetImageList(wxIMAGE_LIST_SMALL)) room -= icons->GetSize().x + kTextMargins;
+  }
+  return rows_->GetTextExtent(wxString::FromUTF8(name)).x > room ? name : std::string();
 }
 
 void CListViewWindow::OnActivated(wxListEvent& event) {

@@ -218,6 +218,58 @@ TEST_F(ListViewWindowTest, TheKeyboardOpensTheMenusSwitchesTheLayoutAndOpensARow
   EXPECT_EQ(hgtest::ReadFile(opened), std::string(40, 'n'));
 }
 
+TEST_F(ListViewWindowTest, ANameCutOffByItsColumnShowsWholeInATipWhereThePointerRests) {
+  wxWindow* rowsArea = window_->Rows()->GetChildren()[0];
+  const wxPoint outside = frame_->GetScreenRect().GetBottomRight() + wxPoint(40, 40);
+  // GTK sends motion to a window the pointer has entered: each visit starts outside.
+  const auto restOn = [&](int row, int column) {
+    const wxRect cell = window_->CellRect(row, column);
+    return hgtest::MouseAt(outside, "") &&
+           hgtest::MouseAt(window_->ClientToScreen(wxPoint(cell.x + 6, cell.y + cell.height / 2)), "") &&
+           hgtest::MouseAt(window_->ClientToScreen(wxPoint(cell.x + 8, cell.y + cell.height / 2)), "");
+  };
+  const auto tip = [&] { return rowsArea->GetToolTipText().utf8_string(); };
+
+  int arrivals = 0;
+  for (const auto type : {wxEVT_ENTER_WINDOW, wxEVT_MOTION})
+    rowsArea->Bind(type, [&](wxMouseEvent& event) {
+      ++arrivals;
+      event.Skip();
+    });
+  ASSERT_TRUE(restOn(0, kColumnName));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return arrivals > 0; })) << "the rows meet the pointer";
+  EXPECT_EQ(tip(), "") << "a name that fits has no tip";
+
+  // The user narrows the "Name" column by its header's edge.
+  const wxRect head = window_->HeaderRect(kColumnName);
+  const wxPoint edge = window_->ClientToScreen(wxPoint(head.GetRight(), head.y + head.height / 2));
+  ASSERT_TRUE(hgtest::MouseAt(edge, "mousedown 1"));
+  ASSERT_TRUE(hgtest::MouseAt(edge - wxPoint(head.width / 2, 0), ""));
+  ASSERT_TRUE(hgtest::MouseAt(edge - wxPoint(head.width - 45, 0), "mouseup 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window_->HeaderRect(kColumnName).width < 60; }))
+      << window_->HeaderRect(kColumnName).width;
+  const wxImage narrowed = Screenshot("file_list_narrow_name");
+  const std::string sizeHead = hgtest::ReadText(narrowed.GetSubImage(window_->HeaderRect(kColumnSize)));
+  EXPECT_NE(sizeHead.find("Size"), std::string::npos) << "the header follows its edge: " << sizeHead;
+
+  ASSERT_TRUE(restOn(0, kColumnName));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tip() == "Budget.txt"; })) << tip();
+  // The tip is on the screen below the pointer, the name whole.
+  std::string read;
+  hgtest::RunEventsUntil([&] {
+    wxImage shot;
+    const wxPoint pointer = wxGetMousePosition();
+    const wxRect below = wxRect(pointer.x - 150, pointer.y, 300, 70).Intersect(wxRect(wxGetDisplaySize()));
+    if (!hgtest::CaptureScreenArea(below, shot)) return false;
+    read = hgtest::ReadText(shot);
+    return read.find("Budget.txt") != std::string::npos;
+  });
+  EXPECT_NE(read.find("Budget.txt"), std::string::npos) << read;
+
+  ASSERT_TRUE(restOn(1, kColumnSize));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tip().empty(); })) << "no tip beside the names: " << tip();
+}
+
 TEST_F(ListViewWindowTest, ThePrintedListShowsTheIconTheListShows) {
   if (!hgtest::HaveProgram("pdfimages")) GTEST_SKIP() << "pdfimages reads the printed icons";
   const std::string spool = hgtest::MakeTempDir("spool");
