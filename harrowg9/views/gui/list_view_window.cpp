@@ -131,6 +131,10 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   rows_->UseIcons();
   icons_ = new ListIconsCtrl(this);
   widthScale_ = std::max(1.0, rows_->GetCharWidth() / 6.0);
+  // The lists take the room they are given: asked for a best size, the icon list would measure
+  // every name of a large catalog once more.
+  rows_->SetMinSize(wxSize(0, 0));
+  icons_->SetMinSize(wxSize(0, 0));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(header_, 0, wxEXPAND);
   sizer->Add(rows_, 1, wxEXPAND);
