@@ -17,6 +17,7 @@
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/views/list_view_stand_ins.h"
 #include "harrowg9/views/listed_entry_texts.h"
+#include "harrowg9/views/row_icon_picture.h"
 #include "harrowg9/views/task_options_list.h"
 #include "harrowg9/views/task_tree_outputs.h"
 #include "harrowg9/views/task_tree_view.h"
@@ -105,6 +106,8 @@ class CharrowgleamListView : public TaskOptionsList {
   platform::HWND OwnerWindow() const { return owner_; }
   // The width of "a" in the list's font on the screen, which printed columns are measured in.
   void SetListCharWidth(int width) { listCharWidth_ = width; }
+  // The pictures of the rows' icons, which the printed list shows; the window's.
+  void SetRowIconPictures(RowIconPictures pictures) { rowIconPictures_ = std::move(pictures); }
   // Opens the context menu (menu id, preview enabled) at a screen point; the window's.
   void SetMenuTracker(std::function<void(int menu, bool previewEnabled, platform::POINT point)> tracker) {
     trackMenu_ = std::move(tracker);
@@ -215,6 +218,7 @@ class CharrowgleamListView : public TaskOptionsList {
   std::shared_ptr<ArchiveListing> shownListing_;
   int folderIcon_ = 0;
   int listCharWidth_ = 6;
+  RowIconPictures rowIconPictures_;
 
   std::vector<ListColumnState> columns_;
   std::vector<int> columnOrder_;

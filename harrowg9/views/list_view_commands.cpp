@@ -120,13 +120,13 @@ void CharrowgleamListView::OnCopy() {
 
 void CharrowgleamListView::OnPrint() {
   if (archivePath_.empty()) return;
-  FileListPrintView printable(*this, listCharWidth_);
+  FileListPrintView printable(*this, listCharWidth_, rowIconPictures_);
   PrintView(printable);
 }
 
 void CharrowgleamListView::OnPrintPreview() {
   if (archivePath_.empty()) return;
-  FileListPrintView printable(*this, listCharWidth_);
+  FileListPrintView printable(*this, listCharWidth_, rowIconPictures_);
   RunPrintPreview(owner_, printable);
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/views/list_view.h"
+#include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/fonts.h"
@@ -49,6 +50,18 @@ std::vector<PrintedColumn> PrintedColumns(const CharrowgleamListView& view, cons
 
 void DrawCell(platform::HDC dc, const std::string& text, platform::RECT rect, platform::UINT align) {
   platform::DrawText(dc, text.c_str(), -1, &rect, align | platform::DT_SINGLELINE | platform::DT_NOPREFIX);
+}
+
+void DrawPicture(platform::HDC dc, const RowIconPicture& picture, platform::RECT rect) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height))
+    return;
+  platform::BITMAPINFO info{};
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biBitCount = 32;
+  platform::StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, picture.width,
+                          picture.height, picture.pixels.data(), &info, platform::DIB_RGB_COLORS, platform::SRCCOPY);
 }
 
 }  // namespace
@@ -102,6 +115,12 @@ ListPrintLayout BeginListPrinting(platform::HDC dc, int rowCount, int listCharWi
   layout.lineHeight = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
   layout.charWidth = std::max<int>(1, metrics.tmAveCharWidth);
   layout.area = {0, 0, platform::GetDeviceCaps(dc, platform::HORZRES), platform::GetDeviceCaps(dc, platform::VERTRES)};
+  // Continuous paper has no margins of its own: the page keeps an inch clear at its perforations.
+  if (platform::GetPaperSource(dc) == platform::DMBIN_TRACTOR) {
+    const int inch = platform::GetDeviceCaps(dc, platform::LOGPIXELSY);
+    layout.area.top += inch;
+    layout.area.bottom -= inch;
+  }
   const int pageHeight = layout.area.bottom - layout.area.top;
   layout.rowsPerPage = std::max(1, pageHeight / layout.lineHeight - 8);
   layout.listCharWidth = std::max(1, listCharWidth);
@@ -109,7 +128,8 @@ ListPrintLayout BeginListPrinting(platform::HDC dc, int rowCount, int listCharWi
   return layout;
 }
 
-void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const ListPrintLayout& layout, int page) {
+void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const ListPrintLayout& layout, int page,
+                   const RowIconPictures& pictures) {
   const platform::RECT& area = layout.area;
   const int h = layout.lineHeight;
   platform::SetBkMode(dc, platform::TRANSPARENT);
@@ -144,7 +164,9 @@ void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const Lis
       const int right = printed.end - layout.charWidth;
       previousRight = right;
       const ListColumnState& column = view.Columns()[static_cast<std::size_t>(printed.column)];
-      const int textLeft = printed.column == kColumnName && view.ListKind() == kListKindArchive ? left + 3 * s : left;
+      const bool withIcon = printed.column == kColumnName && view.ListKind() == kListKindArchive;
+      if (withIcon && pictures) DrawPicture(dc, pictures(view.RowIcon(row)), {left, y + 1, left + 2 * s, y + h - 1});
+      const int textLeft = withIcon ? left + 3 * s : left;
       DrawCell(dc, view.CellText(row, printed.column), {textLeft, y, right, y + h},
                ListAlignToDrawAlign(column.rightAligned));
     }
@@ -159,6 +181,9 @@ void PrintListPage(platform::HDC dc, const CharrowgleamListView& view, const Lis
                     static_cast<int>(number.size()));
 }
 
+FileListPrintView::FileListPrintView(const CharrowgleamListView& view, int listCharWidth, RowIconPictures pictures)
+    : view_(view), listCharWidth_(listCharWidth), picturesOf_(std::move(pictures)) {}
+
 void FileListPrintView::BeginPrinting(platform::HDC dc, GPrintInfo&) {
   // The device's own font is sized for the screen; the list prints at 8 points.
   platform::LOGFONT font;
@@ -169,7 +194,15 @@ void FileListPrintView::BeginPrinting(platform::HDC dc, GPrintInfo&) {
 }
 
 void FileListPrintView::PrintPage(platform::HDC dc, GPrintInfo& info) {
-  PrintListPage(dc, view_, layout_, static_cast<int>(info.m_nCurPage));
+  RowIconPictures pictures;
+  if (picturesOf_) {
+    pictures = [this](int icon) -> RowIconPicture {
+      const auto known = pictures_.find(icon);
+      if (known != pictures_.end()) return known->second;
+      return pictures_.emplace(icon, picturesOf_(icon)).first->second;
+    };
+  }
+  PrintListPage(dc, view_, layout_, static_cast<int>(info.m_nCurPage), pictures);
 }
 
 void FileListPrintView::EndPrinting(platform::HDC dc, GPrintInfo&) {

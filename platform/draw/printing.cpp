@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -101,6 +102,27 @@ class CupsSpooler final : public PrintSpooler {
     cupsFreeDests(1, dest);
     return margins;
   }
+  // The printer's "InputSlot" as the user's options set it, else the IPP default media source.
+  std::string PaperSource(const std::string& printer) override {
+    if (IsUnderTestRoot() || printer.empty()) return {};
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
+    if (!dest) return {};
+    std::string source;
+    if (const char* slot = cupsGetOption("InputSlot", dest->num_options, dest->options)) source = slot;
+    if (source.empty()) {
+      if (const char* chosen = cupsGetOption(CUPS_MEDIA_SOURCE, dest->num_options, dest->options)) source = chosen;
+    }
+    if (source.empty()) {
+      if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* fallback = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_SOURCE)) {
+          if (const char* value = ippGetString(fallback, 0, nullptr)) source = value;
+        }
+        cupsFreeDestInfo(info);
+      }
+    }
+    cupsFreeDests(1, dest);
+    return source;
+  }
   bool Submit(const PrintSubmission& job) override {
     if (IsUnderTestRoot()) return false;
     ProcessStartInfo info;
@@ -151,6 +173,16 @@ FolderPrinter::FolderPrinter(std::string name, std::string folder, std::optional
     : name_(std::move(name)), folder_(std::move(folder)), margins_(margins) {}
 
 bool FolderPrinter::HasPrinter(const std::string& name) { return strcasecmp(name.c_str(), name_.c_str()) == 0; }
+
+std::string FolderPrinter::PaperSource(const std::string&) {
+  std::lock_guard guard(lock_);
+  return paperSource_;
+}
+
+void FolderPrinter::SetPaperSource(std::string source) {
+  std::lock_guard guard(lock_);
+  paperSource_ = std::move(source);
+}
 
 bool FolderPrinter::Submit(const PrintSubmission& job) {
   std::lock_guard guard(lock_);
@@ -209,6 +241,10 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const DEV
   job->printer = device;
   if (mode) job->mode = *mode;
   if (job->mode.dmPrintQuality <= 0) job->mode.dmPrintQuality = 300;
+  if ((job->mode.dmFields & DM_DEFAULTSOURCE) == 0) {
+    job->mode.dmDefaultSource = IsTractorSourceName(Spooler()->PaperSource(device)) ? DMBIN_TRACTOR : DMBIN_AUTO;
+    job->mode.dmFields |= DM_DEFAULTSOURCE;
+  }
   auto dc = draw::NewContext(draw::DcKind::Printer);
   const int dpi = job->mode.dmPrintQuality;
   const draw::Paper& paper = draw::PaperOf(job->mode.dmPaperSize);
@@ -239,6 +275,18 @@ HDC CreateDC(const char* driver, const char* device, const char* port, const DEV
   dc->target = std::make_unique<draw::VectorTarget>(nullptr, m.horzRes, m.vertRes);
   dc->job = std::move(job);
   return draw::RegisterDC(std::move(dc));
+}
+
+bool IsTractorSourceName(const std::string& source) {
+  std::string lower = source;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.find("tractor") != std::string::npos;
+}
+
+short GetPaperSource(HDC hdc) {
+  std::lock_guard guard(DrawLock());
+  const draw::PrintJob* job = JobOf(hdc);
+  return job && job->mode.dmDefaultSource == DMBIN_TRACTOR ? DMBIN_TRACTOR : DMBIN_AUTO;
 }
 
 int StartDoc(HDC hdc, const DOCINFO* info) {

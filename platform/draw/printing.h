@@ -20,10 +20,13 @@ enum : DWORD {
   DM_ORIENTATION = 0x1,
   DM_PAPERSIZE = 0x2,
   DM_COPIES = 0x100,
+  DM_DEFAULTSOURCE = 0x200,
   DM_PRINTQUALITY = 0x400,
   DM_COLLATE = 0x8000
 };
 enum : short { DMCOLLATE_FALSE = 0, DMCOLLATE_TRUE = 1 };
+// Paper sources; a printer names the others in its own words, which no program acts on.
+enum : short { DMBIN_AUTO = 7, DMBIN_TRACTOR = 8 };
 
 struct DEVMODE {
   char dmDeviceName[32] = {};
@@ -33,6 +36,7 @@ struct DEVMODE {
   short dmCopies = 1;
   short dmPrintQuality = 300;  // dots per inch
   short dmCollate = DMCOLLATE_FALSE;  // with several copies: each copy whole before the next
+  short dmDefaultSource = DMBIN_AUTO;  // without DM_DEFAULTSOURCE, the printer's chosen source
 };
 
 struct DOCINFO {
@@ -53,6 +57,11 @@ int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 int SetAbortProc(HDC hdc, ABORTPROC procedure);
+// The paper source a printer context prints from: DMBIN_TRACTOR for continuous paper on a
+// tractor, DMBIN_AUTO for any other source and for contexts that are not printers.
+short GetPaperSource(HDC hdc);
+// Whether a printer's name for a paper source means tractor feed: it holds "tractor" in any case.
+bool IsTractorSourceName(const std::string& source);
 
 // One finished document for a printer, as its device mode asks it printed.
 struct PrintSubmission {
@@ -76,6 +85,8 @@ class PrintSpooler {
   virtual bool HasPrinter(const std::string& name) = 0;
   // The printer's unprintable borders on portrait paper of the media; none when it does not say.
   virtual std::optional<draw::PaperMargins> Margins(const std::string& printer, const std::string& media) = 0;
+  // The printer's own name of the paper source it takes paper from; empty when it does not say.
+  virtual std::string PaperSource(const std::string& printer) = 0;
   // Prints the PDF file on the printer; the file is removed afterwards.
   virtual bool Submit(const PrintSubmission& job) = 0;
 };
@@ -91,6 +102,8 @@ class FolderPrinter final : public PrintSpooler {
   std::string DefaultPrinter() override { return name_; }
   bool HasPrinter(const std::string& name) override;
   std::optional<draw::PaperMargins> Margins(const std::string&, const std::string&) override { return margins_; }
+  std::string PaperSource(const std::string&) override;
+  void SetPaperSource(std::string source);
   bool Submit(const PrintSubmission& job) override;
   // In the order the documents came, each with the document's kept file in place of the
   // spooled one.
@@ -101,6 +114,7 @@ class FolderPrinter final : public PrintSpooler {
   std::string folder_;
   std::optional<draw::PaperMargins> margins_;
   mutable std::mutex lock_;
+  std::string paperSource_;
   std::vector<std::string> commandLines_;
 };
 

@@ -1,9 +1,12 @@
 #include "harrowg9/views/gui/list_view_window.h"
 
 #include <wx/headerctrl.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "harrowg9/controls/gui/small_icon_list.h"
 #include "harrowg9/core/message_numbers.h"
@@ -37,6 +40,26 @@ class ListRowsCtrl : public wxListCtrl {
 
  public:
   void UseIcons() { SetImageList(&smallIcons_.Images(), wxIMAGE_LIST_SMALL); }
+
+  // The row icon's pixels as this list shows them, laid on white.
+  RowIconPicture Picture(int icon) const {
+    const int index = smallIcons_.IndexOf(icon);
+    if (index < 0) return {};
+    const wxImage image = smallIcons_.Images().GetBitmap(index).ConvertToImage();
+    RowIconPicture picture{image.GetWidth(), image.GetHeight(), {}};
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const int alpha = image.HasAlpha() ? image.GetAlpha(x, y) : image.IsTransparent(x, y) ? 0 : 255;
+        const auto onWhite = [alpha](unsigned char value) {
+          return static_cast<std::uint32_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
+        };
+        picture.pixels.push_back(onWhite(image.GetRed(x, y)) << 16 | onWhite(image.GetGreen(x, y)) << 8 |
+                                 onWhite(image.GetBlue(x, y)));
+      }
+    }
+    return picture;
+  }
 };
 
 // The rows in the icon, small-icon and list modes: each row's name and icon, filled whole, item N
@@ -108,6 +131,10 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   rows_->UseIcons();
   icons_ = new ListIconsCtrl(this);
   widthScale_ = std::max(1.0, rows_->GetCharWidth() / 6.0);
+  // The lists take the room they are given: asked for a best size, the icon list would measure
+  // every name of a large catalog once more.
+  rows_->SetMinSize(wxSize(0, 0));
+  icons_->SetMinSize(wxSize(0, 0));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(header_, 0, wxEXPAND);
   sizer->Add(rows_, 1, wxEXPAND);
@@ -120,14 +147,19 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
   header_->Bind(wxEVT_HEADER_END_REORDER, &CListViewWindow::OnHeaderReorder, this);
   BindListEvents(rows_);
   BindListEvents(icons_);
-  for (wxWindow* child : rows_->GetChildren())
+  // The rows are drawn, and the pointer met, by the report's inner window.
+  for (wxWindow* child : rows_->GetChildren()) {
     child->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
       FollowScrolling();
       event.Skip();
     });
+    for (const auto type : {wxEVT_ENTER_WINDOW, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+      child->Bind(type, &CListViewWindow::OnRowsMotion, this);
+  }
 
   model_.SetOwnerWindow(platform::WindowHandleOf(this));
   model_.SetListCharWidth(rows_->GetTextExtent("a").x);
+  model_.SetRowIconPictures([this](int icon) { return rows_->Picture(icon); });
   model_.SetChangeObserver([this] { ShowModel(); });
   model_.SetMenuTracker([this](int menu, bool previewEnabled, platform::POINT point) {
     TrackMenu(menu, previewEnabled, point);
@@ -138,6 +170,7 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
 CListViewWindow::~CListViewWindow() {
   model_.SetChangeObserver({});
   model_.SetMenuTracker({});
+  model_.SetRowIconPictures({});
 }
 
 void CListViewWindow::BindListEvents(wxListCtrl* list) {
@@ -259,7 +292,8 @@ void CListViewWindow::OnHeaderResize(wxHeaderCtrlEvent& event) {
   model_.SetColumnWidth(column, static_cast<int>(event.GetWidth() / widthScale_ + 0.5));
   for (std::size_t position = 0; position < rows_->shown.size(); ++position)
     if (rows_->shown[position] == column) rows_->SetColumnWidth(static_cast<int>(position), event.GetWidth());
-  header_->UpdateColumn(static_cast<unsigned>(column));
+  // The header's columns take widths only when made: they are made again once the edge rests.
+  if (event.GetEventType() == wxEVT_HEADER_END_RESIZE) CallAfter([this] { ShowModel(); });
 }
 
 void CListViewWindow::OnHeaderReorder(wxHeaderCtrlEvent& event) {
@@ -281,6 +315,38 @@ void CListViewWindow::OnRowClick(wxMouseEvent& event) {
   PushSelection();
   model_.OnClick((flags & wxLIST_HITTEST_ONITEM) != 0 ? static_cast<int>(row) : -1, ModifiersOf(event));
   event.Skip();
+}
+
+void CListViewWindow::OnRowsMotion(wxMouseEvent& event) {
+  event.Skip();
+  auto* area = static_cast<wxWindow*>(event.GetEventObject());
+  const std::string tip = event.Leaving() ? std::string() : CutOffNameAt(event.GetPosition());
+  if (wxString::FromUTF8(tip) == area->GetToolTipText()) return;
+  if (tip.empty())
+    area->UnsetToolTip();
+  else
+    area->SetToolTip(wxString::FromUTF8(tip));
+}
+
+std::string CListViewWindow::CutOffNameAt(wxPoint point) const {
+  if (!rows_->IsShown() || model_.ListKind() != kListKindArchive) return {};
+  int flags = 0;
+  const long row = rows_->HitTest(point, flags);
+  if (row < 0 || (flags & wxLIST_HITTEST_ONITEM) == 0) return {};
+  const auto at = std::find(rows_->shown.begin(), rows_->shown.end(), kColumnName);
+  if (at == rows_->shown.end()) return {};
+  const long position = at - rows_->shown.begin();
+  wxRect cell;
+  if (!rows_->GetSubItemRect(row, position, cell) || !cell.Contains(point)) return {};
+  const std::string name = model_.CellText(static_cast<int>(row), kColumnName);
+  // The report keeps a few pixels clear on each side of a cell's text, and the first column
+  // holds the row's icon before it.
+  constexpr int kTextMargins = 8;
+  int room = cell.width - kTextMargins;
+  if (position == 0) {
+    if (const wxImageList* icons = rows_->GetImageList(wxIMAGE_LIST_SMALL)) room -= icons->GetSize().x + kTextMargins;
+  }
+  return rows_->GetTextExtent(wxString::FromUTF8(name)).x > room ? name : std::string();
 }
 
 void CListViewWindow::OnActivated(wxListEvent& event) {

@@ -7,6 +7,7 @@
 // the window when to show its state again.
 #include <wx/panel.h>
 
+#include <string>
 #include <vector>
 
 #include "harrowg9/views/list_view.h"
@@ -49,6 +50,9 @@ class CListViewWindow : public wxPanel {
   void OnHeaderReorder(wxHeaderCtrlEvent& event);
   void OnSelectionChanged(wxListEvent& event);
   void OnRowClick(wxMouseEvent& event);
+  // A name cut off by its column shows whole in a tip while the pointer rests on it.
+  void OnRowsMotion(wxMouseEvent& event);
+  std::string CutOffNameAt(wxPoint point) const;
   void OnActivated(wxListEvent& event);
   void OnListKey(wxKeyEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);

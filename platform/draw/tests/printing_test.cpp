@@ -297,6 +297,34 @@ TEST_F(PrintingTest, CopiesAndCollationReachTheLpCommandLine) {
   }
 }
 
+TEST_F(PrintingTest, APaperSourceNamingATractorIsTractorFeed) {
+  struct Case {
+    const char* source;
+    short expected;
+  };
+  for (const Case& c : {Case{"Tractor", DMBIN_TRACTOR}, Case{"tractor-feed", DMBIN_TRACTOR},
+                        Case{"Upper TRACTOR Unit", DMBIN_TRACTOR}, Case{"Upper Tray", DMBIN_AUTO},
+                        Case{"Manual", DMBIN_AUTO}, Case{"", DMBIN_AUTO}}) {
+    SCOPED_TRACE(c.source);
+    printer_->SetPaperSource(c.source);
+    const HDC dc = PrinterDc(DMPAPER_LETTER, DMORIENT_PORTRAIT);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetPaperSource(dc), c.expected);
+    DeleteDC(dc);
+  }
+  // A device mode that names its source keeps it, whatever the printer's own choice.
+  DEVMODE mode;
+  mode.dmFields = DM_DEFAULTSOURCE;
+  mode.dmDefaultSource = DMBIN_AUTO;
+  const HDC chosen = CreateDC(nullptr, kPrinter, nullptr, &mode);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(GetPaperSource(chosen), DMBIN_AUTO);
+  DeleteDC(chosen);
+  const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetPaperSource(screen), DMBIN_AUTO) << "the screen has no paper";
+  DeleteDC(screen);
+}
+
 TEST_F(PrintingTest, UnknownPrinterGivesNoContext) {
   EXPECT_EQ(CreateDC(nullptr, "No Such Printer", nullptr, nullptr), nullptr);
   SetPrintSpooler(SystemPrintSpooler());

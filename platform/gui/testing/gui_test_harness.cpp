@@ -139,7 +139,10 @@ bool CaptureScreen(wxWindow& window, wxImage& image) {
   wxTheApp->Unbind(wxEVT_IDLE, onIdle);
   if (!drawn) return false;
 
-  const wxRect area = window.GetScreenRect();
+  return CaptureScreenArea(window.GetScreenRect(), image);
+}
+
+bool CaptureScreenArea(const wxRect& area, wxImage& image) {
   if (area.IsEmpty()) return false;
   wxBitmap bitmap(area.GetSize(), 24);
   {

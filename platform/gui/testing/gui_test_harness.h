@@ -34,6 +34,8 @@ std::string WindowTexts(const wxWindow& window);
 
 // What the screen shows of the window, once it has drawn itself; false when it could not.
 bool CaptureScreen(wxWindow& window, wxImage& image);
+// What the screen shows in a rectangle of screen coordinates, popups (tips, menus) included.
+bool CaptureScreenArea(const wxRect& area, wxImage& image);
 // The same saved as a PNG.
 bool SaveScreenshot(wxWindow& window, const std::string& pngPath);
 

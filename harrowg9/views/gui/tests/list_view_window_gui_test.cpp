@@ -10,11 +10,14 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include "harrowg9/core/message_numbers.h"
 #include "harrowg9/views/gui/list_view_window.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
+#include "platform/draw/printing.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
@@ -213,6 +216,98 @@ TEST_F(ListViewWindowTest, TheKeyboardOpensTheMenusSwitchesTheLayoutAndOpensARow
   const std::string opened = launcher_->launches.back().back();
   EXPECT_EQ(std::filesystem::path(opened).filename(), "Notes.txt");
   EXPECT_EQ(hgtest::ReadFile(opened), std::string(40, 'n'));
+}
+
+TEST_F(ListViewWindowTest, ANameCutOffByItsColumnShowsWholeInATipWhereThePointerRests) {
+  wxWindow* rowsArea = window_->Rows()->GetChildren()[0];
+  const wxPoint outside = frame_->GetScreenRect().GetBottomRight() + wxPoint(40, 40);
+  // GTK sends motion to a window the pointer has entered: each visit starts outside.
+  const auto restOn = [&](int row, int column) {
+    const wxRect cell = window_->CellRect(row, column);
+    return hgtest::MouseAt(outside, "") &&
+           hgtest::MouseAt(window_->ClientToScreen(wxPoint(cell.x + 6, cell.y + cell.height / 2)), "") &&
+           hgtest::MouseAt(window_->ClientToScreen(wxPoint(cell.x + 8, cell.y + cell.height / 2)), "");
+  };
+  const auto tip = [&] { return rowsArea->GetToolTipText().utf8_string(); };
+
+  int arrivals = 0;
+  for (const auto type : {wxEVT_ENTER_WINDOW, wxEVT_MOTION})
+    rowsArea->Bind(type, [&](wxMouseEvent& event) {
+      ++arrivals;
+      event.Skip();
+    });
+  ASSERT_TRUE(restOn(0, kColumnName));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return arrivals > 0; })) << "the rows meet the pointer";
+  EXPECT_EQ(tip(), "") << "a name that fits has no tip";
+
+  // The user narrows the "Name" column by its header's edge.
+  const wxRect head = window_->HeaderRect(kColumnName);
+  const wxPoint edge = window_->ClientToScreen(wxPoint(head.GetRight(), head.y + head.height / 2));
+  ASSERT_TRUE(hgtest::MouseAt(edge, "mousedown 1"));
+  ASSERT_TRUE(hgtest::MouseAt(edge - wxPoint(head.width / 2, 0), ""));
+  ASSERT_TRUE(hgtest::MouseAt(edge - wxPoint(head.width - 45, 0), "mouseup 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window_->HeaderRect(kColumnName).width < 60; }))
+      << window_->HeaderRect(kColumnName).width;
+  const wxImage narrowed = Screenshot("file_list_narrow_name");
+  const std::string sizeHead = hgtest::ReadText(narrowed.GetSubImage(window_->HeaderRect(kColumnSize)));
+  EXPECT_NE(sizeHead.find("Size"), std::string::npos) << "the header follows its edge: " << sizeHead;
+
+  ASSERT_TRUE(restOn(0, kColumnName));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tip() == "Budget.txt"; })) << tip();
+  // The tip is on the screen below the pointer, the name whole.
+  std::string read;
+  hgtest::RunEventsUntil([&] {
+    wxImage shot;
+    const wxPoint pointer = wxGetMousePosition();
+    const wxRect below = wxRect(pointer.x - 150, pointer.y, 300, 70).Intersect(wxRect(wxGetDisplaySize()));
+    if (!hgtest::CaptureScreenArea(below, shot)) return false;
+    read = hgtest::ReadText(shot);
+    return read.find("Budget.txt") != std::string::npos;
+  });
+  EXPECT_NE(read.find("Budget.txt"), std::string::npos) << read;
+
+  ASSERT_TRUE(restOn(1, kColumnSize));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tip().empty(); })) << "no tip beside the names: " << tip();
+}
+
+TEST_F(ListViewWindowTest, ThePrintedListShowsTheIconTheListShows) {
+  if (!hgtest::HaveProgram("pdfimages")) GTEST_SKIP() << "pdfimages reads the printed icons";
+  const std::string spool = hgtest::MakeTempDir("spool");
+  platform::SetPrintSpooler(platform::FolderPrintSpooler("Test Printer", spool));
+  prompter_->AnswerPrintDialog({});
+  view_->OnCommand(ID_FILE_PRINT_LIST);
+  platform::SetPrintSpooler(nullptr);
+  ASSERT_TRUE(std::filesystem::exists(spool + "/job1.pdf"));
+  ASSERT_EQ(std::system(("pdfimages -png " + hgtest::ShellQuote(spool + "/job1.pdf") + " " +
+                         hgtest::ShellQuote(spool + "/icon")).c_str()),
+            0);
+  std::vector<std::filesystem::path> printed;
+  for (const auto& file : std::filesystem::directory_iterator(spool))
+    if (file.path().extension() == ".png") printed.push_back(file.path());
+  ASSERT_EQ(printed.size(), 3U) << "one picture for each row";
+
+  // The three rows are text files: each picture is the list's own, laid on white.
+  const auto* list = static_cast<wxListCtrl*>(window_->Rows());
+  wxListItem row;
+  row.SetId(0);
+  row.SetMask(wxLIST_MASK_IMAGE);
+  ASSERT_TRUE(list->GetItem(row));
+  ASSERT_GE(row.GetImage(), 0);
+  const wxImage shown = list->GetImageList(wxIMAGE_LIST_SMALL)->GetBitmap(row.GetImage()).ConvertToImage();
+  wxImage picture(wxString(printed[0].string()), wxBITMAP_TYPE_PNG);
+  ASSERT_TRUE(picture.IsOk());
+  ASSERT_EQ(picture.GetSize(), shown.GetSize());
+  int differing = 0;
+  int coloured = 0;
+  for (int y = 0; y < shown.GetHeight(); ++y)
+    for (int x = 0; x < shown.GetWidth(); ++x) {
+      const int alpha = shown.HasAlpha() ? shown.GetAlpha(x, y) : 255;
+      const int expected = (shown.GetGreen(x, y) * alpha + 255 * (255 - alpha)) / 255;
+      if (std::abs(picture.GetGreen(x, y) - expected) > 2) ++differing;
+      if (picture.GetGreen(x, y) < 230) ++coloured;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(coloured, 10) << "the picture is not blank";
 }
 
 }  // namespace
