@@ -113,8 +113,8 @@ class SchedulerWindowsGui : public testing::Test {
 
   std::vector<std::string> ListTexts() {
     std::vector<std::string> texts;
-    wxListCtrl& list = *frame_->List().Control();
-    for (long row = 0; row < list.GetItemCount(); ++row) texts.push_back(list.GetItemText(row, 1).utf8_string());
+    CSchdList& list = *frame_->List().Control();
+    for (long row = 0; row < list.GetItemCount(); ++row) texts.push_back(list.GetRowText(static_cast<int>(row), 1));
     return texts;
   }
 
@@ -170,7 +170,7 @@ TEST_F(SchedulerWindowsGui, RequestsFillTheTreeAndTheWindowShowsThem) {
 TEST_F(SchedulerWindowsGui, RunningLocksTheViewsAndTheirCommands) {
   Add("Weekly.hgs");
   AddTasks(2);
-  wxListCtrl& list = *frame_->List().Control();
+  CSchdList& list = *frame_->List().Control();
   Shown();
   frame_->PauseScheduler();
   frame_->List().SelectRow(1);
@@ -205,7 +205,7 @@ TEST_F(SchedulerWindowsGui, RunningLocksTheViewsAndTheirCommands) {
 TEST_F(SchedulerWindowsGui, ATaskCopiedToAnotherScriptIsAppendedThere) {
   Add("First.hgs");
   Add("Second.hgs");
-  wxListCtrl& list = *frame_->List().Control();
+  CSchdList& list = *frame_->List().Control();
   Shown();
   frame_->Tree().SelectScriptItem(0);
   document_.SelectScript(0);
@@ -226,6 +226,38 @@ TEST_F(SchedulerWindowsGui, ATaskCopiedToAnotherScriptIsAppendedThere) {
   EXPECT_EQ(pasted.command, document_.GetTask(0, 0)->command);
   EXPECT_EQ(pasted.parameters, document_.GetTask(0, 0)->parameters);
   EXPECT_EQ(document_.GetScript(0)->TaskCount(), 1);
+}
+
+TEST_F(SchedulerWindowsGui, ATaskRowDraggedBelowTheRowsMovesTheTaskToTheEnd) {
+  Add("Drag.hgs");
+  AddTasks(2);
+  Shown();
+  frame_->PauseScheduler();
+  CSchdList& list = *frame_->List().Control();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.IsShownOnScreen() && list.IsEnabled(); }));
+  const wxRect first = list.GetRowRect(0);
+  const wxRect last = list.GetRowRect(2);
+  ASSERT_FALSE(first.IsEmpty());
+  ASSERT_TRUE(hgtest::MouseAt(list.ClientToScreen(wxPoint(60, first.y + first.height / 2)), "mousedown 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.HasCapture(); }));
+  for (const int step : {1, 2, 3}) {
+    ASSERT_TRUE(hgtest::MouseAt(list.ClientToScreen(wxPoint(60, last.GetBottom() + step * last.height)), ""));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.IsDragging(); }));
+  }
+  // The press and the moves are real; xdotool's release did not reach the list inside the
+  // scheduler's frame under Xvfb, so the release is the toolkit's event handed to the list.
+  wxMouseEvent release(wxEVT_LEFT_UP);
+  release.SetPosition(wxPoint(60, last.GetBottom() + 3 * last.height));
+  release.SetEventObject(&list);
+  list.GetEventHandler()->ProcessEvent(release);
+  ASSERT_TRUE(hgtest::Xdotool("mouseup 1"));
+  EXPECT_FALSE(list.IsDragging());
+
+  EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Step 0", "Step 1", "Drag.hgs task"}));
+  EXPECT_EQ(document_.GetTask(0)->description, "Step 0");
+  EXPECT_EQ(document_.GetTask(2)->description, "Drag.hgs task");
+  EXPECT_EQ(document_.GetScript(0)->TaskCount(), 3);
+  EXPECT_TRUE(document_.IsModified());
 }
 
 TEST_F(SchedulerWindowsGui, MovesKeepTheSelectionAndTheDocumentInStep) {
@@ -250,14 +282,6 @@ TEST_F(SchedulerWindowsGui, MovesKeepTheSelectionAndTheDocumentInStep) {
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Two.hgs task", "Step 1", "Step 0"}));
   EXPECT_EQ(frame_->List().SelectedRow(), 2);
   EXPECT_FALSE(frame_->CanRun(ID_SCHED_MOVE_DOWN));
-
-  // The status mark's column keeps its width; the others can be widened.
-  for (const int column : {0, 1}) {
-    wxListEvent drag(wxEVT_LIST_COL_BEGIN_DRAG, frame_->List().Control()->GetId());
-    drag.m_col = column;
-    frame_->List().Control()->GetEventHandler()->ProcessEvent(drag);
-    EXPECT_EQ(drag.IsAllowed(), column != 0) << column;
-  }
 
   // Scripts: the second moved up becomes the first, with its tasks.
   Focus(*frame_->Tree().Control());
