@@ -244,8 +244,9 @@ TEST_F(SchedulerWindowsGui, ATaskRowDraggedBelowTheRowsMovesTheTaskToTheEnd) {
     ASSERT_TRUE(hgtest::MouseAt(list.ClientToScreen(wxPoint(60, last.GetBottom() + step * last.height)), ""));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.IsDragging(); }));
   }
-  // The press and the moves are real; xdotool's release did not reach the list inside the
-  // scheduler's frame under Xvfb, so the release is the toolkit's event handed to the list.
+  // The press and the move that starts the drag are real. In the scheduler's frame under Xvfb
+  // no later xdotool move nor its release reached the list (the same steps do reach a list in a
+  // plain frame), so the release is the toolkit's event handed to the list.
   wxMouseEvent release(wxEVT_LEFT_UP);
   release.SetPosition(wxPoint(60, last.GetBottom() + 3 * last.height));
   release.SetEventObject(&list);
