@@ -4,7 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/statbmp.h>
@@ -13,6 +12,8 @@
 #include <wx/textctrl.h>
 
 #include "common/resource_strings.h"
+#include "hgmsche/core/gui/cal_edit.h"
+#include "hgmsche/core/gui/rect_ex.h"
 #include "hgmsche/core/prompt_text.h"
 
 namespace hgmsche {
@@ -47,50 +48,6 @@ void PaintFace(wxWindow& area) {
     dc.DrawRectangle(band);
   dc.SetBrush(wxBrush(ButtonRowColour()));
   dc.DrawRectangle(Area(5, 154, 103, 181));
-}
-
-// The height the text takes wrapped at the width, words kept whole where they fit a line.
-int WrappedHeight(wxDC& dc, const wxString& text, int width) {
-  int lines = 1;
-  int lineWidth = 0;
-  const int space = dc.GetTextExtent(" ").x;
-  wxString word;
-  const auto place = [&] {
-    if (word.empty()) return;
-    const int wordWidth = dc.GetTextExtent(word).x;
-    if (lineWidth > 0 && lineWidth + space + wordWidth > width) {
-      ++lines;
-      lineWidth = 0;
-    }
-    lineWidth += (lineWidth > 0 ? space : 0) + wordWidth;
-    lines += lineWidth / std::max(1, width);
-    lineWidth %= std::max(1, width);
-    word.clear();
-  };
-  for (const wxUniChar c : text) {
-    if (c == ' ') {
-      place();
-    } else {
-      word += c;
-    }
-  }
-  place();
-  return lines * dc.GetCharHeight();
-}
-
-// The box's font, made smaller (down to 7 points) until the text fits the box; a text that does
-// not fit even then scrolls.
-wxFont FittingFont(wxTextCtrl& box, const wxString& text) {
-  constexpr int kSmallestPoints = 7;
-  // Measured bold, the wider face, with room for the box's margins.
-  wxFont font = box.GetFont();
-  const wxSize room = box.GetClientSize() - wxSize(8, 4);
-  wxClientDC dc(&box);
-  for (; font.GetPointSize() > kSmallestPoints; font.SetPointSize(font.GetPointSize() - 1)) {
-    dc.SetFont(font.Bold());
-    if (WrappedHeight(dc, text, room.x) <= room.y) break;
-  }
-  return font;
 }
 
 }  // namespace
@@ -145,10 +102,8 @@ CPromptWnd::~CPromptWnd() {
 int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBackup) {
   window_ = new wxFrame(nullptr, wxID_ANY, Text(kTitleString), wxDefaultPosition, wxSize(kWidth, kHeight),
                         wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_SIMPLE);
-  const wxDisplay display(static_cast<unsigned>(std::max(0, wxDisplay::GetFromPoint(wxPoint(0, 0)))));
-  wxRect taskBar;
-  edge_ = GetTaskBarEdge(display.GetGeometry(), display.GetClientArea(), taskBar);
-  place_ = PromptRect(edge_, taskBar);
+  const CRectEx taskBar = CRectEx::TaskBar(edge_);
+  place_ = PromptRect(edge_, taskBar.ToWxRect());
   CreateControls(mode);
   cancelled_ = mode == kReminderPromptMode;
   SetPromptText(text, mode, lastBackup);
@@ -180,9 +135,7 @@ void CPromptWnd::CreateControls(int mode) {
   new wxStaticBitmap(area, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, iconPlace.GetSize()),
                      iconPlace.GetPosition(), iconPlace.GetSize());
   const wxRect textPlace = Area(52, 78, 290, 154);
-  text_ = new wxTextCtrl(area, wxID_ANY, wxString(), textPlace.GetPosition(), textPlace.GetSize(),
-                         wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxBORDER_NONE);
-  text_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  text_ = new CCalEdit(area, textPlace);
 
   const wxRect proceedPlace = Area(103, 154, 199, 181);
   const wxRect cancelPlace = Area(199, 154, 295, 181);
@@ -206,18 +159,8 @@ void CPromptWnd::CreateControls(int mode) {
   proceed->SetFocus();
 }
 
-// The text is shown as runs of plain and bold text, not read as markup, so a name shows as it is;
-// a text longer than the box scrolls, whole.
 void CPromptWnd::SetPromptText(const std::string& text, int mode, ScheduleTime lastBackup) {
-  const std::vector<PromptRun> runs =
-      mode == kStartPromptMode ? StartPromptText(text) : ReminderPromptText(text, lastBackup);
-  const wxFont plain = FittingFont(*text_, wxString::FromUTF8(PlainPromptText(runs)));
-  text_->SetFont(plain);
-  for (const PromptRun& run : runs) {
-    text_->SetDefaultStyle(wxTextAttr(*wxBLACK, wxNullColour, run.bold ? plain.Bold() : plain));
-    text_->AppendText(wxString::FromUTF8(run.text));
-  }
-  text_->ShowPosition(0);
+  text_->SetRtfText(mode == kStartPromptMode ? StartPromptText(text) : ReminderPromptText(text, lastBackup));
 }
 
 void CPromptWnd::OnAnswer(bool proceed) {
