@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
-#include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/artprov.h>
-#include <wx/textctrl.h>
 
 #include "common/resource_strings.h"
+#include "hgmsche/core/gui/button_st.h"
 #include "hgmsche/core/gui/cal_edit.h"
 #include "hgmsche/core/gui/rect_ex.h"
+#include "hgmsche/core/gui/shadow_dc.h"
 #include "hgmsche/core/prompt_text.h"
+#include "platform/draw/drawing.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/window_dc.h"
+#include "platform/gui/window_binding.h"
+#include "platform/gui/window_surface_display.h"
+#include "platform/kernel/window_messages.h"
 
 namespace hgmsche {
 
@@ -27,8 +31,11 @@ constexpr platform::UINT kYesString = 48031;
 constexpr platform::UINT kNoString = 48032;
 constexpr int kBorder = 2;
 constexpr int kSlideStep = 12;
-wxColour BandColour() { return wxColour(165, 195, 214); }
-wxColour ButtonRowColour() { return wxColour(238, 238, 238); }
+constexpr platform::COLORREF kBandColour = platform::RGB(165, 195, 214);
+constexpr platform::COLORREF kButtonRowColour = platform::RGB(238, 238, 238);
+constexpr platform::COLORREF kButtonTextAway = platform::RGB(153, 204, 255);
+constexpr int kCancelButton = 104;
+constexpr int kProceedButton = 105;
 
 wxString Text(platform::UINT id) { return wxString::FromUTF8(LoadResString(id)); }
 
@@ -37,17 +44,28 @@ wxRect Area(int left, int top, int right, int bottom) {
   return wxRect(left + kBorder, top + kBorder, right - left, bottom - top);
 }
 
-// The white face with its four edge bands and the filler left of the buttons.
-void PaintFace(wxWindow& area) {
-  wxPaintDC dc(&area);
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(*wxWHITE_BRUSH);
-  dc.DrawRectangle(wxPoint(0, 0), area.GetClientSize());
-  dc.SetBrush(wxBrush(BandColour()));
-  for (const wxRect& band : {Area(0, 0, 300, 19), Area(0, 181, 300, 200), Area(0, 0, 5, 200), Area(295, 0, 300, 200)})
-    dc.DrawRectangle(band);
-  dc.SetBrush(wxBrush(ButtonRowColour()));
-  dc.DrawRectangle(Area(5, 154, 103, 181));
+// The white face with its four edge bands and the filler left of the buttons, drawn off-screen
+// and shown at once.
+void PaintFace(platform::HWND area) {
+  platform::PAINTSTRUCT paint;
+  const platform::HDC dc = platform::BeginPaint(area, &paint);
+  if (!dc) return;
+  platform::RECT client;
+  platform::GetClientRect(area, &client);
+  {
+    const CShadowDC shadow(dc, client);
+    const auto fill = [&](const wxRect& rect, platform::COLORREF colour) {
+      const platform::RECT box{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
+      const platform::HBRUSH brush = platform::CreateSolidBrush(colour);
+      platform::FillRect(shadow.Surface(), &box, brush);
+      platform::DeleteObject(brush);
+    };
+    fill(wxRect(0, 0, client.right, client.bottom), platform::RGB(255, 255, 255));
+    for (const wxRect& band : {Area(0, 0, 300, 19), Area(0, 181, 300, 200), Area(0, 0, 5, 200), Area(295, 0, 300, 200)})
+      fill(band, kBandColour);
+    fill(Area(5, 154, 103, 181), kButtonRowColour);
+  }
+  platform::EndPaint(area, &paint);
 }
 
 }  // namespace
@@ -124,8 +142,12 @@ int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBa
 
 void CPromptWnd::CreateControls(int mode) {
   auto* area = new wxPanel(window_, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight));
-  area->SetBackgroundStyle(wxBG_STYLE_PAINT);
-  area->Bind(wxEVT_PAINT, [area](wxPaintEvent&) { PaintFace(*area); });
+  platform::ShowWindowSurface(area);
+  const platform::HWND areaHandle = platform::WindowHandleOf(area);
+  platform::SetWindowMessageHandler(area, platform::WM_PAINT, [areaHandle](platform::WPARAM, platform::LPARAM) {
+    PaintFace(areaHandle);
+    return 0;
+  });
 
   const wxRect titlePlace = Area(10, 24, 280, 51);
   auto* title = new wxStaticText(area, wxID_ANY, Text(kTitleString), titlePlace.GetPosition(), titlePlace.GetSize());
@@ -140,13 +162,22 @@ void CPromptWnd::CreateControls(int mode) {
   const wxRect proceedPlace = Area(103, 154, 199, 181);
   const wxRect cancelPlace = Area(199, 154, 295, 181);
   const bool start = mode == kStartPromptMode;
-  auto* proceed = new wxButton(area, wxID_ANY, Text(start ? kStartNowString : kYesString), proceedPlace.GetPosition(),
-                               proceedPlace.GetSize());
-  auto* cancel = new wxButton(area, wxID_ANY, Text(start ? kCancelString : kNoString), cancelPlace.GetPosition(),
-                              cancelPlace.GetSize());
-  for (wxButton* button : {proceed, cancel}) button->SetBackgroundColour(ButtonRowColour());
-  proceed->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAnswer(true); });
-  cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAnswer(false); });
+  auto* proceed = new CButtonST;
+  proceed->Create(LoadResString(start ? kStartNowString : kYesString), proceedPlace, area, kProceedButton);
+  auto* cancel = new CButtonST;
+  cancel->Create(LoadResString(start ? kCancelString : kNoString), cancelPlace, area, kCancelButton);
+  for (CButtonST* button : {proceed, cancel}) {
+    for (const auto background : {CButtonST::BTNST_COLOR_BK_IN, CButtonST::BTNST_COLOR_BK_OUT, CButtonST::BTNST_COLOR_BK_FOCUS})
+      button->SetColor(background, kButtonRowColour);
+    button->SetColor(CButtonST::BTNST_COLOR_FG_IN, platform::RGB(0, 0, 0));
+    button->SetColor(CButtonST::BTNST_COLOR_FG_FOCUS, platform::RGB(0, 0, 0));
+    button->SetColor(CButtonST::BTNST_COLOR_FG_OUT, kButtonTextAway);
+  }
+  platform::SetWindowMessageHandler(area, platform::WM_COMMAND, [this](platform::WPARAM wParam, platform::LPARAM) {
+    const int id = platform::LOWORD(wParam);
+    if (id == kProceedButton || id == kCancelButton) OnAnswer(id == kProceedButton);
+    return 0;
+  });
   // Escape and the close box answer Cancel, or No.
   window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     if (event.CanVeto()) event.Veto();

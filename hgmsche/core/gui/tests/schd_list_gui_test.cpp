@@ -16,11 +16,8 @@
 #include "hgmsche/core/gui/schd_list.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgtest/test_root.h"
-#include "platform/draw/bitmaps.h"
-#include "platform/draw/device_context.h"
-#include "platform/draw/drawing.h"
-#include "platform/draw/gdi_objects.h"
 #include "platform/draw/system_colors.h"
+#include "platform/draw/tests/drawing_test_canvas.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
@@ -30,45 +27,15 @@ namespace {
 
 using namespace platform;
 
-// A memory context over a white 32-bit section whose pixels the test reads.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    pixels_ = static_cast<std::uint32_t*>(bits);
-    previous_ = SelectObject(dc_, bitmap_);
-  }
-  ~Canvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+using platform::draw::Canvas;
 
-  HDC dc() const { return dc_; }
-  std::uint32_t At(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
-  // A pixel of the 128-grey glyph pen within one pixel of the point.
-  bool MarkNear(int x, int y) const {
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (At(x + dx, y + dy) == 0x808080) return true;
-    return false;
-  }
-
- private:
-  int width_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  std::uint32_t* pixels_ = nullptr;
-};
+// A pixel of the 128-grey glyph pen within one pixel of the point.
+bool MarkNear(const Canvas& canvas, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (canvas.At(x + dx, y + dy) == 0x808080) return true;
+  return false;
+}
 
 std::uint32_t Rgb(COLORREF colour) { return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour); }
 
@@ -146,10 +113,10 @@ TEST_F(SchdListGui, StatusMarksGridAndSelectionAsPainted) {
   const wxRect check = list_->GetRowRect(0);
   const wxRect cross = list_->GetRowRect(1);
   // The check's corner low on the left, the cross's two lower ends.
-  EXPECT_TRUE(canvas.MarkNear(8, check.GetBottom() - 2));
-  EXPECT_FALSE(canvas.MarkNear(15, check.GetBottom() - 2));
-  EXPECT_TRUE(canvas.MarkNear(15, cross.GetBottom() - 2));
-  EXPECT_TRUE(canvas.MarkNear(5, cross.GetBottom() - 2));
+  EXPECT_TRUE(MarkNear(canvas, 8, check.GetBottom() - 2));
+  EXPECT_FALSE(MarkNear(canvas, 15, check.GetBottom() - 2));
+  EXPECT_TRUE(MarkNear(canvas, 15, cross.GetBottom() - 2));
+  EXPECT_TRUE(MarkNear(canvas, 5, cross.GetBottom() - 2));
   for (const int row : {2, 3}) {
     const wxRect blank = list_->GetRowRect(row);
     for (int y = blank.y + 1; y < blank.GetBottom() - 1; ++y)

@@ -18,6 +18,7 @@
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include "hgmsche/core/gui/button_st.h"
 #include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/gui/scheduler_frame_window.h"
 #include "hgmsche/core/gui/scheduler_tool_bar.h"
@@ -352,7 +353,7 @@ class PromptDriver {
       place = window.GetScreenRect();
       for (wxWindow* child : window.GetChildren().front()->GetChildren()) {
         if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shownText = text->GetValue().utf8_string();
-        if (auto* pressed = dynamic_cast<wxButton*>(child); pressed && pressed->GetLabel() == button) {
+        if (auto* pressed = dynamic_cast<CButtonST*>(child); pressed && pressed->GetLabel() == button) {
           wxImage screen;
           if (hgtest::CaptureScreen(window, screen)) readText = hgtest::ReadText(screen);
           std::replace(readText.begin(), readText.end(), '\n', ' ');
