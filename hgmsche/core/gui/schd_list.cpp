@@ -151,6 +151,13 @@ CSchdList::CSchdList(wxWindow* parent, wxWindowID id)
     ScrollTo(firstRow_ - event.GetWheelRotation() / std::max(1, event.GetWheelDelta()) * event.GetLinesPerAction());
   });
   Bind(wxEVT_KEY_DOWN, &CSchdList::OnKeyDown, this);
+  // Measured now, so that rows are hit where they will be drawn before the first paint.
+  if (const HDC screen = GetDC(0)) {
+    const HGDIOBJ previousFont = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    MeasureRows(screen);
+    SelectObject(screen, previousFont);
+    ReleaseDC(0, screen);
+  }
   Bind(wxEVT_SCROLLWIN_TOP, &CSchdList::OnScroll, this);
   Bind(wxEVT_SCROLLWIN_BOTTOM, &CSchdList::OnScroll, this);
   Bind(wxEVT_SCROLLWIN_LINEUP, &CSchdList::OnScroll, this);
@@ -299,12 +306,16 @@ void CSchdList::Repaint() {
   if (handle_ != 0) InvalidateRect(handle_, nullptr, FALSE);
 }
 
+void CSchdList::MeasureRows(HDC dc) {
+  TEXTMETRIC metrics{};
+  if (GetTextMetrics(dc, &metrics)) rowHeight_ = std::max<int>(kLeastRowHeight, metrics.tmHeight + 4);
+  rowZeroTop_ = HeaderHeight() - 1;
+}
+
 void CSchdList::Paint(HDC dc) {
   const HGDIOBJ previousFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   // The grid below the rows follows the rows' height, so both are measured first.
-  TEXTMETRIC metrics{};
-  if (GetTextMetrics(dc, &metrics)) rowHeight_ = std::max<int>(14, metrics.tmHeight + 4);
-  if (GetItemCount() > 0) rowZeroTop_ = HeaderHeight() - 1;
+  MeasureRows(dc);
   EraseBackground(dc);
   const int last = std::min(GetItemCount(), firstRow_ + VisibleRows() + 1);
   for (int row = firstRow_; row < last; ++row) DrawRow(dc, row);

@@ -71,6 +71,8 @@ class CSchdList : public wxWindow {
   void UpdateScrollBar();
   void ScrollTo(int firstRow);
   void Repaint();
+  // The row height from the font selected into the context, and the top of row 0 less one.
+  void MeasureRows(platform::HDC dc);
   void EraseBackground(platform::HDC dc);
   void DrawRow(platform::HDC dc, int row);
   void MoveRow(int source, int drop);
@@ -87,8 +89,8 @@ class CSchdList : public wxWindow {
   std::vector<Row> rows_;
   int selected_ = -1;
   int firstRow_ = 0;
-  // Until the first row is drawn: the row height and the top of row 0 less one.
-  int rowHeight_ = 14;
+  static constexpr int kLeastRowHeight = 14;
+  int rowHeight_ = kLeastRowHeight;
   int rowZeroTop_ = 16;
 
   bool dragEnabled_ = true;

@@ -260,6 +260,16 @@ TEST_F(SchedulerWindowsGui, ATaskRowDraggedBelowTheRowsMovesTheTaskToTheEnd) {
   EXPECT_EQ(document_.GetTask(2)->description, "Drag.hgs task");
   EXPECT_EQ(document_.GetScript(0)->TaskCount(), 3);
   EXPECT_TRUE(document_.IsModified());
+
+  // The schedule file keeps the order the user sees.
+  const std::string file = hgtest::Root() + "/main9.bsl";
+  ASSERT_EQ(document_.WriteSchedule(file), 1);
+  CSvDoc reloaded;
+  ASSERT_TRUE(reloaded.LoadSchedule(file));
+  reloaded.SelectScript(0);
+  ASSERT_EQ(reloaded.GetScript(0)->TaskCount(), 3);
+  EXPECT_EQ(reloaded.GetTask(0)->description, "Step 0");
+  EXPECT_EQ(reloaded.GetTask(2)->description, "Drag.hgs task");
 }
 
 TEST_F(SchedulerWindowsGui, MovesKeepTheSelectionAndTheDocumentInStep) {
