@@ -154,6 +154,10 @@ void CSvListView::OnKeyDown(wxKeyEvent& event) {
     case WXK_NUMPAD_ADD:
       if (!event.ControlDown()) Run(ID_SCHED_ADD);
       return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      Run(ID_SCHED_PROPERTIES);
+      return;
     default:
       event.Skip();
   }
