@@ -175,6 +175,8 @@ TEST_F(SchedulerWindowsGui, RunningLocksTheViewsAndTheirCommands) {
   Shown();
   frame_->PauseScheduler();
   frame_->List().SelectRow(1);
+  // The idle-time updates of menu entries and tools leave the views as the pause left them.
+  wxTheApp->ProcessIdle();
   EXPECT_TRUE(list.IsEnabled());
   EXPECT_TRUE(frame_->Tree().Control()->IsEnabled());
   EXPECT_TRUE(frame_->CanRun(ID_SCHED_RESUME));
@@ -245,15 +247,8 @@ TEST_F(SchedulerWindowsGui, ATaskRowDraggedBelowTheRowsMovesTheTaskToTheEnd) {
     ASSERT_TRUE(hgtest::MouseAt(list.ClientToScreen(wxPoint(60, last.GetBottom() + step * last.height)), ""));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.IsDragging(); }));
   }
-  // The press and the move that starts the drag are real. In the scheduler's frame under Xvfb
-  // no later xdotool move nor its release reached the list (the same steps do reach a list in a
-  // plain frame), so the release is the toolkit's event handed to the list.
-  wxMouseEvent release(wxEVT_LEFT_UP);
-  release.SetPosition(wxPoint(60, last.GetBottom() + 3 * last.height));
-  release.SetEventObject(&list);
-  list.GetEventHandler()->ProcessEvent(release);
   ASSERT_TRUE(hgtest::Xdotool("mouseup 1"));
-  EXPECT_FALSE(list.IsDragging());
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !list.IsDragging(); }));
 
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Step 0", "Step 1", "Drag.hgs task"}));
   EXPECT_EQ(document_.GetTask(0)->description, "Step 0");
