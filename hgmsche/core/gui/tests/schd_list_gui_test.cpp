@@ -159,24 +159,18 @@ TEST_F(SchdListGui, DraggedRowsMoveAndTheParentIsTold) {
   // Onto itself, and out of the list: nothing moves and nothing is told.
   Drag(RowPoint(1), RowPoint(1) + wxPoint(40, 2));
   EXPECT_EQ(moves_.size(), 2u);
-  // Out of the list: the press is real, but xdotool's moves above the window did not reach the
-  // list under Xvfb (none arrived while it held the mouse), so the moves and the release out
-  // there are the toolkit's mouse events handed to the list.
+  // Out of the frame, where no window of the program lies: the "not allowed" cursor, and the
+  // release there moves nothing.
   ASSERT_TRUE(hgtest::MouseAt(RowPoint(0), "mousedown 1"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list_->HasCapture(); }));
-  const auto send = [&](wxEventType type, const wxPoint& at) {
-    wxMouseEvent event(type);
-    event.SetPosition(at);
-    event.m_leftDown = type == wxEVT_MOTION;
-    event.SetEventObject(list_);
-    list_->GetEventHandler()->ProcessEvent(event);
-  };
-  for (const int step : {20, 60, 120}) send(wxEVT_MOTION, wxPoint(100, -step));
-  EXPECT_TRUE(list_->IsDragging());
-  EXPECT_FALSE(list_->IsOverList()) << "the \"not allowed\" cursor";
-  send(wxEVT_LEFT_UP, wxPoint(100, -120));
-  EXPECT_FALSE(list_->IsDragging());
+  const wxRect frame = frame_->GetScreenRect();
+  for (const int step : {20, 60, 120}) {
+    ASSERT_TRUE(hgtest::MouseAt(wxPoint(frame.GetRight() + step, frame.GetBottom() - 20), ""));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list_->IsDragging(); }));
+  }
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !list_->IsOverList(); }));
   ASSERT_TRUE(hgtest::Xdotool("mouseup 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !list_->IsDragging(); }));
   EXPECT_EQ(Descriptions(), (std::vector<std::string>{"First", "Second", "Third"}));
   EXPECT_EQ(moves_.size(), 2u);
 }
