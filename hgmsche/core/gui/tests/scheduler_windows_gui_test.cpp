@@ -533,20 +533,24 @@ TEST_F(SchedulerWindowsGui, TheToolBarShowsItsPicturesFollowsTheRulesAndPauses) 
   ASSERT_TRUE(hgtest::CaptureScreen(window, screen));
   const wxRect bar(toolBar.GetScreenPosition() - window.GetScreenPosition(), toolBar.GetSize());
   int blue = 0;
+  wxPoint blueSum;
   for (int y = bar.GetTop(); y < bar.GetBottom(); ++y) {
     for (int x = bar.GetLeft(); x < bar.GetRight(); ++x) {
       const int r = screen.GetRed(x, y), g = screen.GetGreen(x, y), b = screen.GetBlue(x, y);
       ASSERT_FALSE(r == 255 && g == 0 && b == 255) << x << "," << y;
-      if (r == 90 && g == 90 && b == 200) ++blue;
+      if (r == 90 && g == 90 && b == 200) {
+        ++blue;
+        blueSum += wxPoint(x, y);
+      }
     }
   }
-  EXPECT_GT(blue, 20);
+  ASSERT_GT(blue, 20);
 
-  // The button's click, as the tool bar hands it on.
-  wxCommandEvent click(wxEVT_TOOL, MenuId(ID_SCHED_PAUSE));
-  click.SetEventObject(&toolBar);
-  toolBar.ProcessWindowEvent(click);
-  EXPECT_FALSE(document_.IsRunning());
+  // A click on the pause button, found by its blue bars.
+  ASSERT_TRUE(document_.IsRunning());
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam Scheduler"));
+  ASSERT_TRUE(hgtest::MouseAt(window.GetScreenPosition() + wxPoint(blueSum.x / blue, blueSum.y / blue)));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !document_.IsRunning(); }));
   window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
   EXPECT_TRUE(toolBar.GetToolEnabled(MenuId(ID_SCHED_RESUME)));
 
