@@ -97,7 +97,8 @@ wxRect PromptRect(int edge, const wxRect& taskBar) {
   const int top = taskBar.GetTop();
   const int right = taskBar.GetLeft() + taskBar.GetWidth();
   const int bottom = taskBar.GetTop() + taskBar.GetHeight();
-  const wxSize size(CPromptWnd::kWidth, CPromptWnd::kHeight);
+  const CSizeEx prompt(CPromptWnd::kWidth, CPromptWnd::kHeight);
+  const wxSize size(prompt.cx, prompt.cy);
   switch (edge) {
     case 1:
       return wxRect(wxPoint(right, bottom - size.y), size);
@@ -120,7 +121,8 @@ CPromptWnd::~CPromptWnd() {
 int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBackup) {
   window_ = new wxFrame(nullptr, wxID_ANY, Text(kTitleString), wxDefaultPosition, wxSize(kWidth, kHeight),
                         wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_SIMPLE);
-  const CRectEx taskBar = CRectEx::TaskBar(edge_);
+  CRectEx taskBar = CRectEx::TaskBar(edge_);
+  taskBar.IntersectWith(CRectEx::FullScreen());
   place_ = PromptRect(edge_, taskBar.ToWxRect());
   CreateControls(mode);
   cancelled_ = mode == kReminderPromptMode;

@@ -14,12 +14,6 @@ wxDisplay PrimaryDisplay() { return wxDisplay(static_cast<unsigned>(std::max(0, 
 
 }  // namespace
 
-CRectEx::CRectEx(const wxWindow& window, bool client, bool atOrigin) : CRectEx() {
-  const wxRect rect = client ? wxRect(wxPoint(0, 0), window.GetClientSize()) : window.GetScreenRect();
-  Set(rect.x, rect.y, rect.width, rect.height);
-  if (atOrigin) MoveTo(0, 0);
-}
-
 CRectEx CRectEx::FullScreen() {
   const wxRect display = PrimaryDisplay().GetGeometry();
   return CRectEx(0, 0, display.width, display.height);

@@ -1,8 +1,8 @@
 #pragma once
 // Rectangle and size values of the run prompt's placing: a RECT with the ways the prompt makes
-// one (a window's screen or client rectangle, the whole screen, the task bar) and moves or clips
-// it. The task bar is the gap between the display and its work area (see GetTaskBarEdge).
-#include <wx/window.h>
+// one (the whole screen, the task bar) and moves or clips it. The task bar is the gap between
+// the display and its work area (see GetTaskBarEdge).
+#include <wx/gdicmn.h>
 
 #include "platform/base/win_types.h"
 
@@ -12,9 +12,6 @@ class CRectEx : public platform::RECT {
  public:
   CRectEx() : platform::RECT{0, 0, 0, 0} {}
   CRectEx(int left, int top, int right, int bottom) : platform::RECT{left, top, right, bottom} {}
-  // The window's rectangle on the screen, or its client area (at (0, 0)); atOrigin moves the
-  // screen rectangle to (0, 0).
-  CRectEx(const wxWindow& window, bool client, bool atOrigin = false);
   virtual ~CRectEx() = default;
   CRectEx(const CRectEx&) = default;
   CRectEx& operator=(const CRectEx&) = default;

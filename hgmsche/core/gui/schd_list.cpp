@@ -195,7 +195,7 @@ void CSchdList::SetRowText(const std::string& text, int row, int column) {
     return;
   }
   const int at = row < 0 || row > GetItemCount() ? GetItemCount() : row;
-  rows_.insert(rows_.begin() + at, Row{{text}, 0});
+  rows_.insert(rows_.begin() + at, Row{{text}});
   if (selected_ >= at) ++selected_;
   UpdateScrollBar();
   Repaint();
@@ -377,7 +377,7 @@ void CSchdList::DrawRow(HDC dc, int row) {
 }
 
 int CSchdList::BeginDrag(int row) {
-  if (!dragEnabled_ || row < 0 || row >= GetItemCount()) return 1;
+  if (row < 0 || row >= GetItemCount()) return 1;
   dragging_ = true;
   sourceRow_ = row;
   dropRow_ = -1;

@@ -50,19 +50,17 @@ class CSchdList : public wxWindow {
   // The background, grid and visible rows, as the window shows them.
   void Paint(platform::HDC dc);
 
-  // 0 when a drag of the row began, 1 when refused (dragging off or no row).
+  // 0 when a drag of the row began, 1 when refused (no such row).
   int BeginDrag(int row);
   void DragTo(const wxPoint& point);
   void Drop(const wxPoint& point);
   bool IsDragging() const { return dragging_; }
   // While dragging: whether the point is over the list (the drag cursor, not "not allowed").
   bool IsOverList() const { return over_; }
-  void EnableDrag(bool enable) { dragEnabled_ = enable; }
 
  private:
   struct Row {
     std::vector<std::string> texts;
-    long data = 0;
   };
 
   void PlaceHeader();
@@ -93,7 +91,6 @@ class CSchdList : public wxWindow {
   int rowHeight_ = kLeastRowHeight;
   int rowZeroTop_ = 16;
 
-  bool dragEnabled_ = true;
   bool dragging_ = false;
   bool over_ = false;
   int sourceRow_ = -1;
