@@ -2,9 +2,9 @@
 // The task list's control: a grid-lined list whose first column shows a status mark ("0" a
 // check, "1" a cross, anything else none) and whose rows the user reorders by dragging. A row
 // dropped on a higher row takes its place, one dropped on a lower row lands just above it, one
-// dropped below the rows goes to the end; the parent
-// window is then sent WM_SCHED_TASK_MOVED (source row, drop row; the end as the row count before
-// the move). Painting goes through the drawing layer onto the window's surface.
+// dropped below the rows goes to the end; the parent window is then sent WM_SCHED_TASK_MOVED
+// (source row, drop row; the end as the row count before the move). Painting goes through the
+// drawing layer onto the window's surface.
 #include <string>
 #include <vector>
 
