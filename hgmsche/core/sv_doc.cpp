@@ -202,6 +202,15 @@ void CSvDoc::RemoveTask(int position) {
   views_->DeleteTaskRow(position);
 }
 
+bool CSvDoc::MoveTask(int source, int drop) {
+  CSvScript* script = GetScript(currentScript_);
+  if (!script || !script->GetTask(source) || drop < 0 || drop == source) return false;
+  const int at = std::min(drop, script->TaskCount());
+  script->InsertTask(std::make_unique<CSvTask>(*script->GetTask(source)), at);
+  script->RemoveTask(at <= source ? source + 1 : source);
+  return true;
+}
+
 void CSvDoc::AddTaskRow(const std::string& text0, const std::string& text1, const std::string& text2,
                         int position) {
   views_->AddTaskRow(text0, text1, text2, position);

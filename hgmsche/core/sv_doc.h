@@ -68,6 +68,10 @@ class CSvDoc {
   // On the current script; nothing without one.
   void InsertTask(std::unique_ptr<CSvTask> task, int position);
   void RemoveTask(int position);
+  // The task list moved a row by dragging: the task follows, the views are not told again. A
+  // drop at the task count or beyond is the end; the task lands above a lower drop position and
+  // at a higher one. False when there is no such task.
+  bool MoveTask(int source, int drop);
   void AddTaskRow(const std::string& text0, const std::string& text1, const std::string& text2, int position);
 
   // Whether the script at the position is the user's (see CheckScriptOwnership); kNotOwned for

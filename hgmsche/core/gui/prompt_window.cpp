@@ -2,18 +2,23 @@
 
 #include <algorithm>
 
-#include <wx/button.h>
-#include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/artprov.h>
-#include <wx/textctrl.h>
 
 #include "common/resource_strings.h"
+#include "hgmsche/core/gui/button_st.h"
+#include "hgmsche/core/gui/cal_edit.h"
+#include "hgmsche/core/gui/rect_ex.h"
+#include "hgmsche/core/gui/shadow_dc.h"
 #include "hgmsche/core/prompt_text.h"
+#include "platform/draw/drawing.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/window_dc.h"
+#include "platform/gui/window_binding.h"
+#include "platform/gui/window_surface_display.h"
+#include "platform/kernel/window_messages.h"
 
 namespace hgmsche {
 
@@ -26,8 +31,11 @@ constexpr platform::UINT kYesString = 48031;
 constexpr platform::UINT kNoString = 48032;
 constexpr int kBorder = 2;
 constexpr int kSlideStep = 12;
-wxColour BandColour() { return wxColour(165, 195, 214); }
-wxColour ButtonRowColour() { return wxColour(238, 238, 238); }
+constexpr platform::COLORREF kBandColour = platform::RGB(165, 195, 214);
+constexpr platform::COLORREF kButtonRowColour = platform::RGB(238, 238, 238);
+constexpr platform::COLORREF kButtonTextAway = platform::RGB(153, 204, 255);
+constexpr int kCancelButton = 104;
+constexpr int kProceedButton = 105;
 
 wxString Text(platform::UINT id) { return wxString::FromUTF8(LoadResString(id)); }
 
@@ -36,61 +44,28 @@ wxRect Area(int left, int top, int right, int bottom) {
   return wxRect(left + kBorder, top + kBorder, right - left, bottom - top);
 }
 
-// The white face with its four edge bands and the filler left of the buttons.
-void PaintFace(wxWindow& area) {
-  wxPaintDC dc(&area);
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.SetBrush(*wxWHITE_BRUSH);
-  dc.DrawRectangle(wxPoint(0, 0), area.GetClientSize());
-  dc.SetBrush(wxBrush(BandColour()));
-  for (const wxRect& band : {Area(0, 0, 300, 19), Area(0, 181, 300, 200), Area(0, 0, 5, 200), Area(295, 0, 300, 200)})
-    dc.DrawRectangle(band);
-  dc.SetBrush(wxBrush(ButtonRowColour()));
-  dc.DrawRectangle(Area(5, 154, 103, 181));
-}
-
-// The height the text takes wrapped at the width, words kept whole where they fit a line.
-int WrappedHeight(wxDC& dc, const wxString& text, int width) {
-  int lines = 1;
-  int lineWidth = 0;
-  const int space = dc.GetTextExtent(" ").x;
-  wxString word;
-  const auto place = [&] {
-    if (word.empty()) return;
-    const int wordWidth = dc.GetTextExtent(word).x;
-    if (lineWidth > 0 && lineWidth + space + wordWidth > width) {
-      ++lines;
-      lineWidth = 0;
-    }
-    lineWidth += (lineWidth > 0 ? space : 0) + wordWidth;
-    lines += lineWidth / std::max(1, width);
-    lineWidth %= std::max(1, width);
-    word.clear();
-  };
-  for (const wxUniChar c : text) {
-    if (c == ' ') {
-      place();
-    } else {
-      word += c;
-    }
+// The white face with its four edge bands and the filler left of the buttons, drawn off-screen
+// and shown at once.
+void PaintFace(platform::HWND area) {
+  platform::PAINTSTRUCT paint;
+  const platform::HDC dc = platform::BeginPaint(area, &paint);
+  if (!dc) return;
+  platform::RECT client;
+  platform::GetClientRect(area, &client);
+  {
+    const CShadowDC shadow(dc, client);
+    const auto fill = [&](const wxRect& rect, platform::COLORREF colour) {
+      const platform::RECT box{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1};
+      const platform::HBRUSH brush = platform::CreateSolidBrush(colour);
+      platform::FillRect(shadow.Surface(), &box, brush);
+      platform::DeleteObject(brush);
+    };
+    fill(wxRect(0, 0, client.right, client.bottom), platform::RGB(255, 255, 255));
+    for (const wxRect& band : {Area(0, 0, 300, 19), Area(0, 181, 300, 200), Area(0, 0, 5, 200), Area(295, 0, 300, 200)})
+      fill(band, kBandColour);
+    fill(Area(5, 154, 103, 181), kButtonRowColour);
   }
-  place();
-  return lines * dc.GetCharHeight();
-}
-
-// The box's font, made smaller (down to 7 points) until the text fits the box; a text that does
-// not fit even then scrolls.
-wxFont FittingFont(wxTextCtrl& box, const wxString& text) {
-  constexpr int kSmallestPoints = 7;
-  // Measured bold, the wider face, with room for the box's margins.
-  wxFont font = box.GetFont();
-  const wxSize room = box.GetClientSize() - wxSize(8, 4);
-  wxClientDC dc(&box);
-  for (; font.GetPointSize() > kSmallestPoints; font.SetPointSize(font.GetPointSize() - 1)) {
-    dc.SetFont(font.Bold());
-    if (WrappedHeight(dc, text, room.x) <= room.y) break;
-  }
-  return font;
+  platform::EndPaint(area, &paint);
 }
 
 }  // namespace
@@ -122,7 +97,8 @@ wxRect PromptRect(int edge, const wxRect& taskBar) {
   const int top = taskBar.GetTop();
   const int right = taskBar.GetLeft() + taskBar.GetWidth();
   const int bottom = taskBar.GetTop() + taskBar.GetHeight();
-  const wxSize size(CPromptWnd::kWidth, CPromptWnd::kHeight);
+  const CSizeEx prompt(CPromptWnd::kWidth, CPromptWnd::kHeight);
+  const wxSize size(prompt.cx, prompt.cy);
   switch (edge) {
     case 1:
       return wxRect(wxPoint(right, bottom - size.y), size);
@@ -145,10 +121,9 @@ CPromptWnd::~CPromptWnd() {
 int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBackup) {
   window_ = new wxFrame(nullptr, wxID_ANY, Text(kTitleString), wxDefaultPosition, wxSize(kWidth, kHeight),
                         wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_SIMPLE);
-  const wxDisplay display(static_cast<unsigned>(std::max(0, wxDisplay::GetFromPoint(wxPoint(0, 0)))));
-  wxRect taskBar;
-  edge_ = GetTaskBarEdge(display.GetGeometry(), display.GetClientArea(), taskBar);
-  place_ = PromptRect(edge_, taskBar);
+  CRectEx taskBar = CRectEx::TaskBar(edge_);
+  taskBar.IntersectWith(CRectEx::FullScreen());
+  place_ = PromptRect(edge_, taskBar.ToWxRect());
   CreateControls(mode);
   cancelled_ = mode == kReminderPromptMode;
   SetPromptText(text, mode, lastBackup);
@@ -169,8 +144,12 @@ int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBa
 
 void CPromptWnd::CreateControls(int mode) {
   auto* area = new wxPanel(window_, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight));
-  area->SetBackgroundStyle(wxBG_STYLE_PAINT);
-  area->Bind(wxEVT_PAINT, [area](wxPaintEvent&) { PaintFace(*area); });
+  platform::ShowWindowSurface(area);
+  const platform::HWND areaHandle = platform::WindowHandleOf(area);
+  platform::SetWindowMessageHandler(area, platform::WM_PAINT, [areaHandle](platform::WPARAM, platform::LPARAM) {
+    PaintFace(areaHandle);
+    return 0;
+  });
 
   const wxRect titlePlace = Area(10, 24, 280, 51);
   auto* title = new wxStaticText(area, wxID_ANY, Text(kTitleString), titlePlace.GetPosition(), titlePlace.GetSize());
@@ -180,20 +159,27 @@ void CPromptWnd::CreateControls(int mode) {
   new wxStaticBitmap(area, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX, iconPlace.GetSize()),
                      iconPlace.GetPosition(), iconPlace.GetSize());
   const wxRect textPlace = Area(52, 78, 290, 154);
-  text_ = new wxTextCtrl(area, wxID_ANY, wxString(), textPlace.GetPosition(), textPlace.GetSize(),
-                         wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxBORDER_NONE);
-  text_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  text_ = new CCalEdit(area, textPlace);
 
   const wxRect proceedPlace = Area(103, 154, 199, 181);
   const wxRect cancelPlace = Area(199, 154, 295, 181);
   const bool start = mode == kStartPromptMode;
-  auto* proceed = new wxButton(area, wxID_ANY, Text(start ? kStartNowString : kYesString), proceedPlace.GetPosition(),
-                               proceedPlace.GetSize());
-  auto* cancel = new wxButton(area, wxID_ANY, Text(start ? kCancelString : kNoString), cancelPlace.GetPosition(),
-                              cancelPlace.GetSize());
-  for (wxButton* button : {proceed, cancel}) button->SetBackgroundColour(ButtonRowColour());
-  proceed->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAnswer(true); });
-  cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAnswer(false); });
+  auto* proceed = new CButtonST;
+  proceed->Create(LoadResString(start ? kStartNowString : kYesString), proceedPlace, area, kProceedButton);
+  auto* cancel = new CButtonST;
+  cancel->Create(LoadResString(start ? kCancelString : kNoString), cancelPlace, area, kCancelButton);
+  for (CButtonST* button : {proceed, cancel}) {
+    for (const auto background : {CButtonST::BTNST_COLOR_BK_IN, CButtonST::BTNST_COLOR_BK_OUT, CButtonST::BTNST_COLOR_BK_FOCUS})
+      button->SetColor(background, kButtonRowColour);
+    button->SetColor(CButtonST::BTNST_COLOR_FG_IN, platform::RGB(0, 0, 0));
+    button->SetColor(CButtonST::BTNST_COLOR_FG_FOCUS, platform::RGB(0, 0, 0));
+    button->SetColor(CButtonST::BTNST_COLOR_FG_OUT, kButtonTextAway);
+  }
+  platform::SetWindowMessageHandler(area, platform::WM_COMMAND, [this](platform::WPARAM wParam, platform::LPARAM) {
+    const int id = platform::LOWORD(wParam);
+    if (id == kProceedButton || id == kCancelButton) OnAnswer(id == kProceedButton);
+    return 0;
+  });
   // Escape and the close box answer Cancel, or No.
   window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     if (event.CanVeto()) event.Veto();
@@ -206,18 +192,8 @@ void CPromptWnd::CreateControls(int mode) {
   proceed->SetFocus();
 }
 
-// The text is shown as runs of plain and bold text, not read as markup, so a name shows as it is;
-// a text longer than the box scrolls, whole.
 void CPromptWnd::SetPromptText(const std::string& text, int mode, ScheduleTime lastBackup) {
-  const std::vector<PromptRun> runs =
-      mode == kStartPromptMode ? StartPromptText(text) : ReminderPromptText(text, lastBackup);
-  const wxFont plain = FittingFont(*text_, wxString::FromUTF8(PlainPromptText(runs)));
-  text_->SetFont(plain);
-  for (const PromptRun& run : runs) {
-    text_->SetDefaultStyle(wxTextAttr(*wxBLACK, wxNullColour, run.bold ? plain.Bold() : plain));
-    text_->AppendText(wxString::FromUTF8(run.text));
-  }
-  text_->ShowPosition(0);
+  text_->SetRtfText(mode == kStartPromptMode ? StartPromptText(text) : ReminderPromptText(text, lastBackup));
 }
 
 void CPromptWnd::OnAnswer(bool proceed) {

@@ -13,9 +13,10 @@
 
 #include "hgmsche/core/schedule_time.h"
 
-class wxTextCtrl;
 
 namespace hgmsche {
+
+class CCalEdit;
 
 enum PromptMode : int { kStartPromptMode = 0, kReminderPromptMode = 1 };
 
@@ -53,7 +54,7 @@ class CPromptWnd {
 
   std::chrono::milliseconds startTimeout_;
   wxFrame* window_ = nullptr;
-  wxTextCtrl* text_ = nullptr;
+  CCalEdit* text_ = nullptr;
   wxTimer timeout_;
   wxGUIEventLoop* wait_ = nullptr;
   int edge_ = 4;

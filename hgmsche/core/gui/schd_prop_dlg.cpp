@@ -12,13 +12,13 @@
 
 #include "common/resource_strings.h"
 #include "hgmsche/core/dialog_number.h"
+#include "hgmsche/core/dir_sel_dialog.h"
 #include "hgmsche/core/gui/number_spin.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/window_binding.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/pickers.h"
 #include "platform/ui/prompter.h"
 
 namespace hgmsche {
@@ -157,16 +157,14 @@ void CSchdProgPage::OnBrowse() {
 }
 
 void CSchdProgPage::OnPickFolder() {
-  platform::FolderPickRequest request;
-  request.owner = platform::WindowHandleOf(wxGetTopLevelParent(this));
-  request.startFolder = Text(*this, IDC_TASK_FOLDER);
-  std::string folder;
-  bool chosen = false;
+  CDirSelDialog dialog(platform::WindowHandleOf(wxGetTopLevelParent(this)));
+  dialog.m_strStartFolder = Text(*this, IDC_TASK_FOLDER);
+  int result = 0;
   {
     const CurrentFolderKept kept;
-    chosen = platform::CurrentPrompter()->PickFolder(request, folder);
+    result = dialog.DoModal();
   }
-  if (chosen) Edit(*this, IDC_TASK_FOLDER)->SetValue(wxString::FromUTF8(folder));
+  if (result == 1) Edit(*this, IDC_TASK_FOLDER)->SetValue(wxString::FromUTF8(dialog.m_strPath));
 }
 
 CSvOptPage::CSvOptPage(wxWindow* parent) : wxPanel(parent, Id(IDD_OPTIONS_PAGE)) {

@@ -89,6 +89,10 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
     Run(command);
   });
   window_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+    // A control's own update (the list and the tree have designed ids too) is no command: only
+    // menu entries and tools follow the commands' rules.
+    const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (window && window->GetId() == event.GetId()) return event.Skip();
     const int command = CommandOf(event.GetId());
     if (command == 0) return event.Skip();
     event.Enable(CanRun(command));

@@ -2,11 +2,10 @@
 // The task list, the frame's right pane: the current script's tasks with their status mark,
 // Description, Status and the script's last start. While the scheduler is paused the Edit
 // commands, the keypad's "+" and "-" and a double click (a row: its properties; elsewhere: a new
-// task) edit the tasks; column widths are kept in the profile.
+// task) edit the tasks, and dragging a row moves its task; column widths are kept in the profile.
 #include <string>
 
-#include <wx/listctrl.h>
-
+#include "hgmsche/core/gui/schd_list.h"
 #include "hgmsche/core/sv_doc.h"
 
 namespace hgmsche {
@@ -15,7 +14,7 @@ class CSvListView {
  public:
   CSvListView(wxWindow* parent, CSvDoc& document);
 
-  wxListCtrl* Control() const { return list_; }
+  CSchdList* Control() const { return list_; }
 
   // The list half of ScheduleViews.
   void ClearTaskList();
@@ -37,7 +36,7 @@ class CSvListView {
 
  private:
   void OnKeyDown(wxKeyEvent& event);
-  void OnRightClick(wxListEvent& event);
+  void OnRightClick(wxMouseEvent& event);
   void OnDoubleClick(wxMouseEvent& event);
   void OnAddTask();
   void OnTaskProperties();
@@ -46,7 +45,7 @@ class CSvListView {
   void MoveTask(int offset);
 
   CSvDoc& document_;
-  wxListCtrl* list_;
+  CSchdList* list_;
 };
 
 }  // namespace hgmsche

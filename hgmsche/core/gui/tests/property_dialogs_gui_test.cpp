@@ -305,7 +305,7 @@ TEST_F(PropertyDialogsGui, ATaskAddedFromTheListRunsAtTheScriptsNextPass) {
     ASSERT_TRUE(hgtest::Xdotool("key --clearmodifiers Return"));
   }, hgtest::ModalScript::Ending::ByInput);
 
-  wxListCtrl& list = *frame_->List().Control();
+  CSchdList& list = *frame_->List().Control();
   const wxRect area = list.GetScreenRect();
   // Below the rows, above the scroll bar.
   ASSERT_TRUE(hgtest::MouseAt(area.GetPosition() + wxPoint(area.width / 2, area.height * 3 / 4),
@@ -316,7 +316,7 @@ TEST_F(PropertyDialogsGui, ATaskAddedFromTheListRunsAtTheScriptsNextPass) {
   EXPECT_EQ(task.description, "Copy step");
   EXPECT_EQ(task.command, stub);
   EXPECT_EQ(task.wait, 1);
-  EXPECT_EQ(list.GetItemText(0, 1), "Copy step");
+  EXPECT_EQ(list.GetRowText(0, 1), "Copy step");
 
   frame_->ResumeScheduler();
   platform::SendMessage(frame_->GetHeartbeat().Handle(), platform::WM_TIMER, kHeartbeatTimer, 0);

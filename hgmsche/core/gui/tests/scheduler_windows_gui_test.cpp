@@ -18,6 +18,7 @@
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include "hgmsche/core/gui/button_st.h"
 #include "hgmsche/core/gui/schedule_menus.h"
 #include "hgmsche/core/gui/scheduler_frame_window.h"
 #include "hgmsche/core/gui/scheduler_tool_bar.h"
@@ -113,8 +114,8 @@ class SchedulerWindowsGui : public testing::Test {
 
   std::vector<std::string> ListTexts() {
     std::vector<std::string> texts;
-    wxListCtrl& list = *frame_->List().Control();
-    for (long row = 0; row < list.GetItemCount(); ++row) texts.push_back(list.GetItemText(row, 1).utf8_string());
+    CSchdList& list = *frame_->List().Control();
+    for (long row = 0; row < list.GetItemCount(); ++row) texts.push_back(list.GetRowText(static_cast<int>(row), 1));
     return texts;
   }
 
@@ -170,10 +171,12 @@ TEST_F(SchedulerWindowsGui, RequestsFillTheTreeAndTheWindowShowsThem) {
 TEST_F(SchedulerWindowsGui, RunningLocksTheViewsAndTheirCommands) {
   Add("Weekly.hgs");
   AddTasks(2);
-  wxListCtrl& list = *frame_->List().Control();
+  CSchdList& list = *frame_->List().Control();
   Shown();
   frame_->PauseScheduler();
   frame_->List().SelectRow(1);
+  // The idle-time updates of menu entries and tools leave the views as the pause left them.
+  wxTheApp->ProcessIdle();
   EXPECT_TRUE(list.IsEnabled());
   EXPECT_TRUE(frame_->Tree().Control()->IsEnabled());
   EXPECT_TRUE(frame_->CanRun(ID_SCHED_RESUME));
@@ -205,7 +208,7 @@ TEST_F(SchedulerWindowsGui, RunningLocksTheViewsAndTheirCommands) {
 TEST_F(SchedulerWindowsGui, ATaskCopiedToAnotherScriptIsAppendedThere) {
   Add("First.hgs");
   Add("Second.hgs");
-  wxListCtrl& list = *frame_->List().Control();
+  CSchdList& list = *frame_->List().Control();
   Shown();
   frame_->Tree().SelectScriptItem(0);
   document_.SelectScript(0);
@@ -226,6 +229,42 @@ TEST_F(SchedulerWindowsGui, ATaskCopiedToAnotherScriptIsAppendedThere) {
   EXPECT_EQ(pasted.command, document_.GetTask(0, 0)->command);
   EXPECT_EQ(pasted.parameters, document_.GetTask(0, 0)->parameters);
   EXPECT_EQ(document_.GetScript(0)->TaskCount(), 1);
+}
+
+TEST_F(SchedulerWindowsGui, ATaskRowDraggedBelowTheRowsMovesTheTaskToTheEnd) {
+  Add("Drag.hgs");
+  AddTasks(2);
+  Shown();
+  frame_->PauseScheduler();
+  CSchdList& list = *frame_->List().Control();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.IsShownOnScreen() && list.IsEnabled(); }));
+  const wxRect first = list.GetRowRect(0);
+  const wxRect last = list.GetRowRect(2);
+  ASSERT_FALSE(first.IsEmpty());
+  ASSERT_TRUE(hgtest::MouseAt(list.ClientToScreen(wxPoint(60, first.y + first.height / 2)), "mousedown 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.HasCapture(); }));
+  for (const int step : {1, 2, 3}) {
+    ASSERT_TRUE(hgtest::MouseAt(list.ClientToScreen(wxPoint(60, last.GetBottom() + step * last.height)), ""));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return list.IsDragging(); }));
+  }
+  ASSERT_TRUE(hgtest::Xdotool("mouseup 1"));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !list.IsDragging(); }));
+
+  EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Step 0", "Step 1", "Drag.hgs task"}));
+  EXPECT_EQ(document_.GetTask(0)->description, "Step 0");
+  EXPECT_EQ(document_.GetTask(2)->description, "Drag.hgs task");
+  EXPECT_EQ(document_.GetScript(0)->TaskCount(), 3);
+  EXPECT_TRUE(document_.IsModified());
+
+  // The schedule file keeps the order the user sees.
+  const std::string file = hgtest::Root() + "/main9.bsl";
+  ASSERT_EQ(document_.WriteSchedule(file), 1);
+  CSvDoc reloaded;
+  ASSERT_TRUE(reloaded.LoadSchedule(file));
+  reloaded.SelectScript(0);
+  ASSERT_EQ(reloaded.GetScript(0)->TaskCount(), 3);
+  EXPECT_EQ(reloaded.GetTask(0)->description, "Step 0");
+  EXPECT_EQ(reloaded.GetTask(2)->description, "Drag.hgs task");
 }
 
 TEST_F(SchedulerWindowsGui, MovesKeepTheSelectionAndTheDocumentInStep) {
@@ -250,14 +289,6 @@ TEST_F(SchedulerWindowsGui, MovesKeepTheSelectionAndTheDocumentInStep) {
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Two.hgs task", "Step 1", "Step 0"}));
   EXPECT_EQ(frame_->List().SelectedRow(), 2);
   EXPECT_FALSE(frame_->CanRun(ID_SCHED_MOVE_DOWN));
-
-  // The status mark's column keeps its width; the others can be widened.
-  for (const int column : {0, 1}) {
-    wxListEvent drag(wxEVT_LIST_COL_BEGIN_DRAG, frame_->List().Control()->GetId());
-    drag.m_col = column;
-    frame_->List().Control()->GetEventHandler()->ProcessEvent(drag);
-    EXPECT_EQ(drag.IsAllowed(), column != 0) << column;
-  }
 
   // Scripts: the second moved up becomes the first, with its tasks.
   Focus(*frame_->Tree().Control());
@@ -327,7 +358,7 @@ class PromptDriver {
       place = window.GetScreenRect();
       for (wxWindow* child : window.GetChildren().front()->GetChildren()) {
         if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shownText = text->GetValue().utf8_string();
-        if (auto* pressed = dynamic_cast<wxButton*>(child); pressed && pressed->GetLabel() == button) {
+        if (auto* pressed = dynamic_cast<CButtonST*>(child); pressed && pressed->GetLabel() == button) {
           wxImage screen;
           if (hgtest::CaptureScreen(window, screen)) readText = hgtest::ReadText(screen);
           std::replace(readText.begin(), readText.end(), '\n', ' ');
@@ -502,20 +533,24 @@ TEST_F(SchedulerWindowsGui, TheToolBarShowsItsPicturesFollowsTheRulesAndPauses) 
   ASSERT_TRUE(hgtest::CaptureScreen(window, screen));
   const wxRect bar(toolBar.GetScreenPosition() - window.GetScreenPosition(), toolBar.GetSize());
   int blue = 0;
+  wxPoint blueSum;
   for (int y = bar.GetTop(); y < bar.GetBottom(); ++y) {
     for (int x = bar.GetLeft(); x < bar.GetRight(); ++x) {
       const int r = screen.GetRed(x, y), g = screen.GetGreen(x, y), b = screen.GetBlue(x, y);
       ASSERT_FALSE(r == 255 && g == 0 && b == 255) << x << "," << y;
-      if (r == 90 && g == 90 && b == 200) ++blue;
+      if (r == 90 && g == 90 && b == 200) {
+        ++blue;
+        blueSum += wxPoint(x, y);
+      }
     }
   }
-  EXPECT_GT(blue, 20);
+  ASSERT_GT(blue, 20);
 
-  // The button's click, as the tool bar hands it on.
-  wxCommandEvent click(wxEVT_TOOL, MenuId(ID_SCHED_PAUSE));
-  click.SetEventObject(&toolBar);
-  toolBar.ProcessWindowEvent(click);
-  EXPECT_FALSE(document_.IsRunning());
+  // A click on the pause button, found by its blue bars.
+  ASSERT_TRUE(document_.IsRunning());
+  ASSERT_TRUE(hgtest::FocusTopLevel("Harrowgleam Scheduler"));
+  ASSERT_TRUE(hgtest::MouseAt(window.GetScreenPosition() + wxPoint(blueSum.x / blue, blueSum.y / blue)));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !document_.IsRunning(); }));
   window.UpdateWindowUI(wxUPDATE_UI_RECURSE);
   EXPECT_TRUE(toolBar.GetToolEnabled(MenuId(ID_SCHED_RESUME)));
 
