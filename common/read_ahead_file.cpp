@@ -5,8 +5,13 @@
 #include "platform/base/last_error.h"
 
 ReadAheadFile::ReadAheadFile(platform::FileHandle file, std::size_t pieceSize, std::size_t piecesAhead)
-    : file_(file), pieceSize_(pieceSize), slots_(piecesAhead + 1) {
-  for (Slot& slot : slots_) slot.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(pieceSize_);
+    : file_(file),
+      pieceSize_(pieceSize),
+      // The pieces are read into and digested over and over: on huge pages they take a few
+      // address translations instead of one per 4 KiB.
+      pieces_(platform::AllocateLargePageBuffer(pieceSize * (piecesAhead + 1))),
+      slots_(piecesAhead + 1) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].bytes = pieces_.get() + i * pieceSize_;
   try {
     reader_ = std::thread(&ReadAheadFile::ReadAhead, this);
   } catch (const std::system_error&) {
@@ -25,7 +30,7 @@ ReadAheadFile::~ReadAheadFile() {
 
 bool ReadAheadFile::ReadInto(Slot& slot) {
   platform::DWORD got = 0;
-  slot.failed = !platform::ReadFile(file_, slot.bytes.get(), static_cast<platform::DWORD>(pieceSize_), &got);
+  slot.failed = !platform::ReadFile(file_, slot.bytes, static_cast<platform::DWORD>(pieceSize_), &got);
   slot.error = slot.failed ? platform::GetLastError() : platform::ERROR_SUCCESS;
   slot.size = slot.failed ? 0 : got;
   return !slot.failed && got != 0;
@@ -79,6 +84,6 @@ bool ReadAheadFile::Next(std::span<const std::uint8_t>& piece) {
     platform::SetLastError(slot->error);
     return false;
   }
-  piece = {slot->bytes.get(), slot->size};
+  piece = {slot->bytes, slot->size};
   return true;
 }

@@ -7,13 +7,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/large_pages.h"
 
 class ReadAheadFile {
  public:
@@ -31,7 +31,7 @@ class ReadAheadFile {
 
  private:
   struct Slot {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint8_t* bytes = nullptr;
     platform::DWORD size = 0;
     platform::DWORD error = 0;  // the failed read's last error
     bool failed = false;
@@ -43,6 +43,7 @@ class ReadAheadFile {
 
   const platform::FileHandle file_;
   const std::size_t pieceSize_;
+  platform::LargePageBuffer pieces_;
   std::vector<Slot> slots_;
 
   std::mutex mutex_;
