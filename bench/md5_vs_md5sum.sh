@@ -18,5 +18,5 @@ median_seconds() {
   || { echo "digests differ"; exit 1; }
 theirs_s=$(median_seconds md5sum "$work/data")
 ours_s=$(median_seconds "$ours" "$work/data")
-echo "md5sum ${theirs_s}s, ours ${ours_s}s"
+echo "md5sum ${theirs_s}s, ours ${ours_s}s ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 awk -v a="$theirs_s" -v b="$ours_s" 'BEGIN { printf "ratio %.3f\n", a / b }'

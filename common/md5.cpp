@@ -7,7 +7,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/read_ahead_file.h"
 #include "platform/base/files.h"
+
+namespace {
+
+// Pieces waiting read beside the one being digested.
+constexpr std::size_t kPiecesAhead = 2;
+
+// Digests the file's bytes from its current position to its end; false when a read fails.
+bool DigestOpenFile(cMD5& md5, platform::FileHandle file, std::uint8_t* buffer) {
+  // Small files are read here. Past the first full piece a helper reads the next pieces while
+  // this thread digests, so the copy out of the page cache adds no time to the digest.
+  for (;;) {
+    platform::DWORD got = 0;
+    if (!platform::ReadFile(file, buffer, cMD5::kReadPiece, &got)) return false;
+    if (got == 0) return true;
+    md5.Update(buffer, got);
+    if (got == cMD5::kReadPiece) break;
+  }
+  ReadAheadFile rest(file, cMD5::kReadPiece, kPiecesAhead);
+  std::span<const std::uint8_t> piece;
+  while (rest.Next(piece)) {
+    if (piece.empty()) return true;
+    md5.Update(piece.data(), piece.size());
+  }
+  return false;
+}
+
+}  // namespace
 
 TZ_MD5 MakeStoredDigest(const std::string& digestText) {
   TZ_MD5 record{};
@@ -51,15 +79,7 @@ std::string cMD5::FileDigestText(const std::string& path) {
       platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE,
                            platform::OPEN_EXISTING, platform::FILE_FLAG_SEQUENTIAL_SCAN);
   if (file == platform::INVALID_FILE_HANDLE) return {};
-  for (;;) {
-    platform::DWORD got = 0;
-    if (!platform::ReadFile(file, readBuffer_.get(), kReadPiece, &got)) {
-      platform::CloseHandle(file);
-      return {};
-    }
-    if (got == 0) break;
-    Update(readBuffer_.get(), got);
-  }
+  const bool complete = DigestOpenFile(*this, file, readBuffer_.get());
   platform::CloseHandle(file);
-  return DigestText();
+  return complete ? DigestText() : std::string();
 }

@@ -37,7 +37,8 @@ class cMD5 {
   const std::string& DigestText();
 
   // The digest text of a whole file (Windows-form or POSIX path); "" when the file cannot be
-  // opened or a read fails. One read buffer per object is kept between calls.
+  // opened or a read fails. One read buffer per object is kept between calls; past its first
+  // piece a file is read ahead on a helper thread while this one digests.
   std::string FileDigestText(const std::string& path);
 
  private:

@@ -64,6 +64,12 @@ TEST(Md5, FileDigestsMatchMd5sum) {
   reference.Update(million.data(), million.size());
   EXPECT_EQ(md5.FileDigestText(dir + "/million"), reference.DigestText());
 
+  // Past the first piece the rest is read ahead on another thread: pieces whole and in order.
+  const std::string several = hgtest::RandomBytes(3 * cMD5::kReadPiece + 5, 7);
+  hgtest::WriteFile(dir + "/several", several);
+  reference.Update(several.data(), several.size());
+  EXPECT_EQ(md5.FileDigestText(dir + "/several"), reference.DigestText());
+
   EXPECT_EQ(md5.FileDigestText(dir + "/missing"), "");
 }
 
