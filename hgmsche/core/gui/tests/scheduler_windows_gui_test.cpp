@@ -3,6 +3,8 @@
 // runs, tasks and scripts copied, pasted and moved from the menus and keys, and the window's
 // place kept in the profile.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include "hgmsche/core/tests/counting_launcher.h"
 #include "hgmsche/core/tests/scheduler_test_state.h"
 #include "hgmsche/core/tray_menu_scripts.h"
+#include "hgtest/peer_process.h"
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
@@ -338,6 +341,44 @@ TEST_F(SchedulerWindowsGui, TheWindowsPlaceAndPaneAreKept) {
   EXPECT_EQ(platform::GetProfileInt("Location", "CX", 0), 730u);
   EXPECT_EQ(platform::GetProfileInt("Location", "CY", 0), 540u);
   EXPECT_EQ(platform::GetProfileInt("Location", "Pane Size", 0), 180u);
+}
+
+// Only a window manager maximises a window: one runs for this test alone, on its private display.
+class WindowManager {
+ public:
+  WindowManager() : pid_(hgtest::SpawnPeer({"/usr/bin/openbox", "--sm-disable"}, hgtest::Root() + "/openbox.log")) {}
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool Running() const { return pid_ > 0; }
+
+ private:
+  int pid_;
+};
+
+TEST_F(SchedulerWindowsGui, AMaximisedFrameKeepsThePlaceItHadBefore) {
+  const WindowManager manager;
+  ASSERT_TRUE(manager.Running());
+  Close();
+  platform::WriteProfileInt("Location", "X", 10);
+  platform::WriteProfileInt("Location", "Y", 20);
+  platform::WriteProfileInt("Location", "CX", 810);
+  platform::WriteProfileInt("Location", "CY", 620);
+  frame_ = std::make_unique<SchedulerFrameWindow>(document_, launcher_);
+  wxFrame& window = Shown();
+  // Asked again until the manager, starting beside the test, has taken the display.
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] {
+    if (!window.IsMaximized()) window.Maximize();
+    return window.IsMaximized();
+  }));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window.GetSize().x > 810; }));
+  Close();
+  EXPECT_EQ(platform::GetProfileInt("Location", "X", 0), 10u);
+  EXPECT_EQ(platform::GetProfileInt("Location", "Y", 0), 20u);
+  EXPECT_EQ(platform::GetProfileInt("Location", "CX", 0), 810u);
+  EXPECT_EQ(platform::GetProfileInt("Location", "CY", 0), 620u);
 }
 
 // The prompt window's answer, given once it has slid in: the test waits for it inside the
