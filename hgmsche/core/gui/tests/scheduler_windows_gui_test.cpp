@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -323,12 +324,24 @@ TEST_F(SchedulerWindowsGui, AScheduleFileWithMoreScriptsCountedThanHeldShowsThos
   EXPECT_EQ(ListTexts(), std::vector<std::string>{"Copy a"});
 }
 
+// The frame's place as the profile keeps it: left, top, right and bottom edges.
+using Place = std::array<unsigned, 4>;
+
+void StorePlace(const Place& place) {
+  const char* names[] = {"X", "Y", "CX", "CY"};
+  for (std::size_t i = 0; i < place.size(); ++i) platform::WriteProfileInt("Location", names[i], place[i]);
+}
+
+Place StoredPlace() {
+  const char* names[] = {"X", "Y", "CX", "CY"};
+  Place place{};
+  for (std::size_t i = 0; i < place.size(); ++i) place[i] = platform::GetProfileInt("Location", names[i], 0);
+  return place;
+}
+
 TEST_F(SchedulerWindowsGui, TheWindowsPlaceAndPaneAreKept) {
   Close();
-  platform::WriteProfileInt("Location", "X", 10);
-  platform::WriteProfileInt("Location", "Y", 20);
-  platform::WriteProfileInt("Location", "CX", 810);
-  platform::WriteProfileInt("Location", "CY", 620);
+  StorePlace({10, 20, 810, 620});
   platform::WriteProfileInt("Location", "Pane Size", 180);
   frame_ = std::make_unique<SchedulerFrameWindow>(document_, launcher_);
   wxFrame& window = Shown();
@@ -336,10 +349,7 @@ TEST_F(SchedulerWindowsGui, TheWindowsPlaceAndPaneAreKept) {
   window.SetSize(30, 40, 700, 500);
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window.GetRect() == wxRect(30, 40, 700, 500); }));
   Close();
-  EXPECT_EQ(platform::GetProfileInt("Location", "X", 0), 30u);
-  EXPECT_EQ(platform::GetProfileInt("Location", "Y", 0), 40u);
-  EXPECT_EQ(platform::GetProfileInt("Location", "CX", 0), 730u);
-  EXPECT_EQ(platform::GetProfileInt("Location", "CY", 0), 540u);
+  EXPECT_EQ(StoredPlace(), (Place{30, 40, 730, 540}));
   EXPECT_EQ(platform::GetProfileInt("Location", "Pane Size", 0), 180u);
 }
 
@@ -362,10 +372,7 @@ TEST_F(SchedulerWindowsGui, AMaximisedFrameKeepsThePlaceItHadBefore) {
   const WindowManager manager;
   ASSERT_TRUE(manager.Running());
   Close();
-  platform::WriteProfileInt("Location", "X", 10);
-  platform::WriteProfileInt("Location", "Y", 20);
-  platform::WriteProfileInt("Location", "CX", 810);
-  platform::WriteProfileInt("Location", "CY", 620);
+  StorePlace({10, 20, 810, 620});
   frame_ = std::make_unique<SchedulerFrameWindow>(document_, launcher_);
   wxFrame& window = Shown();
   // Asked again until the manager, starting beside the test, has taken the display.
@@ -375,10 +382,7 @@ TEST_F(SchedulerWindowsGui, AMaximisedFrameKeepsThePlaceItHadBefore) {
   }));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window.GetSize().x > 810; }));
   Close();
-  EXPECT_EQ(platform::GetProfileInt("Location", "X", 0), 10u);
-  EXPECT_EQ(platform::GetProfileInt("Location", "Y", 0), 20u);
-  EXPECT_EQ(platform::GetProfileInt("Location", "CX", 0), 810u);
-  EXPECT_EQ(platform::GetProfileInt("Location", "CY", 0), 620u);
+  EXPECT_EQ(StoredPlace(), (Place{10, 20, 810, 620}));
 }
 
 // The prompt window's answer, given once it has slid in: the test waits for it inside the
