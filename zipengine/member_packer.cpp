@@ -14,20 +14,20 @@ struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// One compressor per thread and level: allocating one costs more than packing a small file.
-libdeflate_compressor* CompressorFor(int level) {
-  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> kept[13];
-  auto& slot = kept[level];
-  if (!slot) slot.reset(libdeflate_alloc_compressor(level));
-  return slot.get();
-}
-
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
 
 }  // namespace
 
 int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
+
+// One compressor per thread and level: allocating one costs more than packing a small file.
+libdeflate_compressor* ThreadCompressor(int libdeflateLevel) {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> kept[13];
+  auto& slot = kept[std::clamp(libdeflateLevel, 0, 12)];
+  if (!slot) slot.reset(libdeflate_alloc_compressor(libdeflateLevel));
+  return slot.get();
+}
 
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   thread_local std::vector<std::uint8_t> kept[2];
@@ -46,7 +46,7 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
   packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
   if (level > 0 && size > 0) {
-    libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
+    libdeflate_compressor* c = ThreadCompressor(LibdeflateLevel(level));
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.
     const ScratchBuffer out(ScratchBuffer::kOutput, size - 1);

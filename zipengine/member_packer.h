@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace zipengine {
 
 struct PackedMember {
@@ -34,5 +36,9 @@ class ScratchBuffer {
 
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
+
+// The calling thread's compressor for a libdeflate level (kept by the thread); null when none
+// could be made.
+libdeflate_compressor* ThreadCompressor(int libdeflateLevel);
 
 }  // namespace zipengine
