@@ -53,11 +53,9 @@ struct InflateEnd {
 // chunk's stream goes on. Where the last block begins is learnt by inflating the stream block by
 // block. False when the stream is not what libdeflate makes of `length` bytes.
 bool LeaveStreamOpen(std::vector<std::uint8_t>& packed, std::size_t length) {
-  std::unique_ptr<z_stream, InflateEnd> stream(new z_stream{});
-  if (inflateInit2(stream.get(), -MAX_WBITS) != Z_OK) {
-    delete stream.release();
-    return false;
-  }
+  // Ending a stream whose start failed does nothing.
+  const std::unique_ptr<z_stream, InflateEnd> stream(new z_stream{});
+  if (inflateInit2(stream.get(), -MAX_WBITS) != Z_OK) return false;
   z_stream& z = *stream;
   z.next_in = packed.data();
   z.avail_in = static_cast<uInt>(packed.size());
@@ -111,7 +109,8 @@ bool PackWithLibdeflate(const std::uint8_t* data, std::size_t length, bool last,
   return last || LeaveStreamOpen(chunk.bytes, length);
 }
 
-// Packs the `length` bytes after the `primed` bytes of dictionary at `input`.
+// Packs the `length` bytes after the `primed` bytes at `input`: with libdeflate, else with zlib
+// primed with those bytes as dictionary.
 bool PackRead(const std::uint8_t* input, std::size_t primed, std::size_t length, bool last, int level,
               PackedChunk& chunk) {
   const std::uint8_t* data = input + primed;
