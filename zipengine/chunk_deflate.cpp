@@ -100,7 +100,8 @@ bool LeaveStreamOpen(std::vector<std::uint8_t>& packed, std::size_t length) {
 // libdeflate packs several times as fast as zlib at the same level, but takes no dictionary: its
 // chunks start without the data before them, which costs little in a chunk of a MiB.
 bool PackWithLibdeflate(const std::uint8_t* data, std::size_t length, bool last, int level, PackedChunk& chunk) {
-  libdeflate_compressor* compressor = ThreadCompressor(LibdeflateLevel(level));
+  const CompressorLease lease(LibdeflateLevel(level));
+  libdeflate_compressor* compressor = lease.get();
   if (compressor == nullptr) return false;
   chunk.bytes.resize(libdeflate_deflate_compress_bound(compressor, length));
   const std::size_t packed = libdeflate_deflate_compress(compressor, data, length, chunk.bytes.data(), chunk.bytes.size());
