@@ -104,7 +104,8 @@ bool PackWithLibdeflate(const std::uint8_t* data, std::size_t length, bool last,
   libdeflate_compressor* compressor = lease.get();
   if (compressor == nullptr) return false;
   chunk.bytes.resize(libdeflate_deflate_compress_bound(compressor, length));
-  const std::size_t packed = libdeflate_deflate_compress(compressor, data, length, chunk.bytes.data(), chunk.bytes.size());
+  const std::size_t packed =
+      libdeflate_deflate_compress(compressor, data, length, chunk.bytes.data(), chunk.bytes.size());
   if (packed == 0) return false;
   chunk.bytes.resize(packed);
   return last || LeaveStreamOpen(chunk.bytes, length);

@@ -14,7 +14,8 @@ LocalHeader BuildLocalHeader(const ZipMember& m) {
   local.zip64Sizes = m.uncompressedSize >= kZip64LocalFrom;
   std::string& header = local.bytes;
   // Sized once: a header is built for every member.
-  header.reserve(kLocalHeaderSize + m.storedName.size() + (local.zip64Sizes ? 20 : 0) + m.extraWithoutZip64.size());
+  header.reserve(kLocalHeaderSize + m.storedName.size() + (local.zip64Sizes ? 20 : 0) +
+                 m.extraWithoutZip64.size());
   Put32(header, kLocalHeaderSignature);
   Put16(header, m.versionNeeded);
   Put16(header, m.flags);

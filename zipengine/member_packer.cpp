@@ -18,18 +18,18 @@ struct CompressorFree {
 };
 
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
-
-// Buffers up to this size stay with their thread.
-constexpr std::size_t kKeptBuffer = 8 << 20;
 constexpr int kLevels = 13;
 
 // One compressor per thread and level: allocating one costs more than packing a small file.
-libdeflate_compressor* ThreadCompressor(int libdeflateLevel) {
+libdeflate_compressor* CompressorFor(int level) {
   thread_local Compressor kept[kLevels];
-  Compressor& slot = kept[libdeflateLevel];
-  if (!slot) slot.reset(libdeflate_alloc_compressor(libdeflateLevel));
+  auto& slot = kept[level];
+  if (!slot) slot.reset(libdeflate_alloc_compressor(level));
   return slot.get();
 }
+
+// Buffers up to this size stay with their thread.
+constexpr std::size_t kKeptBuffer = 8 << 20;
 
 // The compressors leases gave back, by level.
 struct LeasedCompressors {
@@ -90,7 +90,7 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
   packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
   if (level > 0 && size > 0) {
-    libdeflate_compressor* c = ThreadCompressor(LibdeflateLevel(level));
+    libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.
     const ScratchBuffer out(ScratchBuffer::kOutput, size - 1);
