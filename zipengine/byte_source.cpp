@@ -17,7 +17,9 @@ namespace zipengine {
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& error) {
   struct stat info {};
-  const int fd = platform::OpenRegularFile(posixPath, O_RDONLY, 0, &info);
+  // The descriptor stays non-blocking, which a regular file's reads ignore: one call per file
+  // less than making it blocking again.
+  const int fd = platform::OpenRegularFile(posixPath, O_RDONLY | O_NONBLOCK, 0, &info);
   if (fd < 0) {
     error = errno;
     return nullptr;

@@ -13,6 +13,9 @@ LocalHeader BuildLocalHeader(const ZipMember& m) {
   LocalHeader local;
   local.zip64Sizes = m.uncompressedSize >= kZip64LocalFrom;
   std::string& header = local.bytes;
+  // Sized once: a header is built for every member.
+  header.reserve(kLocalHeaderSize + m.storedName.size() + (local.zip64Sizes ? 20 : 0) +
+                 m.extraWithoutZip64.size());
   Put32(header, kLocalHeaderSignature);
   Put16(header, m.versionNeeded);
   Put16(header, m.flags);
@@ -70,6 +73,8 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
     zip64 += values;
   }
   std::string header;
+  header.reserve(kCentralHeaderSize + m.storedName.size() + zip64.size() + m.extraWithoutZip64.size() +
+                 m.comment.size());
   Put32(header, kCentralHeaderSignature);
   Put16(header, m.versionMadeBy);
   Put16(header, zip64.empty() ? m.versionNeeded : std::max(m.versionNeeded, kVersionNeededZip64));
@@ -94,8 +99,12 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
   return header;
 }
 
+// The extended time field (4 + 5 bytes) and the NTFS times field (4 + 32).
+constexpr std::size_t kTimeExtraFieldsSize = 9 + 36;
+
 std::string TimeExtraFields(std::int64_t modifiedTime, std::uint32_t nanoseconds) {
   std::string extra;
+  extra.reserve(kTimeExtraFieldsSize);
   if (modifiedTime >= 0 && modifiedTime <= std::int64_t{kMax32}) {
     Put16(extra, kExtraExtendedTime);
     Put16(extra, 5);

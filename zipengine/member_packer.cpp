@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "zipengine/zip_format.h"
 
@@ -14,9 +17,12 @@ struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+constexpr int kLevels = 13;
+
 // One compressor per thread and level: allocating one costs more than packing a small file.
 libdeflate_compressor* CompressorFor(int level) {
-  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> kept[13];
+  thread_local Compressor kept[kLevels];
   auto& slot = kept[level];
   if (!slot) slot.reset(libdeflate_alloc_compressor(level));
   return slot.get();
@@ -25,9 +31,47 @@ libdeflate_compressor* CompressorFor(int level) {
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
 
+// The compressors leases gave back, by level.
+struct LeasedCompressors {
+  std::mutex mutex;
+  std::vector<Compressor> idle[kLevels];
+};
+
+LeasedCompressors& Leased() {
+  static LeasedCompressors leased;
+  return leased;
+}
+
 }  // namespace
 
 int LibdeflateLevel(int level) { return level > 9 ? 12 : std::clamp(level, 1, 9); }
+
+CompressorLease::CompressorLease(int libdeflateLevel)
+    : level_(std::clamp(libdeflateLevel, 0, kLevels - 1)), compressor_(nullptr) {
+  LeasedCompressors& leased = Leased();
+  {
+    const std::lock_guard<std::mutex> lock(leased.mutex);
+    std::vector<Compressor>& idle = leased.idle[level_];
+    if (!idle.empty()) {
+      compressor_ = idle.back().release();
+      idle.pop_back();
+      return;
+    }
+  }
+  compressor_ = libdeflate_alloc_compressor(level_);
+}
+
+CompressorLease::~CompressorLease() {
+  if (compressor_ == nullptr) return;
+  Compressor given(compressor_);
+  LeasedCompressors& leased = Leased();
+  const std::lock_guard<std::mutex> lock(leased.mutex);
+  try {
+    leased.idle[level_].push_back(std::move(given));
+  } catch (const std::bad_alloc&) {
+    // Not kept: freed here.
+  }
+}
 
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   thread_local std::vector<std::uint8_t> kept[2];

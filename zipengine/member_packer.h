@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace zipengine {
 
 struct PackedMember {
@@ -34,5 +36,21 @@ class ScratchBuffer {
 
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
+
+// A compressor for threads that live for one batch of chunks only: taken from those earlier
+// batches gave back, so that no batch allocates its compressors afresh and faults their tables
+// in again. get() is null when none could be made.
+class CompressorLease {
+ public:
+  explicit CompressorLease(int libdeflateLevel);
+  ~CompressorLease();
+  CompressorLease(const CompressorLease&) = delete;
+  CompressorLease& operator=(const CompressorLease&) = delete;
+  libdeflate_compressor* get() const { return compressor_; }
+
+ private:
+  int level_;
+  libdeflate_compressor* compressor_;
+};
 
 }  // namespace zipengine

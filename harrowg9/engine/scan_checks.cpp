@@ -39,7 +39,7 @@ platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::
 }
 
 int CheckFileReadable(const std::string& path, CTaskJob& job, CLog* log, int logEveryFile) {
-  if (platform::CanOpenForReading(path)) {
+  if (platform::CanReadListedFile(path)) {
     if (logEveryFile == 1) LogAndShow(log, job.m_run.logWindow, path + LoadResString(kAddedSuffix), kRunLogBlack);
     return 0;
   }

@@ -1,10 +1,10 @@
 #include "harrowg9/engine/zip_progress_callbacks.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <strings.h>
-#include <vector>
 
 #include "common/resource_strings.h"
 #include "harrowg9/engine/backup_run_context.h"
@@ -18,15 +18,26 @@ constexpr char kProcessingItemList[] = "Processing Item List... Please wait.";
 constexpr platform::UINT kCompressingCaption = 48076;
 constexpr platform::UINT kBackupStatus = 61230;
 constexpr platform::UINT kBackupItemStatus = 65092;
+constexpr char kWhiteSpace[] = " \t\n\v\f\r";
 
-std::vector<std::string> Words(const char* text) {
-  std::vector<std::string> words;
-  std::istringstream stream(text);
-  for (std::string word; stream >> word;) words.push_back(word);
-  return words;
+// The first `count` words of `text` (split at white space) into `words`; false when it has fewer.
+// Called for every file the engine stores, so no stream and no list is made.
+bool FirstWords(const char* text, std::string_view* words, std::size_t count) {
+  const std::string_view rest(text);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    at = rest.find_first_not_of(kWhiteSpace, at);
+    if (at == std::string_view::npos) return false;
+    const std::size_t end = std::min(rest.find_first_of(kWhiteSpace, at), rest.size());
+    words[i] = rest.substr(at, end - at);
+    at = end;
+  }
+  return true;
 }
 
-unsigned Number(const std::string& word) { return static_cast<unsigned>(std::strtoul(word.c_str(), nullptr, 10)); }
+unsigned Number(std::string_view word) {
+  return static_cast<unsigned>(std::strtoul(std::string(word).c_str(), nullptr, 10));
+}
 
 }  // namespace
 
@@ -36,8 +47,8 @@ int ZipMessageCallback(const char* text, std::uint32_t, void* runContext) {
   if (context->runError) return 1;
   if (context->progress == nullptr) return 0;
   if (text != nullptr && strcasecmp(text, kProcessingItemList) != 0) {
-    const std::vector<std::string> words = Words(text);
-    if (words.size() >= 4) {
+    std::string_view words[4];
+    if (FirstWords(text, words, 4)) {
       context->lastCode = kLastCodeItemText;
       context->currentItem = Number(words[1]);
       if (!context->totalKnown) {

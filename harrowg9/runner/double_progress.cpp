@@ -276,14 +276,14 @@ int CDoubleProgress::StepFileCount(unsigned every, const std::string& text) {
 }
 
 void CDoubleProgress::ShowFilePercent(int filePercent, const std::string& fileText) {
-  if (fileBarDisabled_ || !display_) return;
+  if (fileBarDisabled_ || !display_ || !display_->ShowsFigures()) return;
   display_->SetFileBar(ClampBar(filePercent));
   display_->SetFilePercentText(fileText.empty() ? PercentText(filePercent) : fileText);
 }
 
 void CDoubleProgress::ShowTotalAndCounter(unsigned long fileNumber, int totalPercent) {
   totalBarPosition_ = ClampBar(totalPercent);
-  if (!display_) return;
+  if (!display_ || !display_->ShowsFigures()) return;
   display_->SetTotalBar(totalBarPosition_);
   display_->SetTotalPercentText(PercentText(totalPercent));
   display_->SetCounterText(CounterText(fileNumber, totalFiles_));

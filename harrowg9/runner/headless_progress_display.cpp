@@ -86,6 +86,8 @@ void HeadlessProgressDisplay::SetCounterText(const std::string& text) { Change(c
 
 void HeadlessProgressDisplay::SetTotalPercentText(const std::string& text) { Change(percent_, text); }
 
+bool HeadlessProgressDisplay::ShowsFigures() const { return line_.IsTerminal(); }
+
 void HeadlessProgressDisplay::Change(std::string& part, std::string text) {
   if (!line_.IsTerminal()) return;
   const std::lock_guard lock(mutex_);

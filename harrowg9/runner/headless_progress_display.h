@@ -30,6 +30,8 @@ class HeadlessProgressDisplay : public SilentProgressDisplay {
   void AddRunLogLine(const std::string& text) override;
   void SetCounterText(const std::string& text) override;
   void SetTotalPercentText(const std::string& text) override;
+  // Only the terminal's line shows them.
+  bool ShowsFigures() const override;
 
  private:
   class Target;

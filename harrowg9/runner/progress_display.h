@@ -75,6 +75,9 @@ class ProgressDisplay {
   virtual void AddDetailLine(const ProgressDetailLine& line, bool separate) = 0;
   virtual void Show(bool visible) = 0;
   virtual void BringToForeground() = 0;
+  // Whether the counter, the bars and their percent texts are shown anywhere: a display that
+  // shows none of them is spared making their texts for every file.
+  virtual bool ShowsFigures() const { return true; }
 };
 
 // A display that shows nothing: the base of displays that show only part of a run's progress

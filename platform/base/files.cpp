@@ -4,6 +4,7 @@
 #include "platform/base/file_status.h"
 #include "platform/base/file_time.h"
 #include "platform/base/last_error.h"
+#include "platform/base/open_failure.h"
 #include "platform/base/regular_file_open.h"
 
 #include <cerrno>
@@ -129,6 +130,22 @@ BOOL CanOpenForReading(std::string_view path) {
   const int fd = OpenRegularFile(posixPath, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return FALSE;
   close(fd);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL CanReadListedFile(std::string_view path) {
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
+    SetLastErrorForPath(failure, posixPath);
+    return FALSE;
+  }
+  // The effective ids, as open(2) checks them.
+  if (faccessat(AT_FDCWD, posixPath.c_str(), R_OK, AT_EACCESS) != 0) {
+    SetLastErrorForPath(errno, posixPath);
+    return FALSE;
+  }
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

@@ -111,6 +111,8 @@ class Matcher {
 }  // namespace
 
 bool MatchesFindPattern(std::string_view name, std::string_view pattern) {
+  // Every name, as a folder walk asks for each entry: no need to take the name apart.
+  if (pattern == "*" || pattern == "*.*") return true;
   return Matcher(CodePoints(name), Rewrite(pattern)).Match(0, 0);
 }
 

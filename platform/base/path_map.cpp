@@ -35,24 +35,41 @@ std::vector<std::string_view> Components(std::string_view path, bool posix = fal
   return parts;
 }
 
+// Appends ToPosixName(name): in place for the common name that holds no stand-in character.
+void AppendPosixName(std::string& out, std::string_view name) {
+  if (name.find(static_cast<char>(kPrivateUseLead)) == std::string_view::npos) {
+    out += name;
+  } else {
+    out += ToPosixName(name);
+  }
+}
+
 // The part of a path below its drive or share root, resolved as Windows resolves it: "."
-// dropped, ".." takes the previous component away but never goes above the root.
+// dropped, ".." takes the previous component away but never goes above the root. Every path a
+// file call takes comes through here, so it is built in one pass, without lists of its names.
 std::string BelowRoot(const std::string& root, std::string_view rest) {
-  std::vector<std::string_view> kept;
-  for (const std::string_view part : Components(rest)) {
-    if (part == ".") continue;
+  std::string out = root;
+  out.reserve(root.size() + rest.size() + 1);
+  std::size_t kept = 0;
+  for (std::size_t start = 0; start < rest.size();) {
+    std::size_t end = start;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    const std::string_view part = rest.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (!kept.empty()) kept.pop_back();
+      if (kept == 0) continue;
+      // The kept names follow the root, each after a '/'; no name holds one.
+      const std::size_t slash = out.rfind('/');
+      out.resize(slash == std::string::npos || slash < root.size() ? root.size() : slash);
+      --kept;
       continue;
     }
-    kept.push_back(part);
-  }
-  std::string out = root;
-  for (const std::string_view part : kept) {
     if (out.empty() || out.back() != '/') out += '/';
-    out += ToPosixName(part);
+    AppendPosixName(out, part);
+    ++kept;
   }
-  if (!kept.empty() && IsSeparator(rest.back())) out += '/';
+  if (kept > 0 && IsSeparator(rest.back())) out += '/';
   return out;
 }
 

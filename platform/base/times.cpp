@@ -102,10 +102,10 @@ void RefreshTimeZone() {
   const std::int64_t nowMs = static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   const std::lock_guard<std::mutex> lock(mutex);
   const char* zone = std::getenv("TZ");
-  const std::optional<std::string> current = zone ? std::optional<std::string>(zone) : std::nullopt;
-  if (read && current == seenZone && nowMs - readAt < 1000) return;
+  const bool sameZone = zone != nullptr ? seenZone && *seenZone == zone : !seenZone;
+  if (read && sameZone && nowMs - readAt < 1000) return;
   tzset();
-  seenZone = current;
+  seenZone = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
   read = true;
   readAt = nowMs;
 }

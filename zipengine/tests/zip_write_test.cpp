@@ -1,7 +1,9 @@
 // Archives the engine writes are read by the peers (unzip -t, 7z t, bsdtar -tf) and by the
 // engine itself; memory packing goes through the callers' stream callbacks.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -204,6 +206,50 @@ TEST(ChunkPacking, ChunksPackedTogetherEqualChunksPackedOneByOne) {
   }
   // More chunks than the data holds is refused, not packed short.
   EXPECT_FALSE(PackChunks(source, text.size(), 4, 3, 6, window, together));
+}
+
+// Chunks joined in order are one deflate stream of the data, whatever the data makes of their
+// blocks: text, long runs (a stream ending on a byte boundary or not), data that does not pack
+// (stored blocks), and a short last chunk.
+TEST(ChunkPacking, JoinedChunksInflateToTheDataWhateverItsKind) {
+  std::vector<std::uint8_t> noise(kDeflateChunkSize * 2 + 77);
+  std::uint32_t seed = 9;
+  for (std::uint8_t& byte : noise) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(seed >> 23);
+  }
+  std::vector<std::uint8_t> mixed = ChunkedText(kDeflateChunkSize * 3 + 5);
+  std::fill(mixed.begin() + kDeflateChunkSize / 2, mixed.begin() + kDeflateChunkSize * 2, 0);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> data;
+  } cases[] = {
+      {"text", ChunkedText(kDeflateChunkSize * 3 + 1000)},
+      {"zeros", std::vector<std::uint8_t>(kDeflateChunkSize * 2 + 3, 0)},
+      {"noise", noise},
+      {"text and zeros", mixed},
+  };
+  for (const auto& c : cases) {
+    const MemorySource source(c.data);
+    std::vector<std::uint8_t> joined;
+    for (std::uint64_t i = 0, count = ChunkCount(c.data.size()); i < count; ++i) {
+      PackedChunk chunk;
+      ASSERT_TRUE(PackChunk(source, c.data.size(), i, 6, chunk)) << c.what;
+      joined.insert(joined.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    std::vector<std::uint8_t> inflated(c.data.size() + 1);
+    z.next_in = joined.data();
+    z.avail_in = static_cast<uInt>(joined.size());
+    z.next_out = inflated.data();
+    z.avail_out = static_cast<uInt>(inflated.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END) << c.what;
+    EXPECT_EQ(z.avail_in, 0u) << c.what;
+    inflated.resize(inflated.size() - z.avail_out);
+    inflateEnd(&z);
+    EXPECT_TRUE(inflated == c.data) << c.what;
+  }
 }
 
 // A caller's stream sees its reads one at a time, although the chunks are packed on many threads.

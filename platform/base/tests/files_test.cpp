@@ -110,6 +110,37 @@ TEST(Files, OpenFailureHookFailsOnlyTheNamedFile) {
   CloseHandle(again);
 }
 
+// The scan's check answers as opening the file would, without opening it.
+TEST(Files, ListedFilesAreReadableAsTheirOpenSays) {
+  const std::string dir = WindowsTempDir("listed");
+  Put(dir + "\\free.doc", "x");
+  Put(dir + "\\locked.doc", "y");
+  SetOpenFailureForTests(dir + "\\locked.doc", EACCES);
+  const struct {
+    std::string path;
+    BOOL readable;
+    DWORD error;
+  } cases[] = {
+      {dir + "\\free.doc", TRUE, ERROR_SUCCESS},
+      {dir + "\\locked.doc", FALSE, ERROR_ACCESS_DENIED},
+      {dir + "\\gone.doc", FALSE, ERROR_FILE_NOT_FOUND},
+      {dir + "\\gone\\a.doc", FALSE, ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(CanReadListedFile(c.path), c.readable) << c.path;
+    EXPECT_EQ(GetLastError(), c.error) << c.path;
+    EXPECT_EQ(CanOpenForReading(c.path), c.readable) << c.path;
+  }
+  ClearOpenFailuresForTests();
+  if (geteuid() != 0) {
+    // Without the right to read it (root reads any file, by either way).
+    fs::permissions(ToPosixPath(dir + "\\free.doc"), fs::perms::none);
+    EXPECT_FALSE(CanReadListedFile(dir + "\\free.doc"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
+}
+
 TEST(Files, OpenAlwaysOverAnExistingFileSucceedsWithAlreadyExists) {
   const std::string dir = WindowsTempDir("always");
   const std::string path = dir + "\\a.txt";

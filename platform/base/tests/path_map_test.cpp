@@ -51,6 +51,10 @@ TEST_F(PathMapTest, WindowsFormMapsToPosix) {
       {"E:\\.\\a\\.\\b", stick + "/a/b"},
       // ".." never leaves the drive: a stored path cannot reach the folder behind the root.
       {"E:\\a\\..\\..\\..\\etc\\passwd", stick + "/etc/passwd"},
+      {"C:\\a\\b\\..\\c", "/a/c"},
+      {"C:\\a\\..", "/"},
+      {"E:\\a\\..\\", stick},
+      {"C:\\back\xEF\x81\x9Cslash\\x", "/back\\slash/x"},
       {"\\\\nas\\backup", share},
       {"\\\\nas\\backup\\x\\y.zip", share + "/x/y.zip"},
       {"//NAS/Backup/x/", share + "/x/"},
