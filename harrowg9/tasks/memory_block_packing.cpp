@@ -9,10 +9,9 @@ namespace {
 
 constexpr char kPackedMemberName[] = "ZIPINFO";
 constexpr std::uint32_t kPackingRoom = 100;
-// An entry block is mostly the zero padding of its records, which the fastest level packs about
-// as well as any: level 6 took twice the time (a sixth of a 20,000-file copy run's processor time)
-// for a block 15% smaller, and the higher levels several times as long again.
-constexpr int kPackingLevel = 1;
+// An entry block is mostly the zero padding of its records: above level 6 the packer spends
+// several times as long on it (seconds for a catalog of 50,000 files) for a tenth of its size.
+constexpr int kPackingLevel = 6;
 
 // Packs what `stream` reads (`sourceLength` bytes) into the target `context` describes.
 int PackStream(const zipengine::MemoryStream& source, zipengine::PackStreamContext& context,
