@@ -173,7 +173,7 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
   std::vector<std::uint8_t> window;
   std::vector<PackedChunk> packed;
   const std::uint64_t chunks = ChunkCount(size);
-  const std::uint64_t batch = ChunkBatchSize();
+  const std::uint64_t batch = ChunkBatchSize(data);
   for (std::uint64_t first = 0; first < chunks; first += batch) {
     const auto count = static_cast<std::size_t>(std::min(batch, chunks - first));
     if (!PackChunks(data, size, first, count, level, window, packed)) return kZipCannotOpen;

@@ -14,6 +14,9 @@ class ByteSource {
   virtual std::uint64_t Size() const = 0;
   // Reads exactly `count` bytes at `offset`; false when fewer are there or the read fails.
   virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const = 0;
+  // Whether reading from several threads at once costs nothing: true for bytes made or held in
+  // memory; a file is read in one piece, in order.
+  virtual bool ReadsInParallel() const { return false; }
 };
 
 class FileSource final : public ByteSource {
@@ -60,6 +63,7 @@ class MemorySource final : public ByteSource {
   explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   std::uint64_t Size() const override { return bytes_.size(); }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+  bool ReadsInParallel() const override { return true; }
 
  private:
   std::vector<std::uint8_t> bytes_;

@@ -14,8 +14,11 @@ namespace zipengine {
 namespace {
 
 // A batch holds its chunks' data and packed bytes twice over (about 2 MiB a chunk): four at once
-// already pack a large member several times faster, with little memory.
-constexpr unsigned kMostChunksAtOnce = 4;
+// already pack a large file several times faster, with little memory, beside the workers that
+// pack the other files. A block in memory (a catalog) is packed alone at the end of a run, when
+// every core is free and its source costs no reading: one chunk a core.
+constexpr unsigned kMostFileChunksAtOnce = 4;
+constexpr unsigned kMostMemoryChunksAtOnce = 8;
 
 struct DeflateEnd {
   void operator()(z_stream* stream) const {
@@ -158,8 +161,9 @@ bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, 
   return PackRead(input.data(), primed, length, start + length == size, level, chunk);
 }
 
-std::size_t ChunkBatchSize() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostChunksAtOnce);
+std::size_t ChunkBatchSize(const ByteSource& file) {
+  return std::clamp(std::thread::hardware_concurrency(), 1u,
+                    file.ReadsInParallel() ? kMostMemoryChunksAtOnce : kMostFileChunksAtOnce);
 }
 
 bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first, std::size_t count, int level,
@@ -171,16 +175,27 @@ bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first,
   const std::uint64_t windowStart = start - std::min<std::uint64_t>(kDeflateWindowSize, start);
   const std::uint64_t end = std::min<std::uint64_t>(size, (first + count) * kDeflateChunkSize);
   if (count > 1 && end - start <= (count - 1) * kDeflateChunkSize) return false;  // fewer chunks than asked for
-  window.resize(static_cast<std::size_t>(end - windowStart));
-  if (!file.ReadAt(windowStart, window.data(), window.size())) return false;
+  const bool eachReadsItsOwn = file.ReadsInParallel();
+  if (!eachReadsItsOwn) {
+    window.resize(static_cast<std::size_t>(end - windowStart));
+    if (!file.ReadAt(windowStart, window.data(), window.size())) return false;
+  }
   // One flag a chunk, each written by its own thread only (std::vector<bool> shares bytes).
   std::vector<char> packed(count, 0);
   auto pack = [&](std::size_t i) {
     const std::uint64_t chunkStart = start + i * kDeflateChunkSize;
     const std::size_t primed = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindowSize, chunkStart));
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateChunkSize, end - chunkStart));
-    const std::uint8_t* input = window.data() + (chunkStart - primed - windowStart);
-    packed[i] = PackRead(input, primed, length, chunkStart + length == size, level, chunks[i]) ? 1 : 0;
+    if (!eachReadsItsOwn) {
+      const std::uint8_t* input = window.data() + (chunkStart - primed - windowStart);
+      packed[i] = PackRead(input, primed, length, chunkStart + length == size, level, chunks[i]) ? 1 : 0;
+      return;
+    }
+    std::vector<std::uint8_t> input(primed + length);
+    packed[i] = file.ReadAt(chunkStart - primed, input.data(), input.size()) &&
+                        PackRead(input.data(), primed, length, chunkStart + length == size, level, chunks[i])
+                    ? 1
+                    : 0;
   };
   std::vector<std::thread> helpers;
   std::size_t onHelpers = 1;

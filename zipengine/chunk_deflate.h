@@ -27,13 +27,13 @@ std::uint64_t ChunkCount(std::uint64_t size);
 // engine's `level` (0 stores). False when the read fails or no compressor could be had.
 bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, int level, PackedChunk& chunk);
 
-// How many chunks PackChunks packs at once on this machine.
-std::size_t ChunkBatchSize();
+// How many chunks of `file` PackChunks packs at once on this machine.
+std::size_t ChunkBatchSize(const ByteSource& file);
 
 // Packs chunks `first` to `first + count - 1` into `chunks` (resized to `count`), each on a thread
 // of its own, with the same bytes as PackChunk. Their data is read into `window` (kept by the
-// caller from one call to the next) in one piece on the calling thread, so `file` is never read
-// from two threads at once. False as PackChunk.
+// caller from one call to the next) in one piece on the calling thread, so that a file is read in
+// order; from a source that reads in parallel each thread reads its own. False as PackChunk.
 bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first, std::size_t count, int level,
                 std::vector<std::uint8_t>& window, std::vector<PackedChunk>& chunks);
 

@@ -33,14 +33,39 @@ std::uint32_t StreamSource::ReadPiece(std::uint64_t offset, void* buffer, std::u
   return count;
 }
 
+// The stream reads where it is asked, and says whether bytes follow the ones it gave: a byte
+// read at an offset tells whether the source reaches it and whether it is the last one. The
+// size is found by doubling the offset and then halving the gap, so that measuring a catalog's
+// hundred megabytes costs a few dozen reads instead of a pass over them.
 bool StreamSource::Measure() {
-  std::vector<std::uint8_t> piece(kStreamPiece);
+  std::uint8_t byte = 0;
+  bool more = false;
+  const auto holds = [&](std::uint64_t offset) { return ReadPiece(offset, &byte, 1, more) == 1; };
   size_ = 0;
-  for (bool more = true; more;) {
-    size_ += std::min(ReadPiece(size_, piece.data(), kStreamPiece, more), kStreamPiece);
-    if (size_ > kMaxStreamSource) return false;
+  if (!holds(0)) return true;
+  std::uint64_t inside = 0;  // a byte is there
+  std::uint64_t beyond = 0;  // none is there; 0 until one such offset is found
+  bool last = !more;         // `inside` is the source's last byte
+  for (std::uint64_t offset = 1; !last && beyond == 0; offset *= 2) {
+    if (offset > kMaxStreamSource) return false;
+    if (holds(offset)) {
+      inside = offset;
+      last = !more;
+    } else {
+      beyond = offset;
+    }
   }
-  return true;
+  while (!last && beyond - inside > 1) {
+    const std::uint64_t middle = inside + (beyond - inside) / 2;
+    if (holds(middle)) {
+      inside = middle;
+      last = !more;
+    } else {
+      beyond = middle;
+    }
+  }
+  size_ = inside + 1;
+  return size_ <= kMaxStreamSource;
 }
 
 bool StreamSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {

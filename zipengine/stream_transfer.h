@@ -21,6 +21,8 @@ class StreamSource final : public ByteSource {
   bool Measure();
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+  // The caller's memory (a catalog's entries are even made as they are read).
+  bool ReadsInParallel() const override { return true; }
 
  private:
   // One read at `offset`: how many bytes came, and whether more follow them.

@@ -99,7 +99,8 @@ constexpr int kAnswerCancel = 2;
 // Memory streams: the engine reads its source and writes its target through the callback.
 // Operation 0 reads source bytes at the offset into `buffer` (`count`: in wanted, out delivered;
 // status 3 = more follows, 0 = last piece); operation 1 appends `count` bytes from `buffer` to the
-// target (status 3 = written, 1 = no room).
+// target (status 3 = written, 1 = no room). Reads of a source may come from several threads at
+// once, each at its own offset: a read must not depend on the reads before it.
 using MemoryStreamCallback = void (*)(std::uint32_t operation, void* buffer, std::uint32_t* count,
                                       std::uint32_t offsetLow, std::uint32_t offsetHigh,
                                       std::uint32_t unused1, std::uint32_t unused2, void* context,

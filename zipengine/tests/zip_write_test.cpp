@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "zipengine/byte_source.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/stream_transfer.h"
 #include "zipengine/tests/zip_test_support.h"
 
 namespace zipengine::test {
@@ -189,6 +189,23 @@ std::vector<std::uint8_t> ChunkedText(std::size_t size) {
   return text;
 }
 
+// A stream's size is found by probing offsets: every length, around the probes' powers of two
+// too, is measured exactly and read back whole.
+TEST(MemoryStreams, AStreamsSizeIsMeasuredExactlyForEveryLength) {
+  for (const std::uint32_t length : {0u, 1u, 2u, 3u, 5u, 6u, 64u, 65535u, 65536u, 65537u, 1000003u}) {
+    std::vector<std::uint8_t> block(length);
+    for (std::uint32_t i = 0; i < length; ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+    PackStreamContext context{block.data(), length, 0, nullptr, 0, 0};
+    const MemoryStream stream{sizeof(MemoryStream), PackMemoryStream, &context};
+    StreamSource source(stream);
+    ASSERT_TRUE(source.Measure()) << length;
+    EXPECT_EQ(source.Size(), length);
+    std::vector<std::uint8_t> read(length);
+    EXPECT_TRUE(source.ReadAt(0, read.data(), read.size())) << length;
+    EXPECT_EQ(read, block) << length;
+  }
+}
+
 TEST(ChunkPacking, ChunksPackedTogetherEqualChunksPackedOneByOne) {
   // Five and a half chunks: a primed first chunk of the batch and a short last one.
   const std::vector<std::uint8_t> text = ChunkedText(kDeflateChunkSize * 11 / 2);
@@ -252,40 +269,24 @@ TEST(ChunkPacking, JoinedChunksInflateToTheDataWhateverItsKind) {
   }
 }
 
-// A caller's stream sees its reads one at a time, although the chunks are packed on many threads.
-struct CountingPack {
-  PackStreamContext target;
-  std::atomic<int> inside{0};
-  std::atomic<bool> overlapped{false};
-};
-
-void CountingPackStream(std::uint32_t operation, void* buffer, std::uint32_t* count, std::uint32_t offsetLow,
-                        std::uint32_t offsetHigh, std::uint32_t unused1, std::uint32_t unused2, void* context,
-                        std::uint32_t* status) {
-  auto* c = static_cast<CountingPack*>(context);
-  if (c->inside.fetch_add(1) != 0) c->overlapped = true;
-  PackMemoryStream(operation, buffer, count, offsetLow, offsetHigh, unused1, unused2, &c->target, status);
-  c->inside.fetch_sub(1);
-}
-
-TEST(MemoryStreams, ABlockOfManyChunksRoundTripsThroughOneReaderAtATime) {
+// The chunks of a block are read and packed on several threads at once, each at its own offset;
+// joined in order they are the block again.
+TEST(MemoryStreams, ABlockOfManyChunksRoundTripsThroughReadsOnSeveralThreads) {
   const std::vector<std::uint8_t> block = ChunkedText(kDeflateChunkSize * 9 + 1234);
   std::vector<std::uint8_t> packed(block.size() + 100);
-  CountingPack pack;
-  pack.target = {block.data(), static_cast<std::uint32_t>(block.size()), 0, packed.data(), 0,
-                 static_cast<std::uint32_t>(packed.size())};
-  MemoryStream packStream{sizeof(MemoryStream), CountingPackStream, &pack};
+  PackStreamContext pack{block.data(), static_cast<std::uint32_t>(block.size()), 0, packed.data(), 0,
+                         static_cast<std::uint32_t>(packed.size())};
+  MemoryStream packStream{sizeof(MemoryStream), PackMemoryStream, &pack};
   ZipCommand z;
   InitZipCommand(z);
   z.items = "ZIPINFO";
   z.level = 6;
   z.memoryStream = &packStream;
   ASSERT_EQ(dzip(&z), kZipOk);
-  EXPECT_FALSE(pack.overlapped);
 
   std::vector<std::uint8_t> unpacked(block.size());
   UnpackStreamContext unpack{unpacked.data(), 0, static_cast<std::uint32_t>(unpacked.size()), packed.data(),
-                             pack.target.targetUsed};
+                             pack.targetUsed};
   MemoryStream unpackStream{sizeof(MemoryStream), UnpackMemoryStream, &unpack};
   UnzipCommand u;
   InitUnzipCommand(u);
