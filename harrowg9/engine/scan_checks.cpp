@@ -38,8 +38,9 @@ platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::
   return search;
 }
 
-int CheckFileReadable(const std::string& path, CTaskJob& job, CLog* log, int logEveryFile) {
-  if (platform::CanReadListedFile(path)) {
+int CheckFileReadable(platform::FindHandle search, const std::string& path, CTaskJob& job, CLog* log,
+                      int logEveryFile) {
+  if (platform::CanReadFoundFile(search)) {
     if (logEveryFile == 1) LogAndShow(log, job.m_run.logWindow, path + LoadResString(kAddedSuffix), kRunLogBlack);
     return 0;
   }

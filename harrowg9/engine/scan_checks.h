@@ -19,10 +19,11 @@ class CTaskJob;
 // Entries carry no 8.3 names, and their archive bits only when the job selects by them.
 platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::WIN32_FIND_DATA* data, CTaskJob& job);
 
-// Whether the listed file may be opened for reading. A failure is logged and counted (not
-// found, locked or failed) and answers 1; success answers 0, logged " [Added]" when the log takes
-// every file.
-int CheckFileReadable(const std::string& path, CTaskJob& job, CLog* log, int logEveryFile);
+// Whether the file the search gave last (at `path`) may be opened for reading. A failure is
+// logged and counted (not found, locked or failed) and answers 1; success answers 0, logged
+// " [Added]" when the log takes every file.
+int CheckFileReadable(platform::FindHandle search, const std::string& path, CTaskJob& job, CLog* log,
+                      int logEveryFile);
 
 // Appends the name of the file's copy inside the shadow copy: C:\Data\a.txt becomes
 // <working folder>\Vss\C_\Data\a.txt.

@@ -187,7 +187,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       ++job.m_run.failedCount;
       continue;
     }
-    if (!link && accessTest && CheckFileReadable(path, job, log, rules.logEveryFile) != 0) continue;
+    if (!link && accessTest && CheckFileReadable(search, path, job, log, rules.logEveryFile) != 0) continue;
     if (!AcceptFile(path, data.cFileName, data, sourceRoot, job, log, rules)) {
       ++job.m_run.skippedCount;
       continue;

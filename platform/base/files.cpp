@@ -134,22 +134,6 @@ BOOL CanOpenForReading(std::string_view path) {
   return TRUE;
 }
 
-BOOL CanReadListedFile(std::string_view path) {
-  std::string posixPath;
-  if (!MapFilePath(path, posixPath)) return FALSE;
-  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
-    SetLastErrorForPath(failure, posixPath);
-    return FALSE;
-  }
-  // The effective ids, as open(2) checks them.
-  if (faccessat(AT_FDCWD, posixPath.c_str(), R_OK, AT_EACCESS) != 0) {
-    SetLastErrorForPath(errno, posixPath);
-    return FALSE;
-  }
-  SetLastError(ERROR_SUCCESS);
-  return TRUE;
-}
-
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead) {
   if (bytesRead) *bytesRead = 0;
   if (!Valid(file)) return FALSE;

@@ -60,11 +60,6 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD shareMod
 // error CreateFile would set (2, 3, or 5 for a folder, pipe, socket or device).
 BOOL CanOpenForReading(std::string_view path);
 
-// Whether the regular file a folder walk has just listed may be opened for reading: a scan asks
-// it of every file, so the permission is asked without opening the file (one system call, no
-// descriptor). FALSE with the last error CreateFile would set (2, 3, 5).
-BOOL CanReadListedFile(std::string_view path);
-
 // Reads until `toRead` bytes or the end of the file; TRUE with 0 bytes at the end.
 BOOL ReadFile(FileHandle file, void* buffer, DWORD toRead, DWORD* bytesRead);
 BOOL WriteFile(FileHandle file, const void* buffer, DWORD toWrite, DWORD* bytesWritten);

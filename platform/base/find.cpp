@@ -6,6 +6,7 @@
 #include "platform/base/find_pattern.h"
 #include "platform/base/find_short_name.h"
 #include "platform/base/last_error.h"
+#include "platform/base/open_failure.h"
 #include "platform/base/path_map.h"
 
 #include <algorithm>
@@ -171,6 +172,26 @@ BOOL FindClose(FindHandle search) {
     return FALSE;
   }
   delete search;
+  return TRUE;
+}
+
+BOOL CanReadFoundFile(FindHandle search) {
+  if (!search || search->next == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  const FindSearch::Entry& entry = search->entries[search->next - 1];
+  const std::string posixPath = search->folder + entry.name;
+  if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
+    SetLastErrorForPath(failure, posixPath);
+    return FALSE;
+  }
+  // The effective ids, as open(2) checks them.
+  if (faccessat(search->folderFd, entry.name.c_str(), R_OK, AT_EACCESS) != 0) {
+    SetLastErrorForPath(errno, posixPath);
+    return FALSE;
+  }
+  SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
 

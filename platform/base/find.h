@@ -40,4 +40,9 @@ FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, W
 BOOL FindNextFile(FindHandle search, WIN32_FIND_DATA* data);
 BOOL FindClose(FindHandle search);
 
+// Whether the file the search gave last may be opened for reading: a scan asks it of every file
+// it lists, so the permission is asked of the search's open folder, without opening the file or
+// looking its path up again. FALSE with the last error CreateFile would set (2, 3, 5).
+BOOL CanReadFoundFile(FindHandle search);
+
 }  // namespace platform

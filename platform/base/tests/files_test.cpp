@@ -3,6 +3,7 @@
 #include "platform/base/file_operations.h"
 #include "platform/base/file_time.h"
 #include "platform/base/files.h"
+#include "platform/base/find.h"
 #include "platform/base/last_error.h"
 #include "platform/base/open_failure.h"
 #include "platform/base/path_map.h"
@@ -111,34 +112,45 @@ TEST(Files, OpenFailureHookFailsOnlyTheNamedFile) {
 }
 
 // The scan's check answers as opening the file would, without opening it.
-TEST(Files, ListedFilesAreReadableAsTheirOpenSays) {
+TEST(Files, FoundFilesAreReadableAsTheirOpenSays) {
   const std::string dir = WindowsTempDir("listed");
   Put(dir + "\\free.doc", "x");
+  Put(dir + "\\gone.doc", "z");
   Put(dir + "\\locked.doc", "y");
   SetOpenFailureForTests(dir + "\\locked.doc", EACCES);
   const struct {
-    std::string path;
+    std::string name;
     BOOL readable;
     DWORD error;
   } cases[] = {
-      {dir + "\\free.doc", TRUE, ERROR_SUCCESS},
-      {dir + "\\locked.doc", FALSE, ERROR_ACCESS_DENIED},
-      {dir + "\\gone.doc", FALSE, ERROR_FILE_NOT_FOUND},
-      {dir + "\\gone\\a.doc", FALSE, ERROR_PATH_NOT_FOUND},
+      {"free.doc", TRUE, ERROR_SUCCESS},
+      {"gone.doc", FALSE, ERROR_FILE_NOT_FOUND},  // removed after the folder was listed
+      {"locked.doc", FALSE, ERROR_ACCESS_DENIED},
   };
+  WIN32_FIND_DATA data;
+  const FindHandle search = FindFirstFile(dir + "\\*.doc", &data);
+  ASSERT_NE(search, INVALID_FIND_HANDLE);
   for (const auto& c : cases) {
+    EXPECT_EQ(data.cFileName, c.name);
+    if (c.name == "gone.doc") fs::remove(ToPosixPath(dir + "\\gone.doc"));
     SetLastError(ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(CanReadListedFile(c.path), c.readable) << c.path;
-    EXPECT_EQ(GetLastError(), c.error) << c.path;
-    EXPECT_EQ(CanOpenForReading(c.path), c.readable) << c.path;
+    EXPECT_EQ(CanReadFoundFile(search), c.readable) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+    if (c.error != ERROR_FILE_NOT_FOUND) {
+      EXPECT_EQ(CanOpenForReading(dir + "\\" + c.name), c.readable) << c.name;
+    }
+    if (&c != &cases[std::size(cases) - 1]) {
+      ASSERT_TRUE(FindNextFile(search, &data));
+    }
   }
   ClearOpenFailuresForTests();
   if (geteuid() != 0) {
     // Without the right to read it (root reads any file, by either way).
-    fs::permissions(ToPosixPath(dir + "\\free.doc"), fs::perms::none);
-    EXPECT_FALSE(CanReadListedFile(dir + "\\free.doc"));
+    fs::permissions(ToPosixPath(dir + "\\locked.doc"), fs::perms::none);
+    EXPECT_FALSE(CanReadFoundFile(search));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   }
+  FindClose(search);
 }
 
 TEST(Files, OpenAlwaysOverAnExistingFileSucceedsWithAlreadyExists) {
