@@ -2,8 +2,6 @@
 // before anything else happens; without one (the schedulers' runs, command lines, services) it
 // runs here, and no window library is ever loaded: wx's initialisation fails without a display,
 // and loading the toolkit alone would cost every scheduled run more than a small backup takes.
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 
@@ -13,10 +11,6 @@
 #include "platform/process/replace_program.h"
 
 int main(int argc, char** argv) {
-  // Blocks of 512 KiB and more (file reads, packed chunks) go back to the system when freed. Left
-  // to itself the allocator raises that bound as such blocks are freed and then keeps them in each
-  // worker thread's pool, which holds megabytes through a run of many files.
-  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   if (platform::ChooseFrontEnd(false) == platform::FrontEnd::Gui) {
     const std::string windowsProgram = platform::RunningProgramFolder() + "/" + harrowg9::kWindowsProgramName;
     const std::string reason = platform::ReplaceProgram(windowsProgram, argv);

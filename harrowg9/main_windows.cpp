@@ -1,7 +1,6 @@
 // The backup application with its windows: "Harrowg9" turns into this program when a display is
 // present. The bootstrap still chooses the front end before wx is touched: a display that cannot
 // be opened leaves the program running headless here.
-#include <malloc.h>
 #include <sys/prctl.h>
 
 #include "harrowg9/backupsets/gui/catalog_dialog_windows.h"
@@ -71,8 +70,6 @@ WindowsFrontEnd Windows() {
 int main(int argc, char** argv) {
   // The process keeps the name users and tools know it by.
   prctl(PR_SET_NAME, "Harrowg9");
-  // As in "Harrowg9": freed blocks of 512 KiB and more go back to the system.
-  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   const harrowg9::WindowsFrontEnd windows = harrowg9::Windows();
   return harrowg9::RunProgram(argc, argv, &windows);
 }

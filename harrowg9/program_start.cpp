@@ -1,5 +1,7 @@
 #include "harrowg9/program_start.h"
 
+#include <malloc.h>
+
 #include <chrono>
 
 #include "common/path_helpers.h"
@@ -26,6 +28,10 @@ constexpr std::chrono::milliseconds kTerminationGrace{8000};
 }  // namespace
 
 int RunProgram(int argc, char** argv, const WindowsFrontEnd* windows) {
+  // Blocks of 512 KiB and more (file reads, packed chunks) go back to the system when freed. Left
+  // to itself the allocator raises that bound as such blocks are freed and then keeps them in each
+  // worker thread's pool, which holds megabytes through a run of many files.
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
   HarrowgleamApp theApp(PlatformFrameTimers());
   StartupEnvironment environment;
   environment.commandLine = StartupCommandLineText(argc, argv);
