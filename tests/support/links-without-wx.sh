@@ -10,10 +10,4 @@ if [[ -n "$needs" ]]; then
   sed 's/^/needs wx: /' <<<"$needs"
   exit 1
 fi
-for program in "$@"; do
-  loads="$(ldd "$program" | grep -i 'libwx' || true)"
-  if [[ -n "$loads" ]]; then
-    sed "s|^|$(basename "$program") loads: |" <<<"$loads"
-    exit 1
-  fi
-done
+exec "$(dirname "$0")/loads-none-of.sh" "libwx" "$@"
