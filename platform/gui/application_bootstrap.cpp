@@ -12,7 +12,6 @@
 
 #include "platform/kernel/focus_window.h"
 #include "platform/kernel/list_box_window.h"
-#include "platform/kernel/message_loop.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "platform/gui/desktop_clipboard.h"
 #include "platform/gui/display_theme.h"
