@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/base/code_pages.h"
@@ -907,7 +908,11 @@ class EmfReader {
     const std::size_t count = U16(p.bytes, 6);
     if (count > (p.Size() - 8) / 4) return false;
     palette.resize(count);
-    std::memcpy(palette.data(), p.bytes.data() + 8, count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view entry = p.bytes.substr(8 + 4 * i, 4);
+      palette[i] = {static_cast<platform::BYTE>(entry[0]), static_cast<platform::BYTE>(entry[1]),
+                    static_cast<platform::BYTE>(entry[2]), static_cast<platform::BYTE>(entry[3])};
+    }
     return table_.Put(p.D(0), ObjectOf(TableObject::Kind::Other)) && p.D(0) != 0;
   }
   // Bounds, graphics mode, x and y scale, then EMRTEXT: reference point, length, offset of the
@@ -1001,9 +1006,15 @@ std::optional<EmfPicture> ReadEmfRecords(std::string_view bytes) {
   };
   picture.frame = RECT{frameEdge(24, mapping.pixelsPerMmX), frameEdge(28, mapping.pixelsPerMmY),
                        frameEdge(32, mapping.pixelsPerMmX), frameEdge(36, mapping.pixelsPerMmY)};
-  if (picture.frame.right <= picture.frame.left || picture.frame.bottom <= picture.frame.top)
-    picture.frame = RECT{S32(bytes, 8), S32(bytes, 12), S32(bytes, 16) + 1, S32(bytes, 20) + 1};
-  if (picture.frame.right <= picture.frame.left || picture.frame.bottom <= picture.frame.top) return std::nullopt;
+  // Bounds are inclusive too; a frame wider or taller than a coordinate can say is no picture.
+  const auto fits = [](std::int64_t low, std::int64_t high) {
+    return high > low && high - low <= std::numeric_limits<LONG>::max() && high <= std::numeric_limits<LONG>::max();
+  };
+  if (!fits(picture.frame.left, picture.frame.right) || !fits(picture.frame.top, picture.frame.bottom)) {
+    const std::int64_t right = std::int64_t{S32(bytes, 16)} + 1, bottom = std::int64_t{S32(bytes, 20)} + 1;
+    if (!fits(S32(bytes, 8), right) || !fits(S32(bytes, 12), bottom)) return std::nullopt;
+    picture.frame = RECT{S32(bytes, 8), S32(bytes, 12), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+  }
   const RECT& f = picture.frame;
   picture.records.push_back(Make(DrawRecordKind::SetMapMode, {platform::MM_ANISOTROPIC}));
   picture.records.push_back(Make(DrawRecordKind::SetWindowOrg, {f.left, f.top}));
