@@ -126,6 +126,13 @@ AtomicFile::Options WithPrefix(std::string temporaryPrefix) {
   return options;
 }
 
+// An unnamed file is linked in through its descriptor's name under /proc, which a process
+// without /proc (a bare container) does not have.
+bool CanLinkUnnamedFiles() {
+  static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+  return canLink;
+}
+
 bool SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -160,7 +167,7 @@ BOOL AtomicFile::Open() {
   position_ = 0;
   writtenBehind_ = 0;
   copyInKernel_ = true;
-  NoteUnfinished(this, temporary_);
+  if (!unnamed_) NoteUnfinished(this, temporary_);
   if (const int error = KeepTargetOwnership()) {
     Discard();
     return Fail(error);
@@ -196,6 +203,15 @@ int AtomicFile::CreateTemporary() {
     }
     LockExclusively(fd, true);
     return fd;
+  }
+  if (options_.unnamedUntilCommit && CanLinkUnnamedFiles()) {
+    const int fd = ::open(FolderOf(target_).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      unnamed_ = true;
+      return fd;
+    }
+    // File systems without unnamed files take a named temporary; any other error is the folder's.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = folder + options_.temporaryPrefix + RandomPart() + options_.temporarySuffix;
@@ -308,19 +324,22 @@ BOOL AtomicFile::CommitNoReplace() { return Finish(false); }
 
 BOOL AtomicFile::Finish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
-  NoteFinished(this);
+  if (!unnamed_) NoteFinished(this);
   if (inPlace_) return FinishInPlace();
   int error = 0;
   if (options_.durable && ::fsync(fd_) != 0) error = errno;
-  // Renamed while still locked, so no cleaner takes the finished file for a dead writer's.
-  if (error == 0) {
+  if (error == 0 && unnamed_) {
+    error = LinkUnnamed(replace);
+  } else if (error == 0) {
+    // Renamed while still locked, so no cleaner takes the finished file for a dead writer's.
     const bool renamed = replace ? ::rename(temporary_.c_str(), target_.c_str()) == 0
                                  : RenameNoReplace(temporary_, target_);
     if (!renamed) error = errno;
   }
-  if (error != 0) ::unlink(temporary_.c_str());
+  if (error != 0 && !unnamed_) ::unlink(temporary_.c_str());
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
+  unnamed_ = false;
   temporary_.clear();
   if (error == EEXIST && !replace) {
     SetLastError(ERROR_FILE_EXISTS);
@@ -329,6 +348,26 @@ BOOL AtomicFile::Finish(bool replace) {
   if (error != 0) return Fail(error);
   if (options_.durable && !SyncFolder(FolderOf(target_))) return Fail(errno);
   return TRUE;
+}
+
+int AtomicFile::LinkUnnamed(bool replace) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != EEXIST || !replace) return errno;
+  // Something took the name meanwhile: the file goes in under a passing name, then over it.
+  const std::string folder = FolderOf(target_) + "/";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = folder + options_.temporaryPrefix + RandomPart() + options_.temporarySuffix;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (::rename(name.c_str(), target_.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(name.c_str());
+    return error;
+  }
+  return EEXIST;
 }
 
 BOOL AtomicFile::FinishInPlace() {
@@ -346,6 +385,13 @@ BOOL AtomicFile::FinishInPlace() {
 
 void AtomicFile::Discard() {
   if (fd_ < 0) return;
+  if (unnamed_) {
+    // Nothing of it has a name: closing it is all.
+    ::close(fd_);
+    fd_ = -1;
+    unnamed_ = false;
+    return;
+  }
   NoteFinished(this);
   if (inPlace_) {
     ::close(fd_);

@@ -40,6 +40,9 @@ class AtomicFile {
     // The caller has just seen that nothing stands at the target: no old file's mode and owner
     // are looked for.
     bool targetMissing = false;
+    // Where the file system allows, the file has no name at all until Commit links it in as the
+    // target: nothing in the folder changes before, and nothing is left of it after a crash.
+    bool unnamedUntilCommit = false;
   };
 
   explicit AtomicFile(std::string targetPath, std::string temporaryPrefix = {});
@@ -91,6 +94,8 @@ class AtomicFile {
   BOOL AppendThroughBuffer(int source, std::size_t size, std::size_t* copied);
   BOOL Finish(bool replace);
   BOOL FinishInPlace();
+  // 0 once the unnamed file is linked in as the target, else the errno.
+  int LinkUnnamed(bool replace);
   // Whether a name of the folder is one of this target's unique temporary names.
   bool IsTemporaryName(std::string_view name) const;
   int CreateTemporary();
@@ -102,6 +107,7 @@ class AtomicFile {
   std::string temporary_;
   int fd_ = -1;
   bool inPlace_ = false;
+  bool unnamed_ = false;  // an O_TMPFILE file: no temporary name to remove
   std::uint64_t position_ = 0;
   std::uint64_t writtenBehind_ = 0;  // bytes before this were sent to the disk already
   // Off once the kernel could not copy between these files: the rest goes through a buffer.

@@ -53,6 +53,11 @@ BOOL GetFileAttributesEx(std::string_view path, GET_FILEEX_INFO_LEVELS level,
   std::string posixPath;
   FileStatus status;
   if (!MapFilePath(path, posixPath) || !QueryFileStatus(posixPath, status)) return FALSE;
+  FillAttributeData(posixPath, status, data);
+  return TRUE;
+}
+
+void FillAttributeData(const std::string& posixPath, const FileStatus& status, WIN32_FILE_ATTRIBUTE_DATA* data) {
   data->dwFileAttributes = AttributesFromStatus(LastComponent(posixPath), posixPath, status);
   data->ftCreationTime = FileTimeFromTimespec(status.creation);
   data->ftLastAccessTime = FileTimeFromTimespec(status.access);
@@ -60,7 +65,6 @@ BOOL GetFileAttributesEx(std::string_view path, GET_FILEEX_INFO_LEVELS level,
   const ULONGLONG size = status.IsFolder() ? 0 : status.size;
   data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(size);
-  return TRUE;
 }
 
 BOOL SetFileAttributes(std::string_view path, DWORD attributes) {

@@ -50,5 +50,7 @@ BOOL SetFileAttributes(std::string_view path, DWORD attributes);
 // at the file's record, is left clear.
 DWORD AttributesFromStatus(std::string_view name, const std::string& posixPath, const FileStatus& status,
                            bool archiveBit = true);
+// GetFileAttributesEx's answer for an object already looked at.
+void FillAttributeData(const std::string& posixPath, const FileStatus& status, WIN32_FILE_ATTRIBUTE_DATA* data);
 
 }  // namespace platform

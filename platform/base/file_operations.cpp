@@ -1,6 +1,7 @@
 #include "platform/base/file_operations.h"
 
 #include "platform/base/atomic_file.h"
+#include "platform/base/file_attributes.h"
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
 #include "platform/base/regular_file_open.h"
@@ -58,17 +59,19 @@ class CopyJob {
   CopyJob(const CopyProgressRoutine* progress, const std::atomic<bool>* cancel)
       : progress_(progress && *progress ? progress : nullptr), cancel_(cancel) {}
 
-  // Copies an open source into a new temporary file beside `target` and renames it into place.
-  bool Run(int source, const FileStatus& status, const std::string& target, bool replace, bool targetExists) {
+  // Copies an open source into a new temporary file beside `target`; null when it could not.
+  std::unique_ptr<AtomicFile> Fill(int source, const FileStatus& status, const std::string& target, bool replace,
+                                   bool targetExists) {
     AtomicFile::Options options;
     options.temporaryPrefix = ".~hgcopy-";
     // A file that takes the place of another is on disk before the rename, so a crash cannot
     // leave an empty or torn file where the old one was; a new file costs no flush.
     options.durable = replace && targetExists;
     options.targetMissing = !targetExists;
-    AtomicFile out(target, options);
-    if (!out.Open() || !CopyContent(source, out, status.size) || !CopyMetadata(out.fd(), status)) return false;
-    return replace ? out.Commit() : out.CommitNoReplace();
+    options.unnamedUntilCommit = !targetExists;
+    auto out = std::make_unique<AtomicFile>(target, options);
+    if (!out->Open() || !CopyContent(source, *out, status.size) || !CopyMetadata(out->fd(), status)) return nullptr;
+    return out;
   }
 
  private:
@@ -125,18 +128,28 @@ FileStatus StatusOfOpened(const struct stat& opened) {
   return status;
 }
 
-bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
-               const CopyProgressRoutine* progress, const std::atomic<bool>* cancel) {
+// The copy in its temporary file, not yet renamed into place; null when it could not be made.
+std::unique_ptr<AtomicFile> FillCopy(const std::string& source, const std::string& target, bool replace,
+                                     DWORD existsError, const CopyProgressRoutine* progress,
+                                     const std::atomic<bool>* cancel) {
   // Opened once: what is copied is the file whose status was read, folders and devices refused.
   struct stat opened{};
   const int in = OpenRegularFile(source, O_RDONLY, 0, &opened);
-  if (in < 0) return false;
+  if (in < 0) return nullptr;
   const FileStatus status = StatusOfOpened(opened);
   bool targetExists = false;
-  const bool done = CheckTarget(target, replace, existsError, status, &targetExists) &&
-                    CopyJob(progress, cancel).Run(in, status, target, replace, targetExists);
+  std::unique_ptr<AtomicFile> copy;
+  if (CheckTarget(target, replace, existsError, status, &targetExists)) {
+    copy = CopyJob(progress, cancel).Fill(in, status, target, replace, targetExists);
+  }
   close(in);
-  return done;
+  return copy;
+}
+
+bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
+               const CopyProgressRoutine* progress, const std::atomic<bool>* cancel) {
+  const std::unique_ptr<AtomicFile> copy = FillCopy(source, target, replace, existsError, progress, cancel);
+  return copy && (replace ? copy->Commit() : copy->CommitNoReplace());
 }
 
 BOOL MakeFolder(std::string_view path, mode_t mode) {
@@ -207,6 +220,39 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return FALSE;
   const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
   return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
+}
+
+PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace) : file_(std::move(file)), replace_(replace) {}
+
+PreparedCopy::~PreparedCopy() = default;
+
+BOOL PreparedCopy::Commit(WIN32_FILE_ATTRIBUTE_DATA* committed) {
+  if (!file_) return Fail(ERROR_INVALID_HANDLE);
+  // Read before the commit closes the file: the same file under its new name.
+  FileStatus status;
+  const bool known = committed != nullptr && QueryFileStatus(file_->fd(), status);
+  const std::string target = file_->targetPath();
+  const BOOL done = replace_ ? file_->Commit() : file_->CommitNoReplace();
+  file_.reset();
+  if (!done) return FALSE;
+  if (known) {
+    FillAttributeData(target, status, committed);
+  } else if (committed != nullptr) {
+    committed->dwFileAttributes = INVALID_FILE_ATTRIBUTES;
+  }
+  return TRUE;
+}
+
+std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string_view target,
+                                          const CopyProgressRoutine& progress, const std::atomic<bool>* cancel,
+                                          DWORD copyFlags) {
+  std::string from;
+  std::string to;
+  if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return nullptr;
+  const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
+  std::unique_ptr<AtomicFile> copy = FillCopy(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel);
+  if (!copy) return nullptr;
+  return std::make_unique<PreparedCopy>(std::move(copy), replace);
 }
 
 BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }

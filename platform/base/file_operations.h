@@ -1,13 +1,17 @@
 #pragma once
 // Path-based file operations with Windows rules: delete, move, copy (with progress and cancel),
 // create and remove folders. Failures set the thread's last error to the Windows code.
+#include "platform/base/file_attributes.h"
 #include "platform/base/win_types.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace platform {
+
+class AtomicFile;
 
 enum : DWORD {
   MOVEFILE_REPLACE_EXISTING = 0x1,
@@ -45,6 +49,32 @@ BOOL CopyFile(std::string_view existing, std::string_view target, BOOL failIfExi
 // A cancelled or stopped copy fails with ERROR_REQUEST_ABORTED.
 BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyProgressRoutine& progress,
                 const std::atomic<bool>* cancel, DWORD copyFlags);
+
+// A copy made ahead of its turn, on any thread: content, permissions and times already stand in
+// a temporary file beside the target; Commit renames it into place by CopyFileEx's rules. A copy
+// destroyed uncommitted removes its temporary file, so nothing of it is left.
+class PreparedCopy {
+ public:
+  PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace);
+  ~PreparedCopy();
+  PreparedCopy(const PreparedCopy&) = delete;
+  PreparedCopy& operator=(const PreparedCopy&) = delete;
+
+  // FALSE with the last error set (80 when a file took the name meanwhile and the copy may not
+  // replace it); the target then stays as it was. `committed`, when given, receives what
+  // GetFileAttributesEx would now tell of the target, read of the file itself (attributes
+  // INVALID_FILE_ATTRIBUTES when it could not be read).
+  BOOL Commit(WIN32_FILE_ATTRIBUTE_DATA* committed = nullptr);
+
+ private:
+  std::unique_ptr<AtomicFile> file_;
+  bool replace_;
+};
+
+// CopyFileEx up to the rename. Null with the thread's last error set when it cannot be made.
+std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string_view target,
+                                          const CopyProgressRoutine& progress, const std::atomic<bool>* cancel,
+                                          DWORD copyFlags);
 
 // 183 when the folder exists, 3 when its parent is missing.
 BOOL CreateDirectory(std::string_view path);

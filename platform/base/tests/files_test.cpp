@@ -366,6 +366,55 @@ TEST(Files, CancelledCopyLeavesNoPartialTargetAndKeepsAnOldOne) {
   EXPECT_EQ(EntriesIn(dir), 2u);
 }
 
+// A copy made ahead stands in the folder only once committed; one dropped leaves nothing. A
+// file that took the target's name meanwhile is replaced, or kept when the copy may not replace.
+TEST(Files, PreparedCopiesAppearOnlyWhenCommitted) {
+  const std::string dir = WindowsTempDir("prepared");
+  Put(dir + "\\source.txt", "made ahead");
+  ASSERT_EQ(chmod(ToPosixPath(dir + "\\source.txt").c_str(), 0640), 0);
+
+  std::unique_ptr<PreparedCopy> copy = PrepareCopy(dir + "\\source.txt", dir + "\\copy.txt", nullptr, nullptr, 0);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(EntriesIn(dir), 1u) << "nothing of the copy is in the folder before its commit";
+  WIN32_FILE_ATTRIBUTE_DATA committed;
+  ASSERT_TRUE(copy->Commit(&committed));
+  EXPECT_EQ(Get(dir + "\\copy.txt"), "made ahead");
+  struct stat made{};
+  ASSERT_EQ(stat(ToPosixPath(dir + "\\copy.txt").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0640u);
+  WIN32_FILE_ATTRIBUTE_DATA source, copied;
+  ASSERT_TRUE(GetFileAttributesEx(dir + "\\source.txt", GetFileExInfoStandard, &source));
+  ASSERT_TRUE(GetFileAttributesEx(dir + "\\copy.txt", GetFileExInfoStandard, &copied));
+  EXPECT_EQ(FileTimeToU64(copied.ftLastWriteTime), FileTimeToU64(source.ftLastWriteTime));
+  EXPECT_EQ(committed.dwFileAttributes, copied.dwFileAttributes);
+  EXPECT_EQ(FileTimeToU64(committed.ftLastWriteTime), FileTimeToU64(copied.ftLastWriteTime));
+  EXPECT_EQ(committed.nFileSizeLow, 10u);
+
+  PrepareCopy(dir + "\\source.txt", dir + "\\dropped.txt", nullptr, nullptr, 0).reset();
+  EXPECT_EQ(EntriesIn(dir), 2u) << "a dropped copy leaves no file and no temporary";
+
+  const struct {
+    DWORD flags;
+    bool committed;
+    const char* left;
+  } cases[] = {{0, true, "made ahead"}, {COPY_FILE_FAIL_IF_EXISTS, false, "came first"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const std::string target = dir + "\\raced" + std::to_string(c.flags) + ".txt";
+    copy = PrepareCopy(dir + "\\source.txt", target, nullptr, nullptr, c.flags);
+    ASSERT_TRUE(copy);
+    Put(target, "came first");
+    EXPECT_EQ(copy->Commit(), c.committed ? TRUE : FALSE);
+    if (!c.committed) EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(Get(target), c.left);
+  }
+  EXPECT_EQ(EntriesIn(dir), 4u);
+
+  EXPECT_FALSE(PrepareCopy(dir + "\\missing.txt", dir + "\\x.txt", nullptr, nullptr, 0));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(EntriesIn(dir), 4u);
+}
+
 TEST(Files, MoveBetweenDevicesCopiesAndDeletes) {
   // Needs a second file system; /dev/shm is one where it exists, used only inside a new folder.
   char other[] = "/dev/shm/hgtest-move-XXXXXX";
