@@ -19,6 +19,7 @@
 #include "common/shell_file_helpers.h"
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/engine/backup_run_context.h"
+#include "harrowg9/engine/copy_ahead.h"
 #include "harrowg9/engine/copy_backup_item.h"
 #include "harrowg9/engine/disc_run_helpers.h"
 #include "harrowg9/engine/media_checks.h"
@@ -116,6 +117,7 @@ class CopyStage {
     if (!PrepareTargetFolder()) return 0;
     if (!CheckTargetFolderSpace(owner_, target_, run_.totalSize, silent_ ? 0 : 1)) return Stop(kNotEnoughSpace);
     StartCopies();
+    StartCopiesAhead();
     for (std::size_t index = 0; index < run_.filePaths.size(); ++index) {
       if (!CopyItem(index, 0)) return 0;
     }
@@ -396,6 +398,32 @@ class CopyStage {
     }
   }
 
+  // A folder takes its copies in order from workers that make them ahead; a removable medium
+  // copies one by one, as each file's room on it is counted. So does a move that takes empty
+  // folders along: it removes the source folders whose folders it made, and a worker making a
+  // file's folder ahead would make it before its item's turn.
+  void StartCopiesAhead() {
+    const unsigned workers = CopyAhead::WorkerCount();
+    if (workers == 0 || (job_.m_pAdvanced->m_bMoveFiles && job_.m_pFolder->m_bIncludeEmptyFolders)) return;
+    std::vector<CopyAhead::Item> items;
+    items.reserve(run_.filePaths.size());
+    for (std::size_t index = 0; index < run_.filePaths.size(); ++index) {
+      items.push_back({SentFileOf(index), run_.destinations[index]});
+    }
+    ahead_ = std::make_unique<CopyAhead>(std::move(items), &context_.cancel, workers);
+  }
+
+  // Puts the item's copy made ahead in place, with what it now is in `copied`; false when there
+  // is none: the item is then copied in its turn, which tells why it fails.
+  bool CommitCopyMadeAhead(std::size_t index, platform::WIN32_FILE_ATTRIBUTE_DATA& copied) {
+    if (!ahead_) return false;
+    const std::unique_ptr<platform::PreparedCopy> copy =
+        ahead_->Take(index, [this](std::uint64_t transferred, std::uint64_t total) {
+          CopyProgressRoutine(&context_, total, transferred);
+        });
+    return copy && !CancelRequested() && copy->Commit(&copied);
+  }
+
   bool CancelRequested() { return context_.cancel || (progress_ != nullptr && progress_->IsCancelled()); }
 
   void ShowItemStart(std::size_t index) {
@@ -411,7 +439,9 @@ class CopyStage {
     const std::string& destination = run_.destinations[index];
     context_.item = static_cast<unsigned>(index + 1);
     if (progress_ != nullptr) progress_->SetItemText(source);
-    const int result = CopyBackupItem(source, destination, job_);
+    platform::WIN32_FILE_ATTRIBUTE_DATA copied;
+    copied.dwFileAttributes = platform::INVALID_FILE_ATTRIBUTES;
+    const int result = CommitCopyMadeAhead(index, copied) ? kCopyDone : CopyBackupItem(source, destination, job_);
     results_[index] = result;
     if (CancelRequested()) return Cancel();
     if (result == kCopyFailed) {
@@ -419,7 +449,7 @@ class CopyStage {
       return Stop(kCouldNotBackUp);
     }
     if (result == kCopyDone || result == kCopyFolderMade) {
-      ListCopy(destination, run_.filePaths[index], result == kCopyFolderMade, volume);
+      ListCopy(destination, run_.filePaths[index], result == kCopyFolderMade, volume, {}, &copied);
     }
     if (progress_ != nullptr) {
       progress_->SetFileProgress(index, 100, static_cast<int>(index * 100 / run_.filePaths.size()), {});
@@ -451,8 +481,9 @@ class CopyStage {
   }
 
   // `held`: the file whose record the entry takes; the copy itself unless it is on a server.
+  // `known`: that record, when it was read as the copy was put in place.
   void ListCopy(const std::string& copy, const std::string& source, bool folder, std::uint16_t volume,
-                const std::string& held = {}) {
+                const std::string& held = {}, const platform::WIN32_FILE_ATTRIBUTE_DATA* known = nullptr) {
     std::string name = RelativeName(copy);
     if (folder) name += '\\';
     if (!updating_ || list_->FindKey(list_->FindSection(kFilesSection), name) < 0) {
@@ -460,7 +491,11 @@ class CopyStage {
     }
     // The copy's own record, read directly: a search would list its whole folder per copy.
     platform::WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!platform::GetFileAttributesEx(held.empty() ? copy : held, platform::GetFileExInfoStandard, &data)) return;
+    if (known != nullptr && known->dwFileAttributes != platform::INVALID_FILE_ATTRIBUTES) {
+      data = *known;
+    } else if (!platform::GetFileAttributesEx(held.empty() ? copy : held, platform::GetFileExInfoStandard, &data)) {
+      return;
+    }
 
     ArchiveEntry entry;
     SetEntryName(entry, name.c_str());
@@ -588,6 +623,8 @@ class CopyStage {
   const bool updating_;
   char drive_ = ' ';
   CopyProgressContext context_;
+  // After the context: its workers watch the context's cancel flag until they are gone.
+  std::unique_ptr<CopyAhead> ahead_;
   std::string listPath_;
   std::unique_ptr<CIniFile> list_;
   std::vector<int> results_;
