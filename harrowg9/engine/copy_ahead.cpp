@@ -12,6 +12,8 @@ namespace {
 // Copies ahead of the one taken: enough to keep every worker busy between two takes, few enough
 // that their open files stay a handful.
 constexpr std::size_t kWindow = 64;
+// Idle workers are woken once this many places of the window are free, not for every one.
+constexpr std::size_t kWakeBatch = 8;
 // New files in one folder queue for that folder's lock in the kernel: more threads than this
 // only wait there.
 constexpr unsigned kMostWorkers = 4;
@@ -54,7 +56,11 @@ void CopyAhead::Work() {
   std::string madeFolder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    workToDo_.wait(lock, [this] { return stopping_ || (next_ < items_.size() && next_ < taken_ + kWindow); });
+    if (!stopping_ && !(next_ < items_.size() && next_ < taken_ + kWindow)) {
+      ++idleWorkers_;
+      workToDo_.wait(lock, [this] { return stopping_ || (next_ < items_.size() && next_ < taken_ + kWindow); });
+      --idleWorkers_;
+    }
     if (stopping_) return;
     const std::size_t index = next_++;
     lock.unlock();
@@ -88,20 +94,15 @@ std::unique_ptr<platform::PreparedCopy> CopyAhead::Take(std::size_t index, const
   if (index >= items_.size()) return nullptr;
   std::unique_lock<std::mutex> lock(mutex_);
   // Items passed over are dropped: their copies go, and the window moves on.
-  const bool windowWasFull = next_ >= taken_ + kWindow;
-  const std::size_t takenBefore = taken_;
   for (; taken_ < index; ++taken_) {
     // One still being made goes with the rest when the workers are gone.
     if (slots_[taken_].done.load()) slots_[taken_].copy.reset();
   }
   taken_ = std::max(taken_, index + 1);
   next_ = std::max(next_, index);
-  // Workers wait only for a full window; one more item in it needs one of them.
-  if (windowWasFull && taken_ == takenBefore + 1) {
-    workToDo_.notify_one();
-  } else if (windowWasFull) {
-    workToDo_.notify_all();
-  }
+  const std::size_t free = taken_ + kWindow > next_ ? taken_ + kWindow - next_ : 0;
+  // The copy waited for must not wait for a batch: it may be the next one no worker started.
+  if (idleWorkers_ > 0 && (free >= kWakeBatch || next_ <= index)) workToDo_.notify_all();
   Slot& slot = slots_[index];
   awaited_ = index;
   while (!slot.done.load() && !workers_.empty()) {

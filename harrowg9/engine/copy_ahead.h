@@ -64,6 +64,7 @@ class CopyAhead {
   std::size_t next_ = 0;              // the next item a worker starts
   std::size_t taken_ = 0;             // items before this were taken
   std::size_t awaited_ = SIZE_MAX;    // the item Take waits for
+  unsigned idleWorkers_ = 0;          // waiting for room in the window
   bool stopping_ = false;
   std::atomic<bool> abandoned_{false};
   std::vector<std::thread> workers_;
