@@ -1,5 +1,7 @@
 #include "zipengine/aes_cipher.h"
 
+#include "zipengine/pbkdf2_sha1.h"
+
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -36,10 +38,7 @@ class DerivedKeyMemo {
         return true;
       }
     }
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt,
-                               static_cast<int>(saltSize), kPbkdf2Rounds, static_cast<int>(size), out) != 1) {
-      return false;
-    }
+    if (!Pbkdf2HmacSha1(password, salt, saltSize, kPbkdf2Rounds, out, size)) return false;
     Entry& slot = entries_[next_++ % entries_.size()];
     slot.key = std::move(key);
     std::memcpy(slot.derived.data(), out, size);
