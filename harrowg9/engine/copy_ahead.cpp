@@ -12,8 +12,9 @@ namespace {
 // Copies ahead of the one taken: enough to keep every worker busy between two takes, few enough
 // that their open files stay a handful.
 constexpr std::size_t kWindow = 64;
-// Idle workers are woken once this many places of the window are free, not for every one.
-constexpr std::size_t kWakeBatch = 8;
+// Idle workers are woken once half the window is free, not for every place: each wake-up of
+// sleeping threads costs the run more than a copy.
+constexpr std::size_t kWakeBatch = kWindow / 2;
 // New files in one folder queue for that folder's lock in the kernel: more threads than this
 // only wait there.
 constexpr unsigned kMostWorkers = 4;
