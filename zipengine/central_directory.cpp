@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/base/file_time.h"
+#include "platform/base/large_pages.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/member_name.h"
 #include "zipengine/result_codes.h"
@@ -341,12 +342,14 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // Not zeroed first: the read fills it whole, or the directory is refused.
   const std::size_t byteCount = static_cast<std::size_t>(end.position - end.directoryOffset);
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[byteCount]);
+  platform::PreferLargePages(buffer.get(), byteCount);
   const std::span<const std::uint8_t> bytes(buffer.get(), byteCount);
   if (!source.ReadAt(end.directoryOffset, buffer.get(), byteCount)) return kUnzipUnexpectedEnd;
   // Room for the members the end record counts (never more than the bytes can hold), so a large
   // directory is not moved again and again as it grows.
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, bytes.size() / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
+  platform::PreferLargePages(directory.members.data(), directory.members.capacity() * sizeof(ZipMember));
   std::size_t parsed = 0;
   if (int result = ParseMembers(bytes, shift, directory, volumeStarts, parsed); result != kUnzipOk) {
     return result;
