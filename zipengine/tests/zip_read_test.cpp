@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "records/archive_entry.h"
+#include "zipengine/byte_source.h"
+#include "zipengine/central_directory.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
@@ -187,6 +189,122 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(hgtest::ReadFile(out + "/m" + std::to_string(i)), "member " + std::to_string(i)) << lyingSize;
     }
+  }
+}
+
+void Put16(std::string& bytes, std::size_t value) {
+  bytes += static_cast<char>(value & 0xFF);
+  bytes += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put32(std::string& bytes, std::size_t value) {
+  Put16(bytes, value & 0xFFFF);
+  Put16(bytes, value >> 16);
+}
+
+struct RawMember {
+  std::string name;
+  std::string comment;
+};
+
+// An archive of empty stored members; `trailer` follows their central headers inside the
+// directory (a digital signature record), `lastCommentGrowth` is added to the comment length the
+// last central header gives.
+std::vector<std::uint8_t> RawArchive(const std::vector<RawMember>& members, const std::string& trailer,
+                                     std::size_t lastCommentGrowth) {
+  std::string bytes;
+  std::string directory;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const RawMember& m = members[i];
+    const std::size_t offset = bytes.size();
+    bytes += std::string("PK\3\4", 4);
+    Put16(bytes, 20);
+    Put16(bytes, 0x0800);  // UTF-8 name
+    for (int field = 0; field < 5; ++field) Put16(bytes, 0);  // method, time, date, CRC
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    Put16(bytes, m.name.size());
+    Put16(bytes, 0);
+    bytes += m.name;
+
+    directory += std::string("PK\1\2", 4);
+    Put16(directory, 20);
+    Put16(directory, 20);
+    Put16(directory, 0x0800);
+    for (int field = 0; field < 5; ++field) Put16(directory, 0);
+    Put32(directory, 0);
+    Put32(directory, 0);
+    Put16(directory, m.name.size());
+    Put16(directory, 0);
+    Put16(directory, m.comment.size() + (i + 1 == members.size() ? lastCommentGrowth : 0));
+    Put16(directory, 0);
+    Put16(directory, 0);
+    Put32(directory, 0);
+    Put32(directory, offset);
+    directory += m.name + m.comment;
+  }
+  directory += trailer;
+  const std::size_t directoryOffset = bytes.size();
+  bytes += directory;
+  bytes += std::string("PK\5\6", 4);
+  Put16(bytes, 0);
+  Put16(bytes, 0);
+  Put16(bytes, members.size());
+  Put16(bytes, members.size());
+  Put32(bytes, directory.size());
+  Put32(bytes, directoryOffset);
+  Put16(bytes, 0);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
+  // Headers of every length, one of them as long as a header can be, so that some of them
+  // straddle any boundary a reader may split the directory at.
+  std::vector<RawMember> members;
+  for (std::size_t i = 0; i < 1500; ++i) {
+    members.push_back({"m" + std::to_string(i) + "/" + std::string(i * 37 % 900, 'n'),
+                       std::string(i * 101 % 3000, 'c')});
+  }
+  members[700] = {std::string(0xFFFF, 'L'), std::string(0xFFFF, 'C')};
+  const std::string signature = std::string("PK\5\5", 4) + std::string(2, '\0');
+  struct Case {
+    const char* what;
+    std::string trailer;
+    std::size_t lastCommentGrowth;
+    int result;
+  };
+  const Case cases[] = {
+      {"sound", "", 0, kUnzipOk},
+      {"signed", signature, 0, kUnzipOk},
+      {"last header cut off", "", 1, kUnzipBadStructure},
+  };
+  for (const Case& c : cases) {
+    const MemorySource source(RawArchive(members, c.trailer, c.lastCommentGrowth));
+    CentralDirectory directory;
+    ASSERT_EQ(ReadCentralDirectory(source, directory), c.result) << c.what;
+    if (c.result != kUnzipOk) continue;
+    EXPECT_FALSE(directory.endRecordDisagrees) << c.what;
+    ASSERT_EQ(directory.members.size(), members.size()) << c.what;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      ASSERT_EQ(directory.members[i].name, members[i].name) << c.what << " " << i;
+      ASSERT_EQ(directory.members[i].comment, members[i].comment) << c.what << " " << i;
+    }
+  }
+}
+
+TEST(ZipDirectory, ManySmallHeadersReadWholeWhereverTheyEnd) {
+  // A directory of 1.5 MB in headers of 47 bytes, moved by each length up to a header's by the
+  // first member's comment: wherever a reader splits the directory, some run has a header ending
+  // at each byte before the split.
+  constexpr std::size_t kHeaderLength = 47;
+  std::vector<RawMember> members(32000, RawMember{"x", ""});
+  for (std::size_t shift = 0; shift < kHeaderLength; ++shift) {
+    members.front().comment.assign(shift, 'c');
+    const MemorySource source(RawArchive(members, "", 0));
+    CentralDirectory directory;
+    ASSERT_EQ(ReadCentralDirectory(source, directory), kUnzipOk) << shift;
+    ASSERT_EQ(directory.members.size(), members.size()) << shift;
+    ASSERT_FALSE(directory.endRecordDisagrees) << shift;
   }
 }
 
