@@ -10,6 +10,7 @@
 #include "zipengine/central_directory.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/zip_format.h"
 #include "zipengine/tests/zip_test_support.h"
 
 namespace zipengine::test {
@@ -192,16 +193,6 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
   }
 }
 
-void Put16(std::string& bytes, std::size_t value) {
-  bytes += static_cast<char>(value & 0xFF);
-  bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string& bytes, std::size_t value) {
-  Put16(bytes, value & 0xFFFF);
-  Put16(bytes, value >> 16);
-}
-
 struct RawMember {
   std::string name;
   std::string comment;
@@ -211,48 +202,50 @@ struct RawMember {
 // directory (a digital signature record), `lastCommentGrowth` is added to the comment length the
 // last central header gives.
 std::vector<std::uint8_t> RawArchive(const std::vector<RawMember>& members, const std::string& trailer,
-                                     std::size_t lastCommentGrowth) {
+                                     std::uint16_t lastCommentGrowth) {
+  using format::Put16;
+  using format::Put32;
   std::string bytes;
   std::string directory;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const RawMember& m = members[i];
     const std::size_t offset = bytes.size();
-    bytes += std::string("PK\3\4", 4);
+    Put32(bytes, format::kLocalHeaderSignature);
     Put16(bytes, 20);
     Put16(bytes, 0x0800);  // UTF-8 name
     for (int field = 0; field < 5; ++field) Put16(bytes, 0);  // method, time, date, CRC
     Put32(bytes, 0);
     Put32(bytes, 0);
-    Put16(bytes, m.name.size());
+    Put16(bytes, static_cast<std::uint16_t>(m.name.size()));
     Put16(bytes, 0);
     bytes += m.name;
 
-    directory += std::string("PK\1\2", 4);
+    Put32(directory, format::kCentralHeaderSignature);
     Put16(directory, 20);
     Put16(directory, 20);
     Put16(directory, 0x0800);
     for (int field = 0; field < 5; ++field) Put16(directory, 0);
     Put32(directory, 0);
     Put32(directory, 0);
-    Put16(directory, m.name.size());
+    Put16(directory, static_cast<std::uint16_t>(m.name.size()));
     Put16(directory, 0);
-    Put16(directory, m.comment.size() + (i + 1 == members.size() ? lastCommentGrowth : 0));
+    Put16(directory, static_cast<std::uint16_t>(m.comment.size() + (i + 1 == members.size() ? lastCommentGrowth : 0)));
     Put16(directory, 0);
     Put16(directory, 0);
     Put32(directory, 0);
-    Put32(directory, offset);
+    Put32(directory, static_cast<std::uint32_t>(offset));
     directory += m.name + m.comment;
   }
   directory += trailer;
   const std::size_t directoryOffset = bytes.size();
   bytes += directory;
-  bytes += std::string("PK\5\6", 4);
+  Put32(bytes, format::kEndOfDirectorySignature);
   Put16(bytes, 0);
   Put16(bytes, 0);
-  Put16(bytes, members.size());
-  Put16(bytes, members.size());
-  Put32(bytes, directory.size());
-  Put32(bytes, directoryOffset);
+  Put16(bytes, static_cast<std::uint16_t>(members.size()));
+  Put16(bytes, static_cast<std::uint16_t>(members.size()));
+  Put32(bytes, static_cast<std::uint32_t>(directory.size()));
+  Put32(bytes, static_cast<std::uint32_t>(directoryOffset));
   Put16(bytes, 0);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
@@ -270,7 +263,7 @@ TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
   struct Case {
     const char* what;
     std::string trailer;
-    std::size_t lastCommentGrowth;
+    std::uint16_t lastCommentGrowth;
     int result;
   };
   const Case cases[] = {
