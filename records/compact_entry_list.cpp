@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/base/large_pages.h"
-
 namespace {
 
 // A text field's bytes up to its last non-zero one, without the NUL the stored form always ends
@@ -30,8 +28,6 @@ void CompactEntryList::Reserve(std::size_t count) {
   constexpr std::size_t kUsualTextBytes = 80;
   fields_.reserve(count);
   texts_.reserve(count * kUsualTextBytes);
-  platform::PreferLargePages(fields_.data(), fields_.capacity() * sizeof(Fields));
-  platform::PreferLargePages(texts_.data(), texts_.capacity());
 }
 
 void CompactEntryList::Add(const ArchiveEntry& entry) {
