@@ -12,6 +12,7 @@ namespace zipengine {
 // Where a member's modification time comes from, most exact last.
 enum class TimeSource : std::uint8_t { kDos, kExtended, kNtfs };
 
+// A directory holds one per member: the fields are ordered so that no padding lies between them.
 struct ZipMember {
   std::string name;        // UTF-8, '/' separated (decoded from the stored bytes)
   std::string storedName;  // the header's bytes, written back unchanged when the member is copied
@@ -22,18 +23,18 @@ struct ZipMember {
   std::uint16_t method = 0;        // the compression method of the data
   std::uint16_t dosTime = 0;
   std::uint16_t dosDate = 0;
+  std::uint16_t internalAttributes = 0;
   std::uint32_t crc = 0;
+  std::uint32_t externalAttributes = 0;
   std::uint64_t compressedSize = 0;
   std::uint64_t uncompressedSize = 0;
   std::uint64_t localOffset = 0;
   std::uint64_t nextBoundary = 0;  // where the next member or the directory begins
-  std::uint16_t internalAttributes = 0;
-  std::uint32_t externalAttributes = 0;
-  TimeSource timeSource = TimeSource::kDos;
-  std::int64_t modifiedTime = 0;  // seconds since 1970, UTC, when not from the DOS words
+  std::int64_t modifiedTime = 0;   // seconds since 1970, UTC, when not from the DOS words
   std::uint32_t modifiedNanoseconds = 0;
-  std::uint16_t aesVersion = 0;   // 1 or 2 for AES members
-  std::uint8_t aesStrength = 0;   // 3 = 256 bits
+  std::uint16_t aesVersion = 0;  // 1 or 2 for AES members
+  std::uint8_t aesStrength = 0;  // 3 = 256 bits
+  TimeSource timeSource = TimeSource::kDos;
   std::string extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
   std::string comment;
 
