@@ -197,7 +197,12 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     const std::size_t extraLength = Get16(p + 30);
     const std::size_t commentLength = Get16(p + 32);
     if (at + kCentralHeaderSize + nameLength + extraLength + commentLength > bytes.size()) return cutOff;
-    ZipMember member;
+    // Built where it is kept: 100,000 members are not moved one by one.
+    ZipMember& member = directory.members.emplace_back();
+    const auto refuse = [&] {
+      directory.members.pop_back();
+      return kUnzipBadStructure;
+    };
     member.versionMadeBy = Get16(p + 4);
     member.versionNeeded = Get16(p + 6);
     member.flags = Get16(p + 8);
@@ -213,21 +218,18 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     std::uint32_t disk = Get16(p + 34);
     const std::uint8_t* name = p + kCentralHeaderSize;
     member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
-    if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) {
-      return kUnzipBadStructure;
-    }
+    if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) return refuse();
     member.name = DecodedMemberName(member.storedName, member.flags, member.Host());
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
                           member.localOffset == kMax32, disk) ||
         !Locate(volumeStarts, disk, member.localOffset)) {
-      return kUnzipBadStructure;
+      return refuse();
     }
     member.localOffset += shift;
-    if (member.storedMethod == kMethodAes && member.aesVersion == 0) return kUnzipBadStructure;
+    if (member.storedMethod == kMethodAes && member.aesVersion == 0) return refuse();
     member.comment.assign(reinterpret_cast<const char*>(name + nameLength + extraLength),
                           commentLength);
-    directory.members.push_back(std::move(member));
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
 }
