@@ -18,6 +18,7 @@ namespace zipengine {
 using namespace format;
 
 bool ZipMember::IsFolder() const {
+  const std::string& name = Name();
   return (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
          (DosAttributes() & 0x10) != 0;
 }
@@ -219,7 +220,10 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     const std::uint8_t* name = p + kCentralHeaderSize;
     member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
     if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) return refuse();
-    member.name = DecodedMemberName(member.storedName, member.flags, member.Host());
+    if (std::string decoded = DecodedMemberName(member.storedName, member.flags, member.Host());
+        decoded != member.storedName) {
+      member.decodedName = std::move(decoded);
+    }
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
                           member.localOffset == kMax32, disk) ||
@@ -316,7 +320,7 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
     const std::string unicode(reinterpret_cast<const char*>(data + 5), size - 5);
     if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && !unicode.empty() &&
         unicode.find('\0') == std::string::npos) {
-      member.name = unicode;
+      member.decodedName = unicode == member.storedName ? std::string() : unicode;
     }
   } else if (id == kExtraAes && size >= 7) {
     member.aesVersion = Get16(data);

@@ -14,8 +14,8 @@ enum class TimeSource : std::uint8_t { kDos, kExtended, kNtfs };
 
 // A directory holds one per member: the fields are ordered so that no padding lies between them.
 struct ZipMember {
-  std::string name;        // UTF-8, '/' separated (decoded from the stored bytes)
-  std::string storedName;  // the header's bytes, written back unchanged when the member is copied
+  std::string storedName;   // the header's bytes, written back unchanged when the member is copied
+  std::string decodedName;  // the name decoded from them when it differs from them, else empty
   std::uint16_t versionMadeBy = 0;
   std::uint16_t versionNeeded = 0;
   std::uint16_t flags = 0;
@@ -38,6 +38,8 @@ struct ZipMember {
   std::string extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
   std::string comment;
 
+  // UTF-8, '/' separated: the stored name as most archives hold it, kept once.
+  const std::string& Name() const { return decodedName.empty() ? storedName : decodedName; }
   bool IsEncrypted() const { return (flags & 0x0001) != 0; }
   bool IsFolder() const;
   // A symbolic link made on a Unix host: its data is the link's target.

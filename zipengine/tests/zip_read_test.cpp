@@ -279,7 +279,7 @@ TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
     EXPECT_FALSE(directory.endRecordDisagrees) << c.what;
     ASSERT_EQ(directory.members.size(), members.size()) << c.what;
     for (std::size_t i = 0; i < members.size(); ++i) {
-      ASSERT_EQ(directory.members[i].name, members[i].name) << c.what << " " << i;
+      ASSERT_EQ(directory.members[i].Name(), members[i].name) << c.what << " " << i;
       ASSERT_EQ(directory.members[i].comment, members[i].comment) << c.what << " " << i;
     }
   }
@@ -361,7 +361,7 @@ TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
     member.dosDate = rows[i].dosDate;
     member.dosTime = rows[i].dosTime;
     member.modifiedTime = rows[i].seconds;
-    member.name = rows[i].name;
+    member.storedName = rows[i].name;
     ArchiveEntry walked, alone;
     FillArchiveEntry(member, i, walked, memo);
     FillArchiveEntry(member, i, alone);
