@@ -220,9 +220,9 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     const std::uint8_t* name = p + kCentralHeaderSize;
     member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
     if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) return refuse();
-    if (std::string decoded = DecodedMemberName(member.storedName, member.flags, member.Host());
-        decoded != member.storedName) {
-      member.decodedName = std::move(decoded);
+    if (!StoredNameIsUtf8(member.storedName, member.flags, member.Host())) {
+      member.decodedName = DecodedMemberName(member.storedName, member.flags, member.Host());
+      if (member.decodedName == member.storedName) member.decodedName.clear();
     }
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
@@ -256,20 +256,22 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 // sizes larger than the bytes between two members are refused.
 int CheckMemberPlaces(CentralDirectory& directory) {
   std::vector<ZipMember>& members = directory.members;
-  // Writers list their members in the order they wrote them: most directories need no order of
-  // their own.
+  // Writers list their members in the order they wrote them: the members are checked in their
+  // own order, and put in the order of their places only when one lies before the one listed
+  // before it.
   std::vector<std::size_t> order;
-  const auto byOffset = [](const ZipMember& a, const ZipMember& b) { return a.localOffset < b.localOffset; };
-  if (!std::is_sorted(members.begin(), members.end(), byOffset)) {
-    order.resize(members.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return byOffset(members[a], members[b]); });
-  }
   const auto inOrder = [&](std::size_t k) -> ZipMember& { return members[order.empty() ? k : order[k]]; };
   for (std::size_t k = 0; k < members.size(); ++k) {
     ZipMember& member = inOrder(k);
     const std::uint64_t boundary = k + 1 < members.size() ? inOrder(k + 1).localOffset : directory.directoryOffset;
+    if (boundary < member.localOffset && order.empty() && k + 1 < members.size()) {
+      order.resize(members.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(),
+                [&](std::size_t a, std::size_t b) { return members[a].localOffset < members[b].localOffset; });
+      k = static_cast<std::size_t>(-1);  // again from the first place
+      continue;
+    }
     if (boundary <= member.localOffset) return kUnzipBadStructure;
     const std::uint64_t room = boundary - member.localOffset;
     if (room < kLocalHeaderSize + member.storedName.size() ||

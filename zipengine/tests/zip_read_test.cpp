@@ -301,6 +301,40 @@ TEST(ZipDirectory, ManySmallHeadersReadWholeWhereverTheyEnd) {
   }
 }
 
+TEST(ZipDirectory, MembersListedInAnyOrderAreCheckedByTheirPlaces) {
+  // Members "a", "b" and "c" lie one after the other, each a 31-byte local header and no data;
+  // their 47-byte central headers are listed in the row's order. Member "b" claiming one byte of
+  // data runs into "c" whatever the listing order.
+  constexpr std::size_t kLocal = 31;
+  constexpr std::size_t kCentral = 47;
+  const std::vector<std::uint8_t> sound = RawArchive({{"a", ""}, {"b", ""}, {"c", ""}}, "", 0);
+  const std::size_t directoryOffset = 3 * kLocal;
+  for (const std::string listed : {"abc", "cba", "bca", "acb"}) {
+    for (const bool bTooLong : {false, true}) {
+      std::vector<std::uint8_t> bytes = sound;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t from = directoryOffset + static_cast<std::size_t>(listed[i] - 'a') * kCentral;
+        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(from), kCentral,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(directoryOffset + i * kCentral));
+        if (bTooLong && listed[i] == 'b') bytes[directoryOffset + i * kCentral + 20] = 1;
+      }
+      const MemorySource source(std::move(bytes));
+      CentralDirectory directory;
+      const std::string what = listed + (bTooLong ? " b too long" : "");
+      ASSERT_EQ(ReadCentralDirectory(source, directory), bTooLong ? kUnzipBadStructure : kUnzipOk) << what;
+      if (bTooLong) continue;
+      ASSERT_EQ(directory.members.size(), 3u) << what;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const ZipMember& member = directory.members[i];
+        const std::size_t place = static_cast<std::size_t>(listed[i] - 'a');
+        EXPECT_EQ(member.Name(), std::string(1, listed[i])) << what;
+        EXPECT_EQ(member.localOffset, place * kLocal) << what;
+        EXPECT_EQ(member.nextBoundary, (place + 1) * kLocal) << what;
+      }
+    }
+  }
+}
+
 TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
   const std::string root = hgtest::MakeTempDir("wrongcode");
   const std::string archive = root + "/coded.zip";
