@@ -17,6 +17,15 @@ namespace zipengine {
 
 using namespace format;
 
+const std::string& RareText::Get() const {
+  static const std::string kEmpty;
+  return text_ ? *text_ : kEmpty;
+}
+
+void RareText::Set(std::string text) {
+  text_ = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
+}
+
 bool ZipMember::IsFolder() const {
   const std::string& name = Name();
   return (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
@@ -221,8 +230,8 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
     if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) return refuse();
     if (!StoredNameIsUtf8(member.storedName, member.flags, member.Host())) {
-      member.decodedName = DecodedMemberName(member.storedName, member.flags, member.Host());
-      if (member.decodedName == member.storedName) member.decodedName.clear();
+      std::string decoded = DecodedMemberName(member.storedName, member.flags, member.Host());
+      if (decoded != member.storedName) member.decodedName.Set(std::move(decoded));
     }
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
@@ -232,8 +241,9 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     }
     member.localOffset += shift;
     if (member.storedMethod == kMethodAes && member.aesVersion == 0) return refuse();
-    member.comment.assign(reinterpret_cast<const char*>(name + nameLength + extraLength),
-                          commentLength);
+    if (commentLength > 0) {
+      member.comment.Set(std::string(reinterpret_cast<const char*>(name + nameLength + extraLength), commentLength));
+    }
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
 }
@@ -322,7 +332,7 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
     const std::string unicode(reinterpret_cast<const char*>(data + 5), size - 5);
     if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && !unicode.empty() &&
         unicode.find('\0') == std::string::npos) {
-      member.decodedName = unicode == member.storedName ? std::string() : unicode;
+      member.decodedName.Set(unicode == member.storedName ? std::string() : unicode);
     }
   } else if (id == kExtraAes && size >= 7) {
     member.aesVersion = Get16(data);

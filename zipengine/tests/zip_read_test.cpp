@@ -280,7 +280,7 @@ TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
     ASSERT_EQ(directory.members.size(), members.size()) << c.what;
     for (std::size_t i = 0; i < members.size(); ++i) {
       ASSERT_EQ(directory.members[i].Name(), members[i].name) << c.what << " " << i;
-      ASSERT_EQ(directory.members[i].comment, members[i].comment) << c.what << " " << i;
+      ASSERT_EQ(directory.members[i].comment.Get(), members[i].comment) << c.what << " " << i;
     }
   }
 }
@@ -333,6 +333,40 @@ TEST(ZipDirectory, MembersListedInAnyOrderAreCheckedByTheirPlaces) {
       }
     }
   }
+}
+
+TEST(ZipDirectory, NamesAndCommentsOfMembersOutliveARewrite) {
+  // One member with a comment, one whose stored name (code page 437 from an MS-DOS host) decodes
+  // to another UTF-8 name, and one plain; adding a member copies all three into the new archive.
+  const std::string root = hgtest::MakeTempDir("rewrite");
+  const std::string archive = root + "/kept.zip";
+  std::vector<std::uint8_t> raw = RawArchive({{"a", "first comment"}, {"\x81", ""}, {"c", ""}}, "", 0);
+  const std::string bytes(raw.begin(), raw.end());
+  // The second member from an MS-DOS host, without the UTF-8 flag, in its local and central header.
+  std::string dosNamed = bytes;
+  const std::size_t local = 31;                       // after the first member's local header
+  dosNamed[local + 6] = 0;
+  dosNamed[local + 7] = 0;
+  const std::size_t central = 3 * 31 + 46 + 1 + 13;  // after the first central header
+  dosNamed[central + 5] = 0;
+  dosNamed[central + 8] = 0;
+  dosNamed[central + 9] = 0;
+  hgtest::WriteFile(archive, dosNamed);
+  ASSERT_EQ(AddMember(archive, "d", "fourth"), kZipOk);
+
+  int error = 0;
+  const auto file = FileSource::Open(archive, error);
+  ASSERT_TRUE(file);
+  CentralDirectory directory;
+  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  ASSERT_EQ(directory.members.size(), 4u);
+  EXPECT_EQ(directory.members[0].Name(), "a");
+  EXPECT_EQ(directory.members[0].comment.Get(), "first comment");
+  EXPECT_EQ(directory.members[1].storedName, "\x81");
+  EXPECT_EQ(directory.members[1].Name(), "\xC3\xBC");  // u with diaeresis
+  EXPECT_EQ(directory.members[2].Name(), "c");
+  EXPECT_EQ(directory.members[2].comment.Get(), "");
+  EXPECT_EQ(directory.members[3].Name(), "d");
 }
 
 TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
