@@ -198,7 +198,7 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
       return kUnzipOk;
     }
     if (Get32(bytes.data() + at) != kCentralHeaderSignature) {
-      ended = last;
+      ended = true;
       return kUnzipOk;
     }
     if (at + kCentralHeaderSize > bytes.size()) return cutOff;

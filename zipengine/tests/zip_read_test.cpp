@@ -253,8 +253,9 @@ std::vector<std::uint8_t> RawArchive(const std::vector<RawMember>& members, cons
 TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
   // Headers of every length, one of them as long as a header can be, so that some of them
   // straddle any boundary a reader may split the directory at.
+  constexpr std::size_t kAll = 1500;
   std::vector<RawMember> members;
-  for (std::size_t i = 0; i < 1500; ++i) {
+  for (std::size_t i = 0; i < kAll; ++i) {
     members.push_back({"m" + std::to_string(i) + "/" + std::string(i * 37 % 900, 'n'),
                        std::string(i * 101 % 3000, 'c')});
   }
@@ -264,21 +265,32 @@ TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
     const char* what;
     std::string trailer;
     std::uint16_t lastCommentGrowth;
+    std::size_t firstNotAHeader;  // the central header whose signature is broken, or kAll
     int result;
   };
   const Case cases[] = {
-      {"sound", "", 0, kUnzipOk},
-      {"signed", signature, 0, kUnzipOk},
-      {"last header cut off", "", 1, kUnzipBadStructure},
+      {"sound", "", 0, kAll, kUnzipOk},
+      {"signed", signature, 0, kAll, kUnzipOk},
+      {"last header cut off", "", 1, kAll, kUnzipBadStructure},
+      // The directory ends at a record that is no central header, long before its end: the
+      // members before it are kept, and the end record disagrees.
+      {"no header after ten members", "", 0, 10, kUnzipOk},
   };
   for (const Case& c : cases) {
-    const MemorySource source(RawArchive(members, c.trailer, c.lastCommentGrowth));
+    std::vector<std::uint8_t> bytes = RawArchive(members, c.trailer, c.lastCommentGrowth);
+    if (c.firstNotAHeader < kAll) {
+      const std::string text(bytes.begin(), bytes.end());
+      std::size_t at = text.find(std::string("PK\1\2", 4));
+      for (std::size_t i = 0; i < c.firstNotAHeader; ++i) at = text.find(std::string("PK\1\2", 4), at + 4);
+      bytes[at + 2] = 'X';
+    }
+    const MemorySource source(std::move(bytes));
     CentralDirectory directory;
     ASSERT_EQ(ReadCentralDirectory(source, directory), c.result) << c.what;
     if (c.result != kUnzipOk) continue;
-    EXPECT_FALSE(directory.endRecordDisagrees) << c.what;
-    ASSERT_EQ(directory.members.size(), members.size()) << c.what;
-    for (std::size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(directory.endRecordDisagrees, c.firstNotAHeader < kAll) << c.what;
+    ASSERT_EQ(directory.members.size(), std::min(c.firstNotAHeader, members.size())) << c.what;
+    for (std::size_t i = 0; i < directory.members.size(); ++i) {
       ASSERT_EQ(directory.members[i].Name(), members[i].name) << c.what << " " << i;
       ASSERT_EQ(directory.members[i].comment.Get(), members[i].comment) << c.what << " " << i;
     }
