@@ -352,10 +352,9 @@ TEST(ZipDirectory, NamesAndCommentsOfMembersOutliveARewrite) {
   // to another UTF-8 name, and one plain; adding a member copies all three into the new archive.
   const std::string root = hgtest::MakeTempDir("rewrite");
   const std::string archive = root + "/kept.zip";
-  std::vector<std::uint8_t> raw = RawArchive({{"a", "first comment"}, {"\x81", ""}, {"c", ""}}, "", 0);
-  const std::string bytes(raw.begin(), raw.end());
+  const std::vector<std::uint8_t> raw = RawArchive({{"a", "first comment"}, {"\x81", ""}, {"c", ""}}, "", 0);
   // The second member from an MS-DOS host, without the UTF-8 flag, in its local and central header.
-  std::string dosNamed = bytes;
+  std::string dosNamed(raw.begin(), raw.end());
   const std::size_t local = 31;                       // after the first member's local header
   dosNamed[local + 6] = 0;
   dosNamed[local + 7] = 0;
