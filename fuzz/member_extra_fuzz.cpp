@@ -31,7 +31,7 @@ void ReadFields(const std::uint8_t* extra, std::size_t length, zipengine::ZipMem
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return 0;
   zipengine::ZipMember member;
-  member.name = member.storedName = "fuzz.txt";
+  member.storedName = "fuzz.txt";
   member.dosDate = static_cast<std::uint16_t>(data[0] | (data[1] << 8));
   std::int64_t time = 0;
   std::memcpy(&time, data + 2, sizeof time);

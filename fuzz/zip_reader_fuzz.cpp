@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ArchiveEntry entry;
     zipengine::FillArchiveEntry(member, i, entry);
     std::string relative;
-    zipengine::MemberRelativePath(member.name, relative);
+    zipengine::MemberRelativePath(member.Name(), relative);
     std::uint64_t total = 0;
     auto sink = [&](const std::uint8_t*, std::size_t n) -> int {
       total += n;

@@ -105,12 +105,11 @@ bool ReadFound(const ByteSource& source, std::uint64_t offset, Found& found) {
   if (nameLength == 0 || !source.ReadAt(offset + kLocalHeaderSize, variable.data(), variable.size())) {
     return false;
   }
-  m.name.assign(reinterpret_cast<const char*>(variable.data()), nameLength);
-  if (m.name.find('\0') != std::string::npos) return false;
-  m.storedName = m.name;
+  m.storedName.assign(reinterpret_cast<const char*>(variable.data()), nameLength);
+  if (m.storedName.find('\0') != std::string::npos) return false;
   ReadLocalExtra(variable.data() + nameLength, extraLength, m,
                  m.compressedSize == kMax32 || m.uncompressedSize == kMax32);
-  const bool folder = m.name.back() == '/';
+  const bool folder = m.Name().back() == '/';
   m.externalAttributes = folder ? (040755u << 16) | 0x10 : (0100644u << 16);
   m.localOffset = offset;
   const std::uint64_t dataStart = offset + kLocalHeaderSize + nameLength + extraLength;
@@ -218,7 +217,7 @@ int RepairArchive(const ZipCommand& command) {
     if (member.intact) {
       kept.push_back(&member);
     } else {
-      std::string name = member.member.name;
+      std::string name = member.member.Name();
       messages.Ask(kMessageMemberLost, 0, 0, name);
     }
   }
@@ -228,7 +227,7 @@ int RepairArchive(const ZipCommand& command) {
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (command.statusCallback) {
       char text[kItemPathSize + 64];
-      std::snprintf(text, sizeof text, "Repairing %zu of %zu - %s", i + 1, kept.size(), kept[i]->member.name.c_str());
+      std::snprintf(text, sizeof text, "Repairing %zu of %zu - %s", i + 1, kept.size(), kept[i]->member.Name().c_str());
       if (command.statusCallback(text, 0, command.statusContext) != 0) return kZipCancelled;
     }
     if (int result = writer.CopyMember(*source, kept[i]->member); result != kZipOk) return result;

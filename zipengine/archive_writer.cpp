@@ -38,7 +38,7 @@ bool UsesTraditionalCipher(const NewMember& member) {
 ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
   ZipMember m;
   const bool folder = IsFolderName(described.name);
-  m.name = m.storedName = described.name;
+  m.storedName = described.name;
   m.versionMadeBy = kVersionMadeByUnix;
   m.flags = NeedsUtf8Flag(described.name) ? kFlagUtf8 : 0;
   m.uncompressedSize = folder ? 0 : size;

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -16,7 +17,17 @@ namespace zipengine {
 
 using namespace format;
 
+const std::string& RareText::Get() const {
+  static const std::string kEmpty;
+  return text_ ? *text_ : kEmpty;
+}
+
+void RareText::Set(std::string text) {
+  text_ = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
+}
+
 bool ZipMember::IsFolder() const {
+  const std::string& name = Name();
   return (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
          (DosAttributes() & 0x10) != 0;
 }
@@ -165,24 +176,43 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
 
+// The longest central header: its fixed part and three texts of the largest size.
+constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size_t{0xFFFF};
+
 // Reads the central headers one after the other until `bytes` end (or a record that is no
 // central header begins, as a digital signature may), however many the end record counts;
 // `parsed` gets the bytes they fill. `shift` moves every local offset (bytes in front of an
-// archive that were not counted).
-int ParseMembers(std::span<const std::uint8_t> bytes, std::uint64_t shift, CentralDirectory& directory,
-                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed) {
+// archive that were not counted). Unless `last`, more of the directory follows `bytes`: a header
+// cut off at their end is left for the next call, and `ended` tells whether the headers ended.
+int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t shift, CentralDirectory& directory,
+                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed, bool& ended) {
   std::size_t& at = parsed;
   at = 0;
-  while (at + 4 <= bytes.size() && Get32(bytes.data() + at) == kCentralHeaderSignature) {
-    if (at + kCentralHeaderSize > bytes.size()) return kUnzipBadStructure;
+  ended = false;
+  // A header cut off by the end of the directory is damage; by the end of `bytes`, it is read
+  // whole by the next call.
+  const int cutOff = last ? kUnzipBadStructure : kUnzipOk;
+  for (;;) {
+    if (at + 4 > bytes.size()) {
+      ended = last;
+      return kUnzipOk;
+    }
+    if (Get32(bytes.data() + at) != kCentralHeaderSignature) {
+      ended = true;
+      return kUnzipOk;
+    }
+    if (at + kCentralHeaderSize > bytes.size()) return cutOff;
     const std::uint8_t* p = bytes.data() + at;
     const std::size_t nameLength = Get16(p + 28);
     const std::size_t extraLength = Get16(p + 30);
     const std::size_t commentLength = Get16(p + 32);
-    if (at + kCentralHeaderSize + nameLength + extraLength + commentLength > bytes.size()) {
+    if (at + kCentralHeaderSize + nameLength + extraLength + commentLength > bytes.size()) return cutOff;
+    // Built where it is kept: 100,000 members are not moved one by one.
+    ZipMember& member = directory.members.emplace_back();
+    const auto refuse = [&] {
+      directory.members.pop_back();
       return kUnzipBadStructure;
-    }
-    ZipMember member;
+    };
     member.versionMadeBy = Get16(p + 4);
     member.versionNeeded = Get16(p + 6);
     member.flags = Get16(p + 8);
@@ -198,24 +228,24 @@ int ParseMembers(std::span<const std::uint8_t> bytes, std::uint64_t shift, Centr
     std::uint32_t disk = Get16(p + 34);
     const std::uint8_t* name = p + kCentralHeaderSize;
     member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
-    if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) {
-      return kUnzipBadStructure;
+    if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) return refuse();
+    if (!StoredNameIsUtf8(member.storedName, member.flags, member.Host())) {
+      std::string decoded = DecodedMemberName(member.storedName, member.flags, member.Host());
+      if (decoded != member.storedName) member.decodedName.Set(std::move(decoded));
     }
-    member.name = DecodedMemberName(member.storedName, member.flags, member.Host());
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
                           member.localOffset == kMax32, disk) ||
         !Locate(volumeStarts, disk, member.localOffset)) {
-      return kUnzipBadStructure;
+      return refuse();
     }
     member.localOffset += shift;
-    if (member.storedMethod == kMethodAes && member.aesVersion == 0) return kUnzipBadStructure;
-    member.comment.assign(reinterpret_cast<const char*>(name + nameLength + extraLength),
-                          commentLength);
-    directory.members.push_back(std::move(member));
+    if (member.storedMethod == kMethodAes && member.aesVersion == 0) return refuse();
+    if (commentLength > 0) {
+      member.comment.Set(std::string(reinterpret_cast<const char*>(name + nameLength + extraLength), commentLength));
+    }
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
-  return kUnzipOk;
 }
 
 // How far bytes in front of a single-file archive moved it: its directory ends where the end
@@ -235,18 +265,23 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 // before the next member: overlapping members (the construction of compression bombs) and
 // sizes larger than the bytes between two members are refused.
 int CheckMemberPlaces(CentralDirectory& directory) {
-  std::vector<std::size_t> order(directory.members.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const auto byOffset = [&](std::size_t a, std::size_t b) {
-    return directory.members[a].localOffset < directory.members[b].localOffset;
-  };
-  // Writers list their members in the order they wrote them: most directories need no sort.
-  if (!std::is_sorted(order.begin(), order.end(), byOffset)) std::sort(order.begin(), order.end(), byOffset);
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    ZipMember& member = directory.members[order[k]];
-    const std::uint64_t boundary = k + 1 < order.size()
-                                       ? directory.members[order[k + 1]].localOffset
-                                       : directory.directoryOffset;
+  std::vector<ZipMember>& members = directory.members;
+  // Writers list their members in the order they wrote them: the members are checked in their
+  // own order, and put in the order of their places only when one lies before the one listed
+  // before it.
+  std::vector<std::size_t> order;
+  const auto inOrder = [&](std::size_t k) -> ZipMember& { return members[order.empty() ? k : order[k]]; };
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    ZipMember& member = inOrder(k);
+    const std::uint64_t boundary = k + 1 < members.size() ? inOrder(k + 1).localOffset : directory.directoryOffset;
+    if (boundary < member.localOffset && order.empty() && k + 1 < members.size()) {
+      order.resize(members.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(),
+                [&](std::size_t a, std::size_t b) { return members[a].localOffset < members[b].localOffset; });
+      k = static_cast<std::size_t>(-1);  // again from the first place
+      continue;
+    }
     if (boundary <= member.localOffset) return kUnzipBadStructure;
     const std::uint64_t room = boundary - member.localOffset;
     if (room < kLocalHeaderSize + member.storedName.size() ||
@@ -297,7 +332,7 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
     const std::string unicode(reinterpret_cast<const char*>(data + 5), size - 5);
     if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && !unicode.empty() &&
         unicode.find('\0') == std::string::npos) {
-      member.name = unicode;
+      member.decodedName.Set(unicode == member.storedName ? std::string() : unicode);
     }
   } else if (id == kExtraAes && size >= 7) {
     member.aesVersion = Get16(data);
@@ -338,20 +373,38 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   directory.comment = std::move(end.comment);
   // Everything up to the end record is read: an end record that gives too small a size or count
   // must not hide the members behind them.
-  // Not zeroed first: the read fills it whole, or the directory is refused.
-  const std::size_t byteCount = static_cast<std::size_t>(end.position - end.directoryOffset);
-  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[byteCount]);
-  const std::span<const std::uint8_t> bytes(buffer.get(), byteCount);
-  if (!source.ReadAt(end.directoryOffset, buffer.get(), byteCount)) return kUnzipUnexpectedEnd;
+  const std::uint64_t byteCount = end.position - end.directoryOffset;
   // Room for the members the end record counts (never more than the bytes can hold), so a large
   // directory is not moved again and again as it grows.
-  const std::uint64_t counted = std::min<std::uint64_t>(end.entries, bytes.size() / kCentralHeaderSize);
+  const std::uint64_t counted = std::min<std::uint64_t>(end.entries, byteCount / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
-  std::size_t parsed = 0;
-  if (int result = ParseMembers(bytes, shift, directory, volumeStarts, parsed); result != kUnzipOk) {
-    return result;
+  // A large directory is read a piece at a time into one buffer, which always holds a whole
+  // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
+  // fills its part whole, or the directory is refused.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  static_assert(kPiece >= kLongestCentralHeader);
+  const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, kPiece));
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[capacity]);
+  std::uint64_t next = end.directoryOffset;  // the first byte not read yet
+  std::size_t held = 0;                      // bytes read but not parsed, at the buffer's start
+  std::uint64_t parsedTotal = 0;
+  for (;;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity - held, end.position - next));
+    if (!source.ReadAt(next, buffer.get() + held, count)) return kUnzipUnexpectedEnd;
+    next += count;
+    held += count;
+    const bool last = next == end.position;
+    std::size_t parsed = 0;
+    bool ended = true;
+    const int result = ParseMembers(std::span<const std::uint8_t>(buffer.get(), held), last, shift, directory,
+                                    volumeStarts, parsed, ended);
+    if (result != kUnzipOk) return result;
+    parsedTotal += parsed;
+    if (ended) break;
+    held -= parsed;
+    std::memmove(buffer.get(), buffer.get() + parsed, held);
   }
-  directory.endRecordDisagrees = directory.members.size() != end.entries || parsed > end.directorySize;
+  directory.endRecordDisagrees = directory.members.size() != end.entries || parsedTotal > end.directorySize;
   return CheckMemberPlaces(directory);
 }
 

@@ -2,6 +2,7 @@
 // The central directory of an archive, read once and checked: every member's place lies inside
 // the archive, before the directory, and no two members share bytes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,29 @@ namespace zipengine {
 // Where a member's modification time comes from, most exact last.
 enum class TimeSource : std::uint8_t { kDos, kExtended, kNtfs };
 
+// A text that most members leave empty, held apart so that an empty one costs one pointer.
+class RareText {
+ public:
+  RareText() = default;
+  RareText(const RareText& other) { *this = other; }
+  RareText& operator=(const RareText& other) {
+    if (this != &other) Set(other.Get());
+    return *this;
+  }
+  RareText(RareText&&) noexcept = default;
+  RareText& operator=(RareText&&) noexcept = default;
+
+  const std::string& Get() const;
+  void Set(std::string text);
+
+ private:
+  std::unique_ptr<std::string> text_;
+};
+
+// A directory holds one per member: the fields are ordered so that no padding lies between them.
 struct ZipMember {
-  std::string name;        // UTF-8, '/' separated (decoded from the stored bytes)
   std::string storedName;  // the header's bytes, written back unchanged when the member is copied
+  RareText decodedName;    // the name decoded from them when it differs from them, else empty
   std::uint16_t versionMadeBy = 0;
   std::uint16_t versionNeeded = 0;
   std::uint16_t flags = 0;
@@ -22,21 +43,23 @@ struct ZipMember {
   std::uint16_t method = 0;        // the compression method of the data
   std::uint16_t dosTime = 0;
   std::uint16_t dosDate = 0;
+  std::uint16_t internalAttributes = 0;
   std::uint32_t crc = 0;
+  std::uint32_t externalAttributes = 0;
   std::uint64_t compressedSize = 0;
   std::uint64_t uncompressedSize = 0;
   std::uint64_t localOffset = 0;
   std::uint64_t nextBoundary = 0;  // where the next member or the directory begins
-  std::uint16_t internalAttributes = 0;
-  std::uint32_t externalAttributes = 0;
-  TimeSource timeSource = TimeSource::kDos;
-  std::int64_t modifiedTime = 0;  // seconds since 1970, UTC, when not from the DOS words
+  std::int64_t modifiedTime = 0;   // seconds since 1970, UTC, when not from the DOS words
   std::uint32_t modifiedNanoseconds = 0;
-  std::uint16_t aesVersion = 0;   // 1 or 2 for AES members
-  std::uint8_t aesStrength = 0;   // 3 = 256 bits
+  std::uint16_t aesVersion = 0;  // 1 or 2 for AES members
+  std::uint8_t aesStrength = 0;  // 3 = 256 bits
+  TimeSource timeSource = TimeSource::kDos;
   std::string extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
-  std::string comment;
+  RareText comment;
 
+  // UTF-8, '/' separated: the stored name as most archives hold it, kept once.
+  const std::string& Name() const { return decodedName.Get().empty() ? storedName : decodedName.Get(); }
   bool IsEncrypted() const { return (flags & 0x0001) != 0; }
   bool IsFolder() const;
   // A symbolic link made on a Unix host: its data is the link's target.

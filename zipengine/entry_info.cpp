@@ -43,7 +43,7 @@ void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& 
   if (member.IsEncrypted()) entry.attributes |= kEntryEncrypted;
   entry.crc = member.crc;
   entry.method = member.method;
-  SetBackslashName(entry, member.name);
+  SetBackslashName(entry, member.Name());
   const std::int64_t stamp = TimeStamp(member);
   if (!memo.filled || memo.source != member.timeSource || memo.stamp != stamp) {
     SetEntryTimeText(entry, FormatEntryTimeText(member.ModifiedTime()).c_str());

@@ -59,7 +59,7 @@ std::vector<std::size_t> SelectMembers(const UnzipCommand& command, const Centra
       continue;
     }
     for (const std::string& name : names) {
-      if (SameMemberName(name, dir.members[i].name)) {
+      if (SameMemberName(name, dir.members[i].Name())) {
         selected.push_back(i);
         break;
       }
@@ -243,10 +243,10 @@ class Extraction {
 
   int ExtractOne(std::size_t index, std::size_t number, std::size_t count) {
     const ZipMember& member = archive_.directory->members[index];
-    const std::string shownName = BackslashName(member.name);
+    const std::string shownName = BackslashName(member.Name());
     if (!Status(number, count, shownName)) return kUnzipCancelled;
     std::string relative;
-    if (!MemberRelativePath(member.name, relative)) return kUnzipCannotCreate;
+    if (!MemberRelativePath(member.Name(), relative)) return kUnzipCannotCreate;
     if (member.IsFolder()) return MakeFolderMember(member, relative);
     if (command_.flatten) relative = relative.substr(relative.rfind('/') + 1);
 

@@ -308,7 +308,7 @@ class ItemListBackup {
     if (!existing_.directory) return kZipOk;
     for (const ZipMember& member : existing_.directory->members) {
       bool replaced = false;
-      for (const std::string& name : storedNames_) replaced = replaced || SameMemberName(name, member.name);
+      for (const std::string& name : storedNames_) replaced = replaced || SameMemberName(name, member.Name());
       if (replaced) continue;
       if (int result = writer_.CopyMember(*existing_.file, member); result != kZipOk) return result;
     }

@@ -74,7 +74,7 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
   }
   std::string header;
   header.reserve(kCentralHeaderSize + m.storedName.size() + zip64.size() + m.extraWithoutZip64.size() +
-                 m.comment.size());
+                 m.comment.Get().size());
   Put32(header, kCentralHeaderSignature);
   Put16(header, m.versionMadeBy);
   Put16(header, zip64.empty() ? m.versionNeeded : std::max(m.versionNeeded, kVersionNeededZip64));
@@ -87,7 +87,7 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
   Put32(header, bigUncompressed ? kMax32 : static_cast<std::uint32_t>(m.uncompressedSize));
   Put16(header, static_cast<std::uint16_t>(m.storedName.size()));
   Put16(header, static_cast<std::uint16_t>(zip64.size() + m.extraWithoutZip64.size()));
-  Put16(header, static_cast<std::uint16_t>(m.comment.size()));
+  Put16(header, static_cast<std::uint16_t>(m.comment.Get().size()));
   Put16(header, static_cast<std::uint16_t>(disk));
   Put16(header, m.internalAttributes);
   Put32(header, m.externalAttributes);
@@ -95,7 +95,7 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
   header += m.storedName;
   header += zip64;
   header += m.extraWithoutZip64;
-  header += m.comment;
+  header += m.comment.Get();
   return header;
 }
 

@@ -19,9 +19,13 @@ bool IsAscii(const std::string& text) {
 
 }  // namespace
 
-std::string DecodedMemberName(const std::string& stored, std::uint16_t flags, std::uint8_t host) {
+bool StoredNameIsUtf8(const std::string& stored, std::uint16_t flags, std::uint8_t host) {
   const bool dosHost = host == kHostDos || host == kHostNtfs || host == kHostVfat;
-  if ((flags & kFlagUtf8) != 0 || !dosHost || IsAscii(stored)) return stored;
+  return (flags & kFlagUtf8) != 0 || !dosHost || IsAscii(stored);
+}
+
+std::string DecodedMemberName(const std::string& stored, std::uint16_t flags, std::uint8_t host) {
+  if (StoredNameIsUtf8(stored, flags, host)) return stored;
   const std::u16string wide = platform::MultiByteToWide(stored, kDosCodePage);
   return wide.empty() ? stored : platform::WideToMultiByte(wide, platform::CP_UTF8);
 }

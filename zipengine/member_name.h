@@ -6,6 +6,10 @@
 
 namespace zipengine {
 
+// True when `stored` is its own UTF-8 form, given the member's general-purpose flags and made-by
+// host: as in most archives, where nothing needs to be decoded.
+bool StoredNameIsUtf8(const std::string& stored, std::uint16_t flags, std::uint8_t host);
+
 // The UTF-8 form of `stored`, given the member's general-purpose flags and made-by host.
 std::string DecodedMemberName(const std::string& stored, std::uint16_t flags, std::uint8_t host);
 

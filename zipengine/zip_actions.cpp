@@ -66,7 +66,7 @@ int RewriteArchive(const ZipCommand& command, const std::vector<std::string>& re
     comment = existing.directory->comment;
     for (const ZipMember& member : existing.directory->members) {
       bool drop = false;
-      for (const std::string& name : replaced) drop = drop || SameMemberName(name, member.name);
+      for (const std::string& name : replaced) drop = drop || SameMemberName(name, member.Name());
       if (drop) continue;
       if (int result = writer.CopyMember(*existing.file, member); result != kZipOk) return result;
     }

@@ -236,8 +236,11 @@ struct TableCache {
   std::string path;
   bool loaded = false;
   struct stat seen {};
-  // Spares the stat of the table on every path conversion while nobody changes it.
+  // Spares the stat of the table on every path conversion while nobody changes it. Ending a
+  // process that holds a kernel watch waits several milliseconds for the kernel to retire it, more
+  // than thousands of stat calls take: a process looks by stat alone until it has looked often.
   FileChangeWatch watch;
+  unsigned looksWithoutWatch = 0;
   std::vector<DriveEntry> entries;
   int mountWatch = -1;
   bool mediaScanned = false;
@@ -257,7 +260,13 @@ void LoadIfChangedLocked(TableCache& cache) {
   const std::string path = TablePath();
   // The watch needs the folder; writers create it anyway.
   if (cache.path != path) EnsureFolder(MachineStateDir());
-  const bool mayHaveChanged = cache.watch.MayHaveChanged(path);
+  constexpr unsigned kLooksBeforeWatching = 1000;
+  bool mayHaveChanged = true;
+  if (cache.looksWithoutWatch < kLooksBeforeWatching) {
+    ++cache.looksWithoutWatch;
+  } else {
+    mayHaveChanged = cache.watch.MayHaveChanged(path);
+  }
   if (cache.loaded && cache.path == path && !mayHaveChanged) return;
   struct stat now {};
   const bool exists = ::stat(path.c_str(), &now) == 0;

@@ -216,7 +216,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const ZipMember& member = directory.members[i];
     const std::string name = platform::ToWindowsName(rows[i].name);
-    EXPECT_TRUE(member.name.ends_with("/" + name)) << member.name;
+    EXPECT_TRUE(member.Name().ends_with("/" + name)) << member.Name();
     EXPECT_EQ(member.IsSymlink(), rows[i].linkText != nullptr) << name;
     if (rows[i].linkText != nullptr) {
       EXPECT_EQ(member.method, 0) << name;

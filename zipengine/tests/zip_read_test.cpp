@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "records/archive_entry.h"
+#include "zipengine/byte_source.h"
+#include "zipengine/central_directory.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/zip_format.h"
 #include "zipengine/tests/zip_test_support.h"
 
 namespace zipengine::test {
@@ -190,6 +193,193 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
   }
 }
 
+struct RawMember {
+  std::string name;
+  std::string comment;
+};
+
+// An archive of empty stored members; `trailer` follows their central headers inside the
+// directory (a digital signature record), `lastCommentGrowth` is added to the comment length the
+// last central header gives.
+std::vector<std::uint8_t> RawArchive(const std::vector<RawMember>& members, const std::string& trailer,
+                                     std::uint16_t lastCommentGrowth) {
+  using format::Put16;
+  using format::Put32;
+  std::string bytes;
+  std::string directory;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const RawMember& m = members[i];
+    const std::size_t offset = bytes.size();
+    Put32(bytes, format::kLocalHeaderSignature);
+    Put16(bytes, 20);
+    Put16(bytes, 0x0800);  // UTF-8 name
+    for (int field = 0; field < 5; ++field) Put16(bytes, 0);  // method, time, date, CRC
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    Put16(bytes, static_cast<std::uint16_t>(m.name.size()));
+    Put16(bytes, 0);
+    bytes += m.name;
+
+    Put32(directory, format::kCentralHeaderSignature);
+    Put16(directory, 20);
+    Put16(directory, 20);
+    Put16(directory, 0x0800);
+    for (int field = 0; field < 5; ++field) Put16(directory, 0);
+    Put32(directory, 0);
+    Put32(directory, 0);
+    Put16(directory, static_cast<std::uint16_t>(m.name.size()));
+    Put16(directory, 0);
+    Put16(directory, static_cast<std::uint16_t>(m.comment.size() + (i + 1 == members.size() ? lastCommentGrowth : 0)));
+    Put16(directory, 0);
+    Put16(directory, 0);
+    Put32(directory, 0);
+    Put32(directory, static_cast<std::uint32_t>(offset));
+    directory += m.name + m.comment;
+  }
+  directory += trailer;
+  const std::size_t directoryOffset = bytes.size();
+  bytes += directory;
+  Put32(bytes, format::kEndOfDirectorySignature);
+  Put16(bytes, 0);
+  Put16(bytes, 0);
+  Put16(bytes, static_cast<std::uint16_t>(members.size()));
+  Put16(bytes, static_cast<std::uint16_t>(members.size()));
+  Put32(bytes, static_cast<std::uint32_t>(directory.size()));
+  Put32(bytes, static_cast<std::uint32_t>(directoryOffset));
+  Put16(bytes, 0);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
+  // Headers of every length, one of them as long as a header can be, so that some of them
+  // straddle any boundary a reader may split the directory at.
+  constexpr std::size_t kAll = 1500;
+  std::vector<RawMember> members;
+  for (std::size_t i = 0; i < kAll; ++i) {
+    members.push_back({"m" + std::to_string(i) + "/" + std::string(i * 37 % 900, 'n'),
+                       std::string(i * 101 % 3000, 'c')});
+  }
+  members[700] = {std::string(0xFFFF, 'L'), std::string(0xFFFF, 'C')};
+  const std::string signature = std::string("PK\5\5", 4) + std::string(2, '\0');
+  struct Case {
+    const char* what;
+    std::string trailer;
+    std::uint16_t lastCommentGrowth;
+    std::size_t firstNotAHeader;  // the central header whose signature is broken, or kAll
+    int result;
+  };
+  const Case cases[] = {
+      {"sound", "", 0, kAll, kUnzipOk},
+      {"signed", signature, 0, kAll, kUnzipOk},
+      {"last header cut off", "", 1, kAll, kUnzipBadStructure},
+      // The directory ends at a record that is no central header, long before its end: the
+      // members before it are kept, and the end record disagrees.
+      {"no header after ten members", "", 0, 10, kUnzipOk},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = RawArchive(members, c.trailer, c.lastCommentGrowth);
+    if (c.firstNotAHeader < kAll) {
+      const std::string text(bytes.begin(), bytes.end());
+      std::size_t at = text.find(std::string("PK\1\2", 4));
+      for (std::size_t i = 0; i < c.firstNotAHeader; ++i) at = text.find(std::string("PK\1\2", 4), at + 4);
+      bytes[at + 2] = 'X';
+    }
+    const MemorySource source(std::move(bytes));
+    CentralDirectory directory;
+    ASSERT_EQ(ReadCentralDirectory(source, directory), c.result) << c.what;
+    if (c.result != kUnzipOk) continue;
+    EXPECT_EQ(directory.endRecordDisagrees, c.firstNotAHeader < kAll) << c.what;
+    ASSERT_EQ(directory.members.size(), std::min(c.firstNotAHeader, members.size())) << c.what;
+    for (std::size_t i = 0; i < directory.members.size(); ++i) {
+      ASSERT_EQ(directory.members[i].Name(), members[i].name) << c.what << " " << i;
+      ASSERT_EQ(directory.members[i].comment.Get(), members[i].comment) << c.what << " " << i;
+    }
+  }
+}
+
+TEST(ZipDirectory, ManySmallHeadersReadWholeWhereverTheyEnd) {
+  // A directory of 1.5 MB in headers of 47 bytes, moved by each length up to a header's by the
+  // first member's comment: wherever a reader splits the directory, some run has a header ending
+  // at each byte before the split.
+  constexpr std::size_t kHeaderLength = 47;
+  std::vector<RawMember> members(32000, RawMember{"x", ""});
+  for (std::size_t shift = 0; shift < kHeaderLength; ++shift) {
+    members.front().comment.assign(shift, 'c');
+    const MemorySource source(RawArchive(members, "", 0));
+    CentralDirectory directory;
+    ASSERT_EQ(ReadCentralDirectory(source, directory), kUnzipOk) << shift;
+    ASSERT_EQ(directory.members.size(), members.size()) << shift;
+    ASSERT_FALSE(directory.endRecordDisagrees) << shift;
+  }
+}
+
+TEST(ZipDirectory, MembersListedInAnyOrderAreCheckedByTheirPlaces) {
+  // Members "a", "b" and "c" lie one after the other, each a 31-byte local header and no data;
+  // their 47-byte central headers are listed in the row's order. Member "b" claiming one byte of
+  // data runs into "c" whatever the listing order.
+  constexpr std::size_t kLocal = 31;
+  constexpr std::size_t kCentral = 47;
+  const std::vector<std::uint8_t> sound = RawArchive({{"a", ""}, {"b", ""}, {"c", ""}}, "", 0);
+  const std::size_t directoryOffset = 3 * kLocal;
+  for (const std::string listed : {"abc", "cba", "bca", "acb"}) {
+    for (const bool bTooLong : {false, true}) {
+      std::vector<std::uint8_t> bytes = sound;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t from = directoryOffset + static_cast<std::size_t>(listed[i] - 'a') * kCentral;
+        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(from), kCentral,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(directoryOffset + i * kCentral));
+        if (bTooLong && listed[i] == 'b') bytes[directoryOffset + i * kCentral + 20] = 1;
+      }
+      const MemorySource source(std::move(bytes));
+      CentralDirectory directory;
+      const std::string what = listed + (bTooLong ? " b too long" : "");
+      ASSERT_EQ(ReadCentralDirectory(source, directory), bTooLong ? kUnzipBadStructure : kUnzipOk) << what;
+      if (bTooLong) continue;
+      ASSERT_EQ(directory.members.size(), 3u) << what;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const ZipMember& member = directory.members[i];
+        const std::size_t place = static_cast<std::size_t>(listed[i] - 'a');
+        EXPECT_EQ(member.Name(), std::string(1, listed[i])) << what;
+        EXPECT_EQ(member.localOffset, place * kLocal) << what;
+        EXPECT_EQ(member.nextBoundary, (place + 1) * kLocal) << what;
+      }
+    }
+  }
+}
+
+TEST(ZipDirectory, NamesAndCommentsOfMembersOutliveARewrite) {
+  // One member with a comment, one whose stored name (code page 437 from an MS-DOS host) decodes
+  // to another UTF-8 name, and one plain; adding a member copies all three into the new archive.
+  const std::string root = hgtest::MakeTempDir("rewrite");
+  const std::string archive = root + "/kept.zip";
+  const std::vector<std::uint8_t> raw = RawArchive({{"a", "first comment"}, {"\x81", ""}, {"c", ""}}, "", 0);
+  // The second member from an MS-DOS host, without the UTF-8 flag, in its local and central header.
+  std::string dosNamed(raw.begin(), raw.end());
+  const std::size_t local = 31;                       // after the first member's local header
+  dosNamed[local + 6] = 0;
+  dosNamed[local + 7] = 0;
+  const std::size_t central = 3 * 31 + 46 + 1 + 13;  // after the first central header
+  dosNamed[central + 5] = 0;
+  dosNamed[central + 8] = 0;
+  dosNamed[central + 9] = 0;
+  hgtest::WriteFile(archive, dosNamed);
+  ASSERT_EQ(AddMember(archive, "d", "fourth"), kZipOk);
+
+  int error = 0;
+  const auto file = FileSource::Open(archive, error);
+  ASSERT_TRUE(file);
+  CentralDirectory directory;
+  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  ASSERT_EQ(directory.members.size(), 4u);
+  EXPECT_EQ(directory.members[0].Name(), "a");
+  EXPECT_EQ(directory.members[0].comment.Get(), "first comment");
+  EXPECT_EQ(directory.members[1].storedName, "\x81");
+  EXPECT_EQ(directory.members[1].Name(), "\xC3\xBC");  // u with diaeresis
+  EXPECT_EQ(directory.members[2].Name(), "c");
+  EXPECT_EQ(directory.members[2].comment.Get(), "");
+  EXPECT_EQ(directory.members[3].Name(), "d");
+}
+
 TEST(ZipDirectory, AWrongTraditionalCodeThatPassesTheHeaderCheckIsAWrongCode) {
   const std::string root = hgtest::MakeTempDir("wrongcode");
   const std::string archive = root + "/coded.zip";
@@ -250,7 +440,7 @@ TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
     member.dosDate = rows[i].dosDate;
     member.dosTime = rows[i].dosTime;
     member.modifiedTime = rows[i].seconds;
-    member.name = rows[i].name;
+    member.storedName = rows[i].name;
     ArchiveEntry walked, alone;
     FillArchiveEntry(member, i, walked, memo);
     FillArchiveEntry(member, i, alone);

@@ -174,7 +174,9 @@ TEST_F(DriveTableTest, OpticalDriveMayBeDeclaredWithoutADisc) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
-TEST_F(DriveTableTest, FollowsChangesOfTheStoredTable) {
+// Another process replaces, rewrites and removes the stored table; each change is seen by the
+// next conversion.
+void ExpectChangesOfTheStoredTableFollowed() {
   const std::string folder = fs::canonical(hgtest::MakeTempDir("w")).string();
   ASSERT_EQ(ToPosixPath("W:\\x"), "");
   hgtest::WriteFile(MachineStateDir() + "/drives.new",
@@ -197,6 +199,15 @@ TEST_F(DriveTableTest, FollowsChangesOfTheStoredTable) {
   EXPECT_EQ(ToPosixPath("Y:\\x"), folder + "/x");
   fs::remove(MachineStateDir() + "/drives");
   EXPECT_EQ(ToPosixPath("Y:\\x"), "");
+}
+
+TEST_F(DriveTableTest, FollowsChangesOfTheStoredTable) { ExpectChangesOfTheStoredTableFollowed(); }
+
+// A process that converts many paths stops asking the file system on each and relies on a kernel
+// watch of the table's folder: changes must be seen all the same.
+TEST_F(DriveTableTest, FollowsChangesOfTheStoredTableAfterManyConversions) {
+  for (int look = 0; look < 5000; ++look) ASSERT_EQ(ToPosixPath("W:\\x"), "");
+  ExpectChangesOfTheStoredTableFollowed();
 }
 
 std::string RunProbe(const std::string& arguments) {
