@@ -350,24 +350,60 @@ BOOL AtomicFile::Finish(bool replace) {
   return TRUE;
 }
 
-int AtomicFile::LinkUnnamed(bool replace) {
+int AtomicFile::LinkUnnamedAs(const std::string& name) const {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  if (errno != EEXIST || !replace) return errno;
-  // Something took the name meanwhile: the file goes in under a passing name, then over it.
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int AtomicFile::LinkUnnamed(bool replace) {
+  const int error = LinkUnnamedAs(target_);
+  if (error != EEXIST || !replace) return error;
+  // Something stands at the name: the file goes in under a passing name, then over it.
   const std::string folder = FolderOf(target_) + "/";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = folder + options_.temporaryPrefix + RandomPart() + options_.temporarySuffix;
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      return errno;
+    if (const int linkError = LinkUnnamedAs(name); linkError == EEXIST) {
+      continue;
+    } else if (linkError != 0) {
+      return linkError;
     }
     if (::rename(name.c_str(), target_.c_str()) == 0) return 0;
-    const int error = errno;
+    const int renameError = errno;
     ::unlink(name.c_str());
-    return error;
+    return renameError;
   }
   return EEXIST;
+}
+
+BOOL AtomicFile::CommitIfNew() {
+  if (!unnamed_) return CommitNoReplace();
+  if (fd_ < 0) return Fail(EBADF);
+  int error = options_.durable && ::fsync(fd_) != 0 ? errno : 0;
+  if (error == 0) error = LinkUnnamedAs(target_);
+  if (error == EEXIST) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return FALSE;
+  }
+  if (!CloseCommitted(error)) return FALSE;
+  if (options_.durable && !SyncFolder(FolderOf(target_))) return Fail(errno);
+  return TRUE;
+}
+
+BOOL AtomicFile::ReplacesFoundTarget() {
+  options_.durable = true;
+  struct stat found{};
+  // Root writing another user's file must not take it away from that user.
+  if (::geteuid() != 0 || ::stat(target_.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return TRUE;
+  if ((found.st_uid != 0 || found.st_gid != 0) && ::fchown(fd_, found.st_uid, found.st_gid) != 0) return Fail(errno);
+  return TRUE;
+}
+
+BOOL AtomicFile::CloseCommitted(int error) {
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  unnamed_ = false;
+  temporary_.clear();
+  return error == 0 ? TRUE : Fail(error);
 }
 
 BOOL AtomicFile::FinishInPlace() {

@@ -73,6 +73,14 @@ class AtomicFile {
   // As Commit for a target that must not exist: FALSE with ERROR_FILE_EXISTS (temporary
   // removed) when something took the name meanwhile.
   BOOL CommitNoReplace();
+  // As CommitNoReplace, except that an unnamed file (unnamedUntilCommit) that finds something at
+  // the target stays open and uncommitted: FALSE with ERROR_FILE_EXISTS, and the caller may
+  // still Commit it over that file or Discard it.
+  BOOL CommitIfNew();
+  // The file is to replace one found at the target after it was opened: Commit flushes it first,
+  // and when root writes it, it takes that file's owner.
+  BOOL ReplacesFoundTarget();
+  bool IsUnnamed() const { return unnamed_; }
   // Removes the temporary file (or the new file of OpenNew); the target stays as it was.
   void Discard();
   // Commit renames to this path instead (on the same file system).
@@ -96,6 +104,9 @@ class AtomicFile {
   BOOL FinishInPlace();
   // 0 once the unnamed file is linked in as the target, else the errno.
   int LinkUnnamed(bool replace);
+  int LinkUnnamedAs(const std::string& name) const;
+  // Closes a committed file; FALSE with the last error set when the close fails.
+  BOOL CloseCommitted(int error);
   // Whether a name of the folder is one of this target's unique temporary names.
   bool IsTemporaryName(std::string_view name) const;
   int CreateTemporary();

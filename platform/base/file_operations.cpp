@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -70,8 +71,13 @@ class CopyJob {
     options.targetMissing = !targetExists;
     options.unnamedUntilCommit = !targetExists;
     auto out = std::make_unique<AtomicFile>(target, options);
-    if (!out->Open() || !CopyContent(source, *out, status.size) || !CopyMetadata(out->fd(), status)) return nullptr;
+    if (!out->Open() || !FillOpened(source, status, *out)) return nullptr;
     return out;
+  }
+
+  // Copies an open source into a writer opened before.
+  bool FillOpened(int source, const FileStatus& status, AtomicFile& out) {
+    return CopyContent(source, out, status.size) && CopyMetadata(out.fd(), status);
   }
 
  private:
@@ -123,7 +129,8 @@ FileStatus StatusOfOpened(const struct stat& opened) {
   status.access = opened.st_atim;
   status.write = opened.st_mtim;
   status.change = opened.st_ctim;
-  status.device = opened.st_dev;
+  // In QueryFileStatus's form, so that a target looked up by path compares with it.
+  status.device = (static_cast<std::uint64_t>(major(opened.st_dev)) << 32) | minor(opened.st_dev);
   status.inode = opened.st_ino;
   return status;
 }
@@ -222,7 +229,13 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
   return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
 }
 
-PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace) : file_(std::move(file)), replace_(replace) {}
+PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, std::uint64_t sourceDevice,
+                           std::uint64_t sourceInode, bool targetChecked)
+    : file_(std::move(file)),
+      replace_(replace),
+      sourceDevice_(sourceDevice),
+      sourceInode_(sourceInode),
+      targetChecked_(targetChecked) {}
 
 PreparedCopy::~PreparedCopy() = default;
 
@@ -232,7 +245,13 @@ BOOL PreparedCopy::Commit(WIN32_FILE_ATTRIBUTE_DATA* committed) {
   FileStatus status;
   const bool known = committed != nullptr && QueryFileStatus(file_->fd(), status);
   const std::string target = file_->targetPath();
-  const BOOL done = replace_ ? file_->Commit() : file_->CommitNoReplace();
+  BOOL done = FALSE;
+  if (targetChecked_) {
+    done = replace_ ? file_->Commit() : file_->CommitNoReplace();
+  } else {
+    done = file_->CommitIfNew();
+    if (!done && GetLastError() == ERROR_FILE_EXISTS) done = CommitOverFoundTarget();
+  }
   file_.reset();
   if (!done) return FALSE;
   if (known) {
@@ -243,6 +262,18 @@ BOOL PreparedCopy::Commit(WIN32_FILE_ATTRIBUTE_DATA* committed) {
   return TRUE;
 }
 
+BOOL PreparedCopy::CommitOverFoundTarget() {
+  FileStatus source;
+  source.mode = S_IFREG;
+  source.device = sourceDevice_;
+  source.inode = sourceInode_;
+  if (!CheckTarget(file_->targetPath(), replace_, ERROR_FILE_EXISTS, source)) return FALSE;
+  return file_->ReplacesFoundTarget() && file_->Commit();
+}
+
+// A copy made ahead is written unnamed, as to a new name, and looks at its target only at its
+// commit: a look into the target's folder for every copy would queue for the folder's lock while
+// other copies are linked into it.
 std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string_view target,
                                           const CopyProgressRoutine& progress, const std::atomic<bool>* cancel,
                                           DWORD copyFlags) {
@@ -250,9 +281,28 @@ std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string
   std::string to;
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return nullptr;
   const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
-  std::unique_ptr<AtomicFile> copy = FillCopy(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel);
-  if (!copy) return nullptr;
-  return std::make_unique<PreparedCopy>(std::move(copy), replace);
+  struct stat opened{};
+  const int in = OpenRegularFile(from, O_RDONLY, 0, &opened);
+  if (in < 0) return nullptr;
+  const FileStatus status = StatusOfOpened(opened);
+  AtomicFile::Options options;
+  options.temporaryPrefix = ".~hgcopy-";
+  options.durable = false;
+  options.targetMissing = true;
+  options.unnamedUntilCommit = true;
+  auto copy = std::make_unique<AtomicFile>(to, options);
+  bool filled = copy->Open() && copy->IsUnnamed() && CopyJob(&progress, cancel).FillOpened(in, status, *copy);
+  const bool unnamed = copy->IsUnnamed();
+  close(in);
+  if (!unnamed) {
+    // Without unnamed files the temporary has a name in the folder already: the target is looked
+    // at first, as CopyFileEx does.
+    copy.reset();
+    copy = FillCopy(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel);
+    filled = copy != nullptr;
+  }
+  if (!filled) return nullptr;
+  return std::make_unique<PreparedCopy>(std::move(copy), replace, status.device, status.inode, !unnamed);
 }
 
 BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }

@@ -5,6 +5,7 @@
 #include "platform/base/win_types.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -55,7 +56,10 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
 // destroyed uncommitted removes its temporary file, so nothing of it is left.
 class PreparedCopy {
  public:
-  PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace);
+  // `targetChecked`: the target was looked at as the copy was made; otherwise the commit looks
+  // at it, and only when something stands there by then.
+  PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, std::uint64_t sourceDevice, std::uint64_t sourceInode,
+               bool targetChecked);
   ~PreparedCopy();
   PreparedCopy(const PreparedCopy&) = delete;
   PreparedCopy& operator=(const PreparedCopy&) = delete;
@@ -67,8 +71,15 @@ class PreparedCopy {
   BOOL Commit(WIN32_FILE_ATTRIBUTE_DATA* committed = nullptr);
 
  private:
+  // The rules of a copy over an existing file (not itself, no folder, nothing read-only), then
+  // the commit over it.
+  BOOL CommitOverFoundTarget();
+
   std::unique_ptr<AtomicFile> file_;
   bool replace_;
+  std::uint64_t sourceDevice_;
+  std::uint64_t sourceInode_;
+  bool targetChecked_;
 };
 
 // CopyFileEx up to the rename. Null with the thread's last error set when it cannot be made.

@@ -71,6 +71,8 @@ TEST(Files, FailuresCarryTheWindowsCodes) {
        [&] { return GetFileAttributes(dir + "\\no\\none") != INVALID_FILE_ATTRIBUTES; }, ERROR_PATH_NOT_FOUND},
       {"delete missing file", [&] { return DeleteFile(dir + "\\none.txt"); }, ERROR_FILE_NOT_FOUND},
       {"delete folder", [&] { return DeleteFile(dir); }, ERROR_ACCESS_DENIED},
+      {"copy onto itself", [&] { return CopyFile(dir + "\\there.txt", dir + "\\there.txt", FALSE); },
+       ERROR_SHARING_VIOLATION},
       {"create existing folder", [&] { return CreateDirectory(dir); }, ERROR_ALREADY_EXISTS},
       {"create existing private folder", [&] { return CreatePrivateDirectory(dir); }, ERROR_ALREADY_EXISTS},
       {"create folder in missing folder", [&] { return CreateDirectory(dir + "\\no\\sub"); }, ERROR_PATH_NOT_FOUND},
@@ -393,26 +395,45 @@ TEST(Files, PreparedCopiesAppearOnlyWhenCommitted) {
   PrepareCopy(dir + "\\source.txt", dir + "\\dropped.txt", nullptr, nullptr, 0).reset();
   EXPECT_EQ(EntriesIn(dir), 2u) << "a dropped copy leaves no file and no temporary";
 
+  // What stands at the target by the commit is judged then, by CopyFileEx's rules.
   const struct {
+    const char* name;
     DWORD flags;
-    bool committed;
+    bool readOnly;
+    DWORD error;  // 0: committed over it
     const char* left;
-  } cases[] = {{0, true, "made ahead"}, {COPY_FILE_FAIL_IF_EXISTS, false, "came first"}};
+  } cases[] = {
+      {"replaced.txt", 0, false, 0, "made ahead"},
+      {"kept.txt", COPY_FILE_FAIL_IF_EXISTS, false, ERROR_FILE_EXISTS, "came first"},
+      {"readonly.txt", 0, true, ERROR_ACCESS_DENIED, "came first"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.flags);
-    const std::string target = dir + "\\raced" + std::to_string(c.flags) + ".txt";
+    SCOPED_TRACE(c.name);
+    const std::string target = dir + "\\" + c.name;
     copy = PrepareCopy(dir + "\\source.txt", target, nullptr, nullptr, c.flags);
     ASSERT_TRUE(copy);
     Put(target, "came first");
-    EXPECT_EQ(copy->Commit(), c.committed ? TRUE : FALSE);
-    if (!c.committed) EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    if (c.readOnly) {
+      ASSERT_EQ(chmod(ToPosixPath(target).c_str(), 0444), 0);
+    }
+    EXPECT_EQ(copy->Commit(), c.error == 0 ? TRUE : FALSE);
+    if (c.error != 0) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
     EXPECT_EQ(Get(target), c.left);
   }
-  EXPECT_EQ(EntriesIn(dir), 4u);
+  EXPECT_EQ(EntriesIn(dir), 5u) << "no temporary is left beside the files";
+  // A copy of a file onto itself is refused and leaves the file whole.
+  copy = PrepareCopy(dir + "\\source.txt", dir + "\\source.txt", nullptr, nullptr, 0);
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(copy->Commit());
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(Get(dir + "\\source.txt"), "made ahead");
+  EXPECT_EQ(EntriesIn(dir), 5u);
 
   EXPECT_FALSE(PrepareCopy(dir + "\\missing.txt", dir + "\\x.txt", nullptr, nullptr, 0));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(EntriesIn(dir), 4u);
+  EXPECT_EQ(EntriesIn(dir), 5u);
 }
 
 TEST(Files, MoveBetweenDevicesCopiesAndDeletes) {
