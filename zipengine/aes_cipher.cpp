@@ -60,13 +60,26 @@ DerivedKeyMemo& Derivations() {
   return memo;
 }
 
+// The algorithms, fetched from the library's providers once for the process: a fetch per member
+// costs more than the member's own crypto for the small ones a program reads at its start.
+EVP_MAC* HmacAlgorithm() {
+  static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  return mac;
+}
+
+const EVP_CIPHER* AesEcb(std::size_t keySize) {
+  static EVP_CIPHER* const aes128 = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+  static EVP_CIPHER* const aes192 = EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr);
+  static EVP_CIPHER* const aes256 = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+  return keySize == 32 ? aes256 : keySize == 24 ? aes192 : aes128;
+}
+
 }  // namespace
 
 std::size_t AesSaltSize(std::uint8_t strength) { return KeySize(strength) / 2; }
 
 struct AesCipher::Impl {
   EVP_CIPHER_CTX* cipher = nullptr;
-  EVP_MAC* mac = nullptr;
   EVP_MAC_CTX* macContext = nullptr;
   std::uint64_t counter = 0;
   std::uint8_t stream[kBlock * kBlocksPerBatch];
@@ -76,7 +89,6 @@ struct AesCipher::Impl {
   ~Impl() {
     EVP_CIPHER_CTX_free(cipher);
     EVP_MAC_CTX_free(macContext);
-    EVP_MAC_free(mac);
   }
 };
 
@@ -91,17 +103,14 @@ std::unique_ptr<AesCipher> AesCipher::Create(std::string_view password, const st
   const std::size_t derivedSize = 2 * keySize + kAesVerifierSize;
   if (!Derivations().Derive(password, salt, AesSaltSize(strength), derived, derivedSize)) return nullptr;
   auto impl = std::make_unique<Impl>();
-  const EVP_CIPHER* ecb = keySize == 32   ? EVP_aes_256_ecb()
-                          : keySize == 24 ? EVP_aes_192_ecb()
-                                          : EVP_aes_128_ecb();
+  const EVP_CIPHER* ecb = AesEcb(keySize);
   impl->cipher = EVP_CIPHER_CTX_new();
-  impl->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-  if (!impl->cipher || !impl->mac ||
+  if (!impl->cipher || !ecb || !HmacAlgorithm() ||
       EVP_EncryptInit_ex(impl->cipher, ecb, nullptr, derived, nullptr) != 1) {
     return nullptr;
   }
   EVP_CIPHER_CTX_set_padding(impl->cipher, 0);
-  impl->macContext = EVP_MAC_CTX_new(impl->mac);
+  impl->macContext = EVP_MAC_CTX_new(HmacAlgorithm());
   char digest[] = "SHA1";
   OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                          OSSL_PARAM_construct_end()};
