@@ -8,7 +8,7 @@ namespace {
 
 // Reads from a source block. An offset at or past the end delivers nothing: the engine never
 // gets bytes from beyond the block.
-void ReadSource(const std::uint8_t* source, std::uint32_t sourceLength, void* buffer,
+void ReadSource(const std::uint8_t* source, std::uint64_t sourceLength, void* buffer,
                 std::uint32_t* count, std::uint64_t position, std::uint32_t* status) {
   if (position >= sourceLength) {
     *count = 0;
@@ -63,6 +63,21 @@ void UnpackMemoryStream(std::uint32_t operation, void* buffer, std::uint32_t* co
     ReadSource(c->source, c->sourceLength, buffer, count, Position(offsetLow, offsetHigh), status);
   } else if (operation == kStreamWrite) {
     WriteTarget(c->target, c->targetUsed, c->targetCapacity, buffer, *count, status);
+  } else {
+    *status = operation - 1;
+  }
+}
+
+void GrowingMemoryStream(std::uint32_t operation, void* buffer, std::uint32_t* count,
+                         std::uint32_t offsetLow, std::uint32_t offsetHigh, std::uint32_t,
+                         std::uint32_t, void* context, std::uint32_t* status) {
+  auto* c = static_cast<GrowingStreamContext*>(context);
+  if (operation == kStreamRead) {
+    ReadSource(c->source, c->sourceLength, buffer, count, Position(offsetLow, offsetHigh), status);
+  } else if (operation == kStreamWrite) {
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    c->target->insert(c->target->end(), bytes, bytes + *count);
+    *status = kStreamStatusMore;
   } else {
     *status = operation - 1;
   }

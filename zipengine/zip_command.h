@@ -5,6 +5,7 @@
 // Callbacks are called on the caller's thread during the call; paths are Windows-form.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "records/archive_entry.h"
 
@@ -136,12 +137,23 @@ struct UnpackStreamContext {
   std::uint32_t sourceLength = 0;
 };
 
+// Context of GrowingMemoryStream: a source block, and a target that grows to what is written,
+// for targets whose size is not known beforehand (either action).
+struct GrowingStreamContext {
+  const std::uint8_t* source = nullptr;
+  std::uint64_t sourceLength = 0;
+  std::vector<std::uint8_t>* target = nullptr;
+};
+
 void PackMemoryStream(std::uint32_t operation, void* buffer, std::uint32_t* count,
                       std::uint32_t offsetLow, std::uint32_t offsetHigh, std::uint32_t unused1,
                       std::uint32_t unused2, void* context, std::uint32_t* status);
 void UnpackMemoryStream(std::uint32_t operation, void* buffer, std::uint32_t* count,
                         std::uint32_t offsetLow, std::uint32_t offsetHigh, std::uint32_t unused1,
                         std::uint32_t unused2, void* context, std::uint32_t* status);
+void GrowingMemoryStream(std::uint32_t operation, void* buffer, std::uint32_t* count,
+                         std::uint32_t offsetLow, std::uint32_t offsetHigh, std::uint32_t unused1,
+                         std::uint32_t unused2, void* context, std::uint32_t* status);
 
 // Encryption dzip writes when `encrypt` is set.
 enum class EncryptionMethod : std::uint32_t { kAes256 = 0, kTraditional = 1 };

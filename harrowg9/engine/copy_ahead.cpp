@@ -92,16 +92,11 @@ void CopyAhead::Prepare(std::size_t index, std::string& madeFolder) {
 }
 
 std::unique_ptr<platform::PreparedCopy> CopyAhead::Take(std::size_t index, const WaitingRoutine& waiting) {
-  if (index >= items_.size()) return nullptr;
   std::unique_lock<std::mutex> lock(mutex_);
-  // Items passed over are dropped: their copies go, and the window moves on.
-  for (; taken_ < index; ++taken_) {
-    // One still being made goes with the rest when the workers are gone.
-    if (slots_[taken_].done.load()) slots_[taken_].copy.reset();
-  }
-  taken_ = std::max(taken_, index + 1);
-  next_ = std::max(next_, index);
-  const std::size_t free = taken_ + kWindow > next_ ? taken_ + kWindow - next_ : 0;
+  if (index != taken_ || index >= items_.size()) return nullptr;
+  ++taken_;
+  // Workers stay within the window, so taking an item frees at least one place in it.
+  const std::size_t free = taken_ + kWindow - next_;
   // The copy waited for must not wait for a batch: it may be the next one no worker started.
   if (idleWorkers_ > 0 && (free >= kWakeBatch || next_ <= index)) workToDo_.notify_all();
   Slot& slot = slots_[index];

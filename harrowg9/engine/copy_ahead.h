@@ -37,7 +37,7 @@ class CopyAhead {
   CopyAhead& operator=(const CopyAhead&) = delete;
 
   // Waits for item `index`'s copy and hands it over (null when it could not be made). Items are
-  // taken in order; one skipped is dropped.
+  // taken in order, each once: for any other the caller gets null and copies it itself.
   std::unique_ptr<platform::PreparedCopy> Take(std::size_t index, const WaitingRoutine& waiting);
 
   // The threads worth starting on this machine for copies; 0: copy one by one.
@@ -62,7 +62,7 @@ class CopyAhead {
   std::condition_variable workToDo_;  // the window moved on, or the workers are to stop
   std::condition_variable copyDone_;  // the awaited copy is ready
   std::size_t next_ = 0;              // the next item a worker starts
-  std::size_t taken_ = 0;             // items before this were taken
+  std::size_t taken_ = 0;             // items before this were taken: the next Take is of this one
   std::size_t awaited_ = SIZE_MAX;    // the item Take waits for
   unsigned idleWorkers_ = 0;          // waiting for room in the window
   bool stopping_ = false;

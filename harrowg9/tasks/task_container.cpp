@@ -1,8 +1,5 @@
 #include "harrowg9/tasks/task_container.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/files.h"
@@ -21,40 +18,17 @@ bool ReadWholeFileBytes(const std::string& path, std::vector<std::uint8_t>& memb
   return true;
 }
 
-// The container's bytes and its member as the engine's memory streams read and write them: the
-// member, which holds codes and passwords, never stands on disk in the clear.
-struct ContainerStreams {
-  std::span<const std::uint8_t> source;
-  std::vector<std::uint8_t>* target = nullptr;
-};
-
-void ContainerStreamCallback(std::uint32_t operation, void* buffer, std::uint32_t* count, std::uint32_t offsetLow,
-                             std::uint32_t offsetHigh, std::uint32_t, std::uint32_t, void* context,
-                             std::uint32_t* status) {
-  ContainerStreams& streams = *static_cast<ContainerStreams*>(context);
-  if (operation == zipengine::kStreamRead) {
-    const std::uint64_t at = (static_cast<std::uint64_t>(offsetHigh) << 32) | offsetLow;
-    const std::uint64_t left = at < streams.source.size() ? streams.source.size() - at : 0;
-    *count = static_cast<std::uint32_t>(std::min<std::uint64_t>(*count, left));
-    if (*count > 0) std::memcpy(buffer, streams.source.data() + at, *count);
-    *status = at + *count < streams.source.size() ? zipengine::kStreamStatusMore : zipengine::kStreamStatusLast;
-    return;
-  }
-  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  streams.target->insert(streams.target->end(), bytes, bytes + *count);
-  *status = zipengine::kStreamStatusMore;
-}
-
 }  // namespace
 
 bool ReadTaskContainer(const std::string& path, std::vector<std::uint8_t>& member, ZipCallbackContext* context) {
   if (!zipengine::TestZipFile(path)) return ReadWholeFileBytes(path, member);
   std::vector<std::uint8_t> container;
   if (!ReadWholeFileBytes(path, container)) return false;
+  // Unpacked in memory: the member holds codes and passwords and never stands on disk in the clear.
   member.clear();
-  ContainerStreams streams{container, &member};
+  zipengine::GrowingStreamContext streams{container.data(), container.size(), &member};
   zipengine::MemoryStream stream;
-  stream.callback = ContainerStreamCallback;
+  stream.callback = zipengine::GrowingMemoryStream;
   stream.context = &streams;
   zipengine::UnzipCommand command;
   zipengine::InitUnzipCommand(command);
@@ -74,9 +48,9 @@ bool ReadTaskContainer(const std::string& path, std::vector<std::uint8_t>& membe
 
 bool WriteTaskContainer(const std::string& path, std::span<const std::uint8_t> member) {
   std::vector<std::uint8_t> container;
-  ContainerStreams streams{member, &container};
+  zipengine::GrowingStreamContext streams{member.data(), member.size(), &container};
   zipengine::MemoryStream stream;
-  stream.callback = ContainerStreamCallback;
+  stream.callback = zipengine::GrowingMemoryStream;
   stream.context = &streams;
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);

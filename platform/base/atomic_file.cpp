@@ -238,6 +238,10 @@ int AtomicFile::KeepTargetOwnership() {
   if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
   const mode_t kept = old.st_mode & (options_.secret ? 0600 : 07777);
   if (::fchmod(fd_, kept) != 0) return errno;
+  return KeepOwnerOf(old);
+}
+
+int AtomicFile::KeepOwnerOf(const struct stat& old) const {
   // Root writing another user's file must not take it away from that user.
   if (::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0) && ::fchown(fd_, old.st_uid, old.st_gid) != 0)
     return errno;
@@ -392,10 +396,9 @@ BOOL AtomicFile::CommitIfNew() {
 BOOL AtomicFile::ReplacesFoundTarget() {
   options_.durable = true;
   struct stat found{};
-  // Root writing another user's file must not take it away from that user.
-  if (::geteuid() != 0 || ::stat(target_.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return TRUE;
-  if ((found.st_uid != 0 || found.st_gid != 0) && ::fchown(fd_, found.st_uid, found.st_gid) != 0) return Fail(errno);
-  return TRUE;
+  if (::stat(target_.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return TRUE;
+  const int error = KeepOwnerOf(found);
+  return error == 0 ? TRUE : Fail(error);
 }
 
 BOOL AtomicFile::CloseCommitted(int error) {

@@ -16,6 +16,8 @@
 
 #include "platform/base/win_types.h"
 
+struct stat;
+
 namespace platform {
 
 class AtomicFile {
@@ -112,6 +114,8 @@ class AtomicFile {
   int CreateTemporary();
   // 0, or the errno of giving the temporary file the existing target's mode and owner.
   int KeepTargetOwnership();
+  // 0, or the errno of giving the temporary file the owner of `old` (root writes only).
+  int KeepOwnerOf(const struct stat& old) const;
 
   std::string target_;
   Options options_;

@@ -60,23 +60,8 @@ class CopyJob {
   CopyJob(const CopyProgressRoutine* progress, const std::atomic<bool>* cancel)
       : progress_(progress && *progress ? progress : nullptr), cancel_(cancel) {}
 
-  // Copies an open source into a new temporary file beside `target`; null when it could not.
-  std::unique_ptr<AtomicFile> Fill(int source, const FileStatus& status, const std::string& target, bool replace,
-                                   bool targetExists) {
-    AtomicFile::Options options;
-    options.temporaryPrefix = ".~hgcopy-";
-    // A file that takes the place of another is on disk before the rename, so a crash cannot
-    // leave an empty or torn file where the old one was; a new file costs no flush.
-    options.durable = replace && targetExists;
-    options.targetMissing = !targetExists;
-    options.unnamedUntilCommit = !targetExists;
-    auto out = std::make_unique<AtomicFile>(target, options);
-    if (!out->Open() || !FillOpened(source, status, *out)) return nullptr;
-    return out;
-  }
-
-  // Copies an open source into a writer opened before.
-  bool FillOpened(int source, const FileStatus& status, AtomicFile& out) {
+  // Copies an open source into a writer opened before: its bytes, permissions and times.
+  bool Fill(int source, const FileStatus& status, AtomicFile& out) {
     return CopyContent(source, out, status.size) && CopyMetadata(out.fd(), status);
   }
 
@@ -135,28 +120,49 @@ FileStatus StatusOfOpened(const struct stat& opened) {
   return status;
 }
 
-// The copy in its temporary file, not yet renamed into place; null when it could not be made.
-std::unique_ptr<AtomicFile> FillCopy(const std::string& source, const std::string& target, bool replace,
-                                     DWORD existsError, const CopyProgressRoutine* progress,
-                                     const std::atomic<bool>* cancel) {
+// What stands at the target is judged by CheckTarget's rules; a file the copy may replace makes
+// the copy one that replaces it.
+bool JudgeTarget(const std::string& target, bool replace, DWORD existsError, const FileStatus& source,
+                 AtomicFile& copy) {
+  bool exists = false;
+  return CheckTarget(target, replace, existsError, source, &exists) && (!exists || copy.ReplacesFoundTarget());
+}
+
+// The copy in its temporary file, not yet in place; null (with the last error) when it could not
+// be made. Where the file system has unnamed files the copy is written as to a new name, and what
+// stands at the target is judged at the commit, only when something stands there by then: a look
+// into the target's folder for every copy would queue for the folder's lock while other copies
+// go in. A named temporary is in the folder already, so its target is judged before the bytes go.
+std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std::string& target, bool replace,
+                                            DWORD existsError, const CopyProgressRoutine* progress,
+                                            const std::atomic<bool>* cancel) {
   // Opened once: what is copied is the file whose status was read, folders and devices refused.
   struct stat opened{};
   const int in = OpenRegularFile(source, O_RDONLY, 0, &opened);
   if (in < 0) return nullptr;
   const FileStatus status = StatusOfOpened(opened);
-  bool targetExists = false;
-  std::unique_ptr<AtomicFile> copy;
-  if (CheckTarget(target, replace, existsError, status, &targetExists)) {
-    copy = CopyJob(progress, cancel).Fill(in, status, target, replace, targetExists);
-  }
+  AtomicFile::Options options;
+  options.temporaryPrefix = ".~hgcopy-";
+  // A copy is flushed before the rename only where it replaces a file (ReplacesFoundTarget), so
+  // a crash cannot leave an empty or torn file where the old one was; a new file costs no flush.
+  options.durable = false;
+  options.targetMissing = true;
+  options.unnamedUntilCommit = true;
+  auto copy = std::make_unique<AtomicFile>(target, options);
+  bool made = copy->Open();
+  const bool judgedNow = made && !copy->IsUnnamed();
+  if (judgedNow) made = JudgeTarget(target, replace, existsError, status, *copy);
+  made = made && CopyJob(progress, cancel).Fill(in, status, *copy);
   close(in);
-  return copy;
+  if (!made) return nullptr;
+  return std::make_unique<PreparedCopy>(std::move(copy), replace, existsError, status.device, status.inode,
+                                        judgedNow);
 }
 
 bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
                const CopyProgressRoutine* progress, const std::atomic<bool>* cancel) {
-  const std::unique_ptr<AtomicFile> copy = FillCopy(source, target, replace, existsError, progress, cancel);
-  return copy && (replace ? copy->Commit() : copy->CommitNoReplace());
+  const std::unique_ptr<PreparedCopy> copy = PrepareCopyOf(source, target, replace, existsError, progress, cancel);
+  return copy && copy->Commit();
 }
 
 BOOL MakeFolder(std::string_view path, mode_t mode) {
@@ -229,10 +235,11 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
   return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
 }
 
-PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, std::uint64_t sourceDevice,
-                           std::uint64_t sourceInode, bool targetChecked)
+PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, DWORD existsError,
+                           std::uint64_t sourceDevice, std::uint64_t sourceInode, bool targetChecked)
     : file_(std::move(file)),
       replace_(replace),
+      existsError_(existsError),
       sourceDevice_(sourceDevice),
       sourceInode_(sourceInode),
       targetChecked_(targetChecked) {}
@@ -267,42 +274,16 @@ BOOL PreparedCopy::CommitOverFoundTarget() {
   source.mode = S_IFREG;
   source.device = sourceDevice_;
   source.inode = sourceInode_;
-  if (!CheckTarget(file_->targetPath(), replace_, ERROR_FILE_EXISTS, source)) return FALSE;
-  return file_->ReplacesFoundTarget() && file_->Commit();
+  return JudgeTarget(file_->targetPath(), replace_, existsError_, source, *file_) && file_->Commit();
 }
 
-// A copy made ahead is written unnamed, as to a new name, and looks at its target only at its
-// commit: a look into the target's folder for every copy would queue for the folder's lock while
-// other copies are linked into it.
 std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string_view target,
                                           const CopyProgressRoutine& progress, const std::atomic<bool>* cancel,
                                           DWORD copyFlags) {
   std::string from;
   std::string to;
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return nullptr;
-  const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
-  struct stat opened{};
-  const int in = OpenRegularFile(from, O_RDONLY, 0, &opened);
-  if (in < 0) return nullptr;
-  const FileStatus status = StatusOfOpened(opened);
-  AtomicFile::Options options;
-  options.temporaryPrefix = ".~hgcopy-";
-  options.durable = false;
-  options.targetMissing = true;
-  options.unnamedUntilCommit = true;
-  auto copy = std::make_unique<AtomicFile>(to, options);
-  bool filled = copy->Open() && copy->IsUnnamed() && CopyJob(&progress, cancel).FillOpened(in, status, *copy);
-  const bool unnamed = copy->IsUnnamed();
-  close(in);
-  if (!unnamed) {
-    // Without unnamed files the temporary has a name in the folder already: the target is looked
-    // at first, as CopyFileEx does.
-    copy.reset();
-    copy = FillCopy(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel);
-    filled = copy != nullptr;
-  }
-  if (!filled) return nullptr;
-  return std::make_unique<PreparedCopy>(std::move(copy), replace, status.device, status.inode, !unnamed);
+  return PrepareCopyOf(from, to, !(copyFlags & COPY_FILE_FAIL_IF_EXISTS), ERROR_FILE_EXISTS, &progress, cancel);
 }
 
 BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }

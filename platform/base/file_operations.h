@@ -58,8 +58,8 @@ class PreparedCopy {
  public:
   // `targetChecked`: the target was looked at as the copy was made; otherwise the commit looks
   // at it, and only when something stands there by then.
-  PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, std::uint64_t sourceDevice, std::uint64_t sourceInode,
-               bool targetChecked);
+  PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, DWORD existsError, std::uint64_t sourceDevice,
+               std::uint64_t sourceInode, bool targetChecked);
   ~PreparedCopy();
   PreparedCopy(const PreparedCopy&) = delete;
   PreparedCopy& operator=(const PreparedCopy&) = delete;
@@ -77,6 +77,7 @@ class PreparedCopy {
 
   std::unique_ptr<AtomicFile> file_;
   bool replace_;
+  DWORD existsError_;
   std::uint64_t sourceDevice_;
   std::uint64_t sourceInode_;
   bool targetChecked_;
