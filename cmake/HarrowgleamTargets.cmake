@@ -33,16 +33,43 @@ cmake_path(NORMAL_PATH HG_WX_BOOL_MACROS)
 
 # hg_use_wx(<target>): a target whose sources include wx headers compiles them with wx's headers
 # precompiled, followed by wx_bool_macros.h (wx's TRUE/FALSE macros would break the platform's
-# constants). Libraries reuse platform_gui's; a program builds its own, since gcc refuses a
-# precompiled header made for position-independent libraries in a program. A target that merely
-# links platform_gui compiles without it.
+# constants). Libraries reuse platform_gui's, test programs hg_gui_test_main's; any other program
+# builds its own, since gcc refuses a precompiled header made for position-independent libraries
+# in a program. A target that merely links platform_gui compiles without it.
 function(hg_use_wx target)
   target_link_libraries(${target} PRIVATE platform_gui)
   get_target_property(_type ${target} TYPE)
-  if(_type STREQUAL "EXECUTABLE")
+  get_target_property(_test_program ${target} HG_TEST_PROGRAM)
+  if(_test_program)
+    # hg_reuse_test_headers picks the test programs' header set with wx.
+    set_property(TARGET ${target} PROPERTY HG_USES_WX ON)
+  elseif(_type STREQUAL "EXECUTABLE")
     target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
   else()
     target_precompile_headers(${target} REUSE_FROM platform_gui)
+  endif()
+endfunction()
+
+# hg_test_main_headers(<test main>): the test main precompiles GoogleTest's headers (after
+# <wx/wx.h> and wx_bool_macros.h when WX is given) for every test program to reuse, compiled as a
+# program's code is, so that gcc takes them in the programs.
+function(hg_test_main_headers target)
+  cmake_parse_arguments(H "WX" "" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${target} PRIVATE -fPIE)
+  if(H_WX)
+    target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
+  endif()
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# Called at the end of the test program's folder, once its CMakeLists may have added wx to it.
+function(hg_reuse_test_headers target)
+  get_target_property(_uses_wx ${target} HG_USES_WX)
+  if(_uses_wx)
+    target_precompile_headers(${target} REUSE_FROM hg_gui_test_main)
+  else()
+    target_precompile_headers(${target} REUSE_FROM hg_test_main)
   endif()
 endfunction()
 
@@ -54,6 +81,9 @@ endfunction()
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set_property(TARGET ${name} PROPERTY HG_TEST_PROGRAM ON)
+  # (A deferred call reads its arguments when it runs: the name is put in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL hg_reuse_test_headers [[${name}]])")
   set(_labels ${T_LABELS})
   # GUI tests take the wx test main of platform/gui: they run on the main thread inside the wx loop.
   if(T_GUI)
