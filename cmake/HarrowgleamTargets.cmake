@@ -77,7 +77,8 @@ endfunction()
 # One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
 # failure names its case and cases run in parallel. The shared test main gives every test process
 # a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run, like their listing at build
-# time, on a private virtual display. TIMEOUT (default 300 s) is per case.
+# time, on a private virtual display. TIMEOUT (default 300 s) is per case. Cases labelled `slow`
+# are started first.
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -105,6 +106,9 @@ function(hg_add_test name)
   if(_labels)
     string(APPEND _properties_text " LABELS [==[${_labels}]==]")
   endif()
+  if("slow" IN_LIST _labels)
+    string(APPEND _properties_text " COST ${HG_LONG_TEST_COST}")
+  endif()
   set(_properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(CONFIGURE OUTPUT ${_properties_file} CONTENT [==[
 if(DEFINED @name@_TESTS)
@@ -112,6 +116,19 @@ if(DEFINED @name@_TESTS)
 endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_file})
+endfunction()
+
+# Tests that take a minute or so are started first (CTest runs the costliest first until its own
+# timings exist), so that on few cores none is left running alone at the end.
+set(HG_LONG_TEST_COST 1000)
+
+# hg_long_tests(): marks every test of the calling folder as one of those; call it deferred at the
+# top of the folder's CMakeLists.txt (cmake_language(DEFER CALL hg_long_tests)), so it sees them all.
+function(hg_long_tests)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  if(_tests)
+    set_tests_properties(${_tests} PROPERTIES COST ${HG_LONG_TEST_COST})
+  endif()
 endfunction()
 
 # hg_check_links_without_wx(<library> [<test program>]): a test that fails when the library
