@@ -65,6 +65,11 @@ endfunction()
 
 # Called at the end of the test program's folder, once its CMakeLists may have added wx to it.
 function(hg_reuse_test_headers target)
+  # gcc refuses precompiled headers made without the sanitizer a program compiles with.
+  get_target_property(_options ${target} COMPILE_OPTIONS)
+  if(_options MATCHES "-fsanitize")
+    return()
+  endif()
   get_target_property(_uses_wx ${target} HG_USES_WX)
   if(_uses_wx)
     target_precompile_headers(${target} REUSE_FROM hg_gui_test_main)
