@@ -9,6 +9,17 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Line tables are all the debug information that backtraces and the sanitizers' reports need;
+# full debug information made every compile about a third slower and every link larger. A Debug
+# build keeps it for a debugger.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
+# lld links the hundred-odd programs in well under half the default linker's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld HG_HAVE_LLD)
+if(HG_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 if(HG_WERROR)
   add_compile_options(-Werror)
 endif()

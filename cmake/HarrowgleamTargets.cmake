@@ -33,16 +33,48 @@ cmake_path(NORMAL_PATH HG_WX_BOOL_MACROS)
 
 # hg_use_wx(<target>): a target whose sources include wx headers compiles them with wx's headers
 # precompiled, followed by wx_bool_macros.h (wx's TRUE/FALSE macros would break the platform's
-# constants). Libraries reuse platform_gui's; a program builds its own, since gcc refuses a
-# precompiled header made for position-independent libraries in a program. A target that merely
-# links platform_gui compiles without it.
+# constants). Libraries reuse platform_gui's, test programs hg_gui_test_main's; any other program
+# builds its own, since gcc refuses a precompiled header made for position-independent libraries
+# in a program. A target that merely links platform_gui compiles without it.
 function(hg_use_wx target)
   target_link_libraries(${target} PRIVATE platform_gui)
   get_target_property(_type ${target} TYPE)
-  if(_type STREQUAL "EXECUTABLE")
+  get_target_property(_test_program ${target} HG_TEST_PROGRAM)
+  if(_test_program)
+    # hg_reuse_test_headers picks the test programs' header set with wx.
+    set_property(TARGET ${target} PROPERTY HG_USES_WX ON)
+  elseif(_type STREQUAL "EXECUTABLE")
     target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
   else()
     target_precompile_headers(${target} REUSE_FROM platform_gui)
+  endif()
+endfunction()
+
+# hg_test_main_headers(<test main>): the test main precompiles GoogleTest's headers (after
+# <wx/wx.h> and wx_bool_macros.h when WX is given) for every test program to reuse, compiled as a
+# program's code is, so that gcc takes them in the programs.
+function(hg_test_main_headers target)
+  cmake_parse_arguments(H "WX" "" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${target} PRIVATE -fPIE)
+  if(H_WX)
+    target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
+  endif()
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# Called at the end of the test program's folder, once its CMakeLists may have added wx to it.
+function(hg_reuse_test_headers target)
+  # gcc refuses precompiled headers made without the sanitizer a program compiles with.
+  get_target_property(_options ${target} COMPILE_OPTIONS)
+  if(_options MATCHES "-fsanitize")
+    return()
+  endif()
+  get_target_property(_uses_wx ${target} HG_USES_WX)
+  if(_uses_wx)
+    target_precompile_headers(${target} REUSE_FROM hg_gui_test_main)
+  else()
+    target_precompile_headers(${target} REUSE_FROM hg_test_main)
   endif()
 endfunction()
 
@@ -50,10 +82,14 @@ endfunction()
 # One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
 # failure names its case and cases run in parallel. The shared test main gives every test process
 # a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run, like their listing at build
-# time, on a private virtual display. TIMEOUT (default 300 s) is per case.
+# time, on a private virtual display. TIMEOUT (default 300 s) is per case. Cases labelled `slow`
+# are started first.
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set_property(TARGET ${name} PROPERTY HG_TEST_PROGRAM ON)
+  # (A deferred call reads its arguments when it runs: the name is put in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL hg_reuse_test_headers [[${name}]])")
   set(_labels ${T_LABELS})
   # GUI tests take the wx test main of platform/gui: they run on the main thread inside the wx loop.
   if(T_GUI)
@@ -75,6 +111,9 @@ function(hg_add_test name)
   if(_labels)
     string(APPEND _properties_text " LABELS [==[${_labels}]==]")
   endif()
+  if("slow" IN_LIST _labels)
+    string(APPEND _properties_text " COST ${HG_LONG_TEST_COST}")
+  endif()
   set(_properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(CONFIGURE OUTPUT ${_properties_file} CONTENT [==[
 if(DEFINED @name@_TESTS)
@@ -82,6 +121,19 @@ if(DEFINED @name@_TESTS)
 endif()
 ]==] @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_file})
+endfunction()
+
+# Tests that take a minute or so are started first (CTest runs the costliest first until its own
+# timings exist), so that on few cores none is left running alone at the end.
+set(HG_LONG_TEST_COST 1000)
+
+# hg_long_tests(): marks every test of the calling folder as one of those; call it deferred at the
+# top of the folder's CMakeLists.txt (cmake_language(DEFER CALL hg_long_tests)), so it sees them all.
+function(hg_long_tests)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  if(_tests)
+    set_tests_properties(${_tests} PROPERTIES COST ${HG_LONG_TEST_COST})
+  endif()
 endfunction()
 
 # hg_check_links_without_wx(<library> [<test program>]): a test that fails when the library

@@ -4,12 +4,14 @@
 # is removed.
 stop_root_processes() {
   local entry process left=()
-  for entry in /proc/[0-9]*; do
+  # One grep reads every process's environment (NUL-separated entries), not two programs a process;
+  # it runs without the root in its own, so it does not find itself.
+  while IFS= read -r entry; do
     process="${entry#/proc/}"
+    process="${process%/environ}"
     [[ "$process" == "$$" || "$process" == "$BASHPID" ]] && continue
-    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" || continue
     kill "$process" 2>/dev/null && left+=("$process")
-  done
+  done < <(env -u HARROWGLEAM_ROOT grep -lzxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" /proc/[0-9]*/environ 2>/dev/null)
   for _ in $(seq 1 50); do
     local alive=0
     for process in "${left[@]}"; do kill -0 "$process" 2>/dev/null && alive=1; done

@@ -3,7 +3,9 @@
 # (-displayfd), so any number of GUI tests may start at the same time.
 set -euo pipefail
 work="$(mktemp -d)"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Without GLX: nothing here draws with OpenGL (the web page and movie controls fall back to their
+# plain drawing), and loading the software renderer took most of the display's start (3 s -> 1 s).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 1 200); do
