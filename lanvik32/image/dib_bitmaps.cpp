@@ -3,10 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "lanvik32/image/bmp_records.h"
 #include "lanvik32/image/dib_palette.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
+#include "platform/draw/dib_conversion.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/palettes.h"
@@ -150,7 +152,7 @@ HBITMAP BitmapFromDib(HGLOBAL dib, HPALETTE palette) {
 
 HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int paletteKind) {
   LockedDib source(dib);
-  if (!source) return nullptr;
+  if (!source || source.Layout().headerSize == kCoreHeaderSize) return nullptr;
   const DibLayout& layout = source.Layout();
   if (bitCount == 0) {
     if (compression == BI_RLE4 && layout.bitCount != 4) return nullptr;
@@ -165,37 +167,48 @@ HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int 
                           (bitCount == 24 && compression == BI_RGB);
     if (!accepted) return nullptr;
   }
-  const bool sourceDeep = layout.bitCount > 8 && (layout.compression == BI_RGB || layout.compression == BI_BITFIELDS);
-  if (sourceDeep && bitCount > 8) {
-    // Deep to deep: the picture drawn into a section of the target format.
-    const HBITMAP bitmap = BitmapFromDib(dib, nullptr);
-    if (bitmap == nullptr) return nullptr;
-    InfoBuffer buffer;
-    buffer.header().biWidth = layout.width;
-    buffer.header().biHeight = layout.height;
-    buffer.header().biBitCount = bitCount;
-    buffer.header().biCompression = compression;
-    if (compression == BI_BITFIELDS) {
-      const DWORD masks16[3] = {0xF800, 0x07E0, 0x001F}, masks32[3] = {0xFF0000, 0xFF00, 0xFF};
-      std::memcpy(buffer.colors(), bitCount == 16 ? masks16 : masks32, sizeof masks16);
-    }
-    ScreenContext screen;
-    const HGLOBAL converted = screen.get() != nullptr ? ReadBitmapBits(screen.get(), bitmap, buffer) : nullptr;
-    platform::DeleteObject(bitmap);
-    return converted;
+  InfoBuffer target;
+  BITMAPINFOHEADER& header = target.header();
+  header.biWidth = layout.width;
+  header.biHeight = layout.height;
+  header.biBitCount = bitCount;
+  header.biCompression = compression;
+  std::size_t tableBytes = 0;
+  if (bitCount <= 8) {
+    // Indexed rows take the nearest colours of the palette the kind gives (the default palette
+    // when it gives none).
+    PaletteColors colors = DibPaletteColors(source, paletteKind, 256);
+    if (colors.empty()) colors = PaletteColorsOf(PaletteOrDefault(nullptr));
+    const std::size_t entries = std::min(colors.size(), std::size_t{1} << bitCount);
+    if (entries == 0) return nullptr;
+    for (std::size_t i = 0; i < entries; ++i) target.colors()[i] = QuadOf(colors[i]);
+    if (entries < (std::size_t{1} << bitCount)) header.biClrUsed = static_cast<DWORD>(entries);
+    tableBytes = entries * sizeof(RGBQUAD);
+  } else if (compression == BI_BITFIELDS) {
+    const DWORD masks16[3] = {0xF800, 0x07E0, 0x001F}, masks32[3] = {0xFF0000, 0xFF00, 0xFF};
+    std::memcpy(target.colors(), bitCount == 16 ? masks16 : masks32, sizeof masks16);
+    tableBytes = sizeof masks16;
   }
-  if (layout.bitCount > 8 && layout.compression != BI_RGB && layout.compression != BI_BITFIELDS) return nullptr;
-  const PaletteColors colors = DibPaletteColors(source, paletteKind, 256);
-  HPALETTE palette = nullptr;
-  if (!colors.empty()) {
-    std::vector<BYTE> logical(sizeof(LOGPALETTE) + colors.size() * sizeof(PALETTEENTRY));
-    FillLogPalette(reinterpret_cast<LOGPALETTE*>(logical.data()), colors);
-    palette = platform::CreatePalette(reinterpret_cast<LOGPALETTE*>(logical.data()));
+  // Run-length rows can come out longer than plain ones; the block is cut to what they take.
+  const std::size_t plain = DibRowBytes(static_cast<std::uint64_t>(layout.width), bitCount) * layout.height;
+  const bool packed = compression == BI_RLE4 || compression == BI_RLE8;
+  const std::size_t room = packed ? plain + plain / 2 : plain;
+  if (room > kMaxDibImageBytes) return nullptr;
+  header.biSizeImage = static_cast<DWORD>(room);
+  const std::size_t bitsOffset = sizeof header + tableBytes;
+  HGLOBAL converted = nullptr;
+  BYTE* data = LockNewBlock(bitsOffset + room, converted);
+  if (data == nullptr) return nullptr;
+  std::memcpy(data, target.bytes.data(), bitsOffset);
+  const int rows = platform::ConvertDIBits(reinterpret_cast<const BITMAPINFO*>(source.Data()), source.Bits(),
+                                           reinterpret_cast<BITMAPINFO*>(data), data + bitsOffset);
+  const std::size_t used = reinterpret_cast<BITMAPINFOHEADER*>(data)->biSizeImage;
+  platform::GlobalUnlock(converted);
+  if (rows == 0) {
+    platform::GlobalFree(converted);
+    return nullptr;
   }
-  const HBITMAP bitmap = BitmapFromDib(dib, palette);
-  const HGLOBAL converted = bitmap != nullptr ? DibFromBitmapAs(bitmap, compression, bitCount, palette) : nullptr;
-  if (bitmap != nullptr) platform::DeleteObject(bitmap);
-  if (palette != nullptr) platform::DeleteObject(palette);
+  if (packed) platform::GlobalReAlloc(converted, bitsOffset + used, 0);
   return converted;
 }
 
