@@ -39,7 +39,13 @@ class ScreenContext {
 
 // A header with room for 256 colours or the three masks behind it.
 struct InfoBuffer {
-  InfoBuffer() { header() = BITMAPINFOHEADER{}; }
+  InfoBuffer(LONG width, LONG height, WORD bitCount, DWORD compression) {
+    header() = BITMAPINFOHEADER{};
+    header().biWidth = width;
+    header().biHeight = height;
+    header().biBitCount = bitCount;
+    header().biCompression = compression;
+  }
   std::vector<BYTE> bytes = std::vector<BYTE>(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(bytes.data()); }
   BITMAPINFOHEADER& header() { return info()->bmiHeader; }
@@ -94,12 +100,8 @@ HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALET
   if (bitCount == 0) bitCount = RoundDibBitCount(description.bmPlanes * description.bmBitsPixel);
   ScreenContext screen;
   if (screen.get() == nullptr) return nullptr;
-  InfoBuffer buffer;
-  BITMAPINFOHEADER& header = buffer.header();
-  header.biWidth = description.bmWidth;
-  header.biHeight = description.bmHeight;
-  header.biBitCount = bitCount;
-  header.biCompression = compression;
+  InfoBuffer buffer(description.bmWidth, description.bmHeight, bitCount, compression);
+  const BITMAPINFOHEADER& header = buffer.header();
   if (bitCount > 8) return ReadBitmapBits(screen.get(), bitmap, buffer);
 
   // Indexed rows take the palette's colours: the bitmap is drawn into a section whose table is
@@ -107,9 +109,7 @@ HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALET
   const PaletteColors colors = PaletteColorsOf(PaletteOrDefault(palette));
   const std::size_t entries = std::min(colors.size(), std::size_t{1} << bitCount);
   if (entries == 0) return nullptr;
-  InfoBuffer sectionInfo;
-  sectionInfo.header() = header;
-  sectionInfo.header().biCompression = BI_RGB;
+  InfoBuffer sectionInfo(header.biWidth, header.biHeight, bitCount, BI_RGB);
   sectionInfo.header().biClrUsed = static_cast<DWORD>(entries);
   for (std::size_t i = 0; i < entries; ++i) sectionInfo.colors()[i] = QuadOf(colors[i]);
   void* sectionBits = nullptr;
@@ -167,12 +167,8 @@ HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int 
                           (bitCount == 24 && compression == BI_RGB);
     if (!accepted) return nullptr;
   }
-  InfoBuffer target;
+  InfoBuffer target(layout.width, layout.height, bitCount, compression);
   BITMAPINFOHEADER& header = target.header();
-  header.biWidth = layout.width;
-  header.biHeight = layout.height;
-  header.biBitCount = bitCount;
-  header.biCompression = compression;
   std::size_t tableBytes = 0;
   if (bitCount <= 8) {
     // Indexed rows take the nearest colours of the palette the kind gives (the default palette
