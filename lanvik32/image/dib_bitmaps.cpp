@@ -56,34 +56,35 @@ HPALETTE PaletteOrDefault(HPALETTE palette) {
   return palette != nullptr ? palette : static_cast<HPALETTE>(platform::GetStockObject(platform::DEFAULT_PALETTE));
 }
 
-// Copies a picture made by GetDIBits into a block of its exact size.
-HGLOBAL PackInfoAndBits(InfoBuffer& buffer, const std::vector<BYTE>& bits) {
-  BITMAPINFOHEADER& header = buffer.header();
-  std::size_t tableBytes = 0;
-  if (header.biBitCount <= 8) tableBytes = (header.biClrUsed != 0 ? header.biClrUsed : DWORD{1} << header.biBitCount) * 4;
-  else if (header.biCompression == BI_BITFIELDS) tableBytes = 12;
-  HGLOBAL dib = nullptr;
-  BYTE* data = LockNewBlock(sizeof header + tableBytes + header.biSizeImage, dib);
-  if (data == nullptr) return nullptr;
-  std::memcpy(data, &header, sizeof header);
-  std::memcpy(data + sizeof header, buffer.colors(), tableBytes);
-  std::memcpy(data + sizeof header + tableBytes, bits.data(), header.biSizeImage);
-  platform::GlobalUnlock(dib);
-  return dib;
-}
-
-// Rows of `bitmap` in the buffer's format.
-HGLOBAL ReadBitmapBits(HDC hdc, HBITMAP bitmap, InfoBuffer& buffer) {
+// Rows of `bitmap` in the buffer's format, read straight into the new picture's block; an indexed
+// picture keeps a table of `tableEntries` colours.
+HGLOBAL ReadBitmapBits(HDC hdc, HBITMAP bitmap, InfoBuffer& buffer, std::size_t tableEntries) {
   BITMAPINFOHEADER& header = buffer.header();
   const std::size_t plain = DibRowBytes(static_cast<std::uint64_t>(header.biWidth), header.biBitCount) * header.biHeight;
   const bool compressed = header.biCompression == BI_RLE4 || header.biCompression == BI_RLE8;
-  // Run-length rows can come out longer than plain ones.
-  header.biSizeImage = static_cast<DWORD>(compressed ? plain + plain / 2 : plain);
-  std::vector<BYTE> bits(header.biSizeImage);
-  if (platform::GetDIBits(hdc, bitmap, 0, static_cast<UINT>(header.biHeight), bits.data(), buffer.info(),
-                          platform::DIB_RGB_COLORS) == 0)
+  // Run-length rows can come out longer than plain ones; the block is cut to what they take.
+  const std::size_t room = compressed ? plain + plain / 2 : plain;
+  if (room > kMaxDibImageBytes) return nullptr;
+  header.biSizeImage = static_cast<DWORD>(room);
+  std::size_t tableBytes = 0;
+  if (header.biBitCount <= 8) tableBytes = tableEntries * sizeof(RGBQUAD);
+  else if (header.biCompression == BI_BITFIELDS) tableBytes = 3 * sizeof(DWORD);
+  HGLOBAL dib = nullptr;
+  BYTE* data = LockNewBlock(sizeof header + tableBytes + room, dib);
+  if (data == nullptr) return nullptr;
+  const bool read = platform::GetDIBits(hdc, bitmap, 0, static_cast<UINT>(header.biHeight), data + sizeof header + tableBytes,
+                                        buffer.info(), platform::DIB_RGB_COLORS) != 0;
+  if (header.biBitCount <= 8 && tableEntries < (std::size_t{1} << header.biBitCount))
+    header.biClrUsed = static_cast<DWORD>(tableEntries);
+  std::memcpy(data, &header, sizeof header);
+  std::memcpy(data + sizeof header, buffer.colors(), tableBytes);
+  platform::GlobalUnlock(dib);
+  if (!read) {
+    platform::GlobalFree(dib);
     return nullptr;
-  return PackInfoAndBits(buffer, bits);
+  }
+  if (compressed) platform::GlobalReAlloc(dib, sizeof header + tableBytes + header.biSizeImage, 0);
+  return dib;
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALET
   if (screen.get() == nullptr) return nullptr;
   InfoBuffer buffer(description.bmWidth, description.bmHeight, bitCount, compression);
   const BITMAPINFOHEADER& header = buffer.header();
-  if (bitCount > 8) return ReadBitmapBits(screen.get(), bitmap, buffer);
+  if (bitCount > 8) return ReadBitmapBits(screen.get(), bitmap, buffer, 0);
 
   // Indexed rows take the palette's colours: the bitmap is drawn into a section whose table is
   // the palette, and the section's rows are read.
@@ -124,16 +125,12 @@ HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALET
     const bool drawn = platform::BitBlt(to, 0, 0, header.biWidth, header.biHeight, from, 0, 0, platform::SRCCOPY) != 0;
     platform::SelectObject(from, oldFrom);
     platform::SelectObject(to, oldTo);
-    if (drawn) dib = ReadBitmapBits(screen.get(), section, buffer);
+    // The section's table is as long as the palette: so is the picture's.
+    if (drawn) dib = ReadBitmapBits(screen.get(), section, buffer, entries);
   }
   if (from != nullptr) platform::DeleteDC(from);
   if (to != nullptr) platform::DeleteDC(to);
   if (section != nullptr) platform::DeleteObject(section);
-  if (dib != nullptr && entries < (std::size_t{1} << bitCount)) {
-    // The section's table is as long as the palette: so is the picture's.
-    LockedDib picture(dib);
-    if (picture) picture.Header().biClrUsed = static_cast<DWORD>(entries);
-  }
   return dib;
 }
 

@@ -16,11 +16,11 @@ namespace lanvik32 {
 namespace {
 
 constexpr std::size_t kDirectoryHeader = 6;
+constexpr std::size_t kDirectoryEntry = 16;
+constexpr platform::UINT kNoMemoryMessage = 483, kOpenMessage = 485, kWriteMessage = 486;
 // No icon image is wider than this, nor (in its colour part) higher.
 constexpr std::uint32_t kLargestIconImage = 1024;
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
-constexpr std::size_t kDirectoryEntry = 16;
-constexpr platform::UINT kNoMemoryMessage = 483, kOpenMessage = 485, kWriteMessage = 486;
 
 std::uint16_t Word(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8);
