@@ -15,11 +15,61 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// U+F000 + code, in UTF-8, stands for a character a Windows-form name cannot hold.
+// U+F000 + code, in UTF-8, stands for a character a Windows-form name cannot hold. U+F000 itself
+// is the escape: put before such a private-use character that stands literally in a POSIX name
+// (and before a literal U+F000), so that every name maps back to itself.
 constexpr unsigned char kPrivateUseLead = 0xEF;
+constexpr unsigned char kEscapeCode = 0;
 
 bool WindowsNameCannotHold(unsigned char c) {
   return (c >= 1 && c < 0x20) || std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The private-use characters a POSIX name holds only escaped.
+bool NeedsEscape(unsigned code) { return code == kEscapeCode || WindowsNameCannotHold(static_cast<unsigned char>(code)); }
+
+// The code of the private-use character U+F000 + code (code below 0x80) that begins at `at`, or
+// -1 when none does. Each is three bytes long.
+int PrivateUseCode(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || static_cast<unsigned char>(text[at]) != kPrivateUseLead) return -1;
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  if ((second & 0xFE) != 0x80 || (third & 0xC0) != 0x80) return -1;
+  return static_cast<int>(((second & 0x3F) << 6) | (third & 0x3F));
+}
+
+void AppendPrivateUse(std::string& out, unsigned code) {
+  out += static_cast<char>(kPrivateUseLead);
+  out += static_cast<char>(0x80 | (code >> 6));
+  out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+// A piece of a Windows-form name: a character that stands for itself (`literal`, an escaped one
+// without its escape), or a private-use character that `standsFor` a character.
+struct NamePiece {
+  std::string_view raw;  // as it stands in the name
+  std::string_view literal;
+  char standsFor = 0;
+};
+
+template <typename Take>
+void ForEachPiece(std::string_view name, Take take) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const int code = PrivateUseCode(name, i);
+    if (code == kEscapeCode) {
+      const int escaped = PrivateUseCode(name, i + 3);
+      if (escaped >= 0 && NeedsEscape(static_cast<unsigned>(escaped))) {
+        take(NamePiece{name.substr(i, 6), name.substr(i + 3, 3)});
+        i += 5;
+        continue;
+      }
+    } else if (code > 0 && WindowsNameCannotHold(static_cast<unsigned char>(code))) {
+      take(NamePiece{name.substr(i, 3), {}, static_cast<char>(code)});
+      i += 2;
+      continue;
+    }
+    take(NamePiece{name.substr(i, 1), name.substr(i, 1)});
+  }
 }
 
 // The names of a path; a `posix` one splits at '/' only, as a POSIX name may hold '\'.
@@ -172,15 +222,17 @@ std::string PathMapper::ToPosixPath(std::string_view path) const { return MapToP
 std::string ToWindowsName(std::string_view posixName) {
   std::string out;
   out.reserve(posixName.size());
-  for (const char c : posixName) {
-    const auto code = static_cast<unsigned char>(c);
-    if (!WindowsNameCannotHold(code)) {
-      out += c;
-      continue;
+  for (std::size_t i = 0; i < posixName.size(); ++i) {
+    const int code = PrivateUseCode(posixName, i);
+    if (code >= 0 && NeedsEscape(static_cast<unsigned>(code))) {
+      AppendPrivateUse(out, kEscapeCode);
+      out.append(posixName.substr(i, 3));
+      i += 2;
+    } else if (WindowsNameCannotHold(static_cast<unsigned char>(posixName[i]))) {
+      AppendPrivateUse(out, static_cast<unsigned char>(posixName[i]));
+    } else {
+      out += posixName[i];
     }
-    out += static_cast<char>(kPrivateUseLead);
-    out += static_cast<char>(0x80 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
   }
   return out;
 }
@@ -188,18 +240,39 @@ std::string ToWindowsName(std::string_view posixName) {
 std::string ToPosixName(std::string_view windowsName) {
   std::string out;
   out.reserve(windowsName.size());
-  for (std::size_t i = 0; i < windowsName.size(); ++i) {
-    if (i + 2 < windowsName.size() && static_cast<unsigned char>(windowsName[i]) == kPrivateUseLead) {
-      const auto second = static_cast<unsigned char>(windowsName[i + 1]);
-      const auto third = static_cast<unsigned char>(windowsName[i + 2]);
-      const unsigned code = ((second & 0x3F) << 6) | (third & 0x3F);
-      if ((second & 0xFE) == 0x80 && (third & 0xC0) == 0x80 && WindowsNameCannotHold(static_cast<unsigned char>(code))) {
-        out += static_cast<char>(code);
-        i += 2;
-        continue;
-      }
+  ForEachPiece(windowsName, [&](const NamePiece& piece) {
+    if (piece.standsFor != 0) {
+      out += piece.standsFor;
+    } else {
+      out += piece.literal;
     }
-    out += windowsName[i];
+  });
+  return out;
+}
+
+std::string ToArchiveName(std::string_view windowsName) {
+  std::string out;
+  out.reserve(windowsName.size());
+  ForEachPiece(windowsName, [&](const NamePiece& piece) {
+    if (piece.standsFor != 0 && piece.standsFor != '\\') {
+      out += piece.standsFor;
+    } else {
+      out += piece.raw;
+    }
+  });
+  return out;
+}
+
+std::string FromArchiveName(std::string_view archiveName) {
+  std::string out;
+  out.reserve(archiveName.size());
+  for (const char c : archiveName) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c != '\\' && WindowsNameCannotHold(code)) {
+      AppendPrivateUse(out, code);
+    } else {
+      out += c;
+    }
   }
   return out;
 }
