@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/path_map.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/output_file.h"
@@ -38,9 +39,11 @@ bool UsesTraditionalCipher(const NewMember& member) {
 ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
   ZipMember m;
   const bool folder = IsFolderName(described.name);
-  m.storedName = described.name;
+  // Stored with its real characters (path_map.h); the name keeps the system's form.
+  m.storedName = platform::ToArchiveName(described.name);
+  if (m.storedName != described.name) m.decodedName.Set(described.name);
   m.versionMadeBy = kVersionMadeByUnix;
-  m.flags = NeedsUtf8Flag(described.name) ? kFlagUtf8 : 0;
+  m.flags = NeedsUtf8Flag(m.storedName) ? kFlagUtf8 : 0;
   m.uncompressedSize = folder ? 0 : size;
   m.externalAttributes =
       (described.unixMode << 16) | (folder ? 0x10 : 0) | ((described.unixMode & 0200) ? 0 : 1);

@@ -26,7 +26,7 @@
 namespace zipengine {
 
 struct NewMember {
-  std::string name;  // stored name, '/' separated
+  std::string name;  // in the system's form (path_map.h), '/' separated; stored with the real characters
   std::int64_t modifiedTime = 0;  // seconds since 1970, before it negative
   std::uint32_t modifiedNanoseconds = 0;
   // Sets both from nanoseconds since 1970 (FileSource::ModifiedNanoseconds).
