@@ -14,6 +14,7 @@
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "zipengine/backup_items.h"
+#include "zipengine/chunk_deflate.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
@@ -426,6 +427,32 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   EXPECT_EQ(taken[1].linkText, "a.txt");
   EXPECT_TRUE(taken[2].folder);
   EXPECT_EQ(taken[2].modifiedNanoseconds, 2'000'000'000);
+}
+
+// A file that shrank after it was listed (a log rotated during the run) is stored as far as it
+// was read, in whole chunks, and told to the caller; the archive stays sound, stored or deflated.
+TEST(ItemListBackup, AFileThatShrankWhileReadIsStoredAsReadAndTold) {
+  const std::string root = hgtest::MakeTempDir("shrank");
+  std::string text;
+  for (int i = 0; text.size() < 5 * kDeflateChunkSize / 2; ++i) text += "log line " + std::to_string(i) + "\n";
+  const std::string log = root + "/app.log";
+  hgtest::WriteFile(log, text);
+  std::vector<ScannedItem> scanned(1);
+  scanned[0] = {.size = 6 * kDeflateChunkSize, .modifiedNanoseconds = 1'000'000'000};
+  for (const int level : {0, 6}) {
+    Backup b(root + "/set.zip", {log});
+    b.command.level = level;
+    b.command.noFolderNames = 1;
+    b.command.scannedItems = scanned.data();
+    b.command.scannedItemCount = scanned.size();
+    ASSERT_EQ(b.Run(), kZipOk) << level;
+    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileShrank) + " 0 0 " + Win(log))) << level;
+    ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << level;
+    EXPECT_EQ(hgtest::ReadFile(root + "/out/app.log"), text.substr(0, 2 * kDeflateChunkSize)) << level;
+    if (hgtest::HaveProgram("unzip")) {
+      EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0) << level;
+    }
+  }
 }
 
 TEST(ItemListBackup, CancelLeavesArchiveAndSourcesAsTheyWere) {
