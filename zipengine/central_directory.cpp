@@ -177,15 +177,15 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
 
-// The longest central header: its fixed part and three texts of the largest size.
 // Inside the system a name holds the characters a Windows-form name cannot as their private-use
 // stand-ins (path_map.h); archives hold the real ones.
 void TakeWindowsFormName(ZipMember& member) {
-  std::string windowsForm = platform::FromArchiveName(member.Name());
-  // Each character taken in grows by two bytes.
-  if (windowsForm.size() != member.Name().size()) member.decodedName.Set(std::move(windowsForm));
+  if (platform::ArchiveNameNeedsStandIns(member.Name())) {
+    member.decodedName.Set(platform::FromArchiveName(member.Name()));
+  }
 }
 
+// The longest central header: its fixed part and three texts of the largest size.
 constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size_t{0xFFFF};
 
 // Reads the central headers one after the other until `bytes` end (or a record that is no

@@ -4,6 +4,7 @@
 #include "platform/base/last_error.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -21,8 +22,24 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 constexpr unsigned char kPrivateUseLead = 0xEF;
 constexpr unsigned char kEscapeCode = 0;
 
-bool WindowsNameCannotHold(unsigned char c) {
-  return (c >= 1 && c < 0x20) || std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+// The bytes a Windows-form name cannot hold: looked up for every byte of every name found.
+constexpr std::array<bool, 256> kCannotHold = [] {
+  std::array<bool, 256> table{};
+  for (int c = 1; c < 0x20; ++c) table[c] = true;
+  for (const char c : std::string_view("\\:*?\"<>|")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool WindowsNameCannotHold(unsigned char c) { return kCannotHold[c]; }
+
+// Whether any byte of `name` is one `wanted` picks.
+template <typename Wanted>
+bool HoldsAny(std::string_view name, Wanted wanted) {
+  return std::any_of(name.begin(), name.end(), [&](char c) { return wanted(static_cast<unsigned char>(c)); });
+}
+
+bool HoldsPrivateUseLead(std::string_view name) {
+  return name.find(static_cast<char>(kPrivateUseLead)) != std::string_view::npos;
 }
 
 // The private-use characters a POSIX name holds only escaped.
@@ -87,7 +104,7 @@ std::vector<std::string_view> Components(std::string_view path, bool posix = fal
 
 // Appends ToPosixName(name): in place for the common name that holds no stand-in character.
 void AppendPosixName(std::string& out, std::string_view name) {
-  if (name.find(static_cast<char>(kPrivateUseLead)) == std::string_view::npos) {
+  if (!HoldsPrivateUseLead(name)) {
     out += name;
   } else {
     out += ToPosixName(name);
@@ -220,6 +237,9 @@ PathMapper::~PathMapper() = default;
 std::string PathMapper::ToPosixPath(std::string_view path) const { return MapToPosix(table_, path); }
 
 std::string ToWindowsName(std::string_view posixName) {
+  if (!HoldsAny(posixName, [](unsigned char c) { return kCannotHold[c] || c == kPrivateUseLead; })) {
+    return std::string(posixName);
+  }
   std::string out;
   out.reserve(posixName.size());
   for (std::size_t i = 0; i < posixName.size(); ++i) {
@@ -238,6 +258,7 @@ std::string ToWindowsName(std::string_view posixName) {
 }
 
 std::string ToPosixName(std::string_view windowsName) {
+  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
   std::string out;
   out.reserve(windowsName.size());
   ForEachPiece(windowsName, [&](const NamePiece& piece) {
@@ -251,6 +272,7 @@ std::string ToPosixName(std::string_view windowsName) {
 }
 
 std::string ToArchiveName(std::string_view windowsName) {
+  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
   std::string out;
   out.reserve(windowsName.size());
   ForEachPiece(windowsName, [&](const NamePiece& piece) {
@@ -261,6 +283,10 @@ std::string ToArchiveName(std::string_view windowsName) {
     }
   });
   return out;
+}
+
+bool ArchiveNameNeedsStandIns(std::string_view archiveName) {
+  return HoldsAny(archiveName, [](unsigned char c) { return kCannotHold[c] && c != '\\'; });
 }
 
 std::string FromArchiveName(std::string_view archiveName) {

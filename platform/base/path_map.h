@@ -51,8 +51,11 @@ std::string ToPosixName(std::string_view windowsName);
 // Separators are kept as they are.
 std::string ToArchiveName(std::string_view windowsName);
 
-// A name as an archive holds it (either separator), in the Windows form: ToArchiveName's
-// reverse, and for members made before, or by other programs, the same mapping.
+// A name as an archive holds it (either separator), in the Windows form: the reverse of
+// ToArchiveName. Names of members made by earlier versions (stand-ins for every such character)
+// or by other programs (real characters) map the same way.
 std::string FromArchiveName(std::string_view archiveName);
+// Whether FromArchiveName changes the name; cheap, for directories of many members.
+bool ArchiveNameNeedsStandIns(std::string_view archiveName);
 
 }  // namespace platform

@@ -125,6 +125,15 @@ std::vector<std::string> MemberNames(const std::string& archive) {
   return names;
 }
 
+// The central directory of an archive; without members when it cannot be read.
+CentralDirectory DirectoryOf(const std::string& archive) {
+  CentralDirectory directory;
+  int error = 0;
+  auto file = FileSource::Open(archive, error);
+  if (!file || ReadCentralDirectory(*file, directory) != kUnzipOk) directory.members.clear();
+  return directory;
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
   for (const std::string& s : list) {
     if (s.find(text) != std::string::npos) return true;
@@ -208,11 +217,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
   Backup b(root + "/set.zip", paths);
   ASSERT_EQ(b.Run(), kZipOk);
 
-  int error = 0;
-  auto file = FileSource::Open(root + "/set.zip", error);
-  ASSERT_TRUE(file);
-  CentralDirectory directory;
-  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
   ASSERT_EQ(directory.members.size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const ZipMember& member = directory.members[i];
@@ -284,11 +289,7 @@ TEST(ItemListBackup, NamesAreStoredWithTheirRealCharactersAndComeBackAsThemselve
   Backup b(root + "/set.zip", paths);
   ASSERT_EQ(b.Run(), kZipOk);
 
-  int error = 0;
-  auto file = FileSource::Open(root + "/set.zip", error);
-  ASSERT_TRUE(file);
-  CentralDirectory directory;
-  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
   ASSERT_EQ(directory.members.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string inside = platform::ToWindowsName(names[i]);
