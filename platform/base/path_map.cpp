@@ -89,6 +89,22 @@ void ForEachPiece(std::string_view name, Take take) {
   }
 }
 
+// A Windows-form name with the real characters its stand-ins stand for; the `archiveForm` keeps
+// the stand-in of a backslash and the escapes.
+std::string WithRealCharacters(std::string_view windowsName, bool archiveForm) {
+  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
+  std::string out;
+  out.reserve(windowsName.size());
+  ForEachPiece(windowsName, [&](const NamePiece& piece) {
+    if (piece.standsFor != 0 && !(archiveForm && piece.standsFor == '\\')) {
+      out += piece.standsFor;
+    } else {
+      out += archiveForm ? piece.raw : piece.literal;
+    }
+  });
+  return out;
+}
+
 // The names of a path; a `posix` one splits at '/' only, as a POSIX name may hold '\'.
 std::vector<std::string_view> Components(std::string_view path, bool posix = false) {
   std::vector<std::string_view> parts;
@@ -257,33 +273,9 @@ std::string ToWindowsName(std::string_view posixName) {
   return out;
 }
 
-std::string ToPosixName(std::string_view windowsName) {
-  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
-  std::string out;
-  out.reserve(windowsName.size());
-  ForEachPiece(windowsName, [&](const NamePiece& piece) {
-    if (piece.standsFor != 0) {
-      out += piece.standsFor;
-    } else {
-      out += piece.literal;
-    }
-  });
-  return out;
-}
+std::string ToPosixName(std::string_view windowsName) { return WithRealCharacters(windowsName, false); }
 
-std::string ToArchiveName(std::string_view windowsName) {
-  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
-  std::string out;
-  out.reserve(windowsName.size());
-  ForEachPiece(windowsName, [&](const NamePiece& piece) {
-    if (piece.standsFor != 0 && piece.standsFor != '\\') {
-      out += piece.standsFor;
-    } else {
-      out += piece.raw;
-    }
-  });
-  return out;
-}
+std::string ToArchiveName(std::string_view windowsName) { return WithRealCharacters(windowsName, true); }
 
 bool ArchiveNameNeedsStandIns(std::string_view archiveName) {
   return HoldsAny(archiveName, [](unsigned char c) { return kCannotHold[c] && c != '\\'; });
