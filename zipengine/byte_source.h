@@ -27,6 +27,8 @@ class FileSource final : public ByteSource {
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+  // The file's size now, which may have changed since it was opened (0 when it cannot be told).
+  std::uint64_t CurrentSize() const;
   std::int64_t ModifiedNanoseconds() const { return modifiedNs_; }
   std::uint64_t Inode() const { return inode_; }
   // A regular file's type and permission bits, as a member records them.

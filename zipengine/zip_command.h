@@ -89,6 +89,9 @@ constexpr std::uint32_t kMessageVolumeName = 15;
 constexpr std::uint32_t kMessageFileLocked = 16;
 // dzip repair: a member could not be recovered and is left out; name = the member's name.
 constexpr std::uint32_t kMessageMemberLost = 17;
+// dzip: a file shrank while it was read (a log rotated during the run); name = its Windows-form
+// path. Its member holds what was read; the call goes on, unless the answer is 2.
+constexpr std::uint32_t kMessageFileShrank = 18;
 // name: the member; the callee writes the code into `caption`; 6 = for this member, 7 = for
 // every later member of the call, 2 = cancel, anything else = no code.
 constexpr std::uint32_t kMessageDecryptionCode = 12;

@@ -57,6 +57,7 @@ constexpr platform::UINT kNotFormatted = 65103;
 constexpr platform::UINT kNotDeleted = 65104;
 constexpr platform::UINT kLockedSuffix = 48013;
 constexpr char kCreatingOn[] = "Creating %s on %s";
+constexpr char kShrankSuffix[] = " [Changed]";
 // Engine messages of the designed dialogue that this engine does not send.
 constexpr std::uint32_t kMessageMediumNotPrepared = 7;  // a = 0: not formatted, else files left
 constexpr std::uint32_t kMessageNotFirstDisk = 10;
@@ -173,6 +174,13 @@ class VolumeCallback {
     ++run_.lockedCount;
     if (run_.log) run_.pendingLines.push_back(std::string(name) + LoadResString(kLockedSuffix));
     return kAnswerSkipLocked;
+  }
+
+  // Stored as far as it was read: the run is not whole.
+  int FileShrank(const char* name) {
+    ++run_.changedCount;
+    if (run_.log) run_.pendingLines.push_back(std::string(name) + kShrankSuffix);
+    return kAnswerGoOn;
   }
 
  private:
@@ -339,6 +347,7 @@ int ZipVolumeCallback(std::uint32_t code, std::uint32_t, std::int32_t a, std::in
     case zipengine::kMessageTextRequest: return callback.TextRequest(a, name);
     case zipengine::kMessageVolumeWritten: return callback.VolumeWritten(name);
     case zipengine::kMessageFileLocked: return callback.FileLocked(name);
+    case zipengine::kMessageFileShrank: return callback.FileShrank(name);
     default: return kAnswerGoOn;
   }
 }

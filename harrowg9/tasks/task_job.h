@@ -96,6 +96,7 @@ struct TaskRunState {
   unsigned failedCount = 0;
   unsigned lockedCount = 0;
   unsigned notFoundCount = 0;
+  unsigned changedCount = 0;  // files that shrank while they were read, stored as read
   // The scan's source roots, and those of them that are not there (an unmounted disk).
   unsigned sourceRootCount = 0;
   unsigned missingSourceRoots = 0;

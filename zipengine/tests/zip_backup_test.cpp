@@ -14,6 +14,7 @@
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "zipengine/backup_items.h"
+#include "zipengine/chunk_deflate.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
@@ -124,6 +125,15 @@ std::vector<std::string> MemberNames(const std::string& archive) {
   return names;
 }
 
+// The central directory of an archive; without members when it cannot be read.
+CentralDirectory DirectoryOf(const std::string& archive) {
+  CentralDirectory directory;
+  int error = 0;
+  auto file = FileSource::Open(archive, error);
+  if (!file || ReadCentralDirectory(*file, directory) != kUnzipOk) directory.members.clear();
+  return directory;
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
   for (const std::string& s : list) {
     if (s.find(text) != std::string::npos) return true;
@@ -207,11 +217,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
   Backup b(root + "/set.zip", paths);
   ASSERT_EQ(b.Run(), kZipOk);
 
-  int error = 0;
-  auto file = FileSource::Open(root + "/set.zip", error);
-  ASSERT_TRUE(file);
-  CentralDirectory directory;
-  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
   ASSERT_EQ(directory.members.size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const ZipMember& member = directory.members[i];
@@ -242,8 +248,9 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
     const bool ours = out == restored[0];
     for (const auto& row : rows) {
       const std::string original = tree + "/" + row.name;
-      // Other tools restore a name under the private-use characters it is stored with.
-      const std::string back = out + tree + "/" + (ours ? row.name : platform::ToWindowsName(row.name));
+      // Other tools restore a name as it is stored: a backslash as U+F05C.
+      const std::string back =
+          out + tree + "/" + (ours ? row.name : platform::ToArchiveName(platform::ToWindowsName(row.name)));
       struct stat was {}, is {};
       ASSERT_EQ(::lstat(back.c_str(), &is), 0) << back;
       ASSERT_EQ(::lstat(original.c_str(), &was), 0);
@@ -259,6 +266,72 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
       }
     }
   }
+}
+
+// Names leave with their real characters, but a backslash keeps its stand-in U+F05C and a
+// stand-in standing for itself its escape: our engine gives every file back under its own name,
+// Info-ZIP and 7-Zip under the stored one (unzip keeps control characters with -^ only). Two
+// names never meet in one member. Members named in the form of earlier versions, with the
+// stand-ins of every such character, restore with the real characters.
+TEST(ItemListBackup, NamesAreStoredWithTheirRealCharactersAndComeBackAsThemselves) {
+  const std::string root = hgtest::MakeTempDir("names");
+  const std::string tree = root + "/tree";
+  std::filesystem::create_directories(tree);
+  const std::vector<std::string> names = {"co:lon.txt",        "st*r?.txt",          "\"q\" <a>|b.txt",
+                                          "new\nline.txt",     "tab\there",          "\u00e9t\u00e9 \u65e5.txt",
+                                          "lit\\pua.txt",      "lit\uF05Cpua.txt",    "co\uF03Alon.txt",
+                                          "esc\uF000\uF000.txt"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    hgtest::WriteFile(tree + "/" + name, "bytes of " + name);
+    paths.push_back(tree + "/" + name);
+  }
+  Backup b(root + "/set.zip", paths);
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+  ASSERT_EQ(directory.members.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string inside = platform::ToWindowsName(names[i]);
+    const std::string stored = platform::ToArchiveName(inside);
+    EXPECT_TRUE(directory.members[i].storedName.ends_with("/" + stored)) << directory.members[i].storedName;
+    EXPECT_TRUE(directory.members[i].Name().ends_with("/" + inside)) << directory.members[i].Name();
+  }
+
+  const struct {
+    std::string folder;
+    std::string command;  // empty: our engine
+  } tools[] = {{root + "/ours", ""},
+               {root + "/unzip", "unzip -q -^ " + Quote(root + "/set.zip") + " -d " + Quote(root + "/unzip")},
+               {root + "/7z", "7z x -y -o" + Quote(root + "/7z") + " " + Quote(root + "/set.zip") + " >/dev/null"}};
+  for (const auto& tool : tools) {
+    const bool ours = tool.command.empty();
+    if (ours) {
+      ASSERT_EQ(ExtractAll(root + "/set.zip", tool.folder), kUnzipOk);
+    } else if (hgtest::HaveProgram(tool.command.substr(0, tool.command.find(' ')))) {
+      ASSERT_EQ(Shell(tool.command), 0) << tool.command;
+    } else {
+      continue;
+    }
+    for (const std::string& name : names) {
+      const std::string back = ours ? name : platform::ToArchiveName(platform::ToWindowsName(name));
+      const std::string path = tool.folder + tree + "/" + back;
+      EXPECT_TRUE(FileExists(path)) << path;
+      if (FileExists(path)) {
+        EXPECT_EQ(hgtest::ReadFile(path), "bytes of " + name) << path;
+      }
+    }
+  }
+
+  if (!hgtest::HaveProgram("zip")) return;
+  // Info-ZIP stores these names as they are: as the members of earlier versions were named.
+  const std::string earlier = root + "/earlier";
+  std::filesystem::create_directories(earlier);
+  const std::vector<std::string> real = {"co:lon.txt", "st*r?.txt", "\"q\" <a>|b.txt", "new\nline.txt", "back\\slash.txt"};
+  for (const std::string& name : real) hgtest::WriteFile(earlier + "/" + platform::ToWindowsName(name), name);
+  ASSERT_EQ(Shell("cd " + Quote(earlier) + " && zip -q ../earlier.zip *"), 0);
+  ASSERT_EQ(ExtractAll(root + "/earlier.zip", root + "/earlier-out"), kUnzipOk);
+  for (const std::string& name : real) EXPECT_EQ(hgtest::ReadFile(root + "/earlier-out/" + name), name) << name;
 }
 
 TEST(ItemListBackup, OptionsShapeTheArchive) {
@@ -355,6 +428,32 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   EXPECT_EQ(taken[1].linkText, "a.txt");
   EXPECT_TRUE(taken[2].folder);
   EXPECT_EQ(taken[2].modifiedNanoseconds, 2'000'000'000);
+}
+
+// A file that shrank after it was listed (a log rotated during the run) is stored as far as it
+// was read, in whole chunks, and told to the caller; the archive stays sound, stored or deflated.
+TEST(ItemListBackup, AFileThatShrankWhileReadIsStoredAsReadAndTold) {
+  const std::string root = hgtest::MakeTempDir("shrank");
+  std::string text;
+  for (int i = 0; text.size() < 5 * kDeflateChunkSize / 2; ++i) text += "log line " + std::to_string(i) + "\n";
+  const std::string log = root + "/app.log";
+  hgtest::WriteFile(log, text);
+  std::vector<ScannedItem> scanned(1);
+  scanned[0] = {.size = 6 * kDeflateChunkSize, .modifiedNanoseconds = 1'000'000'000};
+  for (const int level : {0, 6}) {
+    Backup b(root + "/set.zip", {log});
+    b.command.level = level;
+    b.command.noFolderNames = 1;
+    b.command.scannedItems = scanned.data();
+    b.command.scannedItemCount = scanned.size();
+    ASSERT_EQ(b.Run(), kZipOk) << level;
+    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileShrank) + " 0 0 " + Win(log))) << level;
+    ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << level;
+    EXPECT_EQ(hgtest::ReadFile(root + "/out/app.log"), text.substr(0, 2 * kDeflateChunkSize)) << level;
+    if (hgtest::HaveProgram("unzip")) {
+      EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0) << level;
+    }
+  }
 }
 
 TEST(ItemListBackup, CancelLeavesArchiveAndSourcesAsTheyWere) {
