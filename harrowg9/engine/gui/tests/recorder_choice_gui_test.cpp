@@ -76,20 +76,25 @@ class RecorderChoiceTest : public BackupRunTest {
                                " -find / -type f 2>/dev/null | tr -d \"'\" | sort");
   }
 
+  // "Copies": copies of the sources onto a disc, asking before the run, on no recorder of its own.
+  void WriteTaskWithoutRecorder() {
+    WriteTask("Copies", Changed(
+                            [](CTaskJob& job) {
+                              job.m_bDiscTarget = 1;
+                              job.m_nRecorderIndex = -1;
+                              job.m_nArchiveFormat = 2;
+                              job.m_pCD->m_nVerify = 0;
+                              job.m_pCD->m_bEject = 0;
+                            },
+                            0, "\\Copies"));
+  }
+
   std::vector<std::string> recorders_;
   std::shared_ptr<DiscQueries> previousQueries_;
 };
 
 TEST_F(RecorderChoiceTest, TheChosenOfTwoRecordersGetsTheBackup) {
-  WriteTask("Copies", Changed(
-                          [](CTaskJob& job) {
-                            job.m_bDiscTarget = 1;
-                            job.m_nRecorderIndex = -1;
-                            job.m_nArchiveFormat = 2;
-                            job.m_pCD->m_nVerify = 0;
-                            job.m_pCD->m_bEject = 0;
-                          },
-                          0, "\\Copies"));
+  WriteTaskWithoutRecorder();
   auto prompter = std::make_shared<platform::ScriptedPrompter>();
   const platform::ScopedPrompter scoped(prompter);
   prompter->AnswerMessageBox(platform::IDOK, "Backup Scan successfully completed.");
@@ -131,13 +136,7 @@ TEST_F(RecorderChoiceTest, TheChosenOfTwoRecordersGetsTheBackup) {
 
 // Escape leaves the run as a cancel does: nothing is burnt and the log says so.
 TEST_F(RecorderChoiceTest, EscapeCancelsTheRun) {
-  WriteTask("Copies", Changed(
-                          [](CTaskJob& job) {
-                            job.m_bDiscTarget = 1;
-                            job.m_nRecorderIndex = -1;
-                            job.m_nArchiveFormat = 2;
-                          },
-                          0, "\\Copies"));
+  WriteTaskWithoutRecorder();
   hgtest::ModalScript script(
       [&](wxDialog&) {
         ASSERT_TRUE(hgtest::FocusTopLevel("Select CD/DVD Drive"));
