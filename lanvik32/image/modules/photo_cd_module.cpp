@@ -2,10 +2,11 @@
 #include <magick/MagickCore.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "lanvik32/image/photo_cd_module.h"
