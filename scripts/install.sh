@@ -18,7 +18,7 @@ else
   prefix="${XDG_DATA_HOME:-$HOME/.local/share}/harrowgleam/programs"
 fi
 mkdir -p "$prefix"
-for program in Harrowg9 hgmSche HGMService9 setup hg-install hg-task lanvik32.so falkwren.so falkwren_gui.so hgmvss.so hgwebview.so hgmovie.so hgvideo.so Harrowg9-gui; do
+for program in Harrowg9 hgmSche HGMService9 setup hg-install hg-task lanvik32.so falkwren.so falkwren_gui.so hgmvss.so hgwebview.so hgmovie.so hgvideo.so hgpcd.so Harrowg9-gui; do
   if [[ -f "$build_dir/bin/$program" ]]; then
     # Replaced by rename, so a running copy keeps its file.
     install -m 0755 "$build_dir/bin/$program" "$prefix/.$program.new"
