@@ -366,9 +366,12 @@ TEST_F(FtpRetryTest, RetryLimitZeroOffersTheReportWhoseCloseFailsTheRun) {
     const std::string remote = server.PubFolder() + "/Up/" + task + ".zip";
     const bool whole = std::filesystem::exists(remote) && std::filesystem::file_size(remote) > kBreakAfter;
     EXPECT_EQ(whole, c.exitStatus == kExitDone);
+    // Both logs name the archive by its place on the server: the local one was a working copy
+    // that is gone by now.
     if (c.exitStatus != kExitDone) {
-      EXPECT_NE(ProgramLog().find("Backup - " + task + ": Not transferred: "), std::string::npos) << ProgramLog();
-      EXPECT_NE(TaskLog(task).find("Not transferred: "), std::string::npos);
+      const std::string line = "Not transferred: /pub/Up/" + task + ".zip";
+      EXPECT_NE(ProgramLog().find("Backup - " + task + ": " + line), std::string::npos) << ProgramLog();
+      EXPECT_NE(TaskLog(task).find(line), std::string::npos) << TaskLog(task);
     }
   }
 }
