@@ -17,6 +17,9 @@ class ByteSource {
   // Whether reading from several threads at once costs nothing: true for bytes made or held in
   // memory; a file is read in one piece, in order.
   virtual bool ReadsInParallel() const { return false; }
+  // Where the bytes at hand begin: 0, or the start of a split set's last volume when only that
+  // one can be read.
+  virtual std::uint64_t FirstReadable() const { return 0; }
 };
 
 class FileSource final : public ByteSource {

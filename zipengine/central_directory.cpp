@@ -71,8 +71,9 @@ struct EndRecord {
 
 int FindEndRecord(const ByteSource& source, EndRecord& end) {
   const std::uint64_t size = source.Size();
-  if (size < kEndOfDirectorySize) return kUnzipBadStructure;
-  const std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndOfDirectorySize + kMaxCommentSize);
+  const std::uint64_t first = source.FirstReadable();
+  if (size - first < kEndOfDirectorySize) return kUnzipBadStructure;
+  const std::uint64_t tailSize = std::min<std::uint64_t>(size - first, kEndOfDirectorySize + kMaxCommentSize);
   std::vector<std::uint8_t> tail(tailSize);
   if (!source.ReadAt(size - tailSize, tail.data(), tail.size())) return kUnzipUnexpectedEnd;
   for (std::size_t i = tail.size() - kEndOfDirectorySize + 1; i-- > 0;) {
@@ -91,7 +92,7 @@ int FindEndRecord(const ByteSource& source, EndRecord& end) {
   }
   // A file that begins like an archive but has no end record was cut short.
   std::uint8_t head[4];
-  if (source.ReadAt(0, head, sizeof head) && Get32(head) == kLocalHeaderSignature) {
+  if (source.ReadAt(first, head, sizeof head) && Get32(head) == kLocalHeaderSignature) {
     return kUnzipUnexpectedEnd;
   }
   return kUnzipBadStructure;

@@ -59,8 +59,8 @@ using ZipPerFileCallback = int (*)(ZipItem* item, void* context);
 // dzip, spanning onto removable media: insert the medium for the next volume; A = -1 for the
 // first volume, else its number (1-based); B = -1 when it is the last volume.
 constexpr std::uint32_t kMessageInsertDisk = 0;
-// dunzip with kUnzipOptionRemovableSet and noPrompts 0: a volume of a split set is missing;
-// insert volume A of B. The engine looks again when the answer is 1 (OK) or 6; any other answer
+// dunzip with kUnzipOptionRemovableSet (whatever noPrompts says): a volume of a split set is
+// missing; insert volume A of B. The engine looks again when the answer is 1 (OK) or 6; any other answer
 // gives up with the cancel code.
 constexpr std::uint32_t kMessageInsertDiskOf = 1;
 // dzip: spanning onto removable media was asked for, but the target is no removable drive.

@@ -16,10 +16,13 @@ constexpr platform::UINT kBackupCompleted = 48021;
 constexpr platform::UINT kBackedUpSuccessfully = 48020;
 constexpr platform::UINT kLeftOutLine = 48600;
 
-// Pending lines, the closing line, and the closing line to the window.
+// Pending lines, the closing line, and the closing line to the window. A stage that ends the
+// run after an earlier one already said why (no connection, then the failed upload) adds no
+// second closing line: the first names the cause.
 template <typename WriteClosingLine>
 void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
-  if (job == nullptr || !job->m_run.log) return;
+  if (job == nullptr || !job->m_run.log || job->m_run.logClosed) return;
+  job->m_run.logClosed = true;
   for (const std::string& line : job->m_run.pendingLines) LogJobLineColored(*job, line, kRunLogBlack);
   // The closing line keeps its result text; this line keeps the log from reading as a complete
   // success when items were left out.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/ftp/control_socket.h"
@@ -175,8 +176,15 @@ void CControlSocket::LoginThroughFirewall() {
 
 void CControlSocket::FailLogin() {
   if (m_context == nullptr) return;
-  TaskLogLine(LoadText(kTextFailConnect) + m_serverLabel);
+  LogFailedConnect(FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()));
   CloseSession();
+}
+
+// The online service's host name carries the account: it stays out of the log, as in its replies.
+void CControlSocket::LogFailedConnect(const std::string& what) {
+  if (IsOnline()) return TaskLogLine(LoadText(kTextFailConnect) + m_serverLabel + " (" + what + ")");
+  TaskLogLine(LoadText(kTextFailConnect) + FormatText(LoadText(kTextFailConnectDetail), m_serverLabel.c_str(),
+                                                      m_connectHost.c_str(), m_connectPort, what.c_str()));
 }
 
 void CControlSocket::HandOverFirewallPassword() {

@@ -72,6 +72,7 @@ struct TaskRunState {
   std::unique_ptr<CLog> log;              // the task log; none when the task does not log
   platform::HWND logWindow = 0;           // receives the run's log lines; 0 for none
   std::vector<std::string> pendingLines;  // written before the closing line of the log
+  bool logClosed = false;                 // the closing line is written: a run has one
   std::vector<std::uint64_t> fileSizes;   // sizes of the run's files
   int firstFile = 1;
   std::string workingFolder;              // removed when the program ends

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -625,6 +626,83 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
     ASSERT_EQ(asked.messages.size(), 1u) << answer;
     EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
   }
+}
+
+// A set spanned over discs as the disc backup leaves it: each volume but the last on a disc of
+// its own under the archive's name without extension, one drive (a link to the disc in it). The
+// last disc alone lists the set; reading asks for each earlier disc once (a disc still in the
+// drive is not taken for the next volume), and member-by-member calls take the held set while
+// the last disc is out.
+TEST(SplitArchive, VolumesOnDiscsOfTheirOwnAreListedFromTheLastAndReadAsEachDiscComes) {
+  const std::string root = hgtest::MakeTempDir("discs");
+  const std::string tree = MakeSampleTree(root);
+  const std::string random = hgtest::ReadFile(tree + "/data.bin");
+  hgtest::WriteFile(tree + "/more.bin", random + random + random + random);
+  VolumeSettings volumes;
+  volumes.volumeSize = 100000;
+  Backup b(root + "/set.zip", {tree + "/docs/text.txt", tree + "/data.bin", tree + "/more.bin"});
+  b.command.secondOptionWord = 0xE000;
+  b.command.volumeSettings = &volumes;
+  ASSERT_EQ(b.Run(), kZipOk);
+  ASSERT_TRUE(FileExists(root + "/set.z02")) << "three volumes at least";
+  const std::vector<std::string> members = MemberNames(root + "/set.zip");
+  std::vector<std::string> discs;
+  for (unsigned n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/set.z%02u", n);
+    const bool last = !FileExists(root + name);
+    const std::string disc = root + "/disc" + std::to_string(n);
+    std::filesystem::create_directories(disc);
+    std::filesystem::rename(root + (last ? "/set.zip" : name), disc + (last ? "/set.zip" : "/set"));
+    discs.push_back(disc);
+    if (last) break;
+  }
+  const std::string drive = root + "/drive";
+  const auto insert = [&](std::size_t disc) {
+    std::filesystem::remove(drive);
+    std::filesystem::create_directory_symlink(discs[disc - 1], drive);
+  };
+  insert(discs.size());
+  EXPECT_EQ(MemberNames(drive + "/set.zip"), members);
+
+  struct Swapper {
+    std::function<void(std::size_t)> insert;
+    std::vector<std::string> asked;
+  } swapper{insert, {}};
+  const auto run = [&](std::int32_t entry, const std::string& out) {
+    const std::string archive = Win(drive + "/set.zip");
+    const std::string folder = Win(out);
+    UnzipCommand c = ExtractCommand(archive, folder);
+    c.overwrite = 1;
+    c.flatten = 0;
+    c.entryIndex = entry;
+    if (entry >= 0) c.items = nullptr;
+    c.noPrompts = 0;
+    c.optionBits |= kUnzipOptionRemovableSet;
+    c.messageContext = &swapper;
+    c.messageCallback = [](std::uint32_t type, std::uint32_t, std::int32_t a, std::int32_t b, char*, char*, void* context) {
+      auto* s = static_cast<Swapper*>(context);
+      if (type != kMessageInsertDiskOf) return 1;
+      s->asked.push_back(std::to_string(a) + " of " + std::to_string(b));
+      if (s->asked.size() > 10) return kAnswerCancel;  // an engine that never finds the disc
+      s->insert(static_cast<std::size_t>(a));
+      return kAnswerOk;
+    };
+    return dunzip(&c);
+  };
+  ASSERT_EQ(run(-1, root + "/out"), kUnzipOk);
+  std::vector<std::string> expected;
+  for (std::size_t disc = 1; disc < discs.size(); ++disc)
+    expected.push_back(std::to_string(disc) + " of " + std::to_string(discs.size()));
+  EXPECT_EQ(swapper.asked, expected);
+  const std::string stored = ProposedStoredName(Win(tree));
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/" + stored + "/more.bin"), hgtest::ReadFile(tree + "/more.bin"));
+
+  swapper.asked.clear();
+  for (std::int32_t entry = 0; entry < static_cast<std::int32_t>(members.size()); ++entry)
+    EXPECT_EQ(run(entry, root + "/each"), kUnzipOk) << entry;
+  EXPECT_TRUE(swapper.asked.empty()) << swapper.asked.front();
+  EXPECT_EQ(hgtest::ReadFile(root + "/each/" + stored + "/more.bin"), hgtest::ReadFile(tree + "/more.bin"));
 }
 
 TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {

@@ -100,6 +100,9 @@ TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzipped
   for (const StatusListRow& row : status->m_statusRows) completed += row.text.starts_with("Restore Completed") ? 1 : 0;
   EXPECT_EQ(completed, 1) << "once, after the last archive";
   EXPECT_EQ(wizard->Sheet().GetButtonText(PSWIZB_CANCEL), "Close");
+  // The header no longer asks whether to restore: it says the restore ended.
+  EXPECT_EQ(status->m_strHeaderTitle, "The restore has ended");
+  EXPECT_EQ(status->m_strHeaderSubTitle, "Click Finish to close the wizard");
   EXPECT_EQ(status->m_nTotalBar, 100) << "the total shows the finished set, not an empty bar";
   EXPECT_EQ(status->m_strTotalPercent, "100%");
   EXPECT_NE(TaskLog("T").find("--- Harrowgleam Restore Completed - T ---"), std::string::npos) << TaskLog("T");
@@ -195,10 +198,13 @@ TEST_F(RestoreWizardRunTest, AFailedSecondArchiveRestartsThereAndAnotherRestoreF
       EXPECT_EQ(sheet.GetButtonText(PSWIZB_FINISH), "&Restore");
       for (const StatusListRow& row : status->m_statusRows)
         EXPECT_FALSE(row.text.starts_with("Restore Completed")) << "a failed set is not reported complete";
+      EXPECT_EQ(status->m_strHeaderTitle, "The restore ended before it was done");
       breakage.mend(second);
       sheet.PressFinish();
+      EXPECT_EQ(status->m_strHeaderTitle, "Do you want to restore now?") << "while the restore runs";
       ASSERT_TRUE(
           hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageDone; }, std::chrono::seconds(120)));
+      EXPECT_EQ(status->m_strHeaderTitle, "The restore has ended");
       ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
       sheet.PressFinish();
     });
@@ -365,6 +371,7 @@ TEST_F(RestoreStatusPageTest, CancelTwiceWhileRunningAsksOnceRefusesTheSecondAnd
   EXPECT_EQ(page.m_statusRows.size(), 1u) << "the second Cancel is refused without a word";
   page.OnRestoreDone(0);
   ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageReady; }));
+  EXPECT_EQ(page.m_strHeaderTitle, "The restore was canceled");
   EXPECT_EQ(page.OnQueryCancel(), platform::TRUE);
   // Cancelling forbidden by the engine: Cancel does nothing at all.
   page.DisableCancel();
