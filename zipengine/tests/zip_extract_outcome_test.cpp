@@ -27,27 +27,6 @@ namespace {
 
 constexpr std::size_t kBigSize = 2 << 20;  // streamed in several pieces: progress comes mid-file
 
-struct Member {
-  std::string name;
-  std::string data;
-  int level = 0;
-};
-
-void WriteArchive(const std::string& path, const std::vector<Member>& members) {
-  ArchiveWriter writer;
-  ASSERT_TRUE(writer.OpenFile(path));
-  for (const Member& member : members) {
-    NewMember described;
-    described.name = member.name;
-    described.modifiedTime = 1700000000;
-    described.level = member.level;
-    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(member.data.data()),
-                                   member.data.size()),
-              kZipOk);
-  }
-  ASSERT_EQ(writer.Finish(""), kZipOk);
-}
-
 std::string BigData() {
   std::string data(kBigSize, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
@@ -87,7 +66,7 @@ TEST(ZipExtractOutcome, AMemberKilledMidFileLeavesNoCutFileAndTheFileItReplacesW
   const std::string root = hgtest::MakeTempDir("killed");
   const std::string archive = root + "/a.zip";
   const std::string big = BigData();
-  WriteArchive(archive, {{"first.txt", "first"}, {"big.bin", big}});
+  WriteTestArchive(archive, {{"first.txt", "first"}, {"big.bin", big, 0100644, 0}});
   for (const bool replacing : {false, true}) {
     SCOPED_TRACE(replacing ? "replacing an older big.bin" : "a new big.bin");
     const std::string dest = root + (replacing ? "/replacing" : "/new");
@@ -120,7 +99,7 @@ TEST(ZipExtractOutcome, AMemberKilledMidFileLeavesNoCutFileAndTheFileItReplacesW
 TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEndingTheProgram) {
   const std::string root = hgtest::MakeTempDir("limit");
   const std::string archive = root + "/a.zip";
-  WriteArchive(archive, {{"small.txt", "small"}, {"big.bin", BigData()}, {"after.txt", "after"}});
+  WriteTestArchive(archive, {{"small.txt", "small"}, {"big.bin", BigData(), 0100644, 0}, {"after.txt", "after"}});
   const std::string dest = root + "/dest";
   const std::string a = Win(archive);
   const std::string d = Win(dest);
@@ -143,7 +122,7 @@ TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEn
 TEST(ZipExtractOutcome, EveryFailedMemberIsNamedWithItsOwnCode) {
   const std::string root = hgtest::MakeTempDir("named");
   const std::string archive = root + "/a.zip";
-  WriteArchive(archive, {{"taken.txt", "x"}, {"bad.txt", "CORRUPT ME, PLEASE"}, {"good.txt", "good"}});
+  WriteTestArchive(archive, {{"taken.txt", "x"}, {"bad.txt", "CORRUPT ME, PLEASE", 0100644, 0}, {"good.txt", "good"}});
   std::string bytes = hgtest::ReadFile(archive);
   const std::size_t data = bytes.find("CORRUPT ME");
   ASSERT_NE(data, std::string::npos);
@@ -169,7 +148,7 @@ TEST(ZipExtractOutcome, EveryFailedMemberIsNamedWithItsOwnCode) {
 TEST(ZipExtractOutcome, TemporariesOfKilledExtractionsGoWithTheNextExtractionIntoTheirFolder) {
   const std::string root = hgtest::MakeTempDir("leftovers");
   const std::string archive = root + "/a.zip";
-  WriteArchive(archive, {{"sub/f.txt", "f"}});
+  WriteTestArchive(archive, {{"sub/f.txt", "f"}});
   const std::string folder = root + "/dest/sub";
   std::filesystem::create_directories(folder);
   hgtest::WriteFile(folder + "/.~hgrestore-Dead01", "cut");

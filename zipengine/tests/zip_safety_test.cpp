@@ -32,28 +32,6 @@ void WriteArchive(const std::string& path, const std::vector<std::pair<std::stri
   ASSERT_EQ(writer.Finish(""), kZipOk);
 }
 
-// An archive with links (Unix mode S_IFLNK, the data being the link's target) beside files.
-struct TestMember {
-  std::string name;
-  std::string data;
-  std::uint32_t unixMode = 0100644;
-};
-
-void WriteUnixArchive(const std::string& path, const std::vector<TestMember>& members) {
-  ArchiveWriter writer;
-  ASSERT_TRUE(writer.OpenFile(path));
-  for (const TestMember& member : members) {
-    NewMember described;
-    described.name = member.name;
-    described.modifiedTime = 1700000000;
-    described.unixMode = member.unixMode;
-    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(member.data.data()),
-                                   member.data.size()),
-              kZipOk);
-  }
-  ASSERT_EQ(writer.Finish(""), kZipOk);
-}
-
 std::size_t FindSignature(const std::string& bytes, const char* signature, std::size_t from = 0) {
   return bytes.find(std::string(signature, 4), from);
 }
@@ -84,7 +62,7 @@ TEST(ZipSafety, LinksComeBackAsStoredAndNoLinkCarriesAMemberOut) {
   const std::string root = hgtest::MakeTempDir("links");
   const std::string archive = root + "/links.zip";
   constexpr std::uint32_t kLink = 0120777;
-  WriteUnixArchive(archive, {{"docs/real.txt", "real", 0100777},
+  WriteTestArchive(archive, {{"docs/real.txt", "real", 0100777},
                              {"inside", "docs/real.txt", kLink},
                              {"docs/sibling", "../inside", kLink},
                              {"escape", "../../outside", kLink},
