@@ -147,6 +147,19 @@ class RestoreRunTest : public BackupRunTest {
     platform::GlobalUnlock(data.attachedFileBlock);
   }
 
+  // A restore of the whole listing (one call) or of its selection (entry by entry) to the
+  // original place.
+  static void ToOriginalPlace(ExtractWizardData& data, const std::shared_ptr<ArchiveListing>& listing, int singleCall,
+                              RestoreStatusPage* page = nullptr) {
+    data.Reset();
+    data.restoreKind = 1;
+    data.allFiles = singleCall;
+    data.keepFolderStructure = 1;
+    data.currentListing = listing;
+    data.statusPage = page;
+    AttachFolderBlock(data, *listing);
+  }
+
   void AnswerOverwrite(int answer) {
     std::lock_guard lock(mutex_);
     overwriteAnswers_.push_back(answer);

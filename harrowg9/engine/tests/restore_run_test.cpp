@@ -133,12 +133,7 @@ TEST_F(RestoreRunTest, OriginalPlaceComesFromTheCatalogsFolderBlock) {
     SCOPED_TRACE(singleCall);
     std::filesystem::remove_all(Posix("src"));
     ExtractWizardData data;
-    data.Reset();
-    data.restoreKind = 1;
-    data.allFiles = singleCall;
-    data.keepFolderStructure = 1;
-    data.currentListing = listing;
-    AttachFolderBlock(data, *listing);
+    ToOriginalPlace(data, listing, singleCall);
     Restore(data, "T", "T");
     EXPECT_TRUE(Restored("T"));
     EXPECT_EQ(TreeOf(Posix("src")), sources);
@@ -184,12 +179,7 @@ TEST_F(RestoreRunTest, EveryEntryOfAProgressiveChainComesBackToItsOriginalPlace)
       for (const std::string& entry : FileEntryNames(*listing)) EXPECT_EQ(keys.count(entry), 1u) << entry << " in " << name;
       test::RecordingStatusPage page;
       ExtractWizardData data;
-      data.Reset();
-      data.restoreKind = 1;
-      data.keepFolderStructure = 1;
-      data.currentListing = listing;
-      data.statusPage = &page;
-      AttachFolderBlock(data, *listing);
+      ToOriginalPlace(data, listing, 1, &page);
       Restore(data, c.task, c.task);
       EXPECT_EQ(page.result.load(), 1) << testing::PrintToString(page.Lines());
     }
@@ -219,13 +209,7 @@ TEST_F(RestoreRunTest, AnEntryWithoutAPairTakesTheConfirmedSourceRootOrGoesNowhe
       });
       test::RecordingStatusPage page;
       ExtractWizardData data;
-      data.Reset();
-      data.restoreKind = 1;
-      data.allFiles = singleCall;
-      data.keepFolderStructure = 1;
-      data.currentListing = listing;
-      data.statusPage = &page;
-      AttachFolderBlock(data, *listing);
+      ToOriginalPlace(data, listing, singleCall, &page);
       Restore(data, "T", "T");
       const std::vector<std::string> errors = page.Lines(kIconError);
       if (!contradicted) {
