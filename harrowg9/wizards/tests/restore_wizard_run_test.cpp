@@ -8,7 +8,7 @@
 #include "common/path_helpers.h"
 #include "harrowg9/controls/tests/sheet_test_support.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
+#include "harrowg9/wizards/tests/shared/restore_wizard_driver.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/zif_catalog.h"
@@ -30,15 +30,8 @@ namespace {
 
 using test::BytesOf;
 
-class RestoreWizardRunTest : public test::RestoreSetTest {
+class RestoreWizardRunTest : public test::RestoreWizardDriverTest {
  protected:
-  std::unique_ptr<RestoreWizard> Wizard() {
-    auto info = ReadTaskScriptInfo(MakeTaskScriptPath("T"));
-    EXPECT_TRUE(info);
-    return std::make_unique<RestoreWizard>(RestoreWizardContext{&tree_, tree_.GetSafeHwnd(), taskItem_},
-                                           std::move(info), MakeTaskScriptPath("T"), "T", nullptr);
-  }
-
   // What unzip gives of the sessions' archives (the listed indexes only), applied in order.
   std::map<std::string, std::string> Unzipped(const ExtractWizardData& data, const std::vector<int>& sessions,
                                               const char* options = "") {
@@ -52,27 +45,6 @@ class RestoreWizardRunTest : public test::RestoreSetTest {
     }
     return BytesOf(test::TreeOf(oracle));
   }
-
-  // Runs the sheet: Next through the pages (the test's changes applied on the way), "&Restore",
-  // then waits for the page to be done and finishes.
-  int RunThrough(RestoreWizard& wizard, const std::function<void(CMyPage&)>& onPage) {
-    harrowg9::Journal journal;
-    ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
-      while (sheet.GetActivePage()->TemplateId() != kRestoreStatusTemplate) {
-        onPage(*sheet.GetActivePage());
-        sheet.PressNext();
-      }
-      auto* status = static_cast<CExtractWizardPage5*>(sheet.GetActivePage());
-      EXPECT_EQ(sheet.GetButtonText(PSWIZB_FINISH), "&Restore");
-      sheet.PressFinish();
-      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() != kPageRunning; },
-                                               std::chrono::seconds(120)));
-      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
-      if (status->State() == kPageDone) sheet.PressFinish();
-    });
-    return wizard.Run();
-  }
-
 };
 
 TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzippedInOrder) {
