@@ -91,7 +91,7 @@ void CMainFrame::RunHeldRequests() {
 }
 
 platform::LRESULT CMainFrame::CarryOutRequest(std::span<const std::uint8_t> bytes) {
-  const platform::LRESULT result = DispatchScheduleRequest(document_, *this, bytes);
+  const platform::LRESULT result = DispatchScheduleRequest(document_, *this, bytes, heartbeat_->Runs().Now());
   if (TheSchedulerState().systemMode) SendQueueResponse(result != 0 ? 1 : 0);
   return result;
 }
