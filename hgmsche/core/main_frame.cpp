@@ -64,6 +64,10 @@ platform::LRESULT CMainFrame::OnCopyDataRequest(platform::WPARAM, const platform
     ToggleTrayWish();
     return 1;
   }
+  if (Begins(bytes, kShowWindowText)) {
+    ShowFrameWindow();
+    return 1;
+  }
   return CarryOutRequest(bytes);
 }
 

@@ -4,10 +4,11 @@
 # is removed.
 stop_root_processes() {
   local entry process left=()
-  for entry in /proc/[0-9]*; do
+  # One reader over every process's environment: a loop of readers is slow on a busy machine.
+  for entry in $(grep -lszxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" /proc/[0-9]*/environ); do
     process="${entry#/proc/}"
+    process="${process%/environ}"
     [[ "$process" == "$$" || "$process" == "$BASHPID" ]] && continue
-    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" || continue
     kill "$process" 2>/dev/null && left+=("$process")
   done
   for _ in $(seq 1 50); do
