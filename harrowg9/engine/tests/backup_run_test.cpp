@@ -123,10 +123,10 @@ TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
   EXPECT_LT(programLog.find("Backup - Docs is starting."), programLog.find("Backup - Docs is done."));
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
   EXPECT_EQ(RunFailureFlag, 0);
-  // The run's working folder goes when the program ends.
-  const std::vector<std::string> temporary = TemporaryFolders();
-  EXPECT_TRUE(std::any_of(temporary.begin(), temporary.end(),
-                          [&](const std::string& folder) { return folder.rfind(Windows("Temp\\("), 0) == 0; }));
+  // The run's working folder goes with the run.
+  for (const std::string& folder : TemporaryFolders())
+    if (folder.rfind(Windows("Temp\\("), 0) == 0) EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(folder))) << folder;
+  EXPECT_TRUE(std::filesystem::is_empty(posixFolder_ + "/Temp"));
 
   Run("Docs");
   EXPECT_EQ(Journal().size(), 2u);
