@@ -30,14 +30,13 @@ void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
   const std::string line = writeClosingLine(*job->m_run.log);
   if (line.empty() || job->m_run.logWindow == 0) return;
   ShowRunLogLine(job->m_run.logWindow, line, kRunLogBlack);
-  ShowRunLogLine(job->m_run.logWindow, "\r\n", kRunLogBlack);
 }
 
 }  // namespace
 
 void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
   if (log == nullptr) return;
-  ShowRunLogLine(window, log->WriteStampedLine(text) + "\r\n", colour);
+  ShowRunLogLine(window, log->WriteStampedLine(text), colour);
 }
 
 void LogJobLineColored(CTaskJob& job, std::string_view text, platform::COLORREF colour) {
@@ -48,7 +47,7 @@ void LogJobLine(CTaskJob& job, std::string_view text) { LogJobLineColored(job, t
 
 void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colour) {
   if (!job.m_run.log) return;
-  ShowRunLogLine(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId) + "\r\n", colour);
+  ShowRunLogLine(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId), colour);
 }
 
 void LogRunErrorLine(CTaskJob& job, platform::UINT stringId) { LogRunLine(job, stringId, kRunLogRed); }

@@ -10,6 +10,7 @@
 #include "common/task_log.h"
 #include "common/xqueue.h"
 #include "harrowg9/controls/wait_dialog.h"
+#include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
@@ -83,6 +84,11 @@ void Fail(const std::string& text, bool quiet) {
 int SendToUserScheduler(std::span<const std::uint8_t> bytes, int* answer, platform::HWND sender, bool quiet) {
   platform::HWND window = FindSchedulerWindow();
   if (window == 0) {
+    // Without a display there is no desktop for it: the request goes undelivered.
+    if (HeadlessFlag) {
+      Fail(LoadResString(kFailedFindingText), quiet);
+      return 0;
+    }
     if (!platform::ShellExecute(0, "", GetSchedulerProgramPath())) {
       Fail(LoadResString(kFailedStartingText), quiet);
       return 0;

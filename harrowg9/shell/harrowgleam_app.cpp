@@ -15,6 +15,7 @@
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
@@ -139,6 +140,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   }
 
   UnattendedFlag = commandLine.hasCommandText ? 1 : 0;
+  HeadlessFlag = environment.display ? 0 : 1;
   if (UserName.empty()) {
     std::string loggedOn;
     platform::GetUserName(loggedOn);
@@ -237,7 +239,7 @@ void HarrowgleamApp::LoadDisplayAndDiscChoices() {
 }
 
 void HarrowgleamApp::StartSchedulerWhenWanted() {
-  if (ServiceChildFlag || ReadSetting(settings::kTrayIcon) == 0) return;
+  if (ServiceChildFlag || HeadlessFlag || ReadSetting(settings::kTrayIcon) == 0) return;
   if (IsUserSchedulerRunning()) return;
   platform::ShellExecute(0, "", GetSchedulerProgramPath());
 }

@@ -64,6 +64,10 @@ platform::LRESULT CMainFrame::OnCopyDataRequest(platform::WPARAM, const platform
     ToggleTrayWish();
     return 1;
   }
+  if (Begins(bytes, kShowWindowText)) {
+    ShowFrameWindow();
+    return 1;
+  }
   return CarryOutRequest(bytes);
 }
 
@@ -91,7 +95,7 @@ void CMainFrame::RunHeldRequests() {
 }
 
 platform::LRESULT CMainFrame::CarryOutRequest(std::span<const std::uint8_t> bytes) {
-  const platform::LRESULT result = DispatchScheduleRequest(document_, *this, bytes);
+  const platform::LRESULT result = DispatchScheduleRequest(document_, *this, bytes, heartbeat_->Runs().Now());
   if (TheSchedulerState().systemMode) SendQueueResponse(result != 0 ? 1 : 0);
   return result;
 }

@@ -22,6 +22,8 @@ namespace hgmsche {
 
 inline constexpr std::string_view kUserSchedulerClass = "HGMScheduler9";
 inline constexpr std::string_view kSystemSchedulerClass = "HGMScheduler9S";
+// What a second user scheduler started by hand sends the first: show your window.
+inline constexpr std::string_view kShowWindowText = "/Show";
 
 std::string_view SchedulerWindowClass(bool systemMode);
 
@@ -44,8 +46,8 @@ class CMainFrame : public platform::MessageTarget, public SchedulerSwitch {
   // Whether the tray icon is wanted; "/Tray" flips it.
   bool TrayWish() const { return trayWish_; }
 
-  // "/Quit" (and whatever follows it) closes the scheduler; "/Tray" flips the tray wish; a
-  // record without data answers 1; anything else is a schedule request.
+  // "/Quit" (and whatever follows it) closes the scheduler; "/Tray" flips the tray wish; "/Show"
+  // shows the window; a record without data answers 1; anything else is a schedule request.
   platform::LRESULT OnCopyDataRequest(platform::WPARAM sender, const platform::COPYDATASTRUCT& record);
   // A request from the queue. One that comes while a pass waits for a prompt waits for the pass
   // to end.
@@ -60,6 +62,8 @@ class CMainFrame : public platform::MessageTarget, public SchedulerSwitch {
   virtual platform::LRESULT OnStartPrompt(const char* text);
   virtual platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun);
   virtual void ToggleTrayWish() { trayWish_ = !trayWish_; }
+  // The frame without a window has nothing to show.
+  virtual void ShowFrameWindow() {}
 
  private:
   // Carries the request out; in system mode the main program gets its answer byte.

@@ -22,7 +22,7 @@ const char* LogTextOf(std::int64_t command) {
 }  // namespace
 
 platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& scheduler,
-                                          std::span<const std::uint8_t> bytes) {
+                                          std::span<const std::uint8_t> bytes, ScheduleTime now) {
   const std::int64_t command = ScheduleRequestCommandOf(bytes);
   if (command < kScheduleAdd || command > kScheduleClearAll) return 0;
   ScheduleRequest request;
@@ -47,8 +47,8 @@ platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& sch
   AppendLogText(SchedulerLogPath(), LogTextOf(command));
   platform::LRESULT result = 1;
   switch (command) {
-    case kScheduleAdd: result = document.AddScheduleRequest(bytes); break;
-    case kScheduleEdit: result = document.EditScheduleRequest(bytes); break;
+    case kScheduleAdd: result = document.AddScheduleRequest(bytes, now); break;
+    case kScheduleEdit: result = document.EditScheduleRequest(bytes, now); break;
     case kScheduleDelete: result = document.DeleteScheduleRequest(bytes); break;
     default:
       if (systemMode) {

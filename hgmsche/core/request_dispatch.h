@@ -20,7 +20,8 @@ class SchedulerSwitch {
 };
 
 // The request's result: the operation's, 1 for a clear-all, 0 for no command or a refusal.
+// `now` is when an added or changed schedule was set.
 platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& scheduler,
-                                          std::span<const std::uint8_t> bytes);
+                                          std::span<const std::uint8_t> bytes, ScheduleTime now);
 
 }  // namespace hgmsche

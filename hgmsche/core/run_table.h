@@ -65,6 +65,8 @@ class RunTable {
   void RemoveFinishedScripts();
 
   const ScriptRun* RunOf(int n) const;
+  // "Now" by the table's clock.
+  ScheduleTime Now() const { return clock_(); }
   // Changes with every Init.
   std::uint64_t Generation() const { return generation_; }
 

@@ -5,10 +5,24 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "platform/base/last_error.h"
+#include "platform/kernel/endpoint.h"
 #include "platform/process/user_info.h"
 #include "platform/registry/app_profile.h"
 
 namespace hgmsche {
+
+namespace {
+
+constexpr platform::DWORD kShowWindowWaitMs = 5000;
+
+void ShowRunningScheduler() {
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(kShowWindowText.size());
+  record.lpData = kShowWindowText.data();
+  platform::SendCopyData(platform::FindWindow(kUserSchedulerClass), 0, record, kShowWindowWaitMs);
+}
+
+}  // namespace
 
 platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, const FrameFactory& makeFrame) {
   platform::SetRegistryKey("Brindlecot");
@@ -32,6 +46,9 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, c
                      ? std::string("The instance exists in this session, stop new instance.")
                      : "Cannot open the scheduler window - error " + std::to_string(error));
     frame_.reset();
+    // Started by hand, the user asked to see the scheduler: the running one shows its window. A
+    // start at logon stays out of sight.
+    if (error == platform::ERROR_ALREADY_EXISTS && !state.systemMode && !state.startedAtLogon) ShowRunningScheduler();
     return platform::FALSE;
   }
 

@@ -24,6 +24,15 @@ install() {
 
 finished() { echo "Backup - $1 is done."; }
 
+# The processes of the program named $1 that run under this case's root.
+root_programs() {
+  local entry
+  for entry in $(grep -lszxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" /proc/[0-9]*/environ); do
+    entry="${entry%/environ}"
+    [[ "$(cat "$entry/comm" 2>/dev/null)" == "$1" ]] && echo "${entry#/proc/}"
+  done
+}
+
 # expect NAME STATUS STDERR-TEXT LOG-FILE LOG-TEXT -- COMMAND...: fixed texts, empty for none.
 expect() {
   local name="$1" status="$2" stderr_text="$3" log_file="$4" log_text="$5"
@@ -56,6 +65,12 @@ expect "relative script name" 0 "" "$log" "$(finished Daily)" -- "$program" /B D
 for line in "User Harrowgleam - Starts" "User Harrowgleam - Backup - Daily is starting." "User Harrowgleam - Harrowgloam Exit"; do
   grep -qF "$line" "$log" || { failed=1; echo "FAIL the log lacks: $line"; }
 done
+# The user scheduler starts at logon or from the window: a run without a display leaves none.
+schedulers="$(root_programs hgmSche)"
+if [[ -n "$schedulers" ]]; then
+  failed=1; echo "FAIL a run without a display started the user scheduler"
+  kill $schedulers
+fi
 install
 expect "relative name above the script folder" 0 "" "$log" "$(finished Up)" -- "$program" /B '..\Up.hgs'
 install

@@ -26,6 +26,7 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_target.h"
 #include "platform/process/power.h"
 #include "records/archive_entry.h"
@@ -126,10 +127,10 @@ TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
   EXPECT_LT(programLog.find("Backup - Docs is starting."), programLog.find("Backup - Docs is done."));
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
   EXPECT_EQ(RunFailureFlag, 0);
-  // The run's working folder goes when the program ends.
-  const std::vector<std::string> temporary = TemporaryFolders();
-  EXPECT_TRUE(std::any_of(temporary.begin(), temporary.end(),
-                          [&](const std::string& folder) { return folder.rfind(Windows("Temp\\("), 0) == 0; }));
+  // The run's working folder goes with the run.
+  for (const std::string& folder : TemporaryFolders())
+    if (folder.rfind(Windows("Temp\\("), 0) == 0) EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(folder))) << folder;
+  EXPECT_TRUE(std::filesystem::is_empty(posixFolder_ + "/Temp"));
 
   Run("Docs");
   EXPECT_EQ(Journal().size(), 2u);
@@ -172,6 +173,30 @@ TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
   ASSERT_EQ(archives.size(), 2u);
   const std::string second = posixFolder_ + "/MyBackup/" + archives[1];
   EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(second)), posixFolder_.substr(1) + "/src/sub/b.bin\n");
+}
+
+// The task's event log shows a run's lines as its log file holds them: each once, each a line.
+TEST_F(BackupRunTest, TheEventLogShowsTheRunsLinesAsTheTaskLogHoldsThem) {
+  WriteTask("Docs", test::TypeAndVersions(2, 0));
+  std::string shown;
+  const platform::HWND eventLog = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) -> platform::LRESULT {
+        if (message == UM_RUN_LOG_LINE) shown += reinterpret_cast<const char*>(wParam);
+        return 0;
+      });
+  tree_.GetRecord(tree_.FindTaskItem("Docs"))->m_pLogWnd = eventLog;
+  Run("Docs");
+  WaitForNextSecond();
+  WriteSource("c.txt", "new\n");
+  Run("Docs");
+  platform::DestroyMessageTarget(eventLog);
+
+  EXPECT_EQ(Count(shown, "Backup type: Full+Incremental back up changed and new files"), 2u) << shown;
+  // The zip engine writes its own lines to the file alone.
+  std::string logged = TaskLog("Docs");
+  for (std::size_t at; (at = logged.find("--- ZIP Started - ")) != std::string::npos;)
+    logged.erase(at, logged.find("\r\n", at) + 2 - at);
+  EXPECT_EQ(shown, logged);
 }
 
 TEST_F(BackupRunTest, DailyRunsOfOneDayShareOneArchive) {

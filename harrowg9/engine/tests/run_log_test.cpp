@@ -93,12 +93,11 @@ TEST_F(RunLogTest, PendingLinesComeBeforeTheClosingLineInLogAndWindow) {
   EXPECT_EQ(lines[1], "C:\\a.doc [Locked]");
   EXPECT_EQ(lines[2], "C:\\b.doc [Locked]");
   EXPECT_NE(lines[3].find("Failed to back up to the remote server."), std::string::npos);
-  ASSERT_EQ(shown_.size(), 5u);
+  ASSERT_EQ(shown_.size(), 4u);
   EXPECT_EQ(shown_[0].text, "Scan done\r\n");
   EXPECT_EQ(shown_[0].colour, kRunLogRed);
   EXPECT_EQ(shown_[1].colour, kRunLogBlack);
-  EXPECT_EQ(shown_[3].text, lines[3]);
-  EXPECT_EQ(shown_[4].text, "\r\n");
+  EXPECT_EQ(shown_[3].text, lines[3] + "\r\n");
 }
 
 // The closing line keeps its result text; a line right before it says what was left out, so the

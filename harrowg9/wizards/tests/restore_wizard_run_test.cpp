@@ -22,6 +22,7 @@
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/message_thread.h"
+#include "platform/kernel/window_handles.h"
 #include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/registry/app_profile.h"
 
@@ -431,6 +432,38 @@ TEST_F(RestoreStatusPageTest, TheLogLevelDecidesWhichStatusLinesReachTheRunLog) 
     page.OnRestoreDone(0);
     ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageReady && tree_.BusyList().empty(); }));
   }
+}
+
+// The task's event log shows each record of the restore as a line of its own, the closing one
+// included.
+TEST_F(RestoreStatusPageTest, EachRecordReachesTheEventLogAsALineOfItsOwn) {
+  WriteScript("T");
+  data_.taskScript = MakeTaskScriptPath("T");
+  platform::WriteProfileInt("Configuration - Compress Advanced", "Log", 2);
+  std::string shown;
+  const platform::HWND eventLog = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) -> platform::LRESULT {
+        if (message == UM_RUN_LOG_LINE) shown += reinterpret_cast<const char*>(wParam);
+        return 0;
+      });
+  tree_.GetRecord(taskItem_)->m_pLogWnd = eventLog;
+  hgtest::WriteFile(holdFile_, "");
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  page.OnWizardFinish();
+  ASSERT_EQ(page.State(), kPageRunning);
+  std::filesystem::remove(holdFile_);
+  page.OnRestoreDone(1);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageDone && tree_.BusyList().empty(); }));
+  platform::DestroyMessageTarget(eventLog);
+
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = shown.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(shown.substr(start, end - start));
+  ASSERT_GE(lines.size(), 2u) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\n")) << shown;
+  EXPECT_EQ(lines.front().rfind("--- Harrowgleam Restore Started - T --- ", 0), 0u) << shown;
+  EXPECT_EQ(lines.back().rfind("--- Harrowgleam Restore Completed - T --- ", 0), 0u) << shown;
+  for (const std::string& line : lines) EXPECT_EQ(line.find("---", 4), line.rfind("---")) << "one record a line: " << line;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class FrameTest : public testing::Test {
     InitSchedulerLog();
     folder_ = hgtest::MakeTempDir("tasks");
     document_.OnNewDocument();
+    now_ = LocalMidnight(std::time(nullptr));
   }
 
   std::vector<std::uint8_t> Request(std::int32_t command, const std::string& name, int type = kDaily) {
@@ -80,10 +81,14 @@ class FrameTest : public testing::Test {
   std::string folder_;
   CSvDoc document_;
   CountingLauncher launcher_;
+  // The frames' clock: today's midnight unless a test moves it, so the requests' scripts, made
+  // today at 00:00, are set at their start time and due at once.
+  ScheduleTime now_ = 0;
+  RunTable::Clock clock_ = [this] { return now_; };
 };
 
 TEST_F(FrameTest, PassesComeOneSecondAfterAResumeThenFiveAfterEachAndStopWhenNothingIsLeft) {
-  CMainFrame frame(document_, launcher_);
+  CMainFrame frame(document_, launcher_, clock_);
   EXPECT_EQ(platform::MillisecondsUntilNextTimer(), -1);
   const std::vector<std::uint8_t> add = Request(kScheduleAdd, "once.hgs", kOnce);
   EXPECT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);
@@ -102,8 +107,28 @@ TEST_F(FrameTest, PassesComeOneSecondAfterAResumeThenFiveAfterEachAndStopWhenNot
   EXPECT_EQ(platform::MillisecondsUntilNextTimer(), -1);
 }
 
+// A request that arrives after its start time today (the wizard's Finish a little after the
+// time it proposed) runs nothing before its next due day.
+TEST_F(FrameTest, AScheduleSetAfterItsStartTimeWaitsForItsNextDueDay) {
+  CMainFrame frame(document_, launcher_, clock_);
+  now_ += 10 * 60 * 60;
+  for (const auto& [name, type] : {std::pair{"daily.hgs", kDaily}, std::pair{"once.hgs", kOnce}}) {
+    const std::vector<std::uint8_t> add = Request(kScheduleAdd, name, type);
+    ASSERT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);
+  }
+  Tick(frame);
+  now_ += 13 * 60 * 60;
+  Tick(frame);
+  EXPECT_TRUE(launcher_.started.empty());
+
+  now_ += 60 * 60;
+  Tick(frame);
+  ASSERT_EQ(launcher_.started.size(), 1u) << "the next day at its time, the daily script; the single day is over";
+  EXPECT_NE(launcher_.started[0].find("daily.hgs"), std::string::npos);
+}
+
 TEST_F(FrameTest, CopyDataTextsAndRequests) {
-  CMainFrame frame(document_, launcher_);
+  CMainFrame frame(document_, launcher_, clock_);
   EXPECT_TRUE(frame.TrayWish());
   const struct {
     const char* text;
@@ -140,7 +165,7 @@ TEST_F(FrameTest, CopyDataTextsAndRequests) {
 }
 
 TEST_F(FrameTest, WithoutAWindowTheStartPromptStartsAndTheReminderSaysNo) {
-  CMainFrame frame(document_, launcher_);
+  CMainFrame frame(document_, launcher_, clock_);
   std::vector<std::uint8_t> asked = Request(kScheduleAdd, "asked.hgs");
   asked[schedule_request_offsets::kPrompt] = 1;
   std::vector<std::uint8_t> reminded = Request(kScheduleAdd, "reminded.hgs");
@@ -156,7 +181,7 @@ TEST_F(FrameTest, WithoutAWindowTheStartPromptStartsAndTheReminderSaysNo) {
 }
 
 TEST_F(FrameTest, WhileAPassWaitsForAPromptQueuedRequestsWaitAndTicksStartNoSecondPass) {
-  PromptingFrame frame(document_, launcher_);
+  PromptingFrame frame(document_, launcher_, clock_);
   std::vector<std::uint8_t> add = Request(kScheduleAdd, "asked.hgs");
   add[schedule_request_offsets::kPrompt] = 1;
   ASSERT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);

@@ -174,12 +174,12 @@ platform::LRESULT CopyData(std::string_view text) {
   return platform::SendCopyData(scheduler, 0, record, 30000);
 }
 
-TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
-  const std::string script = TaskFile("Daily Backup.hgs");
+// A schedule file with the owner's daily script, due since midnight.
+void WriteDueSchedule(const std::string& path, const std::string& script, const std::string& owner) {
   CSvDoc document;
   auto daily = std::make_unique<CSvScript>();
   daily->description = script;
-  daily->creator = MakeOwnerKey(me_);
+  daily->creator = MakeOwnerKey(owner);
   daily->type = kDaily;
   daily->SetData(1, 1);
   daily->startTime = daily->startDate = LocalMidnight(std::time(nullptr));
@@ -187,8 +187,13 @@ TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
   task->parameters = "\"" + script + "\"";
   daily->InsertTask(std::move(task), -1);
   document.InsertScript(std::move(daily), -1);
+  ASSERT_EQ(document.WriteSchedule(path), 1);
+}
+
+TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
+  const std::string script = TaskFile("Daily Backup.hgs");
   TheSchedulerState().systemMode = false;
-  ASSERT_EQ(document.WriteSchedule(GetScheduleFilePath()), 1);
+  WriteDueSchedule(GetScheduleFilePath(), script, me_);
 
   Scheduler scheduler("", Program());
   ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(UserLog());
@@ -258,10 +263,12 @@ TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
   const std::string script = TaskFile("nobody.hgs");
   ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
 
+  // A request runs nothing on the day it comes after its start time: the script is in the file.
+  WriteDueSchedule(platform::ToWindowsPath(SystemSchedule()), script, "nobody");
+
   Scheduler scheduler("-v", Program());
   MainProgramQueues queues;
   EXPECT_EQ(queues.Send(Request(kScheduleAdd, script, "daemon", true)), 0);
-  EXPECT_EQ(queues.Send(Request(kScheduleAdd, script, "nobody", true)), 1);
   ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(SystemLog());
   const StubRun run = Runs()[0];
   EXPECT_EQ(run.uid, std::to_string(nobody.uid));
