@@ -80,7 +80,10 @@ uid_t MachineOwner() {
 std::string UserStateRoot() {
   if (!IsUnderTestRoot()) return {};
   const uid_t uid = geteuid();
-  return uid == MachineOwner() ? StateRoot() : Below("users/" + std::to_string(uid));
+  if (uid == MachineOwner()) return StateRoot();
+  const std::string own = Below("users/" + std::to_string(uid));
+  std::error_code error;
+  return std::filesystem::is_directory(own, error) ? own : StateRoot();
 }
 
 std::string UserConfigDir() {

@@ -12,9 +12,9 @@ namespace platform {
 std::string StateRoot();
 bool IsUnderTestRoot();
 
-// Where a user's own state lies under a state root: the root itself for the user who owns it,
-// "users/<uid>" below it for any other user (a test that runs a program as another user makes
-// that folder for it). Empty when no state root is set.
+// Where a user's own state lies under a state root: the root itself for the user who owns it;
+// for any other user "users/<uid>" below it when a test made that folder, else the root too.
+// Empty when no state root is set.
 std::string UserStateRoot();
 
 // The user's settings (hives HKCU), e.g. ~/.config/harrowgleam or <root>/config.

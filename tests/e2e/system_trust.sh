@@ -76,8 +76,11 @@ grep -qxF "ExecStart=\"$programs/hgmSche\" -v" "$unit" || fail "unit: $(cat "$un
 end
 
 begin "no unit makes root run programs another user may change"
+# The service program in a folder of its own, beside a main program that another user may change.
 theirs="$work/theirs"
-cp -a "$programs" "$theirs"
+mkdir "$theirs"
+cp -a "$programs/HGMService9" "$theirs/"
+echo stand-in >"$theirs/Harrowg9"
 for damage in owner mode; do
   chown -R root:root "$theirs"
   chmod 0755 "$theirs"
