@@ -204,10 +204,18 @@ void CControlSocket::LoggedIn() {
 }
 
 // False when the password is missing and the user cancelled the prompt; with `always` (the
-// server refused the password) also when nobody can be asked.
+// server refused the password) also when nobody can be asked. A password that was not saved
+// with the task is first tried empty (anonymous servers take that); a server that wants one
+// ends an unattended run with a line that says so.
 bool CControlSocket::AskServerPassword(bool always) {
   if (!always && !m_password.empty()) return true;
-  if (UnattendedFlag.load() != 0 || Progress() == nullptr) return !always;
+  if (UnattendedFlag.load() != 0 || Progress() == nullptr) {
+    if (always)
+      TaskLogLine("The server " + m_serverLabel +
+                  " refused the login: it wants a password, and a run without a user cannot ask for one"
+                  " (only a password kept with \"Save Password\" is used)");
+    return !always;
+  }
   return AskPassword(false, IsOnline() ? std::string() : m_user, m_password, m_serverPasswordToSave,
                      SaveServerPasswordChoice);
 }

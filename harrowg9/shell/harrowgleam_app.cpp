@@ -35,6 +35,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/locale.h"
+#include "platform/base/state_root.h"
 #include "platform/kernel/named_event.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/process/os_version.h"
@@ -152,6 +153,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (!LoadFolderSettings() && !UnattendedFlag) return Fail(kExitFailed);
 
   InitProgramLog();
+  // The window's endpoint, the queue and the run locks live in the runtime folder: one that
+  // another user could have made first is not used.
+  if (const std::string refusal = platform::SessionRuntimeDirRefusal(); !refusal.empty()) {
+    ReportUnattendedFailure(refusal);
+    return Fail(kExitFailed);
+  }
   if (UnattendedFlag) {
     // A settings store that is unreadable, empty or cut short ends here, also in a service child.
     if (const char* missing = MissingSystemFolder()) {
@@ -189,15 +196,11 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
 
   RegisterFileTypeClass();
   InstallTaskScheduleRemover();
-  if (!ServiceChildFlag) {
-    CreateSchedulerReplyEvent();
-    StartQueueReader(QueueReader::Kind::SchedulerReplies, mainWindow);
-  }
   if (UnattendedFlag) {
     frame_.Window().Show(false);
   } else {
     frame_.Window().Show(true);
-    StartQueueReader(QueueReader::Kind::TaskUpdates, mainWindow);
+    StartQueueReader(mainWindow);
     platform::PostMessage(mainWindow, UM_FIRST_RUN, 1, 0);
   }
 
@@ -244,15 +247,14 @@ void HarrowgleamApp::StartSchedulerWhenWanted() {
   platform::ShellExecute(0, "", GetSchedulerProgramPath());
 }
 
-void HarrowgleamApp::StartQueueReader(QueueReader::Kind kind, platform::HWND mainWindow) {
-  auto reader = std::make_unique<QueueReader>(kind, mainWindow);
+void HarrowgleamApp::StartQueueReader(platform::HWND mainWindow) {
+  auto reader = std::make_unique<QueueReader>(mainWindow);
   if (reader->Start()) queueReaders_.push_back(std::move(reader));
 }
 
 int HarrowgleamApp::ExitInstance(int loopExitCode) {
   endpoint_.reset();
   queueReaders_.clear();
-  CloseSchedulerReplyEvent();
   // Only the folders made for runs and the preview's own folder: the temp path itself may be
   // a folder the user chose.
   RemoveRunTemporaryFiles();

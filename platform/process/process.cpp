@@ -68,10 +68,13 @@ bool IsVariable(const char* entry, std::string_view name) {
 }
 
 // Our environment with the exact command line for the child's GetCommandLine; a child that runs
-// as another user gets that user's home and names, and not our private runtime folder.
+// as another user gets that user's home and names, and none of our folders (it finds its own
+// runtime folder itself).
 std::vector<std::string> ChildEnvironment(const std::string& commandLine, const std::optional<UserIdentity>& runAs) {
   std::vector<std::string_view> replaced{kCommandLineVariable};
-  if (runAs) replaced.insert(replaced.end(), {"HOME", "USER", "LOGNAME", "XDG_RUNTIME_DIR"});
+  if (runAs)
+    replaced.insert(replaced.end(), {"HOME", "USER", "LOGNAME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                     "XDG_CACHE_HOME"});
   std::vector<std::string> environment;
   for (char** entry = environ; entry && *entry; ++entry) {
     if (std::ranges::none_of(replaced, [&](std::string_view name) { return IsVariable(*entry, name); }))

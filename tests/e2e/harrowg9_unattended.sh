@@ -100,13 +100,13 @@ install
 rm "$user_hive" && mkdir "$user_hive"
 expect "unreadable settings store" 1 "Fails to locate system folder" "$HARROWGLEAM_ROOT/data/Harrowg9.log" "Fails to locate system folder" -- "$program" /B Daily.hgs
 install
-expect "/S without a user" 2 "No user name follows /S; not started" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - No user name follows /S" -- "$program" /B Daily.hgs /S
+expect "/S without a user" 2 "No user name follows /S; not started" "$HARROWGLEAM_ROOT/data/Harrowg9s.log" "System Harrowgleam - No user name follows /S" -- "$program" /B Daily.hgs /S
 
-# A service child's log stays below the state root, not beside the program. The user's first
-# start copies the folder settings to where a service child finds them.
+# A service child runs as its user: its log lies with the user's logs, not beside the program. The
+# user's first start copies the folder settings to where a service child finds them.
 install
 timeout 60 "$program" /B >/dev/null 2>&1
-expect "service child" 0 "" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - Harrowgloam Exit" -- "$program" /B Daily.hgs /S "$(id -un)"
+expect "service child" 0 "" "$(dirname "$log")/Harrowg9s.log" "System Harrowgleam - Harrowgloam Exit" -- "$program" /B Daily.hgs /S "$(id -un)"
 if grep -qsF "$HARROWGLEAM_ROOT" "$bin/Harrowg9s.log"; then failed=1; echo "FAIL the service child wrote beside the program"; fi
 
 # "/Quit" from a second process while a run goes on (held after it registered by the test root's

@@ -301,6 +301,23 @@ TEST_F(FtpRunTest, PasswordTypedAtThePromptIsKeptInTheTaskScript) {
   EXPECT_EQ(keptPassword(), server.Password());
 }
 
+// "Save Password" off and nobody to ask: the server refuses the login without a password, and
+// the run fails with a task log line that says why.
+TEST_F(FtpRunTest, AnUnattendedRunWithoutASavedPasswordFailsAndSaysWhy) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Up");
+  WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0, 0));
+  UnattendedFlag = 1;
+  Run("Up");
+  UnattendedFlag = 0;
+  EXPECT_FALSE(std::filesystem::exists(server.PubFolder() + "/Up/Up.zip"));
+  EXPECT_NE(TaskLog("Up").find("wants a password, and a run without a user cannot ask for one"), std::string::npos)
+      << TaskLog("Up");
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  EXPECT_TRUE(prompter_->Asked().empty());
+}
+
 // A server whose first transfer breaks with 426 after the first 4000 bytes.
 class FtpRetryTest : public FtpRunTest {
  protected:

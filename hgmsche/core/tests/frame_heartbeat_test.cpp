@@ -1,11 +1,13 @@
 // The frame and its heartbeat in this process, with a fake launcher: when passes come, when the
-// scheduler pauses by itself, how WM_COPYDATA texts and requests are answered, and requests and
-// ticks that arrive while a pass waits for a prompt.
+// scheduler pauses by itself, how WM_COPYDATA texts and requests are answered and from whom, and
+// requests and ticks that arrive while a pass waits for a prompt.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include <unistd.h>
 
 #include "hgmsche/core/main_frame.h"
 #include "hgmsche/core/tests/counting_launcher.h"
@@ -66,10 +68,11 @@ class FrameTest : public testing::Test {
     return bytes;
   }
 
-  static platform::COPYDATASTRUCT Record(const void* data, std::size_t size) {
+  static platform::COPYDATASTRUCT Record(const void* data, std::size_t size, uid_t sender = geteuid()) {
     platform::COPYDATASTRUCT record;
     record.lpData = data;
     record.cbData = static_cast<platform::DWORD>(size);
+    record.senderUserId = sender;
     return record;
   }
 
@@ -130,17 +133,28 @@ TEST_F(FrameTest, AScheduleSetAfterItsStartTimeWaitsForItsNextDueDay) {
 TEST_F(FrameTest, CopyDataTextsAndRequests) {
   CMainFrame frame(document_, launcher_, clock_);
   EXPECT_TRUE(frame.TrayWish());
+  // The texts come from the scheduler's own user, root, or (refused, and logged with the uid)
+  // another user.
+  constexpr uid_t stranger = 65534;
   const struct {
     const char* text;
     std::size_t size;
+    uid_t sender;
     platform::LRESULT answer;
   } cases[] = {
-      {"/Tray", 5, 1}, {"/Qui", 4, 0}, {"/quit", 5, 0}, {"", 0, 1}, {nullptr, 10, 1},
+      {"/Tray", 5, geteuid(), 1}, {"/Tray", 5, stranger, 0}, {"/Quit", 5, stranger, 0}, {"/Qui", 4, 0, 0},
+      {"/quit", 5, 0, 0},         {"", 0, stranger, 1},      {nullptr, 10, 0, 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(frame.OnCopyDataRequest(0, Record(c.text, c.size)), c.answer) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(frame.OnCopyDataRequest(0, Record(c.text, c.size, c.sender)), c.answer) << c.text << " " << c.sender;
   EXPECT_FALSE(frame.TrayWish());
-  EXPECT_EQ(frame.OnCopyDataRequest(0, Record("/Tray", 5)), 1);
+  EXPECT_EQ(frame.OnCopyDataRequest(0, Record("/Tray", 5, 0)), 1);
   EXPECT_TRUE(frame.TrayWish());
+  const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
+  for (const char* word : {"/Tray", "/Quit"})
+    EXPECT_NE(log.find(std::string(word) + " of uid 65534 refused"), std::string::npos) << log;
+  platform::MSG closing;
+  EXPECT_EQ(platform::PeekMessage(&closing, frame.Handle(), 0, 0, platform::PM_NOREMOVE), platform::FALSE);
 
   // A check neither pauses nor resumes; an add leaves a paused scheduler running.
   const std::vector<std::uint8_t> check = Request(kScheduleCheck, "daily.hgs");
@@ -180,20 +194,20 @@ TEST_F(FrameTest, WithoutAWindowTheStartPromptStartsAndTheReminderSaysNo) {
   EXPECT_NE(log.find("reminded.hgs: nobody to answer, no backup now"), std::string::npos) << log;
 }
 
-TEST_F(FrameTest, WhileAPassWaitsForAPromptQueuedRequestsWaitAndTicksStartNoSecondPass) {
+// A request that comes while a pass waits for a prompt (the prompt window lets it in) is carried
+// out at once; the pass that asked stops there, and a tick meanwhile starts no second pass.
+TEST_F(FrameTest, WhileAPassWaitsForAPromptARequestEndsThePassAndTicksStartNoSecondPass) {
   PromptingFrame frame(document_, launcher_, clock_);
   std::vector<std::uint8_t> add = Request(kScheduleAdd, "asked.hgs");
   add[schedule_request_offsets::kPrompt] = 1;
   ASSERT_EQ(frame.OnCopyDataRequest(0, Record(add.data(), add.size())), 1);
   frame.whileAsking = [&] {
     Tick(frame);
-    auto remove = std::make_unique<QueuedRequest>();
-    remove->bytes = Request(kScheduleDelete, "asked.hgs");
-    frame.OnQueuedRequest(std::move(remove));
-    EXPECT_EQ(document_.ScriptCount(), 1);
+    const std::vector<std::uint8_t> remove = Request(kScheduleDelete, "asked.hgs");
+    EXPECT_EQ(frame.OnCopyDataRequest(0, Record(remove.data(), remove.size())), 1);
   };
   Tick(frame);
-  EXPECT_EQ(launcher_.started.size(), 1u);
+  EXPECT_TRUE(launcher_.started.empty());
   EXPECT_EQ(document_.ScriptCount(), 0);
   EXPECT_TRUE(document_.IsRunning());
   EXPECT_EQ(frame.GetHeartbeat().Runs().RunOf(0), nullptr);
