@@ -8,14 +8,17 @@
 # how long the process goes on after that line until it exits is the exit tail.
 # Then a corpus of HG_BENCH_SMALL (50,000) small text files (0.3-3 KB in 100 folders): Harrowg9's
 # wall time from start to exit and its peak memory (getrusage of the child) against zip -r -6
-# (single-threaded); tar czf and 7z -mmt are printed beside them. Last line:
+# (single-threaded); tar czf and 7z -mmt are printed beside them. Every figure is the median of
+# HG_BENCH_RUNS (3) rounds in which the sides take turns, each after the page cache was written
+# back; sys_share is the system time's share of all CPU time of our full backup. Last line:
 #   time_vs_zip X time_vs_7z Y time_vs_restic Z time_vs_borg W incr_vs_restic V size_vs_zip S
-#   small_vs_zip X small_rss_mb Y exit_tail_s Z
+#   small_vs_zip X small_rss_mb Y exit_tail_s Z sys_share S load_start L load_end L
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
 megabytes="${HG_BENCH_MB:-1000}"
 small_files="${HG_BENCH_SMALL:-50000}"
+runs="${HG_BENCH_RUNS:-3}"
 for tool in zip 7z restic borg tar python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }
 done
@@ -68,18 +71,22 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $files files on $(nproc) cores"
 
 data="$HARROWGLEAM_ROOT/data"
 log="$data/Logs/Harrowg9.log"
-"$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
-  type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
+# A new task each round: its first run backs up every file.
+write_task() {
+  rm -rf "$data/MyBackup"
+  "$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
+    type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
+}
 
 runs_done() { if [[ -f "$log" ]]; then grep -c "Backup - Bench is done." "$log" || true; else echo 0; fi; }
 
 # Seconds from the start of Harrowg9 to its run's "is done." line; the seconds from that line
-# to the process's exit go to $work/tail.
+# to the process's exit go to $work/tail, the process's user and system seconds to $work/cpu.
 our_run() {
   local before start now ended
   before=$(runs_done)
   start=$(date +%s.%N)
-  env -u DISPLAY "$program" /B Bench.hgs >/dev/null 2>&1 &
+  env -u DISPLAY /usr/bin/time -f "%U %S" -o "$work/cpu" "$program" /B Bench.hgs >/dev/null 2>&1 &
   local pid=$!
   until (( $(runs_done) > before )); do
     kill -0 "$pid" 2>/dev/null || { echo "Harrowg9 ended without finishing its run" >&2; exit 1; }
@@ -91,38 +98,58 @@ our_run() {
   awk -v a="$now" -v b="$ended" 'BEGIN { printf "%.6f\n", b - a }' >"$work/tail"
   awk -v a="$start" -v b="$now" 'BEGIN { printf "%.6f\n", b - a }'
 }
-
-sync
-ours=$(our_run)
-exit_tail=$(cat "$work/tail")
-archive="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
-our_size=$(stat -c %s "$archive")
-rm -f "$archive"
-
-sync
-zip_time=$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)
-zip_size=$(stat -c %s "$work/zip6.zip")
-rm -f "$work/zip6.zip"
-sync
-seven_time=$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/7z.zip" corpus)
-rm -f "$work/7z.zip"
+median_of() { printf '%s\n' "$@" | median; }
 
 export RESTIC_PASSWORD=bench BORG_PASSPHRASE=bench BORG_UNKNOWN_UNENCRYPTED_REPO_ACCESS_IS_OK=yes
-restic -q -r "$work/restic" init >/dev/null
-sync
-restic_time=$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)
-borg init -e none "$work/borg" >/dev/null 2>&1
-sync
-borg_time=$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)
+settle
+load_start=$(load_now)
+# Each round runs every side once, ours first, each after the page cache was written back; the
+# figures are the rounds' medians.
+ours_all=() tails=() shares=() zips=() sevens=() restics=() borgs=() our_incrs=() restic_incrs=() borg_incrs=()
+for _ in $(seq 1 "$runs"); do
+  find "$corpus" -type f -exec touch -d '2 hours ago' {} +
+  write_task
+  rm -rf "$work/restic" "$work/borg"
+  restic -q -r "$work/restic" init >/dev/null
+  borg init -e none "$work/borg" >/dev/null 2>&1
+  settle
+  ours_all+=("$(our_run)")
+  tails+=("$(cat "$work/tail")")
+  shares+=("$(awk '{ printf "%.6f\n", $2 / ($1 + $2) }' "$work/cpu")")
+  our_size=$(stat -c %s "$(ls "$data"/MyBackup/Bench*.zip | head -n 1)")
+  settle
+  zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)")
+  zip_size=$(stat -c %s "$work/zip6.zip")
+  rm -f "$work/zip6.zip"
+  settle
+  sevens+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/7z.zip" corpus)")
+  rm -f "$work/7z.zip"
+  settle
+  restics+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
+  settle
+  borgs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)")
 
-# 1% of the files change.
-find "$corpus" -type f | sort | awk -v n="$files" 'NR % 100 == 0' | while read -r f; do printf 'changed\n' >>"$f"; done
-sync
-our_incr=$(our_run)
-restic_incr=$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)
-borg_incr=$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::incr" corpus)
-second="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
-stored=$(unzip -Z1 "$second" | wc -l)
+  # 1% of the files change.
+  find "$corpus" -type f | sort | awk 'NR % 100 == 0' | while read -r f; do printf 'changed\n' >>"$f"; done
+  settle
+  our_incrs+=("$(our_run)")
+  settle
+  restic_incrs+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
+  settle
+  borg_incrs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::incr" corpus)")
+  stored=$(unzip -Z1 "$(ls -t "$data"/MyBackup/Bench*.zip | head -n 1)" | wc -l)
+done
+rm -rf "$work/restic" "$work/borg"
+ours=$(median_of "${ours_all[@]}")
+exit_tail=$(median_of "${tails[@]}")
+sys_share=$(median_of "${shares[@]}")
+zip_time=$(median_of "${zips[@]}")
+seven_time=$(median_of "${sevens[@]}")
+restic_time=$(median_of "${restics[@]}")
+borg_time=$(median_of "${borgs[@]}")
+our_incr=$(median_of "${our_incrs[@]}")
+restic_incr=$(median_of "${restic_incrs[@]}")
+borg_incr=$(median_of "${borg_incrs[@]}")
 
 # The small-file corpus: the whole process, start to exit, with its peak memory.
 small="$work/small"
@@ -141,8 +168,6 @@ for i in range(count):
     with open(f"{folder}/f{i:05}.txt", "wb") as f:
         f.write(text[:size])
 EOF
-"$bin/hg-task" write "$data/Scripts/Small.hgs" source="$small" subfolders=1 target="$data/MyBackup/Small.zip" \
-  type=0 versions=0 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
 # Wall seconds and peak resident kilobytes of one child (getrusage).
 run_measured() {
   python3 - "$@" <<'EOF'
@@ -155,17 +180,29 @@ if status != 0:
 print(f"{wall:.6f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}")
 EOF
 }
-sync
-read -r small_ours small_kb < <(run_measured env -u DISPLAY "$program" /B Small.hgs)
-sync
-small_zip=$(cd "$work" && time_of zip -q -r -6 "$work/small.zip" small)
-rm -f "$work/small.zip"
-sync
-small_tar=$(cd "$work" && time_of tar czf "$work/small.tgz" small)
-rm -f "$work/small.tgz"
-sync
-small_7z=$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/small7.zip" small)
-rm -f "$work/small7.zip"
+small_ours_all=() small_kbs=() small_zips=() small_tars=() small_7zs=()
+for _ in $(seq 1 "$runs"); do
+  rm -f "$data"/MyBackup/Small*.zip
+  "$bin/hg-task" write "$data/Scripts/Small.hgs" source="$small" subfolders=1 target="$data/MyBackup/Small.zip" \
+    type=0 versions=0 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
+  settle
+  read -r seconds kb < <(run_measured env -u DISPLAY "$program" /B Small.hgs)
+  small_ours_all+=("$seconds") small_kbs+=("$kb")
+  settle
+  small_zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/small.zip" small)")
+  rm -f "$work/small.zip"
+  settle
+  small_tars+=("$(cd "$work" && time_of tar czf "$work/small.tgz" small)")
+  rm -f "$work/small.tgz"
+  settle
+  small_7zs+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/small7.zip" small)")
+  rm -f "$work/small7.zip"
+done
+small_ours=$(median_of "${small_ours_all[@]}")
+small_kb=$(median_of "${small_kbs[@]}")
+small_zip=$(median_of "${small_zips[@]}")
+small_tar=$(median_of "${small_tars[@]}")
+small_7z=$(median_of "${small_7zs[@]}")
 
 echo "small files: ours ${small_ours}s to exit, peak $((small_kb / 1024)) MB; zip -6 ${small_zip}s;" \
   "tar czf ${small_tar}s; 7z ${small_7z}s; exit ${exit_tail}s after the done line"
@@ -173,6 +210,6 @@ echo "ours ${ours}s ${our_size} bytes, again ${our_incr}s (${stored} files); zip
   "7z ${seven_time}s; restic ${restic_time}s, again ${restic_incr}s; borg ${borg_time}s, again ${borg_incr}s"
 awk -v o="$ours" -v z="$zip_time" -v s="$seven_time" -v r="$restic_time" -v b="$borg_time" -v oi="$our_incr" \
   -v ri="$restic_incr" -v os="$our_size" -v zs="$zip_size" -v so="$small_ours" -v sz="$small_zip" \
-  -v sk="$small_kb" -v et="$exit_tail" \
-  'BEGIN { printf "time_vs_zip %.3f time_vs_7z %.3f time_vs_restic %.3f time_vs_borg %.3f incr_vs_restic %.3f size_vs_zip %.3f small_vs_zip %.3f small_rss_mb %.1f exit_tail_s %.3f\n",
-           o / z, o / s, o / r, o / b, oi / ri, os / zs, so / sz, sk / 1024, et }'
+  -v sk="$small_kb" -v et="$exit_tail" -v sh="$sys_share" -v l0="$load_start" -v l1="$(load_now)" \
+  'BEGIN { printf "time_vs_zip %.3f time_vs_7z %.3f time_vs_restic %.3f time_vs_borg %.3f incr_vs_restic %.3f size_vs_zip %.3f small_vs_zip %.3f small_rss_mb %.1f exit_tail_s %.3f sys_share %.3f load_start %s load_end %s\n",
+           o / z, o / s, o / r, o / b, oi / ri, os / zs, so / sz, sk / 1024, et, sh, l0, l1 }'

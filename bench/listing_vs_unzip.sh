@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Listing a 100,000-member ZIP archive through the listing dispatch (hg_list_archive) against
 # Info-ZIP's "unzip -l" of the same archive. The goal is well under a second.
-# Last line: "listing_100k seconds <our median> ratio_vs_unzip <our median / unzip median>".
+# Runs of ours and unzip alternate. Last line: "listing_100k seconds <our median> ratio_vs_unzip
+# <our median / unzip median> load_start <L> load_end <L>".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
@@ -28,6 +29,8 @@ PY
 "$lister" "$archive" | grep -qx "$members entries" || { echo "hg_list_archive did not list $members entries"; exit 1; }
 
 source bench/timing.sh
+settle
+load_start=$(load_now)
 ours=()
 theirs=()
 for _ in $(seq 1 "$runs"); do
@@ -37,4 +40,5 @@ done
 our_median=$(printf '%s\n' "${ours[@]}" | median)
 unzip_median=$(printf '%s\n' "${theirs[@]}" | median)
 echo "hg_list_archive median ${our_median}s, unzip -l median ${unzip_median}s over $runs runs"
-awk -v a="$our_median" -v b="$unzip_median" 'BEGIN { printf "listing_100k seconds %.3f ratio_vs_unzip %.3f\n", a, a / b }'
+awk -v a="$our_median" -v b="$unzip_median" -v l0="$load_start" -v l1="$(load_now)" \
+  'BEGIN { printf "listing_100k seconds %.3f ratio_vs_unzip %.3f load_start %s load_end %s\n", a, a / b, l0, l1 }'

@@ -4,6 +4,8 @@ target_link_libraries(hg_restore_request PRIVATE engine)
 hg_string_table(hg_restore_request ../harrowg9/resources/strings/restore_run.txt ../harrowg9/resources/strings/runner.txt
                 ../harrowg9/resources/strings/run_engine.txt ../harrowg9/resources/strings/task_model.txt
                 ../harrowg9/resources/strings/foundation_helpers.txt)
-if(TARGET engine_tests)
-  add_dependencies(engine_tests hg_restore_request)  # its tests run it
-endif()
+foreach(tests engine_tests wizards_tests)  # their tests run it
+  if(TARGET ${tests})
+    add_dependencies(${tests} hg_restore_request)
+  endif()
+endforeach()

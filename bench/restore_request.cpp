@@ -2,8 +2,10 @@
 // thread and its worker, questions answered as an unattended run answers them.
 //   hg_restore_request ARCHIVE TARGET_FOLDER [options]
 // Options: --flat (no stored folder names), --entries (the worker that calls the engine once per
-// entry), --overwrite N (0-4), --code CODE. Status lines go to standard output. Exit status 0
-// when the restore finished (result 1), 1 when not, 2 for bad arguments.
+// entry), --overwrite N (0-4), --code CODE, --hold-mid-file (the run stops for good halfway
+// through the first file it writes in pieces, after printing "holding mid-file": for tests that
+// kill a restore there). Status lines go to standard output. Exit status 0 when the restore
+// finished (result 1), 1 when not, 2 for bad arguments.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -31,13 +33,17 @@ namespace {
 using namespace harrowg9;
 
 int Usage() {
-  std::fprintf(stderr, "usage: hg_restore_request ARCHIVE TARGET_FOLDER [--flat] [--entries] [--overwrite N] [--code CODE]\n");
+  std::fprintf(stderr,
+               "usage: hg_restore_request ARCHIVE TARGET_FOLDER [--flat] [--entries] [--overwrite N] [--code CODE] "
+               "[--hold-mid-file]\n");
   return 2;
 }
 
 // The run's progress as lines on standard output, and its end.
 class PrintedStatusPage : public SilentRestoreStatusPage {
  public:
+  explicit PrintedStatusPage(bool holdMidFile) : holdMidFile_(holdMidFile) {}
+
   int WaitForResult() {
     std::unique_lock lock(mutex_);
     ended_.wait(lock, [this] { return result_ >= 0; });
@@ -48,6 +54,12 @@ class PrintedStatusPage : public SilentRestoreStatusPage {
   void AddStatusText(const std::string& text) override { std::printf("%s\n", text.c_str()); }
   void LogStatus(const std::string& text) override { std::printf("%s\n", text.c_str()); }
   void LogError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+  void SetFileProgress(unsigned long, int filePercent, int, const std::string&) override {
+    if (!holdMidFile_ || filePercent <= 0 || filePercent >= 100) return;
+    std::printf("holding mid-file\n");
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
   void OnRestoreDone(int result) override {
     std::lock_guard lock(mutex_);
     result_ = result;
@@ -55,6 +67,7 @@ class PrintedStatusPage : public SilentRestoreStatusPage {
   }
 
  private:
+  const bool holdMidFile_;
   std::mutex mutex_;
   std::condition_variable ended_;
   int result_ = -1;
@@ -68,6 +81,7 @@ int main(int argc, char** argv) {
   request->restoreKind = 2;
   request->sourceArchive = platform::ToWindowsPath(std::filesystem::absolute(argv[1]).string());
   request->targetFolder = platform::ToWindowsPath(std::filesystem::absolute(argv[2]).string());
+  bool holdMidFile = false;
   for (int i = 3; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--flat") {
@@ -78,6 +92,8 @@ int main(int argc, char** argv) {
       request->overwriteRule = std::atoi(argv[++i]);
     } else if (option == "--code" && i + 1 < argc) {
       request->decryptionCode = argv[++i];
+    } else if (option == "--hold-mid-file") {
+      holdMidFile = true;
     } else {
       return Usage();
     }
@@ -88,7 +104,7 @@ int main(int argc, char** argv) {
   factory.restore = NewRestoreRunThread;
   SetRunThreadFactory(std::move(factory));
 
-  PrintedStatusPage page;
+  PrintedStatusPage page(holdMidFile);
   request->statusPage = &page;
   request->pendingRun = CountPendingRun();
   if (!StartRestoreProgressThread(nullptr, std::move(request))) return 1;

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # A whole restore (hg_restore_request: progress thread, restore thread, the single-call ZIP
-# worker) of a backup made by our engine, against Info-ZIP "unzip -o" of the same archive. The
-# backup holds a mixed tree (text, program binaries, incompressible data) and 10,000 small text
-# files in folders of 1,000. Median of 5 runs each (HG_BENCH_RUNS). Last line:
-# "ratio <our median seconds / unzip median seconds>".
+# worker) against Info-ZIP "unzip -o" of the same archive, on two shapes:
+#   - 20,000 small text files of 240 bytes in folders of 1,000, backed up by our engine;
+#   - 1,000,000 empty members in folders of 10,000 (an archive made by Python's zipfile), where
+#     only the cost per member counts.
+# Medians of interleaved runs, each after a sync: HG_BENCH_RUNS (5) of the small files,
+# HG_BENCH_EMPTY_RUNS (3) of the empty members. Last line:
+# "ratio_vs_unzip X empty_members_vs_unzip Y", each our median seconds / unzip's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
 runs="${HG_BENCH_RUNS:-5}"
+empty_runs="${HG_BENCH_EMPTY_RUNS:-3}"
+empty_members="${HG_BENCH_EMPTY_MEMBERS:-1000000}"
 HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
 restore="$PWD/$build_dir/bin/hg_restore_request"
 hgzip="$PWD/$build_dir/bin/hgzip"
@@ -18,43 +23,60 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export HARROWGLEAM_ROOT="$work/root"
-tree="$work/tree"
-mkdir -p "$tree/text" "$tree/bin" "$tree/packed"
-for i in $(seq 1 200); do
-  seq "$i" 7 $((i * 400)) | sed "s/^/record $i value /" > "$tree/text/small_$i.txt"
-done
-for i in 1 2; do
-  seq 1 1500000 | sed "s/$/ of the long listing $i/" > "$tree/text/large_$i.txt"
-done
-mapfile -t binaries < <(find /usr/bin /usr/lib/x86_64-linux-gnu -maxdepth 1 -type f -size +20k -size -4M 2>/dev/null)
-for f in "${binaries[@]:0:150}"; do cp "$f" "$tree/bin/" 2>/dev/null || true; done
-for i in 1 2 3; do head -c $((8 * 1024 * 1024)) /dev/urandom > "$tree/packed/r$i.bin"; done
-python3 - "$tree/small" <<'PY'
+source bench/timing.sh
+
+small="$work/small"
+python3 - "$small" <<'PY'
 import os, random, sys
 random.seed(1)
 words = ['alpha', 'beta', 'gamma', 'delta', 'record', 'value', 'backup', 'restore', 'folder', 'member']
-for f in range(10):
+for f in range(20):
     folder = os.path.join(sys.argv[1], 'd%02d' % f)
     os.makedirs(folder)
     for i in range(1000):
         with open(os.path.join(folder, 'f%04d.txt' % i), 'w') as out:
             out.write(' '.join(random.choice(words) for _ in range(60))[:240])
 PY
+small_archive="$work/small.zip"
+"$hgzip" a "$small_archive" 5 "$small" >/dev/null
 
-archive="$work/backup.zip"
-"$hgzip" a "$archive" 5 "$tree" >/dev/null
-echo "backup: $(du -sh "$tree" | cut -f1) in $(find "$tree" -type f | wc -l) files; archive $(du -h "$archive" | cut -f1)" >&2
+empty_archive="$work/empty.zip"
+python3 - "$empty_archive" "$empty_members" <<'PY'
+import sys, zipfile
+count = int(sys.argv[2])
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as archive:
+    for i in range(count):
+        info = zipfile.ZipInfo('d%03d/f%06d' % (i // 10000, i), (2024, 1, 1, 0, 0, 0))
+        info.external_attr = 0o644 << 16
+        archive.writestr(info, b'')
+PY
 
-source bench/timing.sh
-ours=() theirs=()
-for _ in $(seq 1 "$runs"); do
-  rm -rf "$work/out_ours" "$work/out_unzip"
-  sync
-  ours+=("$(time_of "$restore" "$archive" "$work/out_ours")")
-  theirs+=("$(time_of unzip -qq -o "$archive" -d "$work/out_unzip")")
-done
-diff -r "$tree" "$work/out_ours/${tree#/}" >/dev/null || { echo "the restored tree differs from the backed-up one" >&2; exit 1; }
-our_median=$(printf '%s\n' "${ours[@]}" | median)
-unzip_median=$(printf '%s\n' "${theirs[@]}" | median)
-echo "restore median ${our_median}s, unzip median ${unzip_median}s over $runs runs" >&2
-awk -v a="$our_median" -v b="$unzip_median" 'BEGIN { printf "ratio %.3f\n", a / b }'
+# Times both tools, interleaved, on one archive; prints "<ours/unzip>" after a line of medians.
+# CHECK compares the two restored folders.
+compare() {
+  local name="$1" archive="$2" count="$3" check="$4" ours=() theirs=()
+  echo "$name: archive $(du -h "$archive" | cut -f1)" >&2
+  for _ in $(seq 1 "$count"); do
+    rm -rf "$work/out_ours" "$work/out_unzip"
+    sync
+    ours+=("$(time_of "$restore" "$archive" "$work/out_ours")")
+    sync
+    theirs+=("$(time_of unzip -qq -o "$archive" -d "$work/out_unzip")")
+  done
+  "$check" || { echo "our restore of $name differs from unzip's" >&2; exit 1; }
+  local our_median unzip_median
+  our_median=$(printf '%s\n' "${ours[@]}" | median)
+  unzip_median=$(printf '%s\n' "${theirs[@]}" | median)
+  echo "$name: restore median ${our_median}s, unzip median ${unzip_median}s over $count runs" >&2
+  awk -v a="$our_median" -v b="$unzip_median" 'BEGIN { printf "%.3f\n", a / b }'
+}
+
+same_small_tree() { diff -r "$small" "$work/out_ours/${small#/}" >/dev/null && diff -r "$small" "$work/out_unzip/${small#/}" >/dev/null; }
+same_empty_tree() {
+  [[ "$(find "$work/out_ours" -type f -empty | wc -l)" == "$empty_members" ]] &&
+    [[ "$(find "$work/out_unzip" -type f -empty | wc -l)" == "$empty_members" ]]
+}
+
+small_ratio=$(compare "20,000 small files" "$small_archive" "$runs" same_small_tree)
+empty_ratio=$(compare "$empty_members empty members" "$empty_archive" "$empty_runs" same_empty_tree)
+echo "ratio_vs_unzip $small_ratio empty_members_vs_unzip $empty_ratio"

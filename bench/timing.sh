@@ -11,3 +11,18 @@ time_of() {
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
+
+# Writes the page cache back and waits until the kernel holds little left to write (under
+# 16 MB dirty or being written, at most a minute): a timed run must not pay for writing back
+# what the run or the corpus before it left behind.
+settle() {
+  sync
+  local _
+  for _ in $(seq 1 600); do
+    awk '/^(Dirty|Writeback):/ { kb += $2 } END { exit !(kb < 16384) }' /proc/meminfo && return 0
+    sleep 0.1
+  done
+}
+
+# The one-minute load average, printed beside a bench's figures so that a busy machine shows.
+load_now() { cut -d' ' -f1 /proc/loadavg; }

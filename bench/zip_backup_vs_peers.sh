@@ -3,9 +3,10 @@
 # 7z a -tzip -mx=5 on one mixed corpus of about 1 GB: text, program binaries, already-compressed
 # files and random data. Medians of HG_BENCH_RUNS runs (3). The machine's limit is the time
 # libdeflate-gzip -6 takes on one core over the corpus joined into one file, divided by the
-# number of cores. Last four lines:
+# number of cores. The sides alternate within each run, each after the page cache was written
+# back. Last four lines:
 #   time_vs_zip6 <ours/zip>   size_vs_zip6 <ours/zip>   time_vs_7z <ours/7z>
-#   throughput_vs_limit <limit/ours>
+#   throughput_vs_limit <limit/ours> load_start <L> load_end <L>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
@@ -52,13 +53,18 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $(find "$corpus" -type f | wc -l)
 source bench/timing.sh
 
 find "$corpus" -type f | sort | xargs -d '\n' cat > "$work/joined"
+settle
+load_start=$(load_now)
 ours=(); zips=(); sevens=(); limits=()
 for _ in $(seq 1 "$runs"); do
   rm -f "$work/ours.zip" "$work/zip6.zip" "$work/7z.zip"
-  sync
+  settle
   ours+=("$(cd "$work" && time_of "$hgzip" a "$work/ours.zip" 6 corpus)")
+  settle
   zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)")
+  settle
   sevens+=("$(cd "$work" && time_of 7z a -tzip -mx=5 "$work/7z.zip" corpus)")
+  settle
   limits+=("$(time_of libdeflate-gzip -6 -c "$work/joined")")
 done
 rm -f "$work/joined"
@@ -74,4 +80,5 @@ echo "hgzip ${our_median}s ${our_size} bytes; zip -6 ${zip_median}s ${zip_size} 
 awk -v a="$our_median" -v b="$zip_median" 'BEGIN { printf "time_vs_zip6 %.3f\n", a / b }'
 awk -v a="$our_size" -v b="$zip_size" 'BEGIN { printf "size_vs_zip6 %.3f\n", a / b }'
 awk -v a="$our_median" -v b="$seven_median" 'BEGIN { printf "time_vs_7z %.3f\n", a / b }'
-awk -v l="$limit_median" -v n="$(nproc)" -v a="$our_median" 'BEGIN { printf "throughput_vs_limit %.3f\n", l / n / a }'
+awk -v l="$limit_median" -v n="$(nproc)" -v a="$our_median" -v l0="$load_start" -v l1="$(load_now)" \
+  'BEGIN { printf "throughput_vs_limit %.3f load_start %s load_end %s\n", l / n / a, l0, l1 }'

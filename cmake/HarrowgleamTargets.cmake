@@ -66,6 +66,9 @@ function(hg_test_main_headers target)
   cmake_parse_arguments(H "WX" "" "" ${ARGN})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${target} PRIVATE -fPIE)
+  # -pthread defines _REENTRANT, and gcc refuses headers precompiled without a macro the program
+  # defines: every test program compiles with it, as those linking a threaded library must.
+  target_compile_options(${target} PUBLIC -pthread)
   hg_compile_as_test_code(${target})
   if(H_WX)
     target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})

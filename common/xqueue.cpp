@@ -17,7 +17,8 @@ using platform::DWORD;
 
 namespace {
 
-constexpr std::string_view kGlobalPrefix = "Global\\";
+// Every queue is its user's own (0600): processes of different users never share one.
+constexpr std::string_view kQueuePrefix = "Local\\";
 constexpr DWORD kBlockHeaderSize = sizeof(XQueueBlock);
 // A writer that died holding the write token would block every later writer; after this long
 // the token is taken as lost, and the write lock alone keeps the blocks consistent.
@@ -77,19 +78,19 @@ std::string CXQueue::MappingName(std::string_view queueName) {
     if (c == '\\') c = '_';
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return std::string(kGlobalPrefix) + name;
+  return std::string(kQueuePrefix) + name;
 }
 
 std::string CXQueue::WriteLockName(std::string_view queueName) {
-  return std::string(kGlobalPrefix) + "XQueue_Write_" + InternalName(queueName);
+  return std::string(kQueuePrefix) + "XQueue_Write_" + InternalName(queueName);
 }
 
 std::string CXQueue::ServerNotifyName(std::string_view queueName) {
-  return std::string(kGlobalPrefix) + "XQueue_ServerNotify_" + InternalName(queueName);
+  return std::string(kQueuePrefix) + "XQueue_ServerNotify_" + InternalName(queueName);
 }
 
 std::string CXQueue::ClientWriteName(std::string_view queueName) {
-  return std::string(kGlobalPrefix) + "XQueue_ClientWrite_" + InternalName(queueName);
+  return std::string(kQueuePrefix) + "XQueue_ClientWrite_" + InternalName(queueName);
 }
 
 XQueueBlock* CXQueue::BlockAt(std::int32_t index) const {

@@ -1,6 +1,6 @@
 #pragma once
-// A named message queue in shared memory between processes of one computer: one process creates
-// it and reads (the server), any number open it and write (the clients). Messages are byte
+// A named message queue in shared memory between processes of one user: one process creates it
+// and reads (the server), any number of the user's processes open it and write (the clients). Messages are byte
 // strings below the queue's capacity, each with a message number and its writer's thread id,
 // read in the order written. The layout is xqueue_layout.h. Every operation answers one of the
 // result codes below; nothing is shown to the user.
@@ -71,8 +71,8 @@ class CXQueue {
   platform::DWORD BlockCount() const { return m_blockCount; }
   platform::DWORD BlockSize() const { return m_blockSize; }
 
-  // Kernel object names of a queue: the mapping's is upper case with '\' replaced by '_'; the
-  // others keep the name as given.
+  // Kernel object names of a queue, all in the user's own namespace: the mapping's is upper case
+  // with '\' replaced by '_'; the others keep the name as given.
   static std::string InternalName(std::string_view queueName);
   static std::string MappingName(std::string_view queueName);
   static std::string WriteLockName(std::string_view queueName);

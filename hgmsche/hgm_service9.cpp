@@ -3,6 +3,11 @@
 // restarts it when it fails. Under a state root the unit goes to the root's machine folder and
 // nothing is enabled; otherwise only root may write the machine's unit and enable it, and any
 // other user is told why nothing was done (exit status 1). Bad arguments: status 2.
+//
+// Root runs what the unit names, and the programs and libraries beside it: a unit is written only
+// when the program folder, every folder above it and every file in it belong to root (under a
+// state root: or to the root's owner) and nobody else may write them, else it says which one is
+// not (exit status 1).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +15,7 @@
 
 #include "common/process_privileges.h"
 #include "common/stored_file_writer.h"
+#include "platform/base/path_trust.h"
 #include "platform/base/state_root.h"
 #include "platform/process/process.h"
 #include "platform/process/program_map.h"
@@ -56,7 +62,28 @@ bool Systemctl(const std::string& arguments) {
   return process && process->Wait(platform::INFINITE) == platform::WAIT_OBJECT_0 && process->ExitCode() == 0;
 }
 
+// Empty when root may run the programs of the folder; else which path another user could change.
+std::string UnsafeProgramPath(const std::string& programFolder) {
+  const uid_t owners[] = {0, platform::MachineOwner()};
+  std::string why;
+  if (platform::JudgePath(programFolder, owners, why) != platform::PathTrust::kTrusted) return why;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(programFolder, error)) {
+    if (platform::JudgePath(entry.path().string(), owners, why) != platform::PathTrust::kTrusted) return why;
+  }
+  return error ? programFolder + " cannot be read" : std::string();
+}
+
 int Install(const std::string& unitPath, bool enable) {
+  const std::string programFolder = platform::RunningProgramFolder();
+  if (const std::string unsafe = UnsafeProgramPath(programFolder); !unsafe.empty()) {
+    std::fprintf(stderr,
+                 "HGMService9: %s would run the programs in %s as root, but %s; install them into a folder only "
+                 "root may write (scripts/install.sh as root puts them in /usr/local/lib/harrowgleam); nothing was "
+                 "done\n",
+                 kUnitName, programFolder.c_str(), unsafe.c_str());
+    return 1;
+  }
   if (!WriteStoredFile(unitPath, UnitFileText())) {
     std::fprintf(stderr, "HGMService9: cannot write %s\n", unitPath.c_str());
     return 1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/path_map.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/output_file.h"
@@ -38,9 +39,11 @@ bool UsesTraditionalCipher(const NewMember& member) {
 ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
   ZipMember m;
   const bool folder = IsFolderName(described.name);
-  m.storedName = described.name;
+  // Stored with its real characters (path_map.h); the name keeps the system's form.
+  m.storedName = platform::ToArchiveName(described.name);
+  if (m.storedName != described.name) m.decodedName.Set(described.name);
   m.versionMadeBy = kVersionMadeByUnix;
-  m.flags = NeedsUtf8Flag(described.name) ? kFlagUtf8 : 0;
+  m.flags = NeedsUtf8Flag(m.storedName) ? kFlagUtf8 : 0;
   m.uncompressedSize = folder ? 0 : size;
   m.externalAttributes =
       (described.unixMode << 16) | (folder ? 0x10 : 0) | ((described.unixMode & 0200) ? 0 : 1);
@@ -156,7 +159,7 @@ int ArchiveWriter::AddPacked(const NewMember& member, const PackedMember& packed
     return result;
   }
   if (int result = AddPiece(packed.bytes.data(), packed.bytes.size()); result != kZipOk) return result;
-  return EndMember(packed.crc);
+  return EndMember(packed.crc, packed.uncompressedSize);
 }
 
 int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data, const WriteProgress& progress) {
@@ -184,7 +187,7 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
       if (progress && progress(static_cast<std::uint32_t>((first + k + 1) * 100 / chunks)) != 0) return kZipCancelled;
     }
   }
-  return EndMember(dataCrc);
+  return EndMember(dataCrc, size);
 }
 
 int ArchiveWriter::BeginMember(const NewMember& described, std::uint16_t method, std::uint64_t size,
@@ -216,11 +219,12 @@ int ArchiveWriter::AddPiece(const std::uint8_t* data, std::size_t size) {
   return kZipOk;
 }
 
-int ArchiveWriter::EndMember(std::uint32_t crc) {
+int ArchiveWriter::EndMember(std::uint32_t crc, std::uint64_t size) {
   ZipMember& m = current_.member;
   const bool traditional = cipher_ && m.storedMethod != kMethodAes;
   if (traditional && crc != m.crc) return kZipCannotOpen;  // the file changed after its CRC was taken
   m.crc = crc;
+  m.uncompressedSize = size;
   if (cipher_) {
     const std::string trailer = cipher_->Trailer();
     if (!Write(trailer.data(), trailer.size())) return kZipWriteFailed;

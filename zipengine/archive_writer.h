@@ -26,7 +26,7 @@
 namespace zipengine {
 
 struct NewMember {
-  std::string name;  // stored name, '/' separated
+  std::string name;  // in the system's form (path_map.h), '/' separated; stored with the real characters
   std::int64_t modifiedTime = 0;  // seconds since 1970, before it negative
   std::uint32_t modifiedNanoseconds = 0;
   // Sets both from nanoseconds since 1970 (FileSource::ModifiedNanoseconds).
@@ -57,12 +57,13 @@ class ArchiveWriter {
   int AddFromSource(const NewMember& member, const ByteSource& data, const WriteProgress& progress);
   int AddPacked(const NewMember& member, const PackedMember& packed);
   // A member whose data arrives as pieces already packed with `method`: BeginMember, AddPiece
-  // for each piece in order, EndMember with the CRC of all the data. Traditional encryption
-  // checks the code against the CRC, so it must be given to BeginMember; EndMember then fails
-  // with 18 when the data's CRC differs (the file changed meanwhile).
+  // for each piece in order, EndMember with the CRC and size of all the data (the size below
+  // BeginMember's when the source ended early). Traditional encryption checks the code against
+  // the CRC, so it must be given to BeginMember; EndMember then fails with 18 when the data's
+  // CRC differs (the file changed meanwhile).
   int BeginMember(const NewMember& member, std::uint16_t method, std::uint64_t size, std::uint32_t crc);
   int AddPiece(const std::uint8_t* data, std::size_t size);
-  int EndMember(std::uint32_t crc);
+  int EndMember(std::uint32_t crc, std::uint64_t size);
   int CopyMember(const ByteSource& archive, const ZipMember& member);
   int Finish(const std::string& comment);
 

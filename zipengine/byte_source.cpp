@@ -32,6 +32,11 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& 
 
 FileSource::~FileSource() { ::close(fd_); }
 
+std::uint64_t FileSource::CurrentSize() const {
+  struct stat info {};
+  return ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
 bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
   if (offset > size_ || count > size_ - offset) return false;
   auto* out = static_cast<char*>(buffer);

@@ -17,6 +17,9 @@ class ByteSource {
   // Whether reading from several threads at once costs nothing: true for bytes made or held in
   // memory; a file is read in one piece, in order.
   virtual bool ReadsInParallel() const { return false; }
+  // Where the bytes at hand begin: 0, or the start of a split set's last volume when only that
+  // one can be read.
+  virtual std::uint64_t FirstReadable() const { return 0; }
 };
 
 class FileSource final : public ByteSource {
@@ -27,6 +30,8 @@ class FileSource final : public ByteSource {
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
+  // The file's size now, which may have changed since it was opened (0 when it cannot be told).
+  std::uint64_t CurrentSize() const;
   std::int64_t ModifiedNanoseconds() const { return modifiedNs_; }
   std::uint64_t Inode() const { return inode_; }
   // A regular file's type and permission bits, as a member records them.

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/base/file_time.h"
+#include "platform/base/path_map.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/member_name.h"
 #include "zipengine/result_codes.h"
@@ -70,8 +71,9 @@ struct EndRecord {
 
 int FindEndRecord(const ByteSource& source, EndRecord& end) {
   const std::uint64_t size = source.Size();
-  if (size < kEndOfDirectorySize) return kUnzipBadStructure;
-  const std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndOfDirectorySize + kMaxCommentSize);
+  const std::uint64_t first = source.FirstReadable();
+  if (size - first < kEndOfDirectorySize) return kUnzipBadStructure;
+  const std::uint64_t tailSize = std::min<std::uint64_t>(size - first, kEndOfDirectorySize + kMaxCommentSize);
   std::vector<std::uint8_t> tail(tailSize);
   if (!source.ReadAt(size - tailSize, tail.data(), tail.size())) return kUnzipUnexpectedEnd;
   for (std::size_t i = tail.size() - kEndOfDirectorySize + 1; i-- > 0;) {
@@ -90,7 +92,7 @@ int FindEndRecord(const ByteSource& source, EndRecord& end) {
   }
   // A file that begins like an archive but has no end record was cut short.
   std::uint8_t head[4];
-  if (source.ReadAt(0, head, sizeof head) && Get32(head) == kLocalHeaderSignature) {
+  if (source.ReadAt(first, head, sizeof head) && Get32(head) == kLocalHeaderSignature) {
     return kUnzipUnexpectedEnd;
   }
   return kUnzipBadStructure;
@@ -176,6 +178,14 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
 
+// Inside the system a name holds the characters a Windows-form name cannot as their private-use
+// stand-ins (path_map.h); archives hold the real ones.
+void TakeWindowsFormName(ZipMember& member) {
+  if (platform::ArchiveNameNeedsStandIns(member.Name())) {
+    member.decodedName.Set(platform::FromArchiveName(member.Name()));
+  }
+}
+
 // The longest central header: its fixed part and three texts of the largest size.
 constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size_t{0xFFFF};
 
@@ -239,6 +249,7 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
         !Locate(volumeStarts, disk, member.localOffset)) {
       return refuse();
     }
+    TakeWindowsFormName(member);
     member.localOffset += shift;
     if (member.storedMethod == kMethodAes && member.aesVersion == 0) return refuse();
     if (commentLength > 0) {

@@ -100,17 +100,27 @@ bool LeaveStreamOpen(std::vector<std::uint8_t>& packed, std::size_t length) {
   }
 }
 
+// Packing writes into the thread's scratch buffer, never zero-filled, and only the packed bytes
+// are copied out: sizing the chunk's own vector to the bound would fill a MiB with zeros first.
+// The room kept for the empty stored block that may close an open stream saves a second copy.
+void TakePacked(const std::uint8_t* packed, std::size_t length, PackedChunk& chunk) {
+  constexpr std::size_t kStreamCloser = 5;
+  chunk.bytes.clear();
+  chunk.bytes.reserve(length + kStreamCloser);
+  chunk.bytes.assign(packed, packed + length);
+}
+
 // libdeflate packs several times as fast as zlib at the same level, but takes no dictionary: its
 // chunks start without the data before them, which costs little in a chunk of a MiB.
 bool PackWithLibdeflate(const std::uint8_t* data, std::size_t length, bool last, int level, PackedChunk& chunk) {
   const CompressorLease lease(LibdeflateLevel(level));
   libdeflate_compressor* compressor = lease.get();
   if (compressor == nullptr) return false;
-  chunk.bytes.resize(libdeflate_deflate_compress_bound(compressor, length));
-  const std::size_t packed =
-      libdeflate_deflate_compress(compressor, data, length, chunk.bytes.data(), chunk.bytes.size());
+  const std::size_t bound = libdeflate_deflate_compress_bound(compressor, length);
+  const ScratchBuffer out(ScratchBuffer::kOutput, bound);
+  const std::size_t packed = libdeflate_deflate_compress(compressor, data, length, out.data(), bound);
   if (packed == 0) return false;
-  chunk.bytes.resize(packed);
+  TakePacked(out.data(), packed, chunk);
   return last || LeaveStreamOpen(chunk.bytes, length);
 }
 
@@ -130,18 +140,19 @@ bool PackRead(const std::uint8_t* input, std::size_t primed, std::size_t length,
   if (stream == nullptr) return false;
   if (primed > 0 && deflateSetDictionary(stream, input, static_cast<uInt>(primed)) != Z_OK) return false;
   // Room for the worst case, and for the sync flush's empty stored block.
-  chunk.bytes.resize(deflateBound(stream, static_cast<uLong>(length)) + 16);
+  const std::size_t bound = deflateBound(stream, static_cast<uLong>(length)) + 16;
+  const ScratchBuffer out(ScratchBuffer::kOutput, bound);
   stream->next_in = const_cast<std::uint8_t*>(data);
   stream->avail_in = static_cast<uInt>(length);
-  stream->next_out = chunk.bytes.data();
-  stream->avail_out = static_cast<uInt>(chunk.bytes.size());
+  stream->next_out = out.data();
+  stream->avail_out = static_cast<uInt>(bound);
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   const int z = deflate(stream, flush);
   // A chunk that filled its room may have output still pending: that would be a fault here.
   if ((last && z != Z_STREAM_END) || (!last && (z != Z_OK || stream->avail_in != 0 || stream->avail_out == 0))) {
     return false;
   }
-  chunk.bytes.resize(chunk.bytes.size() - stream->avail_out);
+  TakePacked(out.data(), bound - stream->avail_out, chunk);
   return true;
 }
 
@@ -156,8 +167,8 @@ bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, 
   if (start > size) return false;
   const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateChunkSize, size - start));
   const std::size_t primed = static_cast<std::size_t>(std::min<std::uint64_t>(kDeflateWindowSize, start));
-  std::vector<std::uint8_t> input(primed + length);
-  if (!file.ReadAt(start - primed, input.data(), input.size())) return false;
+  const ScratchBuffer input(ScratchBuffer::kInput, primed + length);
+  if (!file.ReadAt(start - primed, input.data(), primed + length)) return false;
   return PackRead(input.data(), primed, length, start + length == size, level, chunk);
 }
 
@@ -191,8 +202,8 @@ bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first,
       packed[i] = PackRead(input, primed, length, chunkStart + length == size, level, chunks[i]) ? 1 : 0;
       return;
     }
-    std::vector<std::uint8_t> input(primed + length);
-    packed[i] = file.ReadAt(chunkStart - primed, input.data(), input.size()) &&
+    const ScratchBuffer input(ScratchBuffer::kInput, primed + length);
+    packed[i] = file.ReadAt(chunkStart - primed, input.data(), primed + length) &&
                         PackRead(input.data(), primed, length, chunkStart + length == size, level, chunks[i])
                     ? 1
                     : 0;

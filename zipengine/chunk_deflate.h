@@ -13,6 +13,8 @@ namespace zipengine {
 
 constexpr std::size_t kDeflateChunkSize = 1 << 20;
 constexpr std::size_t kDeflateWindowSize = 32 * 1024;
+// Ends the stream after a chunk that was not its member's last: an empty last stored block.
+constexpr std::uint8_t kDeflateStreamEnd[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
 
 struct PackedChunk {
   std::vector<std::uint8_t> bytes;  // deflated, or the data itself at level 0

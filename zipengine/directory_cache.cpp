@@ -15,12 +15,29 @@ namespace {
 
 constexpr std::size_t kKeptDirectories = 8;
 
+struct FileIdentity {
+  std::uint64_t size = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const FileSource& file) { return {file.Size(), file.Inode(), file.ModifiedNanoseconds()}; }
+
 struct CachedDirectory {
   std::string path;
-  std::uint64_t size;
-  std::uint64_t inode;
-  std::int64_t modifiedNs;
+  FileIdentity identity;
   std::uint32_t volumes;
+  std::shared_ptr<const CentralDirectory> directory;
+  // False for a directory read from a split set's last volume alone: for listings only.
+  bool placesReadable;
+};
+
+// The split set opened last, with its volumes open.
+struct HeldSet {
+  std::string path;
+  std::uint32_t volumes = 0;
+  std::shared_ptr<const VolumeSetSource> set;
   std::shared_ptr<const CentralDirectory> directory;
 };
 
@@ -36,14 +53,16 @@ std::list<CachedDirectory>& Cache() {
   return *cache;
 }
 
-std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, std::uint64_t size,
-                                                 std::uint64_t inode, std::int64_t modifiedNs,
-                                                 std::uint32_t& volumes) {
+// A directory read from a last volume alone serves listings only: `placesReadable` asks for one
+// whose members can be read.
+std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, const FileIdentity& identity,
+                                                 std::uint32_t& volumes, bool placesReadable) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->path != path) continue;
-    if (it->size == size && it->inode == inode && it->modifiedNs == modifiedNs) {
+    if (it->identity == identity) {
+      if (placesReadable && !it->placesReadable) return nullptr;
       cache.splice(cache.begin(), cache, it);
       volumes = cache.front().volumes;
       return cache.front().directory;
@@ -54,26 +73,76 @@ std::shared_ptr<const CentralDirectory> FindKept(const std::string& path, std::u
   return nullptr;
 }
 
-void Keep(const std::string& path, std::uint64_t size, std::uint64_t inode, std::int64_t modifiedNs,
-          std::uint32_t volumes, std::shared_ptr<const CentralDirectory> directory) {
+void Keep(const std::string& path, const FileIdentity& identity, std::uint32_t volumes,
+          std::shared_ptr<const CentralDirectory> directory, bool placesReadable) {
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& cache = Cache();
-  cache.push_front({path, size, inode, modifiedNs, volumes, std::move(directory)});
+  cache.remove_if([&](const CachedDirectory& kept) { return kept.path == path; });
+  cache.push_front({path, identity, volumes, std::move(directory), placesReadable});
   if (cache.size() > kKeptDirectories) cache.pop_back();
 }
 
-}  // namespace
+std::mutex& HeldMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
-namespace {
+HeldSet& Held() {
+  static auto* held = new HeldSet;
+  return *held;
+}
 
-// Opens volumes 1 .. count-1 beside the last one and joins them with it.
+// The held set of the path, while its last volume is out of reach: the disc of another volume is
+// in the drive. A set whose last volume is at hand is opened anew, so a volume gone since is
+// noticed.
+bool TakeHeld(const std::string& path, OpenArchive& archive) {
+  std::lock_guard<std::mutex> lock(HeldMutex());
+  const HeldSet& held = Held();
+  if (!held.set || held.path != path) return false;
+  archive.file = std::make_unique<SharedSource>(held.set);
+  archive.directory = held.directory;
+  archive.volumes = held.volumes;
+  return true;
+}
+
+void Hold(const std::string& path, std::uint32_t volumes, std::shared_ptr<const VolumeSetSource> set,
+          std::shared_ptr<const CentralDirectory> directory) {
+  std::lock_guard<std::mutex> lock(HeldMutex());
+  Held() = {path, volumes, std::move(set), std::move(directory)};
+}
+
+bool SameFile(const FileSource& a, const FileSource& b) { return IdentityOf(a) == IdentityOf(b); }
+
+// Volume `number`, under the first of its names that shows another file than the volumes opened
+// so far: with one drive, the disc of the volume before may still be in it. Null with ENOENT
+// when none is there.
+std::unique_ptr<FileSource> OpenVolume(const std::string& lastPath, std::uint32_t number, std::uint32_t count,
+                                       const std::vector<std::unique_ptr<FileSource>>& opened,
+                                       const FileSource& last, int& error) {
+  error = ENOENT;
+  for (const std::string& path : VolumePathCandidates(lastPath, number, count)) {
+    int failure = 0;
+    auto volume = FileSource::Open(path, failure);
+    if (!volume) {
+      if (failure != ENOENT && failure != ENOTDIR) error = failure;
+      continue;
+    }
+    bool seen = SameFile(*volume, last);
+    for (const auto& before : opened) seen = seen || SameFile(*volume, *before);
+    if (!seen) return volume;
+  }
+  return nullptr;
+}
+
+// Opens volumes 1 .. count-1 beside the last one (or, asking for each, from their discs) and
+// joins them with it.
 int OpenVolumeSet(const std::string& lastPath, std::unique_ptr<FileSource> last, std::uint32_t count,
                   const MissingVolumePrompt& prompt, std::unique_ptr<VolumeSetSource>& set) {
   std::vector<std::unique_ptr<FileSource>> volumes;
   for (std::uint32_t number = 1; number < count; ++number) {
     for (;;) {
       int error = 0;
-      auto volume = FileSource::Open(DefaultVolumePath(lastPath, number, count), error);
+      auto volume = OpenVolume(lastPath, number, count, volumes, *last, error);
       if (volume) {
         volumes.push_back(std::move(volume));
         break;
@@ -88,42 +157,77 @@ int OpenVolumeSet(const std::string& lastPath, std::unique_ptr<FileSource> last,
   return kUnzipOk;
 }
 
+// The directory of a split set from its last volume alone; 0 or a dunzip code.
+int ReadLastVolumeDirectory(const std::string& posixPath, std::shared_ptr<const CentralDirectory>& directory) {
+  int error = 0;
+  auto last = FileSource::Open(posixPath, error);
+  if (!last) return (error == ENOENT || error == ENOTDIR) ? kUnzipArchiveMissing : kUnzipCannotOpen;
+  const FileIdentity identity = IdentityOf(*last);
+  std::uint32_t volumes = 1;
+  if (int result = ReadVolumeCount(*last, volumes); result != kUnzipOk) return result;
+  if (volumes < 2) return kUnzipArchiveMissing;
+  std::vector<std::uint64_t> starts;
+  for (std::uint32_t index = 0; index < volumes; ++index) starts.push_back(DetachedVolumeStart(index));
+  const LastVolumeSource source(std::move(last), volumes);
+  auto read = std::make_shared<CentralDirectory>();
+  if (int result = ReadCentralDirectory(source, *read, &starts); result != kUnzipOk) return result;
+  directory = read;
+  Keep(posixPath, identity, volumes, std::move(read), false);
+  return kUnzipOk;
+}
+
 }  // namespace
 
 int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const MissingVolumePrompt& prompt) {
   int error = 0;
   auto file = FileSource::Open(posixPath, error);
   if (!file) {
-    return (error == ENOENT || error == ENOTDIR) ? kUnzipArchiveMissing : kUnzipCannotOpen;
+    if (error != ENOENT && error != ENOTDIR) return kUnzipCannotOpen;
+    return TakeHeld(posixPath, archive) ? kUnzipOk : kUnzipArchiveMissing;
   }
-  const std::uint64_t size = file->Size();
-  const std::uint64_t inode = file->Inode();
-  const std::int64_t modified = file->ModifiedNanoseconds();
+  const FileIdentity identity = IdentityOf(*file);
   std::uint32_t volumes = 1;
-  archive.directory = FindKept(posixPath, size, inode, modified, volumes);
+  archive.directory = FindKept(posixPath, identity, volumes, true);
   // A kept directory remembers the volume count, so callers asking one entry per call do not
   // search the end record each time.
   if (!archive.directory && (ReadVolumeCount(*file, volumes) != kUnzipOk || volumes == 0)) volumes = 1;
   archive.volumes = volumes;
-  const std::vector<std::uint64_t>* starts = nullptr;
+  std::shared_ptr<VolumeSetSource> set;
   if (volumes > 1) {
-    std::unique_ptr<VolumeSetSource> set;
-    if (int result = OpenVolumeSet(posixPath, std::move(file), volumes, prompt, set); result != kUnzipOk) {
+    std::unique_ptr<VolumeSetSource> opened;
+    if (int result = OpenVolumeSet(posixPath, std::move(file), volumes, prompt, opened); result != kUnzipOk) {
       return result;
     }
-    starts = &set->Starts();
-    archive.file = std::move(set);
+    set = std::move(opened);
+    archive.file = std::make_unique<SharedSource>(set);
   } else {
     archive.file = std::move(file);
   }
-  if (archive.directory) return kUnzipOk;
-  auto directory = std::make_shared<CentralDirectory>();
-  if (int result = ReadCentralDirectory(*archive.file, *directory, starts); result != kUnzipOk) {
-    return result;
+  if (!archive.directory) {
+    auto directory = std::make_shared<CentralDirectory>();
+    if (int result = ReadCentralDirectory(*archive.file, *directory, set ? &set->Starts() : nullptr);
+        result != kUnzipOk) {
+      return result;
+    }
+    archive.directory = directory;
+    Keep(posixPath, identity, volumes, directory, true);
   }
-  archive.directory = directory;
-  Keep(posixPath, size, inode, modified, volumes, directory);
+  if (set) Hold(posixPath, volumes, set, archive.directory);
   return kUnzipOk;
+}
+
+int OpenArchiveDirectory(const std::string& posixPath, std::shared_ptr<const CentralDirectory>& directory,
+                         const MissingVolumePrompt& prompt) {
+  // Asked to look for the volumes, it looks for them as a reading would, kept directory or not.
+  if (!prompt && (directory = KeptDirectory(posixPath))) return kUnzipOk;
+  OpenArchive archive;
+  const int result = OpenArchiveFile(posixPath, archive, prompt);
+  if (result == kUnzipOk) {
+    directory = archive.directory;
+  } else if (result == kUnzipArchiveMissing && !prompt && ReadLastVolumeDirectory(posixPath, directory) == kUnzipOk) {
+    return kUnzipOk;
+  }
+  return result;
 }
 
 std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath) {
@@ -132,7 +236,7 @@ std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPa
   const std::int64_t modified =
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   std::uint32_t volumes = 1;
-  return FindKept(posixPath, static_cast<std::uint64_t>(info.st_size), info.st_ino, modified, volumes);
+  return FindKept(posixPath, {static_cast<std::uint64_t>(info.st_size), info.st_ino, modified}, volumes, false);
 }
 
 namespace {
@@ -141,8 +245,12 @@ std::atomic<std::uint64_t> forgotten{0};
 
 void ForgetDirectory(const std::string& posixPath) {
   ++forgotten;
-  std::lock_guard<std::mutex> lock(CacheMutex());
-  Cache().remove_if([&](const CachedDirectory& kept) { return kept.path == posixPath; });
+  {
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    Cache().remove_if([&](const CachedDirectory& kept) { return kept.path == posixPath; });
+  }
+  std::lock_guard<std::mutex> lock(HeldMutex());
+  if (Held().path == posixPath) Held() = {};
 }
 
 std::uint64_t ForgottenDirectories() { return forgotten.load(); }

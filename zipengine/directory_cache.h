@@ -1,8 +1,11 @@
 #pragma once
 // Opens an archive (a plain file, or the last volume of a split set, whose other volumes are found
-// beside it by their default names) and gives its checked central directory. Directories of recently used
-// archives are kept, keyed by path, size, inode and modification time, so that callers that ask
-// for one entry per call (listing N entries) read the directory once instead of N times.
+// beside it by their default names, or on discs of their own) and gives its checked central
+// directory. Directories of recently used archives are kept, keyed by path, size, inode and
+// modification time, so that callers that ask for one entry per call (listing N entries) read the
+// directory once instead of N times. The split set opened last is held with its volumes: while
+// its last volume is out of reach (the disc of an earlier volume is in the drive) an opening of
+// it takes the held set, so a caller that extracts one member per call asks for each disc once.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,11 +30,18 @@ using MissingVolumePrompt = std::function<bool(std::uint32_t number, std::uint32
 int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive,
                     const MissingVolumePrompt& prompt = nullptr);
 
+// The directory alone, for listings. With a prompt, missing volumes are asked for as to read
+// the archive. Without one, a split set whose earlier volumes are out of reach (on the set's
+// other discs) is listed from its last volume when its directory lies there whole; its members'
+// places are then not for reading.
+int OpenArchiveDirectory(const std::string& posixPath, std::shared_ptr<const CentralDirectory>& directory,
+                         const MissingVolumePrompt& prompt = nullptr);
+
 // The kept directory of an archive unchanged since it was read, found with one stat and without
 // opening the file; null when none is kept.
 std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath);
 
-// Forgets a path's kept directory (after the engine rewrote the archive).
+// Forgets a path's kept directory and held set (after the engine rewrote the archive).
 void ForgetDirectory(const std::string& posixPath);
 // Counts the forgotten directories, so a caller holding one on to a directory sees it may be stale.
 std::uint64_t ForgottenDirectories();

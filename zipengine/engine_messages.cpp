@@ -48,11 +48,11 @@ std::string EngineMessages::RequestText(std::int32_t code) const {
   return text;
 }
 
+// The set's option alone lets the engine ask for its discs: noPrompts keeps the questions about
+// members (codes, files that exist) from the user, and a restore that asks none of those still
+// needs the discs of the set.
 MissingVolumePrompt MissingVolumePromptFor(const UnzipCommand& command) {
-  if (command.noPrompts || command.messageCallback == nullptr ||
-      (command.optionBits & kUnzipOptionRemovableSet) == 0) {
-    return nullptr;
-  }
+  if (command.messageCallback == nullptr || (command.optionBits & kUnzipOptionRemovableSet) == 0) return nullptr;
   const EngineMessages messages(command.messageCallback, command.messageContext);
   const std::string archive = command.archivePath ? command.archivePath : "";
   return [messages, archive](std::uint32_t number, std::uint32_t count) {

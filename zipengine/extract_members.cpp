@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/atomic_file.h"
@@ -29,6 +29,9 @@ namespace {
 
 // Link texts longer than a path can be are no links of a sound archive.
 constexpr std::size_t kMaxLinkText = 4096;
+// Every file this engine extracts into a folder is written under this prefix until it is whole,
+// where the file system cannot keep it unnamed: one look through the folder finds all of them.
+constexpr char kTemporaryPrefix[] = ".~hgrestore-";
 
 // The decryption code of the call: the command's, or one the message callback gave.
 struct CodeState {
@@ -95,22 +98,19 @@ timespec ModifiedTimespec(const ZipMember& member) {
   return timespec{static_cast<time_t>(member.ModifiedTime()), static_cast<long>(member.modifiedNanoseconds)};
 }
 
+// A write that found no room, or passed the process's file-size limit, stops the call as a full
+// disk does; any other failure is this member's alone.
 int OutputFailure() {
   const platform::DWORD error = platform::GetLastError();
-  return error == platform::ERROR_DISK_FULL || error == platform::ERROR_HANDLE_DISK_FULL ? kUnzipDestinationFull
-                                                                                         : kUnzipCannotCreate;
+  return error == platform::ERROR_DISK_FULL || error == platform::ERROR_HANDLE_DISK_FULL ||
+                 error == platform::ERROR_FILE_TOO_LARGE
+             ? kUnzipDestinationFull
+             : kUnzipCannotCreate;
 }
 
-// True when a link at `linkPath` to `text`, resolved from the link's folder, stays inside
-// `boundary`.
-bool LinkStaysInside(const std::string& linkPath, const std::string& text, const std::string& boundary) {
-  namespace fs = std::filesystem;
-  const fs::path target = text[0] == '/' ? fs::path(text) : fs::path(linkPath).parent_path() / text;
-  const std::string resolved = target.lexically_normal().string();
-  const std::string root = fs::path(boundary).lexically_normal().string();
-  if (resolved == root || root == "/") return true;
-  const std::string below = root.back() == '/' ? root : root + "/";
-  return resolved.compare(0, below.size(), below) == 0;
+int OutputFailure(int errnoValue) {
+  platform::SetLastErrorFromErrno(errnoValue);
+  return OutputFailure();
 }
 
 class Extraction {
@@ -141,6 +141,7 @@ class Extraction {
     for (std::size_t n = 0; n < selected.size() && stopped == kUnzipOk; ++n) {
       const int result = ExtractOne(selected[n], n + 1, selected.size());
       if (result == kUnzipCancelled || result == kUnzipDestinationFull) stopped = result;
+      if (IsMemberFailure(result) && !TellFailure(selected[n], result)) stopped = kUnzipCancelled;
       Note(result);
     }
     RestoreFolderTimes();
@@ -164,6 +165,20 @@ class Extraction {
     }
   }
 
+  // A member the extraction could not write; skips, a cancel and mere checks are no failures.
+  bool IsMemberFailure(int result) const {
+    return !command_.testOnly && result != kUnzipOk && result != kUnzipSkipped && result != kUnzipEncryptedSkipped &&
+           result != kUnzipCancelled;
+  }
+
+  // Every failed member is named to the caller with its own code, not only the first; false
+  // when the caller wants the call to stop.
+  bool TellFailure(std::size_t index, int result) {
+    if (!command_.messageCallback) return true;
+    const std::string name = BackslashName(archive_.directory->members[index].Name());
+    return Ask(kMessageMemberFailed, static_cast<std::int32_t>(index), result, name, nullptr) != kAnswerCancel;
+  }
+
   bool Status(std::size_t number, std::size_t count, const std::string& name) {
     if (!command_.statusCallback) return true;
     char text[kItemPathSize + 64];
@@ -177,11 +192,11 @@ class Extraction {
            command_.progressCallback(&item, percent, command_.progressContext) == 0;
   }
 
-  int Ask(std::uint32_t type, std::int32_t a, const std::string& name, std::string* answerText) {
+  int Ask(std::uint32_t type, std::int32_t a, std::int32_t b, const std::string& name, std::string* answerText) {
     std::vector<char> nameBuffer(kMessageTextSize, 0);
     std::vector<char> caption(kMessageTextSize, 0);
     std::snprintf(nameBuffer.data(), nameBuffer.size(), "%s", name.c_str());
-    const int answer = command_.messageCallback(type, 0, a, 0, nameBuffer.data(), caption.data(),
+    const int answer = command_.messageCallback(type, 0, a, b, nameBuffer.data(), caption.data(),
                                                 command_.messageContext);
     caption.back() = '\0';
     if (answerText) *answerText = caption.data();
@@ -198,7 +213,7 @@ class Extraction {
     }
     if (!codes_.canAsk) return kUnzipEncryptedSkipped;
     std::string typed;
-    const int answer = Ask(kMessageDecryptionCode, static_cast<std::int32_t>(index), shownName, &typed);
+    const int answer = Ask(kMessageDecryptionCode, static_cast<std::int32_t>(index), 0, shownName, &typed);
     if (answer == kAnswerCancel) return kUnzipCancelled;
     if (answer != kAnswerYes && answer != kAnswerNo) {
       return codes_.forAll ? kUnzipWrongCode : kUnzipEncryptedSkipped;
@@ -219,7 +234,7 @@ class Extraction {
     }
     if (command_.overwrite) return kUnzipOk;
     if (!codes_.canAsk) return kUnzipSkipped;
-    const int answer = Ask(kMessageFileExists, static_cast<std::int32_t>(item.index),
+    const int answer = Ask(kMessageFileExists, static_cast<std::int32_t>(item.index), 0,
                            std::string(item.targetPath) + " exists", nullptr);
     if (answer == kAnswerCancel) return kUnzipCancelled;
     return answer == kAnswerYes ? kUnzipOk : kUnzipSkipped;
@@ -293,17 +308,30 @@ class Extraction {
     return WriteFile(member, item, posixTarget, password);
   }
 
+  // The member's bytes go into a file without a name (or under a temporary one) that takes the
+  // target's name only once it is whole: a restore killed mid-file leaves nothing half-written
+  // under the name, and a file it replaces stays as it was until then.
   int WriteFile(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
                 const std::string* password) {
     const mode_t mode = FileMode(member);
-    // A new file is written in place; one that exists is replaced through a temporary.
-    platform::AtomicFile out(posixTarget);
-    if (!out.OpenNew(mode)) {
-      if (platform::GetLastError() != platform::ERROR_ALREADY_EXISTS) return OutputFailure();
+    struct stat found {};
+    const bool exists = ::lstat(posixTarget.c_str(), &found) == 0;
+    if (exists) {
       if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
-      if (!out.Open()) return OutputFailure();
-      ::fchmod(out.fd(), mode & ~umask_);
     }
+    platform::AtomicFile::Options options;
+    options.temporaryPrefix = kTemporaryPrefix;
+    options.unnamedUntilCommit = true;
+    options.newFileMode = mode;
+    // Only a file that replaces another is flushed before it takes the name: a new one whose
+    // bytes a crash loses loses nothing that was there before.
+    options.durable = exists;
+    // Only a plain file's owner is kept; a link there is replaced, never followed.
+    options.targetMissing = !exists || !S_ISREG(found.st_mode);
+    platform::AtomicFile out(posixTarget, options);
+    SweepFolderOf(out);
+    if (!out.Open()) return OutputFailure();
+    if (exists) ::fchmod(out.fd(), mode & ~umask_);
     std::uint64_t written = 0;
     std::uint32_t lastPercent = 0;
     const int result = ReadMemberData(
@@ -322,12 +350,32 @@ class Extraction {
     if (result != kUnzipOk) return result;
     const timespec times[2] = {{0, UTIME_OMIT}, ModifiedTimespec(member)};
     ::futimens(out.fd(), times);
-    if (!out.Commit()) return OutputFailure();
+    if (int committed = Commit(out, exists, item, member); committed != kUnzipOk) return committed;
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // A link member becomes a link when its target stays inside the destination (or, for a
-  // target the callback moved elsewhere, inside the link's own folder); otherwise it is refused.
+  // Links the whole file in. A new file that finds something at its name by now (made meanwhile
+  // by someone else) meets the overwrite rules then.
+  int Commit(platform::AtomicFile& out, bool replaces, const UnzipItem& item, const ZipMember& member) {
+    if (replaces) return out.Commit() ? kUnzipOk : OutputFailure();
+    if (out.CommitIfNew()) return kUnzipOk;
+    if (platform::GetLastError() != platform::ERROR_FILE_EXISTS || !out.IsUnnamed()) return OutputFailure();
+    if (int decision = OverwriteDecision(out.targetPath(), item, member); decision != kUnzipOk) return decision;
+    if (!out.ReplacesFoundTarget()) return OutputFailure();
+    return out.Commit() ? kUnzipOk : OutputFailure();
+  }
+
+  // What extractions killed in a folder left there (temporaries of files not yet whole, where the
+  // file system has no unnamed files) goes the first time this run writes into the folder.
+  void SweepFolderOf(const platform::AtomicFile& out) {
+    const std::string folder = out.targetPath().substr(0, out.targetPath().rfind('/'));
+    std::unordered_set<std::string>& swept = command_.memo ? command_.memo->sweptFolders : sweptFolders_;
+    if (swept.insert(folder).second) out.RemoveStaleTemporaries();
+  }
+
+  // A link member becomes a link with its stored text, wherever the text points: a restore never
+  // writes through a link (folders below the destination are made without following links, files
+  // take their names by rename or exclusive creation), so a link cannot carry a member out.
   int WriteLink(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
                 const std::string* password) {
     std::string text;
@@ -340,25 +388,21 @@ class Extraction {
         },
         &buffers_);
     if (read != kUnzipOk) return read;
-    const std::string boundary = folders_.Holds(posixTarget)
-                                     ? posixDestination_
-                                     : std::filesystem::path(posixTarget).parent_path().string();
-    if (text.empty() || text.find('\0') != std::string::npos || !LinkStaysInside(posixTarget, text, boundary)) {
-      return kUnzipCannotCreate;
-    }
+    if (text.empty() || text.find('\0') != std::string::npos) return kUnzipCannotCreate;
     if (::symlink(text.c_str(), posixTarget.c_str()) != 0) {
       // A file system without links gets nothing in the link's place: a copy of the target
       // would be another file than the one backed up.
       if (errno == EPERM || errno == EOPNOTSUPP) return kUnzipSkipped;
-      if (errno != EEXIST) return kUnzipCannotCreate;
+      if (errno != EEXIST) return OutputFailure(errno);
       if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
       // Made beside the target and renamed over it, so a failure leaves the old file.
       const std::string temporary = posixTarget + ".hglink-" + std::to_string(::getpid());
       ::unlink(temporary.c_str());
-      if (::symlink(text.c_str(), temporary.c_str()) != 0) return kUnzipCannotCreate;
+      if (::symlink(text.c_str(), temporary.c_str()) != 0) return OutputFailure(errno);
       if (::rename(temporary.c_str(), posixTarget.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
-        return kUnzipCannotCreate;
+        return OutputFailure(error);
       }
     }
     const timespec times[2] = {{0, UTIME_OMIT}, ModifiedTimespec(member)};
@@ -375,6 +419,7 @@ class Extraction {
   std::vector<FolderTime> folderTimes_;
   mode_t umask_ = 022;
   ReadBuffers buffers_;
+  std::unordered_set<std::string> sweptFolders_;  // without the caller's memo: this call's
   CodeState codes_;
   int firstError_ = kUnzipOk;
   bool encryptedSkipped_ = false;

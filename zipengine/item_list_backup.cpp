@@ -17,6 +17,7 @@
 #include "platform/base/volumes.h"
 #include "zipengine/archive_writer.h"
 #include "zipengine/backup_items.h"
+#include "zipengine/chunk_deflate.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/engine_messages.h"
 #include "zipengine/folder_maker.h"
@@ -25,6 +26,7 @@
 #include "zipengine/removable_volumes.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/volume_set.h"
+#include "zipengine/zip_format.h"
 
 namespace zipengine {
 namespace {
@@ -240,9 +242,11 @@ class ItemListBackup {
         packer.Drop(job, 0);
         return kZipCancelled;
       }
-      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described)
-                                     : StoreWhole(packer, job, described);
+      bool fileShrank = false;
+      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described, fileShrank)
+                                     : StoreWhole(packer, job, described, fileShrank);
       if (result == kZipCannotOpen) return Unreadable(item);
+      if (result == kZipOk && fileShrank && !ReportShrunk(item)) return kZipCancelled;
       if (result == kZipOk && !Progress(name, 100)) return kZipCancelled;
     }
     if (result != kZipOk) return result;
@@ -251,16 +255,19 @@ class ItemListBackup {
     return kZipOk;
   }
 
-  int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described) {
+  int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described, bool& fileShrank) {
     const PackResult packed = packer.Take(job, 0);
     if (packed.error != 0) return kZipCannotOpen;
+    fileShrank = packed.fileShrank;
     described.unixMode = packed.unixMode;
     described.SetModified(packed.modifiedNanoseconds);
     return writer_.AddPacked(described, packed.packed);
   }
 
-  // A large file arrives chunk by chunk; each is written as soon as it is its turn.
-  int StoreChunked(const BackupItem& item, ParallelPacker& packer, std::size_t job, NewMember& described) {
+  // A large file arrives chunk by chunk; each is written as soon as it is its turn. A file that
+  // shrank while it was read ends its member with the chunks read before.
+  int StoreChunked(const BackupItem& item, ParallelPacker& packer, std::size_t job, NewMember& described,
+                   bool& fileShrank) {
     const std::uint64_t count = packer.TaskCount(job);
     std::uint64_t next = 0;
     // However the member ends, the job's remaining chunks are taken, so that the window moves on.
@@ -279,13 +286,25 @@ class ItemListBackup {
       auto file = FileSource::Open(item.posixPath, error);
       if (!file || !SourceCrc(*file, item.size, crc)) return finish(kZipCannotOpen);
     }
-    if (int result = writer_.BeginMember(described, chunk.packed.method, item.size, crc); result != kZipOk) {
+    const std::uint16_t method = chunk.packed.method;
+    if (int result = writer_.BeginMember(described, method, item.size, crc); result != kZipOk) {
       return finish(result);
     }
     std::uint32_t dataCrc = 0;
+    std::uint64_t size = 0;
     for (;;) {
+      if (chunk.fileShrank) {
+        fileShrank = true;
+        if (method == format::kMethodDeflated) {
+          if (int result = writer_.AddPiece(kDeflateStreamEnd, sizeof kDeflateStreamEnd); result != kZipOk) {
+            return finish(result);
+          }
+        }
+        break;
+      }
       dataCrc = static_cast<std::uint32_t>(
           crc32_combine(dataCrc, chunk.packed.crc, static_cast<z_off_t>(chunk.packed.uncompressedSize)));
+      size += chunk.packed.uncompressedSize;
       if (int result = writer_.AddPiece(chunk.packed.bytes.data(), chunk.packed.bytes.size()); result != kZipOk) {
         return finish(result);
       }
@@ -294,7 +313,14 @@ class ItemListBackup {
       chunk = packer.Take(job, next++);
       if (chunk.error != 0) return finish(kZipCannotOpen);
     }
-    return writer_.EndMember(dataCrc);
+    return finish(writer_.EndMember(dataCrc, size));
+  }
+
+  // A file stored as far as it could be read before it shrank is told to the caller; false when
+  // the caller stops the run.
+  bool ReportShrunk(const BackupItem& item) {
+    std::string name = item.sourcePath;
+    return messages_.Ask(kMessageFileShrank, 0, 0, name) != kAnswerCancel;
   }
 
   // A file that cannot be read is left out, unless the caller stops the run.

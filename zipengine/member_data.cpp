@@ -138,16 +138,19 @@ int ReadWhole(const ByteSource& source, const ZipMember& member, const MemberPla
   return sink(data, static_cast<std::size_t>(member.uncompressedSize));
 }
 
+// The chunks go through the call's kept buffers, no larger than the member needs: a member costs
+// no memory of its own, and an empty one none at all.
 int ReadStreaming(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
-                  Decryptor& decryptor, const DataSink& sink) {
+                  Decryptor& decryptor, const DataSink& sink, ReadBuffers& buffers) {
   const bool deflated = member.method == kMethodDeflated;
+  std::uint64_t remaining = place.payloadSize;
   z_stream stream{};
   if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return kUnzipOutOfMemory;
   std::unique_ptr<z_stream, void (*)(z_stream*)> guard(&stream, [](z_stream* s) { inflateEnd(s); });
   if (!deflated) guard.release();
-  std::vector<std::uint8_t> in(kChunk);
-  std::vector<std::uint8_t> out(kChunk);
-  std::uint64_t remaining = place.payloadSize;
+  const std::size_t inChunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunk));
+  std::uint8_t* const in = remaining > 0 ? Room(buffers.packed, inChunk) : nullptr;
+  std::uint8_t* const out = remaining > 0 && deflated ? Room(buffers.plain, kChunk) : nullptr;
   std::uint64_t produced = 0;
   std::uint32_t crc = 0;
   bool ended = !deflated;
@@ -158,26 +161,26 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
     return sink(data, size);
   };
   while (remaining > 0) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunk));
-    if (!source.ReadAt(place.payloadOffset + (place.payloadSize - remaining), in.data(), n)) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, inChunk));
+    if (!source.ReadAt(place.payloadOffset + (place.payloadSize - remaining), in, n)) {
       return kUnzipUnexpectedEnd;
     }
     remaining -= n;
-    decryptor.Decrypt(in.data(), n);
+    decryptor.Decrypt(in, n);
     if (!deflated) {
-      if (int result = deliver(in.data(), n); result != kUnzipOk) return result;
+      if (int result = deliver(in, n); result != kUnzipOk) return result;
       continue;
     }
     if (ended) return kUnzipBadStructure;  // bytes behind the end of the deflate stream
-    stream.next_in = in.data();
+    stream.next_in = in;
     stream.avail_in = static_cast<uInt>(n);
     for (;;) {
-      stream.next_out = out.data();
-      stream.avail_out = static_cast<uInt>(out.size());
+      stream.next_out = out;
+      stream.avail_out = static_cast<uInt>(kChunk);
       const int z = inflate(&stream, Z_NO_FLUSH);
       if (z != Z_OK && z != Z_STREAM_END && z != Z_BUF_ERROR) return kUnzipBadStructure;
-      const std::size_t got = out.size() - stream.avail_out;
-      if (int result = deliver(out.data(), got); result != kUnzipOk) return result;
+      const std::size_t got = kChunk - stream.avail_out;
+      if (int result = deliver(out, got); result != kUnzipOk) return result;
       if (z == Z_STREAM_END) {
         ended = true;
         if (stream.avail_in != 0) return kUnzipBadStructure;
@@ -227,10 +230,11 @@ int ReadFrom(const ByteSource& source, const ZipMember& member, const std::strin
   // as well, so that a member claiming a small content over a huge stretch of the archive is
   // not read into memory whole.
   ReadBuffers own;
+  ReadBuffers& kept = buffers ? *buffers : own;
   const bool whole = member.method == kMethodDeflated && member.uncompressedSize <= kWholeMemberLimit &&
                      place.payloadSize <= kWholeMemberLimit;
-  const int result = whole ? ReadWhole(source, member, place, decryptor, sink, buffers ? *buffers : own)
-                           : ReadStreaming(source, member, place, decryptor, sink);
+  const int result = whole ? ReadWhole(source, member, place, decryptor, sink, kept)
+                           : ReadStreaming(source, member, place, decryptor, sink, kept);
   // The traditional header's check byte lets one wrong code in 256 through; data that then
   // does not inflate or check out was decrypted with a wrong code.
   if (decryptor.traditional && (result == kUnzipBadStructure || result == kUnzipBadCrc)) return kUnzipWrongCode;

@@ -1,6 +1,9 @@
 #include "zipengine/member_path.h"
 
 #include <cctype>
+#include <string_view>
+
+#include "platform/base/path_map.h"
 
 namespace zipengine {
 
@@ -11,9 +14,9 @@ bool MemberRelativePath(const std::string& storedName, std::string& relative) {
     if (c == '\\') c = '/';
   }
   if (name.empty() || name[0] == '/') return false;
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-    return false;
-  }
+  // A drive letter: the name holds its ':' as the stand-in (path_map.h).
+  const std::string head = platform::ToPosixName(std::string_view(name).substr(0, 4));
+  if (head.size() >= 2 && head[1] == ':' && std::isalpha(static_cast<unsigned char>(head[0]))) return false;
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = name.find('/', start);

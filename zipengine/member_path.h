@@ -1,6 +1,7 @@
 #pragma once
-// Turns a stored member name into a path relative to the destination folder. Names that would
-// leave the folder (absolute paths, drive letters, ".." components) are refused.
+// Turns a member's name (in the system's form, path_map.h) into a path relative to the
+// destination folder. Names that would leave the folder (absolute paths, drive letters, ".."
+// components) are refused.
 #include <string>
 
 namespace zipengine {

@@ -1,5 +1,6 @@
 #include "zipengine/parallel_packer.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "zipengine/byte_source.h"
@@ -68,22 +69,30 @@ PackResult ParallelPacker::Run(const Task& task) const {
     result.modifiedNanoseconds = file->ModifiedNanoseconds();
   }
   if (IsChunked(task.job)) {
+    result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;
     PackedChunk chunk;
     if (!PackChunk(*file, job.size, task.chunk, level_, chunk)) {
-      result.error = EIO;
+      const std::uint64_t chunkEnd = std::min<std::uint64_t>((task.chunk + 1) * kDeflateChunkSize, job.size);
+      result.fileShrank = file->CurrentSize() < chunkEnd;
+      if (!result.fileShrank) result.error = EIO;
       return result;
     }
-    result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;
     result.packed.crc = chunk.crc;
     result.packed.uncompressedSize = chunk.size;
     result.packed.bytes = std::move(chunk.bytes);
     return result;
   }
-  const auto size = static_cast<std::size_t>(file->Size());
+  auto size = static_cast<std::size_t>(file->Size());
   const ScratchBuffer data(ScratchBuffer::kInput, size);
   if (!file->ReadAt(0, data.data(), size)) {
-    result.error = EIO;
-    return result;
+    // Shrunk while it was read: read again, at the size it has now.
+    const std::uint64_t now = file->CurrentSize();
+    if (now >= size || !file->ReadAt(0, data.data(), static_cast<std::size_t>(now))) {
+      result.error = EIO;
+      return result;
+    }
+    size = static_cast<std::size_t>(now);
+    result.fileShrank = true;
   }
   if (!PackMember(level_, data.data(), size, result.packed)) result.error = ENOMEM;
   return result;

@@ -30,6 +30,9 @@ struct PackJob {
 
 struct PackResult {
   int error = 0;  // errno of a failed read, 0 when packed
+  // The file shrank while it was read (a log rotated during the run): a whole file is packed as
+  // it was then; a chunk lies beyond its end and holds nothing.
+  bool fileShrank = false;
   // A whole file's member; for a chunk, its packed bytes, CRC and size (method as the file's).
   PackedMember packed;
   std::uint32_t unixMode = 0100644;  // of the file (first task of a job)

@@ -19,12 +19,12 @@ namespace zipengine {
 namespace {
 
 int TestArchive(UnzipCommand& command) {
-  OpenArchive archive;
-  const int result = OpenArchiveFile(platform::ToPosixPath(command.archivePath ? command.archivePath : ""), archive,
-                                     MissingVolumePromptFor(command));
+  std::shared_ptr<const CentralDirectory> directory;
+  const int result = OpenArchiveDirectory(platform::ToPosixPath(command.archivePath ? command.archivePath : ""),
+                                          directory, MissingVolumePromptFor(command));
   if (result != kUnzipOk) return result;
-  command.memberCount = static_cast<std::uint32_t>(archive.directory->members.size());
-  return archive.directory->endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
+  command.memberCount = static_cast<std::uint32_t>(directory->members.size());
+  return directory->endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
 }
 
 // The directory a listing on this thread is walking: the call for the next index of the same
@@ -57,13 +57,9 @@ int ReadEntryInfo(UnzipCommand& command) {
     walked = {};
     const std::uint64_t forgotten = ForgottenDirectories();
     // Listings ask one entry per call: the kept directory answers without opening the archive.
-    const std::string path = platform::ToPosixPath(archivePath);
-    std::shared_ptr<const CentralDirectory> directory = KeptDirectory(path);
-    if (!directory) {
-      OpenArchive archive;
-      if (const int result = OpenArchiveFile(path, archive); result != kUnzipOk) return result;
-      directory = archive.directory;
-    }
+    std::shared_ptr<const CentralDirectory> directory;
+    if (const int result = OpenArchiveDirectory(platform::ToPosixPath(archivePath), directory); result != kUnzipOk)
+      return result;
     walked = {archivePath, std::move(directory), -1, forgotten, now, {}};
   }
   walked.nextIndex = command.entryIndex >= 0 ? command.entryIndex + 1 : -1;

@@ -16,6 +16,15 @@ std::string DefaultVolumePath(const std::string& lastPath, std::uint32_t number,
   return base + suffix;
 }
 
+std::vector<std::string> VolumePathCandidates(const std::string& lastPath, std::uint32_t number, std::uint32_t last) {
+  std::vector<std::string> paths{DefaultVolumePath(lastPath, number, last)};
+  if (number >= last) return paths;
+  const std::size_t slash = lastPath.rfind('/');
+  const std::size_t dot = lastPath.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) paths.push_back(lastPath.substr(0, dot));
+  return paths;
+}
+
 VolumeSetSource::VolumeSetSource(std::vector<std::unique_ptr<FileSource>> volumes)
     : volumes_(std::move(volumes)) {
   for (const auto& volume : volumes_) {

@@ -59,8 +59,8 @@ using ZipPerFileCallback = int (*)(ZipItem* item, void* context);
 // dzip, spanning onto removable media: insert the medium for the next volume; A = -1 for the
 // first volume, else its number (1-based); B = -1 when it is the last volume.
 constexpr std::uint32_t kMessageInsertDisk = 0;
-// dunzip with kUnzipOptionRemovableSet and noPrompts 0: a volume of a split set is missing;
-// insert volume A of B. The engine looks again when the answer is 1 (OK) or 6; any other answer
+// dunzip with kUnzipOptionRemovableSet (whatever noPrompts says): a volume of a split set is
+// missing; insert volume A of B. The engine looks again when the answer is 1 (OK) or 6; any other answer
 // gives up with the cancel code.
 constexpr std::uint32_t kMessageInsertDiskOf = 1;
 // dzip: spanning onto removable media was asked for, but the target is no removable drive.
@@ -89,6 +89,14 @@ constexpr std::uint32_t kMessageVolumeName = 15;
 constexpr std::uint32_t kMessageFileLocked = 16;
 // dzip repair: a member could not be recovered and is left out; name = the member's name.
 constexpr std::uint32_t kMessageMemberLost = 17;
+// dzip: a file shrank while it was read (a log rotated during the run); name = its Windows-form
+// path. Its member holds what was read; the call goes on, unless the answer is 2.
+constexpr std::uint32_t kMessageFileShrank = 18;
+// dunzip extraction: a member could not be extracted and nothing of it was left in place; name =
+// the member's stored name ('\' separated), A = its index, B = the dunzip code of its failure
+// (28, 39, 44, 50, ...). Sent for every such member; the call goes on unless the code stops it
+// (a full disk) or the answer is 2.
+constexpr std::uint32_t kMessageMemberFailed = 19;
 // name: the member; the callee writes the code into `caption`; 6 = for this member, 7 = for
 // every later member of the call, 2 = cancel, anything else = no code.
 constexpr std::uint32_t kMessageDecryptionCode = 12;
@@ -281,6 +289,8 @@ constexpr std::uint16_t kUnzipOptionRestore = 0x0002;
 constexpr std::uint16_t kUnzipOptionRemovableSet = 0x0080;
 constexpr std::uint16_t kUnzipOptionFixedDrive = 0x2000;
 
+struct ExtractionMemo;
+
 struct UnzipCommand {
   std::uint32_t size = sizeof(UnzipCommand);
   int action = kUnzipInitialAction;
@@ -313,6 +323,9 @@ struct UnzipCommand {
   UnzipPerItemCallback perItemCallback = nullptr;
   void* perItemContext = nullptr;
   ArchiveEntry* entry = nullptr;
+  // Kept by a caller that extracts entry by entry, across the calls of one run (extract_members.h);
+  // null: each call stands alone.
+  ExtractionMemo* memo = nullptr;
 };
 
 void InitZipCommand(ZipCommand& command);

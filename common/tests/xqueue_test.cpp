@@ -110,11 +110,11 @@ TEST(XQueue, HeaderAndBlocksAtTheirOffsets) {
 }
 
 TEST(XQueue, ObjectNames) {
-  EXPECT_EQ(CXQueue::MappingName("HGM9SenS"), "Global\\XQUEUE_HGM9SENS");
-  EXPECT_EQ(CXQueue::MappingName("a\\b"), "Global\\XQUEUE_A_B");
-  EXPECT_EQ(CXQueue::WriteLockName("a\\b"), "Global\\XQueue_Write_XQueue_a\\b");
-  EXPECT_EQ(CXQueue::ServerNotifyName("a\\b"), "Global\\XQueue_ServerNotify_XQueue_a\\b");
-  EXPECT_EQ(CXQueue::ClientWriteName("a\\b"), "Global\\XQueue_ClientWrite_XQueue_a\\b");
+  EXPECT_EQ(CXQueue::MappingName("HGM9SenS"), "Local\\XQUEUE_HGM9SENS");
+  EXPECT_EQ(CXQueue::MappingName("a\\b"), "Local\\XQUEUE_A_B");
+  EXPECT_EQ(CXQueue::WriteLockName("a\\b"), "Local\\XQueue_Write_XQueue_a\\b");
+  EXPECT_EQ(CXQueue::ServerNotifyName("a\\b"), "Local\\XQueue_ServerNotify_XQueue_a\\b");
+  EXPECT_EQ(CXQueue::ClientWriteName("a\\b"), "Local\\XQueue_ClientWrite_XQueue_a\\b");
   CXQueue server;
   ASSERT_EQ(server.Create("a\\b", 64, 128), XQ_DONE);
   std::unique_ptr<platform::KernelObject, platform::HandleCloser> lock(

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/disc/disc_image.h"
+#include "platform/disc/disc_result.h"
 #include "platform/disc/recorders.h"
 
 namespace falkwren {
@@ -166,8 +167,11 @@ bool CDiscFormatData::WriteStream(platform::DiscStream* stream, const ProgressHa
     lastResult_ = device_->recorder()->WriteImage(*image, options, progress);
   else
     lastResult_ = device_->recorder()->WriteStream(*stream, options, progress);
-  if (!platform::DiscSucceeded(lastResult_))
+  if (!platform::DiscSucceeded(lastResult_)) {
     errorText_ = FormatCode("IDiscFormat2Data->Write Failed! Error:0x%08x", lastResult_);
+    // The call's name and code tell a developer; the words tell the user what happened.
+    if (const std::string words = platform::DiscResultText(lastResult_); !words.empty()) errorText_ += ": " + words;
+  }
   return true;
 }
 

@@ -62,7 +62,7 @@ void CatalogCommandFrame::Complete(platform::UINT formatId, const std::string& t
   if (logLevel_ == 0) return;
   CLog log(taskLogPath_, kTaskLogLimit, platform::TRUE);
   const std::string line = log.WriteFormatted(formatId, text);
-  ShowRunLogLine(logWindow_, line + "\r\n", kRunLogBlack);
+  ShowRunLogLine(logWindow_, line, kRunLogBlack);
 }
 
 void CatalogCommandFrame::LogFailure(const std::string& text) const {

@@ -21,7 +21,7 @@ class WizardWindow {
   virtual void DestroyPageView(CMyPage& page) = 0;
   // Shows the page with its header texts, hiding the one shown before.
   virtual void ShowPage(CMyPage& page) = 0;
-  // The buttons' states and labels, or the caption, changed.
+  // The buttons' states and labels, the caption, or the shown page's header texts changed.
   virtual void UpdateButtons() = 0;
   virtual void EndDialog(int result) = 0;
 };

@@ -11,6 +11,7 @@
 #include "harrowg9/core/core_settings.h"
 #include "harrowg9/core/process_state.h"
 #include "platform/base/temp_names.h"
+#include "platform/process/user_info.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
@@ -38,9 +39,18 @@ void StoreAndMirror(ProcessFolder folder, const Setting& setting, const std::str
   WriteProductMachineString(UserName, setting.key, path);
 }
 
+// The per-user mirror under HKLM is written only by a start of the user's that may write the
+// machine's store; a child that runs as that user (the system scheduler starts it so, with the
+// user's HOME) falls back to the user's own settings for what the mirror lacks.
 int LoadServiceChildFolders() {
-  for (const FolderKey& entry : kFolderKeys)
-    SetProcessFolder(entry.folder, GetProductMachineString(UserName, entry.setting.key, ""));
+  std::string runningUser;
+  platform::GetUserName(runningUser);
+  const bool runsAsTheUser = runningUser == UserName;
+  for (const FolderKey& entry : kFolderKeys) {
+    std::string path = GetProductMachineString(UserName, entry.setting.key, "");
+    if (path.empty() && runsAsTheUser) path = ReadSettingText(entry.setting);
+    SetProcessFolder(entry.folder, path);
+  }
   return 1;
 }
 

@@ -31,9 +31,9 @@ std::string StateFolder(const std::string& posixFolder) {
   return platform::ToWindowsPath(posixFolder);
 }
 
-std::string LogFolderOf(ProcessMode mode) {
-  if (mode == ProcessMode::ServiceChild)
-    return platform::IsUnderTestRoot() ? StateFolder(platform::MachineStateDir()) : ProgramFolder;
+// Every mode's log, a service child's too, lies in the user's own folders: a service child runs
+// as its user, who could neither write nor read a log beside a program that root installed.
+std::string LogFolder() {
   const std::string folder = GetProcessFolder(ProcessFolder::LogFolderPath);
   return folder.empty() ? StateFolder(platform::UserDataDir()) : folder;
 }
@@ -42,8 +42,7 @@ std::string LogFolderOf(ProcessMode mode) {
 
 void InitProgramLog() {
   const ProcessMode mode = CurrentProcessMode();
-  const std::string folder = LogFolderOf(mode);
-  const std::string path = JoinPath(folder, ProgramLogFileNameOf(mode, ProgramFileName));
+  const std::string path = JoinPath(LogFolder(), ProgramLogFileNameOf(mode, ProgramFileName));
   std::lock_guard guard(logMutex);
   logPath = path;
   DeleteWhenOverCap(path);

@@ -15,10 +15,9 @@ namespace harrowg9 {
 inline constexpr platform::ULONGLONG kProgramLogSizeCap = 1024000;
 
 // Fixes the log's path from the mode and the settings (once, at start-up, after the folder
-// settings are known) and deletes a log grown past the cap. A service child's log lies beside
-// the program file (under a state root: in the root's machine folder, since the program may sit
-// in a build tree that many roots share); every other mode's in the log folder, or in the user's
-// data folder while no log folder is set.
+// settings are known) and deletes a log grown past the cap. Every mode's log lies in the log
+// folder, or in the user's data folder while no log folder is set; a service child's, named
+// after its mode, too, since it runs as the user it works for.
 void InitProgramLog();
 // The path InitProgramLog chose; empty before.
 std::string ProgramLogPath();

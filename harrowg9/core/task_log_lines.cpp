@@ -6,8 +6,9 @@
 
 namespace harrowg9 {
 
-void ShowRunLogLine(platform::HWND window, const std::string& text, platform::COLORREF colour) {
+void ShowRunLogLine(platform::HWND window, std::string_view line, platform::COLORREF colour) {
   if (window == 0) return;
+  const std::string text = std::string(line) + "\r\n";
   platform::SendMessage(window, UM_RUN_LOG_LINE, reinterpret_cast<platform::WPARAM>(text.c_str()),
                         static_cast<platform::LPARAM>(colour));
 }
@@ -15,7 +16,7 @@ void ShowRunLogLine(platform::HWND window, const std::string& text, platform::CO
 void LogAndShow(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
   if (log == nullptr) return;
   log->WriteText(text);
-  ShowRunLogLine(window, std::string(text) + "\r\n", colour);
+  ShowRunLogLine(window, text, colour);
 }
 
 void LogLine(CLog* log, platform::HWND window, std::string_view text) { LogAndShow(log, window, text, kRunLogRed); }

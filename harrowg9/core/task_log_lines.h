@@ -15,10 +15,10 @@ namespace harrowg9 {
 inline constexpr platform::COLORREF kRunLogBlack = 0;
 inline constexpr platform::COLORREF kRunLogRed = 255;
 
-// Sends the text to the window (none: nothing) in the colour.
-void ShowRunLogLine(platform::HWND window, const std::string& text, platform::COLORREF colour);
+// Sends the line, ended by CR LF, to the window (none: nothing) in the colour.
+void ShowRunLogLine(platform::HWND window, std::string_view line, platform::COLORREF colour);
 
-// The text to the log, and with CR LF to the window, in the colour. Either may be absent.
+// The text to the log, and as a line to the window, in the colour. Either may be absent.
 void LogAndShow(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
 void LogLine(CLog* log, platform::HWND window, std::string_view text);
 

@@ -105,11 +105,9 @@ void CAddWizardThread::OnBackupDone() {
   }
   if (job.m_bEmailNotification) CMapiMailer::SendRunNotification(job);
 
-  // The copies of the run's files are of no use once it is over, and may be large.
-  if (!run.workingFolder.empty()) {
-    const std::string shadowFolder = JoinPath(run.workingFolder, "Vss");
-    if (GetPathKind(shadowFolder) == PATH_FOLDER) DeleteFolderTree(shadowFolder);
-  }
+  // The run's own folder (its lists, the copies of its files, an archive on its way to a disc or
+  // a server) is of no use once it is over, and may be large.
+  if (!run.workingFolder.empty() && GetPathKind(run.workingFolder) == PATH_FOLDER) DeleteFolderTree(run.workingFolder);
   run.history.reset();
   logScope_.reset();
   run.log.reset();

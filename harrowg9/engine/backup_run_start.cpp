@@ -261,7 +261,7 @@ bool CAddWizardThread::LockAndOpenLog(const BackupRunRequest& request) {
   run.log = std::move(log);
   logScope_ = std::make_unique<RunLogScope>(run.log.get());
   const std::string line = run.log->WriteFormatted(kBackupStartedLine, name);
-  ShowRunLogLine(run.logWindow, line + "\r\n", kRunLogRed);
+  ShowRunLogLine(run.logWindow, line, kRunLogRed);
   return true;
 }
 

@@ -7,7 +7,9 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/controls/backup_drive_question.h"
+#include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
+#include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/disc_run_helpers.h"
 #include "harrowg9/engine/run_log.h"
@@ -77,6 +79,20 @@ void ReuseVolumeNumberOfMedium(CTaskJob& job, char letter) {
   if (std::strtoul(number.c_str(), nullptr, 10) == job.m_nLastVolume && job.m_nLastVolume > 0) --job.m_nLastVolume;
 }
 
+// The user names the recorder; a program without windows takes the first one and says so.
+bool AskDiscRecorder(CTaskJob& job) {
+  const auto& ask = CurrentDiscCommandDialogs().format;
+  if (!ask) {
+    WriteProgramLog("Select CD/DVD Drive: no window to ask; the first recorder is used.");
+    job.m_nRecorderIndex = 0;
+    return true;
+  }
+  FormatDriveChoice choice;
+  if (ask(job.m_run.mainWindow, -1, "Select CD/DVD Drive", "OK", choice) != platform::IDOK) return Cancelled(job);
+  job.m_nRecorderIndex = choice.listIndex;
+  return true;
+}
+
 // The recorder of a disc target: the only writer, the one holding the labelled medium, or the
 // task's own.
 bool SelectDiscRecorder(CTaskJob& job) {
@@ -89,8 +105,7 @@ bool SelectDiscRecorder(CTaskJob& job) {
   }
   if (job.m_nRecorderIndex >= 0) return true;
   if (job.m_bNoMessages) return Refused(job, kNoBackupDiscText);
-  // No drive dialog is offered here: the run stops as if it were cancelled.
-  return Cancelled(job);
+  return AskDiscRecorder(job);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/prompter.h"
 #include "records/burn_request.h"
 
 namespace harrowg9 {
@@ -22,6 +23,8 @@ constexpr platform::UINT kNoUsableDisc = 48218;
 constexpr platform::UINT kCanceledByUser = 48219;
 constexpr platform::UINT kInsertBackupDisc = 48221;
 constexpr platform::UINT kBeforeCompression = 48227;
+constexpr platform::UINT kNobodyToInsertDisc = 48748;
+constexpr platform::UINT kSetDiscMissing = 48750;
 constexpr int kDuplicateFiles = 2;
 constexpr std::uint64_t kCdVolumeSize = 681574400;
 constexpr std::uint64_t kLargeDiscVolumeSize = 4294967296;
@@ -61,6 +64,12 @@ int PrepareDiscTarget(CTaskJob& job, platform::HWND window) {
       return CancelDiscBackup(job);
     }
     while (GetDiscMediaClass(recorder) == kNoUsableMedium) {
+      // Without a display the question would cancel itself: the user cancelled nothing.
+      if (platform::CurrentPrompter()->AnswersItself()) {
+        if (job.m_run.history) job.m_run.history->status = kHistoryStatusFailed;
+        ReportRunFailure(LoadResString(kNobodyToInsertDisc), &job);
+        return 0;
+      }
       if (AskRunQuestion(window, LoadResString(kNoUsableDiscRetry), platform::MB_OKCANCEL | platform::MB_ICONWARNING,
                          platform::IDCANCEL) != platform::IDOK) {
         return CancelDiscBackup(job);
@@ -75,6 +84,10 @@ int PrepareDiscTarget(CTaskJob& job, platform::HWND window) {
   } else {
     run.volumeSettings.volumeSize = job.m_pCD->m_b4GBLimit ? kLargeDiscVolumeSize : kDiscVolumeSize;
   }
+  // A disc that holds less than its kind's size (a smaller blank, or one with sessions on it)
+  // takes volumes of what it holds; a volume of the full size would never fit on it.
+  const std::uint64_t fits = GetDiscFreeSpace(recorder, job.m_pCD->m_bEraseDisc, job.m_pCD->m_bMultiSession);
+  if (fits > 0 && fits < run.volumeSettings.volumeSize) run.volumeSettings.volumeSize = fits;
   return 1;
 }
 
@@ -86,7 +99,13 @@ int PrepareDiscRecorder(CTaskJob& job, platform::HWND, std::uint64_t) {
     return 1;
   }
   if (job.m_bNoMessages) {
-    ReportRunError(kNoUsableDisc, &job);
+    // A spanned set's later disc: the drive is empty because the one before was taken out.
+    const unsigned disc = job.m_nLastVolume + job.m_run.volumeCount;
+    if (job.m_run.volumeCount >= 2) {
+      ReportRunFailure(FormatResourceString(kSetDiscMissing, LoadResString(kNoUsableDisc).c_str(), disc), &job);
+    } else {
+      ReportRunError(kNoUsableDisc, &job);
+    }
     return 0;
   }
   job.m_pCD->m_bAutoBurn = 0;

@@ -310,7 +310,7 @@ class CopyStage {
     listPath_ = JoinPath(run_.workingFolder, kListFileName);
     if (!keepExisting) {
       platform::DeleteFile(listPath_);
-      if (updating_) WriteCatalogBlockToFile(job_.m_strLastCatalogPath, listPath_);
+      if (updating_) WriteCatalogBlockToFile(UpdatedCatalogPath(job_), listPath_);
     }
     list_ = std::make_unique<CIniFile>(listPath_, platform::TRUE);
   }

@@ -140,7 +140,7 @@ bool TargetOf(CopyRun& run, const ArchiveEntry& entry, std::string& target) {
         run.pathMap->folderMap->count(name) == 0) {
       return false;
     }
-    return MapRestoreTarget(*run.pathMap, storedFolder, name, target);
+    return MapRestoreTarget(*run.pathMap, storedFolder, name, target) == TargetMapping::kPlaced;
   }
   const std::string relative = run.job.extract->m_bRestorePaths ? name : GetFileNamePart(name);
   if (HoldsParentStep(relative) || relative.empty()) return false;
@@ -202,10 +202,14 @@ bool NoteOutcome(CopyRun& run, int outcome, const std::string& name) {
     SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
     return true;
   }
-  if (outcome != zipengine::kUnzipCancelled && job.extract->m_bIgnoreError) {
-    SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
-    job.skippedFiles.push_back(name);
-    return true;
+  if (outcome != zipengine::kUnzipCancelled) {
+    // Named with its own reason, also when the run goes on without it.
+    job.failedMembers.push_back({name, outcome});
+    ReportFailedMembers(job, job.failedMembers.size() - 1);
+    if (job.extract->m_bIgnoreError) {
+      job.skippedFiles.push_back(name);
+      return true;
+    }
   }
   SetRestoreStatus(job, UnzipResultText(outcome), kIconError);
   return false;
@@ -237,6 +241,11 @@ bool PrepareCopyRun(CopyRun& run, std::vector<int>& indexes) {
 void FinishCopyRun(CopyRun& run) {
   CRestoreJob& job = run.job;
   ShowRestoreSkipReport(job);
+  // Files skipped because of errors leave the run unfinished.
+  if (const int worst = WorstRestoreResult(zipengine::kUnzipOk, job.failedMembers); worst != zipengine::kUnzipOk) {
+    SetRestoreStatus(job, UnzipResultText(worst), kIconError);
+    return;
+  }
   job.result = 1;
   if (run.restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/path_helpers.h"
+#include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
@@ -20,6 +21,7 @@
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
+#include "platform/base/file_operations.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/timers.h"
@@ -56,18 +58,21 @@ void Reconnect(CRestoreJob& job, RestoreFtpSession& session, FtpTransferNode* fa
   FinishTransfer(job, 0);
 }
 
+// One file into a local folder; remembered when it is new there.
+FtpTransferNode* SingleFileNode(const CRestoreJob& job, RestoreFtpSession& session, const std::string& localFolder) {
+  const std::string name = GetFileNamePart(job.archivePath);
+  const std::string local = JoinPath(localFolder, name);
+  if (GetPathKind(local) == PATH_MISSING) session.newLocalFile = local;
+  return MakeRestoreDownloadNode(name, job.remoteFolder, localFolder, kFlatDownload);
+}
 
 // The work of a ready connection; null when there is nothing to download.
-FtpTransferNode* DownloadNodes(CRestoreJob& job) {
-  if (job.sourceKind == kSourceZip) {
-    return MakeRestoreDownloadNode(GetFileNamePart(job.archivePath), job.remoteFolder, job.destination, kFlatDownload);
-  }
+FtpTransferNode* DownloadNodes(CRestoreJob& job, RestoreFtpSession& session) {
+  if (job.sourceKind == kSourceZip) return SingleFileNode(job, session, job.destination);
   if (job.locationKind == kRestoreSystemState) {
     const std::optional<ArchiveEntry> first = ListingEntryAt(job, 0);
     if (!first) return nullptr;
-    const std::string place = first->name.data();
-    return MakeRestoreDownloadNode(GetFileNamePart(job.archivePath), job.remoteFolder, GetFolderPart(place),
-                                   kFlatDownload);
+    return SingleFileNode(job, session, GetFolderPart(first->name.data()));
   }
   return BuildRestoreDownloadNodes(job.remoteFiles, job.localFiles, kFlatDownload);
 }
@@ -138,7 +143,7 @@ void OnRestoreTimer(CRestoreJob& job, RestoreFtpSession& session) {
       }
       return;
     }
-    if (FtpTransferNode* nodes = DownloadNodes(job)) {
+    if (FtpTransferNode* nodes = DownloadNodes(job, session)) {
       connection->StartTransferList(nodes);
     } else {
       FinishTransfer(job, 0);
@@ -219,8 +224,10 @@ void AskRestoreTransferRetry(CRestoreJob& job, RestoreFtpSession& session, FtpTr
 
 void OnRestoreTransferFinished(CRestoreJob& job, std::unique_ptr<RestoreFtpSession>& session, int succeeded) {
   if (session && session->timerId != 0) platform::KillTimer(0, std::exchange(session->timerId, 0));
+  const std::string newLocalFile = session ? session->newLocalFile : std::string();
   session.reset();
   if (!succeeded) {
+    if (!newLocalFile.empty()) platform::DeleteFile(newLocalFile);
     if (job.progress) job.progress->ShowDetail(0);
     if (job.locationKind == kRestoreRemoteDownload) TellBrowser(job, 0);
     return PostRestoreDone(job, 0);

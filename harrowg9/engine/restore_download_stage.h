@@ -35,6 +35,9 @@ struct RestoreFtpSession {
   int state = 1;
   FtpTransferNode* pendingNode = nullptr;  // owned until resumed
   platform::UINT_PTR timerId = 0;
+  // The archive (or system-state file) being downloaded where no file was before: a download
+  // that fails, however it ends, leaves nothing under its name.
+  std::string newLocalFile;
 };
 
 // UM_START_UPLOAD on the restore thread.

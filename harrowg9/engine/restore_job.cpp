@@ -107,6 +107,71 @@ std::string UnzipResultText(int code) {
   return FormatText("Error U%d", code);
 }
 
+namespace {
+
+std::string FailureReason(int code) {
+  switch (code) {
+    case kOriginalPlaceUnknown:
+      return "its original location is unknown";
+    case zipengine::kUnzipBadCrc:
+      return "bad CRC";
+    case zipengine::kUnzipCannotCreate:
+      return "it cannot be created";
+    case zipengine::kUnzipWrongCode:
+      return "wrong decryption code";
+    case zipengine::kUnzipDestinationFull:
+      return "the disk is full";
+    case zipengine::kUnzipEncryptedSkipped:
+      return "encrypted, no decryption code";
+    case zipengine::kUnzipUnsupportedMethod:
+      return "unsupported compression method";
+    case zipengine::kUnzipUnexpectedEnd:
+    case zipengine::kUnzipBadStructure:
+      return "its data in the archive is damaged";
+    case zipengine::kUnzipCannotOpen:
+      return "its source cannot be opened";
+    default:
+      return UnzipResultText(code);
+  }
+}
+
+int Severity(int code) {
+  switch (code) {
+    case zipengine::kUnzipOk:
+      return 0;
+    case zipengine::kUnzipNothingToExtract:
+    case zipengine::kUnzipSkipped:
+    case zipengine::kUnzipEncryptedSkipped:
+      return 1;
+    case zipengine::kUnzipCancelled:
+    case zipengine::kUnzipDestinationFull:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
+}  // namespace
+
+std::string FailedMemberText(const FailedMember& member) {
+  return FormatText("'%s' not restored: %s", member.name.c_str(), FailureReason(member.code).c_str());
+}
+
+void ReportFailedMembers(const CRestoreJob& job, std::size_t first) {
+  for (std::size_t i = first; i < job.failedMembers.size(); ++i)
+    SetRestoreStatus(job, FailedMemberText(job.failedMembers[i]), kIconError);
+}
+
+int WorstRestoreResult(int engineResult, const std::vector<FailedMember>& failed) {
+  int worst = engineResult;
+  for (const FailedMember& member : failed) {
+    // A member that has no place to go could not be created anywhere.
+    const int code = member.code == kOriginalPlaceUnknown ? zipengine::kUnzipCannotCreate : member.code;
+    if (Severity(code) > Severity(worst)) worst = code;
+  }
+  return worst;
+}
+
 std::unique_ptr<FolderMap> LoadJobFolderMap(const CRestoreJob& job) {
   if (job.filesBlock == nullptr || job.filesBlockSize == 0) return nullptr;
   return LoadFilesBlockMap(job.filesBlock, job.filesBlockSize, false);

@@ -49,6 +49,13 @@ enum : int { kAnswerNotGiven = 0, kAnswerYesToAll = 1, kAnswerNoToAll = 2 };
 // Icon kinds of the progress window's status lines.
 enum : int { kIconExtracting = 2, kIconInformation = 3, kIconDone = 4, kIconSkipped = 5, kIconError = 7 };
 
+// A member the run could not restore, and why: a dunzip code, or kOriginalPlaceUnknown.
+struct FailedMember {
+  std::string name;
+  int code = 0;
+};
+inline constexpr int kOriginalPlaceUnknown = -1;
+
 // Progress counters the engine's callbacks share with the worker.
 struct RestoreProgressState {
   CDoubleProgress* progress = nullptr;
@@ -85,6 +92,7 @@ struct CRestoreJob {
   int overwriteAnswer = kAnswerNotGiven;
   int singleCallFlag = 0;
   std::vector<std::string> skippedFiles;
+  std::vector<FailedMember> failedMembers;  // the worker's, in the order the members failed
   platform::DWORD filesBlockSize = 0;
   platform::HGLOBAL filesBlock = nullptr;  // the catalog's folder block, freed with the job
   int selectedCount = 0;
@@ -137,6 +145,14 @@ bool ParseRestoreSelection(const std::string& selection, int count, std::vector<
 
 // The text of a dunzip result, "Error U<code>" for a code without one.
 std::string UnzipResultText(int code);
+
+// "'<name>' not restored: <reason>", the member's own line in the status list and the task log.
+std::string FailedMemberText(const FailedMember& member);
+// One status line (error icon) for each failed member from `first` on.
+void ReportFailedMembers(const CRestoreJob& job, std::size_t first);
+// What the whole run comes to: the worst of the engine's result and every member's failure (a
+// stop of the run over a member's failure over a skip over success; the first of equals).
+int WorstRestoreResult(int engineResult, const std::vector<FailedMember>& failed);
 
 // The files-block map of the job's catalog folder block; null without one.
 std::unique_ptr<FolderMap> LoadJobFolderMap(const CRestoreJob& job);

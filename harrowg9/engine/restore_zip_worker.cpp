@@ -15,9 +15,11 @@
 #include "harrowg9/engine/restore_target_rules.h"
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/runner/double_progress.h"
+#include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/file_attributes.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
+#include "zipengine/extract_members.h"
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
@@ -97,12 +99,21 @@ bool ListingHasFolders(const CRestoreJob& job) {
   return false;
 }
 
+// The source roots the catalog of the restored archive records.
+std::vector<std::string> CatalogSourceRoots(const CRestoreJob& job) {
+  if (!job.listing || job.listing->catalogPath.empty()) return {};
+  ZifStoredBlock sources;
+  if (!ReadZifHeader(job.listing->catalogPath, ZifBlock::kTextB, &sources, nullptr) || !sources.data) return {};
+  return RecordedSourceRoots(std::string(sources.data->begin(), sources.data->end()).c_str());
+}
+
 // What both workers set up before their first engine call.
 struct ZipRestoreSetup {
   std::string archive;
   std::string destination;
   std::unique_ptr<RestorePathMap> pathMap;
   std::unique_ptr<RenameFormats> renameFormats;
+  zipengine::ExtractionMemo memo;  // shared by the calls of the entry-by-entry worker
   zipengine::UnzipCommand command;
 };
 
@@ -140,12 +151,15 @@ void PrepareCommand(CRestoreJob& job, ZipRestoreSetup& setup, bool singleCall) {
     map->restorePathNames = extract.m_bRestorePaths;
     map->locationKind = job.locationKind;
     map->ownFormat = ownFormat ? 1 : 0;
+    if (!ownFormat && job.locationKind != kRestoreToFolder) SetSourceRoots(*map, CatalogSourceRoots(job));
+    map->failed = &job.failedMembers;
     setup.pathMap = std::move(map);
     command.perItemCallback = MapRestoreDestination;
     command.perItemContext = setup.pathMap.get();
     command.flatten = 0;
   }
   command.destination = setup.destination.c_str();
+  command.memo = &setup.memo;
   command.entryIndex = -1;
   command.progressCallback = OnUnzipProgress;
   command.progressContext = job.counters.get();
@@ -247,9 +261,16 @@ std::string MakeUniqueName(const std::string& target, const RenameFormats& forma
 int MapRestoreDestination(zipengine::UnzipItem* item, void* data) {
   const RestorePathMap& map = *static_cast<const RestorePathMap*>(data);
   std::string target;
-  if (!MapRestoreTarget(map, item->storedFolder, item->memberName, target)) return 1;
-  CopyToItem(*item, target);
-  return 0;
+  const TargetMapping mapping = MapRestoreTarget(map, item->storedFolder, item->memberName, target);
+  if (mapping == TargetMapping::kPlaced) {
+    CopyToItem(*item, target);
+    return 0;
+  }
+  if (map.failed != nullptr) {
+    map.failed->push_back(
+        {item->memberName, mapping == TargetMapping::kUnknown ? kOriginalPlaceUnknown : zipengine::kUnzipCannotCreate});
+  }
+  return 1;
 }
 
 int RenameOnOverwrite(zipengine::UnzipItem* item, void* data) {
@@ -308,6 +329,9 @@ int OnUnzipMessage(std::uint32_t kind, std::uint32_t, std::int32_t a, std::int32
       }
       return answer;
     }
+    case zipengine::kMessageMemberFailed:
+      job.failedMembers.push_back({text, b});
+      return platform::IDOK;
     case 9:
       return platform::IDCANCEL;
     case 10:
@@ -377,13 +401,16 @@ int RunZipRestoreAll(CRestoreJob& job) {
     command.action = zipengine::kUnzipExtract;
     result = zipengine::dunzip(&command);
   }
-  if (result == zipengine::kUnzipOk) {
+  // Every member that failed is named with its own reason; the run's end names the worst.
+  ReportFailedMembers(job, 0);
+  const int worst = WorstRestoreResult(result, job.failedMembers);
+  if (worst == zipengine::kUnzipOk) {
     job.result = 1;
     SetRestoreStatus(job, FormatResourceString(kFinishedStatus, job.archivePath.c_str()), kIconDone);
   } else {
-    SetRestoreStatus(job, UnzipResultText(result), kIconError);
+    SetRestoreStatus(job, UnzipResultText(worst), kIconError);
   }
-  return EndWorker(job, result == zipengine::kUnzipOk ? 1 : 0);
+  return EndWorker(job, worst == zipengine::kUnzipOk ? 1 : 0);
 }
 
 int RunZipRestore(CRestoreJob& job) {
@@ -425,6 +452,7 @@ int RunZipRestore(CRestoreJob& job) {
     }
     askAgain = false;
     if (RestoreCancelled(job)) return EndWorker(job, 0);
+    const std::size_t failedBefore = job.failedMembers.size();
     int result = zipengine::kUnzipOk;
     if (testFirst) {
       const int prompts = command.noPrompts;
@@ -437,37 +465,50 @@ int RunZipRestore(CRestoreJob& job) {
       command.action = zipengine::kUnzipExtract;
       result = zipengine::dunzip(&command);
     }
-    switch (result) {
-      case zipengine::kUnzipOk:
-        ++restored;
-        break;
-      case zipengine::kUnzipNothingToExtract:
-      case zipengine::kUnzipEncryptedSkipped:
-      case zipengine::kUnzipSkipped:
-        SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
-        break;
-      case zipengine::kUnzipWrongCode:
-        if (AskRunQuestion(RestoreOwner(job), LoadResString(kWrongCodeQuestion), platform::MB_YESNO | platform::MB_ICONWARNING,
-                           platform::IDNO) != platform::IDYES) {
-          return EndWorker(job, 0);
-        }
-        // The same entry once more, with its code asked anew.
-        --job.counters->currentFile;
-        codeForAll = false;
-        askAgain = true;
-        indexes.insert(indexes.begin() + static_cast<std::ptrdiff_t>(n) + 1, index);
-        break;
-      default:
-        if (job.extract->m_bIgnoreError) {
-          SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
-          job.skippedFiles.push_back(name);
-          break;
-        }
-        SetRestoreStatus(job, UnzipResultText(result), kIconError);
-        return EndWorker(job, 0);
+    // The engine and the target rules have named the entry when it failed; a skip by the
+    // overwrite rules or the user's choice names nothing.
+    const bool failed = job.failedMembers.size() > failedBefore;
+    if (result == zipengine::kUnzipOk) {
+      ++restored;
+      continue;
     }
+    if (!failed && (result == zipengine::kUnzipNothingToExtract || result == zipengine::kUnzipEncryptedSkipped ||
+                    result == zipengine::kUnzipSkipped)) {
+      SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+      continue;
+    }
+    if (result == zipengine::kUnzipCancelled) {
+      SetRestoreStatus(job, UnzipResultText(result), kIconError);
+      return EndWorker(job, 0);
+    }
+    if (result == zipengine::kUnzipWrongCode) {
+      if (AskRunQuestion(RestoreOwner(job), LoadResString(kWrongCodeQuestion), platform::MB_YESNO | platform::MB_ICONWARNING,
+                         platform::IDNO) != platform::IDYES) {
+        ReportFailedMembers(job, failedBefore);
+        return EndWorker(job, 0);
+      }
+      // The same entry once more, with its code asked anew; it has not failed yet.
+      job.failedMembers.resize(failedBefore);
+      --job.counters->currentFile;
+      codeForAll = false;
+      askAgain = true;
+      indexes.insert(indexes.begin() + static_cast<std::ptrdiff_t>(n) + 1, index);
+      continue;
+    }
+    if (!failed) job.failedMembers.push_back({name, result});
+    ReportFailedMembers(job, failedBefore);
+    if (!job.extract->m_bIgnoreError) {
+      SetRestoreStatus(job, UnzipResultText(WorstRestoreResult(result, job.failedMembers)), kIconError);
+      return EndWorker(job, 0);
+    }
+    job.skippedFiles.push_back(name);
   }
   ShowRestoreSkipReport(job);
+  // Files skipped because of errors leave the run unfinished: it never ends as a success.
+  if (const int worst = WorstRestoreResult(zipengine::kUnzipOk, job.failedMembers); worst != zipengine::kUnzipOk) {
+    SetRestoreStatus(job, UnzipResultText(worst), kIconError);
+    return EndWorker(job, 0);
+  }
   job.result = 1;
   if (restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);

@@ -8,13 +8,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "harrowg9/engine/restore_target_rules.h"
 #include "harrowg9/runner/run_requests.h"
 #include "zipengine/zip_command.h"
 
 namespace harrowg9 {
 
 struct CRestoreJob;
+struct FailedMember;
 
 int RunZipRestoreAll(CRestoreJob& job);
 int RunZipRestore(CRestoreJob& job);
@@ -28,6 +31,10 @@ struct RestorePathMap {
   const FolderMap* dynamicFolderMap = nullptr;
   int restorePathNames = 0;
   int ownFormat = 0;
+  // The backup's source roots, for members without a pair (SetSourceRoots).
+  std::vector<RecordedSourceRoot> sourceRoots;
+  // Members refused a target are named here (null: only skipped).
+  std::vector<FailedMember>* failed = nullptr;
 };
 
 // The two formats a rename mask gives: folder, title, number and extension; folder, title and

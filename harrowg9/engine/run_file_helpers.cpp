@@ -4,6 +4,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/atomic_file.h"
@@ -75,6 +76,11 @@ int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& f
     platform::WriteFileAtomically(posixPath, std::string_view(reinterpret_cast<const char*>(names.data->data()), names.data->size()));
   }
   return 1;
+}
+
+std::string UpdatedCatalogPath(const CTaskJob& job) {
+  if (job.m_run.listing != nullptr && !job.m_run.listing->catalogPath.empty()) return job.m_run.listing->catalogPath;
+  return job.m_pCatalogItem != nullptr ? job.m_pCatalogItem->m_strCatalogPath : std::string();
 }
 
 void LoadFileIntoListing(CTaskJob& job, const std::string& path) {

@@ -35,6 +35,10 @@ void CopyFileToLogFolder(std::string_view source, std::string_view name);
 // nothing when the catalog path is empty or it has none. 1.
 int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& filePath);
 
+// The catalog a run that updates the previous backup adds to, whose stored names it carries on:
+// the one its listing came from. (The job's last catalog path names the archive during a run.)
+std::string UpdatedCatalogPath(const CTaskJob& job);
+
 // The file's content becomes the attached file of the job's listing (none for an empty file);
 // nothing for an empty path.
 void LoadFileIntoListing(CTaskJob& job, const std::string& path);

@@ -16,10 +16,13 @@ constexpr platform::UINT kBackupCompleted = 48021;
 constexpr platform::UINT kBackedUpSuccessfully = 48020;
 constexpr platform::UINT kLeftOutLine = 48600;
 
-// Pending lines, the closing line, and the closing line to the window.
+// Pending lines, the closing line, and the closing line to the window. A stage that ends the
+// run after an earlier one already said why (no connection, then the failed upload) adds no
+// second closing line: the first names the cause.
 template <typename WriteClosingLine>
 void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
-  if (job == nullptr || !job->m_run.log) return;
+  if (job == nullptr || !job->m_run.log || job->m_run.logClosed) return;
+  job->m_run.logClosed = true;
   for (const std::string& line : job->m_run.pendingLines) LogJobLineColored(*job, line, kRunLogBlack);
   // The closing line keeps its result text; this line keeps the log from reading as a complete
   // success when items were left out.
@@ -27,14 +30,13 @@ void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
   const std::string line = writeClosingLine(*job->m_run.log);
   if (line.empty() || job->m_run.logWindow == 0) return;
   ShowRunLogLine(job->m_run.logWindow, line, kRunLogBlack);
-  ShowRunLogLine(job->m_run.logWindow, "\r\n", kRunLogBlack);
 }
 
 }  // namespace
 
 void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour) {
   if (log == nullptr) return;
-  ShowRunLogLine(window, log->WriteStampedLine(text) + "\r\n", colour);
+  ShowRunLogLine(window, log->WriteStampedLine(text), colour);
 }
 
 void LogJobLineColored(CTaskJob& job, std::string_view text, platform::COLORREF colour) {
@@ -45,7 +47,7 @@ void LogJobLine(CTaskJob& job, std::string_view text) { LogJobLineColored(job, t
 
 void LogRunLine(CTaskJob& job, platform::UINT stringId, platform::COLORREF colour) {
   if (!job.m_run.log) return;
-  ShowRunLogLine(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId) + "\r\n", colour);
+  ShowRunLogLine(job.m_run.logWindow, job.m_run.log->WriteStampedResource(stringId), colour);
 }
 
 void LogRunErrorLine(CTaskJob& job, platform::UINT stringId) { LogRunLine(job, stringId, kRunLogRed); }

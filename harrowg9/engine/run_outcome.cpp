@@ -40,7 +40,7 @@ void HandRunToUpload(CTaskJob& job) {
 
 unsigned LeftOutItemCount(const CTaskJob& job) {
   const TaskRunState& run = job.m_run;
-  return run.lockedCount + run.failedCount + run.notFoundCount + run.skippedCount;
+  return run.lockedCount + run.failedCount + run.notFoundCount + run.skippedCount + run.changedCount;
 }
 
 int RunExitStatus(const CTaskJob& job) {

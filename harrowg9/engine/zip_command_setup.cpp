@@ -89,7 +89,7 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, std::string& i
 
   run.markerFilePath = JoinPath(run.workingFolder, kMarkerFileName);
   CreateEmptyFile(run.markerFilePath);
-  if (run.appendFlag) WriteCatalogBlockToFile(job.m_strLastCatalogPath, run.markerFilePath);
+  if (run.appendFlag) WriteCatalogBlockToFile(UpdatedCatalogPath(job), run.markerFilePath);
   naming->listFile = std::make_unique<CIniFile>(run.markerFilePath, platform::TRUE);
 
   const bool archiveBitOnly = job.m_pAdvanced->m_bArchiveBitOnly != 0;

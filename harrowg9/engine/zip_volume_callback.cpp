@@ -27,6 +27,7 @@
 #include "platform/base/temp_names.h"
 #include "platform/base/volumes.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/prompter.h"
 #include "zipengine/zip_command.h"
 
 namespace harrowg9 {
@@ -39,6 +40,7 @@ constexpr platform::UINT kNotFirstDisk = 606;
 constexpr platform::UINT kInsertLastDisk = 607;
 constexpr platform::UINT kInsertFirstDisk = 608;
 constexpr platform::UINT kInsertDisk = 609;
+constexpr platform::UINT kNobodyToInsertDisk = 48749;
 constexpr platform::UINT kDiscInUse = 614;
 constexpr platform::UINT kVolumeTooLarge = 44044;
 constexpr platform::UINT kCreatingMd5 = 44045;
@@ -57,6 +59,7 @@ constexpr platform::UINT kNotFormatted = 65103;
 constexpr platform::UINT kNotDeleted = 65104;
 constexpr platform::UINT kLockedSuffix = 48013;
 constexpr char kCreatingOn[] = "Creating %s on %s";
+constexpr char kShrankSuffix[] = " [Changed]";
 // Engine messages of the designed dialogue that this engine does not send.
 constexpr std::uint32_t kMessageMediumNotPrepared = 7;  // a = 0: not formatted, else files left
 constexpr std::uint32_t kMessageNotFirstDisk = 10;
@@ -85,6 +88,10 @@ class VolumeCallback {
         text = last == -1 ? LoadResString(kInsertLastDisk) : FormatResourceString(kInsertDisk, static_cast<unsigned>(disk));
         // Nobody can change the medium: asking again would wait for ever.
         unattended = platform::IDCANCEL;
+        if (platform::CurrentPrompter()->AnswersItself()) {
+          ReportRunFailure(FormatResourceString(kNobodyToInsertDisk, job_.m_nLastVolume + run_.volumeCount), &job_);
+          return kAnswerAbort;
+        }
       }
       if (AskRunQuestion(window_, text, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION, unattended) ==
           platform::IDCANCEL) {
@@ -150,10 +157,17 @@ class VolumeCallback {
   int VolumeWritten(const std::string& volume) {
     if (!job_.m_bDiscTarget && !run_.removableDiscTarget) return kAnswerGoOn;
     ++run_.volumeCount;
-    if (!silent_ && run_.volumeCount >= 2 &&
-        AskRunQuestion(window_, FormatResourceString(kInsertDisk, job_.m_nLastVolume + run_.volumeCount),
-                       platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION, platform::IDCANCEL) == platform::IDCANCEL) {
-      return GiveUp(volume);
+    if (!silent_ && run_.volumeCount >= 2) {
+      const unsigned disc = job_.m_nLastVolume + run_.volumeCount;
+      // Nobody can change the medium: the run says so instead of reporting a cancel.
+      if (platform::CurrentPrompter()->AnswersItself()) {
+        ReportRunFailure(FormatResourceString(kNobodyToInsertDisk, disc), &job_);
+        return GiveUp(volume);
+      }
+      if (AskRunQuestion(window_, FormatResourceString(kInsertDisk, disc), platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,
+                         platform::IDCANCEL) == platform::IDCANCEL) {
+        return GiveUp(volume);
+      }
     }
     MakeLabelText();
     const bool isArchive = EqualsIgnoringCase(volume, job_.m_strTargetPath);
@@ -173,6 +187,13 @@ class VolumeCallback {
     ++run_.lockedCount;
     if (run_.log) run_.pendingLines.push_back(std::string(name) + LoadResString(kLockedSuffix));
     return kAnswerSkipLocked;
+  }
+
+  // Stored as far as it was read: the run is not whole.
+  int FileShrank(const char* name) {
+    ++run_.changedCount;
+    if (run_.log) run_.pendingLines.push_back(std::string(name) + kShrankSuffix);
+    return kAnswerGoOn;
   }
 
  private:
@@ -339,6 +360,7 @@ int ZipVolumeCallback(std::uint32_t code, std::uint32_t, std::int32_t a, std::in
     case zipengine::kMessageTextRequest: return callback.TextRequest(a, name);
     case zipengine::kMessageVolumeWritten: return callback.VolumeWritten(name);
     case zipengine::kMessageFileLocked: return callback.FileLocked(name);
+    case zipengine::kMessageFileShrank: return callback.FileShrank(name);
     default: return kAnswerGoOn;
   }
 }

@@ -18,6 +18,7 @@
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/net/socket_errors.h"
 
 namespace harrowg9 {
 
@@ -126,7 +127,12 @@ int CControlSocket::ConnectToServer(std::string sitePath, int port, std::string 
     created = Create() != platform::FALSE;
   }
   if (!created) {
-    if (CDoubleProgress* progress = Progress()) progress->LogConnectFailed(m_siteLabel);
+    const std::string why = platform::SocketErrorText(platform::GetLastError());
+    if (CDoubleProgress* progress = Progress()) {
+      progress->LogConnectFailed(m_siteLabel);
+      progress->LogError(why);
+    }
+    LogFailedConnect(why);
     Close();
     m_connectAttempts = 0;
     return 0;
@@ -148,6 +154,17 @@ int CControlSocket::ReadReply(std::string& text) {
   m_replies.pop_front();
   const std::string codeText = reply.substr(0, 3);
   if (reply.size() > 4) text = reply.substr(4);
+  // Kept for the log as one line: the lines of a multi-line reply joined by blanks.
+  m_lastReply.clear();
+  for (const char c : reply) {
+    const bool lineEnd = c == '\r' || c == '\n';
+    if (!lineEnd) {
+      m_lastReply += c;
+    } else if (!m_lastReply.empty() && m_lastReply.back() != ' ') {
+      m_lastReply += ' ';
+    }
+  }
+  while (!m_lastReply.empty() && m_lastReply.back() == ' ') m_lastReply.pop_back();
   const int code = std::atoi(codeText.c_str());
   if (m_suppressNextReplyLog) {
     m_suppressNextReplyLog = 0;
@@ -328,6 +345,8 @@ void CControlSocket::ProcessReply() {
     m_currentNode->lastSubStep = m_subStep;
   }
   if (code == 421) {
+    // A server that turns the login away ("421 Too many users") refused it.
+    if (m_operation == kOpLoggingIn) return FailLogin();
     CloseSession();
     return;
   }

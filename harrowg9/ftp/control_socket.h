@@ -276,6 +276,8 @@ class CControlSocket : public platform::AsyncSocket {
   bool AskPassword(bool firewall, const std::string& user, std::string& password, int& toSave,
                    std::atomic<int>& saveChoice);
   void FailLogin();
+  // "Fail Connect: " with the server's label, the host and port tried and what happened.
+  void LogFailedConnect(const std::string& what);
   void LoggedIn();
   void LoginThroughFirewall();
   void HandOverFirewallPassword();
@@ -319,6 +321,7 @@ class CControlSocket : public platform::AsyncSocket {
 
   int m_remoteKind = kRemoteKindFtp;
   std::string m_lastCommandShown;
+  std::string m_lastReply;  // the last reply read, code and text
   std::chrono::steady_clock::time_point m_lastActivity{};
   bool m_inProcessReply = false;
   int m_callDepth = 0;

@@ -3,6 +3,7 @@
 // into the retry queue, and a transfer that stops moving.
 #include <algorithm>
 
+#include "common/path_queries.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
@@ -100,11 +101,15 @@ int CControlSocket::OpenDownloadTarget() {
   std::string local = node->targetPath;
   if (m_downloadTemp) local += kTemporarySuffix;
   ConvertPathSlashes(local, 0);
+  const bool existed = GetPathKind(local) != PATH_MISSING;
   // Not emptied yet: the download socket does that when the first data arrives.
   const platform::FileHandle file = platform::CreateFile(local, platform::GENERIC_WRITE, platform::FILE_SHARE_READ,
                                                          platform::OPEN_ALWAYS, platform::FILE_ATTRIBUTE_NORMAL);
   if (file == platform::INVALID_FILE_HANDLE) return 0;
-  if (item->altName.empty()) item->altName = local;
+  if (item->altName.empty()) {
+    item->altName = local;
+    item->localCreated = existed ? 0 : 1;
+  }
   m_retrSocket->TakeFile(this, local, file);
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/ftp/control_socket.h"
@@ -175,8 +176,15 @@ void CControlSocket::LoginThroughFirewall() {
 
 void CControlSocket::FailLogin() {
   if (m_context == nullptr) return;
-  TaskLogLine(LoadText(kTextFailConnect) + m_serverLabel);
+  LogFailedConnect(FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()));
   CloseSession();
+}
+
+// The online service's host name carries the account: it stays out of the log, as in its replies.
+void CControlSocket::LogFailedConnect(const std::string& what) {
+  if (IsOnline()) return TaskLogLine(LoadText(kTextFailConnect) + m_serverLabel + " (" + what + ")");
+  TaskLogLine(LoadText(kTextFailConnect) + FormatText(LoadText(kTextFailConnectDetail), m_serverLabel.c_str(),
+                                                      m_connectHost.c_str(), m_connectPort, what.c_str()));
 }
 
 void CControlSocket::HandOverFirewallPassword() {
@@ -196,10 +204,18 @@ void CControlSocket::LoggedIn() {
 }
 
 // False when the password is missing and the user cancelled the prompt; with `always` (the
-// server refused the password) also when nobody can be asked.
+// server refused the password) also when nobody can be asked. A password that was not saved
+// with the task is first tried empty (anonymous servers take that); a server that wants one
+// ends an unattended run with a line that says so.
 bool CControlSocket::AskServerPassword(bool always) {
   if (!always && !m_password.empty()) return true;
-  if (UnattendedFlag.load() != 0 || Progress() == nullptr) return !always;
+  if (UnattendedFlag.load() != 0 || Progress() == nullptr) {
+    if (always)
+      TaskLogLine("The server " + m_serverLabel +
+                  " refused the login: it wants a password, and a run without a user cannot ask for one"
+                  " (only a password kept with \"Save Password\" is used)");
+    return !always;
+  }
   return AskPassword(false, IsOnline() ? std::string() : m_user, m_password, m_serverPasswordToSave,
                      SaveServerPasswordChoice);
 }

@@ -35,5 +35,7 @@ inline constexpr platform::UINT kTextResumeNotAllowed = 48431;    // "Resume tra
 inline constexpr platform::UINT kTextFileTimeNotAllowed = 48432;  // "Set file time not allowed"
 inline constexpr platform::UINT kTextFileTimeFailed = 48438;      // "Fail to change file time: "
 inline constexpr platform::UINT kTextFolderMissing = 65326;       // "This folder %s does not exist."
+inline constexpr platform::UINT kTextFailConnectDetail = 48740;   // "%s (%s port %d: %s)"
+inline constexpr platform::UINT kTextServerAnswered = 48741;      // "the server answered \"%s\""
 
 }  // namespace harrowg9

@@ -8,6 +8,7 @@ FtpFileItem* FtpFileItem::Clear(FtpFileItem* item) {
   item->time = 0;
   item->next = nullptr;
   item->ascii = 0;
+  item->localCreated = 0;
   return item;
 }
 

@@ -19,6 +19,7 @@ struct FtpFileItem {
   std::int64_t time = 0;  // C time; 0 when unknown
   FtpFileItem* next = nullptr;
   int ascii = 0;  // sent or received in ASCII under the by-extension transfer mode
+  int localCreated = 0;  // download: altName did not exist before the transfer made it
 
   // Zeroes every field but the texts; returns the item.
   static FtpFileItem* Clear(FtpFileItem* item);

@@ -133,6 +133,23 @@ std::vector<std::string> TransferReportNames(FtpTransferNode* head) {
   return names;
 }
 
+std::vector<std::string> TransferServerPaths(FtpTransferNode* head) {
+  std::vector<std::string> paths;
+  for (const TransferReportRow& row : BuildTransferReportRows(head)) {
+    const FtpTransferNode& node = *row.node;
+    if (node.isDownload) {
+      paths.push_back(row.name);
+    } else if (row.item == nullptr) {
+      paths.push_back(node.targetFolder);
+    } else {
+      const std::string& name = row.item->name;
+      const std::string remoteName = IsAbsoluteLocalPath(name) ? GetFileNamePart(name) : ConvertedPathSlashes(name, 1);
+      paths.push_back(JoinRemotePath(node.targetFolder.empty() ? "/" : node.targetFolder, remoteName, '/'));
+    }
+  }
+  return paths;
+}
+
 void SetTransferReportWindow(TransferReportWindow window) {
   std::lock_guard lock(windowMutex);
   RegisteredWindow() = std::move(window);

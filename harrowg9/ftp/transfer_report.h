@@ -38,7 +38,11 @@ void RemoveTransferReportRows(FtpTransferNode*& head, const std::vector<Transfer
 using TransferReportWindow = std::function<int(platform::HWND owner, FtpTransferNode*& head)>;
 void SetTransferReportWindow(TransferReportWindow window);
 int ShowTransferReport(platform::HWND owner, FtpTransferNode*& head);
-// The names of the chain's failed files (the folder of a node without files), for the logs.
+// The names of the chain's failed files (the folder of a node without files), as the report
+// shows them.
 std::vector<std::string> TransferReportNames(FtpTransferNode* head);
+// Where each failed file was to come from or go to on the server, for the logs: a failed
+// upload's local file may be a working copy that is gone by the time anyone reads them.
+std::vector<std::string> TransferServerPaths(FtpTransferNode* head);
 
 }  // namespace harrowg9

@@ -21,16 +21,19 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::size_t kV4HeaderSize = 108;
+constexpr std::size_t kV5HeaderSize = 124;
 constexpr std::size_t kMaskBytes = 12;
 // The largest file that can hold a picture the engine accepts.
-constexpr std::uint64_t kMaxFileBytes = lanvik32::kMaxDibImageBytes + kFileHeaderSize + kV4HeaderSize + 256 * 4;
+constexpr std::uint64_t kMaxFileBytes = lanvik32::kMaxDibImageBytes + kFileHeaderSize + kV5HeaderSize + 256 * 4;
 
 std::uint32_t ReadU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
 std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// What the header says, widened to the info header's fields.
+// What the header says, widened to the info header's fields. Version-4 and version-5 headers
+// are read as the info header with the masks that open their tail; their colour-space fields
+// are left behind.
 struct Header {
-  std::size_t size = 0;  // as stored: 12, 40 or 108
+  std::size_t size = 0;  // as stored: 12, 40, 108 or 124
   std::int64_t width = 0;
   std::int64_t height = 0;
   unsigned bitCount = 0;
@@ -72,7 +75,7 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
     header.width = ReadU16(data + at + 4);
     header.height = ReadU16(data + at + 6);
     header.bitCount = ReadU16(data + at + 10);
-  } else if (header.size == kInfoHeaderSize || header.size == kV4HeaderSize) {
+  } else if (header.size == kInfoHeaderSize || header.size == kV4HeaderSize || header.size == kV5HeaderSize) {
     if (length < at + header.size) return nullptr;
     header.width = static_cast<std::int32_t>(ReadU32(data + at + 4));
     header.height = static_cast<std::int32_t>(ReadU32(data + at + 8));
@@ -85,20 +88,22 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
   }
   if (header.width <= 0 || header.height == 0 || header.height == INT32_MIN || !DepthFitsCompression(header))
     return nullptr;
+  const std::uint64_t rows = header.height < 0 ? -header.height : header.height;
+  if (static_cast<std::uint64_t>(header.width) * rows > lanvik32::kMostPicturePixels) return nullptr;
 
   // The colour table as stored, and as the picture keeps it.
   const bool core = header.size == kCoreHeaderSize;
-  const bool masks = header.size == kInfoHeaderSize && header.compression == BI_BITFIELDS;
+  const bool masks = header.compression == BI_BITFIELDS;
+  const bool masksInHeader = masks && header.size != kInfoHeaderSize;
   const std::uint64_t fullTable = lanvik32::DibColorsForDepth(header.bitCount);
   std::uint64_t colors = core || header.colorsUsed == 0 ? fullTable : header.colorsUsed;
   if (masks) colors = 0;
   if (colors > 256 || (fullTable != 0 && colors > fullTable)) return nullptr;
-  const std::uint64_t storedTable = masks ? kMaskBytes : colors * (core ? 3 : 4);
+  const std::uint64_t storedTable = masksInHeader ? 0 : masks ? kMaskBytes : colors * (core ? 3 : 4);
   const std::uint64_t keptTable = masks ? kMaskBytes : colors * 4;
   const std::uint64_t tableAt = at + header.size;
   if (length < tableAt + storedTable) return nullptr;
 
-  const std::uint64_t rows = header.height < 0 ? -header.height : header.height;
   const std::uint64_t imageBytes = header.compression == BI_RLE8 || header.compression == BI_RLE4
                                        ? header.imageSize
                                        : lanvik32::DibRowBytes(header.width, header.bitCount) * rows;
@@ -106,7 +111,7 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
   if (pixelOffset == 0) pixelOffset = tableAt + storedTable;
   if (pixelOffset > length || length - pixelOffset < imageBytes) return nullptr;
 
-  const std::size_t headerOut = core ? kInfoHeaderSize : header.size;
+  const std::size_t headerOut = kInfoHeaderSize;
   platform::HGLOBAL block = nullptr;
   auto* out = lanvik32::LockNewBlock(headerOut + keptTable + imageBytes, block);
   if (out == nullptr) return nullptr;
@@ -119,9 +124,12 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
     std::memcpy(out, &info, sizeof info);
     for (std::uint64_t i = 0; i < colors; ++i) std::memcpy(out + headerOut + i * 4, data + tableAt + i * 3, 3);
   } else {
-    std::memcpy(out, data + at, header.size + storedTable);
+    std::memcpy(out, data + at, kInfoHeaderSize);
+    // A longer header's masks open its tail; after an info header the table or masks follow it.
+    std::memcpy(out + headerOut, data + at + (masksInHeader ? kInfoHeaderSize : header.size), keptTable);
   }
   auto& info = *reinterpret_cast<lanvik32::BITMAPINFOHEADER*>(out);
+  info.biSize = kInfoHeaderSize;
   info.biSizeImage = static_cast<platform::DWORD>(imageBytes);
   info.biClrUsed = static_cast<platform::DWORD>(colors);
   std::memcpy(out + headerOut + keptTable, data + pixelOffset, imageBytes);

@@ -4,18 +4,19 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/task_log.h"
-#include "common/xqueue.h"
 #include "harrowg9/controls/wait_dialog.h"
+#include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/endpoint.h"
-#include "platform/kernel/named_event.h"
 #include "platform/kernel/serving_wait.h"
 #include "platform/process/shell_execute.h"
 #include "platform/ui/prompter.h"
@@ -29,40 +30,27 @@ constexpr platform::UINT kFailedStartingText = 44112;
 constexpr platform::UINT kFailedFindingText = 44113;
 constexpr platform::UINT kFailedWriteText = 44114;
 constexpr platform::UINT kOpenErrorFormat = 44115;
-constexpr platform::UINT kNoAnswerOpenedNowText = 44116;
 constexpr platform::UINT kWriteFailedText = 44117;
 constexpr platform::UINT kNoAnswerText = 44118;
 constexpr char kWaitText[] = "Harrowgleam is communiticating with Scheduler.  Please wait...";
 
 constexpr platform::DWORD kSchedulerStartMilliseconds = 5000;
-constexpr platform::DWORD kQueueWriteTimeout = 100;
-constexpr int kReplyRounds = 5;
 // The user scheduler answers while it handles the record; a scheduler that hangs must not hang
 // us for ever.
 constexpr platform::DWORD kCopyDataTimeout = 60000;
 constexpr platform::DWORD kLockPollMilliseconds = 10;
 constexpr platform::DWORD kWindowPollMilliseconds = 50;
 
-std::atomic<platform::DWORD> replyWaitMilliseconds{6000};
-std::mutex replyEventMutex;
-platform::HANDLE replyEvent = nullptr;
-std::atomic<std::uint8_t> replyByte{0};
+std::atomic<platform::DWORD> systemAnswerMilliseconds{30000};
 
-// From the reset of the reply event to its answer: one request at a time.
+// One request at a time, so answers never cross.
 std::mutex requestMutex;
-// The process's client of "HGM9SenS", used under requestMutex only.
-std::unique_ptr<CXQueue> systemQueue;
 
 // Waits for the request lock while the thread keeps serving what is sent to it.
 std::unique_lock<std::mutex> TakeRequestLock() {
   std::unique_lock lock(requestMutex, std::defer_lock);
   while (!lock.try_lock()) platform::SleepServing(kLockPollMilliseconds);
   return lock;
-}
-
-platform::HANDLE ReplyEvent() {
-  std::lock_guard guard(replyEventMutex);
-  return replyEvent;
 }
 
 bool NobodyToAsk() { return UnattendedFlag || ServiceChildFlag; }
@@ -83,6 +71,11 @@ void Fail(const std::string& text, bool quiet) {
 int SendToUserScheduler(std::span<const std::uint8_t> bytes, int* answer, platform::HWND sender, bool quiet) {
   platform::HWND window = FindSchedulerWindow();
   if (window == 0) {
+    // Without a display there is no desktop for it: the request goes undelivered.
+    if (HeadlessFlag) {
+      Fail(LoadResString(kFailedFindingText), quiet);
+      return 0;
+    }
     if (!platform::ShellExecute(0, "", GetSchedulerProgramPath())) {
       Fail(LoadResString(kFailedStartingText), quiet);
       return 0;
@@ -98,7 +91,7 @@ int SendToUserScheduler(std::span<const std::uint8_t> bytes, int* answer, platfo
   record.lpData = bytes.data();
   platform::SetLastError(platform::ERROR_SUCCESS);
   const platform::LRESULT result =
-      platform::SendCopyData(window, sender != 0 ? sender : MainWindowHandle.load(), record, kCopyDataTimeout);
+      platform::SendCopyData(window, sender, record, kCopyDataTimeout);
   // The window went between the look and the send, or never answered: not delivered.
   if (result == 0 && platform::GetLastError() != platform::ERROR_SUCCESS) {
     Fail(LoadResString(kFailedFindingText), quiet);
@@ -108,38 +101,41 @@ int SendToUserScheduler(std::span<const std::uint8_t> bytes, int* answer, platfo
   return 1;
 }
 
-int SendToSystemScheduler(std::span<const std::uint8_t> bytes, int* answer, bool quiet) {
-  if (!systemQueue) systemQueue = std::make_unique<CXQueue>();
-  bool openedNow = false;
-  if (!systemQueue->IsOpen()) {
-    const platform::DWORD error = systemQueue->Open(kSchedulerRequestQueue);
-    if (error != XQ_DONE) {
-      Fail(FormatResourceString(kOpenErrorFormat, LoadResString(kFailedWriteText).c_str(), static_cast<unsigned>(error)),
-           quiet);
-      return 0;
-    }
-    openedNow = true;
-  }
-  const platform::HANDLE event = ReplyEvent();
-  if (event != nullptr) platform::ResetEvent(event);
-  replyByte = 0;
-  if (systemQueue->Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), kQueueWriteTimeout) != XQ_DONE) {
-    if (openedNow) Fail(LoadResString(kWriteFailedText), quiet);
+// The system scheduler runs as root for every user: its endpoint tells it who asks, so it acts
+// on this user's schedules only. The answer comes back on the same connection; meanwhile this
+// thread keeps serving (and the wait window painting).
+int SendToSystemScheduler(std::span<const std::uint8_t> bytes, int* answer, platform::HWND sender, bool quiet) {
+  const platform::HWND window = platform::FindWindow(kSystemSchedulerClass);
+  if (window == 0) {
+    Fail(FormatResourceString(kOpenErrorFormat, LoadResString(kFailedWriteText).c_str(),
+                              static_cast<unsigned>(platform::GetLastError())),
+         quiet);
     return 0;
   }
-  if (answer == nullptr) return 1;
-
-  const bool showWait = !quiet && !NobodyToAsk();
+  const bool showWait = answer != nullptr && !quiet && !NobodyToAsk();
   if (showWait) ShowWaitDialog(MainWindowHandle.load(), kWaitText);
-  bool answered = false;
-  for (int round = 0; round < kReplyRounds && !answered && event != nullptr; ++round)
-    answered = platform::WaitServing(event, replyWaitMilliseconds.load()) == platform::WAIT_OBJECT_0;
+  struct Exchange {
+    platform::WaitSignal done;
+    platform::LRESULT result = 0;
+    platform::DWORD error = platform::ERROR_SUCCESS;
+  };
+  const auto exchange = std::make_shared<Exchange>();
+  std::thread([exchange, window, sender, request = std::vector<std::uint8_t>(bytes.begin(), bytes.end())] {
+    platform::COPYDATASTRUCT record;
+    record.cbData = static_cast<platform::DWORD>(request.size());
+    record.lpData = request.data();
+    platform::SetLastError(platform::ERROR_SUCCESS);
+    exchange->result = platform::SendCopyData(window, sender, record, systemAnswerMilliseconds.load());
+    exchange->error = platform::GetLastError();
+    exchange->done.Set();
+  }).detach();
+  platform::WaitServing(exchange->done, platform::INFINITE);
   if (showWait) CloseWaitDialog();
-  if (!answered) {
-    Fail(LoadResString(openedNow ? kNoAnswerOpenedNowText : kNoAnswerText), quiet);
+  if (exchange->result == 0 && exchange->error != platform::ERROR_SUCCESS) {
+    Fail(LoadResString(exchange->error == platform::ERROR_TIMEOUT ? kNoAnswerText : kWriteFailedText), quiet);
     return 0;
   }
-  *answer = replyByte.load();
+  if (answer != nullptr) *answer = exchange->result != 0 ? 1 : 0;
   return 1;
 }
 
@@ -157,23 +153,7 @@ bool WaitForSchedulerWindow(bool present, platform::DWORD milliseconds) {
 
 std::string GetSchedulerProgramPath() { return JoinPath(ProgramFolder, kSchedulerProgram); }
 
-void CreateSchedulerReplyEvent() {
-  std::lock_guard guard(replyEventMutex);
-  if (replyEvent == nullptr) replyEvent = platform::CreateEvent(platform::TRUE, platform::FALSE, "");
-}
-
-void CloseSchedulerReplyEvent() {
-  std::lock_guard guard(replyEventMutex);
-  if (replyEvent != nullptr) platform::CloseHandle(replyEvent);
-  replyEvent = nullptr;
-}
-
-void DeliverSchedulerReply(std::uint8_t reply) {
-  replyByte = reply;
-  if (const platform::HANDLE event = ReplyEvent()) platform::SetEvent(event);
-}
-
-void SetSchedulerReplyWaitMilliseconds(platform::DWORD milliseconds) { replyWaitMilliseconds = milliseconds; }
+void SetSystemSchedulerAnswerMilliseconds(platform::DWORD milliseconds) { systemAnswerMilliseconds = milliseconds; }
 
 int SendSchedulerRequest(const ScheduleRequest& request, int* answer, platform::HWND sender, int systemFlag,
                          bool quiet) {
@@ -188,7 +168,9 @@ int SendSchedulerRequest(const ScheduleRequest& request, int* answer, platform::
     return 0;
   }
   const std::unique_lock lock = TakeRequestLock();
-  return systemFlag ? SendToSystemScheduler(bytes, answer, quiet) : SendToUserScheduler(bytes, answer, sender, quiet);
+  sender = sender != 0 ? sender : MainWindowHandle.load();
+  return systemFlag ? SendToSystemScheduler(bytes, answer, sender, quiet)
+                    : SendToUserScheduler(bytes, answer, sender, quiet);
 }
 
 void ReportSchedulerFailure(const std::string& text) {

@@ -1,10 +1,10 @@
 #pragma once
-// Delivery of one schedule request to a scheduler program: to the user scheduler as WM_COPYDATA
-// to its window (starting the program first when it is not running), to the system scheduler
-// through the queue "HGM9SenS", whose one-byte answer arrives on the main program's queue
-// "HGM9Recv" (its reader hands it over with DeliverSchedulerReply). Failures are message boxes;
-// an unattended process, or a service child, writes them to the program log and the run's task
-// log instead, and a quiet call shows nothing.
+// Delivery of one schedule request to a scheduler program as WM_COPYDATA to its window: to the
+// user scheduler (starting the program first when it is not running), or to the system scheduler
+// (root's, for every user), whose endpoint tells it which user asks, so that it acts on this
+// user's schedules alone; its answer is 1 done or 0 not. Failures are message boxes; an
+// unattended process, or a service child, writes them to the program log and the run's task log
+// instead, and a quiet call shows nothing.
 #include <cstdint>
 
 #include "platform/base/win_types.h"
@@ -14,7 +14,6 @@ namespace harrowg9 {
 
 inline constexpr char kUserSchedulerClass[] = "HGMScheduler9";
 inline constexpr char kSystemSchedulerClass[] = "HGMScheduler9S";
-inline constexpr char kSchedulerRequestQueue[] = "HGM9SenS";
 inline constexpr char kSchedulerProgram[] = "hgmsche9.exe";
 
 // The user scheduler's window, or 0.
@@ -26,13 +25,6 @@ bool WaitForSchedulerWindow(bool present, platform::DWORD milliseconds);
 // The main program's folder joined with "hgmsche9.exe".
 std::string GetSchedulerProgramPath();
 
-// The reply event of the system scheduler's answers: made by start-up (interactive and
-// unattended), closed at exit. While there is none, answers cannot be waited for.
-void CreateSchedulerReplyEvent();
-void CloseSchedulerReplyEvent();
-// The reader of "HGM9Recv": keeps the byte and signals the event.
-void DeliverSchedulerReply(std::uint8_t reply);
-
 // 1 delivered, 0 not. `answer` (may be null) receives the scheduler's answer, 0 until one came.
 // `sender` is the wParam of WM_COPYDATA (0: the process's main window). `quiet`: no box and no
 // wait window. One request is in flight per process at a time: a second one waits for the first
@@ -40,9 +32,8 @@ void DeliverSchedulerReply(std::uint8_t reply);
 int SendSchedulerRequest(const ScheduleRequest& request, int* answer, platform::HWND sender, int systemFlag,
                          bool quiet);
 
-// The length of one of the five waits for the system scheduler's answer (6000 ms); tests
-// shorten it.
-void SetSchedulerReplyWaitMilliseconds(platform::DWORD milliseconds);
+// How long the system scheduler's answer is waited for (30 s); tests shorten it.
+void SetSystemSchedulerAnswerMilliseconds(platform::DWORD milliseconds);
 
 // How a failure or a question reaches the user: a box, or in an unattended process or a service
 // child a line of the program log and of the calling run's task log (a question takes No there).

@@ -15,6 +15,7 @@
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_mode.h"
+#include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/text_compare.h"
@@ -34,6 +35,7 @@
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/locale.h"
+#include "platform/base/state_root.h"
 #include "platform/kernel/named_event.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/process/os_version.h"
@@ -139,6 +141,7 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   }
 
   UnattendedFlag = commandLine.hasCommandText ? 1 : 0;
+  HeadlessFlag = environment.display ? 0 : 1;
   if (UserName.empty()) {
     std::string loggedOn;
     platform::GetUserName(loggedOn);
@@ -150,6 +153,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   if (!LoadFolderSettings() && !UnattendedFlag) return Fail(kExitFailed);
 
   InitProgramLog();
+  // The window's endpoint, the queue and the run locks live in the runtime folder: one that
+  // another user could have made first is not used.
+  if (const std::string refusal = platform::SessionRuntimeDirRefusal(); !refusal.empty()) {
+    ReportUnattendedFailure(refusal);
+    return Fail(kExitFailed);
+  }
   if (UnattendedFlag) {
     // A settings store that is unreadable, empty or cut short ends here, also in a service child.
     if (const char* missing = MissingSystemFolder()) {
@@ -187,15 +196,11 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
 
   RegisterFileTypeClass();
   InstallTaskScheduleRemover();
-  if (!ServiceChildFlag) {
-    CreateSchedulerReplyEvent();
-    StartQueueReader(QueueReader::Kind::SchedulerReplies, mainWindow);
-  }
   if (UnattendedFlag) {
     frame_.Window().Show(false);
   } else {
     frame_.Window().Show(true);
-    StartQueueReader(QueueReader::Kind::TaskUpdates, mainWindow);
+    StartQueueReader(mainWindow);
     platform::PostMessage(mainWindow, UM_FIRST_RUN, 1, 0);
   }
 
@@ -237,20 +242,19 @@ void HarrowgleamApp::LoadDisplayAndDiscChoices() {
 }
 
 void HarrowgleamApp::StartSchedulerWhenWanted() {
-  if (ServiceChildFlag || ReadSetting(settings::kTrayIcon) == 0) return;
+  if (ServiceChildFlag || HeadlessFlag || ReadSetting(settings::kTrayIcon) == 0) return;
   if (IsUserSchedulerRunning()) return;
   platform::ShellExecute(0, "", GetSchedulerProgramPath());
 }
 
-void HarrowgleamApp::StartQueueReader(QueueReader::Kind kind, platform::HWND mainWindow) {
-  auto reader = std::make_unique<QueueReader>(kind, mainWindow);
+void HarrowgleamApp::StartQueueReader(platform::HWND mainWindow) {
+  auto reader = std::make_unique<QueueReader>(mainWindow);
   if (reader->Start()) queueReaders_.push_back(std::move(reader));
 }
 
 int HarrowgleamApp::ExitInstance(int loopExitCode) {
   endpoint_.reset();
   queueReaders_.clear();
-  CloseSchedulerReplyEvent();
   // Only the folders made for runs and the preview's own folder: the temp path itself may be
   // a folder the user chose.
   RemoveRunTemporaryFiles();

@@ -84,7 +84,7 @@ class HarrowgleamApp {
   void ReadLocaleValues();
   void LoadDisplayAndDiscChoices();
   void StartSchedulerWhenWanted();
-  void StartQueueReader(QueueReader::Kind kind, platform::HWND mainWindow);
+  void StartQueueReader(platform::HWND mainWindow);
 
   void HideSplash();
 

@@ -4,7 +4,6 @@
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/scheduling/scheduler_request_sender.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_handles.h"
 
@@ -16,7 +15,7 @@ constexpr platform::DWORD kReadTimeoutMilliseconds = 10;
 
 }  // namespace
 
-QueueReader::QueueReader(Kind kind, platform::HWND mainWindow) : kind_(kind), mainWindow_(mainWindow) {}
+QueueReader::QueueReader(platform::HWND mainWindow) : mainWindow_(mainWindow) {}
 
 QueueReader::~QueueReader() {
   stop_ = true;
@@ -27,10 +26,8 @@ QueueReader::~QueueReader() {
 }
 
 bool QueueReader::Start() {
-  const bool replies = kind_ == Kind::SchedulerReplies;
-  if (queue_.Create(replies ? kSchedulerReplyQueue : kTaskUpdateQueue, kReaderQueueBlocks, kReaderQueueBlockSize) !=
-      XQ_DONE) {
-    WriteProgramLog(replies ? "Fails to create HGMRecv queue" : "Fails to create HGMRecv1 queue");
+  if (queue_.Create(kTaskUpdateQueue, kReaderQueueBlocks, kReaderQueueBlockSize) != XQ_DONE) {
+    WriteProgramLog("Fails to create HGMRecv1 queue");
     return false;
   }
   queue_.SetUserWord(static_cast<std::uint32_t>(mainWindow_));
@@ -53,8 +50,7 @@ void QueueReader::Run() {
     platform::DWORD room = static_cast<platform::DWORD>(buffer.size() - 1);
     if (queue_.Read(buffer.data(), &room, &number, nullptr, kReadTimeoutMilliseconds) != XQ_DONE) continue;
     if (room > kReaderMessageLimit) {
-      WriteProgramLog(std::string("A message of ") + std::to_string(room) + " bytes on " +
-                      (kind_ == Kind::SchedulerReplies ? kSchedulerReplyQueue : kTaskUpdateQueue) +
+      WriteProgramLog(std::string("A message of ") + std::to_string(room) + " bytes on " + kTaskUpdateQueue +
                       " is longer than " + std::to_string(kReaderMessageLimit) + " and was dropped");
       continue;
     }
@@ -63,10 +59,6 @@ void QueueReader::Run() {
 }
 
 void QueueReader::Handle(const std::string& message) {
-  if (kind_ == Kind::SchedulerReplies) {
-    DeliverSchedulerReply(message.empty() ? 0 : static_cast<std::uint8_t>(message.front()));
-    return;
-  }
   // The writer sends the name with its NUL.
   const std::string name(message.c_str());
   if (platform::IsWindow(mainWindow_)) platform::PostOwned(mainWindow_, UM_TASK_UPDATED, std::make_unique<std::string>(name), 0);

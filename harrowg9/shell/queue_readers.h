@@ -1,9 +1,9 @@
 #pragma once
-// The main program's two queues and their reader threads: "HGM9Recv" takes the system
-// scheduler's one-byte answers (handed to the request waiting for them), "HGM9Recv1" the names of
-// tasks that a service-child run finished (posted to the main window as UM_TASK_UPDATED, the
-// name an owned std::string in wParam). A message longer than a reader takes is read whole,
-// dropped with a line in the program log, and the reader goes on.
+// The main program's queue and its reader thread: "HGM9Recv1" takes the names of tasks that a
+// service-child run of the same user finished (posted to the main window as UM_TASK_UPDATED, the
+// name an owned std::string in wParam). A message longer than the reader takes is read whole,
+// dropped with a line in the program log, and the reader goes on. (The system scheduler answers
+// its requests on its endpoint's connection, so no queue of ours takes its answers.)
 #include <atomic>
 #include <memory>
 #include <string>
@@ -15,7 +15,6 @@
 
 namespace harrowg9 {
 
-inline constexpr char kSchedulerReplyQueue[] = "HGM9Recv";
 inline constexpr char kTaskUpdateQueue[] = "HGM9Recv1";
 inline constexpr platform::DWORD kReaderQueueBlocks = 1024;
 inline constexpr platform::DWORD kReaderQueueBlockSize = 1024;
@@ -24,22 +23,20 @@ inline constexpr platform::DWORD kReaderMessageLimit = 598;
 
 class QueueReader {
  public:
-  enum class Kind { SchedulerReplies, TaskUpdates };
-  QueueReader(Kind kind, platform::HWND mainWindow);
+  explicit QueueReader(platform::HWND mainWindow);
   // Stops the thread (within one 500 ms wait) and deletes the queue.
   ~QueueReader();
   QueueReader(const QueueReader&) = delete;
   QueueReader& operator=(const QueueReader&) = delete;
 
   // Creates the queue and starts the thread; false (logged as the start-up's "Fails to create
-  // ..." line) when the queue cannot be created.
+  // HGMRecv1 queue" line) when the queue cannot be created.
   bool Start();
 
  private:
   void Run();
   void Handle(const std::string& message);
 
-  Kind kind_;
   platform::HWND mainWindow_;
   CXQueue queue_;
   std::atomic<bool> stop_{false};

@@ -102,14 +102,15 @@ std::optional<std::vector<std::uint8_t>> BuildRemoteSiteBlock(int remoteKind, co
     if (ftp.m_strHost.empty()) return std::nullopt;
     writer.Text(ftp.m_strHost);
     writer.Text(ftp.m_strLogon);
-    writer.Text(ftp.m_strPassword);
+    // A password the user did not ask to save is never written: the run asks for it.
+    writer.Text(ftp.m_bSavePassword ? ftp.m_strPassword : std::string());
     writer.Number(ftp.m_bAnonymous);
     writer.Number(ftp.m_nPort);
     writer.Number(ftp.m_bPassive);
     writer.Number(ftp.m_bSavePassword);
   } else if (remoteKind == kRemoteKindOnline) {
     writer.Text(online.m_strLogon);
-    writer.Text(online.m_strPassword);
+    writer.Text(online.m_bSavePassword ? online.m_strPassword : std::string());
     writer.Number(online.m_bSavePassword);
   } else {
     return std::nullopt;

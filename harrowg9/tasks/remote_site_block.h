@@ -19,7 +19,8 @@ class CTaskJob;
 
 
 // The block of a task going to an FTP server (kind 1) or the online service (kind 2). None when
-// the kind is 1 and the host is empty, or for any other kind.
+// the kind is 1 and the host is empty, or for any other kind. The password field stays empty
+// unless "Save Password" is set.
 std::optional<std::vector<std::uint8_t>> BuildRemoteSiteBlock(int remoteKind, const CConfigFTP1& ftp,
                                                               const CConfigOnlinePage& online,
                                                               const CConfigFTP3& transfer,

@@ -72,6 +72,7 @@ struct TaskRunState {
   std::unique_ptr<CLog> log;              // the task log; none when the task does not log
   platform::HWND logWindow = 0;           // receives the run's log lines; 0 for none
   std::vector<std::string> pendingLines;  // written before the closing line of the log
+  bool logClosed = false;                 // the closing line is written: a run has one
   std::vector<std::uint64_t> fileSizes;   // sizes of the run's files
   int firstFile = 1;
   std::string workingFolder;              // removed when the program ends
@@ -96,6 +97,7 @@ struct TaskRunState {
   unsigned failedCount = 0;
   unsigned lockedCount = 0;
   unsigned notFoundCount = 0;
+  unsigned changedCount = 0;  // files that shrank while they were read, stored as read
   // The scan's source roots, and those of them that are not there (an unmounted disk).
   unsigned sourceRootCount = 0;
   unsigned missingSourceRoots = 0;

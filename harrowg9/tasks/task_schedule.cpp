@@ -79,11 +79,7 @@ void ApplyScheduleToJob(CTaskJob& job, const ScheduleRecord& schedule) {
 std::optional<ScheduleRecord> ReadTaskScriptDetails(const std::string& scriptPath) {
   const std::optional<LoadedTaskMember> loaded = ReadCurrentTaskMember(scriptPath);
   if (!loaded) return std::nullopt;
-  const TaskRecord& record = loaded->parsed.record;
-  ScheduleRecord details;
-  details.scheduleOn = static_cast<int>(record.scheduleOn);
-  details.kind = static_cast<int>(record.scheduleKind);
-  details.runInUserSession = static_cast<int>(record.runInUserSession);
+  ScheduleRecord details = ScheduleOf(loaded->parsed.record);
   if (details.scheduleOn) {
     if (const std::optional<JobRunEntry> last = FindLastScheduledRunEntry(MakeJobFilePath(scriptPath))) {
       details.lastRunStartTime = last->startTime;

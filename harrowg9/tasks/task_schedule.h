@@ -34,8 +34,7 @@ std::optional<ScheduleRecord> ReadTaskSchedule(const std::string& scriptPath);
 int WriteTaskSchedule(const std::string& scriptPath, const ScheduleRecord& schedule);
 // The record's schedule into the job, times converted as the loader converts them.
 void ApplyScheduleToJob(CTaskJob& job, const ScheduleRecord& schedule);
-// Schedule on, kind and session, with the last scheduled run of the task's job file when the
-// schedule is on.
+// The schedule, with the last scheduled run of the task's job file when the schedule is on.
 std::optional<ScheduleRecord> ReadTaskScriptDetails(const std::string& scriptPath);
 
 // Asks the scheduler of the session (user when `runInUserSession`, else system) to delete the

@@ -70,6 +70,18 @@ long DayNumber(std::int64_t time) {
   return (local.tm_year + 1900L) * 400 + local.tm_yday;
 }
 
+// The first whole hour after the time, local time.
+std::int64_t NextWholeHour(std::int64_t time) {
+  const std::time_t value = static_cast<std::time_t>(time);
+  std::tm local{};
+  localtime_r(&value, &local);
+  local.tm_hour += 1;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
 int ListIndexOfKind(int kind) { return kind > kStartupEntry ? kind - 1 : kind; }
 int KindOfListIndex(int index) { return index > kStartupEntry ? index + 1 : index; }
 
@@ -133,8 +145,10 @@ void CAddWizardPage21::OnInitDialog() {
   OnMonthlyWeekday();
   m_nKindIndex = kOnce;
   const std::int64_t now = std::time(nullptr);
-  m_tStartTime = now;
-  m_tStartDate = now;
+  // A start still to come: the moment the page opened has passed by the time the task is saved,
+  // and a schedule set after its start time waits for its next day.
+  m_tStartTime = NextWholeHour(now);
+  m_tStartDate = m_tStartTime;
   m_tEndDate = now + kOneYear;
   m_bEndDateChecked = 0;
   UpdateData(FALSE);

@@ -37,6 +37,7 @@ constexpr UINT kFtpHostMissingText = 48322;
 constexpr UINT kOnlineLogonMissingText = 48323;
 constexpr UINT kBackupButtonText = 47941;
 constexpr UINT kPrepareQuestionText = 44052;
+constexpr UINT kPrepareFromToolbarText = 44053;
 constexpr UINT kTaskOptionsCaption = 47965;
 
 }  // namespace
@@ -192,8 +193,7 @@ void CAddWizardPage3::OnPrepare() {
   if (WizardMessage(*this, kPrepareQuestionText, MB_YESNO) != IDYES) return;
   if (!SaveTaskOnce()) return;
   const HWND owner = GetSheet() ? GetSheet()->ParentWindow() : 0;
-  if (!OpenPrepareBackup(owner, job_.m_strScriptPath, 0))
-    WizardMessageText(*this, "Prepare Backup is not available yet", MB_OK | MB_ICONINFORMATION);
+  if (!OpenPrepareBackup(owner, job_.m_strScriptPath, 0)) WizardMessage(*this, kPrepareFromToolbarText, MB_OK);
 }
 
 void CAddWizardPage3::OnMoreOptions() {

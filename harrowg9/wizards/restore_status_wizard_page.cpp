@@ -35,6 +35,15 @@ constexpr platform::UINT kCompletedStatus = 48135;
 constexpr platform::UINT kDownloadFirstText = 48443;
 constexpr platform::UINT kCancellingText = 65372;
 constexpr platform::UINT kFileCountText = 65078;
+// The header band: the designed question before a run, what became of the run after it.
+constexpr platform::UINT kReadyTitle = 60;
+constexpr platform::UINT kReadySubtitle = 61;
+constexpr platform::UINT kEndedTitle = 48742;
+constexpr platform::UINT kEndedSubtitle = 48743;
+constexpr platform::UINT kFailedTitle = 48744;
+constexpr platform::UINT kFailedSubtitle = 48745;
+constexpr platform::UINT kCanceledTitle = 48746;
+constexpr platform::UINT kCanceledSubtitle = 48747;
 constexpr platform::UINT kStatusType = 6;
 constexpr platform::UINT kErrorType = 48351;
 constexpr platform::UINT kReceiveType = 48360;
@@ -119,6 +128,7 @@ void CExtractWizardPage5::SetFinishText(platform::UINT textId) {
 
 platform::BOOL CExtractWizardPage5::OnSetActive() {
   state_ = kPageReady;
+  SetHeaderTexts(kReadyTitle, kReadySubtitle);
   // The file page wrote the whole choice; each archive's restore gets its own part of it.
   if (data_.allFiles == 0) fullSelection_ = data_.selectionText;
   SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
@@ -204,6 +214,7 @@ int CExtractWizardPage5::RestoreArchive(int archive) {
 
 void CExtractWizardPage5::MarkStarted() {
   state_ = kPageRunning;
+  SetHeaderTexts(kReadyTitle, kReadySubtitle);
   SetButtons(PSWIZB_DISABLEDFINISH);
 }
 
@@ -215,9 +226,11 @@ void CExtractWizardPage5::HandleRestoreDone(int result) {
   if (state_ == kPageCancelling) {
     ResetShownProgress();
     state_ = kPageReady;
+    SetHeaderTexts(kCanceledTitle, kCanceledSubtitle);
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   } else if (result == 0) {
     state_ = kPageReady;
+    SetHeaderTexts(kFailedTitle, kFailedSubtitle);
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   } else {
     ++archive_;
@@ -244,6 +257,7 @@ void CExtractWizardPage5::SkipUnchosenArchives() {
 
 void CExtractWizardPage5::Complete() {
   state_ = kPageDone;
+  SetHeaderTexts(kEndedTitle, kEndedSubtitle);
   SetFinishText(kFinishButtonText);
   SetButtons(PSWIZB_FINISH);
   AppendStatus(FormatResourceString(kCompletedStatus, data_.taskName.c_str()), kStatusKindDone);
@@ -257,6 +271,7 @@ void CExtractWizardPage5::Complete() {
 void CExtractWizardPage5::ContinueSet() {
   if (state_ == kPageCancelling) {
     state_ = kPageReady;
+    SetHeaderTexts(kCanceledTitle, kCanceledSubtitle);
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
     UpdateData(platform::FALSE);
     return;
@@ -266,6 +281,7 @@ void CExtractWizardPage5::ContinueSet() {
     platform::SleepServing(kGiveBackStep);
   if (!RestoreArchive(archive_)) {
     state_ = kPageReady;
+    SetHeaderTexts(kFailedTitle, kFailedSubtitle);
     SetButtons(PSWIZB_BACK | PSWIZB_FINISH);
   }
   UpdateData(platform::FALSE);

@@ -1,14 +1,18 @@
 #include "harrowg9/wizards/scheduler_dlg.h"
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/resource_strings.h"
+#include "harrowg9/scheduling/schedule_next_run.h"
 #include "harrowg9/tasks/run_journal.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_schedule.h"
 #include "harrowg9/views/history_texts.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/times.h"
 #include "platform/registry/app_profile.h"
 
 namespace harrowg9 {
@@ -18,14 +22,26 @@ namespace {
 constexpr platform::UINT kYesText = 47983;
 constexpr char kSection[] = "Scheduler";
 
-enum Column { kTaskColumn, kScheduledColumn, kSystemColumn, kTypeColumn, kLastRunColumn, kStatusColumn };
+enum Column { kTaskColumn, kScheduledColumn, kSystemColumn, kTypeColumn, kNextRunColumn, kLastRunColumn, kStatusColumn };
+// The header texts, in the order of the columns.
+constexpr std::array<platform::UINT, CScheduler::kColumns> kColumnTitles = {44143, 44144, 44145, 44146,
+                                                                           44162, 44147, 44148};
+// The profile keys of the columns' widths: the next run came last, so the others keep theirs.
+constexpr std::array<const char*, CScheduler::kColumns> kWidthKeys = {"tab0", "tab1", "tab2", "tab3",
+                                                                     "tab6", "tab4", "tab5"};
 
 CScheduler::Runner& SchedulerRunner() {
   static CScheduler::Runner runner;
   return runner;
 }
 
-std::string WidthKey(int column) { return "tab" + std::to_string(column); }
+// A time as the list shows it: the user's short date, a blank and the time without seconds.
+std::string LocalTimeText(std::int64_t time) {
+  const platform::FILETIME utc = platform::FileTimeFromTimeT(time);
+  platform::FILETIME local{};
+  platform::FileTimeToLocalFileTime(&utc, &local);
+  return HistoryTimeText(local);
+}
 
 }  // namespace
 
@@ -51,10 +67,12 @@ std::string CScheduler::KindText(int kind) {
   }
 }
 
+std::string CScheduler::ColumnTitle(int column) { return LoadResString(kColumnTitles.at(static_cast<std::size_t>(column))); }
+
 void CScheduler::OnInitDialog() {
-  for (int column = 0; column < kColumns; ++column)
-    m_widths[static_cast<std::size_t>(column)] = static_cast<int>(
-        platform::GetProfileInt(kSection, WidthKey(column).c_str(), kSchedulerDefaultWidths[static_cast<std::size_t>(column)]));
+  for (std::size_t column = 0; column < kColumns; ++column)
+    m_widths[column] =
+        static_cast<int>(platform::GetProfileInt(kSection, kWidthKeys[column], kSchedulerDefaultWidths[column]));
   FillList();
 }
 
@@ -64,6 +82,7 @@ void CScheduler::FillList() {
   std::vector<int> images;
   const std::vector<std::string> names = tree_.GetTaskNames(&images);
   bool anyScheduled = false;
+  const std::int64_t now = std::time(nullptr);
   for (std::size_t index = 0; index < names.size(); ++index) {
     const std::optional<ScheduleRecord> details = ReadTaskScriptDetails(MakeTaskScriptPath(names[index]));
     if (!details) continue;
@@ -78,6 +97,7 @@ void CScheduler::FillList() {
       // The script keeps 0 for a task that runs in the system session.
       if (!details->runInUserSession) row.texts[kSystemColumn] = LoadResString(kYesText);
       row.texts[kTypeColumn] = KindText(details->kind);
+      if (const std::optional<std::int64_t> next = NextScheduledRun(*details, now)) row.texts[kNextRunColumn] = LocalTimeText(*next);
       if (details->lastRunStartTime != 0) {
         row.texts[kLastRunColumn] = HistoryTimeText(platform::U64ToFileTime(details->lastRunStartTime));
         row.texts[kStatusColumn] = GetRunStatusText(static_cast<int>(details->lastRunStatus));
@@ -134,8 +154,8 @@ void CScheduler::OnRefresh() {
 }
 
 void CScheduler::DestroyWindow() {
-  for (int column = 0; column < kColumns; ++column)
-    platform::WriteProfileInt(kSection, WidthKey(column).c_str(), m_widths[static_cast<std::size_t>(column)]);
+  for (std::size_t column = 0; column < kColumns; ++column)
+    platform::WriteProfileInt(kSection, kWidthKeys[column], m_widths[column]);
 }
 
 }  // namespace harrowg9

@@ -18,13 +18,13 @@ struct SchedulerRow {
   std::string name;
   int image = -1;
   int scheduled = 0;
-  std::array<std::string, 6> texts;
+  std::array<std::string, 7> texts;
 };
 
 class CScheduler {
  public:
   static constexpr platform::UINT kTemplateId = 4029;
-  static constexpr int kColumns = 6;
+  static constexpr int kColumns = 7;
   using Runner = std::function<int(CScheduler& dialog)>;
   // Opens the schedule-only wizard on a task script.
   using ScheduleWizard = std::function<void(const std::string& scriptPath)>;
@@ -34,7 +34,7 @@ class CScheduler {
   // IDOK when closed; -1 when no window could be shown.
   int DoModal();
 
-  // Column widths from profile "Scheduler" ("tab0" to "tab5"), then the list.
+  // Column widths from profile "Scheduler" ("tab0" to "tab6"), then the list.
   void OnInitDialog();
   void FillList();
   // The list's selection moved to `row` (-1: none).
@@ -47,6 +47,8 @@ class CScheduler {
   void DestroyWindow();
 
   static std::string KindText(int kind);
+  // The header text of a column.
+  static std::string ColumnTitle(int column);
 
   std::vector<SchedulerRow> m_rows;
   int m_nSelected = -1;
@@ -69,6 +71,6 @@ class CScheduler {
 };
 
 // The columns' default widths.
-inline constexpr std::array<int, CScheduler::kColumns> kSchedulerDefaultWidths = {200, 60, 60, 100, 100, 100};
+inline constexpr std::array<int, CScheduler::kColumns> kSchedulerDefaultWidths = {200, 60, 60, 100, 100, 100, 100};
 
 }  // namespace harrowg9

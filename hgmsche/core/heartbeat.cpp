@@ -5,11 +5,10 @@
 namespace hgmsche {
 
 Heartbeat::Heartbeat(CSvDoc& document, platform::HWND promptTarget, TaskLauncher& launcher,
-                     std::function<void()> pauseScheduler, std::function<void()> passEnded, RunTable::Clock clock)
+                     std::function<void()> pauseScheduler, RunTable::Clock clock)
     : document_(document),
       runs_(document, promptTarget, launcher, std::move(clock)),
-      pauseScheduler_(std::move(pauseScheduler)),
-      passEnded_(std::move(passEnded)) {}
+      pauseScheduler_(std::move(pauseScheduler)) {}
 
 int Heartbeat::StartScheduler() {
   if (document_.IsModified()) document_.SaveSchedule();
@@ -39,7 +38,6 @@ void Heartbeat::OnTimer() {
   }
   runs_.RemoveFinishedScripts();
   inPass_ = false;
-  passEnded_();
 }
 
 platform::LRESULT Heartbeat::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) {

@@ -15,15 +15,13 @@ inline constexpr platform::UINT kPassIntervalMs = 5000;
 
 class Heartbeat : public platform::MessageTarget {
  public:
-  // pauseScheduler: what the frame does when nothing is left to run; passEnded: called after
-  // every pass. Prompts go to promptTarget.
+  // pauseScheduler: what the frame does when nothing is left to run. Prompts go to promptTarget.
   Heartbeat(CSvDoc& document, platform::HWND promptTarget, TaskLauncher& launcher,
-            std::function<void()> pauseScheduler, std::function<void()> passEnded, RunTable::Clock clock = {});
+            std::function<void()> pauseScheduler, RunTable::Clock clock = {});
 
   // Saves a modified schedule, initialises the run state and arms the first tick; 1.
   int StartScheduler();
   void StopScheduler();
-  bool InPass() const { return inPass_; }
   RunTable& Runs() { return runs_; }
 
  protected:
@@ -35,7 +33,6 @@ class Heartbeat : public platform::MessageTarget {
   CSvDoc& document_;
   RunTable runs_;
   std::function<void()> pauseScheduler_;
-  std::function<void()> passEnded_;
   bool inPass_ = false;
 };
 

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "hgmsche/core/queue_response.h"
 #include "hgmsche/core/scheduler_folders.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "platform/kernel/message_loop.h"
-#include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_messages.h"
 
 namespace hgmsche {
@@ -20,6 +18,9 @@ bool Begins(std::span<const std::uint8_t> bytes, std::string_view word) {
   return bytes.size() >= word.size() && std::memcmp(bytes.data(), word.data(), word.size()) == 0;
 }
 
+// Who may end the scheduler or change its tray: its own user and root.
+bool MayCommand(uid_t sender) { return sender == geteuid() || sender == 0; }
+
 }  // namespace
 
 std::string_view SchedulerWindowClass(bool systemMode) {
@@ -29,7 +30,7 @@ std::string_view SchedulerWindowClass(bool systemMode) {
 CMainFrame::CMainFrame(CSvDoc& document, TaskLauncher& launcher, RunTable::Clock clock)
     : document_(document),
       heartbeat_(std::make_unique<Heartbeat>(
-          document, Handle(), launcher, [this] { PauseScheduler(); }, [this] { RunHeldRequests(); }, std::move(clock))),
+          document, Handle(), launcher, [this] { PauseScheduler(); }, std::move(clock))),
       trayWish_(!TheSchedulerState().systemMode) {}
 
 CMainFrame::~CMainFrame() {
@@ -38,7 +39,9 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::OpenClassEndpoint(bool systemMode) {
-  endpoint_ = platform::WindowEndpoint::Open(SchedulerWindowClass(systemMode), Handle());
+  endpoint_ = platform::WindowEndpoint::Open(
+      SchedulerWindowClass(systemMode), Handle(),
+      systemMode ? platform::EndpointAccess::kEveryLocalUser : platform::EndpointAccess::kOwnUserAndRoot);
   return endpoint_ != nullptr;
 }
 
@@ -56,44 +59,22 @@ void CMainFrame::ResumeScheduler() { heartbeat_->StartScheduler(); }
 platform::LRESULT CMainFrame::OnCopyDataRequest(platform::WPARAM, const platform::COPYDATASTRUCT& record) {
   if (!record.lpData || record.cbData == 0) return 1;
   const std::span bytes(static_cast<const std::uint8_t*>(record.lpData), record.cbData);
-  if (Begins(bytes, "/Quit")) {
-    platform::PostMessage(Handle(), platform::WM_CLOSE, 0, 0);
+  for (const std::string_view word : {std::string_view("/Quit"), std::string_view("/Tray"), kShowWindowText}) {
+    if (!Begins(bytes, word)) continue;
+    if (!MayCommand(record.senderUserId)) {
+      WriteLogLine(std::string(word) + " of uid " + std::to_string(record.senderUserId) + " refused");
+      return 0;
+    }
+    if (word == "/Quit") {
+      platform::PostMessage(Handle(), platform::WM_CLOSE, 0, 0);
+    } else if (word == "/Tray") {
+      ToggleTrayWish();
+    } else {
+      ShowFrameWindow();
+    }
     return 1;
   }
-  if (Begins(bytes, "/Tray")) {
-    ToggleTrayWish();
-    return 1;
-  }
-  return CarryOutRequest(bytes);
-}
-
-platform::LRESULT CMainFrame::OnQueuedRequest(std::unique_ptr<QueuedRequest> request) {
-  if (!request) return 0;
-  if (heartbeat_->InPass()) {
-    heldRequests_.push_back(std::move(request));
-    return 0;
-  }
-  // A message too long for a request is answered too, so the answers stay in step with the
-  // messages.
-  if (request->dropped || request->bytes.empty()) {
-    SendQueueResponse(0);
-    return 0;
-  }
-  return CarryOutRequest(request->bytes);
-}
-
-void CMainFrame::RunHeldRequests() {
-  while (!heldRequests_.empty() && !heartbeat_->InPass()) {
-    std::unique_ptr<QueuedRequest> request = std::move(heldRequests_.front());
-    heldRequests_.pop_front();
-    OnQueuedRequest(std::move(request));
-  }
-}
-
-platform::LRESULT CMainFrame::CarryOutRequest(std::span<const std::uint8_t> bytes) {
-  const platform::LRESULT result = DispatchScheduleRequest(document_, *this, bytes);
-  if (TheSchedulerState().systemMode) SendQueueResponse(result != 0 ? 1 : 0);
-  return result;
+  return DispatchScheduleRequest(document_, *this, bytes, record.senderUserId, heartbeat_->Runs().Now());
 }
 
 platform::LRESULT CMainFrame::OnStartPrompt(const char* text) {
@@ -110,8 +91,6 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
   switch (message) {
     case platform::WM_COPYDATA:
       return OnCopyDataRequest(wParam, *reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
-    case WM_SCHED_QUEUED_REQUEST:
-      return OnQueuedRequest(platform::TakeOwned<QueuedRequest>(static_cast<std::uintptr_t>(lParam)));
     case WM_SCHED_START_PROMPT:
       return OnStartPrompt(reinterpret_cast<const char*>(wParam));
     case WM_SCHED_REMINDER_PROMPT:

@@ -2,16 +2,14 @@
 // The scheduler's frame without a window: a message target on the UI thread that owns the
 // window class other programs look for ("HGMScheduler9", "HGMScheduler9S" in system mode), so
 // WM_COPYDATA requests of the main program and the uninstaller reach it here. It pauses and
-// resumes the scheduler (the heartbeat), carries out the main program's requests (by WM_COPYDATA,
-// and in system mode those the queue reader hands over, each answered with one byte on
-// "HGM9Recv"), and answers the runner's prompts.
-#include <deque>
+// resumes the scheduler (the heartbeat), carries out the main program's requests, and answers
+// the runner's prompts. The user scheduler hears only its own user and root; the system
+// scheduler hears every local user, carries out each one's requests for that user alone, and
+// takes "/Quit" and "/Tray" from root only.
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "hgmsche/core/heartbeat.h"
-#include "hgmsche/core/queue_reader.h"
 #include "hgmsche/core/request_dispatch.h"
 #include "hgmsche/core/sv_doc.h"
 #include "platform/kernel/endpoint.h"
@@ -22,6 +20,8 @@ namespace hgmsche {
 
 inline constexpr std::string_view kUserSchedulerClass = "HGMScheduler9";
 inline constexpr std::string_view kSystemSchedulerClass = "HGMScheduler9S";
+// What a second user scheduler started by hand sends the first: show your window.
+inline constexpr std::string_view kShowWindowText = "/Show";
 
 std::string_view SchedulerWindowClass(bool systemMode);
 
@@ -44,12 +44,10 @@ class CMainFrame : public platform::MessageTarget, public SchedulerSwitch {
   // Whether the tray icon is wanted; "/Tray" flips it.
   bool TrayWish() const { return trayWish_; }
 
-  // "/Quit" (and whatever follows it) closes the scheduler; "/Tray" flips the tray wish; a
-  // record without data answers 1; anything else is a schedule request.
+  // "/Quit" (and whatever follows it) closes the scheduler; "/Tray" flips the tray wish; "/Show"
+  // shows the window; all three only for the scheduler's own user or root. A record without data
+  // answers 1; anything else is a schedule request of the sender's user.
   platform::LRESULT OnCopyDataRequest(platform::WPARAM sender, const platform::COPYDATASTRUCT& record);
-  // A request from the queue. One that comes while a pass waits for a prompt waits for the pass
-  // to end.
-  platform::LRESULT OnQueuedRequest(std::unique_ptr<QueuedRequest> request);
 
  protected:
   // WM_CLOSE stops the scheduler, saves a modified document and ends the program's loop.
@@ -60,15 +58,12 @@ class CMainFrame : public platform::MessageTarget, public SchedulerSwitch {
   virtual platform::LRESULT OnStartPrompt(const char* text);
   virtual platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun);
   virtual void ToggleTrayWish() { trayWish_ = !trayWish_; }
+  // The frame without a window has nothing to show.
+  virtual void ShowFrameWindow() {}
 
  private:
-  // Carries the request out; in system mode the main program gets its answer byte.
-  platform::LRESULT CarryOutRequest(std::span<const std::uint8_t> bytes);
-  void RunHeldRequests();
-
   CSvDoc& document_;
   std::unique_ptr<Heartbeat> heartbeat_;
-  std::deque<std::unique_ptr<QueuedRequest>> heldRequests_;
   bool trayWish_;
   std::unique_ptr<platform::WindowEndpoint> endpoint_;
 };

@@ -22,20 +22,26 @@ const char* LogTextOf(std::int64_t command) {
 }  // namespace
 
 platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& scheduler,
-                                          std::span<const std::uint8_t> bytes) {
+                                          std::span<const std::uint8_t> bytes, uid_t asker, ScheduleTime now) {
   const std::int64_t command = ScheduleRequestCommandOf(bytes);
-  if (command < kScheduleAdd || command > kScheduleClearAll) return 0;
+  const std::string from = "uid " + std::to_string(asker);
+  if (command < kScheduleAdd || command > kScheduleClearAll) {
+    WriteLogLine("Request of " + from + " refused: " + std::to_string(bytes.size()) + " bytes are no command");
+    return 0;
+  }
   ScheduleRequest request;
   if (!ParseScheduleRequest(bytes, request)) {
-    WriteLogLine("Schedule request refused: " + std::to_string(bytes.size()) + " bytes are no whole request of " +
-                 std::to_string(kScheduleRequestSize) + " with its texts inside their fields");
+    WriteLogLine("Schedule request of " + from + " refused: " + std::to_string(bytes.size()) +
+                 " bytes are no whole request of " + std::to_string(kScheduleRequestSize) +
+                 " with its texts inside their fields");
     return 0;
   }
   const bool systemMode = TheSchedulerState().systemMode;
   if (systemMode) {
-    const std::string refusal = RefusalOfSystemRequest(document, request);
+    const std::string refusal = RefusalOfSystemRequest(document, request, asker);
     if (!refusal.empty()) {
-      WriteLogLine("Schedule request of " + request.ownerKey + " for " + request.scriptPath + " refused: " + refusal);
+      WriteLogLine("Schedule request of " + from + " (" + request.ownerKey + ") for " + request.scriptPath +
+                   " refused: " + refusal);
       return 0;
     }
   }
@@ -47,8 +53,8 @@ platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& sch
   AppendLogText(SchedulerLogPath(), LogTextOf(command));
   platform::LRESULT result = 1;
   switch (command) {
-    case kScheduleAdd: result = document.AddScheduleRequest(bytes); break;
-    case kScheduleEdit: result = document.EditScheduleRequest(bytes); break;
+    case kScheduleAdd: result = document.AddScheduleRequest(bytes, now); break;
+    case kScheduleEdit: result = document.EditScheduleRequest(bytes, now); break;
     case kScheduleDelete: result = document.DeleteScheduleRequest(bytes); break;
     default:
       if (systemMode) {

@@ -27,6 +27,9 @@ constexpr unsigned kCompletedString = 141;   // "Completed (0)"
 constexpr unsigned kTerminatedString = 142;  // "Terminated because maximum run time elapsed"
 constexpr unsigned kRunningString = 143;     // "Running"
 constexpr unsigned kWaitingString = 145;     // "Waiting"
+// The main program's status for a run that made its backup but skipped some files: the script
+// did run.
+constexpr platform::DWORD kIncompleteRunStatus = 3;
 
 bool IsOwnedBy(const std::string& owner) { return NamesMatch(owner, TheSchedulerState().userName); }
 
@@ -75,7 +78,10 @@ void RunTable::Init() {
       runs.push_back(std::move(*kept->second));
       before.erase(kept);
     } else {
-      runs.push_back(FreshRun(script));
+      ScriptRun fresh = FreshRun(script);
+      // A failed run gave the script its old LastRun back; it is still not due again here.
+      if (kept != before.end()) fresh.lastStart = std::max(fresh.lastStart, kept->second->lastStart);
+      runs.push_back(std::move(fresh));
     }
   }
   for (auto& [script, run] : before)
@@ -85,14 +91,50 @@ void RunTable::Init() {
 }
 
 void RunTable::Detach(TaskRun& task) {
-  if (task.process) detached_.push_back(std::move(task.process));
+  if (task.process || (task.started && !task.endNoted)) detached_.push_back(std::move(task));
 }
 
 void RunTable::Reap() {
-  std::erase_if(detached_, [](const auto& process) { return process->ExitCode() != platform::STILL_ACTIVE; });
+  for (TaskRun& task : detached_) NoteEnd(task);
+  std::erase_if(detached_, [](const TaskRun& task) {
+    return !task.process || task.process->ExitCode() != platform::STILL_ACTIVE;
+  });
   for (ScriptRun& run : runs_)
     for (TaskRun& task : run.tasks)
-      if (task.process && !task.running) task.process->ExitCode();
+      if (task.process && !task.running) NoteEnd(task);
+}
+
+void RunTable::NoteEnd(TaskRun& task) {
+  if (!task.started || task.endNoted) return;
+  std::string line;
+  bool ran = false;  // the backup was made, if not whole
+  if (!task.process) {
+    line = !task.refusal.empty() ? task.refusal
+                                 : "Backup " + task.owner + " " + task.scriptName + " could not start - " +
+                                       FormatSystemError(task.startError) + " (" + std::to_string(task.startError) +
+                                       ")";
+  } else {
+    const platform::DWORD code = task.process->ExitCode();
+    if (code == platform::STILL_ACTIVE) return;
+    if (code != 0)
+      line = "Backup " + task.owner + " " + task.scriptName + " failed: " +
+             FailedRunStatus(code, task.process->TerminationSignal());
+    ran = code == kIncompleteRunStatus;
+  }
+  task.endNoted = true;
+  if (line.empty()) return;
+  WriteLogLine(line);
+  // The owner cannot read the system scheduler's log: the line goes to a log of their own too.
+  if (TheSchedulerState().systemMode && !IsOwnedBy(task.owner) && !WriteUserLogLine(task.owner, line))
+    WriteLogLine("The log of " + task.owner + " could not be written");
+  if (ran) return;
+  for (int n = 0; n < document_.ScriptCount(); ++n) {
+    CSvScript& script = *document_.GetScript(n);
+    if (script.Identity() != task.scriptIdentity || script.lastRun != task.runStart) continue;
+    script.lastRun = task.lastRunBefore;
+    document_.SetModifiedFlag();
+    lastRunRestored_ = true;
+  }
 }
 
 void RunTable::ResetTaskRuns(int n) { ResetRun(runs_.at(static_cast<std::size_t>(n))); }
@@ -148,6 +190,7 @@ void RunTable::EvaluateTask(ScriptRun& run, TaskRun& task) {
   task.running = false;
   task.statusMark = failed ? '1' : '0';
   if (failed && task.cancel) run.finished = true;
+  NoteEnd(task);
 }
 
 void RunTable::EvaluateTasks(ScriptRun& run) {
@@ -215,7 +258,8 @@ int RunTable::RunDueScripts() {
       if (!AcceptStart(run, script, now, stale)) {
         if (!stale) continue;
         // A request changed the schedule while a prompt waited: the rest waits for the next pass.
-        if (started) document_.SaveSchedule();
+        if (started || lastRunRestored_) document_.SaveSchedule();
+        lastRunRestored_ = false;
         return 1;
       }
       started = true;
@@ -224,7 +268,8 @@ int RunTable::RunDueScripts() {
   }
   RefreshTaskStatus();
   state.firstPass = false;
-  if (started) document_.SaveSchedule();
+  if (started || lastRunRestored_) document_.SaveSchedule();
+  lastRunRestored_ = false;
   return std::ranges::any_of(runs_, [](const ScriptRun& run) { return !run.finished; }) ? 1 : 0;
 }
 
@@ -264,6 +309,7 @@ bool RunTable::AcceptStart(ScriptRun& run, CSvScript& script, ScheduleTime now, 
   }
   run.pending = true;
   run.lastStart = now;
+  run.lastRunBefore = script.lastRun;
   ResetRun(run);
   script.lastRun = now;
   document_.SetModifiedFlag();
@@ -315,18 +361,21 @@ void RunTable::StartTask(ScriptRun& run, const CSvScript& script, int k, Schedul
   entry.cancel = task.cancel != 0;
   entry.running = true;
   entry.startedAt = now;
+  entry.started = true;
+  entry.scriptIdentity = script.Identity();
+  entry.owner = owner;
+  entry.scriptName = script.description;
+  entry.runStart = run.lastStart;
+  entry.lastRunBefore = run.lastRunBefore;
   // The system scheduler runs a task only while its files are still its owner's: a file handed
   // to another user since the request must not run with the owner's rights.
   if (TheSchedulerState().systemMode && CheckScriptOwnership(script, owner) != ScriptOwnership::kOwned) {
     entry.startError = platform::ERROR_ACCESS_DENIED;
-    WriteLogLine("Backup " + owner + " " + script.description + " refused: its task-script files are not " + owner +
-                 "'s");
+    entry.refusal = "Backup " + owner + " " + script.description + " refused: its task-script files are not " + owner +
+                    "'s";
     return;
   }
   entry.process = launcher_.Start(GetMainProgramPath(), parameters, task.folder, runAs, entry.startError);
-  if (!entry.process)
-    WriteLogLine("Backup " + owner + " " + script.description + " could not start - " +
-                 FormatSystemError(entry.startError) + " (" + std::to_string(entry.startError) + ")");
 }
 
 void RunTable::RemoveFinishedScripts() {

@@ -4,6 +4,12 @@
 // main program, watches the ones the next task waits for, and keeps every task's status for the
 // task list. The run state has one record per script of the document, whatever its size.
 //
+// Every task's end is looked at, awaited or not: a task that failed (could not start, was
+// refused, or ended with a status other than 0) leaves a line in the scheduler's log, and in the
+// system scheduler also in the owner's own log (UserLogPath); unless it was only incomplete, the
+// script is not marked as run: it gets back the LastRun it had before, while the table keeps it
+// from starting again before its next due time in this process.
+//
 // The prompts are sent to the frame (WM_SCHED_START_PROMPT, WM_SCHED_REMINDER_PROMPT). A frame
 // that runs a prompt window lets requests in while it waits: a request that changes the schedule
 // then re-initialises the table, and the pass that asked stops there, so it never works on a
@@ -23,6 +29,7 @@ namespace hgmsche {
 struct TaskRun {
   std::unique_ptr<TaskProcess> process;  // none before the start, or when it could not start
   platform::DWORD startError = 0;        // why the process could not start
+  std::string refusal;                   // the log line of a start the scheduler refused
   ScheduleTime startedAt = 0;
   bool running = false;     // the runner still watches the process (or its failure to start)
   bool terminated = false;  // closed by the run-time limit
@@ -30,6 +37,14 @@ struct TaskRun {
   bool waited = false;      // the task's Wait, taken at the start
   std::string status;
   char statusMark = ' ';    // '0' ended well, '1' failed
+  // Whose run it was, so that its end is told and judged also after the table forgot the run.
+  std::uint64_t scriptIdentity = 0;
+  std::string owner;
+  std::string scriptName;
+  ScheduleTime runStart = 0;       // the LastRun the start gave the script
+  ScheduleTime lastRunBefore = 0;  // the LastRun it had before
+  bool started = false;
+  bool endNoted = false;
 };
 
 struct ScriptRun {
@@ -40,6 +55,7 @@ struct ScriptRun {
   bool finished = false; // left alone until the table is initialised again
   bool deleteAfterRun = false;
   ScheduleTime lastStart = 0;
+  ScheduleTime lastRunBefore = 0;  // the script's LastRun before the run in progress
   std::vector<TaskRun> tasks;
 };
 
@@ -51,8 +67,8 @@ class RunTable {
   RunTable(CSvDoc& document, platform::HWND promptTarget, TaskLauncher& launcher, Clock clock = {});
 
   // A record per script. A script's run in progress goes on (its tasks stay watched), as long
-  // as the script keeps its tasks; every other record starts afresh from the script's LastRun,
-  // which also brings finished scripts back.
+  // as the script keeps its tasks; every other record starts afresh from the script's LastRun
+  // (or its last start here, when that is later), which also brings finished scripts back.
   void Init();
   void ResetTaskRuns(int n);
 
@@ -65,6 +81,8 @@ class RunTable {
   void RemoveFinishedScripts();
 
   const ScriptRun* RunOf(int n) const;
+  // "Now" by the table's clock.
+  ScheduleTime Now() const { return clock_(); }
   // Changes with every Init.
   std::uint64_t Generation() const { return generation_; }
 
@@ -83,17 +101,21 @@ class RunTable {
   void StartTasks(ScriptRun& run, const CSvScript& script, ScheduleTime now);
   void StartTask(ScriptRun& run, const CSvScript& script, int k, ScheduleTime now);
   // Looks at the processes nobody waits for (launched tasks, forgotten runs) so that each one
-  // that has ended is reaped; forgotten ones are then let go.
+  // that has ended is reaped and its end noted; forgotten ones are then let go.
   void Reap();
   void Detach(TaskRun& task);
+  // Once per started task, when it has ended or failed to start: logs a failure and gives the
+  // script back its LastRun.
+  void NoteEnd(TaskRun& task);
 
   CSvDoc& document_;
   platform::HWND promptTarget_;
   TaskLauncher& launcher_;
   Clock clock_;
   std::vector<ScriptRun> runs_;
-  std::vector<std::unique_ptr<TaskProcess>> detached_;
+  std::vector<TaskRun> detached_;
   std::uint64_t generation_ = 0;
+  bool lastRunRestored_ = false;  // the schedule must be saved after this pass
 };
 
 // The user part of an owner key (the key word removed).

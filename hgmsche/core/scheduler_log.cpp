@@ -10,6 +10,9 @@
 #include "platform/base/file_append.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/locale.h"
+#include "platform/base/path_trust.h"
+#include "platform/base/state_root.h"
+#include "platform/process/user_info.h"
 
 namespace hgmsche {
 
@@ -17,6 +20,17 @@ namespace {
 
 std::mutex logLock;
 std::string logPath;
+
+// The log is a text file of CR LF lines.
+std::string WithCrLf(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + 2);
+  for (const char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -64,13 +78,29 @@ void WriteLogLine(std::string_view text) {
   AppendLogText(SchedulerLogPath(), FormatLogLine(std::time(nullptr), TheSchedulerState().systemMode, text));
 }
 
+std::string UserLogPath(const std::string& userName) {
+  platform::UserIdentity user;
+  if (!platform::LookUpUserIdentity(userName, user)) return {};
+  return platform::MachineStateDir() + "/users/" + user.name + "/" + LogFileNameOf(kSchedulerProgramFile, true);
+}
+
+bool WriteUserLogLine(const std::string& userName, std::string_view text) {
+  platform::UserIdentity user;
+  const std::string path = UserLogPath(userName);
+  if (path.empty() || !platform::LookUpUserIdentity(userName, user)) return false;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  // The folder is the machine's: nobody but its owner may have put anything on the way.
+  const uid_t owners[] = {0, platform::MachineOwner()};
+  std::string why;
+  if (!platform::EnsureFolder(folder, 0755) || platform::JudgePath(folder, owners, why) != platform::PathTrust::kTrusted)
+    return false;
+  const std::string bytes = WithCrLf(FormatLogLine(std::time(nullptr), true, text));
+  std::lock_guard guard(logLock);
+  return platform::AppendToFileOfUser(path, bytes, user.uid, user.gid) != 0;
+}
+
 void AppendLogText(const std::string& path, std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() + 2);
-  for (const char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
+  const std::string bytes = WithCrLf(text);
   std::lock_guard guard(logLock);
   if (!path.empty()) platform::AppendToFile(path, bytes);
 }

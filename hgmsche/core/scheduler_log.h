@@ -1,7 +1,7 @@
 #pragma once
 // The scheduler log: "<short date> <time without seconds> User Scheduler - <text>" lines (System
-// Scheduler in system mode), in the log folder, pruned only at start-up. Both the UI thread and
-// the queue reader write to it; each append holds one lock while the file is open.
+// Scheduler in system mode), in the log folder, pruned only at start-up. Each append holds one
+// lock while the file is open.
 #include <string>
 #include <string_view>
 
@@ -27,5 +27,12 @@ void WriteLogLine(std::string_view text);
 // Appends the text as it stands, line ends written as CR LF; nothing when the file cannot be
 // opened.
 void AppendLogText(const std::string& path, std::string_view text);
+
+// The system scheduler's log for one user: what happened to that user's tasks, in a folder of
+// the machine's state that only root writes, in a file that belongs to the user alone
+// ("users/<name>/hgmsche9s.log"). Empty for a name that is no user's.
+std::string UserLogPath(const std::string& userName);
+// Appends one stamped line to it; false (nothing written) when that cannot be done safely.
+bool WriteUserLogLine(const std::string& userName, std::string_view text);
 
 }  // namespace hgmsche

@@ -1,6 +1,6 @@
 #pragma once
-// The scheduler's own message numbers: the frame's tray and prompt messages, the queued requests
-// of the reader thread, and the heartbeat's timer.
+// The scheduler's own message numbers: the frame's tray and prompt messages and the heartbeat's
+// timer.
 #include "platform/kernel/messages.h"
 #include "platform/kernel/timers.h"
 
@@ -14,8 +14,6 @@ enum : platform::UINT {
   // wParam: as above, the Description without a reminder's trailing "1"; lParam: the low 32 bits
   // of the script's LastRun. 0 no, anything else go on.
   WM_SCHED_REMINDER_PROMPT = platform::WM_USER + 1002,
-  // lParam: the owned payload QueuedRequest (platform::TakeOwned).
-  WM_SCHED_QUEUED_REQUEST = platform::WM_USER + 1003,
   // wParam: the row a task was dragged from; lParam: the row it was dropped on.
   WM_SCHED_TASK_MOVED = platform::WM_USER + 1100,
   // pkexec refused the elevated start of the main program (wParam its exit status).

@@ -1,5 +1,6 @@
 #include "hgmsche/core/script_due.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace hgmsche {
@@ -8,6 +9,8 @@ namespace {
 
 constexpr int kSunday = 1;
 constexpr int kSaturday = 7;
+// Far enough ahead for a script of one month a year, or one every 52 weeks.
+constexpr int kPlanningDays = 800;
 
 bool IsWeekend(const LocalTimeParts& day) { return day.weekday == kSunday || day.weekday == kSaturday; }
 
@@ -60,17 +63,39 @@ bool MonthlyDue(const CSvScript& script, const LocalTimeParts& today) {
   return months == 0 || IsBit(months, today.month - 1);
 }
 
+ScheduleTime IntervalLength(const CSvScript& script) {
+  return static_cast<ScheduleTime>(script.Data(1)) * (script.type == kHourly ? 3600 : 60);
+}
+
+// The start time, or when the schedule was set after it, the first moment a whole number of
+// intervals on from it that is not before the setting.
+ScheduleTime FirstIntervalMoment(const CSvScript& script) {
+  const ScheduleTime length = IntervalLength(script);
+  if (IsNeverOrEarlier(script.setTime) || script.setTime <= script.startTime || length <= 0) return script.startTime;
+  return script.startTime + (script.setTime - script.startTime + length - 1) / length * length;
+}
+
+// What the next interval counts from: the last start, or a start prompt cancelled after it.
+ScheduleTime IntervalBase(const CSvScript& script, ScheduleTime lastStart) {
+  if (script.prompt != 0 && !IsNeverOrEarlier(script.promptCheck) && script.promptCheck > lastStart)
+    return script.promptCheck;
+  return lastStart;
+}
+
 bool IntervalDue(const CSvScript& script, ScheduleTime lastStart, ScheduleTime now, const LocalTimeParts& today,
                  const StartupFlags& flags) {
   if (script.Data(4) != 0 && IsWeekend(today)) return false;
   if (script.Data(2) != 0 && flags.startedAtLogon && flags.firstPass) return true;
-  if (now < script.startTime) return false;
-  ScheduleTime base = lastStart;
-  if (script.prompt != 0 && !IsNeverOrEarlier(script.promptCheck) && script.promptCheck > base)
-    base = script.promptCheck;
-  if (IsNeverOrEarlier(base)) return true;
-  const ScheduleTime unit = script.type == kHourly ? 3600 : 60;
-  return base + static_cast<ScheduleTime>(script.Data(1)) * unit <= now;
+  if (now < FirstIntervalMoment(script)) return false;
+  const ScheduleTime base = IntervalBase(script, lastStart);
+  return IsNeverOrEarlier(base) || base + IntervalLength(script) <= now;
+}
+
+// Set today after today's start time: the script's day begins with its next due day.
+bool SetAfterStartTimeToday(const CSvScript& script, const LocalTimeParts& today, const LocalTimeParts& start) {
+  if (script.type == kBackupReminder || IsNeverOrEarlier(script.setTime)) return false;
+  if (!SameLocalDate(ToLocalParts(script.setTime), today)) return false;
+  return script.setTime > MakeLocalTime(today.year, today.month, today.day, start.hour, start.minute);
 }
 
 bool ReminderDue(const CSvScript& script, ScheduleTime lastStart, ScheduleTime now, const LocalTimeParts& today) {
@@ -98,7 +123,8 @@ int IsScriptDue(const CSvScript& script, ScheduleTime lastStart, ScheduleTime no
     if (script.prompt != 0 && !IsNeverOrEarlier(script.promptCheck) &&
         SameLocalDate(ToLocalParts(script.promptCheck), today))
       return 0;
-    if (BeforeStartTimeOfDay(today, ToLocalParts(script.startTime))) return 0;
+    const LocalTimeParts start = ToLocalParts(script.startTime);
+    if (BeforeStartTimeOfDay(today, start) || SetAfterStartTimeToday(script, today, start)) return 0;
   }
 
   if (script.type != kAtStartup) {
@@ -124,6 +150,40 @@ int IsScriptDue(const CSvScript& script, ScheduleTime lastStart, ScheduleTime no
       return ReminderDue(script, lastStart, now, today) ? 1 : 0;
     default:
       return 1;
+  }
+}
+
+std::optional<ScheduleTime> NextDueTime(const CSvScript& script, ScheduleTime lastStart, ScheduleTime from) {
+  const StartupFlags noStartup;
+  switch (script.type) {
+    case kOnce:
+    case kDaily:
+    case kWeekly:
+    case kMonthly: {
+      // From the start day on, when that is still to come.
+      const LocalTimeParts first = ToLocalParts(std::max(from, LocalMidnight(script.startDate)));
+      const LocalTimeParts start = ToLocalParts(script.startTime);
+      for (int day = 0; day <= kPlanningDays; ++day) {
+        const ScheduleTime moment = MakeLocalTime(first.year, first.month, first.day + day, start.hour, start.minute);
+        if (moment >= from && IsScriptDue(script, lastStart, moment, noStartup)) return moment;
+      }
+      return std::nullopt;
+    }
+    case kHourly:
+    case kMinutesInterval: {
+      ScheduleTime moment = std::max(from, FirstIntervalMoment(script));
+      const ScheduleTime base = IntervalBase(script, lastStart);
+      if (!IsNeverOrEarlier(base)) moment = std::max(moment, base + IntervalLength(script));
+      // A day that does not let it run (a weekend, before the start day) moves it to a midnight.
+      for (int day = 0; day <= kPlanningDays; ++day) {
+        if (IsScriptDue(script, lastStart, moment, noStartup)) return moment;
+        const LocalTimeParts parts = ToLocalParts(moment);
+        moment = MakeLocalTime(parts.year, parts.month, parts.day + 1);
+      }
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
   }
 }
 

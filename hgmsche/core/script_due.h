@@ -3,7 +3,11 @@
 // nor running. It looks at today only (there is no catching up over days): a script whose start
 // time has passed today runs at the first pass after it, at most once a day for the day-based
 // types. Start-time gates use the local wall-clock time; hourly and minute intervals are elapsed
-// time.
+// time. A start time that had passed when the schedule was set does not count: a day-based
+// script set after its time of day begins on its next due day, an interval script at the first
+// moment of its interval after it was set.
+#include <optional>
+
 #include "hgmsche/core/schedule_time.h"
 #include "hgmsche/core/sv_script.h"
 
@@ -25,5 +29,11 @@ struct StartupFlags {
 // Fourth is the k-th such weekday: the day of the month lies in 7k+1 .. 7k+7. The interval
 // types' "Include Windows Shutdown" is kept but plays no part.
 int IsScriptDue(const CSvScript& script, ScheduleTime lastStart, ScheduleTime now, const StartupFlags& flags);
+
+// The first moment at or after `from` at which the script's start time comes and it is due: the
+// next run as the schedule plans it. A start time that passed earlier today without a run (the
+// scheduler was not running) is not counted, though a pass would still catch it up. None for
+// scripts that only start with the scheduler, reminders, and schedules with no run left.
+std::optional<ScheduleTime> NextDueTime(const CSvScript& script, ScheduleTime lastStart, ScheduleTime from);
 
 }  // namespace hgmsche

@@ -2,7 +2,10 @@
 
 #include <vector>
 
-#include "platform/base/last_error.h"
+#include <sys/stat.h>
+
+#include "platform/base/path_map.h"
+#include "platform/base/path_trust.h"
 #include "platform/process/user_info.h"
 
 namespace hgmsche {
@@ -11,16 +14,23 @@ namespace {
 
 enum class FileOwnership { kOwned, kGone, kOther };
 
+// The file is the user's, and it and every folder above it are the user's or root's and nobody
+// else may change them: otherwise another user could swap the task script between the check and
+// the run, or hand the user a script the user never wrote.
 FileOwnership OwnershipOfFile(const std::string& path, std::string_view userName) {
-  platform::FileOwner owner;
   if (path.empty()) return FileOwnership::kGone;
-  if (!platform::GetFileOwner(path, owner)) {
-    // A file that is there but cannot be looked at is nobody's we could vouch for.
-    const platform::DWORD error = platform::GetLastError();
-    return error == platform::ERROR_FILE_NOT_FOUND || error == platform::ERROR_PATH_NOT_FOUND ? FileOwnership::kGone
-                                                                                            : FileOwnership::kOther;
+  platform::UserIdentity user;
+  if (!platform::LookUpUserIdentity(userName, user)) return FileOwnership::kOther;
+  const std::string posixPath = platform::ToPosixPath(path);
+  const uid_t owners[] = {0, user.uid};
+  std::string why;
+  switch (platform::JudgePath(posixPath, owners, why)) {
+    case platform::PathTrust::kTrusted: break;
+    case platform::PathTrust::kMissing: return FileOwnership::kGone;
+    default: return FileOwnership::kOther;
   }
-  return owner.superuser || owner.name == userName ? FileOwnership::kOwned : FileOwnership::kOther;
+  struct stat info {};
+  return stat(posixPath.c_str(), &info) == 0 && info.st_uid == user.uid ? FileOwnership::kOwned : FileOwnership::kOther;
 }
 
 }  // namespace

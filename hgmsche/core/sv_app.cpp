@@ -1,14 +1,29 @@
 #include "hgmsche/core/sv_app.h"
 
-#include "hgmsche/core/queue_reader.h"
-#include "hgmsche/core/queue_response.h"
+#include <cstdio>
+
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "platform/base/last_error.h"
+#include "platform/base/state_root.h"
+#include "platform/kernel/endpoint.h"
 #include "platform/process/user_info.h"
 #include "platform/registry/app_profile.h"
 
 namespace hgmsche {
+
+namespace {
+
+constexpr platform::DWORD kShowWindowWaitMs = 5000;
+
+void ShowRunningScheduler() {
+  platform::COPYDATASTRUCT record;
+  record.cbData = static_cast<platform::DWORD>(kShowWindowText.size());
+  record.lpData = kShowWindowText.data();
+  platform::SendCopyData(platform::FindWindow(kUserSchedulerClass), 0, record, kShowWindowWaitMs);
+}
+
+}  // namespace
 
 platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, const FrameFactory& makeFrame) {
   platform::SetRegistryKey("Brindlecot");
@@ -23,6 +38,13 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, c
   platform::SetProfileName("Harrowgleam\\9.00");
   InitSchedulerLog();
 
+  // Its endpoint and objects live in the runtime folder: one another user made first is not used.
+  if (const std::string refusal = platform::SessionRuntimeDirRefusal(); !refusal.empty()) {
+    std::fprintf(stderr, "hgmSche: %s\n", refusal.c_str());
+    WriteLogLine(refusal);
+    return platform::FALSE;
+  }
+
   // Opening the class endpoint is the instance test: of two schedulers started at once, the one
   // that cannot open it is the second.
   frame_ = makeFrame ? makeFrame(document_, launcher_) : std::make_unique<CMainFrame>(document_, launcher_);
@@ -32,6 +54,9 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, c
                      ? std::string("The instance exists in this session, stop new instance.")
                      : "Cannot open the scheduler window - error " + std::to_string(error));
     frame_.reset();
+    // Started by hand, the user asked to see the scheduler: the running one shows its window. A
+    // start at logon stays out of sight.
+    if (error == platform::ERROR_ALREADY_EXISTS && !state.systemMode && !state.startedAtLogon) ShowRunningScheduler();
     return platform::FALSE;
   }
 
@@ -45,39 +70,15 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, c
 
   document_.OnNewDocument();
   frame_->OpenScheduleAtStart();
-  if (state.systemMode) CreateServerQueue();
   return platform::TRUE;
 }
 
-void CSvApp::CreateServerQueue() {
-  auto queue = std::make_unique<CXQueue>();
-  if (queue->Create(kServerQueueName, kServerQueueBlocks, kServerQueueBlockSize) != XQ_DONE) {
-    WriteLogLine("Failed to create HGMSenS queue");
-    return;
-  }
-  // Clients find the server's window through the header.
-  queue->SetUserWord(frame_->Handle());
-  serverQueue_ = std::move(queue);
-  reader_ = std::thread(QueueReaderThread,
-                        QueueReaderParameters{serverQueue_.get(), frame_->Handle(), &stopReader_, &readerEnded_});
-}
-
-void CSvApp::StopQueueReader() {
-  if (!reader_.joinable()) return;
-  stopReader_ = true;
-  platform::WaitServing(readerEnded_, platform::INFINITE);
-  reader_.join();
-}
-
 int CSvApp::ExitInstance(int loopExitCode) {
-  StopQueueReader();
   if (frame_) {
     frame_->PauseScheduler();
     if (document_.IsModified()) document_.SaveSchedule();
     WriteLogLine("Scheduler Close");
   }
-  CloseReplyQueue();
-  serverQueue_.reset();
   frame_.reset();
   return loopExitCode;
 }

@@ -81,11 +81,12 @@ class CSvDoc {
   // The main program's schedule requests, each on the record's bytes. A script is found by its
   // key: the record's task-script path as Description and its owner key as Creator. A record that
   // cannot be read (short, a text without its NUL) or that holds a date or time the calendar does
-  // not have answers 0 and changes nothing.
+  // not have answers 0 and changes nothing. An add or edit notes `now` as the time the schedule
+  // was set.
   // 1 added; 0 when a script with the key exists.
-  int AddScheduleRequest(std::span<const std::uint8_t> request);
+  int AddScheduleRequest(std::span<const std::uint8_t> request, ScheduleTime now);
   // 1 changed (the tasks of a script that has some stay as they are); 0 when none has the key.
-  int EditScheduleRequest(std::span<const std::uint8_t> request);
+  int EditScheduleRequest(std::span<const std::uint8_t> request, ScheduleTime now);
   // 1 removed; 0 when none has the key.
   int DeleteScheduleRequest(std::span<const std::uint8_t> request);
   // 1 when a script has the key.

@@ -82,7 +82,7 @@ std::optional<ScheduleRequest> Read(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-int CSvDoc::AddScheduleRequest(std::span<const std::uint8_t> bytes) {
+int CSvDoc::AddScheduleRequest(std::span<const std::uint8_t> bytes, ScheduleTime now) {
   const std::optional<ScheduleRequest> request = Read(bytes);
   if (!request || FindScript(request->scriptPath, request->ownerKey)) return 0;
   const std::optional<RequestTimes> times = TimesOf(*request, RequestKind::kAdd);
@@ -95,6 +95,7 @@ int CSvDoc::AddScheduleRequest(std::span<const std::uint8_t> bytes) {
   script->startDate = times->startDate;
   if (request->hasEndDate != 0) script->endDate = times->endDate;
   script->end = EndFlagOf(*request);
+  script->setTime = now;
   const std::string itemText = script->creator + script->description;
   InsertScript(std::move(script), -1);
   SelectScript(ScriptCount() - 1);
@@ -104,7 +105,7 @@ int CSvDoc::AddScheduleRequest(std::span<const std::uint8_t> bytes) {
   return 1;
 }
 
-int CSvDoc::EditScheduleRequest(std::span<const std::uint8_t> bytes) {
+int CSvDoc::EditScheduleRequest(std::span<const std::uint8_t> bytes, ScheduleTime now) {
   const std::optional<ScheduleRequest> request = Read(bytes);
   if (!request) return 0;
   CSvScript* script = FindScript(request->scriptPath, request->ownerKey);
@@ -119,6 +120,7 @@ int CSvDoc::EditScheduleRequest(std::span<const std::uint8_t> bytes) {
     script->startDate = times->startDate;
     if (request->hasEndDate != 0) script->endDate = times->endDate;
     script->end = EndFlagOf(*request);
+    script->setTime = now;
   }
   TakeScheduleFields(*script, *request);
   modified_ = true;

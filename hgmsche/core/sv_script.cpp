@@ -30,6 +30,7 @@ CSvScript::CSvScript()
       lastRun(startTime),
       check(startTime),
       promptCheck(startTime),
+      setTime(startTime),
       identity_(NewScriptIdentity()) {}
 
 CSvScript::CSvScript(const CSvScript& other) : identity_(NewScriptIdentity()) { *this = other; }
@@ -48,6 +49,7 @@ CSvScript& CSvScript::operator=(const CSvScript& other) {
   lastRun = other.lastRun;
   check = other.check;
   promptCheck = other.promptCheck;
+  setTime = other.setTime;
   type = other.type;
   data = other.data;
   tasks_.clear();
@@ -81,7 +83,7 @@ int CSvScript::LoadFromIni(const std::string& section, const CIniFile& file) {
   tasks_.clear();
   const auto number = [&](const char* key) { return ParseFileNumber(file.GetValue(section, key)); };
   const auto time = [&](const char* key) { return ParseFileTime(file.GetValue(section, key)); };
-  // An empty Check or PromptCheck keeps what the script had: never on a load.
+  // An empty Check, PromptCheck or SetTime keeps what the script had: never on a load.
   const auto keptTime = [&](const char* key, ScheduleTime& field) {
     const std::string text = file.GetValue(section, key);
     if (!text.empty()) field = ParseFileTime(text);
@@ -92,6 +94,7 @@ int CSvScript::LoadFromIni(const std::string& section, const CIniFile& file) {
   startDate = time("StartDate");
   keptTime("Check", check);
   keptTime("PromptCheck", promptCheck);
+  keptTime("SetTime", setTime);
   end = number("End");
   endDate = time("EndDate");
   lastRun = time("LastRun");
@@ -128,6 +131,8 @@ int CSvScript::SaveToIni(const std::string& section, CIniFile& file) const {
   file.AddValue(section, "Prompt", FormatFileNumber(prompt));
   file.AddValue(section, "Run Logon", FormatFileNumber(runLogon));
   file.AddValue(section, "Notify", FormatFileNumber(notify));
+  // Only a schedule set by a request carries the time it was set; others keep the file's form.
+  if (!IsNeverOrEarlier(setTime)) file.AddValue(section, "SetTime", FormatFileTime(setTime));
   for (std::size_t m = 0; m < tasks_.size(); ++m) tasks_[m]->SaveToIni(TaskSectionName(section, m), file);
   return 1;
 }

@@ -55,6 +55,9 @@ class CSvScript {
   ScheduleTime lastRun;
   ScheduleTime check;        // when the reminder was last shown
   ScheduleTime promptCheck;  // when the start prompt was last shown
+  // When the schedule was last set (added or changed): a start time that had passed by then
+  // does not count, so a schedule never starts the moment it is made.
+  ScheduleTime setTime;
   std::int32_t type = kOnce;
   // The 48-byte schedule block; Data1-Data5 are its first five values, the rest travels only in
   // the binary form.
@@ -80,8 +83,8 @@ class CSvScript {
   // task section the file lacks loads no task.
   int LoadFromIni(const std::string& section, const CIniFile& file);
   int SaveToIni(const std::string& section, CIniFile& file) const;
-  // The binary form. Prompt, Notify, RunLogon, Creator, Check and PromptCheck are not part of
-  // it: a loaded script keeps its defaults for them. Loading replaces the tasks.
+  // The binary form. Prompt, Notify, RunLogon, Creator, Check, PromptCheck and the set time are
+  // not part of it: a loaded script keeps its defaults for them. Loading replaces the tasks.
   void Serialize(ArchiveWriter& archive) const;
   bool Serialize(ArchiveReader& archive);
 

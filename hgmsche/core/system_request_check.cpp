@@ -3,6 +3,7 @@
 #include "hgmsche/core/ini_file.h"
 #include "hgmsche/core/run_table.h"
 #include "hgmsche/core/script_ownership.h"
+#include "platform/process/user_info.h"
 
 namespace hgmsche {
 
@@ -29,9 +30,12 @@ bool IsOneQuotedTaskScript(const std::string& parameters) {
          NamesMatch(std::string_view(parameters).substr(parameters.size() - extension.size()), extension);
 }
 
-std::string RefusalOfSystemRequest(const CSvDoc& document, const ScheduleRequest& request) {
+std::string RefusalOfSystemRequest(const CSvDoc& document, const ScheduleRequest& request, uid_t asker) {
+  platform::UserIdentity who;
+  if (!platform::LookUpUserIdentity(asker, who)) return "the asking uid has no user name";
   const std::string user = OwnerNameOf(request.ownerKey);
   if (user.empty() || MakeOwnerKey(user) != request.ownerKey) return "the owner key names no user";
+  if (asker != 0 && user != who.name) return "the owner key names " + user + ", not the asking user " + who.name;
   const int position = document.FindScriptIndex(request.scriptPath, request.ownerKey);
   switch (request.command) {
     case kScheduleAdd:

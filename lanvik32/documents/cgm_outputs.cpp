@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lanvik32/documents/cgm_player.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_clipboard.h"
 #include "lanvik32/image/metafiles.h"
@@ -38,7 +39,9 @@ int PreviewCGMFile(platform::HWND window, std::string_view path) {
 
 platform::HBITMAP RenderCGMToBitmap(std::string_view path) {
   ViewerSettingsBlock& block = *SettingsBlock();
-  if (block.PreviewAreaWidth <= 0 || block.PreviewAreaHeight <= 0) return nullptr;
+  if (block.PreviewAreaWidth <= 0 || block.PreviewAreaHeight <= 0 ||
+      !PicturePixelsAllowed(block.PreviewAreaWidth, block.PreviewAreaHeight))
+    return nullptr;
   const platform::HDC memory = platform::CreateCompatibleDC(nullptr);
   if (memory == nullptr) return nullptr;
   const platform::HDC screen = platform::GetDC(0);

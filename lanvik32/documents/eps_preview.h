@@ -27,9 +27,10 @@ int RenderEPS(platform::HDC dc, std::string_view path, bool intoMetafile);
 // The file drawn into the window within the preview area; results as RenderEPS.
 int ShowEPS(platform::HWND window, std::string_view path);
 
-// The file's picture drawn with `image` or `colorimage` from hexadecimal data, as a new packed
-// DIB in WorkDib (1, 4 or 8 bits of grey, or 24-bit colour); WorkDib stays empty when none is
-// found. Always 0.
+// The file's picture drawn with `image` or `colorimage` from hexadecimal data, or from data the
+// program reads through the ASCII85, ASCIIHex, RunLength and Flate filters, as a new packed DIB
+// in WorkDib (1, 4 or 8 bits of grey, a colour map, or 24-bit colour); WorkDib stays empty when
+// none is found, and when the data lies behind another filter. Always 0.
 int ReadEPSPreviewImage(std::string_view file);
 
 }  // namespace lanvik32

@@ -25,8 +25,7 @@ std::uint32_t ReadLittleEndian32(std::string_view bytes, std::size_t offset) {
 
 platform::HICON MakeIconFromResource(std::string_view bytes) {
   IconImage image;
-  image.data.assign(bytes.begin(), bytes.end());
-  if (!SetIconImageViews(image)) return nullptr;
+  if (!SetIconImageData(image, bytes)) return nullptr;
   return platform::CreateIconFromResourceEx(image.data.data(), static_cast<platform::DWORD>(image.size), platform::TRUE,
                                             kIconResourceVersion, platform::kDefaultIconSize,
                                             platform::kDefaultIconSize, 0);

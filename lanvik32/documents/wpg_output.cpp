@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lanvik32/documents/wpg_player.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_clipboard.h"
 #include "lanvik32/image/metafiles.h"
@@ -100,7 +101,7 @@ int PreviewWPGFile(platform::HWND window, std::string_view path) {
 platform::HBITMAP RenderWPGToBitmap(std::string_view path) {
   const ViewerSettingsBlock& block = *SettingsBlock();
   const int width = block.PreviewAreaWidth, height = block.PreviewAreaHeight;
-  if (width <= 0 || height <= 0) return nullptr;
+  if (width <= 0 || height <= 0 || !PicturePixelsAllowed(width, height)) return nullptr;
   const LoadedWpg wpg(path);
   WpgScaling scaling;
   platform::RECT fitted{};

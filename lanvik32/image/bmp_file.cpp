@@ -7,6 +7,7 @@
 
 #include "common/stored_file_writer.h"
 #include "lanvik32/image/bmp_records.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "lanvik32/lanvik32.h"
@@ -53,12 +54,16 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
-// What the headers say, checked against the file before anything is allocated.
+// What the headers say, checked against the file before anything is allocated. Version-4 and
+// version-5 headers are kept as the 40-byte header with their masks; their colour-space fields
+// are left behind.
 struct BmpLayout {
   BITMAPINFOHEADER info;      // widened from a core header
-  std::vector<BYTE> header;   // the header as the block keeps it (40 or 108 bytes)
   bool core = false;
+  bool masks = false;         // bit fields: three masks stand in for the table
+  DWORD headerMasks[3] = {};  // the masks a longer header carries
   std::uint64_t tableOffset = 0;
+  std::uint64_t tableFileBytes = 0;
   DWORD tableEntries = 0;
   std::size_t tableBytes = 0;  // in the block
   std::uint64_t pixelOffset = 0;
@@ -70,7 +75,19 @@ bool ValidDepth(unsigned bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
-std::optional<BmpLayout> ReadLayout(InputFile& file) {
+bool KnownCompression(const BITMAPINFOHEADER& info) {
+  switch (info.biCompression) {
+    case BI_RGB: return true;
+    case BI_RLE8: return info.biBitCount == 8;
+    case BI_RLE4: return info.biBitCount == 4;
+    case BI_BITFIELDS: return info.biBitCount == 16 || info.biBitCount == 32;
+    default: return false;
+  }
+}
+
+// With `forPicture`, a picture of more pixels than any reader takes is refused with the
+// read-error message.
+std::optional<BmpLayout> ReadLayout(InputFile& file, bool forPicture) {
   BmpLayout bmp;
   BITMAPFILEHEADER fileHeader;
   std::uint64_t headerOffset = 0;
@@ -81,30 +98,32 @@ std::optional<BmpLayout> ReadLayout(InputFile& file) {
   }
   DWORD headerSize = 0;
   if (!file.ReadAt(headerOffset, &headerSize, sizeof headerSize)) return std::nullopt;
+  BITMAPINFOHEADER& info = bmp.info;
   if (headerSize == kCoreHeaderSize) {
     BITMAPCOREHEADER core;
     if (!file.ReadAt(headerOffset, &core, sizeof core)) return std::nullopt;
     bmp.core = true;
-    bmp.info.biWidth = core.bcWidth;
-    bmp.info.biHeight = core.bcHeight;
-    bmp.info.biBitCount = core.bcBitCount;
-    bmp.header.resize(kInfoHeaderSize);
-  } else if (headerSize == kInfoHeaderSize || headerSize == kV4HeaderSize) {
-    bmp.header.resize(headerSize);
-    if (!file.ReadAt(headerOffset, bmp.header.data(), headerSize)) return std::nullopt;
-    std::memcpy(&bmp.info, bmp.header.data(), sizeof bmp.info);
+    info.biWidth = core.bcWidth;
+    info.biHeight = core.bcHeight;
+    info.biBitCount = core.bcBitCount;
+  } else if (headerSize == kInfoHeaderSize || headerSize == kV4HeaderSize || headerSize == kV5HeaderSize) {
+    std::vector<BYTE> header(headerSize);
+    if (!file.ReadAt(headerOffset, header.data(), headerSize)) return std::nullopt;
+    std::memcpy(&info, header.data(), sizeof info);
+    info.biSize = kInfoHeaderSize;
+    if (headerSize != kInfoHeaderSize) std::memcpy(bmp.headerMasks, header.data() + kInfoHeaderSize, sizeof bmp.headerMasks);
   } else {
     return std::nullopt;
   }
-  BITMAPINFOHEADER& info = bmp.info;
-  if (!ValidDepth(info.biBitCount) || info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT32_MIN)
+  if (!ValidDepth(info.biBitCount) || !KnownCompression(info) || info.biWidth <= 0 || info.biHeight == 0 ||
+      info.biHeight == INT32_MIN)
     return std::nullopt;
   bmp.topDown = info.biHeight < 0;
   const std::uint64_t height = bmp.topDown ? -static_cast<std::int64_t>(info.biHeight) : info.biHeight;
   const bool rowsStored = info.biCompression == BI_RGB || info.biCompression == BI_BITFIELDS;
-  if (info.biCompression == BI_BITFIELDS && info.biBitCount != 16 && info.biBitCount != 32) return std::nullopt;
   // Run-length rows cannot be turned over.
   if (bmp.topDown && !rowsStored) return std::nullopt;
+  if (forPicture && !PicturePixelsAllowed(static_cast<std::uint64_t>(info.biWidth), height)) return std::nullopt;
 
   const std::uint64_t computed = DibRowBytes(static_cast<std::uint64_t>(info.biWidth), info.biBitCount) * height;
   // Run-length rows unpack to the computed size: a picture too large to hold is refused here,
@@ -118,29 +137,31 @@ std::optional<BmpLayout> ReadLayout(InputFile& file) {
   if (bmp.core) info.biClrUsed = 0;
   if (info.biClrUsed == 0) info.biClrUsed = depthColors;
   if (depthColors != 0 && info.biClrUsed > depthColors) return std::nullopt;
-  bmp.tableEntries = info.biClrUsed;
-  const bool masks = headerSize == kInfoHeaderSize && info.biCompression == BI_BITFIELDS;
-  bmp.tableBytes = masks ? 12 : std::size_t{bmp.tableEntries} * 4;
-  const std::uint64_t tableFileBytes = bmp.core ? std::uint64_t{bmp.tableEntries} * 3 : bmp.tableBytes;
+  bmp.masks = info.biCompression == BI_BITFIELDS;
+  // Masks stand where a table would be: a colour count beside them names no stored entries.
+  bmp.tableEntries = bmp.masks ? 0 : info.biClrUsed;
+  if (bmp.masks) info.biClrUsed = 0;
+  bmp.tableBytes = bmp.masks ? sizeof bmp.headerMasks : std::size_t{bmp.tableEntries} * 4;
+  // A longer header holds its masks itself; after a 40-byte one they follow it.
+  const bool masksFollow = bmp.masks && headerSize == kInfoHeaderSize;
+  bmp.tableFileBytes = bmp.core ? std::uint64_t{bmp.tableEntries} * 3 : bmp.masks && !masksFollow ? 0 : bmp.tableBytes;
   bmp.tableOffset = headerOffset + headerSize;
-  if (bmp.tableOffset + tableFileBytes > file.Size()) return std::nullopt;
+  if (bmp.tableOffset + bmp.tableFileBytes > file.Size()) return std::nullopt;
 
   // A file header's data offset wins where it points past the table: writers may leave a gap.
-  bmp.pixelOffset = bmp.tableOffset + tableFileBytes;
+  bmp.pixelOffset = bmp.tableOffset + bmp.tableFileBytes;
   if (withFileHeader && fileHeader.bfOffBits > bmp.pixelOffset) bmp.pixelOffset = fileHeader.bfOffBits;
   if (bmp.pixelOffset > file.Size() || bmp.imageBytes > file.Size() - bmp.pixelOffset) return std::nullopt;
-
-  std::memcpy(bmp.header.data(), &info, sizeof info);
   return bmp;
 }
 
 HGLOBAL ReadPicture(InputFile& file, const BmpLayout& bmp) {
-  const std::size_t size = bmp.header.size() + bmp.tableBytes + static_cast<std::size_t>(bmp.imageBytes);
+  const std::size_t size = sizeof bmp.info + bmp.tableBytes + static_cast<std::size_t>(bmp.imageBytes);
   HGLOBAL dib = nullptr;
   BYTE* data = LockNewBlock(size, dib);
   if (data == nullptr) return nullptr;
-  std::memcpy(data, bmp.header.data(), bmp.header.size());
-  BYTE* table = data + bmp.header.size();
+  std::memcpy(data, &bmp.info, sizeof bmp.info);
+  BYTE* table = data + sizeof bmp.info;
   bool complete = true;
   if (bmp.core) {
     std::vector<RGBTRIPLE> triples(bmp.tableEntries);
@@ -148,6 +169,8 @@ HGLOBAL ReadPicture(InputFile& file, const BmpLayout& bmp) {
     auto* quads = reinterpret_cast<RGBQUAD*>(table);
     for (std::size_t i = 0; i < triples.size(); ++i)
       quads[i] = RGBQUAD{triples[i].rgbtBlue, triples[i].rgbtGreen, triples[i].rgbtRed, 0};
+  } else if (bmp.masks && bmp.tableFileBytes == 0) {
+    std::memcpy(table, bmp.headerMasks, sizeof bmp.headerMasks);
   } else {
     complete = file.ReadAt(bmp.tableOffset, table, bmp.tableBytes);
   }
@@ -182,7 +205,7 @@ void NoteImageInfo(const BITMAPINFOHEADER& info) {
 HGLOBAL ReadBmpFile(std::string_view path) {
   InputFile file(path);
   if (!file.IsOpen()) return nullptr;
-  const std::optional<BmpLayout> bmp = ReadLayout(file);
+  const std::optional<BmpLayout> bmp = ReadLayout(file, true);
   if (!bmp) return nullptr;
   const HGLOBAL dib = ReadPicture(file, *bmp);
   if (dib == nullptr) return nullptr;
@@ -199,7 +222,7 @@ HGLOBAL ReadBmpFile(std::string_view path) {
 
 int ReadBmpInfo(platform::FileHandle file, ViewerImageInfo* info) {
   InputFile input(file);
-  const std::optional<BmpLayout> bmp = ReadLayout(input);
+  const std::optional<BmpLayout> bmp = ReadLayout(input, false);
   if (!bmp || info == nullptr) return 0;
   info->ImageWidth = static_cast<std::uint32_t>(bmp->info.biWidth);
   info->ImageHeight = static_cast<std::uint32_t>(bmp->topDown ? -static_cast<std::int64_t>(bmp->info.biHeight)

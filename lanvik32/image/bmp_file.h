@@ -1,5 +1,5 @@
 #pragma once
-// BMP files: a 14-byte file header, then a packed DIB (40-, 108- or 12-byte header, colour
+// BMP files: a 14-byte file header, then a packed DIB (40-, 108-, 124- or 12-byte header, colour
 // table, pixels). A file without the file header is read as a raw packed DIB.
 #include <string_view>
 
@@ -9,8 +9,9 @@
 
 namespace lanvik32 {
 
-// A bottom-up picture with a 40- or 108-byte header, or null for a file that is not a whole,
-// sane BMP; fills the settings block's image information.
+// A bottom-up picture with a 40-byte header (the longer headers give it their masks), or null
+// for a file that is not a whole, sane BMP, after the read-error message for one of more pixels
+// than kMostPicturePixels; fills the settings block's image information.
 HGLOBAL ReadBmpFile(std::string_view path);
 // The size and colours of the BMP file open at `file` (read from its start); also the block's
 // ImageCompression and ImageBitDepth. 0 when it is no BMP.

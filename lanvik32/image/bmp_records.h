@@ -34,5 +34,6 @@ struct RGBTRIPLE {
 constexpr DWORD kCoreHeaderSize = 12;
 constexpr DWORD kInfoHeaderSize = 40;
 constexpr DWORD kV4HeaderSize = 108;
+constexpr DWORD kV5HeaderSize = 124;
 
 }  // namespace lanvik32

@@ -1,10 +1,12 @@
 #include "lanvik32/image/clipboard_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "common/stored_file_writer.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/dib_bitmaps.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_reader.h"
@@ -62,6 +64,12 @@ int SaveText(std::string_view text, MetafileState& state) {
 }
 
 int SaveDib(std::string_view data) {
+  if (data.size() >= sizeof(BITMAPINFOHEADER)) {
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, data.data(), sizeof header);
+    const auto extent = [](LONG value) { return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(value))); };
+    if (!PicturePixelsAllowed(extent(header.biWidth), extent(header.biHeight))) return 0;
+  }
   HGLOBAL handle = nullptr;
   BYTE* block = LockNewBlock(data.size(), handle);
   if (block == nullptr) {
@@ -95,7 +103,8 @@ std::optional<StoredBitmap> ReadBitmap(std::string_view data) {
   bitmap.bits = static_cast<unsigned char>(data[9]);
   const std::uint64_t needed = (static_cast<std::uint64_t>(std::max(bitmap.width, 0)) * bitmap.planes * bitmap.bits + 15) / 16 * 2;
   if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.planes == 0 || bitmap.bits == 0 || bitmap.rowBytes < needed ||
-      static_cast<std::uint64_t>(bitmap.rowBytes) * bitmap.height > kMaxBitmapBytes)
+      static_cast<std::uint64_t>(bitmap.rowBytes) * bitmap.height > kMaxBitmapBytes ||
+      static_cast<std::uint64_t>(bitmap.width) * bitmap.height > kMostPicturePixels)
     return std::nullopt;
   bitmap.rows.assign(bitmap.rowBytes * static_cast<std::size_t>(bitmap.height), '\0');
   const std::string_view stored = data.substr(kBitmapHeader);

@@ -7,6 +7,12 @@
 
 namespace lanvik32 {
 
+namespace {
+
+constexpr platform::UINT kReadErrorText = 484;
+
+}  // namespace
+
 bool ByteCursor::Read(void* out, std::size_t count) {
   if (count > Left()) {
     position_ = bytes_.size();
@@ -58,6 +64,12 @@ bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, unsigned bitC
   if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
   if (DibRowBytes(width, bitCount) * height > kMaxDibImageBytes) return false;
   return width * height <= (fileBytes + 1) * pixelsPerByte;
+}
+
+bool PicturePixelsAllowed(std::uint64_t width, std::uint64_t height) {
+  if (width <= kMostPicturePixels && height <= kMostPicturePixels && width * height <= kMostPicturePixels) return true;
+  ShowViewerError(kReadErrorText);
+  return false;
 }
 
 void SetCompressionText(ViewerImageInfo& info, platform::UINT textId) {

@@ -92,6 +92,9 @@ bool ReadOpenFileHead(platform::FileHandle file, void* head, std::size_t count);
 bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, unsigned bitCount, std::uint64_t fileBytes,
                         std::uint64_t pixelsPerByte);
 
+// False, after the read-error message, for a picture of more pixels than kMostPicturePixels.
+bool PicturePixelsAllowed(std::uint64_t width, std::uint64_t height);
+
 // The settings block's image information for the picture just read, with string `textId` as the
 // compression text; ImageCompression 0.
 void NoteDecodedImage(std::uint32_t width, std::uint32_t height, std::uint32_t colors, std::uint16_t planes,

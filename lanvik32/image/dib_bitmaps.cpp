@@ -3,10 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "lanvik32/image/bmp_records.h"
 #include "lanvik32/image/dib_palette.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
+#include "platform/draw/dib_conversion.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/palettes.h"
@@ -37,7 +39,13 @@ class ScreenContext {
 
 // A header with room for 256 colours or the three masks behind it.
 struct InfoBuffer {
-  InfoBuffer() { header() = BITMAPINFOHEADER{}; }
+  InfoBuffer(LONG width, LONG height, WORD bitCount, DWORD compression) {
+    header() = BITMAPINFOHEADER{};
+    header().biWidth = width;
+    header().biHeight = height;
+    header().biBitCount = bitCount;
+    header().biCompression = compression;
+  }
   std::vector<BYTE> bytes = std::vector<BYTE>(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(bytes.data()); }
   BITMAPINFOHEADER& header() { return info()->bmiHeader; }
@@ -48,34 +56,35 @@ HPALETTE PaletteOrDefault(HPALETTE palette) {
   return palette != nullptr ? palette : static_cast<HPALETTE>(platform::GetStockObject(platform::DEFAULT_PALETTE));
 }
 
-// Copies a picture made by GetDIBits into a block of its exact size.
-HGLOBAL PackInfoAndBits(InfoBuffer& buffer, const std::vector<BYTE>& bits) {
-  BITMAPINFOHEADER& header = buffer.header();
-  std::size_t tableBytes = 0;
-  if (header.biBitCount <= 8) tableBytes = (header.biClrUsed != 0 ? header.biClrUsed : DWORD{1} << header.biBitCount) * 4;
-  else if (header.biCompression == BI_BITFIELDS) tableBytes = 12;
-  HGLOBAL dib = nullptr;
-  BYTE* data = LockNewBlock(sizeof header + tableBytes + header.biSizeImage, dib);
-  if (data == nullptr) return nullptr;
-  std::memcpy(data, &header, sizeof header);
-  std::memcpy(data + sizeof header, buffer.colors(), tableBytes);
-  std::memcpy(data + sizeof header + tableBytes, bits.data(), header.biSizeImage);
-  platform::GlobalUnlock(dib);
-  return dib;
-}
-
-// Rows of `bitmap` in the buffer's format.
-HGLOBAL ReadBitmapBits(HDC hdc, HBITMAP bitmap, InfoBuffer& buffer) {
+// Rows of `bitmap` in the buffer's format, read straight into the new picture's block; an indexed
+// picture keeps a table of `tableEntries` colours.
+HGLOBAL ReadBitmapBits(HDC hdc, HBITMAP bitmap, InfoBuffer& buffer, std::size_t tableEntries) {
   BITMAPINFOHEADER& header = buffer.header();
   const std::size_t plain = DibRowBytes(static_cast<std::uint64_t>(header.biWidth), header.biBitCount) * header.biHeight;
   const bool compressed = header.biCompression == BI_RLE4 || header.biCompression == BI_RLE8;
-  // Run-length rows can come out longer than plain ones.
-  header.biSizeImage = static_cast<DWORD>(compressed ? plain + plain / 2 : plain);
-  std::vector<BYTE> bits(header.biSizeImage);
-  if (platform::GetDIBits(hdc, bitmap, 0, static_cast<UINT>(header.biHeight), bits.data(), buffer.info(),
-                          platform::DIB_RGB_COLORS) == 0)
+  // Run-length rows can come out longer than plain ones; the block is cut to what they take.
+  const std::size_t room = compressed ? plain + plain / 2 : plain;
+  if (room > kMaxDibImageBytes) return nullptr;
+  header.biSizeImage = static_cast<DWORD>(room);
+  std::size_t tableBytes = 0;
+  if (header.biBitCount <= 8) tableBytes = tableEntries * sizeof(RGBQUAD);
+  else if (header.biCompression == BI_BITFIELDS) tableBytes = 3 * sizeof(DWORD);
+  HGLOBAL dib = nullptr;
+  BYTE* data = LockNewBlock(sizeof header + tableBytes + room, dib);
+  if (data == nullptr) return nullptr;
+  const bool read = platform::GetDIBits(hdc, bitmap, 0, static_cast<UINT>(header.biHeight), data + sizeof header + tableBytes,
+                                        buffer.info(), platform::DIB_RGB_COLORS) != 0;
+  if (header.biBitCount <= 8 && tableEntries < (std::size_t{1} << header.biBitCount))
+    header.biClrUsed = static_cast<DWORD>(tableEntries);
+  std::memcpy(data, &header, sizeof header);
+  std::memcpy(data + sizeof header, buffer.colors(), tableBytes);
+  platform::GlobalUnlock(dib);
+  if (!read) {
+    platform::GlobalFree(dib);
     return nullptr;
-  return PackInfoAndBits(buffer, bits);
+  }
+  if (compressed) platform::GlobalReAlloc(dib, sizeof header + tableBytes + header.biSizeImage, 0);
+  return dib;
 }
 
 }  // namespace
@@ -92,22 +101,16 @@ HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALET
   if (bitCount == 0) bitCount = RoundDibBitCount(description.bmPlanes * description.bmBitsPixel);
   ScreenContext screen;
   if (screen.get() == nullptr) return nullptr;
-  InfoBuffer buffer;
-  BITMAPINFOHEADER& header = buffer.header();
-  header.biWidth = description.bmWidth;
-  header.biHeight = description.bmHeight;
-  header.biBitCount = bitCount;
-  header.biCompression = compression;
-  if (bitCount > 8) return ReadBitmapBits(screen.get(), bitmap, buffer);
+  InfoBuffer buffer(description.bmWidth, description.bmHeight, bitCount, compression);
+  const BITMAPINFOHEADER& header = buffer.header();
+  if (bitCount > 8) return ReadBitmapBits(screen.get(), bitmap, buffer, 0);
 
   // Indexed rows take the palette's colours: the bitmap is drawn into a section whose table is
   // the palette, and the section's rows are read.
   const PaletteColors colors = PaletteColorsOf(PaletteOrDefault(palette));
   const std::size_t entries = std::min(colors.size(), std::size_t{1} << bitCount);
   if (entries == 0) return nullptr;
-  InfoBuffer sectionInfo;
-  sectionInfo.header() = header;
-  sectionInfo.header().biCompression = BI_RGB;
+  InfoBuffer sectionInfo(header.biWidth, header.biHeight, bitCount, BI_RGB);
   sectionInfo.header().biClrUsed = static_cast<DWORD>(entries);
   for (std::size_t i = 0; i < entries; ++i) sectionInfo.colors()[i] = QuadOf(colors[i]);
   void* sectionBits = nullptr;
@@ -122,16 +125,12 @@ HGLOBAL DibFromBitmapAs(HBITMAP bitmap, DWORD compression, WORD bitCount, HPALET
     const bool drawn = platform::BitBlt(to, 0, 0, header.biWidth, header.biHeight, from, 0, 0, platform::SRCCOPY) != 0;
     platform::SelectObject(from, oldFrom);
     platform::SelectObject(to, oldTo);
-    if (drawn) dib = ReadBitmapBits(screen.get(), section, buffer);
+    // The section's table is as long as the palette: so is the picture's.
+    if (drawn) dib = ReadBitmapBits(screen.get(), section, buffer, entries);
   }
   if (from != nullptr) platform::DeleteDC(from);
   if (to != nullptr) platform::DeleteDC(to);
   if (section != nullptr) platform::DeleteObject(section);
-  if (dib != nullptr && entries < (std::size_t{1} << bitCount)) {
-    // The section's table is as long as the palette: so is the picture's.
-    LockedDib picture(dib);
-    if (picture) picture.Header().biClrUsed = static_cast<DWORD>(entries);
-  }
   return dib;
 }
 
@@ -150,7 +149,7 @@ HBITMAP BitmapFromDib(HGLOBAL dib, HPALETTE palette) {
 
 HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int paletteKind) {
   LockedDib source(dib);
-  if (!source) return nullptr;
+  if (!source || source.Layout().headerSize == kCoreHeaderSize) return nullptr;
   const DibLayout& layout = source.Layout();
   if (bitCount == 0) {
     if (compression == BI_RLE4 && layout.bitCount != 4) return nullptr;
@@ -165,37 +164,44 @@ HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int 
                           (bitCount == 24 && compression == BI_RGB);
     if (!accepted) return nullptr;
   }
-  const bool sourceDeep = layout.bitCount > 8 && (layout.compression == BI_RGB || layout.compression == BI_BITFIELDS);
-  if (sourceDeep && bitCount > 8) {
-    // Deep to deep: the picture drawn into a section of the target format.
-    const HBITMAP bitmap = BitmapFromDib(dib, nullptr);
-    if (bitmap == nullptr) return nullptr;
-    InfoBuffer buffer;
-    buffer.header().biWidth = layout.width;
-    buffer.header().biHeight = layout.height;
-    buffer.header().biBitCount = bitCount;
-    buffer.header().biCompression = compression;
-    if (compression == BI_BITFIELDS) {
-      const DWORD masks16[3] = {0xF800, 0x07E0, 0x001F}, masks32[3] = {0xFF0000, 0xFF00, 0xFF};
-      std::memcpy(buffer.colors(), bitCount == 16 ? masks16 : masks32, sizeof masks16);
-    }
-    ScreenContext screen;
-    const HGLOBAL converted = screen.get() != nullptr ? ReadBitmapBits(screen.get(), bitmap, buffer) : nullptr;
-    platform::DeleteObject(bitmap);
-    return converted;
+  InfoBuffer target(layout.width, layout.height, bitCount, compression);
+  BITMAPINFOHEADER& header = target.header();
+  std::size_t tableBytes = 0;
+  if (bitCount <= 8) {
+    // Indexed rows take the nearest colours of the palette the kind gives (the default palette
+    // when it gives none).
+    PaletteColors colors = DibPaletteColors(source, paletteKind, 256);
+    if (colors.empty()) colors = PaletteColorsOf(PaletteOrDefault(nullptr));
+    const std::size_t entries = std::min(colors.size(), std::size_t{1} << bitCount);
+    if (entries == 0) return nullptr;
+    for (std::size_t i = 0; i < entries; ++i) target.colors()[i] = QuadOf(colors[i]);
+    if (entries < (std::size_t{1} << bitCount)) header.biClrUsed = static_cast<DWORD>(entries);
+    tableBytes = entries * sizeof(RGBQUAD);
+  } else if (compression == BI_BITFIELDS) {
+    const DWORD masks16[3] = {0xF800, 0x07E0, 0x001F}, masks32[3] = {0xFF0000, 0xFF00, 0xFF};
+    std::memcpy(target.colors(), bitCount == 16 ? masks16 : masks32, sizeof masks16);
+    tableBytes = sizeof masks16;
   }
-  if (layout.bitCount > 8 && layout.compression != BI_RGB && layout.compression != BI_BITFIELDS) return nullptr;
-  const PaletteColors colors = DibPaletteColors(source, paletteKind, 256);
-  HPALETTE palette = nullptr;
-  if (!colors.empty()) {
-    std::vector<BYTE> logical(sizeof(LOGPALETTE) + colors.size() * sizeof(PALETTEENTRY));
-    FillLogPalette(reinterpret_cast<LOGPALETTE*>(logical.data()), colors);
-    palette = platform::CreatePalette(reinterpret_cast<LOGPALETTE*>(logical.data()));
+  // Run-length rows can come out longer than plain ones; the block is cut to what they take.
+  const std::size_t plain = DibRowBytes(static_cast<std::uint64_t>(layout.width), bitCount) * layout.height;
+  const bool packed = compression == BI_RLE4 || compression == BI_RLE8;
+  const std::size_t room = packed ? plain + plain / 2 : plain;
+  if (room > kMaxDibImageBytes) return nullptr;
+  header.biSizeImage = static_cast<DWORD>(room);
+  const std::size_t bitsOffset = sizeof header + tableBytes;
+  HGLOBAL converted = nullptr;
+  BYTE* data = LockNewBlock(bitsOffset + room, converted);
+  if (data == nullptr) return nullptr;
+  std::memcpy(data, target.bytes.data(), bitsOffset);
+  const int rows = platform::ConvertDIBits(reinterpret_cast<const BITMAPINFO*>(source.Data()), source.Bits(),
+                                           reinterpret_cast<BITMAPINFO*>(data), data + bitsOffset);
+  const std::size_t used = reinterpret_cast<BITMAPINFOHEADER*>(data)->biSizeImage;
+  platform::GlobalUnlock(converted);
+  if (rows == 0) {
+    platform::GlobalFree(converted);
+    return nullptr;
   }
-  const HBITMAP bitmap = BitmapFromDib(dib, palette);
-  const HGLOBAL converted = bitmap != nullptr ? DibFromBitmapAs(bitmap, compression, bitCount, palette) : nullptr;
-  if (bitmap != nullptr) platform::DeleteObject(bitmap);
-  if (palette != nullptr) platform::DeleteObject(palette);
+  if (packed) platform::GlobalReAlloc(converted, bitsOffset + used, 0);
   return converted;
 }
 

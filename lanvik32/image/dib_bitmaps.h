@@ -13,7 +13,9 @@ HGLOBAL DibFromBitmapAs(platform::HBITMAP bitmap, DWORD compression, WORD bitCou
 // A device bitmap showing the picture.
 platform::HBITMAP BitmapFromDib(HGLOBAL dib, platform::HPALETTE palette);
 // Target bit count 0 keeps the depth (with RLE4 for 4 bits, RLE8 for 8 bits, or none); 1 takes
-// no compression; 4 none or RLE4; 8 none or RLE8; 16 and 32 none or bit fields; 24 none.
+// no compression; 4 none or RLE4; 8 none or RLE8; 16 and 32 none or bit fields; 24 none. Indexed
+// targets take the nearest colours of the palette of the kind. Made a row at a time: besides the
+// source only the new picture is held.
 HGLOBAL ConvertDibThroughGdi(HGLOBAL dib, WORD bitCount, DWORD compression, int paletteKind);
 
 }  // namespace lanvik32

@@ -26,7 +26,6 @@ constexpr std::uint16_t kFliMagic = 0xAF11, kFlcMagic = 0xAF12;
 constexpr std::uint16_t kFrameMagic = 0xF1FA, kPrefixMagic = 0xF100;
 // BLACK fills a frame from six bytes, so a small file may still name a screen-sized picture; a
 // larger one must come with a file that could plausibly code it.
-constexpr std::uint64_t kMostPixels = 8192 * 8192;
 constexpr std::uint64_t kAlwaysAllowedPixels = 1 << 20;
 constexpr std::uint64_t kMostPixelsPerByte = 4096;
 
@@ -304,7 +303,7 @@ extern "C" int FliFrameToDib(const char* path, int frame) {
   FliHeader h;
   if (bytes.size() < kFileHeaderBytes || !ParseHeader(reinterpret_cast<const BYTE*>(bytes.data()), h)) return 0;
   const std::uint64_t pixels = std::uint64_t{h.width} * h.height;
-  if (pixels == 0 || pixels > kMostPixels ||
+  if (pixels == 0 || !PicturePixelsAllowed(h.width, h.height) ||
       pixels > std::max<std::uint64_t>(kAlwaysAllowedPixels, bytes.size() * kMostPixelsPerByte))
     return 0;
   ViewerSettingsBlock* block = SettingsBlock();

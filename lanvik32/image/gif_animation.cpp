@@ -261,8 +261,8 @@ HGLOBAL PlayFrame(platform::HWND window, PreviewState& preview, const std::strin
     if (!shown) return nullptr;
     depth = shown.Layout().bitCount;
   }
-  if (!PictureSizeAllowed(ScreenWidth(state), ScreenHeight(state), depth, bytes.size(),
-                          kGifMostPixelsPerByte))
+  if (!PicturePixelsAllowed(ScreenWidth(state), ScreenHeight(state)) ||
+      !PictureSizeAllowed(ScreenWidth(state), ScreenHeight(state), depth, bytes.size(), kGifMostPixelsPerByte))
     return nullptr;
   OwnedDib frame(NewDib(ScreenWidth(state), ScreenHeight(state), static_cast<WORD>(depth),
                         1u << depth));

@@ -84,7 +84,9 @@ HGLOBAL DecodeGif(platform::HWND window, const char* path) {
   const int tableBits = table.bits != 0 ? table.bits : 8;
   NoteDecodedImage(width, height, 1u << tableBits, 1, kCompressedText, static_cast<std::uint16_t>(tableBits));
   const int depth = GifDibDepth(table.bits);
-  if (!PictureSizeAllowed(width, height, depth, bytes.size(), kGifMostPixelsPerByte)) return nullptr;
+  if (!PicturePixelsAllowed(width, height) ||
+      !PictureSizeAllowed(width, height, depth, bytes.size(), kGifMostPixelsPerByte))
+    return nullptr;
   OwnedDib dib(NewDib(width, height, static_cast<WORD>(depth), 1u << depth));
   if (!dib) {
     ShowViewerError(kNoMemoryText);

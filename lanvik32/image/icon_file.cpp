@@ -6,6 +6,7 @@
 #include "common/stored_file_writer.h"
 #include "platform/base/files.h"
 #include "platform/base/last_error.h"
+#include "lanvik32/image/png_file.h"
 #include "lanvik32/image/viewer_messages.h"
 #include "platform/draw/icons.h"
 #include "platform/draw/window_dc.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr std::size_t kDirectoryHeader = 6;
 constexpr std::size_t kDirectoryEntry = 16;
 constexpr platform::UINT kNoMemoryMessage = 483, kOpenMessage = 485, kWriteMessage = 486;
+// No icon image is wider than this, nor (in its colour part) higher.
+constexpr std::uint32_t kLargestIconImage = 1024;
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1A\n", 8);
 
 std::uint16_t Word(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8);
@@ -31,7 +35,41 @@ void PutLong(std::string& out, std::uint32_t v) {
   PutWord(out, static_cast<std::uint16_t>(v >> 16));
 }
 
+// A PNG image in the stored form of an icon image: a 32-bit image of blue, green, red and alpha,
+// then an AND mask set where the picture is wholly transparent.
+bool SetPngIconImage(IconImage& image, std::string_view png) {
+  PngPixels pixels;
+  if (!ReadPngBgra(png, kLargestIconImage, pixels)) return false;
+  const std::size_t width = pixels.width, height = pixels.height;
+  const std::size_t xorRow = width * 4, andRow = DibRowBytes(width, 1);
+  BITMAPINFOHEADER header;
+  header.biWidth = static_cast<platform::LONG>(width);
+  header.biHeight = static_cast<platform::LONG>(height * 2);
+  header.biBitCount = 32;
+  image.data.assign(sizeof header + (xorRow + andRow) * height, 0);
+  std::memcpy(image.data.data(), &header, sizeof header);
+  BYTE* xorBits = image.data.data() + sizeof header;
+  BYTE* andMask = xorBits + xorRow * height;
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t stored = height - 1 - y;  // bottom row first
+    const BYTE* row = pixels.bgra.data() + y * xorRow;
+    std::memcpy(xorBits + stored * xorRow, row, xorRow);
+    for (std::size_t x = 0; x < width; ++x)
+      if (row[x * 4 + 3] == 0) andMask[stored * andRow + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+  }
+  return true;
+}
+
 }  // namespace
+
+bool SetIconImageData(IconImage& image, std::string_view stored) {
+  if (stored.substr(0, kPngSignature.size()) == kPngSignature) {
+    if (!SetPngIconImage(image, stored)) return false;
+  } else {
+    image.data.assign(stored.begin(), stored.end());
+  }
+  return SetIconImageViews(image);
+}
 
 bool SetIconImageViews(IconImage& image) {
   image.size = image.data.size();
@@ -39,7 +77,8 @@ bool SetIconImageViews(IconImage& image) {
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(image.data.data());
   const unsigned bitCount = header->biBitCount;
   if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || header->biHeight <= 0 ||
-      header->biWidth > 1024 || header->biHeight > 2048 || header->biPlanes != 1 ||
+      header->biWidth > static_cast<platform::LONG>(kLargestIconImage) ||
+      header->biHeight > static_cast<platform::LONG>(2 * kLargestIconImage) || header->biPlanes != 1 ||
       (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) ||
       (header->biCompression != BI_RGB && header->biCompression != BI_BITFIELDS))
     return false;
@@ -73,9 +112,7 @@ IconFile* ReadIcoFile(std::string_view path) {
     const std::uint64_t size = Long(bytes, entry + 8), offset = Long(bytes, entry + 12);
     if (offset > bytes.size() || size > bytes.size() - offset) return nullptr;
     IconImage& image = set->images.emplace_back();
-    image.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
-    if (!SetIconImageViews(image)) return nullptr;
+    if (!SetIconImageData(image, std::string_view(bytes).substr(offset, size))) return nullptr;
   }
   set->imageCount = static_cast<int>(count);
   return set.release();

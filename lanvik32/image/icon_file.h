@@ -33,9 +33,14 @@ struct IconFile {
 // The image's views set over its data; false when the header claims more colours, pixels or
 // mask bytes than the data holds, or is no 40-byte header of a depth an icon may have.
 bool SetIconImageViews(IconImage& image);
+// The image's data from what a file or resource stores for it, then its views: a DIB image as it
+// is; a PNG image (the large images of newer icons) as a 32-bit image of its colours and alpha
+// with an AND mask of its transparent pixels. False as SetIconImageViews, and for a PNG image that
+// libpng cannot read or that is larger than an icon image may be.
+bool SetIconImageData(IconImage& image, std::string_view stored);
 
 // A new set, or null when the file cannot be read, is no icon file (reserved 0, type 1), or an
-// image lies outside the file or fails SetIconImageViews.
+// image lies outside the file or fails SetIconImageData.
 IconFile* ReadIcoFile(std::string_view path);
 void FreeIconFile(IconFile* set);
 // 1 written (image-size fields 0 in the file); 0 after message 485 or 486.

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "common/stored_file_writer.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/decoded_image_info.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/preview_progress.h"
@@ -35,7 +36,9 @@ struct JpegDecode {
   HGLOBAL dib = nullptr;
   BYTE* bits = nullptr;
   std::size_t rowBytes = 0;
-  unsigned bitCount = 0;
+  unsigned bitCount = 0;  // of the picture
+  bool inks = false;      // CMYK (or YCCK) samples, shown through their RGB
+  bool inverted = false;  // the ink values stored inverted, as Adobe writers store them
 };
 
 // A warning while decoding means damaged data (a premature end above all): the picture stops
@@ -50,31 +53,52 @@ void AttachErrorExit(JpegErrorManager& error, bool stopAtDamage) {
   if (stopAtDamage) error.manager.emit_message = StopAtDamage;
 }
 
-// Reads the header and starts decompression; false for a layout the rows cannot hold.
-bool StartDecompress(JpegDecode& decode, const std::string& bytes) {
+// Reads the header and starts decompression; false for a layout the rows cannot hold, and for a
+// picture of more pixels than any reader takes (for a picture after the read-error message).
+bool StartDecompress(JpegDecode& decode, const std::string& bytes, bool forPicture) {
   jpeg_decompress_struct& info = decode.info;
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   jpeg_read_header(&info, TRUE);
-  // CMYK and other layouts have no packed-DIB form here.
-  if (info.num_components != 1 && info.num_components != 3) return false;
+  decode.inks = info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
+  if (info.num_components != 1 && info.num_components != 3 && !decode.inks) return false;
+  if (forPicture ? !PicturePixelsAllowed(info.image_width, info.image_height)
+                 : std::uint64_t{info.image_width} * info.image_height > kMostPicturePixels)
+    return false;
   if (info.jpeg_color_space == JCS_GRAYSCALE) {
     info.out_color_space = JCS_GRAYSCALE;
     info.quantize_colors = TRUE;
     info.desired_number_of_colors = 256;
+  } else if (decode.inks) {
+    // libjpeg gives the inks (YCCK turned into CMYK); the rows take their RGB.
+    info.out_color_space = JCS_CMYK;
+    decode.inverted = info.saw_Adobe_marker;
   } else if (info.num_components == 3) {
     // Blue, green, red straight from the decoder: the rows need no reordering.
     info.out_color_space = JCS_EXT_BGR;
   }
   jpeg_start_decompress(&info);
-  decode.bitCount = info.output_components * 8;
-  return info.output_components == 1 || info.output_components == 3;
+  decode.bitCount = decode.inks ? 24 : info.output_components * 8;
+  return info.output_components == 1 || info.output_components == 3 || (decode.inks && info.output_components == 4);
+}
+
+// One row of CMYK samples as blue, green, red: each colour is what its ink and the black ink
+// leave of white.
+void InksToBgr(const JSAMPLE* inks, JDIMENSION width, bool inverted, BYTE* row) {
+  for (JDIMENSION x = 0; x < width; ++x, inks += 4, row += 3) {
+    // Inverted values are what is left of white already.
+    const unsigned black = inverted ? inks[3] : 255u - inks[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned left = inverted ? inks[c] : 255u - inks[c];
+      row[2 - c] = static_cast<BYTE>((left * black + 127) / 255);
+    }
+  }
 }
 
 // Decodes into decode.dib; a libjpeg error returns here with the rows read so far kept.
 void Decode(JpegDecode& decode, const std::string& bytes, platform::HWND window) {
   jpeg_decompress_struct& info = decode.info;
   if (setjmp(decode.error.jump) != 0) return;
-  if (!StartDecompress(decode, bytes)) return;
+  if (!StartDecompress(decode, bytes, true)) return;
   if (ViewerSettingsBlock* block = SettingsBlock()) block->WriteInterlaced = jpeg_has_multiple_scans(&info) ? 1 : 0;
 
   const bool quantized = info.quantize_colors && info.colormap != nullptr;
@@ -100,12 +124,20 @@ void Decode(JpegDecode& decode, const std::string& bytes, platform::HWND window)
     }
   }
   ViewerSettingsBlock* block = SettingsBlock();
+  // Ink rows pass through a row of libjpeg's own pool (freed with the decompressor).
+  JSAMPARRAY inks = decode.inks ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                             info.output_width * 4, 1)
+                                : nullptr;
   // Rows are decoded straight into the picture, top row last in memory.
   while (info.output_scanline < info.output_height) {
     const JDIMENSION y = info.output_scanline;
     if (block != nullptr) block->WorkPosition = y;
     JSAMPROW row = decode.bits + static_cast<std::size_t>(info.output_height - 1 - y) * decode.rowBytes;
-    jpeg_read_scanlines(&info, &row, 1);
+    if (inks != nullptr) {
+      if (jpeg_read_scanlines(&info, inks, 1) == 1) InksToBgr(inks[0], info.output_width, decode.inverted, row);
+    } else {
+      jpeg_read_scanlines(&info, &row, 1);
+    }
     if (window != 0) StepPreviewProgress(window);
   }
   jpeg_finish_decompress(&info);
@@ -136,7 +168,7 @@ namespace {
 
 void ReadInfo(JpegDecode& decode, const std::string& bytes, bool& done) {
   if (setjmp(decode.error.jump) != 0) return;
-  done = StartDecompress(decode, bytes);
+  done = StartDecompress(decode, bytes, false);
 }
 
 }  // namespace
@@ -151,11 +183,12 @@ int ReadJpegInfo(platform::FileHandle file, ViewerImageInfo* info) {
   bool done = false;
   ReadInfo(decode, bytes, done);
   if (done) {
+    const unsigned bits = decode.info.output_components * 8;
     info->ImageWidth = decode.info.output_width;
     info->ImageHeight = decode.info.output_height;
-    info->ImageColorCount = decode.bitCount >= 24 ? 0x1000000u : 1u << decode.bitCount;
+    info->ImageColorCount = bits >= 24 ? 0x1000000u : 1u << bits;
     if (ViewerSettingsBlock* block = SettingsBlock()) {
-      block->ImageBitDepth = static_cast<std::uint16_t>(decode.bitCount);
+      block->ImageBitDepth = static_cast<std::uint16_t>(bits);
       block->ImageCompression = 0;
       CopyCompressionText(block->ImageInfo.ImageCompressionText, kCompressedText);
     }

@@ -15,9 +15,11 @@ namespace lanvik32 {
 // file never ends the process.
 void JpegErrorExit(jpeg_common_struct* info);
 
-// Greyscale files become 8-bit pictures with a 256-level grey table, colour files 24-bit ones.
-// A file damaged part way gives the rows decoded before the damage (the rest stay zero); files
-// of other than one or three components are refused. `window`, when not 0, is a preview window
+// Greyscale files become 8-bit pictures with a 256-level grey table, colour files 24-bit ones;
+// CMYK and YCCK files show the RGB of their inks (stored inverted when the file carries Adobe's
+// marker, as Adobe's writers store them). A file damaged part way gives the rows decoded before
+// the damage (the rest stay zero); other layouts are refused, and a picture of more pixels than
+// kMostPicturePixels after the read-error message. `window`, when not 0, is a preview window
 // whose progress bar is stepped per row. Fills the block's image information and sets its
 // WriteInterlaced for a progressive file.
 HGLOBAL ReadJPEG1(platform::HWND window, std::string_view path);

@@ -8,6 +8,7 @@
 
 #include "platform/base/code_pages.h"
 #include "platform/base/utf8.h"
+#include "lanvik32/image/packed_dib.h"
 #include "platform/draw/dib_format.h"
 
 namespace lanvik32 {
@@ -97,7 +98,8 @@ bool WholeDib(std::string_view dib) {
   const std::size_t table = platform::draw::DibHeaderAndTableBytes(header);
   if (table > dib.size()) return false;
   const auto format = platform::draw::ReadDibFormat(reinterpret_cast<const platform::BITMAPINFO*>(copy.data()));
-  if (!format) return false;
+  // A picture larger than any reader takes is passed over as a damaged record.
+  if (!format || static_cast<std::uint64_t>(format->width) * format->height > kMostPicturePixels) return false;
   const bool rle = header.biCompression == platform::BI_RLE4 || header.biCompression == platform::BI_RLE8;
   const std::size_t pixels = rle ? header.biSizeImage : format->ImageBytes();
   return pixels <= dib.size() - table;

@@ -8,6 +8,7 @@
 #include "common/add_on_modules.h"
 #include "common/stored_file_writer.h"
 #include "lanvik32/image/clipboard_file.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/metafile_reader.h"
 #include "lanvik32/image/metafile_writer.h"
@@ -236,7 +237,8 @@ int RenderMetafileToBitmap(std::string_view path) {
   block.OutputFilePath[0] = '\0';
   const int result = LoadMetafile(path);
   const MetafileState& state = LoadedMetafile();
-  if (result != 0 && state.loaded && block.PreviewAreaWidth > 0 && block.PreviewAreaHeight > 0) {
+  if (result != 0 && state.loaded && block.PreviewAreaWidth > 0 && block.PreviewAreaHeight > 0 &&
+      PicturePixelsAllowed(block.PreviewAreaWidth, block.PreviewAreaHeight)) {
     const HDC screen = platform::GetDC(0);
     const HDC memory = platform::CreateCompatibleDC(screen);
     const platform::HBITMAP bitmap = platform::CreateCompatibleBitmap(screen, block.PreviewAreaWidth, block.PreviewAreaHeight);

@@ -50,8 +50,7 @@ IconFile* GroupSet(const std::string& file, const std::vector<ModuleResource>& r
     const auto data = FindModuleResource(file, resources, {true, kIconResource, {}}, {true, id, {}});
     if (!data) return nullptr;
     IconImage& image = set->images.emplace_back();
-    image.data.assign(data->begin(), data->end());
-    if (!SetIconImageViews(image)) return nullptr;
+    if (!SetIconImageData(image, *data)) return nullptr;
   }
   set->imageCount = static_cast<int>(count);
   return set.release();

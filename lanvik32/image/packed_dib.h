@@ -16,6 +16,10 @@ using platform::HGLOBAL;
 
 // Pictures whose pixels would not fit the header's 32-bit size fields are refused.
 constexpr std::uint64_t kMaxDibImageBytes = 0x7FFFFFFF;
+// Every reader refuses a picture of more pixels, from its header, before it allocates anything:
+// at four bytes a pixel one copy stays within 256 MB, so a preview and its conversions fit in
+// memory.
+constexpr std::uint64_t kMostPicturePixels = std::uint64_t{64} << 20;
 
 // Bytes of one padded row.
 constexpr std::uint64_t DibRowBytes(std::uint64_t width, unsigned bitCount) { return (width * bitCount + 31) / 32 * 4; }

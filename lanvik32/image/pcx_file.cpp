@@ -21,6 +21,7 @@ namespace {
 constexpr platform::UINT kRleCompressedText = 16;
 constexpr platform::UINT kUncompressedText = 39;
 constexpr platform::UINT kNoMemoryText = 483;
+constexpr platform::UINT kReadErrorText = 484;
 constexpr platform::UINT kInvalidFormatText = 516;
 constexpr std::size_t kHeaderBytes = 128;
 constexpr std::size_t kPaletteBytes = 768;
@@ -115,9 +116,10 @@ void ConvertLine(const PcxHeader& h, PlaneLayout layout, const BYTE* line, BYTE*
   }
 }
 
-// Lines from the data after the header, into picture rows from the top; the file may end
-// early. A run never writes past the line buffer: what is left of it goes on in the next line.
-void DecodeLines(ByteCursor& file, const PcxHeader& h, PlaneLayout layout, LockedDib& picture,
+// Lines from the data after the header, into picture rows from the top; false when the file
+// ends before the last one. A run never writes past the line buffer: what is left of it goes on
+// in the next line.
+bool DecodeLines(ByteCursor& file, const PcxHeader& h, PlaneLayout layout, LockedDib& picture,
                  platform::HWND window) {
   std::vector<BYTE> line(std::size_t{h.planes} * h.bytesPerLine);
   const std::size_t stride = picture.Layout().rowBytes;
@@ -134,10 +136,10 @@ void DecodeLines(ByteCursor& file, const PcxHeader& h, PlaneLayout layout, Locke
         continue;
       }
       const int byte = file.Byte();
-      if (byte < 0) return;
+      if (byte < 0) return false;
       if (h.encoding == 1 && byte >= 0xC0) {
         const int value = file.Byte();
-        if (value < 0) return;
+        if (value < 0) return false;
         runLeft = byte & 0x3F;
         runValue = static_cast<BYTE>(value);
       } else {
@@ -147,6 +149,7 @@ void DecodeLines(ByteCursor& file, const PcxHeader& h, PlaneLayout layout, Locke
     ConvertLine(h, layout, line.data(), picture.PictureRow(y), stride);
     if (window != 0) StepPreviewProgress(window);
   }
+  return true;
 }
 
 void FillColorTable(const std::string& bytes, const PcxHeader& h, RGBQUAD* table) {
@@ -180,6 +183,7 @@ HGLOBAL DecodePcx(platform::HWND window, const char* path) {
     return nullptr;
   }
   if (h.width <= 0 || h.height <= 0 || h.bytesPerLine == 0 ||
+      !PicturePixelsAllowed(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height)) ||
       !PictureSizeAllowed(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), h.depth,
                           bytes.size(), kMostPixelsPerByte))
     return nullptr;
@@ -194,7 +198,8 @@ HGLOBAL DecodePcx(platform::HWND window, const char* path) {
   LockedDib picture(dib.get());
   ByteCursor file(bytes);
   file.Seek(kHeaderBytes);
-  DecodeLines(file, h, layout, picture, window);
+  // A file cut short shows the rows it holds, as a cut Targa file does, and says so.
+  if (!DecodeLines(file, h, layout, picture, window)) ShowViewerError(kReadErrorText);
   FillColorTable(bytes, h, picture.Colors());
   return dib.release();
 }

@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "lanvik32/image/decoded_image_info.h"
 #include "lanvik32/image/library_state.h"
-#include "lanvik32/image/viewer_messages.h"
+#include "lanvik32/image/module_picture.h"
+#include "lanvik32/image/photo_cd_module.h"
 #include "platform/base/files.h"
+#include "platform/base/path_map.h"
+#include "platform/process/module_loader.h"
 
 namespace lanvik32 {
 
@@ -12,7 +16,7 @@ namespace {
 
 constexpr platform::LONGLONG kSignatureOffset = 2048;
 constexpr char kSignature[] = "PCD_IPI";
-constexpr platform::UINT kNoDecoderMessage = 464;
+constexpr platform::UINT kCompressedText = 73;
 
 // The area bounds below which each level is taken; level 6 beyond the last.
 constexpr struct {
@@ -42,9 +46,30 @@ int PcdLevelForArea(int width, int height) {
 }
 
 HGLOBAL PcdToDibAtLevel(std::string_view path, int level) {
-  if (ViewerSettingsBlock* block = SettingsBlock()) block->PcdResolution = level >= 1 && level <= 5 ? level : 6;
-  if (IsPcdFile(path)) ShowViewerError(kNoDecoderMessage);
-  return nullptr;
+  if (level < 1 || level > 5) level = 6;
+  ViewerSettingsBlock* block = SettingsBlock();
+  if (block != nullptr) block->PcdResolution = static_cast<std::uint32_t>(level);
+  if (!IsPcdFile(path)) return nullptr;
+  const auto decode = reinterpret_cast<PhotoCdPictureFunction>(
+      platform::ModuleEntryBesideProgram(kPhotoCdModuleName, kPhotoCdPictureEntry));
+  if (decode == nullptr) return nullptr;
+  const HGLOBAL picture = PictureFromModule([&](const VideoFrameSink& sink) {
+    return decode(platform::ToPosixPath(path).c_str(), level, &sink) != 0;
+  });
+  if (picture == nullptr) return nullptr;
+  LONG width = 0;
+  LONG height = 0;
+  if (LockedDib locked(picture); locked) {
+    width = locked.Layout().width;
+    height = locked.Layout().height;
+  }
+  NoteDecodedImage(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 24, kCompressedText);
+  if (block != nullptr) {
+    block->SourceWidth = static_cast<std::uint32_t>(width);
+    block->SourceHeight = static_cast<std::uint32_t>(height);
+    block->ImageInfo.ImagePlanes = 1;
+  }
+  return picture;
 }
 
 HGLOBAL PCDToDIB(std::string_view path) {

@@ -1,6 +1,7 @@
 #pragma once
-// Photo CD pictures. Their decoder is an outside library this system does not have: files are
-// recognised by their signature, and asking for a picture tells the user the decoder is missing.
+// Photo CD pictures: files are recognised by their signature and decoded at one resolution level
+// by the Photo CD module (photo_cd_module.h). Nothing is ever shown: a level the file does not
+// hold, or a missing module, gives no picture.
 #include <string_view>
 
 #include "lanvik32/image/packed_dib.h"
@@ -13,8 +14,9 @@ int IsPcdFile(std::string_view path);
 // The resolution level (1 to 6) for a preview area: the first whose bounds both sides stay below.
 int PcdLevelForArea(int width, int height);
 
-// No picture: message 464 ("Decoding filter is not available!") for a Photo CD file, nothing for
-// any other, and null either way. `level` 1 to 5, any other value 6.
+// The picture at `level` (1 to 5, any other value 6) as a new 24-bit packed DIB, its size in the
+// block's source size and image information; null for a file that is no Photo CD image pack or
+// does not hold that level.
 HGLOBAL PcdToDibAtLevel(std::string_view path, int level);
 // The same at the level the block's preview area asks for.
 HGLOBAL PCDToDIB(std::string_view path);

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include "common/stored_file_writer.h"
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/decoded_image_info.h"
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/image/preview_progress.h"
@@ -20,14 +21,14 @@ constexpr COLORREF kNoColor = 0xFFFFFFFF;
 constexpr unsigned kCompressedText = 73;
 
 struct MemoryInput {
-  const std::string* bytes;
+  std::string_view bytes;
   std::size_t at = 0;
 };
 
 void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
   auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-  if (length > input->bytes->size() - input->at) png_error(png, "read past the end of the file");
-  std::memcpy(data, input->bytes->data() + input->at, length);
+  if (length > input->bytes.size() - input->at) png_error(png, "read past the end of the file");
+  std::memcpy(data, input->bytes.data() + input->at, length);
   input->at += length;
 }
 
@@ -99,8 +100,7 @@ void Decode(PngDecode& decode, MemoryInput& input, platform::HWND window, Viewer
   const bool grey = (colorType & PNG_COLOR_MASK_COLOR) == 0;
   const int greyLevels = grey ? 1 << (bitDepth == 16 ? 8 : bitDepth) : 0;
   const int tableSize = palette != nullptr ? paletteSize : greyLevels;
-  if (width > 0x7FFFFFFF || height > 0x7FFFFFFF || (depth != 1 && depth != 4 && depth != 8 && depth != 24) ||
-      tableSize > 256)
+  if ((depth != 1 && depth != 4 && depth != 8 && depth != 24) || tableSize > 256 || !PicturePixelsAllowed(width, height))
     return;
   decode.dib = NewDib(static_cast<LONG>(width), static_cast<LONG>(height), static_cast<WORD>(depth),
                       static_cast<DWORD>(tableSize));
@@ -151,7 +151,7 @@ HGLOBAL ReadPNG(platform::HWND window, std::string_view path) {
   block->TransparentColor = kNoColor;
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) return nullptr;
-  MemoryInput input{&bytes};
+  MemoryInput input{bytes};
   PngDecode decode;
   decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (decode.png == nullptr) return nullptr;
@@ -164,6 +164,54 @@ HGLOBAL ReadPNG(platform::HWND window, std::string_view path) {
     return nullptr;
   }
   return decode.dib;
+}
+
+namespace {
+
+// One read into blue, green, red, alpha rows: what the error jump must find again lives here.
+struct PngBgraDecode {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_bytep> rows;
+  bool done = false;
+};
+
+void DecodeBgra(PngBgraDecode& decode, MemoryInput& input, std::uint32_t largest, PngPixels& pixels) {
+  png_structp png = decode.png;
+  png_infop info = decode.info;
+  if (setjmp(png_jmpbuf(png)) != 0) return;
+  png_set_read_fn(png, &input, ReadFromMemory);
+  png_read_info(png, info);
+  pixels.width = png_get_image_width(png, info);
+  pixels.height = png_get_image_height(png, info);
+  if (pixels.width > largest || pixels.height > largest) return;
+  // Every layout becomes 8-bit blue, green, red and alpha (opaque where the file has none).
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{pixels.width} * 4) return;
+  pixels.bgra.assign(std::size_t{pixels.width} * pixels.height * 4, 0);
+  for (std::uint32_t y = 0; y < pixels.height; ++y) decode.rows.push_back(&pixels.bgra[std::size_t{y} * pixels.width * 4]);
+  png_read_image(png, decode.rows.data());
+  png_read_end(png, nullptr);
+  decode.done = true;
+}
+
+}  // namespace
+
+bool ReadPngBgra(std::string_view bytes, std::uint32_t largest, PngPixels& pixels) {
+  MemoryInput input{bytes};
+  PngBgraDecode decode;
+  decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (decode.png == nullptr) return false;
+  decode.info = png_create_info_struct(decode.png);
+  if (decode.info != nullptr) DecodeBgra(decode, input, largest, pixels);
+  png_destroy_read_struct(&decode.png, &decode.info, nullptr);
+  return decode.done;
 }
 
 namespace {

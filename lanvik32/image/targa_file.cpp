@@ -214,7 +214,9 @@ HGLOBAL ReadTarga(platform::HWND window, const char* path) {
   TargaPlan plan;
   if (!PlanPicture(ParseHeader(raw), plan)) return nullptr;
   const TargaHeader& h = plan.header;
-  if (!PictureSizeAllowed(h.width, h.height, plan.depth, bytes.size(), kMostPixelsPerByte)) return nullptr;
+  if (!PicturePixelsAllowed(h.width, h.height) ||
+      !PictureSizeAllowed(h.width, h.height, plan.depth, bytes.size(), kMostPixelsPerByte))
+    return nullptr;
   file.Skip(h.idLength);
 
   const unsigned tableEntries = plan.depth <= 8 ? 1u << plan.depth : 0;

@@ -12,8 +12,9 @@
 namespace lanvik32 {
 
 // 1-bit bilevel, 8-bit palette or grey and 8-bit RGB strips are copied as they are; any other
-// layout (tiles, 4- or 16-bit samples, CMYK, separate planes) is shown through libtiff's RGBA
-// reader as a 24-bit picture. Null for a file libtiff cannot read. The window is not used.
+// layout (tiles, 4- or 16-bit samples, CMYK, separate planes, alpha) is shown through libtiff's
+// RGBA reader as a 24-bit picture, alpha dropped. Null for a file libtiff cannot read, and after
+// the read-error message for one of more pixels than kMostPicturePixels. The window is not used.
 HGLOBAL TIFToDIB(platform::HWND window, std::string_view path);
 
 // Size, colours and compression text of the TIFF file open at `file` into `info`; the block's

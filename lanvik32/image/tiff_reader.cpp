@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include "lanvik32/image/codec_input.h"
 #include "lanvik32/image/tiff_file.h"
 
 namespace lanvik32 {
@@ -68,7 +69,21 @@ void PutRgba(BYTE* row, std::uint32_t x, std::uint32_t pixel) {
   row[x * 3 + 2] = static_cast<BYTE>(TIFFGetR(pixel));
 }
 
+// Alpha is dropped and the colour shown as stored, as in every other format. libtiff multiplies
+// unassociated alpha into the colour (showing it on black), so such samples are named
+// associated, which it takes as they are.
+void KeepStoredColours(TIFF* tiff) {
+  std::uint16_t count = 0;
+  std::uint16_t* kinds = nullptr;
+  if (!TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || kinds[0] != EXTRASAMPLE_UNASSALPHA)
+    return;
+  std::vector<std::uint16_t> associated(kinds, kinds + count);
+  associated[0] = EXTRASAMPLE_ASSOCALPHA;
+  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, count, associated.data());
+}
+
 bool FillFromRgbaImage(TIFF* tiff, LockedDib& picture, std::uint32_t width, std::uint32_t height) {
+  KeepStoredColours(tiff);
   std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
   if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) return false;
   for (std::uint32_t y = 0; y < height; ++y) {
@@ -80,7 +95,6 @@ bool FillFromRgbaImage(TIFF* tiff, LockedDib& picture, std::uint32_t width, std:
 
 // Any layout through libtiff's RGBA reader, as a 24-bit picture.
 HGLOBAL ReadAsRgba(TIFF* tiff, std::uint32_t width, std::uint32_t height) {
-  if (static_cast<std::uint64_t>(width) * height > kMaxDibImageBytes / 4) return nullptr;
   HGLOBAL dib = NewDib(static_cast<LONG>(width), static_cast<LONG>(height), 24, 0);
   bool filled = false;
   {
@@ -156,7 +170,7 @@ HGLOBAL TIFToDIB(platform::HWND, std::string_view path) {
   std::uint32_t width = 0, height = 0, rowsPerStrip = 0;
   std::uint16_t bitsPerSample = 1, samples = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
   if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) ||
-      width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+      width == 0 || height == 0 || !PicturePixelsAllowed(width, height))
     return nullptr;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);

@@ -1,10 +1,10 @@
 #include "lanvik32/image/video_frames.h"
 
-#include <optional>
 #include <string>
 
 #include "common/preview_state_window.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/module_picture.h"
 #include "lanvik32/image/video_codec_module.h"
 #include "platform/base/path_map.h"
 #include "platform/process/module_loader.h"
@@ -13,32 +13,14 @@ namespace lanvik32 {
 
 namespace {
 
-// The picture a decoded frame is written into.
-struct PictureSink {
-  HGLOBAL dib = nullptr;
-  std::optional<LockedDib> picture;
-};
-
 // Frame `wanted` (counted from 0) of the file's first video stream as a bottom-up 24-bit
 // picture; null when the file has fewer frames or the codec module is missing.
 HGLOBAL DecodeFrame(std::string_view path, unsigned wanted) {
   const auto decode = reinterpret_cast<VideoFrameFunction>(
       platform::ModuleEntryBesideProgram(kVideoModuleName, kVideoFrameEntry));
   if (decode == nullptr) return nullptr;
-  PictureSink target;
-  VideoFrameSink sink{&target,
-                      [](void* context, int width, int height) {
-                        auto& into = *static_cast<PictureSink*>(context);
-                        into.dib = NewDib(width, height, 24, 0);
-                        into.picture.emplace(into.dib);
-                        return static_cast<bool>(*into.picture);
-                      },
-                      [](void* context, int y) { return static_cast<PictureSink*>(context)->picture->PictureRow(y); }};
-  const bool decoded = decode(platform::ToPosixPath(path).c_str(), wanted, &sink) != 0;
-  target.picture.reset();
-  if (decoded) return target.dib;
-  FreeDib(target.dib);
-  return nullptr;
+  return PictureFromModule(
+      [&](const VideoFrameSink& sink) { return decode(platform::ToPosixPath(path).c_str(), wanted, &sink) != 0; });
 }
 
 void ReleaseWorkDib(ViewerSettingsBlock& block) {

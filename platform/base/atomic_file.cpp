@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +142,17 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
+// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, which by default ends
+// the whole program with the file cut short; ignored, the write fails with EFBIG and the writer
+// reports it like any other failed write. Child processes get the default back (process.cpp).
+void TreatFileSizeLimitAsWriteError() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+  });
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string targetPath, std::string temporaryPrefix)
@@ -149,6 +161,7 @@ AtomicFile::AtomicFile(std::string targetPath, std::string temporaryPrefix)
 AtomicFile::AtomicFile(std::string targetPath, Options options)
     : target_(std::move(targetPath)), options_(std::move(options)) {
   if (options_.temporaryPrefix.empty()) options_.temporaryPrefix = "." + FileNameOf(target_) + ".hgtmp-";
+  TreatFileSizeLimitAsWriteError();
 }
 
 AtomicFile::~AtomicFile() { Discard(); }

@@ -9,6 +9,9 @@
 // tell the temporaries of writers that died (a crash, kill -9) from those of live writers: the
 // next writer of a file calls it and the dead writers' leftovers go. A file that replaces
 // nothing can be written in place instead (OpenNew).
+//
+// A write past the process's file-size limit fails like a full disk's (ERROR_FILE_TOO_LARGE)
+// instead of ending the program: the first writer of a process has SIGXFSZ ignored.
 #include <cstddef>
 #include <cstdint>
 #include <string>

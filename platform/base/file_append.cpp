@@ -13,19 +13,11 @@
 
 namespace platform {
 
-BOOL AppendToFile(std::string_view path, std::string_view bytes) {
-  std::string posixPath;
-  if (!MapFilePath(path, posixPath)) return FALSE;
-  struct stat status {};
-  const int fd = OpenRegularFile(posixPath, O_WRONLY | O_APPEND | O_CREAT, 0666, &status);
-  if (fd < 0) return FALSE;
-  // As for any write, a read-only file is refused whatever the caller's privileges.
-  if (!(status.st_mode & S_IWUSR)) {
-    close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  // One write keeps the bytes together; a regular file takes them whole unless the disk fills.
+namespace {
+
+// One write keeps the bytes together; a regular file takes them whole unless the disk fills.
+// Closes the descriptor.
+BOOL WriteAllAndClose(int fd, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t done = write(fd, bytes.data() + written, bytes.size() - written);
@@ -43,6 +35,40 @@ BOOL AppendToFile(std::string_view path, std::string_view bytes) {
   }
   SetLastError(ERROR_SUCCESS);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL AppendToFile(std::string_view path, std::string_view bytes) {
+  std::string posixPath;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  struct stat status {};
+  const int fd = OpenRegularFile(posixPath, O_WRONLY | O_APPEND | O_CREAT, 0666, &status);
+  if (fd < 0) return FALSE;
+  // As for any write, a read-only file is refused whatever the caller's privileges.
+  if (!(status.st_mode & S_IWUSR)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return WriteAllAndClose(fd, bytes);
+}
+
+BOOL AppendToFileOfUser(const std::string& posixPath, std::string_view bytes, uid_t user, gid_t group) {
+  const int fd = open(posixPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  struct stat status {};
+  const bool plain = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+                     (status.st_uid == user || status.st_uid == geteuid());
+  if (!plain || (status.st_uid != user && fchown(fd, user, group) != 0)) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return WriteAllAndClose(fd, bytes);
 }
 
 }  // namespace platform

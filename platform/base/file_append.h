@@ -5,11 +5,20 @@
 // handle stays open between lines, so the file can be read, copied or deleted meanwhile.
 #include <string_view>
 
+#include <sys/types.h>
+
 #include "platform/base/win_types.h"
 
 namespace platform {
 
 // FALSE with the Windows error: 2/3 missing folder, 5 denied or a read-only file, 112 disk full.
 BOOL AppendToFile(std::string_view path, std::string_view bytes);
+
+// The same for a file a privileged program keeps for one user to read, in a folder only the
+// program may write (a POSIX path): a missing file is made with mode 0600 and given to the user.
+// Only a plain file of one link that is the user's (or still the program's own) is written, and
+// no link is followed, so the user cannot turn the write onto another file. FALSE with
+// ERROR_ACCESS_DENIED otherwise.
+BOOL AppendToFileOfUser(const std::string& posixPath, std::string_view bytes, uid_t user, gid_t group);
 
 }  // namespace platform

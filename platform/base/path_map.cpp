@@ -4,6 +4,7 @@
 #include "platform/base/last_error.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -15,11 +16,93 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// U+F000 + code, in UTF-8, stands for a character a Windows-form name cannot hold.
+// U+F000 + code, in UTF-8, stands for a character a Windows-form name cannot hold. U+F000 itself
+// is the escape: put before such a private-use character that stands literally in a POSIX name
+// (and before a literal U+F000), so that every name maps back to itself.
 constexpr unsigned char kPrivateUseLead = 0xEF;
+constexpr unsigned char kEscapeCode = 0;
 
-bool WindowsNameCannotHold(unsigned char c) {
-  return (c >= 1 && c < 0x20) || std::string_view("\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+// The bytes a Windows-form name cannot hold: looked up for every byte of every name found.
+constexpr std::array<bool, 256> kCannotHold = [] {
+  std::array<bool, 256> table{};
+  for (int c = 1; c < 0x20; ++c) table[c] = true;
+  for (const char c : std::string_view("\\:*?\"<>|")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool WindowsNameCannotHold(unsigned char c) { return kCannotHold[c]; }
+
+// Whether any byte of `name` is one `wanted` picks.
+template <typename Wanted>
+bool HoldsAny(std::string_view name, Wanted wanted) {
+  return std::any_of(name.begin(), name.end(), [&](char c) { return wanted(static_cast<unsigned char>(c)); });
+}
+
+bool HoldsPrivateUseLead(std::string_view name) {
+  return name.find(static_cast<char>(kPrivateUseLead)) != std::string_view::npos;
+}
+
+// The private-use characters a POSIX name holds only escaped.
+bool NeedsEscape(unsigned code) { return code == kEscapeCode || WindowsNameCannotHold(static_cast<unsigned char>(code)); }
+
+// The code of the private-use character U+F000 + code (code below 0x80) that begins at `at`, or
+// -1 when none does. Each is three bytes long.
+int PrivateUseCode(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || static_cast<unsigned char>(text[at]) != kPrivateUseLead) return -1;
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  if ((second & 0xFE) != 0x80 || (third & 0xC0) != 0x80) return -1;
+  return static_cast<int>(((second & 0x3F) << 6) | (third & 0x3F));
+}
+
+void AppendPrivateUse(std::string& out, unsigned code) {
+  out += static_cast<char>(kPrivateUseLead);
+  out += static_cast<char>(0x80 | (code >> 6));
+  out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+// A piece of a Windows-form name: a character that stands for itself (`literal`, an escaped one
+// without its escape), or a private-use character that `standsFor` a character.
+struct NamePiece {
+  std::string_view raw;  // as it stands in the name
+  std::string_view literal;
+  char standsFor = 0;
+};
+
+template <typename Take>
+void ForEachPiece(std::string_view name, Take take) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const int code = PrivateUseCode(name, i);
+    if (code == kEscapeCode) {
+      const int escaped = PrivateUseCode(name, i + 3);
+      if (escaped >= 0 && NeedsEscape(static_cast<unsigned>(escaped))) {
+        take(NamePiece{name.substr(i, 6), name.substr(i + 3, 3)});
+        i += 5;
+        continue;
+      }
+    } else if (code > 0 && WindowsNameCannotHold(static_cast<unsigned char>(code))) {
+      take(NamePiece{name.substr(i, 3), {}, static_cast<char>(code)});
+      i += 2;
+      continue;
+    }
+    take(NamePiece{name.substr(i, 1), name.substr(i, 1)});
+  }
+}
+
+// A Windows-form name with the real characters its stand-ins stand for; the `archiveForm` keeps
+// the stand-in of a backslash and the escapes.
+std::string WithRealCharacters(std::string_view windowsName, bool archiveForm) {
+  if (!HoldsPrivateUseLead(windowsName)) return std::string(windowsName);
+  std::string out;
+  out.reserve(windowsName.size());
+  ForEachPiece(windowsName, [&](const NamePiece& piece) {
+    if (piece.standsFor != 0 && !(archiveForm && piece.standsFor == '\\')) {
+      out += piece.standsFor;
+    } else {
+      out += archiveForm ? piece.raw : piece.literal;
+    }
+  });
+  return out;
 }
 
 // The names of a path; a `posix` one splits at '/' only, as a POSIX name may hold '\'.
@@ -37,7 +120,7 @@ std::vector<std::string_view> Components(std::string_view path, bool posix = fal
 
 // Appends ToPosixName(name): in place for the common name that holds no stand-in character.
 void AppendPosixName(std::string& out, std::string_view name) {
-  if (name.find(static_cast<char>(kPrivateUseLead)) == std::string_view::npos) {
+  if (!HoldsPrivateUseLead(name)) {
     out += name;
   } else {
     out += ToPosixName(name);
@@ -170,36 +253,44 @@ PathMapper::~PathMapper() = default;
 std::string PathMapper::ToPosixPath(std::string_view path) const { return MapToPosix(table_, path); }
 
 std::string ToWindowsName(std::string_view posixName) {
+  if (!HoldsAny(posixName, [](unsigned char c) { return kCannotHold[c] || c == kPrivateUseLead; })) {
+    return std::string(posixName);
+  }
   std::string out;
   out.reserve(posixName.size());
-  for (const char c : posixName) {
-    const auto code = static_cast<unsigned char>(c);
-    if (!WindowsNameCannotHold(code)) {
-      out += c;
-      continue;
+  for (std::size_t i = 0; i < posixName.size(); ++i) {
+    const int code = PrivateUseCode(posixName, i);
+    if (code >= 0 && NeedsEscape(static_cast<unsigned>(code))) {
+      AppendPrivateUse(out, kEscapeCode);
+      out.append(posixName.substr(i, 3));
+      i += 2;
+    } else if (WindowsNameCannotHold(static_cast<unsigned char>(posixName[i]))) {
+      AppendPrivateUse(out, static_cast<unsigned char>(posixName[i]));
+    } else {
+      out += posixName[i];
     }
-    out += static_cast<char>(kPrivateUseLead);
-    out += static_cast<char>(0x80 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
   }
   return out;
 }
 
-std::string ToPosixName(std::string_view windowsName) {
+std::string ToPosixName(std::string_view windowsName) { return WithRealCharacters(windowsName, false); }
+
+std::string ToArchiveName(std::string_view windowsName) { return WithRealCharacters(windowsName, true); }
+
+bool ArchiveNameNeedsStandIns(std::string_view archiveName) {
+  return HoldsAny(archiveName, [](unsigned char c) { return kCannotHold[c] && c != '\\'; });
+}
+
+std::string FromArchiveName(std::string_view archiveName) {
   std::string out;
-  out.reserve(windowsName.size());
-  for (std::size_t i = 0; i < windowsName.size(); ++i) {
-    if (i + 2 < windowsName.size() && static_cast<unsigned char>(windowsName[i]) == kPrivateUseLead) {
-      const auto second = static_cast<unsigned char>(windowsName[i + 1]);
-      const auto third = static_cast<unsigned char>(windowsName[i + 2]);
-      const unsigned code = ((second & 0x3F) << 6) | (third & 0x3F);
-      if ((second & 0xFE) == 0x80 && (third & 0xC0) == 0x80 && WindowsNameCannotHold(static_cast<unsigned char>(code))) {
-        out += static_cast<char>(code);
-        i += 2;
-        continue;
-      }
+  out.reserve(archiveName.size());
+  for (const char c : archiveName) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c != '\\' && WindowsNameCannotHold(code)) {
+      AppendPrivateUse(out, code);
+    } else {
+      out += c;
     }
-    out += windowsName[i];
   }
   return out;
 }

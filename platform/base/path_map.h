@@ -36,11 +36,26 @@ std::string ToWindowsPath(std::string_view posixPath);
 
 // A POSIX name as the Windows form holds it: every character that form cannot hold in a name
 // (control characters and \ : * ? " < > |) becomes the private-use character U+F000 + its code,
-// so "back\slash.txt" is "back" U+F05C "slash.txt" inside and no separator or wildcard.
+// so "back\slash.txt" is "back" U+F05C "slash.txt" inside and no separator or wildcard. A name
+// that already holds such a private-use character, or U+F000, gets U+F000 put before it as an
+// escape: two names never meet in one.
 std::string ToWindowsName(std::string_view posixName);
 
 // The reverse of ToWindowsName. Characters other than those private-use ones are kept, '/'
 // too, so a '/'-separated relative path maps whole. ToPosixPath maps every name with it.
 std::string ToPosixName(std::string_view windowsName);
+
+// The form names leave the program in as archive member names: the real characters, except a
+// '\' within a name, which keeps U+F05C (readers of archives made on Windows take '\' for a
+// separator), and escaped characters, which keep their escape. ToPosixName reads it back.
+// Separators are kept as they are.
+std::string ToArchiveName(std::string_view windowsName);
+
+// A name as an archive holds it (either separator), in the Windows form: the reverse of
+// ToArchiveName. Names of members made by earlier versions (stand-ins for every such character)
+// or by other programs (real characters) map the same way.
+std::string FromArchiveName(std::string_view archiveName);
+// Whether FromArchiveName changes the name; cheap, for directories of many members.
+bool ArchiveNameNeedsStandIns(std::string_view archiveName);
 
 }  // namespace platform

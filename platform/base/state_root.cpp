@@ -1,13 +1,17 @@
 #include "platform/base/state_root.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/base/path_trust.h"
 
 namespace platform {
 
@@ -22,19 +26,73 @@ std::string Home() { return EnvOr("HOME", "/tmp"); }
 
 std::string Below(const std::string& folder) { return StateRoot() + "/" + folder; }
 
+// The runtime folder the login manager makes for a logged-in user.
+std::string LoginRuntimeFolder(uid_t uid) { return "/run/user/" + std::to_string(uid); }
+
+struct RuntimeFolder {
+  std::string path;
+  std::string refusal;
+};
+
+RuntimeFolder ResolveSessionRuntimeDir() {
+  const uid_t uid = geteuid();
+  std::string dir;
+  if (IsUnderTestRoot()) {
+    // The root's "run" folder plays /tmp: every user may add a folder there.
+    EnsureFolder(Below("run"), 01777);
+    dir = Below("run") + "/harrowgleam-" + std::to_string(uid);
+  } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
+    dir = std::string(xdg) + "/harrowgleam";
+  } else if (std::string why; IsPrivateFolder(LoginRuntimeFolder(uid), uid, why)) {
+    // Started outside the login session (cron, the system scheduler) while the user is logged
+    // in: the session's folder, so that its programs meet the desktop's.
+    dir = LoginRuntimeFolder(uid) + "/harrowgleam";
+  } else {
+    // Services, CI and root often have no XDG_RUNTIME_DIR: a private folder of our own.
+    dir = "/tmp/harrowgleam-" + std::to_string(uid);
+  }
+  RuntimeFolder folder;
+  std::string why;
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    why = dir + " cannot be made: " + std::strerror(errno);
+  } else if (IsPrivateFolder(dir, uid, why)) {
+    folder.path = dir;
+    return folder;
+  }
+  folder.refusal = "The runtime folder " + dir + " cannot be used (" + why +
+                   "); it must be a folder of uid " + std::to_string(uid) +
+                   " that nobody else may write. Remove it, or set XDG_RUNTIME_DIR to a private folder.";
+  return folder;
+}
+
 }  // namespace
 
 std::string StateRoot() { return EnvOr("HARROWGLEAM_ROOT", ""); }
 
 bool IsUnderTestRoot() { return !StateRoot().empty(); }
 
+uid_t MachineOwner() {
+  if (!IsUnderTestRoot()) return 0;
+  struct stat info {};
+  return stat(StateRoot().c_str(), &info) == 0 ? info.st_uid : geteuid();
+}
+
+std::string UserStateRoot() {
+  if (!IsUnderTestRoot()) return {};
+  const uid_t uid = geteuid();
+  if (uid == MachineOwner()) return StateRoot();
+  const std::string own = Below("users/" + std::to_string(uid));
+  std::error_code error;
+  return std::filesystem::is_directory(own, error) ? own : StateRoot();
+}
+
 std::string UserConfigDir() {
-  if (IsUnderTestRoot()) return Below("config");
+  if (IsUnderTestRoot()) return UserStateRoot() + "/config";
   return EnvOr("XDG_CONFIG_HOME", Home() + "/.config") + "/harrowgleam";
 }
 
 std::string UserDataDir() {
-  if (IsUnderTestRoot()) return Below("data");
+  if (IsUnderTestRoot()) return UserStateRoot() + "/data";
   return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/harrowgleam";
 }
 
@@ -43,24 +101,33 @@ std::string MachineStateDir() {
   return "/var/lib/harrowgleam";
 }
 
-std::string SessionRuntimeDir() {
-  std::string dir;
-  if (IsUnderTestRoot()) {
-    dir = Below("run");
-  } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
-    dir = std::string(xdg) + "/harrowgleam";
-  } else {
-    // Services, CI and root often have no XDG_RUNTIME_DIR: a private folder of our own.
-    dir = "/tmp/harrowgleam-" + std::to_string(getuid());
-  }
-  EnsureFolder(dir, 0700);
-  return dir;
-}
+std::string SessionRuntimeDir() { return ResolveSessionRuntimeDir().path; }
+
+std::string SessionRuntimeDirRefusal() { return ResolveSessionRuntimeDir().refusal; }
 
 std::string MachineRuntimeDir() {
   const std::string dir = IsUnderTestRoot() ? Below("machine-run") : std::string("/run/harrowgleam");
-  EnsureFolder(dir, 01777);
-  return dir;
+  const uid_t owner = MachineOwner();
+  if (geteuid() == owner && EnsureFolder(dir, 0755)) {
+    // Only the owner's own folder is mended (an older one was writable by all).
+    struct stat info {};
+    if (lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == owner) chmod(dir.c_str(), 0755);
+  }
+  const uid_t owners[] = {0, owner};
+  std::string why;
+  return JudgePath(dir, owners, why) == PathTrust::kTrusted ? dir : std::string();
+}
+
+std::string MachineLockDir() {
+  const std::string machine = MachineRuntimeDir();
+  if (machine.empty()) return {};
+  const std::string dir = machine + "/locks";
+  const uid_t owner = MachineOwner();
+  if (geteuid() == owner) EnsureFolder(dir, 01777);
+  struct stat info {};
+  const bool usable = lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == owner &&
+                      (info.st_mode & S_ISVTX) != 0;
+  return usable ? dir : std::string();
 }
 
 std::string StateRootTag() {

@@ -4,11 +4,18 @@
 // only recorded, so tests and trial runs never touch the real machine.
 #include <string>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // The value of HARROWGLEAM_ROOT, or empty when the real locations are in use.
 std::string StateRoot();
 bool IsUnderTestRoot();
+
+// Where a user's own state lies under a state root: the root itself for the user who owns it;
+// for any other user "users/<uid>" below it when a test made that folder, else the root too.
+// Empty when no state root is set.
+std::string UserStateRoot();
 
 // The user's settings (hives HKCU), e.g. ~/.config/harrowgleam or <root>/config.
 std::string UserConfigDir();
@@ -16,13 +23,31 @@ std::string UserConfigDir();
 std::string UserDataDir();
 // State shared by every user of the machine (HKLM, HKCR, HKEY_USERS, drive table).
 std::string MachineStateDir();
-// Runtime objects of the user's session (endpoints, locks); private, mode 0700.
-std::string SessionRuntimeDir();
-// Runtime objects shared machine-wide (Global\ objects, machine-wide endpoints).
-std::string MachineRuntimeDir();
 
-// A short tag that differs between state roots, used to keep flat names (shared memory,
-// abstract sockets) of one root apart from another's.
+// Runtime objects of the user's session (endpoints, named objects, print files):
+// "$XDG_RUNTIME_DIR/harrowgleam" when XDG_RUNTIME_DIR is set, else the same below the login
+// session's /run/user/<uid> while the user is logged in, else "/tmp/harrowgleam-<uid>"; under a
+// state root
+// "<root>/run/harrowgleam-<uid>" ("<root>/run" plays /tmp there). Made with mode 0700, and used
+// only while it is a real folder of the user's that nobody else may write: otherwise another
+// user could have made it first. Empty then, and SessionRuntimeDirRefusal says why.
+std::string SessionRuntimeDir();
+// Empty while the session's runtime folder can be used; else a sentence for the user.
+std::string SessionRuntimeDirRefusal();
+
+// The user the machine's shared state belongs to: root, or under a state root the root's owner
+// (a sandbox plays the machine as its own user).
+uid_t MachineOwner();
+// Runtime objects of the machine (the system scheduler's endpoint): /run/harrowgleam, or
+// <root>/machine-run. Made with mode 0755 by the machine's owner, and used only while that
+// owner has it and nobody else may write it; empty otherwise.
+std::string MachineRuntimeDir();
+// Locks every user shares (a disc recorder's): a sticky folder below MachineRuntimeDir() that
+// every user may add files to, as /tmp. Empty while the machine's owner has not made it.
+std::string MachineLockDir();
+
+// A short tag that differs between state roots, used to keep flat names (shared memory) of one
+// root apart from another's.
 std::string StateRootTag();
 
 // Creates the folder and its parents; returns false when it cannot.

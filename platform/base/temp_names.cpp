@@ -30,7 +30,7 @@ std::string NameFor(std::string_view folder, std::string_view prefix, UINT numbe
 std::string GetTempPath() {
   std::string folder;
   if (IsUnderTestRoot()) {
-    folder = StateRoot() + "/tmp";
+    folder = UserStateRoot() + "/tmp";
   } else if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
     folder = tmp;
   } else {

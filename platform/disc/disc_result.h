@@ -7,6 +7,7 @@
 #include "platform/base/win_types.h"
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -45,5 +46,9 @@ inline constexpr DiscResult kDiscFileExists = DiscResultFromError(ERROR_FILE_EXI
 // The image was read from another medium, or the medium changed since.
 inline constexpr DiscResult kDiscImageNotForMedium = DiscResultFromError(ERROR_NOT_SAME_DEVICE);
 inline constexpr DiscResult kDiscWriteFailed = DiscResultFromError(ERROR_WRITE_FAULT);
+
+// What a failure means, in words for a log line beside its code ("the disc is write-protected,
+// ..."); empty for success and for codes without words.
+std::string DiscResultText(DiscResult result);
 
 }  // namespace platform

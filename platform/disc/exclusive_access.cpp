@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::disc_detail {
@@ -22,6 +23,28 @@ std::string LockFileName(const std::string& uniqueId) {
   return name + ".lock";
 }
 
+// Empty while the machine has no folder for shared locks.
+std::string LockPathOf(const std::string& uniqueId) {
+  const std::string folder = MachineLockDir();
+  return folder.empty() ? std::string() : folder + "/" + LockFileName(uniqueId);
+}
+
+// Every user may add files to the lock folder: only a plain file of one name is written, never
+// one a link leads to.
+int OpenLockFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  // The umask must not keep other users from taking the lock in their turn.
+  ::fchmod(fd, 0666);
+  return fd;
+}
+
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[256];
@@ -32,15 +55,14 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-ExclusiveAccess::ExclusiveAccess(const std::string& uniqueId)
-    : path_(MachineRuntimeDir() + "/" + LockFileName(uniqueId)) {}
+ExclusiveAccess::ExclusiveAccess(const std::string& uniqueId) : path_(LockPathOf(uniqueId)) {}
 
 ExclusiveAccess::~ExclusiveAccess() { Release(); }
 
 DiscResult ExclusiveAccess::Acquire(const std::string& owner) {
   if (fd_ < 0) {
-    EnsureFolder(MachineRuntimeDir());
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (path_.empty()) return DiscResultFromError(SetLastErrorFromErrno(EACCES));
+    const int fd = OpenLockFile(path_);
     if (fd < 0) return DiscResultFromError(SetLastErrorFromErrno(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
@@ -65,7 +87,7 @@ void ExclusiveAccess::Release() {
 
 std::string ExclusiveAccess::Owner() const {
   if (fd_ >= 0) return ReadAll(fd_);
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = path_.empty() ? -1 : ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return {};
   std::string owner;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0) owner = ReadAll(fd);

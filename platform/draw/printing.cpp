@@ -298,8 +298,8 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
   if (info && info->lpszOutput && *info->lpszOutput) {
     target = info->lpszOutput[0] == '/' ? info->lpszOutput : ToPosixPath(info->lpszOutput);
     job->spooled = false;
-  } else {
-    target = SessionRuntimeDir() + "/print-" + std::to_string(::getpid()) + "-" +
+  } else if (const std::string folder = SessionRuntimeDir(); !folder.empty()) {
+    target = folder + "/print-" + std::to_string(::getpid()) + "-" +
              std::to_string(reinterpret_cast<std::uintptr_t>(hdc)) + ".pdf";
     job->spooled = true;
   }

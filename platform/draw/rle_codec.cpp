@@ -1,57 +1,10 @@
 #include "platform/draw/rle_codec.h"
 
+#include <cstring>
+
 namespace platform::draw {
 
 namespace {
-
-class RleWriter {
- public:
-  RleWriter(const DibFormat& format, BYTE* rows, std::vector<std::uint8_t>* written)
-      : format_(format), rows_(rows), written_(written) {
-    if (written_) written_->assign(static_cast<std::size_t>(format.width) * format.height, 0);
-  }
-
-  // False once the picture is full: nothing more can be placed.
-  bool Put(int value) {
-    if (y_ >= format_.height) {
-      overran_ = true;
-      return false;
-    }
-    if (x_ >= format_.width) {
-      overran_ = true;
-      ++x_;
-      return true;
-    }
-    BYTE* row = rows_ + format_.Stride() * y_;
-    if (format_.bitCount == 8) {
-      row[x_] = static_cast<BYTE>(value);
-    } else {
-      BYTE& cell = row[x_ >> 1];
-      cell = (x_ & 1) ? static_cast<BYTE>((cell & 0xF0) | (value & 0x0F)) : static_cast<BYTE>((cell & 0x0F) | (value << 4));
-    }
-    if (written_) (*written_)[static_cast<std::size_t>(y_) * format_.width + x_] = 1;
-    ++x_;
-    return true;
-  }
-  void EndOfLine() {
-    x_ = 0;
-    ++y_;
-  }
-  void Delta(int dx, int dy) {
-    x_ += dx;
-    y_ += dy;
-    if (x_ > format_.width || y_ > format_.height) overran_ = true;
-  }
-  bool overran() const { return overran_; }
-
- private:
-  const DibFormat& format_;
-  BYTE* rows_;
-  std::vector<std::uint8_t>* written_;
-  int x_ = 0;
-  int y_ = 0;
-  bool overran_ = false;
-};
 
 // Pixels of a stored row as one value each.
 std::vector<int> RowValues(const DibFormat& format, const BYTE* row) {
@@ -82,82 +35,147 @@ void EmitLiteral(std::vector<BYTE>& out, const std::vector<int>& v, std::size_t 
 
 }  // namespace
 
-bool DecodeRle(DWORD compression, const BYTE* data, std::size_t size, const DibFormat& format, BYTE* rows,
-               std::vector<std::uint8_t>* written) {
-  const bool nibbles = compression == BI_RLE4;
-  RleWriter writer(format, rows, written);
-  std::size_t pos = 0;
-  while (pos + 1 < size) {
-    const int count = data[pos];
-    const int code = data[pos + 1];
-    pos += 2;
+RleRowDecoder::RleRowDecoder(DWORD compression, const BYTE* data, std::size_t size, const DibFormat& format)
+    : nibbles_(compression == BI_RLE4), data_(data), size_(size), format_(format) {}
+
+bool RleRowDecoder::NextRow(BYTE* row, std::uint8_t* written) {
+  if (given_ >= format_.height) return false;
+  if (written) std::memset(written, 0, static_cast<std::size_t>(format_.width));
+  // A delta may have moved the data past this row: it keeps what it held.
+  if (y_ == given_) DecodeCurrentRow(row, written);
+  ++given_;
+  return true;
+}
+
+bool RleRowDecoder::Damaged() {
+  while (!stopped_) DecodeCurrentRow(nullptr, nullptr);
+  return damaged_;
+}
+
+bool RleRowDecoder::Put(int value, BYTE* row, std::uint8_t* written) {
+  if (y_ >= format_.height) {
+    damaged_ = stopped_ = true;
+    return false;
+  }
+  if (x_ >= format_.width) {
+    damaged_ = true;
+    ++x_;
+    return true;
+  }
+  if (row) {
+    if (format_.bitCount == 8) {
+      row[x_] = static_cast<BYTE>(value);
+    } else {
+      BYTE& cell = row[x_ >> 1];
+      cell = (x_ & 1) ? static_cast<BYTE>((cell & 0xF0) | (value & 0x0F)) : static_cast<BYTE>((cell & 0x0F) | (value << 4));
+    }
+  }
+  if (written) written[x_] = 1;
+  ++x_;
+  return true;
+}
+
+void RleRowDecoder::DecodeCurrentRow(BYTE* row, std::uint8_t* written) {
+  while (!stopped_) {
+    if (pos_ + 1 >= size_) {
+      damaged_ = stopped_ = true;
+      return;
+    }
+    const int count = data_[pos_];
+    const int code = data_[pos_ + 1];
+    pos_ += 2;
     if (count > 0) {
       for (int i = 0; i < count; ++i) {
-        const int value = nibbles ? ((i & 1) ? code & 0x0F : code >> 4) : code;
-        if (!writer.Put(value)) return false;
+        const int value = nibbles_ ? ((i & 1) ? code & 0x0F : code >> 4) : code;
+        if (!Put(value, row, written)) return;
       }
       continue;
     }
     switch (code) {
       case 0:
-        writer.EndOfLine();
-        break;
+        x_ = 0;
+        ++y_;
+        return;
       case 1:
-        return !writer.overran();
-      case 2:
-        if (pos + 1 >= size) return false;
-        writer.Delta(data[pos], data[pos + 1]);
-        pos += 2;
-        break;
-      default: {
-        const std::size_t bytes = nibbles ? (static_cast<std::size_t>(code) + 1) / 2 : code;
-        if (pos + bytes > size) return false;
-        for (int i = 0; i < code; ++i) {
-          const BYTE b = data[pos + (nibbles ? i / 2 : i)];
-          const int value = nibbles ? ((i & 1) ? b & 0x0F : b >> 4) : b;
-          if (!writer.Put(value)) return false;
+        stopped_ = true;
+        return;
+      case 2: {
+        if (pos_ + 1 >= size_) {
+          damaged_ = stopped_ = true;
+          return;
         }
-        pos += (bytes + 1) & ~static_cast<std::size_t>(1);
+        const int dx = data_[pos_], dy = data_[pos_ + 1];
+        pos_ += 2;
+        x_ += dx;
+        y_ += dy;
+        if (x_ > format_.width || y_ > format_.height) damaged_ = true;
+        if (dy > 0) return;
+        break;
+      }
+      default: {
+        const std::size_t bytes = nibbles_ ? (static_cast<std::size_t>(code) + 1) / 2 : code;
+        if (pos_ + bytes > size_) {
+          damaged_ = stopped_ = true;
+          return;
+        }
+        for (int i = 0; i < code; ++i) {
+          const BYTE b = data_[pos_ + (nibbles_ ? i / 2 : i)];
+          const int value = nibbles_ ? ((i & 1) ? b & 0x0F : b >> 4) : b;
+          if (!Put(value, row, written)) return;
+        }
+        pos_ += (bytes + 1) & ~static_cast<std::size_t>(1);
         break;
       }
     }
   }
-  return false;
+}
+
+bool DecodeRle(DWORD compression, const BYTE* data, std::size_t size, const DibFormat& format, BYTE* rows,
+               std::vector<std::uint8_t>* written) {
+  const auto width = static_cast<std::size_t>(format.width);
+  if (written) written->assign(width * format.height, 0);
+  RleRowDecoder decoder(compression, data, size, format);
+  for (int y = 0; y < format.height; ++y)
+    decoder.NextRow(rows + format.Stride() * y, written ? written->data() + width * y : nullptr);
+  return !decoder.Damaged();
+}
+
+void EncodeRleRow(DWORD compression, const DibFormat& format, const BYTE* row, bool last, std::vector<BYTE>& out) {
+  const bool nibbles = compression == BI_RLE4;
+  const std::vector<int> v = RowValues(format, row);
+  const std::size_t w = v.size();
+  std::size_t i = 0;
+  while (i < w) {
+    std::size_t run = 1;
+    while (i + run < w && run < 255 && v[i + run] == v[i]) ++run;
+    if (run >= 2) {
+      out.push_back(static_cast<BYTE>(run));
+      out.push_back(static_cast<BYTE>(nibbles ? (v[i] << 4) | v[i] : v[i]));
+      i += run;
+      continue;
+    }
+    // A literal stretch ends where a run of two begins.
+    std::size_t j = i;
+    while (j < w && j - i < 255 && !(j + 1 < w && v[j] == v[j + 1])) ++j;
+    const std::size_t count = j - i;
+    if (count >= 3) {
+      EmitLiteral(out, v, i, count, nibbles);
+    } else {
+      for (std::size_t k = 0; k < count; ++k) {
+        out.push_back(1);
+        out.push_back(static_cast<BYTE>(nibbles ? v[i + k] << 4 : v[i + k]));
+      }
+    }
+    i = j;
+  }
+  out.push_back(0);
+  out.push_back(last ? 1 : 0);
 }
 
 std::vector<BYTE> EncodeRle(DWORD compression, const DibFormat& format, const BYTE* rows) {
-  const bool nibbles = compression == BI_RLE4;
   std::vector<BYTE> out;
-  for (int y = 0; y < format.height; ++y) {
-    const std::vector<int> v = RowValues(format, rows + format.Stride() * y);
-    const std::size_t w = v.size();
-    std::size_t i = 0;
-    while (i < w) {
-      std::size_t run = 1;
-      while (i + run < w && run < 255 && v[i + run] == v[i]) ++run;
-      if (run >= 2) {
-        out.push_back(static_cast<BYTE>(run));
-        out.push_back(static_cast<BYTE>(nibbles ? (v[i] << 4) | v[i] : v[i]));
-        i += run;
-        continue;
-      }
-      // A literal stretch ends where a run of two begins.
-      std::size_t j = i;
-      while (j < w && j - i < 255 && !(j + 1 < w && v[j] == v[j + 1])) ++j;
-      const std::size_t count = j - i;
-      if (count >= 3) {
-        EmitLiteral(out, v, i, count, nibbles);
-      } else {
-        for (std::size_t k = 0; k < count; ++k) {
-          out.push_back(1);
-          out.push_back(static_cast<BYTE>(nibbles ? v[i + k] << 4 : v[i + k]));
-        }
-      }
-      i = j;
-    }
-    out.push_back(0);
-    out.push_back(y + 1 < format.height ? 0 : 1);
-  }
+  for (int y = 0; y < format.height; ++y)
+    EncodeRleRow(compression, format, rows + format.Stride() * y, y + 1 == format.height, out);
   return out;
 }
 

@@ -10,13 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/base/last_error.h"
+#include "platform/base/state_root.h"
 
 namespace platform {
 
@@ -60,34 +64,63 @@ std::string Lowered(std::string_view text) {
   return out;
 }
 
-struct SocketAddress {
-  sockaddr_un address{};
-  socklen_t length = 0;
+// The folder a class's socket lives in, open for the calls made relative to it, and the
+// socket's name there.
+class ClassPlace {
+ public:
+  explicit ClassPlace(std::string_view className) {
+    const bool machine = ScopeOfWindowClass(className) == ObjectScope::Machine;
+    const std::string folder = machine ? MachineRuntimeDir() : SessionRuntimeDir();
+    if (folder.empty()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return;
+    }
+    for (const char c : Lowered(className))
+      name_ += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    folder_ = open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder_ < 0) {
+      SetLastErrorFromErrno(errno);
+      return;
+    }
+    // A path too long for an address goes through the folder's descriptor.
+    std::string path = folder + "/" + SocketName();
+    if (path.size() >= sizeof(address_.sun_path)) path = "/proc/self/fd/" + std::to_string(folder_) + "/" + SocketName();
+    address_.sun_family = AF_UNIX;
+    std::memcpy(address_.sun_path, path.c_str(), path.size() + 1);
+    length_ = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+  }
+  ~ClassPlace() {
+    if (folder_ >= 0) close(folder_);
+  }
+  ClassPlace(const ClassPlace&) = delete;
+  ClassPlace& operator=(const ClassPlace&) = delete;
+
+  bool Valid() const { return folder_ >= 0; }
+  int Folder() const { return folder_; }
+  // Hands the folder's descriptor over; the address is no longer usable afterwards.
+  int TakeFolder() { return std::exchange(folder_, -1); }
+  std::string SocketName() const { return name_ + ".sock"; }
+  std::string LockName() const { return name_ + ".lock"; }
+  const sockaddr* Address() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t Length() const { return length_; }
+
+ private:
+  std::string name_;
+  int folder_ = -1;
+  sockaddr_un address_{};
+  socklen_t length_ = 0;
 };
 
-// Abstract name: a NUL first, then the encoded name without its leading '/'.
-bool AddressOfClass(std::string_view className, SocketAddress& out) {
-  const std::string scoped =
-      (ScopeOfWindowClass(className) == ObjectScope::Machine ? "Global\\" : "Local\\") +
-      Lowered(className);
-  const std::string encoded = EncodeObjectName(scoped, ObjectKind::Endpoint);
-  if (encoded.size() < 2 || encoded.size() > sizeof(out.address.sun_path)) {
-    SetLastError(ERROR_INVALID_NAME);
-    return false;
-  }
-  out.address.sun_family = AF_UNIX;
-  out.address.sun_path[0] = '\0';
-  std::memcpy(out.address.sun_path + 1, encoded.data() + 1, encoded.size() - 1);
-  out.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + encoded.size());
-  return true;
-}
-
-bool PeerIsTrusted(int socket) {
+// The peer's user, as the kernel tells it; false when it cannot be read.
+bool PeerUser(int socket, uid_t& uid) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
-  return credentials.uid == geteuid() || credentials.uid == 0;
+  uid = credentials.uid;
+  return true;
 }
+
+bool IsOwnUserOrRoot(uid_t uid) { return uid == geteuid() || uid == 0; }
 
 bool SendAll(int socket, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
@@ -134,19 +167,20 @@ bool ReceiveAll(int socket, void* data, std::size_t size, DWORD timeoutMilliseco
 
 // Connects to the class's endpoint and checks who answers; -1 with the last error set.
 int ConnectToClass(std::string_view className) {
-  SocketAddress address;
-  if (!AddressOfClass(className, address)) return -1;
+  ClassPlace place(className);
+  if (!place.Valid()) return -1;
   const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (socket < 0) {
     SetLastErrorFromErrno(errno);
     return -1;
   }
-  if (connect(socket, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
+  if (connect(socket, place.Address(), place.Length()) != 0) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     close(socket);
     return -1;
   }
-  if (!PeerIsTrusted(socket)) {
+  uid_t peer = 0;
+  if (!PeerUser(socket, peer) || !IsOwnUserOrRoot(peer)) {
     SetLastError(ERROR_ACCESS_DENIED);
     close(socket);
     return -1;
@@ -190,31 +224,53 @@ ObjectScope ScopeOfWindowClass(std::string_view className) {
   return Lowered(className) == "hgmscheduler9s" ? ObjectScope::Machine : ObjectScope::Session;
 }
 
-std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHandler handler) {
-  SocketAddress address;
-  if (!AddressOfClass(className, address)) return nullptr;
-  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) {
+std::unique_ptr<Endpoint> Endpoint::Open(std::string_view className, CopyDataHandler handler, EndpointAccess access) {
+  ClassPlace place(className);
+  if (!place.Valid()) return nullptr;
+  // The lock is the class's ownership: its holder may replace a socket file left by one who died.
+  const int lock = openat(place.Folder(), place.LockName().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock < 0) {
     SetLastErrorFromErrno(errno);
     return nullptr;
   }
-  if (bind(listener, reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0 ||
-      listen(listener, SOMAXCONN) != 0) {
-    SetLastError(errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno));
-    close(listener);
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    SetLastError(errno == EWOULDBLOCK ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno));
+    close(lock);
+    return nullptr;
+  }
+  const std::string socketName = place.SocketName();
+  unlinkat(place.Folder(), socketName.c_str(), 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const mode_t mode = access == EndpointAccess::kEveryLocalUser ? 0666 : 0600;
+  if (listener < 0 || bind(listener, place.Address(), place.Length()) != 0 ||
+      fchmodat(place.Folder(), socketName.c_str(), mode, 0) != 0 || listen(listener, SOMAXCONN) != 0) {
+    SetLastErrorFromErrno(errno);
+    if (listener >= 0) close(listener);
+    unlinkat(place.Folder(), socketName.c_str(), 0);
+    close(lock);
     return nullptr;
   }
   const int wake = eventfd(0, EFD_CLOEXEC);
   if (wake < 0) {
     SetLastErrorFromErrno(errno);
     close(listener);
+    unlinkat(place.Folder(), socketName.c_str(), 0);
+    close(lock);
     return nullptr;
   }
-  return std::unique_ptr<Endpoint>(new Endpoint(listener, wake, std::move(handler)));
+  return std::unique_ptr<Endpoint>(
+      new Endpoint(place.TakeFolder(), socketName, lock, listener, wake, std::move(handler), access));
 }
 
-Endpoint::Endpoint(int listener, int wake, CopyDataHandler handler)
-    : listener_(listener), wake_(wake), handler_(std::move(handler)) {
+Endpoint::Endpoint(int folder, std::string socketName, int lock, int listener, int wake, CopyDataHandler handler,
+                   EndpointAccess access)
+    : folder_(folder),
+      socketName_(std::move(socketName)),
+      lock_(lock),
+      listener_(listener),
+      wake_(wake),
+      handler_(std::move(handler)),
+      access_(access) {
   server_ = std::thread([this] {
     Serve();
     serverEnded_.Set();
@@ -234,6 +290,10 @@ Endpoint::~Endpoint() {
   }
   close(listener_);
   close(wake_);
+  // The name goes before the lock that owns it.
+  unlinkat(folder_, socketName_.c_str(), 0);
+  close(lock_);
+  close(folder_);
 }
 
 void Endpoint::Serve() {
@@ -280,7 +340,9 @@ void Endpoint::Answer(int connection) {
   }
   // A refused request is still read to its end (and dropped), so that the refusal reaches
   // the sender instead of a broken connection.
-  const bool trusted = PeerIsTrusted(connection);
+  uid_t sender = 0;
+  const bool known = PeerUser(connection, sender);
+  const bool trusted = known && (access_ == EndpointAccess::kEveryLocalUser || IsOwnUserOrRoot(sender));
   std::vector<char> data(trusted ? header.cbData : std::min<std::uint32_t>(header.cbData, 65536));
   for (std::uint32_t left = header.cbData; left > 0;) {
     const std::size_t piece = trusted ? left : std::min<std::size_t>(left, data.size());
@@ -295,6 +357,7 @@ void Endpoint::Answer(int connection) {
     copy.dwData = static_cast<std::uintptr_t>(header.dwData);
     copy.cbData = header.cbData;
     copy.lpData = data.empty() ? nullptr : data.data();
+    copy.senderUserId = sender;
     try {
       const std::optional<LRESULT> result = handler_(static_cast<WPARAM>(header.wParam), copy);
       if (result) {

@@ -4,12 +4,17 @@
 // process finds it with FindWindow(class) and sends it WM_COPYDATA requests, each answered
 // synchronously with the receiver's result.
 //
-// An endpoint is a Unix stream socket in the abstract namespace (no file, so no 107-byte path
-// limit and nothing left behind), named after StateRootTag(), the session (the user, as for
-// Local\ objects) and the class; machine-wide classes leave the session out. The abstract
-// namespace has no permissions, so both sides check the other's credentials: a receiver
-// answers only peers of its own user or root, and a sender talks only to receivers of its own
-// user or root (a squatter of another user gets nothing).
+// An endpoint is a Unix stream socket file named after the class, in the session's runtime
+// folder (SessionRuntimeDir: the user's own, mode 0700, so no other user can take a user's
+// class name or reach it), or for a machine-wide class in the machine's runtime folder
+// (MachineRuntimeDir: root's, so only root's system scheduler can take its name). A lock file
+// beside the socket keeps one owner per class. A socket path longer than the 107 bytes an
+// address holds is reached through the folder's descriptor.
+//
+// Both sides check the other's credentials (SO_PEERCRED): a sender talks only to receivers of
+// its own user or root (a squatter of another user gets nothing). A receiver answers peers of its
+// own user or root, or, when opened for every local user (the system scheduler), anyone, telling
+// its handler who asks in the record's senderUserId.
 //
 // The handler runs on the endpoint's own server thread, one request at a time; binding it to a
 // window's thread is the window layer's business. It gets the exact byte count; the data is
@@ -22,6 +27,9 @@
 #include <string_view>
 #include <thread>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include "platform/base/win_types.h"
 #include "platform/kernel/named_objects.h"
 #include "platform/kernel/serving_wait.h"
@@ -33,6 +41,9 @@ struct COPYDATASTRUCT {
   std::uintptr_t dwData = 0;
   DWORD cbData = 0;
   const void* lpData = nullptr;
+  // Who sent it, as the kernel vouches: set by the receiving endpoint; a sender's own value is
+  // not carried. A record made in this process names this process's user.
+  uid_t senderUserId = geteuid();
 };
 
 // sender: the window handle the sender passed as wParam. No value: the receiver could not take
@@ -43,11 +54,18 @@ using CopyDataHandler = std::function<std::optional<LRESULT>(WPARAM sender, cons
 // belongs to the user's session.
 ObjectScope ScopeOfWindowClass(std::string_view className);
 
+enum class EndpointAccess {
+  kOwnUserAndRoot,  // requests of other users are refused before the handler sees them
+  kEveryLocalUser,  // every local user's requests reach the handler, which judges by senderUserId
+};
+
 class Endpoint {
  public:
   // Starts answering requests for the class. Null with ERROR_ALREADY_EXISTS when another
-  // endpoint of the class is open in the same scope.
-  static std::unique_ptr<Endpoint> Open(std::string_view className, CopyDataHandler handler);
+  // endpoint of the class is open in the same scope, ERROR_ACCESS_DENIED when the runtime folder
+  // cannot be used (SessionRuntimeDirRefusal says why) or is not ours to serve from.
+  static std::unique_ptr<Endpoint> Open(std::string_view className, CopyDataHandler handler,
+                                        EndpointAccess access = EndpointAccess::kOwnUserAndRoot);
 
   Endpoint(const Endpoint&) = delete;
   Endpoint& operator=(const Endpoint&) = delete;
@@ -56,13 +74,18 @@ class Endpoint {
   ~Endpoint();
 
  private:
-  Endpoint(int listener, int wake, CopyDataHandler handler);
+  Endpoint(int folder, std::string socketName, int lock, int listener, int wake, CopyDataHandler handler,
+           EndpointAccess access);
   void Serve();
   void Answer(int connection);
 
+  int folder_;
+  std::string socketName_;
+  int lock_;
   int listener_;
   int wake_;
   CopyDataHandler handler_;
+  EndpointAccess access_;
   WaitSignal serverEnded_;
   std::thread server_;
 };

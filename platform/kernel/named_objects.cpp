@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kGlobalPrefix = "Global\\";
 constexpr std::string_view kLocalPrefix = "Local\\";
 
-// A file name in /dev/shm holds at most 255 bytes; longer names keep a readable head and a
+// A file name holds at most 255 bytes; longer names keep a readable head and a
 // hash of the whole.
 constexpr std::size_t kMaxEscapedLength = 200;
 

@@ -1,17 +1,19 @@
 #pragma once
 // Kernel objects that processes share by name: the handle type, closing and waiting, and how a
-// name becomes a flat shared-memory name.
+// name becomes a flat file name.
 //
 // Namespaces. "Global\name" is machine-wide; "Local\name" and a name without a prefix belong to
 // the user's session, which here is the user (uid): two logins of one user share their Local
 // objects, two users never do. Every encoded name also carries StateRootTag(), so two state
 // roots (test processes, trial runs) never meet.
 //
-// Permissions. Local objects are created with mode 0600. Global objects are created with mode
-// 0666, because the system scheduler (root) and every user's programs must open the same
-// queue, locks and events. The trade-off is the one a null access list makes: any local user
-// may open, hold, signal or overwrite a Global object, so Global objects carry nothing secret
-// and their readers check what they read.
+// Permissions. Every object is a file of mode 0600 in the user's private runtime folder
+// (SessionRuntimeDir), so no other user can make a name first, reach it or write into it; one
+// that is not the user's own is refused (ERROR_ACCESS_DENIED), by root's processes too. Global
+// names are kept apart from Local ones, but both are the user's: processes of different users
+// never meet through shared memory (the system scheduler takes every user's requests through
+// its endpoint, endpoint.h, which tells it who asks). Without a usable runtime folder no object
+// can be made (ERROR_ACCESS_DENIED).
 //
 // Lifetime. A name exists while some process holds a handle to it (or a view of a mapping, or
 // owns the mutex): the last one to let go unlinks it, so a name is free again when every user
@@ -61,10 +63,10 @@ struct HandleCloser {
 enum class ObjectScope { Session, Machine };
 
 // What the kinds of named objects are called inside the encoded name; each kind keeps its own
-// names, since each has its own layout. Endpoints (endpoint.h) name their sockets the same way.
-enum class ObjectKind : char { Mutex = 'm', Event = 'e', Mapping = 'f', Endpoint = 'w' };
+// names, since each has its own layout.
+enum class ObjectKind : char { Mutex = 'm', Event = 'e', Mapping = 'f' };
 
-// The shm_open name of a kernel object name: "/<tag>.<g|u<uid>>.<kind>.<escaped name>", with
+// The file name of a kernel object name: "/<tag>.<g|u<uid>>.<kind>.<escaped name>", with
 // every byte outside [A-Za-z0-9_-] escaped as "%XX", and names too long for the file system
 // shortened by a hash. Empty when the name is empty or only a namespace prefix.
 std::string EncodeObjectName(std::string_view name, ObjectKind kind);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/base/last_error.h"
+#include "platform/base/state_root.h"
 
 namespace platform {
 
@@ -22,6 +23,15 @@ constexpr off_t kAttachedByte = 1;
 // A left-behind name can be unlinked between our open and our guard lock; a few retries
 // settle it.
 constexpr int kAttachAttempts = 8;
+
+// Every object is its creator's user's alone (named_objects.h).
+constexpr mode_t kObjectMode = 0600;
+
+// Ours: made by our user and not opened up to others since.
+bool IsOwnObject(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
 
 bool SetLock(int fd, off_t byte, short type, bool wait) {
   struct flock lock {};
@@ -47,8 +57,8 @@ bool OthersHold(int fd, off_t byte) {
 }
 
 // True when the name still leads to the file fd has open (it was not unlinked or replaced).
-bool StillNamed(int fd, const std::string& shmName) {
-  const int probe = shm_open(shmName.c_str(), O_RDONLY | O_CLOEXEC, 0);
+bool StillNamed(int fd, const std::string& path) {
+  const int probe = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (probe < 0) return false;
   struct stat ours {}, named {};
   const bool same = fstat(fd, &ours) == 0 && fstat(probe, &named) == 0 &&
@@ -71,28 +81,39 @@ void* MapShared(int fd, std::uint64_t size) {
 
 }  // namespace
 
-SharedSegment::SharedSegment(std::string shmName, int fd, void* base, std::uint64_t size)
-    : shmName_(std::move(shmName)), fd_(fd), base_(base), size_(size) {}
+SharedSegment::SharedSegment(std::string path, int fd, void* base, std::uint64_t size)
+    : path_(std::move(path)), fd_(fd), base_(base), size_(size) {}
 
 std::shared_ptr<SharedSegment> SharedSegment::Attach(std::string_view name, ObjectKind kind,
                                                      std::uint64_t size, bool create,
                                                      const std::function<void(void*)>& initialise) {
-  const std::string shmName = EncodeObjectName(name, kind);
-  if (!create && shmName.empty()) {
+  const std::string encoded = EncodeObjectName(name, kind);
+  if (!create && encoded.empty()) {
     SetLastError(ERROR_INVALID_NAME);
     return nullptr;
   }
+  // Named objects are files in the user's private runtime folder, where nobody else can make
+  // one first.
+  std::string path;
+  if (!encoded.empty()) {
+    const std::string folder = SessionRuntimeDir();
+    if (folder.empty()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    path = folder + encoded;
+  }
   bool existed = false;
-  auto segment = AttachEncoded(shmName, ScopeOfObjectName(name), size, create, initialise, existed);
+  auto segment = AttachEncoded(path, size, create, initialise, existed);
   if (segment) SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return segment;
 }
 
 std::shared_ptr<SharedSegment> SharedSegment::AttachEncoded(
-    const std::string& shmName, ObjectScope scope, std::uint64_t size, bool create,
+    const std::string& path, std::uint64_t size, bool create,
     const std::function<void(void*)>& initialise, bool& existed) {
   existed = false;
-  if (shmName.empty()) {
+  if (path.empty()) {
     if (size == 0) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
@@ -107,32 +128,38 @@ std::shared_ptr<SharedSegment> SharedSegment::AttachEncoded(
   }
 
   std::lock_guard registryGuard(g_registryLock);
-  if (auto known = Registry().find(shmName); known != Registry().end()) {
+  if (auto known = Registry().find(path); known != Registry().end()) {
     if (auto segment = known->second.lock()) {
       existed = true;
       return segment;
     }
   }
 
-  const mode_t mode = scope == ObjectScope::Machine ? 0666 : 0600;
   for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
     int fd = -1;
     bool made = false;
     if (create) {
-      fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kObjectMode);
       if (fd >= 0) {
         made = true;
-        fchmod(fd, mode);  // the umask must not narrow a Global object
+        fchmod(fd, kObjectMode);  // whatever the umask, the user's other processes open it too
       } else if (errno != EEXIST) {
         SetLastErrorFromErrno(errno);
         return nullptr;
       }
     }
     if (fd < 0) {
-      fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
+      fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) {
         if (errno == ENOENT && create) continue;  // unlinked since our first try
         SetLastErrorFromErrno(errno);
+        return nullptr;
+      }
+      // Before its locks are touched: a name another user made first is theirs to hold and
+      // write, so nothing of ours goes into it.
+      if (!IsOwnObject(fd)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
       }
     }
@@ -142,7 +169,7 @@ std::shared_ptr<SharedSegment> SharedSegment::AttachEncoded(
       close(fd);
       return nullptr;
     }
-    if (!made && !StillNamed(fd, shmName)) {
+    if (!made && !StillNamed(fd, path)) {
       close(fd);
       continue;
     }
@@ -152,7 +179,7 @@ std::shared_ptr<SharedSegment> SharedSegment::AttachEncoded(
     if (fresh) {
       if (!create) {
         // Left behind by a holder that died: nobody can still be using it.
-        shm_unlink(shmName.c_str());
+        unlink(path.c_str());
         close(fd);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
@@ -185,8 +212,8 @@ std::shared_ptr<SharedSegment> SharedSegment::AttachEncoded(
     SetLock(fd, kGuardByte, F_UNLCK, false);
 
     existed = !fresh;
-    std::shared_ptr<SharedSegment> segment(new SharedSegment(shmName, fd, base, segmentSize));
-    Registry()[shmName] = segment;
+    std::shared_ptr<SharedSegment> segment(new SharedSegment(path, fd, base, segmentSize));
+    Registry()[path] = segment;
     return segment;
   }
   SetLastError(ERROR_SHARING_VIOLATION);
@@ -198,14 +225,12 @@ SharedSegment::~SharedSegment() {
   if (fd_ < 0) return;
   {
     std::lock_guard registryGuard(g_registryLock);
-    auto entry = Registry().find(shmName_);
+    auto entry = Registry().find(path_);
     if (entry != Registry().end() && entry->second.expired()) Registry().erase(entry);
   }
   SetLock(fd_, kGuardByte, F_WRLCK, true);
   SetLock(fd_, kAttachedByte, F_UNLCK, false);
-  // A sticky /dev/shm refuses another user's unlink of a Global name; the next Create then
-  // starts it afresh.
-  if (!OthersHold(fd_, kAttachedByte) && StillNamed(fd_, shmName_)) shm_unlink(shmName_.c_str());
+  if (!OthersHold(fd_, kAttachedByte) && StillNamed(fd_, path_)) unlink(path_.c_str());
   close(fd_);
 }
 

@@ -2,6 +2,9 @@
 // The shared memory behind every named kernel object, and the rule that keeps a name alive
 // exactly while someone holds it (named_objects.h). Internal to platform/kernel.
 //
+// A named segment is a file in the user's private runtime folder (SessionRuntimeDir), mapped
+// by every process that holds it; an unnamed one is anonymous memory.
+//
 // Each process attaches a name once (handles of one name in one process share the segment, so
 // a mutex has one address per process, as its robust-list entry requires) and holds two
 // open-file-description locks on it: a shared "attached" lock for as long as it is attached,
@@ -26,7 +29,8 @@ class SharedSegment {
   // else can see them; the last error is then ERROR_SUCCESS, and ERROR_ALREADY_EXISTS when
   // creating found it held already. Creating with an empty name makes an unnamed segment.
   // Null with the last error set on failure: ERROR_FILE_NOT_FOUND when opening a missing name,
-  // ERROR_INVALID_NAME when opening an empty one.
+  // ERROR_INVALID_NAME when opening an empty one, ERROR_ACCESS_DENIED when the name is held by
+  // another user's object.
   static std::shared_ptr<SharedSegment> Attach(std::string_view name, ObjectKind kind,
                                                std::uint64_t size, bool create,
                                                const std::function<void(void*)>& initialise = {});
@@ -39,13 +43,12 @@ class SharedSegment {
   std::uint64_t Size() const { return size_; }
 
  private:
-  SharedSegment(std::string shmName, int fd, void* base, std::uint64_t size);
-  static std::shared_ptr<SharedSegment> AttachEncoded(const std::string& shmName, ObjectScope scope,
-                                                      std::uint64_t size, bool create,
+  SharedSegment(std::string path, int fd, void* base, std::uint64_t size);
+  static std::shared_ptr<SharedSegment> AttachEncoded(const std::string& path, std::uint64_t size, bool create,
                                                       const std::function<void(void*)>& initialise,
                                                       bool& existed);
 
-  std::string shmName_;
+  std::string path_;
   int fd_;
   void* base_;
   std::uint64_t size_;

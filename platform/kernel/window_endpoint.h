@@ -16,7 +16,8 @@ namespace platform {
 class WindowEndpoint {
  public:
   // Null (with the last error of Endpoint::Open) when the class's endpoint is taken.
-  static std::unique_ptr<WindowEndpoint> Open(std::string_view className, HWND window);
+  static std::unique_ptr<WindowEndpoint> Open(std::string_view className, HWND window,
+                                              EndpointAccess access = EndpointAccess::kOwnUserAndRoot);
 
   WindowEndpoint(const WindowEndpoint&) = delete;
   WindowEndpoint& operator=(const WindowEndpoint&) = delete;

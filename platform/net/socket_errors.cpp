@@ -39,4 +39,20 @@ DWORD SocketErrorFromErrno(int errnoValue) {
   }
 }
 
+std::string SocketErrorText(DWORD error) {
+  switch (error) {
+    case WSAECONNREFUSED: return "the connection was refused";
+    case WSAETIMEDOUT: return "no answer within the time-out";
+    case WSAHOST_NOT_FOUND: return "the host name is not known";
+    case WSAENETDOWN:
+    case WSAENETUNREACH: return "the network cannot be reached";
+    case WSAEHOSTUNREACH: return "the host cannot be reached";
+    case WSAECONNRESET:
+    case WSAECONNABORTED: return "the connection was cut";
+    case WSAEADDRNOTAVAIL: return "the address is not valid here";
+    case WSAEACCES: return "access was denied";
+    default: return "socket error " + std::to_string(error);
+  }
+}
+
 }  // namespace platform

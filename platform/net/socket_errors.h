@@ -1,6 +1,8 @@
 #pragma once
 // Socket error numbers. Socket calls set the thread's last error to these values, which the
 // transfer code compares against and writes to its logs.
+#include <string>
+
 #include "platform/base/win_types.h"
 
 namespace platform {
@@ -35,5 +37,9 @@ enum : DWORD {
 
 // The socket error that stands for an errno value of a socket call.
 DWORD SocketErrorFromErrno(int errnoValue);
+
+// What the error means, in a few words for a log ("the connection was refused"); the number
+// for one without words.
+std::string SocketErrorText(DWORD error);
 
 }  // namespace platform

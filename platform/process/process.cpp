@@ -68,10 +68,13 @@ bool IsVariable(const char* entry, std::string_view name) {
 }
 
 // Our environment with the exact command line for the child's GetCommandLine; a child that runs
-// as another user gets that user's home and names, and not our private runtime folder.
+// as another user gets that user's home and names, and none of our folders (it finds its own
+// runtime folder itself).
 std::vector<std::string> ChildEnvironment(const std::string& commandLine, const std::optional<UserIdentity>& runAs) {
   std::vector<std::string_view> replaced{kCommandLineVariable};
-  if (runAs) replaced.insert(replaced.end(), {"HOME", "USER", "LOGNAME", "XDG_RUNTIME_DIR"});
+  if (runAs)
+    replaced.insert(replaced.end(), {"HOME", "USER", "LOGNAME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                     "XDG_CACHE_HOME"});
   std::vector<std::string> environment;
   for (char** entry = environ; entry && *entry; ++entry) {
     if (std::ranges::none_of(replaced, [&](std::string_view name) { return IsVariable(*entry, name); }))
@@ -149,6 +152,7 @@ int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &byDefault, nullptr);
+    sigaction(SIGXFSZ, &byDefault, nullptr);
     const bool ready = (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
                        (setup.output < 0 || dup2(setup.output, STDOUT_FILENO) >= 0) &&
                        (setup.errors < 0 || dup2(setup.errors, STDERR_FILENO) >= 0) &&
@@ -213,15 +217,17 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
   if (info.pipeErrors) posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
-  // The child starts with no signal blocked and SIGPIPE at its default, whatever we do.
+  // The child starts with no signal blocked and SIGPIPE and SIGXFSZ at their defaults, whatever
+  // we do.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t none, pipeOnly;
+  sigset_t none, byDefault;
   sigemptyset(&none);
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
+  sigemptyset(&byDefault);
+  sigaddset(&byDefault, SIGPIPE);
+  sigaddset(&byDefault, SIGXFSZ);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &pipeOnly);
+  posix_spawnattr_setsigdefault(&attributes, &byDefault);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   arguments[0] = program;

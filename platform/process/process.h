@@ -28,7 +28,8 @@ struct ProcessStartInfo {
   bool pipeErrors = false;
   bool hidden = false;        // accepted; programs here show no first window on request
   // Runs the program as this user (its groups, group and user id) with the user's HOME, USER
-  // and LOGNAME, and without the starter's XDG_RUNTIME_DIR. Only the superuser may give one;
+  // and LOGNAME, and without the starter's XDG folders (runtime, config, data, cache), so that
+  // it uses the user's own. Only the superuser may give one;
   // otherwise the start fails with ERROR_ACCESS_DENIED.
   std::optional<UserIdentity> runAs;
 };

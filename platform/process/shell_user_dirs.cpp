@@ -74,9 +74,9 @@ std::map<std::string, std::string> ParseUserDirs(std::string_view text, std::str
 }
 
 std::string HomeFolder() {
-  // Under a state root the user's folders are the root's own, whatever HOME says, so no program
-  // run there reads or writes the real home.
-  if (IsUnderTestRoot()) return StateRoot() + "/home";
+  // Under a state root the user's folders are the root's own (another user's below it), whatever
+  // HOME says, so no program run there reads or writes the real home.
+  if (IsUnderTestRoot()) return UserStateRoot() + "/home";
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
   return "/";

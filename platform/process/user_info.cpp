@@ -35,6 +35,19 @@ std::string NameOfUser(uid_t uid) {
   return user ? user->pw_name : std::to_string(uid);
 }
 
+BOOL IdentityOf(const passwd* user, UserIdentity& identity) {
+  if (!user) {
+    SetLastError(ERROR_NOT_FOUND);
+    return FALSE;
+  }
+  identity.name = user->pw_name;
+  identity.uid = user->pw_uid;
+  identity.gid = user->pw_gid;
+  identity.home = user->pw_dir ? user->pw_dir : "";
+  identity.groups = GroupsOf(*user);
+  return TRUE;
+}
+
 }  // namespace
 
 BOOL GetUserName(std::string& name) {
@@ -56,18 +69,10 @@ BOOL GetFileOwner(std::string_view path, FileOwner& owner) {
 
 BOOL LookUpUserIdentity(std::string_view userName, UserIdentity& identity) {
   const std::string name(userName);
-  const passwd* user = name.empty() ? nullptr : getpwnam(name.c_str());
-  if (!user) {
-    SetLastError(ERROR_NOT_FOUND);
-    return FALSE;
-  }
-  identity.name = user->pw_name;
-  identity.uid = user->pw_uid;
-  identity.gid = user->pw_gid;
-  identity.home = user->pw_dir ? user->pw_dir : "";
-  identity.groups = GroupsOf(*user);
-  return TRUE;
+  return IdentityOf(name.empty() ? nullptr : getpwnam(name.c_str()), identity);
 }
+
+BOOL LookUpUserIdentity(uid_t uid, UserIdentity& identity) { return IdentityOf(getpwuid(uid), identity); }
 
 BOOL IsUserAnAdmin() {
   if (geteuid() == 0) return TRUE;

@@ -35,6 +35,8 @@ struct UserIdentity {
 // The identity of the named user. FALSE with ERROR_NOT_FOUND when the user database has no
 // such user.
 BOOL LookUpUserIdentity(std::string_view userName, UserIdentity& identity);
+// The same for a user id (a peer the kernel named).
+BOOL LookUpUserIdentity(uid_t uid, UserIdentity& identity);
 
 // TRUE for root and for members of the groups that may administer a Debian-like system
 // (sudo, wheel or admin), as members of the Administrators group may on Windows.

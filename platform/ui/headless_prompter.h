@@ -20,6 +20,7 @@ class HeadlessPrompter : public Prompter {
   bool PrintSetup(const PrintSetupRequest& request, PrintSetupSettings& chosen) override;
   bool PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) override;
   bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) override;
+  bool AnswersItself() const override { return true; }
 
  private:
   LogSink log_;

@@ -33,6 +33,10 @@ class Prompter {
   virtual bool PrintDialog(const PrintDialogRequest& request, PrintDialogSettings& chosen) = 0;
   // True with the answer on OK; false on cancel.
   virtual bool AskPassword(const PasswordRequest& request, PasswordAnswer& answer) = 0;
+  // True when nobody is there: every question takes its unattended answer. A caller whose
+  // question asks for something only a person can do (put in the next disc) says so itself
+  // instead of reporting the answer as the user's.
+  virtual bool AnswersItself() const { return false; }
 };
 
 // The current prompter, never null: until one is set, a headless prompter that logs to

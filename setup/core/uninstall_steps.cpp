@@ -110,7 +110,7 @@ const std::vector<std::string>& InstalledFileNames() {
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",
       "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",      "hgwebview.so",
-      "hgmovie.so",      "hgvideo.so",      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[0],
+      "hgmovie.so",      "hgvideo.so",      "hgpcd.so",      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[0],
       std::string(kIconFolder) + "/" + kSchedulerThemeIcons[1]};
   return names;
 }

@@ -3,18 +3,7 @@
 # hg-task, and readers of what a run leaves (task log, program log, journal, job file).
 # Needs: program_built (the built Harrowg9), work (the script's temp folder).
 
-# Cases report themselves: begin NAME, fail TEXT (any number), end; failed is 1 once any failed.
-failed=0
-begin() {
-  case_name="$1"
-  case_failed=0
-}
-fail() {
-  failed=1
-  case_failed=1
-  echo "FAIL $case_name: $*"
-}
-end() { [[ $case_failed == 0 ]] && echo "ok   $case_name"; }
+source "$(dirname "${BASH_SOURCE[0]}")/case_report.sh"
 
 # Installed once; every case runs these programs under a state root of its own.
 HARROWGLEAM_ROOT="$work/install" HG_BUILD_DIR="$(dirname "$(dirname "$program_built")")" \

@@ -131,6 +131,8 @@ new_root
 chmod 000 "$src/a.txt"
 task Locked
 chmod -R a+rwX "$HARROWGLEAM_ROOT"
+# Sticky, as /tmp: a runtime folder below a folder anyone may rename things in is refused.
+chmod +t "$HARROWGLEAM_ROOT"
 chmod 000 "$src/a.txt"
 as_user=()
 # Permissions do not stop root: the run goes as nobody then.

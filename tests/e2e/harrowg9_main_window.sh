@@ -103,14 +103,8 @@ point="$(word_point tools "$menus" Tray)"
 [[ -n "$point" ]] || fail "tray: no Toggle Tray Icon entry"
 xdotool mousemove ${point:-0 0} click 1
 eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"
-# The first pixel of the icon's colour in trayer's window, in screen coordinates.
-icon_point=""
-for _ in $(seq 1 50); do
-  icon_point="$(import -window root -crop "${TRAY_WIDTH}x${TRAY_HEIGHT}+${TRAY_X}+${TRAY_Y}" +repage txt:- 2>/dev/null |
-    awk -F'[,:]' -v x="$TRAY_X" -v y="$TRAY_Y" '/\(0,90,160\)/ { print x + $1 + 3, y + $2 + 3; exit }')"
-  [[ -n "$icon_point" ]] && break
-  sleep 0.1
-done
+# The first pixel of the icon's colour in trayer's window.
+icon_point="$(colour_point "$TRAY_X $TRAY_Y $TRAY_WIDTH $TRAY_HEIGHT" 0,90,160)"
 [[ -n "$icon_point" ]] || fail "tray: no icon in the notification area"
 read -r icon_x icon_y <<<"${icon_point:-0 0}"
 # A double click on it shows the window.

@@ -24,6 +24,15 @@ install() {
 
 finished() { echo "Backup - $1 is done."; }
 
+# The processes of the program named $1 that run under this case's root.
+root_programs() {
+  local entry
+  for entry in $(grep -lszxF "HARROWGLEAM_ROOT=$HARROWGLEAM_ROOT" /proc/[0-9]*/environ); do
+    entry="${entry%/environ}"
+    [[ "$(cat "$entry/comm" 2>/dev/null)" == "$1" ]] && echo "${entry#/proc/}"
+  done
+}
+
 # expect NAME STATUS STDERR-TEXT LOG-FILE LOG-TEXT -- COMMAND...: fixed texts, empty for none.
 expect() {
   local name="$1" status="$2" stderr_text="$3" log_file="$4" log_text="$5"
@@ -56,6 +65,12 @@ expect "relative script name" 0 "" "$log" "$(finished Daily)" -- "$program" /B D
 for line in "User Harrowgleam - Starts" "User Harrowgleam - Backup - Daily is starting." "User Harrowgleam - Harrowgloam Exit"; do
   grep -qF "$line" "$log" || { failed=1; echo "FAIL the log lacks: $line"; }
 done
+# The user scheduler starts at logon or from the window: a run without a display leaves none.
+schedulers="$(root_programs hgmSche)"
+if [[ -n "$schedulers" ]]; then
+  failed=1; echo "FAIL a run without a display started the user scheduler"
+  kill $schedulers
+fi
 install
 expect "relative name above the script folder" 0 "" "$log" "$(finished Up)" -- "$program" /B '..\Up.hgs'
 install
@@ -85,13 +100,13 @@ install
 rm "$user_hive" && mkdir "$user_hive"
 expect "unreadable settings store" 1 "Fails to locate system folder" "$HARROWGLEAM_ROOT/data/Harrowg9.log" "Fails to locate system folder" -- "$program" /B Daily.hgs
 install
-expect "/S without a user" 2 "No user name follows /S; not started" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - No user name follows /S" -- "$program" /B Daily.hgs /S
+expect "/S without a user" 2 "No user name follows /S; not started" "$HARROWGLEAM_ROOT/data/Harrowg9s.log" "System Harrowgleam - No user name follows /S" -- "$program" /B Daily.hgs /S
 
-# A service child's log stays below the state root, not beside the program. The user's first
-# start copies the folder settings to where a service child finds them.
+# A service child runs as its user: its log lies with the user's logs, not beside the program. The
+# user's first start copies the folder settings to where a service child finds them.
 install
 timeout 60 "$program" /B >/dev/null 2>&1
-expect "service child" 0 "" "$HARROWGLEAM_ROOT/machine/Harrowg9s.log" "System Harrowgleam - Harrowgloam Exit" -- "$program" /B Daily.hgs /S "$(id -un)"
+expect "service child" 0 "" "$(dirname "$log")/Harrowg9s.log" "System Harrowgleam - Harrowgloam Exit" -- "$program" /B Daily.hgs /S "$(id -un)"
 if grep -qsF "$HARROWGLEAM_ROOT" "$bin/Harrowg9s.log"; then failed=1; echo "FAIL the service child wrote beside the program"; fi
 
 # "/Quit" from a second process while a run goes on (held after it registered by the test root's

@@ -60,6 +60,20 @@ word_point() {
   echo "$point"
 }
 
+# colour_point "X Y W H" R,G,B: the screen point a little inside the first pixel of that colour in
+# the region, once there is one; nothing when none came within five seconds.
+colour_point() {
+  local x y w h point=""
+  read -r x y w h <<<"$1"
+  for _ in $(seq 1 50); do
+    point="$(import -window root -crop "${w}x${h}+${x}+${y}" +repage txt:- 2>/dev/null |
+      awk -F'[,:]' -v x="$x" -v y="$y" -v colour="($2)" 'index($0, colour) { print x + $1 + 3, y + $2 + 3; exit }')"
+    [[ -n "$point" ]] && break
+    sleep 0.1
+  done
+  echo "$point"
+}
+
 # first_visible_window SEARCH...: the first shown window xdotool finds so, once there is one;
 # nothing when none came within a minute.
 first_visible_window() {

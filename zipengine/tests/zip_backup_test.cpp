@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "zipengine/backup_items.h"
+#include "zipengine/chunk_deflate.h"
 #include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
@@ -124,6 +126,15 @@ std::vector<std::string> MemberNames(const std::string& archive) {
   return names;
 }
 
+// The central directory of an archive; without members when it cannot be read.
+CentralDirectory DirectoryOf(const std::string& archive) {
+  CentralDirectory directory;
+  int error = 0;
+  auto file = FileSource::Open(archive, error);
+  if (!file || ReadCentralDirectory(*file, directory) != kUnzipOk) directory.members.clear();
+  return directory;
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
   for (const std::string& s : list) {
     if (s.find(text) != std::string::npos) return true;
@@ -207,11 +218,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
   Backup b(root + "/set.zip", paths);
   ASSERT_EQ(b.Run(), kZipOk);
 
-  int error = 0;
-  auto file = FileSource::Open(root + "/set.zip", error);
-  ASSERT_TRUE(file);
-  CentralDirectory directory;
-  ASSERT_EQ(ReadCentralDirectory(*file, directory), kUnzipOk);
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
   ASSERT_EQ(directory.members.size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const ZipMember& member = directory.members[i];
@@ -242,8 +249,9 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
     const bool ours = out == restored[0];
     for (const auto& row : rows) {
       const std::string original = tree + "/" + row.name;
-      // Other tools restore a name under the private-use characters it is stored with.
-      const std::string back = out + tree + "/" + (ours ? row.name : platform::ToWindowsName(row.name));
+      // Other tools restore a name as it is stored: a backslash as U+F05C.
+      const std::string back =
+          out + tree + "/" + (ours ? row.name : platform::ToArchiveName(platform::ToWindowsName(row.name)));
       struct stat was {}, is {};
       ASSERT_EQ(::lstat(back.c_str(), &is), 0) << back;
       ASSERT_EQ(::lstat(original.c_str(), &was), 0);
@@ -259,6 +267,72 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
       }
     }
   }
+}
+
+// Names leave with their real characters, but a backslash keeps its stand-in U+F05C and a
+// stand-in standing for itself its escape: our engine gives every file back under its own name,
+// Info-ZIP and 7-Zip under the stored one (unzip keeps control characters with -^ only). Two
+// names never meet in one member. Members named in the form of earlier versions, with the
+// stand-ins of every such character, restore with the real characters.
+TEST(ItemListBackup, NamesAreStoredWithTheirRealCharactersAndComeBackAsThemselves) {
+  const std::string root = hgtest::MakeTempDir("names");
+  const std::string tree = root + "/tree";
+  std::filesystem::create_directories(tree);
+  const std::vector<std::string> names = {"co:lon.txt",        "st*r?.txt",          "\"q\" <a>|b.txt",
+                                          "new\nline.txt",     "tab\there",          "\u00e9t\u00e9 \u65e5.txt",
+                                          "lit\\pua.txt",      "lit\uF05Cpua.txt",    "co\uF03Alon.txt",
+                                          "esc\uF000\uF000.txt"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    hgtest::WriteFile(tree + "/" + name, "bytes of " + name);
+    paths.push_back(tree + "/" + name);
+  }
+  Backup b(root + "/set.zip", paths);
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+  ASSERT_EQ(directory.members.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string inside = platform::ToWindowsName(names[i]);
+    const std::string stored = platform::ToArchiveName(inside);
+    EXPECT_TRUE(directory.members[i].storedName.ends_with("/" + stored)) << directory.members[i].storedName;
+    EXPECT_TRUE(directory.members[i].Name().ends_with("/" + inside)) << directory.members[i].Name();
+  }
+
+  const struct {
+    std::string folder;
+    std::string command;  // empty: our engine
+  } tools[] = {{root + "/ours", ""},
+               {root + "/unzip", "unzip -q -^ " + Quote(root + "/set.zip") + " -d " + Quote(root + "/unzip")},
+               {root + "/7z", "7z x -y -o" + Quote(root + "/7z") + " " + Quote(root + "/set.zip") + " >/dev/null"}};
+  for (const auto& tool : tools) {
+    const bool ours = tool.command.empty();
+    if (ours) {
+      ASSERT_EQ(ExtractAll(root + "/set.zip", tool.folder), kUnzipOk);
+    } else if (hgtest::HaveProgram(tool.command.substr(0, tool.command.find(' ')))) {
+      ASSERT_EQ(Shell(tool.command), 0) << tool.command;
+    } else {
+      continue;
+    }
+    for (const std::string& name : names) {
+      const std::string back = ours ? name : platform::ToArchiveName(platform::ToWindowsName(name));
+      const std::string path = tool.folder + tree + "/" + back;
+      EXPECT_TRUE(FileExists(path)) << path;
+      if (FileExists(path)) {
+        EXPECT_EQ(hgtest::ReadFile(path), "bytes of " + name) << path;
+      }
+    }
+  }
+
+  if (!hgtest::HaveProgram("zip")) return;
+  // Info-ZIP stores these names as they are: as the members of earlier versions were named.
+  const std::string earlier = root + "/earlier";
+  std::filesystem::create_directories(earlier);
+  const std::vector<std::string> real = {"co:lon.txt", "st*r?.txt", "\"q\" <a>|b.txt", "new\nline.txt", "back\\slash.txt"};
+  for (const std::string& name : real) hgtest::WriteFile(earlier + "/" + platform::ToWindowsName(name), name);
+  ASSERT_EQ(Shell("cd " + Quote(earlier) + " && zip -q ../earlier.zip *"), 0);
+  ASSERT_EQ(ExtractAll(root + "/earlier.zip", root + "/earlier-out"), kUnzipOk);
+  for (const std::string& name : real) EXPECT_EQ(hgtest::ReadFile(root + "/earlier-out/" + name), name) << name;
 }
 
 TEST(ItemListBackup, OptionsShapeTheArchive) {
@@ -355,6 +429,32 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   EXPECT_EQ(taken[1].linkText, "a.txt");
   EXPECT_TRUE(taken[2].folder);
   EXPECT_EQ(taken[2].modifiedNanoseconds, 2'000'000'000);
+}
+
+// A file that shrank after it was listed (a log rotated during the run) is stored as far as it
+// was read, in whole chunks, and told to the caller; the archive stays sound, stored or deflated.
+TEST(ItemListBackup, AFileThatShrankWhileReadIsStoredAsReadAndTold) {
+  const std::string root = hgtest::MakeTempDir("shrank");
+  std::string text;
+  for (int i = 0; text.size() < 5 * kDeflateChunkSize / 2; ++i) text += "log line " + std::to_string(i) + "\n";
+  const std::string log = root + "/app.log";
+  hgtest::WriteFile(log, text);
+  std::vector<ScannedItem> scanned(1);
+  scanned[0] = {.size = 6 * kDeflateChunkSize, .modifiedNanoseconds = 1'000'000'000};
+  for (const int level : {0, 6}) {
+    Backup b(root + "/set.zip", {log});
+    b.command.level = level;
+    b.command.noFolderNames = 1;
+    b.command.scannedItems = scanned.data();
+    b.command.scannedItemCount = scanned.size();
+    ASSERT_EQ(b.Run(), kZipOk) << level;
+    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileShrank) + " 0 0 " + Win(log))) << level;
+    ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << level;
+    EXPECT_EQ(hgtest::ReadFile(root + "/out/app.log"), text.substr(0, 2 * kDeflateChunkSize)) << level;
+    if (hgtest::HaveProgram("unzip")) {
+      EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0) << level;
+    }
+  }
 }
 
 TEST(ItemListBackup, CancelLeavesArchiveAndSourcesAsTheyWere) {
@@ -526,6 +626,83 @@ TEST(SplitArchive, PeersJoinAndTestOurVolumesAndDunzipReadsThem) {
     ASSERT_EQ(asked.messages.size(), 1u) << answer;
     EXPECT_EQ(asked.messages[0].rfind("1 2 ", 0), 0u) << asked.messages[0];
   }
+}
+
+// A set spanned over discs as the disc backup leaves it: each volume but the last on a disc of
+// its own under the archive's name without extension, one drive (a link to the disc in it). The
+// last disc alone lists the set; reading asks for each earlier disc once (a disc still in the
+// drive is not taken for the next volume), and member-by-member calls take the held set while
+// the last disc is out.
+TEST(SplitArchive, VolumesOnDiscsOfTheirOwnAreListedFromTheLastAndReadAsEachDiscComes) {
+  const std::string root = hgtest::MakeTempDir("discs");
+  const std::string tree = MakeSampleTree(root);
+  const std::string random = hgtest::ReadFile(tree + "/data.bin");
+  hgtest::WriteFile(tree + "/more.bin", random + random + random + random);
+  VolumeSettings volumes;
+  volumes.volumeSize = 100000;
+  Backup b(root + "/set.zip", {tree + "/docs/text.txt", tree + "/data.bin", tree + "/more.bin"});
+  b.command.secondOptionWord = 0xE000;
+  b.command.volumeSettings = &volumes;
+  ASSERT_EQ(b.Run(), kZipOk);
+  ASSERT_TRUE(FileExists(root + "/set.z02")) << "three volumes at least";
+  const std::vector<std::string> members = MemberNames(root + "/set.zip");
+  std::vector<std::string> discs;
+  for (unsigned n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/set.z%02u", n);
+    const bool last = !FileExists(root + name);
+    const std::string disc = root + "/disc" + std::to_string(n);
+    std::filesystem::create_directories(disc);
+    std::filesystem::rename(root + (last ? "/set.zip" : name), disc + (last ? "/set.zip" : "/set"));
+    discs.push_back(disc);
+    if (last) break;
+  }
+  const std::string drive = root + "/drive";
+  const auto insert = [&](std::size_t disc) {
+    std::filesystem::remove(drive);
+    std::filesystem::create_directory_symlink(discs[disc - 1], drive);
+  };
+  insert(discs.size());
+  EXPECT_EQ(MemberNames(drive + "/set.zip"), members);
+
+  struct Swapper {
+    std::function<void(std::size_t)> insert;
+    std::vector<std::string> asked;
+  } swapper{insert, {}};
+  const auto run = [&](std::int32_t entry, const std::string& out) {
+    const std::string archive = Win(drive + "/set.zip");
+    const std::string folder = Win(out);
+    UnzipCommand c = ExtractCommand(archive, folder);
+    c.overwrite = 1;
+    c.flatten = 0;
+    c.entryIndex = entry;
+    if (entry >= 0) c.items = nullptr;
+    c.noPrompts = 0;
+    c.optionBits |= kUnzipOptionRemovableSet;
+    c.messageContext = &swapper;
+    c.messageCallback = [](std::uint32_t type, std::uint32_t, std::int32_t a, std::int32_t b, char*, char*, void* context) {
+      auto* s = static_cast<Swapper*>(context);
+      if (type != kMessageInsertDiskOf) return 1;
+      s->asked.push_back(std::to_string(a) + " of " + std::to_string(b));
+      if (s->asked.size() > 10) return kAnswerCancel;  // an engine that never finds the disc
+      s->insert(static_cast<std::size_t>(a));
+      return kAnswerOk;
+    };
+    return dunzip(&c);
+  };
+  ASSERT_EQ(run(-1, root + "/out"), kUnzipOk);
+  std::vector<std::string> expected;
+  for (std::size_t disc = 1; disc < discs.size(); ++disc)
+    expected.push_back(std::to_string(disc) + " of " + std::to_string(discs.size()));
+  EXPECT_EQ(swapper.asked, expected);
+  const std::string stored = ProposedStoredName(Win(tree));
+  EXPECT_EQ(hgtest::ReadFile(root + "/out/" + stored + "/more.bin"), hgtest::ReadFile(tree + "/more.bin"));
+
+  swapper.asked.clear();
+  for (std::int32_t entry = 0; entry < static_cast<std::int32_t>(members.size()); ++entry)
+    EXPECT_EQ(run(entry, root + "/each"), kUnzipOk) << entry;
+  EXPECT_TRUE(swapper.asked.empty()) << swapper.asked.front();
+  EXPECT_EQ(hgtest::ReadFile(root + "/each/" + stored + "/more.bin"), hgtest::ReadFile(tree + "/more.bin"));
 }
 
 TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {

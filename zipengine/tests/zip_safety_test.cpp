@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "zipengine/archive_writer.h"
@@ -27,28 +28,6 @@ void WriteArchive(const std::string& path, const std::vector<std::pair<std::stri
     described.name = name;
     described.modifiedTime = 1700000000;
     ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), kZipOk);
-  }
-  ASSERT_EQ(writer.Finish(""), kZipOk);
-}
-
-// An archive with links (Unix mode S_IFLNK, the data being the link's target) beside files.
-struct TestMember {
-  std::string name;
-  std::string data;
-  std::uint32_t unixMode = 0100644;
-};
-
-void WriteUnixArchive(const std::string& path, const std::vector<TestMember>& members) {
-  ArchiveWriter writer;
-  ASSERT_TRUE(writer.OpenFile(path));
-  for (const TestMember& member : members) {
-    NewMember described;
-    described.name = member.name;
-    described.modifiedTime = 1700000000;
-    described.unixMode = member.unixMode;
-    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(member.data.data()),
-                                   member.data.size()),
-              kZipOk);
   }
   ASSERT_EQ(writer.Finish(""), kZipOk);
 }
@@ -75,30 +54,42 @@ TEST(ZipSafety, NamesLeavingTheDestinationAreRefusedAndTheRestExtracts) {
   EXPECT_NE(::stat("/tmp/absolute-hg.txt", &info), 0);
 }
 
-TEST(ZipSafety, LinksStayInsideTheDestinationAndNoLinkCarriesAMemberOut) {
+// Every link comes back with its stored text, also one that is absolute or leads out of the
+// destination (as a user's own ~/.local/bin/tool -> /opt/tool/bin/tool does); what keeps the
+// extraction safe is that nothing is written through a link, one made from the archive or one
+// already there.
+TEST(ZipSafety, LinksComeBackAsStoredAndNoLinkCarriesAMemberOut) {
   const std::string root = hgtest::MakeTempDir("links");
   const std::string archive = root + "/links.zip";
   constexpr std::uint32_t kLink = 0120777;
-  WriteUnixArchive(archive, {{"docs/real.txt", "real", 0100777},
+  WriteTestArchive(archive, {{"docs/real.txt", "real", 0100777},
                              {"inside", "docs/real.txt", kLink},
                              {"docs/sibling", "../inside", kLink},
-                             {"escape", "../../outside.txt", kLink},
-                             {"absolute", "/etc/passwd", kLink},
+                             {"escape", "../../outside", kLink},
+                             {"absolute", "/etc", kLink},
                              {"inside/through.txt", "x"},
-                             {"up/evil.txt", "x"}});
+                             {"escape/evil.txt", "x"},
+                             {"absolute/evil.txt", "x"},
+                             {"up/evil.txt", "x"},
+                             {"absolute", "a file where the link is"}});
   const std::string dest = root + "/dest/inner";
-  ASSERT_EQ(Shell("mkdir -p " + Quote(dest) + " && ln -s ../.. " + Quote(dest + "/up")), 0);
+  ASSERT_EQ(Shell("mkdir -p " + Quote(dest) + " " + Quote(root + "/outside") + " && ln -s ../.. " + Quote(dest + "/up")),
+            0);
   EXPECT_EQ(ExtractAll(archive, dest), kUnzipCannotCreate);
 
-  char target[64] = {};
-  ASSERT_GT(::readlink((dest + "/inside").c_str(), target, sizeof target - 1), 0);
-  EXPECT_STREQ(target, "docs/real.txt");
+  for (const auto& [link, text] : {std::pair{"/inside", "docs/real.txt"}, std::pair{"/escape", "../../outside"}}) {
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(dest + link, error).string(), text) << link;
+  }
   EXPECT_EQ(hgtest::ReadFile(dest + "/docs/sibling"), "real");
+  // The last member took the name of the link, not the file it points to.
   struct stat info {};
-  for (const char* refused : {"/escape", "/absolute"}) EXPECT_NE(::lstat((dest + refused).c_str(), &info), 0) << refused;
-  // Neither the link made from the archive nor the one already there led a member out.
+  ASSERT_EQ(::lstat((dest + "/absolute").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(hgtest::ReadFile(dest + "/absolute"), "a file where the link is");
+  // Neither the links made from the archive nor the one already there led a member out.
   EXPECT_NE(::lstat((dest + "/docs/real.txt/through.txt").c_str(), &info), 0);
-  EXPECT_NE(::lstat((root + "/evil.txt").c_str(), &info), 0);
+  EXPECT_NE(::lstat("/etc/evil.txt", &info), 0);
   EXPECT_EQ(Shell("test -z \"$(find " + Quote(root) + " -name evil.txt -o -name through.txt)\""), 0);
   // A file whose stored mode lets anyone write it does not keep that bit.
   ASSERT_EQ(::stat((dest + "/docs/real.txt").c_str(), &info), 0);

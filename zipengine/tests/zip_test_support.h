@@ -1,14 +1,17 @@
 #pragma once
 // Shared steps of the engine's tests: running the peer tools, making trees of files, and calling
 // the engine the way the system's callers do.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "zipengine/archive_writer.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
 #include "zipengine/member_data.h"
@@ -121,6 +124,30 @@ inline std::string WrongCode(const std::string& archive, const std::string& righ
     if (!anyPasses) return code;
   }
   return "";
+}
+
+// A member of a test archive: a link has Unix mode S_IFLNK and the link's text as its data.
+struct TestMember {
+  std::string name;
+  std::string data;
+  std::uint32_t unixMode = 0100644;
+  int level = 5;  // 0 stores the bytes as they are
+};
+
+inline void WriteTestArchive(const std::string& path, const std::vector<TestMember>& members) {
+  ArchiveWriter writer;
+  ASSERT_TRUE(writer.OpenFile(path));
+  for (const TestMember& member : members) {
+    NewMember described;
+    described.name = member.name;
+    described.modifiedTime = 1700000000;
+    described.unixMode = member.unixMode;
+    described.level = member.level;
+    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(member.data.data()),
+                                   member.data.size()),
+              kZipOk);
+  }
+  ASSERT_EQ(writer.Finish(""), kZipOk);
 }
 
 }  // namespace zipengine::test

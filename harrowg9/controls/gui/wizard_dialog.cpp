@@ -91,14 +91,14 @@ class WizardDialog : public wxDialog, public WizardWindow {
 
   void ShowPage(CMyPage& page) override {
     pages_.Show(&page, wxPoint(0, 0));
-    title_->SetLabelText(wxString::FromUTF8(page.m_strHeaderTitle));
-    subtitle_->SetLabelText(wxString::FromUTF8(page.m_strHeaderSubTitle));
+    ShowHeader(page);
     if (wxWindow* shown = pages_.Shown()) shown->SetFocus();
-    header_->Layout();
     Layout();
   }
 
   void UpdateButtons() override {
+    // A page tells what became of its work in its header (the restore's status page).
+    if (CMyPage* shown = sheet_.GetActivePage()) ShowHeader(*shown);
     const platform::DWORD flags = sheet_.GetWizardButtons();
     const bool finishInsteadOfNext = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     SetTitle(wxString::FromUTF8(sheet_.Caption()));
@@ -121,6 +121,12 @@ class WizardDialog : public wxDialog, public WizardWindow {
  private:
   wxButton* MakeButton(platform::UINT designedId, const wxString& label) {
     return new wxButton(this, WxIdFromDesigned(static_cast<int>(designedId)), label);
+  }
+
+  void ShowHeader(const CMyPage& page) {
+    title_->SetLabelText(wxString::FromUTF8(page.m_strHeaderTitle));
+    subtitle_->SetLabelText(wxString::FromUTF8(page.m_strHeaderSubTitle));
+    header_->Layout();
   }
 
   void Set(wxButton& button, platform::DWORD which, bool shown, bool enabled) {

@@ -38,15 +38,15 @@ TEST_F(ProgramLogTest, LinesAppendToTheLogOfTheMode) {
   EXPECT_NE(text.find("User Harrowgleam - Starts\r\n"), std::string::npos);
   EXPECT_NE(text.rfind("User Harrowgleam - \r\n"), std::string::npos);
 
-  // A service child's log is not the user's, though a log folder is set; under a state root it
-  // stays below the root, wherever the program file lies.
+  // A service child runs as its user: its log is a file of its own in that user's log folder,
+  // never beside the program, where only root may write.
   ServiceChildFlag = 1;
   InitProgramLog();
   WriteProgramLog("Starts");
-  const std::string serviceLog = platform::MachineStateDir() + "/Harrowg9s.log";
+  const std::string serviceLog = folder_ + "/logs/Harrowg9s.log";
   EXPECT_EQ(ProgramLogPath(), platform::ToWindowsPath(serviceLog));
   EXPECT_NE(hgtest::ReadFile(serviceLog).find("System Harrowgleam - Starts"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(folder_ + "/Harrowg9s.log"));
+  EXPECT_EQ(LogText().find("System Harrowgleam"), std::string::npos);
 }
 
 TEST_F(ProgramLogTest, WithoutALogFolderTheLinesGoToTheUsersDataFolder) {

@@ -14,6 +14,7 @@
 #include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/disc/mc_cd_burner.h"
 #include "platform/base/string_table.h"
+#include "platform/gui/main_thread_call.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 
@@ -46,10 +47,13 @@ void InstallDiscDialogWindows() {
       .format =
           [](platform::HWND owner, int index, const std::string& caption, const std::string& okText,
              FormatDriveChoice& choice) {
-            return WithKit(owner, !UsesDiscWriterServer(),
-                           [&] { return RunFormatDialog(owner, index, caption, okText, choice); }) == platform::IDOK
-                       ? platform::IDOK
-                       : platform::IDCANCEL;
+            // A backup run's worker asks for its recorder too.
+            int answer = platform::IDCANCEL;
+            platform::RunOnMainThread([&] {
+              answer = WithKit(owner, !UsesDiscWriterServer(),
+                               [&] { return RunFormatDialog(owner, index, caption, okText, choice); });
+            });
+            return answer == platform::IDOK ? platform::IDOK : platform::IDCANCEL;
           },
       .deviceInfo = [] { WithKit(0, true, [] { RunKitDeviceInfoDialog(); }); },
       .promptWithErase = RunKitDiscPromptWithErase,

@@ -2,6 +2,9 @@
 // journal record, the job-file entry and the logs a run leaves; what the backup type makes of a
 // second run; runs that cannot go on; and the guards between runs.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -23,6 +26,7 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/window_handles.h"
 #include "platform/kernel/window_target.h"
 #include "platform/process/power.h"
 #include "records/archive_entry.h"
@@ -123,10 +127,10 @@ TEST_F(BackupRunTest, AFullRunLeavesArchiveCatalogJournalJobEntryAndLog) {
   EXPECT_LT(programLog.find("Backup - Docs is starting."), programLog.find("Backup - Docs is done."));
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
   EXPECT_EQ(RunFailureFlag, 0);
-  // The run's working folder goes when the program ends.
-  const std::vector<std::string> temporary = TemporaryFolders();
-  EXPECT_TRUE(std::any_of(temporary.begin(), temporary.end(),
-                          [&](const std::string& folder) { return folder.rfind(Windows("Temp\\("), 0) == 0; }));
+  // The run's working folder goes with the run.
+  for (const std::string& folder : TemporaryFolders())
+    if (folder.rfind(Windows("Temp\\("), 0) == 0) EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(folder))) << folder;
+  EXPECT_TRUE(std::filesystem::is_empty(posixFolder_ + "/Temp"));
 
   Run("Docs");
   EXPECT_EQ(Journal().size(), 2u);
@@ -171,6 +175,30 @@ TEST_F(BackupRunTest, IncrementalRunTakesOnlyFilesWrittenSinceTheLastBackup) {
   EXPECT_EQ(hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(second)), posixFolder_.substr(1) + "/src/sub/b.bin\n");
 }
 
+// The task's event log shows a run's lines as its log file holds them: each once, each a line.
+TEST_F(BackupRunTest, TheEventLogShowsTheRunsLinesAsTheTaskLogHoldsThem) {
+  WriteTask("Docs", test::TypeAndVersions(2, 0));
+  std::string shown;
+  const platform::HWND eventLog = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) -> platform::LRESULT {
+        if (message == UM_RUN_LOG_LINE) shown += reinterpret_cast<const char*>(wParam);
+        return 0;
+      });
+  tree_.GetRecord(tree_.FindTaskItem("Docs"))->m_pLogWnd = eventLog;
+  Run("Docs");
+  WaitForNextSecond();
+  WriteSource("c.txt", "new\n");
+  Run("Docs");
+  platform::DestroyMessageTarget(eventLog);
+
+  EXPECT_EQ(Count(shown, "Backup type: Full+Incremental back up changed and new files"), 2u) << shown;
+  // The zip engine writes its own lines to the file alone.
+  std::string logged = TaskLog("Docs");
+  for (std::size_t at; (at = logged.find("--- ZIP Started - ")) != std::string::npos;)
+    logged.erase(at, logged.find("\r\n", at) + 2 - at);
+  EXPECT_EQ(shown, logged);
+}
+
 TEST_F(BackupRunTest, DailyRunsOfOneDayShareOneArchive) {
   WriteTask("Docs", test::TypeAndVersions(4, 1));
   Run("Docs");
@@ -204,6 +232,57 @@ TEST_F(BackupRunTest, MissingSourceMakesTheRunIncomplete) {
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone);
   EXPECT_NE(TaskLog("Docs").find("gone.txt [File Not Found]"), std::string::npos);
   EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
+}
+
+// Truncates a file to nothing as soon as a process opens it, from a thread of its own, as a log
+// rotation that copies and truncates does; gives up after a minute.
+class TruncateOnOpen {
+ public:
+  explicit TruncateOnOpen(std::string path) : path_(std::move(path)), fd_(::inotify_init1(IN_CLOEXEC)) {
+    const bool watched = fd_ >= 0 && ::inotify_add_watch(fd_, path_.c_str(), IN_OPEN) >= 0;
+    thread_ = std::thread([this, watched] {
+      pollfd opened{fd_, POLLIN, 0};
+      truncated_ = watched && ::poll(&opened, 1, 60000) == 1 && ::truncate(path_.c_str(), 0) == 0;
+    });
+  }
+  ~TruncateOnOpen() {
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // After the thread ended: whether the file was truncated.
+  bool Truncated() {
+    if (thread_.joinable()) thread_.join();
+    return truncated_;
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+  bool truncated_ = false;
+  std::thread thread_;
+};
+
+// A file that shrinks while the run reads it (a log rotated during the run) is stored as far as
+// it was read, named " [Changed]" in the task log, and the run is incomplete.
+TEST_F(BackupRunTest, AFileShrinkingWhileReadIsStoredAsReadAndTheRunIsIncomplete) {
+  if (!hgtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip is not installed";
+  std::string text;
+  for (int i = 0; text.size() < (40u << 20); ++i) text += "line " + std::to_string(i) + " of the application's log\n";
+  WriteSource("app.log", text);
+  // The best compression reads slowest: the truncation comes long before the last chunk is read.
+  WriteTask("Docs", test::Changed([](CTaskJob& job) { job.m_pCompress->m_nCompressionLevel = 9; }));
+  TruncateOnOpen rotation(posixFolder_ + "/src/app.log");
+  Run("Docs");
+  ASSERT_TRUE(rotation.Truncated());
+
+  EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
+  EXPECT_NE(TaskLog("Docs").find(Windows("src\\app.log") + " [Changed]"), std::string::npos) << TaskLog("Docs");
+  const std::string archive = hgtest::ShellQuote(posixFolder_ + "/MyBackup/Docs.zip");
+  EXPECT_EQ(hgtest::RunShell("unzip -tq " + archive + " >/dev/null"), 0);
+  const std::string member = hgtest::ShellQuote(posixFolder_.substr(1) + "/src/app.log");
+  const std::string stored = hgtest::ShellOutput("unzip -p " + archive + " " + member);
+  EXPECT_LT(stored.size(), text.size());
+  EXPECT_EQ(stored, text.substr(0, stored.size()));
 }
 
 // Every source missing (an unmounted disk) is no empty source: nothing at all could be read.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "backup_run_fixture.h"
@@ -19,6 +20,7 @@
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/engine/disc_burn_stage.h"
+#include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
@@ -311,6 +313,45 @@ TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
 }
 
 // Nobody is there to swap discs: a silent backup that needs two stops before the first burn.
+// A backup larger than the blank disc in the drive, a disc smaller than its kind's nominal size:
+// the set takes volumes of what the disc holds and spans two discs the user swaps when asked; the
+// run catalogs the whole set from the last disc and ends done.
+TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
+  std::mt19937 generator(11);
+  std::string incompressible(3 << 20, '\0');
+  for (char& byte : incompressible) byte = static_cast<char>(generator());
+  WriteSource("big.bin", incompressible);
+  // 2 MiB usable beside the 50 MiB a fresh disc keeps back.
+  const platform::EmulatedMedium small{.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048};
+  Insert(small);
+  auto swapper = std::make_shared<DiscSwapper>();
+  int swaps = 0;
+  swapper->swap = [&] {
+    ++swaps;
+    Insert(small);
+  };
+  const platform::ScopedPrompter scoped(swapper);
+  swapper->AnswerMessageBox(platform::IDOK, "to complete writing of backup file");
+  swapper->AnswerMessageBox(platform::IDOK, "insert backup disc now");
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
+  swapper->AnswerMessageBox(platform::IDOK, "successfully finished backing up files");
+  WriteTask("Set", Changed(
+                       [](CTaskJob& job) {
+                         job.m_bDiscTarget = 1;
+                         job.m_pCD->m_nVerify = 2;
+                         job.m_pCD->m_bEject = 0;
+                       },
+                       0, "\\Backups\\Set.zip"));
+  Run("Set");
+  EXPECT_EQ(swapper->PendingAnswers(), 0u);
+  EXPECT_EQ(swaps, 1) << TaskLog("Set");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("Set");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+  std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> catalog(new ArchiveListing, DeleteArchiveListing);
+  ASSERT_NE(ReadZif(MakeCatalogFilePath("Set", "Set"), *catalog, false, true, true), nullptr);
+  EXPECT_EQ(catalog->entryCount - catalog->folderCount, 3) << "a.txt, sub/b.bin and big.bin";
+}
+
 TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
   WriteSource("big/f.bin", std::string(4 * 1024 * 1024, 'f'));
   Insert({.type = platform::kMediaCdR, .capacitySectors = 27392});

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "backup_fixture.h"
 #include "emulated_disc_writer.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
+#include "harrowg9/engine/backup_target_selection.h"
 #include "hgtest/test_root.h"
 #include "platform/disc/emulated_recorders.h"
 #include "records/burn_request.h"
@@ -54,6 +60,50 @@ TEST_F(DiscRunHelpersTest, RecordersAreFoundByTheirDriveLetter) {
   SetCurrentDiscQueries(nullptr);
   EXPECT_EQ(HasDiscRecorder(), 0);
   EXPECT_EQ(FindRecorderByDriveLetter('E'), -1);
+}
+
+// A task naming no recorder, with two: the user's choice, the first when no window can ask,
+// and a silent run stops.
+TEST_F(DiscRunHelpersTest, ARecorderIsChosenWhenTheTaskNamesNone) {
+  struct Case {
+    const char* what;
+    bool silent;
+    bool withWindow;
+    int answer;
+    bool goesOn;
+    int recorder;
+  };
+  for (const Case c : {Case{"chosen", false, true, platform::IDOK, true, 1},
+                       Case{"cancelled", false, true, platform::IDCANCEL, false, -1},
+                       Case{"no window", false, false, 0, true, 0},
+                       Case{"silent", true, true, platform::IDOK, false, -1}}) {
+    SCOPED_TRACE(c.what);
+    job_.m_bDiscTarget = 1;
+    job_.m_nRecorderIndex = -1;
+    job_.m_bNoMessages = c.silent;
+    std::string asked;
+    DiscCommandDialogs dialogs;
+    if (c.withWindow) {
+      dialogs.format = [&](platform::HWND, int index, const std::string& caption, const std::string& okText,
+                           FormatDriveChoice& choice) {
+        asked = caption + "|" + okText + "|" + std::to_string(index);
+        choice = {.listIndex = 1, .driveNumber = 'f' - 'a'};
+        return c.answer;
+      };
+    }
+    SetDiscCommandDialogs(dialogs);
+    EXPECT_EQ(SelectBackupTarget(job_), c.goesOn);
+    SetDiscCommandDialogs({});
+    EXPECT_EQ(job_.m_nRecorderIndex, c.recorder);
+    EXPECT_EQ(asked, c.withWindow && !c.silent ? "Select CD/DVD Drive|OK|-1" : "");
+  }
+  const std::vector<std::string> lines = LogLines();
+  const auto logged = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("Operation canceled"));
+  EXPECT_TRUE(logged("Failed to locate backup disc"));
 }
 
 TEST_F(DiscRunHelpersTest, DiscTargetSpansVolumesOfTheDiscsSize) {

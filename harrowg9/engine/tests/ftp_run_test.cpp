@@ -301,6 +301,23 @@ TEST_F(FtpRunTest, PasswordTypedAtThePromptIsKeptInTheTaskScript) {
   EXPECT_EQ(keptPassword(), server.Password());
 }
 
+// "Save Password" off and nobody to ask: the server refuses the login without a password, and
+// the run fails with a task log line that says why.
+TEST_F(FtpRunTest, AnUnattendedRunWithoutASavedPasswordFailsAndSaysWhy) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Up");
+  WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0, 0));
+  UnattendedFlag = 1;
+  Run("Up");
+  UnattendedFlag = 0;
+  EXPECT_FALSE(std::filesystem::exists(server.PubFolder() + "/Up/Up.zip"));
+  EXPECT_NE(TaskLog("Up").find("wants a password, and a run without a user cannot ask for one"), std::string::npos)
+      << TaskLog("Up");
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  EXPECT_TRUE(prompter_->Asked().empty());
+}
+
 // A server whose first transfer breaks with 426 after the first 4000 bytes.
 class FtpRetryTest : public FtpRunTest {
  protected:
@@ -366,9 +383,12 @@ TEST_F(FtpRetryTest, RetryLimitZeroOffersTheReportWhoseCloseFailsTheRun) {
     const std::string remote = server.PubFolder() + "/Up/" + task + ".zip";
     const bool whole = std::filesystem::exists(remote) && std::filesystem::file_size(remote) > kBreakAfter;
     EXPECT_EQ(whole, c.exitStatus == kExitDone);
+    // Both logs name the archive by its place on the server: the local one was a working copy
+    // that is gone by now.
     if (c.exitStatus != kExitDone) {
-      EXPECT_NE(ProgramLog().find("Backup - " + task + ": Not transferred: "), std::string::npos) << ProgramLog();
-      EXPECT_NE(TaskLog(task).find("Not transferred: "), std::string::npos);
+      const std::string line = "Not transferred: /pub/Up/" + task + ".zip";
+      EXPECT_NE(ProgramLog().find("Backup - " + task + ": " + line), std::string::npos) << ProgramLog();
+      EXPECT_NE(TaskLog(task).find(line), std::string::npos) << TaskLog(task);
     }
   }
 }
@@ -400,7 +420,57 @@ TEST_F(FtpRetryTest, BrokenDownloadGoesToTheReportWhoseRetryResumesIt) {
     EXPECT_EQ(report.Shown()[0], std::vector<std::string>{"/pub/Up/Up.zip"});
     const bool restored = Bytes(TreeOf(Posix(out + "/" + posixFolder_.substr(1) + "/src"))) == Bytes(TreeOf(Posix("src")));
     EXPECT_EQ(restored, answer == platform::IDOK);
+    // The part that came before the break is no archive: nothing stays under its name.
+    EXPECT_FALSE(std::filesystem::exists(Posix(out + "/Up.zip")));
   }
+}
+
+// An archive the server no longer has: the download fails at once, and neither an empty file
+// nor anything else is left where it was to go.
+TEST_F(FtpRetryTest, ArchiveMissingOnTheServerLeavesNoFileNamedLikeIt) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Up");
+  WriteTask("Up", ServerTask(server, "\\pub\\Up\\Up.zip", 0, 1, 0));
+  Run("Up");
+  ASSERT_EQ(WorstRunExitStatus(), kExitDone) << ProgramLog();
+  std::filesystem::remove(server.PubFolder() + "/Up/Up.zip");
+  ScriptedReport report({platform::IDCANCEL});
+  ExtractWizardData data;
+  FromServer(data, "Up", "gone", 99);
+  std::filesystem::create_directories(Posix("gone"));
+  Restore(data, "Up", "Up");
+  EXPECT_FALSE(Restored("Up"));
+  EXPECT_EQ(report.Shown().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_empty(Posix("gone"))) << TreeOf(Posix("gone")).size() << " left";
+  EXPECT_NE(ProgramLog().find("Restore - Up: Not transferred: /pub/Up/Up.zip"), std::string::npos) << ProgramLog();
+}
+
+// A plain copy the server no longer has: the other files come back, and no empty file stands
+// for the missing one at its place.
+TEST_F(FtpRetryTest, CopyMissingOnTheServerLeavesNoEmptyFileAtItsPlace) {
+  PeerFtpServer server(PeerFtpServer::kPyftpdlib);
+  if (!server.Start()) GTEST_SKIP() << server.Name() << " is not available";
+  server.MakeFolder("Copies");
+  WriteSource("../copies/x.txt", "kept\n");
+  WriteSource("../copies/y.txt", "gone from the server\n");
+  TaskSetup setup = ServerTask(server, "\\pub\\Copies", 2, 1, 0);
+  const auto serverSettings = setup.change;
+  setup.change = [this, serverSettings](CTaskJob& job) {
+    serverSettings(job);
+    job.m_strSources = "\"" + Windows("copies") + "\\*.*\"";
+    job.m_pFolder->m_nFolderNames = 2;
+  };
+  WriteTask("Copies", setup);
+  Run("Copies");
+  ASSERT_EQ(WorstRunExitStatus(), kExitDone) << ProgramLog();
+  std::filesystem::remove(server.PubFolder() + "/Copies/y.txt");
+  ScriptedReport report({platform::IDCANCEL});
+  ExtractWizardData data;
+  FromServer(data, "Copies", "back", 2);
+  Restore(data, "Copies", "Copies");
+  EXPECT_FALSE(Restored("Copies"));
+  EXPECT_EQ(Bytes(TreeOf(Posix("back"))), (std::map<std::string, std::string>{{"x.txt", "kept\n"}}));
 }
 
 // The browser's folder download: the request it sends for a folder below "/pub" downloads that

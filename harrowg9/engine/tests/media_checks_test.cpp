@@ -95,10 +95,12 @@ TEST_F(MediaChecksTest, NobodyToAnswerNeverErasesAndGivesUpRetrying) {
   EXPECT_EQ(CheckTargetFreeSpace(0, 0, "Q:\\x.zip", 1), 0u);
   EXPECT_EQ(GetRemovableFreeSpace(job_, 0, Target(stick), 1), 0u);
   EXPECT_EQ(PromptMediaOptions(job_, "content"), 0);
-  EXPECT_EQ(NewDisk(2, 0), 2);  // "insert disk 2" cannot be answered by changing a medium
+  // "insert disk 2" cannot be answered by changing a medium: it is not asked, the run fails
+  // saying nobody is there to put the disc in.
+  EXPECT_EQ(NewDisk(2, 0), 2);
   EXPECT_EQ(AskEraseRemovableMedia(job_, "content"), -1);
   EXPECT_TRUE(std::filesystem::exists(Posix("stick/keep.txt")));
-  EXPECT_EQ(logged.size(), 6u);
+  EXPECT_EQ(logged.size(), 5u) << "each question asked is logged";
 }
 
 TEST_F(MediaChecksTest, EraseForAllMediaHoldsForTheRunButNotOverTheSetsArchives) {

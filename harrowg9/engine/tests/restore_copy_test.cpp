@@ -134,7 +134,8 @@ TEST_F(PlainCopyRestoreTest, OverwriteModesKeepReplaceOrRename) {
   EXPECT_EQ(hgtest::ReadFile(Posix("asked/sub/b.txt")), "bee\n");
 }
 
-// A source on a fixed drive that is missing or differs from its entry is never copied as it is.
+// A source on a fixed drive that is missing or differs from its entry is never copied as it is;
+// a run that skipped such entries is not restored.
 TEST_F(PlainCopyRestoreTest, MissingOrChangedSourceFailsItsEntry) {
   WriteFile("copies/changed.txt", "first\n");
   const ArchiveEntry changed = EntryFor(Posix("copies"), "changed.txt");
@@ -143,7 +144,7 @@ TEST_F(PlainCopyRestoreTest, MissingOrChangedSourceFailsItsEntry) {
   SetEntryName(missing, "gone.txt");
 
   RestoreCopies("skipping", 0, 1, 1, {changed, missing}, "nightly");
-  EXPECT_TRUE(Restored("nightly"));
+  EXPECT_FALSE(Restored("nightly"));
   // Nobody is there to see the skip report, so the program and task logs keep the names.
   for (const std::string& log : {ProgramLog(), TaskLog("nightly")}) {
     EXPECT_LT(log.find("The following files have been skipped:"), log.find("  changed.txt")) << log;

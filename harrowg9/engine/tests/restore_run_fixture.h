@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include "harrowg9/engine/restore_run_thread.h"
 #include "harrowg9/engine/tests/backup_run_fixture.h"
 #include "harrowg9/runner/extract_wizard_data.h"
+#include "harrowg9/runner/restore_status_page.h"
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/global_memory.h"
@@ -43,6 +45,29 @@ inline Tree TreeOf(const std::string& root) {
   }
   return tree;
 }
+
+// A wizard page that keeps the run's status lines and its result.
+class RecordingStatusPage : public SilentRestoreStatusPage {
+ public:
+  void AddStatusLine(const std::string& text, int kind) override {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({text, kind});
+  }
+  void OnRestoreDone(int value) override { result = value; }
+  // The lines of the kind, in order (every line for kind 0).
+  std::vector<std::string> Lines(int kind = 0) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> texts;
+    for (const auto& [text, lineKind] : lines_)
+      if (kind == 0 || lineKind == kind) texts.push_back(text);
+    return texts;
+  }
+  std::atomic<int> result{-1};
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, int>> lines_;
+};
 
 class RestoreRunTest : public BackupRunTest {
  protected:
@@ -120,6 +145,19 @@ class RestoreRunTest : public BackupRunTest {
     data.attachedFileBlock = platform::GlobalAlloc(platform::GHND, listing.blockA->size());
     std::memcpy(platform::GlobalLock(data.attachedFileBlock), listing.blockA->data(), listing.blockA->size());
     platform::GlobalUnlock(data.attachedFileBlock);
+  }
+
+  // A restore of the whole listing (one call) or of its selection (entry by entry) to the
+  // original place.
+  static void ToOriginalPlace(ExtractWizardData& data, const std::shared_ptr<ArchiveListing>& listing, int singleCall,
+                              RestoreStatusPage* page = nullptr) {
+    data.Reset();
+    data.restoreKind = 1;
+    data.allFiles = singleCall;
+    data.keepFolderStructure = 1;
+    data.currentListing = listing;
+    data.statusPage = page;
+    AttachFolderBlock(data, *listing);
   }
 
   void AnswerOverwrite(int answer) {

@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
+#include "common/files_block.h"
+#include "harrowg9/engine/restore_job.h"
+#include "harrowg9/engine/restore_target_rules.h"
 #include "harrowg9/engine/restore_zip_worker.h"
+#include "harrowg9/listing/listing_block.h"
+#include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "platform/base/drive_table.h"
 #include "records/archive_listing.h"
@@ -27,6 +35,44 @@ std::string StoredSourceFolder(const std::string& posixFolder) { return posixFol
 void SetModified(const std::string& path, std::int64_t seconds) {
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
                                              std::chrono::seconds(seconds - std::time(nullptr)));
+}
+
+// The catalog's folder block with its pairs changed: `change` gets each (stored name, own path)
+// and returns false to drop it.
+void ChangeFolderBlock(ArchiveListing& listing,
+                       const std::function<bool(const std::string&, std::string&)>& change) {
+  ASSERT_NE(listing.blockA, nullptr);
+  std::string block;
+  for (auto [stored, own] : ParseFilesBlock({reinterpret_cast<const char*>(listing.blockA->data()), listing.blockA->size()}))
+    if (change(stored, own)) block += stored + "|" + own + '\0';
+  block += '\0';
+  *listing.blockA = ListingBlock(block.begin(), block.end());
+  listing.blockASize = static_cast<std::uint32_t>(block.size());
+}
+
+// No file of the sources' names (a.txt, b.bin, c.txt) lies below the folder: the runs' own
+// working files may.
+bool NoSourceNamesBelow(const std::string& folder) {
+  return hgtest::RunShell("test -z \"$(find " + hgtest::ShellQuote(folder) +
+                          " \\( -name a.txt -o -name b.bin -o -name c.txt \\) 2>/dev/null)\"") == 0;
+}
+
+std::set<std::string> FolderBlockKeys(const ArchiveListing& listing) {
+  std::set<std::string> keys;
+  if (listing.blockA == nullptr) return keys;
+  for (const auto& [stored, own] :
+       ParseFilesBlock({reinterpret_cast<const char*>(listing.blockA->data()), listing.blockA->size()}))
+    keys.insert(stored);
+  return keys;
+}
+
+std::set<std::string> FileEntryNames(const ArchiveListing& listing) {
+  std::set<std::string> names;
+  for (std::int32_t i = 0; i < listing.entryCount; ++i) {
+    const ArchiveEntry entry = ParseArchiveEntry(StoredEntry(*listing.entryBlock, static_cast<std::size_t>(i)));
+    if ((entry.attributes & kEntryFolderAttribute) == 0) names.insert(entry.name.data());
+  }
+  return names;
 }
 
 }  // namespace
@@ -87,15 +133,142 @@ TEST_F(RestoreRunTest, OriginalPlaceComesFromTheCatalogsFolderBlock) {
     SCOPED_TRACE(singleCall);
     std::filesystem::remove_all(Posix("src"));
     ExtractWizardData data;
-    data.Reset();
-    data.restoreKind = 1;
-    data.allFiles = singleCall;
-    data.keepFolderStructure = 1;
-    data.currentListing = listing;
-    AttachFolderBlock(data, *listing);
+    ToOriginalPlace(data, listing, singleCall);
     Restore(data, "T", "T");
     EXPECT_TRUE(Restored("T"));
     EXPECT_EQ(TreeOf(Posix("src")), sources);
+  }
+}
+
+// A run that updates the previous backup keeps the original place of every entry in its catalog,
+// not only of those it added; and with every version kept, each session's catalog knows its own.
+// Restored to the original location, in session order, the chain gives the last tree back there
+// and writes nothing anywhere else.
+TEST_F(RestoreRunTest, EveryEntryOfAProgressiveChainComesBackToItsOriginalPlace) {
+  struct Case {
+    const char* task;
+    int type;
+    int versions;
+  } cases[] = {{"Incremental", 2, 0}, {"Differential", 3, 0}, {"Versions", 2, 1}};
+  std::time_t lastRun = 0;
+  const auto runInNewSecond = [&](const std::string& task) {
+    ASSERT_TRUE(hgtest::WaitUntil([&] { return std::time(nullptr) != lastRun; }));
+    lastRun = std::time(nullptr);
+    Run(task);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    std::filesystem::remove_all(Posix("src"));
+    WriteSource("a.txt", "hello\n");
+    WriteSource("sub/b.bin", std::string(70000, 'b'));
+    WriteTask(c.task, test::TypeAndVersions(c.type, c.versions));
+    runInNewSecond(c.task);
+    WriteSource("a.txt", "changed\n");
+    WriteSource("sub/c.txt", "third\n");
+    runInNewSecond(c.task);
+    const Tree sources = TreeOf(Posix("src"));
+    std::filesystem::remove_all(Posix("src"));
+    std::vector<std::string> catalogs;
+    for (const std::string& name : FilesIn(std::string("Sets/") + c.task))
+      if (name.ends_with(".zif")) catalogs.push_back(name);
+    ASSERT_EQ(catalogs.size(), c.versions ? 2u : 1u);
+    for (const std::string& name : catalogs) {
+      std::shared_ptr<ArchiveListing> listing(new ArchiveListing, DeleteArchiveListing);
+      ASSERT_NE(ReadZif(MakeBackupSetFilePath(c.task, name), *listing, false, true, true), nullptr);
+      const std::set<std::string> keys = FolderBlockKeys(*listing);
+      for (const std::string& entry : FileEntryNames(*listing)) EXPECT_EQ(keys.count(entry), 1u) << entry << " in " << name;
+      test::RecordingStatusPage page;
+      ExtractWizardData data;
+      ToOriginalPlace(data, listing, 1, &page);
+      Restore(data, c.task, c.task);
+      EXPECT_EQ(page.result.load(), 1) << testing::PrintToString(page.Lines());
+    }
+    EXPECT_EQ(TreeOf(Posix("src")), sources);
+    EXPECT_TRUE(NoSourceNamesBelow(Posix("Temp"))) << "nothing went to the temp folder";
+  }
+}
+
+// A catalog made before every entry kept its pair: an entry without one goes below the source
+// root the other pairs confirm, or, where they contradict it, nowhere; that entry is named and
+// the run does not count as restored.
+TEST_F(RestoreRunTest, AnEntryWithoutAPairTakesTheConfirmedSourceRootOrGoesNowhere) {
+  WriteTask("T");
+  Run("T");
+  const Tree sources = TreeOf(Posix("src"));
+  const std::string moved = Windows("moved\\a.txt");
+  for (const bool contradicted : {false, true}) {
+    for (const int singleCall : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << (contradicted ? "contradicted" : "confirmed") << " single " << singleCall);
+      std::filesystem::remove_all(Posix("src"));
+      std::filesystem::remove_all(Posix("moved"));
+      const std::shared_ptr<ArchiveListing> listing = Catalog("T");
+      ASSERT_TRUE(listing);
+      ChangeFolderBlock(*listing, [&](const std::string& stored, std::string& own) {
+        if (contradicted && stored.ends_with("\\a.txt")) own = moved;
+        return !stored.ends_with("\\sub\\b.bin");
+      });
+      test::RecordingStatusPage page;
+      ExtractWizardData data;
+      ToOriginalPlace(data, listing, singleCall, &page);
+      Restore(data, "T", "T");
+      const std::vector<std::string> errors = page.Lines(kIconError);
+      if (!contradicted) {
+        EXPECT_EQ(page.result.load(), 1);
+        EXPECT_EQ(TreeOf(Posix("src")), sources);
+        EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+        continue;
+      }
+      EXPECT_EQ(page.result.load(), 0);
+      ASSERT_TRUE(std::filesystem::exists(Posix("moved/a.txt"))) << testing::PrintToString(page.Lines());
+      EXPECT_EQ(hgtest::ReadFile(Posix("moved/a.txt")), "hello\n");
+      EXPECT_FALSE(std::filesystem::exists(Posix("src/sub/b.bin")));
+      EXPECT_TRUE(NoSourceNamesBelow(Posix("Temp")));
+      ASSERT_FALSE(errors.empty());
+      EXPECT_TRUE(errors.front().ends_with("\\sub\\b.bin' not restored: its original location is unknown"))
+          << errors.front();
+    }
+  }
+  EXPECT_EQ(Count(ProgramLog(), "Restore - T is done (not restored)."), 2u);
+}
+
+// The last resort for an entry without a pair: the one recorded source root that can hold its
+// name, when the pairs confirm how that root names its files.
+TEST(RestoreTargetRules, AnEntryWithoutAPairGoesBelowTheOneConfirmedRootThatCanHoldIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> roots;
+    std::map<std::string, std::string> pairs;
+    const char* storedName;
+    const char* original;  // "" when unknown
+  };
+  const Case cases[] = {
+      {"pattern root", {"C:\\Data\\*.*"}, {{"a.txt", "C:\\Data\\a.txt"}}, "sub\\b.txt", "C:\\Data\\sub"},
+      {"folder root", {"C:\\Data"}, {{"Data\\a.txt", "C:\\Data\\a.txt"}}, "Data\\sub\\b.txt", "C:\\Data\\sub"},
+      {"folder roots told apart by name", {"C:\\Data", "D:\\Docs"}, {{"Docs\\a.txt", "D:\\Docs\\a.txt"}},
+       "Docs\\b.txt", "D:\\Docs"},
+      {"the root that holds it is unconfirmed", {"C:\\Data", "D:\\Docs"}, {{"Docs\\a.txt", "D:\\Docs\\a.txt"}},
+       "Data\\b.txt", ""},
+      {"two patterns could hold it", {"C:\\A\\*.*", "D:\\B\\*.*"}, {{"a.txt", "C:\\A\\a.txt"}}, "b.txt", ""},
+      {"a pair contradicts the root", {"C:\\Data\\*.*"}, {{"a.txt", "E:\\Else\\a.txt"}}, "b.txt", ""},
+      {"no pair confirms the root", {"C:\\Data\\*.*"}, {}, "b.txt", ""},
+      {"whole paths", {"C:\\tmp\\src\\*.*"}, {{"tmp\\src\\a.txt", "C:\\tmp\\src\\a.txt"}},
+       "tmp\\src\\sub\\b.txt", "C:\\tmp\\src\\sub"},
+      {"a stored drive", {}, {{"x", "C:\\x"}}, "C_\\Data\\b.txt", "C:\\Data"},
+      {"a relative folder is no drive", {}, {{"x", "C:\\x"}}, "a_b\\b.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestorePathMap map;
+    map.locationKind = 1;
+    map.folderMap = std::make_unique<FolderMap>(c.pairs.begin(), c.pairs.end());
+    SetSourceRoots(map, c.roots);
+    const std::string stored = c.storedName;
+    const std::size_t slash = stored.rfind('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : stored.substr(0, slash);
+    EXPECT_EQ(OriginalFolderOf(map, folder, stored), c.original);
+    std::string target;
+    EXPECT_EQ(MapRestoreTarget(map, folder, stored, target),
+              *c.original ? TargetMapping::kPlaced : TargetMapping::kUnknown);
   }
 }
 

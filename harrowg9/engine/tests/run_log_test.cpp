@@ -64,10 +64,23 @@ TEST_F(RunLogTest, TheClosingLineNamesTheResult) {
                {48020, "Backed up successfully"},
                {48224, "Disc is not available or there is no free space on the disc."}};
   for (const Case& c : cases) {
+    job_.m_run.logClosed = false;  // each case a run of its own
     ReportRunError(c.code, &job_);
     const std::string line = LogLines().back();
     EXPECT_EQ(line.rfind(std::string("--- Harrowgleam Backup Completed - ") + c.result + " --- ", 0), 0u) << line;
   }
+}
+
+// A stage that ends a run after another one said why (no connection, then the failed upload)
+// adds no second closing line: the first, which names the cause, stays the log's last.
+TEST_F(RunLogTest, ARunClosesItsLogOnce) {
+  ReportRunFailure("Failed to connect the remote server.", &job_);
+  ReportRunFailure("Failed to back up to the remote server. ", &job_);
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("--- Harrowgleam Backup Completed - Failed to connect the remote server. --- ", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(shown_.size(), 2u) << "the line and its line end, once";
 }
 
 TEST_F(RunLogTest, PendingLinesComeBeforeTheClosingLineInLogAndWindow) {
@@ -80,12 +93,11 @@ TEST_F(RunLogTest, PendingLinesComeBeforeTheClosingLineInLogAndWindow) {
   EXPECT_EQ(lines[1], "C:\\a.doc [Locked]");
   EXPECT_EQ(lines[2], "C:\\b.doc [Locked]");
   EXPECT_NE(lines[3].find("Failed to back up to the remote server."), std::string::npos);
-  ASSERT_EQ(shown_.size(), 5u);
+  ASSERT_EQ(shown_.size(), 4u);
   EXPECT_EQ(shown_[0].text, "Scan done\r\n");
   EXPECT_EQ(shown_[0].colour, kRunLogRed);
   EXPECT_EQ(shown_[1].colour, kRunLogBlack);
-  EXPECT_EQ(shown_[3].text, lines[3]);
-  EXPECT_EQ(shown_[4].text, "\r\n");
+  EXPECT_EQ(shown_[3].text, lines[3] + "\r\n");
 }
 
 // The closing line keeps its result text; a line right before it says what was left out, so the

@@ -162,20 +162,25 @@ TEST(FtpLogin, OnlineServerHidesTheUserAndTheHost) {
   EXPECT_TRUE(session.shown->Has("Connected|;site|Connected to Brindlecot Backup Server port"));
 }
 
-// Logins that end: the run thread hears UM_TRANSFER_FINISHED 0 and nothing else.
+// Logins that end: the run thread hears UM_TRANSFER_FINISHED 0 and nothing else, and the task
+// log names the server, the host and port dialled and the reply that ended the login.
 TEST(FtpLogin, RepliesThatEndTheLogin) {
   const struct {
     const char* name;
     int unattended;
     std::string greeting;
     std::vector<std::pair<std::string, std::string>> steps;
-    bool failConnectLine;
+    std::string reply;
   } cases[] = {
-      {"greeting 421 closes", 0, "421 Too many users\r\n", {}, false},
-      {"greeting 120 fails", 0, "120 Ready in 5 minutes\r\n", {}, true},
+      {"greeting 421 refuses", 0, "421 Too many users\r\n", {}, "421 Too many users"},
+      {"greeting 120 fails", 0, "120 Ready in 5 minutes\r\n", {}, "120 Ready in 5 minutes"},
       {"ACCT answered as no greeting", 0, "220 Ready\r\n",
-       {{"USER ann", "331 Password\r\n"}, {"PASS pw", "332 Account\r\n"}, {"ACCT", "500 No\r\n"}}, true},
-      {"530 unattended", 1, "220 Ready\r\n", {{"USER ann", "331 Password\r\n"}, {"PASS pw", "530 Wrong\r\n"}}, true},
+       {{"USER ann", "331 Password\r\n"}, {"PASS pw", "332 Account\r\n"}, {"ACCT", "500 No\r\n"}}, "500 No"},
+      {"530 unattended", 1, "220 Ready\r\n", {{"USER ann", "331 Password\r\n"}, {"PASS pw", "530 Wrong\r\n"}},
+       "530 Wrong"},
+      {"multi-line refusal", 1, "220 Ready\r\n",
+       {{"USER ann", "331 Password\r\n"}, {"PASS pw", "530-Login incorrect.\r\n530 Try again later.\r\n"}},
+       "530 Login incorrect. Try again later."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,7 +193,10 @@ TEST(FtpLogin, RepliesThatEndTheLogin) {
     session.ExpectOnlyFinished(0);
     const std::string label = session.ServerLabel();
     const std::vector<std::string> log = session.TaskLogLines();
-    EXPECT_EQ(HasLine(log, "Fail Connect: " + label), c.failConnectLine);
+    const std::string port = std::to_string(session.server.Port());
+    EXPECT_TRUE(HasLine(log, "Fail Connect: " + label + " (127.0.0.1 port " + port + ": the server answered \"" +
+                                 c.reply + "\")"))
+        << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "Disconnect: " + label));
     EXPECT_TRUE(session.shown->Has("Disconnected|;site|"));
   }
@@ -271,7 +279,10 @@ TEST(FtpLogin, CancelledPromptFailsTheLogin) {
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
   session.ExpectOnlyFinished(0);
-  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + std::to_string(session.server.Port())));
+  const std::string label = session.ServerLabel();
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail Connect: " + label + " (127.0.0.1 port " +
+                                                  std::to_string(session.server.Port()) +
+                                                  ": the server answered \"331 Password required\")"));
 }
 
 TEST(FtpLogin, RefusedPasswordIsAskedAgainWhenSomeoneIsThere) {
@@ -336,7 +347,7 @@ TEST(FtpLogin, ConnectionEndedDuringAPromptGoesAfterThePromptReturns) {
   ASSERT_TRUE(session.Run());
   session.ExpectServerKeptToScript();
   EXPECT_TRUE(session.messages.empty());
-  EXPECT_FALSE(HasLine(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + std::to_string(session.server.Port())));
+  for (const std::string& line : session.TaskLogLines()) EXPECT_EQ(line.find("Fail Connect"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -370,10 +370,15 @@ int ConnectToBlackHole(FtpTestSession& session) {
   return thread.ConnectResult();
 }
 
+// The task log says which host and port did not answer, and how.
 TEST(FtpOperation, ConnectToANeverAcceptingListenerGivesUp) {
   FtpTestSession session;
   EXPECT_EQ(ConnectToBlackHole(session), 0);
   EXPECT_TRUE(session.shown->Has("Connect Fail|;site|"));
+  const std::string port = std::to_string(session.login.port);
+  EXPECT_TRUE(hgtest::HasLine(session.TaskLogLines(), "Fail Connect: 127.0.0.1:" + port + " (127.0.0.1 port " + port +
+                                                          ": no answer within the time-out)"))
+      << testing::PrintToString(session.TaskLogLines());
 }
 
 // The wait between connect attempts ends when the user cancels (here: before it begins, with

@@ -13,6 +13,7 @@
 #include "harrowg9/preview/preview_palettes.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/image/packed_dib.h"
+#include "lanvik32/image/tests/dib_test_support.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/bitmaps.h"
 #include "platform/draw/device_context.h"
@@ -164,8 +165,29 @@ TEST_F(PreviewPicturesTest, FilesThatAreNoWholePictureAreRefused) {
       {"RLE at 24 bits", patched(14 + 16, 1, 4)},
       {"empty", ""},
   };
+  // Run-length rows of more pixels than any reader takes, in a few bytes.
+  std::string runs = good;
+  for (const auto& [at, value] : {std::pair{14 + 4, 4096u}, std::pair{14 + 8, 21253u}, std::pair{14 + 16, 1u},
+                                  std::pair{14 + 20, 8u}})
+    std::memcpy(runs.data() + at, &value, 4);
+  EXPECT_EQ(ReadDibFile(Write("runs.bmp", runs)), nullptr);
   for (const auto& [what, bytes] : cases) EXPECT_EQ(ReadDibFile(Write("bad.bmp", bytes)), nullptr) << what;
   EXPECT_EQ(ReadDibFile(folder_ + "/missing.bmp"), nullptr);
+}
+
+// ImageMagick's version-5 files and version-4 ones made from them (the viewer library's fixtures
+// of tools/make_everyday_pictures.sh) show what netpbm shows, through an info header and masks.
+TEST_F(PreviewPicturesTest, VersionFourAndFiveFilesShowWhatNetpbmShows) {
+  if (!hgtest::HaveProgram("bmptopnm")) GTEST_SKIP() << "netpbm is not installed";
+  for (const char* name : {"v5-24", "v5-32-alpha", "v5-4", "v4-24", "v4-32-alpha"}) {
+    const std::string path =
+        hgtest::DataPath(std::string("../../../../lanvik32/image/tests/data/everyday/bmp/") + name + ".bmp");
+    const platform::HGLOBAL picture = ReadDibFile(path);
+    ASSERT_NE(picture, nullptr) << name;
+    EXPECT_EQ(lanvik32::LayoutOf(picture).headerSize, 40u) << name;
+    EXPECT_EQ(lanvik32::PictureColors(picture), lanvik32::NetpbmShows(path)) << name;
+    lanvik32::FreeDib(picture);
+  }
 }
 
 TEST_F(PreviewPicturesTest, TheDefaultPaletteIsTheRampWithTheStaticColoursAtBothEnds) {

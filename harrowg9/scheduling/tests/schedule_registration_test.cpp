@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/scheduling/schedule_registration.h"
 #include "harrowg9/scheduling/scheduler_request_sender.h"
@@ -179,6 +180,19 @@ TEST_F(ScheduleRegistrationTest, RemovingATaskScheduleDeletesItsEntry) {
   EXPECT_TRUE(test::EntriesNamed(ScheduleFile(), job->m_strScriptPath).empty());
   EXPECT_EQ(ReadTaskSchedule(job->m_strScriptPath)->scheduleOn, 0);
   SetTaskScheduleRemover(nullptr);
+}
+
+// The user scheduler belongs to the user's desktop: a process without a display (a backup run
+// from a service or a terminal) finds none running and starts none, so its request is not
+// delivered.
+TEST_F(ScheduleRegistrationTest, AProcessWithoutADisplayStartsNoUserScheduler) {
+  HeadlessFlag = 1;
+  UnattendedFlag = 1;
+  auto job = DailyJob("Docs", 1);
+  EXPECT_EQ(RenewBackupReminder(*job), 0);
+  EXPECT_EQ(FindSchedulerWindow(), 0u);
+  HeadlessFlag = 0;
+  UnattendedFlag = 0;
 }
 
 // A quoted script path too long for its field is refused whole, never cut to another file's name.

@@ -1,7 +1,7 @@
-// The main program's queues with the real system scheduler ("hgmSche -v"): its answers come
-// through the reader of "HGM9Recv", each request gets its own, a message too long for a reader
-// is dropped and logged, and a queue nobody reads ends in time-outs. The reader of "HGM9Recv1"
-// tells the main window which task a service-child run finished.
+// The main program and the real system scheduler ("hgmSche -v"): each request gets its own
+// answer on its own connection, also when two threads ask at once, and an answer that does not
+// come in time ends in a time-out. The reader of "HGM9Recv1" tells the main window which task a
+// service-child run finished.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +22,7 @@
 #include "platform/base/state_root.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/serving_wait.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/process/command_line.h"
@@ -44,7 +45,6 @@ class SchedulerQueuesTest : public ::testing::Test {
     AssignUserName(user);
     SetProcessFolder(ProcessFolder::LogFolderPath, platform::ToWindowsPath(folder_));
     InitProgramLog();
-    CreateSchedulerReplyEvent();
   }
   void TearDown() override {
     if (scheduler_) {
@@ -55,7 +55,7 @@ class SchedulerQueuesTest : public ::testing::Test {
       platform::SendCopyData(platform::FindWindow(kSystemSchedulerClass), 0, record, 30000);
       scheduler_->Wait(30000);
     }
-    CloseSchedulerReplyEvent();
+    SetSystemSchedulerAnswerMilliseconds(30000);
   }
 
   void StartSystemScheduler() {
@@ -63,11 +63,7 @@ class SchedulerQueuesTest : public ::testing::Test {
     info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " -v";
     scheduler_ = platform::Process::Start(info);
     ASSERT_TRUE(scheduler_);
-    // Its window comes first, its queue just after.
-    ASSERT_TRUE(hgtest::WaitUntil([] {
-      CXQueue probe;
-      return IsSystemSchedulerRunning() && probe.Open(kSchedulerRequestQueue) == XQ_DONE && probe.GetUserWord() != 0;
-    }));
+    ASSERT_TRUE(hgtest::WaitUntil([] { return IsSystemSchedulerRunning(); }));
   }
 
   // A task of the system scheduler whose script exists, as the system scheduler wants it.
@@ -94,9 +90,7 @@ class SchedulerQueuesTest : public ::testing::Test {
   platform::ScopedPrompter scopedPrompter_{prompter_};
 };
 
-TEST_F(SchedulerQueuesTest, EachRequestGetsItsOwnAnswerThroughTheReplyReader) {
-  QueueReader reader(QueueReader::Kind::SchedulerReplies, 0);
-  ASSERT_TRUE(reader.Start());
+TEST_F(SchedulerQueuesTest, EachRequestGetsItsOwnAnswer) {
   StartSystemScheduler();
   auto job = SystemJob("Nightly");
   ASSERT_EQ(RegisterTaskSchedule(*job), 1);
@@ -118,15 +112,7 @@ TEST_F(SchedulerQueuesTest, EachRequestGetsItsOwnAnswerThroughTheReplyReader) {
   second.join();
   EXPECT_EQ(wrong, 0);
 
-  // A message far longer than a reply is read, dropped and logged; the next answer still comes.
-  CXQueue writer;
-  ASSERT_EQ(writer.Open(kSchedulerReplyQueue), static_cast<platform::DWORD>(XQ_DONE));
-  const std::string junk(4096, 'x');
-  ASSERT_EQ(writer.Write(junk.data(), static_cast<platform::DWORD>(junk.size()), 100), static_cast<platform::DWORD>(XQ_DONE));
-  EXPECT_EQ(IsTaskScheduled(job->m_strScriptPath, *job), 1);
-  EXPECT_TRUE(hgtest::WaitUntil([&] { return ProgramLogText().find("4096 bytes on HGM9Recv") != std::string::npos; }));
-
-  // Without an answer wanted the request is done once the queue took it.
+  // Without an answer wanted the request is done once the scheduler took it.
   ScheduleRequest check;
   check.command = kScheduleCheck;
   check.ownerKey = MakeSchedulerOwnerKey();
@@ -135,17 +121,25 @@ TEST_F(SchedulerQueuesTest, EachRequestGetsItsOwnAnswerThroughTheReplyReader) {
   EXPECT_TRUE(prompter_->Asked().empty());
 }
 
-TEST_F(SchedulerQueuesTest, AnswersNobodyReadsEndInTimeOuts) {
-  SetSchedulerReplyWaitMilliseconds(100);
-  StartSystemScheduler();
+// A system scheduler that takes a request but does not answer in time.
+TEST_F(SchedulerQueuesTest, AnAnswerThatDoesNotComeEndsInATimeOut) {
+  platform::WaitSignal release;
+  auto stuck = platform::Endpoint::Open(
+      kSystemSchedulerClass,
+      [&](platform::WPARAM, const platform::COPYDATASTRUCT&) {
+        platform::WaitServing(release, 30000);
+        return platform::LRESULT{1};
+      },
+      platform::EndpointAccess::kEveryLocalUser);
+  ASSERT_TRUE(stuck);
+  SetSystemSchedulerAnswerMilliseconds(100);
   auto job = SystemJob("Nightly");
-  prompter_->AnswerMessageBox(platform::IDOK, "Failed to write to System Scheduler (error 2)");
-  EXPECT_EQ(IsTaskScheduled(job->m_strScriptPath, *job), 0);
   prompter_->AnswerMessageBox(platform::IDOK, "Failed to write to System Scheduler (error 4)");
   EXPECT_EQ(IsTaskScheduled(job->m_strScriptPath, *job), 0);
   // Quiet: no box, a line in the program log.
   EXPECT_EQ(DeleteTaskSchedule(job->m_strScriptPath, 0, true), 0);
   EXPECT_NE(ProgramLogText().find("Failed to write to System Scheduler (error 4)"), std::string::npos);
+  release.Set();
 }
 
 // The request shows the busy cursor until it ends, also when it fails.
@@ -154,7 +148,7 @@ TEST_F(SchedulerQueuesTest, WithoutASystemSchedulerTheRequestSaysItIsNotRunning)
   platform::SetWaitCursorHandler([&cursor](bool busy) { cursor.push_back(busy); });
   auto job = SystemJob("Nightly");
   prompter_->AnswerMessageBox(platform::IDOK,
-                              "Failed to write to System Scheduler (open error 9).  System Scheduler is not running.");
+                              "Failed to write to System Scheduler (open error 1400).  System Scheduler is not running.");
   EXPECT_EQ(IsTaskScheduled(job->m_strScriptPath, *job), 0);
   platform::SetWaitCursorHandler(nullptr);
   EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
@@ -168,7 +162,7 @@ TEST_F(SchedulerQueuesTest, AFinishedTaskReachesTheMainWindowAndLongMessagesAreD
       if (auto name = platform::TakeOwned<std::string>(wParam)) updated.push_back(*name);
     return platform::LRESULT{0};
   });
-  QueueReader reader(QueueReader::Kind::TaskUpdates, window);
+  QueueReader reader(window);
   ASSERT_TRUE(reader.Start());
   CXQueue writer;
   ASSERT_EQ(writer.Open(kTaskUpdateQueue), static_cast<platform::DWORD>(XQ_DONE));

@@ -1,6 +1,8 @@
 // The start-up of the application object in this process, where it ends before its loop.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 
@@ -188,6 +190,7 @@ TEST_F(StartupTest, WithoutADisplayOnlyACommandTextStarts) {
 // goes to stderr and to a log below the state root, and the status says it failed.
 TEST_F(StartupTest, UnattendedStartsThatCannotGoOnSayWhyAndFail) {
   const std::string script = " /B \"C:\\T\\a.hgs\"";
+  const std::string runtime = platform::SessionRuntimeDir();
   const struct {
     const char* what;
     bool installed;
@@ -197,16 +200,20 @@ TEST_F(StartupTest, UnattendedStartsThatCannotGoOnSayWhyAndFail) {
     const char* logLine;
     const char* stderrDetail;
     std::string log;
+    bool openRuntimeFolder = false;
   } cases[] = {
       {"empty store", false, nullptr, "C:\\HG\\Harrowg9" + script, kExitFailed, "Fails to locate system folder",
        " (\"Backup Set Path\" is not set", platform::UserDataDir() + "/Harrowg9.log"},
       {"store without a log folder", true, "Log Folder Path", "C:\\HG\\Harrowg9" + script, kExitFailed,
        "Fails to locate system folder", " (\"Log Folder Path\" is not set", platform::UserDataDir() + "/Harrowg9.log"},
       {"/S without a user", true, nullptr, "C:\\HG\\Harrowg9" + script + " /S", kExitBadCommandLine,
-       "No user name follows /S; not started", "", platform::MachineStateDir() + "/Harrowg9s.log"},
+       "No user name follows /S; not started", "", platform::UserDataDir() + "/Harrowg9s.log"},
       {"/S with a user too long", true, nullptr, "C:\\HG\\Harrowg9" + script + " /S " + std::string(260, 'u'),
        kExitBadCommandLine, "The user name after /S is longer than 259 characters; not started", "",
-       platform::MachineStateDir() + "/Harrowg9s.log"},
+       platform::UserDataDir() + "/Harrowg9s.log"},
+      // Another user could have made it: nothing of the program's goes there.
+      {"a runtime folder others may write", true, "Log Folder Path", "C:\\HG\\Harrowg9" + script, kExitFailed,
+       "The runtime folder ", "", platform::UserDataDir() + "/Harrowg9.log", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,6 +224,7 @@ TEST_F(StartupTest, UnattendedStartsThatCannotGoOnSayWhyAndFail) {
     ServiceChildFlag = 0;
     UnattendedFlag = 0;
     AssignUserName("");
+    if (c.openRuntimeFolder) std::filesystem::permissions(runtime, std::filesystem::perms::all);
 
     HarrowgleamApp app(runner_, timers_);
     environment_.commandLine = c.commandLine;
@@ -224,6 +232,7 @@ TEST_F(StartupTest, UnattendedStartsThatCannotGoOnSayWhyAndFail) {
     EXPECT_EQ(app.InitInstance(environment_), platform::FALSE);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.ExitInstance(0), c.exitStatus);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     EXPECT_NE(errors.find(std::string("Harrowg9: ") + c.logLine + c.stderrDetail), std::string::npos) << errors;
     EXPECT_NE(hgtest::ReadFile(c.log).find(c.logLine), std::string::npos) << c.log;
   }

@@ -12,6 +12,7 @@
 #include "harrowg9/tasks/run_lock.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
 #include "platform/kernel/named_objects.h"
 
 extern char** environ;
@@ -73,7 +74,7 @@ TEST(RunLock, TheHoldingThreadTakesItAgainAndEveryTakeNeedsItsRelease) {
 // A lock whose mutex cannot be made is not taken: the caller hears 0 and the log says why.
 TEST(RunLock, AMutexThatCannotBeMadeRefusesTheLockAndIsLogged) {
   const std::string blocker =
-      "/dev/shm" + platform::EncodeObjectName(RunLockName("Blocked", false), platform::ObjectKind::Mutex);
+      platform::SessionRuntimeDir() + platform::EncodeObjectName(RunLockName("Blocked", false), platform::ObjectKind::Mutex);
   ASSERT_TRUE(std::filesystem::create_directory(blocker));
   InitProgramLog();
   EXPECT_EQ(LockTask("BLOCKED", 0, 0), 0);

@@ -181,6 +181,41 @@ TEST_F(TaskScriptTest, APlainTaskHasNoVariablePartButItsSourcesAndAnFtpTaskWitho
   EXPECT_EQ(loaded->parsed.record.endDate, 0);
 }
 
+// A password the user did not ask to save is in no byte of the task script, for either kind of
+// remote site (the run asks for it); one the user saved is kept.
+TEST_F(TaskScriptTest, APasswordTheUserDidNotSaveIsNeverWritten) {
+  const std::string secret = "Secret-Pw-9";
+  const struct {
+    const char* name;
+    int kind;
+    int save;
+  } cases[] = {{"FTP, not saved", 1, 0}, {"online, not saved", 2, 0}, {"FTP, saved", 1, 1}, {"online, saved", 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto job = NewJob();
+    job->m_strSources = kSources;
+    job->m_nRemoteKind = c.kind;
+    job->m_pFTP1->m_strHost = "ftp.example";
+    job->m_pFTP1->m_strLogon = "ann";
+    job->m_pFTP1->m_strPassword = secret;
+    job->m_pFTP1->m_bSavePassword = c.save;
+    job->m_pOnline->m_strLogon = "123ann";
+    job->m_pOnline->m_strPassword = secret;
+    job->m_pOnline->m_bSavePassword = c.save;
+    ASSERT_EQ(WriteTaskScript(Path("Remote.hgs"), *job, "D:\\x.zip"), 1);
+    const std::optional<LoadedTaskMember> member = ReadTaskMember(Path("Remote.hgs"), false);
+    ASSERT_TRUE(member);
+    const std::string bytes(member->bytes.begin(), member->bytes.end());
+    EXPECT_EQ(bytes.find(secret) != std::string::npos, c.save == 1);
+
+    auto loaded = NewJob();
+    std::string target;
+    ASSERT_EQ(LoadTaskScript(Path("Remote.hgs"), target, *loaded, nullptr), 1);
+    const std::string& password = c.kind == 1 ? loaded->m_pFTP1->m_strPassword : loaded->m_pOnline->m_strPassword;
+    EXPECT_EQ(password, c.save == 1 ? secret : "");
+  }
+}
+
 // A failed write keeps the script that was there; a text too long for its field is refused.
 TEST_F(TaskScriptTest, AFailedWriteKeepsTheOldScript) {
   auto job = NewJob();

@@ -2,9 +2,13 @@
 // schedule, change and remove them.
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
-#include "common/resource_strings.h"
+#include <algorithm>
+#include <vector>
+
 #include "harrowg9/controls/help_topic.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/views/gui/task_tree_images.h"
@@ -26,7 +30,27 @@ constexpr int kRemove = 32774;
 constexpr int kRemoveAll = 32777;
 constexpr int kRefresh = 43970;
 constexpr int kHelp = 57670;
-constexpr platform::UINT kFirstColumnTitle = 44143;
+
+// Every header whole: a column narrower than its title widens to it, and the list (with the
+// buttons at its right) grows to show all columns as far as the screen leaves room.
+void FitHeaders(wxDialog& dialog, wxListCtrl& list, const std::vector<wxWindow*>& buttons) {
+  int columnsWidth = 0;
+  for (int column = 0; column < list.GetColumnCount(); ++column) {
+    const wxString title = wxString::FromUTF8(CScheduler::ColumnTitle(column));
+    const int wanted = list.GetTextExtent(title).x + 3 * list.GetCharWidth();
+    if (list.GetColumnWidth(column) < wanted) list.SetColumnWidth(column, wanted);
+    columnsWidth += list.GetColumnWidth(column);
+  }
+  const int display = wxDisplay::GetFromWindow(&dialog);
+  const int screenWidth = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().width;
+  const int room = std::max(0, screenWidth - dialog.GetSize().x);
+  const int missing = columnsWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &list) - list.GetClientSize().x;
+  const int extra = std::min(std::max(0, missing), room);
+  if (extra == 0) return;
+  list.SetSize(list.GetSize().x + extra, list.GetSize().y);
+  for (wxWindow* button : buttons) button->Move(button->GetPosition().x + extra, button->GetPosition().y);
+  dialog.SetClientSize(dialog.GetClientSize().x + extra, dialog.GetClientSize().y);
+}
 
 }  // namespace
 
@@ -38,9 +62,11 @@ int RunSchedulerDialog(CScheduler& model) {
                               wxLC_REPORT | wxLC_SINGLE_SEL);
   platform::PlaceControl(dialog, *list, {7, 7, 390, 186});
   list->AssignImageList(MakeTaskTreeImages(), wxIMAGE_LIST_SMALL);
+  std::vector<wxWindow*> buttonColumn;
   const auto button = [&](int id, const char* text, int y) {
     auto* made = new wxButton(&dialog, platform::WxIdFromDesigned(id), text);
     platform::PlaceControl(dialog, *made, {403, y, 50, 14});
+    buttonColumn.push_back(made);
     return made;
   };
   wxButton* add = button(kAdd, "Add...", 7);
@@ -54,8 +80,9 @@ int RunSchedulerDialog(CScheduler& model) {
 
   model.OnInitDialog();
   for (int column = 0; column < CScheduler::kColumns; ++column)
-    list->AppendColumn(wxString::FromUTF8(LoadResString(kFirstColumnTitle + static_cast<platform::UINT>(column))),
-                       wxLIST_FORMAT_LEFT, model.m_widths[static_cast<std::size_t>(column)]);
+    list->AppendColumn(wxString::FromUTF8(CScheduler::ColumnTitle(column)), wxLIST_FORMAT_LEFT,
+                       model.m_widths[static_cast<std::size_t>(column)]);
+  FitHeaders(dialog, *list, buttonColumn);
 
   const auto show = [&] {
     list->Freeze();

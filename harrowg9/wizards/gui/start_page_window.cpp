@@ -27,7 +27,7 @@ std::unique_ptr<PageWindow> MakeStartPageWindow(wxWindow& parent, CMyPage& holde
                                 });
   window->Label(kNotice,
                 "The script is in use. Only limited options can be changed. If you want to start a new set of "
-                "backups, select the task and use the File/Reset Task menu to reset it.",
+                "backups, select the task and use Task > Reset on the ribbon to reset it.",
                 {21, 104, 280, 34});
   DesignedPageWindow* shown = window.get();
   window->AfterLoad([shown, &page] {

@@ -27,16 +27,20 @@ std::unique_ptr<PageWindow> MakeSummaryPageWindow(wxWindow& parent, CMyPage& hol
   auto* list = window->Place(new wxListCtrl(&window->Panel(), platform::WxIdFromDesigned(kSummaryList),
                                             wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL),
                              {7, 25, 303, 92});
-  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, list->FromDIP(200));
+  const int nameWidth = list->FromDIP(200);
+  list->AppendColumn("Name", wxLIST_FORMAT_LEFT, nameWidth);
   list->AppendColumn("Value", wxLIST_FORMAT_LEFT, list->FromDIP(600));
   window->Bind(
-      [list, &page] {
+      [list, &page, nameWidth] {
         list->Freeze();
         list->DeleteAllItems();
         for (const TaskSummaryRow& row : page.m_rows) {
           const long index = list->InsertItem(list->GetItemCount(), wxString::FromUTF8(row.name));
           list->SetItem(index, 1, wxString::FromUTF8(row.value));
         }
+        // Every name whole: as wide as the longest, never narrower than designed.
+        list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+        if (list->GetColumnWidth(0) < nameWidth) list->SetColumnWidth(0, nameWidth);
         list->Thaw();
       },
       [] {});

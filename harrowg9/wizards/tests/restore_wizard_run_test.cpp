@@ -8,7 +8,7 @@
 #include "common/path_helpers.h"
 #include "harrowg9/controls/tests/sheet_test_support.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
+#include "harrowg9/wizards/tests/shared/restore_wizard_driver.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/zif_catalog.h"
@@ -22,6 +22,7 @@
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/message_thread.h"
+#include "platform/kernel/window_handles.h"
 #include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/registry/app_profile.h"
 
@@ -30,15 +31,8 @@ namespace {
 
 using test::BytesOf;
 
-class RestoreWizardRunTest : public test::RestoreSetTest {
+class RestoreWizardRunTest : public test::RestoreWizardDriverTest {
  protected:
-  std::unique_ptr<RestoreWizard> Wizard() {
-    auto info = ReadTaskScriptInfo(MakeTaskScriptPath("T"));
-    EXPECT_TRUE(info);
-    return std::make_unique<RestoreWizard>(RestoreWizardContext{&tree_, tree_.GetSafeHwnd(), taskItem_},
-                                           std::move(info), MakeTaskScriptPath("T"), "T", nullptr);
-  }
-
   // What unzip gives of the sessions' archives (the listed indexes only), applied in order.
   std::map<std::string, std::string> Unzipped(const ExtractWizardData& data, const std::vector<int>& sessions,
                                               const char* options = "") {
@@ -52,27 +46,6 @@ class RestoreWizardRunTest : public test::RestoreSetTest {
     }
     return BytesOf(test::TreeOf(oracle));
   }
-
-  // Runs the sheet: Next through the pages (the test's changes applied on the way), "&Restore",
-  // then waits for the page to be done and finishes.
-  int RunThrough(RestoreWizard& wizard, const std::function<void(CMyPage&)>& onPage) {
-    harrowg9::Journal journal;
-    ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet& sheet) {
-      while (sheet.GetActivePage()->TemplateId() != kRestoreStatusTemplate) {
-        onPage(*sheet.GetActivePage());
-        sheet.PressNext();
-      }
-      auto* status = static_cast<CExtractWizardPage5*>(sheet.GetActivePage());
-      EXPECT_EQ(sheet.GetButtonText(PSWIZB_FINISH), "&Restore");
-      sheet.PressFinish();
-      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return status->State() != kPageRunning; },
-                                               std::chrono::seconds(120)));
-      ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
-      if (status->State() == kPageDone) sheet.PressFinish();
-    });
-    return wizard.Run();
-  }
-
 };
 
 TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzippedInOrder) {
@@ -100,6 +73,9 @@ TEST_F(RestoreWizardRunTest, AWholeSetRestoredToAFolderEqualsEachArchiveUnzipped
   for (const StatusListRow& row : status->m_statusRows) completed += row.text.starts_with("Restore Completed") ? 1 : 0;
   EXPECT_EQ(completed, 1) << "once, after the last archive";
   EXPECT_EQ(wizard->Sheet().GetButtonText(PSWIZB_CANCEL), "Close");
+  // The header no longer asks whether to restore: it says the restore ended.
+  EXPECT_EQ(status->m_strHeaderTitle, "The restore has ended");
+  EXPECT_EQ(status->m_strHeaderSubTitle, "Click Finish to close the wizard");
   EXPECT_EQ(status->m_nTotalBar, 100) << "the total shows the finished set, not an empty bar";
   EXPECT_EQ(status->m_strTotalPercent, "100%");
   EXPECT_NE(TaskLog("T").find("--- Harrowgleam Restore Completed - T ---"), std::string::npos) << TaskLog("T");
@@ -195,10 +171,13 @@ TEST_F(RestoreWizardRunTest, AFailedSecondArchiveRestartsThereAndAnotherRestoreF
       EXPECT_EQ(sheet.GetButtonText(PSWIZB_FINISH), "&Restore");
       for (const StatusListRow& row : status->m_statusRows)
         EXPECT_FALSE(row.text.starts_with("Restore Completed")) << "a failed set is not reported complete";
+      EXPECT_EQ(status->m_strHeaderTitle, "The restore ended before it was done");
       breakage.mend(second);
       sheet.PressFinish();
+      EXPECT_EQ(status->m_strHeaderTitle, "Do you want to restore now?") << "while the restore runs";
       ASSERT_TRUE(
           hgtest::WaitServingQueueUpTo([&] { return status->State() == kPageDone; }, std::chrono::seconds(120)));
+      EXPECT_EQ(status->m_strHeaderTitle, "The restore has ended");
       ASSERT_TRUE(hgtest::WaitServingQueueUpTo([&] { return tree_.BusyList().empty(); }, std::chrono::seconds(60)));
       sheet.PressFinish();
     });
@@ -365,6 +344,7 @@ TEST_F(RestoreStatusPageTest, CancelTwiceWhileRunningAsksOnceRefusesTheSecondAnd
   EXPECT_EQ(page.m_statusRows.size(), 1u) << "the second Cancel is refused without a word";
   page.OnRestoreDone(0);
   ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageReady; }));
+  EXPECT_EQ(page.m_strHeaderTitle, "The restore was canceled");
   EXPECT_EQ(page.OnQueryCancel(), platform::TRUE);
   // Cancelling forbidden by the engine: Cancel does nothing at all.
   page.DisableCancel();
@@ -452,6 +432,38 @@ TEST_F(RestoreStatusPageTest, TheLogLevelDecidesWhichStatusLinesReachTheRunLog) 
     page.OnRestoreDone(0);
     ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageReady && tree_.BusyList().empty(); }));
   }
+}
+
+// The task's event log shows each record of the restore as a line of its own, the closing one
+// included.
+TEST_F(RestoreStatusPageTest, EachRecordReachesTheEventLogAsALineOfItsOwn) {
+  WriteScript("T");
+  data_.taskScript = MakeTaskScriptPath("T");
+  platform::WriteProfileInt("Configuration - Compress Advanced", "Log", 2);
+  std::string shown;
+  const platform::HWND eventLog = platform::CreateMessageTarget(
+      [&](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM) -> platform::LRESULT {
+        if (message == UM_RUN_LOG_LINE) shown += reinterpret_cast<const char*>(wParam);
+        return 0;
+      });
+  tree_.GetRecord(taskItem_)->m_pLogWnd = eventLog;
+  hgtest::WriteFile(holdFile_, "");
+  CExtractWizardPage5 page(data_, nullptr, {&tree_, tree_.GetSafeHwnd(), taskItem_});
+  page.OnWizardFinish();
+  ASSERT_EQ(page.State(), kPageRunning);
+  std::filesystem::remove(holdFile_);
+  page.OnRestoreDone(1);
+  ASSERT_TRUE(hgtest::WaitServingQueue([&] { return page.State() == kPageDone && tree_.BusyList().empty(); }));
+  platform::DestroyMessageTarget(eventLog);
+
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = shown.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(shown.substr(start, end - start));
+  ASSERT_GE(lines.size(), 2u) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\n")) << shown;
+  EXPECT_EQ(lines.front().rfind("--- Harrowgleam Restore Started - T --- ", 0), 0u) << shown;
+  EXPECT_EQ(lines.back().rfind("--- Harrowgleam Restore Completed - T --- ", 0), 0u) << shown;
+  for (const std::string& line : lines) EXPECT_EQ(line.find("---", 4), line.rfind("---")) << "one record a line: " << line;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class SchedulePage : public WizardTest {
   bool Changed() const { return CurrentTaskWizardContext().g_bScheduleChanged; }
 };
 
-TEST_F(SchedulePage, ANewTaskOpensUnscheduledOnceFromNowWithoutAnEndingDate) {
+TEST_F(SchedulePage, ANewTaskOpensUnscheduledOnceAtTheNextWholeHourWithoutAnEndingDate) {
   const std::int64_t before = std::time(nullptr);
   CAddWizardPage21 page(job);
   EXPECT_EQ(Next(page, [&] {
@@ -55,9 +55,15 @@ TEST_F(SchedulePage, ANewTaskOpensUnscheduledOnceFromNowWithoutAnEndingDate) {
               EXPECT_EQ(page.m_nKindIndex, 0);
               EXPECT_TRUE(page.KindControls(page.m_nShownIndex).empty());
               EXPECT_EQ(page.m_bEndDateChecked, 0);
+              // Still to come when the task is saved: the first whole hour after the page opened.
               for (const std::int64_t picked : {page.m_tStartTime, page.m_tStartDate}) {
-                EXPECT_GE(picked, before);
-                EXPECT_LE(picked, after);
+                EXPECT_GT(picked, before);
+                EXPECT_LE(picked, after + 60 * 60);
+                const std::time_t value = static_cast<std::time_t>(picked);
+                std::tm local{};
+                localtime_r(&value, &local);
+                EXPECT_EQ(local.tm_min, 0);
+                EXPECT_EQ(local.tm_sec, 0);
               }
               EXPECT_EQ(page.m_strDescription, "Docs");
               EXPECT_EQ(page.m_nDailyChoice, 0);

@@ -2,13 +2,17 @@
 // selection enables, what Add, Remove and Remove All do, and the column widths it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_schedule.h"
+#include "harrowg9/views/history_texts.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "harrowg9/views/tests/task_tree_fixture.h"
 #include "harrowg9/wizards/scheduler_dlg.h"
+#include "platform/base/times.h"
 #include "platform/kernel/window_handles.h"
 #include "platform/registry/app_profile.h"
 
@@ -84,7 +88,7 @@ TEST_F(SchedulerDialog, RowsShowEachReadableTasksScheduleAndSelectionsEnableThei
     EXPECT_EQ(shown.texts[0], e.name);
     EXPECT_EQ(shown.scheduled, e.scheduled);
     for (std::size_t column = 0; column < 3; ++column) EXPECT_EQ(shown.texts[column + 1], e.texts[column]) << column;
-    EXPECT_EQ(shown.texts[4], "") << "never run by the scheduler";
+    EXPECT_EQ(shown.texts[5], "") << "never run by the scheduler";
   }
   EXPECT_TRUE(dialog.m_bRemoveAllEnabled);
 
@@ -140,19 +144,76 @@ TEST_F(SchedulerDialog, RemoveAndRemoveAllClearSchedulesUntilNoneIsLeftToRemove)
   EXPECT_TRUE(dialog.m_bRemoveEnabled && dialog.m_bChangeEnabled && dialog.m_bAddEnabled);
 }
 
+// The next run as the scheduler will start it, from the task script's schedule; 23 November
+// 2035 is a Friday.
+TEST_F(SchedulerDialog, TheNextRunIsWhenTheSchedulerWillStartTheTask) {
+  constexpr std::uint16_t kFriday = 23 | 11 << 5 | (2035 - 1980) << 9;
+  constexpr std::uint16_t kLongAgo = 1 | 1 << 5 | (2021 - 1980) << 9;
+  constexpr std::uint16_t kHalfPastNine = 30 << 5 | 9 << 11;
+  const struct {
+    const char* name;
+    int kind;
+    std::uint16_t startDate;
+    std::array<std::uint8_t, 8> pattern;  // the first two values
+    bool ended;
+    std::optional<std::array<int, 3>> next;  // year, month, day at 09:30
+  } cases[] = {
+      {"Daily", 1, kFriday, {1}, false, std::array{2035, 11, 23}},
+      {"Mondays", 2, kFriday, {1, 0, 0, 0, 1 << 1}, false, std::array{2035, 11, 26}},
+      {"Once", 0, kFriday, {}, false, std::array{2035, 11, 23}},
+      {"Gone", 0, kLongAgo, {}, false, std::nullopt},
+      {"Ended", 1, kLongAgo, {1}, true, std::nullopt},
+      {"Boot", 4, kFriday, {}, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Task(c.name, c.kind);
+    std::optional<ScheduleRecord> schedule = ReadTaskSchedule(MakeTaskScriptPath(c.name));
+    schedule->startDate = c.startDate;
+    schedule->startTime = kHalfPastNine;
+    std::copy(c.pattern.begin(), c.pattern.end(), schedule->pattern.begin());
+    schedule->endDateFlag = c.ended ? 1 : 0;
+    schedule->endDate = kLongAgo;
+    ASSERT_EQ(WriteTaskSchedule(MakeTaskScriptPath(c.name), *schedule), 1);
+  }
+  tree_->LoadAllTasks();
+  CScheduler dialog(*tree_, {});
+  dialog.OnInitDialog();
+  for (const auto& c : cases) {
+    const int row = Row(dialog, c.name);
+    ASSERT_GE(row, 0) << c.name;
+    std::string expected;
+    if (c.next) {
+      platform::SYSTEMTIME time{};
+      time.wYear = static_cast<platform::WORD>((*c.next)[0]);
+      time.wMonth = static_cast<platform::WORD>((*c.next)[1]);
+      time.wDay = static_cast<platform::WORD>((*c.next)[2]);
+      time.wHour = 9;
+      time.wMinute = 30;
+      platform::FILETIME local{};
+      platform::SystemTimeToFileTime(&time, &local);
+      expected = HistoryTimeText(local);
+    }
+    EXPECT_EQ(dialog.m_rows[static_cast<std::size_t>(row)].texts[4], expected) << c.name;
+  }
+}
+
 TEST_F(SchedulerDialog, ColumnWidthsAreKeptForTheNextTime) {
   tree_->LoadAllTasks();
+  // Kept before the next run had a column: the last run's width stays with its column.
+  platform::WriteProfileInt("Scheduler", "tab4", 111);
   CScheduler first(*tree_, {});
   first.OnInitDialog();
-  EXPECT_EQ(first.m_widths, kSchedulerDefaultWidths);
+  std::array<int, CScheduler::kColumns> expected = kSchedulerDefaultWidths;
+  expected[5] = 111;
+  EXPECT_EQ(first.m_widths, expected);
   EXPECT_FALSE(first.m_bRemoveEnabled) << "no task is scheduled";
   EXPECT_FALSE(first.m_bRemoveAllEnabled);
-  first.m_widths = {150, 70, 80, 90, 140, 60};
+  first.m_widths = {150, 70, 80, 90, 130, 140, 60};
   first.DestroyWindow();
 
   CScheduler second(*tree_, {});
   second.OnInitDialog();
-  EXPECT_EQ(second.m_widths, (std::array<int, 6>{150, 70, 80, 90, 140, 60}));
+  EXPECT_EQ(second.m_widths, (std::array<int, 7>{150, 70, 80, 90, 130, 140, 60}));
 }
 
 }  // namespace

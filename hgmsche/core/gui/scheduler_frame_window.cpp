@@ -108,7 +108,8 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
   PlaceFromProfile();
   document.SetViews(this);
 
-  tray_ = MakeTrayIcon({[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }});
+  tray_ = MakeTrayIcon(
+      {[this] { return MakeTrayMenu(); }, [this](int command) { Run(command); }, [this] { ShowWindow(); }});
   // The scheduler starts paused; the resume after the schedule file opened shows it running.
   if (TrayWish()) ShowTrayIcon(true);
 }
@@ -124,6 +125,7 @@ SchedulerFrameWindow::~SchedulerFrameWindow() {
 
 void SchedulerFrameWindow::ShowWindow() {
   if (!window_) return;
+  if (window_->IsIconized()) window_->Iconize(false);
   window_->Show();
   window_->Raise();
 }

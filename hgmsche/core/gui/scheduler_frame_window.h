@@ -28,6 +28,7 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   wxFrame* Window() const { return window_.get(); }
   CSvTreeView& Tree() { return *tree_; }
   CSvListView& List() { return *list_; }
+  // Shown, restored when minimised, and raised: "/Show" and a double click on the tray icon.
   void ShowWindow();
 
   void PauseScheduler() override;
@@ -71,6 +72,7 @@ class SchedulerFrameWindow : public CMainFrame, public ScheduleViews {
   platform::LRESULT OnStartPrompt(const char* text) override;
   platform::LRESULT OnReminderPrompt(const char* text, platform::LPARAM lastRun) override;
   void ToggleTrayWish() override;
+  void ShowFrameWindow() override { ShowWindow(); }
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:

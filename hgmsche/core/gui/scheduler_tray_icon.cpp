@@ -40,7 +40,7 @@ class WxTaskBarIcon : public wxTaskBarIcon {
  public:
   explicit WxTaskBarIcon(const TrayIconHandlers& handlers) : handlers_(handlers) {
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { handlers_.onCommand(CommandOf(event.GetId())); });
-    Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { handlers_.onCommand(ID_TRAY_OPEN_MAIN_PROGRAM); });
+    Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { handlers_.onDoubleClick(); });
   }
 
  protected:

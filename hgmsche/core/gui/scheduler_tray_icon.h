@@ -1,7 +1,7 @@
 #pragma once
 // The scheduler's icon in the notification area, behind one interface: shown, changed between the
-// running (128) and the paused (707) icon, removed. A right click shows the tray menu, a double
-// click opens the main program; both come back as commands.
+// running (128) and the paused (707) icon, removed. A right click shows the tray menu, whose
+// choices come back as commands; a double click shows the scheduler's own window.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +27,7 @@ struct TrayIconHandlers {
   std::function<std::unique_ptr<wxMenu>()> makeMenu;
   // A designed command id.
   std::function<void(int command)> onCommand;
+  std::function<void()> onDoubleClick;
 };
 
 // The icon through wx's tray support.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -262,6 +263,67 @@ TEST_F(RunTableTest, TheSystemSchedulerChecksTheFilesBeforeEachStart) {
   EXPECT_TRUE(launcher_.started.empty());
   EXPECT_EQ(StatusOf(0, 0), "Failed - Access is denied (5)");
   EXPECT_NE(Log().find("refused: its task-script files are not " + me_ + "'s"), std::string::npos);
+}
+
+// Every failed run, awaited or not, is logged for the scheduler and for its owner, and the script
+// keeps the LastRun it had (a run that was only incomplete did run); the table still keeps it from
+// running again before its next due time.
+TEST_F(RunTableTest, AFailedRunIsLoggedForItsOwnerAndNotMarkedAsRun) {
+  TheSchedulerState().systemMode = true;
+  TheSchedulerState().userName = "scheduler";
+  const ScheduleTime before = MakeLocalTime(2024, 11, 22, 10, 0);
+  const struct {
+    const char* name;
+    bool fileGone;
+    platform::DWORD exitCode;
+    const char* logged;  // null: no failure logged
+    bool markedAsRun;
+  } cases[] = {
+      {"ended well", false, 0, nullptr, true},
+      {"failed", false, 4, " failed: Failed - Backup failed (4)", false},
+      {"incomplete", false, 3, " failed: Failed - Backup incomplete (3)", true},
+      {"refused", true, 0, " refused: its task-script files are not ", false},
+  };
+  const auto userLog = [&] {
+    const std::string path = UserLogPath(me_);
+    return std::filesystem::exists(path) ? hgtest::ReadFile(path) : std::string();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_.OnNewDocument();
+    launcher_.started.clear();
+    const std::string name = std::string("fails-") + std::to_string(c.exitCode) + (c.fileGone ? "-gone" : "") + ".hgs";
+    CSvScript& script = AddScript(name, {{0, 0}}, kDaily, me_);
+    script.lastRun = before;
+    if (c.fileGone) std::filesystem::remove(platform::ToPosixPath(script.description));
+    table_->Init();
+    table_->RunDueScripts();
+    EXPECT_EQ(launcher_.started.size(), c.fileGone ? 0u : 1u);
+    if (!c.fileGone) {
+      EXPECT_EQ(script.lastRun, now_);
+      launcher_.started[0].state->exitCode = c.exitCode;
+    }
+    now_ += 5;
+    table_->RunDueScripts();
+    EXPECT_EQ(script.lastRun, c.markedAsRun ? now_ - 5 : before);
+    const std::string backup = "Backup " + me_ + " " + script.description;
+    if (c.logged) {
+      EXPECT_NE(Log().find(backup + c.logged), std::string::npos) << Log();
+      EXPECT_NE(userLog().find(backup + c.logged), std::string::npos) << userLog();
+    } else {
+      EXPECT_EQ(Log().find(backup + " failed"), std::string::npos) << Log();
+      EXPECT_EQ(userLog().find(backup), std::string::npos) << userLog();
+    }
+    const std::string saved = hgtest::ReadFile(platform::ToPosixPath(GetScheduleFilePath()));
+    EXPECT_NE(saved.find("LastRun=" + FormatFileTime(script.lastRun)), std::string::npos);
+
+    // A resume in between: still not due again today.
+    table_->Init();
+    now_ += 5;
+    table_->RunDueScripts();
+    EXPECT_EQ(launcher_.started.size(), c.fileGone ? 0u : 1u);
+    now_ += 86400;
+  }
 }
 
 TEST_F(RunTableTest, PromptsDecideAndACancelledStartIsNotAskedAgainToday) {

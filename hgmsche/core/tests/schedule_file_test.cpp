@@ -78,8 +78,8 @@ void ExpectSameScripts(const CSvDoc& a, const CSvDoc& b) {
     EXPECT_EQ(x.description, y.description);
     EXPECT_EQ(std::tie(x.prompt, x.notify, x.runLogon, x.end, x.type), std::tie(y.prompt, y.notify, y.runLogon, y.end, y.type));
     EXPECT_EQ(x.creator, y.creator);
-    EXPECT_EQ(std::tie(x.startTime, x.startDate, x.endDate, x.lastRun, x.check, x.promptCheck),
-              std::tie(y.startTime, y.startDate, y.endDate, y.lastRun, y.check, y.promptCheck));
+    EXPECT_EQ(std::tie(x.startTime, x.startDate, x.endDate, x.lastRun, x.check, x.promptCheck, x.setTime),
+              std::tie(y.startTime, y.startDate, y.endDate, y.lastRun, y.check, y.promptCheck, y.setTime));
     for (int d = 1; d <= 5; ++d) EXPECT_EQ(x.Data(d), y.Data(d));
     ASSERT_EQ(x.TaskCount(), y.TaskCount());
     for (int m = 0; m < x.TaskCount(); ++m) {
@@ -106,6 +106,14 @@ TEST_F(ScheduleFileTest, AFullDocumentWritesTheGoldenFileAndReadsBack) {
   ASSERT_TRUE(loaded.LoadSchedule(path_));
   ExpectSameScripts(document, loaded);
   EXPECT_EQ(loaded.CurrentScript(), 0);
+
+  // A schedule set by a request keeps the time it was set, in a key of its own.
+  document.GetScript(1)->setTime = 1416707700;
+  ASSERT_EQ(document.WriteSchedule(path_), 1);
+  EXPECT_NE(hgtest::ReadFile(Posix()).find("Notify=1\r\nSetTime=1416707700\r\n"), std::string::npos);
+  CSvDoc reloaded;
+  ASSERT_TRUE(reloaded.LoadSchedule(path_));
+  ExpectSameScripts(document, reloaded);
 }
 
 TEST_F(ScheduleFileTest, RemovedScriptsKeepTheirSectionsButAreNotReadAgain) {

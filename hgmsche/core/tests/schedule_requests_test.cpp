@@ -60,11 +60,14 @@ ScheduleTime Utc(int year, int month, int day, int hour = 0, int minute = 0) {
   return MakeLocalTime(year, month, day, hour, minute);
 }
 
+// When each request of the walk arrives.
+ScheduleTime SentAt() { return Utc(2024, 11, 23, 10, 0); }
+
 int Send(CSvDoc& document, const ScheduleRequest& request) {
   const std::vector<std::uint8_t> bytes = Bytes(request);
   switch (request.command) {
-    case kScheduleAdd: return document.AddScheduleRequest(bytes);
-    case kScheduleEdit: return document.EditScheduleRequest(bytes);
+    case kScheduleAdd: return document.AddScheduleRequest(bytes, SentAt());
+    case kScheduleEdit: return document.EditScheduleRequest(bytes, SentAt());
     case kScheduleDelete: return document.DeleteScheduleRequest(bytes);
     case kScheduleCheck: return document.CheckScheduleRequest(bytes);
     default: document.ClearAllSchedules(); return 1;
@@ -118,6 +121,7 @@ TEST(ScheduleRequests, OneScheduleThroughAllRequests) {
          EXPECT_EQ(daily->startTime, Utc(2024, 11, 23, 9, 30));
          EXPECT_EQ(daily->startDate, Utc(2024, 11, 23));
          EXPECT_EQ(daily->end, 0);
+         EXPECT_EQ(daily->setTime, SentAt());
          EXPECT_EQ(daily->TaskCount(), 1);
          EXPECT_EQ(daily->GetTask(0)->parameters, "\"C:\\Tasks\\Daily.hgs\"");
          EXPECT_EQ(document.CurrentScript(), 0);
@@ -170,7 +174,7 @@ TEST(ScheduleRequests, OneScheduleThroughAllRequests) {
       {"a record one byte short",
        [&] {
          const std::vector<std::uint8_t> bytes = Bytes(Request(kScheduleAdd, "C:\\Tasks\\Short.hgs"));
-         return document.AddScheduleRequest(std::span(bytes).first(kScheduleRequestSize - 1));
+         return document.AddScheduleRequest(std::span(bytes).first(kScheduleRequestSize - 1), SentAt());
        },
        0, {}, [&] { EXPECT_EQ(document.ScriptCount(), 3); }},
       {"clear one owner's", [&] { document.ClearSchedulesOf("Harrowgleamann"); return 1; }, 1,

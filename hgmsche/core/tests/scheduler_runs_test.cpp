@@ -1,7 +1,7 @@
 // The scheduler program at work under the test's state root, installed beside a stand-in for the
 // main program that records how it was started: a due script starts it; the system scheduler
-// answers the main program's requests on its queues and by WM_COPYDATA, one answer byte per
-// request; and, as root, runs another user's task as that user.
+// answers the main program's requests by WM_COPYDATA; and, as root, runs another user's task as
+// that user, and logs a failed run for that user too, without marking it as run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,11 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/xqueue.h"
 #include "hgmsche/core/main_frame.h"
-#include "hgmsche/core/queue_response.h"
+#include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/script_ownership.h"
-#include "hgmsche/core/sv_app.h"
 #include "hgmsche/core/sv_task.h"
 #include "hgmsche/core/tests/scheduler_process.h"
 #include "platform/kernel/endpoint.h"
@@ -106,47 +104,6 @@ std::vector<std::uint8_t> Request(std::int32_t command, const std::string& path,
   return bytes;
 }
 
-// Milliseconds a request may wait for room and the queue's lock on a loaded machine.
-constexpr platform::DWORD kPatientWrite = 10000;
-
-// The main program's side of the system scheduler's queues.
-class MainProgramQueues {
- public:
-  MainProgramQueues() {
-    EXPECT_EQ(replies_.Create(kReplyQueueName, 0, 1024), platform::DWORD{XQ_DONE});
-    // The server writes its window into the header once its queue is ready.
-    EXPECT_TRUE(WaitUntil([&] {
-      return (requests_.IsOpen() || requests_.Open(kServerQueueName) == XQ_DONE) && requests_.GetUserWord() != 0;
-    }));
-  }
-  // The answer byte of the request, or -1 when none came.
-  int Send(const std::vector<std::uint8_t>& bytes) {
-    EXPECT_EQ(requests_.Write(bytes.data(), static_cast<platform::DWORD>(bytes.size()), kPatientWrite),
-              platform::DWORD{XQ_DONE});
-    return Reply();
-  }
-  int Reply() {
-    std::uint8_t reply[16] = {};
-    platform::DWORD length = 0;
-    const bool got = WaitUntil([&] {
-      platform::DWORD number = 0;
-      length = sizeof reply;
-      return replies_.Read(reply, &length, &number, nullptr, 10) == XQ_DONE;
-    });
-    EXPECT_EQ(length, got ? 1u : 0u);
-    return got ? reply[0] : -1;
-  }
-  bool NoReplyWaiting() {
-    platform::DWORD length = 0;
-    platform::DWORD number = 0;
-    return replies_.Read(nullptr, &length, &number, nullptr, 10) == XQ_EMPTY;
-  }
-
- private:
-  CXQueue replies_;
-  CXQueue requests_;
-};
-
 // How many ended children of the process wait to be reaped.
 int ZombiesOf(pid_t parent) {
   int zombies = 0;
@@ -166,20 +123,25 @@ int ZombiesOf(pid_t parent) {
   return zombies;
 }
 
+// A WM_COPYDATA to the system scheduler once it is there; its answer.
 platform::LRESULT CopyData(std::string_view text) {
-  const platform::HWND scheduler = platform::FindWindow(kSystemSchedulerClass);
+  EXPECT_TRUE(WaitUntil([] { return platform::FindWindow(kSystemSchedulerClass) != 0; }));
   platform::COPYDATASTRUCT record;
   record.cbData = static_cast<platform::DWORD>(text.size());
   record.lpData = text.empty() ? nullptr : text.data();
-  return platform::SendCopyData(scheduler, 0, record, 30000);
+  return platform::SendCopyData(platform::FindWindow(kSystemSchedulerClass), 0, record, 30000);
 }
 
-TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
-  const std::string script = TaskFile("Daily Backup.hgs");
+platform::LRESULT Send(const std::vector<std::uint8_t>& request) {
+  return CopyData(std::string_view(reinterpret_cast<const char*>(request.data()), request.size()));
+}
+
+// A schedule file with the owner's daily script, due since midnight.
+void WriteDueSchedule(const std::string& path, const std::string& script, const std::string& owner) {
   CSvDoc document;
   auto daily = std::make_unique<CSvScript>();
   daily->description = script;
-  daily->creator = MakeOwnerKey(me_);
+  daily->creator = MakeOwnerKey(owner);
   daily->type = kDaily;
   daily->SetData(1, 1);
   daily->startTime = daily->startDate = LocalMidnight(std::time(nullptr));
@@ -187,8 +149,13 @@ TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
   task->parameters = "\"" + script + "\"";
   daily->InsertTask(std::move(task), -1);
   document.InsertScript(std::move(daily), -1);
+  ASSERT_EQ(document.WriteSchedule(path), 1);
+}
+
+TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
+  const std::string script = TaskFile("Daily Backup.hgs");
   TheSchedulerState().systemMode = false;
-  ASSERT_EQ(document.WriteSchedule(GetScheduleFilePath()), 1);
+  WriteDueSchedule(GetScheduleFilePath(), script, me_);
 
   Scheduler scheduler("", Program());
   ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(UserLog());
@@ -203,11 +170,10 @@ TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
   EXPECT_EQ(ReadIfThere(UserSchedule()).find("LastRun=" + FormatFileTime(NeverTime())), std::string::npos);
 }
 
-TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequestOnce) {
+TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequest) {
   const std::string daily = TaskFile("daily.hgs");
   const std::string other = TaskFile("other.hgs");
   Scheduler scheduler("-v", Program());
-  MainProgramQueues queues;
 
   std::vector<std::uint8_t> unquoted = Request(kScheduleAdd, other, me_);
   unquoted[schedule_request_offsets::kParameters] = 'C';
@@ -216,7 +182,7 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequestOnce) {
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
-    int answer;
+    platform::LRESULT answer;
   } steps[] = {
       {"add", Request(kScheduleAdd, daily, me_), 1},
       {"the same add", Request(kScheduleAdd, daily, me_), 0},
@@ -227,17 +193,16 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequestOnce) {
       {"edit", Request(kScheduleEdit, daily, me_), 1},
       {"delete a script that is not there", Request(kScheduleDelete, other, me_), 0},
   };
-  for (const auto& step : steps) EXPECT_EQ(queues.Send(step.bytes), step.answer) << step.what;
+  for (const auto& step : steps) EXPECT_EQ(Send(step.bytes), step.answer) << step.what;
   EXPECT_NE(ReadIfThere(SystemSchedule()).find("Description=" + daily), std::string::npos);
-  EXPECT_NE(ReadIfThere(SystemLog()).find("Dropped hgm message of 4096 bytes"), std::string::npos);
+  EXPECT_NE(ReadIfThere(SystemLog()).find("Request of uid " + std::to_string(geteuid()) + " refused: 4096 bytes are no command"),
+            std::string::npos);
 
-  // WM_COPYDATA requests are answered on the queue too; texts that are no request are not.
+  // Texts that are no request.
   EXPECT_EQ(CopyData("/Qui"), 0);
-  EXPECT_EQ(queues.Reply(), 0);
   EXPECT_EQ(CopyData(""), 1);
   EXPECT_EQ(CopyData("/Tray"), 1);
-  EXPECT_EQ(queues.Send(Request(kScheduleCheck, daily, me_)), 1);
-  EXPECT_TRUE(queues.NoReplyWaiting());
+  EXPECT_EQ(Send(Request(kScheduleCheck, daily, me_)), 1);
 
   EXPECT_EQ(CopyData("/Quit, and more"), 1);
   EXPECT_EQ(scheduler.WaitForExit(), 0u);
@@ -258,15 +223,48 @@ TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
   const std::string script = TaskFile("nobody.hgs");
   ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
 
+  // A request runs nothing on the day it comes after its start time: the script is in the file.
+  WriteDueSchedule(platform::ToWindowsPath(SystemSchedule()), script, "nobody");
+
   Scheduler scheduler("-v", Program());
-  MainProgramQueues queues;
-  EXPECT_EQ(queues.Send(Request(kScheduleAdd, script, "daemon", true)), 0);
-  EXPECT_EQ(queues.Send(Request(kScheduleAdd, script, "nobody", true)), 1);
+  EXPECT_EQ(Send(Request(kScheduleAdd, script, "daemon", true)), 0);
+  EXPECT_EQ(Send(Request(kScheduleAdd, script, "nobody", true)), 1);
   ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(SystemLog());
   const StubRun run = Runs()[0];
   EXPECT_EQ(run.uid, std::to_string(nobody.uid));
   EXPECT_EQ(run.arguments, (std::vector<std::string>{script, "/Snobody"}));
   EXPECT_NE(ReadIfThere(SystemLog()).find("refused: the task-script file is missing or not daemon's"), std::string::npos);
+}
+
+// A run of another user that fails is told in the scheduler's log and in that user's own log,
+// which belongs to that user alone, and the script keeps the LastRun it had.
+TEST_F(InstalledScheduler, AnotherUsersFailedRunIsLoggedForThemAndNotMarkedAsRun) {
+  if (geteuid() != 0) GTEST_SKIP() << "running a task as another user needs root; this test runs as uid " << geteuid();
+  platform::UserIdentity nobody;
+  ASSERT_TRUE(platform::LookUpUserIdentity("nobody", nobody));
+  fs::permissions(hgtest::Root(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  fs::permissions(programs_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const std::string script = TaskFile("failing.hgs");
+  ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
+  setenv("HG_STUB_EXIT", "4", 1);
+  Scheduler scheduler("-v", Program());
+  unsetenv("HG_STUB_EXIT");
+  ASSERT_EQ(Send(Request(kScheduleAdd, script, "nobody", true)), 1);
+
+  const std::string line = "Backup nobody " + script + " failed: Failed - Backup failed (4)";
+  ASSERT_TRUE(WaitUntil([&] { return ReadIfThere(SystemLog()).find(line) != std::string::npos; }))
+      << ReadIfThere(SystemLog());
+  const std::string userLog = UserLogPath("nobody");
+  EXPECT_NE(ReadIfThere(userLog).find(line), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(userLog.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, nobody.uid);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_TRUE(WaitUntil([] {
+    return ReadIfThere(SystemSchedule()).find("LastRun=" + FormatFileTime(NeverTime())) != std::string::npos;
+  })) << ReadIfThere(SystemSchedule());
+  EXPECT_EQ(scheduler.Stop(), 0u);
+  EXPECT_EQ(Runs().size(), 1u);
 }
 
 }  // namespace

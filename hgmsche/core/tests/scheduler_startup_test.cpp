@@ -1,6 +1,6 @@
 // Start-up: switches and modes, folders and log names, the log line, pruning at start, one
-// instance per user and mode, the queue of the system scheduler, and the real program under the
-// test's state root.
+// instance per user and mode, whom each mode's class is open to, a runtime folder that is not the
+// user's, and the real program under the test's state root.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/path_helpers.h"
-#include "common/xqueue.h"
 #include "hgmsche/core/scheduler_folders.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
@@ -93,25 +93,63 @@ TEST(SchedulerStart, TheLogIsPrunedOnlyAboveItsCap) {
   }
 }
 
-TEST(SchedulerStart, SystemModeServesItsQueueWithTheWindowInTheHeader) {
-  CSvApp app;
-  ASSERT_TRUE(app.InitInstance({"hgmSche", "-v"}));
-  ASSERT_NE(app.ServerQueue(), nullptr);
-  EXPECT_EQ(app.ServerQueue()->BlockCount(), 1024u);
-  EXPECT_EQ(app.ServerQueue()->BlockSize(), 1024u);
+// The system scheduler's class is machine-wide and open to every local user (each request tells
+// it who asks); the user scheduler's lies in its user's private runtime folder. One of each.
+TEST(SchedulerStart, TheSystemSchedulersClassIsOpenToEveryUserTheUsersToItsUserAlone) {
+  CSvApp system;
+  ASSERT_TRUE(system.InitInstance({"hgmSche", "-v"}));
   EXPECT_NE(platform::FindWindow(kSystemSchedulerClass), platform::HWND{0});
-
-  CXQueue client;
-  ASSERT_EQ(client.Open(kServerQueueName), platform::DWORD{XQ_DONE});
-  EXPECT_EQ(client.GetUserWord(), app.Frame()->Handle());
-  EXPECT_NE(client.GetUserWord(), 0u);
+  CSvApp user;
+  ASSERT_TRUE(user.InitInstance({"hgmSche"}));
+  const struct {
+    std::string socket;
+    unsigned mode;
+  } sockets[] = {
+      {platform::MachineRuntimeDir() + "/hgmscheduler9s.sock", 0666},
+      {platform::SessionRuntimeDir() + "/hgmscheduler9.sock", 0600},
+  };
+  for (const auto& socket : sockets) {
+    struct stat info {};
+    ASSERT_EQ(lstat(socket.socket.c_str(), &info), 0) << socket.socket;
+    EXPECT_TRUE(S_ISSOCK(info.st_mode)) << socket.socket;
+    EXPECT_EQ(info.st_mode & 0777, socket.mode) << socket.socket;
+  }
 
   CSvApp second;
   EXPECT_FALSE(second.InitInstance({"hgmSche", "/v"}));
   second.ExitInstance(0);
-  app.ExitInstance(0);
+  user.ExitInstance(0);
+  system.ExitInstance(0);
   EXPECT_EQ(platform::FindWindow(kSystemSchedulerClass), platform::HWND{0});
+  EXPECT_FALSE(std::filesystem::exists(sockets[0].socket));
   EXPECT_NE(ReadIfThere(SystemLog()).find("The instance exists in this session, stop new instance."), std::string::npos);
+}
+
+// A runtime folder another user made first is not used: the scheduler says so and ends.
+TEST(SchedulerProgram, ARuntimeFolderAnotherUserMadeFirstStopsTheStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root; this test runs as uid " << geteuid();
+  const std::string saved = platform::StateRoot();
+  const std::string root = hgtest::MakeTempDir("squatted-root");
+  setenv("HARROWGLEAM_ROOT", root.c_str(), 1);
+  const std::string squatted = root + "/run/harrowgleam-0";
+  std::filesystem::create_directories(squatted);
+  std::filesystem::permissions(root + "/run", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  std::filesystem::permissions(squatted, std::filesystem::perms::all);
+  ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+  platform::ProcessStartInfo info;
+  info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " -s";
+  info.pipeOutput = info.pipeErrors = true;
+  auto scheduler = platform::Process::Start(info);
+  ASSERT_TRUE(scheduler);
+  std::string output, errors;
+  ASSERT_TRUE(scheduler->Communicate({}, &output, &errors));
+  const std::string log = ReadIfThere(UserLog());
+  setenv("HARROWGLEAM_ROOT", saved.c_str(), 1);
+  EXPECT_NE(errors.find("The runtime folder " + squatted + " cannot be used (" + squatted + " belongs to uid 65534"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(log.find(squatted + " belongs to uid 65534"), std::string::npos) << log;
+  EXPECT_TRUE(std::filesystem::is_empty(squatted));
 }
 
 // The program itself: which scheduler each command line starts, one instance per mode beside

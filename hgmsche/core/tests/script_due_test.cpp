@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -33,19 +34,20 @@ ScheduleTime TimeOf(const At& at) {
 constexpr At kNever{};
 
 struct Row {
-  const char* name;
-  int type;
+  const char* name = "";
+  int type = kOnce;
   std::array<int, 5> data{};
   At startTime{2020, 1, 1, 0, 0};
   At last = kNever;
-  At now;
-  int expected;
+  At now{};
+  int expected = 0;
   At startDate{2020, 1, 1};
   At endDate = kNever;  // set: End is 1
   At promptCheck = kNever;  // set: Prompt is 1
   At check = kNever;
   StartupFlags flags{};
   bool berlinOnly = false;
+  At setTime = kNever;  // when the schedule was set
 };
 
 const Row kRows[] = {
@@ -112,6 +114,13 @@ const Row kRows[] = {
     {.name = "interval, start-up included", .type = kHourly, .data = {2, 1}, .last = {2026, 3, 10, 9, 0}, .now = {2026, 3, 10, 9, 1}, .expected = 1, .flags = {true, true}},
     {.name = "interval, shutdown included", .type = kHourly, .data = {2, 0, 1}, .last = {2026, 3, 10, 9, 0}, .now = {2026, 3, 10, 9, 1}, .expected = 0},
     {.name = "interval, weekdays only, Sunday", .type = kHourly, .data = {1, 0, 0, 1}, .now = {2026, 3, 15, 9, 0}, .expected = 0},
+    // A schedule set after its start time: the start time that had passed does not count.
+    {.name = "daily 10:30 set at 10:31, that day", .type = kDaily, .startTime = {2026, 1, 1, 10, 30}, .now = {2026, 3, 10, 18, 0}, .expected = 0, .setTime = {2026, 3, 10, 10, 31}},
+    {.name = "daily 10:30 set at 10:31, next day", .type = kDaily, .startTime = {2026, 1, 1, 10, 30}, .now = {2026, 3, 11, 10, 30}, .expected = 1, .setTime = {2026, 3, 10, 10, 31}},
+    {.name = "daily 10:30 set at 10:29", .type = kDaily, .startTime = {2026, 1, 1, 10, 30}, .now = {2026, 3, 10, 10, 30}, .expected = 1, .setTime = {2026, 3, 10, 10, 29}},
+    {.name = "once 08:00 set at 08:01", .type = kOnce, .startTime = {2026, 3, 10, 8, 0}, .now = {2026, 3, 10, 9, 0}, .expected = 0, .startDate = {2026, 3, 10}, .setTime = {2026, 3, 10, 8, 1}},
+    {.name = "2 hours from 09:00 set at 10:00, at 10:59", .type = kHourly, .data = {2}, .startTime = {2026, 3, 10, 9, 0}, .now = {2026, 3, 10, 10, 59}, .expected = 0, .setTime = {2026, 3, 10, 10, 0}},
+    {.name = "2 hours from 09:00 set at 10:00, at 11:00", .type = kHourly, .data = {2}, .startTime = {2026, 3, 10, 9, 0}, .now = {2026, 3, 10, 11, 0}, .expected = 1, .setTime = {2026, 3, 10, 10, 0}},
     // The backup reminder, 3 days after a last backup on 10 March, asked from 09:00.
     {.name = "reminder never shown", .type = kBackupReminder, .data = {3}, .startTime = {2026, 3, 10, 9, 0}, .last = {2026, 3, 10}, .now = {2026, 3, 11, 9, 0}, .expected = 1, .startDate = {2026, 3, 10}},
     {.name = "reminder before 09:00", .type = kBackupReminder, .data = {3}, .startTime = {2026, 3, 10, 9, 0}, .last = {2026, 3, 10}, .now = {2026, 3, 11, 8, 59}, .expected = 0, .startDate = {2026, 3, 10}},
@@ -148,6 +157,7 @@ CSvScript ScriptOf(const Row& row) {
     script.promptCheck = TimeOf(row.promptCheck);
   }
   script.check = TimeOf(row.check);
+  script.setTime = TimeOf(row.setTime);
   return script;
 }
 
@@ -168,6 +178,43 @@ TEST_P(ScriptDueTest, EveryRuleOfTheTable) {
   for (const Row& row : kRows) {
     if (row.berlinOnly && !berlin) continue;
     EXPECT_EQ(IsScriptDue(ScriptOf(row), TimeOf(row.last), TimeOf(row.now), row.flags), row.expected) << row.name;
+  }
+}
+
+// The next run as the schedule plans it. Times of day 10:30 unless the row says otherwise;
+// 10 March 2026 is a Tuesday.
+TEST_P(ScriptDueTest, NextDueTimeIsTheFirstStartTimeAtWhichTheScriptIsDue) {
+  struct NextRow {
+    const char* name;
+    Row script;
+    At from;
+    std::optional<At> next;
+  };
+  const At daily{2026, 1, 1, 10, 30};
+  const NextRow rows[] = {
+      {"later today", {.type = kDaily, .startTime = daily}, {2026, 3, 10, 9, 0}, At{2026, 3, 10, 10, 30}},
+      {"today's passed", {.type = kDaily, .startTime = daily}, {2026, 3, 10, 11, 0}, At{2026, 3, 11, 10, 30}},
+      {"ran today", {.type = kDaily, .startTime = daily, .last = {2026, 3, 10, 10, 30}}, {2026, 3, 10, 10, 30}, At{2026, 3, 11, 10, 30}},
+      {"every 3 days", {.type = kDaily, .data = {3}, .startTime = daily, .last = {2026, 3, 10, 10, 30}}, {2026, 3, 11, 0, 0}, At{2026, 3, 13, 10, 30}},
+      {"weekdays from Friday evening", {.type = kDaily, .data = {0, 1}, .startTime = daily}, {2026, 3, 13, 18, 0}, At{2026, 3, 16, 10, 30}},
+      {"every 2 weeks, Monday and Wednesday", {.type = kWeekly, .data = {2, 0b1010}, .startTime = daily, .last = {2026, 3, 2, 10, 30}}, {2026, 3, 4, 11, 0}, At{2026, 3, 16, 10, 30}},
+      {"last Friday", {.type = kMonthly, .data = {1, 4, 5}, .startTime = daily}, {2026, 3, 28, 0, 0}, At{2026, 4, 24, 10, 30}},
+      {"December only", {.type = kMonthly, .data = {0, 0, 0, 1, 1 << 11}, .startTime = daily}, {2026, 3, 10, 0, 0}, At{2026, 12, 1, 10, 30}},
+      {"once ahead", {.type = kOnce, .startTime = {2026, 3, 12, 8, 0}, .startDate = {2026, 3, 12}}, {2026, 3, 10, 0, 0}, At{2026, 3, 12, 8, 0}},
+      {"once past", {.type = kOnce, .startTime = {2026, 3, 9, 8, 0}, .startDate = {2026, 3, 9}}, {2026, 3, 10, 0, 0}, std::nullopt},
+      {"ended", {.type = kDaily, .startTime = daily, .endDate = {2026, 3, 9}}, {2026, 3, 10, 0, 0}, std::nullopt},
+      {"2 hours on", {.type = kHourly, .data = {2}, .startTime = {2026, 3, 1, 9, 0}, .last = {2026, 3, 10, 9, 0}}, {2026, 3, 10, 10, 0}, At{2026, 3, 10, 11, 0}},
+      {"interval overdue", {.type = kHourly, .data = {2}, .startTime = {2026, 3, 1, 9, 0}, .last = {2026, 3, 10, 5, 0}}, {2026, 3, 10, 10, 0}, At{2026, 3, 10, 10, 0}},
+      {"interval weekdays only, Saturday", {.type = kMinutesInterval, .data = {15, 0, 0, 1}, .startTime = {2026, 3, 1, 9, 0}, .last = {2026, 3, 13, 23, 50}}, {2026, 3, 14, 9, 0}, At{2026, 3, 16, 0, 0}},
+      {"interval set after its start", {.type = kHourly, .data = {2}, .startTime = {2026, 3, 10, 9, 0}, .setTime = {2026, 3, 10, 10, 0}}, {2026, 3, 10, 10, 0}, At{2026, 3, 10, 11, 0}},
+      {"at start-up", {.type = kAtStartup}, {2026, 3, 10, 0, 0}, std::nullopt},
+  };
+  for (const NextRow& row : rows) {
+    const std::optional<ScheduleTime> next = NextDueTime(ScriptOf(row.script), TimeOf(row.script.last), TimeOf(row.from));
+    ASSERT_EQ(next.has_value(), row.next.has_value()) << row.name;
+    if (next) {
+      EXPECT_EQ(*next, TimeOf(*row.next)) << row.name;
+    }
   }
 }
 

@@ -1,5 +1,8 @@
-// Whose a script is: the owner key and the owners of the task-script files it names.
+// Whose a script is: the owner key and the owners of the task-script files it names, and of the
+// folders they lie in.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -33,6 +36,10 @@ TEST(ScriptOwnership, OwnerKeyAndFileOwners) {
   const std::string roots = file("root.hgs", 0);
   const std::string others = file("other.hgs", other);
   const std::string gone = platform::ToWindowsPath(folder + "/gone.hgs");
+  // The user's file in a folder another user may change: it could be swapped before the run.
+  std::filesystem::create_directory(folder + "/open");
+  std::filesystem::permissions(folder + "/open", std::filesystem::perms::all);
+  const std::string exposed = file("open/mine.hgs", user);
 
   struct Case {
     const char* name;
@@ -44,7 +51,9 @@ TEST(ScriptOwnership, OwnerKeyAndFileOwners) {
   };
   const Case cases[] = {
       {"the user's file", "Harrowgleamnobody", kDaily, mine, "\"" + mine + "\"", ScriptOwnership::kOwned},
-      {"root's file", "Harrowgleamnobody", kDaily, roots, "\"" + roots + "\"", ScriptOwnership::kOwned},
+      {"root's file", "Harrowgleamnobody", kDaily, roots, "\"" + roots + "\"", ScriptOwnership::kNotOwned},
+      {"a folder others may change", "Harrowgleamnobody", kDaily, exposed, "\"" + exposed + "\"",
+       ScriptOwnership::kNotOwned},
       {"another user's file", "Harrowgleamnobody", kDaily, others, "\"" + others + "\"", ScriptOwnership::kNotOwned},
       {"another user's task", "Harrowgleamnobody", kDaily, mine, "\"" + others + "\"", ScriptOwnership::kNotOwned},
       {"a missing file", "Harrowgleamnobody", kDaily, gone, "\"" + gone + "\"", ScriptOwnership::kFileGone},

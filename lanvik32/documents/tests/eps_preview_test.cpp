@@ -1,7 +1,8 @@
 // Encapsulated PostScript previews: the path operators of an Illustrator-compatible file against
 // Ghostscript's rendering of the same file (drawings/scene.eps from tools/make_vector_drawings.py,
 // drawings/scene.eps.png from tools/render_vector_answers.sh), the operators' colours and paths
-// as recorded, and the hexadecimal pictures that pnmtops and ImageMagick write, read back equal to
+// as recorded, and the pictures that pnmtops and ImageMagick write (hexadecimal, or through the
+// data filters of level-2 programs: eps/ from tools/make_everyday_pictures.sh), read back equal to
 // their source pixels.
 #include <gtest/gtest.h>
 
@@ -233,6 +234,46 @@ TEST_F(EpsPreview, PicturesOfOtherWritersComeBackAsTheirPixels) {
   EXPECT_EQ(PictureColors(block_->WorkDib), PeerShows("convert " + hgtest::ShellQuote(gif) + " ppm:-"));
   LockedDib picture(block_->WorkDib);
   EXPECT_EQ(picture.Layout().bitCount, 8);
+}
+
+TEST_F(EpsPreview, LevelTwoPicturesComeBackThroughTheirFilters) {
+  // ImageMagick's level-2 writer: ASCII85 data (no compression) and RunLength data.
+  const struct {
+    const char* file;
+    const char* answer;
+    int bitCount;
+  } files[] = {{"direct-ascii85", "direct", 24}, {"direct-runs", "direct", 24}, {"grey-ascii85", "grey", 8},
+               {"grey-runs", "grey", 8},         {"mapped-ascii85", "mapped", 8}, {"mapped-runs", "mapped", 8}};
+  Canvas canvas(20, 20);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.file);
+    EXPECT_EQ(Render(canvas, hgtest::DataPath(std::string("eps/") + file.file + ".eps")), 0);
+    ASSERT_NE(block_->WorkDib, nullptr);
+    EXPECT_EQ(LayoutOf(block_->WorkDib).bitCount, file.bitCount);
+    EXPECT_EQ(PictureColors(block_->WorkDib),
+              PpmColors(hgtest::ReadFile(hgtest::DataPath(std::string("eps/") + file.answer + ".answer.ppm"))));
+    ReleaseWorkImage();
+  }
+  // Data behind a filter not read here (LZW, DCT, one the level-3 writer picks as it runs) gives
+  // no picture rather than a wrong one.
+  for (const char* file : {"direct-lzw", "direct-dct", "direct-level3"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Render(canvas, hgtest::DataPath(std::string("eps/") + file + ".eps")), 0);
+    EXPECT_EQ(block_->WorkDib, nullptr);
+  }
+  // pnmtops's programs read the file through the filters themselves, ASCII85 or binary.
+  Need({"pnmtops"});
+  const std::string source = Put("colour.ppm", Sources()[2].image);
+  for (const char* filters : {"-ascii85 -flate", "-flate", "-ascii85 -rle", "-rle"}) {
+    SCOPED_TRACE(filters);
+    const std::string eps = Path("filtered.eps");
+    Run("pnmtops -noturn -nocenter -level 2 -psfilter " + std::string(filters) + " " + hgtest::ShellQuote(source) +
+        " > " + hgtest::ShellQuote(eps));
+    EXPECT_EQ(Render(canvas, eps), 0);
+    ASSERT_NE(block_->WorkDib, nullptr);
+    EXPECT_EQ(PictureColors(block_->WorkDib), PpmColors(Sources()[2].image));
+    ReleaseWorkImage();
+  }
 }
 
 TEST_F(EpsPreview, HexPicturesAreCheckedBeforeTheyAreRead) {

@@ -1,9 +1,11 @@
 // BMP files against netpbm: ppmtobmp makes the files (Windows and OS/2 headers, 1 to 24 bits),
-// bmptopnm says what they show.
+// bmptopnm says what they show; so it does for ImageMagick's version-5 files and version-4 ones
+// made from them (tools/make_everyday_pictures.sh).
 #include "lanvik32/image/bmp_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -158,6 +160,40 @@ TEST_F(BmpFileTest, TopDownRawAndGappedFilesShowTheSamePicture) {
   }
 }
 
+TEST_F(BmpFileTest, VersionFourAndFiveHeadersReadAsAnInfoHeaderWithTheirMasks) {
+  const struct {
+    const char* name;
+    int bitCount;
+    bool masks;
+  } files[] = {{"v5-24", 24, false}, {"v5-32-alpha", 32, true}, {"v5-16-565", 16, true},
+               {"v5-4", 4, false},   {"v4-24", 24, false},      {"v4-32-alpha", 32, true}};
+  // Channels of fewer than 8 bits are widened to 8 by rounding here; netpbm cuts off, so the two
+  // may differ by one level there.
+  const auto near = [](std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (const int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  for (const auto& file : files) {
+    const std::string path = hgtest::DataPath(std::string("everyday/bmp/") + file.name + ".bmp");
+    const std::vector<std::uint32_t> expected = NetpbmShows(path);
+    ASSERT_FALSE(expected.empty()) << file.name;
+    ScopedDib dib(ReadBmpFile(path));
+    ASSERT_TRUE(dib) << file.name;
+    const DibLayout layout = LayoutOf(dib.get());
+    EXPECT_EQ(layout.headerSize, 40u) << file.name;
+    EXPECT_EQ(layout.bitCount, file.bitCount) << file.name;
+    EXPECT_EQ(layout.compression, file.masks ? BI_BITFIELDS : BI_RGB) << file.name;
+    const std::vector<std::uint32_t> shown = PictureColors(dib.get());
+    ASSERT_EQ(shown.size(), expected.size()) << file.name;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      EXPECT_TRUE(near(shown[i], expected[i], file.bitCount == 16 ? 1 : 0)) << file.name << " pixel " << i;
+    int code = 0;
+    EXPECT_EQ(DetectGraphicFileType(path.c_str(), &code), 1) << file.name;
+    EXPECT_EQ(code, 201) << file.name;
+  }
+}
+
 TEST_F(BmpFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
   const BmpBytes good{hgtest::ReadFile(MakeBmp("damaged", 200, "-windows -bpp=8"))};
   const auto changed = [&](std::size_t at, std::uint32_t value) {
@@ -187,7 +223,7 @@ TEST_F(BmpFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
       {"negative width", changed(18, static_cast<std::uint32_t>(-13))},
       {"zero height", changed(22, 0)},
       {"most negative height", changed(22, 0x80000000)},
-      {"unknown header size", changed(14, 124)},
+      {"unknown header size", changed(14, 64)},
       {"more colours than the depth holds", changed(46, 257)},
       {"table cut short", good.bytes.substr(0, 54 + 100)},
       {"depth 7", withDepth(7)},

@@ -119,6 +119,10 @@ TEST_F(DibBitmapsTest, DeviceBitmapsRoundTripAndTurn) {
   std::vector<BYTE> logical(sizeof(LOGPALETTE) + six.size() * sizeof(PALETTEENTRY));
   FillLogPalette(reinterpret_cast<LOGPALETTE*>(logical.data()), six);
   SettingsBlock()->DisplayPalette = platform::CreatePalette(reinterpret_cast<LOGPALETTE*>(logical.data()));
+  // An 8-bit picture of the bitmap takes the palette's colours; its table is as long as the palette.
+  ScopedDib indexed(DibFromBitmapAs(bitmap, BI_RGB, 8, SettingsBlock()->DisplayPalette));
+  EXPECT_EQ(LayoutOf(indexed.get()).colors, 6u);
+  EXPECT_EQ(PictureColors(indexed.get()), PictureColors(picture.get()));
   const platform::HBITMAP turned = Rotate90(bitmap);
   ASSERT_NE(turned, nullptr);
   ScopedDib turnedDib(DibFromBitmap(turned, nullptr));

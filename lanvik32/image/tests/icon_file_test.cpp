@@ -2,7 +2,8 @@
 // (icotool -x), wrestool says which icon groups a program holds (wrestool -x). The programs were
 // made once by tools/make_icon_programs.sh: PE32 and PE32+ by mingw-w64 windres and ld, NE by
 // tools/make_ne_icons.py; each holds group 1 (first.ico: 16 px 8-bit, 32 px 32-bit) and group
-// APPICON (second.ico: 32 px 4-bit, 48 px 24-bit, 24 px 1-bit).
+// APPICON (second.ico: 32 px 4-bit, 48 px 24-bit, 24 px 1-bit). everyday/icons/modern.ico (from
+// tools/make_everyday_pictures.sh) keeps its 256 px image as PNG, as newer icons do.
 #include "lanvik32/image/icon_file.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ TEST_F(IconFileTest, ImagesShowWhatIcotoolExtracts) {
   const std::pair<const char*, std::vector<Expected>> files[] = {
       {"first.ico", {{16, 16, 8}, {32, 32, 32}}},
       {"second.ico", {{32, 32, 4}, {48, 48, 24}, {24, 24, 1}}},
+      {"everyday/icons/modern.ico", {{16, 16, 32}, {256, 256, 32}}},
   };
   for (const auto& [name, expected] : files) {
     SCOPED_TRACE(name);

@@ -148,39 +148,31 @@ TEST_F(JpegFileTest, TruncatedFileKeepsUpperRowsAndZeroesTheRest) {
   EXPECT_EQ(partRows[kHeight - 1], std::vector<DWORD>(kWidth, 0));
 }
 
-// A JPEG of four components, made with the library itself.
-std::string CmykJpeg() {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = 8;
-  info.image_height = 8;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(8 * 4, 100);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::string bytes(reinterpret_cast<char*>(out), size);
-  free(out);
-  return bytes;
-}
-
-TEST_F(JpegFileTest, RefusesCmykGarbageAndMissingFiles) {
-  hgtest::WriteFile(folder_ + "/cmyk.jpg", CmykJpeg());
+TEST_F(JpegFileTest, RefusesGarbageAndMissingFiles) {
   hgtest::WriteFile(folder_ + "/junk.jpg", std::string("\xFF\xD8\xFF\xE0") + hgtest::RandomBytes(500, 3));
-  for (const char* name : {"cmyk.jpg", "junk.jpg", "missing.jpg"}) {
+  for (const char* name : {"junk.jpg", "missing.jpg"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ScopedDib(ReadJPEG1(0, folder_ + "/" + name)));
+  }
+}
+
+// ImageMagick's CMYK picture, which libjpeg keeps as YCCK, and the same inks kept as CMYK
+// (tools/make_everyday_pictures.sh): djpeg shows both in RGB.
+TEST_F(JpegFileTest, InkFilesShowTheColoursDjpegShows) {
+  for (const char* name : {"cmyk.jpg", "ycck.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = hgtest::DataPath(std::string("everyday/jpeg/") + name);
+    const std::vector<std::uint32_t> expected = PpmColors(hgtest::ShellOutput("djpeg -pnm " + ShellQuote(path)));
+    ASSERT_EQ(expected.size(), 13u * 7);
+    ScopedDib dib(ReadJPEG1(0, path));
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(LayoutOf(dib.get()).bitCount, 24);
+    const std::vector<std::uint32_t> shown = PictureColors(dib.get());
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (int shift : {0, 8, 16})
+        EXPECT_LE(std::abs(static_cast<int>((shown[i] >> shift) & 0xFF) - static_cast<int>((expected[i] >> shift) & 0xFF)), 1)
+            << "pixel " << i;
   }
 }
 

@@ -129,15 +129,17 @@ TEST_F(PcxFileTest, RunsCrossLinesAndDamagedFilesStayInsideTheirBuffers) {
   EXPECT_EQ(PixelsOf(dib.get()), (PixelGrid{{7, 7, 7}, {7, 7, 1}}));
 
   // Lines longer than the row, a run longer than the line, a cut file: rows it does not reach
-  // stay zero.
+  // stay zero, and the cut is named.
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  prompter->AnswerMessageBox(platform::IDOK, "Error reading file");
   const std::string wide = PcxHeader(5, 8, 1, 2, 3, 6) + std::string("\xC8\x05\x06\x06\x06\x06\x07", 7);
   ScopedDib cut(PCXToDIB(0, Put("wide.pcx", wide).c_str()));
   ASSERT_TRUE(cut);
   EXPECT_EQ(PixelsOf(cut.get()), (PixelGrid{{5, 5}, {5, 5}, {0, 0}}));
 
-  auto prompter = std::make_shared<platform::ScriptedPrompter>();
-  platform::ScopedPrompter scope(prompter);
   prompter->AnswerMessageBox(platform::IDOK, "Invalid format!");
+  prompter->AnswerMessageBox(platform::IDOK, "Error reading file");
   const struct {
     const char* name;
     std::string bytes;
@@ -151,7 +153,32 @@ TEST_F(PcxFileTest, RunsCrossLinesAndDamagedFilesStayInsideTheirBuffers) {
       {"huge window in a few bytes", PcxHeader(5, 8, 1, 30000, 30000, 30000) + "\xFF\x01"},
   };
   for (const auto& c : refused) EXPECT_FALSE(ScopedDib(PCXToDIB(0, Put("refused.pcx", c.bytes).c_str()))) << c.name;
-  EXPECT_EQ(prompter->PendingAnswers(), 0u) << "only the unknown plane layout is named";
+  EXPECT_EQ(prompter->PendingAnswers(), 0u)
+      << "the unknown plane layout is named, and a window of more pixels than any reader takes";
+}
+
+TEST_F(PcxFileTest, CutFilesShowTheRowsTheyHoldAndSaySo) {
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  for (const auto& [name, options] : {std::pair{"eight", "-8bit"}, std::pair{"planes24", "-24bit"}}) {
+    const std::string whole = hgtest::ReadFile(MakePcx(name, 200, options));
+    ScopedDib full(PCXToDIB(0, Path(std::string(name) + ".pcx").c_str()));
+    ASSERT_TRUE(full) << name;
+    const PixelGrid fullRows = PixelsOf(full.get());
+    // Down to the header alone, and halfway through the rows (an 8-bit file's palette follows them).
+    const std::size_t rowsEnd = whole.size() - (std::string(name) == "eight" ? 769 : 0);
+    for (const std::size_t size : {std::size_t{128}, 128 + (rowsEnd - 128) / 2}) {
+      prompter->AnswerMessageBox(platform::IDOK, "Error reading file");
+      ScopedDib dib(PCXToDIB(0, Put("cut.pcx", whole.substr(0, size)).c_str()));
+      ASSERT_TRUE(dib) << name << " cut to " << size;
+      const PixelGrid rows = PixelsOf(dib.get());
+      EXPECT_EQ(rows[kHeight - 1], std::vector<DWORD>(kWidth, 0)) << name << " cut to " << size;
+      if (size > 128) {
+        EXPECT_EQ(rows[0], fullRows[0]) << name;
+      }
+    }
+  }
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
 }
 
 TEST_F(PcxFileTest, WriterRunsHeaderAndPaletteBytes) {

@@ -1,14 +1,15 @@
-// Photo CD files: recognised by their signature, and refused with the missing decoder's text at
-// every resolution level, since the decoder library does not exist here.
+// Photo CD files: recognised by their signature and decoded at the resolution levels they hold.
 #include "lanvik32/image/photo_cd.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "hgtest/test_root.h"
 #include "lanvik32/image/library_state.h"
+#include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -22,32 +23,65 @@ TEST(PhotoCd, LevelFollowsThePreviewArea) {
   for (const auto& c : cases) EXPECT_EQ(PcdLevelForArea(c.width, c.height), c.level) << c.width << "x" << c.height;
 }
 
-TEST(PhotoCd, RecognisedAndRefusedWithTheMissingDecodersText) {
+// A picture ImageMagick wrote as a Photo CD image pack (red left, blue right): the levels it
+// holds decode at their sizes, the larger ones it lacks give nothing, and nothing is ever shown.
+TEST(PhotoCd, LevelsThePackHoldsDecodeAndOthersGiveNothing) {
+  if (!hgtest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert writes the test picture";
   ViewerSettingsBlock* block = LANVIK32Init(nullptr);
   ASSERT_NE(block, nullptr);
   const std::string folder = hgtest::MakeTempDir("pcd");
-  std::string image(4096, '\0');
-  image.replace(2048, 7, "PCD_IPI");
-  hgtest::WriteFile(folder + "/photo.pcd", image);
+  const std::string photo = folder + "/photo.pcd";
+  ASSERT_EQ(std::system(("convert -size 384x512 xc:red -size 384x512 xc:blue +append " + hgtest::ShellQuote(photo))
+                            .c_str()),
+            0);
   hgtest::WriteFile(folder + "/other.pcd", std::string(4096, 'x'));
   int code = 0;
-  EXPECT_EQ(DetectGraphicFileType((folder + "/photo.pcd").c_str(), &code), 1);
+  EXPECT_EQ(DetectGraphicFileType(photo.c_str(), &code), 1);
   EXPECT_EQ(code, 204);
   EXPECT_EQ(IsPcdFile(folder + "/other.pcd"), 0);
 
   auto prompter = std::make_shared<platform::ScriptedPrompter>();
   platform::ScopedPrompter scope(prompter);
-  for (int level = 1; level <= 6; ++level) {
-    prompter->AnswerMessageBox(platform::IDOK, "Decoding filter is not available!");
-    EXPECT_EQ(PcdToDibAtLevel(folder + "/photo.pcd", level), nullptr);
+  const struct {
+    int level, width, height;
+  } levels[] = {{1, 192, 128}, {2, 384, 256}, {3, 768, 512}, {4, 0, 0}, {5, 0, 0}, {0, 0, 0}};
+  for (const auto& l : levels) {
+    SCOPED_TRACE(l.level);
+    HGLOBAL picture = PcdToDibAtLevel(photo, l.level);
+    if (l.width == 0) {
+      EXPECT_EQ(picture, nullptr);
+      continue;
+    }
+    ASSERT_NE(picture, nullptr);
+    {
+      LockedDib dib(picture);
+      ASSERT_TRUE(dib);
+      EXPECT_EQ(dib.Layout().width, l.width);
+      EXPECT_EQ(dib.Layout().height, l.height);
+      EXPECT_EQ(dib.Layout().bitCount, 24);
+      // Blue, green, red of a pixel a quarter in from each side, halfway down.
+      const BYTE* left = dib.PictureRow(l.height / 2) + (l.width / 4) * 3;
+      const BYTE* right = dib.PictureRow(l.height / 2) + (3 * l.width / 4) * 3;
+      EXPECT_GT(left[2], 160);
+      EXPECT_LT(left[0], 60);
+      EXPECT_GT(right[0], 160);
+      EXPECT_LT(right[2], 60);
+    }
+    EXPECT_EQ(block->SourceWidth, static_cast<std::uint32_t>(l.width));
+    EXPECT_EQ(block->ImageInfo.ImageHeight, static_cast<std::uint32_t>(l.height));
+    EXPECT_EQ(block->ImageInfo.ImageColorCount, 0x1000000u);
+    EXPECT_STREQ(block->ImageInfo.ImageCompressionText, "Compressed");
+    FreeDib(picture);
   }
+  EXPECT_EQ(block->PcdResolution, 6u);
   block->PreviewAreaWidth = 300;
   block->PreviewAreaHeight = 400;
-  prompter->AnswerMessageBox(platform::IDOK, "Decoding filter is not available!");
-  EXPECT_EQ(PCDToDIB(folder + "/photo.pcd"), nullptr);
+  HGLOBAL chosen = PCDToDIB(photo);
+  EXPECT_NE(chosen, nullptr);
+  FreeDib(chosen);
   EXPECT_EQ(block->PcdResolution, 2u);
   EXPECT_EQ(PcdToDibAtLevel(folder + "/other.pcd", 2), nullptr);
-  EXPECT_EQ(prompter->Asked().size(), 7u);
+  EXPECT_TRUE(prompter->Asked().empty());
   DetachLibrary();
 }
 

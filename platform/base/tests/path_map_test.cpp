@@ -7,8 +7,10 @@
 #include <hgtest/test_root.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -131,24 +133,32 @@ TEST_F(PathMapTest, PathsBeyondTheClassicLimitWork) {
   EXPECT_EQ(ToPosixPath("\\\\?\\" + windows), posix);
 }
 
-// Names legal on Linux that hold characters a Windows-form name cannot: each is found under a
-// name that holds no separator or wildcard, maps back to the same file, and the file is opened
-// through that name.
+// Names legal on Linux that hold characters a Windows-form name cannot, or the private-use
+// characters that stand for them: each is found under a name that holds no separator or
+// wildcard, maps back to the same file, and the file is opened through that name. In an archive
+// the name holds its real characters but the backslash's stand-in and the escapes.
 TEST_F(PathMapTest, NamesWithCharactersTheWindowsFormCannotHoldRoundTrip) {
   const struct {
     std::string posix;
     std::string windows;
+    std::string archive;
   } cases[] = {
-      {"back\\slash.txt", "back\uF05Cslash.txt"},
-      {"a:b", "a\uF03Ab"},
-      {"star*q?.txt", "star\uF02Aq\uF03F.txt"},
-      {"\"quoted\" <x>|y", "\uF022quoted\uF022 \uF03Cx\uF03E\uF07Cy"},
-      {"tab\tthere\x01", "tab\uF009there\uF001"},
-      {"plain \u00e9t\u00e9.txt", "plain \u00e9t\u00e9.txt"},
+      {"back\\slash.txt", "back\uF05Cslash.txt", "back\uF05Cslash.txt"},
+      {"a:b", "a\uF03Ab", "a:b"},
+      {"star*q?.txt", "star\uF02Aq\uF03F.txt", "star*q?.txt"},
+      {"\"quoted\" <x>|y", "\uF022quoted\uF022 \uF03Cx\uF03E\uF07Cy", "\"quoted\" <x>|y"},
+      {"tab\tthere\x01", "tab\uF009there\uF001", "tab\tthere\x01"},
+      {"plain \u00e9t\u00e9.txt", "plain \u00e9t\u00e9.txt", "plain \u00e9t\u00e9.txt"},
+      // Stand-ins and the escape U+F000 standing in a name for themselves are escaped.
+      {"lit\uF05Cpua.txt", "lit\uF000\uF05Cpua.txt", "lit\uF000\uF05Cpua.txt"},
+      {"co\uF03Alon.txt", "co\uF000\uF03Alon.txt", "co\uF000\uF03Alon.txt"},
+      {"esc\uF000\uF000", "esc\uF000\uF000\uF000\uF000", "esc\uF000\uF000\uF000\uF000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToWindowsName(c.posix), c.windows) << c.posix;
     EXPECT_EQ(ToPosixName(c.windows), c.posix) << c.posix;
+    EXPECT_EQ(ToArchiveName(c.windows), c.archive) << c.posix;
+    EXPECT_EQ(FromArchiveName(c.archive), c.windows) << c.posix;
     std::ofstream(stick + "/" + c.posix) << c.posix;
     EXPECT_EQ(ToWindowsPath(stick + "/" + c.posix), "E:\\" + c.windows) << c.posix;
     EXPECT_EQ(ToWindowsPath("sub/" + c.posix), "sub\\" + c.windows) << c.posix;
@@ -173,6 +183,52 @@ TEST_F(PathMapTest, NamesWithCharactersTheWindowsFormCannotHoldRoundTrip) {
   while (FindNextFile(search, &data));
   FindClose(search);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "back\uF05Cslash.txt"), listed.end());
+}
+
+std::string Utf8(unsigned code) {
+  return {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+// Every name maps back to itself and no two names meet in one, whatever it holds of the
+// characters the mapping uses: each ASCII character, each code from U+F000 (the escape) to
+// U+F0FF, alone and in pairs. The Windows form holds none of the characters it cannot hold; the
+// archive form reads back the same, also through FromArchiveName.
+TEST(PathMapNames, EveryNameMapsBackToItselfAndNoTwoMeet) {
+  std::vector<std::string> pieces;
+  for (int c = 1; c < 0x80; ++c) {
+    if (c != '/') pieces.emplace_back(1, static_cast<char>(c));
+  }
+  for (unsigned code = 0xF000; code <= 0xF0FF; ++code) pieces.push_back(Utf8(code));
+  std::set<std::string> windowsNames;
+  std::set<std::string> archiveNames;
+  const auto check = [&](const std::string& posix) {
+    const std::string windows = ToWindowsName(posix);
+    ASSERT_EQ(ToPosixName(windows), posix);
+    ASSERT_TRUE(windowsNames.insert(windows).second) << posix;
+    for (const char c : windows) {
+      ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 || std::strchr("\\:*?\"<>|", c) != nullptr) << posix;
+    }
+    const std::string archive = ToArchiveName(windows);
+    ASSERT_EQ(archive.find('\\'), std::string::npos) << posix;
+    ASSERT_TRUE(archiveNames.insert(archive).second) << posix;
+    ASSERT_EQ(ToPosixName(archive), posix);
+    ASSERT_EQ(FromArchiveName(archive), windows);
+  };
+  for (const std::string& piece : pieces) check(piece);
+  // The first fault stops the test: a broken mapping would fail every pair.
+  for (const std::string& first : pieces) {
+    for (const std::string& second : pieces) {
+      check(first + second);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // Longer runs of escapes and stand-ins, and characters of the lead byte's neighbours.
+  for (const std::string& name :
+       {Utf8(0xF000) + Utf8(0xF000) + Utf8(0xF05C) + "\\" + Utf8(0xF000), Utf8(0xF000) + "x" + Utf8(0xF03A) + ":",
+        std::string("\xEF\x80"), Utf8(0xEFFF) + Utf8(0xF100) + Utf8(0xF000)}) {
+    check(name);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/last_error.h"
+#include "platform/draw/dib_conversion.h"
 #include "platform/draw/dib_format.h"
 #include "platform/draw/rle_codec.h"
 #include "platform/draw/tests/drawing_test_canvas.h"
@@ -129,6 +130,77 @@ TEST(DibTransfer, PixelsSkippedByAnRleDeltaKeepTheDestination) {
   const BYTE want[8] = {1, 1, 7, 7, 7, 7, 1, 7};
   EXPECT_EQ(std::memcmp(bits, want, 8), 0);
   DeleteObject(section);
+  DeleteDC(dc);
+}
+
+// A source of the table below, packed with run-length codes when asked.
+Dib ConversionSource(int bitCount, bool topDown, DWORD compression) {
+  Dib dib = MakeDib(13, 7, bitCount, topDown);
+  if (compression != BI_RLE4 && compression != BI_RLE8) return dib;
+  const std::optional<DibFormat> format = ReadDibFormat(dib.header());
+  // Rows 0, 1, 5 and 6 as they are; a delta from row 2 to (3, 4), three pixels there: the rest of
+  // rows 2 to 4 is never set.
+  std::vector<BYTE> packed;
+  for (int row : {0, 1}) EncodeRleRow(compression, *format, dib.bits.data() + format->Stride() * row, false, packed);
+  const BYTE skip[] = {0, 2, 3, 2, 3, static_cast<BYTE>(compression == BI_RLE8 ? 5 : 0x56), 0, 0};
+  packed.insert(packed.end(), skip, skip + sizeof skip);
+  for (int row : {5, 6}) EncodeRleRow(compression, *format, dib.bits.data() + format->Stride() * row, row == 6, packed);
+  dib.bits = packed;
+  dib.header()->bmiHeader.biCompression = compression;
+  dib.header()->bmiHeader.biSizeImage = static_cast<DWORD>(packed.size());
+  return dib;
+}
+
+TEST(DibTransfer, ConvertedPicturesAreWhatABitmapSetAndReadGives) {
+  const struct {
+    int bitCount;
+    bool topDown;
+    DWORD compression;
+  } sources[] = {{1, false, BI_RGB}, {4, true, BI_RGB},  {8, false, BI_RGB},  {16, true, BI_RGB},
+                 {24, false, BI_RGB}, {32, true, BI_RGB}, {4, false, BI_RLE4}, {8, false, BI_RLE8}};
+  const struct {
+    int bitCount;
+    DWORD compression;
+    bool topDown;
+  } targets[] = {{1, BI_RGB, false}, {4, BI_RGB, true},  {8, BI_RGB, false},       {16, BI_BITFIELDS, false},
+                 {24, BI_RGB, true}, {32, BI_RGB, false}, {4, BI_RLE4, false}, {8, BI_RLE8, false}};
+  const HDC dc = CreateCompatibleDC(nullptr);
+  for (const auto& from : sources) {
+    Dib source = ConversionSource(from.bitCount, from.topDown, from.compression);
+    const HBITMAP bitmap = CreateBitmap(13, 7, 1, 32, nullptr);
+    SetDIBits(dc, bitmap, 0, 7, source.bits.data(), source.header(), DIB_RGB_COLORS);
+    for (const auto& to : targets) {
+      // The layout GetDIBits gives the bitmap in: its table (or masks) comes with it.
+      Dib expected;
+      BITMAPINFOHEADER& h = expected.header()->bmiHeader;
+      h = BITMAPINFOHEADER{};
+      h.biWidth = 13;
+      h.biHeight = to.topDown ? -7 : 7;
+      h.biBitCount = static_cast<WORD>(to.bitCount);
+      h.biCompression = to.compression;
+      h.biSizeImage = 1000;
+      expected.bits.assign(1000, 0);
+      ASSERT_EQ(GetDIBits(dc, bitmap, 0, 7, expected.bits.data(), expected.header(), DIB_RGB_COLORS), 7);
+      expected.bits.resize(h.biSizeImage);
+      Dib converted = expected;
+      std::fill(converted.bits.begin(), converted.bits.end(), 0xEE);
+      converted.bits.resize(1000, 0xEE);
+      converted.header()->bmiHeader.biSizeImage = 1000;
+      const std::string what = std::to_string(from.bitCount) + " bits (" + std::to_string(from.compression) + ") to " +
+                               std::to_string(to.bitCount) + " bits (" + std::to_string(to.compression) + ")";
+      ASSERT_EQ(ConvertDIBits(source.header(), source.bits.data(), converted.header(), converted.bits.data()), 7) << what;
+      EXPECT_EQ(converted.header()->bmiHeader.biSizeImage, h.biSizeImage) << what;
+      converted.bits.resize(h.biSizeImage);
+      EXPECT_EQ(converted.bits, expected.bits) << what;
+    }
+    DeleteObject(bitmap);
+  }
+  // Run-length codes that do not fit the room given are refused.
+  Dib source = ConversionSource(8, false, BI_RGB);
+  Dib small = MakeDib(13, 7, 8, false);
+  small.header()->bmiHeader.biCompression = BI_RLE8;
+  small.header()->bmiHeader.biSizeImage = 10;
+  EXPECT_EQ(ConvertDIBits(source.header(), source.bits.data(), small.header(), small.bits.data()), 0);
   DeleteDC(dc);
 }
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "peer_process.h"
 #include "platform/base/last_error.h"
+#include "platform/base/state_root.h"
 #include "platform/kernel/endpoint.h"
 
 using namespace platform;
@@ -83,21 +87,65 @@ TEST(Endpoint, OneOwnerPerClassAndHandlerOffTheCallersThread) {
   EXPECT_EQ(FindWindow("HGMScheduler9"), 0u);
 }
 
-TEST(Endpoint, RefusesAPeerOfAnotherUser) {
+// Another user reaches a class of the user's session not at all, and the machine-wide class only
+// when it is opened for every local user, whose handler then learns who asks.
+TEST(Endpoint, OtherUsersReachOnlyAMachineClassOpenToThemWhichNamesThem) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root to run the sending process as user nobody";
   }
+  // The stranger must get through the state root to its own runtime folder and the machine's.
+  std::filesystem::permissions(hgtest::Root(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::atomic<int> handled{0};
-  // A machine-wide class, so that a process of another user finds it at all.
-  auto endpoint = Endpoint::Open("HGMScheduler9S", [&](WPARAM, const COPYDATASTRUCT&) {
+  std::atomic<uid_t> sender{0};
+  const auto handler = [&](WPARAM, const COPYDATASTRUCT& data) {
     ++handled;
-    return LRESULT{1};
-  });
-  ASSERT_TRUE(endpoint);
-  Peer stranger({"send-as-nobody", "HGMScheduler9S"});
-  ASSERT_TRUE(stranger.Started());
-  EXPECT_EQ(stranger.ExitCode(), 0) << "3: could not become nobody, 4: not found, 1: not refused";
-  EXPECT_EQ(handled.load(), 0);
+    sender = data.senderUserId;
+    return LRESULT{7};
+  };
+  auto machine = Endpoint::Open("HGMScheduler9S", handler, EndpointAccess::kEveryLocalUser);
+  ASSERT_TRUE(machine);
+  struct stat socket {};
+  ASSERT_EQ(stat((MachineRuntimeDir() + "/hgmscheduler9s.sock").c_str(), &socket), 0);
+  EXPECT_EQ(socket.st_mode & 0777, 0666u);
+  {
+    Peer stranger({"send-as-nobody", "HGMScheduler9S", "7"});
+    ASSERT_TRUE(stranger.Started());
+    EXPECT_EQ(stranger.ExitCode(), 0) << "3: could not become nobody, 4: not found, 1: not answered";
+  }
+  EXPECT_EQ(handled.load(), 1);
+  EXPECT_EQ(sender.load(), 65534u);
+
+  // Kept to its own user and root, the same class is out of the stranger's reach (its socket is
+  // the owner's alone), as is a class of the user's session.
+  machine.reset();
+  machine = Endpoint::Open("HGMScheduler9S", handler);
+  ASSERT_TRUE(machine);
+  auto session = Endpoint::Open("Harrowgleam9", handler);
+  ASSERT_TRUE(session);
+  for (const auto& [className, expect] : {std::pair{"HGMScheduler9S", "absent"}, std::pair{"Harrowgleam9", "absent"}}) {
+    Peer stranger({"send-as-nobody", className, expect});
+    ASSERT_TRUE(stranger.Started());
+    EXPECT_EQ(stranger.ExitCode(), 0) << className << " 3: could not become nobody, 1: reached";
+  }
+  EXPECT_EQ(handled.load(), 1);
+}
+
+// A runtime folder deep enough that its socket's path does not fit an address (107 bytes).
+TEST(Endpoint, ASocketPathTooLongForAnAddressIsReachedThroughItsFolder) {
+  const std::string saved = StateRoot();
+  const std::string deep = hgtest::MakeTempDir(std::string(110, 'd'));
+  setenv("HARROWGLEAM_ROOT", deep.c_str(), 1);
+  {
+    auto endpoint = Endpoint::Open("Harrowgleam9", [](WPARAM, const COPYDATASTRUCT& data) {
+      return static_cast<LRESULT>(data.cbData);
+    });
+    ASSERT_TRUE(endpoint) << GetLastError();
+    EXPECT_GT((SessionRuntimeDir() + "/harrowgleam9.sock").size(), 107u);
+    const HWND window = FindWindow("Harrowgleam9");
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(SendCopyData(window, 0, Record(0, "twelve bytes")), 12);
+  }
+  setenv("HARROWGLEAM_ROOT", saved.c_str(), 1);
 }
 
 }  // namespace

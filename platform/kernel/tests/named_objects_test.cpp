@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "peer_process.h"
@@ -41,6 +44,31 @@ TEST(NamedObjects, NamesAreFlatAndKeptApartByScopeKindAndRoot) {
   const std::string longName = EncodeObjectName(std::string(600, '\\'), ObjectKind::Mapping);
   EXPECT_LE(longName.size(), 255u);
   EXPECT_NE(longName, EncodeObjectName(std::string(599, '\\'), ObjectKind::Mapping));
+}
+
+// Objects are files of the user's private runtime folder, for the user alone; a name another
+// user's file holds there (only root could have put it) is refused, by root too.
+TEST(NamedObjects, ObjectsAreTheUsersAloneAndAnotherUsersNameIsRefused) {
+  Handle mine(CreateFileMapping(4096, "Global\\mine"));
+  ASSERT_TRUE(mine);
+  const std::string file = SessionRuntimeDir() + EncodeObjectName("Global\\mine", ObjectKind::Mapping);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(info.st_uid, geteuid());
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root; this test runs as uid " << geteuid();
+  const std::string squatted = SessionRuntimeDir() + EncodeObjectName("Local\\squatted", ObjectKind::Mutex);
+  const int fd = open(squatted.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+  close(fd);
+  EXPECT_FALSE(Handle(CreateMutex(FALSE, "Local\\squatted")));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(Handle(OpenMutex("Local\\squatted")));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(std::filesystem::exists(squatted)) << "another user's file is not ours to remove";
+  std::filesystem::remove(squatted);
 }
 
 TEST(NamedObjects, NameExistsWhileAHandleIsOpen) {

@@ -2,8 +2,9 @@
 // general view's web page control (tesseract reads its heading), its text grows with Increase
 // Font Size and a refresh shows the file's new content; a WAV file plays in the movie control,
 // its length shows in the status bar, playing moves the trackbar, Stop rewinds it and Play
-// starts again. A word typed into the find edit is found on the page; the media menu's commands
-// work from the keyboard; a video's picture shows at its own size with "Video Window" on.
+// starts again; a MIDI sequence plays too. A word typed into the find edit is found on the page;
+// the media menu's commands work from the keyboard; a video's picture shows at its own size with
+// "Video Window" on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,6 +281,20 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   view->Preview().Close();
   hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_TRUE(view->GetChildren().empty());
+}
+
+// A MIDI sequence (made by tools/make_midi_fixture.py) plays in the same control through the
+// installed synthesizer and its sound set: four seconds long, and playing.
+TEST_F(WebAndMovieTest, MidiSequencePlays) {
+  hosting_.PreviewFile(std::string(HG_MEDIA_FIXTURES) + "/scale.mid", 105, false);
+  CPreview* view = pane_->Frame()->GeneralView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Preview().TypeCode(), 500) << "no media control could be made here";
+  const PreviewState* state = view->Preview().State();
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaPosition > 0; }))
+      << "open " << state->MediaOpen << " playing " << state->MediaPlaying << " length " << state->MediaLength;
+  EXPECT_NEAR(static_cast<double>(state->MediaLength), 4000.0, 300.0);
+  view->Preview().Close();
 }
 
 // The user types a word into the text bar's find edit and presses Return: the page's match is

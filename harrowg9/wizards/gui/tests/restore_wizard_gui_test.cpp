@@ -6,7 +6,10 @@
 // a folder from Browse, and the session tree's column widths kept on close.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <wx/button.h>
@@ -269,6 +272,79 @@ TEST_F(RestoreWizardGuiTest, TheTransferListShowsTheServerTalkAndClearsFromItsMe
   EXPECT_EQ(connectingRed, 0) << "a connection attempt is black";
   EXPECT_GT(failedRed, 10) << "a failed connection is red";
   EXPECT_TRUE(cleared) << "Shift+F10, then L, clears the list";
+}
+
+// An incremental task that keeps the last version, run twice (one file changed, one added), its
+// sources deleted: the wizard offers the original location, Alt+N through the pages and Alt+R
+// restore every file of both runs there, and the status list ends with the completion row.
+TEST_F(RestoreWizardGuiTest, TheOriginalLocationAfterAnIncrementalRunGetsTheWholeFolderBack) {
+  WriteTask("T", test::TypeAndVersions(2, 0));
+  Run("T");
+  ASSERT_TRUE(hgtest::WaitUntil([start = std::time(nullptr)] { return std::time(nullptr) != start; }));
+  WriteSource("a.txt", "changed\n");
+  WriteSource("sub/c.txt", "third\n");
+  Run("T");
+  ASSERT_EQ(hgtest::RunShell("cp -a " + hgtest::ShellQuote(Posix("src")) + " " + hgtest::ShellQuote(Posix("expected"))),
+            0);
+  std::filesystem::remove_all(Posix("src"));
+  tree_.LoadAllTasks();
+  RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), tree_.FindTaskItem("T")},
+                       ReadTaskScriptInfo(MakeTaskScriptPath("T")), MakeTaskScriptPath("T"), "T", nullptr);
+  auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
+  std::string locationScreen;
+  bool originalChosen = false;
+  std::string lastRow;
+  int completionBlue = -1;
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        const auto key = [&](const std::string& keys) {
+          return hgtest::FocusTopLevel(dialog.GetTitle()) && hgtest::Xdotool("key " + keys);
+        };
+        ASSERT_TRUE(key("alt+n"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 8833) != nullptr; }));
+        ASSERT_TRUE(key("alt+n"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 1191) != nullptr; }));
+        dialog.Update();
+        wxImage shot;
+        ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+        hgtest::SaveScreenshot(dialog, hgtest::Root() + "/location.png");
+        locationScreen = hgtest::ReadText(shot);
+        auto* original = dynamic_cast<wxRadioButton*>(hgtest::FindShownControl(dialog, 1015));
+        originalChosen = original != nullptr && original->IsEnabled() && original->GetValue();
+        ASSERT_TRUE(key("alt+n"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 1056) != nullptr; }));
+        ASSERT_TRUE(key("Return"));  // "Overwrite all", as preselected
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 47946) != nullptr; }));
+        ASSERT_TRUE(key("alt+r"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
+                                           std::chrono::seconds(120)));
+        auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47946));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetItemCount(), 0);
+        const long last = list->GetItemCount() - 1;
+        list->EnsureVisible(last);
+        dialog.Update();
+        hgtest::SaveScreenshot(dialog, hgtest::Root() + "/original-done.png");
+        lastRow = list->GetItemText(last).utf8_string();
+        completionBlue = BluePixelsOfRow(dialog, *list, last);
+        ASSERT_TRUE(key("Return"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  EXPECT_EQ(wizard.Run(), static_cast<int>(ID_WIZFINISH));
+  EXPECT_TRUE(script.Ran());
+  EXPECT_NE(locationScreen.find("original location"), std::string::npos) << locationScreen;
+  EXPECT_TRUE(originalChosen) << "the original location is offered and chosen";
+  EXPECT_EQ(lastRow, "Restore Completed - T");
+  EXPECT_GT(completionBlue, 10) << "the completion row is drawn blue";
+  EXPECT_EQ(hgtest::RunShell("diff -r " + hgtest::ShellQuote(Posix("expected")) + " " + hgtest::ShellQuote(Posix("src"))),
+            0)
+      << "both runs' files are back in the source folder";
+  // The runs keep working files of their own below Temp, but none of the sources' files.
+  std::set<std::string> sourceNames;
+  for (const auto& [path, item] : test::TreeOf(Posix("expected")))
+    if (item.bytes != "<folder>") sourceNames.insert(std::filesystem::path(path).filename());
+  for (const auto& [path, item] : test::TreeOf(Posix("Temp")))
+    EXPECT_EQ(sourceNames.count(std::filesystem::path(path).filename()), 0u) << path << " went elsewhere";
 }
 
 TreeListControlWindow* ShownSessionTree(wxWindow& root) {

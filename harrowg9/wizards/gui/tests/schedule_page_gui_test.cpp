@@ -10,6 +10,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <tuple>
 
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
@@ -139,9 +140,19 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
     dailyShown = hgtest::FindShownControl(dialog, 1004) != nullptr && hgtest::FindShownControl(dialog, 1036) != nullptr;
     weekdaysHidden = hgtest::FindShownControl(dialog, 32953) == nullptr;
 
-    // The time typed field by field: hours, minutes, seconds.
+    // The time proposed is the next whole hour, still to come when the task is saved; the user
+    // types another, field by field: hours, minutes, seconds.
     auto* time = dynamic_cast<wxTimePickerCtrl*>(hgtest::FindShownControl(dialog, 1035));
     ASSERT_NE(time, nullptr);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    int proposedHour = -1, proposedMinute = -1, proposedSecond = -1;
+    time->GetTime(&proposedHour, &proposedMinute, &proposedSecond);
+    EXPECT_EQ(std::make_tuple(proposedMinute, proposedSecond), std::make_tuple(0, 0));
+    // An hour that turned since the page opened has already passed.
+    EXPECT_TRUE(proposedHour == (local.tm_hour + 1) % 24 || (proposedHour == local.tm_hour && local.tm_min == 0))
+        << proposedHour;
     time->SetFocus();
     ASSERT_TRUE(hgtest::RunEventsUntil([&] {
       const wxWindow* focus = wxWindow::FindFocus();

@@ -113,5 +113,47 @@ TEST_F(SchedulerWindow, AScheduledTaskIsListedRemovedAndTheWidthsAreKept) {
   EXPECT_EQ(platform::GetProfileInt("Scheduler", "tab0", 0), 150u);
 }
 
+// Each header reads whole on the screen, the next run's among them, with the date it names.
+TEST_F(SchedulerWindow, EveryHeaderIsWholeAndTheNextRunIsShown) {
+  Task("Docs", 1);
+  std::optional<ScheduleRecord> schedule = ReadTaskSchedule(MakeTaskScriptPath("Docs"));
+  ASSERT_TRUE(schedule);
+  schedule->startDate = 23 | 11 << 5 | (2035 - 1980) << 9;
+  schedule->startTime = 30 << 5 | 9 << 11;
+  schedule->pattern[0] = 1;
+  ASSERT_EQ(WriteTaskSchedule(MakeTaskScriptPath("Docs"), *schedule), 1);
+  tree_->LoadAllTasks();
+
+  std::string read;
+  std::vector<std::string> clipped;
+  int columnsWidth = 0;
+  int listWidth = 0;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    auto* list = dynamic_cast<wxListCtrl*>(platform::FindDesignedControl(dialog, 1159));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetColumnCount(), CScheduler::kColumns);
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+      const wxString title = wxString::FromUTF8(CScheduler::ColumnTitle(column));
+      if (list->GetColumnWidth(column) < list->GetTextExtent(title).x) clipped.push_back(title.utf8_string());
+      columnsWidth += list->GetColumnWidth(column);
+    }
+    listWidth = list->GetClientSize().x;
+    EXPECT_TRUE(dialog.GetScreenRect().Intersect(wxRect(wxGetDisplaySize())) == dialog.GetScreenRect())
+        << "the dialog stays on the screen";
+    dialog.Update();
+    wxImage shot;
+    if (hgtest::CaptureScreen(dialog, shot)) read = hgtest::ReadText(shot);
+    hgtest::SaveScreenshot(dialog, hgtest::Root() + "/scheduler-headers.png");
+    ASSERT_TRUE(hgtest::PressControl(dialog, platform::IDOK));
+  });
+  CScheduler dialog(*tree_, {}, platform::WindowHandleOf(owner_));
+  EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+  EXPECT_TRUE(script.Ran());
+  EXPECT_TRUE(clipped.empty()) << clipped.front();
+  EXPECT_LE(columnsWidth, listWidth) << "every column in view";
+  for (const char* shown : {"Scheduled", "System Session", "Next Scheduled Backup", "Last Scheduled Backup", "2035"})
+    EXPECT_NE(read.find(shown), std::string::npos) << shown << " in:\n" << read;
+}
+
 }  // namespace
 }  // namespace harrowg9

@@ -131,6 +131,14 @@ class TaskWizardWindows : public ::testing::Test {
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->GetValue().utf8_string() == text; })) << edit->GetValue();
   }
 
+  // The job of a saved task "kept" of the data folder, opened for editing.
+  void EditKeptTask() {
+    job.m_nWizardWord = 0;
+    job.m_strScriptPath = Windows("scripts") + "\\kept.hgs";
+    job.m_strTaskName = "kept";
+    job.m_strSources = "\"" + Windows("data") + "\\*.*\"";
+  }
+
   CTaskJob job;
   TaskDestinationText destination;
   wxFrame* owner = nullptr;
@@ -235,10 +243,7 @@ TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFi
   static constexpr const char* kServerTexts[] = {"Site Information", "User Information", "Address", "Anonymous"};
   auto prompter = std::make_shared<ScriptedPrompter>([](const std::string& message) { ADD_FAILURE() << message; });
   ScopedPrompter scoped(prompter);
-  job.m_nWizardWord = 0;
-  job.m_strScriptPath = Windows("scripts") + "\\kept.hgs";
-  job.m_strTaskName = "kept";
-  job.m_strSources = "\"" + Windows("data") + "\\*.*\"";
+  EditKeptTask();
   job.m_nRemoteKind = 1;
   job.m_pFTP1->m_strHost = "ftp.example";
   job.m_pFTP1->m_strLogon = "ann";
@@ -289,6 +294,62 @@ TEST_F(TaskWizardWindows, EditingAnFtpTaskLocksTheNameAndPathAndShowsTheServerFi
     EXPECT_NE(read.find(shown), std::string::npos) << shown << " in:\n" << read;
   EXPECT_EQ(job.m_pFTP1->m_bAnonymous, 1);
   EXPECT_EQ(destination.Text(), "\\sets\\kept.zip");
+}
+
+// The edit wizard of a saved local task, as its user meets it: the notice of a task in use names
+// the ribbon's command, the summary shows every setting's name whole, and Prepare without the
+// main window's dialog sends the user to the Prepare Backup command.
+TEST_F(TaskWizardWindows, EditingATaskPointsToTheRibbonShowsWholeNamesAndSendsPrepareToItsCommand) {
+  auto prompter = std::make_shared<ScriptedPrompter>([](const std::string& message) { ADD_FAILURE() << message; });
+  ScopedPrompter scoped(prompter);
+  EditKeptTask();
+  destination.Assign(Windows("backups") + "\\kept.zip");
+  ASSERT_EQ(WriteTaskScript(job.m_strScriptPath, job, destination.Text()), 1);
+  const std::string longest = "Include contents of subfolders in the backup";
+  prompter->AnswerMessageBox(IDYES, "The Prepare command will save the script first.");
+  prompter->AnswerMessageBox(IDOK, "Please use the 'Prepare Backup' Toolbar icon to do it.");
+
+  TaskWizard wizard(TaskWizardVariant::Edit, destination, job, 0, SummaryMakers());
+  std::string notice;
+  std::string summaryRead;
+  int nameWidth = 0;
+  int longestWidth = 0;
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    wxWindow* noticeText = hgtest::FindShownControl(dialog, 1160);
+    ASSERT_NE(noticeText, nullptr) << "the notice of a task in use";
+    dialog.Update();
+    wxRect part = noticeText->GetScreenRect();
+    part.Offset(-dialog.GetScreenPosition());
+    notice = ReadPart(dialog, part);
+
+    wxListCtrl* summary = nullptr;
+    for (int page = 0; page < 8 && !summary; ++page) {
+      EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(ID_WIZNEXT)));
+      summary = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 1171));
+    }
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(summary->FindItem(-1, wxString::FromUTF8(longest)), -1);
+    nameWidth = summary->GetColumnWidth(0);
+    longestWidth = summary->GetTextExtent(wxString::FromUTF8(longest)).x;
+    dialog.Update();
+    part = summary->GetScreenRect();
+    part.Offset(-dialog.GetScreenPosition());
+    summaryRead = ReadPart(dialog, part);
+    hgtest::SaveScreenshot(dialog, hgtest::Root() + "/edit-summary.png");
+
+    ASSERT_TRUE(hgtest::PressControl(dialog, 1128));  // Prepare
+    EXPECT_TRUE(hgtest::PressControl(dialog, static_cast<int>(IDCANCEL)));
+  });
+  wizard.Run(WindowHandleOf(owner));
+  EXPECT_TRUE(script.Ran());
+  EXPECT_NE(notice.find("Task > Reset on the ribbon"), std::string::npos) << notice;
+  EXPECT_GE(nameWidth, longestWidth);
+  EXPECT_NE(summaryRead.find(longest), std::string::npos) << summaryRead;
+  const std::vector<ScriptedPrompter::Question> asked = prompter->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  const auto* box = std::get_if<MessageBoxRequest>(&asked[1].request);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->type & MB_ICONMASK, 0u) << "a plain message";
 }
 
 }  // namespace

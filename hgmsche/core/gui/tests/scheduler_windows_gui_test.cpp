@@ -92,7 +92,8 @@ class SchedulerWindowsGui : public testing::Test {
     request.taskDescription = name + " task";
     std::vector<std::uint8_t> bytes(kScheduleRequestSize);
     SerializeScheduleRequest(request, std::span<std::uint8_t, kScheduleRequestSize>(bytes.data(), kScheduleRequestSize));
-    ASSERT_EQ(document_.AddScheduleRequest(bytes), 1);
+    // Set at midnight, before today's start time.
+    ASSERT_EQ(document_.AddScheduleRequest(bytes, LocalMidnight(std::time(nullptr))), 1);
   }
 
   void AddTasks(int count) {

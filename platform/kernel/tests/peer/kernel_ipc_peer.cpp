@@ -2,7 +2,9 @@
 //   hold-mutex NAME READY     takes the mutex, sets the event READY, then waits to be killed
 //   hold-mapping NAME READY   creates the mapping, writes "left behind" in it, sets READY, waits
 //   endpoint CLASS READY      answers WM_COPYDATA for CLASS until a request with dwData 99
-//   send-as-nobody CLASS      becomes user nobody and sends to CLASS; exits 0 when refused
+//   send-as-nobody CLASS EXPECT  becomes user nobody (no other groups) and sends "/Quit" to CLASS;
+//                             exits 0 when EXPECT holds: "absent" (no such class in nobody's
+//                             reach) or the answer as a number
 //   stuck GRACE-MS MARKER READY  watches SIGTERM, then never serves its loop again; a forced
 //                             exit makes MARKER first and ends with status 4
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include "platform/base/last_error.h"
@@ -71,16 +74,16 @@ int AnswerEndpoint(const char* className, const char* readyName) {
   return 0;
 }
 
-int SendAsNobody(const char* className) {
-  if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 3;
+int SendAsNobody(const char* className, const std::string& expect) {
+  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return 3;
   const HWND window = FindWindow(className);
-  if (!window) return 4;
+  if (!window) return expect == "absent" ? 0 : 4;
   const char text[] = "/Quit";
   COPYDATASTRUCT data;
   data.cbData = sizeof text;
   data.lpData = text;
   const LRESULT result = SendCopyData(window, 0, data, 5000);
-  return result == 0 && GetLastError() == ERROR_ACCESS_DENIED ? 0 : 1;
+  return expect != "absent" && GetLastError() == ERROR_SUCCESS && result == std::stoll(expect) ? 0 : 1;
 }
 
 }  // namespace
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
   if (mode == "hold-mutex" && argc == 4) return HoldMutex(argv[2], argv[3]);
   if (mode == "hold-mapping" && argc == 4) return HoldMapping(argv[2], argv[3]);
   if (mode == "endpoint" && argc == 4) return AnswerEndpoint(argv[2], argv[3]);
-  if (mode == "send-as-nobody" && argc == 3) return SendAsNobody(argv[2]);
+  if (mode == "send-as-nobody" && argc == 4) return SendAsNobody(argv[2], argv[3]);
   if (mode == "stuck" && argc == 5) return StayStuck(argv[2], argv[3], argv[4]);
   return 64;
 }

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The user scheduler's own window as a user reaches it. It starts hidden; started a second time by
+# hand, the running scheduler shows its window (script tree and task list) and the second one
+# ends; a double click on its icon in a notification area shows the window too. Each case on a
+# fresh installation, the window read back from the screen.
+set -uo pipefail
+program="$(realpath "$1")"
+bin="$(dirname "$program")"
+source "$(dirname "$0")/fresh_install.sh"
+source "$(dirname "$0")/root_processes.sh"
+source "$(dirname "$0")/screen_reading.sh"
+shots="${HG_SCREENSHOT_DIR:-$(mktemp -d)}"
+trap 'stop_root_processes; rm -rf "${roots[@]}"' EXIT
+failed=0
+fail() {
+  failed=1
+  echo "FAIL $*"
+}
+
+title="Harrowgleam Scheduler"
+shown_window() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1; }
+
+# start_scheduler: the scheduler started by hand as `scheduler`, once its window class answers
+# (its log says it started); its window must still be hidden.
+start_scheduler() {
+  "$program" >/dev/null 2>&1 &
+  scheduler=$!
+  for _ in $(seq 1 200); do
+    grep -qs "Start Scheduler in" "$(find "$HARROWGLEAM_ROOT" -name hgmsche9.log | head -n 1)" && break
+    sleep 0.05
+  done
+  [[ -z "$(shown_window)" ]] || fail "$1: the scheduler starts with its window shown"
+}
+
+# shows_frame NAME: the scheduler's window comes and reads as its tree and task list.
+shows_frame() {
+  local id=""
+  for _ in $(seq 1 100); do
+    id="$(shown_window)"
+    [[ -n "$id" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$id" ]] || { fail "$1: no scheduler window shown"; return; }
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  shows "$1" "$X $Y $WIDTH $HEIGHT" Scripts Description Status || fail "$1: the window reads: $screen"
+}
+
+stop_scheduler() {
+  kill "$scheduler" 2>/dev/null
+  wait "$scheduler" 2>/dev/null
+}
+
+fresh_install "$bin"
+start_scheduler "second start"
+"$program" >/dev/null 2>&1
+shows_frame second_start
+kill -0 "$scheduler" 2>/dev/null || fail "second start: the first scheduler ended"
+stop_scheduler
+[[ $failed == 0 ]] && echo "ok   second start"
+
+# A legacy notification area of its own; the scheduler without a schedule waits paused, its icon
+# grey.
+fresh_install "$bin"
+trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+tray_window="$(first_visible_window --class trayer)"
+[[ -n "$tray_window" ]] || fail "tray: trayer did not start"
+start_scheduler "tray"
+eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"
+icon_point="$(colour_point "$TRAY_X $TRAY_Y $TRAY_WIDTH $TRAY_HEIGHT" 160,160,160)"
+if [[ -z "$icon_point" ]]; then
+  fail "tray: no scheduler icon in the notification area"
+else
+  read -r icon_x icon_y <<<"$icon_point"
+  xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 1
+  shows_frame tray_double_click
+fi
+stop_scheduler
+[[ $failed == 0 ]] && echo "ok   tray double click"
+exit "$failed"
