@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
+cmake --build "${HG_BUILD_DIR:-build}" --target hg_doc_text >/dev/null
 ours="${HG_BUILD_DIR:-build}/bin/hg_doc_text"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

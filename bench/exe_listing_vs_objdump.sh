@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v objdump >/dev/null || { echo "objdump is not installed (scripts/deps.sh)"; exit 1; }
 scripts/build.sh >/dev/null
+cmake --build "${HG_BUILD_DIR:-build}" --target hg_exe_listing >/dev/null
 ours="${HG_BUILD_DIR:-build}/bin/hg_exe_listing"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -11,6 +11,7 @@ build_dir="${HG_BUILD_DIR:-build}"
 runs="${HG_BENCH_RUNS:-5}"
 entries="${HG_BENCH_ENTRIES:-100000}"
 HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
+cmake --build "$build_dir" --target hg_file_list_window >/dev/null
 program="$PWD/$build_dir/bin/hg_file_list_window"
 
 work="$(mktemp -d)"

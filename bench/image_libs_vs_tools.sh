@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
+cmake --build "${HG_BUILD_DIR:-build}" --target hg_image_decode >/dev/null
 ours="${HG_BUILD_DIR:-build}/bin/hg_image_decode"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

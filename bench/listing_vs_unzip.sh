@@ -9,6 +9,7 @@ build_dir="${HG_BUILD_DIR:-build}"
 runs="${HG_BENCH_RUNS:-5}"
 members="${HG_BENCH_MEMBERS:-100000}"
 HG_BUILD_DIR="$build_dir" scripts/build.sh >/dev/null
+cmake --build "$build_dir" --target hg_list_archive >/dev/null
 lister="$PWD/$build_dir/bin/hg_list_archive"
 for tool in unzip python3; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)"; exit 1; }

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
+cmake --build "${HG_BUILD_DIR:-build}" --target hg_md5_file >/dev/null
 ours="${HG_BUILD_DIR:-build}/bin/hg_md5_file"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

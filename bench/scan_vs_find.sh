@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
+cmake --build "${HG_BUILD_DIR:-build}" --target hg_scan_tree >/dev/null
 ours="$(pwd)/${HG_BUILD_DIR:-build}/bin/hg_scan_tree"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v ssconvert >/dev/null || { echo "ssconvert (gnumeric) is not installed"; exit 1; }
 scripts/build.sh >/dev/null
+cmake --build "${HG_BUILD_DIR:-build}" --target hg_xls_text >/dev/null
 ours="${HG_BUILD_DIR:-build}/bin/hg_xls_text"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -41,7 +41,7 @@ function(hg_use_wx target)
   get_target_property(_type ${target} TYPE)
   get_target_property(_test_program ${target} HG_TEST_PROGRAM)
   if(_test_program)
-    # hg_reuse_test_headers picks the test programs' header set with wx.
+    # hg_finish_test_program picks the test programs' header set with wx.
     set_property(TARGET ${target} PROPERTY HG_USES_WX ON)
   elseif(_type STREQUAL "EXECUTABLE")
     target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
@@ -50,9 +50,18 @@ function(hg_use_wx target)
   endif()
 endfunction()
 
+# hg_compile_as_test_code(<target>): the target is compiled at the test code's optimisation
+# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types.
+function(hg_compile_as_test_code target)
+  if(HG_TEST_CODE_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HG_TEST_CODE_OPTIMIZATION}>)
+  endif()
+endfunction()
+
 # hg_test_main_headers(<test main>): the test main precompiles GoogleTest's headers (after
 # <wx/wx.h> and wx_bool_macros.h when WX is given) for every test program to reuse, compiled as a
-# program's code is, so that gcc takes them in the programs.
+# test program's code is, so that gcc takes them in the programs.
 function(hg_test_main_headers target)
   cmake_parse_arguments(H "WX" "" "" ${ARGN})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
@@ -60,19 +69,23 @@ function(hg_test_main_headers target)
   # -pthread defines _REENTRANT, and gcc refuses headers precompiled without a macro the program
   # defines: every test program compiles with it, as those linking a threaded library must.
   target_compile_options(${target} PUBLIC -pthread)
+  hg_compile_as_test_code(${target})
   if(H_WX)
     target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
   endif()
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# Called at the end of the test program's folder, once its CMakeLists may have added wx to it.
-function(hg_reuse_test_headers target)
-  # gcc refuses precompiled headers made without the sanitizer a program compiles with.
+# Called at the end of the test program's folder, once its CMakeLists may have added wx or a
+# sanitizer to it: the program's own code is compiled as test code, with its test main's headers.
+function(hg_finish_test_program target)
+  # gcc refuses precompiled headers made without the sanitizer a program compiles with. Such a
+  # program compiles library sources of its own, which stay optimised as the libraries are.
   get_target_property(_options ${target} COMPILE_OPTIONS)
   if(_options MATCHES "-fsanitize")
     return()
   endif()
+  hg_compile_as_test_code(${target})
   get_target_property(_uses_wx ${target} HG_USES_WX)
   if(_uses_wx)
     target_precompile_headers(${target} REUSE_FROM hg_gui_test_main)
@@ -92,7 +105,7 @@ function(hg_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_property(TARGET ${name} PROPERTY HG_TEST_PROGRAM ON)
   # (A deferred call reads its arguments when it runs: the name is put in now.)
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL hg_reuse_test_headers [[${name}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL hg_finish_test_program [[${name}]])")
   set(_labels ${T_LABELS})
   # GUI tests take the wx test main of platform/gui: they run on the main thread inside the wx loop.
   if(T_GUI)
