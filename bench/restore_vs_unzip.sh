@@ -4,9 +4,10 @@
 #   - 20,000 small text files of 240 bytes in folders of 1,000, backed up by our engine;
 #   - 1,000,000 empty members in folders of 10,000 (an archive made by Python's zipfile), where
 #     only the cost per member counts.
-# Medians of interleaved runs, each after a sync: HG_BENCH_RUNS (5) of the small files,
-# HG_BENCH_EMPTY_RUNS (3) of the empty members. Last line:
-# "ratio_vs_unzip X empty_members_vs_unzip Y", each our median seconds / unzip's.
+# Medians of interleaved runs, each after the page cache was written back: HG_BENCH_RUNS (5) of
+# the small files, HG_BENCH_EMPTY_RUNS (3) of the empty members. Last line:
+# "ratio_vs_unzip X empty_members_vs_unzip Y load_start L load_end L", each ratio our median
+# seconds / unzip's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
@@ -58,9 +59,9 @@ compare() {
   echo "$name: archive $(du -h "$archive" | cut -f1)" >&2
   for _ in $(seq 1 "$count"); do
     rm -rf "$work/out_ours" "$work/out_unzip"
-    sync
+    settle
     ours+=("$(time_of "$restore" "$archive" "$work/out_ours")")
-    sync
+    settle
     theirs+=("$(time_of unzip -qq -o "$archive" -d "$work/out_unzip")")
   done
   "$check" || { echo "our restore of $name differs from unzip's" >&2; exit 1; }
@@ -77,6 +78,8 @@ same_empty_tree() {
     [[ "$(find "$work/out_unzip" -type f -empty | wc -l)" == "$empty_members" ]]
 }
 
+settle
+load_start=$(load_now)
 small_ratio=$(compare "20,000 small files" "$small_archive" "$runs" same_small_tree)
 empty_ratio=$(compare "$empty_members empty members" "$empty_archive" "$empty_runs" same_empty_tree)
-echo "ratio_vs_unzip $small_ratio empty_members_vs_unzip $empty_ratio"
+echo "ratio_vs_unzip $small_ratio empty_members_vs_unzip $empty_ratio load_start $load_start load_end $(load_now)"
