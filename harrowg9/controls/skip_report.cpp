@@ -5,7 +5,6 @@
 #include "common/task_log.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
-#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 
@@ -21,10 +20,8 @@ void SetSkipReportWindow(SkipReportWindow window) {
   registeredWindow = std::move(window);
 }
 
-void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& skipped) {
-  if (skipped.empty()) return;
-  std::vector<std::string> names;
-  for (const std::string& name : skipped) names.push_back(platform::ToDisplayPath(name));
+void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& names) {
+  if (names.empty()) return;
   SkipReportWindow window;
   {
     std::lock_guard lock(windowLock);

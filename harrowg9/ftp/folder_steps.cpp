@@ -11,7 +11,6 @@
 #include "harrowg9/ftp/transfer_sub_steps.h"
 #include "harrowg9/ftp/upload_item_time.h"
 #include "harrowg9/runner/double_progress.h"
-#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 
 namespace harrowg9 {
@@ -114,7 +113,7 @@ void CControlSocket::ExpandListedFolder() {
   FtpTransferNode* node = m_currentNode;
   if (node->fileResult == kListingFailed) {
     node->skip = 1;
-    TaskLogLine(LoadText(kTextSkipList) + platform::ToDisplayPath(node->sourceFolder));
+    TaskLogLine(LoadText(kTextSkipList) + node->sourceFolder);
     return;
   }
   node->needsListing = 0;

@@ -3,7 +3,6 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "harrowg9/tasks/run_journal.h"
-#include "platform/base/display_path.h"
 #include "platform/base/locale.h"
 #include "platform/base/times.h"
 
@@ -24,11 +23,10 @@ std::uint64_t TimeValue(const platform::FILETIME& time) {
 }
 
 std::string TargetText(const HistoryRecord& record) {
-  const std::string target = platform::ToDisplayPath(record.targetPath);
-  if (record.remoteKind == 0) return target;
+  if (record.remoteKind == 0) return record.targetPath;
   std::string text = LoadResString(kServerText);
   const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, target);
+  if (at != std::string::npos) text.replace(at, 2, record.targetPath);
   return text;
 }
 

@@ -11,7 +11,6 @@
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
 #include "harrowg9/core/text_compare.h"
-#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 namespace {
@@ -130,8 +129,7 @@ std::int64_t EntrySavingPercent(const ArchiveEntry& entry) {
 std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t archiveType) {
   const std::string_view name(entry.name.data());
   switch (column) {
-    case kColumnName:
-      return platform::ToDisplayPath(EntryFileNamePart(name));
+    case kColumnName: return std::string(EntryFileNamePart(name));
     case kColumnSize: return GroupedNumber(entry.uncompressedSize);
     case kColumnCompressedSize: return GroupedNumber(entry.compressedSize);
     case kColumnType: return GetFileTypeName(std::string(name));
@@ -150,8 +148,7 @@ std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t 
     case kColumnMethod: return LoadResString(MethodTextId(entry.method));
     case kColumnPath: return HasFolderPart(entry) ? "P" : "";
     case kColumnCrc: return FormatText("%X", entry.crc);
-    case kColumnFolder:
-      return platform::ToDisplayPath(EntryFolderPart(entry));
+    case kColumnFolder: return EntryFolderPart(entry);
     default: break;
   }
   if (column >= kColumnReadOnly && column <= kColumnLongName) {
