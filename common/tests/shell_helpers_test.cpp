@@ -58,22 +58,15 @@ TEST_F(ShellHelpersTest, DeleteFolderTreeRemovesEverything) {
   EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);
 }
 
-// A name that a Windows-form path cannot reach (it holds U+F05C itself, which the inside form
-// reads as the '\\' of a POSIX name) keeps its sub-folder, and the deletion stops there: the
-// folders before it in name order are gone, those after it stay.
-TEST_F(ShellHelpersTest, DeleteFolderTreeStopsAtASubFolderItCannotRemove) {
+// A name that holds a character of the inside form's private range itself is reached through its
+// escape like any other: the whole tree goes (the deletion used to stop at such a name).
+TEST_F(ShellHelpersTest, DeleteFolderTreeRemovesNamesHoldingThePrivateRangeToo) {
   hgtest::WriteFile(posix_ + "/tree/a/x.txt", "a");
   hgtest::WriteFile(posix_ + "/tree/b/bad\uF05Cname", "b");
-  hgtest::WriteFile(posix_ + "/tree/c/y.txt", "c");
+  hgtest::WriteFile(posix_ + "/tree/b/co\uF03Alon", "b");
   hgtest::WriteFile(posix_ + "/tree/z.txt", "z");
-  EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 0);
-  const struct {
-    const char* path;
-    int kind;
-  } expected[] = {{"\\tree", PATH_FOLDER},        {"\\tree\\a", PATH_MISSING},
-                  {"\\tree\\b", PATH_FOLDER},    {"\\tree\\c\\y.txt", PATH_FILE},
-                  {"\\tree\\z.txt", PATH_FILE}};
-  for (const auto& e : expected) EXPECT_EQ(GetPathKind(folder_ + e.path), e.kind) << e.path;
+  EXPECT_EQ(DeleteFolderTree(folder_ + "\\tree"), 1);
+  EXPECT_EQ(GetPathKind(folder_ + "\\tree"), PATH_MISSING);
 }
 
 TEST_F(ShellHelpersTest, DeletesAndRecycles) {

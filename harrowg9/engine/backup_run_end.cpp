@@ -105,9 +105,14 @@ void CAddWizardThread::OnBackupDone() {
   }
   if (job.m_bEmailNotification) CMapiMailer::SendRunNotification(job);
 
-  // The run's own folder (its lists, the copies of its files, an archive on its way to a disc or
-  // a server) is of no use once it is over, and may be large.
-  if (!run.workingFolder.empty() && GetPathKind(run.workingFolder) == PATH_FOLDER) DeleteFolderTree(run.workingFolder);
+  // The copies of the run's files are of no use once it is over, and may be large; the folder
+  // goes with the run when nothing else is left in it. An archive the run kept there (a burn or
+  // an upload that failed, the user having chosen to keep it) stays for the user.
+  if (!run.workingFolder.empty()) {
+    const std::string shadowFolder = JoinPath(run.workingFolder, "Vss");
+    if (GetPathKind(shadowFolder) == PATH_FOLDER) DeleteFolderTree(shadowFolder);
+    platform::RemoveDirectory(run.workingFolder);
+  }
   run.history.reset();
   logScope_.reset();
   run.log.reset();

@@ -72,6 +72,7 @@ WPARAM Command(WORD code) { return (static_cast<WPARAM>(code) << 16) | kEditorId
 
 class TreeListEditing : public TreeListTest {
  protected:
+  ~TreeListEditing() override { DropList(); }
   TreeListEditing() {
     shownIn = &window;
     Recreate(kTreeStyle | TVS_EDITLABELS);

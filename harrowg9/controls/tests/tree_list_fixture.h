@@ -107,8 +107,12 @@ constexpr DWORD kTreeStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
 class TreeListTest : public ::testing::Test {
  protected:
   TreeListTest() { Recreate(kTreeStyle); }
-  // The control's destruction notifies too; a test's reactions refer to its own locals.
-  ~TreeListTest() override {
+  ~TreeListTest() override { DropList(); }
+
+  // The control's destruction notifies and repaints: a test's reactions refer to its own locals,
+  // and a fixture that shows the control in a window of its own drops it in its own destructor,
+  // while that window still stands.
+  void DropList() {
     parent.react = nullptr;
     list.reset();
   }

@@ -42,7 +42,10 @@ class TreeListInput : public TreeListTest {
     list->Resize(300, 200);
     SetTreeListSearchClock([this] { return now; });
   }
-  ~TreeListInput() override { SetTreeListSearchClock({}); }
+  ~TreeListInput() override {
+    DropList();
+    SetTreeListSearchClock({});
+  }
 
   // The middle of a row's label (no columns, so no header), and of its expand button.
   int RowMiddle(int row) const { return row * list->State().itemHeight + list->State().itemHeight / 2; }

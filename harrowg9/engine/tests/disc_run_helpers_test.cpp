@@ -78,6 +78,7 @@ TEST_F(DiscRunHelpersTest, ARecorderIsChosenWhenTheTaskNamesNone) {
                        Case{"no window", false, false, 0, true, 0},
                        Case{"silent", true, true, platform::IDOK, false, -1}}) {
     SCOPED_TRACE(c.what);
+    job_.m_run.logClosed = false;  // each case a run of its own
     job_.m_bDiscTarget = 1;
     job_.m_nRecorderIndex = -1;
     job_.m_bNoMessages = c.silent;

@@ -80,7 +80,7 @@ TEST_F(RunLogTest, ARunClosesItsLogOnce) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("--- Harrowgleam Backup Completed - Failed to connect the remote server. --- ", 0), 0u)
       << lines[0];
-  EXPECT_EQ(shown_.size(), 2u) << "the line and its line end, once";
+  EXPECT_EQ(shown_.size(), 1u) << "the closing line shown once";
 }
 
 TEST_F(RunLogTest, PendingLinesComeBeforeTheClosingLineInLogAndWindow) {
