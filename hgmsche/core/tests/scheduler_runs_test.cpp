@@ -228,7 +228,6 @@ TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
 
   Scheduler scheduler("-v", Program());
   EXPECT_EQ(Send(Request(kScheduleAdd, script, "daemon", true)), 0);
-  EXPECT_EQ(Send(Request(kScheduleAdd, script, "nobody", true)), 1);
   ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(SystemLog());
   const StubRun run = Runs()[0];
   EXPECT_EQ(run.uid, std::to_string(nobody.uid));
@@ -246,10 +245,11 @@ TEST_F(InstalledScheduler, AnotherUsersFailedRunIsLoggedForThemAndNotMarkedAsRun
   fs::permissions(programs_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   const std::string script = TaskFile("failing.hgs");
   ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
+  // A request runs nothing on the day it comes after its start time: the script is in the file.
+  WriteDueSchedule(platform::ToWindowsPath(SystemSchedule()), script, "nobody");
   setenv("HG_STUB_EXIT", "4", 1);
   Scheduler scheduler("-v", Program());
   unsetenv("HG_STUB_EXIT");
-  ASSERT_EQ(Send(Request(kScheduleAdd, script, "nobody", true)), 1);
 
   const std::string line = "Backup nobody " + script + " failed: Failed - Backup failed (4)";
   ASSERT_TRUE(WaitUntil([&] { return ReadIfThere(SystemLog()).find(line) != std::string::npos; }))

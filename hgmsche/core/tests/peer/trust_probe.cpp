@@ -27,10 +27,15 @@ std::vector<std::uint8_t> RequestBytes(std::int32_t command, const std::string& 
   request.command = command;
   request.ownerKey = hgmsche::MakeOwnerKey(owner);
   request.scriptPath = posixPath.empty() ? std::string() : platform::ToWindowsPath(posixPath);
+  // Daily from the next whole minute: a schedule set after its start time would wait for the next
+  // day.
   const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  request.startDate = static_cast<std::uint16_t>(today.tm_mday | (today.tm_mon + 1) << 5 | (today.tm_year - 80) << 9);
+  std::tm start{};
+  localtime_r(&now, &start);
+  const std::time_t nextMinute = now - start.tm_sec + 60;
+  localtime_r(&nextMinute, &start);
+  request.startDate = static_cast<std::uint16_t>(start.tm_mday | (start.tm_mon + 1) << 5 | (start.tm_year - 80) << 9);
+  request.startTime = static_cast<std::uint16_t>(start.tm_hour << 11 | start.tm_min << 5);
   request.scheduleType = hgmsche::kDaily;
   request.scheduleData[0] = 1;
   request.parameters = "\"" + request.scriptPath + "\"";
