@@ -42,9 +42,13 @@ bool IsDriveRelative(std::string_view path) {
   return path.size() > 2 && path[1] == ':' && path[2] != '\\' && path[2] != '/';
 }
 
+bool IsQuoted(std::string_view path) { return path.size() >= 2 && path.front() == '"' && path.back() == '"'; }
+
 }  // namespace
 
 std::string ToDisplayPath(std::string_view path) {
+  // A quoted path (an entry of a pattern list) is shown quoted, its inside converted.
+  if (IsQuoted(path)) return '"' + ToDisplayPath(path.substr(1, path.size() - 2)) + '"';
   if (path.empty() || IsDriveRelative(path)) return std::string(path);
   const LastErrorKept kept;
   std::string posix = ToPosixPath(path);
@@ -52,6 +56,7 @@ std::string ToDisplayPath(std::string_view path) {
 }
 
 std::string FromDisplayPath(std::string_view typed) {
+  if (IsQuoted(typed)) return '"' + FromDisplayPath(typed.substr(1, typed.size() - 2)) + '"';
   if (typed.empty() || typed.front() != '/') return WithBackslashes(typed);
   const LastErrorKept kept;
   return WildcardsKept(ToWindowsPath(typed));
