@@ -15,7 +15,6 @@
 #include "harrowg9/controls/gui/folder_picker_art.h"
 #include "harrowg9/controls/gui/program_icon.h"
 #include "harrowg9/controls/ux_theme_helper.h"
-#include "platform/base/display_path.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -177,7 +176,7 @@ class CSearchDlg : public wxDialog {
   void OnSelChanged(wxTreeEvent&) {
     const int node = NodeOf(tree_->GetSelection());
     if (node == FolderSelectionTree::kNone) return;
-    selectedPath_->SetLabel(wxString::FromUTF8(platform::ToDisplayPath(model_.Select(node))));
+    selectedPath_->SetLabel(wxString::FromUTF8(model_.Select(node)));
   }
 
   void Tick(const wxTreeItemId& item, bool withShift) {
@@ -222,7 +221,7 @@ class CSearchDlg : public wxDialog {
     }
     Sync();
     if (reached != FolderSelectionTree::kNone) ShowSelected(reached);
-    selectedPath_->SetLabel(wxString::FromUTF8(platform::ToDisplayPath(folder)));
+    selectedPath_->SetLabel(wxString::FromUTF8(folder));
     tree_->SetFocus();
   }
 
