@@ -331,10 +331,14 @@ TEST_F(TaskWizardWindows, EditingATaskPointsToTheRibbonShowsWholeNamesAndSendsPr
     ASSERT_NE(summary->FindItem(-1, wxString::FromUTF8(longest)), -1);
     nameWidth = summary->GetColumnWidth(0);
     longestWidth = summary->GetTextExtent(wxString::FromUTF8(longest)).x;
-    dialog.Update();
     part = summary->GetScreenRect();
     part.Offset(-dialog.GetScreenPosition());
-    summaryRead = ReadPart(dialog, part);
+    // The rows are painted after the page is shown: read until they are there.
+    hgtest::RunEventsUntil([&] {
+      dialog.Update();
+      summaryRead = ReadPart(dialog, part);
+      return summaryRead.find(longest) != std::string::npos;
+    });
     hgtest::SaveScreenshot(dialog, hgtest::Root() + "/edit-summary.png");
 
     ASSERT_TRUE(hgtest::PressControl(dialog, 1128));  // Prepare
