@@ -157,6 +157,18 @@ class FtpRunTest : public RestoreRunTest, public testing::WithParamInterface<Pee
         1, target);
   }
 
+  // Plain copies of the "copies" folder, each file under its own path, into \pub\Copies.
+  TaskSetup CopiesTask(PeerFtpServer& server, int retry = 60) {
+    TaskSetup setup = ServerTask(server, "\\pub\\Copies", 2, 1, retry);
+    const auto serverSettings = setup.change;
+    setup.change = [this, serverSettings](CTaskJob& job) {
+      serverSettings(job);
+      job.m_strSources = "\"" + Windows("copies") + "\\*.*\"";
+      job.m_pFolder->m_nFolderNames = 2;
+    };
+    return setup;
+  }
+
   // The wizard's record of a restore of the task's last run from its server into `folder`.
   void FromServer(ExtractWizardData& data, const std::string& task, const std::string& folder, int kind) {
     ToFolder(data, Windows(folder), 1);
@@ -207,14 +219,7 @@ TEST_P(FtpRunTest, PlainCopiesOfTwoFoldersGoUpInScanOrderAndComeBackDownloaded) 
   WriteSource("../copies/one/x.txt", "first folder\n");
   WriteSource("../copies/one/y.bin", Incompressible(20000));
   WriteSource("../copies/two/z.txt", "second folder\n");
-  TaskSetup setup = ServerTask(server, "\\pub\\Copies", 2);
-  const auto serverSettings = setup.change;
-  setup.change = [this, serverSettings](CTaskJob& job) {
-    serverSettings(job);
-    job.m_strSources = "\"" + Windows("copies") + "\\*.*\"";
-    job.m_pFolder->m_nFolderNames = 2;
-  };
-  WriteTask("Copies", setup);
+  WriteTask("Copies", CopiesTask(server));
   Run("Copies");
   EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << ProgramLog() << TaskLog("Copies");
   EXPECT_EQ(WorstRunExitStatus(), kExitDone);
@@ -454,14 +459,7 @@ TEST_F(FtpRetryTest, CopyMissingOnTheServerLeavesNoEmptyFileAtItsPlace) {
   server.MakeFolder("Copies");
   WriteSource("../copies/x.txt", "kept\n");
   WriteSource("../copies/y.txt", "gone from the server\n");
-  TaskSetup setup = ServerTask(server, "\\pub\\Copies", 2, 1, 0);
-  const auto serverSettings = setup.change;
-  setup.change = [this, serverSettings](CTaskJob& job) {
-    serverSettings(job);
-    job.m_strSources = "\"" + Windows("copies") + "\\*.*\"";
-    job.m_pFolder->m_nFolderNames = 2;
-  };
-  WriteTask("Copies", setup);
+  WriteTask("Copies", CopiesTask(server, 0));
   Run("Copies");
   ASSERT_EQ(WorstRunExitStatus(), kExitDone) << ProgramLog();
   std::filesystem::remove(server.PubFolder() + "/Copies/y.txt");

@@ -33,6 +33,9 @@ struct StubRun {
   std::vector<std::string> arguments;
 };
 
+// A schedule file with the owner's daily script, due since midnight.
+void WriteDueSchedule(const std::string& path, const std::string& script, const std::string& owner);
+
 class InstalledScheduler : public testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +60,18 @@ class InstalledScheduler : public testing::Test {
   std::string TaskFile(const std::string& name) {
     hgtest::WriteFile(tasks_ + "/" + name, "[Task]\r\n");
     return platform::ToWindowsPath(tasks_ + "/" + name);
+  }
+
+  // A task script of `user`'s, due in the system schedule since midnight, with the stand-in
+  // program reachable for that user. A request would run nothing on the day it comes after its
+  // start time, so the script is put in the file.
+  std::string DueScriptOf(const platform::UserIdentity& user, const std::string& name) {
+    fs::permissions(hgtest::Root(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(programs_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const std::string script = TaskFile(name);
+    EXPECT_EQ(chown(platform::ToPosixPath(script).c_str(), user.uid, user.gid), 0);
+    WriteDueSchedule(platform::ToWindowsPath(SystemSchedule()), script, user.name);
+    return script;
   }
 
   std::vector<StubRun> Runs() const {
@@ -136,7 +151,6 @@ platform::LRESULT Send(const std::vector<std::uint8_t>& request) {
   return CopyData(std::string_view(reinterpret_cast<const char*>(request.data()), request.size()));
 }
 
-// A schedule file with the owner's daily script, due since midnight.
 void WriteDueSchedule(const std::string& path, const std::string& script, const std::string& owner) {
   CSvDoc document;
   auto daily = std::make_unique<CSvScript>();
@@ -217,14 +231,7 @@ TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
   if (geteuid() != 0) GTEST_SKIP() << "running a task as another user needs root; this test runs as uid " << geteuid();
   platform::UserIdentity nobody;
   ASSERT_TRUE(platform::LookUpUserIdentity("nobody", nobody));
-  // The stand-in must be reachable for that user.
-  fs::permissions(hgtest::Root(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-  fs::permissions(programs_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-  const std::string script = TaskFile("nobody.hgs");
-  ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
-
-  // A request runs nothing on the day it comes after its start time: the script is in the file.
-  WriteDueSchedule(platform::ToWindowsPath(SystemSchedule()), script, "nobody");
+  const std::string script = DueScriptOf(nobody, "nobody.hgs");
 
   Scheduler scheduler("-v", Program());
   EXPECT_EQ(Send(Request(kScheduleAdd, script, "daemon", true)), 0);
@@ -241,12 +248,7 @@ TEST_F(InstalledScheduler, AnotherUsersFailedRunIsLoggedForThemAndNotMarkedAsRun
   if (geteuid() != 0) GTEST_SKIP() << "running a task as another user needs root; this test runs as uid " << geteuid();
   platform::UserIdentity nobody;
   ASSERT_TRUE(platform::LookUpUserIdentity("nobody", nobody));
-  fs::permissions(hgtest::Root(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
-  fs::permissions(programs_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-  const std::string script = TaskFile("failing.hgs");
-  ASSERT_EQ(chown(platform::ToPosixPath(script).c_str(), nobody.uid, nobody.gid), 0);
-  // A request runs nothing on the day it comes after its start time: the script is in the file.
-  WriteDueSchedule(platform::ToWindowsPath(SystemSchedule()), script, "nobody");
+  const std::string script = DueScriptOf(nobody, "failing.hgs");
   setenv("HG_STUB_EXIT", "4", 1);
   Scheduler scheduler("-v", Program());
   unsetenv("HG_STUB_EXIT");
