@@ -56,6 +56,21 @@ class RestoreWizardGuiTest : public test::RestoreSetTest {
     RestoreSetTest::TearDown();
   }
 
+  // Restore pressed by its key, as a user does; the status list once the run has ended and the
+  // tree is idle, or null after a failure that says which step failed.
+  wxListCtrl* RestoreByKey(wxDialog& dialog, CExtractWizardPage5& status) {
+    if (!hgtest::FocusTopLevel(dialog.GetTitle()) || !hgtest::Xdotool("key alt+r")) {
+      ADD_FAILURE() << "alt+r did not reach the wizard";
+      return nullptr;
+    }
+    if (!hgtest::RunEventsUntil([&] { return status.State() == kPageDone && tree_.BusyList().empty(); },
+                                std::chrono::seconds(120))) {
+      ADD_FAILURE() << "the restore did not end";
+      return nullptr;
+    }
+    return dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47946));
+  }
+
   wxFrame* owner_ = nullptr;
 };
 
@@ -166,10 +181,7 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
         auto* finish = dynamic_cast<wxButton*>(hgtest::FindShownControl(dialog, ID_WIZFINISH));
         ASSERT_NE(finish, nullptr);
         EXPECT_EQ(finish->GetLabelText(), "Restore");
-        ASSERT_TRUE(key("alt+r"));
-        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
-                                           std::chrono::seconds(120)));
-        auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47946));
+        wxListCtrl* list = RestoreByKey(dialog, *status);
         ASSERT_NE(list, nullptr);
         ASSERT_GT(list->GetItemCount(), 0);
         const long last = list->GetItemCount() - 1;
@@ -315,10 +327,7 @@ TEST_F(RestoreWizardGuiTest, TheOriginalLocationAfterAnIncrementalRunGetsTheWhol
         ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 1056) != nullptr; }));
         ASSERT_TRUE(key("Return"));  // "Overwrite all", as preselected
         ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::FindShownControl(dialog, 47946) != nullptr; }));
-        ASSERT_TRUE(key("alt+r"));
-        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
-                                           std::chrono::seconds(120)));
-        auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 47946));
+        wxListCtrl* list = RestoreByKey(dialog, *status);
         ASSERT_NE(list, nullptr);
         ASSERT_GT(list->GetItemCount(), 0);
         const long last = list->GetItemCount() - 1;
