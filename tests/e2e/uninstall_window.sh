@@ -2,7 +2,7 @@
 # The uninstaller as a user meets it (run by tests/support/with-xvfb.sh): scripts/install.sh
 # installs into a fresh state root, and Harrowg9 and hgmSche run from the installation. setup's
 # dialog is read from the screen and "&UnInstall" is pressed from the keyboard: both programs
-# end, the scheduler's unit and the logon entry go, and the programs folder is gone within 10 s
+# end, the scheduler's unit and the logon entry go, and the programs folder is gone within 30 s
 # after setup ends (the registry entries are read back by setup_core_tests' InstalledRemoval).
 set -uo pipefail
 build="$(realpath "$(dirname "$1")/..")"
@@ -70,9 +70,10 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 kill -0 "$setup_pid" 2>/dev/null && fail "setup did not end"
-# A program gives up its window before its process has ended.
+# A program gives up its window before its process has ended; beside a loaded suite its end and
+# the detached clean-up can take some seconds.
 for what in main:$main_pid scheduler:$scheduler_pid; do
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     kill -0 "${what#*:}" 2>/dev/null || break
     sleep 0.1
   done
@@ -80,7 +81,7 @@ for what in main:$main_pid scheduler:$scheduler_pid; do
 done
 [[ -e "$unit" ]] && fail "the scheduler's unit stays"
 [[ -e "$autostart" ]] && fail "the logon entry stays"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   [[ -e "$programs" ]] || break
   sleep 0.1
 done

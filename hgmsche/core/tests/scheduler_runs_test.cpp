@@ -256,8 +256,10 @@ TEST_F(InstalledScheduler, AnotherUsersFailedRunIsLoggedForThemAndNotMarkedAsRun
   const std::string line = "Backup nobody " + script + " failed: Failed - Backup failed (4)";
   ASSERT_TRUE(WaitUntil([&] { return ReadIfThere(SystemLog()).find(line) != std::string::npos; }))
       << ReadIfThere(SystemLog());
+  // The user's own log is written just after the scheduler's.
   const std::string userLog = UserLogPath("nobody");
-  EXPECT_NE(ReadIfThere(userLog).find(line), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return ReadIfThere(userLog).find(line) != std::string::npos; }))
+      << ReadIfThere(SystemLog());
   struct stat info {};
   ASSERT_EQ(stat(userLog.c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, nobody.uid);
