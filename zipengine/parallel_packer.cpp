@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t kTasksAheadPerThread = 512;
 // Bounds the run's memory whatever the files' sizes.
 constexpr std::uint64_t kBytesAhead = 32ull << 20;
+// Large files started before their turn may hold at most this much of it: packed early, they
+// stay until the writer reaches them, and a window full of them would leave only the writer's
+// own next task free to start, one at a time.
+constexpr std::uint64_t kEarlyBytes = kBytesAhead / 2;
 // Idle workers are woken when the window moved on by this many tasks or bytes, not after every
 // small file: each wake is a system call for every waiting thread.
 constexpr std::size_t kWakeAfterTasks = 64;
@@ -37,6 +41,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
   }
   results_.resize(tasks_.size());
   states_.assign(tasks_.size(), State::kWaiting);
+  startedEarly_.assign(tasks_.size(), 0);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
   for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
@@ -105,10 +110,15 @@ bool ParallelPacker::MayStart(std::size_t index) const {
          bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
 }
 
+bool ParallelPacker::MayStartEarly(std::size_t index) const {
+  if (!MayStart(index)) return false;
+  return index == next_ || index == taken_ || earlyBytes_ + tasks_[index].bytes <= kEarlyBytes;
+}
+
 std::size_t ParallelPacker::NextToStart() {
   while (next_ < tasks_.size() && states_[next_] != State::kWaiting) ++next_;
   while (nextLarge_ < large_.size() && states_[large_[nextLarge_]] != State::kWaiting) ++nextLarge_;
-  if (nextLarge_ < large_.size() && MayStart(large_[nextLarge_])) return large_[nextLarge_];
+  if (nextLarge_ < large_.size() && MayStartEarly(large_[nextLarge_])) return large_[nextLarge_];
   return MayStart(next_) ? next_ : tasks_.size();
 }
 
@@ -124,6 +134,10 @@ void ParallelPacker::Work() {
     if (stopping_) return;
     states_[index] = State::kRunning;
     bytesAhead_ += tasks_[index].bytes;
+    if (index != next_ && index != taken_) {
+      startedEarly_[index] = 1;
+      earlyBytes_ += tasks_[index].bytes;
+    }
     lock.unlock();
     PackResult result = Run(tasks_[index]);
     lock.lock();
@@ -142,6 +156,7 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   PackResult result = std::move(results_[index]);
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
+  if (startedEarly_[index]) earlyBytes_ -= tasks_[index].bytes;
   taken_ = index + 1;
   ++takenSinceWake_;
   freedSinceWake_ += tasks_[index].bytes;

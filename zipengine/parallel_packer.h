@@ -66,6 +66,7 @@ class ParallelPacker {
   };
   void Work();
   bool MayStart(std::size_t index) const;
+  bool MayStartEarly(std::size_t index) const;
   // The task a free worker should start next, or tasks_.size() when none may start now.
   std::size_t NextToStart();
   PackResult Run(const Task& task) const;
@@ -75,6 +76,7 @@ class ParallelPacker {
   std::vector<Task> tasks_;
   std::vector<PackResult> results_;
   std::vector<State> states_;
+  std::vector<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
   int level_;
   std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
@@ -84,6 +86,7 @@ class ParallelPacker {
   std::size_t next_ = 0;            // tasks before this one were started
   std::size_t taken_ = 0;           // tasks before this one were taken by the writer
   std::uint64_t bytesAhead_ = 0;
+  std::uint64_t earlyBytes_ = 0;  // of those, started before their turn
   // Workers waiting for the window, and how far it moved since they were last woken.
   unsigned idleWorkers_ = 0;
   std::size_t takenSinceWake_ = 0;
