@@ -74,15 +74,28 @@ CompressorLease::~CompressorLease() {
 }
 
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
-  thread_local std::vector<std::uint8_t> kept[2];
+  // Never zero-filled: every byte is written before it is read. Threads that pack one batch of
+  // chunks only start with no buffer, and filling a fresh one with zeros cost a fifth of a
+  // small-file run's CPU time.
+  struct Kept {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+  };
+  thread_local Kept kept[2];
   if (size > kKeptBuffer) {
     own_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     data_ = own_.get();
     return;
   }
-  std::vector<std::uint8_t>& buffer = kept[use];
-  if (buffer.size() < size) buffer.resize(size);
-  data_ = buffer.data();
+  Kept& buffer = kept[use];
+  if (buffer.size < size) {
+    // Grown as a vector grows, so that files of rising sizes do not each allocate anew.
+    const std::size_t grown = std::min(kKeptBuffer, std::max(size, 2 * buffer.size));
+    buffer.bytes.reset();
+    buffer.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+    buffer.size = grown;
+  }
+  data_ = buffer.bytes.get();
 }
 
 bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed) {
