@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <mutex>
+#include <vector>
 
 #include "zipengine/result_codes.h"
 #include "zipengine/volume_set.h"
@@ -35,7 +37,7 @@ struct CachedDirectory {
 
 // The split set opened last, with its volumes open.
 struct HeldSet {
-  std::string path;
+  std::vector<std::string> paths;  // the last volume's path, and where the drive shows the set after a swap
   std::uint32_t volumes = 0;
   std::shared_ptr<const VolumeSetSource> set;
   std::shared_ptr<const CentralDirectory> directory;
@@ -98,17 +100,17 @@ HeldSet& Held() {
 bool TakeHeld(const std::string& path, OpenArchive& archive) {
   std::lock_guard<std::mutex> lock(HeldMutex());
   const HeldSet& held = Held();
-  if (!held.set || held.path != path) return false;
+  if (!held.set || std::find(held.paths.begin(), held.paths.end(), path) == held.paths.end()) return false;
   archive.file = std::make_unique<SharedSource>(held.set);
   archive.directory = held.directory;
   archive.volumes = held.volumes;
   return true;
 }
 
-void Hold(const std::string& path, std::uint32_t volumes, std::shared_ptr<const VolumeSetSource> set,
+void Hold(std::vector<std::string> paths, std::uint32_t volumes, std::shared_ptr<const VolumeSetSource> set,
           std::shared_ptr<const CentralDirectory> directory) {
   std::lock_guard<std::mutex> lock(HeldMutex());
-  Held() = {path, volumes, std::move(set), std::move(directory)};
+  Held() = {std::move(paths), volumes, std::move(set), std::move(directory)};
 }
 
 bool SameFile(const FileSource& a, const FileSource& b) { return IdentityOf(a) == IdentityOf(b); }
@@ -135,8 +137,8 @@ std::unique_ptr<FileSource> OpenVolume(const std::string& lastPath, std::uint32_
 }
 
 // Opens volumes 1 .. count-1 beside the last one (or, asking for each, from their discs) and
-// joins them with it.
-int OpenVolumeSet(const std::string& lastPath, std::unique_ptr<FileSource> last, std::uint32_t count,
+// joins them with it. `lastPath` ends as the path the last volume has after the swaps.
+int OpenVolumeSet(std::string& lastPath, std::unique_ptr<FileSource> last, std::uint32_t count,
                   const MissingVolumePrompt& prompt, std::unique_ptr<VolumeSetSource>& set) {
   std::vector<std::unique_ptr<FileSource>> volumes;
   for (std::uint32_t number = 1; number < count; ++number) {
@@ -149,7 +151,9 @@ int OpenVolumeSet(const std::string& lastPath, std::unique_ptr<FileSource> last,
       }
       if (error != ENOENT) return kUnzipCannotOpen;
       if (!prompt) return kUnzipArchiveMissing;
-      if (!prompt(number, count)) return kUnzipCancelled;
+      const std::optional<std::string> shownAt = prompt(number, count);
+      if (!shownAt) return kUnzipCancelled;
+      lastPath = *shownAt;
     }
   }
   volumes.push_back(std::move(last));
@@ -193,9 +197,10 @@ int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const Mi
   if (!archive.directory && (ReadVolumeCount(*file, volumes) != kUnzipOk || volumes == 0)) volumes = 1;
   archive.volumes = volumes;
   std::shared_ptr<VolumeSetSource> set;
+  std::string swappedPath = posixPath;
   if (volumes > 1) {
     std::unique_ptr<VolumeSetSource> opened;
-    if (int result = OpenVolumeSet(posixPath, std::move(file), volumes, prompt, opened); result != kUnzipOk) {
+    if (int result = OpenVolumeSet(swappedPath, std::move(file), volumes, prompt, opened); result != kUnzipOk) {
       return result;
     }
     set = std::move(opened);
@@ -212,7 +217,7 @@ int OpenArchiveFile(const std::string& posixPath, OpenArchive& archive, const Mi
     archive.directory = directory;
     Keep(posixPath, identity, volumes, directory, true);
   }
-  if (set) Hold(posixPath, volumes, set, archive.directory);
+  if (set) Hold({posixPath, swappedPath}, volumes, set, archive.directory);
   return kUnzipOk;
 }
 
@@ -239,6 +244,14 @@ std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPa
   return FindKept(posixPath, {static_cast<std::uint64_t>(info.st_size), info.st_ino, modified}, volumes, false);
 }
 
+bool ArchiveReachable(const std::string& posixPath) {
+  struct stat info {};
+  if (::stat(posixPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return true;
+  std::lock_guard<std::mutex> lock(HeldMutex());
+  const HeldSet& held = Held();
+  return held.set && std::find(held.paths.begin(), held.paths.end(), posixPath) != held.paths.end();
+}
+
 namespace {
 std::atomic<std::uint64_t> forgotten{0};
 }  // namespace
@@ -250,7 +263,7 @@ void ForgetDirectory(const std::string& posixPath) {
     Cache().remove_if([&](const CachedDirectory& kept) { return kept.path == posixPath; });
   }
   std::lock_guard<std::mutex> lock(HeldMutex());
-  if (Held().path == posixPath) Held() = {};
+  if (std::find(Held().paths.begin(), Held().paths.end(), posixPath) != Held().paths.end()) Held() = {};
 }
 
 std::uint64_t ForgottenDirectories() { return forgotten.load(); }

@@ -5,10 +5,12 @@
 // modification time, so that callers that ask for one entry per call (listing N entries) read the
 // directory once instead of N times. The split set opened last is held with its volumes: while
 // its last volume is out of reach (the disc of an earlier volume is in the drive) an opening of
-// it takes the held set, so a caller that extracts one member per call asks for each disc once.
+// it takes the held set, also under the path a disc swap gave the last volume, so a caller that
+// extracts one member per call asks for each disc once.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "zipengine/byte_source.h"
@@ -22,8 +24,9 @@ struct OpenArchive {
   std::uint32_t volumes = 1;
 };
 
-// Asked when volume `number` of `count` is missing; true to look again, false to give up.
-using MissingVolumePrompt = std::function<bool(std::uint32_t number, std::uint32_t count)>;
+// Asked when volume `number` of `count` is missing: the path the set's last volume has now, to
+// look again (a drive may show another disc under another folder), or nothing to give up.
+using MissingVolumePrompt = std::function<std::optional<std::string>(std::uint32_t number, std::uint32_t count)>;
 
 // Returns 0 or the dunzip code: 9 when the archive (or a volume) does not exist, 29 when it
 // cannot be opened, 2 or 3 for a damaged archive, 48 when the prompt gave up.
@@ -40,6 +43,10 @@ int OpenArchiveDirectory(const std::string& posixPath, std::shared_ptr<const Cen
 // The kept directory of an archive unchanged since it was read, found with one stat and without
 // opening the file; null when none is kept.
 std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath);
+
+// True when an opening of the path finds the archive: its file is there, or it is the held split
+// set whose last volume is out of reach.
+bool ArchiveReachable(const std::string& posixPath);
 
 // Forgets a path's kept directory and held set (after the engine rewrote the archive).
 void ForgetDirectory(const std::string& posixPath);

@@ -55,12 +55,14 @@ MissingVolumePrompt MissingVolumePromptFor(const UnzipCommand& command) {
   if (command.messageCallback == nullptr || (command.optionBits & kUnzipOptionRemovableSet) == 0) return nullptr;
   const EngineMessages messages(command.messageCallback, command.messageContext);
   const std::string archive = command.archivePath ? command.archivePath : "";
-  return [messages, archive](std::uint32_t number, std::uint32_t count) {
+  return [messages, archive](std::uint32_t number, std::uint32_t count) -> std::optional<std::string> {
     std::string name = archive;
     // Only a user's OK looks again: a caller without a window to ask in answers -1 at once.
     const int answer = messages.Ask(kMessageInsertDiskOf, static_cast<std::int32_t>(number),
                                     static_cast<std::int32_t>(count), name);
-    return answer == kAnswerOk || answer == kAnswerYes;
+    if (answer != kAnswerOk && answer != kAnswerYes) return std::nullopt;
+    // The drive is read anew: the disc put in may show under another folder.
+    return platform::ToPosixPath(archive);
   };
 }
 

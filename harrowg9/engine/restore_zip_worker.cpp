@@ -17,8 +17,10 @@
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/path_map.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
+#include "zipengine/directory_cache.h"
 #include "zipengine/extract_members.h"
 #include "zipengine/result_codes.h"
 
@@ -43,11 +45,6 @@ constexpr char kDefaultRenameMask[] = "%f (%n)";
 constexpr char kAllMembers[] = "*.*";
 
 bool PathExists(const std::string& path) { return platform::GetFileAttributes(path) != platform::INVALID_FILE_ATTRIBUTES; }
-
-bool IsFileThere(const std::string& path) {
-  const platform::DWORD attributes = platform::GetFileAttributes(path);
-  return attributes != platform::INVALID_FILE_ATTRIBUTES && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 void CopyToItem(zipengine::UnzipItem& item, const std::string& target) {
   std::snprintf(item.targetPath, sizeof item.targetPath, "%s", target.c_str());
@@ -80,9 +77,11 @@ std::string FillRenameFormat(const std::string& format, const std::string& title
 }
 
 // The archive is asked for until it is there: a disc or removable drive gets the insert-disc
-// prompt, which may change the drive; anywhere else, or on Cancel, the run cannot open it.
+// prompt, which may change the drive; anywhere else, or on Cancel, the run cannot open it. A set
+// spanned over discs whose earlier disc is in the drive is there: the engine holds it since it
+// asked for that disc.
 bool LocateArchive(CRestoreJob& job) {
-  while (!IsFileThere(job.archivePath)) {
+  while (!zipengine::ArchiveReachable(platform::ToPosixPath(job.archivePath))) {
     if (!IsCdDrivePath(job.archivePath) && !IsRemovableDrivePath(job.archivePath)) return false;
     char drive = job.archivePath[0];
     if (!AskForRestoreMedium(job, job.archivePath, drive)) return false;

@@ -388,9 +388,12 @@ void CMainFrame::OnRestoreFromArchive(platform::WPARAM heapPath) {
   if (GetPathKind(*path) != PATH_FILE) {
     platform::MessageBox(GetSafeHwnd(), FormatResourceString(kArchiveMissingText, path->c_str()),
                          LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
-    return;
+  } else {
+    tree_->OnRestore(*path, 1);
   }
-  tree_->OnRestore(*path, 1);
+  // Started on the archive, the process has no window of its own to go back to: it ends once the
+  // wizard has closed and its restore is over, as any unattended start does.
+  if (UnattendedFlag) PostCommand(ID_START_EXIT_TIMER);
 }
 
 // A task whose run lock another run holds is tried again later: the main thread never waits on

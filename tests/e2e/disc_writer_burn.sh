@@ -2,7 +2,10 @@
 # A backup made by "Harrowg9 /B" burnt onto an emulated disc by the installed, registered disc
 # writer: the archive read back through the recorder's drive letter is the same and tests whole.
 # Then a task whose target is the disc, run by "Harrowg9 /B" through either back end: the archive
-# is burnt, read back and cataloged, and nothing is left behind.
+# is burnt, read back and cataloged, and nothing is left behind. Runs that cannot finish say what
+# happened: a write-protected disc is named so, and without a display nobody can put a disc in
+# (no user cancelled), neither the first nor the second of a set. A set spanned over discs the
+# user swaps is burnt and restored in-process (harrowg9/engine/tests/disc_burn_test.cpp).
 set -uo pipefail
 program_built="$(realpath "$1")"
 burner="$(realpath "$2")"
@@ -49,4 +52,35 @@ for back_end in server own; do
   [[ $back_end == server ]] || task_log Disc | grep -q '^Verify done\.' || fail "the kit did not read the disc back"
   end
 done
+# Blank DVD+R discs of 52 MiB: the 50 MiB the writers keep free on a fresh disc, and 2 MiB.
+small_disc="sectors=$(((52 << 20) / 2048))"
+big_source() { head -c 3145728 /dev/urandom >"$src/big.bin"; }
+
+begin "server: a write-protected disc is named so"
+new_root
+"$emulated_disc" insert 6 protected || fail "no emulated disc"
+task Locked media=disc 'target=\Backups\Locked.zip' Burn/Eject=0
+run /B Locked.hgs
+[[ "$status" == 4 ]] || fail "exit status $status: $(last_line Locked)"
+task_log Locked | grep -qi "write-protected" || fail "the log does not say so: $(task_log Locked | tail -5)"
+end
+
+begin "without a display a task that asks for its discs says nobody can put them in"
+new_root
+"$emulated_disc" insert 6 && "$emulated_disc" eject || fail "no empty drive"
+task Nobody media=disc 'target=\Backups\Nobody.zip' silent=0
+run /B Nobody.hgs
+[[ "$status" == 4 ]] || fail "no disc: exit status $status: $(last_line Nobody)"
+[[ "$(last_line Nobody)" == *"No disc that the recorder can write is in the drive, and nobody is there to put one in"* ]] ||
+  fail "no disc: last line: $(last_line Nobody)"
+big_source
+"$emulated_disc" insert 6 "$small_disc" || fail "no emulated disc"
+task Nobody media=disc 'target=\Backups\Nobody.zip' silent=0 Burn/Eject=0
+run /B Nobody.hgs
+[[ "$status" == 4 ]] || fail "second disc: exit status $status: $(last_line Nobody)"
+task_log Nobody | grep -q "Disc 2 of the backup set is needed, and nobody is there to put it in" ||
+  fail "second disc: $(task_log Nobody | tail -5)"
+task_log Nobody | grep -q "canceled by user" && fail "a cancel is reported: $(task_log Nobody | grep 'canceled by user')"
+end
+
 exit $failed

@@ -3,8 +3,12 @@
 # servers on 127.0.0.1 (pyftpdlib, and vsftpd when run as root). The archive lands in the server's
 # folder whole: its MD5 is that of the archive the same task makes on a local disk, and it
 # extracts to the sources; the local one is gone, the catalog names it by its server path, the
-# journal says done and the exit status is 0. Plain copies reach the server the same way. Faults
-# are tested in-process.
+# journal says done and the exit status is 0. Plain copies reach the server the same way. Runs
+# that fail say why in one closing line of the task log: a refused login with the host, port and
+# the server's reply, a server that is down with its host and port, a broken upload with the
+# archive's place on the server (the local archive was a working copy that is gone). Restores from
+# a server are tested in-process (harrowg9/engine/tests/ftp_run_test.cpp): they start from the
+# restore wizard.
 set -uo pipefail
 program_built="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY
@@ -29,7 +33,9 @@ start_pyftpdlib() {
   /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null || { missing python3-pyftpdlib; return 1; }
   ftp_root="$work/pyftpdlib"
   mkdir -p "$ftp_root/pub"
-  setsid /usr/bin/python3 "$peer" "$ftp_root" "$work/pyftpdlib.port" "$work/pyftpdlib.log" &
+  rm -f "$work/pyftpdlib.port"
+  # Arguments go to the peer (its faults: --break-after N).
+  setsid /usr/bin/python3 "$peer" "$ftp_root" "$work/pyftpdlib.port" "$work/pyftpdlib.log" "$@" &
   server_pid=$!
   for _ in $(seq 1 100); do
     [[ -s "$work/pyftpdlib.port" ]] && break
@@ -155,5 +161,51 @@ for server in pyftpdlib vsftpd; do
 
   stop_server
 done
+
+# A failed run ends its task log once, with the reason, and exits 4.
+closing_lines() { task_log "$1" | grep -c -- '--- Harrowgleam Backup Completed - '; }
+failed_once() {
+  [[ "$status" == 4 ]] || fail "exit status $status: $(last_line "$1")"
+  [[ "$(closing_lines "$1")" == 1 ]] || fail "$(closing_lines "$1") closing lines: $(task_log "$1" | grep -- '--- ')"
+}
+
+server=pyftpdlib
+if start_pyftpdlib; then
+  begin "a refused login names the host, the port and the server's reply"
+  new_root
+  server_folder Up
+  server_task Refused 'target=\pub\Up\Refused.zip' "Quick Connect/Password=wrong"
+  run /B Refused.hgs
+  failed_once Refused
+  task_log Refused | grep -qF "Fail Connect: 127.0.0.1:$port (127.0.0.1 port $port: the server answered \"530 " ||
+    fail "no reason for the refusal: $(task_log Refused | grep -i connect)"
+  end
+
+  begin "a broken upload names the archive's place on the server, not the gone working copy"
+  stop_server
+  start_pyftpdlib --break-after 4000
+  new_root
+  server_folder Up
+  server_task Broken 'target=\pub\Up\Broken.zip' "Transfer/Retry=0"
+  run /B Broken.hgs
+  failed_once Broken
+  for log in "$(task_log Broken)" "$(program_log)"; do
+    grep -qF "Not transferred: /pub/Up/Broken.zip" <<<"$log" || fail "the server's place is not named: $(grep -F 'Not transferred' <<<"$log")"
+    ! grep -F "Not transferred" <<<"$log" | grep -q Temp || fail "a working copy is named: $(grep -F 'Not transferred' <<<"$log")"
+  done
+  end
+  stop_server
+
+  begin "a server that is down is named with its host and port"
+  new_root
+  server_task Down 'target=\pub\Up\Down.zip'
+  run /B Down.hgs
+  failed_once Down
+  task_log Down | grep -qF "Fail Connect: 127.0.0.1:$port (127.0.0.1 port $port: the connection was refused)" ||
+    fail "the connect failure: $(task_log Down | grep -i connect)"
+  [[ "$(last_line Down)" == "--- Harrowgleam Backup Completed - Failed to connect the remote server."* ]] ||
+    fail "last line: $(last_line Down)"
+  end
+fi
 
 exit $failed

@@ -9,6 +9,29 @@
 
 namespace harrowg9 {
 
+namespace {
+
+// A window manager frames the dialog after it was fitted, from a guess of its frame's size: when
+// the guess was wrong the frame is taken off the client area (a line at the bottom is cut) and
+// the place is the manager's. Once the client area shows less than the layout needs, the dialog
+// is fitted with the frame it has now and centred on its owner again; a size it was already
+// fitted from is not fitted again, so a screen too small for it cannot loop.
+void RefitOnceFramed(wxDialog& dialog) {
+  dialog.Bind(wxEVT_SIZE, [&dialog, refittedFrom = wxSize()](wxSizeEvent& event) mutable {
+    event.Skip();
+    const wxSize shown = dialog.GetClientSize();
+    const wxSize needed = dialog.GetSizer() ? dialog.GetSizer()->GetMinSize() : dialog.GetBestSize();
+    if ((shown.x >= needed.x && shown.y >= needed.y) || shown == refittedFrom) return;
+    refittedFrom = shown;
+    dialog.CallAfter([&dialog] {
+      dialog.Fit();
+      dialog.CentreOnParent();
+    });
+  });
+}
+
+}  // namespace
+
 int SheetModalRun::Run(wxDialog& dialog, const std::function<bool()>& start) {
   // The dialog was given its owner when it was made.
   ModalOwner disabled(dialog.GetParent());
@@ -16,6 +39,7 @@ int SheetModalRun::Run(wxDialog& dialog, const std::function<bool()>& start) {
   if (!ended_) {
     dialog.Fit();
     dialog.CentreOnParent();
+    RefitOnceFramed(dialog);
     dialog.ShowModal();
   }
   return ended_ ? result_ : platform::IDCANCEL;

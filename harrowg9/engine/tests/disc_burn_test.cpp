@@ -13,8 +13,8 @@
 #include <random>
 #include <sstream>
 
-#include "backup_run_fixture.h"
 #include "emulated_disc_writer.h"
+#include "restore_run_fixture.h"
 #include "common/md5.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
@@ -53,10 +53,28 @@ std::map<std::string, std::uint64_t> UnzipListing(const std::string& zip) {
   return members;
 }
 
-class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<int> {
+// Puts in the disc a restore asks for ("Please insert disk N of M") and goes on; any other
+// question about the drive is cancelled. Keeps what was asked.
+class DiscChanger : public platform::ScriptedPrompter {
+ public:
+  std::function<void(unsigned)> insert;
+  std::vector<std::string> asked;
+  bool TaskDialog(const platform::TaskDialogRequest& request, platform::TaskDialogResult& result) override {
+    asked.push_back(request.content);
+    unsigned disc = 0;
+    result.button = platform::IDCANCEL;
+    if (std::sscanf(request.content.c_str(), "Please insert disk %u", &disc) == 1) {
+      insert(disc);
+      result.button = platform::IDOK;
+    }
+    return true;
+  }
+};
+
+class DiscBurnTest : public RestoreRunTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    BackupRunTest::SetUp();
+    RestoreRunTest::SetUp();
     RegisterDiscWriterServer();
     ASSERT_EQ(platform::DeclareEmulatedRecorder({.letter = 'E'}, &recorder_), platform::kDiscOk);
     previousQueries_ = SetCurrentDiscQueries(std::make_shared<DiscFrontEndQueries>());
@@ -67,14 +85,17 @@ class DiscBurnTest : public BackupRunTest, public ::testing::WithParamInterface<
     UseDiscWriterServer = 0;
     SetCurrentDiscQueries(previousQueries_);
     platform::RemoveEmulatedRecorder(recorder_);
-    BackupRunTest::TearDown();
+    RestoreRunTest::TearDown();
   }
 
   void Insert(const platform::EmulatedMedium& medium) {
-    const std::string file = posixFolder_ + "/media" + std::to_string(++media_) + ".iso";
+    const std::string file = MediumFile(++media_);
     ASSERT_EQ(platform::DeclareEmulatedMedium(file, medium), platform::kDiscOk);
     ASSERT_EQ(platform::InsertEmulatedMedium(recorder_, file), platform::kDiscOk);
   }
+  // Puts the n-th disc inserted so far back in the drive.
+  void Reinsert(unsigned n) { ASSERT_EQ(platform::InsertEmulatedMedium(recorder_, MediumFile(n)), platform::kDiscOk); }
+  std::string MediumFile(unsigned n) const { return posixFolder_ + "/media" + std::to_string(n) + ".iso"; }
 
   void WriteDiscTask(const std::string& name, int verify, int md5) {
     WriteTask(name, Changed(
@@ -350,6 +371,28 @@ TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
   std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> catalog(new ArchiveListing, DeleteArchiveListing);
   ASSERT_NE(ReadZif(MakeCatalogFilePath("Set", "Set"), *catalog, false, true, true), nullptr);
   EXPECT_EQ(catalog->entryCount - catalog->folderCount, 3) << "a.txt, sub/b.bin and big.bin";
+
+  // The set restores identical, in one call and entry by entry, started with the last disc in the
+  // drive as the backup left it: the first disc is asked for once.
+  auto changer = std::make_shared<DiscChanger>();
+  changer->insert = [&](unsigned disc) { Reinsert(disc); };
+  const platform::ScopedPrompter restoring(changer);
+  for (const int singleCall : {1, 0}) {
+    SCOPED_TRACE(singleCall);
+    changer->asked.clear();
+    Reinsert(2);
+    const std::string folder = "back" + std::to_string(singleCall);
+    ExtractWizardData data;
+    ToFolder(data, Windows(folder), 1, singleCall);
+    data.sourceArchive = "E:\\Backups\\Set.zip";
+    Restore(data, "Set.zip");
+    EXPECT_TRUE(Restored("Set.zip")) << ProgramLog();
+    EXPECT_EQ(changer->asked,
+              std::vector<std::string>{"Please insert disk 1 of 2. Click OK when ready or Cancel to abort."});
+    EXPECT_EQ(hgtest::RunShell("diff -r --no-dereference " + hgtest::ShellQuote(Posix("src")) + " " +
+                               hgtest::ShellQuote(Posix(folder) + "/" + StoredSourceFolder(posixFolder_))),
+              0);
+  }
 }
 
 TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {

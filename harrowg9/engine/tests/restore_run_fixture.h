@@ -33,6 +33,9 @@ struct TreeItem {
 };
 using Tree = std::map<std::string, TreeItem>;
 
+// The folder a restore with path names puts the sources in: their path without the drive.
+inline std::string StoredSourceFolder(const std::string& posixFolder) { return posixFolder.substr(1) + "/src"; }
+
 inline Tree TreeOf(const std::string& root) {
   Tree tree;
   if (!std::filesystem::exists(root)) return tree;

@@ -26,11 +26,9 @@ namespace {
 
 using test::Changed;
 using test::RestoreRunTest;
+using test::StoredSourceFolder;
 using test::Tree;
 using test::TreeOf;
-
-// The folder a restore with path names puts the sources in: their path without the drive.
-std::string StoredSourceFolder(const std::string& posixFolder) { return posixFolder.substr(1) + "/src"; }
 
 void SetModified(const std::string& path, std::int64_t seconds) {
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +

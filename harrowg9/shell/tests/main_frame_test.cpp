@@ -161,6 +161,18 @@ TEST_F(MainFrameTest, PlainFormsLogAndRunOrRestore) {
   EXPECT_FALSE(clock_.running);
 }
 
+// A process started on an archive shows the restore wizard and nothing else: once the wizard is
+// closed it ends by its exit timer, instead of staying without a window.
+TEST_F(MainFrameTest, AnUnattendedStartOnAnArchiveEndsAfterItsWizard) {
+  UnattendedFlag = 1;
+  const std::string archive = platform::ToWindowsPath(folder_ + "/set.hgz");
+  hgtest::WriteFile(folder_ + "/set.hgz", "PK");
+  EXPECT_EQ(Send(archive), 0);
+  EXPECT_TRUE(Pump());
+  EXPECT_EQ(frame_.TreeView().LastRestoreArchive(), archive);
+  EXPECT_EQ(quitCode_, kExitDone);
+}
+
 // Without a display nobody could go through the restore wizard: one line, and an unattended
 // process ends by its exit timer with the status of a text that cannot be carried out.
 TEST_F(MainFrameTest, AnArchiveWithoutADisplayIsNotRestored) {

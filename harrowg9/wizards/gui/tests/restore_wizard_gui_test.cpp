@@ -32,6 +32,7 @@
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/window_manager.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/window_messages.h"
@@ -229,6 +230,84 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
     ASSERT_EQ(hgtest::RunShell("unzip -qo " + hgtest::ShellQuote(archive) + " -d " + hgtest::ShellQuote(oracle)), 0);
   }
   EXPECT_EQ(BytesOf(test::TreeOf(Posix("out"))), BytesOf(test::TreeOf(oracle)));
+}
+
+// The wizard as the ribbon's Restore opens it on a catalog, twice, under a window manager: the
+// same size and place each time, over its owner, the status line whole on the screen; once the
+// restore is over, the header says so instead of asking to restore.
+TEST_F(RestoreWizardGuiTest, OpenedAgainOnACatalogItIsTheSameAndItsHeaderSaysTheRestoreEnded) {
+  const hgtest::WindowManager manager;
+  ASSERT_TRUE(manager.Running());
+  MakeThreeSessions();
+  const std::string script = MakeTaskScriptPath("T");
+  const platform::HTREEITEM catalog =
+      tree_.FindCatalogItemByZifPath(ReadTaskScriptInfo(script)->lastCatalogPath, taskItem_);
+  ASSERT_NE(catalog, 0u);
+  const char* titles[] = {"Which Files do you want to restore?", "Where do you want to restore?",
+                          "What do you want to do with matching files?", "Do you want to restore now?"};
+  std::vector<wxRect> places;
+  for (int open = 1; open <= 2; ++open) {
+    SCOPED_TRACE(open);
+    RestoreWizard wizard({&tree_, tree_.GetSafeHwnd(), taskItem_}, ReadTaskScriptInfo(script), script, "T",
+                         tree_.GetRecord(catalog));
+    auto* status = static_cast<CExtractWizardPage5*>(wizard.Page(kRestoreStatusTemplate));
+    const std::string out = "again" + std::to_string(open);
+    std::string header;
+    std::string screen;
+    int countLineShown = -1;
+    hgtest::ModalScript steps(
+        [&](wxDialog& dialog) {
+          // The wizard opened before may still be going away: events are served until this one
+          // takes the focus.
+          const auto key = [&](const std::string& keys) {
+            return hgtest::RunEventsUntil([&] { return hgtest::FocusTopLevel(dialog.GetTitle()); }) &&
+                   hgtest::Xdotool("key " + keys);
+          };
+          for (std::size_t page = 0; page < std::size(titles); ++page) {
+            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return ShownLabel(dialog, titles[page]) != nullptr; }))
+                << titles[page];
+            if (page + 1 == std::size(titles)) break;
+            if (auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191))) {
+              folder->SetFocus();
+              ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->HasFocus(); }));
+              ASSERT_TRUE(key("ctrl+a"));
+              ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(Windows(out))));
+              ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->GetValue().utf8_string() == Windows(out); }));
+            }
+            ASSERT_TRUE(key(page < 2 ? "alt+n" : "Return")) << page;
+          }
+          ASSERT_TRUE(key("alt+r"));
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return status->State() == kPageDone && tree_.BusyList().empty(); },
+                                             std::chrono::seconds(120)));
+          dialog.Update();
+          places.push_back(dialog.GetScreenRect());
+          header = ReadHeaderBand(dialog, status->m_strHeaderTitle, "ended-" + std::to_string(open));
+          wxImage shot;
+          ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+          screen = hgtest::ReadText(shot);
+          // The line's whole height is on the screen: inside the page area that holds it.
+          wxWindow* count = hgtest::FindShownControl(dialog, 1009);
+          ASSERT_NE(count, nullptr);
+          wxRect shown = count->GetScreenRect();
+          for (wxWindow* holder = count->GetParent(); holder != nullptr && holder != &dialog; holder = holder->GetParent())
+            shown.Intersect(holder->GetScreenRect());
+          shown.Intersect(wxRect(dialog.GetScreenPosition() + dialog.GetClientAreaOrigin(), dialog.GetClientSize()));
+          countLineShown = shown.GetHeight();
+          EXPECT_EQ(countLineShown, count->GetSize().GetHeight()) << "the status line is cut";
+          ASSERT_TRUE(key("Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    EXPECT_EQ(wizard.Run(), static_cast<int>(ID_WIZFINISH));
+    EXPECT_TRUE(steps.Ran());
+    EXPECT_NE(header.find("The restore has ended"), std::string::npos) << header;
+    EXPECT_EQ(header.find("Do you want to restore now"), std::string::npos) << header;
+    ASSERT_FALSE(status->m_strFileCount.empty());
+    EXPECT_NE(screen.find(status->m_strFileCount), std::string::npos) << status->m_strFileCount << " in:\n" << screen;
+  }
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[1], places[0]) << "opened again, it opens as before";
+  const wxPoint centre(places[0].x + places[0].width / 2, places[0].y + places[0].height / 2);
+  EXPECT_TRUE(owner_->GetScreenRect().Contains(centre)) << "over its owner, not in a corner";
 }
 
 // A server restore's detail: the transfer list takes the status list's place, reads back from the

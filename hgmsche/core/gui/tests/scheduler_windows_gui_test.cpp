@@ -3,8 +3,6 @@
 // runs, tasks and scripts copied, pasted and moved from the menus and keys, and the window's
 // place kept in the profile.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -34,13 +32,13 @@
 #include "hgmsche/core/tests/counting_launcher.h"
 #include "hgmsche/core/tests/scheduler_test_state.h"
 #include "hgmsche/core/tray_menu_scripts.h"
-#include "hgtest/peer_process.h"
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/display_tools.h"
 #include "platform/gui/testing/gui_test_harness.h"
+#include "platform/gui/testing/window_manager.h"
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/window_messages.h"
@@ -355,22 +353,8 @@ TEST_F(SchedulerWindowsGui, TheWindowsPlaceAndPaneAreKept) {
 }
 
 // Only a window manager maximises a window: one runs for this test alone, on its private display.
-class WindowManager {
- public:
-  WindowManager() : pid_(hgtest::SpawnPeer({"/usr/bin/openbox", "--sm-disable"}, hgtest::Root() + "/openbox.log")) {}
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool Running() const { return pid_ > 0; }
-
- private:
-  int pid_;
-};
-
 TEST_F(SchedulerWindowsGui, AMaximisedFrameKeepsThePlaceItHadBefore) {
-  const WindowManager manager;
+  const hgtest::WindowManager manager;
   ASSERT_TRUE(manager.Running());
   Close();
   StorePlace({10, 20, 810, 620});
