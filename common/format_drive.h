@@ -4,8 +4,10 @@
 
 #include "platform/base/win_types.h"
 
-// This system has no shell format dialog, so the drive is never formatted: the answer is 0
-// ("could not be done") with the last error ERROR_NOT_SUPPORTED, and the caller tells the user.
-// `drive` counts from 0 for A:.
+// Formats the medium of removable or CD/DVD drive `drive` (0 for A:) as FAT32 with the label,
+// quickly or in full, through the system's disk service, which may ask the user to authorize it.
+// When it is not formatted the user is told so, with the service's reason (unless the user
+// dismissed the authorization). 1 when formatted; 2 when refused, failed or dismissed; 0 when
+// no disk service answers. The last error says why (see FormatDriveVolume).
 int FormatDriveWithLabel(platform::HWND owner, platform::UINT drive, platform::BOOL quick,
                          std::string_view label);

@@ -308,8 +308,8 @@ void VolumeDlgLogic::OnFormatUdf(platform::HWND owner) {
   if (driveText.empty()) return;
   const platform::UINT drive =
       static_cast<platform::UINT>(std::tolower(static_cast<unsigned char>(driveText[0])) - 'a');
-  if (FormatDriveWithLabel(owner, drive, platform::FALSE, volumeName) == 0)
-    Show(owner, FormatText("The drive %s could not be formatted.", driveText.c_str()), platform::MB_OK | platform::MB_ICONSTOP);
+  // A format that could not be done tells the user itself.
+  FormatDriveWithLabel(owner, drive, platform::FALSE, volumeName);
   RefreshDriveState(owner);
 }
 

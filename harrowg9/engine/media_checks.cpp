@@ -1,5 +1,6 @@
 #include "harrowg9/engine/media_checks.h"
 
+#include "common/format_drive.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
@@ -10,11 +11,14 @@
 #include "platform/base/volumes.h"
 #include "platform/ui/prompter.h"
 
+#include <cctype>
+
 namespace harrowg9 {
 
 namespace {
 
 constexpr platform::UINT kDriveNotAvailable = 48;
+constexpr platform::UINT kDriveNotReadyFormat = 210;
 constexpr platform::UINT kDiscInUse = 614;
 constexpr platform::UINT kVerificationFailTitle = 44025;
 constexpr platform::UINT kVerificationFileInstruction = 44026;
@@ -59,9 +63,19 @@ std::uint64_t FreeSpaceUntilAnswered(CTaskJob* removableJob, int cdDrive, platfo
   for (;;) {
     std::uint64_t freeBytes = 0;
     if (!ReadFreeBytes(targetPath, freeBytes)) {
-      // A drive that does not answer; formatting it is not offered, as it cannot be done here.
       if (!ask) return 0;
       const std::string drive = targetPath.empty() ? std::string() : DriveText(targetPath[0]);
+      // A disc that does not answer may be unformatted: formatting it is offered, never done
+      // unasked.
+      if (cdDrive && removableJob == nullptr && !drive.empty()) {
+        if (AskRunQuestion(owner, FormatResourceString(kDriveNotReadyFormat, drive.c_str()), platform::MB_YESNO,
+                           platform::IDNO) != platform::IDYES) {
+          return 0;
+        }
+        const int letter = std::toupper(static_cast<unsigned char>(drive[0]));
+        FormatDriveWithLabel(owner, static_cast<platform::UINT>(letter - 'A'), platform::TRUE, {});
+        continue;
+      }
       if (AskRunQuestion(owner, FormatResourceString(kDriveNotAvailable, drive.c_str()),
                          platform::MB_OKCANCEL | platform::MB_ICONWARNING, platform::IDCANCEL) != platform::IDOK) {
         return 0;

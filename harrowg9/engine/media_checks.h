@@ -2,7 +2,7 @@
 // Space on the target medium before and while a backup writes to it, and the run's small
 // prompts: change or erase a full medium, how to treat a medium before spanning, a failed
 // verification, a changed task name. Each runs on the caller's thread and returns the answer;
-// with nobody to answer, a medium is never erased and a retry question gives up.
+// with nobody to answer, a medium is never erased or formatted and a retry question gives up.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +21,8 @@ inline constexpr std::uint64_t kDiscReserve = 52428800;
 int CheckTargetFolderSpace(platform::HWND owner, const std::string& targetPath, std::uint64_t needed, int ask);
 
 // The usable free bytes of the target's drive (less the reserve of a CD/DVD drive); 0 when
-// there are none or the user gave up. Without `ask` nothing is shown.
+// there are none or the user gave up. Without `ask` nothing is shown; with it, a CD/DVD drive
+// that does not answer is offered to be formatted.
 std::uint64_t CheckTargetFreeSpace(int cdDrive, platform::HWND owner, const std::string& targetPath, int ask);
 
 // The same for the removable medium of the job's target; a full medium that is no CD/DVD drive

@@ -63,7 +63,8 @@ void OnFormatDisc(platform::HWND frame) {
   FormatDriveChoice choice;
   if (format(frame, ReadSetting(kFormatDriveSetting), {}, {}, choice) != platform::IDOK) return;
   WriteSetting(kFormatDriveSetting, choice.listIndex);
-  if (!FormatDriveWithLabel(frame, static_cast<platform::UINT>(choice.driveNumber), platform::TRUE, {}))
+  // The user is told by the format itself when it could not be done; the log keeps it too.
+  if (FormatDriveWithLabel(frame, static_cast<platform::UINT>(choice.driveNumber), platform::TRUE, {}) != 1)
     WriteProgramLog("Format disc: drive " + std::string(1, static_cast<char>('A' + choice.driveNumber)) +
                     ": could not be formatted (" + std::to_string(platform::GetLastError()) + ")");
 }

@@ -1,4 +1,4 @@
-// "Prepare Backup"'s estimate, drive state and erase, and the volume number question's rule.
+// "Prepare Backup"'s estimate, drive state, erase and format, and the volume number question's rule.
 #include <filesystem>
 
 #include "common/number_formatting.h"
@@ -6,6 +6,7 @@
 #include "harrowg9/backupsets/volume_dialog.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
+#include "hgtest/disk_service_mock.h"
 #include "platform/base/drive_table.h"
 #include "platform/kernel/window_target.h"
 #include "platform/registry/app_profile.h"
@@ -92,9 +93,10 @@ class VolumeDialogTest : public CatalogCommandTest {
     for (const char letter : drives_) platform::RemoveVirtualDrive(letter);
     CatalogCommandTest::TearDown();
   }
-  char Removable(const std::string& folder) {
+  char Removable(const std::string& folder) { return Drive(folder, platform::DRIVE_REMOVABLE); }
+  char Drive(const std::string& folder, platform::UINT type) {
     std::filesystem::create_directories(Posix(folder));
-    const char letter = platform::DeclareVirtualDrive({.folder = Posix(folder), .type = platform::DRIVE_REMOVABLE});
+    const char letter = platform::DeclareVirtualDrive({.folder = Posix(folder), .type = type});
     drives_.push_back(letter);
     return letter;
   }
@@ -112,6 +114,26 @@ TEST_F(VolumeDialogTest, AFixedLetterForADiscTaskIsRefusedAndEmptied) {
   EXPECT_EQ(logic.driveText, "");
   EXPECT_TRUE(logic.Enabled(kVolumeDriveEditId));
   EXPECT_FALSE(logic.Enabled(kVolumeEraseId));
+}
+
+TEST_F(VolumeDialogTest, FormatGivesTheDiscOfARemovableTaskTheVolumeNameAndShowsItEmpty) {
+  hgtest::DiskServiceMock service;
+  if (!service.Ready()) GTEST_SKIP() << "the emulated disk service did not start";
+  const char cd = Drive("disc", platform::DRIVE_CDROM);
+  hgtest::WriteFile(Posix("disc/old.txt"), "old");
+  service.AddMedium("sr1", Posix("disc"));
+  VolumeTask task;
+  task.removable = true;
+  task.target = std::string(1, cd) + ":\\Backup";
+  task.volumeLabel = "HGM";
+  VolumeDlgLogic logic(task, {});
+  logic.RefreshDriveState(0);
+  EXPECT_EQ(logic.driveStateText, "Drive: (not empty)");
+  ASSERT_TRUE(logic.Enabled(kVolumeFormatUdfId));
+  logic.OnFormatUdf(0);
+  EXPECT_EQ(service.TakeCalls(), (std::vector<std::string>{"Unmount sr1", "Format sr1 vfat label=HGM erase=zero interactive=True",
+                                                          "Mount sr1"}));
+  EXPECT_EQ(logic.driveStateText, "Drive: (empty)");
 }
 
 TEST_F(VolumeDialogTest, ASystemStateTaskIsNotAnalyzedAndStaysUsable) {

@@ -1,6 +1,7 @@
 // Space on target media and the run's media questions, on virtual drives: the reserve of a CD
-// drive, questions only when allowed, the answers nobody is there to give, and a choice made for
-// all media that still respects the set's own archives.
+// drive, questions only when allowed, a disc that does not answer formatted only when the user
+// says so, the answers nobody is there to give, and a choice made for all media that still
+// respects the set's own archives.
 #include "harrowg9/engine/media_checks.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "backup_fixture.h"
 #include "harrowg9/engine/zip_volume_callback.h"
+#include "hgtest/disk_service_mock.h"
 #include "platform/base/drive_table.h"
 #include "platform/ui/headless_prompter.h"
 #include "zipengine/zip_command.h"
@@ -80,6 +82,24 @@ TEST_F(MediaChecksTest, FullOrMissingMediaAskToRetry) {
   prompter_->AnswerTaskDialog({platform::IDCANCEL, 0, false});
   EXPECT_EQ(GetRemovableFreeSpace(job_, 0, Target(stick), 1), 0u);
   EXPECT_FALSE(std::filesystem::exists(Posix("stick/old.txt")));
+}
+
+TEST_F(MediaChecksTest, ADiscThatDoesNotAnswerIsFormattedOnlyWhenTheUserSaysYes) {
+  hgtest::DiskServiceMock service;
+  if (!service.Ready()) GTEST_SKIP() << "the emulated disk service did not start";
+  const char cd = Drive("cd", platform::DRIVE_CDROM, 100 * kMiB);
+  service.AddMedium("sr0", Posix("cd"));
+  std::filesystem::remove_all(Posix("cd"));
+  const std::string question = std::string("Drive ") + cd + ": is not ready. Do you want to format the disc and retry?";
+
+  prompter_->AnswerMessageBox(platform::IDNO, question);
+  EXPECT_EQ(CheckTargetFreeSpace(1, 0, Target(cd), 1), 0u);
+  EXPECT_TRUE(service.TakeCalls().empty());
+
+  prompter_->AnswerMessageBox(platform::IDYES, question);
+  EXPECT_EQ(CheckTargetFreeSpace(1, 0, Target(cd), 1), 100 * kMiB - kDiscReserve);
+  EXPECT_EQ(service.TakeCalls(), (std::vector<std::string>{"Unmount sr0", "Format sr0 vfat label= erase= interactive=True",
+                                                          "Mount sr0"}));
 }
 
 TEST_F(MediaChecksTest, NobodyToAnswerNeverErasesAndGivesUpRetrying) {

@@ -1,9 +1,12 @@
 // The disc writer switch: what it stores where, what its menu item shows, and which back end
 // the disc questions then use; the commands open the installed dialogs with the drive each
-// stored, and say so in the log when there are none.
+// stored, and say so in the log when there are none; Format Disc formats the chosen drive.
 #include "harrowg9/shell/disc_commands.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <variant>
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/message_numbers.h"
@@ -12,8 +15,12 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/disc_command_dialogs.h"
+#include "hgtest/disk_service_mock.h"
+#include "hgtest/test_root.h"
+#include "platform/base/drive_table.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/scripted_prompter.h"
 
 namespace harrowg9 {
 namespace {
@@ -91,7 +98,6 @@ TEST_F(DiscCommandsTest, CommandsOpenTheDialogsWithTheStoredDriveAndFormatStores
   WriteSetting(kEjectDriveSetting, 3);
   WriteSetting(kFormatDriveSetting, 4);
   std::string opened;
-  int formatAnswer = platform::IDCANCEL;
   const auto note = [&](const char* dialog, platform::HWND owner, int index) {
     opened += std::string(dialog) + " " + std::to_string(owner) + " " + std::to_string(index) + "|";
   };
@@ -103,7 +109,7 @@ TEST_F(DiscCommandsTest, CommandsOpenTheDialogsWithTheStoredDriveAndFormatStores
               FormatDriveChoice& choice) {
             note(("format" + caption + okText).c_str(), owner, index);
             choice = {.listIndex = 1, .driveNumber = 4};
-            return formatAnswer;
+            return platform::IDCANCEL;
           },
       .deviceInfo = [&] { opened += "info|"; },
   });
@@ -111,11 +117,38 @@ TEST_F(DiscCommandsTest, CommandsOpenTheDialogsWithTheStoredDriveAndFormatStores
     EXPECT_TRUE(HandleDiscCommand(17, command));
   EXPECT_EQ(opened, "erase 17 2|eject 17 3|info|format 17 4|");
   EXPECT_EQ(ReadSetting(kFormatDriveSetting), 4);
-  // This system formats no drive: the choice is kept and the failure logged.
-  formatAnswer = platform::IDOK;
+  SetDiscCommandDialogs({});
+}
+
+TEST_F(DiscCommandsTest, FormatDiscFormatsTheChosenDriveOrTellsTheUserWhyNot) {
+  hgtest::DiskServiceMock service;
+  if (!service.Ready()) GTEST_SKIP() << "the emulated disk service did not start";
+  const std::string folder = hgtest::MakeTempDir("disc");
+  const char letter = platform::DeclareVirtualDrive({.folder = folder, .type = platform::DRIVE_CDROM});
+  service.AddMedium("sr2", folder);
+  auto prompter = std::make_shared<platform::ScriptedPrompter>();
+  platform::ScopedPrompter scope(prompter);
+  SetDiscCommandDialogs({.format = [&](platform::HWND, int, const std::string&, const std::string&,
+                                       FormatDriveChoice& choice) {
+    choice = {.listIndex = 1, .driveNumber = letter - 'A'};
+    return platform::IDOK;
+  }});
+
   EXPECT_TRUE(HandleDiscCommand(17, ID_FORMAT_DISC));
   EXPECT_EQ(ReadSetting(kFormatDriveSetting), 1);
-  EXPECT_NE(LogText().find("Format disc: drive E: could not be formatted"), std::string::npos) << LogText();
+  EXPECT_EQ(service.TakeCalls(), (std::vector<std::string>{"Unmount sr2", "Format sr2 vfat label= erase= interactive=True",
+                                                          "Mount sr2"}));
+
+  // Refused: the user is told, over the main window, in the program's words and the service's.
+  service.SetRefusing(true);
+  prompter->AnswerMessageBox(platform::IDOK,
+                             "The removable disk could not be formatted.\n\nNot authorized to perform operation");
+  EXPECT_TRUE(HandleDiscCommand(17, ID_FORMAT_DISC));
+  ASSERT_EQ(prompter->Asked().size(), 1u);
+  EXPECT_EQ(std::get<platform::MessageBoxRequest>(prompter->Asked()[0].request).owner, 17u);
+  EXPECT_TRUE(service.TakeCalls().empty());
+  EXPECT_NE(LogText().find(std::string("Format disc: drive ") + letter + ": could not be formatted"), std::string::npos)
+      << LogText();
   SetDiscCommandDialogs({});
 }
 
