@@ -24,6 +24,11 @@ option(HG_UNITY_BUILD "Compile each target's sources in batches (unity build)" O
 set(HG_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one unit of a unity build")
 set(CMAKE_UNITY_BUILD ${HG_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${HG_UNITY_BATCH_SIZE})
+# gcc takes a source included into a unit for a header, and warns of each class there whose base
+# lies in an anonymous namespace, as if other units could see it: none can.
+if(HG_UNITY_BUILD)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
 
 # A test program's own code (its cases, fixtures and the test mains) may be compiled with less
 # optimisation than the libraries it tests, which stay at the build type's level: most of a test
