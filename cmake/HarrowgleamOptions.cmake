@@ -14,6 +14,22 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # build keeps it for a debugger.
 add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 
+# Unity builds: a target's sources are compiled a batch at a time as one unit, so the headers and
+# templates they share (GoogleTest's, wx's, the standard library's) are compiled once a batch
+# instead of once a file. A file whose file-local names clash with another's of its target is kept
+# apart where the target is declared (UNITY_APART of hg_module and hg_add_test). Off by default
+# until every target has been built and its tests run this way; off, a debugger steps through
+# single files.
+option(HG_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+set(HG_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one unit of a unity build")
+set(CMAKE_UNITY_BUILD ${HG_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${HG_UNITY_BATCH_SIZE})
+# gcc takes a source included into a unit for a header, and warns of each class there whose base
+# lies in an anonymous namespace, as if other units could see it: none can.
+if(HG_UNITY_BUILD)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+
 # A test program's own code (its cases, fixtures and the test mains) may be compiled with less
 # optimisation than the libraries it tests, which stay at the build type's level: most of a test
 # source's compile time is code generation for GoogleTest's template instantiations (-Og saves about

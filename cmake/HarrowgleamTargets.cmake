@@ -94,15 +94,26 @@ function(hg_finish_test_program target)
   endif()
 endfunction()
 
-# hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>])
+# hg_unity_apart(<files>): the files, relative to the calling folder, are compiled each as its own
+# unit in a unity build: for a file whose file-local names would clash with, or silently be taken
+# for, another file's of the same target.
+function(hg_unity_apart)
+  if(ARGN)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>]
+#             [UNITY_APART <files>])
 # One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
 # failure names its case and cases run in parallel. The shared test main gives every test process
 # a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run, like their listing at build
 # time, on a private virtual display. TIMEOUT (default 300 s) is per case. Cases labelled `slow`
-# are started first.
+# are started first. UNITY_APART: sources kept out of the unity batches (hg_unity_apart).
 function(hg_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;UNITY_APART" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  hg_unity_apart(${T_UNITY_APART})
   set_property(TARGET ${name} PROPERTY HG_TEST_PROGRAM ON)
   # (A deferred call reads its arguments when it runs: the name is put in now.)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL hg_finish_test_program [[${name}]])")
@@ -165,7 +176,8 @@ function(hg_check_links_without_wx library)
     COMMAND ${HG_LINKS_WITHOUT_WX} $<TARGET_FILE:${library}> ${_program_files})
 endfunction()
 
-# hg_module(TARGET [LIBS <targets>] [TEST_LIBS <targets>] [GUI_LIBS <targets>] [WX_BINDING] [GUI_TESTS])
+# hg_module(TARGET [LIBS <targets>] [TEST_LIBS <targets>] [GUI_LIBS <targets>] [WX_BINDING] [GUI_TESTS]
+#           [UNITY_APART <files>])
 # A logic library made of every .cpp in the calling folder, and one test program made of every
 # .cpp in its tests/ sub-folder; files join the module by existing. Every logic library gets a
 # check that it and its tests link without wx.
@@ -174,8 +186,11 @@ endfunction()
 # gui/tests/ if present.
 # WX_BINDING: the library is the wx binding itself (platform/gui), not a logic target.
 # GUI_TESTS: its tests/ need a display.
+# UNITY_APART: sources (relative to the folder, of any of its targets) kept out of the unity
+# batches (hg_unity_apart).
 function(hg_module target)
-  cmake_parse_arguments(M "WX_BINDING;GUI_TESTS" "" "LIBS;TEST_LIBS;GUI_LIBS" ${ARGN})
+  cmake_parse_arguments(M "WX_BINDING;GUI_TESTS" "" "LIBS;TEST_LIBS;GUI_LIBS;UNITY_APART" ${ARGN})
+  hg_unity_apart(${M_UNITY_APART})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_sources)

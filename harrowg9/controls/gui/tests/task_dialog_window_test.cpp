@@ -94,10 +94,25 @@ class TaskDialogWindowTest : public ::testing::Test {
   ScopedPrompter prompter_{std::make_shared<WxPrompter>()};
 };
 
-// Counts the keys the dialog was given, so a test knows a key arrived that changed nothing.
-struct KeyCounter {
-  explicit KeyCounter(wxWindow& window) { window.Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { ++keys, e.Skip(); }); }
+// Counts the keys the dialog was given, so a test knows a key arrived that changed nothing. It
+// unbinds when it ends: the key that closes the dialog arrives after the steps that made it have
+// returned, and must not count into their finished stack frame.
+class KeyCounter {
+ public:
+  explicit KeyCounter(wxWindow& window) : window_(window) { window_.Bind(wxEVT_CHAR_HOOK, &KeyCounter::OnKey, this); }
+  ~KeyCounter() { window_.Unbind(wxEVT_CHAR_HOOK, &KeyCounter::OnKey, this); }
+  KeyCounter(const KeyCounter&) = delete;
+  KeyCounter& operator=(const KeyCounter&) = delete;
+
   int keys = 0;
+
+ private:
+  void OnKey(wxKeyEvent& event) {
+    ++keys;
+    event.Skip();
+  }
+
+  wxWindow& window_;
 };
 
 TEST_F(TaskDialogWindowTest, MessageTaskShowsTheDesignedLookAndAnswersYes) {
