@@ -26,7 +26,7 @@ class RunFonts {
   RunFonts(platform::HDC dc, const platform::CHARFORMAT& defaults)
       : dc_(dc), defaults_(defaults), dpi_(std::max(1, platform::GetDeviceCaps(dc, platform::LOGPIXELSY))) {}
   ~RunFonts() {
-    platform::SelectObject(dc_, original_);
+    if (original_ != nullptr) platform::SelectObject(dc_, original_);
     for (auto& [key, font] : fonts_) platform::DeleteObject(font.handle);
   }
   RunFonts(const RunFonts&) = delete;
