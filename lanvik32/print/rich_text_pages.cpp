@@ -157,7 +157,9 @@ std::vector<Paragraph> SplitParagraphs(const std::vector<platform::RichTextRun>&
   return paragraphs;
 }
 
-int Twips(platform::LONG twips, int dpi) { return static_cast<int>(static_cast<long long>(twips) * dpi / kTwipsPerInch); }
+int Twips(platform::LONG twips, int dpi) {
+  return static_cast<int>(static_cast<long long>(twips) * dpi / kTwipsPerInch);
+}
 
 // The paragraph's lines, each holding the words that fit between its indents.
 void LayOutParagraph(Paragraph& paragraph, const std::vector<platform::RichTextRun>& runs, RunFonts& fonts, int width,

@@ -80,14 +80,16 @@ TEST(RtfReader, ParagraphFormatsAndPageBreaks) {
     return platform::ParagraphFormat{};
   };
   using platform::ParagraphFormat;
+  const ParagraphFormat hanging{
+      .alignment = platform::PFA_JUSTIFY, .startIndent = 720, .rightIndent = 360, .firstLineOffset = -360};
   const struct {
     const char* text;
     ParagraphFormat format;
   } kCases[] = {
       {"Centred", {.alignment = platform::PFA_CENTER, .spaceBefore = 120, .spaceAfter = 240}},
-      {"Hanging", {.alignment = platform::PFA_JUSTIFY, .startIndent = 720, .rightIndent = 360, .firstLineOffset = -360}},
+      {"Hanging", hanging},
       {"Right", {.alignment = platform::PFA_RIGHT, .startIndent = 720, .rightIndent = 360, .firstLineOffset = -360}},
-      {"After group", {.alignment = platform::PFA_JUSTIFY, .startIndent = 720, .rightIndent = 360, .firstLineOffset = -360}},
+      {"After group", hanging},
       {"Plain", {}},
       {"Next page", {.pageBreakBefore = true}},
       {"Same page", {}},

@@ -1,7 +1,7 @@
 // Rich text printed in its formats on a printer the test owns (documents kept as PDF files, read
-// back with pdfinfo, pdftotext, pdffonts and pdftoppm): a fixture of two fonts, bold, italic, underline, a
-// colour, aligned and indented paragraphs and a page break, printed page by page; and the files
-// that cannot print.
+// back with pdfinfo, pdftotext, pdffonts and pdftoppm): a fixture of two fonts, bold, italic,
+// underline, a colour, aligned and indented paragraphs and a page break, printed page by page;
+// and the files that cannot print.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,7 +84,8 @@ std::vector<std::string> PagesOf(const std::string& text) {
 }
 
 // The left and right edges (points) of the first word of each of `words` in pdftotext's boxes.
-std::map<std::string, std::pair<double, double>> WordEdges(const std::string& boxes, const std::vector<std::string>& words) {
+std::map<std::string, std::pair<double, double>> WordEdges(const std::string& boxes,
+                                                           const std::vector<std::string>& words) {
   std::map<std::string, std::pair<double, double>> edges;
   const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
   for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it) {
@@ -130,12 +131,13 @@ TEST_F(RichTextPrintingTest, FixturePrintsItsFormattedRunsPageByPage) {
   EXPECT_NE(pages[1].rfind("Para", 0), 0u) << pages[1];
   const std::string fixtureText = PlainTextOf(ReadRtf(hgtest::ReadFile(fixture)).runs);
   const std::size_t from = fixtureText.find("Para 15"), to = fixtureText.find("Para 16");
-  EXPECT_NE((pages[0] + " " + pages[1]).find(std::regex_replace(fixtureText.substr(from, to - from), std::regex("\\s+"), " ")),
-            std::string::npos);
+  const std::string para15 = std::regex_replace(fixtureText.substr(from, to - from), std::regex("\\s+"), " ");
+  EXPECT_NE((pages[0] + " " + pages[1]).find(para15), std::string::npos);
 
   // Both faces, with their bold and italic styles.
   const std::string fonts = Job("pdffonts");
-  for (const char* face : {"DejaVuSans-Bold", "DejaVuSans ", "DejaVuSerif-Bold", "DejaVuSerif-Italic", "DejaVuSerif "}) {
+  for (const char* face :
+       {"DejaVuSans-Bold", "DejaVuSans ", "DejaVuSerif-Bold", "DejaVuSerif-Italic", "DejaVuSerif "}) {
     EXPECT_NE(fonts.find(face), std::string::npos) << face << " in\n" << fonts;
   }
 
