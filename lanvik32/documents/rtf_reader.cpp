@@ -20,6 +20,7 @@ struct CharacterState {
   int fontIndex = -1;
   int unicodeSkip = 1;
   bool skip = false;  // inside a destination whose text isn't shown
+  platform::ParagraphFormat paragraph;
 };
 
 enum class Table { kNone, kFonts, kColours };
@@ -141,6 +142,20 @@ class RtfParser {
       codePage_ = static_cast<platform::UINT>(value);
     } else if (word == "par" || word == "line" || word == "sect" || word == "page" || word == "row") {
       Text("\n");
+      if ((word == "page" || word == "sect") && !state.skip) pageBreakPending_ = true;
+    } else if (const auto alignment = AlignmentOf(word)) {
+      SetParagraph([&](platform::ParagraphFormat& format) { format.alignment = alignment; });
+    } else if (word == "pard") {
+      SetParagraph([](platform::ParagraphFormat& format) { format = {}; });
+    } else if (hasValue && (word == "li" || word == "ri" || word == "fi" || word == "sb" || word == "sa")) {
+      const auto twips = static_cast<platform::LONG>(value);
+      SetParagraph([&](platform::ParagraphFormat& format) {
+        (word == "li"   ? format.startIndent
+         : word == "ri" ? format.rightIndent
+         : word == "fi" ? format.firstLineOffset
+         : word == "sb" ? format.spaceBefore
+                        : format.spaceAfter) = twips;
+      });
     } else if (word == "cell") {
       Text("\t");
     } else if (word == "tab") {
@@ -178,6 +193,20 @@ class RtfParser {
     } else if (const char* symbol = SymbolOf(word)) {
       Text(symbol);
     }
+  }
+
+  static platform::WORD AlignmentOf(const std::string& word) {
+    if (word == "ql") return platform::PFA_LEFT;
+    if (word == "qr") return platform::PFA_RIGHT;
+    if (word == "qc") return platform::PFA_CENTER;
+    if (word == "qj") return platform::PFA_JUSTIFY;
+    return 0;
+  }
+
+  template <typename Change>
+  void SetParagraph(Change change) {
+    FlushBytes();
+    change(State().paragraph);
   }
 
   // Control words that stand for a character.
@@ -260,10 +289,13 @@ class RtfParser {
                         : -1;
     const auto font = fonts_.find(state.fontIndex);
     if (font != fonts_.end()) format.face = font->second;
+    format.paragraph = state.paragraph;
+    format.paragraph.pageBreakBefore = pageBreakPending_;
+    pageBreakPending_ = false;
     if (!runs_.empty()) {
       platform::RichTextRun& last = runs_.back();
       if (last.effects == format.effects && last.halfPoints == format.halfPoints && last.colour == format.colour &&
-          last.face == format.face) {
+          last.face == format.face && last.paragraph == format.paragraph) {
         last.text += text;
         return;
       }
@@ -280,6 +312,7 @@ class RtfParser {
   std::vector<Frame> stack_;
   int overflow_ = 0;
   int pendingSkip_ = 0;
+  bool pageBreakPending_ = false;  // the next text starts a new page
   platform::UINT codePage_ = kWesternCodePage;
   std::string bytes_;
   std::vector<platform::RichTextRun> runs_;

@@ -1,6 +1,6 @@
 #pragma once
-// Our reader of RTF: the text with its paragraphs, bold, italic, underline, size, colour and
-// font (through the font and colour tables); pictures, objects, headers and other groups are
+// Our reader of RTF: the text with its paragraphs (alignment, indents, spacing, page breaks),
+// bold, italic, underline, size, colour and font (through the font and colour tables); pictures, objects, headers and other groups are
 // skipped. Bytes of \'hh escapes are in the document's code page (\ansicpg, 1252 unless stated).
 #include <string>
 #include <string_view>

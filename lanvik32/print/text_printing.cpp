@@ -18,8 +18,6 @@
 #include "lanvik32/print/rich_text_printing.h"
 #include "lanvik32/print/sheet_page_header.h"
 #include "lanvik32/documents/sheet_services.h"
-#include "lanvik32/documents/text_views.h"
-#include "platform/kernel/rich_edit_window.h"
 #include "lanvik32/print/text_file_checks.h"
 #include "lanvik32/print/wpg_printing.h"
 #include "platform/base/files.h"
@@ -144,14 +142,7 @@ int MyPrintFile(std::string_view path) {
     ReleaseWorkImage();
     return result;
   }
-  if (block.CurrentTypeCode == kRichTextCode) {
-    const platform::HWND edit = CreateRichEditChild(block.OwnerWindow);
-    const std::string file(path);
-    int result = 1;
-    if (edit != 0 && StreamRtfFileIntoEdit(file.c_str(), edit) != 0) result = PrintRichEdit(edit, path);
-    if (edit != 0) platform::DestroyRichEditWindow(edit);
-    return result;
-  }
+  if (block.CurrentTypeCode == kRichTextCode) return PrintRichTextFile(block.OwnerWindow, path);
   if (const SheetServices* sheet = FindSheetServices(block.CurrentTypeCode); sheet != nullptr && sheet->print != nullptr) {
     const std::string file(path);
     return sheet->print(block.OwnerWindow, file.c_str());

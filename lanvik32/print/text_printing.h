@@ -18,7 +18,8 @@ int PrintImageOrText(int mode, std::string_view path);
 // a picture (0 or an error id), anything else as text (0, or 1 after 496 for a binary file or
 // a failed print); clipboard files and Windows metafiles (20, 21) and add-on drawings (80-99)
 // through the metafile printer; enhanced metafiles (22) as the picture they render to; CGM
-// drawings (23) through their printer. WPG drawings (24) print nothing yet: 1.
+// drawings (23) through their printer; rich text (306) in its formats (PrintRichTextFile).
+// WPG drawings (24) print nothing yet: 1.
 int MyPrintFile(std::string_view path);
 
 }  // namespace lanvik32

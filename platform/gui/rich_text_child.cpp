@@ -33,9 +33,16 @@ class RichTextChild : public wxTextCtrl {
   ~RichTextChild() override { GetParent()->Unbind(wxEVT_SIZE, &RichTextChild::OnParentSize, this); }
 
   void SetDefaultFormat(const CHARFORMAT& format) { default_ = format; }
+  const CHARFORMAT& DefaultFormat() const { return default_; }
+
+  // The runs shown; plain text as one run in the default format.
+  std::vector<RichTextRun> Runs() const {
+    return runs_.empty() ? std::vector<RichTextRun>{RichTextRun{.text = Utf8Text()}} : runs_;
+  }
 
   // Replaces the text with the runs, each in its format over the default one.
   void SetRuns(const std::vector<RichTextRun>& runs) {
+    runs_ = runs;
     Freeze();
     Clear();
     for (const RichTextRun& run : runs) {
@@ -48,6 +55,7 @@ class RichTextChild : public wxTextCtrl {
   }
 
   void SetPlainText(const std::string& text) {
+    runs_.clear();
     Freeze();
     Clear();
     SetDefaultStyle(StyleOf(RichTextRun{}));
@@ -112,6 +120,7 @@ class RichTextChild : public wxTextCtrl {
   }
 
   CHARFORMAT default_;
+  std::vector<RichTextRun> runs_;  // empty for plain text
 };
 
 void BindMessages(RichTextChild* child) {
@@ -137,6 +146,16 @@ void BindMessages(RichTextChild* child) {
   SetWindowMessageHandler(child, EM_SETCHARFORMAT, [child](WPARAM, LPARAM lParam) -> LRESULT {
     if (lParam == 0) return FALSE;
     child->SetDefaultFormat(*reinterpret_cast<const CHARFORMAT*>(lParam));
+    return TRUE;
+  });
+  SetWindowMessageHandler(child, EM_GETCHARFORMAT, [child](WPARAM, LPARAM lParam) -> LRESULT {
+    if (lParam == 0) return FALSE;
+    *reinterpret_cast<CHARFORMAT*>(lParam) = child->DefaultFormat();
+    return TRUE;
+  });
+  SetWindowMessageHandler(child, EM_GETRICHTEXT, [child](WPARAM, LPARAM lParam) -> LRESULT {
+    if (lParam == 0) return FALSE;
+    *reinterpret_cast<std::vector<RichTextRun>*>(lParam) = child->Runs();
     return TRUE;
   });
   SetWindowMessageHandler(child, EM_SETTARGETDEVICE, [child](WPARAM, LPARAM lParam) -> LRESULT {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/clipboard.h"
 #include "platform/kernel/messages.h"
@@ -16,6 +17,8 @@ namespace {
 
 struct EditState {
   std::string text;
+  std::vector<RichTextRun> runs;  // empty for plain text
+  CHARFORMAT defaultFormat;
   CHARRANGE selection;
 };
 
@@ -27,6 +30,7 @@ LRESULT HandleEditMessage(EditState& edit, HWND window, UINT message, WPARAM wPa
   switch (message) {
     case WM_SETTEXT:
       edit.text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+      edit.runs.clear();
       edit.selection = {};
       return TRUE;
     case WM_GETTEXTLENGTH:
@@ -54,12 +58,25 @@ LRESULT HandleEditMessage(EditState& edit, HWND window, UINT message, WPARAM wPa
     }
     case EM_SETRICHTEXT: {
       const auto* runs = reinterpret_cast<const std::vector<RichTextRun>*>(lParam);
+      edit.runs = runs != nullptr ? *runs : std::vector<RichTextRun>{};
       edit.text.clear();
-      for (const RichTextRun& run : runs != nullptr ? *runs : std::vector<RichTextRun>{}) edit.text += run.text;
+      for (const RichTextRun& run : edit.runs) edit.text += run.text;
       edit.selection = {};
       return TRUE;
     }
+    case EM_GETRICHTEXT:
+      if (lParam == 0) return FALSE;
+      *reinterpret_cast<std::vector<RichTextRun>*>(lParam) =
+          edit.runs.empty() ? std::vector<RichTextRun>{RichTextRun{.text = edit.text}} : edit.runs;
+      return TRUE;
     case EM_SETCHARFORMAT:
+      if (lParam == 0) return FALSE;
+      edit.defaultFormat = *reinterpret_cast<const CHARFORMAT*>(lParam);
+      return TRUE;
+    case EM_GETCHARFORMAT:
+      if (lParam == 0) return FALSE;
+      *reinterpret_cast<CHARFORMAT*>(lParam) = edit.defaultFormat;
+      return TRUE;
     case EM_SETTARGETDEVICE:
       return TRUE;
     case EM_GETLINECOUNT:

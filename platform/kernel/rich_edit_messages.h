@@ -1,7 +1,7 @@
 #pragma once
 // The messages a read-only rich text child answers, with the numbers the viewer code stores and
 // sends: selection, scrolling the caret into view, line count, formatted text and the default
-// character format, the line width. The wx child and the headless stand-in
+// character format, the line width, and the formatted runs shown (for printing). The wx child and the headless stand-in
 // (headless_rich_edit.h) both answer them, together with WM_SETTEXT and WM_GETTEXT; the child's
 // text is UTF-8 with "\n" line ends, and offsets count its bytes.
 #include <string>
@@ -18,7 +18,9 @@ enum : UINT {
   EM_EXSETSEL = 0x0437,      // lParam: CHARRANGE*; byte offsets into the text, clamped to it
   EM_SETCHARFORMAT = 0x0444,   // wParam SCF_DEFAULT; lParam: const CHARFORMAT* for text set later
   EM_SETTARGETDEVICE = 0x0448, // lParam: line width in twips; 0 wraps at the window's width
+  EM_GETCHARFORMAT = 0x043A,   // wParam SCF_DEFAULT; lParam: CHARFORMAT* filled with the default
   EM_SETRICHTEXT = 0x0460,     // lParam: const std::vector<RichTextRun>*: replaces the text
+  EM_GETRICHTEXT = 0x0461,     // lParam: std::vector<RichTextRun>* filled; plain text is one run
 };
 
 constexpr WPARAM SCF_DEFAULT = 0;
@@ -36,6 +38,20 @@ struct CHARFORMAT {
   std::string szFaceName;
 };
 
+enum : WORD { PFA_LEFT = 1, PFA_RIGHT = 2, PFA_CENTER = 3, PFA_JUSTIFY = 4 };
+
+// The layout of the paragraph a run belongs to; distances in twips.
+struct ParagraphFormat {
+  WORD alignment = PFA_LEFT;
+  LONG startIndent = 0;   // from the left edge
+  LONG rightIndent = 0;   // from the right edge
+  LONG firstLineOffset = 0;  // the first line's start against startIndent, negative for a hanging one
+  LONG spaceBefore = 0;
+  LONG spaceAfter = 0;
+  bool pageBreakBefore = false;  // the run starts on a new page
+  bool operator==(const ParagraphFormat&) const = default;
+};
+
 // A run of text in one format. A colour of -1 and a height of 0 leave the default.
 struct RichTextRun {
   std::string text;
@@ -43,6 +59,7 @@ struct RichTextRun {
   LONG halfPoints = 0;
   LONG colour = -1;  // 0x00BBGGRR
   std::string face;
+  ParagraphFormat paragraph;
 };
 
 struct CHARRANGE {

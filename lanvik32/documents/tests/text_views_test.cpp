@@ -61,6 +61,42 @@ TEST(RtfReader, TextFormatsAndSkippedGroups) {
             "deep");
 }
 
+TEST(RtfReader, ParagraphFormatsAndPageBreaks) {
+  // Each paragraph keeps the layout in force where its text is; \pard resets it, a group's end
+  // restores the one before, and a page break marks the text after it.
+  const RtfDocument document = ReadRtf(
+      "{\\rtf1 \\qc\\sb120\\sa240 Centred\\par"
+      "\\pard\\qj\\li720\\ri360\\fi-360 Hanging\\par"
+      "{\\qr Right\\par}"
+      "After group\\par"
+      "\\pard Plain\\page Next page\\par"
+      "{\\*\\skipped \\page} Same page}");
+  ASSERT_TRUE(document.valid);
+  const auto formatOf = [&](const std::string& text) {
+    for (const platform::RichTextRun& run : document.runs) {
+      if (run.text.find(text) != std::string::npos) return run.paragraph;
+    }
+    ADD_FAILURE() << text;
+    return platform::ParagraphFormat{};
+  };
+  using platform::ParagraphFormat;
+  const ParagraphFormat hanging{
+      .alignment = platform::PFA_JUSTIFY, .startIndent = 720, .rightIndent = 360, .firstLineOffset = -360};
+  const struct {
+    const char* text;
+    ParagraphFormat format;
+  } kCases[] = {
+      {"Centred", {.alignment = platform::PFA_CENTER, .spaceBefore = 120, .spaceAfter = 240}},
+      {"Hanging", hanging},
+      {"Right", {.alignment = platform::PFA_RIGHT, .startIndent = 720, .rightIndent = 360, .firstLineOffset = -360}},
+      {"After group", hanging},
+      {"Plain", {}},
+      {"Next page", {.pageBreakBefore = true}},
+      {"Same page", {}},
+  };
+  for (const auto& item : kCases) EXPECT_TRUE(formatOf(item.text) == item.format) << item.text;
+}
+
 class TextViews : public ::testing::Test {
  protected:
   void SetUp() override {

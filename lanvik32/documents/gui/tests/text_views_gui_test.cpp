@@ -70,6 +70,19 @@ TEST(TextViewsOnScreen, RtfPreviewFindNextAndRightClick) {
   if (const char* keep = std::getenv("HG_SCREENSHOT_DIR")) hgtest::SaveScreenshot(*frame, std::string(keep) + "/rtf_preview.png");
   // Six paragraphs and the empty line after the last break.
   EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 7);
+  // The printer reads the shown runs and the default format back from the child.
+  std::vector<RichTextRun> runs;
+  ASSERT_TRUE(SendMessage(edit, EM_GETRICHTEXT, 0, reinterpret_cast<LPARAM>(&runs)));
+  const std::vector<RichTextRun> fromFile = lanvik32::ReadRtf(hgtest::ReadFile(hgtest::DataPath("report.rtf"))).runs;
+  ASSERT_EQ(runs.size(), fromFile.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].text, fromFile[i].text);
+    EXPECT_EQ(runs[i].effects, fromFile[i].effects);
+    EXPECT_EQ(runs[i].face, fromFile[i].face);
+  }
+  CHARFORMAT defaults;
+  ASSERT_TRUE(SendMessage(edit, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&defaults)));
+  EXPECT_FALSE(defaults.szFaceName.empty());
 
   // Find, then Find Next through the hits of "line": whole words aren't asked for, so the one
   // inside "underlined" comes between "first line" and "Last line".
