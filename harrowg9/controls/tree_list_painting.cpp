@@ -152,6 +152,12 @@ bool TreeList::PaintRow(Guard& guard, PaintPass& pass, int row) {
     PaintCell(pass, ref.index, column, top, cellColour);
     RestoreDC(pass.dc, saved);
   }
+  // Right of the last column the row is empty ground: nothing else paints it.
+  if (s_.columnCount > 0) {
+    const RECT rest{std::max<LONG>(pass.update.left, s_.columnX[s_.columnCount] - s_.scrollX), top, pass.update.right,
+                    top + s_.itemHeight};
+    if (rest.left < rest.right) FillColour(pass.dc, rest, pass.background);
+  }
   return true;
 }
 

@@ -344,7 +344,9 @@ void CAddWizardThread::ChooseRunRecord(const std::shared_ptr<CCatalogItem>& last
   job.m_pCatalogItem = record.get();
   job.m_run.listing = record->m_pArchiveListing.get();
   const bool addsToSet = job.m_nBackupType >= kIncrementalBackup && job.m_nBackupType <= kDifferentialBackup;
-  job.m_run.listing->addOn = addsToSet && job.m_nVersions > 0 && !job.m_run.freshFull ? 1 : 0;
+  // A progressive run adds to its set: in a session of its own, or into the set's archive itself.
+  const bool addedToSet = job.m_nVersions > 0 || job.m_run.appendFlag != 0;
+  job.m_run.listing->addOn = addsToSet && addedToSet && !job.m_run.freshFull ? 1 : 0;
 }
 
 bool CAddWizardThread::RegisterRun() {

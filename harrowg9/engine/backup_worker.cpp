@@ -194,7 +194,7 @@ class BackupWorker {
     if (owner != 0) platform::SetForegroundWindow(owner);
     const std::string text = FormatResourceString(kConfirmBackupText, static_cast<unsigned>(run_.filePaths.size()),
                                                   size.c_str(), job_.m_strTargetPath.c_str());
-    if (AskRunQuestion(owner, text, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION, platform::IDOK) ==
+    if (AskRunQuestion(owner, text, platform::MB_OKCANCEL | platform::MB_ICONINFORMATION, platform::IDOK) ==
         platform::IDOK) {
       return true;
     }

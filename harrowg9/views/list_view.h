@@ -199,6 +199,8 @@ class CharrowgleamListView : public TaskOptionsList {
   const CharrowgleamTreeView* tree_;
   StatusPaneSink* statusPanes_;
   ListPreviewPane* previewPane_ = nullptr;
+  // The temporary folder of the copy the preview shows; it goes when the next copy is shown.
+  std::string previewedFolder_;
   platform::HWND target_ = 0;
   platform::HWND owner_ = 0;
   platform::HWND mainFrame_ = 0;

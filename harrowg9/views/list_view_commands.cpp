@@ -4,6 +4,7 @@
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
+#include "common/shell_file_helpers.h"
 #include "common/shell_open_helpers.h"
 #include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/core/message_numbers.h"
@@ -75,10 +76,16 @@ void CharrowgleamListView::OpenExtracted(const std::string& path, int openedRow)
 }
 
 void CharrowgleamListView::ShowInPreview(const std::string& path) {
-  if (previewPane_ != nullptr)
-    previewPane_->SetPreviewFile(path);
-  else
+  if (previewPane_ == nullptr) {
     WriteProgramLog("Preview of " + path + ": not available yet.");
+    return;
+  }
+  previewPane_->SetPreviewFile(path);
+  // Each copy has a folder of its own, so one preview after another keeps only the copy shown;
+  // a copy made straight in the temp folder is left to the exit's clean-up.
+  const std::string folder = GetFolderPart(path);
+  if (!previewedFolder_.empty() && previewedFolder_ != folder) DeleteFolderTree(previewedFolder_);
+  previewedFolder_ = StartsWithIgnoringCase(GetFileNamePart(folder), kExtractionFolderPrefix) ? folder : std::string();
 }
 
 void CharrowgleamListView::OnOpen() {

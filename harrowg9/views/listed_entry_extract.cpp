@@ -209,7 +209,7 @@ std::string MakeExtractionTempFolder(bool preview) {
     platform::CreateDirectory(base);
   }
   std::string folder;
-  if (platform::GetTempFileName(base, "hgm", 0, folder) == 0) return base;
+  if (platform::GetTempFileName(base, kExtractionFolderPrefix, 0, folder) == 0) return base;
   platform::DeleteFile(folder);
   platform::CreateDirectory(folder);
   AddTemporaryFolder(folder);

@@ -43,6 +43,8 @@ std::string ExtractListItemToTemp(const std::string& taskName, const std::string
                                   ArchiveListing& listing, std::uint32_t entryIndex, bool preview,
                                   platform::HWND owner, bool flatten);
 
+// How the names of the extraction folders begin.
+inline constexpr char kExtractionFolderPrefix[] = "hgm";
 // A new "hgm" folder under the Temp Path (or its "Preview" sub-folder), recorded to go when the
 // program ends; the base folder itself when no name can be made.
 std::string MakeExtractionTempFolder(bool preview);

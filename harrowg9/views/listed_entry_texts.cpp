@@ -35,6 +35,7 @@ constexpr std::array<FlagColumn, 6> kFlagColumns = {{
     {0x1, "R"}, {0x2, "H"}, {0x4, "S"}, {0x20, "A"}, {kEntryEncrypted, "EN"}, {kEntryNameNot83, "LFN"},
 }};
 
+constexpr std::uint32_t kMethodStored = 65048;
 constexpr std::uint32_t kMethodShrunk = 65042;
 constexpr std::uint32_t kMethodReduced = 65043;
 constexpr std::uint32_t kMethodImploded = 65044;
@@ -45,6 +46,7 @@ constexpr std::uint32_t kMethodEnhancedDeflate = 47979;
 
 std::uint32_t MethodTextId(std::uint16_t method) {
   switch (method) {
+    case 0: return kMethodStored;
     case 1: return kMethodShrunk;
     case 2: case 3: case 4: case 5: return kMethodReduced;
     case 6: return kMethodImploded;
@@ -143,7 +145,7 @@ std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t 
     }
     case kColumnPercent: {
       const std::int64_t percent = EntrySavingPercent(entry);
-      return FormatText("%s%ld%%", percent < 10 ? "0" : "", static_cast<long>(percent));
+      return FormatText("%ld%%", static_cast<long>(percent));
     }
     case kColumnMethod: return LoadResString(MethodTextId(entry.method));
     case kColumnPath: return HasFolderPart(entry) ? "P" : "";

@@ -15,7 +15,7 @@
 namespace harrowg9 {
 namespace {
 
-// Panes 1 to 6 while a task is selected.
+// Panes 1 to 6 while a task is selected (pane 1 then names the task).
 constexpr std::array<platform::UINT, 6> kTaskPaneTexts = {65072, 65051, 65052, 65053, 65054, 65055};
 // Pane 1 by run kind: idle, backup, restore, removing.
 constexpr platform::UINT kRunStateTexts = 65066;
@@ -27,7 +27,10 @@ constexpr platform::UINT kRatioText = 65060;
 constexpr platform::UINT kTitleWithoutCatalog = 47975;
 constexpr platform::UINT kTitleWithCatalog = 48119;
 
-std::string RunStateText(int kind) {
+// What a run of the task is doing; with none going, the task's own name (the window's title
+// names it too), so the pane never says "No task" beside a chosen task.
+std::string RunStateText(int kind, const std::string& taskName) {
+  if (kind <= kRunIdle && !taskName.empty()) return taskName;
   return LoadResString(kRunStateTexts + static_cast<platform::UINT>(std::clamp(kind, kRunIdle, kRunRemoving)));
 }
 
@@ -47,8 +50,9 @@ std::string CharrowgleamTreeView::GetStatusPane(int index) const {
 }
 
 void CharrowgleamTreeView::ShowRunState(const CCatalogItem& record, int kind) {
-  if (record.m_hCatalogItem != 0 && record.m_hCatalogItem == CatalogOnPath(nodes_.Selection()))
-    SetStatusPane(1, RunStateText(kind));
+  const HTREEITEM selected = nodes_.Selection();
+  if (record.m_hCatalogItem != 0 && record.m_hCatalogItem == CatalogOnPath(selected))
+    SetStatusPane(1, RunStateText(kind, nodes_.Text(nodes_.TopLevel(selected))));
 }
 
 void CharrowgleamTreeView::ShowSelection(HTREEITEM item) {
@@ -59,9 +63,11 @@ void CharrowgleamTreeView::ShowSelection(HTREEITEM item) {
                           reinterpret_cast<platform::LPARAM>(taskRecord.get()));
   if (!platform::IsWindow(mainFrame_)) return;
 
+  const std::string taskName = nodes_.Text(task);
   if (item == task) {
     for (std::size_t i = 0; i < kTaskPaneTexts.size(); ++i)
       SetStatusPane(static_cast<int>(i) + 1, LoadResString(kTaskPaneTexts[i]));
+    SetStatusPane(1, RunStateText(kRunIdle, taskName));
     UpdateMainWindowTitle(nullptr);
     platform::SendMessage(mainFrame_, UM_SHOW_CATALOG, static_cast<platform::WPARAM>(task), kListKindTaskOptions);
     return;
@@ -70,10 +76,9 @@ void CharrowgleamTreeView::ShowSelection(HTREEITEM item) {
   const std::shared_ptr<CCatalogItem>& catalog = nodes_.Record(CatalogOnPath(item));
   if (!record || !catalog || !record->m_pArchiveListing) return;
   const ArchiveListing& listing = *record->m_pArchiveListing;
-  const std::string runState = RunStateText(catalog->m_nRunKind);
-  SetStatusPane(1, runState);
+  SetStatusPane(1, RunStateText(catalog->m_nRunKind, taskName));
   SetStatusPane(2, listing.archivePath.empty()
-                       ? runState
+                       ? RunStateText(catalog->m_nRunKind, {})
                        : FormatResourceString(kArchiveNameText, GetFileNamePart(listing.archivePath).c_str()));
   std::string files = std::to_string(std::max(listing.entryCount, 0) - std::max(listing.folderCount, 0));
   InsertThousandsSeparators(files);

@@ -29,11 +29,12 @@ status="0 $((HEIGHT - 30)) $WIDTH 30"
 menus="0 20 700 1000"
 ribbon_area="0 0 $WIDTH $ribbon"
 
-# The first task is selected at start: the list shows its options and pane 0 says so.
+# The first task is selected at start: the list shows its options, pane 0 says so and pane 1
+# names the task.
 shows tree "$tree" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
 shows outlook "$outlook" "Tasks and Catalogs" "Backup Summary" "Backup History" ||
   fail "start: the outlook bar reads: $screen"
-shows status "$status" "Task Properties" "No task" "No file open" || fail "start: the status bar reads: $screen"
+shows status "$status" "Task Properties" "Alpha" "No file open" || fail "start: the status bar reads: $screen"
 [[ $failed == 0 ]] && echo "ok   start"
 
 # A click on Alpha, then the keyboard opens it and goes down to its catalog.

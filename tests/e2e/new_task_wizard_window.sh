@@ -25,41 +25,6 @@ script_windows="C:${script//\//\\}"
 
 key() { xdotool key --delay 80 "$@"; }
 
-# The shown box captioned "Harrowgleam 9" other than the main window; nothing when none came.
-box_window() {
-  for _ in $(seq 1 600); do
-    for id in $(xdotool search --onlyvisible --name '^Harrowgleam 9$' 2>/dev/null); do
-      [[ $id != "$window" ]] && { echo "$id"; return 0; }
-    done
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-# The "X Y W H" of a window on the screen.
-region_of() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
-# Waits until the box has gone.
-gone() {
-  for _ in $(seq 1 600); do
-    xdotool search --onlyvisible --name "^Harrowgleam 9\$" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Answers the box with its default button and waits until it has gone.
-press_return() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --window "$1" Return
-  gone "$1" || fail "the box $1 stayed after Return"
-}
-
 # The schedule entries of the user scheduler (the first "Count" sections) for that description:
 # "Type StartTime StartDate" each.
 schedule_entries() {

@@ -98,6 +98,14 @@ start_main_window() {
   pid=$!
   window="$(first_visible_window --name '^Harrowgleam')"
   [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
+  # The window centres itself while it settles: it is moved once it has stood still a moment.
+  local last="" now still=0
+  for _ in $(seq 1 40); do
+    now="$(xdotool getwindowgeometry "$window" 2>/dev/null)"
+    if [[ "$now" == "$last" ]]; then ((++still >= 5)) && break; else still=0; fi
+    last="$now"
+    sleep 0.1
+  done
   xdotool windowmove --sync "$window" 0 0 2>/dev/null
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"

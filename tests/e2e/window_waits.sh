@@ -1,5 +1,6 @@
 # Sourced by the end-to-end scripts that drive the program's windows with xdotool.
-# Needs: pid (the program the windows belong to).
+# Needs: pid (the program the windows belong to); the box helpers also window (its main window)
+# and fail.
 
 # The id of the visible window with that title, once there is one; nothing when the program
 # ended first or none came within a minute.
@@ -15,4 +16,40 @@ visible_window() {
     sleep 0.1
   done
   return 1
+}
+
+# The shown box captioned "Harrowgleam 9" other than the main window; nothing when none came.
+box_window() {
+  for _ in $(seq 1 600); do
+    for id in $(xdotool search --onlyvisible --name '^Harrowgleam 9$' 2>/dev/null); do
+      [[ $id != "$window" ]] && { echo "$id"; return 0; }
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# The "X Y W H" of a window's inside on the screen (under a window manager too, whose frame
+# holds it).
+region_of() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+      END { print x + 0, y + 0, w + 0, h + 0 }'
+}
+
+# Waits until the box has gone.
+gone() {
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name "^Harrowgleam 9\$" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Answers the box with its default button and waits until it has gone.
+press_return() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --window "$1" Return
+  gone "$1" || fail "the box $1 stayed after Return"
 }

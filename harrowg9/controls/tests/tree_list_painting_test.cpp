@@ -203,6 +203,21 @@ TEST_F(TreeListPainting, GridLinesAndAlternateRowsFollowTheStyle) {
   EXPECT_EQ(Pixel(canvas, list->State().columnX[1], RowTop(1) + 3), Slot(3)) << "the grid line at the column's edge";
 }
 
+// A buffer starts black: the rows' ground right of the last column is painted too.
+TEST_F(TreeListPainting, RowsPaintTheirGroundRightOfTheLastColumn) {
+  InsertColumn(0, 100);
+  InsertColumn(1, 80);
+  for (const char* text : {"one", "two"}) Insert(text);
+  Canvas canvas(kWidth, kHeight);
+  PatBlt(canvas.dc(), 0, 0, kWidth, kHeight, BLACKNESS);
+  Paint(canvas);
+  const int right = list->State().columnX[2];
+  ASSERT_LT(right, kWidth);
+  for (int row = 0; row < 2; ++row)
+    EXPECT_EQ(Count(canvas, RowArea(row, right, kWidth), RGB(0, 0, 0)), 0) << "row " << row;
+  EXPECT_EQ(Pixel(canvas, kWidth - 1, RowTop(0) + 2), Slot(0));
+}
+
 TEST_F(TreeListPainting, ATickedCheckBoxIsDrawnTicked) {
   Create(kTreeStyle | TVS_CHECKBOXES);
   Insert("ticked", 0x2000);

@@ -78,6 +78,9 @@ CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass
 
   // Buttons and menu entries send their command; the frame's rules enable and check them.
   Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    // The button's tip goes before its command: a window the command holds up modal would
+    // otherwise keep it drawn over the ribbon. Hovering a button sets a tip again.
+    if (wxRibbonButtonBar* buttons = event.GetBar()) buttons->UnsetToolTip();
     if (const int command = platform::DesignedIdFromWx(event.GetId())) rules_.send(static_cast<platform::UINT>(command));
   });
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) {

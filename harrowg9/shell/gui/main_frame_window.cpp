@@ -1,5 +1,7 @@
 #include "harrowg9/shell/gui/main_frame_window.h"
 
+#include <algorithm>
+
 #include <wx/aui/framemanager.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -10,6 +12,7 @@
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/taskbar.h>
+#include <wx/time.h>
 #include <wx/weakref.h>
 
 #include "common/resource_strings.h"
@@ -140,11 +143,32 @@ class FrameTrayIcon : public wxTaskBarIcon {
   FrameProcedure procedure_;
 };
 
+// Narrower than this, a frame has not had its own size yet.
+constexpr int kCentredMinimum = 200;
+// How long after it first shows the frame is still being placed.
+constexpr int kSettlingMilliseconds = 1500;
+
 class WxMainFrameWindow : public FrameWindow {
  public:
   WxMainFrameWindow(const std::vector<platform::UINT>& messages, FrameProcedure procedure)
       : frame_(new wxFrame(nullptr, wxID_ANY, "Harrowgleam 9", wxDefaultPosition, wxSize(1000, 700))),
         procedure_(procedure) {
+    // The window stands in the middle of the screen when it first shows. Window managers place
+    // a new window where they like, and while it is mapped the toolkit passes it through a size
+    // of nothing, which a manager keeps on the screen by pushing the grown window into a corner:
+    // each size it takes while it settles moves it back to the middle.
+    frame_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+      event.Skip();
+      if (event.IsShown() && shownAt_ == 0) shownAt_ = wxGetLocalTimeMillis();
+    });
+    frame_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      event.Skip();
+      if (shownAt_ == 0 || wxGetLocalTimeMillis() - shownAt_ > kSettlingMilliseconds) return;
+      if (frame_->GetSize().x < kCentredMinimum) return;
+      frame_->CallAfter([frame = frame_] {
+        if (frame) frame->CentreOnScreen();
+      });
+    });
     // The wx frame outlives Destroy until the next idle time: messages still queued for it then
     // (a run's last post) must not reach a frame that has gone.
     for (const platform::UINT message : messages) {
@@ -308,16 +332,19 @@ class WxMainFrameWindow : public FrameWindow {
     outlook_ = bar;
     wxWindow* pages = bar->PageParent();
     tree_ = new TaskTreeWindow(pages, *models_.tree, handle_);
-    bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)));
-    // The summary and history views fill themselves when their page is first shown (0x83F5).
+    bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)), [this] { SetOutlookWidth(false); });
+    // The summary and history views fill themselves when their page is first shown (0x83F5),
+    // and take most of the window's width so that their columns show.
     auto* summary = new CSummaryViewWindow(pages, *models_.summary);
     summary->SetId(platform::WxIdFromDesigned(kSummaryViewId));
-    bar->AddPage(summary, wxString::FromUTF8(LoadResString(kSummaryCaption)), [view = models_.summary] {
+    bar->AddPage(summary, wxString::FromUTF8(LoadResString(kSummaryCaption)), [this, view = models_.summary] {
+      SetOutlookWidth(true);
       platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
     });
     auto* history = new CHistoryViewWindow(pages, *models_.history);
     history->SetId(platform::WxIdFromDesigned(kHistoryViewId));
-    bar->AddPage(history, wxString::FromUTF8(LoadResString(kHistoryCaption)), [view = models_.history] {
+    bar->AddPage(history, wxString::FromUTF8(LoadResString(kHistoryCaption)), [this, view = models_.history] {
+      SetOutlookWidth(true);
       platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
     });
     aui_->AddPane(bar, wxAuiPaneInfo()
@@ -327,6 +354,23 @@ class WxMainFrameWindow : public FrameWindow {
                             .BestSize(kOutlookBarWidth, -1)
                             .MinSize(kOutlookBarWidth / 2, -1)
                             .CloseButton(false));
+  }
+
+  // The outlook bar's width: the tree's own, or wide for a page of many columns. A docked pane
+  // takes its dock's width, which the manager gives anew only through a saved layout.
+  void SetOutlookWidth(bool wide) {
+    if (!aui_ || !outlook_ || wide == outlookWide_) return;
+    const wxAuiPaneInfo& pane = aui_->GetPane(outlook_);
+    const wxString key = wxString::Format("dock_size(%d,%d,%d)=", pane.dock_direction, pane.dock_layer, pane.dock_row);
+    wxString layout = aui_->SavePerspective();
+    const int at = layout.Find(key);
+    if (at == wxNOT_FOUND) return;
+    const std::size_t end = layout.find('|', static_cast<std::size_t>(at));
+    if (end == wxString::npos) return;
+    outlookWide_ = wide;
+    const int width = wide ? std::max(kOutlookBarWidth, frame_->GetClientSize().x - kOutlookBarWidth / 2) : kOutlookBarWidth;
+    layout.replace(static_cast<std::size_t>(at), end - static_cast<std::size_t>(at), key + wxString::Format("%d", width));
+    aui_->LoadPerspective(layout, true);
   }
 
   // The ribbon stands above the panes, its height following its content.
@@ -421,6 +465,8 @@ class WxMainFrameWindow : public FrameWindow {
   std::unique_ptr<wxAuiManager> aui_;
   std::unique_ptr<FrameTrayIcon> tray_;
   wxWeakRef<OutlookBar> outlook_;
+  bool outlookWide_ = false;
+  wxLongLong shownAt_ = 0;
   wxWeakRef<CCustRibbon> ribbon_;
   wxWeakRef<TaskTreeWindow> tree_;
   wxWeakRef<wxWindow> lastFocus_;

@@ -326,7 +326,7 @@ TEST_F(FrameCommandsTest, StatusPanesStartWithTheirTextsAndATaskListsItsOptions)
   Select(Task("Daily"));
   EXPECT_EQ(frame_.ListView().ListKind(), kListKindTaskOptions);
   EXPECT_EQ(frame_.GetStatusPaneText(0), "Task Properties");
-  EXPECT_EQ(frame_.GetStatusPaneText(1).find("No task"), 0u);
+  EXPECT_EQ(frame_.GetStatusPaneText(1), "Daily");
 
   Select(Catalog("Daily", "d.zif"));
   EXPECT_EQ(frame_.ListView().ListKind(), kListKindArchive);

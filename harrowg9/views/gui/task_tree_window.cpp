@@ -83,7 +83,12 @@ void TaskTreeWindow::ShowNodes() {
   SyncChildren(0, GetRootItem());
   const wxTreeItemId selected = ItemOf(tree_.Nodes().Selection());
   if (selected.IsOk()) {
-    if (GetSelection() != selected) SelectItem(selected);
+    // A selection made by the program (the task of the last session, a task just made) is
+    // scrolled into view as a click's would be.
+    if (GetSelection() != selected) {
+      SelectItem(selected);
+      EnsureVisible(selected);
+    }
   } else if (GetSelection().IsOk()) {
     Unselect();
   }

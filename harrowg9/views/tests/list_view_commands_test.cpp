@@ -9,6 +9,7 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/registry/app_profile.h"
 
@@ -112,6 +113,20 @@ TEST_F(ListViewCommandsTest, ClicksPreviewWithoutModifiersAndKeysPreviewOnlyWher
   view_->OnDblClk();
   ASSERT_EQ(preview_.files.size(), 1u);
   EXPECT_TRUE(launcher_->launches.empty());
+}
+
+// Only the copy the preview shows stays: the one before goes with its folder.
+TEST_F(ListViewCommandsTest, EachPreviewRemovesTheCopyShownBefore) {
+  for (const char* name : {"readme.txt", "b.txt", "a.txt"}) {
+    view_->SetSelection({RowOf(name)});
+    view_->OnCommand(ID_LIST_PREVIEW);
+  }
+  ASSERT_EQ(preview_.files.size(), 3u);
+  const auto folderOf = [](const std::string& path) { return fs::path(platform::ToPosixPath(path)).parent_path(); };
+  EXPECT_FALSE(fs::exists(folderOf(preview_.files[0])));
+  EXPECT_FALSE(fs::exists(folderOf(preview_.files[1])));
+  EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(preview_.files[2])), "letter a");
+  EXPECT_TRUE(fs::exists(folderOf(preview_.files[2]).parent_path()));
 }
 
 TEST_F(ListViewCommandsTest, CopyExtractsIntoTheChosenFolderAndRemembersIt) {

@@ -122,12 +122,12 @@ TEST_F(ListViewTest, CellTextsFollowTheEntry) {
     const char* text;
   };
   const Case cases[] = {
-      {{"a", 0, 0}, kColumnPercent, "00%"},
-      {{"a", 100, 120}, kColumnPercent, "00%"},
-      {{"a", 100, 95}, kColumnPercent, "05%"},
+      {{"a", 0, 0}, kColumnPercent, "0%"},
+      {{"a", 100, 120}, kColumnPercent, "0%"},
+      {{"a", 100, 95}, kColumnPercent, "5%"},
       {{"a", 100, 55}, kColumnPercent, "45%"},
       {{"a", 100, 0}, kColumnPercent, "100%"},
-      {{"a", 0, 0, 0, 0, 0}, kColumnMethod, "Undefined"},
+      {{"a", 0, 0, 0, 0, 0}, kColumnMethod, "Stored"},
       {{"a", 0, 0, 0, 0, 99}, kColumnMethod, "Undefined"},
       {{"a", 0, 0, 0, 0, 8}, kColumnMethod, "Deflated"},
       {{"a", 0, 0, 0, 0, 3}, kColumnMethod, "Reduced"},

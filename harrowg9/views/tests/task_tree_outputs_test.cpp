@@ -113,21 +113,21 @@ TEST_F(TaskTreeOutputsTest, SelectingACatalogFillsThePanesFromItsListingAndATask
   listing.savingPercent = 37;
 
   tree_->SelectItem(catalog);
-  EXPECT_EQ(panes_.Panes1To6(), (std::vector<std::string>{"No task", "a.zip", "1,234 Files", "O - 2,048 KB",
+  EXPECT_EQ(panes_.Panes1To6(), (std::vector<std::string>{"Docs", "a.zip", "1,234 Files", "O - 2,048 KB",
                                                           "C - 1,291 KB", "37%"}));
   EXPECT_EQ(title_, "Harrowgleam - Docs [ Docs.zif ]");
   const Received refresh{UM_REFRESH_FILE_LIST, reinterpret_cast<platform::WPARAM>(tree_->GetRecord(catalog).get()),
                          static_cast<platform::LPARAM>(catalog)};
   EXPECT_EQ(toFileList_, std::vector<Received>{refresh});
 
-  // Without an archive path pane 2 repeats the run state.
+  // Without an archive path pane 2 says no run is going.
   listing.archivePath.clear();
   tree_->SelectItem(catalog);
   EXPECT_EQ(panes_.GetStatusPaneText(2), "No task");
 
   tree_->SelectItem(task);
   EXPECT_EQ(panes_.Panes1To6(),
-            (std::vector<std::string>{"No task                ", "No file open                   ", "0 Files        ",
+            (std::vector<std::string>{"Docs", "No file open                   ", "0 Files        ",
                                       "O - 0 KB             ", "C - 0 KB             ", "0%          "}));
   EXPECT_EQ(title_, "Harrowgleam - Docs [ No Catalog Selected ]");
   EXPECT_EQ(toFrame_.back(), (Received{UM_SHOW_CATALOG, static_cast<platform::WPARAM>(task), kListKindTaskOptions}));
@@ -188,7 +188,7 @@ TEST_F(TaskTreeOutputsTest, EachTaskGetsALogAndThePaneHearsWhenItsTaskGoes) {
   for (const platform::HWND log : logs) platform::DestroyMessageTarget(log);
 }
 
-// Pane 1 tells the run of the selected catalog only; the end sets it back.
+// Pane 1 tells the run of the selected catalog only; the end names the task again.
 TEST_F(TaskTreeOutputsTest, RunStateOfTheSelectedCatalogGoesToPaneOne) {
   const HTREEITEM task = tree_->AddTaskItem("Docs", 0);
   const HTREEITEM selected = AddCatalog(task, "a.zif", {{"a.txt"}});
@@ -211,7 +211,7 @@ TEST_F(TaskTreeOutputsTest, RunStateOfTheSelectedCatalogGoesToPaneOne) {
     tree_->SelectItem(selected);  // selected again while it runs
     EXPECT_EQ(panes_.GetStatusPaneText(1), c.text);
     ASSERT_EQ(Send(UM_TASK_FINISHED, tree_->GetRecord(selected).get(), 0), static_cast<platform::LRESULT>(selected));
-    EXPECT_EQ(panes_.GetStatusPaneText(1), "No task");
+    EXPECT_EQ(panes_.GetStatusPaneText(1), "Docs");
   }
 }
 
