@@ -152,6 +152,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   const std::string target = Windows("backups") + "\\nightly.zip";
   // The folder choice has its own tests; here it answers with the one folder.
   SetFolderSelectionWindow([&](const FolderSelectionRequest&) { return FolderSelection{"*.*", {data}}; });
+  // The list and the edit show paths in POSIX form; the question still names the stored form.
   prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + target + "'. Is it OK?");
 
   const TaskWizardPageMakers makers = SummaryMakers();
@@ -186,7 +187,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 1119));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetItemText(0).utf8_string(), data + "\\*.*");
+    EXPECT_EQ(list->GetItemText(0).utf8_string(), ToPosixPath(data) + "/*.*");
     ASSERT_TRUE(hgtest::PressControl(*list->GetParent(), 1015));  // include subfolders
     next();
 
@@ -205,7 +206,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     onPage(5);
     auto* path = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1001));
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->GetValue().utf8_string(), Windows("backups") + "\\nightly");
+    EXPECT_EQ(path->GetValue().utf8_string(), ToPosixPath(Windows("backups")) + "/nightly");
     EXPECT_EQ(hgtest::FindShownControl(dialog, 1002), nullptr) << "no FTP fields for a local disk";
     next();
     EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
