@@ -15,6 +15,7 @@
 #include "harrowg9/views/list_view_printing.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_handles.h"
@@ -78,7 +79,7 @@ void CharrowgleamListView::ShowInPreview(const std::string& path) {
   if (previewPane_ != nullptr)
     previewPane_->SetPreviewFile(path);
   else
-    WriteProgramLog("Preview of " + path + ": not available yet.");
+    WriteProgramLog("Preview of " + platform::ToDisplayPath(path) + ": not available yet.");
 }
 
 void CharrowgleamListView::OnOpen() {
@@ -109,11 +110,11 @@ void CharrowgleamListView::OnCopy() {
   const std::uint32_t index = Row(row).entryIndex;
   const std::string path = ExtractListItemTo(ShownTaskName(), folder, archivePath_, *shownListing_, index, owner_, true);
   if (!path.empty()) {
-    platform::MessageBox(owner_, FormatResourceString(kCopiedText, path.c_str()), LoadResString(kApplicationTitle),
-                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform::MessageBox(owner_, FormatResourceString(kCopiedText, platform::ToDisplayPath(path).c_str()),
+                         LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
   } else {
     const std::string name = EntryName(ListedEntry(*shownListing_, index));
-    platform::MessageBox(owner_, FormatResourceString(kCopyFailedText, name.c_str()),
+    platform::MessageBox(owner_, FormatResourceString(kCopyFailedText, platform::ToDisplayPath(name).c_str()),
                          LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
   }
 }

@@ -291,7 +291,7 @@ TEST_F(BackupRunTest, EverySourceMissingFailsTheRun) {
   std::filesystem::remove_all(posixFolder_ + "/src");
   Run("Docs");
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusNothingToBackUp);
-  EXPECT_NE(TaskLog("Docs").find(Windows("src") + " [File Not Found]"), std::string::npos);
+  EXPECT_NE(TaskLog("Docs").find(posixFolder_ + "/src [File Not Found]"), std::string::npos);
   EXPECT_EQ(LastTaskLogLine("Docs").rfind("--- Harrowgleam Backup Completed - There are no files to be backed up --- ", 0),
             0u);
   EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
@@ -310,7 +310,7 @@ TEST_F(BackupRunTest, ADamagedJobFileIsSetAsideAndTheRunIsIncomplete) {
   ASSERT_TRUE(JobFile("Docs"));
   EXPECT_EQ(JobFile("Docs")->entries.size(), 1u);
   EXPECT_EQ(JobFile("Docs")->entries[0].status, static_cast<std::uint32_t>(kHistoryStatusDone));
-  const std::string text = "it was moved to " + MakeJobFilePath("Docs") + ".bad and a new one was written.";
+  const std::string text = "it was moved to " + posixFolder_ + "/Scripts/Docs.hgj.bad and a new one was written.";
   EXPECT_NE(TaskLog("Docs").find(text), std::string::npos);
   EXPECT_NE(ProgramLog().find(text), std::string::npos);
   EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
@@ -354,7 +354,7 @@ TEST_F(BackupRunTest, NonSilentRunAsksBeforeWritingAndTellsWhereTheBackupWent) {
   WriteTask("Docs", test::Changed({}, 0));
   prompter_->AnswerMessageBox(platform::IDOK, "There are 2 items and 68.37KB (before compression) to be backed up to");
   prompter_->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
-                                                  Windows("MyBackup\\Docs.zip") + "'");
+                                                  posixFolder_ + "/MyBackup/Docs.zip'");
   Run("Docs");
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone);
 

@@ -63,7 +63,7 @@ class ChooseFolderWindowTest : public ::testing::Test {
 };
 
 TEST_F(ChooseFolderWindowTest, ATypedMissingFolderIsMadeAfterAskingAndReturned) {
-  prompter->AnswerMessageBox(IDYES, "This folder D:\\Reports\\May does not exist.  Do you want to create it?");
+  prompter->AnswerMessageBox(IDYES, "This folder " + data + "/Reports/May does not exist.  Do you want to create it?");
   hgtest::ModalScript script([&](wxDialog& dialog) {
     EXPECT_EQ(dialog.GetTitle(), kTitle);
     wxTreeCtrl& tree = Tree(dialog);

@@ -207,6 +207,8 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     auto* path = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1001));
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->GetValue().utf8_string(), ToPosixPath(Windows("backups")) + "/nightly");
+    // Typed again in POSIX form, it is the same target.
+    TypeInto(dialog, 1001, ToPosixPath(Windows("backups")) + "/nightly");
     EXPECT_EQ(hgtest::FindShownControl(dialog, 1002), nullptr) << "no FTP fields for a local disk";
     next();
     EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
