@@ -186,14 +186,14 @@ class VolumeCallback {
 
   int FileLocked(const char* name) {
     ++run_.lockedCount;
-    if (run_.log) run_.pendingLines.push_back(std::string(name) + LoadResString(kLockedSuffix));
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + LoadResString(kLockedSuffix));
     return kAnswerSkipLocked;
   }
 
   // Stored as far as it was read: the run is not whole.
   int FileShrank(const char* name) {
     ++run_.changedCount;
-    if (run_.log) run_.pendingLines.push_back(std::string(name) + kShrankSuffix);
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kShrankSuffix);
     return kAnswerGoOn;
   }
 

@@ -66,7 +66,7 @@ TEST_F(SpanningTest, SpansOntoSwappedSticksLabelledFromTheSetsLastVolume) {
 
   EXPECT_EQ(changer->PendingAnswers(), 0u);
   EXPECT_EQ(job_.m_run.volumeCount, 3u);
-  EXPECT_EQ(job_.m_run.pendingLines, std::vector<std::string>{locked + " [Locked]"});
+  EXPECT_EQ(job_.m_run.pendingLines, std::vector<std::string>{Posix("src/locked.doc") + " [Locked]"});
   const std::vector<std::string> lines = LogLines();
   // Each label names the stick by its folder, the one in the drive when it was labelled.
   for (std::size_t stick = 0; stick < 3; ++stick) {

@@ -152,8 +152,8 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   const std::string target = Windows("backups") + "\\nightly.zip";
   // The folder choice has its own tests; here it answers with the one folder.
   SetFolderSelectionWindow([&](const FolderSelectionRequest&) { return FolderSelection{"*.*", {data}}; });
-  // The list and the edit show paths in POSIX form; the question still names the stored form.
-  prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + target + "'. Is it OK?");
+  // The list, the edit and the question show paths in POSIX form; the job holds the stored form.
+  prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + ToPosixPath(target) + "'. Is it OK?");
 
   const TaskWizardPageMakers makers = SummaryMakers();
   TaskWizard wizard(TaskWizardVariant::NewTask, destination, job, 0, makers);
