@@ -14,6 +14,7 @@
 #include "common/registry_helpers.h"
 #include "common/stored_file_writer.h"
 #include "harrowg9/shell/install_settings.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/com/com_types.h"
@@ -90,6 +91,7 @@ int main() {
     std::fprintf(stderr, "hg-install: some settings could not be written\n");
     return 1;
   }
-  std::printf("Installed Path: %s\nData folders under: %s\n", layout.programFolder.c_str(), layout.dataFolder.c_str());
+  std::printf("Installed Path: %s\nData folders under: %s\n", platform::ToDisplayPath(layout.programFolder).c_str(),
+              platform::ToDisplayPath(layout.dataFolder).c_str());
   return 0;
 }

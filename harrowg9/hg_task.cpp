@@ -4,8 +4,10 @@
 //   hg-task write SCRIPT key=value...
 //   hg-task show SCRIPT
 //   hg-task folders          (the five folder settings, as POSIX paths; empty when not set)
-// Values not given take the user's defaults, as a new task does. POSIX paths are taken as they
-// are and stored in Windows form. A command not understood (none, an unknown key) shows the keys
+// Values not given take the user's defaults, as a new task does. Paths are taken in POSIX form
+// (or in Windows form) and stored in Windows form; a server's or disc's target is its own path,
+// never one of this machine's drives. `show` prints the sources (their folder macros expanded)
+// and the target in POSIX form. A command not understood (none, an unknown key) shows the keys
 // on standard error with exit code 2; other errors go to standard error with exit code 1, and
 // nothing is written then.
 #include <algorithm>
@@ -27,12 +29,13 @@
 #include "harrowg9/core/text_compare.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_record_settings.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/tasks/task_script_writer.h"
-#include "platform/base/path_map.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 namespace {
@@ -64,9 +67,10 @@ int ParseNumber(const std::string& key, const std::string& text) {
   return value;
 }
 
-std::string WindowsPath(const std::string& path) {
-  return path.empty() || path[0] != '/' ? path : platform::ToWindowsPath(path);
-}
+std::string WindowsPath(const std::string& path) { return platform::FromDisplayPath(path); }
+
+// The target of a task that goes to a server or a disc is a path there.
+bool TargetIsRemote(const CTaskJob& job) { return job.m_nRemoteKind != 0 || job.m_bDiscTarget != 0; }
 
 NamedKey NumberKey(const char* name, int CTaskJob::*member) {
   return {name, [member](const CTaskJob& job) { return std::to_string(job.*member); },
@@ -186,7 +190,7 @@ std::string SourceEntry(const std::string& value) {
 int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) {
   std::unique_ptr<CTaskJob> job = NewJob();
   const std::vector<NamedKey> keys = NamedKeys();
-  std::string target;
+  std::string typedTarget;
   std::optional<int> log;
   std::vector<std::string> sources;
   for (const std::string& pair : pairs) {
@@ -197,7 +201,7 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
     if (key == "source") {
       sources.push_back(SourceEntry(value));
     } else if (key == "target") {
-      target = WindowsPath(value);
+      typedTarget = value;
     } else if (key == "log") {
       log = ParseNumber(key, value);
     } else if (auto named = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return key == k.name; });
@@ -216,6 +220,9 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
   for (const std::string& source : sources) job->m_strSources += (job->m_strSources.empty() ? "" : " ") + source;
   job->m_strScriptPath = scriptPath;
   job->m_strTaskName = GetTaskNameFromPath(scriptPath);
+  // The media may come after the target: the kind of path is known once every key is read.
+  const std::string target =
+      TargetIsRemote(*job) ? platform::FromDisplayServerPath(typedTarget) : WindowsPath(typedTarget);
   if (!WriteTaskScript(scriptPath, *job, target)) throw Failure{"cannot write the task script " + scriptPath};
   // Only once the script is there: a failed write leaves the user's settings as they were.
   if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
@@ -228,8 +235,9 @@ int Show(const std::string& scriptPath) {
   std::unique_ptr<CTaskJob> job = NewJob();
   std::string target;
   if (!LoadTaskScript(scriptPath, target, *job, nullptr)) throw Failure{"cannot read the task script " + scriptPath};
-  for (const std::string& source : QuotedTexts(job->m_strSources)) std::printf("source=%s\n", source.c_str());
-  std::printf("target=%s\n", target.c_str());
+  for (const std::string& source : QuotedTexts(job->m_strSources))
+    std::printf("source=%s\n", SourceForDisplay(source).c_str());
+  std::printf("target=%s\n", platform::ToDisplayPath(target).c_str());
   for (const NamedKey& key : NamedKeys()) std::printf("%s=%s\n", key.name, key.show(*job).c_str());
   std::printf("log=%d\n", ReadSetting(settings::kLog));
   const std::vector<const COptionPage*> remotePages = {job->m_pFTP1.get(), job->m_pFTP3.get(), job->m_pFTP4.get(),
@@ -257,7 +265,7 @@ int ShowFolders() {
       {"Temp Path", ProcessFolder::TempPath}};
   for (const auto& [name, folder] : folders) {
     const std::string path = GetProcessFolder(folder);
-    std::printf("%s=%s\n", name, path.empty() ? "" : platform::ToPosixPath(path).c_str());
+    std::printf("%s=%s\n", name, platform::ToDisplayPath(path).c_str());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 
 namespace zipengine {
@@ -84,7 +85,7 @@ void EngineLog::Start(const EngineMessages& messages) {
 
 void EngineLog::Line(const std::string& path, const std::string& reason) {
   if (posixPath_.empty() || lineFormat_.empty()) return;
-  Append(FillFormat(lineFormat_, path, reason));
+  Append(FillFormat(lineFormat_, platform::ToDisplayPath(path), reason));
 }
 
 void EngineLog::Append(const std::string& line) {

@@ -17,6 +17,7 @@
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/task_paths.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/ui/message_box.h"
 #include "zipengine/zip_command.h"
@@ -125,7 +126,7 @@ class Export {
       for (const std::string& archive : backups) {
         if (GetPathKind(archive) == PATH_FILE) {
           items_ += " " + Quoted(archive);
-        } else if (Ask(FormatResourceString(kMissingBackupText, archive.c_str()), kYesNo) != platform::IDYES) {
+        } else if (Ask(FormatResourceString(kMissingBackupText, platform::ToDisplayPath(archive).c_str()), kYesNo) != platform::IDYES) {
           return;
         }
       }
@@ -161,7 +162,7 @@ class Export {
     const std::string archive = JoinPath(GetProcessFolder(ProcessFolder::TempPath), archiveName);
     temporaries_.Add(archive);
     if (Zip(archive, copies, dialog_, false) != 0)
-      return Ask(FormatResourceString(kZipFailedText, archive.c_str()), kYesNo) == platform::IDYES;
+      return Ask(FormatResourceString(kZipFailedText, platform::ToDisplayPath(archive).c_str()), kYesNo) == platform::IDYES;
     items_ += " " + Quoted(archive);
     return true;
   }
@@ -178,7 +179,7 @@ class Export {
   void Refuse(const std::string& path) {
     dialog_.Stop();
     shown_ = false;
-    frame_.Show(FormatResourceString(kCannotOpenText, path.c_str()), kStop);
+    frame_.Show(FormatResourceString(kCannotOpenText, platform::ToDisplayPath(path).c_str()), kStop);
   }
 
   const CatalogCommandFrame& frame_;

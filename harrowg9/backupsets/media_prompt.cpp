@@ -8,6 +8,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -44,7 +45,7 @@ MediaWait WaitForBackupMedia(platform::HWND owner, const TaskScriptInfo& summary
       if (!ChangeDrive(owner, path)) return MediaWait::kCancelled;
       continue;
     }
-    const std::string text = FormatResourceString(kLocateBackupText, path.c_str());
+    const std::string text = FormatResourceString(kLocateBackupText, platform::ToDisplayPath(path).c_str());
     if (!letter) {
       if (CCDPromt(owner, text, 0).DoModal() != platform::IDOK) return MediaWait::kCancelled;
       continue;

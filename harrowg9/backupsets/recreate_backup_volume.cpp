@@ -24,6 +24,7 @@
 #include "harrowg9/engine/media_checks.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/times.h"
 #include "platform/ui/message_box.h"
@@ -118,19 +119,19 @@ class VolumeRecreator {
       const unsigned entryVolume = entry.volume == 0 ? static_cast<unsigned>(firstVolume) : entry.volume;
       if (entryVolume != volume_) continue;
       const std::string name = entry.name.data();
-      progress_.SetLine(2, FormatResourceString(kCheckingText, name.c_str()).c_str(), platform::TRUE);
+      progress_.SetLine(2, FormatResourceString(kCheckingText, platform::ToDisplayPath(name).c_str()).c_str(), platform::TRUE);
       const std::string source = IsNameBelowFolder(name) ? ItemText(files_.GetValue(kFilesSection, name)) : std::string();
       platform::ULONGLONG size = 0;
       platform::FILETIME written{};
       const int kind = source.empty() ? PATH_MISSING : GetPathKindSizeAndTime(source, &size, &written);
       if (kind == PATH_MISSING) {
-        if (frame_.Show(FormatResourceString(kMissingText, name.c_str()), kYesNo) != platform::IDYES) return false;
+        if (frame_.Show(FormatResourceString(kMissingText, platform::ToDisplayPath(name).c_str()), kYesNo) != platform::IDYES) return false;
         continue;
       }
       if (kind == PATH_FILE) {
         const std::string time = FormatEntryTimeText(platform::TimeTFromFileTime(written));
         if (size != entry.uncompressedSize || time != entry.timeText.data()) {
-          if (frame_.Show(FormatResourceString(kModifiedText, source.c_str()), kYesNo) != platform::IDYES) return false;
+          if (frame_.Show(FormatResourceString(kModifiedText, platform::ToDisplayPath(source).c_str()), kYesNo) != platform::IDYES) return false;
           listing_.totalUncompressedSize += static_cast<std::int64_t>(size) - static_cast<std::int64_t>(entry.uncompressedSize);
           listing_.totalCompressedSize += static_cast<std::int64_t>(size) - static_cast<std::int64_t>(entry.compressedSize);
           entry.uncompressedSize = entry.compressedSize = size;
@@ -153,11 +154,11 @@ class VolumeRecreator {
     CopyContext context;
     for (std::size_t i = 0; i < items_.size(); ++i) {
       const VolumeItem& item = items_[i];
-      progress_.SetLine(2, FormatResourceString(kCopyingText, item.source.c_str()).c_str(), platform::TRUE);
+      progress_.SetLine(2, FormatResourceString(kCopyingText, platform::ToDisplayPath(item.source).c_str()).c_str(), platform::TRUE);
       context.item = static_cast<unsigned>(i + 1);
       context.itemCount = static_cast<unsigned>(items_.size());
       if (CopyItemWithProgress(item.source, ItemText(JoinPath(folder, item.name)), false, &context) != 1 &&
-          frame_.Show(FormatResourceString(kCopyErrorText, item.source.c_str()), kYesNo) != platform::IDYES)
+          frame_.Show(FormatResourceString(kCopyErrorText, platform::ToDisplayPath(item.source).c_str()), kYesNo) != platform::IDYES)
         return false;
       progress_.SetProgress(static_cast<platform::DWORD>(i + 1), static_cast<platform::DWORD>(items_.size()));
       if (progress_.HasUserCancelled()) return false;
@@ -171,7 +172,7 @@ class VolumeRecreator {
     std::string sources;
     std::string names;
     for (const VolumeItem& item : items_) {
-      progress_.SetLine(2, FormatResourceString(kPreparingText, item.source.c_str()).c_str(), platform::TRUE);
+      progress_.SetLine(2, FormatResourceString(kPreparingText, platform::ToDisplayPath(item.source).c_str()).c_str(), platform::TRUE);
       sources += item.source + '\0';
       names += ItemText(item.name) + '\0';
     }
@@ -285,7 +286,7 @@ void RecreateBackupVolume(CharrowgleamTreeView& tree, platform::HWND owner, plat
     return;
   }
   if (changed && ReplaceZifEntries(catalog->m_strCatalogPath, *listing) != 1)
-    frame.LogFailure(FormatText("Failed to update the catalog %s", catalog->m_strCatalogPath.c_str()));
+    frame.LogFailure(FormatText("Failed to update the catalog %s", platform::ToDisplayPath(catalog->m_strCatalogPath).c_str()));
   frame.ShowString(kCompletedText, platform::MB_OK | platform::MB_ICONINFORMATION);
   frame.Complete(kCompletedLine, frame.TaskName());
 }

@@ -18,6 +18,7 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/times.h"
 #include "platform/ui/message_box.h"
 
@@ -44,7 +45,7 @@ bool ReachBackup(const CatalogCommandFrame& frame, std::string& path, int kind) 
     case MediaWait::kFound:
       return true;
     case MediaWait::kUnreachable:
-      frame.Show(FormatResourceString(kCannotOpenText, path.c_str()), kStop);
+      frame.Show(FormatResourceString(kCannotOpenText, platform::ToDisplayPath(path).c_str()), kStop);
       return false;
     case MediaWait::kCancelled:
       return false;

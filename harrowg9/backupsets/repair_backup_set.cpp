@@ -10,6 +10,7 @@
 #include "harrowg9/tasks/archive_probes.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -65,7 +66,7 @@ void RepairBackupSet(CharrowgleamTreeView& tree, platform::HWND owner, platform:
     case MediaWait::kFound:
       break;
     case MediaWait::kUnreachable:
-      frame.Show(FormatResourceString(kMissingArchiveText, archive.c_str()), kInformation);
+      frame.Show(FormatResourceString(kMissingArchiveText, platform::ToDisplayPath(archive).c_str()), kInformation);
       return;
     case MediaWait::kCancelled:
       return;

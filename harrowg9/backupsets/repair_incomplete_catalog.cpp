@@ -12,6 +12,7 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -36,7 +37,7 @@ Outcome RebuildPlainCopies(const CatalogCommandFrame& frame, const std::string& 
     case MediaWait::kCancelled:
       return Outcome::kSilent;
     case MediaWait::kUnreachable:
-      frame.Show(FormatResourceString(kCannotOpenText, folder.c_str()), kStop);
+      frame.Show(FormatResourceString(kCannotOpenText, platform::ToDisplayPath(folder).c_str()), kStop);
       return Outcome::kSilent;
     case MediaWait::kFound:
       break;
@@ -65,7 +66,7 @@ Outcome RelistArchive(const CatalogCommandFrame& frame, ArchiveListing& listing)
     case MediaWait::kCancelled:
       return Outcome::kSilent;
     case MediaWait::kUnreachable:
-      frame.Show(FormatResourceString(kCannotOpenText, archive.c_str()), kStop);
+      frame.Show(FormatResourceString(kCannotOpenText, platform::ToDisplayPath(archive).c_str()), kStop);
       return Outcome::kSilent;
     case MediaWait::kFound:
       break;

@@ -23,6 +23,7 @@
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
@@ -108,7 +109,7 @@ class SetCopier {
 
   // Item `item` of `count` (from 1).
   FileOutcome Copy(const std::string& source, const std::string& target, unsigned item, unsigned count) {
-    progress_.SetLine(2, FormatResourceString(move_ ? kMovingLine : kCopyingLine, source.c_str()).c_str(),
+    progress_.SetLine(2, FormatResourceString(move_ ? kMovingLine : kCopyingLine, platform::ToDisplayPath(source).c_str()).c_str(),
                       platform::TRUE);
     context_.item = item;
     context_.itemCount = count;
@@ -125,7 +126,7 @@ class SetCopier {
 
   // A name that may not be copied: the same question as a failed copy.
   FileOutcome Skip(const std::string& name) {
-    if (frame_.Show(FormatResourceString(move_ ? kMoveFailedText : kCopyFailedText, name.c_str()),
+    if (frame_.Show(FormatResourceString(move_ ? kMoveFailedText : kCopyFailedText, platform::ToDisplayPath(name).c_str()),
                     platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) != platform::IDOK)
       return FileOutcome::kStopped;
     ++skipped_;
@@ -141,7 +142,7 @@ class SetCopier {
   void DeleteSources(const std::string& setFolder) {
     std::set<std::string> folders(copiedFolders_.begin(), copiedFolders_.end());
     for (const std::string& file : copiedFiles_) {
-      if (!platform::DeleteFile(file)) frame_.LogFailure(FormatText("Failed to delete %s", file.c_str()));
+      if (!platform::DeleteFile(file)) frame_.LogFailure(FormatText("Failed to delete %s", platform::ToDisplayPath(file).c_str()));
       for (std::string folder = GetFolderPart(file); folder.size() > setFolder.size() && !setFolder.empty();
            folder = GetFolderPart(folder))
         folders.insert(folder);
@@ -208,7 +209,7 @@ std::optional<std::vector<std::string>> ListSetFiles(const CatalogCommandFrame& 
     const ArchiveEntry entry = EntryAt(set.listing, i);
     const std::string name = entry.name.data();
     if (!IsNameBelowFolder(name)) {
-      if (frame.Show(FormatResourceString(kCopyFailedText, name.c_str()),
+      if (frame.Show(FormatResourceString(kCopyFailedText, platform::ToDisplayPath(name).c_str()),
                      platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) != platform::IDOK)
         return std::nullopt;
       continue;
@@ -289,7 +290,7 @@ void TransferBackupSet(CharrowgleamTreeView& tree, platform::HWND owner, platfor
     case MediaWait::kFound:
       break;
     case MediaWait::kUnreachable:
-      return void(frame.Show(FormatResourceString(kMissingText, set.path.c_str()), kStop));
+      return void(frame.Show(FormatResourceString(kMissingText, platform::ToDisplayPath(set.path).c_str()), kStop));
     case MediaWait::kCancelled:
       return;
   }
@@ -310,7 +311,7 @@ void TransferBackupSet(CharrowgleamTreeView& tree, platform::HWND owner, platfor
   const std::string target = set.plainCopies ? folder : JoinPath(folder, GetFileNamePart(set.path));
   // Copying a set onto itself would truncate its files, and a move would then delete them.
   if (SamePath(target, set.path))
-    return void(frame.Show(FormatText("The backup is already in \"%s\".", folder.c_str()), kStop));
+    return void(frame.Show(FormatText("The backup is already in \"%s\".", platform::ToDisplayPath(folder).c_str()), kStop));
   CopyEnd end;
   {
     SetCopier copier(frame, move, catalog->m_strCatalogName);

@@ -16,6 +16,7 @@
 #include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/find.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_entry.h"
@@ -55,7 +56,7 @@ bool Exists(const std::string& path) { return GetPathKind(path) != PATH_MISSING;
 class Verifier {
  public:
   Verifier(const CatalogCommandFrame& frame, const std::string& archivePath) : frame_(frame) {
-    progress_.SetTitle(FormatResourceString(kTitleText, archivePath.c_str(), frame.TaskName().c_str()).c_str());
+    progress_.SetTitle(FormatResourceString(kTitleText, platform::ToDisplayPath(archivePath).c_str(), frame.TaskName().c_str()).c_str());
     progress_.SetCancelMsg(LoadResString(kCancellingText).c_str());
     progress_.SetLine(1, LoadResString(kVerifyingBackupText).c_str(), platform::FALSE);
     progress_.Start(frame.Owner());
@@ -64,12 +65,12 @@ class Verifier {
 
   // False when the user stopped.
   bool Compare(const std::string& path, const std::string& digest, const std::string& question) {
-    progress_.SetLine(2, FormatResourceString(kVerifyingText, path.c_str()).c_str(), platform::TRUE);
+    progress_.SetLine(2, FormatResourceString(kVerifyingText, platform::ToDisplayPath(path).c_str()).c_str(), platform::TRUE);
     std::string actual;
     ComputeFileMd5Text(path, actual);
     if (actual == digest) return true;
     // Every mismatch is kept in the task log, also the ones the user skips.
-    frame_.LogFailure(FormatText("MD5 mismatch: %s", path.c_str()));
+    frame_.LogFailure(FormatText("MD5 mismatch: %s", platform::ToDisplayPath(path).c_str()));
     if (frame_.Show(question, platform::MB_OKCANCEL | platform::MB_ICONSTOP) != platform::IDOK) return false;
     ++skipped_;
     return true;
@@ -111,7 +112,7 @@ bool VerifyCopies(const CatalogCommandFrame& frame, Verifier& verifier, const Ar
         return false;
     }
     if ((entry.attributes & kEntryFolderAttribute) == 0 &&
-        !verifier.Compare(path, digests[i], FormatResourceString(kFileMismatchText, path.c_str())))
+        !verifier.Compare(path, digests[i], FormatResourceString(kFileMismatchText, platform::ToDisplayPath(path).c_str())))
       return false;
     if (!verifier.Advance(i + 1, count)) return false;
   }
@@ -126,7 +127,7 @@ bool VerifyDiscs(const CatalogCommandFrame& frame, Verifier& verifier, const Arc
     if (frame.Show(FormatResourceString(kInsertDiscOfText, disc, discCount), platform::MB_OKCANCEL) != platform::IDOK)
       return false;
     if (WaitForBackupMedia(frame.Owner(), *frame.Summary(), archive, PATH_FILE) != MediaWait::kFound) return false;
-    if (!verifier.Compare(archive, digests[disc - 1], FormatResourceString(kDiscMismatchText, disc, archive.c_str())))
+    if (!verifier.Compare(archive, digests[disc - 1], FormatResourceString(kDiscMismatchText, disc, platform::ToDisplayPath(archive).c_str())))
       return false;
     if (!verifier.Advance(disc, discCount)) return false;
   }

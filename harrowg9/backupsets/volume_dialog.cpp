@@ -16,6 +16,7 @@
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/tasks/task_script_info.h"
+#include "platform/base/display_path.h"
 #include "platform/base/volumes.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
@@ -367,7 +368,7 @@ void SetVolumeNumberWindow(VolumeNumberWindow window) {
 void RunPrepareBackup(platform::HWND owner, const std::string& scriptPath, VolumeDlgHooks hooks) {
   std::optional<VolumeTask> task = ReadVolumeTask(scriptPath);
   if (!task) {
-    Show(owner, FormatText("The task script \"%s\" cannot be read.", scriptPath.c_str()), platform::MB_OK | platform::MB_ICONSTOP);
+    Show(owner, FormatText("The task script \"%s\" cannot be read.", platform::ToDisplayPath(scriptPath).c_str()), platform::MB_OK | platform::MB_ICONSTOP);
     return;
   }
   VolumeDlgWindow window;

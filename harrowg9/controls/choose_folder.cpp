@@ -7,6 +7,7 @@
 #include "common/path_queries.h"
 #include "harrowg9/controls/browse_for_folder.h"
 #include "harrowg9/core/program_log.h"
+#include "platform/base/display_path.h"
 #include "platform/base/string_table.h"
 #include "platform/ui/prompter.h"
 
@@ -32,7 +33,7 @@ ChooseFolderWindow RegisteredWindow() {
 
 int Tell(HWND owner, UINT textId, const std::string& path, UINT type) {
   std::string text = LoadResString(textId);
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, ToDisplayPath(path));
   return MessageBox(owner, text, LoadResString(kApplicationTitle), type);
 }
 

@@ -5,6 +5,7 @@
 #include "common/task_log.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 
@@ -20,8 +21,10 @@ void SetSkipReportWindow(SkipReportWindow window) {
   registeredWindow = std::move(window);
 }
 
-void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& names) {
-  if (names.empty()) return;
+void ShowSkipReport(platform::HWND owner, const std::vector<std::string>& skipped) {
+  if (skipped.empty()) return;
+  std::vector<std::string> names;
+  for (const std::string& name : skipped) names.push_back(platform::ToDisplayPath(name));
   SkipReportWindow window;
   {
     std::lock_guard lock(windowLock);

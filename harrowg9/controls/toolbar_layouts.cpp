@@ -6,12 +6,14 @@ namespace harrowg9 {
 
 namespace {
 
-ToolbarButtonEntry Button(int command, int image, platform::UINT label = 0, platform::BYTE style = kToolbarButton) {
+ToolbarButtonEntry Button(int command, int image, const char* icon, platform::UINT label = 0,
+                          platform::BYTE style = kToolbarButton) {
   ToolbarButtonEntry row;
   row.image = image;
   row.command = command;
   row.style = style;
   row.labelId = label != 0 ? label : static_cast<platform::UINT>(command);
+  row.icon = icon;
   return row;
 }
 
@@ -43,18 +45,24 @@ ToolbarLayoutRecord Record(platform::UINT id, platform::UINT hot, platform::UINT
 std::vector<ToolbarLayoutRecord>& Records() {
   static std::vector<ToolbarLayoutRecord> records = {
       Record(124, 151, 116, kLeadingSeparators,
-             {Button(43048, 0, kFindTextLabel), Button(43410, 1), Separator(), Button(43412, 2), Button(43413, 3),
-              Separator(), Button(43411, 4), Button(41017, 5, kIncreaseFontLabel),
-              Button(41024, 6, kDecreaseFontLabel)}),
+             {Button(43048, 0, "edit-find", kFindTextLabel), Button(43410, 1, "edit-find-replace"), Separator(),
+              Button(43412, 2, "go-top"), Button(43413, 3, "go-bottom"), Separator(),
+              Button(43411, 4, "format-justify-fill"), Button(41017, 5, "zoom-in", kIncreaseFontLabel),
+              Button(41024, 6, "zoom-out", kDecreaseFontLabel)}),
       Record(127, 153, 118, 0,
-             {Button(41015, 0, 0, kToolbarCheck), Button(41008, 1), Button(41009, 2), Separator(), Button(43395, 3),
-              Separator(), Button(43550, 8, 0, kToolbarCheck), Button(43392, 4), Button(43408, 5), Button(43409, 6),
-              Separator(), Button(43064, 7, kReloadLabel)}),
+             {Button(41015, 0, "zoom-fit-best", 0, kToolbarCheck), Button(41008, 1, "zoom-in"),
+              Button(41009, 2, "zoom-out"), Separator(), Button(43395, 3, "edit-undo"), Separator(),
+              Button(43550, 8, "edit-select-all", 0, kToolbarCheck), Button(43392, 4, "object-rotate-right"),
+              Button(43408, 5, "object-flip-horizontal"), Button(43409, 6, "object-flip-vertical"), Separator(),
+              Button(43064, 7, "view-refresh", kReloadLabel)}),
       Record(126, 152, 117, kLeadingSeparators,
-             {Button(40999, 0), Button(41076, 1), Button(41077, 2), Separator(), Button(43400, 3, 0, kToolbarCheck)}),
+             {Button(40999, 0, "media-playback-start"), Button(41076, 1, "media-playback-stop"),
+              Button(41077, 2, "media-playback-pause"), Separator(),
+              Button(43400, 3, "audio-volume-high", 0, kToolbarCheck)}),
       Record(125, 154, 119, kLeadingSeparators,
-             {Button(43048, 0, kFindTextLabel), Button(43410, 1), Separator(), Button(43399, 2), Button(43397, 3),
-              Separator(), Button(41017, 4, kIncreaseFontLabel), Button(41024, 5, kDecreaseFontLabel)}),
+             {Button(43048, 0, "edit-find", kFindTextLabel), Button(43410, 1, "edit-find-replace"), Separator(),
+              Button(43399, 2, "go-previous"), Button(43397, 3, "go-next"), Separator(),
+              Button(41017, 4, "zoom-in", kIncreaseFontLabel), Button(41024, 5, "zoom-out", kDecreaseFontLabel)}),
   };
   return records;
 }

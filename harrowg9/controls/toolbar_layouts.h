@@ -1,7 +1,8 @@
 #pragma once
 // The button layouts of the preview frame's four toolbars, kept as data: each row an image, a
-// command, a state and a style, with the string id of its label. A toolbar keeps a pointer to
-// its record and writes the rows' label string indexes into it while loading.
+// command, a state and a style, with the string id of its label and the name of its picture. A
+// toolbar keeps a pointer to its record and writes the rows' label string indexes into it while
+// loading.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct ToolbarButtonEntry {
   platform::UINT labelId = 0;
   bool showLabel = false;
   int stringIndex = 0;
+  std::string icon{};  // the picture's name in the desktop's icon theme (freedesktop names)
 };
 
 struct ToolbarLayoutRecord {

@@ -16,6 +16,7 @@
 #include "harrowg9/disc/kit_disc_queries.h"
 #include "harrowg9/disc/kit_error_text.h"
 #include "harrowg9/disc/mc_cd_burner.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/serving_wait.h"
 #include "platform/ui/prompter.h"
 #include "records/burn_request.h"
@@ -346,7 +347,7 @@ bool CMCDBDlg::WaitForKit(bool verify) {
     if (failed) {
       Status(LoadResString(kFileNotVerified), true);
     } else {
-      Status(FormatResourceString(kFileVerified, kit.GetFileName(fileIndex).c_str()), false);
+      Status(FormatResourceString(kFileVerified, platform::ToDisplayPath(kit.GetFileName(fileIndex)).c_str()), false);
     }
   }
   // A verify the user stopped is neither good nor a failure to try again.

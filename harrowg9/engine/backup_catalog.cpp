@@ -15,6 +15,7 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
@@ -91,7 +92,8 @@ bool ListArchive(CTaskJob& job, std::string& archivePath, platform::HWND owner, 
 void TellUser(CTaskJob& job, const std::string& archivePath, platform::HWND owner) {
   if (job.m_bNoMessages) return;
   const bool done = job.m_run.history->status == kHistoryStatusDone;
-  const std::string text = done ? FormatResourceString(kFinishedText, archivePath.c_str()) : LoadResString(kCatalogIncompleteText);
+  const std::string text = done ? FormatResourceString(kFinishedText, platform::ToDisplayPath(archivePath).c_str())
+                                : LoadResString(kCatalogIncompleteText);
   if (owner != 0) platform::SetForegroundWindow(owner);
   AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
 }

@@ -40,6 +40,7 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/times.h"
 #include "platform/kernel/message_loop.h"
@@ -160,7 +161,9 @@ bool CAddWizardThread::UpdateJobFile(int archiveMade) {
   std::string setAside;
   const bool written = UpdateTaskScriptAfterRun(job, archiveMade, &setAside) != 0;
   if (!setAside.empty()) {
-    const std::string text = FormatResourceString(kJobFileSetAsideText, job.m_strJobFilePath.c_str(), setAside.c_str());
+    const std::string text =
+        FormatResourceString(kJobFileSetAsideText, platform::ToDisplayPath(job.m_strJobFilePath).c_str(),
+                             platform::ToDisplayPath(setAside).c_str());
     LogJobLine(job, text);
     WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
     job.m_run.recordIncomplete = true;
@@ -243,7 +246,8 @@ void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
     if (job.m_nArchiveFormat == kDuplicateFiles && job.m_nSourceKind != kSourceKindSystemState) {
       AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
-      const std::string question = text + "  " + FormatResourceString(kDeleteTempFileQuestion, localPath.c_str());
+      const std::string question =
+          text + "  " + FormatResourceString(kDeleteTempFileQuestion, platform::ToDisplayPath(localPath).c_str());
       if (AskRunQuestion(owner, question, platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES) {
         platform::DeleteFile(localPath);
       }

@@ -6,6 +6,7 @@
 
 #include "common/date_stamps.h"
 #include "common/number_formatting.h"
+#include "common/quoted_texts.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -23,6 +24,7 @@
 #include "harrowg9/engine/shadow_copy.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/times.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
@@ -89,8 +91,10 @@ class BackupWorker {
   void WriteFilterHeader() {
     if (!run_.log) return;
     const CConfigCompressFilterPage& filters = *job_.m_pCompressFilter;
-    const std::string exclusion = FormatResourceString(kExclusionLine, filters.m_strExclude.c_str());
-    const std::string inclusion = FormatResourceString(kInclusionLine, filters.m_strInclude.c_str());
+    const std::string exclusion =
+        FormatResourceString(kExclusionLine, QuotedPathsForDisplay(filters.m_strExclude).c_str());
+    const std::string inclusion =
+        FormatResourceString(kInclusionLine, QuotedPathsForDisplay(filters.m_strInclude).c_str());
     const std::string noExclusion = FormatResourceString(kExclusionLine, YesNo(false).c_str());
     const std::string noInclusion = FormatResourceString(kInclusionLine, YesNo(false).c_str());
     Line(LoadResString(kFiltersLine));
@@ -193,7 +197,7 @@ class BackupWorker {
     const platform::HWND owner = RunMessageWindow(job_);
     if (owner != 0) platform::SetForegroundWindow(owner);
     const std::string text = FormatResourceString(kConfirmBackupText, static_cast<unsigned>(run_.filePaths.size()),
-                                                  size.c_str(), job_.m_strTargetPath.c_str());
+                                                  size.c_str(), platform::ToDisplayPath(job_.m_strTargetPath).c_str());
     if (AskRunQuestion(owner, text, platform::MB_OKCANCEL | platform::MB_ICONINFORMATION, platform::IDOK) ==
         platform::IDOK) {
       return true;

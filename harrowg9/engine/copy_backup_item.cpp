@@ -7,6 +7,7 @@
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
@@ -119,11 +120,11 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
   if (Cancelled(job)) return kCopyFailed;
   if (IsSourceLocked(source)) {
     ++job.m_run.lockedCount;
-    LogJobLine(job, source + LoadResString(kLockedSuffix));
+    LogJobLine(job, platform::ToDisplayPath(source) + LoadResString(kLockedSuffix));
     return kCopyLocked;
   }
   ++job.m_run.failedCount;
-  LogJobLine(job, source + LoadResString(kFailedSuffix));
+  LogJobLine(job, platform::ToDisplayPath(source) + LoadResString(kFailedSuffix));
   return kCopyFailed;
 }
 

@@ -18,6 +18,7 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
@@ -79,7 +80,9 @@ int Ask(const CTaskJob& job, const std::string& text) {
   return AskRunQuestion(owner, text, platform::MB_YESNO | platform::MB_ICONEXCLAMATION, platform::IDNO);
 }
 
-std::string DeleteQuestion(const std::string& path) { return FormatResourceString(kDeleteTempQuestion, path.c_str()); }
+std::string DeleteQuestion(const std::string& path) {
+  return FormatResourceString(kDeleteTempQuestion, platform::ToDisplayPath(path).c_str());
+}
 
 void BurnWithServer(CTaskJob& job, const std::string& path, const std::string& folder, bool quiet) {
   TaskRunState& run = job.m_run;
@@ -250,7 +253,7 @@ int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
     if (good && !job.m_md5List.empty()) good = MatchesLastDigest(job, onDisc);
     if (!good) {
       run.history->status = kHistoryStatusVerifyFailed;
-      LogJobLine(job, FormatResourceString(kVolumeNotFoundLine, onDisc.c_str()));
+      LogJobLine(job, FormatResourceString(kVolumeNotFoundLine, platform::ToDisplayPath(onDisc).c_str()));
     }
   }
   platform::DeleteFile(volumePath);
@@ -319,7 +322,7 @@ void VerifyDiscArchive(CTaskJob& job, std::string& archivePath) {
     if (owner != 0) platform::SetForegroundWindow(owner);
     std::string text;
     if (done) {
-      text = FormatResourceString(kFinishedText, archivePath.c_str());
+      text = FormatResourceString(kFinishedText, platform::ToDisplayPath(archivePath).c_str());
     } else if (history.status == kHistoryStatusVerifyFailed) {
       text = LoadResString(kFullVerificationFailed);
     } else {

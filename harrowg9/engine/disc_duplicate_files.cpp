@@ -27,6 +27,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
@@ -128,10 +129,10 @@ class DiscCopies {
         run_.burned = 0;
         const std::string& file = run_.filePaths[run_.firstFileOfVolume];
         if (silent_) {
-          ReportRunFailure(FormatResourceString(kLargerThanDisc, file.c_str()), &job_);
+          ReportRunFailure(FormatResourceString(kLargerThanDisc, platform::ToDisplayPath(file).c_str()), &job_);
           return Stop();
         }
-        if (AskRunQuestion(owner_, FormatResourceString(kRetryLargerFile, file.c_str()),
+        if (AskRunQuestion(owner_, FormatResourceString(kRetryLargerFile, platform::ToDisplayPath(file).c_str()),
                            platform::MB_OKCANCEL | platform::MB_ICONWARNING, platform::IDCANCEL) != platform::IDOK) {
           SetRunStatus(job_, kHistoryStatusFailed);
           ReportRunError(kCanceled, &job_);
@@ -303,7 +304,7 @@ class DiscCopies {
     if (!silent_) {
       const std::string text = history.status == kHistoryStatusVerifyFailed
                                    ? LoadResString(kFullVerificationFailed)
-                                   : FormatResourceString(kFinishedText, discPath.c_str());
+                                   : FormatResourceString(kFinishedText, platform::ToDisplayPath(discPath).c_str());
       AskRunQuestion(owner_, text, platform::MB_OK | platform::MB_ICONINFORMATION);
     }
     return 1;
@@ -372,7 +373,7 @@ int VerifyDiscCopies(platform::HWND owner, CTaskJob& job, int& verify) {
     const std::string onDisc = PathOnDisc(job, entry);
     std::string sourceDigest;
     if (keepDigests || verify) {
-      ShowStatus(job, FormatResourceString(kGenerateDigest, name.c_str()));
+      ShowStatus(job, FormatResourceString(kGenerateDigest, platform::ToDisplayPath(name).c_str()));
       ComputeFileMd5Text(source, sourceDigest);
       job.m_md5List.push_back(MakeStoredDigest(sourceDigest));
     }
@@ -383,16 +384,16 @@ int VerifyDiscCopies(platform::HWND owner, CTaskJob& job, int& verify) {
       if (!IsFileOfSize(onDisc, 0)) {
         verify = 0;
         SetRunStatus(job, kHistoryStatusVerifyFailed);
-        LogJobLine(job, FormatResourceString(kNotFoundLine, onDisc.c_str()));
+        LogJobLine(job, FormatResourceString(kNotFoundLine, platform::ToDisplayPath(onDisc).c_str()));
         if (!keepDigests) return 1;
       }
     }
     if (!verify) continue;
-    ShowStatus(job, FormatResourceString(kVerifyingFile, name.c_str()));
+    ShowStatus(job, FormatResourceString(kVerifyingFile, platform::ToDisplayPath(name).c_str()));
     std::string discDigest;
     ComputeFileMd5Text(onDisc, discDigest);
     if (!discDigest.empty() && discDigest == sourceDigest) continue;
-    const std::string failedLine = FormatResourceString(kNotVerifiedLine, onDisc.c_str());
+    const std::string failedLine = FormatResourceString(kNotVerifiedLine, platform::ToDisplayPath(onDisc).c_str());
     if (job.m_bNoMessages) {
       LogJobLine(job, failedLine);
       continue;
@@ -401,7 +402,7 @@ int VerifyDiscCopies(platform::HWND owner, CTaskJob& job, int& verify) {
       case 1:
         verify = 0;
         SetRunStatus(job, kHistoryStatusVerifyFailed);
-        LogJobLine(job, FormatResourceString(kNotFoundLine, onDisc.c_str()));
+        LogJobLine(job, FormatResourceString(kNotFoundLine, platform::ToDisplayPath(onDisc).c_str()));
         break;
       case 2:
         SetRunStatus(job, kHistoryStatusFailed);

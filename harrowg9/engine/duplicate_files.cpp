@@ -33,6 +33,7 @@
 #include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/protected_paths.h"
@@ -207,7 +208,7 @@ class CopyStage {
     for (const std::string& source : SourceFolders(job_)) {
       if (IsSameOrInside(source, folder) || IsSameOrInside(folder, source)) refused = true;
     }
-    if (refused) LogJobLine(job_, FormatText(kNotEmptiedLine, folder.c_str()));
+    if (refused) LogJobLine(job_, FormatText(kNotEmptiedLine, platform::ToDisplayPath(folder).c_str()));
     return !refused;
   }
 
@@ -219,7 +220,7 @@ class CopyStage {
       if (action == kKeepTargetFolder || (action == kAskTargetFolder && silent_)) return true;
       if (!MayEmpty(target_)) return Cancel();
       if (action == kAskTargetFolder) {
-        const int answer = Ask(FormatResourceString(kFilesInTargetQuestion, target_.c_str()),
+        const int answer = Ask(FormatResourceString(kFilesInTargetQuestion, platform::ToDisplayPath(target_).c_str()),
                                platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION, platform::IDNO);
         if (answer == platform::IDCANCEL) return Cancel();
         if (answer == platform::IDNO) return true;
@@ -231,7 +232,7 @@ class CopyStage {
     if (GetPathKind(target_) == PATH_FOLDER) return true;
     // A silent run stops without a line of its own: the run's failure closes nothing more.
     if (silent_) return false;
-    const std::string text = FormatResourceString(kCannotCreateFolder, target_.c_str());
+    const std::string text = FormatResourceString(kCannotCreateFolder, platform::ToDisplayPath(target_).c_str());
     Ask(text, platform::MB_OK | platform::MB_ICONSTOP);
     DropListFile();
     ReportRunFailure(text, &job_);
@@ -271,11 +272,11 @@ class CopyStage {
     const std::string file = run_.filePaths[run_.firstFileOfVolume];
     if (silent_) {
       DropListFile();
-      ReportRunFailure(FormatResourceString(kFileTooLarge, file.c_str()), &job_);
+      ReportRunFailure(FormatResourceString(kFileTooLarge, platform::ToDisplayPath(file).c_str()), &job_);
       return false;
     }
-    if (Ask(FormatResourceString(kFileTooLargeRetry, file.c_str()), platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,
-            platform::IDCANCEL) != platform::IDOK) {
+    if (Ask(FormatResourceString(kFileTooLargeRetry, platform::ToDisplayPath(file).c_str()),
+            platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION, platform::IDCANCEL) != platform::IDOK) {
       return Cancel();
     }
     return true;
@@ -301,8 +302,8 @@ class CopyStage {
     run_.volumeLabelText = LabelText();
     const std::string root = DriveText() + "\\";
     const bool labelled = platform::SetVolumeLabel(root, run_.volumeLabelText);
-    const std::string line =
-        FormatResourceString(labelled ? kLabelSet : kLabelFailed, run_.volumeLabelText.c_str(), root.c_str());
+    const std::string line = FormatResourceString(labelled ? kLabelSet : kLabelFailed, run_.volumeLabelText.c_str(),
+                                                  platform::ToDisplayPath(root).c_str());
     LogJobLineColored(job_, line, labelled ? kRunLogBlack : kRunLogRed);
   }
 
@@ -438,7 +439,7 @@ class CopyStage {
     const std::string source = SentFileOf(index);
     const std::string& destination = run_.destinations[index];
     context_.item = static_cast<unsigned>(index + 1);
-    if (progress_ != nullptr) progress_->SetItemText(source);
+    if (progress_ != nullptr) progress_->SetItemText(platform::ToDisplayPath(source));
     platform::WIN32_FILE_ATTRIBUTE_DATA copied;
     copied.dwFileAttributes = platform::INVALID_FILE_ATTRIBUTES;
     const int result = CommitCopyMadeAhead(index, copied) ? kCopyDone : CopyBackupItem(source, destination, job_);
@@ -587,7 +588,8 @@ class CopyStage {
     TidySources();
     if (job_.m_bNoCatalog) FreeEntries();
     if (!silent_) {
-      Ask(FormatResourceString(kFinishedText, target_.c_str()), platform::MB_OK | platform::MB_ICONINFORMATION);
+      Ask(FormatResourceString(kFinishedText, platform::ToDisplayPath(target_).c_str()),
+          platform::MB_OK | platform::MB_ICONINFORMATION);
     }
     return 1;
   }

@@ -6,6 +6,7 @@
 #include "common/date_stamps.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
+#include "platform/base/display_path.h"
 #include "platform/base/locale.h"
 #include "platform/base/times.h"
 
@@ -43,7 +44,7 @@ std::string FormatNumberWithCommas(double number, int decimals) {
 
 OverwriteDialogTexts MakeOverwriteDialogTexts(const std::string& existingPath, const ArchiveEntry& entry) {
   OverwriteDialogTexts texts;
-  texts.question = FormatResourceString(kExistsQuestion, existingPath.c_str());
+  texts.question = FormatResourceString(kExistsQuestion, platform::ToDisplayPath(existingPath).c_str());
   platform::ULONGLONG size = 0;
   platform::FILETIME written{};
   if (GetPathKindSizeAndTime(existingPath, &size, &written) != PATH_MISSING) {

@@ -18,6 +18,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/listing/archive_kinds.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/base/times.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/ui/message_box.h"
@@ -199,7 +200,7 @@ bool NoteOutcome(CopyRun& run, int outcome, const std::string& name) {
     return true;
   }
   if (outcome == zipengine::kUnzipSkipped) {
-    SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+    SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name).c_str()), kIconSkipped);
     return true;
   }
   if (outcome != zipengine::kUnzipCancelled) {
@@ -250,7 +251,8 @@ void FinishCopyRun(CopyRun& run) {
   if (run.restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
   } else {
-    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, run.sourceFolder.c_str()), kIconDone);
+    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, platform::ToDisplayPath(run.sourceFolder).c_str()),
+                     kIconDone);
   }
 }
 
@@ -299,7 +301,7 @@ int RunCopyRestore(CRestoreJob& job) {
     }
     if (job.progress) {
       job.progress->SetFileProgress(job.counters->currentFile, 0, 0, "");
-      job.progress->SetStatusText(LoadResString(kExtractingStatus) + name, kIconExtracting);
+      job.progress->SetStatusText(LoadResString(kExtractingStatus) + platform::ToDisplayPath(name), kIconExtracting);
     }
     if (outcome == kCopied) outcome = CopyEntry(*entry, source, target);
     if (!NoteOutcome(run, outcome, name)) {

@@ -14,6 +14,7 @@
 #include "harrowg9/engine/restore_questions.h"
 #include "harrowg9/engine/restore_zip_worker.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/times.h"
 #include "records/archive_listing.h"
@@ -108,7 +109,7 @@ int RunForeignRestore(CRestoreJob& job) {
     }
     if (job.progress) {
       job.progress->SetFileProgress(job.counters->currentFile, 0, 0, "");
-      job.progress->SetStatusText(LoadResString(kExtractingStatus) + name, kIconExtracting);
+      job.progress->SetStatusText(LoadResString(kExtractingStatus) + platform::ToDisplayPath(name), kIconExtracting);
     }
     std::string extracted;
     bool done = format->extract(ForeignMember{job.archivePath, holding, index, entries, keepFolders}, extracted) != 0 &&
@@ -124,7 +125,7 @@ int RunForeignRestore(CRestoreJob& job) {
       }
       if (decision == Decision::kKeep) {
         platform::DeleteFile(extracted);
-        SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+        SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name).c_str()), kIconSkipped);
         continue;
       }
       done = PlaceMember(extracted, target, decision, renameFormats);
@@ -132,7 +133,7 @@ int RunForeignRestore(CRestoreJob& job) {
     if (done) {
       ++restored;
     } else if (job.extract->m_bIgnoreError) {
-      SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+      SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name).c_str()), kIconSkipped);
       job.skippedFiles.push_back(name);
     } else {
       SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipCannotCreate), kIconError);
@@ -150,7 +151,8 @@ int RunForeignRestore(CRestoreJob& job) {
   if (restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
   } else {
-    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, job.archivePath.c_str()), kIconDone);
+    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, platform::ToDisplayPath(job.archivePath).c_str()),
+                     kIconDone);
   }
   PostRestoreDone(job, 0);
   return 0;

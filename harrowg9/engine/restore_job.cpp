@@ -16,6 +16,7 @@
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/ui/message_box.h"
 #include "records/archive_listing.h"
@@ -41,7 +42,8 @@ bool RestoreCancelled(const CRestoreJob& job) { return job.progress && job.progr
 platform::HWND RestoreOwner(const CRestoreJob& job) { return job.ownerWindow != 0 ? job.ownerWindow : job.mainWindow; }
 
 bool AskForRestoreMedium(const CRestoreJob& job, const std::string& shownPath, char& driveLetter) {
-  const int answer = CCDChangeDrive(RestoreOwner(job), FormatResourceString(kLocateBackupText, shownPath.c_str()),
+  const int answer = CCDChangeDrive(RestoreOwner(job),
+                                    FormatResourceString(kLocateBackupText, platform::ToDisplayPath(shownPath).c_str()),
                                     driveLetter, IsRemovableDrivePath(shownPath) ? 1 : 0)
                          .DoModal();
   if (answer == platform::IDOK) return true;
@@ -154,7 +156,8 @@ int Severity(int code) {
 }  // namespace
 
 std::string FailedMemberText(const FailedMember& member) {
-  return FormatText("'%s' not restored: %s", member.name.c_str(), FailureReason(member.code).c_str());
+  return FormatText("'%s' not restored: %s", platform::ToDisplayPath(member.name).c_str(),
+                    FailureReason(member.code).c_str());
 }
 
 void ReportFailedMembers(const CRestoreJob& job, std::size_t first) {

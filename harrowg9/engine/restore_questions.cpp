@@ -4,6 +4,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/program_log.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 namespace {
@@ -27,7 +28,8 @@ int AskOverwriteExisting(const OverwriteQuestion& question) {
   const RestoreQuestions questions = Current();
   int answer = kKeepFile;
   if (questions.overwrite && questions.overwrite(question, answer)) return answer;
-  WriteProgramLog(FormatText("Confirm File Replace: The file '%s' already exists. [No]", question.existingPath.c_str()));
+  WriteProgramLog(FormatText("Confirm File Replace: The file '%s' already exists. [No]",
+                             platform::ToDisplayPath(question.existingPath).c_str()));
   return kKeepFile;
 }
 

@@ -31,6 +31,7 @@
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/messages.h"
@@ -210,7 +211,7 @@ void CExtractWizardThread::ShowProgress() {
   CRestoreJob& job = *job_;
   CDoubleProgress* progress = job.progress.get();
   if (progress == nullptr) return;
-  progress->SetCaption(FormatResourceString(kRestoringFromCaption, job.archivePath.c_str()));
+  progress->SetCaption(FormatResourceString(kRestoringFromCaption, platform::ToDisplayPath(job.archivePath).c_str()));
   progress->SetStatusText(LoadResString(kInitializingExtractionStatus), kIconInformation);
   if (job.wizardPage == nullptr) {
     progress->SetSmallIcon(IDI_PROGRAM_SMALL);
@@ -231,8 +232,8 @@ bool CExtractWizardThread::AskCodeAtStart() {
     job.codeInUse = 1;
     return true;
   }
-  const CodeAnswer answer =
-      AskDecryptionCode({FormatResourceString(kDecryptionPrompt, job.archivePath.c_str()), job.ownerWindow});
+  const CodeAnswer answer = AskDecryptionCode(
+      {FormatResourceString(kDecryptionPrompt, platform::ToDisplayPath(job.archivePath).c_str()), job.ownerWindow});
   if (answer.button == kCodeSkipFile) return false;
   job.decryptionCode = answer.code;
   job.codeInUse = 1;

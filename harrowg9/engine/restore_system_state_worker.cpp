@@ -8,6 +8,7 @@
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 
 namespace harrowg9 {
@@ -31,17 +32,21 @@ int RunNtBackupRestore(CRestoreJob& job) {
     const bool copied = platform::CopyFile(job.archivePath, target, platform::FALSE) != 0;
     if (job.progress) job.progress->HideBusyIndicator();
     if (!copied) {
-      SetRestoreStatus(job, FormatResourceString(kCannotCopyStatus, job.archivePath.c_str(), target.c_str()), kIconError);
+      SetRestoreStatus(job,
+                       FormatResourceString(kCannotCopyStatus, platform::ToDisplayPath(job.archivePath).c_str(),
+                                            platform::ToDisplayPath(target).c_str()),
+                       kIconError);
       PostRestoreDone(job, 0);
       return 0;
     }
     // The file stays where it was put back: no tool consumes it here.
     job.archivePath = target;
-    SetRestoreStatus(job, FormatResourceString(kRestoringFromCaption, target.c_str()), kIconInformation);
+    SetRestoreStatus(job, FormatResourceString(kRestoringFromCaption, platform::ToDisplayPath(target).c_str()),
+                     kIconInformation);
   }
   const std::string missing =
       FormatText("The system's backup tool is not available on this system; the system state file is %s",
-                 job.archivePath.c_str());
+                 platform::ToDisplayPath(job.archivePath).c_str());
   SetRestoreStatus(job, missing, kIconError);
   WriteProgramLog("Restore - " + missing);
   PostRestoreDone(job, 0);

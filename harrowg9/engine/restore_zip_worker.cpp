@@ -16,6 +16,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/path_map.h"
 #include "platform/ui/message_box.h"
@@ -208,7 +209,8 @@ int EndWorker(CRestoreJob& job, int finished) {
 // The entry's code when it is encrypted and no code serves every entry: false to skip it.
 bool AskEntryCode(CRestoreJob& job, const std::string& name, bool& codeForAll, std::string& code,
                   zipengine::UnzipCommand& command) {
-  const CodeAnswer answer = AskDecryptionCode({FormatResourceString(kDecryptionPrompt, name.c_str()), RestoreOwner(job)});
+  const CodeAnswer answer = AskDecryptionCode(
+      {FormatResourceString(kDecryptionPrompt, platform::ToDisplayPath(name).c_str()), RestoreOwner(job)});
   if (answer.button == kCodeSkipFile) return false;
   code = answer.code;
   command.decrypt = 1;
@@ -358,7 +360,8 @@ int OnUnzipProgress(const zipengine::UnzipItem* item, std::uint32_t percent, voi
     progress->SetFileProgress(counters.currentFile, static_cast<int>(percent), static_cast<int>(overall), "");
   }
   if (counters.currentFile != counters.lastShownFile && item != nullptr && item->memberName != nullptr) {
-    progress->SetStatusText(LoadResString(kExtractingStatus) + item->memberName, kIconExtracting);
+    progress->SetStatusText(LoadResString(kExtractingStatus) + platform::ToDisplayPath(item->memberName),
+                            kIconExtracting);
     counters.lastShownFile = counters.currentFile;
   }
   return progress->IsCancelled();
@@ -405,7 +408,8 @@ int RunZipRestoreAll(CRestoreJob& job) {
   const int worst = WorstRestoreResult(result, job.failedMembers);
   if (worst == zipengine::kUnzipOk) {
     job.result = 1;
-    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, job.archivePath.c_str()), kIconDone);
+    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, platform::ToDisplayPath(job.archivePath).c_str()),
+                     kIconDone);
   } else {
     SetRestoreStatus(job, UnzipResultText(worst), kIconError);
   }
@@ -414,7 +418,8 @@ int RunZipRestoreAll(CRestoreJob& job) {
 
 int RunZipRestore(CRestoreJob& job) {
   if (!LocateArchive(job)) {
-    SetRestoreStatus(job, FormatResourceString(kCannotOpenStatus, job.archivePath.c_str()), kIconError);
+    SetRestoreStatus(job, FormatResourceString(kCannotOpenStatus, platform::ToDisplayPath(job.archivePath).c_str()),
+                     kIconError);
     return EndWorker(job, 0);
   }
   TakeRestoreTotals(job);
@@ -473,7 +478,7 @@ int RunZipRestore(CRestoreJob& job) {
     }
     if (!failed && (result == zipengine::kUnzipNothingToExtract || result == zipengine::kUnzipEncryptedSkipped ||
                     result == zipengine::kUnzipSkipped)) {
-      SetRestoreStatus(job, FormatResourceString(kSkipStatus, name.c_str()), kIconSkipped);
+      SetRestoreStatus(job, FormatResourceString(kSkipStatus, platform::ToDisplayPath(name).c_str()), kIconSkipped);
       continue;
     }
     if (result == zipengine::kUnzipCancelled) {
@@ -512,7 +517,8 @@ int RunZipRestore(CRestoreJob& job) {
   if (restored == 0) {
     SetRestoreStatus(job, LoadResString(kNothingToRestoreStatus), kIconInformation);
   } else {
-    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, job.archivePath.c_str()), kIconDone);
+    SetRestoreStatus(job, FormatResourceString(kFinishedStatus, platform::ToDisplayPath(job.archivePath).c_str()),
+                     kIconDone);
   }
   return EndWorker(job, 0);
 }

@@ -4,6 +4,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/files.h"
 #include "platform/base/last_error.h"
 
@@ -27,12 +28,13 @@ platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::
   if (search != platform::INVALID_FIND_HANDLE) return search;
   const platform::DWORD error = platform::GetLastError();
   if (!HasWildcard(pattern) || error == platform::ERROR_PATH_NOT_FOUND) {
-    LogJobLine(job, (HasWildcard(pattern) ? GetFolderPart(pattern) : pattern) + LoadResString(kFileNotFoundSuffix));
+    LogJobLine(job, platform::ToDisplayPath(HasWildcard(pattern) ? GetFolderPart(pattern) : pattern) +
+                        LoadResString(kFileNotFoundSuffix));
     ++job.m_run.notFoundCount;
   } else if (error != platform::ERROR_FILE_NOT_FOUND) {
     // A folder that cannot be listed is left out as a file that cannot be read is: never as
     // an empty folder.
-    LogJobLine(job, GetFolderPart(pattern) + LoadResString(kFailedSuffix));
+    LogJobLine(job, platform::ToDisplayPath(GetFolderPart(pattern)) + LoadResString(kFailedSuffix));
     ++job.m_run.failedCount;
   }
   return search;
@@ -41,7 +43,8 @@ platform::FindHandle FindFirstFileChecked(const std::string& pattern, platform::
 int CheckFileReadable(platform::FindHandle search, const std::string& path, CTaskJob& job, CLog* log,
                       int logEveryFile) {
   if (platform::CanReadFoundFile(search)) {
-    if (logEveryFile == 1) LogAndShow(log, job.m_run.logWindow, path + LoadResString(kAddedSuffix), kRunLogBlack);
+    if (logEveryFile == 1)
+      LogAndShow(log, job.m_run.logWindow, platform::ToDisplayPath(path) + LoadResString(kAddedSuffix), kRunLogBlack);
     return 0;
   }
   const platform::DWORD error = platform::GetLastError();
@@ -55,7 +58,7 @@ int CheckFileReadable(platform::FindHandle search, const std::string& path, CTas
   } else {
     ++job.m_run.failedCount;
   }
-  LogAndShow(log, job.m_run.logWindow, path + LoadResString(suffix), kRunLogRed);
+  LogAndShow(log, job.m_run.logWindow, platform::ToDisplayPath(path) + LoadResString(suffix), kRunLogRed);
   return 1;
 }
 

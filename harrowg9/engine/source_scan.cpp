@@ -16,6 +16,7 @@
 #include "harrowg9/engine/scan_checks.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/times.h"
 
@@ -66,7 +67,7 @@ struct ScanRules {
 
 
 void LogRefusal(CTaskJob& job, CLog* log, const std::string& path, platform::UINT suffix) {
-  LogAndShow(log, job.m_run.logWindow, path + LoadResString(suffix), kRunLogRed);
+  LogAndShow(log, job.m_run.logWindow, platform::ToDisplayPath(path) + LoadResString(suffix), kRunLogRed);
 }
 
 // The file was written after the threshold (both local times).

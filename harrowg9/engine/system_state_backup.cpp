@@ -19,6 +19,7 @@
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
 #include "platform/process/program_map.h"
@@ -105,7 +106,8 @@ bool VerifyBurntCopy(CTaskJob& job, const std::string& localPath, const std::str
   const bool found = WaitForBurntFile(job, onDisc, size);
   if (found && CompareFiles(localPath, onDisc) != 0) return true;
   if (found && !job.m_bNoMessages) {
-    AskRunQuestion(RunMessageWindow(job), FormatResourceString(kFailedToVerifyText, onDisc.c_str()),
+    AskRunQuestion(RunMessageWindow(job),
+                   FormatResourceString(kFailedToVerifyText, platform::ToDisplayPath(onDisc).c_str()),
                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
   }
   if (job.m_run.log) ReportRunError(kVerificationFailedText, &job);
@@ -163,7 +165,8 @@ int BackupSystemState(CTaskJob& job) {
   if (!errors.empty()) return EndFailed(job, errors);
 
   const std::string& target = job.m_strTargetPath;
-  if (GetPathKind(target) != PATH_FILE) return EndFailed(job, FormatText(kNoBackupFileText, target.c_str()));
+  if (GetPathKind(target) != PATH_FILE)
+    return EndFailed(job, FormatText(kNoBackupFileText, platform::ToDisplayPath(target).c_str()));
   if (run.listing != nullptr) run.listing->archivePath = target;
   if (job.m_bDiscTarget) {
     job.m_nArchiveFormat = 0;

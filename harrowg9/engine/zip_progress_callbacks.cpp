@@ -9,6 +9,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 
@@ -81,8 +82,9 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
       progress->SetStatusText(LoadResString(kBackupStatus));
     } else if (context->lastCode == kLastCodeItemText) {
       const std::size_t slash = engineText.rfind('/');
-      progress->SetItemText(LoadResString(kBackupItemStatus) +
-                              (slash == std::string::npos ? engineText : engineText.substr(slash + 1)));
+      progress->SetItemText(
+          LoadResString(kBackupItemStatus) +
+          platform::ToDisplayPath(slash == std::string::npos ? engineText : engineText.substr(slash + 1)));
     }
     context->lastCode = filePercent;
   }

@@ -23,6 +23,7 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/temp_names.h"
 #include "platform/base/volumes.h"
@@ -185,14 +186,14 @@ class VolumeCallback {
 
   int FileLocked(const char* name) {
     ++run_.lockedCount;
-    if (run_.log) run_.pendingLines.push_back(std::string(name) + LoadResString(kLockedSuffix));
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + LoadResString(kLockedSuffix));
     return kAnswerSkipLocked;
   }
 
   // Stored as far as it was read: the run is not whole.
   int FileShrank(const char* name) {
     ++run_.changedCount;
-    if (run_.log) run_.pendingLines.push_back(std::string(name) + kShrankSuffix);
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kShrankSuffix);
     return kAnswerGoOn;
   }
 
@@ -218,7 +219,7 @@ class VolumeCallback {
   void LabelMedium() {
     const bool labelled = platform::SetVolumeLabel(DriveText() + "\\", run_.volumeLabelText);
     const std::string line = FormatResourceString(labelled ? kLabelSet : kLabelFailed, run_.volumeLabelText.c_str(),
-                                                  DriveText().c_str());
+                                                  platform::ToDisplayPath(DriveText()).c_str());
     LogJobLineColored(job_, line, labelled ? kRunLogBlack : kRunLogRed);
   }
 
@@ -229,7 +230,7 @@ class VolumeCallback {
   // The run stops; the volume left behind may be deleted.
   int GiveUp(const std::string& volume) {
     Fail();
-    if (AskRunQuestion(window_, FormatResourceString(kDeleteTempFile, volume.c_str()),
+    if (AskRunQuestion(window_, FormatResourceString(kDeleteTempFile, platform::ToDisplayPath(volume).c_str()),
                        platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES) {
       platform::DeleteFile(volume);
     }
@@ -327,12 +328,14 @@ class VolumeCallback {
         return kAnswerGoOn;
       }
       if (silent_) {
-        ReportRunFailure(FormatResourceString(kCreateFailed, target.c_str(), run_.volumeLabelText.c_str()), &job_);
+        ReportRunFailure(
+            FormatResourceString(kCreateFailed, platform::ToDisplayPath(target).c_str(), run_.volumeLabelText.c_str()),
+            &job_);
         Fail();
         return kAnswerGoOn;
       }
       if (Failed()) return GiveUp(volume);
-      if (AskRunQuestion(window_, FormatResourceString(kCreateFailedRetry, target.c_str()),
+      if (AskRunQuestion(window_, FormatResourceString(kCreateFailedRetry, platform::ToDisplayPath(target).c_str()),
                          platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION, platform::IDCANCEL) != platform::IDOK) {
         return GiveUp(volume);
       }

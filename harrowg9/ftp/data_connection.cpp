@@ -9,6 +9,7 @@
 #include "harrowg9/ftp/ftp_texts.h"
 #include "harrowg9/ftp/transfer_sub_steps.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/base/files.h"
 #include "platform/base/file_attributes.h"
 #include "platform/kernel/serving_wait.h"
@@ -178,7 +179,7 @@ void CControlSocket::RequeueAfterLocalFailure(int mark) {
   node->fileResult = 2;
   node->lastReplyCode = mark;
   AppendTransferNodes(node, 0, 0);
-  TaskLogLine(LoadText(kTextFailDownload) + node->currentFile->name);
+  TaskLogLine(LoadText(kTextFailDownload) + platform::ToDisplayPath(node->currentFile->name));
   m_fileRequeued = true;
 }
 

@@ -11,6 +11,7 @@
 #include "harrowg9/ftp/transfer_sub_steps.h"
 #include "harrowg9/ftp/upload_item_time.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 
 namespace harrowg9 {
@@ -113,7 +114,7 @@ void CControlSocket::ExpandListedFolder() {
   FtpTransferNode* node = m_currentNode;
   if (node->fileResult == kListingFailed) {
     node->skip = 1;
-    TaskLogLine(LoadText(kTextSkipList) + node->sourceFolder);
+    TaskLogLine(LoadText(kTextSkipList) + platform::ToDisplayPath(node->sourceFolder));
     return;
   }
   node->needsListing = 0;

@@ -8,6 +8,7 @@
 #include "harrowg9/ftp/ftp_run_context.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "platform/base/display_path.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {
@@ -85,7 +86,7 @@ void CRetrSocket::ReadArrivedData() {
 void CRetrSocket::StartWriting() {
   m_received = 0;
   if (m_context && m_context->logEveryFile == 1)
-    LogLine(m_context->taskLog, m_context->logWindow, LoadText(kTextSavingFile) + m_fileName);
+    LogLine(m_context->taskLog, m_context->logWindow, LoadText(kTextSavingFile) + platform::ToDisplayPath(m_fileName));
   m_file = std::make_unique<CFileEx>(m_handle);
   m_file->m_strFileName = m_fileName;
   if (m_startOffset != 0) {

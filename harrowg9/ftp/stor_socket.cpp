@@ -7,6 +7,7 @@
 #include "harrowg9/ftp/ftp_run_context.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "platform/base/display_path.h"
 #include "platform/base/last_error.h"
 
 namespace harrowg9 {
@@ -51,7 +52,7 @@ bool CStorSocket::OpenLocalFile() {
   m_opened = true;
   m_sent = 0;
   if (m_context && m_context->logEveryFile == 1)
-    LogLine(m_context->taskLog, m_context->logWindow, LoadText(kTextOpeningFile) + m_fileName);
+    LogLine(m_context->taskLog, m_context->logWindow, LoadText(kTextOpeningFile) + platform::ToDisplayPath(m_fileName));
   m_file = std::make_unique<platform::CFile>();
   if (!m_file->Open(m_fileName, platform::CFile::modeRead | platform::CFile::shareDenyNone)) return false;
   const auto length = static_cast<std::int64_t>(m_file->GetLength());

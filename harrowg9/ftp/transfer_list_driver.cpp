@@ -13,6 +13,7 @@
 #include "harrowg9/ftp/ftp_texts.h"
 #include "harrowg9/ftp/upload_item_time.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 
 namespace harrowg9 {
@@ -52,7 +53,7 @@ int CControlSocket::AdvanceTransferList() {
           SendCommand("CWD", m_walkedFolder);
           return 0;
         }
-        TaskLogLine(LoadText(kTextFailMkd) + node->sourceFolder);
+        TaskLogLine(LoadText(kTextFailMkd) + platform::ToDisplayPath(node->sourceFolder));
         node->skip = 1;
         break;
       case kOpUploadFolder:
@@ -60,7 +61,7 @@ int CControlSocket::AdvanceTransferList() {
         break;
       case kOpDownloadFolder:
         if (node->fileResult != 0) {
-          TaskLogLine(LoadText(kTextFailCwd) + node->sourceFolder);
+          TaskLogLine(LoadText(kTextFailCwd) + platform::ToDisplayPath(node->sourceFolder));
           node->skip = 1;
         } else if (m_currentRemoteFolder != node->sourceFolder) {
           if (node->sourceFolder == node->baseSourceFolder) node->baseSourceFolder = m_currentRemoteFolder;
@@ -174,7 +175,7 @@ bool CControlSocket::ContinueUploadFolderWalk() {
     m_walkedFolder.erase(last == std::string::npos ? 0 : last);
     const std::size_t parent = m_walkedFolder.rfind('/');
     if (m_walkedFolder.empty() || parent == std::string::npos) {
-      TaskLogLine(LoadText(kTextFailCwd) + node->targetFolder);
+      TaskLogLine(LoadText(kTextFailCwd) + platform::ToDisplayPath(node->targetFolder));
       node->skip = 1;
       return false;
     }
@@ -186,7 +187,7 @@ bool CControlSocket::ContinueUploadFolderWalk() {
     return true;
   }
   if (node->fileResult != 0) {
-    TaskLogLine(LoadText(kTextFailCwd) + node->targetFolder);
+    TaskLogLine(LoadText(kTextFailCwd) + platform::ToDisplayPath(node->targetFolder));
     node->skip = 1;
     return false;
   }
@@ -244,7 +245,7 @@ bool CControlSocket::StartUploadFile() {
                        !(data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY);
     if (search != platform::INVALID_FIND_HANDLE) platform::FindClose(search);
     if (!found) {
-      TaskLogLine(FormatResourceString(kTextFolderMissing, local.c_str()));
+      TaskLogLine(FormatResourceString(kTextFolderMissing, platform::ToDisplayPath(local).c_str()));
       AppendTransferNodes(node, 0, 0);
       node->fileResult = 11;
       return false;
@@ -284,7 +285,9 @@ int CControlSocket::FinishDownloadFile() {
   if (item == nullptr) return 1;
   switch (node->fileResult) {
     case 0:
-      if (m_context) LogAndShow(m_context->taskLog, m_context->logWindow, LoadText(kTextDownloaded) + item->name, kRunLogBlack);
+      if (m_context)
+        LogAndShow(m_context->taskLog, m_context->logWindow,
+                   LoadText(kTextDownloaded) + platform::ToDisplayPath(item->name), kRunLogBlack);
       NextFile();
       return 1;
     case 5:
@@ -298,7 +301,7 @@ int CControlSocket::FinishDownloadFile() {
       NextFile();
       return 1;
     default:
-      TaskLogLine(LoadText(kTextFailDownload) + item->name);
+      TaskLogLine(LoadText(kTextFailDownload) + platform::ToDisplayPath(item->name));
       AppendTransferNodes(node, 0, 0);
       NextFile();
       return 1;
@@ -313,7 +316,8 @@ int CControlSocket::FinishUploadFile() {
   switch (node->fileResult) {
     case 0:
       if (m_context && m_context->logEveryFile == 1)
-        LogAndShow(m_context->taskLog, m_context->logWindow, LoadText(kTextUploaded) + local, kRunLogBlack);
+        LogAndShow(m_context->taskLog, m_context->logWindow, LoadText(kTextUploaded) + platform::ToDisplayPath(local),
+                   kRunLogBlack);
       NextFile();
       return 1;
     case 10:
@@ -327,7 +331,7 @@ int CControlSocket::FinishUploadFile() {
       NextFile();
       return 1;
     default:
-      TaskLogLine(LoadText(kTextFailUpload) + local);
+      TaskLogLine(LoadText(kTextFailUpload) + platform::ToDisplayPath(local));
       AppendTransferNodes(node, 0, 0);
       NextFile();
       return 1;
@@ -353,8 +357,9 @@ int CControlSocket::RetryFile(bool download) {
     SendCommand("TYPE", TransferType(item));
     return 0;
   }
-  TaskLogLine(download ? FormatText("No more retries, %s download failed...", item.name.c_str())
-                       : FormatText("No more retries, %s upload failed...", LocalPathOfCurrent().c_str()));
+  const std::string shown = platform::ToDisplayPath(download ? item.name : LocalPathOfCurrent());
+  TaskLogLine(FormatText(download ? "No more retries, %s download failed..." : "No more retries, %s upload failed...",
+                         shown.c_str()));
   if (CDoubleProgress* progress = Progress()) progress->LogError(LoadText(kTextRetryLimit));
   AppendTransferNodes(node, 0, 0);
   NextFile();

@@ -12,6 +12,7 @@
 #include "harrowg9/ftp/local_file_times.h"
 #include "harrowg9/ftp/transfer_sub_steps.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 
@@ -111,7 +112,7 @@ void CControlSocket::OnUploadReply(const std::string& text, int code) {
       if (code != 250) return EndStep(8);
       return SendFileTimeOrFinish(FinalRemoteName());
     case kUploadFileTimeAnswer:
-      if (code == 550) TaskLogLine(LoadText(kTextFileTimeFailed) + FinalRemoteName());
+      if (code == 550) TaskLogLine(LoadText(kTextFileTimeFailed) + platform::ToDisplayPath(FinalRemoteName()));
       return EndStep(0);  // the file is on the server either way
     default:
       return;
@@ -258,12 +259,12 @@ int CControlSocket::DecideExistingUpload(const FtpFileItem& remoteEntry) {
   if (remoteEntry.isFolder) {
     node->lastReplyCode = kReplyMarkFolderCollision;
     AppendTransferNodes(node, 0, 0);
-    TaskLogLine(LoadText(kTextFolderCollision) + LocalPathOfCurrent());
+    TaskLogLine(LoadText(kTextFolderCollision) + platform::ToDisplayPath(LocalPathOfCurrent()));
     EndStep(11);
     return 0;
   }
   if (m_context && m_context->overwritePolicy == kSkipEveryExistingFile) {
-    TaskLogLine(LoadText(kTextSkipUpload) + LocalPathOfCurrent());
+    TaskLogLine(LoadText(kTextSkipUpload) + platform::ToDisplayPath(LocalPathOfCurrent()));
     EndStep(11);
     return 0;
   }

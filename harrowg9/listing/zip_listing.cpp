@@ -12,6 +12,7 @@
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/listing/verify_step.h"
 #include "harrowg9/tasks/engine_message_callback.h"
+#include "platform/base/display_path.h"
 #include "platform/base/large_pages.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/kernel/window_requests.h"
@@ -34,7 +35,7 @@ class LoadingTitle {
   LoadingTitle(platform::HWND owner, std::uint32_t count, const std::string& archivePath) : owner_(owner) {
     if (owner_ == 0 || count < kLoadingTitleFromCount) return;
     kept_ = platform::GetWindowText(owner_);
-    shown_ = FormatResourceString(kLoadingTitle, archivePath.c_str());
+    shown_ = FormatResourceString(kLoadingTitle, platform::ToDisplayPath(archivePath).c_str());
     platform::SetWindowText(owner_, shown_);
   }
   ~LoadingTitle() {
@@ -79,7 +80,7 @@ void Verify(const std::string& archivePath, const std::function<std::string(std:
   for (std::uint32_t index = 0; index < count; ++index) {
     const std::string name = nameAt(index);
     if (progressWindow != 0) {
-      const std::string line = FormatResourceString(kVerifyingLine, name.c_str());
+      const std::string line = FormatResourceString(kVerifyingLine, platform::ToDisplayPath(name).c_str());
       platform::SendMessage(progressWindow, UM_RUN_LOG_LINE, reinterpret_cast<platform::WPARAM>(line.c_str()), 0);
       platform::SendMessage(progressWindow, UM_SET_FILE_PROGRESS, index, 0);
       platform::UpdateWindow(progressWindow);
@@ -87,7 +88,7 @@ void Verify(const std::string& archivePath, const std::function<std::string(std:
     command.entryIndex = static_cast<std::int32_t>(index);
     if (zipengine::dunzip(&command) != 0) {
       verifyResult = 0;
-      if (taskLog) taskLog->WriteText(FormatResourceString(kVerifyFailedLine, name.c_str()));
+      if (taskLog) taskLog->WriteText(FormatResourceString(kVerifyFailedLine, platform::ToDisplayPath(name).c_str()));
     }
   }
 }

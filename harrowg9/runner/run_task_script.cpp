@@ -16,6 +16,7 @@
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/files.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/message_loop.h"
@@ -104,11 +105,13 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
   std::string path = scriptPath;
   if (IsRelativePath(path)) path = JoinPath(GetProcessFolder(ProcessFolder::ScriptFolderPath), path);
   if (path.empty() || GetPathKind(path) != PATH_FILE) {
-    ReportFailure(mainWindow, FormatText(kScriptMissing, path.c_str()), interactive);
+    ReportFailure(mainWindow, FormatText(kScriptMissing, platform::ToDisplayPath(path).c_str()), interactive);
     return 0;
   }
   if (const platform::DWORD error = ReadError(path)) {
-    ReportFailure(mainWindow, FormatText(kScriptUnreadable, path.c_str(), ErrorReason(error).c_str()), interactive);
+    ReportFailure(mainWindow,
+                  FormatText(kScriptUnreadable, platform::ToDisplayPath(path).c_str(), ErrorReason(error).c_str()),
+                  interactive);
     return 0;
   }
 
@@ -117,12 +120,12 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
   if (ownerDialog == 0) {
     const HTREEITEM taskItem = tree.FindTaskItemByScript(path);
     if (taskItem == 0) {
-      ReportFailure(mainWindow, FormatText(kScriptNotListed, path.c_str()), interactive);
+      ReportFailure(mainWindow, FormatText(kScriptNotListed, platform::ToDisplayPath(path).c_str()), interactive);
       return 0;
     }
     const std::unique_ptr<TaskScriptInfo> info = ReadTaskScriptInfo(path);
     if (!info) {
-      ReportFailure(mainWindow, FormatText(kScriptMissing, path.c_str()), interactive);
+      ReportFailure(mainWindow, FormatText(kScriptMissing, platform::ToDisplayPath(path).c_str()), interactive);
       return 0;
     }
     // A start the scheduler or another process asked for is refused at once while the task runs,

@@ -33,6 +33,7 @@
 #include "harrowg9/shell/startup_command_line.h"
 #include "harrowg9/shell/viewer_settings_block.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/display_path.h"
 #include "platform/base/last_error.h"
 #include "platform/base/locale.h"
 #include "platform/base/state_root.h"
@@ -275,7 +276,8 @@ platform::BOOL HarrowgleamApp::OnDDECommand(std::string_view command) {
   const platform::HWND mainWindow = frame_.GetSafeHwnd();
   const int kind = GetPathKind(parsed.argument);
   if (parsed.argument.empty() || kind == PATH_MISSING) {
-    ReportShellOpenFailure(mainWindow, FormatResourceString(kFileNotFoundText, parsed.argument.c_str()));
+    ReportShellOpenFailure(mainWindow,
+                           FormatResourceString(kFileNotFoundText, platform::ToDisplayPath(parsed.argument).c_str()));
     return platform::TRUE;
   }
   if (kind == PATH_FOLDER || mainWindow == 0) return platform::TRUE;

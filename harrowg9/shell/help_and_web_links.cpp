@@ -6,6 +6,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/process/program_map.h"
 #include "platform/process/shell_execute.h"
@@ -72,7 +73,7 @@ void OpenReadmeTopic(platform::HWND owner, int topic) {
 void ShowContextHelp(platform::UINT helpId) {
   const std::string path = HelpFilePath();
   if (GetPathKind(path) != PATH_FILE) {
-    WriteProgramLog("No help page at " + path);
+    WriteProgramLog("No help page at " + platform::ToDisplayPath(path));
     return;
   }
   platform::ShellExecute(0, "open", FileAddressOf(platform::ToPosixPath(path)) + "#" + std::to_string(helpId & 0xFFFF));

@@ -22,6 +22,7 @@
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/wizards/restore_wizard.h"
 #include "harrowg9/wizards/task_options_listing.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/timers.h"
@@ -386,7 +387,8 @@ void CMainFrame::OnRestoreFromArchive(platform::WPARAM heapPath) {
   const std::unique_ptr<std::string> path = platform::TakeOwned<std::string>(heapPath);
   if (!path) return;
   if (GetPathKind(*path) != PATH_FILE) {
-    platform::MessageBox(GetSafeHwnd(), FormatResourceString(kArchiveMissingText, path->c_str()),
+    platform::MessageBox(GetSafeHwnd(),
+                         FormatResourceString(kArchiveMissingText, platform::ToDisplayPath(*path).c_str()),
                          LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
   } else {
     tree_->OnRestore(*path, 1);

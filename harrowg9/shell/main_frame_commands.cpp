@@ -24,6 +24,7 @@
 #include "harrowg9/shell/help_and_web_links.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/tasks/archive_probes.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/prompter.h"
@@ -330,7 +331,7 @@ platform::HTREEITEM CMainFrame::OpenArchiveFile(const std::string& path, int fla
     if (listing->archiveType == 0 && ProbeForeignFormat(path) == nullptr) {
       platform::MessageBoxRequest question;
       question.owner = GetSafeHwnd();
-      question.text = FormatResourceString(kRepairQuestionText, path.c_str());
+      question.text = FormatResourceString(kRepairQuestionText, platform::ToDisplayPath(path).c_str());
       question.caption = LoadResString(kApplicationTitle);
       question.type = platform::MB_YESNO | platform::MB_ICONWARNING;
       question.unattendedAnswer = platform::IDNO;
@@ -339,11 +340,13 @@ platform::HTREEITEM CMainFrame::OpenArchiveFile(const std::string& path, int fla
           listed = OpenArchiveListing(path, *listing, GetSafeHwnd(), true, nullptr, 0, false, nullptr, false);
         // A repair that did not give a readable archive says so; nothing is added.
         if (!listed)
-          platform::MessageBox(GetSafeHwnd(), FormatResourceString(kNotAnArchiveText, path.c_str()),
+          platform::MessageBox(GetSafeHwnd(),
+                               FormatResourceString(kNotAnArchiveText, platform::ToDisplayPath(path).c_str()),
                                LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
       }
     } else {
-      platform::MessageBox(GetSafeHwnd(), FormatResourceString(kNotAnArchiveText, path.c_str()),
+      platform::MessageBox(GetSafeHwnd(),
+                           FormatResourceString(kNotAnArchiveText, platform::ToDisplayPath(path).c_str()),
                            LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
+#include "harrowg9/shell/command_icons.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/ribbon_key_tips.h"
 
@@ -28,11 +29,12 @@ std::vector<RibbonMenuEntry> TableEntries(std::initializer_list<platform::UINT> 
 }
 
 RibbonButton Button(platform::UINT command, platform::UINT labelId, std::string tip = {}) {
-  return {command, LoadResString(labelId), std::move(tip), Kind::Plain, {}, {}};
+  return {command, LoadResString(labelId), std::move(tip), Kind::Plain, {}, {}, CommandIconName(command)};
 }
 
-RibbonButton DropDown(platform::UINT labelId, std::string tip, std::vector<RibbonMenuEntry> menu) {
-  return {0, LoadResString(labelId), std::move(tip), Kind::DropDown, std::move(menu), {}};
+// A button that only opens its menu has a picture of its own.
+RibbonButton DropDown(platform::UINT labelId, std::string tip, std::vector<RibbonMenuEntry> menu, std::string icon) {
+  return {0, LoadResString(labelId), std::move(tip), Kind::DropDown, std::move(menu), {}, std::move(icon)};
 }
 
 // The task commands of the application menu and of the "Scripts" panel.
@@ -61,10 +63,11 @@ RibbonCategory RestoreCategory() {
 
 RibbonCategory TaskCategory(int osClass) {
   RibbonPanel scripts{"Scripts", {}};
-  RibbonButton templates{ID_TEMPLATES_MENU, "Template", {}, Kind::DropDown, {}, {}};
+  RibbonButton templates{ID_TEMPLATES_MENU, "Template", {}, Kind::DropDown, {}, {}, CommandIconName(ID_TEMPLATES_MENU)};
   templates.menu = BuildTemplateMenu("Template", osClass).submenu;
   scripts.buttons.push_back(std::move(templates));
-  scripts.buttons.push_back({ID_IMPORT_TASK_SCRIPT, "Open", {}, Kind::Plain, {}, {}});
+  scripts.buttons.push_back(
+      {ID_IMPORT_TASK_SCRIPT, "Open", {}, Kind::Plain, {}, {}, CommandIconName(ID_IMPORT_TASK_SCRIPT)});
   for (std::size_t index = 0; index < std::size(kTaskCommands); ++index)
     scripts.buttons.push_back(Button(kTaskCommands[index], kTaskLabels[index]));
   return {"Task", {std::move(scripts)}, {}};
@@ -86,16 +89,19 @@ RibbonCategory ToolsCategory() {
   RibbonButton disc = Button(ID_DISC_INFORMATION, 41824, LoadResString(41825));
   disc.kind = Kind::Split;
   disc.menu = TableEntries({ID_FORMAT_DISC, ID_ERASE_DISC, ID_EJECT_DISC, ID_TOGGLE_DISC_WRITER});
-  return {LoadResString(41792),
-          {{LoadResString(41817), {Button(ID_DISK_SPACE, 41823), std::move(disc), Button(ID_SET_RESTORE_POINT, 41809)}},
-           {LoadResString(41792),
-            {DropDown(41826, "Transfer backup Tools",
-                      TableEntries({ID_COPY_BACKUP, ID_MOVE_BACKUP, ID_BURN_BACKUP, ID_MAIL_BACKUP})),
-             DropDown(41829, "Repair and Verify Tools",
-                      TableEntries({ID_UPDATE_CATALOG, ID_REPAIR_INCOMPLETE_CATALOG, ID_RECREATE_CATALOG,
-                                    ID_VERIFY_DISC_BACKUP, ID_REPAIR_COMPRESSED_BACKUP, ID_RECREATE_BACKUP_VOLUME})),
-             Button(ID_EXPORT_TASK, 41832), Button(ID_IMPORT_TASK, 41833), Button(ID_DEFAULT_OPTIONS, 41834),
-             DropDown(41835, "Choose Style", StyleEntries())}}}, {}};
+  return {
+      LoadResString(41792),
+      {{LoadResString(41817), {Button(ID_DISK_SPACE, 41823), std::move(disc), Button(ID_SET_RESTORE_POINT, 41809)}},
+       {LoadResString(41792),
+        {DropDown(41826, "Transfer backup Tools",
+                  TableEntries({ID_COPY_BACKUP, ID_MOVE_BACKUP, ID_BURN_BACKUP, ID_MAIL_BACKUP}), "network-transmit"),
+         DropDown(41829, "Repair and Verify Tools",
+                  TableEntries({ID_UPDATE_CATALOG, ID_REPAIR_INCOMPLETE_CATALOG, ID_RECREATE_CATALOG,
+                                ID_VERIFY_DISC_BACKUP, ID_REPAIR_COMPRESSED_BACKUP, ID_RECREATE_BACKUP_VOLUME}),
+                  "emblem-system"),
+         Button(ID_EXPORT_TASK, 41832), Button(ID_IMPORT_TASK, 41833), Button(ID_DEFAULT_OPTIONS, 41834),
+         DropDown(41835, "Choose Style", StyleEntries(), "preferences-desktop-theme")}}},
+      {}};
 }
 
 RibbonCategory ViewCategory() {
@@ -104,10 +110,13 @@ RibbonCategory ViewCategory() {
     bars.push_back(std::move(entry));
   return {LoadResString(41793),
           {{LoadResString(41793),
-            {DropDown(41795, {}, std::move(bars)),
-             DropDown(41797, {}, TableEntries({ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_DETAILS})),
-             DropDown(41800, {}, ArrangeEntries()), Button(ID_LIST_OPEN, 41802), Button(ID_LIST_PREVIEW, 41803)}},
-           {LoadResString(41794), {Button(ID_RESIZE_COLUMN_WIDTHS, 41804), Button(ID_EDIT_SELECT_ALL, 41805)}}}, {}};
+            {DropDown(41795, {}, std::move(bars), "preferences-system-windows"),
+             DropDown(41797, {}, TableEntries({ID_VIEW_LARGEICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_DETAILS}),
+                      "preferences-desktop-display"),
+             DropDown(41800, {}, ArrangeEntries(), "view-sort-ascending"), Button(ID_LIST_OPEN, 41802),
+             Button(ID_LIST_PREVIEW, 41803)}},
+           {LoadResString(41794), {Button(ID_RESIZE_COLUMN_WIDTHS, 41804), Button(ID_EDIT_SELECT_ALL, 41805)}}},
+          {}};
 }
 
 void CollectMenu(const std::vector<RibbonMenuEntry>& entries, std::vector<platform::UINT>& commands) {

@@ -33,6 +33,7 @@ struct RibbonButton {
   RibbonButtonKind kind = RibbonButtonKind::Plain;
   std::vector<RibbonMenuEntry> menu;
   std::string keyTip;  // among its category's buttons
+  std::string icon;    // its picture's name in the desktop's icon theme (command_icons.h)
 };
 
 struct RibbonPanel {

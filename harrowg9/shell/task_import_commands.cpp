@@ -18,6 +18,7 @@
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
@@ -78,7 +79,14 @@ void CMainFrame::OnImportTask() {
 void CMainFrame::CreatePresetTask(int interactive, int kind, const std::string& name, const std::string& sources,
                                   const std::string& include, const std::string& exclude, int includeSubfolders) {
   PresetTask preset = MakePresetTask(kind, name, sources, include, exclude, includeSubfolders);
-  if (!preset.job) return;
+  if (!preset.job) {
+    // The first start leaves out silently what the command tells of.
+    if (interactive && !preset.missingKind.empty()) {
+      platform::MessageBox(GetSafeHwnd(), MissingPresetKindText(preset.missingKind), LoadResString(kApplicationTitle),
+                           platform::MB_OK | platform::MB_ICONINFORMATION);
+    }
+    return;
+  }
   CTaskJob& job = *preset.job;
   if (interactive) {
     // The script is still to be written: the wizard starts from the preset's own settings.
@@ -98,7 +106,7 @@ void CMainFrame::CreatePresetTask(int interactive, int kind, const std::string& 
     if (item != 0) tree_->SelectItem(item);
   }
   if (!interactive) return;
-  std::string shownTarget = preset.target;
+  std::string shownTarget = platform::ToDisplayPath(preset.target);
   if (job.m_nRemoteKind) {
     shownTarget += LoadResString(kServerSuffix);
   } else if (job.m_bDiscTarget) {

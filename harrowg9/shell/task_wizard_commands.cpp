@@ -15,6 +15,7 @@
 #include "harrowg9/wizards/scheduler_dlg.h"
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
 
@@ -117,7 +118,7 @@ void CMainFrame::OpenTaskWizard(const std::string& path, int mode, int shutdown)
   }
   if (job->m_bScheduleOn) runWithoutAsking_ = 0;
   if (askToRun) {
-    std::string shownTarget = target;
+    std::string shownTarget = platform::ToDisplayPath(target);
     if (job->m_nRemoteKind) {
       shownTarget += LoadResString(kServerSuffix);
     } else if (job->m_bDiscTarget) {

@@ -27,6 +27,7 @@
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/message_box.h"
@@ -153,7 +154,8 @@ class Import {
     command_.decrypt = 1;
     command_.decryptionCode = kTaskContainerPassword;
     std::vector<std::string> names;
-    if (!ListMembers(names)) return Fail(FormatResourceString(kErrorOpeningText, exportPath_.c_str()));
+    if (!ListMembers(names))
+      return Fail(FormatResourceString(kErrorOpeningText, platform::ToDisplayPath(exportPath_).c_str()));
     members_ = SortImportMembers(names);
     if (members_.unsafe || members_.script.empty() || members_.job.empty()) return Invalid();
     taskName_ = GetTaskNameFromPath(members_.script);
@@ -226,12 +228,12 @@ class Import {
     }
     const std::string scriptPath = MakeTaskScriptPath(tree_.Nodes().Text(existingItem_));
     if (tree_.IsCatalogItemBusy(existingItem_)) {
-      Fail(FormatResourceString(kBusyText, scriptPath.c_str()));
+      Fail(FormatResourceString(kBusyText, platform::ToDisplayPath(scriptPath).c_str()));
       return false;
     }
     if (std::shared_ptr<CCatalogItem> record = tree_.GetRecord(existingItem_);
         record && !registration_.Begin(tree_, std::move(record))) {
-      Fail(FormatResourceString(kBusyText, scriptPath.c_str()));
+      Fail(FormatResourceString(kBusyText, platform::ToDisplayPath(scriptPath).c_str()));
       return false;
     }
     // The replaced task keeps the spelling of its name.

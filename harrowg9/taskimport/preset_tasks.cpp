@@ -5,6 +5,7 @@
 #include "common/shell_folders.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "platform/base/temp_names.h"
@@ -50,6 +51,9 @@ const PresetKind* FindKind(int kind) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\" "; }
 
+// A source whose macro this system has a folder for (or that has none).
+bool ExistsHere(const std::string& source) { return ExpandPathMacros(source).find('<') == std::string::npos; }
+
 constexpr int kDocumentsKind = 4;
 constexpr int kSettingsKind = 3;
 constexpr int kSystemStateKind = 8;
@@ -62,6 +66,22 @@ PresetTask MakePresetTask(int kind, const std::string& name, const std::string& 
   PresetTask preset;
   const PresetKind* known = FindKind(kind);
   if (kind == kTemplateTaskKind ? name.empty() : known == nullptr) return preset;
+  std::string sourceList = sources;
+  if (kind != kTemplateTaskKind) {
+    sourceList.clear();
+    // The system state is the run engine's own source, not a folder.
+    for (const std::string& source : known->sources)
+      if (kind == kSystemStateKind || ExistsHere(source)) sourceList += Quoted(source);
+    // The startup folder of this user as it stands, when the system knows it.
+    if (kind == kSettingsKind) {
+      if (const std::string startup = GetSpecialFolderPathString(platform::CSIDL_STARTUP); !startup.empty())
+        sourceList += Quoted(JoinPath(startup, "*.*"));
+    }
+    if (sourceList.empty()) {
+      preset.missingKind = LoadResString(known->nameText);
+      return preset;
+    }
+  }
   auto job = std::make_unique<CTaskJob>();
   job->Reset();
   job->m_nSourceKind = kind;
@@ -74,16 +94,7 @@ PresetTask MakePresetTask(int kind, const std::string& name, const std::string& 
   preset.target = JoinPath(GetProcessFolder(ProcessFolder::BackupFolderPath), taskName) +
                   (kind == kSystemStateKind ? ".bkf" : ".zip");
   job->m_strScriptPath = MakeTaskScriptPath(taskName);
-  if (kind == kTemplateTaskKind) {
-    job->m_strSources = sources;
-  } else {
-    for (const std::string& source : known->sources) job->m_strSources += Quoted(source);
-    // The startup folder of this user as it stands, when the system knows it.
-    if (kind == kSettingsKind) {
-      if (const std::string startup = GetSpecialFolderPathString(platform::CSIDL_STARTUP); !startup.empty())
-        job->m_strSources += Quoted(JoinPath(startup, "*.*"));
-    }
-  }
+  job->m_strSources = sourceList;
   if (kind == kDocumentsKind || kind == kRegistryKind) job->m_bIncludeSubfolders = 0;
   job->CreatePages();
   if (kind == kTemplateTaskKind) {
@@ -111,6 +122,10 @@ std::string BuildTempFoldersExcludeList() {
   }
   if (!list.empty()) list.pop_back();
   return list;
+}
+
+std::string MissingPresetKindText(const std::string& taskName) {
+  return taskName + ": this kind of source does not exist on this system.";
 }
 
 int PresetKindOfCommand(platform::UINT command) {

@@ -7,6 +7,7 @@
 #include "common/drives.h"
 #include "common/resource_strings.h"
 #include "harrowg9/tasks/engine_message_callback.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/prompter.h"
 #include "records/archive_entry.h"
 #include "zipengine/zip_command.h"
@@ -77,7 +78,7 @@ int RepairZipArchive(const std::string& archivePath, platform::HWND owner) {
   if (RepairPass(archivePath, owner, false) == 0) return 0;
   const int result = RepairPass(archivePath, owner, true);
   if (result == 0) return 0;
-  platform::MessageBox(owner, FormatResourceString(kRepairFailedText, archivePath.c_str()),
+  platform::MessageBox(owner, FormatResourceString(kRepairFailedText, platform::ToDisplayPath(archivePath).c_str()),
                        LoadResString(kProgramTitle), platform::MB_OK | platform::MB_ICONERROR);
   return result;
 }

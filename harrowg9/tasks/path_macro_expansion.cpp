@@ -7,7 +7,10 @@
 #include "common/path_queries.h"
 #include "common/registry_helpers.h"
 #include "common/shell_folders.h"
+#include "platform/base/display_path.h"
+#include "platform/base/path_map.h"
 #include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_user_dirs.h"
 #include "platform/registry/registry.h"
 
 namespace harrowg9 {
@@ -18,60 +21,61 @@ constexpr const char* kWindowsVersionKey = "SOFTWARE\\Microsoft\\Windows\\Curren
 constexpr const char* kWabKey = "Software\\Microsoft\\WAB\\WAB4";
 
 enum class MacroKind {
-  kFolder,           // a shell folder
+  kFolder,  // a shell folder
   kProgramFiles,
   kCommonFiles,
-  kUserName,         // the folder that holds the documents folder
-  kOutlookExpress,   // the mail identity below an application-data folder
-  kAppDataSubfolder, // a fixed folder below an application-data folder
-  kContacts,         // the address-book file
+  kUserName,        // the folder that holds the documents folder
+  kOutlookExpress,  // the mail identity below an application-data folder
+  kMailClient,      // the desktop's mail client's folder
+  kNoFolder,        // a program this system does not have
+  kContacts,        // the address-book file
 };
 
 struct Macro {
   const char* name;
   MacroKind kind;
   int csidl;
-  const char* subfolder;
 };
 
 // Searched in order; the first name that matches without regard to case wins.
 constexpr std::array kMacros{
-    Macro{"<COMMON_DESKTOPDIRECTORY>", MacroKind::kFolder, platform::CSIDL_COMMON_DESKTOPDIRECTORY, nullptr},
-    Macro{"<COMMON_STARTMENU>", MacroKind::kFolder, platform::CSIDL_COMMON_STARTMENU, nullptr},
-    Macro{"<COMMON_STARTUP>", MacroKind::kFolder, platform::CSIDL_COMMON_STARTUP, nullptr},
-    Macro{"<RECENT>", MacroKind::kFolder, platform::CSIDL_RECENT, nullptr},
-    Macro{"<COMMON_SENDTO>", MacroKind::kFolder, platform::CSIDL_SENDTO, nullptr},
-    Macro{"<SENDTO>", MacroKind::kFolder, platform::CSIDL_SENDTO, nullptr},
-    Macro{"<DESKTOPDIRECTORY>", MacroKind::kFolder, platform::CSIDL_DESKTOPDIRECTORY, nullptr},
-    Macro{"<STARTMENU>", MacroKind::kFolder, platform::CSIDL_STARTMENU, nullptr},
-    Macro{"<STARTUP>", MacroKind::kFolder, platform::CSIDL_STARTUP, nullptr},
-    Macro{"<PROGRAM_FILES>", MacroKind::kProgramFiles, 0, nullptr},
-    Macro{"<COMMON_FILES>", MacroKind::kCommonFiles, 0, nullptr},
-    Macro{"<DOCUMENTS>", MacroKind::kFolder, platform::CSIDL_PERSONAL, nullptr},
-    Macro{"<USER NAME>", MacroKind::kUserName, 0, nullptr},
-    Macro{"<COMMON_DOCUMENTS>", MacroKind::kFolder, platform::CSIDL_COMMON_DOCUMENTS, nullptr},
-    Macro{"<FAVORITES>", MacroKind::kFolder, platform::CSIDL_FAVORITES, nullptr},
-    Macro{"<COMMON_FAVORITES>", MacroKind::kFolder, platform::CSIDL_COMMON_FAVORITES, nullptr},
-    Macro{"<PICTURES>", MacroKind::kFolder, platform::CSIDL_MYPICTURES, nullptr},
-    Macro{"<MUSIC>", MacroKind::kFolder, platform::CSIDL_MYMUSIC, nullptr},
-    Macro{"<VIDEO>", MacroKind::kFolder, platform::CSIDL_MYVIDEO, nullptr},
-    Macro{"<COMMON_PICTURES>", MacroKind::kFolder, platform::CSIDL_COMMON_PICTURES, nullptr},
-    Macro{"<COMMON_MUSIC>", MacroKind::kFolder, platform::CSIDL_COMMON_MUSIC, nullptr},
-    Macro{"<COMMON_VIDEO>", MacroKind::kFolder, platform::CSIDL_COMMON_VIDEO, nullptr},
-    Macro{"<SYSTEM>", MacroKind::kFolder, platform::CSIDL_SYSTEM, nullptr},
-    Macro{"<WINDOWS>", MacroKind::kFolder, platform::CSIDL_WINDOWS, nullptr},
-    Macro{"<LOCAL_OUTLOOK_EXPRESS>", MacroKind::kOutlookExpress, platform::CSIDL_LOCAL_APPDATA, nullptr},
-    Macro{"<OUTLOOK_EXPRESS>", MacroKind::kOutlookExpress, platform::CSIDL_APPDATA, nullptr},
-    Macro{"<LOCAL_WINDOWS_MAIL>", MacroKind::kAppDataSubfolder, platform::CSIDL_LOCAL_APPDATA, "Microsoft\\Windows Mail"},
-    Macro{"<WINDOWS_MAIL>", MacroKind::kAppDataSubfolder, platform::CSIDL_APPDATA, "Microsoft\\Windows Mail"},
-    Macro{"<CONTACTS>", MacroKind::kContacts, platform::CSIDL_APPDATA, nullptr},
-    Macro{"<LOCAL_OUTLOOK>", MacroKind::kAppDataSubfolder, platform::CSIDL_LOCAL_APPDATA, "Microsoft\\Outlook"},
-    Macro{"<OUTLOOK>", MacroKind::kAppDataSubfolder, platform::CSIDL_APPDATA, "Microsoft\\Outlook"},
-    Macro{"<FONTS>", MacroKind::kFolder, platform::CSIDL_FONTS, nullptr},
-    Macro{"<APPDATA>", MacroKind::kFolder, platform::CSIDL_APPDATA, nullptr},
+    Macro{"<COMMON_DESKTOPDIRECTORY>", MacroKind::kFolder, platform::CSIDL_COMMON_DESKTOPDIRECTORY},
+    Macro{"<COMMON_STARTMENU>", MacroKind::kFolder, platform::CSIDL_COMMON_STARTMENU},
+    Macro{"<COMMON_STARTUP>", MacroKind::kFolder, platform::CSIDL_COMMON_STARTUP},
+    Macro{"<RECENT>", MacroKind::kFolder, platform::CSIDL_RECENT},
+    Macro{"<COMMON_SENDTO>", MacroKind::kFolder, platform::CSIDL_SENDTO},
+    Macro{"<SENDTO>", MacroKind::kFolder, platform::CSIDL_SENDTO},
+    Macro{"<DESKTOPDIRECTORY>", MacroKind::kFolder, platform::CSIDL_DESKTOPDIRECTORY},
+    Macro{"<STARTMENU>", MacroKind::kFolder, platform::CSIDL_STARTMENU},
+    Macro{"<STARTUP>", MacroKind::kFolder, platform::CSIDL_STARTUP},
+    Macro{"<PROGRAM_FILES>", MacroKind::kProgramFiles, 0},
+    Macro{"<COMMON_FILES>", MacroKind::kCommonFiles, 0},
+    Macro{"<DOCUMENTS>", MacroKind::kFolder, platform::CSIDL_PERSONAL},
+    Macro{"<USER NAME>", MacroKind::kUserName, 0},
+    Macro{"<COMMON_DOCUMENTS>", MacroKind::kFolder, platform::CSIDL_COMMON_DOCUMENTS},
+    Macro{"<FAVORITES>", MacroKind::kFolder, platform::CSIDL_FAVORITES},
+    Macro{"<COMMON_FAVORITES>", MacroKind::kFolder, platform::CSIDL_COMMON_FAVORITES},
+    Macro{"<PICTURES>", MacroKind::kFolder, platform::CSIDL_MYPICTURES},
+    Macro{"<MUSIC>", MacroKind::kFolder, platform::CSIDL_MYMUSIC},
+    Macro{"<VIDEO>", MacroKind::kFolder, platform::CSIDL_MYVIDEO},
+    Macro{"<COMMON_PICTURES>", MacroKind::kFolder, platform::CSIDL_COMMON_PICTURES},
+    Macro{"<COMMON_MUSIC>", MacroKind::kFolder, platform::CSIDL_COMMON_MUSIC},
+    Macro{"<COMMON_VIDEO>", MacroKind::kFolder, platform::CSIDL_COMMON_VIDEO},
+    Macro{"<SYSTEM>", MacroKind::kFolder, platform::CSIDL_SYSTEM},
+    Macro{"<WINDOWS>", MacroKind::kFolder, platform::CSIDL_WINDOWS},
+    Macro{"<LOCAL_OUTLOOK_EXPRESS>", MacroKind::kOutlookExpress, platform::CSIDL_LOCAL_APPDATA},
+    Macro{"<OUTLOOK_EXPRESS>", MacroKind::kOutlookExpress, platform::CSIDL_APPDATA},
+    // The system's own mail: here, the desktop's mail client's.
+    Macro{"<LOCAL_WINDOWS_MAIL>", MacroKind::kMailClient, 0},
+    Macro{"<WINDOWS_MAIL>", MacroKind::kMailClient, 0},
+    Macro{"<CONTACTS>", MacroKind::kContacts, platform::CSIDL_APPDATA},
+    Macro{"<LOCAL_OUTLOOK>", MacroKind::kNoFolder, 0},
+    Macro{"<OUTLOOK>", MacroKind::kNoFolder, 0},
+    Macro{"<FONTS>", MacroKind::kFolder, platform::CSIDL_FONTS},
+    Macro{"<APPDATA>", MacroKind::kFolder, platform::CSIDL_APPDATA},
     // The roaming folder, like "<APPDATA>": scripts written with this name rely on it.
-    Macro{"<LocalAppData>", MacroKind::kFolder, platform::CSIDL_APPDATA, nullptr},
-    Macro{"<COMMON_APPDATA>", MacroKind::kFolder, platform::CSIDL_COMMON_APPDATA, nullptr},
+    Macro{"<LocalAppData>", MacroKind::kFolder, platform::CSIDL_APPDATA},
+    Macro{"<COMMON_APPDATA>", MacroKind::kFolder, platform::CSIDL_COMMON_APPDATA},
 };
 
 const Macro* FindMacro(std::string_view name) {
@@ -82,6 +86,13 @@ const Macro* FindMacro(std::string_view name) {
     }
   }
   return nullptr;
+}
+
+// A folder of the user's desktop where it is, whether or not it is there now (a backup of a
+// missing folder names the folder); empty for a kind of folder this system does not have.
+std::string KnownFolder(int csidl) {
+  const std::string location = platform::SpecialFolderLocation(csidl);
+  return location.empty() ? std::string() : platform::ToWindowsPath(location);
 }
 
 std::string FolderOrRegistryValue(int csidl, const char* value) {
@@ -119,11 +130,12 @@ std::string ContactsFile() {
 // The folder the macro stands for; empty when this system has none.
 std::string MacroFolder(const Macro& macro) {
   switch (macro.kind) {
-    case MacroKind::kFolder: return GetSpecialFolderPathString(macro.csidl);
+    case MacroKind::kFolder:
+      return KnownFolder(macro.csidl);
     case MacroKind::kProgramFiles: return GetProgramFilesFolder();
     case MacroKind::kCommonFiles: return GetCommonFilesFolder();
     case MacroKind::kUserName: {
-      std::string documents = GetSpecialFolderPathString(platform::CSIDL_PERSONAL);
+      std::string documents = KnownFolder(platform::CSIDL_PERSONAL);
       if (!documents.empty()) StripFileName(documents);
       return documents;
     }
@@ -133,10 +145,11 @@ std::string MacroFolder(const Macro& macro) {
       if (appData.empty() || identity.empty()) return {};
       return JoinPath(JoinPath(JoinPath(appData, "Identities"), identity), "Microsoft\\Outlook Express");
     }
-    case MacroKind::kAppDataSubfolder: {
-      const std::string appData = GetSpecialFolderPathString(macro.csidl);
-      return appData.empty() ? std::string() : JoinPath(appData, macro.subfolder);
+    case MacroKind::kMailClient: {
+      const std::string mail = platform::MailClientFolder();
+      return mail.empty() ? std::string() : platform::ToWindowsPath(mail);
     }
+    case MacroKind::kNoFolder:
     case MacroKind::kContacts: return {};
   }
   return {};
@@ -162,6 +175,8 @@ std::string ExpandPathMacros(std::string_view text) {
   if (folder.empty()) return std::string(text);
   return JoinPath(folder, fromMacro.substr(close + 1));
 }
+
+std::string SourceForDisplay(std::string_view source) { return platform::ToDisplayPath(ExpandPathMacros(source)); }
 
 std::string GetProgramFilesFolder() { return FolderOrRegistryValue(platform::CSIDL_PROGRAM_FILES, "ProgramFilesDir"); }
 

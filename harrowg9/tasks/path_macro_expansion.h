@@ -12,6 +12,9 @@ namespace harrowg9 {
 // no folder for it.
 std::string ExpandPathMacros(std::string_view text);
 
+// A task source as a person reads it: its macro expanded, in POSIX form.
+std::string SourceForDisplay(std::string_view source);
+
 // The programs folder and the shared program files folder: the shell's, else the value the
 // system's version key holds; empty when neither is known.
 std::string GetProgramFilesFolder();

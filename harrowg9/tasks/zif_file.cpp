@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/resource_strings.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
@@ -103,7 +104,7 @@ std::string ZifBlockText(const ListingBlock* block) {
 }
 
 void ReportZifProblem(platform::UINT textId, const std::string& catalogPath, CLog* taskLog) {
-  const std::string text = FormatResourceString(textId, catalogPath.c_str());
+  const std::string text = FormatResourceString(textId, platform::ToDisplayPath(catalogPath).c_str());
   if (taskLog) {
     taskLog->WriteStampedLine(text);
   } else {

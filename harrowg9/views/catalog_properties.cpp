@@ -9,6 +9,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_info.h"
+#include "platform/base/display_path.h"
 #include "platform/base/find.h"
 #include "platform/base/times.h"
 
@@ -86,7 +87,7 @@ std::vector<PropertyRow> CatalogPropertyRows(ArchiveListing& listing) {
   const int kind = GetArchiveKindByExtension(listing.archivePath);
   const bool compressed = kind == kZipKind || kind == kBackupFileKind;
 
-  add(kBackUpToText, listing.archivePath);
+  add(kBackUpToText, platform::ToDisplayPath(listing.archivePath));
   add(kBackupTypeText, LoadResString(listing.addOn != 0 ? kUpdateText : kFullText));
   add(kBackupFormatText, LoadResString(kind == kZipKind          ? kZipText
                                        : kind == kBackupFileKind ? kBackupFileText
@@ -103,10 +104,10 @@ std::vector<PropertyRow> CatalogPropertyRows(ArchiveListing& listing) {
     add(kRatioText, FormatResourceString(kRatioFormat, static_cast<unsigned long>(static_cast<std::uint32_t>(listing.savingPercent))));
   }
   add(kFileCountText, std::to_string(listing.entryCount));
-  add(kCatalogFileText, listing.catalogPath);
+  add(kCatalogFileText, platform::ToDisplayPath(listing.catalogPath));
   if (std::string modified = ModifiedDateText(listing.catalogPath); !modified.empty())
     add(kModifiedDateText, std::move(modified));
-  add(kTaskScriptText, listing.taskScriptPath);
+  add(kTaskScriptText, platform::ToDisplayPath(listing.taskScriptPath));
   if (!listing.comment.empty()) add(kCommentText, listing.comment);
   return rows;
 }

@@ -3,6 +3,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "harrowg9/tasks/run_journal.h"
+#include "platform/base/display_path.h"
 #include "platform/base/locale.h"
 #include "platform/base/times.h"
 
@@ -23,10 +24,11 @@ std::uint64_t TimeValue(const platform::FILETIME& time) {
 }
 
 std::string TargetText(const HistoryRecord& record) {
-  if (record.remoteKind == 0) return record.targetPath;
+  const std::string target = platform::ToDisplayPath(record.targetPath);
+  if (record.remoteKind == 0) return target;
   std::string text = LoadResString(kServerText);
   const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, record.targetPath);
+  if (at != std::string::npos) text.replace(at, 2, target);
   return text;
 }
 

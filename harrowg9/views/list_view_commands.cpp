@@ -16,6 +16,7 @@
 #include "harrowg9/views/list_view_printing.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/timers.h"
 #include "platform/kernel/window_handles.h"
@@ -77,7 +78,7 @@ void CharrowgleamListView::OpenExtracted(const std::string& path, int openedRow)
 
 void CharrowgleamListView::ShowInPreview(const std::string& path) {
   if (previewPane_ == nullptr) {
-    WriteProgramLog("Preview of " + path + ": not available yet.");
+    WriteProgramLog("Preview of " + platform::ToDisplayPath(path) + ": not available yet.");
     return;
   }
   previewPane_->SetPreviewFile(path);
@@ -116,11 +117,11 @@ void CharrowgleamListView::OnCopy() {
   const std::uint32_t index = Row(row).entryIndex;
   const std::string path = ExtractListItemTo(ShownTaskName(), folder, archivePath_, *shownListing_, index, owner_, true);
   if (!path.empty()) {
-    platform::MessageBox(owner_, FormatResourceString(kCopiedText, path.c_str()), LoadResString(kApplicationTitle),
-                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform::MessageBox(owner_, FormatResourceString(kCopiedText, platform::ToDisplayPath(path).c_str()),
+                         LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
   } else {
     const std::string name = EntryName(ListedEntry(*shownListing_, index));
-    platform::MessageBox(owner_, FormatResourceString(kCopyFailedText, name.c_str()),
+    platform::MessageBox(owner_, FormatResourceString(kCopyFailedText, platform::ToDisplayPath(name).c_str()),
                          LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
   }
 }

@@ -18,6 +18,7 @@
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "harrowg9/views/listed_entry_code.h"
 #include "harrowg9/views/listed_entry_texts.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/temp_names.h"
 #include "platform/ui/prompter.h"
@@ -165,7 +166,8 @@ std::string ExtractListedEntry(const std::string& archivePath, ArchiveListing& l
   if (listing.archiveType == kArchiveTypePlainFolder) {
     const std::string source = JoinPath(archivePath, name);
     if (GetPathKind(source) != PATH_FILE) {
-      Tell(owner, FormatResourceString(kPlainFileMissingText, source.c_str()), platform::MB_ICONERROR);
+      Tell(owner, FormatResourceString(kPlainFileMissingText, platform::ToDisplayPath(source).c_str()),
+           platform::MB_ICONERROR);
       return {};
     }
     if (!flatten) CreateDirectoryTree(GetFolderPart(expected));
@@ -187,7 +189,7 @@ std::string ExtractListedEntry(const std::string& archivePath, ArchiveListing& l
   // An unhandled type, or a reader that wrote somewhere else, extracted nothing where the
   // caller looks; a file already there is not this entry.
   if (!SamePath(written, expected) || GetPathKind(expected) != PATH_FILE) {
-    Tell(owner, FormatResourceString(kOpenFailedText, name.c_str()), platform::MB_ICONERROR);
+    Tell(owner, FormatResourceString(kOpenFailedText, platform::ToDisplayPath(name).c_str()), platform::MB_ICONERROR);
     return {};
   }
   return expected;

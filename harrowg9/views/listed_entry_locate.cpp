@@ -14,6 +14,7 @@
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/listed_entry_texts.h"
 #include "harrowg9/views/listed_entry_code.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
@@ -32,7 +33,9 @@ std::mutex questionMutex;
 EntryCodeQuestion installedQuestion;
 
 void Tell(platform::UINT textId, const std::string& argument, platform::UINT icon) {
-  platform::MessageBox(0, argument.empty() ? LoadResString(textId) : FormatResourceString(textId, argument.c_str()),
+  platform::MessageBox(0,
+                       argument.empty() ? LoadResString(textId)
+                                        : FormatResourceString(textId, platform::ToDisplayPath(argument).c_str()),
                        LoadResString(kApplicationTitle), platform::MB_OK | icon);
 }
 
@@ -53,7 +56,7 @@ EntryCodeAnswer AskEntryCode(const std::string& entryName, platform::HWND owner)
     std::lock_guard lock(questionMutex);
     question = installedQuestion;
   }
-  const std::string prompt = FormatResourceString(kCodePromptText, entryName.c_str());
+  const std::string prompt = FormatResourceString(kCodePromptText, platform::ToDisplayPath(entryName).c_str());
   EntryCodeAnswer answer;
   if (question && question(prompt, owner, answer)) return answer;
   WriteProgramLog(FormatText("Decryption Code: %s [Skip This File]", prompt.c_str()));
@@ -87,7 +90,8 @@ std::string LocateArchiveSource(const std::string& taskName, const std::string& 
     }
     const std::string label = FormatText("%s %03u", info->volumeLabel.c_str(), static_cast<unsigned>(entry.volume));
     const unsigned disc = static_cast<unsigned>(entry.volume - listing.runCounter1 + 1);
-    const std::string text = FormatResourceString(kInsertDiscText, source.c_str(), disc, label.c_str());
+    const std::string text =
+        FormatResourceString(kInsertDiscText, platform::ToDisplayPath(source).c_str(), disc, label.c_str());
     const int answer = CCDChangeDrive(0, text, located.empty() ? 0 : located[0], onRemovable ? 1 : 0).DoModal();
     if (answer == kChangeDriveAnswer) {
       const std::optional<std::string> drive = AskBackupDrive(0);

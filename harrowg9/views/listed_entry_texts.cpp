@@ -11,6 +11,7 @@
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
 #include "harrowg9/core/text_compare.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 namespace {
@@ -131,7 +132,8 @@ std::int64_t EntrySavingPercent(const ArchiveEntry& entry) {
 std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t archiveType) {
   const std::string_view name(entry.name.data());
   switch (column) {
-    case kColumnName: return std::string(EntryFileNamePart(name));
+    case kColumnName:
+      return platform::ToDisplayPath(EntryFileNamePart(name));
     case kColumnSize: return GroupedNumber(entry.uncompressedSize);
     case kColumnCompressedSize: return GroupedNumber(entry.compressedSize);
     case kColumnType: return GetFileTypeName(std::string(name));
@@ -150,7 +152,8 @@ std::string ListedEntryText(const ArchiveEntry& entry, int column, std::int32_t 
     case kColumnMethod: return LoadResString(MethodTextId(entry.method));
     case kColumnPath: return HasFolderPart(entry) ? "P" : "";
     case kColumnCrc: return FormatText("%X", entry.crc);
-    case kColumnFolder: return EntryFolderPart(entry);
+    case kColumnFolder:
+      return platform::ToDisplayPath(EntryFolderPart(entry));
     default: break;
   }
   if (column >= kColumnReadOnly && column <= kColumnLongName) {

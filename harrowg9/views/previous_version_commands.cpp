@@ -10,6 +10,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/listed_entry_texts.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
@@ -58,14 +59,14 @@ void CopyPreviousVersion(const FileListItemText& item, platform::HWND owner) {
   const std::string path =
       ExtractListItemTo(item.taskName, folder, listing->archivePath, *listing, item.entryIndex, owner, true);
   if (!path.empty()) {
-    platform::MessageBox(owner, FormatResourceString(kCopiedText, path.c_str()), LoadResString(kApplicationTitle),
-                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform::MessageBox(owner, FormatResourceString(kCopiedText, platform::ToDisplayPath(path).c_str()),
+                         LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONINFORMATION);
     return;
   }
   const bool listed = listing->entryBlock != nullptr && item.entryIndex < listing->entryBlock->size() / kArchiveEntrySize;
   const std::string name = listed ? EntryName(ListedEntry(*listing, item.entryIndex)) : std::string();
-  platform::MessageBox(owner, FormatResourceString(kCopyFailedText, name.c_str()), LoadResString(kApplicationTitle),
-                       platform::MB_OK | platform::MB_ICONSTOP);
+  platform::MessageBox(owner, FormatResourceString(kCopyFailedText, platform::ToDisplayPath(name).c_str()),
+                       LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 }  // namespace harrowg9

@@ -11,6 +11,7 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/listed_entry_texts.h"
+#include "platform/base/display_path.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/path_map.h"
 #include "platform/ui/prompter.h"
@@ -106,14 +107,17 @@ void RestoreEntryToOriginalPlace(const FileListItemText& item, platform::HWND ow
   if (original.empty()) {
     const bool listed = listing->entryBlock != nullptr && item.entryIndex < listing->entryBlock->size() / kArchiveEntrySize;
     const std::string stored = listed ? EntryName(ListedEntry(*listing, item.entryIndex)) : std::string();
-    Tell(owner, FormatResourceString(kRestoreFailedText, stored.c_str()), platform::MB_ICONSTOP);
+    Tell(owner, FormatResourceString(kRestoreFailedText, platform::ToDisplayPath(stored).c_str()),
+         platform::MB_ICONSTOP);
     return;
   }
   if (!IsRestorablePath(original) || !MoveFileRobust(temporary, original)) {
-    Tell(owner, FormatResourceString(kRestoreFailedText, original.c_str()), platform::MB_ICONSTOP);
+    Tell(owner, FormatResourceString(kRestoreFailedText, platform::ToDisplayPath(original).c_str()),
+         platform::MB_ICONSTOP);
     return;
   }
-  Tell(owner, FormatResourceString(kRestoredText, original.c_str()), platform::MB_ICONINFORMATION);
+  Tell(owner, FormatResourceString(kRestoredText, platform::ToDisplayPath(original).c_str()),
+       platform::MB_ICONINFORMATION);
 }
 
 }  // namespace harrowg9

@@ -13,6 +13,7 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/catalog_folders.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"
 #include "platform/ui/prompter.h"
@@ -49,7 +50,7 @@ std::shared_ptr<ArchiveListing> MoveArchiveListing(ArchiveListing& from) {
 }
 
 std::string CatalogNodeText(const CCatalogItem& record) {
-  return FullPathFlag ? record.m_strCatalogPath : record.m_strCatalogName;
+  return FullPathFlag ? platform::ToDisplayPath(record.m_strCatalogPath) : record.m_strCatalogName;
 }
 
 }  // namespace
@@ -75,8 +76,10 @@ HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, int sourceK
   record->m_strCatalogName = name;
   record->m_strNodeScript = MakeTaskScriptPath(name);
   if (!EnsureFolderTreeOf(record->m_strCatalogPath)) {
-    platform::MessageBox(mainFrame_, FormatResourceString(kFolderNotCreatedText, record->m_strCatalogPath.c_str()),
-                         LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
+    platform::MessageBox(
+        mainFrame_,
+        FormatResourceString(kFolderNotCreatedText, platform::ToDisplayPath(record->m_strCatalogPath).c_str()),
+        LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
   }
   CCatalogItem& own = *record;
   const int image = GetTaskImageIndex(sourceKind);

@@ -12,6 +12,7 @@
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/prompter.h"
 
@@ -60,7 +61,8 @@ const std::string* CharrowgleamTreeView::BusyPathOfTask(const CCatalogItem& task
 }
 
 void CharrowgleamTreeView::ReportNotRemoved(platform::UINT textId, const std::string& path) {
-  platform::MessageBox(mainFrame_, FormatResourceString(textId, path.c_str()), LoadResString(kApplicationTitle),
+  platform::MessageBox(mainFrame_, FormatResourceString(textId, platform::ToDisplayPath(path).c_str()),
+                       LoadResString(kApplicationTitle),
                        platform::MB_OK | (textId == kBusyFileText ? platform::MB_ICONWARNING : platform::MB_ICONERROR));
 }
 

@@ -19,6 +19,7 @@
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_messages.h"
@@ -50,7 +51,7 @@ bool CharrowgleamTreeView::RemoveTask(HTREEITEM item, bool ask, bool keepTask) {
   const std::shared_ptr<CCatalogItem> record = nodes_.Record(item);
   if (!record) return false;
   if (const std::string* busyPath = BusyPathOfTask(*record)) {
-    platform::MessageBox(mainFrame_, FormatResourceString(kBusyFileText, busyPath->c_str()),
+    platform::MessageBox(mainFrame_, FormatResourceString(kBusyFileText, platform::ToDisplayPath(*busyPath).c_str()),
                          LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONWARNING);
     return false;
   }
@@ -105,7 +106,7 @@ void CharrowgleamTreeView::OpenTaskLog() {
   if (!IsIdleTask(currentItem_) || nodes_.Level(currentItem_) != 0) return;
   const std::string path = JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), nodes_.Text(currentItem_) + ".log");
   if (GetPathKind(path) != PATH_FILE) {
-    ShowError(mainFrame_, FormatResourceString(kMissingFileText, path.c_str()));
+    ShowError(mainFrame_, FormatResourceString(kMissingFileText, platform::ToDisplayPath(path).c_str()));
     return;
   }
   // The desktop's own viewer of text files opens it, as the editor of the log would.
@@ -134,7 +135,7 @@ void CharrowgleamTreeView::ShowProperties(HTREEITEM item) {
 void CharrowgleamTreeView::PrepareBackup() {
   const std::string script = MakeTaskScriptPath(nodes_.Text(currentItem_));
   if (!ReadTaskScriptInfo(script)) {
-    ShowError(mainFrame_, FormatResourceString(kScriptUnreadableText, script.c_str()));
+    ShowError(mainFrame_, FormatResourceString(kScriptUnreadableText, platform::ToDisplayPath(script).c_str()));
     return;
   }
   if (!OpenPrepareBackup(mainFrame_, script, currentItem_)) ReportStandIn("Preparing a backup");

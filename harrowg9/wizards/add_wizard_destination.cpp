@@ -16,6 +16,7 @@
 #include "harrowg9/wizards/task_destination_text.h"
 #include "harrowg9/wizards/task_wizard_context.h"
 #include "harrowg9/wizards/wizard_messages.h"
+#include "platform/base/display_path.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
@@ -226,14 +227,14 @@ bool CAddWizardPage200::CompletePath(std::string& path) {
         return false;
       }
       if (job_.m_nWizardWord && kind == PATH_FILE) {
-        if (WizardMessageText(*this, FormatResourceString(kFileExistsText, path.c_str()), MB_YESNO | MB_ICONWARNING) !=
-            IDYES) {
+        if (WizardMessageText(*this, FormatResourceString(kFileExistsText, ToDisplayPath(path).c_str()),
+                              MB_YESNO | MB_ICONWARNING) != IDYES) {
           return false;
         }
         CurrentTaskWizardContext().m_strConfirmedOverwrite = path;
         completed = false;
       } else if (job_.m_nWizardWord && kind == PATH_FOLDER && format == kFormatCopies) {
-        if (WizardMessageText(*this, FormatResourceString(kFolderExistsText, path.c_str()),
+        if (WizardMessageText(*this, FormatResourceString(kFolderExistsText, ToDisplayPath(path).c_str()),
                               MB_YESNO | MB_ICONWARNING) != IDYES) {
           return false;
         }
@@ -251,8 +252,8 @@ bool CAddWizardPage200::CompletePath(std::string& path) {
     WizardMessage(*this, kInvalidFileNameText, MB_ICONERROR);
     return false;
   }
-  if (confirm &&
-      WizardMessageText(*this, FormatResourceString(kConfirmDestinationText, path.c_str()), MB_OKCANCEL) != IDOK) {
+  if (confirm && WizardMessageText(*this, FormatResourceString(kConfirmDestinationText, ToDisplayPath(path).c_str()),
+                                   MB_OKCANCEL) != IDOK) {
     return false;
   }
   return true;

@@ -23,6 +23,7 @@
 #include "harrowg9/wizards/task_option_pages.h"
 #include "harrowg9/wizards/task_wizard_context.h"
 #include "harrowg9/wizards/wizard_messages.h"
+#include "platform/base/display_path.h"
 #include "platform/base/file_operations.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/ui/message_box.h"
@@ -110,8 +111,9 @@ bool CAddWizardPage3::SaveTask() {
 
   // The new script first: until it stands, the task it replaces keeps its backups.
   if (!WriteTaskScript(script, job_, destination_.Text())) {
-    WizardMessageText(*this, FormatText("The task script file '%s' could not be written.", script.c_str()),
-                      MB_OK | MB_ICONERROR);
+    WizardMessageText(
+        *this, FormatText("The task script file '%s' could not be written.", platform::ToDisplayPath(script).c_str()),
+        MB_OK | MB_ICONERROR);
     return false;
   }
   if (context.g_bTaskOverwriteConfirmed) {

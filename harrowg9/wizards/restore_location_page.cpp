@@ -8,6 +8,7 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"
 #include "harrowg9/wizards/restore_wizard_settings.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 namespace {
@@ -74,7 +75,9 @@ platform::LRESULT CExtractWizardPage2::OnWizardNext() {
       return -1;
     }
     if (GetPathKind(m_strFolder) == PATH_FILE) {
-      ShowWizardText(PageOwner(*this), FormatResourceString(kFolderIsFileText, m_strFolder.c_str()), platform::MB_OK);
+      ShowWizardText(PageOwner(*this),
+                     FormatResourceString(kFolderIsFileText, platform::ToDisplayPath(m_strFolder).c_str()),
+                     platform::MB_OK);
       return -1;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/quoted_texts.h"
 #include "common/resource_strings.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_cd.h"
@@ -12,8 +13,10 @@
 #include "harrowg9/dialogs/config_overwrite_page.h"
 #include "harrowg9/dialogs/config_removable_media.h"
 #include "harrowg9/tasks/task_job.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/wizards/task_destination_text.h"
+#include "platform/base/display_path.h"
 
 namespace harrowg9 {
 
@@ -79,8 +82,8 @@ std::string BuildSourceSummaryText(const CTaskJob& job) {
   const std::size_t open = sources.find('"');
   if (open == std::string::npos) return text;
   const std::size_t close = sources.find('"', open + 1);
-  if (close == std::string::npos) return text + sources.substr(open + 1);
-  text += sources.substr(open + 1, close - open - 1);
+  if (close == std::string::npos) return text + SourceForDisplay(sources.substr(open + 1));
+  text += SourceForDisplay(sources.substr(open + 1, close - open - 1));
   if (sources.find('"', close + 1) != std::string::npos) text += " and more";
   return text;
 }
@@ -101,7 +104,7 @@ std::vector<TaskSummaryRow> FillTaskSummaryList(const TaskDestinationText& desti
   const platform::UINT format = systemState || job.m_nArchiveFormat == 1 ? 48006
                                 : job.m_nArchiveFormat == 0              ? 48005
                                                                          : 48007;
-  rows.Add(FormatResourceString(format, destination.Text().c_str()));
+  rows.Add(FormatResourceString(format, platform::ToDisplayPath(destination.Text()).c_str()));
   if (job.m_bDiscTarget || job.m_bRemovableTarget) {
     if (job.m_bLocateByVolumeLabel) {
       rows.Add(48502);
@@ -155,9 +158,9 @@ std::vector<TaskSummaryRow> FillTaskSummaryList(const TaskDestinationText& desti
       rows.Add(48484);
     } else {
       if ((filter.m_nFilterMode == 1 || filter.m_nFilterMode == 3) && !filter.m_strExclude.empty())
-        rows.Add(FormatResourceString(65163, filter.m_strExclude.c_str()));
+        rows.Add(FormatResourceString(65163, QuotedPathsForDisplay(filter.m_strExclude).c_str()));
       if ((filter.m_nFilterMode == 2 || filter.m_nFilterMode == 3) && !filter.m_strInclude.empty())
-        rows.Add(FormatResourceString(65164, filter.m_strInclude.c_str()));
+        rows.Add(FormatResourceString(65164, QuotedPathsForDisplay(filter.m_strInclude).c_str()));
     }
   }
   if (!systemState && (job.m_nBackupType < 1 || job.m_nBackupType > 3)) {
@@ -173,7 +176,7 @@ std::vector<TaskSummaryRow> FillTaskSummaryList(const TaskDestinationText& desti
     const int prepare = job.m_pRemovableMedia->m_nMediaPrepare;
     if (prepare >= 0 && prepare <= 2) rows.Add(48293 + static_cast<platform::UINT>(prepare));
   }
-  rows.Add(FormatResourceString(65501, job.m_strScriptPath.c_str()));
+  rows.Add(FormatResourceString(65501, platform::ToDisplayPath(job.m_strScriptPath).c_str()));
   if (!job.m_strComment.empty()) rows.Add(FormatResourceString(65341, job.m_strComment.c_str()));
   return rows.Take();
 }

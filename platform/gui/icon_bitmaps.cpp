@@ -71,4 +71,33 @@ wxBitmap BitmapFromImageList(HIMAGELIST list, int index) {
   return wxBitmap(image);
 }
 
+int AddImageToList(HIMAGELIST list, const wxImage& picture) {
+  if (!list || !picture.IsOk()) return -1;
+  const int width = picture.GetWidth();
+  const int height = picture.GetHeight();
+  const HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP strip = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int index = -1;
+  if (strip && bits) {
+    // Rows top first, each pixel's bytes blue, green, red and alpha.
+    auto* pixel = static_cast<unsigned char*>(bits);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x, pixel += 4) {
+        pixel[0] = picture.GetBlue(x, y);
+        pixel[1] = picture.GetGreen(x, y);
+        pixel[2] = picture.GetRed(x, y);
+        pixel[3] = picture.HasAlpha() ? picture.GetAlpha(x, y) : 255;
+      }
+    index = ImageList_Add(list, strip, nullptr);
+  }
+  if (strip) DeleteObject(strip);
+  if (dc) DeleteDC(dc);
+  return index;
+}
+
 }  // namespace platform

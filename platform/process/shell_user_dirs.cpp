@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/base/state_root.h"
@@ -99,8 +100,23 @@ std::string UserDirFolder(const std::string& key) {
     const auto folders = ParseUserDirs(text.str(), home);
     if (const auto found = folders.find(key); found != folders.end()) return found->second;
   }
+  if (!IsUnderTestRoot()) {
+    const std::string variable = "XDG_" + key + "_DIR";
+    if (const char* value = std::getenv(variable.c_str()); value && *value == '/') return WithoutTrailingSlashes(value);
+  }
   const auto fallback = kFallbacks.find(key);
   return fallback == kFallbacks.end() ? std::string() : home + "/" + fallback->second;
+}
+
+std::string MailClientFolder() {
+  const std::string home = HomeFolder();
+  for (const std::string& folder :
+       {home + "/.thunderbird", home + "/snap/thunderbird/common/.thunderbird",
+        home + "/.var/app/org.mozilla.Thunderbird/.thunderbird", XdgDataHome() + "/evolution/mail"}) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return folder;
+  }
+  return {};
 }
 
 }  // namespace platform

@@ -50,6 +50,9 @@ order="$(in_order "$(task_log Docs)" "--- Harrowgleam Backup Started - Docs --- 
   "  Start to Scan " "Backup file count: 2" "  Start to compress files" "  Start to create catalog")" || fail "task log: $order"
 [[ "$(last_line Docs)" == "--- Harrowgleam Backup Completed - Backed up successfully --- "* ]] ||
   fail "last line: $(last_line Docs)"
+# The log names every file as the user knows it: in POSIX form, never in the Windows form held.
+task_log Docs | grep -qF "$src/sub/b.bin [Added]" || fail "task log: no POSIX line for b.bin: $(task_log Docs)"
+if task_log Docs | grep -q ':\\'; then fail "task log holds a Windows-form path: $(task_log Docs | grep ':\\')"; fi
 order="$(in_order "$(program_log)" "Starts" "Backup - Docs is starting." "Backup - Docs is done." "Harrowgloam Exit")" ||
   fail "program log: $order"
 [[ -z "$(ls -A "$data/Temp")" ]] || fail "Temp is not empty: $(ls -A "$data/Temp")"
@@ -119,7 +122,9 @@ begin "questions without a display"
 task Asks silent=0
 run /B Asks.hgs
 [[ "$status" == 0 ]] || fail "exit status $status"
-for text in "Backup Scan successfully completed." "Harrowgleam has successfully finished backing up files to '"; do
+# The closing message names the archive as the user knows it: in POSIX form.
+for text in "Backup Scan successfully completed." \
+  "Harrowgleam has successfully finished backing up files to '$data/MyBackup/Asks.zip'"; do
   program_log | grep -qF "$text" || fail "the program log lacks: $text"
   task_log Asks | grep -qF "$text" || fail "the task log lacks: $text"
 done

@@ -125,10 +125,11 @@ for server in pyftpdlib vsftpd; do
     continue
   fi
 
+  # The target typed as a POSIX path is the server's own path, never one of this machine's drives.
   begin "$server: a ZIP backup lands on the server whole"
   new_root
   server_folder Up
-  server_task Up 'target=\pub\Up\Up.zip'
+  server_task Up target=/pub/Up/Up.zip
   run /B Up.hgs
   uploaded="$ftp_root/pub/Up/Up.zip"
   [[ "$status" == 0 ]] || fail "exit status $status: $(last_line Up)"

@@ -67,6 +67,33 @@ colour_box() {
       } END { if (n) print x + l, y + t, x + r, y + b }'
 }
 
+# theme_picture_box NAME "X Y W H" ICON: "left top right bottom" on the screen of the place in the
+# region that shows the icon theme's 16-pixel picture of that name (its 24-pixel file made
+# smaller); nothing when no place comes close to it. The picture is laid on each of the region's
+# three commonest colours in turn, as the bar's own colour is one of them.
+theme_picture_box() {
+  local x y w h file colour found offset distance best="" best_distance=1
+  read -r x y w h <<<"$2"
+  file="/usr/share/icons/Adwaita/24x24/legacy/$3.png"
+  [[ -f $file ]] || return 0
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
+  for colour in $(convert "$shots/$1.png" -format %c histogram:info:- 2>/dev/null | sort -rn | head -n 3 |
+    grep -o '#[0-9A-Fa-f]\{6\}'); do
+    convert "$file" -background "$colour" -flatten -filter box -resize 16x16 "$shots/$1-picture.png" 2>/dev/null
+    # "distance (normalised) @ left,top"
+    found="$(compare -metric RMSE -subimage-search "$shots/$1.png" "$shots/$1-picture.png" null: 2>&1)"
+    offset="${found##*@ }"
+    distance="$(sed -n 's/^[0-9.e+-]* (\([0-9.e+-]*\)).*/\1/p' <<<"$found")"
+    [[ $offset == *,* && -n $distance ]] || continue
+    if awk -v d="$distance" -v b="$best_distance" 'BEGIN { exit !(d < b) }'; then
+      best="$offset"
+      best_distance="$distance"
+    fi
+  done
+  [[ -n $best ]] && awk -v d="$best_distance" 'BEGIN { exit !(d < 0.1) }' || return 0
+  echo "$((x + ${best%,*})) $((y + ${best#*,})) $((x + ${best%,*} + 15)) $((y + ${best#*,} + 15))"
+}
+
 # red_count NAME "X Y W H": how many pixels of the region are plainly red (text drawn in red).
 red_count() {
   local x y w h
@@ -172,10 +199,14 @@ if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
 else
   fail "dock: the text file does not read as expected: $screen"
 fi
-# The find edit sits at the left of the text tool bar, before the Find button (the blue one).
-box="$(colour_box text_bar "$dock" 52,101,164)"
+# The find edit sits at the left of the text tool bar, before the Find button, which shows the
+# desktop theme's edit-find picture: its place is where that picture matches best in the strip
+# above the text's first line.
+line="$(word_at text_line "$dock" Quarterly)"
+box=""
+[[ -n "$line" ]] && box="$(theme_picture_box text_bar "0 $((${line#* } - 70)) 400 64" edit-find)"
 if [[ -z "$box" ]]; then
-  fail "find: no text tool bar in the dock"
+  fail "find: no text tool bar with the theme's Find picture in the dock"
 else
   read -r left top _ bottom <<<"$box"
   xdotool mousemove $((left - 60)) $(((top + bottom) / 2)) click 1

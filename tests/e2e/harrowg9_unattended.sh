@@ -19,7 +19,6 @@ install() {
   "$bin/hg-task" write "$scripts/Daily.hgs" source="$HARROWGLEAM_ROOT/src" target='D:\Backups\Daily.zip' >/dev/null
   "$bin/hg-task" write "$scripts/../Up.hgs" source="$HARROWGLEAM_ROOT/src" target='D:\Backups\Up.zip' >/dev/null
   sets="$(dirname "$scripts")/Backup Sets"
-  win_scripts="C:${scripts//\//\\}"
 }
 
 finished() { echo "Backup - $1 is done."; }
@@ -78,15 +77,15 @@ expect "drive-relative name" 1 "Cannot locate task script file C:rel.hgs!" "$log
 install
 expect "absolute POSIX path" 0 "" "$log" "$(finished Daily)" -- "$program" /B "$scripts/Daily.hgs"
 install
-expect "missing script" 1 "Failed to backup.  Cannot locate task script file $win_scripts\\Missing.hgs!" "$log" "Failed to backup.  Cannot locate task script file" -- "$program" /B Missing.hgs
+expect "missing script" 1 "Failed to backup.  Cannot locate task script file $scripts/Missing.hgs!" "$log" "Failed to backup.  Cannot locate task script file" -- "$program" /B Missing.hgs
 install
 rm -r "$sets/Daily"
-expect "script of no listed task" 1 "Cannot locate task script file $win_scripts\\Daily.hgs in the list!" "$log" "in the list!" -- "$program" /B Daily.hgs
+expect "script of no listed task" 1 "Cannot locate task script file $scripts/Daily.hgs in the list!" "$log" "in the list!" -- "$program" /B Daily.hgs
 install
 expect "batch with nothing to do" 1 "Batch backup: no task is ticked" "$log" "Batch backup: no task is ticked" -- "$program" /B
 install
-# A relative path with folders is taken from the current folder, in Windows form.
-expect "line break inside a path" 1 'Cannot locate task script file ' "$log" 'Forged.hgs\n01\01\24 9:00 AM User Harrowgleam - Forged line' -- "$program" /B $'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line'
+# A relative path with folders is taken from the current folder; the message names it in POSIX form.
+expect "line break inside a path" 1 'Cannot locate task script file ' "$log" 'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line' -- "$program" /B $'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line'
 if grep -q '^01/01/24' "$log"; then failed=1; echo "FAIL a path started a log line of its own"; fi
 
 # Starts that cannot log or cannot know their folders.

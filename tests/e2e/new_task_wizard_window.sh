@@ -147,7 +147,7 @@ unzip -tq "$data/MyBackup/Docs.zip" >/dev/null 2>&1 || fail "run: unzip -t fails
 "$bin/hg-task" write "$HARROWGLEAM_ROOT/oracle/Docs.hgs" source="$work/Papers" target="$data/MyBackup/Docs.zip" \
   subfolders=1 format=0 type=0 >/dev/null
 written="$("$bin/hg-task" show "$script" 2>&1)"
-[[ "$written" == *'D:\Papers'* ]] || fail "script: hg-task shows: $written"
+[[ "$written" == *"source=$work/Papers/*.*"* ]] || fail "script: hg-task shows: $written"
 [[ "$written" == "$("$bin/hg-task" show "$HARROWGLEAM_ROOT/oracle/Docs.hgs" 2>&1)" ]] ||
   fail "script: differs from hg-task's: $(diff <(echo "$written") <("$bin/hg-task" show "$HARROWGLEAM_ROOT/oracle/Docs.hgs"))"
 shows tree "$tree" "Docs" || fail "tree: reads: $screen"

@@ -54,8 +54,7 @@ mkfifo "$scripts/Pipe.hgs"
 run "the other task beside a pipe as task script" 0 /B Docs.hgs
 reported "the other task's run is logged" "Backup - Docs is done." "$logs/Harrowg9.log"
 run "a pipe as the task script run" 1 /B Pipe.hgs
-reported "the pipe as task script is reported" 'Task script file C:' "$logs/Harrowg9.log"
-reported "the pipe as task script is named" 'Scripts\Pipe.hgs cannot be read' "$logs/Harrowg9.log"
+reported "the pipe as task script is reported" "Task script file $scripts/Pipe.hgs cannot be read" "$logs/Harrowg9.log"
 
 install
 mkfifo "$scripts/Docs.hgj"

@@ -768,12 +768,13 @@ TEST(SplitArchive, SpanningOntoRemovableMediaAsksForEachDisk) {
 TEST(ItemListBackup, TextRequestsWriteTheCallersLog) {
   const std::string root = hgtest::MakeTempDir("log");
   hgtest::WriteFile(root + "/a.txt", "a");
-  Backup b(root + "/set.zip", {root + "/a.txt", root + "/gone.txt"});
+  // The missing file's ':' is held as a stand-in inside; the log names it as a person named it.
+  Backup b(root + "/set.zip", {root + "/a.txt", root + "/go:ne.txt"});
   b.transcript.logPath = Win(root + "/run.log");
   ASSERT_EQ(b.Run(), kZipOk);
   const std::string log = hgtest::ReadFile(root + "/run.log");
   EXPECT_EQ(log.rfind("--- ZIP Started - ", 0), 0u) << log;
-  EXPECT_NE(log.find(Win(root + "/gone.txt") + "  File could not be backed up"), std::string::npos) << log;
+  EXPECT_NE(log.find(root + "/go:ne.txt  File could not be backed up"), std::string::npos) << log;
 }
 
 int Repair(const std::string& archive, bool secondPass, Transcript& transcript) {

@@ -13,6 +13,7 @@
 #include "harrowg9/controls/browse_for_folder.h"
 #include "harrowg9/controls/gui/program_icon.h"
 #include "harrowg9/controls/gui/small_icon_list.h"
+#include "platform/base/display_path.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -56,7 +57,7 @@ class CUpdateCatalog : public wxDialog {
       : wxDialog(parent, wxID_ANY, "Update Catalog"), mode_(mode), openFolder_(std::move(openFolder)) {
     SetIcons(ProgramIcons());
     auto* prompt = new wxStaticText(this, WxIdFromDesigned(kPathPromptId), "Please enter the backup path:");
-    edit_ = new wxTextCtrl(this, WxIdFromDesigned(kPathEditId), wxString::FromUTF8(initialPath));
+    edit_ = new wxTextCtrl(this, WxIdFromDesigned(kPathEditId), wxString::FromUTF8(ToDisplayPath(initialPath)));
     auto* browse = new wxButton(this, WxIdFromDesigned(kBrowseId), "Browse...");
     auto* ok = new wxButton(this, WxIdFromDesigned(IDOK), "OK");
     auto* cancel = new wxButton(this, WxIdFromDesigned(IDCANCEL), "Cancel");
@@ -100,11 +101,11 @@ class CUpdateCatalog : public wxDialog {
     } else {
       return;
     }
-    edit_->ChangeValue(wxString::FromUTF8(chosen));
+    edit_->ChangeValue(wxString::FromUTF8(ToDisplayPath(chosen)));
   }
 
   void OnOK() {
-    const std::string text = edit_->GetValue().utf8_string();
+    const std::string text = FromDisplayPath(edit_->GetValue().utf8_string());
     if (const UINT refusal = CheckUpdateCatalogPath(text)) return Refuse(this, refusal);
     path_ = text;
     EndModal(wxID_OK);

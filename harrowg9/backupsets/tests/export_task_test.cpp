@@ -81,7 +81,7 @@ TEST_F(ExportTaskTest, AMissingArchiveIsAskedAboutAndTheRestExported) {
   const std::string first = paths.substr(0, paths.find('|'));
   const std::string second = paths.substr(first.size() + 1, paths.find('|', first.size() + 1) - first.size() - 1);
   std::filesystem::remove(platform::ToPosixPath(first));
-  prompter_->AnswerMessageBox(platform::IDYES, "It is missing backup file \"" + first + "\"");
+  prompter_->AnswerMessageBox(platform::IDYES, "It is missing backup file \"" + platform::ToPosixPath(first) + "\"");
   ExportTask(0, "Docs", Windows("Docs.hgx"));
   const std::string members = Members("Docs.hgx");
   EXPECT_EQ(members.find(GetFileNamePart(first)), std::string::npos) << members;
@@ -154,7 +154,7 @@ TEST_F(ExportTaskTest, CopiesThatCannotBePackedAreAskedAbout) {
       // The engine cannot make the temporary archive where it is named.
       {"the temporary archive cannot be made",
        [&] { std::filesystem::create_directories(platform::ToPosixPath(temporary) + "/blocked"); },
-       "Fail to ZIP backup files to \"" + temporary + "\""},
+       "Fail to ZIP backup files to \"" + platform::ToPosixPath(temporary) + "\""},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);

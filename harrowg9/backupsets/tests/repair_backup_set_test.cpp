@@ -67,7 +67,7 @@ TEST_F(RepairBackupSetTest, AMissingArchiveOnAFixedDiskIsNamed) {
   WriteTask("Docs");
   Run("Docs");
   std::filesystem::remove(Posix("MyBackup/Docs.zip"));
-  prompter_->AnswerMessageBox(platform::IDOK, "'" + Windows("MyBackup\\Docs.zip") + "' is missing");
+  prompter_->AnswerMessageBox(platform::IDOK, "'" + Posix("MyBackup/Docs.zip") + "' is missing");
   Repair("Docs");
 }
 

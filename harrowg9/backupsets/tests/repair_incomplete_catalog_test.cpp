@@ -209,7 +209,7 @@ TEST_F(MovedRemovableArchive, ChangeDrivePicksTheDriveThatHoldsIt) {
   DeleteArchiveListing(listing);
   tree_.LoadAllTasks();
   const std::string before = hgtest::ReadFile(Posix("Sets/Docs/Docs.zif"));
-  const std::string question = "Failed to locate " + OnDrive(emptyDrive_);
+  const std::string question = "Failed to locate " + Posix("empty/Docs.zip");
   int drivesAsked = 0;
   std::optional<std::string> chosenDrive;
   SetBackupDriveWindow([&](platform::HWND) {

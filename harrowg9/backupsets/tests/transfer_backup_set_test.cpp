@@ -172,7 +172,9 @@ TEST_F(TransferBackupSetTest, ACatalogNameThatLeavesTheFolderIsSkippedWithTheQue
   std::filesystem::create_directories(Posix("Out/In"));
 
   prompter_->AnswerFolder(Windows("Out\\In"));
-  prompter_->AnswerMessageBox(platform::IDOK, "Failed to copy " + escaping);
+  std::string shownEscaping = escaping;  // the question names it with '/'
+  std::replace(shownEscaping.begin(), shownEscaping.end(), '\\', '/');
+  prompter_->AnswerMessageBox(platform::IDOK, "Failed to copy " + shownEscaping);
   prompter_->AnswerMessageBox(platform::IDOK, kDone);
   Transfer("Docs", TransferMode::kCopy);
   EXPECT_FALSE(std::filesystem::exists(Posix("Out/" + firstName)));

@@ -109,10 +109,10 @@ TEST_F(VerifyBurntDiscTest, TheBurntArchiveVerifiesAndAFlippedByteOnTheDiscIsCau
   hgtest::WriteFile(onDisc, bytes);
   ASSERT_NE(Md5sum(onDisc), burnt);
   prompter_->AnswerMessageBox(platform::IDOK, "insert disk 1 of 1");
-  prompter_->AnswerMessageBox(platform::IDOK, "Failed to verify disc 1 of E:\\Backups\\Disc.zip");
+  prompter_->AnswerMessageBox(platform::IDOK, "Failed to verify disc 1 of " + onDisc);
   prompter_->AnswerMessageBox(platform::IDOK, "1 file(s) did not match their digests");
   Verify("Disc");
-  EXPECT_NE(TaskLog("Disc").find("MD5 mismatch: E:\\Backups\\Disc.zip"), std::string::npos) << TaskLog("Disc");
+  EXPECT_NE(TaskLog("Disc").find("MD5 mismatch: " + onDisc), std::string::npos) << TaskLog("Disc");
 }
 
 TEST_F(VerifyDiscBackupTest, ATaskWithoutADiscTargetOrDigestsIsRefused) {

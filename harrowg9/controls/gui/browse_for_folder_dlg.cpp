@@ -13,6 +13,7 @@
 #include "harrowg9/controls/folder_tree.h"
 #include "harrowg9/controls/gui/folder_picker_art.h"
 #include "harrowg9/controls/gui/program_icon.h"
+#include "platform/base/display_path.h"
 #include "platform/base/drive_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -130,7 +131,7 @@ class CBrowseForFolderDlg : public wxDialog {
     if (start != FolderTree::kNone) ShowNode(start);
     // A start folder the tree does not reach in full stays typed as given.
     if (!request.startFolder.empty() && (start == FolderTree::kNone || !SamePath(model_.Node(start).path, request.startFolder)))
-      edit_->ChangeValue(wxString::FromUTF8(request.startFolder));
+      edit_->ChangeValue(wxString::FromUTF8(platform::ToDisplayPath(request.startFolder)));
     UpdateOk();
     tree_->SetFocus();
   }
@@ -194,7 +195,7 @@ class CBrowseForFolderDlg : public wxDialog {
   void OnTreeSelChanged(wxTreeEvent&) {
     const int node = NodeOf(tree_->GetSelection());
     const std::string path = node == FolderTree::kNone ? std::string() : model_.Node(node).path;
-    if (!path.empty() && !edit_->HasFocus()) edit_->ChangeValue(wxString::FromUTF8(path));
+    if (!path.empty() && !edit_->HasFocus()) edit_->ChangeValue(wxString::FromUTF8(platform::ToDisplayPath(path)));
     UpdateOk();
   }
 
@@ -204,7 +205,8 @@ class CBrowseForFolderDlg : public wxDialog {
     ok_->Enable(!path.empty() ? BrowsedFolderCanBeChosen(path) : !TypedPath().empty() && model_.Size() <= 1);
   }
 
-  std::string TypedPath() const { return edit_->GetValue().utf8_string(); }
+  // The folder typed, in either form, as the system holds it.
+  std::string TypedPath() const { return platform::FromDisplayPath(edit_->GetValue().utf8_string()); }
 
   void OnPathEditUpdate(wxCommandEvent&) {
     if (!edit_->HasFocus()) return;

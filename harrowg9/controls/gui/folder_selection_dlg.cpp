@@ -15,6 +15,7 @@
 #include "harrowg9/controls/gui/folder_picker_art.h"
 #include "harrowg9/controls/gui/program_icon.h"
 #include "harrowg9/controls/ux_theme_helper.h"
+#include "platform/base/display_path.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
@@ -176,7 +177,7 @@ class CSearchDlg : public wxDialog {
   void OnSelChanged(wxTreeEvent&) {
     const int node = NodeOf(tree_->GetSelection());
     if (node == FolderSelectionTree::kNone) return;
-    selectedPath_->SetLabel(wxString::FromUTF8(model_.Select(node)));
+    selectedPath_->SetLabel(wxString::FromUTF8(platform::ToDisplayPath(model_.Select(node))));
   }
 
   void Tick(const wxTreeItemId& item, bool withShift) {
@@ -221,7 +222,7 @@ class CSearchDlg : public wxDialog {
     }
     Sync();
     if (reached != FolderSelectionTree::kNone) ShowSelected(reached);
-    selectedPath_->SetLabel(wxString::FromUTF8(folder));
+    selectedPath_->SetLabel(wxString::FromUTF8(platform::ToDisplayPath(folder)));
     tree_->SetFocus();
   }
 

@@ -1,11 +1,10 @@
 #include "harrowg9/controls/gui/trans_tool_bar.h"
 
-#include <algorithm>
-
 #include <wx/menu.h>
 
 #include "harrowg9/controls/gui/gui_tool_button.h"
 #include "harrowg9/controls/gui/toolbar_customize_dialog.h"
+#include "harrowg9/controls/gui/toolbar_pictures.h"
 #include "harrowg9/controls/toolbar_customization.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/base/string_table.h"
@@ -41,9 +40,7 @@ int CTransToolBar::LoadButtons(wxWindow* parent, ToolbarLayoutRecord& record) {
   Create(parent, static_cast<wxWindowID>(record.id), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
   Hide();
   target_ = WindowHandleOf(parent);
-  int images = 0;
-  for (const ToolbarButtonEntry& row : record.rows) images = std::max(images, row.image + 1);
-  images_ = MakeToolbarImages(images, record.imageWidth, record.imageHeight);
+  images_ = MakeThemeToolbarImages(record);
   // The bar shows no labels: every row's label string index is 0.
   for (ToolbarButtonEntry& row : record.rows) row.stringIndex = 0;
   // A button's click reaches the bar, which sends it on to its target; the bar's own two

@@ -137,10 +137,10 @@ TEST_F(ChooseFolderTest, OkTakesFoldersAsksBeforeMakingOneAndRefusesTheRest) {
   EXPECT_TRUE(AcceptTypedFolder(0, "D:\\Data\\a", false));
   EXPECT_TRUE(AcceptTypedFolder(0, "D:\\Data\\a", true));
 
-  prompter->AnswerMessageBox(IDOK, "This folder D:\\New does not exist.");
+  prompter->AnswerMessageBox(IDOK, "This folder " + data + "/New does not exist.");
   EXPECT_FALSE(AcceptTypedFolder(0, "D:\\New", false));
 
-  prompter->AnswerMessageBox(IDNO, "This folder D:\\New\\Deep does not exist.  Do you want to create it?");
+  prompter->AnswerMessageBox(IDNO, "This folder " + data + "/New/Deep does not exist.  Do you want to create it?");
   EXPECT_FALSE(AcceptTypedFolder(0, "D:\\New\\Deep", true));
   EXPECT_EQ(GetPathKind("D:\\New"), PATH_MISSING);
 
@@ -148,12 +148,12 @@ TEST_F(ChooseFolderTest, OkTakesFoldersAsksBeforeMakingOneAndRefusesTheRest) {
   EXPECT_TRUE(AcceptTypedFolder(0, "D:\\New\\Deep", true));
   EXPECT_EQ(GetPathKind("D:\\New\\Deep"), PATH_FOLDER);
 
-  prompter->AnswerMessageBox(IDOK, "Unable to create folder.  The specified 'D:\\Data\\file.txt' already exists as a file.");
+  prompter->AnswerMessageBox(IDOK, "Unable to create folder.  The specified '" + file + "' already exists as a file.");
   EXPECT_FALSE(AcceptTypedFolder(0, "D:\\Data\\file.txt", true));
 
   // A malformed path is not made somewhere else.
   prompter->AnswerMessageBox(IDYES);
-  prompter->AnswerMessageBox(IDOK, "The folder 'D:\\bad<name' could not be created");
+  prompter->AnswerMessageBox(IDOK, "The folder '" + data + "/bad<name' could not be created");
   EXPECT_FALSE(AcceptTypedFolder(0, "D:\\bad<name", true));
 
   // A link to a folder is no choice.

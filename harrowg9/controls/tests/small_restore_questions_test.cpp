@@ -37,10 +37,10 @@ TEST(SmallRestoreQuestions, WithoutWindowsTheSkippedNamesAndTheUnansweredQuestio
   ShowSkipReport(0, {"C:\\Data\\a.doc", "C:\\Data\\b.xls"});
   EXPECT_EQ(AskBackupDrive(0), std::nullopt);
   const std::string log = hgtest::ReadFile(ToPosixPath(ProgramLogPath()));
-  const std::size_t first = log.find("C:\\Data\\a.doc");
+  const std::size_t first = log.find(ToPosixPath("C:\\Data\\a.doc"));
   EXPECT_NE(log.find("The following files have been skipped:"), std::string::npos);
   ASSERT_NE(first, std::string::npos);
-  EXPECT_GT(log.find("C:\\Data\\b.xls"), first);
+  EXPECT_GT(log.find(ToPosixPath("C:\\Data\\b.xls")), first);
   EXPECT_NE(log.find("Enter Backup Drive: no window"), std::string::npos);
 
   SetBackupDriveWindow([](HWND) { return std::optional<std::string>("F:"); });

@@ -9,6 +9,7 @@
 #include "harrowg9/dialogs/config_compress_filter_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/dialogs/gui/page_window_factories.h"
+#include "platform/base/display_path.h"
 #include "platform/base/temp_names.h"
 #include "platform/gui/command_ids.h"
 
@@ -31,11 +32,18 @@ wxListCtrl* MakeList(DesignedPageWindow& window, int id, const platform::DialogR
   window.Bind(
       [list, &items] {
         list->DeleteAllItems();
-        for (const std::string& item : items) list->InsertItem(list->GetItemCount(), wxString::FromUTF8(item));
+        for (const std::string& item : items)
+          list->InsertItem(list->GetItemCount(), wxString::FromUTF8(platform::ToDisplayPath(item)));
       },
       [list, &items] {
-        items.clear();
-        for (long row = 0; row < list->GetItemCount(); ++row) items.push_back(list->GetItemText(row).utf8_string());
+        // Patterns and folders, shown and typed as paths; a row left as shown stays as held.
+        std::vector<std::string> taken;
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+          const auto index = static_cast<std::size_t>(row);
+          taken.push_back(platform::FromEditedDisplayPath(list->GetItemText(row).utf8_string(),
+                                                          index < items.size() ? items[index] : std::string()));
+        }
+        items = std::move(taken);
       });
   return list;
 }

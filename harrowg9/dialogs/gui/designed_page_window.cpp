@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 
+#include "platform/base/display_path.h"
 #include "platform/gui/command_ids.h"
 
 namespace harrowg9 {
@@ -110,6 +111,24 @@ wxTextCtrl* DesignedPageWindow::Text(int id, const DialogRect& rect, std::string
   auto* text = Place(new wxTextCtrl(panel_, WxIdFromDesigned(id), "", wxDefaultPosition, wxDefaultSize, style), rect);
   Bind([text, &member] { text->ChangeValue(wxString::FromUTF8(member)); },
        [text, &member] { member = text->GetValue().utf8_string(); });
+  return text;
+}
+
+wxTextCtrl* DesignedPageWindow::PathText(int id, const DialogRect& rect, std::string& member,
+                                         std::function<bool()> onServer) {
+  auto* text = Place(new wxTextCtrl(panel_, WxIdFromDesigned(id), ""), rect);
+  const auto held = [text, &member, onServer] {
+    return platform::FromEditedDisplayPath(
+        text->GetValue().utf8_string(), member,
+        onServer && onServer() ? platform::FromDisplayServerPath : platform::FromDisplayPath);
+  };
+  // Text that already stands for the member stays as typed, so a Load between two keys (a page
+  // that reacts to each one) never rewrites what the user is typing.
+  Bind(
+      [text, &member, held] {
+        if (held() != member) text->ChangeValue(wxString::FromUTF8(platform::ToDisplayPath(member)));
+      },
+      [&member, held] { member = held(); });
   return text;
 }
 

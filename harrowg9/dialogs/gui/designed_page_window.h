@@ -61,6 +61,10 @@ class DesignedPageWindow : public PageWindow {
   // button, and a group left so gives -1 (the holder decides what that keeps).
   std::vector<wxRadioButton*> Radios(int& member, std::initializer_list<RadioChoice> choices);
   wxTextCtrl* Text(int id, const platform::DialogRect& rect, std::string& member, long style = 0);
+  // An edit of a path: shown in POSIX form and typed in either form (platform/base/display_path.h).
+  // While `onServer` answers true the text is a server's or disc's own path.
+  wxTextCtrl* PathText(int id, const platform::DialogRect& rect, std::string& member,
+                       std::function<bool()> onServer = {});
   // Digits only; an empty edit gives 0, a number too large for an int the largest int, so that
   // the holder's range check refuses it.
   wxTextCtrl* Number(int id, const platform::DialogRect& rect, int& member);

@@ -41,7 +41,7 @@ std::unique_ptr<PageWindow> MakeSetupPageWindow(wxWindow& parent, COptionPage& h
   for (const FolderRow& row : kFolderRows) {
     window->Label(row.labelId, row.label, {14, y + 2, 70, 8});
     std::string& member = page.*row.member;
-    window->Text(row.editId, {86, y, 220, 13}, member);
+    window->PathText(row.editId, {86, y, 220, 13}, member);
     wxButton* browse = window->Button(row.browseId, "...", {308, y, 18, 13}, [&view, &member, title = row.titleId] {
       view.Save();
       std::vector<char> chosen(kFolderBufferSize);

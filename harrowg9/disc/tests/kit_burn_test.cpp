@@ -260,7 +260,7 @@ TEST_F(KitBurnTest, ReadBackNamesEachFileAndStopsWhenTheUserCloses) {
     EXPECT_FALSE(Saw(logged, "CD/DVD online verify: Media verify"));
     EXPECT_EQ(logged.back(), each.lastLine);
     if (each.stopAtBusy == 0) {
-      EXPECT_TRUE(Saw(seen.statuses, "File '" + archive + "' verified done.  No error"));
+      EXPECT_TRUE(Saw(seen.statuses, "File '" + folder + "/backup.zip' verified done.  No error"));
     }
   }
 }

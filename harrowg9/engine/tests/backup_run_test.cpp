@@ -263,23 +263,23 @@ class TruncateOnOpen {
 };
 
 // A file that shrinks while the run reads it (a log rotated during the run) is stored as far as
-// it was read, named " [Changed]" in the task log, and the run is incomplete.
+// it was read, named " [Changed]" in the task log by its real name, and the run is incomplete.
 TEST_F(BackupRunTest, AFileShrinkingWhileReadIsStoredAsReadAndTheRunIsIncomplete) {
   if (!hgtest::HaveProgram("unzip")) GTEST_SKIP() << "unzip is not installed";
   std::string text;
   for (int i = 0; text.size() < (40u << 20); ++i) text += "line " + std::to_string(i) + " of the application's log\n";
-  WriteSource("app.log", text);
+  WriteSource("app:1.log", text);
   // The best compression reads slowest: the truncation comes long before the last chunk is read.
   WriteTask("Docs", test::Changed([](CTaskJob& job) { job.m_pCompress->m_nCompressionLevel = 9; }));
-  TruncateOnOpen rotation(posixFolder_ + "/src/app.log");
+  TruncateOnOpen rotation(posixFolder_ + "/src/app:1.log");
   Run("Docs");
   ASSERT_TRUE(rotation.Truncated());
 
   EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
-  EXPECT_NE(TaskLog("Docs").find(Windows("src\\app.log") + " [Changed]"), std::string::npos) << TaskLog("Docs");
+  EXPECT_NE(TaskLog("Docs").find(posixFolder_ + "/src/app:1.log [Changed]"), std::string::npos) << TaskLog("Docs");
   const std::string archive = hgtest::ShellQuote(posixFolder_ + "/MyBackup/Docs.zip");
   EXPECT_EQ(hgtest::RunShell("unzip -tq " + archive + " >/dev/null"), 0);
-  const std::string member = hgtest::ShellQuote(posixFolder_.substr(1) + "/src/app.log");
+  const std::string member = hgtest::ShellQuote(posixFolder_.substr(1) + "/src/app:1.log");
   const std::string stored = hgtest::ShellOutput("unzip -p " + archive + " " + member);
   EXPECT_LT(stored.size(), text.size());
   EXPECT_EQ(stored, text.substr(0, stored.size()));
@@ -291,7 +291,7 @@ TEST_F(BackupRunTest, EverySourceMissingFailsTheRun) {
   std::filesystem::remove_all(posixFolder_ + "/src");
   Run("Docs");
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusNothingToBackUp);
-  EXPECT_NE(TaskLog("Docs").find(Windows("src") + " [File Not Found]"), std::string::npos);
+  EXPECT_NE(TaskLog("Docs").find(posixFolder_ + "/src [File Not Found]"), std::string::npos);
   EXPECT_EQ(LastTaskLogLine("Docs").rfind("--- Harrowgleam Backup Completed - There are no files to be backed up --- ", 0),
             0u);
   EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
@@ -310,7 +310,7 @@ TEST_F(BackupRunTest, ADamagedJobFileIsSetAsideAndTheRunIsIncomplete) {
   ASSERT_TRUE(JobFile("Docs"));
   EXPECT_EQ(JobFile("Docs")->entries.size(), 1u);
   EXPECT_EQ(JobFile("Docs")->entries[0].status, static_cast<std::uint32_t>(kHistoryStatusDone));
-  const std::string text = "it was moved to " + MakeJobFilePath("Docs") + ".bad and a new one was written.";
+  const std::string text = "it was moved to " + posixFolder_ + "/Scripts/Docs.hgj.bad and a new one was written.";
   EXPECT_NE(TaskLog("Docs").find(text), std::string::npos);
   EXPECT_NE(ProgramLog().find(text), std::string::npos);
   EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
@@ -354,7 +354,7 @@ TEST_F(BackupRunTest, NonSilentRunAsksBeforeWritingAndTellsWhereTheBackupWent) {
   WriteTask("Docs", test::Changed({}, 0));
   prompter_->AnswerMessageBox(platform::IDOK, "There are 2 items and 68.37KB (before compression) to be backed up to");
   prompter_->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
-                                                  Windows("MyBackup\\Docs.zip") + "'");
+                                                  posixFolder_ + "/MyBackup/Docs.zip'");
   Run("Docs");
   EXPECT_EQ(Journal().at(0).status, kHistoryStatusDone);
 

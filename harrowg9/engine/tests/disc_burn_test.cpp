@@ -289,7 +289,9 @@ TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
   platform::ScopedPrompter scoped(swapper);
   swapper->AnswerMessageBox(platform::IDOK, "Backup Scan successfully completed.");
   for (int disc = 2; disc <= 3; ++disc) swapper->AnswerMessageBox(platform::IDOK, "Please insert disk");
-  swapper->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to 'E:");
+  // The disc is named by the folder its recorder shows it in.
+  swapper->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
+                                                std::string(std::getenv("HARROWGLEAM_ROOT")) + "/machine/recorders/");
   WriteTask("Copies", Changed(
                           [](CTaskJob& job) {
                             job.m_bDiscTarget = 1;

@@ -86,7 +86,9 @@ TEST_P(DiscVolumeBurnTest, EachVolumeIsCheckedOnItsDiscAndDeleted) {
   ASSERT_EQ(BurnVolumeToDisc(job_, second), 1);
   EXPECT_EQ(job_.m_run.history->status, kHistoryStatusVerifyFailed);
   bool logged = false;
-  for (const std::string& line : LogLines()) logged = logged || line.find("Failed to find E:\\Set\\set2") != std::string::npos;
+  // The line names the volume on the disc in POSIX form (the disc's folder is the recorder's own).
+  for (const std::string& line : LogLines())
+    logged = logged || (line.starts_with("Failed to find /") && line.find("/Set/set2") != std::string::npos);
   EXPECT_TRUE(logged);
 }
 

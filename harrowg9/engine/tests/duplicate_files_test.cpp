@@ -165,7 +165,7 @@ TEST_F(DuplicateFilesTest, PreparedTargetFolderIsEmptiedOnlyAsTheOptionSays) {
     hgtest::WriteFile(Posix("Copies/old.txt"), "earlier");
     WriteCopyTask(name, [&c](CTaskJob& job) { job.m_pOverwrite->m_nTargetFolder = c.option; }, 0);
     prompter_->AnswerMessageBox(platform::IDOK, "to be backed up to");
-    if (c.answer != 0) prompter_->AnswerMessageBox(c.answer, "There are files in the destination folder " + Windows("Copies"));
+    if (c.answer != 0) prompter_->AnswerMessageBox(c.answer, "There are files in the destination folder " + Posix("Copies"));
     if (!c.stops) prompter_->AnswerMessageBox(platform::IDOK, "successfully finished backing up files");
     Run(name);
     EXPECT_EQ(prompter_->PendingAnswers(), 0u);
@@ -232,7 +232,7 @@ TEST_F(DuplicateFilesTest, MoveTakesOnlyCopiedSources) {
     if (c.error != 0) platform::SetOpenFailureForTests(Posix("src/z/held.doc"), c.error);
     Run(name);
     platform::ClearOpenFailuresForTests();
-    EXPECT_NE(TaskLog(name).find(Windows("src\\z\\held.doc") + c.line), std::string::npos);
+    EXPECT_NE(TaskLog(name).find(Posix("src/z/held.doc") + c.line), std::string::npos);
     EXPECT_TRUE(fs::exists(Posix("src/z/held.doc")));
     EXPECT_FALSE(fs::exists(Posix("Copies/z/held.doc")));
     EXPECT_EQ(fs::exists(Posix("src/a.txt")), !c.othersMoved);
@@ -321,8 +321,9 @@ TEST_F(RemovableCopiesTest, SpansOntoSwappedSticksLabelledInTurn) {
   const std::vector<std::string> expected[] = {{"part0.bin", "part1.bin"}, {"part2.bin", "part3.bin"}, {"part4.bin"}};
   for (int stick = 0; stick < 3; ++stick) {
     EXPECT_EQ(FilesIn("stick" + std::to_string(stick + 1) + "/set"), expected[stick]);
-    const std::string line = "Set volume label HGM 00" + std::to_string(stick + 1) + " on disc for drive " + drive + ":\\ successfully";
-    EXPECT_NE(TaskLog("Usb").find(line), std::string::npos) << line;
+    const std::string line = "Set volume label HGM 00" + std::to_string(stick + 1) + " on disc for drive " +
+                             Posix("stick" + std::to_string(stick + 1)) + " successfully";
+    EXPECT_NE(TaskLog("Usb").find(line), std::string::npos) << line << TaskLog("Usb");
   }
   EXPECT_EQ(hgtest::ReadFile(Posix("stick2/set/part3.bin")), hgtest::RandomBytes(5 * kMiB, 4));
   const Catalog catalog = CatalogOf("Usb");
@@ -341,7 +342,7 @@ TEST_F(RemovableCopiesTest, FileLargerThanAnEmptyStickIsAskedAboutUntilCancel) {
   const char drive = DeclareStick("stick1");
   ASSERT_NE(drive, 0);
   prompter_->AnswerMessageBox(platform::IDOK, "to be backed up to");
-  const std::string tooLarge = "The size of " + Windows("src\\huge.bin") + " is larger than the available space";
+  const std::string tooLarge = "The size of " + Posix("src/huge.bin") + " is larger than the available space";
   prompter_->AnswerMessageBox(platform::IDOK, tooLarge);
   prompter_->AnswerMessageBox(platform::IDOK, tooLarge);
   prompter_->AnswerMessageBox(platform::IDCANCEL, tooLarge);

@@ -166,7 +166,7 @@ TEST_F(PlainCopyRestoreTest, EntryHoldingAParentStepIsRefused) {
   ArchiveEntry escaping = EntryFor(Posix("copies"), "a.txt");
   SetEntryName(escaping, "..\\..\\outside.txt");
   RestoreCopies("inside/target", 0, 1, 1, {escaping});
-  EXPECT_EQ(Count(ProgramLog(), "-   ..\\..\\outside.txt\r\n"), 1u);
+  EXPECT_EQ(Count(ProgramLog(), "-   ../../outside.txt\r\n"), 1u);
   EXPECT_EQ(hgtest::ReadFile(Posix("outside.txt")), "keep\n");
   EXPECT_EQ(hgtest::ReadFile(Posix("inside/target/a.txt")), "hello\n");
 }
@@ -223,7 +223,7 @@ TEST_F(PlainCopyRestoreTest, ChangeDriveTakesEveryEntryFromTheDriveTheUserNames)
     return std::optional<std::string>(std::string(1, stick) + ":");
   });
   const std::string root = std::string(1, empty) + ":\\Backup";
-  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + root);
+  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + Posix("empty/Backup"));
   ExtractWizardData data;
   ToFolder(data, Windows("changed"), 0);
   data.backupFormat = 2;

@@ -187,7 +187,7 @@ TEST(OverwriteDialogTexts, SizesKeepEveryDigitWithThousandsSeparators) {
   entry.uncompressedSize = 5000000000;
   SetEntryTimeText(entry, " 3/07/2024 14:05:09");
   const OverwriteDialogTexts texts = MakeOverwriteDialogTexts("C:\\nowhere\\x.bin", entry);
-  EXPECT_EQ(texts.question, "The file 'C:\\nowhere\\x.bin' already exists.");
+  EXPECT_EQ(texts.question, "The file '/nowhere/x.bin' already exists.");
   EXPECT_EQ(texts.entrySize, "5,000,000,000 bytes");
   EXPECT_TRUE(texts.entryDate.starts_with("modified on ")) << texts.entryDate;
   EXPECT_TRUE(texts.existingSize.empty());

@@ -222,7 +222,7 @@ TEST_F(RestoreRunTest, AnEntryWithoutAPairTakesTheConfirmedSourceRootOrGoesNowhe
       EXPECT_FALSE(std::filesystem::exists(Posix("src/sub/b.bin")));
       EXPECT_TRUE(NoSourceNamesBelow(Posix("Temp")));
       ASSERT_FALSE(errors.empty());
-      EXPECT_TRUE(errors.front().ends_with("\\sub\\b.bin' not restored: its original location is unknown"))
+      EXPECT_TRUE(errors.front().ends_with("/sub/b.bin' not restored: its original location is unknown"))
           << errors.front();
     }
   }
@@ -283,7 +283,7 @@ TEST_F(RestoreRunTest, ArchiveMissingFromItsRemovableDriveIsTakenFromTheDriveThe
   ASSERT_NE(stick, 0);
   SetBackupDriveWindow([&](platform::HWND) { return std::optional<std::string>(std::string(1, stick) + ":"); });
   const std::string archive = std::string(1, empty) + ":\\T.zip";
-  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + archive);
+  prompter_->AnswerTaskDialog({kChangeDriveAnswer, 0, false}, "Failed to locate " + Posix("empty/T.zip"));
   ExtractWizardData data;
   ToFolder(data, Windows("back"), 0, 0);  // entry by entry: the run that looks for its archive
   data.sourceArchive = archive;

@@ -123,7 +123,7 @@ TEST_F(SourceScanTest, OnlyAPlainPathThatIsMissingIsLogged) {
   MakeFile("src/a.txt");
   SetSources({Windows("src") + "\\nothing*.zzz", Windows("src") + "\\missing.txt"});
   ASSERT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{Windows("src") + "\\missing.txt [File Not Found]"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{Posix("src/missing.txt") + " [File Not Found]"}));
   EXPECT_EQ(job_.m_run.notFoundCount, 1u);
   EXPECT_TRUE(job_.m_run.filePaths.empty());
   EXPECT_EQ(job_.m_run.firstFile, 1);
@@ -139,7 +139,7 @@ TEST_F(SourceScanTest, AccessTestLeavesOutAndLogsWhatCannotBeRead) {
   EXPECT_EQ(Scanned(), (std::vector<std::string>{"src\\a.txt"}));
   EXPECT_EQ(job_.m_run.lockedCount, 1u);
   EXPECT_EQ(job_.m_run.skippedCount, 0u);
-  EXPECT_TRUE(LogHas(locked + " [Locked]"));
+  EXPECT_TRUE(LogHas(Posix("src/locked.doc") + " [Locked]"));
 }
 
 TEST_F(SourceScanTest, DiscWithoutUdfRefusesLargeFilesSemicolonsAndLongNames) {
@@ -156,7 +156,9 @@ TEST_F(SourceScanTest, DiscWithoutUdfRefusesLargeFilesSemicolonsAndLongNames) {
   job_.m_pFolder->m_nFolderNames = 0;
   SetSources({Windows("src") + "\\*.*"});
   const std::string src = Windows("src") + "\\";
-  const std::string longName = src + std::string(125, 'n') + ".txt";
+  // The log names the files in POSIX form.
+  const std::string shown = Posix("src") + "/";
+  const std::string longName = shown + std::string(125, 'n') + ".txt";
   const std::string shortName = "src\\" + std::string(100, 's') + ".txt";
 
   const struct {
@@ -166,10 +168,10 @@ TEST_F(SourceScanTest, DiscWithoutUdfRefusesLargeFilesSemicolonsAndLongNames) {
     std::vector<std::string> logged;
   } cases[] = {
       {0, 0, {"src\\at2g.bin", shortName},
-       {src + "at4g.bin[>2GB]", src + "over2g.bin[>2GB]", src + "semi;colon.txt[Invalid Character ';']",
-        longName + "[>128 chars]", src + "under4g.bin[>2GB]"}},
+       {shown + "at4g.bin[>2GB]", shown + "over2g.bin[>2GB]", shown + "semi;colon.txt[Invalid Character ';']",
+        longName + "[>128 chars]", shown + "under4g.bin[>2GB]"}},
       {0, 1, {"src\\at2g.bin", "src\\over2g.bin", shortName, "src\\under4g.bin"},
-       {src + "at4g.bin[> 4GB]", src + "semi;colon.txt[Invalid Character ';']", longName + "[>128 chars]"}},
+       {shown + "at4g.bin[> 4GB]", shown + "semi;colon.txt[Invalid Character ';']", longName + "[>128 chars]"}},
       {1, 0, {"src\\at2g.bin", "src\\at4g.bin", "src\\over2g.bin", "src\\semi;colon.txt", shortName,
               "src\\under4g.bin", "src\\" + std::string(125, 'n') + ".txt"}, {}},
   };
@@ -281,9 +283,9 @@ TEST_F(SourceScanTest, LinksAreItemsAndPipesSocketsAndDevicesAreFailedUnopened) 
   EXPECT_EQ(job_.m_run.totalSize, 3u);
   EXPECT_EQ(job_.m_run.failedCount, 3u);
   EXPECT_EQ(job_.m_run.lockedCount + job_.m_run.notFoundCount, 0u);
-  EXPECT_TRUE(LogHas(Windows("src/pipe") + " [Failed]"));
-  EXPECT_TRUE(LogHas(Windows("src/sock") + " [Failed]"));
-  EXPECT_TRUE(LogHas("C:\\dev\\null [Failed]"));
+  EXPECT_TRUE(LogHas(Posix("src/pipe") + " [Failed]"));
+  EXPECT_TRUE(LogHas(Posix("src/sock") + " [Failed]"));
+  EXPECT_TRUE(LogHas("/dev/null [Failed]"));
 }
 
 // A target inside its source: the archive (its versions and volumes), the temporaries beside

@@ -66,11 +66,13 @@ TEST_F(SpanningTest, SpansOntoSwappedSticksLabelledFromTheSetsLastVolume) {
 
   EXPECT_EQ(changer->PendingAnswers(), 0u);
   EXPECT_EQ(job_.m_run.volumeCount, 3u);
-  EXPECT_EQ(job_.m_run.pendingLines, std::vector<std::string>{locked + " [Locked]"});
+  EXPECT_EQ(job_.m_run.pendingLines, std::vector<std::string>{Posix("src/locked.doc") + " [Locked]"});
   const std::vector<std::string> lines = LogLines();
-  for (const char* label : {"HGM 003", "HGM 004", "HGM 005"}) {
-    const std::string line = std::string("Set volume label ") + label + " on disc for drive " + drive + ": successfully";
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  // Each label names the stick by its folder, the one in the drive when it was labelled.
+  for (std::size_t stick = 0; stick < 3; ++stick) {
+    const std::string line = "Set volume label HGM 00" + std::to_string(stick + 3) + " on disc for drive " + sticks[stick] +
+                             " successfully";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << testing::PrintToString(lines);
   }
   EXPECT_TRUE(std::filesystem::exists(sticks[0] + "/set/backup.z01"));
   EXPECT_TRUE(std::filesystem::exists(sticks[1] + "/set/backup.z02"));

@@ -9,6 +9,7 @@
 #include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/ftp/remote_browse_settings.h"
 #include "harrowg9/ftp/remote_browser_texts.h"
+#include "platform/base/display_path.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/window_binding.h"
@@ -69,13 +70,13 @@ bool CDownloadFolder::TransferDataToWindow() {
     subFolders_->Hide();
   }
   if (!m_strPrompt.empty()) prompt_->SetLabel(wxString::FromUTF8(m_strPrompt));
-  folder_->ChangeValue(wxString::FromUTF8(m_strFolder));
+  folder_->ChangeValue(wxString::FromUTF8(platform::ToDisplayPath(m_strFolder)));
   subFolders_->SetValue(m_bSubFolder != 0);
   return true;
 }
 
 bool CDownloadFolder::TransferDataFromWindow() {
-  m_strFolder = folder_->GetValue().utf8_string();
+  m_strFolder = platform::FromEditedDisplayPath(folder_->GetValue().utf8_string(), m_strFolder);
   m_bSubFolder = subFolders_->GetValue() ? 1 : 0;
   return true;
 }
@@ -86,7 +87,7 @@ void CDownloadFolder::OnBrowse() {
       ChooseFolder(platform::WindowHandleOf(this), LoadResString(kTextDestinationTitle), m_strFolder, false);
   if (chosen.empty()) return;
   m_strFolder = chosen;
-  folder_->ChangeValue(wxString::FromUTF8(m_strFolder));
+  folder_->ChangeValue(wxString::FromUTF8(platform::ToDisplayPath(m_strFolder)));
 }
 
 void CDownloadFolder::OnOK() {

@@ -246,7 +246,7 @@ TEST(FtpOperation, MissingLocalFileIsLoggedAndQueued) {
   const std::string missing = hgtest::MakeTempDir("up") + "/gone.zip";
   ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(missing, "/")); }));
   session.ExpectServerKeptToScript();
-  EXPECT_TRUE(HasLine(session.TaskLogLines(), "This folder " + platform::ToWindowsPath(missing) + " does not exist."));
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "This folder " + missing + " does not exist."));
   ASSERT_EQ(session.messages.size(), 1u);
   EXPECT_EQ(session.messages[0].message, UM_RETRY_UPLOAD);
   ASSERT_EQ(session.messages[0].nodes.size(), 1u);
@@ -278,7 +278,7 @@ TEST(FtpOperation, UnreadablePassiveAddressEndsTheStep) {
       {"upload query",
        {{"Type I", "200 Type set\r\n"}, {"PASV", "227 Entering Passive Mode\r\n"}},
        [&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
-       "Fail upload: " + platform::ToWindowsPath(local)},
+       "Fail upload: " + local},
       {"download",
        {{"TYPE I", "200 Type set\r\n"}, {"SIZE a.bin", "213 5\r\n"}, {"PASV", "227 Entering (127,0,0,1,300,1)\r\n"}},
        [&](CControlSocket& connection) { connection.StartTransferList(hgtest::DownloadNode("/", "a.bin", target)); },

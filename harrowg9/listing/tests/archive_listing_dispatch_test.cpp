@@ -212,7 +212,7 @@ TEST_F(Listing, LoadingTitleOnlyFrom2001Entries) {
       EXPECT_TRUE(titles.empty());
     } else {
       EXPECT_EQ(titles,
-                (std::vector<std::string>{"Harrowgleam - Loading '" + Windows(archive) + "'", "Harrowgleam 9"}));
+                (std::vector<std::string>{"Harrowgleam - Loading '" + archive + "'", "Harrowgleam 9"}));
     }
     EXPECT_EQ(owner.title, "Harrowgleam 9");
   }

@@ -49,7 +49,7 @@ TEST(VerifyPass, DamagedMemberFailsAloneAndTheRestIsChecked) {
     SetVerifyStepCallback(StepWaitWindowCallback);
     EXPECT_EQ(listing.entryCount, 3);
     EXPECT_EQ(verified, 0);
-    EXPECT_EQ(hgtest::ReadFile(logFile), "Failed to verify docs\\b.txt\r\n");
+    EXPECT_EQ(hgtest::ReadFile(logFile), "Failed to verify docs/b.txt\r\n");
     const std::string infoZip = hgtest::ShellOutput("unzip -tq " + hgtest::ShellQuote(dir + "/v.zip") + " 2>&1 || true");
     EXPECT_NE(infoZip.find("docs/b.txt"), std::string::npos) << infoZip;
     EXPECT_EQ(infoZip.find("a.txt"), std::string::npos) << infoZip;
@@ -61,8 +61,8 @@ TEST(VerifyPass, DamagedMemberFailsAloneAndTheRestIsChecked) {
         told.emplace_back(message.number, std::to_string(message.wParam));
     }
     const std::vector<std::pair<platform::UINT, std::string>> expected = {
-        {UM_SET_TOTAL_FILES, "3"},   {UM_RUN_LOG_LINE, "Verifying docs\\a.txt..."},
-        {UM_SET_FILE_PROGRESS, "0"}, {UM_RUN_LOG_LINE, "Verifying docs\\b.txt..."},
+        {UM_SET_TOTAL_FILES, "3"},   {UM_RUN_LOG_LINE, "Verifying docs/a.txt..."},
+        {UM_SET_FILE_PROGRESS, "0"}, {UM_RUN_LOG_LINE, "Verifying docs/b.txt..."},
         {UM_SET_FILE_PROGRESS, "1"}, {UM_RUN_LOG_LINE, "Verifying c.txt..."},
         {UM_SET_FILE_PROGRESS, "2"}};
     EXPECT_EQ(told, expected);

@@ -45,16 +45,17 @@ TEST_F(RunTaskScriptTest, FindsTheScriptAndItsTaskOrSaysWhyNot) {
   tree_.LoadAllTasks();
 
   const std::string scripts = Windows("Scripts");
+  const std::string shown = posixFolder_ + "/Scripts/";  // the messages name paths in POSIX form
   const struct {
     const char* script;
     int started;
     std::string text;
   } cases[] = {
       {"Daily.hgs", 1, ""},
-      {"Missing.hgs", 0, FormatText(kMissingText, (scripts + "\\Missing.hgs").c_str())},
-      {"", 0, FormatText(kMissingText, (scripts + "\\").c_str())},
-      {"Unlisted.hgs", 0, FormatText(kNotListedText, (scripts + "\\Unlisted.hgs").c_str())},
-      {"Broken.hgs", 0, FormatText(kMissingText, (scripts + "\\Broken.hgs").c_str())},
+      {"Missing.hgs", 0, FormatText(kMissingText, (shown + "Missing.hgs").c_str())},
+      {"", 0, FormatText(kMissingText, shown.c_str())},
+      {"Unlisted.hgs", 0, FormatText(kNotListedText, (shown + "Unlisted.hgs").c_str())},
+      {"Broken.hgs", 0, FormatText(kMissingText, (shown + "Broken.hgs").c_str())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -143,8 +144,8 @@ TEST_F(RunTaskScriptTest, UnattendedRefusalsLeaveLinesNotBoxes) {
   EXPECT_EQ(Run("Missing.hgs", 0), 0);
   EXPECT_EQ(Run("Unlisted.hgs", 0), 0);
   const std::string log = ProgramLog();
-  EXPECT_NE(log.find(FormatText(kMissingText, Windows("Scripts\\Missing.hgs").c_str())), std::string::npos);
-  EXPECT_NE(log.find(FormatText(kNotListedText, Windows("Scripts\\Unlisted.hgs").c_str())), std::string::npos);
+  EXPECT_NE(log.find(FormatText(kMissingText, (posixFolder_ + "/Scripts/Missing.hgs").c_str())), std::string::npos);
+  EXPECT_NE(log.find(FormatText(kNotListedText, (posixFolder_ + "/Scripts/Unlisted.hgs").c_str())), std::string::npos);
 
   EXPECT_EQ(Run("Docs.hgs", 0), 0);
   EXPECT_NE(ProgramLog().find("The last catalog is incomplete, backup of 'Docs' is canceled."), std::string::npos);

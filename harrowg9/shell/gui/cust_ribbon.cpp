@@ -3,7 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
@@ -14,13 +14,16 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/shell/application_looks.h"
+#include "harrowg9/shell/command_icons.h"
 #include "harrowg9/shell/frame_commands.h"
 #include "harrowg9/shell/ribbon_key_tips.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/menu_pictures.h"
+#include "platform/gui/theme_pictures.h"
 
 namespace harrowg9 {
 namespace {
@@ -31,26 +34,45 @@ constexpr int kSmallPicture = 16;
 const int kShowBelowId = wxWindow::NewControlId();
 const int kMinimizeId = wxWindow::NewControlId();
 
-// Our button art: a rounded tile in the category's colour with the label's initial, as the
-// program ships no picture files.
-wxBitmap CommandPicture(const std::string& label, int size, const wxColour& colour) {
-  wxBitmap bitmap(size, size, 32);
-  bitmap.UseAlpha();
+// Where the desktop's theme has no picture for a command: a sheet with a folded corner and a few
+// lines of text in the category's colour, on a clear background, as a theme's pictures are.
+wxBitmap DrawnPicture(int size, const wxColour& colour) {
+  wxImage image(size, size);
+  image.InitAlpha();
+  std::fill(image.GetAlpha(), image.GetAlpha() + size * size, 0);
   {
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(wxColour(255, 255, 255)));
-    dc.Clear();
-    dc.SetPen(wxPen(colour.ChangeLightness(70)));
-    dc.SetBrush(wxBrush(colour));
-    dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 6.0);
-    wxFont font(wxFontInfo(size / 2).Bold());
-    dc.SetFont(font);
-    dc.SetTextForeground(*wxWHITE);
-    const wxString initial = label.empty() ? wxString("?") : wxString::FromUTF8(label.substr(0, 1));
-    const wxSize extent = dc.GetTextExtent(initial);
-    dc.DrawText(initial, (size - extent.GetWidth()) / 2, (size - extent.GetHeight()) / 2);
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+    const double left = size * 0.18, right = size * 0.82, top = size * 0.06, bottom = size * 0.94;
+    const double fold = size * 0.25;
+    wxGraphicsPath sheet = gc->CreatePath();
+    sheet.MoveToPoint(left, top);
+    sheet.AddLineToPoint(right - fold, top);
+    sheet.AddLineToPoint(right, top + fold);
+    sheet.AddLineToPoint(right, bottom);
+    sheet.AddLineToPoint(left, bottom);
+    sheet.CloseSubpath();
+    gc->SetPen(wxPen(colour.ChangeLightness(60), std::max(1, size / 16)));
+    gc->SetBrush(wxBrush(wxColour(250, 250, 250)));
+    gc->DrawPath(sheet);
+    wxGraphicsPath corner = gc->CreatePath();
+    corner.MoveToPoint(right - fold, top);
+    corner.AddLineToPoint(right - fold, top + fold);
+    corner.AddLineToPoint(right, top + fold);
+    gc->SetBrush(wxBrush(colour.ChangeLightness(150)));
+    gc->DrawPath(corner);
+    gc->SetPen(wxPen(colour, std::max(1, size / 12)));
+    for (int line = 0; line < 3; ++line) {
+      const double y = top + fold + (bottom - top - fold) * (line + 1) / 4.0;
+      gc->StrokeLine(left + size * 0.12, y, right - size * 0.12, y);
+    }
   }
-  return bitmap;
+  return wxBitmap(image, 32);
+}
+
+// The command's picture from the desktop's icon theme; our own where the theme has none.
+wxBitmap CommandPicture(const std::string& icon, int size, const wxColour& colour) {
+  const wxBitmap themed = platform::ThemePicture(icon, size);
+  return themed.IsOk() ? themed : DrawnPicture(size, colour);
 }
 
 const wxColour kCategoryColours[] = {wxColour(40, 110, 180), wxColour(40, 150, 90), wxColour(170, 110, 30),
@@ -133,7 +155,8 @@ std::unique_ptr<wxMenu> CCustRibbon::MakeMenu(const std::vector<RibbonMenuEntry>
                                 wxString::FromUTF8(entry.label), wxEmptyString,
                                 checkable ? wxITEM_CHECK : wxITEM_NORMAL, submenu);
     // Check marks take the picture's place in a menu.
-    if (pictureSize != 0 && !checkable) item->SetBitmap(CommandPicture(entry.label, pictureSize, kCategoryColours[0]));
+    if (pictureSize != 0 && !checkable)
+      item->SetBitmap(CommandPicture(CommandIconName(entry.command), pictureSize, kCategoryColours[0]));
     menu->Append(item);
   }
   return menu;
@@ -161,8 +184,8 @@ void CCustRibbon::BuildRibbon() {
                                       wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
       auto* buttons = new wxRibbonButtonBar(panel);
       for (const RibbonButton& button : panelContent.buttons) {
-        const wxBitmap large = CommandPicture(button.label, kLargePicture, colour);
-        const wxBitmap small = CommandPicture(button.label, kSmallPicture, colour);
+        const wxBitmap large = CommandPicture(button.icon, kLargePicture, colour);
+        const wxBitmap small = CommandPicture(button.icon, kSmallPicture, colour);
         const wxString label = wxString::FromUTF8(button.label);
         const wxString tip = wxString::FromUTF8(button.tip.empty() ? button.label : button.tip);
         const int id = button.command != 0 ? WxId(button.command) : wxWindow::NewControlId();
@@ -209,8 +232,8 @@ void CCustRibbon::BuildQuickAccessRow() {
   for (const platform::UINT command : quickAccess_.shown) {
     const std::string label = LabelOf(command);
     auto* button = new wxBitmapButton(quickAccessRow_, WxId(command),
-                                      CommandPicture(label, kSmallPicture, kCategoryColours[0]), wxDefaultPosition,
-                                      wxDefaultSize, wxBU_EXACTFIT);
+                                      CommandPicture(CommandIconName(command), kSmallPicture, kCategoryColours[0]),
+                                      wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     button->SetToolTip(wxString::FromUTF8(label));
     button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { rules_.send(command); });
     row->Add(button, 0, wxALL, 1);

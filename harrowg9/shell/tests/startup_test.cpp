@@ -95,7 +95,8 @@ TEST_F(StartupTest, OpenCommandForAHiddenUnattendedProcessLogsAMissingFile) {
   UnattendedFlag = 1;
   EXPECT_EQ(app.OnDDECommand("[open(\"C:\\T\\gone.hgs\")]"), platform::TRUE);
   EXPECT_TRUE(prompter->Asked().empty());
-  EXPECT_NE(LogText().find("The file 'C:\\T\\gone.hgs' could not be found"), std::string::npos);
+  EXPECT_NE(LogText().find("The file '" + platform::ToPosixPath("C:\\T\\gone.hgs") + "' could not be found"),
+            std::string::npos);
 
   UnattendedFlag = 0;
   prompter->AnswerMessageBox(platform::IDOK, "could not be found");
@@ -119,7 +120,8 @@ TEST_F(StartupTest, MissingScriptOfTheSchedulersFormIsLoggedNotAsked) {
   EXPECT_TRUE(prompter->Asked().empty());
   const std::string log = LogText();
   EXPECT_NE(log.find("User Harrowgleam - Harrowgleam started by scheduler"), std::string::npos);
-  EXPECT_NE(log.find("User Harrowgleam - Failed to backup.  Cannot locate task script file C:\\T\\gone.hgs!"),
+  EXPECT_NE(log.find("User Harrowgleam - Failed to backup.  Cannot locate task script file " +
+                     platform::ToPosixPath("C:\\T\\gone.hgs") + "!"),
             std::string::npos);
 }
 

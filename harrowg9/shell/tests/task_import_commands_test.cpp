@@ -13,6 +13,7 @@
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/task_runner.h"
 #include "harrowg9/shell/tests/test_clock.h"
+#include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
@@ -23,6 +24,7 @@
 #include "platform/base/path_map.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_user_dirs.h"
 
 namespace harrowg9 {
 namespace {
@@ -68,27 +70,22 @@ TEST_F(TaskImportCommands, TheFirstStartWritesThePresetsOfThisSystemOnce) {
   FirstRunFlag = 1;
   EXPECT_EQ(frame_.WindowProc(UM_FIRST_RUN, 1, 0), 1);
   std::string startup = GetSpecialFolderPathString(platform::CSIDL_STARTUP);
-  const std::string settings = "\"<COMMON_DESKTOPDIRECTORY>\\*.*\" \"<COMMON_STARTMENU>\\*.*\" \"<COMMON_STARTUP>\\*.*\" "
-                               "\"<RECENT>\\*.*\" \"<SENDTO>\\*.*\" \"<DESKTOPDIRECTORY>\\*.*\" \"<STARTMENU>\\*.*\" " +
-                               (startup.empty() ? std::string() : "\"" + startup + "\\*.*\" ");
+  // The all-users desktop, the recent documents and Send To have no folder here.
+  const std::string settings =
+      "\"<COMMON_STARTMENU>\\*.*\" \"<COMMON_STARTUP>\\*.*\" \"<DESKTOPDIRECTORY>\\*.*\" "
+      "\"<STARTMENU>\\*.*\" " +
+      (startup.empty() ? std::string() : "\"" + startup + "\\*.*\" ");
   const struct {
     int kind;
     const char* name;
     std::string sources;
     int subfolders;
   } presets[] = {
-      {2, "My Favorites", "\"<FAVORITES>\\*.*\" ", 1},
       {3, "My Settings", settings, 1},
       {4, "My Documents", "\"<DOCUMENTS>\\*.*\" ", 0},
       {5, "My Photos", "\"<PICTURES>\\*.*\" ", 1},
       {6, "My Music", "\"<MUSIC>\\*.*\" ", 1},
-      {7, "My Outlook Folders", "\"<OUTLOOK>\\*.*\" ", 1},
       {9, "My Videos", "\"<VIDEO>\\*.*\" ", 1},
-      {10, "My Registry",
-       "\"<SYSTEM>\\Config\\System\" \"<SYSTEM>\\Config\\Default\" \"<SYSTEM>\\Config\\SAM\" "
-       "\"<SYSTEM>\\Config\\Security\" \"<SYSTEM>\\Config\\Software\" \"<SYSTEM>\\Config\\Components\" ",
-       0},
-      {11, "My WinMail", "\"<LOCAL_WINDOWS_MAIL>\\*.*\" ", 1},
   };
   std::vector<std::string> names;
   for (const auto& preset : presets) {
@@ -105,9 +102,11 @@ TEST_F(TaskImportCommands, TheFirstStartWritesThePresetsOfThisSystemOnce) {
       EXPECT_NE(job->m_pCompressFilter->m_strExclude.find("\"" + folder_ + "\\Temp\\*.*\""), std::string::npos);
     }
   }
-  // Never the system state, nor the two presets of older systems.
-  EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(MakeTaskScriptPath("My System State"))));
-  EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(MakeTaskScriptPath("My Outlook Express Contacts"))));
+  // Never the system state, nor the two presets of older systems; nor those whose sources this
+  // system does not have (favourites, Outlook, the registry, and mail while no client keeps any).
+  for (const char* missing : {"My System State", "My Outlook Express Contacts", "My Favorites", "My Outlook Folders",
+                              "My Registry", "My WinMail"})
+    EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(MakeTaskScriptPath(missing)))) << missing;
   std::vector<std::string> listed = frame_.TreeView().GetTaskNames();
   std::sort(listed.begin(), listed.end());
   std::sort(names.begin(), names.end());
@@ -117,6 +116,35 @@ TEST_F(TaskImportCommands, TheFirstStartWritesThePresetsOfThisSystemOnce) {
   // Written once more over themselves, they stay one node each.
   frame_.WindowProc(UM_FIRST_RUN, 1, 0);
   EXPECT_EQ(frame_.TreeView().GetTaskNames().size(), names.size());
+}
+
+// The system's mail preset backs up the desktop mail client's folder once there is one.
+TEST_F(TaskImportCommands, TheMailPresetIsMadeWhereAMailClientKeepsMail) {
+  std::filesystem::create_directories(platform::HomeFolder() + "/.thunderbird");
+  FirstRunFlag = 1;
+  frame_.WindowProc(UM_FIRST_RUN, 1, 0);
+  const std::unique_ptr<CTaskJob> job = Load("My WinMail");
+  EXPECT_EQ(job->m_strSources, "\"<LOCAL_WINDOWS_MAIL>\\*.*\" ");
+  EXPECT_EQ(ExpandPathMacros("<LOCAL_WINDOWS_MAIL>\\*.*"),
+            platform::ToWindowsPath(platform::HomeFolder() + "/.thunderbird") + "\\*.*");
+}
+
+// A preset whose kind of source this system does not have says so in one message and makes
+// nothing: no wizard, no script, no node.
+TEST_F(TaskImportCommands, APresetOfASourceThisSystemLacksSaysSo) {
+  Journal journal;
+  int wizards = 0;
+  ScopedScriptedWindows<CMySheet, ScriptedWizardWindow> windows(journal, [&](CMySheet&) { ++wizards; });
+  for (const auto& [command, name] :
+       {std::pair{ID_PRESET_REGISTRY, "My Registry"}, std::pair{ID_PRESET_OUTLOOK_FOLDERS, "My Outlook Folders"}}) {
+    prompter_->AnswerMessageBox(platform::IDOK,
+                                std::string(name) + ": this kind of source does not exist on this system.");
+    frame_.WindowProc(platform::WM_COMMAND, command, 0);
+    EXPECT_EQ(prompter_->PendingAnswers(), 0u) << name;
+    EXPECT_FALSE(std::filesystem::exists(platform::ToPosixPath(MakeTaskScriptPath(name)))) << name;
+  }
+  EXPECT_EQ(wizards, 0);
+  EXPECT_TRUE(frame_.TreeView().GetTaskNames().empty());
 }
 
 TEST_F(TaskImportCommands, APresetThatExistsOpensInTheWizardInsteadOfASecondOne) {

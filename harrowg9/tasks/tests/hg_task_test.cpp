@@ -2,11 +2,13 @@
 // model, and errors that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "harrowg9/core/core_settings.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_script_reader.h"
+#include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
 #include "task_fixture.h"
 
@@ -36,19 +38,36 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
       "folders=2 silent=1 code=s3cret archivebit=1 cleararchive=1 email=1 media=removable vss=1 sourcekind=8 log=1 'Compression Level=9' Exclude='*.bak *.tmp' "
       "Configuration\\ -\\ Compress\\ Advanced/Overwrite=2");
   EXPECT_EQ(written, "") << written;
+  // Paths are shown as they were given: in POSIX form.
   const std::string shown = HgTask("show " + hgtest::ShellQuote(script));
-  const std::string dataFolder = platform::ToWindowsPath(data);
-  for (const std::string& line :
-       {"source=" + dataFolder + "\\*.*", "source=" + dataFolder + "\\one.txt", std::string("subfolders=1"),
-        "target=" + platform::ToWindowsPath("/backups/Nightly.zip"), std::string("type=3"), std::string("versions=2"),
-        std::string("format=1"), std::string("folders=2"), std::string("silent=1"), std::string("code=s3cret"),
-        std::string("archivebit=1"), std::string("cleararchive=1"), std::string("email=1"), std::string("media=removable"), std::string("vss=1"), std::string("sourcekind=8"), std::string("log=1"),
-        std::string("Compression Level=9"), std::string("Exclude=*.bak *.tmp"), std::string("Overwrite=2")})
+  for (const std::string& line : {"source=" + data + "/*.*",
+                                  "source=" + data + "/one.txt",
+                                  std::string("subfolders=1"),
+                                  std::string("target=/backups/Nightly.zip"),
+                                  std::string("type=3"),
+                                  std::string("versions=2"),
+                                  std::string("format=1"),
+                                  std::string("folders=2"),
+                                  std::string("silent=1"),
+                                  std::string("code=s3cret"),
+                                  std::string("archivebit=1"),
+                                  std::string("cleararchive=1"),
+                                  std::string("email=1"),
+                                  std::string("media=removable"),
+                                  std::string("vss=1"),
+                                  std::string("sourcekind=8"),
+                                  std::string("log=1"),
+                                  std::string("Compression Level=9"),
+                                  std::string("Exclude=*.bak *.tmp"),
+                                  std::string("Overwrite=2")})
     EXPECT_NE(shown.find(line + "\n"), std::string::npos) << line << " in\n" << shown;
 
   auto job = NewJob();
   std::string target;
   ASSERT_EQ(LoadTaskScript(Path("Nightly.hgs"), target, *job, nullptr), 1);
+  EXPECT_EQ(target, "C:\\backups\\Nightly.zip");
+  EXPECT_EQ(job->m_strSources,
+            "\"" + platform::ToWindowsPath(data) + "\\*.*\" \"" + platform::ToWindowsPath(data + "/one.txt") + "\"");
   EXPECT_EQ(job->m_nBackupType, 3);
   EXPECT_EQ(job->m_strCode, "s3cret");
   EXPECT_EQ(job->m_pAdvanced->m_bArchiveBitOnly, 1);
@@ -59,6 +78,39 @@ TEST_F(HgTaskTest, EveryKeyWrittenIsShownAgainAndTheTaskModelReadsIt) {
   EXPECT_EQ(job->m_nSourceKind, kSourceKindSystemState);
   EXPECT_TRUE(std::filesystem::is_directory(sets + "/Nightly"));
   EXPECT_NE(HgTask("folders").find("Backup Set Path=" + sets + "\n"), std::string::npos);
+}
+
+// A server's or a disc's target is that medium's own path: never mapped to a drive of this
+// machine, whichever order the keys come in, even where a drive's folder has the same path.
+TEST_F(HgTaskTest, ARemoteTargetIsTheServersOwnPath) {
+  const std::string mounted = std::filesystem::canonical(hgtest::MakeTempDir("up")).string();
+  ASSERT_NE(platform::DeclareVirtualDrive({.folder = mounted, .type = platform::DRIVE_REMOVABLE}), 0);
+  std::string onServer = mounted + "/X.zip";
+  std::replace(onServer.begin(), onServer.end(), '/', '\\');
+  const struct {
+    const char* keys;
+    std::string typed;
+    std::string stored;
+  } cases[] = {
+      {"media=ftp", "/up/X.zip", "\\up\\X.zip"},
+      {"media=ftp", mounted + "/X.zip", onServer},
+      {"media=disc", "/up/X.zip", "\\up\\X.zip"},
+      {"media=removable", mounted + "/X.zip", platform::ToWindowsPath(mounted + "/X.zip")},
+  };
+  const std::string script = PosixPath("Up.hgs");
+  for (const auto& c : cases) {
+    for (const bool mediaFirst : {true, false}) {
+      const std::string target = "target=" + hgtest::ShellQuote(c.typed);
+      const std::string keys = mediaFirst ? std::string(c.keys) + " " + target : target + " " + c.keys;
+      ASSERT_EQ(HgTask("write " + hgtest::ShellQuote(script) + " " + keys), "") << keys;
+      auto job = NewJob();
+      std::string stored;
+      ASSERT_EQ(LoadTaskScript(Path("Up.hgs"), stored, *job, nullptr), 1);
+      EXPECT_EQ(stored, c.stored) << keys;
+      const std::string shown = "\n" + HgTask("show " + hgtest::ShellQuote(script));
+      EXPECT_NE(shown.find("\ntarget=" + c.typed + "\n"), std::string::npos) << keys << shown;
+    }
+  }
 }
 
 TEST_F(HgTaskTest, ErrorsAreReportedAndWriteNothing) {

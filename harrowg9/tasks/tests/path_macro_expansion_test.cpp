@@ -42,8 +42,9 @@ TEST_F(ExpandPathMacrosTest, FolderMacros) {
       {"<APPDATA>\\x", appData_ + "\\x"},
       {"<LocalAppData>\\x", appData_ + "\\x"},
       {"<LOCALAPPDATA>\\x", appData_ + "\\x"},
-      {"<OUTLOOK>\\*.pst", appData_ + "\\Microsoft\\Outlook\\*.pst"},
-      {"<WINDOWS_MAIL>", appData_ + "\\Microsoft\\Windows Mail\\"},
+      // The desktop's folder is named whether or not it is there yet.
+      {"<MUSIC>\\*.*", home_ + "\\Music\\*.*"},
+      {"<STARTUP>\\*.*", appData_ + "\\autostart\\*.*"},
       {"C:\\Data\\*.*", "C:\\Data\\*.*"},
       {"", ""},
       {"<NOWHERE>\\x", "<NOWHERE>\\x"},
@@ -52,8 +53,24 @@ TEST_F(ExpandPathMacrosTest, FolderMacros) {
       {"<WINDOWS>\\x", "<WINDOWS>\\x"},
       {"<SYSTEM>\\Config\\SAM", "<SYSTEM>\\Config\\SAM"},
       {"<OUTLOOK_EXPRESS>\\*.*", "<OUTLOOK_EXPRESS>\\*.*"},
+      {"<OUTLOOK>\\*.pst", "<OUTLOOK>\\*.pst"},
+      {"<FAVORITES>\\*.*", "<FAVORITES>\\*.*"},
+      {"<RECENT>\\*.*", "<RECENT>\\*.*"},
+      // No mail client keeps mail below the home yet.
+      {"<WINDOWS_MAIL>\\*.*", "<WINDOWS_MAIL>\\*.*"},
   };
   for (const auto& c : cases) EXPECT_EQ(ExpandPathMacros(c.text), c.expanded) << c.text;
+}
+
+// The system's mail is the desktop's mail client's: Thunderbird's folder before Evolution's.
+TEST_F(ExpandPathMacrosTest, SystemMailIsTheMailClientsFolder) {
+  const std::string evolution = platform::XdgDataHome() + "/evolution/mail";
+  std::filesystem::create_directories(evolution);
+  EXPECT_EQ(ExpandPathMacros("<LOCAL_WINDOWS_MAIL>\\*.*"), platform::ToWindowsPath(evolution) + "\\*.*");
+  const std::string thunderbird = platform::HomeFolder() + "/.thunderbird";
+  std::filesystem::create_directories(thunderbird);
+  EXPECT_EQ(ExpandPathMacros("<WINDOWS_MAIL>\\*.*"), platform::ToWindowsPath(thunderbird) + "\\*.*");
+  EXPECT_EQ(ExpandPathMacros("<OUTLOOK>\\*.*"), "<OUTLOOK>\\*.*");
 }
 
 TEST_F(ExpandPathMacrosTest, MailIdentityAndProgramFolders) {

@@ -266,7 +266,8 @@ TEST(ZifCatalog, PackFailureWritesNoEntriesAndSaysSo) {
   ASSERT_EQ(WriteZif(path, *listing, 0, true, &log), 1);
   EXPECT_EQ(listing->entriesPresent, 0);
   EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(logPath))
-                .find("An compression error occurred while attempting to write to the catalog file '" + path + "'."),
+                .find("An compression error occurred while attempting to write to the catalog file '" +
+                      platform::ToPosixPath(path) + "'."),
             std::string::npos);
   ArchiveListing read;
   ASSERT_NE(ReadZif(path, read, false, false, true), nullptr);
@@ -288,7 +289,7 @@ TEST(ZifCatalog, FailingDeviceKeepsTheOldCatalogAndSaysSo) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(hgtest::ReadFile(platform::ToPosixPath(path)), old);
   EXPECT_NE(hgtest::ReadFile(platform::ToPosixPath(logPath))
-                .find("An error occurred while attempting to write to the file '" + path + "'"),
+                .find("An error occurred while attempting to write to the file '" + platform::ToPosixPath(path) + "'"),
             std::string::npos);
 }
 

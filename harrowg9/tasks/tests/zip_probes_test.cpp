@@ -113,7 +113,7 @@ TEST_F(ZipProbes, JunkBetweenMembersNeedsTheSecondRepairPass) {
 
   const std::string junk = platform::ToWindowsPath(dir_ + "/nothing.zip");
   hgtest::WriteFile(dir_ + "/nothing.zip", std::string(300, 'j'));
-  prompter->AnswerMessageBox(platform::IDOK, "Failed to repair " + junk + ".");
+  prompter->AnswerMessageBox(platform::IDOK, "Failed to repair " + dir_ + "/nothing.zip.");
   EXPECT_NE(RepairZipArchive(junk, 0), 0);
   EXPECT_EQ(hgtest::ReadFile(dir_ + "/nothing.zip"), std::string(300, 'j')) << "nothing kept, nothing replaced";
 }

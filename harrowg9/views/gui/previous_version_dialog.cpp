@@ -11,6 +11,7 @@
 #include "harrowg9/controls/help_topic.h"
 #include "harrowg9/views/previous_version_commands.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/display_path.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/window_binding.h"
@@ -133,7 +134,7 @@ void CPreviousDlg::OnInitDialog() {
 }
 
 void CPreviousDlg::OnFind() {
-  const std::string path = path_->GetValue().utf8_string();
+  const std::string path = platform::FromDisplayPath(path_->GetValue().utf8_string());
   list_->DeleteAllItems();
   rows_.clear();
   platform::WaitCursor wait;
@@ -144,7 +145,7 @@ void CPreviousDlg::OnFind() {
                                         icons_.IndexOf(GetSmallIconIndexByName(row.name)));
     list_->SetItem(item, 1, wxString::FromUTF8(row.dateText));
     list_->SetItem(item, 2, wxString::FromUTF8(row.item.taskName));
-    list_->SetItem(item, 3, wxString::FromUTF8(row.location));
+    list_->SetItem(item, 3, wxString::FromUTF8(platform::ToDisplayPath(row.location)));
     list_->SetItemData(item, static_cast<long>(index));
   }
   count_->SetLabel(wxString::FromUTF8(MatchingFilesText(rows_.size())));
@@ -165,7 +166,7 @@ void CPreviousDlg::OnBrowse() {
   platform::FileDialogResult result;
   if (!platform::CurrentPrompter()->FileDialog(request, result) || result.paths.empty()) return;
   const std::string& chosen = result.paths.front();
-  path_->ChangeValue(wxString::FromUTF8(chosen));
+  path_->ChangeValue(wxString::FromUTF8(platform::ToDisplayPath(chosen)));
   platform::WriteProfileString(kSection, kFolderKey, GetFolderPart(chosen).c_str());
   CallAfter([this] { OnFind(); });
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "harrowg9/engine/tests/backup_run_fixture.h"
+#include "platform/base/path_map.h"
 
 namespace harrowg9 {
 namespace {
@@ -55,9 +56,10 @@ TEST_F(CatalogPropertiesRunTest, AZipSessionShowsElevenRowsAndKeepsItsRatio) {
   EXPECT_EQ(ValueOf(rows, "Backup format"), "ZIP");
   EXPECT_EQ(ValueOf(rows, "Backup type"), "Full");
   EXPECT_EQ(ValueOf(rows, "Backup media"), "Hard disk or Network disk");
-  EXPECT_EQ(ValueOf(rows, "Back up to"), Windows("MyBackup\\Docs.zip"));
-  EXPECT_EQ(ValueOf(rows, "Catalog file"), listing.catalogPath);
-  EXPECT_EQ(ValueOf(rows, "Task script file"), MakeTaskScriptPath("Docs"));
+  // Paths are read in POSIX form.
+  EXPECT_EQ(ValueOf(rows, "Back up to"), platform::ToPosixPath(Windows("MyBackup\\Docs.zip")));
+  EXPECT_EQ(ValueOf(rows, "Catalog file"), platform::ToPosixPath(listing.catalogPath));
+  EXPECT_EQ(ValueOf(rows, "Task script file"), platform::ToPosixPath(MakeTaskScriptPath("Docs")));
   EXPECT_GT(listing.savingPercent, 50);
   EXPECT_EQ(ValueOf(rows, "Compression ratio"), std::to_string(listing.savingPercent) + "%");
 }

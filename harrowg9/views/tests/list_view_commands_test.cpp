@@ -134,7 +134,7 @@ TEST_F(ListViewCommandsTest, CopyExtractsIntoTheChosenFolderAndRemembersIt) {
   hgtest::WriteFile(posixFolder_ + "/Copies/.keep", "");
   view_->SetSelection({RowOf("a.txt")});
   prompter_->AnswerFolder(target);
-  prompter_->AnswerMessageBox(platform::IDOK, "The file \"" + target + "\\a.txt\" is successfully copied. ");
+  prompter_->AnswerMessageBox(platform::IDOK, "The file \"" + posixFolder_ + "/Copies/a.txt\" is successfully copied. ");
   view_->OnCommand(ID_LIST_COPY);
   EXPECT_EQ(hgtest::ReadFile(posixFolder_ + "/Copies/a.txt"), "letter a");
   EXPECT_EQ(platform::GetProfileString("Copy", "Dir", ""), target);

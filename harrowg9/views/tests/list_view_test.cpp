@@ -134,7 +134,7 @@ TEST_F(ListViewTest, CellTextsFollowTheEntry) {
       {{"a", 0, 0, 0, 0xABCD}, kColumnCrc, "ABCD"},
       {{"a", 1234567}, kColumnSize, "1,234,567"},
       {{"docs\\sub\\a.txt"}, kColumnName, "a.txt"},
-      {{"docs\\sub\\a.txt"}, kColumnFolder, "docs\\sub"},
+      {{"docs\\sub\\a.txt"}, kColumnFolder, "docs/sub"},
       {{"docs\\sub\\a.txt"}, kColumnPath, "P"},
       {{"a.txt"}, kColumnPath, ""},
       {{"a", 0, 0, kEntryEncrypted}, kColumnEncrypted, "EN"},

@@ -113,7 +113,7 @@ TEST_F(ListedEntryExtractTest, ZipEntriesPlainAndEncryptedExtractAsTheirPeerDoes
     int asked = 0;
     SetEntryCodeQuestion([&](const std::string& prompt, platform::HWND, EntryCodeAnswer& answer) {
       ++asked;
-      EXPECT_EQ(prompt, "Enter the decryption code for docs\\a.txt");
+      EXPECT_EQ(prompt, "Enter the decryption code for docs/a.txt");
       answer = {kEntryCodeUseForAll, "secret"};
       return true;
     });
@@ -159,7 +159,7 @@ TEST_F(ListedEntryExtractTest, APlainFolderIsCopiedAndAMissingFileIsReported) {
   ExpectBothPlaces(*listing, platform::ToWindowsPath(posixSet));
 
   // The copy is looked for before extracting; the extraction itself tells the same.
-  const std::string gone = platform::ToWindowsPath(posixSet) + "\\gone.txt";
+  const std::string gone = posixSet + "/gone.txt";
   prompter_->AnswerMessageBox(platform::IDOK, "Fail to open \"" + gone + "\" file");
   EXPECT_EQ(ExtractListItemTo("Docs", Destination(), listing->archivePath, *listing, 1, 0, true), "");
   prompter_->AnswerMessageBox(platform::IDOK, "File'" + gone + "' does not exist.");
@@ -267,7 +267,7 @@ TEST_F(ListedEntryExtractTest, ACopyFormatBackupOnAMissingDiscIsAskedForUntilItI
   const std::string destination = Destination();
   EXPECT_EQ(ExtractListItemTo("Disc", destination, set, *listing, 0, 0, true), destination + "\\a.txt");
   EXPECT_EQ(prompter->prompts, 2);
-  EXPECT_NE(prompter->last.find("Failed to locate " + set + "\\docs\\a.txt.  Please insert the disc 1 (volume HGM 000)"),
+  EXPECT_NE(prompter->last.find("Failed to locate " + discFolder + "/Set/docs/a.txt.  Please insert the disc 1 (volume HGM 000)"),
             std::string::npos)
       << prompter->last;
 

@@ -17,6 +17,7 @@
 #include "harrowg9/views/previous_version_commands.h"
 #include "harrowg9/views/restore_to_original.h"
 #include "harrowg9/views/tests/list_view_fixture.h"
+#include "platform/base/display_path.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/window_handles.h"
@@ -113,7 +114,7 @@ TEST_F(PreviousVersionsTest, RestorePutsTheFileBackAtItsRecordedPath) {
   const std::vector<PreviousVersionRow> rows = FindPreviousVersions(tree_, Recorded());
   ASSERT_EQ(rows.size(), 3u);
   fs::remove(posixFolder_ + "/src/a.txt");
-  prompter_->AnswerMessageBox(platform::IDOK, "Successfully restore file '" + Recorded() + "'");
+  prompter_->AnswerMessageBox(platform::IDOK, "Successfully restore file '" + platform::ToPosixPath(Recorded()) + "'");
   RestoreEntryToOriginalPlace(rows[0].item, 0);
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
   EXPECT_EQ(hgtest::ReadFile(posixFolder_ + "/src/a.txt"), "hello\n");
@@ -145,7 +146,7 @@ TEST_F(PreviousVersionsTest, RecordedPathsOutsideThisMachinesFormAreRefused) {
     DeleteArchiveListing(read);
 
     const std::vector<std::string> before = AllFiles();
-    prompter_->AnswerMessageBox(platform::IDOK, "Failed to restore file '" + recorded + "'");
+    prompter_->AnswerMessageBox(platform::IDOK, "Failed to restore file '" + platform::ToDisplayPath(recorded) + "'");
     RestoreEntryToOriginalPlace(rows[2].item, 0);
     EXPECT_EQ(prompter_->PendingAnswers(), 0u);
     std::vector<std::string> added;

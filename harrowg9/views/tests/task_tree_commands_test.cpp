@@ -334,7 +334,7 @@ TEST_F(TaskTreeCommandsTest, LogFilesByTaskNameAndScriptPath) {
   EXPECT_FALSE(Exists("Logs/Weekly 2.1.log"));
   EXPECT_TRUE(Exists("Logs/Weekly 2.log"));
 
-  const std::string missing = folder_ + "\\Logs\\Weekly 2.1.log";
+  const std::string missing = posixFolder_ + "/Logs/Weekly 2.1.log";
   prompter_->AnswerMessageBox(platform::IDOK, "The specified file '" + missing + "' does not exist");
   EXPECT_TRUE(tree_->OnCommand(ID_OPEN_LOG_FILE));
   EXPECT_TRUE(launcher_->launched.empty());

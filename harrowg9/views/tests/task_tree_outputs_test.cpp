@@ -281,7 +281,7 @@ TEST_F(TaskTreeOutputsTest, CatalogTextsFollowTheFullPathSetting) {
   tree_->OnItemExpanding(catalog);
   FullPathFlag = 1;
   tree_->RefreshItemImages();
-  EXPECT_EQ(tree_->Nodes().Text(catalog), path);
+  EXPECT_EQ(tree_->Nodes().Text(catalog), platform::ToPosixPath(path));
   EXPECT_EQ(tree_->Nodes().Text(task), "Docs");
   FullPathFlag = 0;
   tree_->RefreshItemImages();

@@ -66,7 +66,7 @@ TEST_F(TaskTreeRemovalTest, BusyCatalogStaysWithItsTaskUntilItsRunEnds) {
   const HTREEITEM task = LoadTask("Docs", {"a.zif", "b.zif", "c.zif"});
   CCatalogItem* busy = tree_.GetRecord(tree_.FindCatalogItemByPath(task, "b.zif")).get();
   ASSERT_EQ(Send(UM_TASK_STARTING, busy, kRunRestore), 1);
-  const std::string busyText = "The file '" + busy->m_strCatalogPath + "' cannot be removed because it";
+  const std::string busyText = "The file '" + platform::ToPosixPath(busy->m_strCatalogPath) + "' cannot be removed because it";
 
   prompter_->AnswerMessageBox(platform::IDOK, busyText);
   EXPECT_EQ(tree_.RemoveTaskCatalogs(task, true), 1);
@@ -110,7 +110,7 @@ TEST_F(TaskTreeRemovalTest, ARunWritingANewCatalogKeepsItsTaskBusy) {
   tree_.SetCurrentItem(other);
   EXPECT_TRUE(tree_.IsCommandEnabled(ID_DELETE_TASK));
 
-  const std::string busyText = "The file '" + run.m_strCatalogPath + "' cannot be removed because it";
+  const std::string busyText = "The file '" + platform::ToPosixPath(run.m_strCatalogPath) + "' cannot be removed because it";
   prompter_->AnswerMessageBox(platform::IDOK, busyText);
   EXPECT_EQ(tree_.DeleteTask(task, false), 0);
   prompter_->AnswerMessageBox(platform::IDOK, busyText);

@@ -35,7 +35,8 @@ std::unique_ptr<PageWindow> MakeDestinationPageWindow(wxWindow& parent, CMyPage&
   DesignedPageWindow* shown = window.get();
   wxStaticText* caption = window->Label(kCaption, "", {7, 2, 300, 8});
   window->Bind([caption, &page] { caption->SetLabel(wxString::FromUTF8(page.m_strPathCaption)); }, [] {});
-  window->Text(kPath, {7, 13, 238, 13}, page.m_strPath);
+  // A server's or a disc's path is its own: never one of this machine's drives.
+  window->PathText(kPath, {7, 13, 238, 13}, page.m_strPath, [&page] { return page.m_nKind >= kTargetDisc; });
   window->Button(kBrowse, "B&rowse...", {252, 12, 58, 15}, [&page] { page.OnBrowse(); });
 
   // Disc: the drive and whether it is found by its index.

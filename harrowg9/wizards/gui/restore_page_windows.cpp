@@ -124,7 +124,7 @@ std::unique_ptr<PageWindow> MakeLocationPageWindow(wxWindow& parent, CMyPage& ho
   window->Label(-1, "You have choices to", {7, 7, 200, 8});
   window->Radios(page.m_nChoice, {{1015, "&restore files to the original location", {14, 22, 250, 10}},
                                   {1016, "restore &to folder:", {14, 38, 250, 10}}});
-  wxTextCtrl* folder = window->Text(1191, {26, 52, 226, 13}, page.m_strFolder);
+  wxTextCtrl* folder = window->PathText(1191, {26, 52, 226, 13}, page.m_strFolder);
   folder->Bind(wxEVT_TEXT, [shown, &page](wxCommandEvent&) { shown->Change([&page] { page.OnFolderEdited(); }); });
   window->Button(1093, "B&rowse...", {258, 51, 52, 14}, [shown, &page] { shown->Change([&page] { page.OnBrowse(); }); });
   window->Check(11208, "Restore &path names", {26, 72, 200, 10}, page.m_bRestorePathNames);

@@ -14,6 +14,7 @@
 #include "harrowg9/controls/ux_theme_helper.h"
 #include "harrowg9/wizards/restore_selection.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"
+#include "platform/base/display_path.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/window_binding.h"
@@ -52,7 +53,8 @@ class EntryList : public wxListCtrl {
   wxString OnGetItemText(long item, long column) const override {
     const SelectableEntry& row = rows_[static_cast<std::size_t>(item)];
     switch (column) {
-      case 0: return wxString::FromUTF8(ShownName(item));
+      case 0:
+        return wxString::FromUTF8(platform::ToDisplayPath(ShownName(item)));
       case 1: return wxString::FromUTF8(ShownEntrySize(row.entry));
       case 2: return wxString::FromUTF8(GetFileTypeName(ShownName(item)));
       default: return wxString::FromUTF8(ShownEntryDate(row.entry));

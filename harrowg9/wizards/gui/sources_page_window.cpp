@@ -9,6 +9,7 @@
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"
+#include "platform/base/display_path.h"
 #include "platform/gui/command_ids.h"
 
 namespace harrowg9 {
@@ -41,12 +42,18 @@ std::unique_ptr<PageWindow> MakeSourcesPageWindow(wxWindow& parent, CMyPage& hol
       [list, icons, &page] {
         list->DeleteAllItems();
         for (const std::string& item : page.m_sourceItems)
-          list->InsertItem(list->GetItemCount(), wxString::FromUTF8(item), icons->IndexOf(SourceItemIcon(item)));
+          list->InsertItem(list->GetItemCount(), wxString::FromUTF8(platform::ToDisplayPath(item)),
+                           icons->IndexOf(SourceItemIcon(item)));
       },
       [list, &page] {
-        // An edited label is taken as typed.
-        page.m_sourceItems.clear();
-        for (long row = 0; row < list->GetItemCount(); ++row) page.m_sourceItems.push_back(list->GetItemText(row).utf8_string());
+        // An edited label is taken as typed, in either form; the others stay as they were held.
+        std::vector<std::string> items;
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+          const auto index = static_cast<std::size_t>(row);
+          const std::string held = index < page.m_sourceItems.size() ? page.m_sourceItems[index] : std::string();
+          items.push_back(platform::FromEditedDisplayPath(list->GetItemText(row).utf8_string(), held));
+        }
+        page.m_sourceItems = std::move(items);
         page.m_selectedItems = SelectedRows(*list);
       });
   window->Button(kSelectFiles, "Select &Files...", {246, 12, 64, 14}, [&page] { page.OnSelectFiles(); });

@@ -3,6 +3,8 @@
 // list it proposes.
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/wizards/add_wizard_destination.h"
+#include "platform/base/display_path.h"
+#include "platform/base/path_map.h"
 #include "platform/ui/message_box.h"
 #include "wizard_test_fixture.h"
 
@@ -24,8 +26,9 @@ class DestinationPage : public WizardTest {
       if (more) more(page);
     });
   }
+  // The question names the path as the user reads it.
   void ExpectConfirmed(const std::string& path) {
-    prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + path + "'. Is it OK?");
+    prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + platform::ToDisplayPath(path) + "'. Is it OK?");
   }
 };
 
@@ -90,7 +93,7 @@ TEST_F(DestinationPage, ACancelledConfirmationOrAnInvalidPathStays) {
 TEST_F(DestinationPage, AnExistingFileOfANewTaskIsReplacedOnlyByTheFinish) {
   MakeFile("backups/set.zip");
   const std::string path = Windows("backups/set.zip");
-  prompter->AnswerMessageBox(IDNO, "The file '" + path + "' already exists.");
+  prompter->AnswerMessageBox(IDNO, "The file '" + platform::ToPosixPath(path) + "' already exists.");
   EXPECT_EQ(NextWith(path), -1);
   EXPECT_TRUE(CurrentTaskWizardContext().m_strConfirmedOverwrite.empty());
 

@@ -232,7 +232,7 @@ TEST_F(RestorePagesTest, TheLocationPageRefusesNoFolderAFileAndAnOverlongPath) {
     std::string message;
   } refused[] = {
       {"", "Please enter a destination folder, or click 'Browse' to browse for one."},
-      {Windows("file.txt"), "The specified folder '" + Windows("file.txt") + "' already exists as a file"},
+      {Windows("file.txt"), "The specified folder '" + posixFolder_ + "/file.txt' already exists as a file"},
       {Windows(std::string(300, 'x')), "Please enter a destination folder"},
   };
   for (const Case& each : refused) {

@@ -1,5 +1,6 @@
 // The summary page without a display: the rows it lists, and what its finish writes, deletes and
 // refuses.
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -16,8 +17,10 @@
 #include "harrowg9/tasks/schedule_times.h"
 #include "harrowg9/tasks/task_script_reader.h"
 #include "harrowg9/wizards/add_wizard_summary.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_handles.h"
+#include "platform/process/shell_special_folders.h"
 #include "platform/process/user_info.h"
 #include "platform/ui/message_box.h"
 #include "wizard_test_fixture.h"
@@ -54,12 +57,34 @@ class SummaryFinish : public WizardTest {
   }
 };
 
+// Every path on the page is read in POSIX form, a source's folder macro as this user's folder;
+// the designed texts stay around them.
+TEST_F(SummaryFinish, PathsAreReadInPosixFormAndMacrosAsTheUsersFolders) {
+  job.m_strSources = "\"<DOCUMENTS>\\*.*\" \"" + Windows("more") + "\"";
+  job.m_pCompressFilter->m_nFilterMode = 1;
+  job.m_pCompressFilter->m_strExclude = "\"" + Windows("tmp") + "\\*.*\" \"*.bak\"";
+  std::vector<std::string> texts;
+  for (const TaskSummaryRow& row : FillTaskSummaryList(destination, job)) texts.push_back(row.name + ":" + row.value);
+  const std::string documents = platform::SpecialFolderLocation(platform::CSIDL_PERSONAL);
+  for (const std::string& expected :
+       {"Back up from: " + documents + "/*.* and more",
+        "Backup format: Compress to Zip \"" + ToPosixPath(Windows("backups/Docs.zip")) + "\"",
+        "Filename filter: Exclude matching files \"\"" + ToPosixPath(Windows("tmp")) + "/*.*\" \"*.bak\"\"",
+        "Task script: " + ToPosixPath(Windows("scripts/Docs.hgs"))})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+    EXPECT_EQ(text.find('<'), std::string::npos) << text;
+  }
+}
+
 TEST_F(SummaryFinish, RowsFollowTheTask) {
   const auto rows = FillTaskSummaryList(destination, job);
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "Task name");
   EXPECT_EQ(rows[0].value, " Docs");
-  EXPECT_EQ(rows[1].value, " " + Windows("") + "\\*.*");
+  // Paths are read in POSIX form.
+  EXPECT_EQ(rows[1].value, " " + ToPosixPath(Windows("") + "\\*.*"));
   EXPECT_EQ(rows.back().name, "Task script");
 
   struct Case {

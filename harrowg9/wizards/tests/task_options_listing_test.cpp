@@ -7,6 +7,7 @@
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/wizards/task_summary_rows.h"
+#include "platform/base/path_map.h"
 #include "wizard_test_fixture.h"
 
 namespace harrowg9 {
@@ -42,7 +43,7 @@ TEST_F(TaskOptionsListingTest, RowsAreTheSummaryPagesAndTheCommentComesWhenAsked
   bool destinationListed = false;
   for (const auto& [name, value] : list.rows) {
     EXPECT_NE(name, "left");  // the list was emptied first
-    destinationListed |= value.find(Windows("backups\\Docs.zip")) != std::string::npos;
+    destinationListed |= value.find(platform::ToPosixPath(Windows("backups\\Docs.zip"))) != std::string::npos;
   }
   EXPECT_TRUE(destinationListed);
 

@@ -11,6 +11,7 @@
 #include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
 #include "platform/base/drive_table.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/display_tools.h"
@@ -62,13 +63,13 @@ class ChooseFolderWindowTest : public ::testing::Test {
 };
 
 TEST_F(ChooseFolderWindowTest, ATypedMissingFolderIsMadeAfterAskingAndReturned) {
-  prompter->AnswerMessageBox(IDYES, "This folder D:\\Reports\\May does not exist.  Do you want to create it?");
+  prompter->AnswerMessageBox(IDYES, "This folder " + data + "/Reports/May does not exist.  Do you want to create it?");
   hgtest::ModalScript script([&](wxDialog& dialog) {
     EXPECT_EQ(dialog.GetTitle(), kTitle);
     wxTreeCtrl& tree = Tree(dialog);
     ASSERT_TRUE(tree.GetSelection().IsOk());
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
-    EXPECT_EQ(Edit(dialog).GetValue(), "D:\\Reports");
+    EXPECT_EQ(Edit(dialog).GetValue(), data + "/Reports");
     wxWindow* create = FindDesignedControl(dialog, 11002);
     EXPECT_FALSE(create->IsEnabled());
 
@@ -88,8 +89,8 @@ TEST_F(ChooseFolderWindowTest, ATypedMissingFolderIsMadeAfterAskingAndReturned) 
     ASSERT_TRUE(hgtest::FocusTopLevel(kTitle));
     Edit(dialog).SetFocus();
     Edit(dialog).SetInsertionPointEnd();
-    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 '\\May'"));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == "D:\\Reports\\May"; }));
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 '/May'"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == data + "/Reports/May"; }));
     EXPECT_TRUE(create->IsEnabled());
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));

@@ -14,6 +14,7 @@
 #include "harrowg9/controls/folder_selection.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "hgtest/test_root.h"
+#include "platform/base/path_map.h"
 #include "platform/base/drive_table.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/display_tools.h"
@@ -106,7 +107,7 @@ TEST_F(FolderSelectionWindowTest, ShiftClickTicksADriveSpaceUnticksOneAndTheSpec
     wxTreeCtrl& tree = Tree(dialog);
     ASSERT_TRUE(tree.GetSelection().IsOk());
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
-    EXPECT_EQ(dynamic_cast<wxStaticText*>(FindDesignedControl(dialog, 171))->GetLabel(), "D:\\Work\\Reports");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(FindDesignedControl(dialog, 171))->GetLabel(), platform::ToPosixPath("D:\\Work\\Reports"));
     EXPECT_FALSE(FindDesignedControl(dialog, 1530)->IsShown());
     const wxTreeItemId drive = RootNamed(tree, "D:");
     ASSERT_TRUE(drive.IsOk());

@@ -7,6 +7,7 @@
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/controls/gui/control_windows.h"
 #include "harrowg9/controls/skip_report.h"
+#include "platform/base/path_map.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/display_tools.h"
@@ -47,7 +48,7 @@ TEST_F(SmallRestoreDialogs, TheSkipReportListsEveryNameInOrder) {
     ASSERT_TRUE(list->GetColumn(0, column));
     EXPECT_EQ(column.GetText(), "Name");
     ASSERT_EQ(list->GetItemCount(), 20);
-    for (int row = 0; row < 20; ++row) EXPECT_EQ(list->GetItemText(row).utf8_string(), names[row]);
+    for (int row = 0; row < 20; ++row) EXPECT_EQ(list->GetItemText(row).utf8_string(), ToPosixPath(names[row]));
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
   });
   ShowSkipReport(0, names);

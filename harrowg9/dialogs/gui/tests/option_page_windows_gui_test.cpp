@@ -27,6 +27,7 @@
 #include "harrowg9/dialogs/notification_page.h"
 #include "hgtest/test_root.h"
 #include "option_sheet_fixture.h"
+#include "platform/base/display_path.h"
 #include "platform/base/state_root.h"
 #include "platform/gui/testing/dialog_answerer.h"
 #include "platform/gui/testing/display_tools.h"
@@ -378,7 +379,9 @@ TEST_F(OptionSheetTest, TheExclusionMenuAddsTheRecycleBinAndTurnsTheExclusionFil
     // Its fourth choice is the Recycle Bin.
     ChooseFromButtonMenu(dialog, 8833, "Down Down Down Down Return");
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Rows(dialog, 47945) == 1; }));
-    EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), wxString::FromUTF8(bin));
+    // Shown as people read paths; stored as before.
+    EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0),
+              wxString::FromUTF8(platform::ToDisplayPath(bin)));
     EXPECT_TRUE(Checked(dialog, 8819));
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
   });
@@ -394,7 +397,7 @@ TEST_F(OptionSheetTest, AGroupItemBecomesOnePatternPerRowNextTimeAndBothBoxesOff
     CConfigCompressFilterPage page(1, 0);
     RunSheet({&page}, [&](wxDialog& dialog) {
       EXPECT_EQ(Rows(dialog, 47945), 2);
-      EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), "\"C:\\My Data\\*.*\"");
+      EXPECT_EQ(dynamic_cast<wxListCtrl*>(Control(dialog, 47945))->GetItemText(0), "\"/My Data/*.*\"");
       EXPECT_EQ(Rows(dialog, 8832), 0);
       EXPECT_TRUE(Checked(dialog, 8819));
       EXPECT_TRUE(Checked(dialog, 8820));

@@ -36,6 +36,31 @@ class SheetViewTest : public test::PreviewPaneFixture {
     const wxPoint origin = view->ClientToScreen(at) - pane_->GetScreenPosition();
     return wxColour(shot_.GetRed(origin.x, origin.y), shot_.GetGreen(origin.x, origin.y), shot_.GetBlue(origin.x, origin.y));
   }
+  // Tesseract's reading of a part of the pane, once it holds `expected`.
+  std::string PartText(const wxRect& part, const std::string& expected) {
+    std::string text;
+    hgtest::RunEventsUntil([&] {
+      if (!hgtest::CaptureScreen(*pane_, shot_)) return false;
+      text = hgtest::ReadText(shot_.GetSubImage(part.Intersect(wxRect(shot_.GetSize()))));
+      return text.find(expected) != std::string::npos;
+    });
+    return text;
+  }
+  // A cell as the screen shows it, and the status bar below the view: each read on its own, as
+  // the bold row numbers on grey run into the cells' text when the whole pane is read at once.
+  wxRect CellPart(int column, int row) const {
+    PreviewState* state = pane_->Frame()->ViewState();
+    platform::RECT cell{};
+    if (state == nullptr || !lanvik32::GetCellRect(*state, column, row, state->SheetIndex, &cell)) return {};
+    const wxPoint corner =
+        pane_->Frame()->SheetView()->ClientToScreen(wxPoint(cell.left, cell.top)) - pane_->GetScreenPosition();
+    return wxRect(corner, wxSize(cell.right - cell.left, cell.bottom - cell.top));
+  }
+  wxRect StatusPart() const {
+    const wxRect view = pane_->Frame()->SheetView()->GetScreenRect();
+    const int top = view.GetBottom() + 1 - pane_->GetScreenPosition().y;
+    return wxRect(0, top, pane_->GetSize().x, pane_->GetSize().y - top);
+  }
 };
 
 TEST_F(SheetViewTest, WorksheetShowsScrollsByKeyAndFindOutlinesTheCell) {
@@ -106,10 +131,13 @@ TEST_F(SheetViewTest, WorksheetShowsScrollsByKeyAndFindOutlinesTheCell) {
 TEST_F(SheetViewTest, WorkbooksShowFormattedCellsTextBoxesAndPictures) {
   hosting_.PreviewFile(std::string(HG_SHEET_FIXTURES) + "/gnumeric7.xls", 401, false);
   ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::Sheet);
-  const std::string formats = ScreenText("workbook", "1,234.50");
-  EXPECT_NE(formats.find("1,234.50"), std::string::npos) << formats;
-  EXPECT_NE(formats.find("2000-01-01"), std::string::npos) << formats;
-  EXPECT_NE(formats.find("Total sheet(s): 2"), std::string::npos) << formats;
+  // B5 and B12: a number with thousands and a date, as their formats in column A say.
+  const std::string number = PartText(CellPart(1, 4), "1,234.50");
+  EXPECT_NE(number.find("1,234.50"), std::string::npos) << number;
+  const std::string date = PartText(CellPart(1, 11), "2000-01-01");
+  EXPECT_NE(date.find("2000-01-01"), std::string::npos) << date;
+  const std::string status = PartText(StatusPart(), "Total sheet(s): 2");
+  EXPECT_NE(status.find("Total sheet(s): 2"), std::string::npos) << status;
 
   hosting_.PreviewFile(std::string(HG_SHEET_FIXTURES) + "/objects5.xls", 401, false);
   ASSERT_EQ(pane_->Frame()->CurrentView(), PreviewViewClass::Sheet);

@@ -172,7 +172,8 @@ struct ProgramFolders {
 };
 
 // Opens the sheet by its command, types a catalog folder into the Setup page from the keyboard
-// and presses OK; a refused move is answered and the sheet cancelled.
+// (in POSIX form, or in Windows form for the refused one: the field takes either) and presses
+// OK; a refused move is answered and the sheet cancelled.
 void MoveCatalogsThroughTheSheet(CMainFrame& frame, const std::string& target, bool refused) {
   std::optional<hgtest::DialogAnswerer> answerer;
   std::string failure;
@@ -181,9 +182,11 @@ void MoveCatalogsThroughTheSheet(CMainFrame& frame, const std::string& target, b
     ASSERT_TRUE(ClickNode(tree, "Default Folders & Settings"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Visible(dialog, 1028) != nullptr; }));
     auto* edit = static_cast<wxTextCtrl*>(Visible(dialog, 1028));
+    // The folder held is shown in POSIX form.
+    EXPECT_EQ(edit->GetValue().utf8_string(), platform::ToPosixPath(GetProcessFolder(ProcessFolder::BackupSetPath)));
     ASSERT_TRUE(hgtest::MouseAt(edit->GetScreenRect().GetLeftTop() + wxPoint(10, edit->GetSize().y / 2)));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->HasFocus(); }));
-    const std::string typed = platform::ToWindowsPath(target);
+    const std::string typed = refused ? platform::ToWindowsPath(target) : target;
     ASSERT_TRUE(hgtest::Xdotool("key ctrl+a BackSpace"));
     ASSERT_TRUE(hgtest::Xdotool("type --delay 5 " + hgtest::ShellQuote(typed)));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return edit->GetValue().utf8_string() == typed; })) << edit->GetValue();

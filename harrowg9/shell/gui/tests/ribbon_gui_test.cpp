@@ -14,9 +14,11 @@
 #include <wx/weakref.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -32,6 +34,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/state_root.h"
+#include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/background_input.h"
 #include "platform/gui/testing/display_tools.h"
@@ -79,16 +82,84 @@ wxPoint WordCentre(const wxImage& picture, int rowHeight, const std::string& wor
   return {-1, -1};
 }
 
-// How many pixels of the screenshot's area have the blue of the application menu's pictures.
-int PicturePixels(const std::string& png, const wxRect& area) {
-  wxImage image;
-  if (!std::filesystem::exists(png) || !image.LoadFile(png, wxBITMAP_TYPE_PNG)) return 0;
-  const wxRect inside = area.Intersect(wxRect(image.GetSize()));
-  int count = 0;
+// The theme's own picture file as a bar of that size shows it: the file of that size, else the
+// next larger one made smaller, laid on the background colour.
+wxImage ThemeFilePicture(const std::string& name, int size, const wxColour& background) {
+  wxImage picture;
+  for (const int fileSize : {size, 24, 48}) {
+    if (fileSize < size) continue;
+    for (const char* context : {"legacy", "places", "devices", "mimetypes"}) {
+      const std::string file = "/usr/share/icons/Adwaita/" + std::to_string(fileSize) + "x" + std::to_string(fileSize) +
+                               "/" + context + "/" + name + ".png";
+      if (std::filesystem::exists(file) && picture.LoadFile(file, wxBITMAP_TYPE_PNG)) break;
+    }
+    if (picture.IsOk()) break;
+  }
+  if (!picture.IsOk()) return picture;
+  picture.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const int alpha = picture.HasAlpha() ? picture.GetAlpha(x, y) : 255;
+      const auto over = [alpha](int colour, int under) { return (colour * alpha + under * (255 - alpha)) / 255; };
+      picture.SetRGB(x, y, over(picture.GetRed(x, y), background.Red()),
+                     over(picture.GetGreen(x, y), background.Green()), over(picture.GetBlue(x, y), background.Blue()));
+    }
+  picture.ClearAlpha();
+  return picture;
+}
+
+// The least mean difference per channel between the picture and any place of the screen image.
+double BestMatch(const wxImage& screen, const wxImage& picture) {
+  double best = 255;
+  for (int top = 0; top + picture.GetHeight() <= screen.GetHeight(); ++top)
+    for (int left = 0; left + picture.GetWidth() <= screen.GetWidth(); ++left) {
+      long total = 0;
+      for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+          total += std::abs(screen.GetRed(left + x, top + y) - picture.GetRed(x, y)) +
+                   std::abs(screen.GetGreen(left + x, top + y) - picture.GetGreen(x, y)) +
+                   std::abs(screen.GetBlue(left + x, top + y) - picture.GetBlue(x, y));
+      best = std::min(best, static_cast<double>(total) / (3.0 * picture.GetWidth() * picture.GetHeight()));
+    }
+  return best;
+}
+
+// Whether the picture column of a menu that opened in `area` (the first 40 columns of what
+// changed between the two screenshots) shows the theme's picture of that name.
+bool MenuShowsPicture(const std::string& closedPng, const std::string& openPng, const wxRect& area,
+                      const std::string& icon) {
+  wxImage closed, open;
+  if (!std::filesystem::exists(openPng) || !closed.LoadFile(closedPng, wxBITMAP_TYPE_PNG) ||
+      !open.LoadFile(openPng, wxBITMAP_TYPE_PNG) || closed.GetSize() != open.GetSize())
+    return false;
+  const wxRect inside = area.Intersect(wxRect(open.GetSize()));
+  const auto same = [&](int x, int y) {
+    return open.GetRed(x, y) == closed.GetRed(x, y) && open.GetGreen(x, y) == closed.GetGreen(x, y) &&
+           open.GetBlue(x, y) == closed.GetBlue(x, y);
+  };
+  int left = inside.GetRight() + 1, top = inside.GetBottom() + 1, bottom = inside.GetTop() - 1;
   for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
     for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x)
-      if (image.GetRed(x, y) == 40 && image.GetGreen(x, y) == 110 && image.GetBlue(x, y) == 180) ++count;
-  return count;
+      if (!same(x, y)) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (left > inside.GetRight() || bottom - top < 16) return false;
+  const wxImage column =
+      open.GetSubImage(wxRect(left, top, std::min(40, inside.GetRight() - left + 1), bottom - top + 1));
+  // The menu's background: the commonest colour of the column.
+  std::map<unsigned long, int> colours;
+  for (int y = 0; y < column.GetHeight(); ++y)
+    for (int x = 0; x < column.GetWidth(); ++x)
+      ++colours[(static_cast<unsigned long>(column.GetRed(x, y)) << 16) | (column.GetGreen(x, y) << 8) |
+                column.GetBlue(x, y)];
+  const unsigned long background = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                                     return a.second < b.second;
+                                   })->first;
+  const wxImage picture =
+      ThemeFilePicture(icon, 16, wxColour((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+  return picture.IsOk() && BestMatch(column, picture) < 12.0;
 }
 
 // A menu popped up from `anchor` runs its own loop: the input thread waits here for it to open.
@@ -216,8 +287,8 @@ TEST_F(RibbonGui, TabsAndButtonsReadATabChosenByMouseAndTheLookKeptOverARestart)
       << restarted.GetAsString().utf8_string() << " vs " << plain.GetAsString().utf8_string();
 }
 
-// Alt+F opens the application menu, its entries with their pictures (the screen holds many more
-// pixels of the pictures' blue while it is open); the keys choose "Exit" at its foot, which
+// Alt+F opens the application menu, its entries with their pictures (the theme's "Exit" picture
+// is read in the column left of the texts); the keys choose "Exit" at its foot, which
 // closes the window through the close path that stores the quick-access state.
 TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
   if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
@@ -245,17 +316,45 @@ TEST_F(RibbonGui, TheApplicationMenuIsWorkedFromTheKeyboard) {
     if (!takeScreen(closedScreen)) return false;
     if (!hgtest::Xdotool("key alt+f")) return false;
     if (!opening.Wait()) return false;
-    const auto drawn = [&] { return takeScreen(openScreen) &&
-                                    PicturePixels(openScreen, menuArea) > PicturePixels(closedScreen, menuArea) + 1500; };
+    const auto drawn = [&] {
+      return takeScreen(openScreen) && MenuShowsPicture(closedScreen, openScreen, menuArea, "application-exit");
+    };
     bool pictured = false;
     for (int attempt = 0; attempt < 50 && !pictured; ++attempt) pictured = drawn();
     return hgtest::Xdotool("key Up Return");
   });
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return !platform::IsWindow(shown.frame.GetSafeHwnd()); }));
   EXPECT_TRUE(input.Wait());
-  EXPECT_GT(PicturePixels(openScreen, menuArea), PicturePixels(closedScreen, menuArea) + 1500);
+  EXPECT_TRUE(MenuShowsPicture(closedScreen, openScreen, menuArea, "application-exit"));
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "Number Commands", -1), 3u);
   EXPECT_EQ(platform::GetProfileInt("MFCRibbons", "MFCRibbonBar-0", 0), static_cast<platform::UINT>(ID_NEW_TASK));
+}
+
+// The ribbon's buttons show the desktop theme's pictures of their commands at the bar's size: the
+// large "New" button the theme's document-new at 32 pixels, matching the theme's file far better
+// than another command's picture, as a letter tile or a picture of our own would not.
+TEST_F(RibbonGui, ButtonsShowTheDesktopThemesPictures) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/icons/Adwaita/48x48/legacy/document-new.png"))
+      << "the icon theme is not installed (scripts/deps.sh)";
+  Shown shown;
+  Show(shown);
+  wxRibbonPage* page = shown.bar->GetPage(0);
+  auto* buttons = page != nullptr ? FindChild<wxRibbonButtonBar>(*page) : nullptr;
+  ASSERT_NE(buttons, nullptr);
+  const wxRect place = buttons->GetItemRect(platform::WxIdFromDesigned(ID_NEW_TASK));
+  ASSERT_FALSE(place.IsEmpty());
+  wxImage bar;
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return hgtest::CaptureScreen(*buttons, bar); }));
+
+  const wxImage screen = bar.GetSubImage(place.Intersect(wxRect(bar.GetSize())));
+  const wxColour background(screen.GetRed(1, 1), screen.GetGreen(1, 1), screen.GetBlue(1, 1));
+  const wxImage own = ThemeFilePicture("document-new", 32, background);
+  const wxImage other = ThemeFilePicture("edit-delete", 32, background);
+  ASSERT_TRUE(own.IsOk() && other.IsOk());
+  const double ownMatch = BestMatch(screen, own);
+  EXPECT_LT(ownMatch, 12.0);
+  EXPECT_GT(BestMatch(screen, other), 2 * ownMatch + 6);
 }
 
 // The bars' menu, as a right click on the status bar opens it: its last entry, "Status Bar",

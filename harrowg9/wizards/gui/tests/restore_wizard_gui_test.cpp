@@ -169,12 +169,12 @@ TEST_F(RestoreWizardGuiTest, AGroupedTaskRestoresThroughTheSheetToAFolder) {
           headers.push_back(ReadHeaderBand(dialog, titles[page], "page-" + std::to_string(page)));
           if (page + 1 == std::size(titles)) break;
           if (auto* folder = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1191))) {
-            // Typing a folder chooses "restore to a folder".
+            // Typing a folder, as a POSIX path, chooses "restore to a folder".
             folder->SetFocus();
             ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->HasFocus(); }));
             ASSERT_TRUE(key("ctrl+a"));
-            ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(Windows("out"))));
-            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->GetValue().utf8_string() == Windows("out"); }));
+            ASSERT_TRUE(hgtest::Xdotool("type --delay 10 " + hgtest::ShellQuote(Posix("out"))));
+            ASSERT_TRUE(hgtest::RunEventsUntil([&] { return folder->GetValue().utf8_string() == Posix("out"); }));
           }
           // Alt+N, and on the overwrite page Return (Next is the default button).
           ASSERT_TRUE(key(page < 3 ? "alt+n" : "Return")) << page;
@@ -503,7 +503,7 @@ TEST_F(RestoreWizardGuiTest, FilesChosenInTheSelectDialogAFolderFromBrowseAndThe
   wizard.Run();
   EXPECT_TRUE(script.Ran());
   EXPECT_EQ(prompter_->PendingAnswers(), 0u) << "Browse asked for the folder";
-  EXPECT_EQ(shownFolder, Windows("picked"));
+  EXPECT_EQ(shownFolder, platform::ToPosixPath(Windows("picked"))) << "the folder is shown in POSIX form";
   EXPECT_TRUE(folderChosen) << "a browsed folder chooses restoring to a folder";
   EXPECT_GT(iconPixels, 20) << "the first row shows its type's small icon";
   for (const char* shown : {"a.txt", "c.txt", "70,000"})

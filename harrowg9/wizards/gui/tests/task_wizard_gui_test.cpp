@@ -152,7 +152,8 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
   const std::string target = Windows("backups") + "\\nightly.zip";
   // The folder choice has its own tests; here it answers with the one folder.
   SetFolderSelectionWindow([&](const FolderSelectionRequest&) { return FolderSelection{"*.*", {data}}; });
-  prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + target + "'. Is it OK?");
+  // The list, the edit and the question show paths in POSIX form; the job holds the stored form.
+  prompter->AnswerMessageBox(IDOK, "The Backup destination is '" + ToPosixPath(target) + "'. Is it OK?");
 
   const TaskWizardPageMakers makers = SummaryMakers();
   TaskWizard wizard(TaskWizardVariant::NewTask, destination, job, 0, makers);
@@ -186,7 +187,7 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     auto* list = dynamic_cast<wxListCtrl*>(hgtest::FindShownControl(dialog, 1119));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetItemText(0).utf8_string(), data + "\\*.*");
+    EXPECT_EQ(list->GetItemText(0).utf8_string(), ToPosixPath(data) + "/*.*");
     ASSERT_TRUE(hgtest::PressControl(*list->GetParent(), 1015));  // include subfolders
     next();
 
@@ -205,7 +206,9 @@ TEST_F(TaskWizardWindows, AUserWalksTheFirstSixPagesAndTheJobMatchesTheScriptOfT
     onPage(5);
     auto* path = dynamic_cast<wxTextCtrl*>(hgtest::FindShownControl(dialog, 1001));
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->GetValue().utf8_string(), Windows("backups") + "\\nightly");
+    EXPECT_EQ(path->GetValue().utf8_string(), ToPosixPath(Windows("backups")) + "/nightly");
+    // Typed again in POSIX form, it is the same target.
+    TypeInto(dialog, 1001, ToPosixPath(Windows("backups")) + "/nightly");
     EXPECT_EQ(hgtest::FindShownControl(dialog, 1002), nullptr) << "no FTP fields for a local disk";
     next();
     EXPECT_NE(ShownText(dialog, "When and how often you want to create a backup?"), nullptr);
