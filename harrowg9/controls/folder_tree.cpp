@@ -173,7 +173,8 @@ void FolderTree::FillServer(int index) {
   }
 }
 
-void FolderTree::FillFolder(int index) { FillFolder(index, nodes_[index].path); }
+// A copy: adding the children may move the nodes, the folder's own with them.
+void FolderTree::FillFolder(int index) { FillFolder(index, std::string(nodes_[index].path)); }
 
 void FolderTree::FillFolder(int index, const std::string& folder) {
   for (const auto& [name, hasSub] : ListSubfolders(folder, true)) {

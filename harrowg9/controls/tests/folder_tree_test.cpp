@@ -81,6 +81,19 @@ TEST_F(FolderTreeTest, AFileSystemPathSelectsItsDeepestNodeWithEveryLevelExpande
   EXPECT_EQ(tree.Node(b).path, "D:\\Data\\a\\b");
 }
 
+// Filling a folder adds nodes to the tree while the folder's own path is read for each: a
+// folder with many subfolders makes the tree grow its storage on the way.
+TEST_F(FolderTreeTest, EverySubfolderOfAWideFolderIsNamedByItsWholePath) {
+  for (int n = 0; n < 3000; ++n) fs::create_directories(data + "/Data/wide/sub" + std::to_string(1000 + n));
+  tree.InsertDesktopNode();
+  const int wide = tree.SelectByFileSystemPath("d:\\data\\wide");
+  ASSERT_NE(wide, FolderTree::kNone);
+  tree.Expand(wide);
+  ASSERT_EQ(tree.Node(wide).children.size(), 3000u);
+  for (int child : tree.Node(wide).children)
+    ASSERT_EQ(tree.Node(child).path, "D:\\Data\\wide\\" + tree.Node(child).text);
+}
+
 TEST_F(FolderTreeTest, TheTreeHoldsThePlacesAndEachNodeIsListedOnce) {
   const std::string desktop = ToPosixPath([] {
     std::string folder;

@@ -122,5 +122,23 @@ TEST_F(ChooseFolderWindowTest, TheCreateButtonMakesTheFolderAndCancelReturnsNoth
   EXPECT_FALSE(script.LeftOpen());
 }
 
+// A person types the folder as the desktop shows it, character by character, from an empty
+// field: each prefix is looked up in the tree as it grows.
+TEST_F(ChooseFolderWindowTest, AFolderTypedInPosixFormFromAnEmptyFieldIsReachedAndReturned) {
+  hgtest::ModalScript script([&](wxDialog& dialog) {
+    wxTreeCtrl& tree = Tree(dialog);
+    ASSERT_TRUE(hgtest::FocusTopLevel("Folder"));
+    Edit(dialog).SetFocus();
+    const std::string typed = data + "/Reports";
+    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 '" + typed + "'"));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == typed; }));
+    EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
+    EXPECT_TRUE(FindDesignedControl(dialog, IDOK)->IsEnabled());
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_EQ(ChooseFolder(0, "Folder", "", true), "D:\\Reports");
+  EXPECT_FALSE(script.LeftOpen());
+}
+
 }  // namespace
 }  // namespace harrowg9
