@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,10 @@ TEST_F(RecorderChoiceTest, TheChosenOfTwoRecordersGetsTheBackup) {
   auto prompter = std::make_shared<platform::ScriptedPrompter>();
   const platform::ScopedPrompter scoped(prompter);
   prompter->AnswerMessageBox(platform::IDOK, "Backup Scan successfully completed.");
-  prompter->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to 'F:");
+  // The disc is named by the folder the chosen recorder shows it in.
+  prompter->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
+                                                 std::string(std::getenv("HARROWGLEAM_ROOT")) +
+                                                 "/machine/recorders/" + recorders_.back() + "/");
   std::string title, read;
   int selectedAtFirst = 0;
   hgtest::ModalScript script(

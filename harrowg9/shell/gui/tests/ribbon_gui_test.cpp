@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -209,6 +210,15 @@ class RibbonGui : public ::testing::Test {
     shown.bar = FindChild<wxRibbonBar>(*shown.window);
     ASSERT_NE(shown.bar, nullptr);
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return shown.bar->IsShownOnScreen() && shown.bar->GetSize().y > 60; }));
+    // The frame moves to the middle of the screen once it has its size: places are read after.
+    hgtest::RunEventsUntil(
+        [&] {
+          const wxRect frame = shown.window->GetScreenRect();
+          const wxSize screen = wxGetDisplaySize();
+          return std::abs(frame.x + frame.width / 2 - screen.x / 2) <= 1 &&
+                 std::abs(frame.y + frame.height / 2 - screen.y / 2) <= 1;
+        },
+        std::chrono::seconds(2));
   }
   static wxImage Capture(wxWindow& window) {
     wxImage image;

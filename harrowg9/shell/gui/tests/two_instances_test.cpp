@@ -9,6 +9,7 @@
 
 #include "harrowg9/core/process_mode.h"
 #include "hgtest/test_root.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/process/process.h"
@@ -100,7 +101,8 @@ TEST_F(TwoProcessesTest, SchedulersFormLogsAMissingScriptWithoutABox) {
   // The run it asked for did not start: the asker learns it from its status.
   EXPECT_EQ(RunSecond("\"" + missing + "\""), 1u);
   EXPECT_TRUE(LogHas("User Harrowgleam - Harrowgleam started by scheduler"));
-  EXPECT_TRUE(LogHas("User Harrowgleam - Failed to backup.  Cannot locate task script file " + missing + "!"));
+  EXPECT_TRUE(LogHas("User Harrowgleam - Failed to backup.  Cannot locate task script file " +
+                     platform::ToDisplayPath(missing) + "!"));
   QuitFirst();
 }
 

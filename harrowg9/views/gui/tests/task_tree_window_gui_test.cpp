@@ -203,11 +203,12 @@ TEST_F(TaskTreeWindowTest, ShowsTheTasksSortedAndFollowsTheSelection) {
 
   ASSERT_TRUE(hgtest::MouseAt(LabelCentre(catalog)));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree_->GetSelectedItem() == catalog; }));
-  EXPECT_EQ(panes_.texts[1], "No task");
+  // With no run going, the pane names the task the selection belongs to.
+  EXPECT_EQ(panes_.texts[1], "Weekly");
   EXPECT_EQ(panes_.texts[3], "1 Files");
   ASSERT_TRUE(hgtest::MouseAt(LabelCentre(Task("Daily"))));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree_->GetSelectedItem() == Task("Daily"); }));
-  EXPECT_EQ(panes_.texts[1], "No task                ");
+  EXPECT_EQ(panes_.texts[1], "Daily");
   EXPECT_EQ(panes_.texts[3], "0 Files        ");
   EXPECT_EQ(panes_.texts[6], "0%          ");
 
@@ -255,7 +256,7 @@ TEST_F(TaskTreeWindowTest, ContextMenuGreysResetWhileTheRightClickedTaskRuns) {
     answerer.Press({platform::IDOK});
     EXPECT_EQ(tree_->ResetTask(Task("Beta"), true), 0);
     ASSERT_EQ(answerer.Dialogs().size(), 1u);
-    EXPECT_NE(answerer.Dialogs()[0].texts.find("Sets\\Beta' cannot be"), std::string::npos) << answerer.Dialogs()[0].texts;
+    EXPECT_NE(answerer.Dialogs()[0].texts.find("Sets/Beta' cannot be"), std::string::npos) << answerer.Dialogs()[0].texts;
   }
   ChooseFromMenu(Task("Beta"), "t Escape");  // greyed: "t" chooses nothing
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return tree_->CurrentItem() == Task("Alpha"); }));
