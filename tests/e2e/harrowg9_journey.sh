@@ -69,14 +69,7 @@ list="$((X + 300)) $((Y + 25 + ribbon)) $((WIDTH - 300)) 200"
 # The wizard, from the keyboard: "New Task" by the Backup tab's key tips, the name "Journey",
 # the drive's folder ticked in the folder picker, ZIP, no code, a progressive backup, the proposed
 # file, no schedule; Finish and Yes to backing up now.
-key alt b n
-wizard="$(visible_window "Harrowgleam Backup Wizard")" || { echo "FAIL the wizard did not open"; exit 1; }
-xdotool windowfocus --sync "$wizard" 2>/dev/null
-wizard_region="$(region_of "$wizard")"
-read -r wizard_x wizard_y wizard_width _ <<<"$wizard_region"
-on_page() {
-  shows "page-$1" "$wizard_x $wizard_y $wizard_width 70" "$2" || fail "wizard $1: the header reads: $screen"
-}
+open_new_task_wizard
 on_page start "Select Backup Media"
 xdotool type --delay 60 Journey
 key alt+n

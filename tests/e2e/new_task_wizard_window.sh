@@ -47,16 +47,7 @@ start_main_window
 tree="0 $((40 + ribbon)) 300 80"
 
 # "New Task": the key tips of the Backup tab's "New" button.
-key alt b n
-wizard="$(visible_window "Harrowgleam Backup Wizard")" || { echo "FAIL the wizard did not open"; exit 1; }
-xdotool windowfocus --sync "$wizard" 2>/dev/null
-wizard_region="$(region_of "$wizard")"
-read -r wizard_x wizard_y wizard_width _ <<<"$wizard_region"
-header="$wizard_x $wizard_y $wizard_width 70"
-# on_page NAME TITLE: the page's title is read in the wizard's header band.
-on_page() {
-  shows "page-$1" "$header" "$2" || fail "$1: the header reads: $screen"
-}
+open_new_task_wizard
 
 on_page start "Select Backup Media"
 xdotool type --delay 60 Docs

@@ -53,3 +53,19 @@ press_return() {
   xdotool key --window "$1" Return
   gone "$1" || fail "the box $1 stayed after Return"
 }
+
+# open_new_task_wizard: "New Task" from the keyboard (the Backup tab's key tips; needs key);
+# sets wizard, wizard_region and wizard_x, wizard_y, wizard_width. Ends the script when no wizard
+# comes.
+open_new_task_wizard() {
+  key alt b n
+  wizard="$(visible_window "Harrowgleam Backup Wizard")" || { echo "FAIL the wizard did not open"; exit 1; }
+  xdotool windowfocus --sync "$wizard" 2>/dev/null
+  wizard_region="$(region_of "$wizard")"
+  read -r wizard_x wizard_y wizard_width _ <<<"$wizard_region"
+}
+
+# on_page NAME TITLE: the wizard's page title is read in its header band (needs shows).
+on_page() {
+  shows "page-$1" "$wizard_x $wizard_y $wizard_width 70" "$2" || fail "wizard $1: the header reads: $screen"
+}

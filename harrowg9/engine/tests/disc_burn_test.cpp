@@ -24,6 +24,7 @@
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
 #include "platform/disc/disc_image.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
@@ -291,7 +292,7 @@ TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
   for (int disc = 2; disc <= 3; ++disc) swapper->AnswerMessageBox(platform::IDOK, "Please insert disk");
   // The disc is named by the folder its recorder shows it in.
   swapper->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
-                                                std::string(std::getenv("HARROWGLEAM_ROOT")) + "/machine/recorders/");
+                                                platform::MachineStateDir() + "/recorders/");
   WriteTask("Copies", Changed(
                           [](CTaskJob& job) {
                             job.m_bDiscTarget = 1;

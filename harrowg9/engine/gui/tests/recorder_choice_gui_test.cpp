@@ -5,7 +5,6 @@
 #include <wx/choice.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "harrowg9/disc/kit_burn_window.h"
 #include "harrowg9/engine/tests/backup_run_fixture.h"
 #include "hgtest/test_root.h"
+#include "platform/base/state_root.h"
 #include "platform/disc/emulated_recorders.h"
 #include "platform/disc/media_types.h"
 #include "platform/gui/dialog_units.h"
@@ -101,8 +101,8 @@ TEST_F(RecorderChoiceTest, TheChosenOfTwoRecordersGetsTheBackup) {
   prompter->AnswerMessageBox(platform::IDOK, "Backup Scan successfully completed.");
   // The disc is named by the folder the chosen recorder shows it in.
   prompter->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files to '" +
-                                                 std::string(std::getenv("HARROWGLEAM_ROOT")) +
-                                                 "/machine/recorders/" + recorders_.back() + "/");
+                                                 platform::MachineStateDir() + "/recorders/" + recorders_.back() +
+                                                 "/");
   std::string title, read;
   int selectedAtFirst = 0;
   hgtest::ModalScript script(
