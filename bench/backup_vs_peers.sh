@@ -71,9 +71,10 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $files files on $(nproc) cores"
 
 data="$HARROWGLEAM_ROOT/data"
 log="$data/Logs/Harrowg9.log"
-# A new task each round: its first run backs up every file.
+# A new task each round: its first run backs up every file. The job file goes too, as it keeps
+# the last run's time, after which an incremental task looks for changes.
 write_task() {
-  rm -rf "$data/MyBackup"
+  rm -rf "$data/MyBackup" "$data/Scripts/Bench.hgj"
   "$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
     type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
 }

@@ -33,9 +33,13 @@ std::string StateFolder(const std::string& posixFolder) {
 
 // Every mode's log, a service child's too, lies in the user's own folders: a service child runs
 // as its user, who could neither write nor read a log beside a program that root installed.
+// A log folder the user removed is made again: the program log and every task log of the run
+// would otherwise be skipped line by line without a word.
 std::string LogFolder() {
   const std::string folder = GetProcessFolder(ProcessFolder::LogFolderPath);
-  return folder.empty() ? StateFolder(platform::UserDataDir()) : folder;
+  if (folder.empty()) return StateFolder(platform::UserDataDir());
+  platform::EnsureFolder(platform::ToPosixPath(folder));
+  return folder;
 }
 
 }  // namespace

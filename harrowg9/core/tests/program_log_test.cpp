@@ -57,6 +57,13 @@ TEST_F(ProgramLogTest, WithoutALogFolderTheLinesGoToTheUsersDataFolder) {
             std::string::npos);
 }
 
+TEST_F(ProgramLogTest, ALogFolderTheUserRemovedIsMadeAgain) {
+  std::filesystem::remove_all(folder_ + "/logs");
+  InitProgramLog();
+  WriteProgramLog("Starts");
+  EXPECT_NE(LogText().find("User Harrowgleam - Starts"), std::string::npos);
+}
+
 TEST_F(ProgramLogTest, ControlCharactersCannotStartALineOfTheirOwn) {
   const struct {
     const char* text;
