@@ -102,6 +102,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
     const platform::DWORD flags = sheet_.GetWizardButtons();
     const bool finishInsteadOfNext = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     SetTitle(wxString::FromUTF8(sheet_.Caption()));
+    const wxWindow* focusedBefore = FindFocus();
     Set(*back_, PSWIZB_BACK, true, (flags & PSWIZB_BACK) != 0);
     Set(*next_, PSWIZB_NEXT, !finishInsteadOfNext, (flags & PSWIZB_NEXT) != 0);
     Set(*finish_, PSWIZB_FINISH, finishInsteadOfNext, (flags & PSWIZB_FINISH) != 0);
@@ -110,10 +111,17 @@ class WizardDialog : public wxDialog, public WizardWindow {
     SetDefaultItem(defaultButton);
     Layout();
     // A button that had the focus and was disabled (Finish while the run goes) leaves the window
-    // without any, and the keys would reach nothing.
+    // without any, or the toolkit hands it to the next button, Cancel; either way the focus goes
+    // back to the default button once that is enabled again, so Return after the run finishes
+    // instead of cancelling.
+    if (focusedBefore != nullptr && focusedBefore->GetParent() == this && !focusedBefore->IsEnabled())
+      focusLostToDisabling_ = true;
     const wxWindow* focused = FindFocus();
-    if (IsActive() && (focused == nullptr || !focused->IsEnabled()) && defaultButton->IsEnabled())
+    const bool lost = focused == nullptr || !focused->IsEnabled();
+    if (defaultButton->IsEnabled() && ((IsActive() && lost) || focusLostToDisabling_)) {
       defaultButton->SetFocus();
+      focusLostToDisabling_ = false;
+    }
   }
 
   void EndDialog(int result) override { run_.End(*this, result); }
@@ -177,6 +185,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
   wxButton* next_ = nullptr;
   wxButton* finish_ = nullptr;
   wxButton* cancel_ = nullptr;
+  bool focusLostToDisabling_ = false;
   SheetPageWindows<CMyPage> pages_;
   SheetModalRun run_;
 };

@@ -272,5 +272,30 @@ TEST_F(WizardDialogTest, ReturnInAnEditPressesNextAndOnTheLastPageFinish) {
   EXPECT_FALSE(script.LeftOpen());
 }
 
+// A run started from the focused Finish button disables it; whether the toolkit then leaves the
+// window without a focus or hands it to Cancel, Return after the run must finish, not cancel.
+TEST_F(WizardDialogTest, FinishDisabledForARunTakesTheFocusBackAndReturnFinishes) {
+  CMySheet wizard(48315, WindowHandleOf(owner));
+  wizard.AddPage(&third);
+  for (const bool handedToCancel : {false, true}) {
+    SCOPED_TRACE(handedToCancel);
+    hgtest::ModalScript script(
+        [&](wxDialog& dialog) {
+          wxButton& finish = Button(dialog, ID_WIZFINISH);
+          finish.SetFocus();
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return finish.HasFocus(); }));
+          wizard.SetWizardButtons(0);
+          if (handedToCancel) Button(dialog, IDCANCEL).SetFocus();
+          wizard.SetWizardButtons(PSWIZB_FINISH);
+          ASSERT_TRUE(hgtest::RunEventsUntil([&] { return finish.HasFocus(); }));
+          ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+          ASSERT_TRUE(hgtest::Xdotool("key Return"));
+        },
+        hgtest::ModalScript::Ending::ByInput);
+    EXPECT_EQ(wizard.DoModal(), static_cast<int>(ID_WIZFINISH));
+    EXPECT_FALSE(script.LeftOpen());
+  }
+}
+
 }  // namespace
 }  // namespace harrowg9
