@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "harrowg9/tasks/memory_block_packing.h"
+#include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 #include "records/archive_entry.h"
@@ -50,6 +52,37 @@ inline ArchiveEntry EntryAt(const ListingBlock& block, std::size_t index) {
 // A Windows-form path below a fresh test folder.
 inline std::string WindowsPathIn(const std::string& hint, const std::string& name) {
   return platform::ToWindowsPath(hgtest::MakeTempDir(hint) + "/" + name);
+}
+
+// The catalog's entry records as the file holds them (unpacked when packed), their names not
+// read through the catalog's conversion; empty when there are none.
+inline ListingBlock StoredEntryRecords(const std::string& catalogPath) {
+  std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> stored(LoadZifListing(catalogPath, false, false),
+                                                                   DeleteArchiveListing);
+  if (!stored || stored->entryBlock == nullptr || stored->entryCount <= 0) return {};
+  const auto length = static_cast<std::uint32_t>(stored->entryCount * kArchiveEntrySize);
+  ListingBlock records;
+  if (UnpackMemoryBlock(*stored->entryBlock, static_cast<std::uint32_t>(stored->entryBlock->size()), records, length))
+    return records;
+  return stored->entryBlock->size() == length ? *stored->entryBlock : ListingBlock{};
+}
+
+// Rewrites a catalog as writers before left it: its entries packed with their names in the
+// Windows form the run held them in. False when it cannot be read or written.
+inline bool RewriteInEarlierForm(const std::string& catalogPath) {
+  std::unique_ptr<ArchiveListing, int (*)(ArchiveListing*)> listing(LoadZifListing(catalogPath, true, true),
+                                                                    DeleteArchiveListing);
+  ArchiveListing entries;
+  if (!listing || !ReadZifEntries(catalogPath, entries) || entries.entryBlock == nullptr) return false;
+  const std::unique_ptr<ListingBlock> held(entries.entryBlock);
+  std::unique_ptr<ListingBlock> packed;
+  std::uint32_t length = 0;
+  if (!PackMemoryBlock(*held, static_cast<std::uint32_t>(held->size()), packed, length)) return false;
+  listing->entryBlock = packed.release();
+  listing->entryCount = entries.entryCount;
+  listing->entriesPresent = 1;
+  // Unpacked writing takes the block as it is: the earlier form, byte for byte.
+  return WriteZif(catalogPath, *listing, listing->addOn, false, nullptr) == 1;
 }
 
 }  // namespace harrowg9::test
