@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -75,7 +76,12 @@ std::unique_ptr<ListingBlock> EntryBlockForCatalog(const ListingBlock& entries, 
   std::size_t first = 0;
   while (first < count && !HoldsStandIn(RecordName(recordAt(first)))) ++first;
   if (first == count) return nullptr;
-  auto named = std::make_unique<ListingBlock>(entries.begin(), entries.begin() + count * kArchiveEntrySize);
+  std::unique_ptr<ListingBlock> named;
+  try {
+    named = std::make_unique<ListingBlock>(entries.begin(), entries.begin() + count * kArchiveEntrySize);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
   for (std::size_t index = first; index < count; ++index)
     StoreEntryNameForCatalog(std::span<std::uint8_t, kArchiveEntrySize>(named->data() + index * kArchiveEntrySize,
                                                                         kArchiveEntrySize));
@@ -86,17 +92,21 @@ std::unique_ptr<CompactEntryList> CompactEntriesForCatalog(const CompactEntryLis
   std::size_t first = 0;
   while (first < entries.Count() && !HoldsStandIn(entries.Name(first))) ++first;
   if (first == entries.Count()) return nullptr;
-  auto named = std::make_unique<CompactEntryList>();
-  named->Reserve(entries.Count());
-  for (std::size_t index = 0; index < entries.Count(); ++index) {
-    // A fresh record each time: one read before would leave its longer name's tail to Add.
-    ArchiveEntry entry;
-    entries.ReadInto(index, entry);
-    if (HoldsStandIn(NameIn(entry.name.data())))
-      ConvertNameField(entry.name.data(), entry.folderPartLength, platform::ToArchiveName);
-    named->Add(entry);
+  try {
+    auto named = std::make_unique<CompactEntryList>();
+    named->Reserve(entries.Count());
+    for (std::size_t index = 0; index < entries.Count(); ++index) {
+      // A fresh record each time: one read before would leave its longer name's tail to Add.
+      ArchiveEntry entry;
+      entries.ReadInto(index, entry);
+      if (HoldsStandIn(NameIn(entry.name.data())))
+        ConvertNameField(entry.name.data(), entry.folderPartLength, platform::ToArchiveName);
+      named->Add(entry);
+    }
+    return named;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  return named;
 }
 
 }  // namespace harrowg9

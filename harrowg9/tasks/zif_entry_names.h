@@ -23,10 +23,11 @@ void StoreEntryNameForCatalog(std::span<std::uint8_t, kArchiveEntrySize> record)
 void TakeEntryNamesFromCatalog(ListingBlock& entries, std::size_t count);
 
 // The first `count` stored records of the block with their names in the catalog's form; null
-// when every name already is (the block can be written as it is).
+// when every name already is, or when there is no memory for the copy: the block is then
+// written as it is, which reads back the same.
 std::unique_ptr<ListingBlock> EntryBlockForCatalog(const ListingBlock& entries, std::size_t count);
 
-// The entries with their names in the catalog's form; null when every name already is.
+// The entries with their names in the catalog's form; null as for EntryBlockForCatalog.
 std::unique_ptr<CompactEntryList> CompactEntriesForCatalog(const CompactEntryList& entries);
 
 }  // namespace harrowg9

@@ -37,6 +37,7 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   bool packFailed = false;
   // Compact entries are a run's fresh listing: they win over a block a view read meanwhile.
   const CompactEntryList* compact = listing.compactEntries.get();
+  // Names are stored with their real characters; copies are made only of entries that change.
   std::unique_ptr<CompactEntryList> compactForCatalog;
   if (compact != nullptr && (compactForCatalog = CompactEntriesForCatalog(*compact))) compact = compactForCatalog.get();
   if (listing.entriesPresent && compact != nullptr && listing.entryCount > 0) {
