@@ -1,7 +1,8 @@
 // Names a Linux file may hold but a Windows-form name cannot, through whole runs and their
 // catalogs: the catalog stores the real characters; the file list shows each name as the file
 // is named; restores give every file back under its own name; and a catalog written in the
-// earlier form (the Windows form stored as it is) serves the same, an updating run included.
+// earlier form (the Windows form stored as it is) serves the same, an updating run included;
+// the program log names a restored archive as its file is named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,18 @@ TEST_F(CatalogNamesTest, ArchiveCatalogInEitherFormListsAndRestoresEveryName) {
     EXPECT_TRUE(Restored("T"));
     EXPECT_EQ(TreeOf(Posix("src")), sources);
   }
+}
+
+// A restore started from an archive file is named by the file's own name.
+TEST_F(CatalogNamesTest, TheProgramLogNamesARestoredArchiveAsItsFileIsNamed) {
+  const std::string archive = Windows("MyBackup\\" + platform::ToWindowsName("ar:chive.zip"));
+  WriteTask("T", test::Changed({}, 1, archive));
+  Run("T");
+  ExtractWizardData data;
+  ToFolder(data, Windows("out"), 1);
+  data.sourceArchive = archive;
+  Restore(data, "ar:chive.zip");
+  EXPECT_TRUE(Restored("ar:chive.zip"));
 }
 
 // An updating run of plain copies merges its entries into the catalog by name: after a catalog
