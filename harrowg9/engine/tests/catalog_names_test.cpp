@@ -25,25 +25,8 @@ using test::RestoreRunTest;
 using test::Tree;
 using test::TreeOf;
 
-const std::string kF000 = "\xEF\x80\x80";  // the escape
-const std::string kF03A = "\xEF\x80\xBA";  // the stand-in of ':'
-const std::string kF05C = "\xEF\x81\x9C";  // the stand-in of '\'
-
-struct NameCase {
-  std::string posix;    // the file's own name
-  std::string catalog;  // as the catalog stores it
-};
-
-const std::vector<NameCase> kNames{
-    {"co:lon.txt", "co:lon.txt"},
-    {"st*r?.txt", "st*r?.txt"},
-    {"\"q\" <a>|b.txt", "\"q\" <a>|b.txt"},
-    {"new\nline.txt", "new\nline.txt"},
-    {"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5.txt", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5.txt"},
-    {"back\\slash.txt", "back" + kF05C + "slash.txt"},
-    {"co" + kF03A + "lon.txt", "co" + kF000 + kF03A + "lon.txt"},
-    {"back" + kF05C + "slash.txt", "back" + kF000 + kF05C + "slash.txt"},
-};
+using NameCase = test::CatalogNameCase;
+const std::vector<NameCase>& kNames = test::CatalogNameCases();
 
 // The folder below the sources that holds the names.
 const std::string kFolder = "na:mes";

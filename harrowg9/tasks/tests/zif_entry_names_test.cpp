@@ -18,29 +18,10 @@ using test::EntryAt;
 using test::MakeListing;
 using test::WindowsPathIn;
 
-const std::string kF000 = "\xEF\x80\x80";  // the escape
 const std::string kF03A = "\xEF\x80\xBA";  // the stand-in of ':'
-const std::string kF05C = "\xEF\x81\x9C";  // the stand-in of '\'
 
-struct NameCase {
-  std::string posix;    // the file's own name
-  std::string catalog;  // as the catalog stores it
-};
-
-const std::vector<NameCase>& Names() {
-  static const std::vector<NameCase> names{
-      {"co:lon.txt", "co:lon.txt"},
-      {"st*r?.txt", "st*r?.txt"},
-      {"\"q\" <a>|b.txt", "\"q\" <a>|b.txt"},
-      {"new\nline.txt", "new\nline.txt"},
-      {"\xC3\xA9t\xC3\xA9 \xE6\x97\xA5.txt", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5.txt"},
-      {"back\\slash.txt", "back" + kF05C + "slash.txt"},
-      {"co" + kF03A + "lon.txt", "co" + kF000 + kF03A + "lon.txt"},
-      {"back" + kF05C + "slash.txt", "back" + kF000 + kF05C + "slash.txt"},
-      {"plain.txt", "plain.txt"},
-  };
-  return names;
-}
+using NameCase = test::CatalogNameCase;
+const std::vector<NameCase>& Names() { return test::CatalogNameCases(); }
 
 // Every entry lies in the folder "fold:er".
 const std::string kFolder = "fold:er";
