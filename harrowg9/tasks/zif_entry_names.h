@@ -4,7 +4,7 @@
 // names of an entry's path). In memory an entry's name is in the Windows form like every other
 // path, so catalogs are written through the one and read through the other. Catalogs written
 // before held the Windows form itself: it reads as it is, since it holds no character the
-// conversion back would change.
+// conversion back would change. A name that begins with a drive ("C:\x.bkf") keeps its ':'.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -105,6 +105,44 @@ TEST(ZifEntryNames, EveryWriterStoresTheRealCharactersAndTheReadersGiveTheWindow
   }
 }
 
+// Entries named by a whole path keep its drive; a relative name of one letter and a ':' keeps
+// that ':' as its stand-in, so that it does not read back as a drive.
+TEST(ZifEntryNames, ADriveStaysADriveAndAOneLetterNameWithAColonDoesNotBecomeOne) {
+  struct Row {
+    std::string held;    // as the run holds it
+    std::string stored;  // as the catalog stores it
+  };
+  const std::vector<Row> rows{
+      {"C:\\Restored\\SystemState.bkf", "C:\\Restored\\SystemState.bkf"},
+      {"C:\\Restored\\" + platform::ToWindowsName("co:lon"), "C:\\Restored\\co:lon"},
+      {platform::ToWindowsName("a:") + "\\" + platform::ToWindowsName("b:c.txt"), "a" + kF03A + "\\b:c.txt"},
+      {platform::ToWindowsName("a:"), "a" + kF03A},
+  };
+  auto listing = MakeListing(static_cast<int>(rows.size()));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ArchiveEntry entry = EntryAt(*listing->entryBlock, i);
+    SetEntryName(entry, rows[i].held.c_str());
+    const std::size_t slash = rows[i].held.rfind('\\');
+    entry.folderPartLength = static_cast<std::uint16_t>(slash == std::string::npos ? 0 : slash);
+    SerializeArchiveEntry(entry, std::span<std::uint8_t, kArchiveEntrySize>(
+                                     listing->entryBlock->data() + i * kArchiveEntrySize, kArchiveEntrySize));
+  }
+  const std::string path = WindowsPathIn("zif", "drives.zif");
+  ASSERT_EQ(WriteZif(path, *listing, 0, true, nullptr), 1);
+  const ListingBlock stored = test::StoredEntryRecords(path);
+  ArchiveListing read;
+  ASSERT_EQ(ReadZif(path, read, false, false, true), &read);
+  ASSERT_EQ(stored.size(), rows.size() * kArchiveEntrySize);
+  ASSERT_NE(read.entryBlock, nullptr);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].stored);
+    EXPECT_EQ(std::string(EntryAt(stored, i).name.data()), rows[i].stored);
+    EXPECT_EQ(std::string(EntryAt(*read.entryBlock, i).name.data()), rows[i].held);
+    EXPECT_EQ(EntryAt(*read.entryBlock, i).folderPartLength, EntryAt(*listing->entryBlock, i).folderPartLength);
+  }
+  delete read.entryBlock;
+}
+
 // Catalogs written before stored the Windows form as the run held it, packed by runs and
 // unpacked by some rewrites: both read as new ones do.
 TEST(ZifEntryNames, CatalogsOfTheEarlierFormReadTheSame) {
