@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/base/path_map.h"
+#include "records/archive_entry.h"
 #include "records/little_endian.h"
 
 namespace harrowg9 {
@@ -66,14 +67,16 @@ void ConvertNameField(char* field, std::uint16_t& folderPartLength, const Direct
   if (folderPartLength <= oldLength) folderPartLength = static_cast<std::uint16_t>(std::min(folderPart, length));
 }
 
+std::string_view RecordName(const std::uint8_t* record) {
+  return NameIn(reinterpret_cast<const char*>(record + off::kName));
+}
+
+// The stored record's name converted in place where the direction changes it.
 void ConvertRecordName(std::uint8_t* record, const Direction& direction) {
+  if (!Changes(RecordName(record), direction)) return;
   auto folderPartLength = GetLittleEndian<std::uint16_t>(record + off::kFolderPartLength);
   ConvertNameField(reinterpret_cast<char*>(record + off::kName), folderPartLength, direction);
   PutLittleEndian(record + off::kFolderPartLength, folderPartLength);
-}
-
-std::string_view RecordName(const std::uint8_t* record) {
-  return NameIn(reinterpret_cast<const char*>(record + off::kName));
 }
 
 std::size_t RecordsIn(const ListingBlock& entries, std::size_t count) {
@@ -82,15 +85,10 @@ std::size_t RecordsIn(const ListingBlock& entries, std::size_t count) {
 
 }  // namespace
 
-void StoreEntryNameForCatalog(std::span<std::uint8_t, kArchiveEntrySize> record) {
-  if (Changes(RecordName(record.data()), kIntoCatalog)) ConvertRecordName(record.data(), kIntoCatalog);
-}
-
 void TakeEntryNamesFromCatalog(ListingBlock& entries, std::size_t count) {
   count = RecordsIn(entries, count);
   for (std::size_t index = 0; index < count; ++index) {
-    std::uint8_t* record = entries.data() + index * kArchiveEntrySize;
-    if (Changes(RecordName(record), kFromCatalog)) ConvertRecordName(record, kFromCatalog);
+    ConvertRecordName(entries.data() + index * kArchiveEntrySize, kFromCatalog);
   }
 }
 
@@ -107,8 +105,7 @@ std::unique_ptr<ListingBlock> EntryBlockForCatalog(const ListingBlock& entries, 
     return nullptr;
   }
   for (std::size_t index = first; index < count; ++index)
-    StoreEntryNameForCatalog(std::span<std::uint8_t, kArchiveEntrySize>(named->data() + index * kArchiveEntrySize,
-                                                                        kArchiveEntrySize));
+    ConvertRecordName(named->data() + index * kArchiveEntrySize, kIntoCatalog);
   return named;
 }
 

@@ -5,18 +5,13 @@
 // path, so catalogs are written through the one and read through the other. Catalogs written
 // before held the Windows form itself: it reads as it is, since it holds no character the
 // conversion back would change. A name that begins with a drive ("C:\x.bkf") keeps its ':'.
-#include <cstdint>
+#include <cstddef>
 #include <memory>
-#include <span>
 
-#include "records/archive_entry.h"
 #include "records/archive_listing.h"
 #include "records/compact_entry_list.h"
 
 namespace harrowg9 {
-
-// The stored record's name (and the length of its folder part) in the catalog's form.
-void StoreEntryNameForCatalog(std::span<std::uint8_t, kArchiveEntrySize> record);
 
 // The first `count` stored records of the block, their names as a catalog holds them (either
 // form) back in the Windows form.
