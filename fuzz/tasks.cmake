@@ -6,4 +6,5 @@ hg_fuzz_target(task_records_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/task_records_
 # Built from the catalog readers' sources: the task model's library would bring its dialogs.
 set(_tasks_dir ${PROJECT_SOURCE_DIR}/harrowg9/tasks)
 hg_fuzz_target(zif_reader_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/zif_reader_fuzz.cpp ${_tasks_dir}/zif_reader.cpp
-  ${_tasks_dir}/zif_file.cpp ${_tasks_dir}/memory_block_packing.cpp LIBS zipengine common records platform_ui)
+  ${_tasks_dir}/zif_file.cpp ${_tasks_dir}/zif_entry_names.cpp ${_tasks_dir}/memory_block_packing.cpp
+  LIBS zipengine common records platform_ui)

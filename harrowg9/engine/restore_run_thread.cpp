@@ -303,7 +303,8 @@ void CExtractWizardThread::OnRestoreDone(platform::LPARAM finished) {
   if (job_) {
     CRestoreJob& job = *job_;
     if (job.deleteArchiveAtEnd) platform::DeleteFile(job.archivePath);
-    const std::string name = job.taskName.empty() ? GetFileNamePart(job.archivePath) : job.taskName;
+    const std::string name =
+        job.taskName.empty() ? platform::ToDisplayPath(GetFileNamePart(job.archivePath)) : job.taskName;
     WriteProgramLog(FormatText("Restore - %s is done (%s).", name.c_str(), job.result ? "restored" : "not restored"));
     if (locked_) UnlockTask(job.taskName, 1);
     locked_ = false;

@@ -5,7 +5,8 @@
 // puts the new catalog beside the old one and renames it into place, so a failed or killed
 // write leaves the old catalog. Whether an entry block is packed is not stored: callers that
 // need the entries of a packed catalog ask for unpacking, callers that only copy the block back
-// take it as stored. Paths are Windows-form.
+// take it as stored. Paths are Windows-form; the entries' names are stored with their real
+// characters (zif_entry_names.h) and read back in the Windows form once the entries are unpacked.
 #include <cstdint>
 #include <memory>
 #include <optional>

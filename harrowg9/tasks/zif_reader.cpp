@@ -5,6 +5,7 @@
 
 #include "harrowg9/tasks/memory_block_packing.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "harrowg9/tasks/zif_entry_names.h"
 #include "harrowg9/tasks/zif_file.h"
 #include "platform/ui/wait_cursor.h"
 #include "records/archive_entry.h"
@@ -23,8 +24,8 @@ void Replace(ListingBlock*& owned, std::unique_ptr<ListingBlock> block) {
 
 // The entries of a stored entry block: unpacked, or the block itself when it already holds
 // exactly `count` unpacked entries.
-bool EntriesOfStoredBlock(std::unique_ptr<ListingBlock> stored, std::int32_t count,
-                          std::unique_ptr<ListingBlock>& entries) {
+bool UnpackedEntries(std::unique_ptr<ListingBlock> stored, std::int32_t count,
+                     std::unique_ptr<ListingBlock>& entries) {
   const std::uint64_t length = std::uint64_t{kArchiveEntrySize} * static_cast<std::uint64_t>(count);
   if (!stored || count <= 0 || length > UINT32_MAX) return false;
   if (length / kMostInflation <= stored->size()) {
@@ -43,6 +44,14 @@ bool EntriesOfStoredBlock(std::unique_ptr<ListingBlock> stored, std::int32_t cou
   }
   if (stored->size() != length) return false;
   entries = std::move(stored);
+  return true;
+}
+
+// The entries as UnpackedEntries gives them, their names in the Windows form.
+bool EntriesOfStoredBlock(std::unique_ptr<ListingBlock> stored, std::int32_t count,
+                          std::unique_ptr<ListingBlock>& entries) {
+  if (!UnpackedEntries(std::move(stored), count, entries)) return false;
+  TakeEntryNamesFromCatalog(*entries, static_cast<std::size_t>(count));
   return true;
 }
 
@@ -83,7 +92,9 @@ bool ReadV2(ZifFileReader& reader, V2Catalog& catalog) {
   if (count < 0) return false;
   const std::uint64_t length = std::uint64_t{kArchiveEntrySize} * static_cast<std::uint64_t>(count);
   if (length > reader.Remaining() || length > UINT32_MAX) return false;
-  return reader.ReadBlock(static_cast<std::uint32_t>(length), catalog.entries);
+  if (!reader.ReadBlock(static_cast<std::uint32_t>(length), catalog.entries)) return false;
+  if (catalog.entries) TakeEntryNamesFromCatalog(*catalog.entries, static_cast<std::size_t>(count));
+  return true;
 }
 
 // The stored size of each attached part in file order, after the entry block.

@@ -5,6 +5,7 @@
 
 #include "harrowg9/tasks/memory_block_packing.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "harrowg9/tasks/zif_entry_names.h"
 #include "harrowg9/tasks/zif_file.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path_map.h"
@@ -36,6 +37,9 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   bool packFailed = false;
   // Compact entries are a run's fresh listing: they win over a block a view read meanwhile.
   const CompactEntryList* compact = listing.compactEntries.get();
+  // Names are stored with their real characters; copies are made only of entries that change.
+  std::unique_ptr<CompactEntryList> compactForCatalog;
+  if (compact != nullptr && (compactForCatalog = CompactEntriesForCatalog(*compact))) compact = compactForCatalog.get();
   if (listing.entriesPresent && compact != nullptr && listing.entryCount > 0) {
     // Made into stored records only now, and packed as they are made (unpacked ones are
     // written one by one below).
@@ -63,8 +67,11 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
       entries = *listing.entryBlock;
     } else {
       std::uint32_t packedLength = 0;
-      if (length <= listing.entryBlock->size() && length <= UINT32_MAX &&
-          PackMemoryBlock(*listing.entryBlock, static_cast<std::uint32_t>(length), packed, packedLength)) {
+      const bool fits = length <= listing.entryBlock->size() && length <= UINT32_MAX;
+      const std::unique_ptr<ListingBlock> named =
+          fits ? EntryBlockForCatalog(*listing.entryBlock, static_cast<std::size_t>(listing.entryCount)) : nullptr;
+      if (fits && PackMemoryBlock(named ? *named : *listing.entryBlock, static_cast<std::uint32_t>(length), packed,
+                                  packedLength)) {
         entries = std::span<const std::uint8_t>(packed->data(), packedLength);
       } else {
         packFailed = true;

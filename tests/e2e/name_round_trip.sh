@@ -5,9 +5,10 @@
 # for). "Harrowg9 /B" backs it up; our engine (hgzip x), unzip -^ and 7z x restore the archive:
 # every file comes back with its bytes, under its own name with ours, and with the others under
 # the name the archive holds (the same but for a backslash, held as U+F05C, and a literal
-# stand-in, held after the escape U+F000). The unzip-restored tree, backed up again, gives the
-# same members wherever unzip gave the names back. A plain copy copies every file under its own
-# name. Each name that goes wrong is named.
+# stand-in, held after the escape U+F000); the run's catalog stores each name as its member
+# does. The unzip-restored tree, backed up again, gives the same members wherever unzip gave the
+# names back. A plain copy copies every file under its own name. Each name that goes wrong is
+# named.
 set -uo pipefail
 program_built="$(realpath "$1")"
 hgzip="$(realpath "$2")"
@@ -21,6 +22,7 @@ new_root
 # check same SOURCE RESTORED ours|other: the same files and bytes, under the tool's names.
 # check members FIRST-ARCHIVE FIRST-FOLDER AGAIN-ARCHIVE AGAIN-FOLDER: the second archive, made
 # of the first one's tree as other tools restore it, holds the archive names of those names.
+# check catalog CATALOG FOLDER: the catalog stores each file of the folder under its archive name.
 # Names may hold newlines: both are read in Python.
 check() {
   python3 - "$@" <<'EOF'
@@ -62,6 +64,28 @@ def differences(wanted, found):
             print(f'other bytes: {name!r}')
     return wanted != found
 
+# The names of a catalog's entries as the file stores them: entry count and entry block size in
+# the header, the block after the block table, packed as one deflated member unless it holds
+# the records as they are.
+def catalog_names(path):
+    import struct, zlib
+    data = open(path, 'rb').read()
+    count = struct.unpack_from('<i', data, 19 + 2048)[0]
+    size = struct.unpack_from('<I', data, 19 + 2104)[0]
+    block = data[2203:2203 + size]
+    if size != count * 2150:
+        name_length, extra_length = struct.unpack_from('<HH', block, 26)
+        block = zlib.decompressobj(-15).decompress(block[30 + name_length + extra_length:])
+    return [block[at + 70:at + 2150].split(b'\0')[0].decode() for at in range(0, count * 2150, 2150)]
+
+if sys.argv[1] == 'catalog':
+    stored = catalog_names(sys.argv[2])
+    wrong = False
+    for name in os.listdir(sys.argv[3]):
+        if not any(entry.endswith('\\' + archive_form(name)) for entry in stored):
+            print(f'not in the catalog as {archive_form(name)!r}: {name!r}')
+            wrong = True
+    sys.exit(1 if wrong else 0)
 if sys.argv[1] == 'same':
     source, restored = files(sys.argv[2]), files(sys.argv[3])
     if sys.argv[4] != 'ours':
@@ -86,6 +110,7 @@ task Names source="$folder"
 run /B Names.hgs
 [[ "$status" == 0 ]] || fail "exit status $status: $(last_line Names)"
 archive="$data/MyBackup/Names.zip"
+check catalog "$data/Backup Sets/Names/Names.zif" "$folder" || fail "the catalog stores other names"
 restored="$work/restored"
 "$hgzip" x "$archive" "$restored/ours" >/dev/null 2>&1 || fail "hgzip x failed"
 unzip -q -^ "$archive" -d "$restored/unzip" >/dev/null 2>&1 || fail "unzip failed"
