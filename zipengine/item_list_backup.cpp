@@ -311,9 +311,9 @@ class ItemListBackup {
       if (int result = writer_.AddPiece(chunk.packed.bytes.data(), chunk.packed.bytes.size()); result != kZipOk) {
         return finish(result);
       }
+      packer.GiveBack(std::move(chunk.packed.bytes));
       if (next == count) break;
       if (!Progress(described.name, static_cast<std::uint32_t>(next * 100 / count))) return finish(kZipCancelled);
-      packer.GiveBack(std::move(chunk.packed.bytes));
       chunk = packer.Take(job, next++);
       if (chunk.error != 0) return finish(kZipCannotOpen);
     }
