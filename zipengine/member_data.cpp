@@ -212,17 +212,26 @@ int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
 
 namespace {
 
-// The `span` bytes at `offset`, from the bytes read ahead or from a new read of up to
-// kReadAheadSize bytes there; null when they cannot be read.
+// The `span` bytes at `offset`, from the bytes read ahead or from a new read there; null when
+// they cannot be read. A member right behind the bytes read before (the archive read in its
+// order) reads twice as far ahead as the read before, up to kReadAheadSize; any other member
+// reads its own bytes only, so that members listed out of their order never read much more
+// than they need.
 const std::uint8_t* ReadAhead(const ByteSource& source, std::uint64_t offset, std::size_t span, ReadBuffers& buffers) {
-  if (buffers.aheadSource == &source && offset >= buffers.aheadOffset &&
-      offset - buffers.aheadOffset <= buffers.aheadSize && span <= buffers.aheadSize - (offset - buffers.aheadOffset)) {
+  const bool sameSource = buffers.aheadSource == &source;
+  if (sameSource && offset >= buffers.aheadOffset && offset - buffers.aheadOffset <= buffers.aheadSize &&
+      span <= buffers.aheadSize - (offset - buffers.aheadOffset)) {
     return buffers.window.data() + (offset - buffers.aheadOffset);
   }
+  const bool inOrder = sameSource && offset >= buffers.aheadOffset &&
+                       offset - buffers.aheadOffset <= buffers.aheadSize + kReadAheadLimit;
+  buffers.aheadNext = inOrder ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                    kReadAheadSize, std::max<std::uint64_t>(kReadAheadLimit, 2 * buffers.aheadNext)))
+                              : 0;
   buffers.aheadSource = nullptr;
   const std::uint64_t size = source.Size();
   if (offset > size || span > size - offset) return nullptr;
-  std::size_t length = static_cast<std::size_t>(std::max<std::uint64_t>(span, std::min(kReadAheadSize, size - offset)));
+  std::size_t length = static_cast<std::size_t>(std::max<std::uint64_t>(span, std::min<std::uint64_t>(buffers.aheadNext, size - offset)));
   std::uint8_t* window = Room(buffers.window, length);
   if (!source.ReadAt(offset, window, length)) {
     // What lies beyond the member may not be readable (a damaged or partly present set).
