@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/large_pages.h"
 #include "platform/base/path_map.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/dos_time.h"
@@ -147,6 +148,15 @@ std::uint64_t ArchiveWriter::OffsetInDisk(std::uint64_t position) const {
   return split_ ? split_->OffsetInDisk(position) : position;
 }
 
+void ArchiveWriter::ExpectMembers(std::size_t count, std::size_t nameBytes) {
+  // A header's fixed part and its time fields; names of more than one byte a character too.
+  constexpr std::size_t kUsualHeaderBytes = kCentralHeaderSize + 64;
+  centralHeaders_.reserve(centralHeaders_.size() + count * kUsualHeaderBytes + nameBytes);
+  headerEnds_.reserve(headerEnds_.size() + count);
+  platform::PreferLargePages(centralHeaders_.data(), centralHeaders_.capacity());
+  platform::PreferLargePages(headerEnds_.data(), headerEnds_.capacity() * sizeof(std::size_t));
+}
+
 int ArchiveWriter::AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size) {
   PackedMember packed;
   const int level = IsFolderName(member.name) ? 0 : member.level;
@@ -179,7 +189,7 @@ int ArchiveWriter::AddFromSource(const NewMember& member, const ByteSource& data
   const std::uint64_t batch = ChunkBatchSize(data);
   for (std::uint64_t first = 0; first < chunks; first += batch) {
     const auto count = static_cast<std::size_t>(std::min(batch, chunks - first));
-    if (!PackChunks(data, size, first, count, level, window, packed)) return kZipCannotOpen;
+    if (!PackChunks(data, size, first, count, level, chunkHelpers_, window, packed)) return kZipCannotOpen;
     for (std::size_t k = 0; k < count; ++k) {
       const PackedChunk& chunk = packed[k];
       dataCrc = static_cast<std::uint32_t>(crc32_combine(dataCrc, chunk.crc, static_cast<z_off_t>(chunk.size)));

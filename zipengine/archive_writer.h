@@ -17,6 +17,7 @@
 #include "platform/base/atomic_file.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
+#include "zipengine/chunk_helpers.h"
 #include "zipengine/member_cipher.h"
 #include "zipengine/member_headers.h"
 #include "zipengine/member_packer.h"
@@ -50,10 +51,14 @@ class ArchiveWriter {
   // Writes to memory (Bytes()).
   void OpenMemory();
 
+  // Makes room for the central headers of about `count` members whose names take `nameBytes`
+  // in all, so that the headers are not copied again and again as they grow.
+  void ExpectMembers(std::size_t count, std::size_t nameBytes);
+
   // Results are dzip codes.
   int AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size);
-  // Packs the source's data in chunks, several at once on threads of their own; the source is
-  // read on this thread only.
+  // Packs the source's data in chunks, several at once on threads the writer keeps; the source
+  // is read on this thread only.
   int AddFromSource(const NewMember& member, const ByteSource& data, const WriteProgress& progress);
   int AddPacked(const NewMember& member, const PackedMember& packed);
   // A member whose data arrives as pieces already packed with `method`: BeginMember, AddPiece
@@ -104,6 +109,7 @@ class ArchiveWriter {
   // The member being written between BeginMember and EndMember.
   Written current_;
   std::unique_ptr<MemberCipher> cipher_;
+  ChunkHelpers chunkHelpers_;  // pack a large member's chunks, for every member of the archive
   std::vector<std::uint8_t> encrypted_;
 };
 

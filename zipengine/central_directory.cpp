@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/base/file_time.h"
+#include "platform/base/large_pages.h"
 #include "platform/base/path_map.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/member_name.h"
@@ -389,6 +390,8 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // directory is not moved again and again as it grows.
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, byteCount / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
+  // Each small page of a directory of many members would cost a fault of its own.
+  platform::PreferLargePages(directory.members.data(), directory.members.capacity() * sizeof(ZipMember));
   // A large directory is read a piece at a time into one buffer, which always holds a whole
   // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
   // fills its part whole, or the directory is refused.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 #include <thread>
 
 #include "zipengine/member_packer.h"
@@ -178,7 +177,7 @@ std::size_t ChunkBatchSize(const ByteSource& file) {
 }
 
 bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first, std::size_t count, int level,
-                std::vector<std::uint8_t>& window, std::vector<PackedChunk>& chunks) {
+                ChunkHelpers& helpers, std::vector<std::uint8_t>& window, std::vector<PackedChunk>& chunks) {
   chunks.resize(count);
   if (count == 0) return true;
   const std::uint64_t start = first * kDeflateChunkSize;
@@ -191,7 +190,7 @@ bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first,
     window.resize(static_cast<std::size_t>(end - windowStart));
     if (!file.ReadAt(windowStart, window.data(), window.size())) return false;
   }
-  // One flag a chunk, each written by its own thread only (std::vector<bool> shares bytes).
+  // One flag a chunk, each written by the one call that packs it (std::vector<bool> shares bytes).
   std::vector<char> packed(count, 0);
   auto pack = [&](std::size_t i) {
     const std::uint64_t chunkStart = start + i * kDeflateChunkSize;
@@ -208,16 +207,7 @@ bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first,
                     ? 1
                     : 0;
   };
-  std::vector<std::thread> helpers;
-  std::size_t onHelpers = 1;
-  try {
-    for (; onHelpers < count; ++onHelpers) helpers.emplace_back(pack, onHelpers);
-  } catch (const std::system_error&) {
-    // No thread to be had: the chunks left are packed here.
-  }
-  for (std::size_t i = onHelpers; i < count; ++i) pack(i);
-  pack(0);
-  for (std::thread& helper : helpers) helper.join();
+  helpers.RunEach(count, pack);
   return std::all_of(packed.begin(), packed.end(), [](char ok) { return ok != 0; });
 }
 

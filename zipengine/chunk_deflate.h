@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zipengine/byte_source.h"
+#include "zipengine/chunk_helpers.h"
 
 namespace zipengine {
 
@@ -32,11 +33,11 @@ bool PackChunk(const ByteSource& file, std::uint64_t size, std::uint64_t index, 
 // How many chunks of `file` PackChunks packs at once on this machine.
 std::size_t ChunkBatchSize(const ByteSource& file);
 
-// Packs chunks `first` to `first + count - 1` into `chunks` (resized to `count`), each on a thread
-// of its own, with the same bytes as PackChunk. Their data is read into `window` (kept by the
+// Packs chunks `first` to `first + count - 1` into `chunks` (resized to `count`), on `helpers` and
+// the calling thread, with the same bytes as PackChunk. Their data is read into `window` (kept by the
 // caller from one call to the next) in one piece on the calling thread, so that a file is read in
 // order; from a source that reads in parallel each thread reads its own. False as PackChunk.
 bool PackChunks(const ByteSource& file, std::uint64_t size, std::uint64_t first, std::size_t count, int level,
-                std::vector<std::uint8_t>& window, std::vector<PackedChunk>& chunks);
+                ChunkHelpers& helpers, std::vector<std::uint8_t>& window, std::vector<PackedChunk>& chunks);
 
 }  // namespace zipengine

@@ -315,7 +315,11 @@ class Extraction {
                 const std::string* password) {
     const mode_t mode = FileMode(member);
     struct stat found {};
-    const bool exists = ::lstat(posixTarget.c_str(), &found) == 0;
+    // In a folder this call made nothing stands at the name but what was made there since, which
+    // the commit finds (then the overwrite rules apply as below): no look first.
+    const std::size_t slash = posixTarget.rfind('/');
+    const bool freshFolder = slash != std::string::npos && folders_.MadeHere(posixTarget.substr(0, slash));
+    const bool exists = !freshFolder && ::lstat(posixTarget.c_str(), &found) == 0;
     if (exists) {
       if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
     }

@@ -8,11 +8,16 @@ namespace zipengine {
 namespace {
 
 // A real folder at `path` (made when missing); a link is refused, not followed.
-bool MakeRealFolder(const std::string& path) {
+// `made` tells whether the folder was made here.
+bool MakeRealFolder(const std::string& path, bool& made) {
+  made = false;
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return false;
-    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    if (::mkdir(path.c_str(), 0777) == 0) {
+      made = true;
+      return true;
+    }
     if (errno != EEXIST || ::lstat(path.c_str(), &info) != 0) return false;
   }
   if (S_ISDIR(info.st_mode)) return true;
@@ -46,8 +51,10 @@ bool FoldersBeneath::Make(const std::string& folder) {
   for (std::size_t slash = folder.find('/', root_.size() + 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (checked_.count(part) == 0) {
-      if (!MakeRealFolder(part)) return false;
+      bool made = false;
+      if (!MakeRealFolder(part, made)) return false;
       checked_.insert(part);
+      if (made) made_.insert(part);
     }
     if (slash == std::string::npos) return true;
   }

@@ -20,10 +20,14 @@ class FoldersBeneath {
   // a link to one: false (errno ELOOP or ENOTDIR) otherwise. Folders elsewhere are made as
   // MakeFolders makes them.
   bool Make(const std::string& folder);
+  // True when Make made `folder` itself: it was empty then, and only what was put in since
+  // stands there.
+  bool MadeHere(const std::string& folder) const { return made_.count(folder) != 0; }
 
  private:
   std::string root_;
   std::set<std::string> checked_;  // folders below the root known to be real folders
+  std::set<std::string> made_;     // of those, the ones Make made
 };
 
 }  // namespace zipengine

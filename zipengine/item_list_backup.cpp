@@ -193,6 +193,9 @@ class ItemListBackup {
       jobOf[i] = jobs.size();
       jobs.push_back({items_[i].posixPath, items_[i].size});
     }
+    std::size_t nameBytes = 0;
+    for (const BackupItem& item : items_) nameBytes += item.storedName.size();
+    writer_.ExpectMembers(items_.size(), nameBytes);
     const int level = std::clamp(command_.level, 0, 9);
     ParallelPacker packer(std::move(jobs), level, command_.compressionThreads);
     if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
@@ -308,6 +311,7 @@ class ItemListBackup {
       if (int result = writer_.AddPiece(chunk.packed.bytes.data(), chunk.packed.bytes.size()); result != kZipOk) {
         return finish(result);
       }
+      packer.GiveBack(std::move(chunk.packed.bytes));
       if (next == count) break;
       if (!Progress(described.name, static_cast<std::uint32_t>(next * 100 / count))) return finish(kZipCancelled);
       chunk = packer.Take(job, next++);

@@ -24,6 +24,9 @@ constexpr std::uint64_t kWholeMemberLimit = 64ull << 20;
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::uint64_t kReadAheadLimit = 64 * 1024;
+// How much of the archive is read at once for the small members that follow one another: an
+// archive of many small or empty members costs one read for many of them, not one each.
+constexpr std::uint64_t kReadAheadSize = 1 << 20;
 
 struct Decryptor {
   std::unique_ptr<TraditionalCipher> traditional;
@@ -209,6 +212,38 @@ int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
 
 namespace {
 
+// The `span` bytes at `offset`, from the bytes read ahead or from a new read there; null when
+// they cannot be read. A member right behind the bytes read before (the archive read in its
+// order) reads twice as far ahead as the read before, up to kReadAheadSize; any other member
+// reads its own bytes only, so that members listed out of their order never read much more
+// than they need.
+const std::uint8_t* ReadAhead(const ByteSource& source, std::uint64_t offset, std::size_t span, ReadBuffers& buffers) {
+  const bool sameSource = buffers.aheadSource == &source;
+  if (sameSource && offset >= buffers.aheadOffset && offset - buffers.aheadOffset <= buffers.aheadSize &&
+      span <= buffers.aheadSize - (offset - buffers.aheadOffset)) {
+    return buffers.window.data() + (offset - buffers.aheadOffset);
+  }
+  const bool inOrder = sameSource && offset >= buffers.aheadOffset &&
+                       offset - buffers.aheadOffset <= buffers.aheadSize + kReadAheadLimit;
+  buffers.aheadNext = inOrder ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                    kReadAheadSize, std::max<std::uint64_t>(kReadAheadLimit, 2 * buffers.aheadNext)))
+                              : 0;
+  buffers.aheadSource = nullptr;
+  const std::uint64_t size = source.Size();
+  if (offset > size || span > size - offset) return nullptr;
+  std::size_t length = static_cast<std::size_t>(std::max<std::uint64_t>(span, std::min<std::uint64_t>(buffers.aheadNext, size - offset)));
+  std::uint8_t* window = Room(buffers.window, length);
+  if (!source.ReadAt(offset, window, length)) {
+    // What lies beyond the member may not be readable (a damaged or partly present set).
+    if (length == span || !source.ReadAt(offset, window, span)) return nullptr;
+    length = span;
+  }
+  buffers.aheadSource = &source;
+  buffers.aheadOffset = offset;
+  buffers.aheadSize = length;
+  return window;
+}
+
 int ReadFrom(const ByteSource& source, const ZipMember& member, const std::string* password,
              const DataSink& sink, ReadBuffers* buffers) {
   std::uint64_t dataOffset = 0;
@@ -248,11 +283,10 @@ int ReadMemberData(const ByteSource& source, const ZipMember& member, const std:
   if (member.method != kMethodStored && member.method != kMethodDeflated) {
     return kUnzipUnsupportedMethod;
   }
-  // A small member's local header and data are read in one piece rather than in two reads.
+  // A small member's local header and data come from memory read ahead with those after it.
   const std::uint64_t span = member.nextBoundary - member.localOffset;
   if (buffers != nullptr && span <= kReadAheadLimit) {
-    std::uint8_t* window = Room(buffers->window, static_cast<std::size_t>(span));
-    if (source.ReadAt(member.localOffset, window, static_cast<std::size_t>(span))) {
+    if (const std::uint8_t* window = ReadAhead(source, member.localOffset, static_cast<std::size_t>(span), *buffers)) {
       const WindowSource ahead(source, member.localOffset, window, static_cast<std::size_t>(span));
       return ReadFrom(ahead, member, password, sink, buffers);
     }

@@ -18,7 +18,14 @@ using DataSink = std::function<int(const std::uint8_t* data, std::size_t size)>;
 // Buffers kept across the members of one call, so that each member does not fault in fresh
 // memory of its own.
 struct ReadBuffers {
-  std::vector<std::uint8_t> window;  // a small member's header and data, read in one piece
+  // Small members' headers and data, read ahead in one piece for a run of them: `aheadSize`
+  // bytes from `aheadOffset` of `aheadSource`. Members read in the archive's order read further
+  // ahead each time, up to a limit (`aheadNext`); others read only their own bytes.
+  std::vector<std::uint8_t> window;
+  const ByteSource* aheadSource = nullptr;
+  std::uint64_t aheadOffset = 0;
+  std::size_t aheadSize = 0;
+  std::size_t aheadNext = 0;
   std::vector<std::uint8_t> packed;
   std::vector<std::uint8_t> plain;
 };

@@ -74,9 +74,8 @@ CompressorLease::~CompressorLease() {
 }
 
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
-  // Never zero-filled: every byte is written before it is read. Threads that pack one batch of
-  // chunks only start with no buffer, and filling a fresh one with zeros cost a fifth of a
-  // small-file run's CPU time.
+  // Never zero-filled: every byte is written before it is read. A thread's first buffer is
+  // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
   struct Kept {
     std::unique_ptr<std::uint8_t[]> bytes;
     std::size_t size = 0;

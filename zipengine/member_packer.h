@@ -37,9 +37,9 @@ class ScratchBuffer {
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
 
-// A compressor for threads that live for one batch of chunks only: taken from those earlier
-// batches gave back, so that no batch allocates its compressors afresh and faults their tables
-// in again. get() is null when none could be made.
+// A compressor for threads that live for one archive only (chunk_helpers.h): taken from those
+// earlier archives gave back, so that no archive allocates its compressors afresh and faults
+// their tables in again. get() is null when none could be made.
 class CompressorLease {
  public:
   explicit CompressorLease(int libdeflateLevel);

@@ -23,6 +23,9 @@ constexpr std::uint64_t kEarlyBytes = kBytesAhead / 2;
 // small file: each wake is a system call for every waiting thread.
 constexpr std::size_t kWakeAfterTasks = 64;
 constexpr std::uint64_t kWakeAfterBytes = kBytesAhead / 16;
+// Chunk bytes kept for reuse: enough for the chunks the threads pack at once.
+constexpr std::size_t kSpareBytes = kBytesAhead / 4;
+constexpr std::size_t kMostSpares = 64;
 
 }  // namespace
 
@@ -40,6 +43,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
     }
   }
   results_.resize(tasks_.size());
+  spares_.reserve(kMostSpares);
   states_.assign(tasks_.size(), State::kWaiting);
   startedEarly_.assign(tasks_.size(), 0);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
@@ -60,7 +64,7 @@ std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
-PackResult ParallelPacker::Run(const Task& task) const {
+PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare) const {
   const PackJob& job = jobs_[task.job];
   PackResult result;
   int error = 0;
@@ -76,6 +80,7 @@ PackResult ParallelPacker::Run(const Task& task) const {
   if (IsChunked(task.job)) {
     result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;
     PackedChunk chunk;
+    chunk.bytes = std::move(spare);
     if (!PackChunk(*file, job.size, task.chunk, level_, chunk)) {
       const std::uint64_t chunkEnd = std::min<std::uint64_t>((task.chunk + 1) * kDeflateChunkSize, job.size);
       result.fileShrank = file->CurrentSize() < chunkEnd;
@@ -138,8 +143,14 @@ void ParallelPacker::Work() {
       startedEarly_[index] = 1;
       earlyBytes_ += tasks_[index].bytes;
     }
+    std::vector<std::uint8_t> spare;
+    if (IsChunked(tasks_[index].job) && !spares_.empty()) {
+      spare = std::move(spares_.back());
+      spares_.pop_back();
+      spareBytes_ -= spare.capacity();
+    }
     lock.unlock();
-    PackResult result = Run(tasks_[index]);
+    PackResult result = Run(tasks_[index], std::move(spare));
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;
@@ -167,6 +178,16 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
     windowMoved_.notify_all();
   }
   return result;
+}
+
+void ParallelPacker::GiveBack(std::vector<std::uint8_t> chunkBytes) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (chunkBytes.capacity() == 0 || spares_.size() == kMostSpares ||
+      spareBytes_ + chunkBytes.capacity() > kSpareBytes) {
+    return;
+  }
+  spareBytes_ += chunkBytes.capacity();
+  spares_.push_back(std::move(chunkBytes));
 }
 
 void ParallelPacker::Drop(std::size_t job, std::uint64_t task) {

@@ -236,11 +236,17 @@ const std::vector<DriveEntry>& SystemDriveOnly() {
   return table;
 }
 
+// A path with neither a drive nor a root (a member's or a file's name): mapped name by name only.
+bool IsRelative(std::string_view path) {
+  return !path.empty() && !IsSeparator(path[0]) && !(path.size() >= 2 && path[1] == ':');
+}
+
 }  // namespace
 
 std::string ToPosixPath(std::string_view path) {
-  // Most paths lie on the system drive: they are mapped without reading the table.
-  if (OnSystemDrive(path)) return MapToPosix(SystemDriveOnly(), path);
+  // Most paths lie on the system drive or are relative: they are mapped without reading the
+  // table, which costs a system call each time it is looked at.
+  if (OnSystemDrive(path) || IsRelative(path)) return MapToPosix(SystemDriveOnly(), path);
   std::string posixPath;
   ReadDriveTableInPlace([&](const std::vector<DriveEntry>& table) { posixPath = MapToPosix(table, path); });
   return posixPath;

@@ -9,6 +9,7 @@
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
 #include "zipengine/entry_info.h"
+#include "zipengine/member_data.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/zip_format.h"
 #include "zipengine/tests/zip_test_support.h"
@@ -343,6 +344,66 @@ TEST(ZipDirectory, MembersListedInAnyOrderAreCheckedByTheirPlaces) {
         EXPECT_EQ(member.localOffset, place * kLocal) << what;
         EXPECT_EQ(member.nextBoundary, (place + 1) * kLocal) << what;
       }
+    }
+  }
+}
+
+// Reads only below `readable`: a set whose later part is missing.
+class CutSource final : public ByteSource {
+ public:
+  CutSource(const ByteSource& below, std::uint64_t readable) : below_(below), readable_(readable) {}
+  std::uint64_t Size() const override { return below_.Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override {
+    return offset + count <= readable_ && below_.ReadAt(offset, buffer, count);
+  }
+
+ private:
+  const ByteSource& below_;
+  std::uint64_t readable_;
+};
+
+TEST(ZipMemberData, SmallMembersReadAheadTogetherEachGiveTheirOwnBytes) {
+  // Small members (read ahead together) around one too large for that, stored and deflated.
+  ArchiveWriter writer;
+  writer.OpenMemory();
+  std::vector<std::string> contents;
+  for (int i = 0; i < 300; ++i) {
+    std::string data = i == 150 ? std::string(200000, 'L') + "end" : "member " + std::to_string(i);
+    if (i % 3 == 0) data.clear();
+    NewMember described;
+    described.name = "d/m" + std::to_string(i);
+    described.level = i % 2 == 0 ? 0 : 6;
+    ASSERT_EQ(writer.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
+              kZipOk);
+    contents.push_back(data);
+  }
+  ASSERT_EQ(writer.Finish(""), kZipOk);
+  const MemorySource whole(std::vector<std::uint8_t>(writer.Bytes().begin(), writer.Bytes().end()));
+  CentralDirectory directory;
+  ASSERT_EQ(ReadCentralDirectory(whole, directory), kUnzipOk);
+  ASSERT_EQ(directory.members.size(), contents.size());
+  // In the archive's order, backwards, and from a source that cannot be read past member 200.
+  const CutSource cut(whole, directory.members[200].localOffset);
+  struct Case {
+    const char* what;
+    const ByteSource& source;
+    bool backwards;
+    std::size_t count;
+  };
+  for (const Case& c : {Case{"in order", whole, false, contents.size()}, Case{"backwards", whole, true, contents.size()},
+                        Case{"cut", cut, false, 200}}) {
+    ReadBuffers buffers;
+    for (std::size_t n = 0; n < c.count; ++n) {
+      const std::size_t i = c.backwards ? c.count - 1 - n : n;
+      std::string read;
+      const int result = ReadMemberData(c.source, directory.members[i], nullptr,
+                                        [&](const std::uint8_t* data, std::size_t size) {
+                                          read.append(reinterpret_cast<const char*>(data), size);
+                                          return 0;
+                                        },
+                                        &buffers);
+      ASSERT_EQ(result, kUnzipOk) << c.what << " " << i;
+      ASSERT_EQ(read, contents[i]) << c.what << " " << i;
     }
   }
 }

@@ -212,17 +212,25 @@ TEST(ChunkPacking, ChunksPackedTogetherEqualChunksPackedOneByOne) {
   const MemorySource source(text);
   std::vector<std::uint8_t> window;
   std::vector<PackedChunk> together;
-  ASSERT_TRUE(PackChunks(source, text.size(), 1, 5, 6, window, together));
-  ASSERT_EQ(together.size(), 5u);
-  for (std::size_t i = 0; i < together.size(); ++i) {
-    PackedChunk alone;
-    ASSERT_TRUE(PackChunk(source, text.size(), 1 + i, 6, alone));
-    EXPECT_EQ(together[i].bytes, alone.bytes) << i;
-    EXPECT_EQ(together[i].crc, alone.crc) << i;
-    EXPECT_EQ(together[i].size, alone.size) << i;
+  // One set of helpers for batches one after the other, of different sizes.
+  ChunkHelpers helpers;
+  struct Batch {
+    std::uint64_t first;
+    std::size_t count;
+  };
+  for (const Batch batch : {Batch{1, 5}, Batch{0, 2}, Batch{5, 1}, Batch{2, 4}}) {
+    ASSERT_TRUE(PackChunks(source, text.size(), batch.first, batch.count, 6, helpers, window, together));
+    ASSERT_EQ(together.size(), batch.count);
+    for (std::size_t i = 0; i < together.size(); ++i) {
+      PackedChunk alone;
+      ASSERT_TRUE(PackChunk(source, text.size(), batch.first + i, 6, alone));
+      EXPECT_EQ(together[i].bytes, alone.bytes) << batch.first + i;
+      EXPECT_EQ(together[i].crc, alone.crc) << batch.first + i;
+      EXPECT_EQ(together[i].size, alone.size) << batch.first + i;
+    }
   }
   // More chunks than the data holds is refused, not packed short.
-  EXPECT_FALSE(PackChunks(source, text.size(), 4, 3, 6, window, together));
+  EXPECT_FALSE(PackChunks(source, text.size(), 4, 3, 6, helpers, window, together));
 }
 
 // Chunks joined in order are one deflate stream of the data, whatever the data makes of their
