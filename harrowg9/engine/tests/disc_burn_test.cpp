@@ -214,9 +214,10 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     const char* lastLine;
     int exitStatus;
     bool localKept;
+    const char* logNames = nullptr;  // what happened, in words the log holds on both back ends
   } cases[] = {
       {"write-protected", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR, .writeProtected = true}, false, 0, 0,
-       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true, "the disc is write-protected"},
       {"finalised", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR}, true, 0, 0, kHistoryStatusBurnFailed,
        "Burn operation failed.", kExitRunFailed, true},
       {"too small", platform::EmulatedMedium{.type = platform::kMediaCdR, .capacitySectors = 20}, false, 0, 0,
@@ -272,6 +273,7 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     EXPECT_EQ(WorstRunExitStatus(), each.exitStatus);
     EXPECT_NE(LastTaskLogLine(name).find(each.lastLine), std::string::npos) << LastTaskLogLine(name);
     EXPECT_EQ(!StagedFiles().empty(), each.localKept);
+    if (each.logNames != nullptr) EXPECT_NE(TaskLog(name).find(each.logNames), std::string::npos) << TaskLog(name);
     for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
   }
 }
@@ -396,6 +398,34 @@ TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
                                hgtest::ShellQuote(Posix(folder) + "/" + StoredSourceFolder(posixFolder_))),
               0);
   }
+}
+
+// Nobody changes discs in a silent run: the set's next volume is never burnt onto the disc that
+// took the one before (where it would replace it under their shared name); the run fails and
+// says which disc it needed, and the first disc keeps the set's first volume.
+TEST_P(DiscBurnTest, ASilentSetNeverBurnsOverTheDiscBefore) {
+  std::mt19937 generator(7);
+  std::string incompressible(3 << 20, '\0');
+  for (char& byte : incompressible) byte = static_cast<char>(generator());
+  WriteSource("big.bin", incompressible);
+  Insert({.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048});
+  WriteTask("Silent", Changed(
+                          [](CTaskJob& job) {
+                            job.m_bDiscTarget = 1;
+                            job.m_pCD->m_nVerify = 1;
+                            job.m_pCD->m_bEject = 0;
+                          },
+                          1, "\\Backups\\Set.zip"));
+  Run("Silent");
+  EXPECT_NE(LastTaskLogLine("Silent").find(
+                "Disc 2 of the backup set is needed, but the drive still holds the disc before it"),
+            std::string::npos)
+      << TaskLog("Silent");
+  EXPECT_NE(Journal().back().status, kHistoryStatusDone);
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  const std::map<std::string, std::string> files = DiscFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.begin()->second.substr(0, 4), std::string("PK\x07\x08", 4)) << "the first volume was replaced";
 }
 
 TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
