@@ -90,6 +90,17 @@ for back_end in server own; do
   [[ -z "$(ls -A "$data/Temp")" ]] || fail "second disc: left in Temp: $(ls -A "$data/Temp")"
   end
 
+  # Smaller than the space the writers keep free: nothing fits, and the log says so in words.
+  begin "$back_end: a disc too small to take anything is named so"
+  new_root
+  big_source
+  "$emulated_disc" insert 6 sectors=1024 $(own_kit $back_end) || fail "no emulated disc"
+  task Tiny media=disc 'target=\Backups\Tiny.zip' Burn/Eject=0
+  run /B Tiny.hgs
+  [[ "$status" == 4 ]] || fail "exit status $status: $(last_line Tiny)"
+  task_log Tiny | grep -Eqi "too small|not enough space" || fail "the log does not say so: $(task_log Tiny | tail -4)"
+  end
+
   # Nobody changes the disc in a silent run: the second volume never goes over the first.
   begin "$back_end: a silent set larger than the disc left in the drive fails, naming the disc it needs"
   new_root
