@@ -428,6 +428,44 @@ TEST_P(DiscBurnTest, ASilentSetNeverBurnsOverTheDiscBefore) {
   EXPECT_EQ(files.begin()->second.substr(0, 4), std::string("PK\x07\x08", 4)) << "the first volume was replaced";
 }
 
+// A user who answers OK to the next disc without changing it is asked again: the volume waits
+// for a disc of its own, and the first disc keeps the first volume.
+TEST_P(DiscBurnTest, ANextDiscNotChangedIsAskedForAgain) {
+  std::mt19937 generator(5);
+  std::string incompressible(3 << 20, '\0');
+  for (char& byte : incompressible) byte = static_cast<char>(generator());
+  WriteSource("big.bin", incompressible);
+  const platform::EmulatedMedium small{.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048};
+  Insert(small);
+  auto swapper = std::make_shared<DiscSwapper>();
+  int asked = 0;
+  std::map<std::string, std::string> firstDisc;
+  swapper->swap = [&] {
+    if (++asked == 1) return;
+    firstDisc = DiscFiles();
+    Insert(small);
+  };
+  const platform::ScopedPrompter scoped(swapper);
+  swapper->AnswerMessageBox(platform::IDOK, "to complete writing of backup file");
+  swapper->AnswerMessageBox(platform::IDOK, "insert backup disc now");
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
+  swapper->AnswerMessageBox(platform::IDOK, "successfully finished backing up files");
+  WriteTask("Set", Changed(
+                       [](CTaskJob& job) {
+                         job.m_bDiscTarget = 1;
+                         job.m_pCD->m_nVerify = 1;
+                         job.m_pCD->m_bEject = 0;
+                       },
+                       0, "\\Backups\\Set.zip"));
+  Run("Set");
+  EXPECT_EQ(swapper->PendingAnswers(), 0u);
+  EXPECT_EQ(asked, 2) << TaskLog("Set");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("Set");
+  ASSERT_EQ(firstDisc.size(), 1u) << TaskLog("Set");
+  EXPECT_EQ(firstDisc.begin()->second.substr(0, 4), std::string("PK\x07\x08", 4)) << "the first volume was replaced";
+}
+
 TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
   WriteSource("big/f.bin", std::string(4 * 1024 * 1024, 'f'));
   Insert({.type = platform::kMediaCdR, .capacitySectors = 27392});
