@@ -131,6 +131,17 @@ class DiscBurnTest : public RestoreRunTest, public ::testing::WithParamInterface
     return files;
   }
 
+  // 3 MiB that do not compress: more than a small disc takes.
+  void WriteLargerThanASmallDisc() {
+    std::mt19937 generator(11);
+    std::string incompressible(3 << 20, '\0');
+    for (char& byte : incompressible) byte = static_cast<char>(generator());
+    WriteSource("big.bin", incompressible);
+  }
+  // 2 MiB usable beside the 50 MiB a fresh disc keeps back.
+  static constexpr platform::EmulatedMedium kSmallDisc{.type = platform::kMediaDvdPlusR,
+                                                       .capacitySectors = (52u << 20) / 2048};
+
   std::string recorder_;
   int media_ = 0;
   std::shared_ptr<DiscQueries> previousQueries_;
@@ -343,18 +354,13 @@ TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
 // the set takes volumes of what the disc holds and spans two discs the user swaps when asked; the
 // run catalogs the whole set from the last disc and ends done.
 TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
-  std::mt19937 generator(11);
-  std::string incompressible(3 << 20, '\0');
-  for (char& byte : incompressible) byte = static_cast<char>(generator());
-  WriteSource("big.bin", incompressible);
-  // 2 MiB usable beside the 50 MiB a fresh disc keeps back.
-  const platform::EmulatedMedium small{.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048};
-  Insert(small);
+  WriteLargerThanASmallDisc();
+  Insert(kSmallDisc);
   auto swapper = std::make_shared<DiscSwapper>();
   int swaps = 0;
   swapper->swap = [&] {
     ++swaps;
-    Insert(small);
+    Insert(kSmallDisc);
   };
   const platform::ScopedPrompter scoped(swapper);
   swapper->AnswerMessageBox(platform::IDOK, "to complete writing of backup file");
@@ -404,11 +410,8 @@ TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
 // took the one before (where it would replace it under their shared name); the run fails and
 // says which disc it needed, and the first disc keeps the set's first volume.
 TEST_P(DiscBurnTest, ASilentSetNeverBurnsOverTheDiscBefore) {
-  std::mt19937 generator(7);
-  std::string incompressible(3 << 20, '\0');
-  for (char& byte : incompressible) byte = static_cast<char>(generator());
-  WriteSource("big.bin", incompressible);
-  Insert({.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048});
+  WriteLargerThanASmallDisc();
+  Insert(kSmallDisc);
   WriteTask("Silent", Changed(
                           [](CTaskJob& job) {
                             job.m_bDiscTarget = 1;
@@ -431,19 +434,15 @@ TEST_P(DiscBurnTest, ASilentSetNeverBurnsOverTheDiscBefore) {
 // A user who answers OK to the next disc without changing it is asked again: the volume waits
 // for a disc of its own, and the first disc keeps the first volume.
 TEST_P(DiscBurnTest, ANextDiscNotChangedIsAskedForAgain) {
-  std::mt19937 generator(5);
-  std::string incompressible(3 << 20, '\0');
-  for (char& byte : incompressible) byte = static_cast<char>(generator());
-  WriteSource("big.bin", incompressible);
-  const platform::EmulatedMedium small{.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048};
-  Insert(small);
+  WriteLargerThanASmallDisc();
+  Insert(kSmallDisc);
   auto swapper = std::make_shared<DiscSwapper>();
   int asked = 0;
   std::map<std::string, std::string> firstDisc;
   swapper->swap = [&] {
     if (++asked == 1) return;
     firstDisc = DiscFiles();
-    Insert(small);
+    Insert(kSmallDisc);
   };
   const platform::ScopedPrompter scoped(swapper);
   swapper->AnswerMessageBox(platform::IDOK, "to complete writing of backup file");
