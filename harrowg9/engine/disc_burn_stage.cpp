@@ -238,7 +238,8 @@ int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
     TellBurnFailed(job, volumePath, true);
     return 0;
   }
-  const std::string onDisc = run.discDriveText + JoinPath(GetFolderPart(run.discArchivePath), GetFileNamePart(volumePath));
+  const std::string onDisc =
+      run.discDriveText + JoinPath(GetFolderPart(run.discArchivePath), GetFileNamePart(volumePath));
   run.lastVolumeOnDisc = onDisc;
   const int verify = job.m_pCD->m_nVerify;
   if (verify != 0 && !run.verifiedByWriter) {

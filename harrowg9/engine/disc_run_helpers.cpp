@@ -103,9 +103,9 @@ int PrepareDiscRecorder(CTaskJob& job, platform::HWND window, std::uint64_t) {
   while (GetDiscMediaClass(recorder) != kNoUsableMedium && !job.m_run.lastVolumeOnDisc.empty() &&
          IsFileOfSize(job.m_run.lastVolumeOnDisc, 0)) {
     const bool nobodyAsked = job.m_bNoMessages || platform::CurrentPrompter()->AnswersItself();
-    if (nobodyAsked ||
-        AskRunQuestion(window, FormatResourceString(kInsertDisk, disc), platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,
-                       platform::IDCANCEL) != platform::IDOK) {
+    if (nobodyAsked || AskRunQuestion(window, FormatResourceString(kInsertDisk, disc),
+                                      platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,
+                                      platform::IDCANCEL) != platform::IDOK) {
       job.m_run.burnError = !nobodyAsked ? LoadResString(kCanceledByUser)
                             : job.m_bNoMessages ? FormatResourceString(kSetDiscNotChanged, disc)
                                                 : FormatResourceString(kNobodyToInsertNextDisc, disc);
