@@ -11,6 +11,7 @@
 #include "falkwren/server/request_log.h"
 #include "platform/base/times.h"
 #include "platform/disc/disc_image.h"
+#include "platform/disc/disc_result.h"
 #include "records/archive_entry.h"
 #include "records/archive_listing.h"
 #include "records/burn_request.h"
@@ -26,6 +27,12 @@ std::string Formatted(const char* format, const std::string& text) {
   std::string line(text.size() + std::strlen(format) + 16, '\0');
   line.resize(static_cast<std::size_t>(std::snprintf(line.data(), line.size(), format, text.c_str())));
   return line;
+}
+
+// The call's name tells a developer; the recorder layer's words tell the user what happened.
+std::string WithWords(std::string text, platform::DiscResult result) {
+  if (const std::string words = platform::DiscResultText(result); !words.empty()) text += ": " + words;
+  return text;
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ bool CBurnCDDlg::CreateImageStream(CDiscRecorderDevice&, platform::DiscImage& im
   std::unique_ptr<platform::ImageResult> result;
   const platform::DiscResult created = image.CreateResult(&result);
   if (!platform::DiscSucceeded(created)) {
-    SendResult(created, "Failed IFileSystemImage->CreateResultImage!");
+    SendResult(created, WithWords("Failed IFileSystemImage->CreateResultImage!", created));
     return false;
   }
   *stream = std::move(result);
@@ -77,7 +84,7 @@ bool CBurnCDDlg::AddFilesToImage(platform::DiscImage& image, const CFoldersAndFi
     const platform::DiscResult added =
         image.AddFile(JoinPath(discPath, file.name), std::move(content), platform::IfFileExists::Report);
     if (!platform::DiscSucceeded(added)) {
-      SendResult(added, Formatted("Failed IFsiDirectoryItem->AddFile(%s)!", file.name));
+      SendResult(added, WithWords(Formatted("Failed IFsiDirectoryItem->AddFile(%s)!", file.name), added));
       return false;
     }
     if (listFile_) CatalogFile(discPath, file.sourcePath);

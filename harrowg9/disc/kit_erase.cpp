@@ -27,7 +27,7 @@ KitEraseStart StartKitQuickErase(int recorderIndex, KitDoneCallback done, void* 
 std::string KitEraseResultText(bool failed) {
   if (!failed) return platform::LoadResString(kEraseCompleted);
   std::lock_guard<std::recursive_mutex> lock(KitLock());
-  return KitErrorText(Kit().GetLastError(), kEraseFailed);
+  return KitErrorText(Kit(), kEraseFailed);
 }
 
 }  // namespace harrowg9

@@ -300,7 +300,7 @@ bool CMCDBDlg::AddFolderToImage(const CFoldersAndFiles& folder, const std::strin
   if (!folder.GetSourcePath().empty()) Catalog(discPath, folder.GetSourcePath(), true);
   for (const CFileEntry& file : folder.Files()) {
     if (!kit.AddFile(discPath, file.sourcePath)) {
-      Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+      Status(KitErrorText(kit, kBurnFailed), true);
       return false;
     }
     Catalog(discPath + file.name, file.sourcePath, false);
@@ -309,7 +309,7 @@ bool CMCDBDlg::AddFolderToImage(const CFoldersAndFiles& folder, const std::strin
   }
   for (const auto& sub : folder.SubFolders()) {
     if (!kit.AddFolder(discPath, sub->GetName())) {
-      Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+      Status(KitErrorText(kit, kBurnFailed), true);
       return false;
     }
     if (!AddFolderToImage(*sub, discPath + sub->GetName() + "\\")) return false;
@@ -336,7 +336,7 @@ bool CMCDBDlg::WaitForKit(bool verify) {
     started = kit.BurnOnTheFly(OnKitDone, &outcome);
   }
   if (!started) {
-    Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
+    Status(KitErrorText(kit, verify ? kVerifyFailed : kBurnFailed), true);
     return false;
   }
   if (window_) window_->SetBusy(true);
@@ -356,7 +356,7 @@ bool CMCDBDlg::WaitForKit(bool verify) {
     verifyCanceled_ = true;
     return false;
   }
-  if (outcome.failed) Status(KitErrorText(kit.GetLastError(), verify ? kVerifyFailed : kBurnFailed), true);
+  if (outcome.failed) Status(KitErrorText(kit, verify ? kVerifyFailed : kBurnFailed), true);
   return !outcome.failed;
 }
 
@@ -424,7 +424,7 @@ bool CMCDBDlg::Burn() {
   if (!Automatic()) Status(LoadResString(kPreparingImage), false);
   if (!imagePath_.empty()) {
     if (!kit.PrepareWriting()) {
-      Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+      Status(KitErrorText(kit, kBurnFailed), true);
       return false;
     }
     started_ = true;
@@ -437,7 +437,7 @@ bool CMCDBDlg::Burn() {
     return false;
   }
   if (!kit.PrepareWriting()) {
-    Status(KitErrorText(kit.GetLastError(), kBurnFailed), true);
+    Status(KitErrorText(kit, kBurnFailed), true);
     return false;
   }
   started_ = true;
@@ -500,7 +500,7 @@ void CMCDBDlg::EraseOnRequest() {
   const bool erased = QuickErase();
   CheckSpace();
   ShowDisc();
-  Status(erased ? LoadResString(kEraseDone) : KitErrorText(Kit().GetLastError(), kBurnFailed), false);
+  Status(erased ? LoadResString(kEraseDone) : KitErrorText(Kit(), kBurnFailed), false);
 }
 
 bool CMCDBDlg::BurnAndVerify() {

@@ -224,11 +224,17 @@ bool CMCDBurner::Failed(int error) {
   return false;
 }
 
+void CMCDBurner::RecorderFailed(platform::DiscResult result) {
+  lastDiscResult_ = result;
+  lastError_ = result == platform::kDiscCancelled ? kKitAbortedByUser : kKitInvalidDisc;
+}
+
 bool CMCDBurner::Start(std::function<void()> work) {
   if (running_) return Failed(kKitInternalError);
   if (worker_.joinable()) worker_.join();
   abort_ = false;
   lastError_ = kKitNoError;
+  lastDiscResult_ = platform::kDiscOk;
   progressDone_ = 0;
   progressTotal_ = 0;
   // Preparing from the start, so a stop asked before the kit's thread reports is not lost.
@@ -270,7 +276,7 @@ bool CMCDBurner::BurnOnTheFly(KitDoneCallback done, void* context) {
   return Start([this, burnt, done, context] {
     state_ = kKitPreparing;
     const platform::DiscResult written = recorder_->WriteImage(*burnt, {.finalize = finalize_}, ProgressHandler());
-    if (!platform::DiscSucceeded(written)) lastError_ = written == platform::kDiscCancelled ? kKitAbortedByUser : kKitInvalidDisc;
+    if (!platform::DiscSucceeded(written)) RecorderFailed(written);
     Finish(done, context, !platform::DiscSucceeded(written));
   });
 }
@@ -282,7 +288,7 @@ bool CMCDBurner::BurnImageFile(const std::string& imagePath, KitDoneCallback don
   return Start([this, stream, done, context] {
     state_ = kKitPreparing;
     const platform::DiscResult written = recorder_->WriteStream(*stream, {.finalize = finalize_}, ProgressHandler());
-    if (!platform::DiscSucceeded(written)) lastError_ = written == platform::kDiscCancelled ? kKitAbortedByUser : kKitInvalidDisc;
+    if (!platform::DiscSucceeded(written)) RecorderFailed(written);
     Finish(done, context, !platform::DiscSucceeded(written));
   });
 }
@@ -330,7 +336,7 @@ bool CMCDBurner::Erase(int mode, KitDoneCallback done, void* context) {
   return Start([this, mode, done, context] {
     state_ = kKitErasing;
     const platform::DiscResult erased = recorder_->Erase(mode != 1, {});
-    if (!platform::DiscSucceeded(erased)) lastError_ = kKitInvalidDisc;
+    if (!platform::DiscSucceeded(erased)) RecorderFailed(erased);
     medium_ = {};
     Finish(done, context, !platform::DiscSucceeded(erased));
   });

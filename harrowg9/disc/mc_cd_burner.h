@@ -169,6 +169,8 @@ class CMCDBurner {
   std::int64_t GetBufferSize() const { return bufferSize_; }
   std::int64_t GetBufferFill() const { return bufferFill_; }
   int GetLastError() const { return lastError_; }
+  // What the recorder answered to the last failed write or erase; kDiscOk when none failed.
+  platform::DiscResult GetLastDiscResult() const { return lastDiscResult_; }
   // The source path of the index-th file added to the image; empty past the last.
   std::string GetFileName(int index) const;
 
@@ -181,6 +183,8 @@ class CMCDBurner {
   // Starts an operation on the kit's thread; false with the last error when one still runs.
   bool Start(std::function<void()> work);
   bool Failed(int error);
+  // A write or erase the recorder refused: the kit's code, and the recorder's own answer.
+  void RecorderFailed(platform::DiscResult result);
   platform::WriteProgressHandler ProgressHandler();
   void Finish(KitDoneCallback done, void* context, bool failed);
 
@@ -205,6 +209,7 @@ class CMCDBurner {
   std::atomic<std::int64_t> bufferSize_{0};
   std::atomic<std::int64_t> bufferFill_{0};
   std::atomic<int> lastError_{kKitNoError};
+  std::atomic<platform::DiscResult> lastDiscResult_{platform::kDiscOk};
 };
 
 // The program's one kit, and the lock that serialises its users.

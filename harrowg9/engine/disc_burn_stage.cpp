@@ -209,8 +209,9 @@ void ComputeFileMd5Text(const std::string& path, std::string& text) {
 int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLocalFile) {
   TaskRunState& run = job.m_run;
   run.history->totalCompressedSize = run.lastVolumeSize;
+  run.burnError.clear();
   if (!PrepareDiscRecorder(job, RunMessageWindow(job), run.lastVolumeSize)) {
-    run.burnError = LoadResString(kUnsupportedDisc);
+    if (run.burnError.empty()) run.burnError = LoadResString(kUnsupportedDisc);
     TellBurnFailed(job, archivePath, false);
     return 0;
   }
@@ -237,6 +238,9 @@ int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
     TellBurnFailed(job, volumePath, true);
     return 0;
   }
+  const std::string onDisc =
+      run.discDriveText + JoinPath(GetFolderPart(run.discArchivePath), GetFileNamePart(volumePath));
+  run.lastVolumeOnDisc = onDisc;
   const int verify = job.m_pCD->m_nVerify;
   if (verify != 0 && !run.verifiedByWriter) {
     run.history->status = kHistoryStatusVerifyFailed;
@@ -248,7 +252,6 @@ int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
     return 0;
   }
   if (verify == kVerifyFull) {
-    const std::string onDisc = run.discDriveText + JoinPath(GetFolderPart(run.discArchivePath), GetFileNamePart(volumePath));
     bool good = WaitForDiscFile(job, onDisc, run.lastVolumeSize, kCurrentDiscToVerifyText);
     if (good && !job.m_md5List.empty()) good = MatchesLastDigest(job, onDisc);
     if (!good) {

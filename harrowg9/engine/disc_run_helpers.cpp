@@ -5,6 +5,7 @@
 #include "common/number_formatting.h"
 #include "common/resource_strings.h"
 #include "harrowg9/disc/disc_queries.h"
+#include "harrowg9/engine/backup_catalog.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_questions.h"
@@ -24,7 +25,10 @@ constexpr platform::UINT kCanceledByUser = 48219;
 constexpr platform::UINT kInsertBackupDisc = 48221;
 constexpr platform::UINT kBeforeCompression = 48227;
 constexpr platform::UINT kNobodyToInsertDisc = 48748;
+constexpr platform::UINT kNobodyToInsertNextDisc = 48749;
 constexpr platform::UINT kSetDiscMissing = 48750;
+constexpr platform::UINT kSetDiscNotChanged = 48751;
+constexpr platform::UINT kInsertDisk = 609;
 constexpr int kDuplicateFiles = 2;
 constexpr std::uint64_t kCdVolumeSize = 681574400;
 constexpr std::uint64_t kLargeDiscVolumeSize = 4294967296;
@@ -91,8 +95,25 @@ int PrepareDiscTarget(CTaskJob& job, platform::HWND window) {
   return 1;
 }
 
-int PrepareDiscRecorder(CTaskJob& job, platform::HWND, std::uint64_t) {
+int PrepareDiscRecorder(CTaskJob& job, platform::HWND window, std::uint64_t) {
   const int recorder = job.m_nRecorderIndex;
+  const unsigned disc = job.m_nLastVolume + job.m_run.volumeCount;
+  // The disc that took the set's last volume is still in the drive: burnt onto it, the next
+  // volume would replace that one under their shared name, or fail to be added.
+  while (GetDiscMediaClass(recorder) != kNoUsableMedium && !job.m_run.lastVolumeOnDisc.empty() &&
+         IsFileOfSize(job.m_run.lastVolumeOnDisc, 0)) {
+    const bool nobodyAsked = job.m_bNoMessages || platform::CurrentPrompter()->AnswersItself();
+    if (nobodyAsked || AskRunQuestion(window, FormatResourceString(kInsertDisk, disc),
+                                      platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,
+                                      platform::IDCANCEL) != platform::IDOK) {
+      job.m_run.burnError = !nobodyAsked ? LoadResString(kCanceledByUser)
+                            : job.m_bNoMessages ? FormatResourceString(kSetDiscNotChanged, disc)
+                                                : FormatResourceString(kNobodyToInsertNextDisc, disc);
+      if (job.m_run.history) job.m_run.history->status = kHistoryStatusFailed;
+      ReportRunFailure(job.m_run.burnError, &job);
+      return 0;
+    }
+  }
   if (GetDiscMediaClass(recorder) != kNoUsableMedium) {
     // Asked only to wake the recorder.
     GetDiscFreeSpace(recorder, job.m_pCD->m_bEraseDisc, job.m_pCD->m_bMultiSession);

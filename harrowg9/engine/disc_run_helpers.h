@@ -20,8 +20,9 @@ int FindRecorderByDriveLetter(char letter);
 // (reported).
 int PrepareDiscTarget(CTaskJob& job, platform::HWND window);
 
-// Before a volume or archive is burned: the recorder is woken by asking its free space. 0 for a
-// silent run whose recorder holds no disc (reported).
+// Before a volume or archive is burned: the recorder is woken by asking its free space. While the
+// drive still holds the disc that took the set's last volume, the next disc is asked for. 0 for a
+// silent run whose recorder holds no disc, or when the next disc of a set does not come (reported).
 int PrepareDiscRecorder(CTaskJob& job, platform::HWND window, std::uint64_t volumeSize);
 
 // The request's lists from the scan: source paths, shadow names, the folder on the disc of each

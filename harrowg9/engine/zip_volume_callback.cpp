@@ -160,10 +160,14 @@ class VolumeCallback {
     ++run_.volumeCount;
     if (!silent_ && run_.volumeCount >= 2) {
       const unsigned disc = job_.m_nLastVolume + run_.volumeCount;
-      // Nobody can change the medium: the run says so instead of reporting a cancel.
+      // Nobody can change the medium: the run says so instead of reporting a cancel. Nobody can
+      // say whether the volume stays either: it goes, as a silent run's unburnt volume goes, and
+      // the failure stays the log's last word.
       if (platform::CurrentPrompter()->AnswersItself()) {
+        Fail();
+        platform::DeleteFile(volume);
         ReportRunFailure(FormatResourceString(kNobodyToInsertDisk, disc), &job_);
-        return GiveUp(volume);
+        return kAnswerGoOn;
       }
       if (AskRunQuestion(window_, FormatResourceString(kInsertDisk, disc), platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION,
                          platform::IDCANCEL) == platform::IDCANCEL) {

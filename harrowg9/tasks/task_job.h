@@ -135,6 +135,9 @@ struct TaskRunState {
   std::string discDriveText;
   std::string burnError;
   std::string discArchivePath;
+  // Where the last volume of a spanned set went on its disc ("E:\Backups\Set"): every volume
+  // takes that name on a disc of its own.
+  std::string lastVolumeOnDisc;
 
   // Duplicate files to discs: the files of the disc being written.
   std::size_t firstFileOfVolume = 0;

@@ -3,9 +3,10 @@
 # writer: the archive read back through the recorder's drive letter is the same and tests whole.
 # Then a task whose target is the disc, run by "Harrowg9 /B" through either back end: the archive
 # is burnt, read back and cataloged, and nothing is left behind. Runs that cannot finish say what
-# happened: a write-protected disc is named so, and without a display nobody can put a disc in
-# (no user cancelled), neither the first nor the second of a set. A set spanned over discs the
-# user swaps is burnt and restored in-process (harrowg9/engine/tests/disc_burn_test.cpp).
+# happened: a write-protected disc is named so, without a display nobody can put a disc in (no
+# user cancelled), neither the first nor the second of a set, and a silent run never burns a
+# set's next volume over the disc before. A set spanned over discs the user swaps is burnt and
+# restored in-process (harrowg9/engine/tests/disc_burn_test.cpp).
 set -uo pipefail
 program_built="$(realpath "$1")"
 burner="$(realpath "$2")"
@@ -56,31 +57,63 @@ done
 small_disc="sectors=$(((52 << 20) / 2048))"
 big_source() { head -c 3145728 /dev/urandom >"$src/big.bin"; }
 
-begin "server: a write-protected disc is named so"
-new_root
-"$emulated_disc" insert 6 protected || fail "no emulated disc"
-task Locked media=disc 'target=\Backups\Locked.zip' Burn/Eject=0
-run /B Locked.hgs
-[[ "$status" == 4 ]] || fail "exit status $status: $(last_line Locked)"
-task_log Locked | grep -qi "write-protected" || fail "the log does not say so: $(task_log Locked | tail -5)"
-end
+own_kit() { [[ $1 == own ]] && echo own; }
 
-begin "without a display a task that asks for its discs says nobody can put them in"
-new_root
-"$emulated_disc" insert 6 && "$emulated_disc" eject || fail "no empty drive"
-task Nobody media=disc 'target=\Backups\Nobody.zip' silent=0
-run /B Nobody.hgs
-[[ "$status" == 4 ]] || fail "no disc: exit status $status: $(last_line Nobody)"
-[[ "$(last_line Nobody)" == *"No disc that the recorder can write is in the drive, and nobody is there to put one in"* ]] ||
-  fail "no disc: last line: $(last_line Nobody)"
-big_source
-"$emulated_disc" insert 6 "$small_disc" || fail "no emulated disc"
-task Nobody media=disc 'target=\Backups\Nobody.zip' silent=0 Burn/Eject=0
-run /B Nobody.hgs
-[[ "$status" == 4 ]] || fail "second disc: exit status $status: $(last_line Nobody)"
-task_log Nobody | grep -q "Disc 2 of the backup set is needed, and nobody is there to put it in" ||
-  fail "second disc: $(task_log Nobody | tail -5)"
-task_log Nobody | grep -q "canceled by user" && fail "a cancel is reported: $(task_log Nobody | grep 'canceled by user')"
-end
+for back_end in server own; do
+  begin "$back_end: a write-protected disc is named so"
+  new_root
+  "$emulated_disc" insert 6 protected $(own_kit $back_end) || fail "no emulated disc"
+  task Locked media=disc 'target=\Backups\Locked.zip' Burn/Eject=0
+  run /B Locked.hgs
+  [[ "$status" == 4 ]] || fail "exit status $status: $(last_line Locked)"
+  task_log Locked | grep -qi "write-protected" || fail "the log does not say so: $(task_log Locked | tail -5)"
+  [[ $back_end == server ]] || ! task_log Locked | grep -q "Invalid disc" || fail "the kit's code is logged instead"
+  end
+
+  begin "$back_end: without a display a task that asks for its discs says nobody can put them in"
+  new_root
+  "$emulated_disc" insert 6 $(own_kit $back_end) && "$emulated_disc" eject || fail "no empty drive"
+  task Nobody media=disc 'target=\Backups\Nobody.zip' silent=0
+  run /B Nobody.hgs
+  [[ "$status" == 4 ]] || fail "no disc: exit status $status: $(last_line Nobody)"
+  [[ "$(last_line Nobody)" == *"No disc that the recorder can write is in the drive, and nobody is there to put one in"* ]] ||
+    fail "no disc: last line: $(last_line Nobody)"
+  big_source
+  "$emulated_disc" insert 6 "$small_disc" $(own_kit $back_end) || fail "no emulated disc"
+  task Nobody media=disc 'target=\Backups\Nobody.zip' silent=0 Burn/Eject=0
+  run /B Nobody.hgs
+  [[ "$status" == 4 ]] || fail "second disc: exit status $status: $(last_line Nobody)"
+  # Nobody is asked about the volume left over either: the failure is the log's last word.
+  [[ "$(last_line Nobody)" == *"Disc 2 of the backup set is needed, and nobody is there to put it in"* ]] ||
+    fail "second disc: last line: $(last_line Nobody)"
+  task_log Nobody | grep -q "canceled by user" && fail "a cancel is reported: $(task_log Nobody | grep 'canceled by user')"
+  [[ -z "$(ls -A "$data/Temp")" ]] || fail "second disc: left in Temp: $(ls -A "$data/Temp")"
+  end
+
+  # Smaller than the space the writers keep free: nothing fits, and the log says so in words.
+  begin "$back_end: a disc too small to take anything is named so"
+  new_root
+  big_source
+  "$emulated_disc" insert 6 sectors=1024 $(own_kit $back_end) || fail "no emulated disc"
+  task Tiny media=disc 'target=\Backups\Tiny.zip' Burn/Eject=0
+  run /B Tiny.hgs
+  [[ "$status" == 4 ]] || fail "exit status $status: $(last_line Tiny)"
+  task_log Tiny | grep -Eqi "too small|not enough space" || fail "the log does not say so: $(task_log Tiny | tail -4)"
+  end
+
+  # Nobody changes the disc in a silent run: the second volume never goes over the first.
+  begin "$back_end: a silent set larger than the disc left in the drive fails, naming the disc it needs"
+  new_root
+  big_source
+  "$emulated_disc" insert 6 "$small_disc" $(own_kit $back_end) || fail "no emulated disc"
+  task Set media=disc 'target=\Backups\Set.zip' Burn/Eject=0
+  run /B Set.hgs
+  [[ "$status" == 4 ]] || fail "exit status $status: $(last_line Set)"
+  [[ "$(last_line Set)" == *"Disc 2 of the backup set is needed, but the drive still holds the disc before it"* ]] ||
+    fail "last line: $(last_line Set)"
+  [[ "$(head -c 4 "$("$emulated_disc" folder)/Backups/Set" | od -An -tx1 | tr -d ' ')" == 504b0708 ]] ||
+    fail "the first volume is not on the disc: $(ls -la "$("$emulated_disc" folder)/Backups")"
+  end
+done
 
 exit $failed

@@ -131,6 +131,17 @@ class DiscBurnTest : public RestoreRunTest, public ::testing::WithParamInterface
     return files;
   }
 
+  // 3 MiB that do not compress: more than a small disc takes.
+  void WriteLargerThanASmallDisc() {
+    std::mt19937 generator(11);
+    std::string incompressible(3 << 20, '\0');
+    for (char& byte : incompressible) byte = static_cast<char>(generator());
+    WriteSource("big.bin", incompressible);
+  }
+  // 2 MiB usable beside the 50 MiB a fresh disc keeps back.
+  static constexpr platform::EmulatedMedium kSmallDisc{.type = platform::kMediaDvdPlusR,
+                                                       .capacitySectors = (52u << 20) / 2048};
+
   std::string recorder_;
   int media_ = 0;
   std::shared_ptr<DiscQueries> previousQueries_;
@@ -214,9 +225,10 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     const char* lastLine;
     int exitStatus;
     bool localKept;
+    const char* logNames = nullptr;  // what happened, in words the log holds on both back ends
   } cases[] = {
       {"write-protected", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR, .writeProtected = true}, false, 0, 0,
-       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true},
+       kHistoryStatusBurnFailed, "Burn operation failed.", kExitRunFailed, true, "the disc is write-protected"},
       {"finalised", platform::EmulatedMedium{.type = platform::kMediaDvdPlusR}, true, 0, 0, kHistoryStatusBurnFailed,
        "Burn operation failed.", kExitRunFailed, true},
       {"too small", platform::EmulatedMedium{.type = platform::kMediaCdR, .capacitySectors = 20}, false, 0, 0,
@@ -272,6 +284,7 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     EXPECT_EQ(WorstRunExitStatus(), each.exitStatus);
     EXPECT_NE(LastTaskLogLine(name).find(each.lastLine), std::string::npos) << LastTaskLogLine(name);
     EXPECT_EQ(!StagedFiles().empty(), each.localKept);
+    if (each.logNames != nullptr) EXPECT_NE(TaskLog(name).find(each.logNames), std::string::npos) << TaskLog(name);
     for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
   }
 }
@@ -341,18 +354,13 @@ TEST_P(DiscBurnTest, DuplicateFilesSpanDiscsTheUserSwaps) {
 // the set takes volumes of what the disc holds and spans two discs the user swaps when asked; the
 // run catalogs the whole set from the last disc and ends done.
 TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
-  std::mt19937 generator(11);
-  std::string incompressible(3 << 20, '\0');
-  for (char& byte : incompressible) byte = static_cast<char>(generator());
-  WriteSource("big.bin", incompressible);
-  // 2 MiB usable beside the 50 MiB a fresh disc keeps back.
-  const platform::EmulatedMedium small{.type = platform::kMediaDvdPlusR, .capacitySectors = (52u << 20) / 2048};
-  Insert(small);
+  WriteLargerThanASmallDisc();
+  Insert(kSmallDisc);
   auto swapper = std::make_shared<DiscSwapper>();
   int swaps = 0;
   swapper->swap = [&] {
     ++swaps;
-    Insert(small);
+    Insert(kSmallDisc);
   };
   const platform::ScopedPrompter scoped(swapper);
   swapper->AnswerMessageBox(platform::IDOK, "to complete writing of backup file");
@@ -396,6 +404,65 @@ TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
                                hgtest::ShellQuote(Posix(folder) + "/" + StoredSourceFolder(posixFolder_))),
               0);
   }
+}
+
+// Nobody changes discs in a silent run: the set's next volume is never burnt onto the disc that
+// took the one before (where it would replace it under their shared name); the run fails and
+// says which disc it needed, and the first disc keeps the set's first volume.
+TEST_P(DiscBurnTest, ASilentSetNeverBurnsOverTheDiscBefore) {
+  WriteLargerThanASmallDisc();
+  Insert(kSmallDisc);
+  WriteTask("Silent", Changed(
+                          [](CTaskJob& job) {
+                            job.m_bDiscTarget = 1;
+                            job.m_pCD->m_nVerify = 1;
+                            job.m_pCD->m_bEject = 0;
+                          },
+                          1, "\\Backups\\Set.zip"));
+  Run("Silent");
+  EXPECT_NE(LastTaskLogLine("Silent").find(
+                "Disc 2 of the backup set is needed, but the drive still holds the disc before it"),
+            std::string::npos)
+      << TaskLog("Silent");
+  EXPECT_NE(Journal().back().status, kHistoryStatusDone);
+  EXPECT_EQ(WorstRunExitStatus(), kExitRunFailed);
+  const std::map<std::string, std::string> files = DiscFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.begin()->second.substr(0, 4), std::string("PK\x07\x08", 4)) << "the first volume was replaced";
+}
+
+// A user who answers OK to the next disc without changing it is asked again: the volume waits
+// for a disc of its own, and the first disc keeps the first volume.
+TEST_P(DiscBurnTest, ANextDiscNotChangedIsAskedForAgain) {
+  WriteLargerThanASmallDisc();
+  Insert(kSmallDisc);
+  auto swapper = std::make_shared<DiscSwapper>();
+  int asked = 0;
+  std::map<std::string, std::string> firstDisc;
+  swapper->swap = [&] {
+    if (++asked == 1) return;
+    firstDisc = DiscFiles();
+    Insert(kSmallDisc);
+  };
+  const platform::ScopedPrompter scoped(swapper);
+  swapper->AnswerMessageBox(platform::IDOK, "to complete writing of backup file");
+  swapper->AnswerMessageBox(platform::IDOK, "insert backup disc now");
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
+  swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
+  swapper->AnswerMessageBox(platform::IDOK, "successfully finished backing up files");
+  WriteTask("Set", Changed(
+                       [](CTaskJob& job) {
+                         job.m_bDiscTarget = 1;
+                         job.m_pCD->m_nVerify = 1;
+                         job.m_pCD->m_bEject = 0;
+                       },
+                       0, "\\Backups\\Set.zip"));
+  Run("Set");
+  EXPECT_EQ(swapper->PendingAnswers(), 0u);
+  EXPECT_EQ(asked, 2) << TaskLog("Set");
+  EXPECT_EQ(Journal().back().status, kHistoryStatusDone) << TaskLog("Set");
+  ASSERT_EQ(firstDisc.size(), 1u) << TaskLog("Set");
+  EXPECT_EQ(firstDisc.begin()->second.substr(0, 4), std::string("PK\x07\x08", 4)) << "the first volume was replaced";
 }
 
 TEST_P(DiscBurnTest, SilentDuplicateFilesNeedingTwoDiscsStopBeforeBurning) {
