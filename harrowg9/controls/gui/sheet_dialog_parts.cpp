@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include "harrowg9/controls/gui/modal_owner.h"
@@ -57,6 +59,14 @@ void CloseBoxPressesCancel(wxDialog& dialog, std::function<void()> cancel) {
     event.Veto();
     cancel();
   });
+}
+
+bool ReturnPressesDefault(const wxKeyEvent& event, const wxWindow* focused) {
+  const int key = event.GetKeyCode();
+  if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) return false;
+  if (dynamic_cast<const wxButton*>(focused) != nullptr) return false;
+  const auto* text = dynamic_cast<const wxTextCtrl*>(focused);
+  return text == nullptr || !text->IsMultiLine();
 }
 
 void GrowPageArea(wxWindow& area, const wxWindow& page) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the controls' dialogs share: the modal run with its owner, the pages' windows made from
-// their templates, a page area that grows to the largest page, and the close box as Cancel.
+// their templates, a page area that grows to the largest page, the close box as Cancel and Return
+// as the default button.
 // Main thread.
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 
 #include <wx/dialog.h>
+#include <wx/event.h>
 
 #include "harrowg9/controls/gui/page_windows.h"
 #include "platform/base/win_types.h"
@@ -16,6 +18,11 @@ namespace harrowg9 {
 
 // The close box (and the window manager's close) does what Cancel does, which may refuse.
 void CloseBoxPressesCancel(wxDialog& dialog, std::function<void()> cancel);
+
+// Whether a key the dialog's char hook sees is the Return that presses the default button: Return
+// or Enter without modifiers, from a control that does not take the key itself (a focused button
+// presses itself, a text of many lines takes its new line).
+bool ReturnPressesDefault(const wxKeyEvent& event, const wxWindow* focused);
 
 // Widens the area's least size to the page's and refits a shown dialog.
 void GrowPageArea(wxWindow& area, const wxWindow& page);

@@ -201,7 +201,9 @@ class TreeSheetDialog : public wxDialog, public TreeSheetWindow {
     }
   }
 
+  // Return presses OK from any control that does not take the key itself, as in the wizard.
   void OnCharHook(wxKeyEvent& event) {
+    if (ReturnPressesDefault(event, FindFocus())) return sheet_.PressOk();
     if (event.GetKeyCode() != WXK_TAB || !event.ControlDown()) return event.Skip();
     if (event.ShiftDown())
       sheet_.StepToPreviousPage();

@@ -8,7 +8,6 @@
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "harrowg9/controls/gui/modal_owner.h"
 #include "harrowg9/controls/gui/program_icon.h"
@@ -146,11 +145,7 @@ class WizardDialog : public wxDialog, public WizardWindow {
   // Return presses the default button (Next, or Finish) from any control that does not take the
   // key itself, as a dialog's keyboard user expects; a focused button presses itself.
   void OnCharHook(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    wxWindow* focused = FindFocus();
-    const auto* text = dynamic_cast<wxTextCtrl*>(focused);
-    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
-        dynamic_cast<wxButton*>(focused) != nullptr || (text != nullptr && text->IsMultiLine())) {
+    if (!ReturnPressesDefault(event, FindFocus())) {
       event.Skip();
       return;
     }

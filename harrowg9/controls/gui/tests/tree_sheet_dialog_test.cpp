@@ -30,6 +30,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -255,6 +256,26 @@ TEST_F(TreeSheetDialogTest, OkWritesTheShownPagesAndLeavesThePagesNeverShownUnto
   section.append("\\").append(kHost.section);
   HKEY key = nullptr;
   EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, section.c_str(), KEY_READ, &key), ERROR_SUCCESS);
+}
+
+// A keyboard user types a value and presses Return: OK, as the sheet's default button.
+TEST_F(TreeSheetDialogTest, ReturnInAFieldPressesOk) {
+  hgtest::ModalScript script(
+      [&](wxDialog& dialog) {
+        Tree(dialog).SelectItem(ItemNamed(Tree(dialog), "Compression"));
+        auto* level = static_cast<wxTextCtrl*>(FindDesignedControl(dialog, kLevel));
+        level->SetFocus();
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return level->HasFocus(); }));
+        ASSERT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+        ASSERT_TRUE(hgtest::Xdotool("key ctrl+a"));
+        ASSERT_TRUE(hgtest::Xdotool("type 4"));
+        ASSERT_TRUE(hgtest::RunEventsUntil([&] { return level->GetValue() == "4"; }));
+        ASSERT_TRUE(hgtest::Xdotool("key Return"));
+      },
+      hgtest::ModalScript::Ending::ByInput);
+  EXPECT_EQ(sheet->DoModal(), IDOK);
+  EXPECT_FALSE(script.LeftOpen());
+  EXPECT_EQ(ReadSetting(kCompressionLevel), 4);
 }
 
 TEST_F(TreeSheetDialogTest, CancelPutsTheShownPagesMembersBackAndWritesNothing) {
