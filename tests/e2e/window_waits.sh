@@ -69,3 +69,12 @@ open_new_task_wizard() {
 on_page() {
   shows "page-$1" "$wizard_x $wizard_y $wizard_width 70" "$2" || fail "wizard $1: the header reads: $screen"
 }
+
+# window_gone ID TITLE: waits until the window of that title has gone; fails after a minute.
+window_gone() {
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
