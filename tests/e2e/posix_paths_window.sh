@@ -51,7 +51,8 @@ EOF
 photos="$HOME/photos"
 target="$HOME/backups/Journey.zip"
 restored="$HOME/restored"
-mkdir -p "$photos" "$HOME/backups" "$restored"
+scratch="$HOME/scratch"
+mkdir -p "$photos" "$HOME/backups" "$restored" "$scratch"
 for n in 1 2 3 4; do printf 'photo %s\n' "$n" >"$photos/f$n.txt"; done
 
 cd "$HARROWGLEAM_ROOT" || exit 1
@@ -194,8 +195,44 @@ shows restore-status "$restore_region" "Restore Completed" "Extracting" "photos/
   fail "restore: the status list reads: $screen"
 posix "restore status"
 import -window "$restore" "$shots/restore-window.png" 2>/dev/null
+# Finish.
+xdotool windowfocus --sync "$restore" 2>/dev/null
 key Return
+window_gone "$restore" "Restore Wizard" || fail "restore: Finish did not close the wizard"
 [[ "$(cat "$(find "$restored" -name f4.txt | head -n 1)" 2>/dev/null)" == "photo 4" ]] ||
   fail "restore: no f4.txt below $restored"
 [[ $failed == 0 ]] && echo "ok   restore (${SECONDS} s)"
+
+# An option page: "Temporary folder:" of "Default Folders & Settings" in "Default Options" (the
+# Tools tab's key tips), typed in POSIX form and kept as the program stores it.
+xdotool windowfocus --sync "$window" 2>/dev/null
+key alt o o
+options="$(visible_window "Default Options")" || { echo "FAIL the Default Options sheet did not open"; exit 1; }
+options_region="$(region_of "$options")"
+point="$(word_point options-tree "$options_region" Default)"
+[[ -n "$point" ]] || fail "options: no Default Folders & Settings in the sheet's tree: $screen"
+xdotool mousemove ${point:-0 0} click 1
+shows options-setup "$options_region" "Temporary" || fail "options: the setup page reads: $screen"
+# The folder's edit stands right of its caption, some 80 dialog units from the caption's start.
+read -r _ row left _ <<<"$(word_box options-temporary "$options_region" Temporary)"
+xdotool mousemove $((${left:-0} + 300)) "${row:-0}" click 1
+key ctrl+a
+typed "$scratch"
+field_shows options-typed "$((${left:-0} + 140)) $((${row:-0} - 12)) 440 24" "home/scratch" ||
+  fail "options: the temporary folder reads: $screen"
+posix "options' temporary folder"
+point="$(word_point options-ok "$options_region" OK)"
+[[ -n "$point" ]] || fail "options: no OK: $screen"
+xdotool mousemove ${point:-0 0} click 1
+window_gone "$options" "Default Options" || fail "options: OK did not close the sheet"
+# The settings hold the inside form, backslashes doubled.
+stored="C:${scratch//\//\\}"
+hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"
+for _ in $(seq 1 50); do
+  grep -qF "\"Temp Path\"=sz:\"${stored//\\/\\\\}" "$hive" && break
+  sleep 0.1
+done
+grep -qF "\"Temp Path\"=sz:\"${stored//\\/\\\\}" "$hive" ||
+  fail "options: the settings hold: $(grep 'Temp Path' "$hive")"
+[[ $failed == 0 ]] && echo "ok   option page (${SECONDS} s)"
 exit "$failed"
