@@ -15,8 +15,8 @@ done
 source "$(dirname "$0")/screen_reading.sh"
 source "$(dirname "$0")/window_waits.sh"
 
-key() { xdotool key --delay 80 "$@"; }
-typed() { xdotool type --delay 40 "$1"; }
+key() { xdotool key --delay 60 "$@"; }
+typed() { xdotool type --delay 15 "$1"; }
 
 # posix NAME: the last screen reading holds no path in Windows form (a drive's colon and
 # backslash, or a backslash between names) and no unexpanded folder macro.
