@@ -121,16 +121,9 @@ shows sources "$wizard_region" "home/photos" || fail "sources: the list reads: $
 posix sources
 key alt+n
 
-on_page format "Which backup format"
-key alt+z alt+n
-# The comment's "No, thank you" shares Next's letter: the first press goes there, the second to
-# Next, which the space bar presses.
-on_page code "protect and comment"
-key alt+n alt+n space
-on_page type "Which type of backup"
-key alt+f alt+n
+zip_without_code f
 
-# The target typed in POSIX form over the proposed one: taken as typed, so no question follows.
+# The target typed in POSIX form: taken as typed, so no question follows.
 on_page destination "Where do you want to save"
 key ctrl+a
 typed "$target"

@@ -78,3 +78,16 @@ window_gone() {
   done
   return 1
 }
+
+# zip_without_code TYPE: the wizard's pages from the format to the destination: ZIP, no code and
+# no comment, the backup type by its key (f full, p progressive); needs key and on_page.
+zip_without_code() {
+  on_page format "Which backup format"
+  key alt+z alt+n
+  # The comment's "No, thank you" shares Next's letter: the first press goes there, the second to
+  # Next, which the space bar presses.
+  on_page code "protect and comment"
+  key alt+n alt+n space
+  on_page type "Which type of backup"
+  key "alt+$1" alt+n
+}
