@@ -166,17 +166,20 @@ key alt r r
 restore="$(visible_window "Restore Wizard")" || { echo "FAIL the restore wizard did not open"; exit 1; }
 xdotool windowfocus --sync "$restore" 2>/dev/null
 restore_region="$(region_of "$restore")"
-shows restore-sessions "$restore_region" "Which Backup" || fail "restore: the first page reads: $screen"
+# Each page is known by its title in the header band.
+read -r x y w _ <<<"$restore_region"
+restore_header="$x $y $w 70"
+shows restore-sessions "$restore_header" "Which Backup" || fail "restore: the first page reads: $screen"
 key alt+n
-shows restore-files "$restore_region" "Which Files" || fail "restore: the files page reads: $screen"
+shows restore-files "$restore_header" "Which Files" || fail "restore: the files page reads: $screen"
 key alt+n
-shows restore-place "$restore_region" "restore to folder" || fail "restore: the place page reads: $screen"
+shows restore-place "$restore_header" "Where do you want to restore" || fail "restore: the place page reads: $screen"
 key alt+t Tab ctrl+a
 typed "$restored"
 key alt+n
-shows restore-overwrite "$restore_region" "matching files" || fail "restore: the overwrite page reads: $screen"
+shows restore-overwrite "$restore_header" "matching files" || fail "restore: the overwrite page reads: $screen"
 key alt+n
-shows restore-ready "$restore_region" "Click Restore" || fail "restore: the last page reads: $screen"
+shows restore-ready "$restore_header" "Click Restore" || fail "restore: the last page reads: $screen"
 key Return
 for _ in $(seq 1 300); do
   [[ -n "$(find "$restored" -name f4.txt 2>/dev/null)" ]] && break
