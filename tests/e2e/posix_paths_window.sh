@@ -5,8 +5,9 @@
 # preset's options in the list name its folder, no macro is left unexpanded on the screen or in
 # what the stored scripts stand for. Then a task from the wizard: a folder typed into the folder
 # dialog's "Selected folder:" (the picker shows it), the target typed on the target page; the
-# summary page, the run's question and result message and the restore's status list (its folder
-# typed too) read back from the screen: every path in POSIX form, none in Windows form.
+# summary page, the run's question and result message, the task's options and the restore's status
+# list (its folder typed too) read back from the screen: every path in POSIX form, none in Windows
+# form. Last, a folder typed on an option page is kept in the form the settings store.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 for tool in xdotool import convert tesseract unzip; do
@@ -209,7 +210,7 @@ point="$(word_point options-tree "$options_region" Default)"
 [[ -n "$point" ]] || fail "options: no Default Folders & Settings in the sheet's tree: $screen"
 xdotool mousemove ${point:-0 0} click 1
 shows options-setup "$options_region" "Temporary" || fail "options: the setup page reads: $screen"
-# The folder's edit stands right of its caption, some 80 dialog units from the caption's start.
+# The folder's edit stands right of its caption: a point well inside it is clicked.
 read -r _ row left _ <<<"$(word_box options-temporary "$options_region" Temporary)"
 xdotool mousemove $((${left:-0} + 300)) "${row:-0}" click 1
 key ctrl+a
