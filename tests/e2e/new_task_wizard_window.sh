@@ -71,16 +71,7 @@ shows sources "$wizard_region" "Papers" || fail "sources: the list reads: $scree
 xdotool windowfocus --sync "$wizard" 2>/dev/null
 key alt+n
 
-on_page format "Which backup format"
-key alt+z alt+n
-
-# The comment's "No, thank you" shares Next's letter: the first press goes there, the second to
-# Next, which the space bar presses.
-on_page code "protect and comment"
-key alt+n alt+n space
-
-on_page type "Which type of backup"
-key alt+f alt+n
+zip_without_code f
 
 on_page destination "Where do you want to save"
 key alt+n

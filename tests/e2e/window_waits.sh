@@ -69,3 +69,25 @@ open_new_task_wizard() {
 on_page() {
   shows "page-$1" "$wizard_x $wizard_y $wizard_width 70" "$2" || fail "wizard $1: the header reads: $screen"
 }
+
+# window_gone ID TITLE: waits until the window of that title has gone; fails after a minute.
+window_gone() {
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# zip_without_code TYPE: the wizard's pages from the format to the destination: ZIP, no code and
+# no comment, the backup type by its key (f full, p progressive); needs key and on_page.
+zip_without_code() {
+  on_page format "Which backup format"
+  key alt+z alt+n
+  # The comment's "No, thank you" shares Next's letter: the first press goes there, the second to
+  # Next, which the space bar presses.
+  on_page code "protect and comment"
+  key alt+n alt+n space
+  on_page type "Which type of backup"
+  key "alt+$1" alt+n
+}
