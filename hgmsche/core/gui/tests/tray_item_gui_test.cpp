@@ -173,7 +173,9 @@ TEST_F(TrayItem, TheProgramRegistersOneItemWhoseMenuAndMiddleClickStartTheMainPr
   EXPECT_EQ(WaitForLiveItems(1).size(), 1u);
 }
 
-TEST_F(TrayItem, TheItemsIconFollowsPauseAndResume) {
+// The icon follows pause and resume; the panel's click on the item (Activate) shows the
+// scheduler's window, as a double click on the legacy tray's icon does.
+TEST_F(TrayItem, TheItemsIconFollowsPauseAndResumeAndActivatingItShowsTheWindow) {
   StartWatcher();
   CSvDoc document;
   CountingLauncher launcher;
@@ -187,6 +189,10 @@ TEST_F(TrayItem, TheItemsIconFollowsPauseAndResume) {
   EXPECT_EQ(IconOf(item), TrayIconName(kRunningTrayIcon) + "\n");
   frame->PauseScheduler();
   EXPECT_EQ(IconOf(item), TrayIconName(kPausedTrayIcon) + "\n");
+
+  ASSERT_FALSE(frame->Window()->IsShown());
+  EXPECT_EQ(Probe({"activate", item[0], item[1]}), "");
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return frame->Window()->IsShownOnScreen(); }, kBusTimeout));
 }
 
 TEST_F(TrayItem, WithoutAWatcherTheIconIsWxsAndTheLogSaysSo) {
