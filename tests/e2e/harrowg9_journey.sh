@@ -4,8 +4,9 @@
 # status bar; the wizard makes a progressive task of a folder holding a picture and a text file
 # and runs it; a changed file is backed up again from the ribbon; Backup History and Backup Summary
 # show their rows in the wide pane, the summary saying the second run was an update of one file;
-# the catalog's files are listed; the default options take silent backups; the files are restored
-# to another folder; the window closes. Each step is read back from the screen.
+# the catalog's files are listed and a picture and a text chosen there show in the preview dock;
+# the default options take silent backups; the files are restored to another folder; the window
+# closes, the toolkit having warned of nothing. Each step is read back from the screen.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 source "$(dirname "$0")/screen_reading.sh"
