@@ -185,10 +185,14 @@ TEST_F(TrayItem, TheItemsIconFollowsPauseAndResumeAndActivatingItShowsTheWindow)
   ASSERT_EQ(items.size(), 1u);
   const std::vector<std::string> item = Address(items[0]);
   EXPECT_EQ(IconOf(item), TrayIconName(kPausedTrayIcon) + "\n");
+  // The panel reads the icon the item shows once the change has reached it.
+  const auto shows = [&](int icon) {
+    return hgtest::RunEventsUntil([&] { return IconOf(item) == TrayIconName(icon) + "\n"; }, kBusTimeout);
+  };
   frame->ResumeScheduler();
-  EXPECT_EQ(IconOf(item), TrayIconName(kRunningTrayIcon) + "\n");
+  EXPECT_TRUE(shows(kRunningTrayIcon)) << IconOf(item);
   frame->PauseScheduler();
-  EXPECT_EQ(IconOf(item), TrayIconName(kPausedTrayIcon) + "\n");
+  EXPECT_TRUE(shows(kPausedTrayIcon)) << IconOf(item);
 
   ASSERT_FALSE(frame->Window()->IsShown());
   EXPECT_EQ(Probe({"activate", item[0], item[1]}), "");
