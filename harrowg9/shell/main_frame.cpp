@@ -83,6 +83,10 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   summary_ = std::make_unique<CSummaryView>(tree_.get());
   summary_->SetTaskWizard([this](const std::string& script, int mode) { OpenTaskWizard(script, mode, 0); });
   history_ = std::make_unique<CHistoryView>();
+  // A chosen run shows its task on the right, as choosing the task in the tree does.
+  history_->SetTaskShower([this](const std::string& name) {
+    if (const platform::HTREEITEM task = tree_->FindTaskItem(name)) tree_->SelectItem(task);
+  });
   SetSplashText(nullptr);
   for (int pane = 0; pane < kStatusPaneCount; ++pane) SetStatusPaneText(pane, LoadResString(kPaneTexts[pane]));
   tree_->SetTaskStarter([this](const std::string& script, PendingRunToken pendingRun) {

@@ -219,6 +219,10 @@ void CHistoryView::SetSelection(const std::vector<int>& selected) {
     if (row >= 0 && row < RowCount()) rows_[static_cast<std::size_t>(row)].selected = true;
 }
 
+void CHistoryView::OnRowChosen(int row) {
+  if (row >= 0 && row < RowCount() && showTask_) showTask_(rows_[static_cast<std::size_t>(row)].data.taskName);
+}
+
 std::string CHistoryView::ItemText(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0 || column >= kHistoryColumnCount) return {};
   return rows_[static_cast<std::size_t>(row)].texts[static_cast<std::size_t>(column)];

@@ -39,6 +39,8 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
   // Called after every change of rows, columns or marks, for the window to show it.
   void SetChangeObserver(std::function<void()> observer) { changed_ = std::move(observer); }
+  // Shows a run's task on the right when its row is chosen; the main frame's.
+  void SetTaskShower(std::function<void(const std::string& taskName)> shower) { showTask_ = std::move(shower); }
   // Opens menu 10171 at a screen point; the window's.
   void SetMenuTracker(std::function<void(platform::POINT point)> tracker) { trackMenu_ = std::move(tracker); }
 
@@ -67,6 +69,8 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const HistoryRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
   void SetSelection(const std::vector<int>& rows);
+  // A row chosen in the window: its run's task shows on the right.
+  void OnRowChosen(int row);
 
   // ReportRows.
   int ColumnCount() const override { return kHistoryColumnCount; }
@@ -85,6 +89,7 @@ class CHistoryView : public ReportRows, public PrintableReportList {
 
   platform::HWND target_ = 0;
   std::function<void()> changed_;
+  std::function<void(const std::string&)> showTask_;
   std::function<void(platform::POINT)> trackMenu_;
   std::vector<HistoryRow> rows_;
   int rowCount_ = 0;  // journal records shown

@@ -141,8 +141,28 @@ platform::LRESULT CSummaryView::OnNotify(platform::NMHDR* record) {
     sessions_.erase(reinterpret_cast<platform::NMTREEVIEW*>(record)->itemOld.hItem);
   } else if (record->code == platform::NM_RCLICK) {
     OnRightClick();
+  } else if (record->code == platform::TVN_SELCHANGED) {
+    ShowRowOnRight(reinterpret_cast<platform::NMTREEVIEW*>(record)->itemNew.hItem);
   }
   return 0;
+}
+
+// The right-hand pane shows what the task tree shows for the row's node: a session its
+// catalog's files, a task its options.
+void CSummaryView::ShowRowOnRight(platform::HTREEITEM row) {
+  if (row == 0 || tree_ == nullptr) return;
+  CTreeListCtrl& control = GetTreeListCtrl();
+  const auto session = sessions_.find(row);
+  const platform::HTREEITEM taskRow = session != sessions_.end() ? control.GetNextItem(row, platform::TVGN_PARENT) : row;
+  const char* name = taskRow != 0 ? control.GetItemText(taskRow, 0) : nullptr;
+  const platform::HTREEITEM task = name != nullptr ? tree_->FindTaskItem(name) : 0;
+  if (task == 0) return;
+  // The session names its catalog as the run did; the catalog file lies where the run wrote it.
+  const platform::HTREEITEM catalog =
+      session != sessions_.end()
+          ? tree_->FindCatalogItemByZifPath(MakeCatalogFilePath(name, session->second->catalogName), task)
+          : 0;
+  tree_->SelectItem(catalog != 0 ? catalog : task);
 }
 
 platform::HTREEITEM CSummaryView::InsertTaskRow(const std::string& name, int image) {

@@ -87,6 +87,7 @@ class CSummaryView : public CTreeListView {
   platform::HTREEITEM InsertTaskRow(const std::string& name, int image);
   void DeleteChildren(platform::HTREEITEM item);
   void OnRightClick();
+  void ShowRowOnRight(platform::HTREEITEM row);
   // The menu for a row (0: no row) at the screen point; a session row has none.
   void OpenMenuFor(platform::HTREEITEM row, platform::POINT screenPoint);
 

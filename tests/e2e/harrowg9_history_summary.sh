@@ -4,7 +4,8 @@
 # without a display, then the program on the display. A click on each page's button shows it;
 # tesseract reads the task and "Finished" in the history's first row, a click on the "Size"
 # heading draws the sort mark in that heading, and the summary shows the task row with its
-# expand button and a session's date.
+# expand button and a session's date. A session's row and a run's row show their catalog and
+# task on the right, as the window's title says.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -90,5 +91,27 @@ if [[ -n "$found" ]]; then
   if [[ "${dark:-0}" -gt 4 ]]; then echo "ok   summary expand button"; else fail "summary: no expand button left of the task ($dark dark pixels)"; fi
 else
   fail "summary: the task row is not found"
+fi
+
+# A chosen row shows its node on the right as the task tree does, and the window's title names
+# it: a session its catalog, a run of the history its task.
+title_reads() {
+  for _ in $(seq 1 50); do
+    title="$(xdotool getwindowname "$window" 2>/dev/null)"
+    [[ $title == $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+if click_word summary_session "$page" Full && title_reads '*\[*Alpha.zif*\]*'; then
+  echo "ok   summary session shows its catalog"
+else
+  fail "summary: a session's row left the title at: $title"
+fi
+click_word history_again "$outlook_buttons" History || fail "history: no Backup History button"
+if click_word history_row "$page" Alpha && title_reads '*Alpha*\[*No Catalog Selected*\]*'; then
+  echo "ok   history row shows its task"
+else
+  fail "history: a run's row left the title at: $title"
 fi
 exit "$failed"

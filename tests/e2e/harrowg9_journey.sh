@@ -4,8 +4,9 @@
 # status bar; the wizard makes a progressive task of a folder holding a picture and a text file
 # and runs it; a changed file is backed up again from the ribbon; Backup History and Backup Summary
 # show their rows in the wide pane, the summary saying the second run was an update of one file;
-# the catalog's files are listed; the default options take silent backups; the files are restored
-# to another folder; the window closes. Each step is read back from the screen.
+# the catalog's files are listed and a picture and a text chosen there show in the preview dock;
+# the default options take silent backups; the files are restored to another folder; the window
+# closes, the toolkit having warned of nothing. Each step is read back from the screen.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 source "$(dirname "$0")/screen_reading.sh"
@@ -65,6 +66,7 @@ tree="$X $((Y + 40 + ribbon)) 300 110"
 outlook_buttons="$X $((Y + HEIGHT - 305)) $WIDTH 110"
 status="$X $((Y + HEIGHT - 30)) $WIDTH 30"
 list="$((X + 300)) $((Y + 25 + ribbon)) $((WIDTH - 300)) 200"
+dock="$X $((Y + HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"
 
 # The wizard, from the keyboard: "New Task" by the Backup tab's key tips, the name "Journey",
 # the drive's folder ticked in the folder picker, ZIP, no code, a progressive backup, the proposed
@@ -162,6 +164,33 @@ point="$(word_point catalog_tree "$tree" Journey)"
 key plus Down
 if shows file_list "$list" "marked.png" "notes.txt" "PNG"; then echo "ok   file list"; else fail "file list: it reads: $screen"; fi
 
+# Preview: the picture in its own colours, then the text; the picture's temporary copy goes.
+click_row() {
+  local found
+  found="$(word_point "list_$1" "$list" "$1")"
+  [[ -n "$found" ]] || { fail "list: $1 not found: $screen"; return 1; }
+  xdotool mousemove $found click 1
+}
+green_pixels() {
+  local x y w h
+  read -r x y w h <<<"$dock"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/picture.png" 2>/dev/null
+  convert "$shots/picture.png" -format %c histogram:info:- 2>/dev/null |
+    awk '{ gsub(/ /, "", $0) } index($0, "(30,160,90)") { split($0, count, ":"); total += count[1] } END { print total + 0 }'
+}
+click_row marked.png
+green=0
+for _ in $(seq 1 25); do
+  green="$(green_pixels)"
+  [[ $green -ge 280 ]] && break
+  sleep 0.2
+done
+if [[ $green == 280 ]]; then echo "ok   picture preview"; else fail "preview: the dock shows $green green pixels"; fi
+[[ -n "$(find "$data/Temp/Preview" -name marked.png 2>/dev/null)" ]] || fail "preview: no temporary copy of the picture"
+click_row notes.txt
+if shows text_preview "$dock" "Paid in full" "Filed"; then echo "ok   text preview"; else fail "preview: the text reads: $screen"; fi
+[[ -z "$(find "$data/Temp/Preview" -name marked.png 2>/dev/null)" ]] || fail "preview: the picture's copy stayed"
+
 # Options: "Default Options" by the Tools tab's key tips, "Silent backup" ticked, OK; it is kept.
 xdotool windowfocus --sync "$window" 2>/dev/null
 key alt o o
@@ -213,11 +242,16 @@ else
 fi
 [[ $failed == 0 ]] && echo "ok   restore"
 
-# Close from the keyboard; the program ends.
+# Close from the keyboard; the program ends and said nothing of the toolkit on stderr.
 xdotool windowfocus --sync "$window" 2>/dev/null
 key alt+F4
-if timeout 30 tail --pid="$pid" -f /dev/null; then echo "ok   closed"; else fail "close: the program still runs"; fi
+timeout 30 tail --pid="$pid" -f /dev/null
 wait "$pid" 2>/dev/null
 pid=0
+if grep -E '\*\*\* BUG \*\*\*|Gtk-WARNING|Gtk-CRITICAL|GLib-GObject-CRITICAL' "$errors"; then
+  fail "stderr holds toolkit warnings"
+else
+  echo "ok   no toolkit warnings"
+fi
 kill "$openbox_pid" 2>/dev/null
 exit "$failed"

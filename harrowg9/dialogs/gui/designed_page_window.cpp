@@ -156,8 +156,13 @@ wxTextCtrl* DesignedPageWindow::Number(int id, const DialogRect& rect, int& memb
 wxSpinButton* DesignedPageWindow::Spin(int id, const DialogRect& rect, wxTextCtrl& buddy, int minimum, int maximum) {
   auto* spin = Place(new wxSpinButton(panel_, WxIdFromDesigned(id), wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL),
                      rect);
-  // The toolkit's arrows need more room than the template gives them.
-  spin->SetSize(std::max(spin->GetSize().x, spin->GetBestSize().x), std::max(spin->GetSize().y, spin->GetBestSize().y));
+  // The toolkit's arrows and the number's field need more room than the template gives them: a
+  // field squeezed below its own height cuts its digits. Both take the taller of their heights,
+  // centred on the designed row.
+  const int height = std::max({buddy.GetSize().y, buddy.GetBestSize().y, spin->GetBestSize().y});
+  const int top = buddy.GetPosition().y - (height - buddy.GetSize().y) / 2;
+  buddy.SetSize(buddy.GetPosition().x, top, buddy.GetSize().x, height);
+  spin->SetSize(spin->GetPosition().x, top, std::max(spin->GetSize().x, spin->GetBestSize().x), height);
   spin->SetRange(minimum, maximum);
   spin->Bind(wxEVT_SPIN, [spin, &buddy](wxSpinEvent&) { buddy.SetValue(wxString::Format("%d", spin->GetValue())); });
   AfterLoad([spin, &buddy, minimum, maximum] {

@@ -172,7 +172,9 @@ platform::LRESULT CharrowgleamPreview::OnShowTaskLog(platform::HTREEITEM item, C
   if (item == currentTask_) return 1;
   currentCatalog_ = catalog;
   if (catalog == nullptr || catalog->m_pLogWnd == 0) return 1;
-  // The removed control belongs to its task: it is neither hidden nor destroyed here.
+  // The removed control belongs to its task: it is not destroyed here, only hidden, as a shown
+  // one would stand over the preview's page (a task read in again brings a new control).
+  HideShownLog();
   if (shownLog_ != 0) tabs_->DeleteTab(kEventLogTab);
   currentTask_ = item;
   shownLog_ = catalog->m_pLogWnd;
@@ -188,6 +190,7 @@ platform::LRESULT CharrowgleamPreview::OnTaskLogGone(platform::WPARAM item) {
   if (shownLog_ == 0) return 0;
   if (item == 0 || item != static_cast<platform::WPARAM>(currentTask_)) return 1;
   const bool logInFront = tabs_->GetCurTab() == kEventLogTab;
+  HideShownLog();
   tabs_->DeleteTab(kEventLogTab);
   shownLog_ = OwnEventLog();
   currentTask_ = 0;
@@ -199,6 +202,10 @@ platform::LRESULT CharrowgleamPreview::OnTaskLogGone(platform::WPARAM item) {
   OnSize(0, size.x, size.y);
   ShowActiveTabWindow();
   return 1;
+}
+
+void CharrowgleamPreview::HideShownLog() {
+  if (wxWindow* log = platform::WindowFromHandle(shownLog_)) log->Hide();
 }
 
 void CharrowgleamPreview::OnClearLog() {

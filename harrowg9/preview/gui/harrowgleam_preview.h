@@ -49,6 +49,8 @@ class CharrowgleamPreview : public wxPanel {
   PreviewWindows& Windows() { return *windows_; }
 
  private:
+  void HideShownLog();
+
   platform::HWND handle_ = 0;
   CGuiTabbed* tabs_ = nullptr;
   CChildWnd* frame_ = nullptr;

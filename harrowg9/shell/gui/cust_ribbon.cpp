@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/ribbon/art.h>
@@ -87,6 +88,7 @@ class TabbedRibbonBar : public wxRibbonBar {
  public:
   using wxRibbonBar::wxRibbonBar;
   wxRect TabRect(std::size_t page) const { return page < m_pages.GetCount() ? m_pages.Item(page).rect : wxRect(); }
+  int TabRowHeight() const { return m_tab_height; }
 };
 
 CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass)
@@ -126,6 +128,26 @@ CCustRibbon::CCustRibbon(wxWindow* parent, RibbonCommandRules rules, int osClass
     quickAccess_.minimized = !bar_->ArePanelsShown();
     Arrange();
   });
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) { PaintPastBar(); });
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    Refresh();
+  });
+}
+
+// The bar ends where the buttons of its tab row begin: from there to the window's edge the
+// strip is painted as the bar's own tab row and page, so the ribbon spans the window.
+void CCustRibbon::PaintPastBar() {
+  wxPaintDC dc(this);
+  wxRibbonArtProvider* art = bar_ != nullptr ? bar_->GetArtProvider() : nullptr;
+  if (art == nullptr) return;
+  const wxRect bar = bar_->GetRect();
+  const int left = bar.GetRight() + 1;
+  const int width = GetClientSize().x - left;
+  if (width <= 0) return;
+  const int tabRow = std::min(bar_->TabRowHeight(), bar.height);
+  art->DrawTabCtrlBackground(dc, this, wxRect(left, bar.y, width, tabRow));
+  if (bar.height > tabRow) art->DrawPageBackground(dc, this, wxRect(left, bar.y + tabRow, width, bar.height - tabRow));
 }
 
 CCustRibbon::~CCustRibbon() = default;

@@ -55,6 +55,7 @@ class CCustRibbon : public wxPanel {
   void ToggleQuickAccessCommand(platform::UINT command);
   void SetMinimized(bool minimized);
   void Arrange();
+  void PaintPastBar();
   // `pictureSize` 0: entries without pictures.
   std::unique_ptr<wxMenu> MakeMenu(const std::vector<RibbonMenuEntry>& entries, int pictureSize = 0);
   std::string LabelOf(platform::UINT command) const;

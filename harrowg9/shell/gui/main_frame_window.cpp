@@ -268,7 +268,7 @@ class WxMainFrameWindow : public FrameWindow {
 
   void ShowStatusPane(int index, const std::string& text) override {
     pendingPanes_[index] = text;
-    if (frame_ && frame_->GetStatusBar()) frame_->GetStatusBar()->SetStatusText(wxString::FromUTF8(text), index);
+    ShowPendingPane(index);
   }
 
   void ShowTrayIcon(bool shown, const std::string& tip) override {
@@ -427,12 +427,31 @@ class WxMainFrameWindow : public FrameWindow {
       widths[pane] = std::max(templateWidth, bar->GetTextExtent(text).GetWidth()) + 16;
     }
     bar->SetStatusWidths(kStatusPaneCount, widths);
-    for (int pane = 0; pane < kStatusPaneCount; ++pane)
-      bar->SetStatusText(wxString::FromUTF8(pendingPanes_[pane]), pane);
+    ShowPendingPanes();
+    // The fields have their room once the bar has its size and has laid them out.
+    bar->Bind(wxEVT_SIZE, [this, bar, open = open_](wxSizeEvent& event) {
+      event.Skip();
+      bar->CallAfter([this, open] {
+        if (*open) ShowPendingPanes();
+      });
+    });
     bar->Bind(wxEVT_CONTEXT_MENU, [this, bar](wxContextMenuEvent& event) {
       const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxPoint(5, 5) : bar->ScreenToClient(event.GetPosition());
       ShowBarsMenu(bar, at);
     });
+  }
+
+  // A field the bar has not laid out yet has no room (a negative width or height before the bar
+  // has its size), which the toolkit refuses to redraw: its text waits for the bar's size.
+  void ShowPendingPane(int index) {
+    wxStatusBar* bar = frame_ ? frame_->GetStatusBar() : nullptr;
+    wxRect field;
+    if (bar == nullptr || !bar->GetFieldRect(index, field) || field.width <= 0 || field.height <= 0) return;
+    const wxString text = wxString::FromUTF8(pendingPanes_[index]);
+    if (bar->GetStatusText(index) != text) bar->SetStatusText(text, index);
+  }
+  void ShowPendingPanes() {
+    for (int pane = 0; pane < kStatusPaneCount; ++pane) ShowPendingPane(pane);
   }
 
   // The bars' menu: the program's tool bar and the status bar, each shown or not.

@@ -34,6 +34,10 @@ CHistoryViewWindow::CHistoryViewWindow(wxWindow* parent, CHistoryView& model)
       if (column >= 0 && column < GetColumnCount()) model_.SetColumnWidth(ModelColumn(column), GetColumnWidth(column));
     });
   });
+  Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+    event.Skip();
+    model_.OnRowChosen(static_cast<int>(event.GetIndex()));
+  });
   Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) { ShowMenu(ClientToScreen(event.GetPoint())); });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();

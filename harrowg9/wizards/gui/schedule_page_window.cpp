@@ -6,6 +6,7 @@
 #include <wx/dateevt.h>
 #include <wx/timectrl.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "harrowg9/dialogs/gui/designed_page_window.h"
@@ -140,6 +141,11 @@ std::unique_ptr<PageWindow> MakeSchedulePageWindow(wxWindow& parent, CMyPage& ho
 
   window->Label(8793, "Starting &time:", {190, 2, 120, 8});
   auto* startTime = window->Place(new wxTimePickerCtrl(panel, platform::WxIdFromDesigned(kStartTime)), {190, 11, 80, 13});
+  // The time's spin arrows need the field's own height: squeezed to the template's, the toolkit
+  // cuts them and the time. It grows about the designed row's middle.
+  const wxRect designed = startTime->GetRect();
+  const int timeHeight = std::max(designed.height, startTime->GetBestSize().y);
+  startTime->SetSize(designed.x, designed.y - (timeHeight - designed.height) / 2, designed.width, timeHeight);
   window->Label(8794, "Starting &date:", {190, 28, 120, 8});
   auto* startDate = window->Place(new wxDatePickerCtrl(panel, platform::WxIdFromDesigned(kStartDate), wxDefaultDateTime,
                                                        wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY),

@@ -79,11 +79,14 @@ class StatusNotifierTrayIcon : public TrayIcon {
   explicit StatusNotifierTrayIcon(TrayIconHandlers handlers)
       : handlers_(std::move(handlers)),
         item_("harrowgleam-scheduler", LoadResString(kTitleString),
-              [this](int wxId) { handlers_.onCommand(CommandOf(wxId)); }) {}
+              [this](int wxId) { handlers_.onCommand(CommandOf(wxId)); }, [this] {
+                if (handlers_.onDoubleClick) handlers_.onDoubleClick();
+              }) {}
 
   bool Add(int icon) override { return Modify(icon); }
   bool Modify(int icon) override {
-    // A panel offers no double click; its middle click opens the main program instead.
+    // A panel's click on the item shows the scheduler's window, as a double click does; its middle
+    // click opens the main program.
     if (!item_.Show(TrayIconName(icon), *handlers_.makeMenu(), MenuId(ID_TRAY_OPEN_MAIN_PROGRAM))) return false;
     shown_ = icon;
     return true;

@@ -15,8 +15,10 @@ bool StatusNotifierWatcherPresent();
 
 class StatusNotifierItem {
  public:
-  // onMenuCommand receives the wx id of the chosen menu entry.
-  StatusNotifierItem(std::string id, std::string title, std::function<void(int wxId)> onMenuCommand);
+  // onMenuCommand receives the wx id of the chosen menu entry; onActivate runs when the panel
+  // activates the item (a click on it), on the main thread.
+  StatusNotifierItem(std::string id, std::string title, std::function<void(int wxId)> onMenuCommand,
+                     std::function<void()> onActivate = {});
   ~StatusNotifierItem();
   StatusNotifierItem(const StatusNotifierItem&) = delete;
   StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
@@ -33,6 +35,7 @@ class StatusNotifierItem {
   std::string id_;
   std::string title_;
   std::function<void(int)> onMenuCommand_;
+  std::function<void()> onActivate_;
   std::unique_ptr<Indicator> indicator_;
 };
 

@@ -57,6 +57,34 @@ TEST_F(OptionSheetTest, ADiscTargetShowsTemporaryForDirectWriteHidesDirectWriteA
   EXPECT_EQ(page.m_nTempFileMode, 1);
 }
 
+// The compression level's field stands at its own height beside its arrows, so its number
+// reads whole on the screen.
+TEST_F(OptionSheetTest, TheCompressionLevelReadsWholeBesideItsArrows) {
+  if (!hgtest::HaveProgram("tesseract")) GTEST_SKIP() << "tesseract reads the screen";
+  WriteSetting(kCompressionLevel, 7);
+  CConfigCompressPage page(1, 0);
+  std::string read;
+  RunSheet({&page}, [&](wxDialog& dialog) {
+    wxWindow* label = Control(dialog, 1045);
+    wxWindow* level = Control(dialog, 1025);
+    wxWindow* arrows = Control(dialog, 1033);
+    ASSERT_TRUE(label && level && arrows);
+    EXPECT_GE(level->GetSize().y, level->GetBestSize().y);
+    EXPECT_GE(arrows->GetSize().y, arrows->GetBestSize().y);
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return level->IsShownOnScreen(); }));
+    dialog.Update();
+    wxImage shot;
+    ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
+    const wxPoint origin = dialog.GetScreenPosition();
+    const wxRect row = label->GetScreenRect().Union(level->GetScreenRect()).Union(arrows->GetScreenRect());
+    wxRect crop(row.GetTopLeft() - origin - wxPoint(4, 4), row.GetSize() + wxSize(8, 8));
+    crop.Intersect(wxRect(shot.GetSize()));
+    read = hgtest::ReadText(shot.GetSubImage(crop));
+    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+  });
+  EXPECT_NE(read.find("level: 7"), std::string::npos) << read;
+}
+
 TEST_F(OptionSheetTest, SilentBackupTurnsNoProgressOnAndASystemStateTaskHidesMoveAndOpenFiles) {
   for (const int systemState : {0, 1}) {
     Clear();

@@ -389,6 +389,24 @@ TEST_F(RibbonGui, TheStatusBarsMenuHidesTheStatusBar) {
   EXPECT_TRUE(input.Wait());
 }
 
+// The ribbon reaches the window's right edge: the strip beside the tab row's buttons shows the
+// bar's own page, as the bar shows it past its last panel.
+TEST_F(RibbonGui, TheRibbonSpansTheWindowsWidth) {
+  Shown shown;
+  Show(shown);
+  wxWindow* ribbon = shown.bar->GetParent();
+  const wxImage image = Capture(*ribbon);
+  ASSERT_TRUE(image.IsOk());
+  const wxRect bar = shown.bar->GetRect();
+  ASSERT_LT(bar.GetRight() + 1, image.GetWidth()) << "the tab row's buttons stand right of the bar";
+  const int y = bar.GetBottom() - 6;
+  const auto colourAt = [&](int x) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+  const wxColour page = colourAt(bar.GetRight() - 8);
+  const wxColour edge = colourAt(image.GetWidth() - 3);
+  EXPECT_LE(std::abs(page.Red() - edge.Red()) + std::abs(page.Green() - edge.Green()) + std::abs(page.Blue() - edge.Blue()), 12)
+      << "page " << page.GetAsString(wxC2S_HTML_SYNTAX) << ", right edge " << edge.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
 // The key tips as a user works them: Alt shows the first row over the window (its yellow tips
 // on the screen), a tab's letter opens the tab with its buttons' tips, Escape steps back, a
 // button's letter presses it, Alt with a tab's letter goes straight to it, and a drop-down's

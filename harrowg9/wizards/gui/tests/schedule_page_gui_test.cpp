@@ -144,6 +144,8 @@ TEST_F(SchedulePageWindow, AUserSchedulesASavedTaskDailyAtHalfPastTwo) {
     // types another, field by field: hours, minutes, seconds.
     auto* time = dynamic_cast<wxTimePickerCtrl*>(hgtest::FindShownControl(dialog, 1035));
     ASSERT_NE(time, nullptr);
+    // Squeezed below its own height, the field's arrows and digits are cut.
+    EXPECT_GE(time->GetSize().y, time->GetBestSize().y);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -173,7 +173,9 @@ TEST_F(TrayItem, TheProgramRegistersOneItemWhoseMenuAndMiddleClickStartTheMainPr
   EXPECT_EQ(WaitForLiveItems(1).size(), 1u);
 }
 
-TEST_F(TrayItem, TheItemsIconFollowsPauseAndResume) {
+// The icon follows pause and resume; the panel's click on the item (Activate) shows the
+// scheduler's window, as a double click on the legacy tray's icon does.
+TEST_F(TrayItem, TheItemsIconFollowsPauseAndResumeAndActivatingItShowsTheWindow) {
   StartWatcher();
   CSvDoc document;
   CountingLauncher launcher;
@@ -183,10 +185,18 @@ TEST_F(TrayItem, TheItemsIconFollowsPauseAndResume) {
   ASSERT_EQ(items.size(), 1u);
   const std::vector<std::string> item = Address(items[0]);
   EXPECT_EQ(IconOf(item), TrayIconName(kPausedTrayIcon) + "\n");
+  // The panel reads the icon the item shows once the change has reached it.
+  const auto shows = [&](int icon) {
+    return hgtest::RunEventsUntil([&] { return IconOf(item) == TrayIconName(icon) + "\n"; }, kBusTimeout);
+  };
   frame->ResumeScheduler();
-  EXPECT_EQ(IconOf(item), TrayIconName(kRunningTrayIcon) + "\n");
+  EXPECT_TRUE(shows(kRunningTrayIcon)) << IconOf(item);
   frame->PauseScheduler();
-  EXPECT_EQ(IconOf(item), TrayIconName(kPausedTrayIcon) + "\n");
+  EXPECT_TRUE(shows(kPausedTrayIcon)) << IconOf(item);
+
+  ASSERT_FALSE(frame->Window()->IsShown());
+  EXPECT_EQ(Probe({"activate", item[0], item[1]}), "");
+  EXPECT_TRUE(hgtest::RunEventsUntil([&] { return frame->Window()->IsShownOnScreen(); }, kBusTimeout));
 }
 
 TEST_F(TrayItem, WithoutAWatcherTheIconIsWxsAndTheLogSaysSo) {

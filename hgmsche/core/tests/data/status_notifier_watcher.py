@@ -9,6 +9,7 @@
   menu SERVICE PATH      the item's menu: one "depth<TAB>id<TAB>label" line per entry
   click SERVICE PATH ID  a "clicked" event on the menu entry
   middle SERVICE PATH    the item's secondary activation (a middle click)
+  activate SERVICE PATH  the item's activation (a click on it)
 """
 import os
 import sys
@@ -127,7 +128,12 @@ def middle(service, path):
     call(service, path, ITEM, "SecondaryActivate", GLib.Variant("(ii)", (0, 0)))
 
 
+def activate(service, path):
+    call(service, path, ITEM, "Activate", GLib.Variant("(ii)", (0, 0)))
+
+
 if __name__ == "__main__":
     command, *arguments = sys.argv[1:]
     {"serve": serve, "items": live_items, "menu": menu, "click": click, "middle": middle,
+     "activate": activate,
      "icon": lambda service, path: print(item_property(service, path, "IconName"))}[command](*arguments)
