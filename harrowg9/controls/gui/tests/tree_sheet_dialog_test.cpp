@@ -30,6 +30,7 @@
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/testing/gui_test_harness.h"
 #include "platform/gui/testing/modal_script.h"
+#include "platform/gui/testing/xdotool_input.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
@@ -223,8 +224,13 @@ TEST_F(TreeSheetDialogTest, WithoutTheTreeThePagesLieOnTabsThatStepWrapAndKeepAR
 TEST_F(TreeSheetDialogTest, TabGoesFromTheTreeThroughThePageToOkAndCancel) {
   std::vector<int> order;
   hgtest::ModalScript script([&](wxDialog& dialog) {
+    // A window an earlier test gave the keyboard to may have taken it along when it closed, and no
+    // window manager hands it to the new dialog: the user clicks into the dialog first.
+    EXPECT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+    // Until the toolkit has taken the dialog's activation, it may put the focus back where it was.
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return dialog.IsActive(); }));
     Tree(dialog).SetFocus();
-    hgtest::RunEventsUntil([] { return wxWindow::FindFocus() != nullptr; });
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == &Tree(dialog); }));
     for (int step = 0; step < 4; ++step) {
       wxWindow* focus = wxWindow::FindFocus();
       if (!focus) break;
