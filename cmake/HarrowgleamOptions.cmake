@@ -17,10 +17,10 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 # Unity builds: a target's sources are compiled a batch at a time as one unit, so the headers and
 # templates they share (GoogleTest's, wx's, the standard library's) are compiled once a batch
 # instead of once a file. A file whose file-local names clash with another's of its target is kept
-# apart where the target is declared (UNITY_APART of hg_module and hg_add_test). On by default: it
-# more than halves a cold build's compile time. Configure with -DHG_UNITY_BUILD=OFF to compile file
-# by file, for a debugger that steps through single files or a quick rebuild of one file.
-option(HG_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+# apart where the target is declared (UNITY_APART of hg_module and hg_add_test). Off by default
+# until every target has been built and its tests run this way; off, a debugger steps through
+# single files.
+option(HG_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
 set(HG_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one unit of a unity build")
 set(CMAKE_UNITY_BUILD ${HG_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${HG_UNITY_BATCH_SIZE})
