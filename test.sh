@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the fuzz targets for a bounded time, then the test suite
 # (GUI tests start their own virtual display).
+# Each stage prints its wall time ("stage <name>: <seconds> s"; scripts/fuzz.sh prints its build's
+# and its run's), so that a CI log shows where the time went.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-scripts/build.sh
+
+# stage <name> <command...>: runs the command and prints how long it took, failing or not.
+stage() {
+  local name="$1" start=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "stage $name: $((SECONDS - start)) s"
+  return "$status"
+}
+
+stage deps scripts/deps.sh
+stage build scripts/build.sh
 scripts/fuzz.sh
 cd "${HG_BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+stage tests ctest --output-on-failure --parallel "$(nproc)" "$@"
+echo "stages took $SECONDS s in all"

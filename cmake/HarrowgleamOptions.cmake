@@ -28,6 +28,9 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${HG_UNITY_BATCH_SIZE})
 # lies in an anonymous namespace, as if other units could see it: none can.
 if(HG_UNITY_BUILD)
   add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # A batch includes its sources by absolute path, so __FILE__ (in GoogleTest's messages) named the
+  # checkout's folder, and the compiler cache missed those units in every other clone.
+  add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
 
 # A test program's own code (its cases, fixtures and the test mains) may be compiled with less

@@ -19,6 +19,7 @@ case "${1:-}" in
   *) echo "usage: scripts/fuzz.sh [--long]" >&2; exit 2 ;;
 esac
 [[ -n "$(ls fuzz/*.cmake 2>/dev/null)" ]] || exit 0
+build_start=$SECONDS
 # Undefined behaviour stops the target (the sanitizer would otherwise report it and go on).
 # Configured on every run, so that a build folder made with other flags takes these.
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
@@ -26,6 +27,8 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHG_FUZZ=
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_C_FLAGS="$sanitizers" >/dev/null
 cmake --build "$build_dir" --target fuzz_all
+echo "stage fuzz build: $((SECONDS - build_start)) s"
+fuzz_start=$SECONDS
 
 targets=()
 for target in "$build_dir"/bin/*_fuzz; do targets+=("$(basename "$target")"); done
@@ -84,5 +87,6 @@ for name in "${order[@]}"; do
   running[$!]="$name"
 done
 while ((${#running[@]} > 0)); do finish_one; done
+echo "stage fuzz: $((SECONDS - fuzz_start)) s"
 ((${#failed[@]} == 0)) || { echo "fuzz targets failed: ${failed[*]}"; exit 1; }
 echo "fuzzed $count targets"

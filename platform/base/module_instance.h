@@ -10,7 +10,10 @@ using HMODULE = HINSTANCE;
 }  // namespace platform
 
 // The C runtime gives every program and shared library one of these, hidden inside the module.
-extern "C" __attribute__((visibility("hidden"))) void* __dso_handle;
+// Declared as gcc declares it itself for a static object's destructor (a global variable's name is
+// the same either way): with C linkage, a unit that had such an object before this header (as a
+// unity build's batch may) failed to compile.
+extern __attribute__((visibility("hidden"))) void* __dso_handle;
 
 namespace platform {
 

@@ -224,8 +224,13 @@ TEST_F(TreeSheetDialogTest, WithoutTheTreeThePagesLieOnTabsThatStepWrapAndKeepAR
 TEST_F(TreeSheetDialogTest, TabGoesFromTheTreeThroughThePageToOkAndCancel) {
   std::vector<int> order;
   hgtest::ModalScript script([&](wxDialog& dialog) {
+    // A window an earlier test gave the keyboard to may have taken it along when it closed, and no
+    // window manager hands it to the new dialog: the user clicks into the dialog first.
+    EXPECT_TRUE(hgtest::FocusTopLevel(dialog.GetTitle()));
+    // Until the toolkit has taken the dialog's activation, it may put the focus back where it was.
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return dialog.IsActive(); }));
     Tree(dialog).SetFocus();
-    hgtest::RunEventsUntil([] { return wxWindow::FindFocus() != nullptr; });
+    EXPECT_TRUE(hgtest::RunEventsUntil([&] { return wxWindow::FindFocus() == &Tree(dialog); }));
     for (int step = 0; step < 4; ++step) {
       wxWindow* focus = wxWindow::FindFocus();
       if (!focus) break;
