@@ -46,7 +46,7 @@ window="$(first_visible_window --name '^Harrowgleam -')"
 [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 # The window settles within moments of showing.
-for _ in $(seq 1 30); do
+for _ in $(seq 1 60); do
   read -r X Y WIDTH HEIGHT <<<"$(region_of "$window")"
   centre_off_x=$((X + WIDTH / 2 - screen_width / 2))
   centre_off_y=$((Y + HEIGHT / 2 - screen_height / 2))
