@@ -407,6 +407,23 @@ TEST_F(RibbonGui, TheRibbonSpansTheWindowsWidth) {
       << "page " << page.GetAsString(wxC2S_HTML_SYNTAX) << ", right edge " << edge.GetAsString(wxC2S_HTML_SYNTAX);
 }
 
+// A button's tip goes before its command runs: a window the command holds up modal would keep the
+// tip drawn over the ribbon until it closed. Hovering the button sets the tip again.
+TEST_F(RibbonGui, AButtonsTipGoesBeforeItsCommandRuns) {
+  Shown shown;
+  Show(shown);
+  wxRibbonPage* page = shown.bar->GetPage(shown.bar->GetActivePage());
+  ASSERT_NE(page, nullptr);
+  auto* buttons = FindChild<wxRibbonButtonBar>(*page);
+  ASSERT_NE(buttons, nullptr);
+  buttons->SetToolTip("Create a new backup task");  // what hovering a button leaves
+  // A click that names no command: only what every click does before its command is seen.
+  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, wxID_NONE, buttons);
+  click.SetEventObject(buttons);
+  buttons->ProcessWindowEvent(click);
+  EXPECT_EQ(buttons->GetToolTip(), nullptr);
+}
+
 // The key tips as a user works them: Alt shows the first row over the window (its yellow tips
 // on the screen), a tab's letter opens the tab with its buttons' tips, Escape steps back, a
 // button's letter presses it, Alt with a tab's letter goes straight to it, and a drop-down's
