@@ -17,10 +17,10 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 # Unity builds: a target's sources are compiled a batch at a time as one unit, so the headers and
 # templates they share (GoogleTest's, wx's, the standard library's) are compiled once a batch
 # instead of once a file. A file whose file-local names clash with another's of its target is kept
-# apart where the target is declared (UNITY_APART of hg_module and hg_add_test). Off by default
-# until every target has been built and its tests run this way; off, a debugger steps through
-# single files.
-option(HG_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
+# apart where the target is declared (UNITY_APART of hg_module and hg_add_test). On by default: a
+# cold build takes less than half the compile time, which a two-core machine needs; off
+# (-DHG_UNITY_BUILD=OFF), a debugger steps through single files and an edit recompiles one file.
+option(HG_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
 set(HG_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one unit of a unity build")
 set(CMAKE_UNITY_BUILD ${HG_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${HG_UNITY_BATCH_SIZE})
