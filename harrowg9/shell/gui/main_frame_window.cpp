@@ -145,9 +145,8 @@ class FrameTrayIcon : public wxTaskBarIcon {
 
 // Narrower than this, a frame has not had its own size yet.
 constexpr int kCentredMinimum = 200;
-// How long after it first shows the frame is still being placed: on a machine busy with other
-// work the manager's last push comes seconds after the window first showed.
-constexpr int kSettlingMilliseconds = 5000;
+// How long after it first shows the frame is still being placed.
+constexpr int kSettlingMilliseconds = 1500;
 
 class WxMainFrameWindow : public FrameWindow {
  public:
