@@ -39,13 +39,7 @@ region_of() {
 }
 
 # Waits until the box has gone.
-gone() {
-  for _ in $(seq 1 600); do
-    xdotool search --onlyvisible --name "^Harrowgleam 9\$" 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
+gone() { window_gone "$1" "Harrowgleam 9"; }
 
 # Answers the box with its default button and waits until it has gone.
 press_return() {
