@@ -157,14 +157,17 @@ class WxMainFrameWindow : public FrameWindow {
     // a new window where they like, and while it is mapped the toolkit passes it through a size
     // of nothing, which a manager keeps on the screen by pushing the grown window into a corner:
     // each size it takes while it settles moves it back to the middle.
+    // The settling time counts from the first size of its own after showing: on a machine busy
+    // with other work that size comes late, and the window would be left where it was pushed.
     frame_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
       event.Skip();
-      if (event.IsShown() && shownAt_ == 0) shownAt_ = wxGetLocalTimeMillis();
+      if (event.IsShown()) shown_ = true;
     });
     frame_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       event.Skip();
-      if (shownAt_ == 0 || wxGetLocalTimeMillis() - shownAt_ > kSettlingMilliseconds) return;
-      if (frame_->GetSize().x < kCentredMinimum) return;
+      if (!shown_ || frame_->GetSize().x < kCentredMinimum) return;
+      if (settlingFrom_ == 0) settlingFrom_ = wxGetLocalTimeMillis();
+      if (wxGetLocalTimeMillis() - settlingFrom_ > kSettlingMilliseconds) return;
       frame_->CallAfter([frame = frame_] {
         if (frame) frame->CentreOnScreen();
       });
@@ -485,7 +488,8 @@ class WxMainFrameWindow : public FrameWindow {
   std::unique_ptr<FrameTrayIcon> tray_;
   wxWeakRef<OutlookBar> outlook_;
   bool outlookWide_ = false;
-  wxLongLong shownAt_ = 0;
+  bool shown_ = false;
+  wxLongLong settlingFrom_ = 0;
   wxWeakRef<CCustRibbon> ribbon_;
   wxWeakRef<TaskTreeWindow> tree_;
   wxWeakRef<wxWindow> lastFocus_;
