@@ -101,26 +101,24 @@ class WizardDialog : public wxDialog, public WizardWindow {
     const platform::DWORD flags = sheet_.GetWizardButtons();
     const bool finishInsteadOfNext = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     SetTitle(wxString::FromUTF8(sheet_.Caption()));
-    const wxWindow* focusedBefore = FindFocus();
+    wxButton* defaultButton = finishInsteadOfNext ? finish_ : next_;
+    const bool defaultWasEnabled = defaultButton->IsEnabled();
     Set(*back_, PSWIZB_BACK, true, (flags & PSWIZB_BACK) != 0);
     Set(*next_, PSWIZB_NEXT, !finishInsteadOfNext, (flags & PSWIZB_NEXT) != 0);
     Set(*finish_, PSWIZB_FINISH, finishInsteadOfNext, (flags & PSWIZB_FINISH) != 0);
     Set(*cancel_, PSWIZB_CANCEL, true, true);
-    wxButton* defaultButton = finishInsteadOfNext ? finish_ : next_;
     SetDefaultItem(defaultButton);
     Layout();
-    // A button that had the focus and was disabled (Finish while the run goes) leaves the window
-    // without any, or the toolkit hands it to the next button, Cancel; either way the focus goes
-    // back to the default button once that is enabled again, so Return after the run finishes
-    // instead of cancelling.
-    if (focusedBefore != nullptr && focusedBefore->GetParent() == this && !focusedBefore->IsEnabled())
-      focusLostToDisabling_ = true;
+    // While a run goes every button but Cancel is disabled: a focus that stood on one of them, or
+    // on a control of the page the run disabled, is left nowhere or handed by the toolkit to
+    // Cancel (which reads "Close" once a restore ends). When the default button comes back the
+    // focus goes to it, so Return after the run finishes instead of cancelling; and a window that
+    // lost its focus any other way gives it to the default button, or the keys would reach nothing.
     const wxWindow* focused = FindFocus();
-    const bool lost = focused == nullptr || !focused->IsEnabled();
-    if (defaultButton->IsEnabled() && ((IsActive() && lost) || focusLostToDisabling_)) {
+    const bool nowhere = focused == nullptr || !focused->IsEnabled();
+    const bool keptByButtons = focused == cancel_ || focused == defaultButton;
+    if (defaultButton->IsEnabled() && ((!defaultWasEnabled && (nowhere || keptByButtons)) || (IsActive() && nowhere)))
       defaultButton->SetFocus();
-      focusLostToDisabling_ = false;
-    }
   }
 
   void EndDialog(int result) override { run_.End(*this, result); }
@@ -180,7 +178,6 @@ class WizardDialog : public wxDialog, public WizardWindow {
   wxButton* next_ = nullptr;
   wxButton* finish_ = nullptr;
   wxButton* cancel_ = nullptr;
-  bool focusLostToDisabling_ = false;
   SheetPageWindows<CMyPage> pages_;
   SheetModalRun run_;
 };
