@@ -138,6 +138,16 @@ class DiscBurnTest : public RestoreRunTest, public ::testing::WithParamInterface
     for (char& byte : incompressible) byte = static_cast<char>(generator());
     WriteSource("big.bin", incompressible);
   }
+  // A task that backs up to \Backups\Set.zip on the disc, leaving each disc in the drive.
+  void WriteDiscSetTask(const std::string& name, int verify, int silent) {
+    WriteTask(name, Changed(
+                        [verify](CTaskJob& job) {
+                          job.m_bDiscTarget = 1;
+                          job.m_pCD->m_nVerify = verify;
+                          job.m_pCD->m_bEject = 0;
+                        },
+                        silent, "\\Backups\\Set.zip"));
+  }
   // 2 MiB usable beside the 50 MiB a fresh disc keeps back.
   static constexpr platform::EmulatedMedium kSmallDisc{.type = platform::kMediaDvdPlusR,
                                                        .capacitySectors = (52u << 20) / 2048};
@@ -367,13 +377,7 @@ TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
   swapper->AnswerMessageBox(platform::IDOK, "insert backup disc now");
   swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
   swapper->AnswerMessageBox(platform::IDOK, "successfully finished backing up files");
-  WriteTask("Set", Changed(
-                       [](CTaskJob& job) {
-                         job.m_bDiscTarget = 1;
-                         job.m_pCD->m_nVerify = 2;
-                         job.m_pCD->m_bEject = 0;
-                       },
-                       0, "\\Backups\\Set.zip"));
+  WriteDiscSetTask("Set", 2, 0);
   Run("Set");
   EXPECT_EQ(swapper->PendingAnswers(), 0u);
   EXPECT_EQ(swaps, 1) << TaskLog("Set");
@@ -412,13 +416,7 @@ TEST_P(DiscBurnTest, ASetLargerThanASmallDiscSpansAndCatalogsWhole) {
 TEST_P(DiscBurnTest, ASilentSetNeverBurnsOverTheDiscBefore) {
   WriteLargerThanASmallDisc();
   Insert(kSmallDisc);
-  WriteTask("Silent", Changed(
-                          [](CTaskJob& job) {
-                            job.m_bDiscTarget = 1;
-                            job.m_pCD->m_nVerify = 1;
-                            job.m_pCD->m_bEject = 0;
-                          },
-                          1, "\\Backups\\Set.zip"));
+  WriteDiscSetTask("Silent", 1, 1);
   Run("Silent");
   EXPECT_NE(LastTaskLogLine("Silent").find(
                 "Disc 2 of the backup set is needed, but the drive still holds the disc before it"),
@@ -450,13 +448,7 @@ TEST_P(DiscBurnTest, ANextDiscNotChangedIsAskedForAgain) {
   swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
   swapper->AnswerMessageBox(platform::IDOK, "Please insert disk 2.");
   swapper->AnswerMessageBox(platform::IDOK, "successfully finished backing up files");
-  WriteTask("Set", Changed(
-                       [](CTaskJob& job) {
-                         job.m_bDiscTarget = 1;
-                         job.m_pCD->m_nVerify = 1;
-                         job.m_pCD->m_bEject = 0;
-                       },
-                       0, "\\Backups\\Set.zip"));
+  WriteDiscSetTask("Set", 1, 0);
   Run("Set");
   EXPECT_EQ(swapper->PendingAnswers(), 0u);
   EXPECT_EQ(asked, 2) << TaskLog("Set");
