@@ -21,15 +21,7 @@ void SerializeArchiveEntry(const ArchiveEntry& entry,
                            std::span<std::uint8_t, kArchiveEntrySize> out) {
   std::uint8_t* p = out.data();
   std::fill(out.begin(), out.end(), 0);
-  PutLittleEndian(p + off::kEngineWord, entry.engineWord);
-  PutLittleEndian(p + off::kBuilderWord, entry.builderWord);
-  PutLittleEndian(p + off::kUncompressedSize, entry.uncompressedSize);
-  PutLittleEndian(p + off::kCompressedSize, entry.compressedSize);
-  PutLittleEndian(p + off::kAttributes, entry.attributes);
-  PutLittleEndian(p + off::kCrc, entry.crc);
-  PutLittleEndian(p + off::kMethod, entry.method);
-  PutLittleEndian(p + off::kVolume, entry.volume);
-  PutLittleEndian(p + off::kFolderPartLength, entry.folderPartLength);
+  PutArchiveEntryNumbers(entry, p);
   std::memcpy(p + off::kTimeText, entry.timeText.data(), kArchiveEntryTimeTextSize);
   std::memcpy(p + off::kName, entry.name.data(), kArchiveEntryNameSize);
   // The last byte of each text stays a NUL even when the struct's text was not terminated.

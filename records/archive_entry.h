@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "records/little_endian.h"
 
 constexpr std::size_t kArchiveEntrySize = 2150;
 constexpr std::size_t kArchiveEntryTimeTextSize = 32;
@@ -54,6 +55,22 @@ constexpr std::size_t kName = 70;
 static_assert(archive_entry_offsets::kTimeText + kArchiveEntryTimeTextSize ==
               archive_entry_offsets::kName);
 static_assert(archive_entry_offsets::kName + kArchiveEntryNameSize == kArchiveEntrySize);
+
+// The stored form's numeric fields (every field before the texts), from a record that names them
+// as ArchiveEntry does: the entry itself, or a list's compact form of it.
+template <class Numbers>
+void PutArchiveEntryNumbers(const Numbers& entry, std::uint8_t* out) {
+  namespace off = archive_entry_offsets;
+  PutLittleEndian(out + off::kEngineWord, entry.engineWord);
+  PutLittleEndian(out + off::kBuilderWord, entry.builderWord);
+  PutLittleEndian(out + off::kUncompressedSize, entry.uncompressedSize);
+  PutLittleEndian(out + off::kCompressedSize, entry.compressedSize);
+  PutLittleEndian(out + off::kAttributes, entry.attributes);
+  PutLittleEndian(out + off::kCrc, entry.crc);
+  PutLittleEndian(out + off::kMethod, entry.method);
+  PutLittleEndian(out + off::kVolume, entry.volume);
+  PutLittleEndian(out + off::kFolderPartLength, entry.folderPartLength);
+}
 
 // Writes the 2150-byte stored form; `out` must hold kArchiveEntrySize bytes.
 void SerializeArchiveEntry(const ArchiveEntry& entry, std::span<std::uint8_t, kArchiveEntrySize> out);

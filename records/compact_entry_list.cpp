@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "records/little_endian.h"
-
 namespace {
 
 // A text field's bytes up to its last non-zero one, without the NUL the stored form always ends
@@ -73,15 +71,7 @@ void CompactEntryList::Store(std::size_t index, std::span<std::uint8_t, kArchive
   namespace off = archive_entry_offsets;
   const Fields& f = fields_[index];
   std::uint8_t* p = out.data();
-  PutLittleEndian(p + off::kEngineWord, f.engineWord);
-  PutLittleEndian(p + off::kBuilderWord, f.builderWord);
-  PutLittleEndian(p + off::kUncompressedSize, f.uncompressedSize);
-  PutLittleEndian(p + off::kCompressedSize, f.compressedSize);
-  PutLittleEndian(p + off::kAttributes, f.attributes);
-  PutLittleEndian(p + off::kCrc, f.crc);
-  PutLittleEndian(p + off::kMethod, f.method);
-  PutLittleEndian(p + off::kVolume, f.volume);
-  PutLittleEndian(p + off::kFolderPartLength, f.folderPartLength);
+  PutArchiveEntryNumbers(f, p);
   const char* texts = texts_.data() + f.textOffset;
   PutText(p + off::kTimeText, kArchiveEntryTimeTextSize, texts, f.timeTextLength);
   PutText(p + off::kName, kArchiveEntryNameSize, texts + f.timeTextLength, f.nameLength);
