@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/views/gui/list_view_window.h"
@@ -230,14 +231,16 @@ TEST_F(ListViewWindowTest, ANameCutOffByItsColumnShowsWholeInATipWhereThePointer
   };
   const auto tip = [&] { return rowsArea->GetToolTipText().utf8_string(); };
 
-  int arrivals = 0;
+  // Shared with the handlers: the pointer still rests on the rows while the window closes,
+  // after this test's own variables are gone.
+  const auto arrivals = std::make_shared<int>(0);
   for (const auto type : {wxEVT_ENTER_WINDOW, wxEVT_MOTION})
-    rowsArea->Bind(type, [&](wxMouseEvent& event) {
-      ++arrivals;
+    rowsArea->Bind(type, [arrivals](wxMouseEvent& event) {
+      ++*arrivals;
       event.Skip();
     });
   ASSERT_TRUE(restOn(0, kColumnName));
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return arrivals > 0; })) << "the rows meet the pointer";
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return *arrivals > 0; })) << "the rows meet the pointer";
   EXPECT_EQ(tip(), "") << "a name that fits has no tip";
 
   // The user narrows the "Name" column by its header's edge.
@@ -248,8 +251,13 @@ TEST_F(ListViewWindowTest, ANameCutOffByItsColumnShowsWholeInATipWhereThePointer
   ASSERT_TRUE(hgtest::MouseAt(edge - wxPoint(head.width - 45, 0), "mouseup 1"));
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return window_->HeaderRect(kColumnName).width < 60; }))
       << window_->HeaderRect(kColumnName).width;
-  const wxImage narrowed = Screenshot("file_list_narrow_name");
-  const std::string sizeHead = hgtest::ReadText(narrowed.GetSubImage(window_->HeaderRect(kColumnSize)));
+  // The header's columns are made again once the edge rests: read it until it has been redrawn.
+  std::string sizeHead;
+  hgtest::RunEventsUntil([&] {
+    const wxImage narrowed = Screenshot("file_list_narrow_name");
+    sizeHead = hgtest::ReadText(narrowed.GetSubImage(window_->HeaderRect(kColumnSize)));
+    return sizeHead.find("Size") != std::string::npos;
+  });
   EXPECT_NE(sizeHead.find("Size"), std::string::npos) << "the header follows its edge: " << sizeHead;
 
   ASSERT_TRUE(restOn(0, kColumnName));
