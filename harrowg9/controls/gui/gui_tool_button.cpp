@@ -50,7 +50,7 @@ CGuiToolButton::CGuiToolButton(wxWindow* parent, int command, const std::string&
   Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { Hover(); });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { Press(); });
   Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) { Press(); });
-  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Release(); });
+  Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) { Release(event.GetPosition()); });
   Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
     pressed_ = false;
     OnRelease();
@@ -135,9 +135,11 @@ void CGuiToolButton::Press() {
   InvalidateRect(handle_, nullptr, FALSE);
 }
 
-void CGuiToolButton::Release() {
+void CGuiToolButton::Release(wxPoint at) {
   if (HasCapture()) ReleaseMouse();
-  const bool clicked = pressed_ && CursorInside() && IsEnabled();
+  // Where the button went up, not where the pointer is by the time a busy program reads it: a
+  // click followed at once by a move elsewhere still counts.
+  const bool clicked = pressed_ && GetClientRect().Contains(at) && IsEnabled();
   pressed_ = false;
   OnRelease();
   InvalidateRect(handle_, nullptr, FALSE);

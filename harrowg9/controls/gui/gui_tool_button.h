@@ -56,7 +56,7 @@ class CGuiToolButton : public wxWindow {
   void Hover();
   void HoverTick();
   void Press();
-  void Release();
+  void Release(wxPoint at);
 
   platform::HWND handle_ = 0;
   int command_;

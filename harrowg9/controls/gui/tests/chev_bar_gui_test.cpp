@@ -105,6 +105,15 @@ TEST_F(ChevBarTest, ANarrowBandOffersItsHiddenButtonsBehindTheChevron) {
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return !bands->Drop()->IsShown(); }));
 }
 
+// A busy program reads the click after the pointer has already moved on: the button goes by
+// where it was released, so the click still counts.
+TEST_F(ChevBarTest, AClickReadAfterThePointerMovedOnStillCounts) {
+  const wxRect button = bar->ButtonFor(kZoomIn)->GetScreenRect();
+  ASSERT_TRUE(hgtest::MouseAt(button.GetPosition() + wxPoint(10, 10)));
+  ASSERT_TRUE(hgtest::MouseAt(frame->GetScreenRect().GetBottomRight() + wxPoint(40, 40), ""));
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return commands == std::vector<int>{kZoomIn}; }));
+}
+
 wxButton* ButtonLabelled(wxWindow& root, const wxString& label) {
   for (wxWindow* child : root.GetChildren())
     if (auto* button = dynamic_cast<wxButton*>(child); button != nullptr && button->GetLabel() == label) return button;

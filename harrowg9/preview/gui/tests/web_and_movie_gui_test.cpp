@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,11 +235,19 @@ TEST_F(WebAndMovieTest, WavPlaysStopsAndPlaysAgain) {
   // A click on the media bar's Stop rewinds; one on Play starts again from the start.
   auto* bar = dynamic_cast<CTransToolBar*>(track->GetParent());
   ASSERT_NE(bar, nullptr);
+  // Each click is handled before the next: the sound may have ended by itself, so the state
+  // alone does not show that a click arrived.
   auto click = [&](int command) {
     CGuiToolButton* button = bar->ButtonFor(command);
     ASSERT_NE(button, nullptr) << command;
+    const auto released = std::make_shared<bool>(false);
+    button->Bind(wxEVT_LEFT_UP, [released](wxMouseEvent& event) {
+      *released = true;
+      event.Skip();
+    });
     const wxRect place = button->GetScreenRect();
     ASSERT_TRUE(hgtest::MouseAt(wxPoint(place.x + place.width / 2, place.y + place.height / 2)));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return *released; })) << command;
   };
   EXPECT_TRUE(view->IsCommandEnabled(ID_MEDIA_STOP));
   click(ID_MEDIA_STOP);
