@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace platform {
@@ -56,6 +57,9 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& names)
   std::unordered_set<std::string> taken;
   for (const std::string& name : names)
     if (IsShortName(name)) taken.insert(Upper(name));
+  // Numbers below the last one given to a base and extension were all taken when it was given,
+  // and stay taken: counting on from there keeps a folder of many alike names linear.
+  std::unordered_map<std::string, int> lastNumber;
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
@@ -68,8 +72,9 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& names)
     std::string base = Squeezed(std::string_view(name).substr(0, hasExtension ? lastDot : name.size()), 8);
     const std::string extension = hasExtension ? Squeezed(std::string_view(name).substr(lastDot + 1), 3) : "";
     if (base.empty()) base = "_";
+    int& number = lastNumber[base + '.' + extension];
     std::string candidate;
-    for (int number = 1;; ++number) {
+    for (++number;; ++number) {
       const std::string tail = "~" + std::to_string(number);
       candidate = base.substr(0, 8 - tail.size()) + tail + (extension.empty() ? "" : "." + extension);
       if (taken.insert(candidate).second) break;

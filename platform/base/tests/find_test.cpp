@@ -50,6 +50,23 @@ TEST(FindShortName, IsEmptyForShortNamesAndCountedUpForLongOnes) {
   EXPECT_EQ(AssignShortNames(names), expected);
 }
 
+// A folder of thousands of alike names (a mail folder, a temp folder): each gets the next free
+// number, the base shortened as the number grows, a short name already there skipped.
+TEST(FindShortName, ManyAlikeNamesCountOnPastTheShortNamesThere) {
+  std::vector<std::string> names = {"LOGFIL~3.TXT", "LOGFI~12.TXT"};
+  for (int i = 0; i < 5000; ++i) names.push_back("logfile entry " + std::to_string(i) + ".txt");
+  // Another long base that shortens to the same start takes the next number free to both.
+  names.push_back("logfilexy.txt");
+  names.push_back("logfile.text");
+  const std::vector<std::string> shortNames = AssignShortNames(names);
+  const std::vector<std::string> expected = {"LOGFIL~1.TXT", "LOGFIL~2.TXT", "LOGFIL~4.TXT", "LOGFI~11.TXT",
+                                             "LOGFI~13.TXT", "LOGFI~14.TXT", "LOG~5002.TXT", "LOG~5003.TXT",
+                                             "LOGFIL~1.TEX"};
+  EXPECT_EQ((std::vector<std::string>{shortNames[2], shortNames[3], shortNames[4], shortNames[11], shortNames[12],
+                                      shortNames[13], shortNames[5001], shortNames[5002], shortNames[5003]}),
+            expected);
+}
+
 // What a search gives for each name it returns.
 std::map<std::string, WIN32_FIND_DATA> Search(const std::string& pattern, std::vector<std::string>* order = nullptr) {
   std::map<std::string, WIN32_FIND_DATA> found;

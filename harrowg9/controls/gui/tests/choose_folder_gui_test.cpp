@@ -131,7 +131,8 @@ TEST_F(ChooseFolderWindowTest, AFolderTypedInPosixFormFromAnEmptyFieldIsReachedA
     Edit(dialog).SetFocus();
     const std::string typed = data + "/Reports";
     ASSERT_TRUE(hgtest::Xdotool("type --delay 20 '" + typed + "'"));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == typed; }));
+    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == typed; }))
+        << Edit(dialog).GetValue().utf8_string();
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
     EXPECT_TRUE(FindDesignedControl(dialog, IDOK)->IsEnabled());
     EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
