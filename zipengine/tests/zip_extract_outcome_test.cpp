@@ -272,6 +272,26 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     }
     EXPECT_EQ(heard.finished, expectedFinished) << "every member written is told in member order";
   }
+
+  // A cancel at a member: nothing from it on is made, nothing made is in part, nothing is left.
+  const std::string dest = root + "/dest-cancelled";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  UnzipCommand command = ExtractCommand(a, d);
+  command.flatten = 0;
+  command.statusCallback = [](const char* text, std::uint32_t, void*) {
+    return std::strstr(text, "d2\\f200.txt") != nullptr ? 1 : 0;
+  };
+  EXPECT_EQ(dunzip(&command), kUnzipCancelled);
+  EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
+  bool past = false;
+  for (const TestMember& member : members) {
+    past = past || member.name == "d2/f200.txt";
+    const std::string path = dest + "/" + member.name;
+    if (member.name == "d1/dup.txt") continue;  // stored before the cancel too
+    if (past) EXPECT_FALSE(FileExists(path)) << member.name;
+    if (!past && FileExists(path)) EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+  }
 }
 
 }  // namespace
