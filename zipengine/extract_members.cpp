@@ -147,7 +147,7 @@ class Extraction {
       PendingMember pending;
       pending.index = selected[n];
       pending.result = ExtractOne(selected[n], n + 1, selected.size(), pending);
-      // A cancel stops the files not yet started at once; those before it are told as cancelled.
+      // A cancel stops the files not yet started at once: the first of them ends the call then.
       if (pending.result == kUnzipCancelled && writer_) writer_->Stop();
       pending_.push_back(std::move(pending));
       TakeOutcomes(false);
