@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "zipengine/item_list.h"
 #include "zipengine/member_data.h"
 #include "zipengine/member_path.h"
+#include "zipengine/parallel_file_writer.h"
 #include "zipengine/result_codes.h"
 
 namespace zipengine {
@@ -32,6 +37,13 @@ constexpr std::size_t kMaxLinkText = 4096;
 // Every file this engine extracts into a folder is written under this prefix until it is whole,
 // where the file system cannot keep it unnamed: one look through the folder finds all of them.
 constexpr char kTemporaryPrefix[] = ".~hgrestore-";
+// Files up to this size are read whole and written on the parallel writer's threads; larger ones
+// are streamed on the extraction's own thread.
+constexpr std::uint64_t kParallelFileLimit = 1 << 20;
+// How far the members handed to the parallel writer may run ahead of those whose outcome was
+// taken: in files and in bytes held.
+constexpr std::size_t kMostFilesAhead = 512;
+constexpr std::uint64_t kMostBytesAhead = 64ull << 20;
 
 // The decryption code of the call: the command's, or one the message callback gave.
 struct CodeState {
@@ -98,15 +110,7 @@ timespec ModifiedTimespec(const ZipMember& member) {
   return timespec{static_cast<time_t>(member.ModifiedTime()), static_cast<long>(member.modifiedNanoseconds)};
 }
 
-// A write that found no room, or passed the process's file-size limit, stops the call as a full
-// disk does; any other failure is this member's alone.
-int OutputFailure() {
-  const platform::DWORD error = platform::GetLastError();
-  return error == platform::ERROR_DISK_FULL || error == platform::ERROR_HANDLE_DISK_FULL ||
-                 error == platform::ERROR_FILE_TOO_LARGE
-             ? kUnzipDestinationFull
-             : kUnzipCannotCreate;
-}
+using zipengine::OutputFailure;
 
 int OutputFailure(int errnoValue) {
   platform::SetLastErrorFromErrno(errnoValue);
@@ -137,15 +141,20 @@ class Extraction {
     }
     if (command_.decrypt && command_.decryptionCode) codes_.forAll = command_.decryptionCode;
     codes_.canAsk = !command_.noPrompts && command_.messageCallback != nullptr;
-    int stopped = kUnzipOk;
-    for (std::size_t n = 0; n < selected.size() && stopped == kUnzipOk; ++n) {
-      const int result = ExtractOne(selected[n], n + 1, selected.size());
-      if (result == kUnzipCancelled || result == kUnzipDestinationFull) stopped = result;
-      if (IsMemberFailure(result) && !TellFailure(selected[n], result)) stopped = kUnzipCancelled;
-      Note(result);
+    // One member alone gains nothing from other threads.
+    if (!command_.testOnly && selected.size() > 1) writer_ = std::make_unique<ParallelFileWriter>();
+    for (std::size_t n = 0; n < selected.size() && stopped_ == kUnzipOk; ++n) {
+      PendingMember pending;
+      pending.index = selected[n];
+      pending.result = ExtractOne(selected[n], n + 1, selected.size(), pending);
+      // A cancel stops the files not yet started at once: the first of them ends the call then.
+      if (pending.result == kUnzipCancelled && writer_) writer_->Stop();
+      pending_.push_back(std::move(pending));
+      TakeOutcomes(false);
     }
+    TakeOutcomes(true);
     RestoreFolderTimes();
-    if (stopped != kUnzipOk) return stopped;
+    if (stopped_ != kUnzipOk) return stopped_;
     if (firstError_ != kUnzipOk) return firstError_;
     // Every member the directory holds was handled, but the archive is damaged.
     if (dir.endRecordDisagrees) return kUnzipBadStructure;
@@ -155,6 +164,75 @@ class Extraction {
   }
 
  private:
+  // A member whose outcome is still to be taken: known already, or that of its file, which the
+  // parallel writer has.
+  struct PendingMember {
+    std::size_t index = 0;
+    int result = kUnzipOk;
+    bool written = false;  // the outcome is the parallel writer's
+    std::string shownName;
+    std::unique_ptr<UnzipItem> item;
+  };
+
+  // Takes the members' outcomes in member order: those known, and those of files written by now;
+  // with `all`, or while the writer is too far ahead, it waits for files still being written.
+  // False once the call stops. A question asked while an outcome is taken (a file whose name was
+  // taken meanwhile) leaves the later members pending: their outcomes come after this one's.
+  bool TakeOutcomes(bool all) {
+    if (takingOutcomes_) return stopped_ == kUnzipOk;
+    takingOutcomes_ = true;
+    while (!pending_.empty()) {
+      if (pending_.front().written && !all && !writer_->OldestDone() && writer_->Waiting() < kMostFilesAhead &&
+          writer_->WaitingBytes() < kMostBytesAhead) {
+        break;
+      }
+      PendingMember member = std::move(pending_.front());
+      pending_.pop_front();
+      TakeOutcome(member);
+    }
+    takingOutcomes_ = false;
+    return stopped_ == kUnzipOk;
+  }
+
+  // A file handed over is taken back even after the call stopped, so that the writer's files
+  // stay in step with the members; after a stop no outcome counts.
+  void TakeOutcome(PendingMember& member) {
+    int result = member.result;
+    if (member.written) {
+      WholeFile file = writer_->TakeOldest();
+      if (auto found = pendingTargets_.find(file.out->targetPath()); --found->second == 0) pendingTargets_.erase(found);
+      if (stopped_ != kUnzipOk) return;
+      member.item->memberName = member.shownName.c_str();
+      result = FinishWritten(file, *member.item, archive_.directory->members[member.index]);
+    }
+    if (stopped_ != kUnzipOk) return;
+    if (result == kUnzipCancelled || result == kUnzipDestinationFull) Stop(result);
+    if (IsMemberFailure(result) && !TellFailure(member.index, result)) Stop(kUnzipCancelled);
+    Note(result);
+  }
+
+  void Stop(int result) {
+    stopped_ = result;
+    if (writer_) writer_->Stop();
+  }
+
+  // The members before this one are done with, their outcomes taken: for what must not run ahead
+  // of them (a question, a link, a large file). False once the call stops.
+  bool FinishPending() { return TakeOutcomes(true); }
+
+  // True when a file handed to the writer and not yet taken goes to `path` or to a folder above
+  // it: what is at `path` then depends on that file.
+  bool PendingAt(const std::string& path) const {
+    if (pendingTargets_.empty()) return false;
+    std::string at = path;
+    for (;;) {
+      if (pendingTargets_.count(at) != 0) return true;
+      const std::size_t slash = at.rfind('/');
+      if (slash == std::string::npos || slash == 0) return false;
+      at.resize(slash);
+    }
+  }
+
   void Note(int result) {
     if (result == kUnzipEncryptedSkipped) {
       encryptedSkipped_ = true;
@@ -212,6 +290,7 @@ class Extraction {
       if (check != kUnzipWrongCode || !codes_.canAsk) return check;
     }
     if (!codes_.canAsk) return kUnzipEncryptedSkipped;
+    if (!FinishPending()) return kUnzipCancelled;
     std::string typed;
     const int answer = Ask(kMessageDecryptionCode, static_cast<std::int32_t>(index), 0, shownName, &typed);
     if (answer == kAnswerCancel) return kUnzipCancelled;
@@ -234,6 +313,7 @@ class Extraction {
     }
     if (command_.overwrite) return kUnzipOk;
     if (!codes_.canAsk) return kUnzipSkipped;
+    if (!FinishPending()) return kUnzipCancelled;
     const int answer = Ask(kMessageFileExists, static_cast<std::int32_t>(item.index), 0,
                            std::string(item.targetPath) + " exists", nullptr);
     if (answer == kAnswerCancel) return kUnzipCancelled;
@@ -243,6 +323,7 @@ class Extraction {
   int MakeFolderMember(const ZipMember& member, const std::string& relative) {
     if (command_.testOnly || command_.flatten) return kUnzipOk;
     const std::string folder = posixDestination_ + "/" + platform::ToPosixName(relative);
+    if (PendingAt(folder) && !FinishPending()) return kUnzipCancelled;
     if (!folders_.Make(folder)) return kUnzipCannotCreate;
     folderTimes_.push_back({folder, ModifiedTimespec(member)});
     return kUnzipOk;
@@ -256,7 +337,8 @@ class Extraction {
     }
   }
 
-  int ExtractOne(std::size_t index, std::size_t number, std::size_t count) {
+  // Handles one member, up to handing its file to the parallel writer (then `pending` says so).
+  int ExtractOne(std::size_t index, std::size_t number, std::size_t count, PendingMember& pending) {
     const ZipMember& member = archive_.directory->members[index];
     const std::string shownName = BackslashName(member.Name());
     if (!Status(number, count, shownName)) return kUnzipCancelled;
@@ -290,29 +372,42 @@ class Extraction {
       return ReadMemberData(*archive_.file, member, password,
                             [](const std::uint8_t*, std::size_t) -> int { return kUnzipOk; }, &buffers_);
     }
-    if (command_.perItemCallback && command_.perItemCallback(&item, command_.perItemContext) != 0) {
-      return kUnzipSkipped;
+    std::string posixTarget;
+    if (int placed = PlaceTarget(item, proposed, relative, posixTarget); placed != kUnzipOk) return placed;
+    if (member.IsSymlink()) return FinishPending() ? WriteLink(member, item, posixTarget, password) : kUnzipCancelled;
+    return WriteFile(member, item, posixTarget, password, pending);
+  }
+
+  // Where the member goes, as the per-item callback chooses, with its folders made. A target that
+  // depends on a file still being written (its name, or a folder above it) is chosen again once
+  // the files before it are in place, as the callback would have chosen with them there.
+  int PlaceTarget(UnzipItem& item, const std::string& proposed, const std::string& relative, std::string& posixTarget) {
+    for (;;) {
+      CopyText(item.targetPath, proposed);
+      if (command_.perItemCallback && command_.perItemCallback(&item, command_.perItemContext) != 0) {
+        return kUnzipSkipped;
+      }
+      item.targetPath[kItemPathSize - 1] = '\0';
+      // A target the callback left alone lies below the destination and needs no drive mapping,
+      // only its names' private-use characters turned back (path_map.h).
+      posixTarget = proposed == item.targetPath ? posixDestination_ + "/" + platform::ToPosixName(relative)
+                                                : paths_.ToPosixPath(item.targetPath);
+      if (posixTarget.empty()) return kUnzipCannotCreate;
+      if (!PendingAt(posixTarget)) break;
+      if (!FinishPending()) return kUnzipCancelled;
     }
-    item.targetPath[kItemPathSize - 1] = '\0';
-    // A target the callback left alone lies below the destination and needs no drive mapping,
-    // only its names' private-use characters turned back (path_map.h).
-    const std::string posixTarget = proposed == item.targetPath
-                                        ? posixDestination_ + "/" + platform::ToPosixName(relative)
-                                        : paths_.ToPosixPath(item.targetPath);
-    if (posixTarget.empty()) return kUnzipCannotCreate;
     const std::size_t slash = posixTarget.rfind('/');
     if (slash != std::string::npos && slash > 0 && !folders_.Make(posixTarget.substr(0, slash))) {
       return kUnzipCannotCreate;
     }
-    if (member.IsSymlink()) return WriteLink(member, item, posixTarget, password);
-    return WriteFile(member, item, posixTarget, password);
+    return kUnzipOk;
   }
 
   // The member's bytes go into a file without a name (or under a temporary one) that takes the
   // target's name only once it is whole: a restore killed mid-file leaves nothing half-written
   // under the name, and a file it replaces stays as it was until then.
   int WriteFile(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
-                const std::string* password) {
+                const std::string* password, PendingMember& pending) {
     const mode_t mode = FileMode(member);
     struct stat found {};
     // In a folder this call made nothing stands at the name but what was made there since, which
@@ -332,15 +427,69 @@ class Extraction {
     options.durable = exists;
     // Only a plain file's owner is kept; a link there is replaced, never followed.
     options.targetMissing = !exists || !S_ISREG(found.st_mode);
-    platform::AtomicFile out(posixTarget, options);
-    SweepFolderOf(out);
-    if (!out.Open()) return OutputFailure();
-    if (exists) ::fchmod(out.fd(), mode & ~umask_);
+    auto out = std::make_unique<platform::AtomicFile>(posixTarget, options);
+    SweepFolderOf(*out);
+    if (writer_ && member.uncompressedSize <= kParallelFileLimit) {
+      return HandOver(std::move(out), exists, mode, member, item, password, pending);
+    }
+    // A large file is streamed here, after the files before it.
+    if (!FinishPending()) return kUnzipCancelled;
+    if (!out->Open()) return OutputFailure();
+    if (exists) ::fchmod(out->fd(), mode & ~umask_);
+    const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
+      return out->Write(data, size) != platform::FALSE;
+    });
+    if (result != kUnzipOk) return result;
+    bool nameTaken = false;
+    if (int committed = CommitWhole(*out, ModifiedTimespec(member), exists, nameTaken); committed != kUnzipOk) {
+      return committed;
+    }
+    if (nameTaken) {
+      if (int committed = CommitOverFound(*out, item, member); committed != kUnzipOk) return committed;
+    }
+    return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
+  }
+
+  // A small file's bytes are read and checked here, in member order, and the parallel writer
+  // makes the file; its outcome is taken later (FinishWritten).
+  int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
+               const UnzipItem& item, const std::string* password, PendingMember& pending) {
+    WholeFile file;
+    file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
+    const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
+      file.bytes.insert(file.bytes.end(), data, data + size);
+      return true;
+    });
+    if (result != kUnzipOk) return result;
+    file.out = std::move(out);
+    file.modified = ModifiedTimespec(member);
+    file.replaces = exists;
+    file.replacedMode = mode & ~umask_;
+    ++pendingTargets_[file.out->targetPath()];
+    pending.written = true;
+    pending.shownName = item.memberName;
+    pending.item = std::make_unique<UnzipItem>(item);
+    writer_->Add(std::move(file));
+    return kUnzipOk;
+  }
+
+  int FinishWritten(WholeFile& file, const UnzipItem& item, const ZipMember& member) {
+    if (file.result != kUnzipOk) return file.result;
+    if (file.nameTaken) {
+      if (int committed = CommitOverFound(*file.out, item, member); committed != kUnzipOk) return committed;
+    }
+    return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
+  }
+
+  // Passes the member's checked bytes to `write`, reporting the member's progress in whole
+  // percents below 100 as they come.
+  int ReadWithProgress(const ZipMember& member, const std::string* password, const UnzipItem& item,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& write) {
     std::uint64_t written = 0;
     std::uint32_t lastPercent = 0;
-    const int result = ReadMemberData(
+    return ReadMemberData(
         *archive_.file, member, password, [&](const std::uint8_t* data, std::size_t size) -> int {
-          if (!out.Write(data, size)) return OutputFailure();
+          if (!write(data, size)) return OutputFailure();
           written += size;
           const auto percent = static_cast<std::uint32_t>(
               member.uncompressedSize ? written * 100 / member.uncompressedSize : 100);
@@ -351,19 +500,11 @@ class Extraction {
           return static_cast<int>(kUnzipOk);
         },
         &buffers_);
-    if (result != kUnzipOk) return result;
-    const timespec times[2] = {{0, UTIME_OMIT}, ModifiedTimespec(member)};
-    ::futimens(out.fd(), times);
-    if (int committed = Commit(out, exists, item, member); committed != kUnzipOk) return committed;
-    return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // Links the whole file in. A new file that finds something at its name by now (made meanwhile
-  // by someone else) meets the overwrite rules then.
-  int Commit(platform::AtomicFile& out, bool replaces, const UnzipItem& item, const ZipMember& member) {
-    if (replaces) return out.Commit() ? kUnzipOk : OutputFailure();
-    if (out.CommitIfNew()) return kUnzipOk;
-    if (platform::GetLastError() != platform::ERROR_FILE_EXISTS || !out.IsUnnamed()) return OutputFailure();
+  // A new file that found something at its name by then (made meanwhile by someone else) meets
+  // the overwrite rules.
+  int CommitOverFound(platform::AtomicFile& out, const UnzipItem& item, const ZipMember& member) {
     if (int decision = OverwriteDecision(out.targetPath(), item, member); decision != kUnzipOk) return decision;
     if (!out.ReplacesFoundTarget()) return OutputFailure();
     return out.Commit() ? kUnzipOk : OutputFailure();
@@ -425,6 +566,11 @@ class Extraction {
   ReadBuffers buffers_;
   std::unordered_set<std::string> sweptFolders_;  // without the caller's memo: this call's
   CodeState codes_;
+  std::unique_ptr<ParallelFileWriter> writer_;  // for calls of more than one member
+  std::deque<PendingMember> pending_;
+  std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
+  bool takingOutcomes_ = false;
+  int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled
   int firstError_ = kUnzipOk;
   bool encryptedSkipped_ = false;
   bool skipped_ = false;

@@ -53,6 +53,9 @@ enum : int { kIconExtracting = 2, kIconInformation = 3, kIconDone = 4, kIconSkip
 struct FailedMember {
   std::string name;
   int code = 0;
+  // The member's index in the archive, where the engine names it: a call that restores many
+  // members may learn of one member's failure after a later one's.
+  std::uint32_t member = 0;
 };
 inline constexpr int kOriginalPlaceUnknown = -1;
 

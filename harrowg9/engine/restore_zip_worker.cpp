@@ -1,5 +1,6 @@
 #include "harrowg9/engine/restore_zip_worker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -268,8 +269,9 @@ int MapRestoreDestination(zipengine::UnzipItem* item, void* data) {
     return 0;
   }
   if (map.failed != nullptr) {
-    map.failed->push_back(
-        {item->memberName, mapping == TargetMapping::kUnknown ? kOriginalPlaceUnknown : zipengine::kUnzipCannotCreate});
+    map.failed->push_back({item->memberName,
+                           mapping == TargetMapping::kUnknown ? kOriginalPlaceUnknown : zipengine::kUnzipCannotCreate,
+                           item->index});
   }
   return 1;
 }
@@ -331,7 +333,7 @@ int OnUnzipMessage(std::uint32_t kind, std::uint32_t, std::int32_t a, std::int32
       return answer;
     }
     case zipengine::kMessageMemberFailed:
-      job.failedMembers.push_back({text, b});
+      job.failedMembers.push_back({text, b, static_cast<std::uint32_t>(a)});
       return platform::IDOK;
     case 9:
       return platform::IDCANCEL;
@@ -403,7 +405,10 @@ int RunZipRestoreAll(CRestoreJob& job) {
     command.action = zipengine::kUnzipExtract;
     result = zipengine::dunzip(&command);
   }
-  // Every member that failed is named with its own reason; the run's end names the worst.
+  // Every member that failed is named with its own reason, in member order; the run's end names
+  // the worst.
+  std::stable_sort(job.failedMembers.begin(), job.failedMembers.end(),
+                   [](const FailedMember& a, const FailedMember& b) { return a.member < b.member; });
   ReportFailedMembers(job, 0);
   const int worst = WorstRestoreResult(result, job.failedMembers);
   if (worst == zipengine::kUnzipOk) {

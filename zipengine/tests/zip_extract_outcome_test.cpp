@@ -11,13 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/base/atomic_file.h"
 #include "zipengine/archive_writer.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
@@ -160,6 +163,135 @@ TEST(ZipExtractOutcome, TemporariesOfKilledExtractionsGoWithTheNextExtractionInt
   EXPECT_EQ(ExtractAll(archive, root + "/dest"), kUnzipOk);
   ::close(live);
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{".~hgrestore-Live01", ".~hgrestore-notours.txt", "f.txt"}));
+}
+
+// What the caller hears of an extraction of many members: failures with their codes, and the
+// members that reached 100 percent, in the order they were told.
+struct Heard {
+  Failures failures;
+  std::vector<std::string> finished;
+};
+
+int HearFailure(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t code, char* name, char*, void* context) {
+  if (type == kMessageMemberFailed) static_cast<Heard*>(context)->failures.emplace_back(name, code);
+  return kAnswerOk;
+}
+
+int HearProgress(const UnzipItem* item, std::uint32_t percent, void* context) {
+  if (percent == 100) static_cast<Heard*>(context)->finished.emplace_back(item->memberName);
+  return 0;
+}
+
+// Every file and folder below `folder` whose name is a writer's temporary.
+std::vector<std::string> TemporariesBelow(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(".~hgrestore-", 0) == 0 || name.find(".hgtmp-") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+// Many small files, written on several threads, with trouble among them: a file whose writes
+// fail (on a writer thread), a member whose CRC fails (found before its file is made) and a name
+// stored twice. The failures reach the caller in member order with their own codes, every other
+// file comes back byte-identical, the member of a name stored twice that comes last wins, and no
+// temporary is left. A full disk stops the call at its member: what was written by then is whole.
+TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
+  const std::string root = hgtest::MakeTempDir("many");
+  const std::string archive = root + "/a.zip";
+  std::vector<TestMember> members;
+  for (int i = 0; i < 400; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%d/f%03d.txt", i / 100, i);
+    members.push_back({name, std::string(i % 7 * 40, 'a' + i % 26) + name});
+    if (i == 100) members.push_back({"d1/dup.txt", "first"});
+    if (i == 150) members.push_back({"d1/long.txt", std::string(5000, 'L'), 0100644, 0});
+    if (i == 250) members.push_back({"d2/bad.txt", "CORRUPT ME, PLEASE", 0100644, 0});
+    if (i == 300) members.push_back({"d1/dup.txt", "second"});
+  }
+  WriteTestArchive(archive, members);
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t corrupt = bytes.find("CORRUPT ME");
+  ASSERT_NE(corrupt, std::string::npos);
+  bytes[corrupt] = 'K';
+  hgtest::WriteFile(archive, bytes);
+
+  const struct {
+    const char* what;
+    int failingError;  // the writes of files past 1,000 bytes fail with it; 0: none fail
+    int expected;
+    Failures failures;
+  } cases[] = {
+      {"only the CRC", 0, kUnzipBadCrc, {{"d2\\bad.txt", kUnzipBadCrc}}},
+      {"a failing write before the CRC", EIO, kUnzipCannotCreate,
+       {{"d1\\long.txt", kUnzipCannotCreate}, {"d2\\bad.txt", kUnzipBadCrc}}},
+      {"a full disk", ENOSPC, kUnzipDestinationFull, {{"d1\\long.txt", kUnzipDestinationFull}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dest = root + "/dest-" + std::to_string(c.failingError);
+    const std::string a = Win(archive);
+    const std::string d = Win(dest);
+    Heard heard;
+    UnzipCommand command = ExtractCommand(a, d);
+    command.overwrite = 1;
+    command.flatten = 0;
+    command.messageCallback = HearFailure;
+    command.messageContext = &heard;
+    command.progressCallback = HearProgress;
+    command.progressContext = &heard;
+    if (c.failingError != 0) platform::SetWriteFailureForTests(1000, c.failingError);
+    const int result = dunzip(&command);
+    platform::ClearWriteFailureForTests();
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(heard.failures, c.failures);
+    EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
+    EXPECT_FALSE(FileExists(dest + "/d2/bad.txt"));
+    const bool stops = c.failingError == ENOSPC;
+    EXPECT_EQ(FileExists(dest + "/d1/long.txt"), c.failingError == 0);
+    std::vector<std::string> expectedFinished;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      const std::string& name = members[m].name;
+      const std::string path = dest + "/" + name;
+      const bool failed = name == "d2/bad.txt" || (name == "d1/long.txt" && c.failingError != 0);
+      // A name stored twice holds the later member's bytes; after a full disk, either member's.
+      const bool stored2 = name == "d1/dup.txt";
+      const std::string wanted = stored2 ? "second" : members[m].data;
+      const bool known = !stored2 || !stops;
+      if (stops && m > 152) {
+        // Past the full disk a file may have been written meanwhile, but never in part.
+        if (FileExists(path) && known) EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+        continue;
+      }
+      if (failed) continue;
+      std::string shown = name;
+      std::replace(shown.begin(), shown.end(), '/', '\\');
+      expectedFinished.push_back(shown);
+      if (known) EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+    }
+    EXPECT_EQ(heard.finished, expectedFinished) << "every member written is told in member order";
+  }
+
+  // A cancel at a member: nothing from it on is made, nothing made is in part, nothing is left.
+  const std::string dest = root + "/dest-cancelled";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  UnzipCommand command = ExtractCommand(a, d);
+  command.flatten = 0;
+  command.statusCallback = [](const char* text, std::uint32_t, void*) {
+    return std::strstr(text, "d2\\f200.txt") != nullptr ? 1 : 0;
+  };
+  EXPECT_EQ(dunzip(&command), kUnzipCancelled);
+  EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
+  bool past = false;
+  for (const TestMember& member : members) {
+    past = past || member.name == "d2/f200.txt";
+    const std::string path = dest + "/" + member.name;
+    if (member.name == "d1/dup.txt") continue;  // stored before the cancel too
+    if (past) EXPECT_FALSE(FileExists(path)) << member.name;
+    if (!past && FileExists(path)) EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // decryption codes; the end of every run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/drive_table.h"
 #include "records/archive_listing.h"
 
@@ -227,6 +229,33 @@ TEST_F(RestoreRunTest, AnEntryWithoutAPairTakesTheConfirmedSourceRootOrGoesNowhe
     }
   }
   EXPECT_EQ(Count(ProgramLog(), "Restore - T is done (not restored)."), 2u);
+}
+
+// One engine call restores every member: a member whose file fails on the engine's writer
+// threads is named before a later one that has no place to go, as the members come.
+TEST_F(RestoreRunTest, FailedMembersOfOneCallAreNamedInMemberOrder) {
+  WriteSource("sub/c.txt", "c\n");
+  WriteTask("T");
+  Run("T");
+  std::filesystem::remove_all(Posix("src"));
+  const std::shared_ptr<ArchiveListing> listing = Catalog("T");
+  ASSERT_TRUE(listing);
+  ChangeFolderBlock(*listing, [&](const std::string& stored, std::string& own) {
+    if (stored.ends_with("\\a.txt")) own = Windows("moved\\a.txt");
+    return !stored.ends_with("\\sub\\b.bin");
+  });
+  test::RecordingStatusPage page;
+  ExtractWizardData data;
+  ToOriginalPlace(data, listing, 1, &page);
+  platform::SetWriteFailureForTests(1, EIO);  // every file's write fails
+  Restore(data, "T", "T");
+  platform::ClearWriteFailureForTests();
+  const std::vector<std::string> errors = page.Lines(kIconError);
+  ASSERT_GE(errors.size(), 3u) << testing::PrintToString(page.Lines());
+  EXPECT_TRUE(errors[0].ends_with("/a.txt' not restored: it cannot be created")) << errors[0];
+  EXPECT_TRUE(errors[1].ends_with("/sub/b.bin' not restored: its original location is unknown")) << errors[1];
+  EXPECT_TRUE(errors[2].ends_with("/sub/c.txt' not restored: it cannot be created")) << errors[2];
+  EXPECT_EQ(page.result.load(), 0);
 }
 
 // The last resort for an entry without a pair: the one recorded source root that can hold its

@@ -1,0 +1,92 @@
+#pragma once
+// Writes small extracted files whole on worker threads while the extraction goes on with the
+// members after them; the extraction takes each file's outcome back in the order it handed the
+// files over, so that everything the caller sees (progress, failures, questions) stays in member
+// order. The kernel's cost of making a file (creating it, writing it, setting its time, linking
+// it in) is most of a small member's cost, and several threads share it out.
+//
+// Every file goes through the atomic writer as on the extraction's own thread: unnamed (or under
+// a temporary name) until whole, then linked in; a file that is not written leaves nothing.
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/base/atomic_file.h"
+
+namespace zipengine {
+
+// The dunzip code of the atomic writer's last failure on the calling thread: a disk without
+// room, or a write past the process's file-size limit, stops the call as a full disk does; any
+// other failure is the member's alone.
+int OutputFailure();
+
+// Sets a whole file's time and links it in: over what stands at the name when it `replaces`,
+// else only where the name is free; an unnamed file that finds the name taken stays open and
+// uncommitted with `nameTaken` set. 0 or the dunzip code of the failure.
+int CommitWhole(platform::AtomicFile& out, const timespec& modified, bool replaces, bool& nameTaken);
+
+struct WholeFile {
+  std::unique_ptr<platform::AtomicFile> out;  // not yet opened
+  std::vector<std::uint8_t> bytes;            // the whole content, checked already
+  timespec modified{};
+  // Something stood at the name when the file was handed over: it is committed over it (flushed
+  // first), with `replacedMode` as its permissions.
+  bool replaces = false;
+  mode_t replacedMode = 0;
+
+  // The outcome: 0 or the dunzip code of the failure.
+  int result = 0;
+  // A new file found its name taken by the time it was whole: it is still open and uncommitted,
+  // for the extraction to apply its overwrite rules to (AtomicFile::CommitIfNew).
+  bool nameTaken = false;
+};
+
+class ParallelFileWriter {
+ public:
+  // `threads` 0 means one per core the process may run on (at most 4).
+  explicit ParallelFileWriter(unsigned threads = 0);
+  ~ParallelFileWriter();
+  ParallelFileWriter(const ParallelFileWriter&) = delete;
+  ParallelFileWriter& operator=(const ParallelFileWriter&) = delete;
+
+  // Hands a file over; a worker writes it when the files before it are started.
+  void Add(WholeFile file);
+  // Waits until the oldest file not yet taken is written (or dropped by Stop) and hands it back.
+  WholeFile TakeOldest();
+  // True when the oldest file not yet taken can be taken without waiting.
+  bool OldestDone();
+  std::size_t Waiting();
+  std::uint64_t WaitingBytes();
+  // Files not yet started are not written (their result kUnzipCancelled), and neither is any
+  // file added later; files being written are finished. A worker stops the same way by itself
+  // when the disk is full.
+  void Stop();
+
+ private:
+  struct Slot {
+    WholeFile file;
+    bool done = false;
+  };
+  void Work();
+  void StopLocked();
+
+  const unsigned threads_;
+  std::mutex mutex_;
+  std::condition_variable workWaiting_;
+  std::condition_variable slotDone_;
+  std::deque<std::unique_ptr<Slot>> slots_;  // handed over and not yet taken, oldest first
+  std::size_t started_ = 0;                  // the first `started_` slots are started or done
+  std::uint64_t waitingBytes_ = 0;
+  bool stopped_ = false;
+  bool ending_ = false;
+  std::vector<std::thread> workers_;  // started with the first file
+};
+
+}  // namespace zipengine
