@@ -259,12 +259,14 @@ class ItemListBackup {
   }
 
   int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described, bool& fileShrank) {
-    const PackResult packed = packer.Take(job, 0);
+    PackResult packed = packer.Take(job, 0);
     if (packed.error != 0) return kZipCannotOpen;
     fileShrank = packed.fileShrank;
     described.unixMode = packed.unixMode;
     described.SetModified(packed.modifiedNanoseconds);
-    return writer_.AddPacked(described, packed.packed);
+    const int result = writer_.AddPacked(described, packed.packed);
+    packer.GiveBack(std::move(packed.packed.bytes));
+    return result;
   }
 
   // A large file arrives chunk by chunk; each is written as soon as it is its turn. A file that

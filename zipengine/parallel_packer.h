@@ -56,9 +56,10 @@ class ParallelPacker {
   PackResult Take(std::size_t job, std::uint64_t task);
   // Takes the remaining tasks of a job from `task` on, dropping them.
   void Drop(std::size_t job, std::uint64_t task);
-  // Hands a chunk's packed bytes back once written: a later chunk is packed into them, so that
-  // chunks do not each allocate and fault in fresh memory.
-  void GiveBack(std::vector<std::uint8_t> chunkBytes);
+  // Hands a chunk's or a large whole file's packed bytes back once written: a later chunk or
+  // large file is packed into them, so that they do not each allocate and fault in fresh memory
+  // (and unmap it again).
+  void GiveBack(std::vector<std::uint8_t> packedBytes);
 
  private:
   enum class State { kWaiting, kRunning, kDone, kTaken };
@@ -72,6 +73,8 @@ class ParallelPacker {
   bool MayStartEarly(std::size_t index) const;
   // The task a free worker should start next, or tasks_.size() when none may start now.
   std::size_t NextToStart();
+  // Packed bytes given back that fit the task, or none; called with mutex_ held.
+  std::vector<std::uint8_t> TakeSpare(const Task& task);
   PackResult Run(const Task& task, std::vector<std::uint8_t> spare) const;
 
   std::vector<PackJob> jobs_;
@@ -95,7 +98,7 @@ class ParallelPacker {
   std::size_t takenSinceWake_ = 0;
   std::uint64_t freedSinceWake_ = 0;
   bool stopping_ = false;
-  std::vector<std::vector<std::uint8_t>> spares_;  // chunk bytes given back, for chunks to come
+  std::vector<std::vector<std::uint8_t>> spares_;  // packed bytes given back, for tasks to come
   std::size_t spareBytes_ = 0;                     // their capacity
   std::vector<std::thread> workers_;
 };

@@ -524,6 +524,54 @@ TEST(ItemListBackup, ParallelOutputEqualsOneThread) {
   EXPECT_EQ(one.transcript.progress, many.transcript.progress);
 }
 
+// Packed bytes handed back are packed into again: whatever they held before (a stored chunk of
+// noise, a deflated one of text, a whole file), a result is what packing it afresh gives.
+TEST(ParallelPacking, ResultsPackedIntoBytesGivenBackEqualFreshOnes) {
+  const std::string root = hgtest::MakeTempDir("given-back");
+  std::string noise(kChunkedFrom + kDeflateChunkSize / 3, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string text;
+  for (unsigned i = 0; text.size() < kChunkedFrom + kDeflateChunkSize * 2; ++i) {
+    text += "entry " + std::to_string(i * 40503u % 7919) + "\n";
+  }
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"noise-whole", noise.substr(0, kStartsEarlyFrom * 3)},
+      {"text-whole", text.substr(0, kStartsEarlyFrom + 4321)},
+      {"noise-chunked", noise},
+      {"text-chunked", text},
+      {"text-whole-again", text.substr(7, kStartsEarlyFrom * 2)},
+      {"noise-whole-again", noise.substr(3, kStartsEarlyFrom + 99)},
+  };
+  std::vector<PackJob> jobs;
+  for (const auto& [name, data] : files) {
+    hgtest::WriteFile(root + "/" + name, data);
+    jobs.push_back({root + "/" + name, data.size()});
+  }
+  ParallelPacker packer(jobs, 6, 2);
+  for (std::size_t job = 0; job < files.size(); ++job) {
+    int error = 0;
+    const auto file = FileSource::Open(jobs[job].posixPath, error);
+    ASSERT_TRUE(file) << files[job].first;
+    for (std::uint64_t task = 0; task < packer.TaskCount(job); ++task) {
+      PackResult result = packer.Take(job, task);
+      ASSERT_EQ(result.error, 0) << files[job].first;
+      std::vector<std::uint8_t> fresh;
+      if (packer.IsChunked(job)) {
+        PackedChunk chunk;
+        ASSERT_TRUE(PackChunk(*file, jobs[job].size, task, 6, chunk));
+        fresh = chunk.bytes;
+      } else {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(files[job].second.data());
+        PackedMember member;
+        ASSERT_TRUE(PackMember(6, data, files[job].second.size(), member));
+        fresh = member.bytes;
+      }
+      EXPECT_TRUE(result.packed.bytes == fresh) << files[job].first << " task " << task;
+      packer.GiveBack(std::move(result.packed.bytes));
+    }
+  }
+}
+
 TEST(ItemListBackup, LargeFilesPackedInChunksMakeOneStreamWhateverTheThreads) {
   const std::string root = hgtest::MakeTempDir("chunked");
   std::string large;
