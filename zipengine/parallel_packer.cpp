@@ -154,7 +154,9 @@ void ParallelPacker::Work() {
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;
-    taskDone_.notify_one();
+    // Only the result the writer waits for wakes it: woken by every other one it went back to
+    // sleep at once, a system call each on both sides.
+    if (index == awaited_) taskDone_.notify_one();
   }
 }
 
@@ -163,7 +165,9 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   std::unique_lock<std::mutex> lock(mutex_);
   taken_ = index;
   if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
+  awaited_ = index;
   taskDone_.wait(lock, [&] { return states_[index] == State::kDone; });
+  awaited_ = SIZE_MAX;
   PackResult result = std::move(results_[index]);
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
@@ -181,11 +185,9 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
 }
 
 void ParallelPacker::GiveBack(std::vector<std::uint8_t> packedBytes) {
+  if (packedBytes.capacity() < kSpareFrom) return;  // without the lock the workers contend for
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (packedBytes.capacity() < kSpareFrom || spares_.size() == kMostSpares ||
-      spareBytes_ + packedBytes.capacity() > kSpareBytes) {
-    return;
-  }
+  if (spares_.size() == kMostSpares || spareBytes_ + packedBytes.capacity() > kSpareBytes) return;
   spareBytes_ += packedBytes.capacity();
   spares_.push_back(std::move(packedBytes));
 }

@@ -87,6 +87,7 @@ class ParallelPacker {
   std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
   std::condition_variable taskDone_;     // the writer waits on it for its next result
+  std::size_t awaited_ = SIZE_MAX;       // the task whose result the writer waits for
   std::vector<std::size_t> large_;  // the tasks that start early, in order
   std::size_t nextLarge_ = 0;       // in large_: those before were started
   std::size_t next_ = 0;            // tasks before this one were started
