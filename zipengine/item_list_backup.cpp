@@ -254,7 +254,8 @@ class ItemListBackup {
     }
     if (result != kZipOk) return result;
     stored_.push_back(index);
-    storedNames_.insert(name);
+    // Only an update copies members of the archive before, passing over the names stored anew.
+    if (existing_.directory) storedNames_.insert(name);
     return kZipOk;
   }
 
