@@ -67,11 +67,11 @@ std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
-PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare) const {
+PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) const {
   const PackJob& job = jobs_[task.job];
   PackResult result;
   int error = 0;
-  auto file = FileSource::Open(job.posixPath, error);
+  auto file = folder.Open(job.posixPath, error);
   if (!file) {
     result.error = error;
     return result;
@@ -133,6 +133,7 @@ std::size_t ParallelPacker::NextToStart() {
 
 void ParallelPacker::Work() {
   KeepScratchOnLargePages();
+  SourceFolder folder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     std::size_t index = tasks_.size();
@@ -150,7 +151,7 @@ void ParallelPacker::Work() {
     }
     std::vector<std::uint8_t> spare = TakeSpare(tasks_[index]);
     lock.unlock();
-    PackResult result = Run(tasks_[index], std::move(spare));
+    PackResult result = Run(tasks_[index], std::move(spare), folder);
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zipengine/member_packer.h"
+#include "zipengine/source_folder.h"
 
 namespace zipengine {
 
@@ -75,7 +76,7 @@ class ParallelPacker {
   std::size_t NextToStart();
   // Packed bytes given back that fit the task, or none; called with mutex_ held.
   std::vector<std::uint8_t> TakeSpare(const Task& task);
-  PackResult Run(const Task& task, std::vector<std::uint8_t> spare) const;
+  PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) const;
 
   std::vector<PackJob> jobs_;
   std::vector<std::size_t> firstTask_;

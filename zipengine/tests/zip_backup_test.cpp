@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/source_folder.h"
 #include "zipengine/tests/zip_test_support.h"
 
 namespace zipengine::test {
@@ -569,6 +571,41 @@ TEST(ParallelPacking, ResultsPackedIntoBytesGivenBackEqualFreshOnes) {
       EXPECT_TRUE(result.packed.bytes == fresh) << files[job].first << " task " << task;
       packer.GiveBack(std::move(result.packed.bytes));
     }
+  }
+}
+
+// A packing thread keeps the folder it opened last: each file still comes from its own folder,
+// whatever the order, and what cannot be opened fails as an open by path does.
+TEST(ParallelPacking, FilesOpenFromTheirOwnFolderWhateverTheOrder) {
+  const std::string root = hgtest::MakeTempDir("source-folders");
+  hgtest::WriteFile(root + "/a/same.txt", "a's");
+  hgtest::WriteFile(root + "/b/same.txt", "b's");
+  hgtest::WriteFile(root + "/a/other.txt", "a's other");
+  std::filesystem::create_directories(root + "/a/folder");
+  ASSERT_EQ(::mkfifo((root + "/a/pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string bytes;  // empty: refused with `error`
+    int error = 0;
+  };
+  const std::vector<Case> cases = {
+      {root + "/a/same.txt", "a's"},      {root + "/b/same.txt", "b's"},   {root + "/a/same.txt", "a's"},
+      {root + "/a/other.txt", "a's other"}, {root + "/a/missing", "", ENOENT}, {root + "/gone/x", "", ENOENT},
+      {root + "/a/pipe", "", EINVAL},     {root + "/a/folder", "", EISDIR}, {root + "/b/same.txt", "b's"},
+  };
+  SourceFolder folder;
+  for (const Case& c : cases) {
+    int error = 0;
+    const auto file = folder.Open(c.path, error);
+    if (c.bytes.empty()) {
+      EXPECT_FALSE(file) << c.path;
+      EXPECT_EQ(error, c.error) << c.path;
+      continue;
+    }
+    ASSERT_TRUE(file) << c.path;
+    std::string read(file->Size(), '\0');
+    ASSERT_TRUE(file->ReadAt(0, read.data(), read.size())) << c.path;
+    EXPECT_EQ(read, c.bytes) << c.path;
   }
 }
 
