@@ -23,7 +23,7 @@ constexpr std::uint64_t kEarlyBytes = kBytesAhead / 2;
 // small file: each wake is a system call for every waiting thread.
 constexpr std::size_t kWakeAfterTasks = 64;
 constexpr std::uint64_t kWakeAfterBytes = kBytesAhead / 16;
-// Chunk bytes kept for reuse: as many chunks as the window holds, so that a large file after a
+// Packed bytes kept for reuse: as many chunks as the window holds, so that a large file after a
 // run of whole ones finds its chunks' buffers still there instead of faulting in fresh ones.
 constexpr std::size_t kSpareBytes = kBytesAhead + kBytesAhead / 16;
 constexpr std::size_t kMostSpares = 64;
@@ -186,7 +186,7 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
 }
 
 void ParallelPacker::GiveBack(std::vector<std::uint8_t> packedBytes) {
-  if (packedBytes.capacity() < kSpareFrom) return;  // without the lock the workers contend for
+  if (packedBytes.capacity() < kSpareFrom) return;  // not kept: no need to take the workers' lock
   const std::lock_guard<std::mutex> lock(mutex_);
   if (spares_.size() == kMostSpares || spareBytes_ + packedBytes.capacity() > kSpareBytes) return;
   spareBytes_ += packedBytes.capacity();
