@@ -118,7 +118,8 @@ std::string ProposedStoredName(const std::string& windowsPath) {
     start = share == std::string::npos ? name.size() : share;
   }
   while (start < name.size() && name[start] == '/') ++start;
-  return name.substr(start);
+  name.erase(0, start);
+  return name;
 }
 
 std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,

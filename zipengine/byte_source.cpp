@@ -16,10 +16,15 @@
 namespace zipengine {
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& error) {
+  return OpenAt(AT_FDCWD, posixPath, posixPath, error);
+}
+
+std::unique_ptr<FileSource> FileSource::OpenAt(int folderFd, const std::string& name, const std::string& posixPath,
+                                               int& error) {
   struct stat info {};
   // The descriptor stays non-blocking, which a regular file's reads ignore: one call per file
   // less than making it blocking again.
-  const int fd = platform::OpenRegularFile(posixPath, O_RDONLY | O_NONBLOCK, 0, &info);
+  const int fd = platform::OpenRegularFileAt(folderFd, name, posixPath, O_RDONLY | O_NONBLOCK, 0, &info);
   if (fd < 0) {
     error = errno;
     return nullptr;

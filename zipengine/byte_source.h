@@ -27,6 +27,9 @@ class FileSource final : public ByteSource {
   // Opens a POSIX path through the platform's regular-file open, so a pipe or device is refused
   // (EINVAL) instead of blocking; null with the errno of the failure.
   static std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error);
+  // The same for `name` in the folder open as `folderFd`, which `posixPath` names in full.
+  static std::unique_ptr<FileSource> OpenAt(int folderFd, const std::string& name, const std::string& posixPath,
+                                            int& error);
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;

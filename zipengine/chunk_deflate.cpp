@@ -102,10 +102,13 @@ bool LeaveStreamOpen(std::vector<std::uint8_t>& packed, std::size_t length) {
 // Packing writes into the thread's scratch buffer, never zero-filled, and only the packed bytes
 // are copied out: sizing the chunk's own vector to the bound would fill a MiB with zeros first.
 // The room kept for the empty stored block that may close an open stream saves a second copy.
+// A chunk's vector gets room for any chunk at all, so that one given back for reuse
+// (ParallelPacker::GiveBack) takes the next chunk without growing: grown, it was allocated and
+// faulted in afresh, a MiB at a time.
 void TakePacked(const std::uint8_t* packed, std::size_t length, PackedChunk& chunk) {
   constexpr std::size_t kStreamCloser = 5;
   chunk.bytes.clear();
-  chunk.bytes.reserve(length + kStreamCloser);
+  chunk.bytes.reserve(std::max(length + kStreamCloser, kPackedChunkRoom));
   chunk.bytes.assign(packed, packed + length);
 }
 
@@ -131,7 +134,7 @@ bool PackRead(const std::uint8_t* input, std::size_t primed, std::size_t length,
   chunk.size = length;
   chunk.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, data, length));
   if (level <= 0) {
-    chunk.bytes.assign(data, data + length);
+    TakePacked(data, length, chunk);
     return true;
   }
   if (PackWithLibdeflate(data, length, last, level, chunk)) return true;

@@ -14,6 +14,9 @@ namespace zipengine {
 
 constexpr std::size_t kDeflateChunkSize = 1 << 20;
 constexpr std::size_t kDeflateWindowSize = 32 * 1024;
+// More than any chunk packs to: at worst its data in stored blocks, their headers and the block
+// that ends or closes its stream.
+constexpr std::size_t kPackedChunkRoom = kDeflateChunkSize + kDeflateChunkSize / 64;
 // Ends the stream after a chunk that was not its member's last: an empty last stored block.
 constexpr std::uint8_t kDeflateStreamEnd[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
 

@@ -1,5 +1,7 @@
 #include "zipengine/item_list.h"
 
+#include <algorithm>
+
 namespace zipengine {
 
 std::vector<std::string> SplitItemList(const std::string& items) {
@@ -10,6 +12,8 @@ std::vector<std::string> SplitItemList(const std::string& items) {
     if (first != std::string::npos) parts.push_back(items.substr(first, last - first + 1));
     return parts;
   }
+  // Room for every quoted path at once, not grown (and moved) step by step.
+  parts.reserve(static_cast<std::size_t>(std::count(items.begin(), items.end(), '"')) / 2);
   for (std::size_t at = items.find('"'); at != std::string::npos;) {
     const std::size_t close = items.find('"', at + 1);
     if (close == std::string::npos) break;

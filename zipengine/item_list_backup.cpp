@@ -254,17 +254,20 @@ class ItemListBackup {
     }
     if (result != kZipOk) return result;
     stored_.push_back(index);
-    storedNames_.insert(name);
+    // Only an update copies members of the archive before, passing over the names stored anew.
+    if (existing_.directory) storedNames_.insert(name);
     return kZipOk;
   }
 
   int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described, bool& fileShrank) {
-    const PackResult packed = packer.Take(job, 0);
+    PackResult packed = packer.Take(job, 0);
     if (packed.error != 0) return kZipCannotOpen;
     fileShrank = packed.fileShrank;
     described.unixMode = packed.unixMode;
     described.SetModified(packed.modifiedNanoseconds);
-    return writer_.AddPacked(described, packed.packed);
+    const int result = writer_.AddPacked(described, packed.packed);
+    packer.GiveBack(std::move(packed.packed.bytes));
+    return result;
   }
 
   // A large file arrives chunk by chunk; each is written as soon as it is its turn. A file that

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "zipengine/zip_format.h"
 
 namespace zipengine {
@@ -30,6 +31,7 @@ libdeflate_compressor* CompressorFor(int level) {
 
 // Buffers up to this size stay with their thread.
 constexpr std::size_t kKeptBuffer = 8 << 20;
+constexpr std::size_t kKeptSmallBuffer = 256 << 10;
 
 // The compressors leases gave back, by level.
 struct LeasedCompressors {
@@ -73,12 +75,26 @@ CompressorLease::~CompressorLease() {
   }
 }
 
+namespace {
+
+// Whether this thread's large kept buffers lie on huge pages.
+thread_local bool keptOnLargePages = false;
+
+}  // namespace
+
+void KeepScratchOnLargePages() { keptOnLargePages = true; }
+
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   // Never zero-filled: every byte is written before it is read. A thread's first buffer is
   // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
+  // Each kept buffer is made at its largest at once, as its pages are faulted in only when first
+  // written (one grown step by step faulted its bytes in again at every step). Small files use
+  // one apart, so that the large one's pages, huge where the thread asked for them, are not
+  // faulted in for a few small files.
   struct Kept {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> small;
+    std::unique_ptr<std::uint8_t[]> large;
+    platform::LargePageBuffer onLargePages;
   };
   thread_local Kept kept[2];
   if (size > kKeptBuffer) {
@@ -87,14 +103,18 @@ ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
     return;
   }
   Kept& buffer = kept[use];
-  if (buffer.size < size) {
-    // Grown as a vector grows, so that files of rising sizes do not each allocate anew.
-    const std::size_t grown = std::min(kKeptBuffer, std::max(size, 2 * buffer.size));
-    buffer.bytes.reset();
-    buffer.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
-    buffer.size = grown;
+  if (size <= kKeptSmallBuffer) {
+    if (!buffer.small) buffer.small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
+    data_ = buffer.small.get();
+    return;
   }
-  data_ = buffer.bytes.get();
+  if (keptOnLargePages) {
+    if (!buffer.onLargePages) buffer.onLargePages = platform::AllocateLargePageBuffer(kKeptBuffer);
+    data_ = buffer.onLargePages.get();
+    return;
+  }
+  if (!buffer.large) buffer.large = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptBuffer);
+  data_ = buffer.large.get();
 }
 
 bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMember& packed) {

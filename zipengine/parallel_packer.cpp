@@ -23,9 +23,12 @@ constexpr std::uint64_t kEarlyBytes = kBytesAhead / 2;
 // small file: each wake is a system call for every waiting thread.
 constexpr std::size_t kWakeAfterTasks = 64;
 constexpr std::uint64_t kWakeAfterBytes = kBytesAhead / 16;
-// Chunk bytes kept for reuse: enough for the chunks the threads pack at once.
-constexpr std::size_t kSpareBytes = kBytesAhead / 4;
+// Packed bytes kept for reuse: as many chunks as the window holds, so that a large file after a
+// run of whole ones finds its chunks' buffers still there instead of faulting in fresh ones.
+constexpr std::size_t kSpareBytes = kBytesAhead + kBytesAhead / 16;
 constexpr std::size_t kMostSpares = 64;
+// Packed bytes smaller than this are not kept: a small file's are not worth the bookkeeping.
+constexpr std::size_t kSpareFrom = kStartsEarlyFrom / 2;
 
 }  // namespace
 
@@ -64,11 +67,11 @@ std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
-PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare) const {
+PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) const {
   const PackJob& job = jobs_[task.job];
   PackResult result;
   int error = 0;
-  auto file = FileSource::Open(job.posixPath, error);
+  auto file = folder.Open(job.posixPath, error);
   if (!file) {
     result.error = error;
     return result;
@@ -104,6 +107,7 @@ PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare
     size = static_cast<std::size_t>(now);
     result.fileShrank = true;
   }
+  result.packed.bytes = std::move(spare);
   if (!PackMember(level_, data.data(), size, result.packed)) result.error = ENOMEM;
   return result;
 }
@@ -128,6 +132,8 @@ std::size_t ParallelPacker::NextToStart() {
 }
 
 void ParallelPacker::Work() {
+  KeepScratchOnLargePages();
+  SourceFolder folder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     std::size_t index = tasks_.size();
@@ -143,18 +149,15 @@ void ParallelPacker::Work() {
       startedEarly_[index] = 1;
       earlyBytes_ += tasks_[index].bytes;
     }
-    std::vector<std::uint8_t> spare;
-    if (IsChunked(tasks_[index].job) && !spares_.empty()) {
-      spare = std::move(spares_.back());
-      spares_.pop_back();
-      spareBytes_ -= spare.capacity();
-    }
+    std::vector<std::uint8_t> spare = TakeSpare(tasks_[index]);
     lock.unlock();
-    PackResult result = Run(tasks_[index], std::move(spare));
+    PackResult result = Run(tasks_[index], std::move(spare), folder);
     lock.lock();
     results_[index] = std::move(result);
     states_[index] = State::kDone;
-    taskDone_.notify_one();
+    // Only the result the writer waits for wakes it: woken by every other one it went back to
+    // sleep at once, a system call each on both sides.
+    if (index == awaited_) taskDone_.notify_one();
   }
 }
 
@@ -163,7 +166,9 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   std::unique_lock<std::mutex> lock(mutex_);
   taken_ = index;
   if (states_[index] == State::kWaiting) windowMoved_.notify_all();  // it may start now, whatever the window
+  awaited_ = index;
   taskDone_.wait(lock, [&] { return states_[index] == State::kDone; });
+  awaited_ = SIZE_MAX;
   PackResult result = std::move(results_[index]);
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
@@ -180,14 +185,30 @@ PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   return result;
 }
 
-void ParallelPacker::GiveBack(std::vector<std::uint8_t> chunkBytes) {
+void ParallelPacker::GiveBack(std::vector<std::uint8_t> packedBytes) {
+  if (packedBytes.capacity() < kSpareFrom) return;  // not kept: no need to take the workers' lock
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (chunkBytes.capacity() == 0 || spares_.size() == kMostSpares ||
-      spareBytes_ + chunkBytes.capacity() > kSpareBytes) {
-    return;
+  if (spares_.size() == kMostSpares || spareBytes_ + packedBytes.capacity() > kSpareBytes) return;
+  spareBytes_ += packedBytes.capacity();
+  spares_.push_back(std::move(packedBytes));
+}
+
+std::vector<std::uint8_t> ParallelPacker::TakeSpare(const Task& task) {
+  const bool chunked = IsChunked(task.job);
+  if (!chunked && task.bytes < kSpareFrom) return {};
+  // Room for what the task packs to: a chunk's room, or a whole file's size (stored at worst).
+  // A spare more than twice that is left for a task that needs it: the window counts a task's
+  // bytes, not the room it holds.
+  const std::size_t needed = chunked ? kPackedChunkRoom : static_cast<std::size_t>(task.bytes);
+  for (std::size_t i = spares_.size(); i-- > 0;) {
+    const std::size_t room = spares_[i].capacity();
+    if (room < needed || room / 2 > needed) continue;
+    std::vector<std::uint8_t> spare = std::move(spares_[i]);
+    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
+    spareBytes_ -= room;
+    return spare;
   }
-  spareBytes_ += chunkBytes.capacity();
-  spares_.push_back(std::move(chunkBytes));
+  return {};
 }
 
 void ParallelPacker::Drop(std::size_t job, std::uint64_t task) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "zipengine/member_packer.h"
+#include "zipengine/source_folder.h"
 
 namespace zipengine {
 
@@ -56,9 +57,10 @@ class ParallelPacker {
   PackResult Take(std::size_t job, std::uint64_t task);
   // Takes the remaining tasks of a job from `task` on, dropping them.
   void Drop(std::size_t job, std::uint64_t task);
-  // Hands a chunk's packed bytes back once written: a later chunk is packed into them, so that
-  // chunks do not each allocate and fault in fresh memory.
-  void GiveBack(std::vector<std::uint8_t> chunkBytes);
+  // Hands a chunk's or a large whole file's packed bytes back once written: a later chunk or
+  // large file is packed into them, so that they do not each allocate and fault in fresh memory
+  // (and unmap it again).
+  void GiveBack(std::vector<std::uint8_t> packedBytes);
 
  private:
   enum class State { kWaiting, kRunning, kDone, kTaken };
@@ -72,7 +74,9 @@ class ParallelPacker {
   bool MayStartEarly(std::size_t index) const;
   // The task a free worker should start next, or tasks_.size() when none may start now.
   std::size_t NextToStart();
-  PackResult Run(const Task& task, std::vector<std::uint8_t> spare) const;
+  // Packed bytes given back that fit the task, or none; called with mutex_ held.
+  std::vector<std::uint8_t> TakeSpare(const Task& task);
+  PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) const;
 
   std::vector<PackJob> jobs_;
   std::vector<std::size_t> firstTask_;
@@ -84,6 +88,7 @@ class ParallelPacker {
   std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
   std::condition_variable taskDone_;     // the writer waits on it for its next result
+  std::size_t awaited_ = SIZE_MAX;       // the task whose result the writer waits for
   std::vector<std::size_t> large_;  // the tasks that start early, in order
   std::size_t nextLarge_ = 0;       // in large_: those before were started
   std::size_t next_ = 0;            // tasks before this one were started
@@ -95,7 +100,7 @@ class ParallelPacker {
   std::size_t takenSinceWake_ = 0;
   std::uint64_t freedSinceWake_ = 0;
   bool stopping_ = false;
-  std::vector<std::vector<std::uint8_t>> spares_;  // chunk bytes given back, for chunks to come
+  std::vector<std::vector<std::uint8_t>> spares_;  // packed bytes given back, for tasks to come
   std::size_t spareBytes_ = 0;                     // their capacity
   std::vector<std::thread> workers_;
 };

@@ -23,7 +23,11 @@ constexpr std::uint16_t kOptionAlwaysSet = 0x2000 | 0x0002 | 0x0040;
 constexpr std::uint32_t kOptionBitsBackup = 0x0002;
 
 std::string QuotedItems(const std::vector<std::string>& paths) {
+  // Its room at once: grown as it was filled, a long list was copied again at every step.
+  std::size_t length = 0;
+  for (const std::string& path : paths) length += path.size() + 3;
   std::string items;
+  items.reserve(length);
   for (const std::string& path : paths) {
     if (!items.empty()) items += ' ';
     items += '"';

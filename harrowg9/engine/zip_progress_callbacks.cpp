@@ -69,7 +69,7 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
   if (context->runError) return 1;
   CDoubleProgress* progress = context->progress;
   if (progress == nullptr) return 0;
-  const std::string engineText = text != nullptr ? text : "";
+  const std::string_view engineText = text != nullptr ? text : "";
   if (context->totalKnown && context->currentItem <= context->itemCount && context->itemCount > 0) {
     const int filePercent = static_cast<int>(percent);
     if (filePercent != context->lastCode) {
@@ -77,14 +77,15 @@ int ZipItemProgress(const char* text, std::uint32_t percent, void* runContext) {
       const int overall = static_cast<int>((context->currentItem - 1) / count * 100 + filePercent / count);
       progress->SetFileProgress(context->currentItem, filePercent, overall, "");
     }
-    if (engineText.find("Formatting") != std::string::npos || engineText.find("Wiping") != std::string::npos ||
-        engineText.find("Compressing") != std::string::npos) {
+    constexpr std::size_t kAbsent = std::string_view::npos;
+    if (engineText.find("Formatting") != kAbsent || engineText.find("Wiping") != kAbsent ||
+        engineText.find("Compressing") != kAbsent) {
       progress->SetStatusText(LoadResString(kBackupStatus));
     } else if (context->lastCode == kLastCodeItemText) {
       const std::size_t slash = engineText.rfind('/');
       progress->SetItemText(
           LoadResString(kBackupItemStatus) +
-          platform::ToDisplayPath(slash == std::string::npos ? engineText : engineText.substr(slash + 1)));
+          platform::ToDisplayPath(slash == std::string_view::npos ? engineText : engineText.substr(slash + 1)));
     }
     context->lastCode = filePercent;
   }

@@ -23,12 +23,17 @@ int Refuse(int fd, int error) {
 }  // namespace
 
 int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode, struct stat* status) {
+  return OpenRegularFileAt(AT_FDCWD, posixPath, posixPath, flags, mode, status);
+}
+
+int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags, mode_t mode,
+                      struct stat* status) {
   if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
     SetLastErrorForPath(failure, posixPath);
     errno = failure;
     return -1;
   }
-  const int fd = open(posixPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  const int fd = openat(folderFd, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   if (fd < 0) {
     const int error = errno;
     // A FIFO without a reader refuses a non-blocking writer with ENXIO; it is no regular file.

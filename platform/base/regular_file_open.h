@@ -17,6 +17,12 @@ namespace platform {
 // pipe, socket or device).
 int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode = 0, struct stat* status = nullptr);
 
+// The same open of `name` in the folder open as `folderFd` (open(2) with O_PATH is enough), which
+// `posixPath` names in full for the errors: for callers opening many files of one folder, each
+// looked up from the folder instead of from the root.
+int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags,
+                      mode_t mode = 0, struct stat* status = nullptr);
+
 // The same open for readers that take a stream: a binary input stream on the very file that was
 // checked; a stream that is not open (with the last error set) when the open is refused.
 std::ifstream OpenRegularFileStream(const std::string& posixPath);

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "zipengine/entry_info.h"
 #include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/source_folder.h"
 #include "zipengine/tests/zip_test_support.h"
 
 namespace zipengine::test {
@@ -522,6 +524,89 @@ TEST(ItemListBackup, ParallelOutputEqualsOneThread) {
   EXPECT_EQ(hgtest::ReadFile(root + "/one.zip"), hgtest::ReadFile(root + "/many.zip"));
   EXPECT_EQ(one.transcript.status, many.transcript.status);
   EXPECT_EQ(one.transcript.progress, many.transcript.progress);
+}
+
+// Packed bytes handed back are packed into again: whatever they held before (a stored chunk of
+// noise, a deflated one of text, a whole file), a result is what packing it afresh gives.
+TEST(ParallelPacking, ResultsPackedIntoBytesGivenBackEqualFreshOnes) {
+  const std::string root = hgtest::MakeTempDir("given-back");
+  std::string noise(kChunkedFrom + kDeflateChunkSize / 3, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string text;
+  for (unsigned i = 0; text.size() < kChunkedFrom + kDeflateChunkSize * 2; ++i) {
+    text += "entry " + std::to_string(i * 40503u % 7919) + "\n";
+  }
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"noise-whole", noise.substr(0, kStartsEarlyFrom * 3)},
+      {"text-whole", text.substr(0, kStartsEarlyFrom + 4321)},
+      {"noise-chunked", noise},
+      {"text-chunked", text},
+      {"text-whole-again", text.substr(7, kStartsEarlyFrom * 2)},
+      {"noise-whole-again", noise.substr(3, kStartsEarlyFrom + 99)},
+  };
+  std::vector<PackJob> jobs;
+  for (const auto& [name, data] : files) {
+    hgtest::WriteFile(root + "/" + name, data);
+    jobs.push_back({root + "/" + name, data.size()});
+  }
+  ParallelPacker packer(jobs, 6, 2);
+  for (std::size_t job = 0; job < files.size(); ++job) {
+    int error = 0;
+    const auto file = FileSource::Open(jobs[job].posixPath, error);
+    ASSERT_TRUE(file) << files[job].first;
+    for (std::uint64_t task = 0; task < packer.TaskCount(job); ++task) {
+      PackResult result = packer.Take(job, task);
+      ASSERT_EQ(result.error, 0) << files[job].first;
+      std::vector<std::uint8_t> fresh;
+      if (packer.IsChunked(job)) {
+        PackedChunk chunk;
+        ASSERT_TRUE(PackChunk(*file, jobs[job].size, task, 6, chunk));
+        fresh = chunk.bytes;
+      } else {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(files[job].second.data());
+        PackedMember member;
+        ASSERT_TRUE(PackMember(6, data, files[job].second.size(), member));
+        fresh = member.bytes;
+      }
+      EXPECT_TRUE(result.packed.bytes == fresh) << files[job].first << " task " << task;
+      packer.GiveBack(std::move(result.packed.bytes));
+    }
+  }
+}
+
+// A packing thread keeps the folder it opened last: each file still comes from its own folder,
+// whatever the order, and what cannot be opened fails as an open by path does.
+TEST(ParallelPacking, FilesOpenFromTheirOwnFolderWhateverTheOrder) {
+  const std::string root = hgtest::MakeTempDir("source-folders");
+  hgtest::WriteFile(root + "/a/same.txt", "a's");
+  hgtest::WriteFile(root + "/b/same.txt", "b's");
+  hgtest::WriteFile(root + "/a/other.txt", "a's other");
+  std::filesystem::create_directories(root + "/a/folder");
+  ASSERT_EQ(::mkfifo((root + "/a/pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string bytes;  // empty: refused with `error`
+    int error = 0;
+  };
+  const std::vector<Case> cases = {
+      {root + "/a/same.txt", "a's"},      {root + "/b/same.txt", "b's"},   {root + "/a/same.txt", "a's"},
+      {root + "/a/other.txt", "a's other"}, {root + "/a/missing", "", ENOENT}, {root + "/gone/x", "", ENOENT},
+      {root + "/a/pipe", "", EINVAL},     {root + "/a/folder", "", EISDIR}, {root + "/b/same.txt", "b's"},
+  };
+  SourceFolder folder;
+  for (const Case& c : cases) {
+    int error = 0;
+    const auto file = folder.Open(c.path, error);
+    if (c.bytes.empty()) {
+      EXPECT_FALSE(file) << c.path;
+      EXPECT_EQ(error, c.error) << c.path;
+      continue;
+    }
+    ASSERT_TRUE(file) << c.path;
+    std::string read(file->Size(), '\0');
+    ASSERT_TRUE(file->ReadAt(0, read.data(), read.size())) << c.path;
+    EXPECT_EQ(read, c.bytes) << c.path;
+  }
 }
 
 TEST(ItemListBackup, LargeFilesPackedInChunksMakeOneStreamWhateverTheThreads) {

@@ -1,0 +1,29 @@
+#include "zipengine/source_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace zipengine {
+
+SourceFolder::~SourceFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<FileSource> SourceFolder::Open(const std::string& posixPath, int& error) {
+  const std::size_t slash = posixPath.rfind('/');
+  if (slash == std::string::npos || slash + 1 == posixPath.size()) return FileSource::Open(posixPath, error);
+  const std::string_view folder(posixPath.data(), slash + 1);
+  if (fd_ < 0 || folder != path_) {
+    if (fd_ >= 0) ::close(fd_);
+    path_.assign(folder);
+    fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A folder that cannot be kept (gone, or not one): the file is opened by its path, which
+    // reports why it cannot be read.
+    if (fd_ < 0) return FileSource::Open(posixPath, error);
+  }
+  return FileSource::OpenAt(fd_, posixPath.substr(slash + 1), posixPath, error);
+}
+
+}  // namespace zipengine
