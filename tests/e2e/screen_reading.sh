@@ -98,15 +98,22 @@ start_main_window() {
   pid=$!
   window="$(first_visible_window --name '^Harrowgleam')"
   [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
-  # The window centres itself while it settles: it is moved once it has stood still a moment.
+  to_corner_with_focus "$window"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+# to_corner_with_focus WINDOW: once the window has stood still a moment (a window centres itself
+# while it settles), moves it to the screen's top-left corner and gives it the keyboard. Every
+# wait is bounded: xdotool's --sync waits for ever when the program moves the window again after
+# the move, or the focus never comes.
+to_corner_with_focus() {
   local last="" now still=0
   for _ in $(seq 1 40); do
-    now="$(xdotool getwindowgeometry "$window" 2>/dev/null)"
+    now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
     if [[ "$now" == "$last" ]]; then ((++still >= 5)) && break; else still=0; fi
     last="$now"
     sleep 0.1
   done
-  xdotool windowmove --sync "$window" 0 0 2>/dev/null
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  timeout 10 xdotool windowmove --sync "$1" 0 0 2>/dev/null
+  timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$1"
 }

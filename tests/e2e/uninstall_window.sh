@@ -52,8 +52,7 @@ pids+=("$setup_pid")
 pid=$setup_pid
 dialog="$(first_visible_window --name '^Harrowgleam UnInstall$')"
 [[ -n "$dialog" ]] || { echo "FAIL the uninstall dialog did not appear"; exit 1; }
-xdotool windowmove --sync "$dialog" 0 0 2>/dev/null
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+to_corner_with_focus "$dialog"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 if shows uninstall_dialog "0 0 $WIDTH $HEIGHT" "will be uninstalled from the following folder" "programs"; then
   echo "ok   dialog"
