@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/file_types.h"
 #include "hgtest/test_root.h"
@@ -123,6 +124,23 @@ TEST(FileTypes, TheDesktopOpensTaskScriptsWithTheProgram) {
     EXPECT_EQ(RunXdgMime("query filetype " + script), "application/x-harrowgleam-task");
     unsetenv("XDG_CURRENT_DESKTOP");
   }
+}
+
+// Under a state root the default application goes to the root's home even when HOME and the
+// XDG folders name another (the real home of whoever ran the installer).
+TEST(FileTypes, TheDefaultApplicationIsKeptInTheRootsHomeWhateverHomeSays) {
+  if (!hgtest::HaveProgram("xdg-mime")) GTEST_SKIP() << "xdg-mime is not installed (package xdg-utils)";
+  const std::string rootsConfig = platform::XdgConfigHome();
+  const std::string outside = hgtest::MakeTempDir("outside-home");
+  const std::string savedHome = std::getenv("HOME");
+  setenv("HOME", outside.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (outside + "/.config").c_str(), 1);
+  RegisterFileExtensions();
+  setenv("HOME", savedHome.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", rootsConfig.c_str(), 1);
+  EXPECT_FALSE(std::filesystem::exists(outside + "/.config/mimeapps.list"));
+  EXPECT_NE(hgtest::ReadFile(rootsConfig + "/mimeapps.list").find("application/x-harrowgleam-task=harrowg9.desktop"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "harrowg9/tasks/run_lock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "harrowg9/core/program_log.h"
@@ -8,6 +9,13 @@
 #include "platform/kernel/named_mutex.h"
 
 namespace harrowg9 {
+namespace {
+
+std::atomic<unsigned> runLockWaitForTests{0};
+
+}  // namespace
+
+void SetRunLockWaitForTests(unsigned milliseconds) { runLockWaitForTests = milliseconds; }
 
 std::string RunLockName(std::string_view taskKey, bool global) {
   std::string name = global ? "Global\\" : "Local\\";
@@ -23,8 +31,9 @@ int LockTask(std::string_view taskKey, int global, int waitForever) {
                     ")");
     return 0;
   }
-  const platform::DWORD waited =
-      platform::WaitForSingleObject(mutex, waitForever ? platform::INFINITE : kRunLockWaitMilliseconds);
+  const unsigned shortened = runLockWaitForTests;
+  const platform::DWORD bounded = shortened != 0 ? shortened : kRunLockWaitMilliseconds;
+  const platform::DWORD waited = platform::WaitForSingleObject(mutex, waitForever ? platform::INFINITE : bounded);
   const platform::DWORD error = platform::GetLastError();
   // The owner's take keeps the mutex alive; the handle is not needed to release it.
   platform::CloseHandle(mutex);

@@ -10,6 +10,10 @@ namespace harrowg9 {
 // How long LockTask waits unless told to wait without limit.
 inline constexpr unsigned kRunLockWaitMilliseconds = 5000;
 
+// Makes LockTask's bounded wait that long instead (0: back to kRunLockWaitMilliseconds), for
+// tests that only need a held lock found held, not the whole wait sat out.
+void SetRunLockWaitForTests(unsigned milliseconds);
+
 // "Global\" (machine-wide) or "Local\" and the key in lower case with "\" turned into "_".
 std::string RunLockName(std::string_view taskKey, bool global);
 

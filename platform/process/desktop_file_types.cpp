@@ -50,11 +50,18 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
   return file.Commit() != FALSE;
 }
 
-// Runs a desktop tool when it is installed; its failure leaves our files in place.
-void RunToolIfPresent(const std::vector<std::string>& arguments) {
+// Runs a desktop tool when it is installed, with those variables set ("NAME=value", through env);
+// its failure leaves our files in place.
+void RunToolIfPresent(const std::vector<std::string>& arguments, const std::vector<std::string>& variables = {}) {
   if (ResolveProgram(arguments.front()).empty()) return;
+  std::vector<std::string> command;
+  if (!variables.empty()) {
+    command.push_back("env");
+    command.insert(command.end(), variables.begin(), variables.end());
+  }
+  command.insert(command.end(), arguments.begin(), arguments.end());
   ProcessStartInfo info;
-  info.commandLine = BuildCommandLine(arguments);
+  info.commandLine = BuildCommandLine(command);
   info.pipeOutput = true;
   info.pipeErrors = true;
   std::unique_ptr<Process> tool = Process::Start(info);
@@ -90,7 +97,10 @@ BOOL RegisterDesktopFileTypes(const std::string& packageName, const std::vector<
 
   RunToolIfPresent({"update-mime-database", (dataHome / "mime").string()});
   RunToolIfPresent({"update-desktop-database", (dataHome / "applications").string()});
-  for (const DesktopFileType& type : types) RunToolIfPresent({"xdg-mime", "default", application.desktopId, type.mimeType});
+  // xdg-mime keeps the default in $XDG_CONFIG_HOME/mimeapps.list: it is told our config folder, so
+  // under a state root it writes the root's home, not the one HOME names.
+  for (const DesktopFileType& type : types)
+    RunToolIfPresent({"xdg-mime", "default", application.desktopId, type.mimeType}, {"XDG_CONFIG_HOME=" + XdgConfigHome()});
   return TRUE;
 }
 

@@ -104,11 +104,34 @@ red_count() {
     awk '$1 > 180 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }'
 }
 
+# list_point NAME WORD: the screen point of the word in the file list. The rows stand still once
+# shown, so one reading of the list serves every row; it is read again (as word_point does) only
+# while the word is not in the last reading.
+list_words="$HARROWGLEAM_ROOT/list_words"
+: >"$list_words"
+list_point() {
+  local x y w h point=""
+  read -r x y w h <<<"$list"
+  for _ in $(seq 1 25); do
+    point="$(awk -v word="$2" '$1 == word { print $2, $3; exit }' "$list_words")"
+    [[ -n "$point" ]] && break
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/list_$1.png" 2>/dev/null
+    convert "$shots/list_$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
+    OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
+      awk -F'\t' -v x="$x" -v y="$y" '$12 != "" && !seen[$12]++ { printf "%s %d %d\n", $12, x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3 }' \
+        >"$list_words"
+    point="$(awk -v word="$2" '$1 == word { print $2, $3; exit }' "$list_words")"
+    [[ -n "$point" ]] && break
+    sleep 0.2
+  done
+  echo "$point"
+}
+
 # click_row NAME: clicks the file list's row of that name.
 click_row() {
   local point
-  point="$(word_point "list_$1" "$list" "$1")"
-  [[ -n "$point" ]] || { fail "list: $1 not found: $screen"; return 1; }
+  point="$(list_point "$1" "$1")"
+  [[ -n "$point" ]] || { fail "list: $1 not found: $(cat "$list_words")"; return 1; }
   xdotool mousemove ${point:-0 0} click 1
 }
 
@@ -142,7 +165,7 @@ else
 fi
 
 # The row is found by its kind, which reads more surely than the name.
-point="$(word_point list_sheet "$list" Lotus)"
+point="$(list_point sheet Lotus)"
 [[ -n "$point" ]] || fail "list: the worksheet's row not found"
 xdotool mousemove ${point:-0 0} click 1
 if shows sheet "$dock" "Right" "Mid" "Total sheet(s): 1"; then
@@ -243,11 +266,28 @@ for _ in $(seq 1 100); do
   [[ "$(grep -c "Backup - Alpha is done" "$data/Logs/Harrowg9.log")" == 2 ]] && break
   sleep 0.1
 done
-# The tabs' small text reads only on its own: strips of the dock are read from the top until
-# one holds the tab.
+# The tabs' small text reads only on its own: strips of the dock, from the top, are each read as a
+# picture of their own, all in one run of tesseract (its start costs more than a strip's reading);
+# the first strip that holds the tab gives its place.
+strips=()
+crops=()
+for ((y = HEIGHT / 2, n = 0; y < HEIGHT - 26; y += 10, n++)); do
+  strips+=("$y")
+  crops+=(\( +clone -crop "400x26+0+$((y - HEIGHT / 2))" +repage -resize 300% -write "$HARROWGLEAM_ROOT/strip$n.png" +delete \))
+  echo "$HARROWGLEAM_ROOT/strip$n.png"
+done >"$HARROWGLEAM_ROOT/strips.txt"
 point=""
-for ((y = HEIGHT / 2; y < HEIGHT - 26 && ${#point} == 0; y += 10)); do
-  point="$(word_at event_tab "0 $y 400 26" Event)"
+for _ in $(seq 1 10); do
+  import -window root -crop "400x$((HEIGHT - HEIGHT / 2))+0+$((HEIGHT / 2))" +repage "$shots/event_tab.png" 2>/dev/null
+  convert "$shots/event_tab.png" "${crops[@]}" null: 2>/dev/null
+  found="$(OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/strips.txt" - --psm 11 tsv 2>/dev/null |
+    awk -F'\t' '$12 == "Event" { print $2 - 1, int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); exit }')"
+  if [[ -n $found ]]; then
+    read -r n tab_x tab_y <<<"$found"
+    point="$tab_x $((${strips[n]} + tab_y))"
+    break
+  fi
+  sleep 0.2
 done
 if [[ -z "$point" ]]; then
   fail "run: no Event Log tab"

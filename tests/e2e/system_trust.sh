@@ -179,6 +179,13 @@ as_nobody "$programs/hg-task" write "$nobody_data/Scripts/Mine.hgs" source="$nob
   fail "hg-task as nobody"
 out="$(as_nobody "$probe" request HGMScheduler9S add nobody "$nobody_data/Scripts/Mine.hgs")"
 [[ "$out" == "answer 1 error 0" ]] || fail "the request: $out"
+# The next case's failing task is asked for now too: a request is due from the next whole minute,
+# so both run after the one wait.
+fails_script="$nobody_data/Scripts/Fails.hgs"
+# Its target lies where nobody may not write: the run fails.
+as_nobody "$programs/hg-task" write "$fails_script" source="$nobody_root/src" target="$HARROWGLEAM_ROOT/data/Fails.zip" \
+  type=0 versions=0 format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null || fail "hg-task as nobody"
+fails_request="$(as_nobody "$probe" request HGMScheduler9S add nobody "$fails_script")"
 wait_for 90 test -f "$nobody_data/MyBackup/Mine.zip" || fail "no archive; $(tail -n 5 "$system_log")"
 [[ "$(stat -c %u "$nobody_data/MyBackup/Mine.zip" 2>/dev/null)" == 65534 ]] || fail "the archive is not nobody's"
 [[ "$(stat -c %u "$nobody_data/Logs/Mine.log" 2>/dev/null)" == 65534 ]] || fail "the task log is not nobody's"
@@ -186,12 +193,7 @@ grep -qF "Backup nobody " "$system_log" || fail "no start line"
 end
 
 begin "a failed run of nobody's is told to nobody and not marked as run"
-fails_script="$nobody_data/Scripts/Fails.hgs"
-# Its target lies where nobody may not write: the run fails.
-as_nobody "$programs/hg-task" write "$fails_script" source="$nobody_root/src" target="$HARROWGLEAM_ROOT/data/Fails.zip" \
-  type=0 versions=0 format=0 folders=1 subfolders=1 silent=1 log=1 >/dev/null || fail "hg-task as nobody"
-out="$(as_nobody "$probe" request HGMScheduler9S add nobody "$fails_script")"
-[[ "$out" == "answer 1 error 0" ]] || fail "the request: $out"
+[[ "$fails_request" == "answer 1 error 0" ]] || fail "the request: $fails_request"
 line="Backup nobody $(python3 -c 'import sys; print("C:" + sys.argv[1].replace("/", "\\"))' "$fails_script") failed: "
 wait_for 90 grep -qF "$line" "$system_log" || fail "no failure in the scheduler's log; $(tail -n 5 "$system_log")"
 user_log="$HARROWGLEAM_ROOT/machine/users/nobody/hgmsche9s.log"

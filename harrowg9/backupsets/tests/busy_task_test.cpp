@@ -22,7 +22,13 @@ namespace {
 
 class BusyTaskTest : public CatalogCommandTest {
  protected:
+  // Each command still waits for the lock before it gives up, only not the whole five seconds.
+  void SetUp() override {
+    CatalogCommandTest::SetUp();
+    SetRunLockWaitForTests(200);
+  }
   void TearDown() override {
+    SetRunLockWaitForTests(0);
     SetCreateCatalogWindow({});
     CatalogCommandTest::TearDown();
   }

@@ -37,6 +37,7 @@ TEST(UpdateCatalogPath, RefusesAnEmptyBoxAndAMissingDrivePathOnly) {
 class UpdateCatalogTest : public CatalogCommandTest {
  protected:
   void TearDown() override {
+    SetRunLockWaitForTests(0);
     SetUpdateCatalogWindow({});
     CatalogCommandTest::TearDown();
   }
@@ -117,6 +118,8 @@ TEST_F(UpdateCatalogTest, AHeldRunMakesTheCommandSayTheTaskIsBusy) {
     UnlockTask("Docs", 1);
   });
   taken.get_future().wait();
+  // The command still waits for the lock before it gives up, only not the whole five seconds.
+  SetRunLockWaitForTests(200);
   prompter_->AnswerMessageBox(platform::IDOK, "Task 'Docs' is busy.  Please try later.");
   UpdateCatalog(tree_, 0, CatalogItem("Docs", "Docs.zif"), TaskItem("Docs"), Windows("Moved\\Docs.zip"));
   release.set_value();
