@@ -50,7 +50,7 @@ last_line() { task_log "$1" | tr -d '\r' | sed '/^$/d' | tail -n 1; }
 
 # journal NAME: "status uncompressed" of each of the task's records.
 journal() {
-  python3 - "$logs/harrowgleam.his" "$1" <<'EOF'
+  /usr/bin/python3 - "$logs/harrowgleam.his" "$1" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], 'rb').read() if __import__('os').path.exists(sys.argv[1]) else b''
 size = struct.unpack('<I', data[:4])[0] if data else 584
@@ -66,7 +66,7 @@ job() {
   local out="$work/job"
   rm -rf "$out"
   7z x -y -ph9G4tk2Wz -o"$out" "$scripts/$1.hgj" >/dev/null 2>&1 || return
-  python3 - "$out/myabs.tmp" <<'EOF'
+  /usr/bin/python3 - "$out/myabs.tmp" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 counter = struct.unpack('<I', data[532:536])[0]

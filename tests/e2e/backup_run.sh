@@ -20,7 +20,7 @@ run() {
 
 # in_order TEXT LINE...: the lines occur in the text in this order.
 in_order() {
-  python3 - "$@" <<'EOF'
+  /usr/bin/python3 - "$@" <<'EOF'
 import sys
 text, lines, at = sys.argv[1], sys.argv[2:], 0
 for line in lines:

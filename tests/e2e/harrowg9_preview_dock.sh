@@ -29,7 +29,7 @@ printf '\x4a\x4b\x4c\x4d\x80\x81\x82\x83\xfe\xff\x90\x91\x92\x93\x14\x15\x7a' >"
 printf 'Quarterly invoice summary\nPaid in full\n' >"$src/notes.txt"
 printf '<html><body style="background:#fff;color:#000"><h1>Harbour Lights</h1></body></html>\n' >"$src/page.html"
 # Two seconds of a quiet tone, mono 16-bit at 8 kHz.
-python3 - "$src/tone.wav" <<'PY'
+/usr/bin/python3 - "$src/tone.wav" <<'PY'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as out:
     out.setnchannels(1)

@@ -46,7 +46,7 @@ timeout 120 script -qefc "env -u DISPLAY '$programs/Harrowg9' /B Many.hgs >/dev/
 status=$?
 [[ "$status" == 0 ]] || fail "terminal: exit status $status"
 # The terminal itself ends lines with CR LF; a redraw is a carriage return that no line feed follows.
-python3 - "$work/terminal" <<'PY' || fail "terminal: $(tr '\r' '^' <"$work/terminal" | head -c 600)"
+/usr/bin/python3 - "$work/terminal" <<'PY' || fail "terminal: $(tr '\r' '^' <"$work/terminal" | head -c 600)"
 import re, sys
 text = open(sys.argv[1], 'rb').read().decode('utf-8', 'replace')
 redraws = re.findall(r'\r\x1b\[K([^\r\n]*)', text)

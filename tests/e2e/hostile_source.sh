@@ -105,7 +105,7 @@ row() {
 }
 
 row pipe 3 'mkfifo pipe'
-row socket 3 'python3 -c "import socket; socket.socket(socket.AF_UNIX).bind(\"sock\")"'
+row socket 3 '/usr/bin/python3 -c "import socket; socket.socket(socket.AF_UNIX).bind(\"sock\")"'
 row dangling 0 'ln -s nowhere dangling'
 row loop 0 'ln -s self self'
 # 7-Zip refuses a link that leads through another link ("dangerous link"), from any archive.

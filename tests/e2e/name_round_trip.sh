@@ -25,7 +25,7 @@ new_root
 # check catalog CATALOG FOLDER: the catalog stores each file of the folder under its archive name.
 # Names may hold newlines: both are read in Python.
 check() {
-  python3 - "$@" <<'EOF'
+  /usr/bin/python3 - "$@" <<'EOF'
 import os, sys, zipfile
 
 def archive_form(name):

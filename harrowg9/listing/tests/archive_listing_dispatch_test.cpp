@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 
@@ -198,7 +199,7 @@ TEST_F(Listing, CatalogShowsItsEntriesWithTheCatalogFilesTimeAndSize) {
 }
 
 TEST_F(Listing, LoadingTitleOnlyFrom2001Entries) {
-  if (!hgtest::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
   for (const int count : {2000, 2001}) {
     SCOPED_TRACE(count);
     test::RecordingWindow owner;

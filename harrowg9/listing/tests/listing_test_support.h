@@ -29,7 +29,7 @@ inline std::vector<ArchiveEntry> EntriesOf(const ArchiveListing& listing) {
 // A ZIP archive of `count` small members made by Python's zipfile, without files on disk.
 inline std::string MakeZipOfMembers(const std::string& folder, int count) {
   const std::string path = folder + "/members" + std::to_string(count) + ".zip";
-  EXPECT_EQ(hgtest::RunShell("python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+  EXPECT_EQ(hgtest::RunShell("/usr/bin/python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
                              "[z.writestr('m%05d.txt' % i, 'x' * (i % 7)) for i in range(int(sys.argv[2]))]; "
                              "z.close()\" " +
                              hgtest::ShellQuote(path) + " " + std::to_string(count)),
