@@ -32,6 +32,10 @@ int RunProgram(int argc, char** argv, const WindowsFrontEnd* windows) {
   // to itself the allocator raises that bound as such blocks are freed and then keeps them in each
   // worker thread's pool, which holds megabytes through a run of many files.
   mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+  // A thread's pool grows by its whole reach at once instead of page by page: each step was a
+  // call that made every core running the program flush its address cache (thousands in a run
+  // of many small files). Pages are still taken only as they are first written.
+  mallopt(M_TOP_PAD, 64 << 20);
   HarrowgleamApp theApp(PlatformFrameTimers());
   StartupEnvironment environment;
   environment.commandLine = StartupCommandLineText(argc, argv);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "zipengine/deflate_blocks.h"
 #include "zipengine/member_packer.h"
 
 namespace zipengine {
@@ -42,61 +43,26 @@ z_stream* DeflaterFor(int level) {
   return slot.get();
 }
 
-struct InflateEnd {
-  void operator()(z_stream* stream) const {
-    inflateEnd(stream);
-    delete stream;
-  }
-};
-
 // libdeflate writes whole streams: their last block is marked as the last. A chunk that is not
 // its member's last must leave the stream open, as a sync flush does: the mark is cleared and an
 // empty stored block after the last block brings the stream to a byte boundary, where the next
-// chunk's stream goes on. Where the last block begins is learnt by inflating the stream block by
-// block. False when the stream is not what libdeflate makes of `length` bytes.
+// chunk's stream goes on. Where the last block begins is learnt by walking the stream's blocks.
+// False when the stream is not what libdeflate makes of `length` bytes.
 bool LeaveStreamOpen(std::vector<std::uint8_t>& packed, std::size_t length) {
-  // Ending a stream whose start failed does nothing.
-  const std::unique_ptr<z_stream, InflateEnd> stream(new z_stream{});
-  if (inflateInit2(stream.get(), -MAX_WBITS) != Z_OK) return false;
-  z_stream& z = *stream;
-  z.next_in = packed.data();
-  z.avail_in = static_cast<uInt>(packed.size());
-  std::uint8_t sink[kDeflateWindowSize];
-  std::size_t produced = 0;
-  // The first bit of the block being inflated: its mark.
-  std::size_t markByte = 0;
-  std::uint8_t markBit = 1;
-  for (;;) {
-    z.next_out = sink;
-    z.avail_out = sizeof sink;
-    // A call that only reads a block's end code, from bits it already holds, reads and writes
-    // no byte and says so with Z_BUF_ERROR.
-    const int result = inflate(&z, Z_BLOCK);
-    if (result != Z_OK && result != Z_BUF_ERROR) return false;
-    produced += sizeof sink - z.avail_out;
-    constexpr int kAtBlockEnd = 128;
-    constexpr int kLastBlock = 64;
-    if (!(z.data_type & kAtBlockEnd)) {
-      if (result == Z_BUF_ERROR) return false;
-      continue;
-    }
-    const int unusedBits = z.data_type & 7;
-    const auto used = static_cast<std::size_t>(z.next_in - packed.data());
-    if (z.data_type & kLastBlock) {
-      if (used != packed.size() || produced != length || !(packed[markByte] & markBit)) return false;
-      packed[markByte] &= static_cast<std::uint8_t>(~markBit);
-      if (unusedBits == 0) return true;
-      // The empty stored block: three zero bits of header, the rest of the byte, and its length
-      // with the length's complement. A header that does not fit takes one more byte.
-      packed.back() &= static_cast<std::uint8_t>((0x100 >> unusedBits) - 1);
-      if (unusedBits < 3) packed.push_back(0);
-      packed.insert(packed.end(), {0x00, 0x00, 0xFF, 0xFF});
-      return true;
-    }
-    markByte = unusedBits != 0 ? used - 1 : used;
-    markBit = unusedBits != 0 ? static_cast<std::uint8_t>(0x100 >> unusedBits) : 1;
-    if (markByte >= packed.size()) return false;
-  }
+  DeflateStreamShape shape;
+  if (!WalkDeflateStream(packed.data(), packed.size(), shape) || shape.dataSize != length) return false;
+  const std::size_t markByte = static_cast<std::size_t>(shape.lastBlockBit / 8);
+  const auto markBit = static_cast<std::uint8_t>(1u << (shape.lastBlockBit % 8));
+  if (!(packed[markByte] & markBit)) return false;
+  packed[markByte] &= static_cast<std::uint8_t>(~markBit);
+  const auto unusedBits = static_cast<unsigned>((8 - shape.endBit % 8) % 8);
+  if (unusedBits == 0) return true;
+  // The empty stored block: three zero bits of header, the rest of the byte, and its length
+  // with the length's complement. A header that does not fit takes one more byte.
+  packed.back() &= static_cast<std::uint8_t>((0x100 >> unusedBits) - 1);
+  if (unusedBits < 3) packed.push_back(0);
+  packed.insert(packed.end(), {0x00, 0x00, 0xFF, 0xFF});
+  return true;
 }
 
 // Packing writes into the thread's scratch buffer, never zero-filled, and only the packed bytes

@@ -182,8 +182,7 @@ class Extraction {
     if (takingOutcomes_) return stopped_ == kUnzipOk;
     takingOutcomes_ = true;
     while (!pending_.empty()) {
-      if (pending_.front().written && !all && !writer_->OldestDone() && writer_->Waiting() < kMostFilesAhead &&
-          writer_->WaitingBytes() < kMostBytesAhead) {
+      if (pending_.front().written && !all && writer_->MayGoOn(kMostFilesAhead, kMostBytesAhead)) {
         break;
       }
       PendingMember member = std::move(pending_.front());

@@ -90,19 +90,10 @@ WholeFile ParallelFileWriter::TakeOldest() {
   return std::move(slot->file);
 }
 
-bool ParallelFileWriter::OldestDone() {
+bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) {
   std::lock_guard lock(mutex_);
-  return !slots_.empty() && slots_.front()->done;
-}
-
-std::size_t ParallelFileWriter::Waiting() {
-  std::lock_guard lock(mutex_);
-  return slots_.size();
-}
-
-std::uint64_t ParallelFileWriter::WaitingBytes() {
-  std::lock_guard lock(mutex_);
-  return waitingBytes_;
+  const bool oldestDone = !slots_.empty() && slots_.front()->done;
+  return !oldestDone && slots_.size() < files && waitingBytes_ < bytes;
 }
 
 void ParallelFileWriter::Stop() {
@@ -136,7 +127,9 @@ void ParallelFileWriter::Work() {
     waitingBytes_ -= written;
     slot.done = true;
     if (slot.file.result == kUnzipDestinationFull) StopLocked();
-    slotDone_.notify_all();
+    // Only the oldest file is ever waited for: woken by every other one, the extraction went
+    // back to sleep at once, a system call each on both sides.
+    if (&slot == slots_.front().get()) slotDone_.notify_all();
   }
 }
 

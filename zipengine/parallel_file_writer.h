@@ -60,10 +60,10 @@ class ParallelFileWriter {
   void Add(WholeFile file);
   // Waits until the oldest file not yet taken is written (or dropped by Stop) and hands it back.
   WholeFile TakeOldest();
-  // True when the oldest file not yet taken can be taken without waiting.
-  bool OldestDone();
-  std::size_t Waiting();
-  std::uint64_t WaitingBytes();
+  // True when the oldest file not yet taken is still being written while fewer than `files`
+  // files of fewer than `bytes` bytes wait: the extraction may read on instead of taking it.
+  // One look under the workers' lock, which every look takes from them.
+  bool MayGoOn(std::size_t files, std::uint64_t bytes);
   // Files not yet started are not written (their result kUnzipCancelled), and neither is any
   // file added later; files being written are finished. A worker stops the same way by itself
   // when the disk is full.

@@ -368,8 +368,19 @@ BOOL AtomicFile::Finish(bool replace) {
 }
 
 int AtomicFile::LinkUnnamedAs(const std::string& name) const {
+  // Through the descriptor itself where the kernel lets this process (a privileged one, or any
+  // on kernels that let a file's opener): the name under /proc costs a walk through procfs for
+  // every file. The kernel refuses it as a missing file; once the name under /proc then works,
+  // the process keeps to that.
+  static std::atomic<bool> byDescriptor{true};
+  if (byDescriptor.load(std::memory_order_relaxed)) {
+    if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return errno;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  byDescriptor.store(false, std::memory_order_relaxed);
+  return 0;
 }
 
 int AtomicFile::LinkUnnamed(bool replace) {
