@@ -3,6 +3,12 @@
 # target; the table registers itself when the program or library is loaded, and
 # platform::LoadResString finds its texts. A duplicate id with a different text fails the build.
 
+# The system's interpreter, which scripts/deps.sh installs, is taken before one found first on
+# PATH: a version manager's shim there takes a second or more to start each of the fifty-odd
+# table steps of a build.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(HG_STRING_TABLE_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/make_string_table.py)
 cmake_path(NORMAL_PATH HG_STRING_TABLE_TOOL)
