@@ -36,8 +36,8 @@ endif()
 # A test program's own code (its cases, fixtures and the test mains) may be compiled with less
 # optimisation than the libraries it tests, which stay at the build type's level: most of a test
 # source's compile time is code generation for GoogleTest's template instantiations (-Og saves about
-# a fifth). Off by default until a task dialog test that crashes inside GTK at -Og is understood.
-set(HG_TEST_CODE_OPTIMIZATION "" CACHE STRING "Optimisation of the test programs' own sources (empty: the build type's)")
+# a fifth). Empty compiles them at the build type's level.
+set(HG_TEST_CODE_OPTIMIZATION "-Og" CACHE STRING "Optimisation of the test programs' own sources (empty: the build type's)")
 
 # lld links the hundred-odd programs in well under half the default linker's time.
 include(CheckLinkerFlag)

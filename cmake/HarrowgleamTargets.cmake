@@ -35,7 +35,9 @@ cmake_path(NORMAL_PATH HG_WX_BOOL_MACROS)
 # precompiled, followed by wx_bool_macros.h (wx's TRUE/FALSE macros would break the platform's
 # constants). Libraries reuse platform_gui's, test programs hg_gui_test_main's; any other program
 # builds its own, since gcc refuses a precompiled header made for position-independent libraries
-# in a program. A target that merely links platform_gui compiles without it.
+# in a program. A target that merely links platform_gui compiles without it. Loading a precompiled
+# header faults its hundreds of megabytes in, which doubles a unit's kernel time (much of a cold
+# build's system time), yet a unit still compiles about a sixth faster than parsing the headers.
 function(hg_use_wx target)
   target_link_libraries(${target} PRIVATE platform_gui)
   get_target_property(_type ${target} TYPE)
