@@ -2,8 +2,14 @@
 
 #include "platform/kernel/headless_loop.h"
 #include "platform/kernel/message_loop.h"
+#include "platform/kernel/message_thread.h"
 
 namespace platform {
+namespace {
+
+constexpr DWORD kSelfDeletingThreadsGrace = 5000;
+
+}  // namespace
 
 TerminationPolicy ApplicationTermination(const ApplicationCallbacks& callbacks) {
   // A session ending or a service stop: by default the program leaves through its loop, so
@@ -14,6 +20,9 @@ TerminationPolicy ApplicationTermination(const ApplicationCallbacks& callbacks) 
 }
 
 int ApplicationExitCode(const ApplicationCallbacks& callbacks, int loopExitCode) {
+  // A run thread hands its end on before it has let go of everything; the program's exit work
+  // and its static objects wait for it (a stuck one is left after a while, as before).
+  MessageThread::WaitForSelfDeletingThreads(kSelfDeletingThreadsGrace);
   return callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
 }
 

@@ -13,6 +13,17 @@ namespace {
 
 std::atomic<int> selfDeletingRunning{0};
 
+// A self-deleting thread counts as running until its last thread-local object is gone: made
+// first on the thread, this one is destroyed after all the others.
+struct SelfDeletingCount {
+  bool counted = false;
+  ~SelfDeletingCount() {
+    if (counted) --selfDeletingRunning;
+  }
+};
+
+thread_local SelfDeletingCount t_selfDeletingCount;
+
 }  // namespace
 
 MessageThread::MessageThread() : queue_(message_internal::CreateQueue()) {}
@@ -84,6 +95,16 @@ void MessageThread::SetAutoDelete(bool autoDelete) {
 
 int MessageThread::SelfDeletingThreadsRunning() { return selfDeletingRunning.load(); }
 
+BOOL MessageThread::WaitForSelfDeletingThreads(DWORD milliseconds) {
+  message_internal::WaitService service;
+  service.pollEvery = std::chrono::milliseconds(5);
+  const std::optional<message_internal::Clock::time_point> deadline =
+      milliseconds == INFINITE ? std::nullopt
+                               : std::optional(message_internal::Clock::now() + std::chrono::milliseconds(milliseconds));
+  return message_internal::WaitWhileServing([] { return selfDeletingRunning.load() == 0; }, deadline, service) ? TRUE
+                                                                                                           : FALSE;
+}
+
 void MessageThread::SetThreadPriority(int priority) {
   std::lock_guard lock(stateMutex_);
   priority_ = priority;
@@ -112,6 +133,7 @@ LRESULT MessageThread::DispatchThreadMessage(const MSG& msg) {
 }
 
 void MessageThread::ThreadMain() {
+  SelfDeletingCount& count = t_selfDeletingCount;
   std::optional<int> priority;
   {
     std::lock_guard lock(stateMutex_);
@@ -132,8 +154,8 @@ void MessageThread::ThreadMain() {
     counted = countedSelfDeleting_;
   }
   ended_.Set();
+  count.counted = counted;
   if (deleteSelf) delete this;
-  if (counted) --selfDeletingRunning;
 }
 
 }  // namespace platform

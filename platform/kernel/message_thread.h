@@ -50,6 +50,10 @@ class MessageThread {
   // Self-deleting threads of the process started and not yet ended; a process (or a test) that
   // ends while one still runs pulls the state it uses from under it.
   static int SelfDeletingThreadsRunning();
+  // Waits, serving the caller's messages, until no self-deleting thread runs any more, its
+  // thread-local objects gone too; FALSE when the time ran out first. A process ends its
+  // self-deleting threads' work this way before its static objects go.
+  static BOOL WaitForSelfDeletingThreads(DWORD milliseconds);
 
  protected:
   using MessageHandler = std::function<void(WPARAM wParam, LPARAM lParam)>;

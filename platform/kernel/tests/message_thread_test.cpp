@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/base/last_error.h"
@@ -106,6 +108,40 @@ TEST(MessageThread, AutoDeleteThreadDeletesItselfAfterQuit) {
   ASSERT_TRUE(thread->CreateThread());
   ASSERT_TRUE(thread->PostThreadMessage(WM_QUIT, 0, 0));
   EXPECT_TRUE(deleted.WaitAtLeast(1));
+}
+
+// A thread-local object that takes its time to go, as a run thread's compressors and caches do
+// after the run has handed its end on.
+struct SlowToLetGo {
+  std::atomic<bool>* gone = nullptr;
+  ~SlowToLetGo() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (gone != nullptr) gone->store(true);
+  }
+};
+
+class HandsOnThenLetsGo : public MessageThread {
+ public:
+  explicit HandsOnThenLetsGo(std::atomic<bool>& gone) {
+    OnMessage(UM_START, [&gone](WPARAM, LPARAM) {
+      thread_local SlowToLetGo slow;
+      slow.gone = &gone;
+      PostQuitMessage(0);
+    });
+  }
+};
+
+// A process ending after its last run must not pull its static objects from under the run
+// thread's last steps.
+TEST(MessageThread, WaitingForSelfDeletingThreadsEndsAfterTheirLastThreadLocalObject) {
+  std::atomic<bool> gone{false};
+  auto* thread = new HandsOnThenLetsGo(gone);
+  thread->SetAutoDelete(true);
+  ASSERT_TRUE(thread->PostThreadMessage(UM_START, 0, 0));
+  ASSERT_TRUE(thread->CreateThread());
+  EXPECT_TRUE(MessageThread::WaitForSelfDeletingThreads(10000));
+  EXPECT_TRUE(gone.load());
+  EXPECT_EQ(MessageThread::SelfDeletingThreadsRunning(), 0);
 }
 
 // Uses the test thread's own queue, which is made on first use; every case leaves it empty.
