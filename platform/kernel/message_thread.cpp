@@ -96,13 +96,7 @@ void MessageThread::SetAutoDelete(bool autoDelete) {
 int MessageThread::SelfDeletingThreadsRunning() { return selfDeletingRunning.load(); }
 
 BOOL MessageThread::WaitForSelfDeletingThreads(DWORD milliseconds) {
-  message_internal::WaitService service;
-  service.pollEvery = std::chrono::milliseconds(5);
-  const std::optional<message_internal::Clock::time_point> deadline =
-      milliseconds == INFINITE ? std::nullopt
-                               : std::optional(message_internal::Clock::now() + std::chrono::milliseconds(milliseconds));
-  return message_internal::WaitWhileServing([] { return selfDeletingRunning.load() == 0; }, deadline, service) ? TRUE
-                                                                                                           : FALSE;
+  return WaitServingUntil([] { return selfDeletingRunning.load() == 0; }, milliseconds) ? TRUE : FALSE;
 }
 
 void MessageThread::SetThreadPriority(int priority) {

@@ -18,7 +18,7 @@ namespace {
 // How often a thread with a wait hook runs it while nothing wakes its queue, so the GUI's own
 // events (input from the display) are seen.
 constexpr auto kHookSlice = std::chrono::milliseconds(10);
-// How often a kernel object, which cannot wake a queue, is looked at.
+// How often a kernel object or another state that cannot wake a queue is looked at.
 constexpr auto kObjectSlice = std::chrono::milliseconds(10);
 
 std::optional<Clock::time_point> DeadlineAfter(DWORD milliseconds) {
@@ -133,20 +133,24 @@ void SleepServing(DWORD milliseconds) {
   message_internal::WaitWhileServing([] { return false; }, DeadlineAfter(milliseconds), message_internal::WaitService{});
 }
 
+bool WaitServingUntil(const std::function<bool()>& ready, DWORD milliseconds) {
+  message_internal::WaitService service;
+  service.pollEvery = kObjectSlice;
+  return message_internal::WaitWhileServing(ready, DeadlineAfter(milliseconds), service);
+}
+
 DWORD WaitServing(HANDLE object, DWORD milliseconds) {
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
   DWORD result = WAIT_TIMEOUT;
-  message_internal::WaitService service;
-  service.pollEvery = kObjectSlice;
-  message_internal::WaitWhileServing(
+  WaitServingUntil(
       [&] {
         result = object->Wait(0);
         return result != WAIT_TIMEOUT;
       },
-      DeadlineAfter(milliseconds), service);
+      milliseconds);
   return result;
 }
 

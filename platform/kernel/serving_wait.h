@@ -40,6 +40,10 @@ DWORD WaitServing(const WaitSignal& signal, DWORD milliseconds);
 // A pause of that long (0: serve what is due once) during which the thread keeps serving.
 void SleepServing(DWORD milliseconds);
 
+// True once `ready` holds, false when the time ran out first; for a state nothing wakes the
+// thread for, so `ready` is looked at every few milliseconds (messages are served at once).
+bool WaitServingUntil(const std::function<bool()>& ready, DWORD milliseconds);
+
 // As the object's own Wait (WAIT_OBJECT_0, WAIT_ABANDONED, WAIT_TIMEOUT, WAIT_FAILED), serving
 // meanwhile. The object is looked at every few milliseconds; messages are served at once.
 DWORD WaitServing(HANDLE object, DWORD milliseconds);

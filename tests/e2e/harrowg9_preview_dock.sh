@@ -110,16 +110,11 @@ red_count() {
 list_words="$HARROWGLEAM_ROOT/list_words"
 : >"$list_words"
 list_point() {
-  local x y w h point=""
-  read -r x y w h <<<"$list"
+  local point=""
   for _ in $(seq 1 25); do
     point="$(awk -v word="$2" '$1 == word { print $2, $3; exit }' "$list_words")"
     [[ -n "$point" ]] && break
-    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/list_$1.png" 2>/dev/null
-    convert "$shots/list_$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-    OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
-      awk -F'\t' -v x="$x" -v y="$y" '$12 != "" && !seen[$12]++ { printf "%s %d %d\n", $12, x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3 }' \
-        >"$list_words"
+    region_words "list_$1" "$list" >"$list_words"
     point="$(awk -v word="$2" '$1 == word { print $2, $3; exit }' "$list_words")"
     [[ -n "$point" ]] && break
     sleep 0.2

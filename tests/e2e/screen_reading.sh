@@ -29,16 +29,22 @@ shows() {
   return 1
 }
 
-# word_box NAME "X Y W H" WORD: the screen point of the word's middle and its left and right
-# edges ("x y left right") as tesseract finds it in the region; nothing when it is not found.
-word_box() {
+# region_words NAME "X Y W H": every word tesseract finds in the region, a line each: the word,
+# the screen point of its middle and its left and right edges ("word x y left right").
+region_words() {
   local x y w h
   read -r x y w h <<<"$2"
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
   convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
   OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
-    awk -F'\t' -v word="$3" -v x="$x" -v y="$y" \
-      '$12 == word { printf "%d %d %d %d\n", x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3, x + $7 / 3, x + ($7 + $9) / 3; exit }'
+    awk -F'\t' -v x="$x" -v y="$y" 'NR > 1 && $12 != "" {
+      printf "%s %d %d %d %d\n", $12, x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3, x + $7 / 3, x + ($7 + $9) / 3 }'
+}
+
+# word_box NAME "X Y W H" WORD: the screen point of the word's middle and its left and right
+# edges ("x y left right") as tesseract finds it in the region; nothing when it is not found.
+word_box() {
+  region_words "$1" "$2" | awk -v word="$3" '$1 == word { print $2, $3, $4, $5; exit }'
 }
 
 # word_at NAME "X Y W H" WORD: the screen point of the word's middle ("x y"); nothing when it
