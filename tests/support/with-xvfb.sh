@@ -20,11 +20,28 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 mkdir -p "$work/xdg/gtk-3.0"
 printf '[Settings]\ngtk-enable-animations=0\n' >"$work/xdg/gtk-3.0/settings.ini"
 export XDG_CONFIG_DIRS="$work/xdg${XDG_CONFIG_DIRS:+:$XDG_CONFIG_DIRS}"
-# Whatever the windows say on the session bus (tray items, accessibility) stays on a bus of their
-# own, never the user's.
+# Whatever the windows say on the session bus (tray items) stays on a bus of their own, never the
+# user's. The bus runs with a home of its own and writes to a log: a service it starts for a
+# window outlives the command at times, and so neither writes into the real home nor holds the
+# caller's output open (CTest waits for that until its timeout).
 unset DBUS_SESSION_BUS_ADDRESS
-if command -v dbus-run-session >/dev/null; then
-  dbus-run-session -- "$@"
-else
-  "$@"
+if command -v dbus-daemon >/dev/null; then
+  mkdir -p "$work/bus-home"
+  env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/bus-home" \
+    dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/bus.log" 2>&1 &
+  bus_pid=$!
+  trap 'kill "$bus_pid" "$xvfb_pid" 2>/dev/null; wait "$bus_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 1 200); do
+    [[ -s "$work/bus" ]] && break
+    kill -0 "$bus_pid" 2>/dev/null || { cat "$work/bus.log"; echo "the session bus did not start"; exit 1; }
+    sleep 0.05
+  done
+  DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
+  [[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || { echo "the session bus gave no address"; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS
 fi
+# The toolkit's accessibility bridge would start a bus of its own for every program (a second
+# daemon and a registry per window test, living on after it) and can hold a program's start while
+# that comes up; nothing here reads the screen through it.
+export NO_AT_BRIDGE=1
+"$@"
