@@ -212,7 +212,9 @@ for section in text.split('\n['):
         print(lines.get('LastRun', ''))
 EOF
 }
-wait_for 30 test "$(last_run)" == "$never" || fail "LastRun is $(last_run), not $never"
+# The scheduler logs the failure first and stores the restored time on its next pass.
+last_run_is_never() { [[ "$(last_run)" == "$never" ]]; }
+wait_for 30 last_run_is_never || fail "LastRun is $(last_run), not $never"
 end
 
 begin "a runtime folder another user made first is not used"
