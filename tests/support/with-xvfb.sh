@@ -3,17 +3,25 @@
 # (-displayfd), so any number of GUI tests may start at the same time.
 set -euo pipefail
 work="$(mktemp -d)"
+
+# await_output WHAT PID FILE LOG: waits until the starting process has written its address to
+# FILE; ends the script, showing its LOG, when it ends first or writes nothing within ten seconds.
+await_output() {
+  for _ in $(seq 1 200); do
+    [[ -s "$3" ]] && return 0
+    kill -0 "$2" 2>/dev/null || { cat "$4"; echo "$1 did not start"; exit 1; }
+    sleep 0.05
+  done
+  echo "$1 gave no address"
+  exit 1
+}
+
 # Without GLX: nothing here draws with OpenGL (the web page and movie controls fall back to their
 # plain drawing), and loading the software renderer took most of the display's start (3 s -> 1 s).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 1 200); do
-  [[ -s "$work/display" ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-  sleep 0.05
-done
-[[ -s "$work/display" ]] || { echo "Xvfb gave no display"; exit 1; }
+await_output Xvfb "$xvfb_pid" "$work/display" "$work/xvfb.log"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 # No toolkit animations: a screenshot taken after the first paint shows the controls' final
 # state (a radio button checked before its page showed would otherwise still be fading in).
@@ -31,13 +39,8 @@ if command -v dbus-daemon >/dev/null; then
     dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/bus.log" 2>&1 &
   bus_pid=$!
   trap 'kill "$bus_pid" "$xvfb_pid" 2>/dev/null; wait "$bus_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-  for _ in $(seq 1 200); do
-    [[ -s "$work/bus" ]] && break
-    kill -0 "$bus_pid" 2>/dev/null || { cat "$work/bus.log"; echo "the session bus did not start"; exit 1; }
-    sleep 0.05
-  done
+  await_output "The session bus" "$bus_pid" "$work/bus" "$work/bus.log"
   DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
-  [[ -n "$DBUS_SESSION_BUS_ADDRESS" ]] || { echo "the session bus gave no address"; exit 1; }
   export DBUS_SESSION_BUS_ADDRESS
 fi
 # The toolkit's accessibility bridge would start a bus of its own for every program (a second
