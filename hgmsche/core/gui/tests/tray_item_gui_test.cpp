@@ -11,7 +11,9 @@
 
 #include "hgmsche/core/gui/scheduler_frame_window.h"
 #include "hgmsche/core/main_frame.h"
+#include "hgmsche/core/schedule_time.h"
 #include "hgmsche/core/scheduler_messages.h"
+#include "hgmsche/core/sv_script.h"
 #include "hgmsche/core/tests/counting_launcher.h"
 #include "hgmsche/core/tests/scheduler_process.h"
 #include "hgmsche/core/tests/scheduler_test_state.h"
@@ -181,6 +183,14 @@ TEST_F(TrayItem, TheItemsIconFollowsPauseAndResumeAndActivatingItShowsTheWindow)
   CountingLauncher launcher;
   auto frame = std::make_unique<SchedulerFrameWindow>(document, launcher);
   document.OnNewDocument();
+  // A script not due for years keeps the scheduler running after its first pass: with nothing
+  // to wait for it pauses itself a second after the resume, sooner than a busy panel reads it.
+  auto later = std::make_unique<CSvScript>();
+  later->description = platform::ToWindowsPath(hgtest::Root() + "/later.hgs");
+  later->type = kDaily;
+  later->SetData(1, 1);
+  later->startTime = later->startDate = MakeLocalTime(2099, 1, 1);
+  document.InsertScript(std::move(later), -1);
   const std::vector<std::string> items = WaitForLiveItems(1);
   ASSERT_EQ(items.size(), 1u);
   const std::vector<std::string> item = Address(items[0]);
