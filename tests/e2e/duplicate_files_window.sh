@@ -9,7 +9,7 @@ mkdir -p "$HARROWGLEAM_ROOT/src/sub" "$data/Copies"
 printf 'hello\n' >"$HARROWGLEAM_ROOT/src/a.txt"
 printf 'inner\n' >"$HARROWGLEAM_ROOT/src/sub/b.txt"
 printf 'earlier\n' >"$data/Copies/old.txt"
-for tool in xdotool import convert tesseract; do
+for tool in xdotool convert tesseract; do
   command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed (scripts/deps.sh)"; exit 1; }
 done
 
@@ -17,6 +17,7 @@ done
   format=2 folders=2 subfolders=1 media=fixed silent=0 log=1 >/dev/null
 
 source "$(dirname "$0")/window_waits.sh"
+source "$(dirname "$0")/screen_reading.sh"
 
 # Presses the keys in the box and waits until it has gone.
 answer() {
@@ -29,12 +30,10 @@ answer() {
   fail "the box stayed after $2"
 }
 
-# The text tesseract reads in the box, enlarged three times.
+# The text tesseract reads in the box.
 box_text() {
   sleep 0.3
-  import -window "$1" "$shots/copies-box.png" 2>/dev/null || return
-  convert "$shots/copies-box.png" -resize 300% "$shots/copies-box-large.png"
-  OMP_THREAD_LIMIT=1 tesseract "$shots/copies-box-large.png" stdout --psm 6 2>/dev/null | tr '\n' ' '
+  scaled_reading copies-box "$1" "" --psm 6 | tr '\n' ' '
 }
 
 "$program" /B Copy.hgs >/dev/null 2>&1 &

@@ -273,8 +273,8 @@ for ((y = HEIGHT / 2, n = 0; y < HEIGHT - 26; y += 10, n++)); do
 done >"$HARROWGLEAM_ROOT/strips.txt"
 point=""
 for _ in $(seq 1 10); do
-  import -window root -crop "400x$((HEIGHT - HEIGHT / 2))+0+$((HEIGHT / 2))" +repage "$shots/event_tab.png" 2>/dev/null
-  convert "$shots/event_tab.png" "${crops[@]}" null: 2>/dev/null
+  MAGICK_THREAD_LIMIT=1 convert x:root -crop "400x$((HEIGHT - HEIGHT / 2))+0+$((HEIGHT / 2))" +repage -write "$shots/event_tab.png" \
+    -define png:compression-level=1 "${crops[@]}" null: 2>/dev/null
   found="$(OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/strips.txt" - --psm 11 tsv 2>/dev/null |
     awk -F'\t' '$12 == "Event" { print $2 - 1, int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); exit }')"
   if [[ -n $found ]]; then

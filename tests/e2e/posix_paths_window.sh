@@ -31,9 +31,7 @@ field_shows() {
   local x y w h
   read -r x y w h <<<"$2"
   for _ in $(seq 1 20); do
-    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-    convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-    screen="$(OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 7 2>/dev/null)"
+    screen="$(scaled_reading "$1" root "${w}x${h}+${x}+${y}" --psm 7)"
     grep -qF -- "$3" <<<"$screen" && return 0
     sleep 0.2
   done

@@ -1,14 +1,26 @@
 # Sourced by the end-to-end scripts that read the program's windows from the screen.
 # Needs: shots (where the pictures stay) and HARROWGLEAM_ROOT (scratch for the scaled picture).
 
+# scaled_reading NAME WINDOW CROP OPTION...: tesseract's reading, with those options, of the X
+# window WINDOW ("root" or an id) cut to CROP ("WxH+X+Y", or "" for all of it) and scaled up three
+# times first (small text reads reliably only so); the picture as shown stays in $shots/NAME.png.
+# One ImageMagick run takes and scales it, and writes the scaled copy, read once, barely compressed.
+# Both tools run on one thread: on a busy test machine more threads only spin. The capture is
+# bounded: when the window has gone, ImageMagick waits for a click to pick one instead.
+scaled_reading() {
+  local name="$1" window="$2" crop="$3"
+  shift 3
+  MAGICK_THREAD_LIMIT=1 timeout 20 convert "x:$window" ${crop:+-crop "$crop" +repage} -write "$shots/$name.png" \
+    -resize 300% -define png:compression-level=1 "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null || return
+  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - "$@" 2>/dev/null
+}
+
 # read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
 # the picture stays in $shots/NAME.png.
 read_region() {
   local x y w h
   read -r x y w h <<<"$2"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 2>/dev/null
+  scaled_reading "$1" root "${w}x${h}+${x}+${y}" --psm 11
 }
 
 # shows NAME "X Y W H" TEXT...: waits until tesseract reads every text in the region; the last
@@ -34,9 +46,7 @@ shows() {
 region_words() {
   local x y w h
   read -r x y w h <<<"$2"
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1.png" 2>/dev/null
-  convert "$shots/$1.png" -resize 300% "$HARROWGLEAM_ROOT/ocr.png" 2>/dev/null
-  OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - --psm 11 tsv 2>/dev/null |
+  scaled_reading "$1" root "${w}x${h}+${x}+${y}" --psm 11 tsv |
     awk -F'\t' -v x="$x" -v y="$y" 'NR > 1 && $12 != "" {
       printf "%s %d %d %d %d\n", $12, x + ($7 + $9 / 2) / 3, y + ($8 + $10 / 2) / 3, x + $7 / 3, x + ($7 + $9) / 3 }'
 }
