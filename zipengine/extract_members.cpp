@@ -476,16 +476,20 @@ class Extraction {
     WholeFile file;
     file.pieces = [source = archive_.file.get(), &member, code = password ? std::optional<std::string>(*password) : std::nullopt](
                       platform::AtomicFile& target, const std::function<bool(std::uint32_t)>& piece) {
+      // Each worker keeps its buffers for the members it reads, until the call ends with it.
+      thread_local ReadBuffers workerBuffers;
       std::uint64_t written = 0;
       std::uint32_t shown = 0;
-      return ReadMemberData(*source, member, code ? &*code : nullptr,
-                            [&](const std::uint8_t* data, std::size_t size) -> int {
-                              if (!target.Write(data, size)) return OutputFailure();
-                              written += size;
-                              const std::uint64_t percent = written * 100 / member.uncompressedSize;
-                              if (percent < 100) shown = static_cast<std::uint32_t>(percent);
-                              return piece(shown) ? kUnzipOk : kUnzipCancelled;
-                            });
+      return ReadMemberData(
+          *source, member, code ? &*code : nullptr,
+          [&](const std::uint8_t* data, std::size_t size) -> int {
+            if (!target.Write(data, size)) return OutputFailure();
+            written += size;
+            const std::uint64_t percent = written * 100 / member.uncompressedSize;
+            if (percent < 100) shown = static_cast<std::uint32_t>(percent);
+            return piece(shown) ? kUnzipOk : kUnzipCancelled;
+          },
+          &workerBuffers);
     };
     AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);
     return kUnzipOk;
