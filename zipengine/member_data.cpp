@@ -121,13 +121,12 @@ int ReadWhole(const ByteSource& source, const ZipMember& member, const MemberPla
   const std::uint8_t* data = packed;
   if (member.method == kMethodDeflated) {
     std::uint8_t* plain = buffers.plain.Room(plainSize);
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (d == nullptr) return kUnzipOutOfMemory;
+    if (!buffers.decompressor) buffers.decompressor.reset(libdeflate_alloc_decompressor());
+    if (!buffers.decompressor) return kUnzipOutOfMemory;
     std::size_t actualIn = 0;
     std::size_t actualOut = 0;
-    const libdeflate_result r =
-        libdeflate_deflate_decompress_ex(d, packed, packedSize, plain, plainSize, &actualIn, &actualOut);
-    libdeflate_free_decompressor(d);
+    const libdeflate_result r = libdeflate_deflate_decompress_ex(buffers.decompressor.get(), packed, packedSize, plain,
+                                                                 plainSize, &actualIn, &actualOut);
     if (r != LIBDEFLATE_SUCCESS || actualOut != plainSize) return kUnzipBadStructure;
     data = plain;
   }
@@ -197,6 +196,10 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
 }
 
 }  // namespace
+
+void ReadBuffers::FreeDecompressor::operator()(libdeflate_decompressor* decompressor) const {
+  libdeflate_free_decompressor(decompressor);
+}
 
 int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
                         const std::string* password) {

@@ -10,6 +10,8 @@
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
 
+struct libdeflate_decompressor;
+
 namespace zipengine {
 
 // Receives the member's bytes in order; returns 0 to go on or a dunzip code that stops reading
@@ -48,6 +50,12 @@ struct ReadBuffers {
   std::size_t aheadNext = 0;
   KeptBuffer packed;
   KeptBuffer plain;
+  // Made for the first member inflated in one piece: making one costs more than inflating a
+  // small member.
+  struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const;
+  };
+  std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor;
 };
 
 // Returns 0 when every byte was delivered and checked; otherwise the dunzip code: 41 for an
