@@ -190,6 +190,7 @@ class Extraction {
       PendingMember member = std::move(pending_.front());
       pending_.pop_front();
       TakeOutcome(member);
+      if (member.item) spareItems_.push_back(std::move(member.item));
     }
     takingOutcomes_ = false;
     return stopped_ == kUnzipOk;
@@ -504,8 +505,26 @@ class Extraction {
     ++pendingTargets_[file.out->targetPath()];
     pending.written = true;
     pending.shownName = item.memberName;
-    pending.item = std::make_unique<UnzipItem>(item);
+    pending.item = KeepItem(item);
     writer_->Add(std::move(file));
+  }
+
+  // A copy of the item for an outcome taken later, in memory an earlier member gave back: an item
+  // holds two paths' room, and fresh memory for each cost more than reading a small member.
+  std::unique_ptr<UnzipItem> KeepItem(const UnzipItem& item) {
+    std::unique_ptr<UnzipItem> kept;
+    if (spareItems_.empty()) {
+      kept = std::make_unique_for_overwrite<UnzipItem>();
+    } else {
+      kept = std::move(spareItems_.back());
+      spareItems_.pop_back();
+    }
+    std::snprintf(kept->targetPath, sizeof kept->targetPath, "%s", item.targetPath);
+    std::snprintf(kept->storedFolder, sizeof kept->storedFolder, "%s", item.storedFolder);
+    kept->memberName = item.memberName;
+    kept->index = item.index;
+    kept->size = item.size;
+    return kept;
   }
 
   int FinishWritten(WholeFile& file, const UnzipItem& item, const ZipMember& member) {
@@ -609,6 +628,7 @@ class Extraction {
   std::unique_ptr<ParallelFileWriter> writer_;  // for calls of more than one member
   bool largeFilesOnWriter_ = false;
   std::deque<PendingMember> pending_;
+  std::vector<std::unique_ptr<UnzipItem>> spareItems_;  // of members whose outcomes were taken
   std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
   bool takingOutcomes_ = false;
   int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled
