@@ -436,7 +436,9 @@ class Extraction {
     if (writer_ && member.uncompressedSize <= kParallelFileLimit) {
       return HandOver(std::move(out), exists, mode, member, item, password, pending);
     }
-    if (writer_ && largeFilesOnWriter_) return HandOverInPieces(std::move(out), exists, mode, member, item, password, pending);
+    if (writer_ && largeFilesOnWriter_) {
+      return HandOverInPieces(std::move(out), exists, mode, member, item, password, pending);
+    }
     // A large file is streamed here, after the files before it.
     if (!FinishPending()) return kUnzipCancelled;
     if (!out->Open()) return OutputFailure();
@@ -470,12 +472,14 @@ class Extraction {
     return kUnzipOk;
   }
 
-  // A large file is read, checked and written on a worker; the member's progress shows when its
-  // outcome is taken.
+  // A large file is read, checked and written on a worker; the member's progress shows while the
+  // extraction waits for its outcome.
   int HandOverInPieces(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                        const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
-    file.pieces = [source = archive_.file.get(), &member, code = password ? std::optional<std::string>(*password) : std::nullopt](
+    std::optional<std::string> code;
+    if (password) code = *password;
+    file.pieces = [source = archive_.file.get(), &member, code = std::move(code)](
                       platform::AtomicFile& target, const std::function<bool(std::uint32_t)>& piece) {
       // Each worker keeps its buffers for the members it reads, until the call ends with it.
       thread_local ReadBuffers workerBuffers;

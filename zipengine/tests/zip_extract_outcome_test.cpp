@@ -37,6 +37,17 @@ std::string BigData() {
   return data;
 }
 
+// Writes the archive with one byte changed in the member whose data holds "CORRUPT ME": its CRC
+// fails.
+void WriteArchiveWithACorruptMember(const std::string& archive, const std::vector<TestMember>& members) {
+  WriteTestArchive(archive, members);
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t corrupt = bytes.find("CORRUPT ME");
+  ASSERT_NE(corrupt, std::string::npos);
+  bytes[corrupt] = 'K';
+  hgtest::WriteFile(archive, bytes);
+}
+
 // Every name in the folder, hidden ones too.
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -211,12 +222,7 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     if (i == 250) members.push_back({"d2/bad.txt", "CORRUPT ME, PLEASE", 0100644, 0});
     if (i == 300) members.push_back({"d1/dup.txt", "second"});
   }
-  WriteTestArchive(archive, members);
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t corrupt = bytes.find("CORRUPT ME");
-  ASSERT_NE(corrupt, std::string::npos);
-  bytes[corrupt] = 'K';
-  hgtest::WriteFile(archive, bytes);
+  WriteArchiveWithACorruptMember(archive, members);
 
   const struct {
     const char* what;
@@ -295,11 +301,10 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
   }
 }
 
-// What the caller hears of each member, in the order it hears it.
-struct HeardSteps {
+// Also each member's every percent, in the order the caller hears them.
+struct HeardSteps : Heard {
   std::vector<std::pair<std::string, std::uint32_t>> steps;  // member, percent
-  std::string cancelAt;                                     // a member whose first mid-file percent cancels
-  Failures failures;
+  std::string cancelAt;  // a member whose first mid-file percent cancels
 };
 
 int HearStep(const UnzipItem* item, std::uint32_t percent, void* context) {
@@ -308,16 +313,11 @@ int HearStep(const UnzipItem* item, std::uint32_t percent, void* context) {
   return heard.cancelAt == item->memberName && percent > 0 && percent < 100 ? 1 : 0;
 }
 
-int HearStepFailure(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t code, char* name, char*, void* context) {
-  if (type == kMessageMemberFailed) static_cast<HeardSteps*>(context)->failures.emplace_back(name, code);
-  return kAnswerOk;
-}
-
 // Large members are read and written side by side on other threads, small ones among them. The
 // caller still hears every member's progress past its start in member order, mid-file percents
-// for those read in pieces before their end, a large member whose CRC fails named with its own code;
-// every other file comes back whole with its time and mode. A cancel at a large member's
-// mid-file percent leaves nothing of it and no temporary.
+// for those read in pieces before their end, and a large member whose CRC fails named with its
+// own code; every other file comes back whole with its time and mode. A cancel at a large
+// member's mid-file percent leaves nothing of it and no temporary.
 TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatTheCallerHears) {
   const std::string root = hgtest::MakeTempDir("large");
   const std::string archive = root + "/a.zip";
@@ -333,12 +333,7 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
       {"big/more.txt", BigData()},
       {"c.txt", "last"},
   };
-  WriteTestArchive(archive, members);
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t corrupt = bytes.find("CORRUPT ME");
-  ASSERT_NE(corrupt, std::string::npos);
-  bytes[corrupt] = 'K';
-  hgtest::WriteFile(archive, bytes);
+  WriteArchiveWithACorruptMember(archive, members);
   const auto order = [&](const std::string& shown) {
     std::string name = shown;
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -354,8 +349,8 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
   command.flatten = 0;
   command.progressCallback = HearStep;
   command.progressContext = &heard;
-  command.messageCallback = HearStepFailure;
-  command.messageContext = &heard;
+  command.messageCallback = HearFailure;
+  command.messageContext = static_cast<Heard*>(&heard);
   EXPECT_EQ(dunzip(&command), kUnzipBadCrc);
   EXPECT_EQ(heard.failures, (Failures{{"big\\bad.bin", kUnzipBadCrc}}));
   std::ptrdiff_t last = 0;
