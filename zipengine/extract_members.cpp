@@ -37,8 +37,8 @@ constexpr std::size_t kMaxLinkText = 4096;
 // Every file this engine extracts into a folder is written under this prefix until it is whole,
 // where the file system cannot keep it unnamed: one look through the folder finds all of them.
 constexpr char kTemporaryPrefix[] = ".~hgrestore-";
-// Files up to this size are read whole and written on the parallel writer's threads; larger ones
-// are streamed on the extraction's own thread.
+// Files up to this size are read whole here and written on the parallel writer's threads; larger
+// ones are read and written there piece by piece, several side by side.
 constexpr std::uint64_t kParallelFileLimit = 1 << 20;
 // How far the members handed to the parallel writer may run ahead of those whose outcome was
 // taken: in files and in bytes held.
@@ -143,6 +143,8 @@ class Extraction {
     codes_.canAsk = !command_.noPrompts && command_.messageCallback != nullptr;
     // One member alone gains nothing from other threads.
     if (!command_.testOnly && selected.size() > 1) writer_ = std::make_unique<ParallelFileWriter>();
+    // A split set's volumes may sit on media best read in one pass.
+    largeFilesOnWriter_ = archive_.volumes == 1;
     for (std::size_t n = 0; n < selected.size() && stopped_ == kUnzipOk; ++n) {
       PendingMember pending;
       pending.index = selected[n];
@@ -188,6 +190,7 @@ class Extraction {
       PendingMember member = std::move(pending_.front());
       pending_.pop_front();
       TakeOutcome(member);
+      if (member.item) spareItems_.push_back(std::move(member.item));
     }
     takingOutcomes_ = false;
     return stopped_ == kUnzipOk;
@@ -198,10 +201,12 @@ class Extraction {
   void TakeOutcome(PendingMember& member) {
     int result = member.result;
     if (member.written) {
-      WholeFile file = writer_->TakeOldest();
+      member.item->memberName = member.shownName.c_str();
+      WholeFile file = writer_->TakeOldest([&](std::uint32_t percent) {
+        if (stopped_ == kUnzipOk && !Progress(*member.item, percent)) Stop(kUnzipCancelled);
+      });
       if (auto found = pendingTargets_.find(file.out->targetPath()); --found->second == 0) pendingTargets_.erase(found);
       if (stopped_ != kUnzipOk) return;
-      member.item->memberName = member.shownName.c_str();
       result = FinishWritten(file, *member.item, archive_.directory->members[member.index]);
     }
     if (stopped_ != kUnzipOk) return;
@@ -431,6 +436,9 @@ class Extraction {
     if (writer_ && member.uncompressedSize <= kParallelFileLimit) {
       return HandOver(std::move(out), exists, mode, member, item, password, pending);
     }
+    if (writer_ && largeFilesOnWriter_) {
+      return HandOverInPieces(std::move(out), exists, mode, member, item, password, pending);
+    }
     // A large file is streamed here, after the files before it.
     if (!FinishPending()) return kUnzipCancelled;
     if (!out->Open()) return OutputFailure();
@@ -460,6 +468,40 @@ class Extraction {
       return true;
     });
     if (result != kUnzipOk) return result;
+    AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);
+    return kUnzipOk;
+  }
+
+  // A large file is read, checked and written on a worker; the member's progress shows while the
+  // extraction waits for its outcome.
+  int HandOverInPieces(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
+                       const UnzipItem& item, const std::string* password, PendingMember& pending) {
+    WholeFile file;
+    std::optional<std::string> code;
+    if (password) code = *password;
+    file.pieces = [source = archive_.file.get(), &member, code = std::move(code)](
+                      platform::AtomicFile& target, const std::function<bool(std::uint32_t)>& piece) {
+      // Each worker keeps its buffers for the members it reads, until the call ends with it.
+      thread_local ReadBuffers workerBuffers;
+      std::uint64_t written = 0;
+      std::uint32_t shown = 0;
+      return ReadMemberData(
+          *source, member, code ? &*code : nullptr,
+          [&](const std::uint8_t* data, std::size_t size) -> int {
+            if (!target.Write(data, size)) return OutputFailure();
+            written += size;
+            const std::uint64_t percent = written * 100 / member.uncompressedSize;
+            if (percent < 100) shown = static_cast<std::uint32_t>(percent);
+            return piece(shown) ? kUnzipOk : kUnzipCancelled;
+          },
+          &workerBuffers);
+    };
+    AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);
+    return kUnzipOk;
+  }
+
+  void AddToWriter(WholeFile file, std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode,
+                   const ZipMember& member, const UnzipItem& item, PendingMember& pending) {
     file.out = std::move(out);
     file.modified = ModifiedTimespec(member);
     file.replaces = exists;
@@ -467,13 +509,35 @@ class Extraction {
     ++pendingTargets_[file.out->targetPath()];
     pending.written = true;
     pending.shownName = item.memberName;
-    pending.item = std::make_unique<UnzipItem>(item);
+    pending.item = KeepItem(item);
     writer_->Add(std::move(file));
-    return kUnzipOk;
+  }
+
+  // A copy of the item for an outcome taken later, in memory an earlier member gave back: an item
+  // holds two paths' room, and fresh memory for each cost more than reading a small member.
+  std::unique_ptr<UnzipItem> KeepItem(const UnzipItem& item) {
+    std::unique_ptr<UnzipItem> kept;
+    if (spareItems_.empty()) {
+      kept = std::make_unique_for_overwrite<UnzipItem>();
+    } else {
+      kept = std::move(spareItems_.back());
+      spareItems_.pop_back();
+    }
+    std::snprintf(kept->targetPath, sizeof kept->targetPath, "%s", item.targetPath);
+    std::snprintf(kept->storedFolder, sizeof kept->storedFolder, "%s", item.storedFolder);
+    kept->memberName = item.memberName;
+    kept->index = item.index;
+    kept->size = item.size;
+    return kept;
   }
 
   int FinishWritten(WholeFile& file, const UnzipItem& item, const ZipMember& member) {
     if (file.result != kUnzipOk) return file.result;
+    if (file.pieces) {
+      if (int committed = CommitWhole(*file.out, file.modified, file.replaces, file.nameTaken); committed != kUnzipOk) {
+        return committed;
+      }
+    }
     if (file.nameTaken) {
       if (int committed = CommitOverFound(*file.out, item, member); committed != kUnzipOk) return committed;
     }
@@ -566,7 +630,9 @@ class Extraction {
   std::unordered_set<std::string> sweptFolders_;  // without the caller's memo: this call's
   CodeState codes_;
   std::unique_ptr<ParallelFileWriter> writer_;  // for calls of more than one member
+  bool largeFilesOnWriter_ = false;
   std::deque<PendingMember> pending_;
+  std::vector<std::unique_ptr<UnzipItem>> spareItems_;  // of members whose outcomes were taken
   std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
   bool takingOutcomes_ = false;
   int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled

@@ -18,8 +18,11 @@ namespace {
 
 using namespace format;
 
-// Members up to this size are decompressed in one piece with libdeflate.
-constexpr std::uint64_t kWholeMemberLimit = 64ull << 20;
+// Members up to this size are decompressed in one piece with libdeflate. Larger ones go through
+// zlib in pieces, whose buffers stay in the cache from the read to the write: a member in one
+// piece crossed memory three times and was slower for it, and several threads reading members
+// side by side held as many large buffers.
+constexpr std::uint64_t kWholeMemberLimit = 8ull << 20;
 // Deflate cannot expand data by more than about 1032 to 1; a larger declared size is a lie.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kChunk = 256 * 1024;
@@ -107,30 +110,23 @@ bool CrcIsStored(const ZipMember& member) {
   return !(member.storedMethod == kMethodAes && member.aesVersion == 2);
 }
 
-// Grows a kept buffer to at least `size` bytes (never shrinks it) and returns its start.
-std::uint8_t* Room(std::vector<std::uint8_t>& buffer, std::size_t size) {
-  if (buffer.size() < size) buffer.resize(size);
-  return buffer.data();
-}
-
 int ReadWhole(const ByteSource& source, const ZipMember& member, const MemberPlace& place,
               Decryptor& decryptor, const DataSink& sink, ReadBuffers& buffers) {
   const std::size_t packedSize = static_cast<std::size_t>(place.payloadSize);
   const std::size_t plainSize = static_cast<std::size_t>(member.uncompressedSize);
-  std::uint8_t* packed = Room(buffers.packed, packedSize);
+  std::uint8_t* packed = buffers.packed.Room(packedSize);
   if (!source.ReadAt(place.payloadOffset, packed, packedSize)) return kUnzipUnexpectedEnd;
   decryptor.Decrypt(packed, packedSize);
   if (int result = CheckAuthCode(source, place, decryptor); result != kUnzipOk) return result;
   const std::uint8_t* data = packed;
   if (member.method == kMethodDeflated) {
-    std::uint8_t* plain = Room(buffers.plain, plainSize);
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (d == nullptr) return kUnzipOutOfMemory;
+    std::uint8_t* plain = buffers.plain.Room(plainSize);
+    if (!buffers.decompressor) buffers.decompressor.reset(libdeflate_alloc_decompressor());
+    if (!buffers.decompressor) return kUnzipOutOfMemory;
     std::size_t actualIn = 0;
     std::size_t actualOut = 0;
-    const libdeflate_result r =
-        libdeflate_deflate_decompress_ex(d, packed, packedSize, plain, plainSize, &actualIn, &actualOut);
-    libdeflate_free_decompressor(d);
+    const libdeflate_result r = libdeflate_deflate_decompress_ex(buffers.decompressor.get(), packed, packedSize, plain,
+                                                                 plainSize, &actualIn, &actualOut);
     if (r != LIBDEFLATE_SUCCESS || actualOut != plainSize) return kUnzipBadStructure;
     data = plain;
   }
@@ -152,8 +148,8 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
   std::unique_ptr<z_stream, void (*)(z_stream*)> guard(&stream, [](z_stream* s) { inflateEnd(s); });
   if (!deflated) guard.release();
   const std::size_t inChunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kChunk));
-  std::uint8_t* const in = remaining > 0 ? Room(buffers.packed, inChunk) : nullptr;
-  std::uint8_t* const out = remaining > 0 && deflated ? Room(buffers.plain, kChunk) : nullptr;
+  std::uint8_t* const in = remaining > 0 ? buffers.packed.Room(inChunk) : nullptr;
+  std::uint8_t* const out = remaining > 0 && deflated ? buffers.plain.Room(kChunk) : nullptr;
   std::uint64_t produced = 0;
   std::uint32_t crc = 0;
   bool ended = !deflated;
@@ -201,6 +197,10 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
 
 }  // namespace
 
+void ReadBuffers::FreeDecompressor::operator()(libdeflate_decompressor* decompressor) const {
+  libdeflate_free_decompressor(decompressor);
+}
+
 int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
                         const std::string* password) {
   std::uint64_t dataOffset = 0;
@@ -232,7 +232,7 @@ const std::uint8_t* ReadAhead(const ByteSource& source, std::uint64_t offset, st
   const std::uint64_t size = source.Size();
   if (offset > size || span > size - offset) return nullptr;
   std::size_t length = static_cast<std::size_t>(std::max<std::uint64_t>(span, std::min<std::uint64_t>(buffers.aheadNext, size - offset)));
-  std::uint8_t* window = Room(buffers.window, length);
+  std::uint8_t* window = buffers.window.Room(length);
   if (!source.ReadAt(offset, window, length)) {
     // What lies beyond the member may not be readable (a damaged or partly present set).
     if (length == span || !source.ReadAt(offset, window, span)) return nullptr;

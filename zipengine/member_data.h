@@ -3,11 +3,14 @@
 // checks its size and CRC-32 (or its AES authentication code) before reporting success.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "zipengine/byte_source.h"
 #include "zipengine/central_directory.h"
+
+struct libdeflate_decompressor;
 
 namespace zipengine {
 
@@ -15,19 +18,44 @@ namespace zipengine {
 // (and is returned by ReadMemberData).
 using DataSink = std::function<int(const std::uint8_t* data, std::size_t size)>;
 
+// Memory that grows without filling its new bytes, whose bytes are always written before they are
+// read: a member's bytes are not written twice.
+class KeptBuffer {
+ public:
+  // At least `size` bytes; what they held before is not kept.
+  std::uint8_t* Room(std::size_t size) {
+    if (size_ < size) {
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      size_ = size;
+    }
+    return bytes_.get();
+  }
+  std::uint8_t* data() const { return bytes_.get(); }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+};
+
 // Buffers kept across the members of one call, so that each member does not fault in fresh
 // memory of its own.
 struct ReadBuffers {
   // Small members' headers and data, read ahead in one piece for a run of them: `aheadSize`
   // bytes from `aheadOffset` of `aheadSource`. Members read in the archive's order read further
   // ahead each time, up to a limit (`aheadNext`); others read only their own bytes.
-  std::vector<std::uint8_t> window;
+  KeptBuffer window;
   const ByteSource* aheadSource = nullptr;
   std::uint64_t aheadOffset = 0;
   std::size_t aheadSize = 0;
   std::size_t aheadNext = 0;
-  std::vector<std::uint8_t> packed;
-  std::vector<std::uint8_t> plain;
+  KeptBuffer packed;
+  KeptBuffer plain;
+  // Made for the first member inflated in one piece: making one costs more than inflating a
+  // small member.
+  struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* decompressor) const;
+  };
+  std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor;
 };
 
 // Returns 0 when every byte was delivered and checked; otherwise the dunzip code: 41 for an

@@ -81,9 +81,21 @@ void ParallelFileWriter::Add(WholeFile file) {
   workWaiting_.notify_one();
 }
 
-WholeFile ParallelFileWriter::TakeOldest() {
+WholeFile ParallelFileWriter::TakeOldest(const std::function<void(std::uint32_t)>& progress) {
   std::unique_lock lock(mutex_);
-  slotDone_.wait(lock, [this] { return slots_.front()->done; });
+  std::uint32_t shown = 0;
+  for (;;) {
+    const Slot& oldest = *slots_.front();
+    if (progress && oldest.percent != shown) {
+      shown = oldest.percent;
+      lock.unlock();
+      progress(shown);
+      lock.lock();
+      continue;
+    }
+    if (oldest.done) break;
+    slotDone_.wait(lock);
+  }
   std::unique_ptr<Slot> slot = std::move(slots_.front());
   slots_.pop_front();
   --started_;
@@ -115,22 +127,42 @@ void ParallelFileWriter::StopLocked() {
 void ParallelFileWriter::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workWaiting_.wait(lock, [this] { return ending_ || started_ < slots_.size(); });
+    workWaiting_.wait(lock, [this] {
+      return ending_ || (started_ < slots_.size() && (slots_[started_]->file.pieces || piecesBeingWritten_ == 0));
+    });
     if (started_ >= slots_.size()) return;
     Slot& slot = *slots_[started_++];
+    const bool inPieces = static_cast<bool>(slot.file.pieces);
+    if (inPieces) ++piecesBeingWritten_;
     lock.unlock();
-    slot.file.result = WriteWhole(slot.file);
+    slot.file.result = inPieces ? WriteInPieces(slot) : WriteWhole(slot.file);
     // The bytes are on disk or lost with the file: the memory goes back now.
     const std::size_t written = slot.file.bytes.size();
     std::vector<std::uint8_t>().swap(slot.file.bytes);
     lock.lock();
     waitingBytes_ -= written;
     slot.done = true;
+    if (inPieces && --piecesBeingWritten_ == 0) workWaiting_.notify_all();
     if (slot.file.result == kUnzipDestinationFull) StopLocked();
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
     if (&slot == slots_.front().get()) slotDone_.notify_all();
   }
+}
+
+int ParallelFileWriter::WriteInPieces(Slot& slot) {
+  WholeFile& file = slot.file;
+  platform::AtomicFile& out = *file.out;
+  if (!out.Open()) return OutputFailure();
+  if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
+  return file.pieces(out, [this, &slot](std::uint32_t percent) {
+    std::lock_guard lock(mutex_);
+    if (percent != slot.percent) {
+      slot.percent = percent;
+      if (&slot == slots_.front().get()) slotDone_.notify_all();
+    }
+    return !stopped_;
+  });
 }
 
 }  // namespace zipengine

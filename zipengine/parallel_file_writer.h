@@ -1,9 +1,14 @@
 #pragma once
-// Writes small extracted files whole on worker threads while the extraction goes on with the
-// members after them; the extraction takes each file's outcome back in the order it handed the
-// files over, so that everything the caller sees (progress, failures, questions) stays in member
-// order. The kernel's cost of making a file (creating it, writing it, setting its time, linking
-// it in) is most of a small member's cost, and several threads share it out.
+// Writes extracted files on worker threads while the extraction goes on with the members after
+// them; the extraction takes each file's outcome back in the order it handed the files over, so
+// that everything the caller sees (progress, failures, questions) stays in member order. A small
+// file comes whole, read already: the kernel's cost of making a file (creating it, writing it,
+// setting its time, linking it in) is most of a small member's cost, and several threads share it
+// out. A large file comes as the work of reading it, which the worker does piece by piece, so
+// that large members are decompressed side by side; it stays unnamed until the extraction commits
+// it in member order, after it showed the file's progress. No whole file is started while a file
+// before it is still being written in pieces: what a large file meets (a full disk, a cancel)
+// stops the files after it as on one thread.
 //
 // Every file goes through the atomic writer as on the extraction's own thread: unnamed (or under
 // a temporary name) until whole, then linked in; a file that is not written leaves nothing.
@@ -13,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,9 +38,17 @@ int OutputFailure();
 // uncommitted with `nameTaken` set. 0 or the dunzip code of the failure.
 int CommitWhole(platform::AtomicFile& out, const timespec& modified, bool replaces, bool& nameTaken);
 
+// Writes a file's content into `out` piece by piece, calling `piece` with the percent written
+// so far (below 100) after each piece; stops with kUnzipCancelled once `piece` returns false.
+// 0 or the dunzip code of the failure.
+using PieceWriter = std::function<int(platform::AtomicFile& out, const std::function<bool(std::uint32_t)>& piece)>;
+
 struct WholeFile {
   std::unique_ptr<platform::AtomicFile> out;  // not yet opened
   std::vector<std::uint8_t> bytes;            // the whole content, checked already
+  // Instead of `bytes`: the file is written in pieces by this and left uncommitted, for the
+  // extraction to commit (CommitWhole) once it takes the outcome.
+  PieceWriter pieces;
   timespec modified{};
   // Something stood at the name when the file was handed over: it is committed over it (flushed
   // first), with `replacedMode` as its permissions.
@@ -59,22 +73,26 @@ class ParallelFileWriter {
   // Hands a file over; a worker writes it when the files before it are started.
   void Add(WholeFile file);
   // Waits until the oldest file not yet taken is written (or dropped by Stop) and hands it back.
-  WholeFile TakeOldest();
+  // A file written in pieces shows its progress meanwhile: each new percent goes to `progress`,
+  // on the calling thread, and the last one before the file is handed back.
+  WholeFile TakeOldest(const std::function<void(std::uint32_t)>& progress = {});
   // True when the oldest file not yet taken is still being written while fewer than `files`
   // files of fewer than `bytes` bytes wait: the extraction may read on instead of taking it.
   // One look under the workers' lock, which every look takes from them.
   bool MayGoOn(std::size_t files, std::uint64_t bytes);
   // Files not yet started are not written (their result kUnzipCancelled), and neither is any
-  // file added later; files being written are finished. A worker stops the same way by itself
-  // when the disk is full.
+  // file added later; whole files being written are finished, those written in pieces given up
+  // after their current piece. A worker stops the same way by itself when the disk is full.
   void Stop();
 
  private:
   struct Slot {
     WholeFile file;
     bool done = false;
+    std::uint32_t percent = 0;  // of a file written in pieces
   };
   void Work();
+  int WriteInPieces(Slot& slot);
   void StopLocked();
 
   const unsigned threads_;
@@ -83,6 +101,7 @@ class ParallelFileWriter {
   std::condition_variable slotDone_;
   std::deque<std::unique_ptr<Slot>> slots_;  // handed over and not yet taken, oldest first
   std::size_t started_ = 0;                  // the first `started_` slots are started or done
+  std::size_t piecesBeingWritten_ = 0;
   std::uint64_t waitingBytes_ = 0;
   bool stopped_ = false;
   bool ending_ = false;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,17 @@ std::string BigData() {
   std::string data(kBigSize, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
   return data;
+}
+
+// Writes the archive with one byte changed in the member whose data holds "CORRUPT ME": its CRC
+// fails.
+void WriteArchiveWithACorruptMember(const std::string& archive, const std::vector<TestMember>& members) {
+  WriteTestArchive(archive, members);
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t corrupt = bytes.find("CORRUPT ME");
+  ASSERT_NE(corrupt, std::string::npos);
+  bytes[corrupt] = 'K';
+  hgtest::WriteFile(archive, bytes);
 }
 
 // Every name in the folder, hidden ones too.
@@ -210,12 +222,7 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     if (i == 250) members.push_back({"d2/bad.txt", "CORRUPT ME, PLEASE", 0100644, 0});
     if (i == 300) members.push_back({"d1/dup.txt", "second"});
   }
-  WriteTestArchive(archive, members);
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t corrupt = bytes.find("CORRUPT ME");
-  ASSERT_NE(corrupt, std::string::npos);
-  bytes[corrupt] = 'K';
-  hgtest::WriteFile(archive, bytes);
+  WriteArchiveWithACorruptMember(archive, members);
 
   const struct {
     const char* what;
@@ -292,6 +299,97 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     if (past) EXPECT_FALSE(FileExists(path)) << member.name;
     if (!past && FileExists(path)) EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
   }
+}
+
+// Also each member's every percent, in the order the caller hears them.
+struct HeardSteps : Heard {
+  std::vector<std::pair<std::string, std::uint32_t>> steps;  // member, percent
+  std::string cancelAt;  // a member whose first mid-file percent cancels
+};
+
+int HearStep(const UnzipItem* item, std::uint32_t percent, void* context) {
+  auto& heard = *static_cast<HeardSteps*>(context);
+  heard.steps.emplace_back(item->memberName, percent);
+  return heard.cancelAt == item->memberName && percent > 0 && percent < 100 ? 1 : 0;
+}
+
+// Large members are read and written side by side on other threads, small ones among them. The
+// caller still hears every member's progress past its start in member order, mid-file percents
+// for those read in pieces before their end, and a large member whose CRC fails named with its
+// own code; every other file comes back whole with its time and mode. A cancel at a large
+// member's mid-file percent leaves nothing of it and no temporary.
+TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatTheCallerHears) {
+  const std::string root = hgtest::MakeTempDir("large");
+  const std::string archive = root + "/a.zip";
+  std::string noise(3 << 20, '\0');
+  std::uint32_t state = 7;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+  const std::vector<TestMember> members = {
+      {"a.txt", "first"},
+      {"big/text.txt", BigData() + BigData() + BigData() + BigData() + BigData()},  // inflated in pieces
+      {"big/noise.bin", noise, 0100600, 0},
+      {"big/bad.bin", "CORRUPT ME, PLEASE" + BigData(), 0100644, 0},
+      {"b.txt", "between"},
+      {"big/more.txt", BigData()},
+      {"c.txt", "last"},
+  };
+  WriteArchiveWithACorruptMember(archive, members);
+  const auto order = [&](const std::string& shown) {
+    std::string name = shown;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return std::find_if(members.begin(), members.end(), [&](const TestMember& m) { return m.name == name; }) -
+           members.begin();
+  };
+
+  const std::string dest = root + "/dest";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  HeardSteps heard;
+  UnzipCommand command = ExtractCommand(a, d);
+  command.flatten = 0;
+  command.progressCallback = HearStep;
+  command.progressContext = &heard;
+  command.messageCallback = HearFailure;
+  command.messageContext = static_cast<Heard*>(&heard);
+  EXPECT_EQ(dunzip(&command), kUnzipBadCrc);
+  EXPECT_EQ(heard.failures, (Failures{{"big\\bad.bin", kUnzipBadCrc}}));
+  std::ptrdiff_t last = 0;
+  std::vector<std::string> midFile;
+  for (const auto& [name, percent] : heard.steps) {
+    if (percent == 0) continue;  // heard as the member is handed on, ahead of the others
+    EXPECT_GE(order(name), last) << name << " at " << percent << " after a later member";
+    last = order(name);
+    if (percent < 100 && (midFile.empty() || midFile.back() != name)) midFile.push_back(name);
+  }
+  EXPECT_EQ(midFile, (std::vector<std::string>{"big\\text.txt", "big\\noise.bin", "big\\bad.bin"}));
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  for (const TestMember& member : members) {
+    const std::string path = dest + "/" + member.name;
+    if (member.name == "big/bad.bin") {
+      EXPECT_FALSE(FileExists(path));
+      continue;
+    }
+    EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, 1700000000) << member.name;
+    EXPECT_EQ(info.st_mode & 0777, member.unixMode & 0777 & ~umask) << member.name;
+  }
+  EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
+
+  const std::string cancelled = root + "/cancelled";
+  const std::string c = Win(cancelled);
+  HeardSteps cancelling;
+  cancelling.cancelAt = "big\\noise.bin";
+  UnzipCommand cancel = ExtractCommand(a, c);
+  cancel.flatten = 0;
+  cancel.progressCallback = HearStep;
+  cancel.progressContext = &cancelling;
+  EXPECT_EQ(dunzip(&cancel), kUnzipCancelled);
+  EXPECT_EQ(hgtest::ReadFile(cancelled + "/big/text.txt"), members[1].data);
+  EXPECT_FALSE(FileExists(cancelled + "/big/noise.bin"));
+  EXPECT_EQ(TemporariesBelow(cancelled), std::vector<std::string>{});
 }
 
 }  // namespace
