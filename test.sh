@@ -19,5 +19,7 @@ stage deps scripts/deps.sh
 stage build scripts/build.sh
 scripts/fuzz.sh
 cd "${HG_BUILD_DIR:-build}"
-stage tests ctest --output-on-failure --parallel "$(nproc)" "$@"
+# One test more than there are cores: about a fifth of the cores' time went idle at one test a
+# core (tests waiting on windows, the disk and timers), which the extra one fills.
+stage tests ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@"
 echo "stages took $SECONDS s in all"
