@@ -184,10 +184,14 @@ for _ in $(seq 1 300); do
   [[ -n "$(find "$restored" -name f4.txt 2>/dev/null)" ]] && break
   sleep 0.1
 done
-# Without a window manager the end of the run brings the main window over the wizard.
-xdotool windowraise "$restore" 2>/dev/null
-shows restore-status "$restore_region" "Restore Completed" "Extracting" "photos/f4.txt" ||
-  fail "restore: the status list reads: $screen"
+# Without a window manager the end of the run brings the main window over the wizard, which may
+# come after the file is in place: the wizard is raised again before each round of readings.
+status_shown=0
+for _ in 1 2 3; do
+  xdotool windowraise "$restore" 2>/dev/null
+  shows restore-status "$restore_region" "Restore Completed" "Extracting" "photos/f4.txt" && { status_shown=1; break; }
+done
+((status_shown)) || fail "restore: the status list reads: $screen"
 posix "restore status"
 import -window "$restore" "$shots/restore-window.png" 2>/dev/null
 # Finish.
