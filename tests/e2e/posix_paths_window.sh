@@ -10,7 +10,7 @@
 # form. Last, a folder typed on an option page is kept in the form the settings store.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
-for tool in xdotool import convert tesseract unzip; do
+for tool in xdotool convert tesseract unzip; do
   command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed (scripts/deps.sh)"; exit 1; }
 done
 source "$(dirname "$0")/screen_reading.sh"
@@ -134,7 +134,7 @@ on_page summary "change your backup options"
 # The target stands cut off at the column's end: its start is read.
 shows summary "$wizard_region" "home/photos" "Compress to Zip" || fail "summary: reads: $screen"
 posix summary
-import -window "$wizard" "$shots/wizard-summary.png" 2>/dev/null
+capture wizard-summary "$wizard"
 key alt+f
 
 # Back up now: the question, the run's confirmation and its result name the archive in POSIX form.
@@ -160,7 +160,7 @@ xdotool mousemove $point click 1
 # The task's options in the list name its folder and archive as they were typed.
 shows task-options "$list" "home/photos" "home/backups/" || fail "task: the options read: $screen"
 posix "task options"
-import -window "$window" "$shots/main-window.png" 2>/dev/null
+capture main-window "$window"
 key alt r r
 restore="$(visible_window "Restore Wizard")" || { echo "FAIL the restore wizard did not open"; exit 1; }
 xdotool windowfocus --sync "$restore" 2>/dev/null
@@ -193,7 +193,7 @@ for _ in 1 2 3; do
 done
 ((status_shown)) || fail "restore: the status list reads: $screen"
 posix "restore status"
-import -window "$restore" "$shots/restore-window.png" 2>/dev/null
+capture restore-window "$restore"
 # Finish.
 xdotool windowfocus --sync "$restore" 2>/dev/null
 key Return

@@ -15,6 +15,12 @@ scaled_reading() {
   OMP_THREAD_LIMIT=1 tesseract "$HARROWGLEAM_ROOT/ocr.png" - "$@" 2>/dev/null
 }
 
+# capture NAME WINDOW: a picture of the X window WINDOW ("root" or an id) kept in $shots/NAME.png
+# for whoever reads a failure; bounded as scaled_reading's capture is.
+capture() {
+  MAGICK_THREAD_LIMIT=1 timeout 20 convert "x:$2" "$shots/$1.png" 2>/dev/null
+}
+
 # read_region NAME "X Y W H": tesseract's reading of that part of the screen, scaled up first;
 # the picture stays in $shots/NAME.png.
 read_region() {
