@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #include <sys/mman.h>
@@ -22,12 +21,20 @@ void PreferLargePages(void* data, std::size_t size) {
   if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
-void LargePageBufferFree::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+void LargePageBufferFree::operator()(std::uint8_t* bytes) const { ::munmap(bytes, mappedSize); }
 
 LargePageBuffer AllocateLargePageBuffer(std::size_t size) {
   const std::size_t whole = std::max<std::size_t>(kHugePage, (size + kHugePage - 1) & ~(kHugePage - 1));
-  LargePageBuffer buffer(static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, whole)));
-  if (!buffer) throw std::bad_alloc();
+  // A huge page more than needed, so that a boundary lies within; the rest is given back.
+  const std::size_t reserved = whole + kHugePage;
+  void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  const std::uintptr_t end = aligned + whole;
+  if (start + reserved > end) ::munmap(reinterpret_cast<void*>(end), start + reserved - end);
+  LargePageBuffer buffer(reinterpret_cast<std::uint8_t*>(aligned), LargePageBufferFree{whole});
   PreferLargePages(buffer.get(), whole);
   return buffer;
 }

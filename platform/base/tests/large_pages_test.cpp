@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -19,6 +24,24 @@ TEST(LargePageBuffer, StartsOnAHugePageAndHoldsTheWholeSize) {
       EXPECT_EQ(buffer[size - 1], 0xA5);
     }
   }
+}
+
+// Left in the allocator's pools, the range would keep its huge-page advice after the buffer is
+// gone, and the small blocks allocated there later would each fault in a whole huge page. The
+// pools grow by a large pad, as the programs set them up, so that a worker thread's pool could
+// hold the buffer.
+TEST(LargePageBuffer, IsGivenBackToTheSystemWhenFreed) {
+  mallopt(M_TOP_PAD, 64 << 20);
+  constexpr std::size_t kSize = std::size_t{3} << 20;
+  std::uint8_t* start = nullptr;
+  std::thread([&] {
+    const platform::LargePageBuffer buffer = platform::AllocateLargePageBuffer(kSize);
+    std::memset(buffer.get(), 0x5A, kSize);
+    start = buffer.get();
+  }).join();
+  unsigned char resident[(kSize >> 12) + 1];
+  EXPECT_EQ(mincore(start, kSize, resident), -1);
+  EXPECT_EQ(errno, ENOMEM);
 }
 
 }  // namespace
