@@ -10,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/base/path_map.h"
 #include "zipengine/result_codes.h"
@@ -27,8 +30,24 @@ int Report(int result, bool zipFlag = false) {
   return result == 0 ? 0 : 1;
 }
 
-void AddItem(const std::filesystem::path& path, std::string& items) {
-  items += "\"" + platform::ToWindowsPath(std::filesystem::absolute(path).string()) + "\" ";
+// One quoted item and what a backup's scan would have learnt of it, so that the engine asks the
+// file system nothing more of it than a backup run does. An item that cannot be looked at is
+// still listed without a record: the engine then reports it as it would in a run.
+void AddItem(const std::filesystem::path& path, std::string& items, std::vector<ScannedItem>& scanned,
+             bool& everyItemScanned) {
+  const std::string absolute = std::filesystem::absolute(path).string();
+  items += "\"" + platform::ToWindowsPath(absolute) + "\" ";
+  struct stat info {};
+  if (::lstat(absolute.c_str(), &info) != 0) {
+    everyItemScanned = false;
+    return;
+  }
+  ScannedItem item;
+  item.folder = S_ISDIR(info.st_mode);
+  item.link = S_ISLNK(info.st_mode);
+  item.size = static_cast<std::uint64_t>(info.st_size);
+  item.modifiedNanoseconds = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+  scanned.push_back(item);
 }
 
 // Every file below the given paths, as a backup's scan hands them over.
@@ -42,6 +61,8 @@ int Backup(const std::string& archive, int argc, char** argv) {
   command.optionWord = kZipOptionNewArchive;
   VolumeSettings volumes;
   std::string items;
+  std::vector<ScannedItem> scanned;
+  bool everyItemScanned = true;
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-s" && i + 1 < argc) {
@@ -53,13 +74,17 @@ int Backup(const std::string& archive, int argc, char** argv) {
     } else if (std::filesystem::is_directory(arg)) {
       // Walked from its absolute path, so that the entries need no look-up of the working folder.
       for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::absolute(arg))) {
-        if (entry.is_regular_file()) AddItem(entry.path(), items);
+        if (entry.is_regular_file()) AddItem(entry.path(), items, scanned, everyItemScanned);
       }
     } else {
-      AddItem(arg, items);
+      AddItem(arg, items, scanned, everyItemScanned);
     }
   }
   command.items = items.c_str();
+  if (everyItemScanned) {
+    command.scannedItems = scanned.data();
+    command.scannedItemCount = scanned.size();
+  }
   return Report(dzip(&command), true);
 }
 
