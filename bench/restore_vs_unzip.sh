@@ -9,7 +9,8 @@
 # Medians of interleaved runs, each after the page cache was written back: HG_BENCH_RUNS (5) of
 # the small files, HG_BENCH_EMPTY_RUNS (3) of the empty members, HG_BENCH_MIXED_RUNS (3) of the
 # mixed files. Last line: "ratio_vs_unzip X empty_members_vs_unzip Y mixed_vs_unzip Z
-# mixed_vs_7z W load_start L load_end L", each ratio our median seconds / the peer's.
+# mixed_vs_7z W load_start L load_end L", each ratio our median seconds / the peer's. A shape
+# given 0 runs is neither made nor timed, and its ratios print as "-".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
@@ -45,7 +46,7 @@ small_archive="$work/small.zip"
 "$hgzip" a "$small_archive" 5 "$small" >/dev/null
 
 empty_archive="$work/empty.zip"
-python3 - "$empty_archive" "$empty_members" <<'PY'
+(( empty_runs == 0 )) || python3 - "$empty_archive" "$empty_members" <<'PY'
 import sys, zipfile
 count = int(sys.argv[2])
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as archive:
@@ -56,7 +57,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_STORED) as archive:
 PY
 
 mixed="$work/mixed"
-/usr/bin/python3 - "$mixed" <<'PY'
+(( mixed_runs == 0 )) || /usr/bin/python3 - "$mixed" <<'PY'
 import os, random, sys
 random.seed(3)
 root = sys.argv[1]
@@ -91,7 +92,7 @@ for i in range(12000):
     (write_random if i % 4 == 0 else write_text)(path, size)
 PY
 mixed_archive="$work/mixed.zip"
-"$hgzip" a "$mixed_archive" 5 "$mixed" >/dev/null
+(( mixed_runs == 0 )) || "$hgzip" a "$mixed_archive" 5 "$mixed" >/dev/null
 
 # One peer's restore of ARCHIVE into FOLDER.
 peer_restore() {
@@ -108,6 +109,11 @@ compare() {
   local name="$1" archive="$2" count="$3" check="$4"
   shift 4
   local peers=("$@") ours=() peer
+  if (( count == 0 )); then
+    printf -- '- %.0s' "${peers[@]}"
+    echo
+    return
+  fi
   declare -A theirs=()
   echo "$name: archive $(du -h "$archive" | cut -f1)" >&2
   for _ in $(seq 1 "$count"); do
