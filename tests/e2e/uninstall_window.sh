@@ -31,11 +31,17 @@ autostart="$(find "$HARROWGLEAM_ROOT" -name harrowgleam-scheduler.desktop -print
 [[ -n "$unit" && -n "$autostart" ]] || fail "install: no unit or no autostart entry"
 
 # Both programs run from the installation, each up once it can be asked to quit.
-"$programs/Harrowg9" >/dev/null 2>&1 &
+"$programs/Harrowg9" >"$HARROWGLEAM_ROOT/harrowg9.out" 2>&1 &
 main_pid=$!
 pids+=("$main_pid")
 pid=$main_pid
-[[ -n "$(first_visible_window --name '^Harrowgleam')" ]] || { echo "FAIL Harrowg9's window did not appear"; exit 1; }
+if [[ -z "$(first_visible_window --name '^Harrowgleam')" ]]; then
+  kill -0 "$main_pid" 2>/dev/null && state="still running" || state="ended"
+  echo "FAIL Harrowg9's window did not appear (the program has $state; its output follows)"
+  tail -n 40 "$HARROWGLEAM_ROOT/harrowg9.out"
+  xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20
+  exit 1
+fi
 "$programs/hgmSche" >/dev/null 2>&1 &
 scheduler_pid=$!
 pids+=("$scheduler_pid")
