@@ -33,15 +33,23 @@ TEST(LargePageBuffer, StartsOnAHugePageAndHoldsTheWholeSize) {
 TEST(LargePageBuffer, IsGivenBackToTheSystemWhenFreed) {
   mallopt(M_TOP_PAD, 64 << 20);
   constexpr std::size_t kSize = std::size_t{3} << 20;
-  std::uint8_t* start = nullptr;
+  int looked = 0;
+  int error = 0;
   std::thread([&] {
-    const platform::LargePageBuffer buffer = platform::AllocateLargePageBuffer(kSize);
-    std::memset(buffer.get(), 0x5A, kSize);
-    start = buffer.get();
+    std::uint8_t* start = nullptr;
+    {
+      const platform::LargePageBuffer buffer = platform::AllocateLargePageBuffer(kSize);
+      std::memset(buffer.get(), 0x5A, kSize);
+      start = buffer.get();
+    }
+    // Looked at at once, on the thread: the thread's end frees its own state, which sets up its
+    // allocator pool, and that pool's new mapping may take the place the buffer had.
+    unsigned char resident[(kSize >> 12) + 1];
+    looked = mincore(start, kSize, resident);
+    error = errno;
   }).join();
-  unsigned char resident[(kSize >> 12) + 1];
-  EXPECT_EQ(mincore(start, kSize, resident), -1);
-  EXPECT_EQ(errno, ENOMEM);
+  EXPECT_EQ(looked, -1);
+  EXPECT_EQ(error, ENOMEM);
 }
 
 }  // namespace
