@@ -31,8 +31,8 @@ int Report(int result, bool zipFlag = false) {
 }
 
 // One quoted item and what a backup's scan would have learnt of it, so that the engine asks the
-// file system nothing more of it than a backup run does. An item that cannot be looked at is
-// still listed without a record: the engine then reports it as it would in a run.
+// file system nothing more of it than a backup run does. When an item cannot be looked at, the
+// list goes without records: the engine looks at every item itself and reports that one.
 void AddItem(const std::filesystem::path& path, std::string& items, std::vector<ScannedItem>& scanned,
              bool& everyItemScanned) {
   const std::string absolute = std::filesystem::absolute(path).string();
