@@ -108,6 +108,23 @@ first_visible_window() {
   echo "$found"
 }
 
+# window_missing PID OUTPUT: for the reader of a failure, why a program's window did not come:
+# whether it still runs (and where its threads wait, when a debugger is at hand), its last output
+# and the windows the display has.
+window_missing() {
+  if kill -0 "$1" 2>/dev/null; then
+    echo "the program still runs"
+    command -v gdb >/dev/null &&
+      timeout 30 gdb -batch -p "$1" -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' | head -n 80
+  else
+    echo "the program has ended"
+  fi
+  echo "its last output:"
+  tail -n 40 "$2"
+  echo "the display's windows:"
+  xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20
+}
+
 # The main window's panes stand this much lower than the window's top, less the height of a
 # pane's caption: the quick-access row and the ribbon are above them.
 ribbon=143
@@ -116,10 +133,10 @@ ribbon=143
 # screen's top left with the focus; sets window, WIDTH and HEIGHT. Ends the script when no main
 # window comes.
 start_main_window() {
-  "$program" >/dev/null 2>&1 &
+  "$program" >"$HARROWGLEAM_ROOT/program.out" 2>&1 &
   pid=$!
   window="$(first_visible_window --name '^Harrowgleam')"
-  [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
+  [[ -n "$window" ]] || { echo "FAIL main window did not appear"; window_missing "$pid" "$HARROWGLEAM_ROOT/program.out"; exit 1; }
   to_corner_with_focus "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }

@@ -36,10 +36,8 @@ main_pid=$!
 pids+=("$main_pid")
 pid=$main_pid
 if [[ -z "$(first_visible_window --name '^Harrowgleam')" ]]; then
-  kill -0 "$main_pid" 2>/dev/null && state="still running" || state="ended"
-  echo "FAIL Harrowg9's window did not appear (the program has $state; its output follows)"
-  tail -n 40 "$HARROWGLEAM_ROOT/harrowg9.out"
-  xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20
+  echo "FAIL Harrowg9's window did not appear"
+  window_missing "$main_pid" "$HARROWGLEAM_ROOT/harrowg9.out"
   exit 1
 fi
 "$programs/hgmSche" >/dev/null 2>&1 &
