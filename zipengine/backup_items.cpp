@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "platform/base/file_attributes.h"
+#include "platform/base/file_time.h"
 #include "platform/base/find.h"
 #include "platform/base/path_map.h"
 #include "zipengine/item_list.h"
@@ -18,10 +19,6 @@ bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 std::string LastComponent(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::int64_t Nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 // True when the path is a symbolic link, which the item then describes: its own time and mode,
@@ -37,7 +34,7 @@ bool ReadLink(const std::string& posixPath, BackupItem& item) {
   item.linkText = std::move(text);
   item.linkMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
   item.size = item.linkText.size();
-  item.modifiedNanoseconds = Nanoseconds(info.st_mtim);
+  item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
   return true;
 }
 
@@ -75,7 +72,7 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
   if (!item.posixPath.empty() && ::stat(item.posixPath.c_str(), &info) == 0) {
     if (folder != S_ISDIR(info.st_mode)) return;
     item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
-    item.modifiedNanoseconds = Nanoseconds(info.st_mtim);
+    item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
     if (!folder && rules.archiveBitOnly &&
         (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/file_time.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/volume_set.h"
 
@@ -238,8 +239,7 @@ int OpenArchiveDirectory(const std::string& posixPath, std::shared_ptr<const Cen
 std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath) {
   struct stat info {};
   if (::stat(posixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  const std::int64_t modified =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  const std::int64_t modified = platform::NanosecondsSince1970(info.st_mtim);
   std::uint32_t volumes = 1;
   return FindKept(posixPath, {static_cast<std::uint64_t>(info.st_size), info.st_ino, modified}, volumes, false);
 }

@@ -3,6 +3,7 @@
 // file system keeps them (timespec since 1970), converted where the two meet.
 #include "platform/base/win_types.h"
 
+#include <cstdint>
 #include <ctime>
 
 namespace platform {
@@ -14,5 +15,10 @@ inline constexpr ULONGLONG kFileTimeUnixEpoch = 116444736000000000ull;
 FILETIME FileTimeFromTimespec(const timespec& time);
 
 timespec TimespecFromFileTime(const FILETIME& time);
+
+// Nanoseconds since 1970, the form the ZIP engine keeps a file's time in.
+inline std::int64_t NanosecondsSince1970(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 }  // namespace platform

@@ -130,13 +130,18 @@ window_missing() {
 ribbon=143
 
 # start_main_window: starts the program on the display as pid and brings its main window to the
-# screen's top left with the focus; sets window, WIDTH and HEIGHT. Ends the script when no main
-# window comes.
+# screen's top left with the focus; sets window, WIDTH and HEIGHT. When no main window comes, it
+# says why it can, stops the program and ends the script.
 start_main_window() {
   "$program" >"$HARROWGLEAM_ROOT/program.out" 2>&1 &
   pid=$!
   window="$(first_visible_window --name '^Harrowgleam')"
-  [[ -n "$window" ]] || { echo "FAIL main window did not appear"; window_missing "$pid" "$HARROWGLEAM_ROOT/program.out"; exit 1; }
+  if [[ -z "$window" ]]; then
+    echo "FAIL main window did not appear"
+    window_missing "$pid" "$HARROWGLEAM_ROOT/program.out"
+    kill "$pid" 2>/dev/null
+    exit 1
+  fi
   to_corner_with_focus "$window"
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }

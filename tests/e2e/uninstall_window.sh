@@ -31,15 +31,10 @@ autostart="$(find "$HARROWGLEAM_ROOT" -name harrowgleam-scheduler.desktop -print
 [[ -n "$unit" && -n "$autostart" ]] || fail "install: no unit or no autostart entry"
 
 # Both programs run from the installation, each up once it can be asked to quit.
-"$programs/Harrowg9" >"$HARROWGLEAM_ROOT/harrowg9.out" 2>&1 &
-main_pid=$!
+program="$programs/Harrowg9"
+start_main_window
+main_pid=$pid
 pids+=("$main_pid")
-pid=$main_pid
-if [[ -z "$(first_visible_window --name '^Harrowgleam')" ]]; then
-  echo "FAIL Harrowg9's window did not appear"
-  window_missing "$main_pid" "$HARROWGLEAM_ROOT/harrowg9.out"
-  exit 1
-fi
 "$programs/hgmSche" >/dev/null 2>&1 &
 scheduler_pid=$!
 pids+=("$scheduler_pid")

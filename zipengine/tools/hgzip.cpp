@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/base/file_time.h"
 #include "platform/base/path_map.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/zip_command.h"
@@ -30,25 +31,30 @@ int Report(int result, bool zipFlag = false) {
   return result == 0 ? 0 : 1;
 }
 
-// One quoted item and what a backup's scan would have learnt of it, so that the engine asks the
-// file system nothing more of it than a backup run does. When an item cannot be looked at, the
-// list goes without records: the engine looks at every item itself and reports that one.
-void AddItem(const std::filesystem::path& path, std::string& items, std::vector<ScannedItem>& scanned,
-             bool& everyItemScanned) {
-  const std::string absolute = std::filesystem::absolute(path).string();
-  items += "\"" + platform::ToWindowsPath(absolute) + "\" ";
-  struct stat info {};
-  if (::lstat(absolute.c_str(), &info) != 0) {
-    everyItemScanned = false;
-    return;
+// The quoted items and what a backup's scan would have learnt of each, so that the engine asks
+// the file system nothing more of them than a backup run does. When an item cannot be looked at,
+// the list goes without records: the engine looks at every item itself and reports that one.
+struct ItemList {
+  std::string quoted;
+  std::vector<ScannedItem> scanned;
+  bool everyItemScanned = true;
+
+  void Add(const std::filesystem::path& path) {
+    const std::string absolute = std::filesystem::absolute(path).string();
+    quoted += "\"" + platform::ToWindowsPath(absolute) + "\" ";
+    struct stat info {};
+    if (::lstat(absolute.c_str(), &info) != 0) {
+      everyItemScanned = false;
+      return;
+    }
+    ScannedItem item;
+    item.folder = S_ISDIR(info.st_mode);
+    item.link = S_ISLNK(info.st_mode);
+    item.size = static_cast<std::uint64_t>(info.st_size);
+    item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
+    scanned.push_back(item);
   }
-  ScannedItem item;
-  item.folder = S_ISDIR(info.st_mode);
-  item.link = S_ISLNK(info.st_mode);
-  item.size = static_cast<std::uint64_t>(info.st_size);
-  item.modifiedNanoseconds = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-  scanned.push_back(item);
-}
+};
 
 // Every file below the given paths, as a backup's scan hands them over.
 int Backup(const std::string& archive, int argc, char** argv) {
@@ -60,9 +66,7 @@ int Backup(const std::string& archive, int argc, char** argv) {
   command.level = std::atoi(argv[3]);
   command.optionWord = kZipOptionNewArchive;
   VolumeSettings volumes;
-  std::string items;
-  std::vector<ScannedItem> scanned;
-  bool everyItemScanned = true;
+  ItemList items;
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-s" && i + 1 < argc) {
@@ -74,16 +78,16 @@ int Backup(const std::string& archive, int argc, char** argv) {
     } else if (std::filesystem::is_directory(arg)) {
       // Walked from its absolute path, so that the entries need no look-up of the working folder.
       for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::absolute(arg))) {
-        if (entry.is_regular_file()) AddItem(entry.path(), items, scanned, everyItemScanned);
+        if (entry.is_regular_file()) items.Add(entry.path());
       }
     } else {
-      AddItem(arg, items, scanned, everyItemScanned);
+      items.Add(arg);
     }
   }
-  command.items = items.c_str();
-  if (everyItemScanned) {
-    command.scannedItems = scanned.data();
-    command.scannedItemCount = scanned.size();
+  command.items = items.quoted.c_str();
+  if (items.everyItemScanned) {
+    command.scannedItems = items.scanned.data();
+    command.scannedItemCount = items.scanned.size();
   }
   return Report(dzip(&command), true);
 }
