@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "zipengine/deflate_blocks.h"
+#include "zipengine/incompressible_data.h"
 #include "zipengine/member_packer.h"
 
 namespace zipengine {
@@ -78,6 +79,30 @@ void TakePacked(const std::uint8_t* packed, std::size_t length, PackedChunk& chu
   chunk.bytes.assign(packed, packed + length);
 }
 
+// Data that would not pack goes into stored blocks, as deflate would have put it, without the cost
+// of trying. A chunk starts on a byte boundary, where the stream before it was left, and stored
+// blocks end on one: the stream stays open after every block but the last of the member's last
+// chunk.
+void StoreInBlocks(const std::uint8_t* data, std::size_t length, bool last, PackedChunk& chunk) {
+  constexpr std::size_t kLargestStoredBlock = 0xFFFF;
+  constexpr std::size_t kStoredHeader = 5;
+  chunk.bytes.clear();
+  chunk.bytes.reserve(std::max(length + (length / kLargestStoredBlock + 1) * kStoredHeader, kPackedChunkRoom));
+  std::size_t done = 0;
+  do {
+    const std::size_t size = std::min(kLargestStoredBlock, length - done);
+    const auto size16 = static_cast<std::uint16_t>(size);
+    const auto complement = static_cast<std::uint16_t>(~size16);
+    const std::uint8_t header[kStoredHeader] = {
+        static_cast<std::uint8_t>(last && done + size == length ? 1 : 0),
+        static_cast<std::uint8_t>(size16 & 0xFF), static_cast<std::uint8_t>(size16 >> 8),
+        static_cast<std::uint8_t>(complement & 0xFF), static_cast<std::uint8_t>(complement >> 8)};
+    chunk.bytes.insert(chunk.bytes.end(), header, header + kStoredHeader);
+    chunk.bytes.insert(chunk.bytes.end(), data + done, data + done + size);
+    done += size;
+  } while (done < length);
+}
+
 // libdeflate packs several times as fast as zlib at the same level, but takes no dictionary: its
 // chunks start without the data before them, which costs little in a chunk of a MiB.
 bool PackWithLibdeflate(const std::uint8_t* data, std::size_t length, bool last, int level, PackedChunk& chunk) {
@@ -101,6 +126,10 @@ bool PackRead(const std::uint8_t* input, std::size_t primed, std::size_t length,
   chunk.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, data, length));
   if (level <= 0) {
     TakePacked(data, length, chunk);
+    return true;
+  }
+  if (LooksIncompressible(data, length)) {
+    StoreInBlocks(data, length, last, chunk);
     return true;
   }
   if (PackWithLibdeflate(data, length, last, level, chunk)) return true;

@@ -1,8 +1,9 @@
 #pragma once
 // Large members are deflated in chunks of a fixed size, so that several threads can pack one
 // file: each chunk is a deflate stream of its own left open as a sync flush leaves it (the last
-// one ends the stream), so the chunks joined in order are one deflate stream. The bytes depend
-// only on the data and the level, never on the threads.
+// one ends the stream), so the chunks joined in order are one deflate stream. A chunk that looks
+// as if it would not pack (incompressible_data.h) is put in stored blocks without trying. The
+// bytes depend only on the data and the level, never on the threads.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

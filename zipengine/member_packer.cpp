@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/large_pages.h"
+#include "zipengine/incompressible_data.h"
 #include "zipengine/zip_format.h"
 
 namespace zipengine {
@@ -121,7 +122,7 @@ bool PackMember(int level, const std::uint8_t* data, std::size_t size, PackedMem
   packed.uncompressedSize = size;
   packed.crc = libdeflate_crc32(0, data, size);
   packed.method = format::kMethodStored;
-  if (level > 0 && size > 0) {
+  if (level > 0 && size > 0 && !LooksIncompressible(data, size)) {
     libdeflate_compressor* c = CompressorFor(LibdeflateLevel(level));
     if (c == nullptr) return false;
     // Output that would not be smaller is of no use: the bound is the input size.

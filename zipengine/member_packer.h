@@ -1,6 +1,7 @@
 #pragma once
 // Compresses one member's data in memory: deflate (libdeflate) at the member's level, or stored
-// when the level is 0, the data is empty, or deflate would not make it smaller. Safe to call
+// when the level is 0, the data is empty, or deflate would not make it smaller or looks as if it
+// would not (incompressible_data.h). Safe to call
 // from several threads at once; the result depends only on the data and the level.
 #include <cstddef>
 #include <cstdint>

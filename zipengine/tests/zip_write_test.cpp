@@ -10,7 +10,9 @@
 #include "records/archive_entry.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/chunk_deflate.h"
+#include "zipengine/member_packer.h"
 #include "zipengine/result_codes.h"
+#include "zipengine/zip_format.h"
 #include "zipengine/stream_transfer.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -189,6 +191,17 @@ std::vector<std::uint8_t> ChunkedText(std::size_t size) {
   return text;
 }
 
+// Bytes that no compressor can shrink.
+std::vector<std::uint8_t> Noise(std::size_t size) {
+  std::vector<std::uint8_t> noise(size);
+  std::uint32_t seed = 9;
+  for (std::uint8_t& byte : noise) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(seed >> 23);
+  }
+  return noise;
+}
+
 // A stream's size is found by probing offsets: every length, around the probes' powers of two
 // too, is measured exactly and read back whole.
 TEST(MemoryStreams, AStreamsSizeIsMeasuredExactlyForEveryLength) {
@@ -237,12 +250,7 @@ TEST(ChunkPacking, ChunksPackedTogetherEqualChunksPackedOneByOne) {
 // blocks: text, long runs (a stream ending on a byte boundary or not), data that does not pack
 // (stored blocks), and a short last chunk.
 TEST(ChunkPacking, JoinedChunksInflateToTheDataWhateverItsKind) {
-  std::vector<std::uint8_t> noise(kDeflateChunkSize * 2 + 77);
-  std::uint32_t seed = 9;
-  for (std::uint8_t& byte : noise) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(seed >> 23);
-  }
+  const std::vector<std::uint8_t> noise = Noise(kDeflateChunkSize * 2 + 77);
   std::vector<std::uint8_t> mixed = ChunkedText(kDeflateChunkSize * 3 + 5);
   std::fill(mixed.begin() + kDeflateChunkSize / 2, mixed.begin() + kDeflateChunkSize * 2, 0);
   const struct {
@@ -274,6 +282,46 @@ TEST(ChunkPacking, JoinedChunksInflateToTheDataWhateverItsKind) {
     inflated.resize(inflated.size() - z.avail_out);
     inflateEnd(&z);
     EXPECT_TRUE(inflated == c.data) << c.what;
+  }
+}
+
+// Data that would not pack is stored without trying, and only such data: noise goes into stored
+// blocks of a chunk or a stored member, while noise that repeats itself within deflate's window
+// (which an eye on its bytes alone would take for noise) and text are packed.
+TEST(ChunkPacking, OnlyDataThatWouldNotPackIsStoredWithoutTrying) {
+  const std::vector<std::uint8_t> noise = Noise(kDeflateChunkSize);
+  std::vector<std::uint8_t> repeating;
+  while (repeating.size() < kDeflateChunkSize) repeating.insert(repeating.end(), noise.begin(), noise.begin() + 20000);
+  repeating.resize(kDeflateChunkSize);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> data;
+    bool packs;
+  } cases[] = {
+      {"noise", noise, false},
+      {"noise repeating within reach", repeating, true},
+      {"text", ChunkedText(kDeflateChunkSize), true},
+  };
+  constexpr std::size_t kStoredBlockHeader = 5;
+  for (const auto& c : cases) {
+    // The first of two chunks: stored blocks of it leave the stream open.
+    std::vector<std::uint8_t> twice = c.data;
+    twice.insert(twice.end(), c.data.begin(), c.data.end());
+    const MemorySource source(twice);
+    PackedChunk chunk;
+    ASSERT_TRUE(PackChunk(source, twice.size(), 0, 6, chunk)) << c.what;
+    if (c.packs) {
+      EXPECT_LT(chunk.bytes.size(), c.data.size() / 2) << c.what;
+    } else {
+      EXPECT_EQ(chunk.bytes.size(), c.data.size() + (c.data.size() / 0xFFFF + 1) * kStoredBlockHeader) << c.what;
+      EXPECT_EQ(chunk.bytes[0], 0) << "not the last block, stored";
+    }
+
+    const std::vector<std::uint8_t> whole(c.data.begin(), c.data.begin() + 300000);
+    PackedMember member;
+    ASSERT_TRUE(PackMember(6, whole.data(), whole.size(), member)) << c.what;
+    EXPECT_EQ(member.method, c.packs ? format::kMethodDeflated : format::kMethodStored) << c.what;
+    if (!c.packs) EXPECT_TRUE(member.bytes == whole) << c.what;
   }
 }
 
