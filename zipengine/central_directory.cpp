@@ -393,12 +393,15 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // Each small page of a directory of many members would cost a fault of its own.
   platform::PreferLargePages(directory.members.data(), directory.members.capacity() * sizeof(ZipMember));
   // A large directory is read a piece at a time into one buffer, which always holds a whole
-  // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
-  // fills its part whole, or the directory is refused.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // header: it costs the memory of a piece, not of the directory. A whole piece is one huge page,
+  // faulted in once instead of 512 times. Not zeroed first: each read fills its part whole, or the
+  // directory is refused.
+  constexpr std::size_t kPiece = std::size_t{2} << 20;
   static_assert(kPiece >= kLongestCentralHeader);
   const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, kPiece));
-  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[capacity]);
+  const auto release = [capacity](std::uint8_t* bytes) { platform::FreeLargePageBlock(bytes, capacity); };
+  const std::unique_ptr<std::uint8_t[], decltype(release)> buffer(
+      static_cast<std::uint8_t*>(platform::AllocateLargePageBlock(capacity)), release);
   std::uint64_t next = end.directoryOffset;  // the first byte not read yet
   std::size_t held = 0;                      // bytes read but not parsed, at the buffer's start
   std::uint64_t parsedTotal = 0;
