@@ -45,6 +45,13 @@ check_linker_flag(CXX -fuse-ld=lld HG_HAVE_LLD)
 if(HG_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# A program links the whole objects of the static libraries it takes anything from (a unity batch
+# is one object), and with them every shared library their other functions call: a small tool
+# named about 80 (pango, cairo, cups, libburn...), and each start loaded and relocated them all,
+# most of a short run's time. Functions and data each get a section of their own, the linker drops
+# those nothing reaches, and records only the shared libraries what is left calls.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 if(HG_WERROR)
   add_compile_options(-Werror)
 endif()

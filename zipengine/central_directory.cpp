@@ -277,7 +277,7 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 // before the next member: overlapping members (the construction of compression bombs) and
 // sizes larger than the bytes between two members are refused.
 int CheckMemberPlaces(CentralDirectory& directory) {
-  std::vector<ZipMember>& members = directory.members;
+  ZipMembers& members = directory.members;
   // Writers list their members in the order they wrote them: the members are checked in their
   // own order, and put in the order of their places only when one lies before the one listed
   // before it.
@@ -390,15 +390,16 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // directory is not moved again and again as it grows.
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, byteCount / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
-  // Each small page of a directory of many members would cost a fault of its own.
-  platform::PreferLargePages(directory.members.data(), directory.members.capacity() * sizeof(ZipMember));
   // A large directory is read a piece at a time into one buffer, which always holds a whole
-  // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
-  // fills its part whole, or the directory is refused.
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // header: it costs the memory of a piece, not of the directory. A whole piece is one huge page,
+  // faulted in once instead of 512 times. Not zeroed first: each read fills its part whole, or the
+  // directory is refused.
+  constexpr std::size_t kPiece = std::size_t{2} << 20;
   static_assert(kPiece >= kLongestCentralHeader);
   const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, kPiece));
-  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[capacity]);
+  const auto release = [capacity](std::uint8_t* bytes) { platform::FreeLargePageBlock(bytes, capacity); };
+  const std::unique_ptr<std::uint8_t[], decltype(release)> buffer(
+      static_cast<std::uint8_t*>(platform::AllocateLargePageBlock(capacity)), release);
   std::uint64_t next = end.directoryOffset;  // the first byte not read yet
   std::size_t held = 0;                      // bytes read but not parsed, at the buffer's start
   std::uint64_t parsedTotal = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "zipengine/byte_source.h"
 
 namespace zipengine {
@@ -73,8 +74,11 @@ struct ZipMember {
   std::int64_t ModifiedTime() const;
 };
 
+// 100,000 members fill about 15 MB, faulted in once per huge page instead of once per 4 KiB.
+using ZipMembers = std::vector<ZipMember, platform::LargePageAllocator<ZipMember>>;
+
 struct CentralDirectory {
-  std::vector<ZipMember> members;
+  ZipMembers members;
   // The end record names another number of members than the directory holds: the archive is
   // damaged, though every member the directory holds is readable.
   bool endRecordDisagrees = false;

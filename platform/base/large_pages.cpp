@@ -12,6 +12,26 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
+std::size_t MappedSize(std::size_t size) {
+  return std::max<std::size_t>(kHugePage, (size + kHugePage - 1) & ~(kHugePage - 1));
+}
+
+// A mapping of `whole` bytes (a multiple of the huge page) that starts on a huge page, advised.
+std::uint8_t* MapOnHugePages(std::size_t whole) {
+  // A huge page more than needed, so that a boundary lies within; the rest is given back.
+  const std::size_t reserved = whole + kHugePage;
+  void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  const std::uintptr_t end = aligned + whole;
+  if (start + reserved > end) ::munmap(reinterpret_cast<void*>(end), start + reserved - end);
+  auto* block = reinterpret_cast<std::uint8_t*>(aligned);
+  PreferLargePages(block, whole);
+  return block;
+}
+
 }  // namespace
 
 void PreferLargePages(void* data, std::size_t size) {
@@ -24,19 +44,20 @@ void PreferLargePages(void* data, std::size_t size) {
 void LargePageBufferFree::operator()(std::uint8_t* bytes) const { ::munmap(bytes, mappedSize); }
 
 LargePageBuffer AllocateLargePageBuffer(std::size_t size) {
-  const std::size_t whole = std::max<std::size_t>(kHugePage, (size + kHugePage - 1) & ~(kHugePage - 1));
-  // A huge page more than needed, so that a boundary lies within; the rest is given back.
-  const std::size_t reserved = whole + kHugePage;
-  void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (aligned > start) ::munmap(mapped, aligned - start);
-  const std::uintptr_t end = aligned + whole;
-  if (start + reserved > end) ::munmap(reinterpret_cast<void*>(end), start + reserved - end);
-  LargePageBuffer buffer(reinterpret_cast<std::uint8_t*>(aligned), LargePageBufferFree{whole});
-  PreferLargePages(buffer.get(), whole);
-  return buffer;
+  const std::size_t whole = MappedSize(size);
+  return LargePageBuffer(MapOnHugePages(whole), LargePageBufferFree{whole});
+}
+
+void* AllocateLargePageBlock(std::size_t size) {
+  return size < kHugePage ? ::operator new(size) : MapOnHugePages(MappedSize(size));
+}
+
+void FreeLargePageBlock(void* block, std::size_t size) noexcept {
+  if (size < kHugePage) {
+    ::operator delete(block);
+  } else {
+    ::munmap(block, MappedSize(size));
+  }
 }
 
 }  // namespace platform
