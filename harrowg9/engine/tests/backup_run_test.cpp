@@ -24,6 +24,7 @@
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/zif_catalog.h"
+#include "platform/base/state_root.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_handles.h"
@@ -423,8 +424,14 @@ TEST_F(BackupRunTest, RunTheTreeRefusesLeavesNoTrace) {
 TEST_F(BackupRunTest, RunsStartedTogetherGetWorkingFoldersOfTheirOwn) {
   WriteTask("Docs");
   WriteTask("Other");
+  // Both runs make their folders before either goes on: one that ended before the other began
+  // would have left its folder's name free again.
+  const std::string hold = platform::StateRoot() + "/hold-runs";
+  hgtest::WriteFile(hold, "");
   ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Docs.hgs", 0, 0, 0, PendingRunToken()), 1);
   ASSERT_EQ(RunTaskScript(tree_, tree_.GetSafeHwnd(), "Other.hgs", 0, 0, 0, PendingRunToken()), 1);
+  ASSERT_TRUE(WaitForLog("A run is held while the test root holds runs", 2));
+  std::filesystem::remove(hold);
   ASSERT_TRUE(WaitForLog(DoneLine("Docs")));
   ASSERT_TRUE(WaitForLog(DoneLine("Other")));
 
