@@ -208,6 +208,7 @@ class Extraction {
       if (auto found = pendingTargets_.find(file.out->targetPath()); --found->second == 0) pendingTargets_.erase(found);
       if (stopped_ != kUnzipOk) return;
       result = FinishWritten(file, *member.item, archive_.directory->members[member.index]);
+      if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
     }
     if (stopped_ != kUnzipOk) return;
     if (result == kUnzipCancelled || result == kUnzipDestinationFull) Stop(result);
@@ -462,6 +463,11 @@ class Extraction {
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
+    if (!spareBuffers_.empty()) {
+      file.bytes = std::move(spareBuffers_.back());
+      spareBuffers_.pop_back();
+      file.bytes.clear();
+    }
     file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
     const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
       file.bytes.insert(file.bytes.end(), data, data + size);
@@ -633,6 +639,7 @@ class Extraction {
   bool largeFilesOnWriter_ = false;
   std::deque<PendingMember> pending_;
   std::vector<std::unique_ptr<UnzipItem>> spareItems_;  // of members whose outcomes were taken
+  std::vector<std::vector<std::uint8_t>> spareBuffers_;  // small files' buffers the writer gave back
   std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
   bool takingOutcomes_ = false;
   int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled

@@ -13,6 +13,15 @@ namespace {
 // The files of one folder are linked in under that folder's lock: more threads than this mostly
 // wait for it.
 constexpr unsigned kMostWorkers = 4;
+// Buffers up to this size go back to the extraction, which allocated them: freed here, each
+// would wait for the lock of the extraction thread's heap, which it takes for every allocation.
+// Those written and not yet taken hold at most the files ahead times this.
+constexpr std::size_t kMostReturnedBuffer = 64 << 10;
+// Files added are handed to the workers this many at a time (a file written in pieces at once).
+constexpr std::size_t kMostStaged = 16;
+// The most whole files a worker takes at once; they count as started, and a stop lets them be
+// written as those before them.
+constexpr std::size_t kMostClaimed = 4;
 
 unsigned UsableCores() {
   cpu_set_t cores;
@@ -65,51 +74,73 @@ ParallelFileWriter::~ParallelFileWriter() {
 void ParallelFileWriter::Add(WholeFile file) {
   auto slot = std::make_unique<Slot>();
   slot->file = std::move(file);
-  std::lock_guard lock(mutex_);
-  if (stopped_) {
-    slot->file.result = kUnzipCancelled;
-    slot->done = true;
-  } else {
-    waitingBytes_ += slot->file.bytes.size();
+  const bool inPieces = static_cast<bool>(slot->file.pieces);
+  waitingBytes_ += slot->file.bytes.size();
+  staged_.push_back(std::move(slot));
+  // A file written in pieces is read on a worker: it starts at once.
+  if (inPieces || staged_.size() >= kMostStaged) Publish();
+}
+
+void ParallelFileWriter::Publish() {
+  if (staged_.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    PublishLocked();
   }
-  slots_.push_back(std::move(slot));
+  workWaiting_.notify_all();
+}
+
+void ParallelFileWriter::PublishLocked() {
+  for (std::unique_ptr<Slot>& slot : staged_) slots_.push_back(std::move(slot));
+  staged_.clear();
   if (stopped_) {
-    ++started_;
+    StopLocked();
     return;
   }
-  if (workers_.size() < threads_) workers_.emplace_back([this] { Work(); });
-  workWaiting_.notify_one();
+  const std::size_t waiting = slots_.size() - started_;
+  while (workers_.size() < threads_ && workers_.size() < waiting) workers_.emplace_back([this] { Work(); });
 }
 
 WholeFile ParallelFileWriter::TakeOldest(const std::function<void(std::uint32_t)>& progress) {
-  std::unique_lock lock(mutex_);
-  std::uint32_t shown = 0;
-  for (;;) {
-    const Slot& oldest = *slots_.front();
-    if (progress && oldest.percent != shown) {
-      shown = oldest.percent;
-      lock.unlock();
-      progress(shown);
-      lock.lock();
-      continue;
+  if (taken_.empty()) {
+    Publish();
+    std::unique_lock lock(mutex_);
+    std::uint32_t shown = 0;
+    for (;;) {
+      const Slot& oldest = *slots_.front();
+      if (progress && oldest.percent != shown) {
+        shown = oldest.percent;
+        lock.unlock();
+        progress(shown);
+        lock.lock();
+        continue;
+      }
+      if (oldest.done) break;
+      slotDone_.wait(lock);
     }
-    if (oldest.done) break;
-    slotDone_.wait(lock);
+    // The whole files done after it come along: taking them needs no lock then. One written in
+    // pieces stays, for its last percent to be shown when it is the oldest.
+    do {
+      taken_.push_back(std::move(slots_.front()));
+      slots_.pop_front();
+      --started_;
+    } while (!slots_.empty() && slots_.front()->done && !slots_.front()->file.pieces);
   }
-  std::unique_ptr<Slot> slot = std::move(slots_.front());
-  slots_.pop_front();
-  --started_;
+  const std::unique_ptr<Slot> slot = std::move(taken_.front());
+  taken_.pop_front();
   return std::move(slot->file);
 }
 
-bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) {
-  std::lock_guard lock(mutex_);
-  const bool oldestDone = !slots_.empty() && slots_.front()->done;
-  return !oldestDone && slots_.size() < files && waitingBytes_ < bytes;
+bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) const {
+  // Only this thread changes the queues: it reads them without the lock.
+  if (!taken_.empty() || (!slots_.empty() && slots_.front()->done)) return false;
+  return slots_.size() + staged_.size() < files && waitingBytes_ < bytes;
 }
 
 void ParallelFileWriter::Stop() {
   std::lock_guard lock(mutex_);
+  for (std::unique_ptr<Slot>& slot : staged_) slots_.push_back(std::move(slot));
+  staged_.clear();
   StopLocked();
 }
 
@@ -124,29 +155,51 @@ void ParallelFileWriter::StopLocked() {
   slotDone_.notify_all();
 }
 
+void ParallelFileWriter::ClaimLocked(std::vector<Slot*>& claimed) {
+  claimed.clear();
+  if (slots_[started_]->file.pieces) {
+    ++piecesBeingWritten_;
+    claimed.push_back(slots_[started_++].get());
+    return;
+  }
+  // An even share of what waits, so that no worker idles while another has several to write.
+  const std::size_t share = std::clamp<std::size_t>((slots_.size() - started_) / threads_, 1, kMostClaimed);
+  while (claimed.size() < share && started_ < slots_.size() && !slots_[started_]->file.pieces)
+    claimed.push_back(slots_[started_++].get());
+}
+
 void ParallelFileWriter::Work() {
+  std::vector<Slot*> claimed;
   std::unique_lock lock(mutex_);
   for (;;) {
     workWaiting_.wait(lock, [this] {
       return ending_ || (started_ < slots_.size() && (slots_[started_]->file.pieces || piecesBeingWritten_ == 0));
     });
     if (started_ >= slots_.size()) return;
-    Slot& slot = *slots_[started_++];
-    const bool inPieces = static_cast<bool>(slot.file.pieces);
-    if (inPieces) ++piecesBeingWritten_;
+    ClaimLocked(claimed);
     lock.unlock();
-    slot.file.result = inPieces ? WriteInPieces(slot) : WriteWhole(slot.file);
-    // The bytes are on disk or lost with the file: the memory goes back now.
-    const std::size_t written = slot.file.bytes.size();
-    std::vector<std::uint8_t>().swap(slot.file.bytes);
+    for (Slot* slot : claimed) Write(*slot);
     lock.lock();
-    waitingBytes_ -= written;
-    slot.done = true;
-    if (inPieces && --piecesBeingWritten_ == 0) workWaiting_.notify_all();
-    if (slot.file.result == kUnzipDestinationFull) StopLocked();
+    bool oldestDone = false;
+    for (Slot* slot : claimed) {
+      slot->done = true;
+      oldestDone = oldestDone || slot == slots_.front().get();
+    }
+    if (claimed.front()->file.pieces && --piecesBeingWritten_ == 0) workWaiting_.notify_all();
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
-    if (&slot == slots_.front().get()) slotDone_.notify_all();
+    if (oldestDone) slotDone_.notify_all();
+  }
+}
+
+void ParallelFileWriter::Write(Slot& slot) {
+  slot.file.result = slot.file.pieces ? WriteInPieces(slot) : WriteWhole(slot.file);
+  waitingBytes_ -= slot.file.bytes.size();
+  // The bytes are on disk or lost with the file: a large buffer's memory goes back now.
+  if (slot.file.bytes.capacity() > kMostReturnedBuffer) std::vector<std::uint8_t>().swap(slot.file.bytes);
+  if (slot.file.result == kUnzipDestinationFull) {
+    std::lock_guard lock(mutex_);
+    StopLocked();
   }
 }
 

@@ -14,6 +14,7 @@
 // a temporary name) until whole, then linked in; a file that is not written leaves nothing.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,9 @@ using PieceWriter = std::function<int(platform::AtomicFile& out, const std::func
 
 struct WholeFile {
   std::unique_ptr<platform::AtomicFile> out;  // not yet opened
-  std::vector<std::uint8_t> bytes;            // the whole content, checked already
+  // The whole content, checked already. A small buffer comes back with the outcome, for the
+  // extraction to use again; a larger one is freed once written.
+  std::vector<std::uint8_t> bytes;
   // Instead of `bytes`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
   PieceWriter pieces;
@@ -62,6 +65,9 @@ struct WholeFile {
   bool nameTaken = false;
 };
 
+// One thread hands files over and takes them back; the workers are the writer's own. Files are
+// handed to the workers a few at a time and each worker takes a few at once, so that the lock
+// they share is taken a few times per batch of small files, not several times for each.
 class ParallelFileWriter {
  public:
   // `threads` 0 means one per core the process may run on (at most 4).
@@ -78,20 +84,26 @@ class ParallelFileWriter {
   WholeFile TakeOldest(const std::function<void(std::uint32_t)>& progress = {});
   // True when the oldest file not yet taken is still being written while fewer than `files`
   // files of fewer than `bytes` bytes wait: the extraction may read on instead of taking it.
-  // One look under the workers' lock, which every look takes from them.
-  bool MayGoOn(std::size_t files, std::uint64_t bytes);
+  // Takes no lock.
+  bool MayGoOn(std::size_t files, std::uint64_t bytes) const;
   // Files not yet started are not written (their result kUnzipCancelled), and neither is any
-  // file added later; whole files being written are finished, those written in pieces given up
+  // file added later; whole files a worker took are finished, those written in pieces given up
   // after their current piece. A worker stops the same way by itself when the disk is full.
   void Stop();
 
  private:
   struct Slot {
     WholeFile file;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::uint32_t percent = 0;  // of a file written in pieces
   };
+  // Hands the files added since the last time to the workers.
+  void Publish();
+  void PublishLocked();
   void Work();
+  // Claims the next files to write: one written in pieces, or a share of the whole ones waiting.
+  void ClaimLocked(std::vector<Slot*>& claimed);
+  void Write(Slot& slot);
   int WriteInPieces(Slot& slot);
   void StopLocked();
 
@@ -99,13 +111,17 @@ class ParallelFileWriter {
   std::mutex mutex_;
   std::condition_variable workWaiting_;
   std::condition_variable slotDone_;
-  std::deque<std::unique_ptr<Slot>> slots_;  // handed over and not yet taken, oldest first
-  std::size_t started_ = 0;                  // the first `started_` slots are started or done
+  // Oldest first: `taken_` (done, out from under the lock), `slots_` (the workers'), `staged_`
+  // (added, not yet the workers'). Only the handing thread changes them; workers read `slots_`.
+  std::deque<std::unique_ptr<Slot>> taken_;
+  std::deque<std::unique_ptr<Slot>> slots_;
+  std::vector<std::unique_ptr<Slot>> staged_;
+  std::size_t started_ = 0;  // the first `started_` slots are started or done
   std::size_t piecesBeingWritten_ = 0;
-  std::uint64_t waitingBytes_ = 0;
-  bool stopped_ = false;
+  std::atomic<std::uint64_t> waitingBytes_{0};
+  std::atomic<bool> stopped_{false};  // set under the lock
   bool ending_ = false;
-  std::vector<std::thread> workers_;  // started with the first file
+  std::vector<std::thread> workers_;  // started as files come
 };
 
 }  // namespace zipengine
