@@ -106,6 +106,12 @@ mode_t FileMode(const ZipMember& member) {
   return mode & ~static_cast<mode_t>(S_IWOTH);
 }
 
+// Each worker keeps its buffers for the members it reads, until the call ends with it.
+ReadBuffers& WorkerBuffers() {
+  thread_local ReadBuffers buffers;
+  return buffers;
+}
+
 timespec ModifiedTimespec(const ZipMember& member) {
   return timespec{static_cast<time_t>(member.ModifiedTime()), static_cast<long>(member.modifiedNanoseconds)};
 }
@@ -458,22 +464,38 @@ class Extraction {
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // A small file's bytes are read and checked here, in member order, and the parallel writer
-  // makes the file; its outcome is taken later (FinishWritten).
+  // A small file's bytes are read here, in member order, and the parallel writer makes the file;
+  // its outcome is taken later (FinishWritten). An unencrypted member's bytes go as the archive
+  // stores them, and the worker inflates and checks them: that is most of what a small member
+  // costs, and the workers share it out. An encrypted one is decrypted and checked here.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
     if (!spareBuffers_.empty()) {
       file.bytes = std::move(spareBuffers_.back());
       spareBuffers_.pop_back();
-      file.bytes.clear();
     }
-    file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
-    const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
-      file.bytes.insert(file.bytes.end(), data, data + size);
-      return true;
-    });
-    if (result != kUnzipOk) return result;
+    if (password == nullptr && ReadStoredMember(*archive_.file, member, buffers_, file.bytes)) {
+      file.unpack = [source = archive_.file.get(), &member](const std::vector<std::uint8_t>& stored,
+                                                           std::vector<std::uint8_t>& content) {
+        content.clear();
+        return UnpackStoredMember(
+            *source, member, stored,
+            [&](const std::uint8_t* data, std::size_t size) -> int {
+              content.insert(content.end(), data, data + size);
+              return kUnzipOk;
+            },
+            WorkerBuffers());
+      };
+    } else {
+      file.bytes.clear();
+      file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
+      const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
+        file.bytes.insert(file.bytes.end(), data, data + size);
+        return true;
+      });
+      if (result != kUnzipOk) return result;
+    }
     AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);
     return kUnzipOk;
   }
@@ -487,8 +509,7 @@ class Extraction {
     if (password) code = *password;
     file.pieces = [source = archive_.file.get(), &member, code = std::move(code)](
                       platform::AtomicFile& target, const std::function<bool(std::uint32_t)>& piece) {
-      // Each worker keeps its buffers for the members it reads, until the call ends with it.
-      thread_local ReadBuffers workerBuffers;
+      ReadBuffers& workerBuffers = WorkerBuffers();
       std::uint64_t written = 0;
       std::uint32_t shown = 0;
       return ReadMemberData(

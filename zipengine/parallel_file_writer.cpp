@@ -31,10 +31,17 @@ unsigned UsableCores() {
 }
 
 int WriteWhole(WholeFile& file) {
+  const std::vector<std::uint8_t>* content = &file.bytes;
+  if (file.unpack) {
+    // Kept by the worker for the files after it.
+    thread_local std::vector<std::uint8_t> unpacked;
+    if (const int result = file.unpack(file.bytes, unpacked); result != kUnzipOk) return result;
+    content = &unpacked;
+  }
   platform::AtomicFile& out = *file.out;
   if (!out.Open()) return OutputFailure();
   if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
-  if (!file.bytes.empty() && !out.Write(file.bytes.data(), file.bytes.size())) return OutputFailure();
+  if (!content->empty() && !out.Write(content->data(), content->size())) return OutputFailure();
   return CommitWhole(out, file.modified, file.replaces, file.nameTaken);
 }
 

@@ -49,6 +49,10 @@ struct WholeFile {
   // The whole content, checked already. A small buffer comes back with the outcome, for the
   // extraction to use again; a larger one is freed once written.
   std::vector<std::uint8_t> bytes;
+  // When set, `bytes` holds the member as the archive stores it, and this makes the checked
+  // content of it on the worker, before the file is made: 0 or the dunzip code of the failure
+  // (then no file is made).
+  std::function<int(const std::vector<std::uint8_t>& stored, std::vector<std::uint8_t>& content)> unpack;
   // Instead of `bytes`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
   PieceWriter pieces;
