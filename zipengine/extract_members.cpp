@@ -42,7 +42,7 @@ constexpr char kTemporaryPrefix[] = ".~hgrestore-";
 constexpr std::uint64_t kParallelFileLimit = 1 << 20;
 // How far the members handed to the parallel writer may run ahead of those whose outcome was
 // taken: in files and in bytes held.
-constexpr std::size_t kMostFilesAhead = 512;
+constexpr std::size_t kMostFilesAhead = 4096;
 constexpr std::uint64_t kMostBytesAhead = 64ull << 20;
 
 // The decryption code of the call: the command's, or one the message callback gave.
@@ -179,7 +179,7 @@ class Extraction {
     int result = kUnzipOk;
     bool written = false;  // the outcome is the parallel writer's
     std::string shownName;
-    std::unique_ptr<UnzipItem> item;
+    std::string targetPath;  // the item's, as the per-item callback left it
   };
 
   // Takes the members' outcomes in member order: those known, and those of files written by now;
@@ -196,7 +196,6 @@ class Extraction {
       PendingMember member = std::move(pending_.front());
       pending_.pop_front();
       TakeOutcome(member);
-      if (member.item) spareItems_.push_back(std::move(member.item));
     }
     takingOutcomes_ = false;
     return stopped_ == kUnzipOk;
@@ -207,13 +206,14 @@ class Extraction {
   void TakeOutcome(PendingMember& member) {
     int result = member.result;
     if (member.written) {
-      member.item->memberName = member.shownName.c_str();
+      const ZipMember& stored = archive_.directory->members[member.index];
+      const UnzipItem& item = ItemAgain(member, stored);
       WholeFile file = writer_->TakeOldest([&](std::uint32_t percent) {
-        if (stopped_ == kUnzipOk && !Progress(*member.item, percent)) Stop(kUnzipCancelled);
+        if (stopped_ == kUnzipOk && !Progress(item, percent)) Stop(kUnzipCancelled);
       });
       if (auto found = pendingTargets_.find(file.out->targetPath()); --found->second == 0) pendingTargets_.erase(found);
       if (stopped_ != kUnzipOk) return;
-      result = FinishWritten(file, *member.item, archive_.directory->members[member.index]);
+      result = FinishWritten(file, item, stored);
       if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
     }
     if (stopped_ != kUnzipOk) return;
@@ -536,26 +536,25 @@ class Extraction {
     ++pendingTargets_[file.out->targetPath()];
     pending.written = true;
     pending.shownName = item.memberName;
-    pending.item = KeepItem(item);
+    pending.targetPath = item.targetPath;
     writer_->Add(std::move(file));
   }
 
-  // A copy of the item for an outcome taken later, in memory an earlier member gave back: an item
-  // holds two paths' room, and fresh memory for each cost more than reading a small member.
-  std::unique_ptr<UnzipItem> KeepItem(const UnzipItem& item) {
-    std::unique_ptr<UnzipItem> kept;
-    if (spareItems_.empty()) {
-      kept = std::make_unique_for_overwrite<UnzipItem>();
-    } else {
-      kept = std::move(spareItems_.back());
-      spareItems_.pop_back();
-    }
-    std::snprintf(kept->targetPath, sizeof kept->targetPath, "%s", item.targetPath);
-    std::snprintf(kept->storedFolder, sizeof kept->storedFolder, "%s", item.storedFolder);
-    kept->memberName = item.memberName;
-    kept->index = item.index;
-    kept->size = item.size;
-    return kept;
+  // The item of a member whose outcome is taken after the member was handed over, made again in
+  // the one item kept for that: an item holds two paths' room, and fresh memory for each of the
+  // members handed over cost more than reading a small member.
+  const UnzipItem& ItemAgain(const PendingMember& member, const ZipMember& stored) {
+    if (!takenItem_) takenItem_ = std::make_unique_for_overwrite<UnzipItem>();
+    UnzipItem& item = *takenItem_;
+    CopyText(item.targetPath, member.targetPath);
+    const std::size_t lastSlash = member.shownName.rfind('\\');
+    const std::size_t folderLength = lastSlash == std::string::npos ? 0 : lastSlash;
+    std::snprintf(item.storedFolder, sizeof item.storedFolder, "%.*s", static_cast<int>(folderLength),
+                  member.shownName.c_str());
+    item.memberName = member.shownName.c_str();
+    item.index = static_cast<std::uint32_t>(member.index);
+    item.size = stored.uncompressedSize;
+    return item;
   }
 
   int FinishWritten(WholeFile& file, const UnzipItem& item, const ZipMember& member) {
@@ -659,7 +658,7 @@ class Extraction {
   std::unique_ptr<ParallelFileWriter> writer_;  // for calls of more than one member
   bool largeFilesOnWriter_ = false;
   std::deque<PendingMember> pending_;
-  std::vector<std::unique_ptr<UnzipItem>> spareItems_;  // of members whose outcomes were taken
+  std::unique_ptr<UnzipItem> takenItem_;  // for the outcomes of members handed over
   std::vector<std::vector<std::uint8_t>> spareBuffers_;  // small files' buffers the writer gave back
   std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
   bool takingOutcomes_ = false;

@@ -30,6 +30,12 @@ unsigned UsableCores() {
   return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
 }
 
+// The folder part of a file's target; the name stays while the file is not taken back.
+std::string_view FolderOf(const WholeFile& file) {
+  const std::string& target = file.out->targetPath();
+  return std::string_view(target).substr(0, target.rfind('/'));
+}
+
 int WriteWhole(WholeFile& file) {
   const std::vector<std::uint8_t>* content = &file.bytes;
   if (file.unpack) {
@@ -71,7 +77,7 @@ ParallelFileWriter::ParallelFileWriter(unsigned threads)
 ParallelFileWriter::~ParallelFileWriter() {
   {
     std::lock_guard lock(mutex_);
-    StopLocked();
+    StopLocked(0);
     ending_ = true;
   }
   workWaiting_.notify_all();
@@ -81,6 +87,7 @@ ParallelFileWriter::~ParallelFileWriter() {
 void ParallelFileWriter::Add(WholeFile file) {
   auto slot = std::make_unique<Slot>();
   slot->file = std::move(file);
+  slot->sequence = nextSequence_++;
   const bool inPieces = static_cast<bool>(slot->file.pieces);
   waitingBytes_ += slot->file.bytes.size();
   staged_.push_back(std::move(slot));
@@ -98,14 +105,28 @@ void ParallelFileWriter::Publish() {
 }
 
 void ParallelFileWriter::PublishLocked() {
-  for (std::unique_ptr<Slot>& slot : staged_) slots_.push_back(std::move(slot));
+  for (std::unique_ptr<Slot>& slot : staged_) {
+    const bool pieces = static_cast<bool>(slot->file.pieces);
+    const std::string_view folder = FolderOf(slot->file);
+    // A run's folder is that of its last file, which is not started while the run has files to
+    // start: the name stays.
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    if (!pieces && last != nullptr && !last->pieces && last->next < last->end && last->end == slot->sequence &&
+        last->folder == folder) {
+      ++last->end;
+      last->folder = folder;
+    } else {
+      runs_.push_back({folder, slot->sequence, slot->sequence + 1, pieces});
+    }
+    slots_.push_back(std::move(slot));
+    ++unclaimed_;
+  }
   staged_.clear();
-  if (stopped_) {
-    StopLocked();
+  if (stopFrom_ != UINT64_MAX) {
+    StopLocked(stopFrom_);
     return;
   }
-  const std::size_t waiting = slots_.size() - started_;
-  while (workers_.size() < threads_ && workers_.size() < waiting) workers_.emplace_back([this] { Work(); });
+  while (workers_.size() < threads_ && workers_.size() < unclaimed_) workers_.emplace_back([this] { Work(); });
 }
 
 WholeFile ParallelFileWriter::TakeOldest(const std::function<void(std::uint32_t)>& progress) {
@@ -130,7 +151,7 @@ WholeFile ParallelFileWriter::TakeOldest(const std::function<void(std::uint32_t)
     do {
       taken_.push_back(std::move(slots_.front()));
       slots_.pop_front();
-      --started_;
+      ++frontSequence_;
     } while (!slots_.empty() && slots_.front()->done && !slots_.front()->file.pieces);
   }
   const std::unique_ptr<Slot> slot = std::move(taken_.front());
@@ -146,15 +167,18 @@ bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) const {
 
 void ParallelFileWriter::Stop() {
   std::lock_guard lock(mutex_);
-  for (std::unique_ptr<Slot>& slot : staged_) slots_.push_back(std::move(slot));
-  staged_.clear();
-  StopLocked();
+  PublishLocked();
+  StopLocked(0);
 }
 
-void ParallelFileWriter::StopLocked() {
-  stopped_ = true;
-  for (; started_ < slots_.size(); ++started_) {
-    Slot& slot = *slots_[started_];
+void ParallelFileWriter::StopLocked(std::uint64_t sequence) {
+  stopFrom_ = std::min(stopFrom_, sequence);
+  for (Run& run : runs_) run.end = std::max(run.next, std::min(run.end, stopFrom_));
+  for (std::uint64_t at = std::max(stopFrom_, frontSequence_); at < frontSequence_ + slots_.size(); ++at) {
+    Slot& slot = At(at);
+    if (slot.started) continue;
+    slot.started = true;
+    --unclaimed_;
     waitingBytes_ -= slot.file.bytes.size();
     slot.file.result = kUnzipCancelled;
     slot.done = true;
@@ -162,28 +186,61 @@ void ParallelFileWriter::StopLocked() {
   slotDone_.notify_all();
 }
 
-void ParallelFileWriter::ClaimLocked(std::vector<Slot*>& claimed) {
-  claimed.clear();
-  if (slots_[started_]->file.pieces) {
-    ++piecesBeingWritten_;
-    claimed.push_back(slots_[started_++].get());
-    return;
+bool ParallelFileWriter::FolderBusyLocked(std::string_view folder) const {
+  return std::find(busyFolders_.begin(), busyFolders_.end(), folder) != busyFolders_.end();
+}
+
+ParallelFileWriter::Run* ParallelFileWriter::NextRunLocked() {
+  Run* oldestWhole = nullptr;
+  bool first = true;
+  for (auto run = runs_.begin(); run != runs_.end();) {
+    // Files taken back were started.
+    run->next = std::max(run->next, frontSequence_);
+    while (run->next < run->end && At(run->next).started) ++run->next;
+    if (run->next >= run->end) {
+      run = first ? runs_.erase(run) : run + 1;
+      continue;
+    }
+    // No file after one written in pieces starts before it; it starts once all before it did.
+    if (run->pieces) return first ? &*run : oldestWhole;
+    // No whole file starts while one is written in pieces, as on one thread.
+    if (piecesBeingWritten_ > 0) return nullptr;
+    if (!FolderBusyLocked(FolderOf(At(run->next).file))) return &*run;
+    if (oldestWhole == nullptr) oldestWhole = &*run;
+    first = false;
+    ++run;
   }
+  return oldestWhole;
+}
+
+void ParallelFileWriter::ClaimLocked(Run& run, std::vector<Slot*>& claimed) {
+  claimed.clear();
   // An even share of what waits, so that no worker idles while another has several to write.
-  const std::size_t share = std::clamp<std::size_t>((slots_.size() - started_) / threads_, 1, kMostClaimed);
-  while (claimed.size() < share && started_ < slots_.size() && !slots_[started_]->file.pieces)
-    claimed.push_back(slots_[started_++].get());
+  const std::size_t share = run.pieces ? 1 : std::clamp<std::size_t>(unclaimed_ / threads_, 1, kMostClaimed);
+  for (run.next = std::max(run.next, frontSequence_); run.next < run.end && claimed.size() < share; ++run.next) {
+    Slot& slot = At(run.next);
+    if (slot.started) continue;
+    slot.started = true;
+    --unclaimed_;
+    claimed.push_back(&slot);
+  }
+  if (run.pieces) {
+    ++piecesBeingWritten_;
+  } else {
+    busyFolders_.push_back(FolderOf(claimed.front()->file));
+  }
 }
 
 void ParallelFileWriter::Work() {
   std::vector<Slot*> claimed;
   std::unique_lock lock(mutex_);
   for (;;) {
-    workWaiting_.wait(lock, [this] {
-      return ending_ || (started_ < slots_.size() && (slots_[started_]->file.pieces || piecesBeingWritten_ == 0));
-    });
-    if (started_ >= slots_.size()) return;
-    ClaimLocked(claimed);
+    Run* run = nullptr;
+    workWaiting_.wait(lock, [&] { return ending_ || (run = NextRunLocked()) != nullptr; });
+    if (run == nullptr) return;
+    const bool pieces = run->pieces;
+    ClaimLocked(*run, claimed);
+    const std::string_view folder = FolderOf(claimed.front()->file);
     lock.unlock();
     for (Slot* slot : claimed) Write(*slot);
     lock.lock();
@@ -192,7 +249,11 @@ void ParallelFileWriter::Work() {
       slot->done = true;
       oldestDone = oldestDone || slot == slots_.front().get();
     }
-    if (claimed.front()->file.pieces && --piecesBeingWritten_ == 0) workWaiting_.notify_all();
+    if (pieces) {
+      if (--piecesBeingWritten_ == 0) workWaiting_.notify_all();
+    } else {
+      busyFolders_.erase(std::find(busyFolders_.begin(), busyFolders_.end(), folder));
+    }
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
     if (oldestDone) slotDone_.notify_all();
@@ -206,7 +267,7 @@ void ParallelFileWriter::Write(Slot& slot) {
   if (slot.file.bytes.capacity() > kMostReturnedBuffer) std::vector<std::uint8_t>().swap(slot.file.bytes);
   if (slot.file.result == kUnzipDestinationFull) {
     std::lock_guard lock(mutex_);
-    StopLocked();
+    StopLocked(slot.sequence + 1);
   }
 }
 
@@ -221,7 +282,7 @@ int ParallelFileWriter::WriteInPieces(Slot& slot) {
       slot.percent = percent;
       if (&slot == slots_.front().get()) slotDone_.notify_all();
     }
-    return !stopped_;
+    return slot.sequence < stopFrom_;
   });
 }
 

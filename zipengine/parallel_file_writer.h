@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,10 @@ struct WholeFile {
 // One thread hands files over and takes them back; the workers are the writer's own. Files are
 // handed to the workers a few at a time and each worker takes a few at once, so that the lock
 // they share is taken a few times per batch of small files, not several times for each.
+//
+// A folder takes one new name at a time (the kernel links files into it one after the other), so
+// the workers spread over the folders of the files waiting: each takes the oldest files of a
+// folder no other worker writes in, and only when there is none, the oldest files waiting.
 class ParallelFileWriter {
  public:
   // `threads` 0 means one per core the process may run on (at most 4).
@@ -80,7 +85,7 @@ class ParallelFileWriter {
   ParallelFileWriter(const ParallelFileWriter&) = delete;
   ParallelFileWriter& operator=(const ParallelFileWriter&) = delete;
 
-  // Hands a file over; a worker writes it when the files before it are started.
+  // Hands a file over; a worker writes it once it is started (in member order within a folder).
   void Add(WholeFile file);
   // Waits until the oldest file not yet taken is written (or dropped by Stop) and hands it back.
   // A file written in pieces shows its progress meanwhile: each new percent goes to `progress`,
@@ -92,24 +97,39 @@ class ParallelFileWriter {
   bool MayGoOn(std::size_t files, std::uint64_t bytes) const;
   // Files not yet started are not written (their result kUnzipCancelled), and neither is any
   // file added later; whole files a worker took are finished, those written in pieces given up
-  // after their current piece. A worker stops the same way by itself when the disk is full.
+  // after their current piece. A worker stops the files after its own the same way when the
+  // disk is full; those before it are still written.
   void Stop();
 
  private:
   struct Slot {
     WholeFile file;
+    std::uint64_t sequence = 0;  // in the order the files were added
+    bool started = false;        // claimed by a worker, or dropped
     std::atomic<bool> done{false};
     std::uint32_t percent = 0;  // of a file written in pieces
+  };
+  // Files added one after the other into one folder, or one file written in pieces.
+  struct Run {
+    std::string_view folder;  // of its last file, for the files added after it
+    std::uint64_t next = 0;  // the sequence of the first file of the run not yet looked at
+    std::uint64_t end = 0;
+    bool pieces = false;
   };
   // Hands the files added since the last time to the workers.
   void Publish();
   void PublishLocked();
   void Work();
-  // Claims the next files to write: one written in pieces, or a share of the whole ones waiting.
-  void ClaimLocked(std::vector<Slot*>& claimed);
+  Slot& At(std::uint64_t sequence) { return *slots_[sequence - frontSequence_]; }
+  // The run a worker takes files of next: null when none may start now.
+  Run* NextRunLocked();
+  // Claims the next files of `run`: a share of the whole files waiting, or its file in pieces.
+  void ClaimLocked(Run& run, std::vector<Slot*>& claimed);
+  bool FolderBusyLocked(std::string_view folder) const;
   void Write(Slot& slot);
   int WriteInPieces(Slot& slot);
-  void StopLocked();
+  // Drops the files from `sequence` on that are not started yet.
+  void StopLocked(std::uint64_t sequence);
 
   const unsigned threads_;
   std::mutex mutex_;
@@ -120,10 +140,14 @@ class ParallelFileWriter {
   std::deque<std::unique_ptr<Slot>> taken_;
   std::deque<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<Slot>> staged_;
-  std::size_t started_ = 0;  // the first `started_` slots are started or done
+  std::uint64_t nextSequence_ = 0;   // of the next file added
+  std::uint64_t frontSequence_ = 0;  // of the first of `slots_`
+  std::deque<Run> runs_;             // of `slots_`, oldest first; those all started drop off the front
+  std::size_t unclaimed_ = 0;        // files of `slots_` not started
+  std::vector<std::string_view> busyFolders_;  // one entry for each worker writing whole files
   std::size_t piecesBeingWritten_ = 0;
+  std::uint64_t stopFrom_ = UINT64_MAX;  // files from this sequence on are not started
   std::atomic<std::uint64_t> waitingBytes_{0};
-  std::atomic<bool> stopped_{false};  // set under the lock
   bool ending_ = false;
   std::vector<std::thread> workers_;  // started as files come
 };
