@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -358,7 +359,10 @@ class Extraction {
     if (member.IsFolder()) return MakeFolderMember(member, relative);
     if (command_.flatten) relative = relative.substr(relative.rfind('/') + 1);
 
-    UnzipItem item{};
+    // All its fields are set for each member: an item holds two paths' room, which one kept for
+    // the call is not cleared for each.
+    if (!item_) item_ = std::make_unique_for_overwrite<UnzipItem>();
+    UnzipItem& item = *item_;
     item.memberName = shownName.c_str();
     item.index = static_cast<std::uint32_t>(index);
     item.size = member.uncompressedSize;
@@ -408,9 +412,14 @@ class Extraction {
       if (!FinishPending()) return kUnzipCancelled;
     }
     const std::size_t slash = posixTarget.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !folders_.Make(posixTarget.substr(0, slash))) {
-      return kUnzipCannotCreate;
-    }
+    if (slash == std::string::npos || slash == 0) return kUnzipOk;
+    const std::string_view folder(posixTarget.data(), slash);
+    if (folder == lastFolder_.path) return kUnzipOk;
+    lastFolder_ = {};
+    std::string path(folder);
+    if (!folders_.Make(path)) return kUnzipCannotCreate;
+    lastFolder_.fresh = folders_.MadeHere(path);
+    lastFolder_.path = std::move(path);
     return kUnzipOk;
   }
 
@@ -424,7 +433,9 @@ class Extraction {
     // In a folder this call made nothing stands at the name but what was made there since, which
     // the commit finds (then the overwrite rules apply as below): no look first.
     const std::size_t slash = posixTarget.rfind('/');
-    const bool freshFolder = slash != std::string::npos && folders_.MadeHere(posixTarget.substr(0, slash));
+    const bool placed = slash != std::string::npos && std::string_view(posixTarget.data(), slash) == lastFolder_.path;
+    const bool freshFolder =
+        placed ? lastFolder_.fresh : slash != std::string::npos && folders_.MadeHere(posixTarget.substr(0, slash));
     const bool exists = !freshFolder && ::lstat(posixTarget.c_str(), &found) == 0;
     if (exists) {
       if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
@@ -602,9 +613,12 @@ class Extraction {
   // What extractions killed in a folder left there (temporaries of files not yet whole, where the
   // file system has no unnamed files) goes the first time this run writes into the folder.
   void SweepFolderOf(const platform::AtomicFile& out) {
-    const std::string folder = out.targetPath().substr(0, out.targetPath().rfind('/'));
+    const std::string& target = out.targetPath();
+    const std::string_view folder = std::string_view(target).substr(0, target.rfind('/'));
+    if (lastFolder_.swept && folder == lastFolder_.path) return;
     std::unordered_set<std::string>& swept = command_.memo ? command_.memo->sweptFolders : sweptFolders_;
-    if (swept.insert(folder).second) out.RemoveStaleTemporaries();
+    if (swept.emplace(folder).second) out.RemoveStaleTemporaries();
+    if (folder == lastFolder_.path) lastFolder_.swept = true;
   }
 
   // A link member becomes a link with its stored text, wherever the text points: a restore never
@@ -650,6 +664,13 @@ class Extraction {
   std::string destination_;
   std::string posixDestination_;
   FoldersBeneath folders_;
+  // The folder of the last file placed, made already: most members share it with the one before.
+  struct {
+    std::string path;
+    bool fresh = false;  // made by this call
+    bool swept = false;  // SweepFolderOf looked through it
+  } lastFolder_;
+  std::unique_ptr<UnzipItem> item_;  // of the member being handled
   std::vector<FolderTime> folderTimes_;
   mode_t umask_ = 022;
   ReadBuffers buffers_;
