@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -84,8 +84,10 @@ std::vector<std::size_t> SelectMembers(const UnzipCommand& command, const Centra
   return selected;
 }
 
-void CopyText(char (&field)[kItemPathSize], const std::string& text) {
-  std::snprintf(field, sizeof field, "%s", text.c_str());
+void CopyText(char (&field)[kItemPathSize], std::string_view text) {
+  const std::size_t length = std::min(text.size(), sizeof field - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
 }
 
 // The process's file-creation mask, which files replaced through a temporary get as new
@@ -212,7 +214,7 @@ class Extraction {
       WholeFile file = writer_->TakeOldest([&](std::uint32_t percent) {
         if (stopped_ == kUnzipOk && !Progress(item, percent)) Stop(kUnzipCancelled);
       });
-      if (auto found = pendingTargets_.find(file.out->targetPath()); --found->second == 0) pendingTargets_.erase(found);
+      pendingTargets_.erase(file.out->targetPath());
       if (stopped_ != kUnzipOk) return;
       result = FinishWritten(file, item, stored);
       if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
@@ -236,12 +238,16 @@ class Extraction {
   // it: what is at `path` then depends on that file.
   bool PendingAt(const std::string& path) const {
     if (pendingTargets_.empty()) return false;
-    std::string at = path;
+    std::string_view at = path;
+    if (pendingTargets_.count(at) != 0) return true;
+    // No folder above the last file placed was a pending file then, and every file handed over
+    // since went into that folder.
+    if (!lastFolder_.path.empty() && at.substr(0, at.rfind('/')) == lastFolder_.path) return false;
     for (;;) {
-      if (pendingTargets_.count(at) != 0) return true;
       const std::size_t slash = at.rfind('/');
-      if (slash == std::string::npos || slash == 0) return false;
-      at.resize(slash);
+      if (slash == std::string_view::npos || slash == 0) return false;
+      at = at.substr(0, slash);
+      if (pendingTargets_.count(at) != 0) return true;
     }
   }
 
@@ -367,7 +373,7 @@ class Extraction {
     item.index = static_cast<std::uint32_t>(index);
     item.size = member.uncompressedSize;
     const std::size_t lastSlash = shownName.rfind('\\');
-    CopyText(item.storedFolder, lastSlash == std::string::npos ? "" : shownName.substr(0, lastSlash));
+    CopyText(item.storedFolder, std::string_view(shownName).substr(0, lastSlash == std::string::npos ? 0 : lastSlash));
     std::string windowsRelative = relative;
     for (char& c : windowsRelative) {
       if (c == '/') c = '\\';
@@ -412,7 +418,10 @@ class Extraction {
       if (!FinishPending()) return kUnzipCancelled;
     }
     const std::size_t slash = posixTarget.rfind('/');
-    if (slash == std::string::npos || slash == 0) return kUnzipOk;
+    if (slash == std::string::npos || slash == 0) {
+      lastFolder_ = {};
+      return kUnzipOk;
+    }
     const std::string_view folder(posixTarget.data(), slash);
     if (folder == lastFolder_.path) return kUnzipOk;
     lastFolder_ = {};
@@ -544,7 +553,7 @@ class Extraction {
     file.modified = ModifiedTimespec(member);
     file.replaces = exists;
     file.replacedMode = mode & ~umask_;
-    ++pendingTargets_[file.out->targetPath()];
+    pendingTargets_.insert(file.out->targetPath());
     pending.written = true;
     pending.shownName = item.memberName;
     pending.targetPath = item.targetPath;
@@ -559,9 +568,8 @@ class Extraction {
     UnzipItem& item = *takenItem_;
     CopyText(item.targetPath, member.targetPath);
     const std::size_t lastSlash = member.shownName.rfind('\\');
-    const std::size_t folderLength = lastSlash == std::string::npos ? 0 : lastSlash;
-    std::snprintf(item.storedFolder, sizeof item.storedFolder, "%.*s", static_cast<int>(folderLength),
-                  member.shownName.c_str());
+    CopyText(item.storedFolder,
+             std::string_view(member.shownName).substr(0, lastSlash == std::string::npos ? 0 : lastSlash));
     item.memberName = member.shownName.c_str();
     item.index = static_cast<std::uint32_t>(member.index);
     item.size = stored.uncompressedSize;
@@ -681,7 +689,9 @@ class Extraction {
   std::deque<PendingMember> pending_;
   std::unique_ptr<UnzipItem> takenItem_;  // for the outcomes of members handed over
   std::vector<std::vector<std::uint8_t>> spareBuffers_;  // small files' buffers the writer gave back
-  std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
+  // Of the files the writer has, naming their writers' paths; one at most for each target, since
+  // PlaceTarget lets no file go where one is pending.
+  std::unordered_set<std::string_view> pendingTargets_;
   bool takingOutcomes_ = false;
   int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled
   int firstError_ = kUnzipOk;
