@@ -167,8 +167,9 @@ bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) const {
 
 void ParallelFileWriter::Stop() {
   std::lock_guard lock(mutex_);
-  PublishLocked();
   StopLocked(0);
+  // The files added meanwhile are dropped as they come to the workers.
+  PublishLocked();
 }
 
 void ParallelFileWriter::StopLocked(std::uint64_t sequence) {

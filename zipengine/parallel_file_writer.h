@@ -2,9 +2,9 @@
 // Writes extracted files on worker threads while the extraction goes on with the members after
 // them; the extraction takes each file's outcome back in the order it handed the files over, so
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
-// file comes whole, read already: the kernel's cost of making a file (creating it, writing it,
-// setting its time, linking it in) is most of a small member's cost, and several threads share it
-// out. A large file comes as the work of reading it, which the worker does piece by piece, so
+// file comes whole, read already (inflated and checked, or as the archive stores it, for the
+// worker to do that): the kernel's cost of making a file (creating it, writing it, setting its
+// time, linking it in) is most of a small member's cost, and several threads share it out. A large file comes as the work of reading it, which the worker does piece by piece, so
 // that large members are decompressed side by side; it stays unnamed until the extraction commits
 // it in member order, after it showed the file's progress. No whole file is started while a file
 // before it is still being written in pieces: what a large file meets (a full disk, a cancel)
