@@ -73,6 +73,27 @@ class PrintedStatusPage : public SilentRestoreStatusPage {
   int result_ = -1;
 };
 
+// Told when the last run gives its count back, instead of looking every few milliseconds.
+class RunsEnded {
+ public:
+  RunsEnded() {
+    SetPendingRunsEndedHandler([this] {
+      std::lock_guard lock(mutex_);
+      changed_.notify_all();
+    });
+  }
+  ~RunsEnded() { SetPendingRunsEndedHandler({}); }
+
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [] { return PendingRunCount() == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,13 +125,14 @@ int main(int argc, char** argv) {
   factory.restore = NewRestoreRunThread;
   SetRunThreadFactory(std::move(factory));
 
+  RunsEnded runsEnded;
   PrintedStatusPage page(holdMidFile);
   request->statusPage = &page;
   request->pendingRun = CountPendingRun();
   if (!StartRestoreProgressThread(nullptr, std::move(request))) return 1;
   const int result = page.WaitForResult();
   // The progress thread gives the run back last; the threads are gone before the program ends.
-  while (PendingRunCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  runsEnded.Wait();
   SetRunThreadFactory({});
   return result == 1 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -42,7 +43,7 @@ constexpr char kTemporaryPrefix[] = ".~hgrestore-";
 constexpr std::uint64_t kParallelFileLimit = 1 << 20;
 // How far the members handed to the parallel writer may run ahead of those whose outcome was
 // taken: in files and in bytes held.
-constexpr std::size_t kMostFilesAhead = 512;
+constexpr std::size_t kMostFilesAhead = 4096;
 constexpr std::uint64_t kMostBytesAhead = 64ull << 20;
 
 // The decryption code of the call: the command's, or one the message callback gave.
@@ -83,8 +84,10 @@ std::vector<std::size_t> SelectMembers(const UnzipCommand& command, const Centra
   return selected;
 }
 
-void CopyText(char (&field)[kItemPathSize], const std::string& text) {
-  std::snprintf(field, sizeof field, "%s", text.c_str());
+void CopyText(char (&field)[kItemPathSize], std::string_view text) {
+  const std::size_t length = std::min(text.size(), sizeof field - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
 }
 
 // The process's file-creation mask, which files replaced through a temporary get as new
@@ -104,6 +107,12 @@ mode_t FileMode(const ZipMember& member) {
   mode_t mode = member.UnixMode() & 0777;
   if (mode == 0) mode = (member.DosAttributes() & 0x01) ? 0444 : 0644;
   return mode & ~static_cast<mode_t>(S_IWOTH);
+}
+
+// Each worker keeps its buffers for the members it reads, until the call ends with it.
+ReadBuffers& WorkerBuffers() {
+  thread_local ReadBuffers buffers;
+  return buffers;
 }
 
 timespec ModifiedTimespec(const ZipMember& member) {
@@ -173,7 +182,7 @@ class Extraction {
     int result = kUnzipOk;
     bool written = false;  // the outcome is the parallel writer's
     std::string shownName;
-    std::unique_ptr<UnzipItem> item;
+    std::string targetPath;  // the item's, as the per-item callback left it
   };
 
   // Takes the members' outcomes in member order: those known, and those of files written by now;
@@ -190,7 +199,6 @@ class Extraction {
       PendingMember member = std::move(pending_.front());
       pending_.pop_front();
       TakeOutcome(member);
-      if (member.item) spareItems_.push_back(std::move(member.item));
     }
     takingOutcomes_ = false;
     return stopped_ == kUnzipOk;
@@ -201,13 +209,15 @@ class Extraction {
   void TakeOutcome(PendingMember& member) {
     int result = member.result;
     if (member.written) {
-      member.item->memberName = member.shownName.c_str();
+      const ZipMember& stored = archive_.directory->members[member.index];
+      const UnzipItem& item = ItemAgain(member, stored);
       WholeFile file = writer_->TakeOldest([&](std::uint32_t percent) {
-        if (stopped_ == kUnzipOk && !Progress(*member.item, percent)) Stop(kUnzipCancelled);
+        if (stopped_ == kUnzipOk && !Progress(item, percent)) Stop(kUnzipCancelled);
       });
-      if (auto found = pendingTargets_.find(file.out->targetPath()); --found->second == 0) pendingTargets_.erase(found);
+      pendingTargets_.erase(file.out->targetPath());
       if (stopped_ != kUnzipOk) return;
-      result = FinishWritten(file, *member.item, archive_.directory->members[member.index]);
+      result = FinishWritten(file, item, stored);
+      if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
     }
     if (stopped_ != kUnzipOk) return;
     if (result == kUnzipCancelled || result == kUnzipDestinationFull) Stop(result);
@@ -228,12 +238,16 @@ class Extraction {
   // it: what is at `path` then depends on that file.
   bool PendingAt(const std::string& path) const {
     if (pendingTargets_.empty()) return false;
-    std::string at = path;
+    std::string_view at = path;
+    if (pendingTargets_.count(at) != 0) return true;
+    // No folder above the last file placed was a pending file then, and every file handed over
+    // since went into that folder.
+    if (!lastFolder_.path.empty() && at.substr(0, at.rfind('/')) == lastFolder_.path) return false;
     for (;;) {
-      if (pendingTargets_.count(at) != 0) return true;
       const std::size_t slash = at.rfind('/');
-      if (slash == std::string::npos || slash == 0) return false;
-      at.resize(slash);
+      if (slash == std::string_view::npos || slash == 0) return false;
+      at = at.substr(0, slash);
+      if (pendingTargets_.count(at) != 0) return true;
     }
   }
 
@@ -351,12 +365,15 @@ class Extraction {
     if (member.IsFolder()) return MakeFolderMember(member, relative);
     if (command_.flatten) relative = relative.substr(relative.rfind('/') + 1);
 
-    UnzipItem item{};
+    // All its fields are set for each member: an item holds two paths' room, which one kept for
+    // the call is not cleared for each.
+    if (!item_) item_ = std::make_unique_for_overwrite<UnzipItem>();
+    UnzipItem& item = *item_;
     item.memberName = shownName.c_str();
     item.index = static_cast<std::uint32_t>(index);
     item.size = member.uncompressedSize;
     const std::size_t lastSlash = shownName.rfind('\\');
-    CopyText(item.storedFolder, lastSlash == std::string::npos ? "" : shownName.substr(0, lastSlash));
+    CopyText(item.storedFolder, std::string_view(shownName).substr(0, lastSlash == std::string::npos ? 0 : lastSlash));
     std::string windowsRelative = relative;
     for (char& c : windowsRelative) {
       if (c == '/') c = '\\';
@@ -401,9 +418,17 @@ class Extraction {
       if (!FinishPending()) return kUnzipCancelled;
     }
     const std::size_t slash = posixTarget.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !folders_.Make(posixTarget.substr(0, slash))) {
-      return kUnzipCannotCreate;
+    if (slash == std::string::npos || slash == 0) {
+      lastFolder_ = {};
+      return kUnzipOk;
     }
+    const std::string_view folder(posixTarget.data(), slash);
+    if (folder == lastFolder_.path) return kUnzipOk;
+    lastFolder_ = {};
+    std::string path(folder);
+    if (!folders_.Make(path)) return kUnzipCannotCreate;
+    lastFolder_.fresh = folders_.MadeHere(path);
+    lastFolder_.path = std::move(path);
     return kUnzipOk;
   }
 
@@ -417,7 +442,9 @@ class Extraction {
     // In a folder this call made nothing stands at the name but what was made there since, which
     // the commit finds (then the overwrite rules apply as below): no look first.
     const std::size_t slash = posixTarget.rfind('/');
-    const bool freshFolder = slash != std::string::npos && folders_.MadeHere(posixTarget.substr(0, slash));
+    const bool placed = slash != std::string::npos && std::string_view(posixTarget.data(), slash) == lastFolder_.path;
+    const bool freshFolder =
+        placed ? lastFolder_.fresh : slash != std::string::npos && folders_.MadeHere(posixTarget.substr(0, slash));
     const bool exists = !freshFolder && ::lstat(posixTarget.c_str(), &found) == 0;
     if (exists) {
       if (int decision = OverwriteDecision(posixTarget, item, member); decision != kUnzipOk) return decision;
@@ -457,17 +484,38 @@ class Extraction {
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // A small file's bytes are read and checked here, in member order, and the parallel writer
-  // makes the file; its outcome is taken later (FinishWritten).
+  // A small file's bytes are read here, in member order, and the parallel writer makes the file;
+  // its outcome is taken later (FinishWritten). An unencrypted member's bytes go as the archive
+  // stores them, and the worker inflates and checks them: that is most of what a small member
+  // costs, and the workers share it out. An encrypted one is decrypted and checked here.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
-    file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
-    const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
-      file.bytes.insert(file.bytes.end(), data, data + size);
-      return true;
-    });
-    if (result != kUnzipOk) return result;
+    if (!spareBuffers_.empty()) {
+      file.bytes = std::move(spareBuffers_.back());
+      spareBuffers_.pop_back();
+    }
+    if (password == nullptr && ReadStoredMember(*archive_.file, member, buffers_, file.bytes)) {
+      file.unpack = [source = archive_.file.get(), &member](const std::vector<std::uint8_t>& stored,
+                                                           std::vector<std::uint8_t>& content) {
+        content.clear();
+        return UnpackStoredMember(
+            *source, member, stored,
+            [&](const std::uint8_t* data, std::size_t size) -> int {
+              content.insert(content.end(), data, data + size);
+              return kUnzipOk;
+            },
+            WorkerBuffers());
+      };
+    } else {
+      file.bytes.clear();
+      file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
+      const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
+        file.bytes.insert(file.bytes.end(), data, data + size);
+        return true;
+      });
+      if (result != kUnzipOk) return result;
+    }
     AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);
     return kUnzipOk;
   }
@@ -481,8 +529,7 @@ class Extraction {
     if (password) code = *password;
     file.pieces = [source = archive_.file.get(), &member, code = std::move(code)](
                       platform::AtomicFile& target, const std::function<bool(std::uint32_t)>& piece) {
-      // Each worker keeps its buffers for the members it reads, until the call ends with it.
-      thread_local ReadBuffers workerBuffers;
+      ReadBuffers& workerBuffers = WorkerBuffers();
       std::uint64_t written = 0;
       std::uint32_t shown = 0;
       return ReadMemberData(
@@ -506,29 +553,27 @@ class Extraction {
     file.modified = ModifiedTimespec(member);
     file.replaces = exists;
     file.replacedMode = mode & ~umask_;
-    ++pendingTargets_[file.out->targetPath()];
+    pendingTargets_.insert(file.out->targetPath());
     pending.written = true;
     pending.shownName = item.memberName;
-    pending.item = KeepItem(item);
+    pending.targetPath = item.targetPath;
     writer_->Add(std::move(file));
   }
 
-  // A copy of the item for an outcome taken later, in memory an earlier member gave back: an item
-  // holds two paths' room, and fresh memory for each cost more than reading a small member.
-  std::unique_ptr<UnzipItem> KeepItem(const UnzipItem& item) {
-    std::unique_ptr<UnzipItem> kept;
-    if (spareItems_.empty()) {
-      kept = std::make_unique_for_overwrite<UnzipItem>();
-    } else {
-      kept = std::move(spareItems_.back());
-      spareItems_.pop_back();
-    }
-    std::snprintf(kept->targetPath, sizeof kept->targetPath, "%s", item.targetPath);
-    std::snprintf(kept->storedFolder, sizeof kept->storedFolder, "%s", item.storedFolder);
-    kept->memberName = item.memberName;
-    kept->index = item.index;
-    kept->size = item.size;
-    return kept;
+  // The item of a member whose outcome is taken after the member was handed over, made again in
+  // the one item kept for that: an item holds two paths' room, and fresh memory for each of the
+  // members handed over cost more than reading a small member.
+  const UnzipItem& ItemAgain(const PendingMember& member, const ZipMember& stored) {
+    if (!takenItem_) takenItem_ = std::make_unique_for_overwrite<UnzipItem>();
+    UnzipItem& item = *takenItem_;
+    CopyText(item.targetPath, member.targetPath);
+    const std::size_t lastSlash = member.shownName.rfind('\\');
+    CopyText(item.storedFolder,
+             std::string_view(member.shownName).substr(0, lastSlash == std::string::npos ? 0 : lastSlash));
+    item.memberName = member.shownName.c_str();
+    item.index = static_cast<std::uint32_t>(member.index);
+    item.size = stored.uncompressedSize;
+    return item;
   }
 
   int FinishWritten(WholeFile& file, const UnzipItem& item, const ZipMember& member) {
@@ -576,9 +621,12 @@ class Extraction {
   // What extractions killed in a folder left there (temporaries of files not yet whole, where the
   // file system has no unnamed files) goes the first time this run writes into the folder.
   void SweepFolderOf(const platform::AtomicFile& out) {
-    const std::string folder = out.targetPath().substr(0, out.targetPath().rfind('/'));
+    const std::string& target = out.targetPath();
+    const std::string_view folder = std::string_view(target).substr(0, target.rfind('/'));
+    if (lastFolder_.swept && folder == lastFolder_.path) return;
     std::unordered_set<std::string>& swept = command_.memo ? command_.memo->sweptFolders : sweptFolders_;
-    if (swept.insert(folder).second) out.RemoveStaleTemporaries();
+    if (swept.emplace(folder).second) out.RemoveStaleTemporaries();
+    if (folder == lastFolder_.path) lastFolder_.swept = true;
   }
 
   // A link member becomes a link with its stored text, wherever the text points: a restore never
@@ -624,6 +672,13 @@ class Extraction {
   std::string destination_;
   std::string posixDestination_;
   FoldersBeneath folders_;
+  // The folder of the last file placed, made already: most members share it with the one before.
+  struct {
+    std::string path;
+    bool fresh = false;  // made by this call
+    bool swept = false;  // SweepFolderOf looked through it
+  } lastFolder_;
+  std::unique_ptr<UnzipItem> item_;  // of the member being handled
   std::vector<FolderTime> folderTimes_;
   mode_t umask_ = 022;
   ReadBuffers buffers_;
@@ -632,8 +687,11 @@ class Extraction {
   std::unique_ptr<ParallelFileWriter> writer_;  // for calls of more than one member
   bool largeFilesOnWriter_ = false;
   std::deque<PendingMember> pending_;
-  std::vector<std::unique_ptr<UnzipItem>> spareItems_;  // of members whose outcomes were taken
-  std::unordered_map<std::string, int> pendingTargets_;  // of the files the writer has
+  std::unique_ptr<UnzipItem> takenItem_;  // for the outcomes of members handed over
+  std::vector<std::vector<std::uint8_t>> spareBuffers_;  // small files' buffers the writer gave back
+  // Of the files the writer has, naming their writers' paths; one at most for each target, since
+  // PlaceTarget lets no file go where one is pending.
+  std::unordered_set<std::string_view> pendingTargets_;
   bool takingOutcomes_ = false;
   int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled
   int firstError_ = kUnzipOk;

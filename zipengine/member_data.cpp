@@ -278,6 +278,25 @@ int ReadFrom(const ByteSource& source, const ZipMember& member, const std::strin
 
 }  // namespace
 
+bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers,
+                      std::vector<std::uint8_t>& stored) {
+  const std::uint64_t span = member.nextBoundary - member.localOffset;
+  if (span > kReadAheadLimit) return false;
+  const std::uint8_t* window = ReadAhead(source, member.localOffset, static_cast<std::size_t>(span), buffers);
+  if (window == nullptr) return false;
+  stored.assign(window, window + span);
+  return true;
+}
+
+int UnpackStoredMember(const ByteSource& source, const ZipMember& member, const std::vector<std::uint8_t>& stored,
+                       const DataSink& sink, ReadBuffers& buffers) {
+  if (member.method != kMethodStored && member.method != kMethodDeflated) {
+    return kUnzipUnsupportedMethod;
+  }
+  const WindowSource copied(source, member.localOffset, stored.data(), stored.size());
+  return ReadFrom(copied, member, nullptr, sink, &buffers);
+}
+
 int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
                    const DataSink& sink, ReadBuffers* buffers) {
   if (member.method != kMethodStored && member.method != kMethodDeflated) {

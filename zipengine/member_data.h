@@ -66,6 +66,16 @@ struct ReadBuffers {
 int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
                    const DataSink& sink, ReadBuffers* buffers = nullptr);
 
+// Copies a small member as the archive stores it (its local header and data, up to the member
+// after it) into `stored`, from the bytes read ahead with the members after it; false when the
+// member is not small or its bytes cannot be read.
+bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers,
+                      std::vector<std::uint8_t>& stored);
+
+// ReadMemberData of an unencrypted member from what ReadStoredMember copied, on any thread.
+int UnpackStoredMember(const ByteSource& source, const ZipMember& member, const std::vector<std::uint8_t>& stored,
+                       const DataSink& sink, ReadBuffers& buffers);
+
 // Only checks the code against the member's header; 0, 41, 44 or the structure codes.
 int CheckMemberPassword(const ByteSource& source, const ZipMember& member,
                         const std::string* password);

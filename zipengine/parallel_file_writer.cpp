@@ -13,6 +13,15 @@ namespace {
 // The files of one folder are linked in under that folder's lock: more threads than this mostly
 // wait for it.
 constexpr unsigned kMostWorkers = 4;
+// Buffers up to this size go back to the extraction, which allocated them: freed here, each
+// would wait for the lock of the extraction thread's heap, which it takes for every allocation.
+// Those written and not yet taken hold at most the files ahead times this.
+constexpr std::size_t kMostReturnedBuffer = 64 << 10;
+// Files added are handed to the workers this many at a time (a file written in pieces at once).
+constexpr std::size_t kMostStaged = 16;
+// The most whole files a worker takes at once; they count as started, and a stop lets them be
+// written as those before them.
+constexpr std::size_t kMostClaimed = 4;
 
 unsigned UsableCores() {
   cpu_set_t cores;
@@ -21,11 +30,24 @@ unsigned UsableCores() {
   return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
 }
 
+// The folder part of a file's target; the name stays while the file is not taken back.
+std::string_view FolderOf(const WholeFile& file) {
+  const std::string& target = file.out->targetPath();
+  return std::string_view(target).substr(0, target.rfind('/'));
+}
+
 int WriteWhole(WholeFile& file) {
+  const std::vector<std::uint8_t>* content = &file.bytes;
+  if (file.unpack) {
+    // Kept by the worker for the files after it.
+    thread_local std::vector<std::uint8_t> unpacked;
+    if (const int result = file.unpack(file.bytes, unpacked); result != kUnzipOk) return result;
+    content = &unpacked;
+  }
   platform::AtomicFile& out = *file.out;
   if (!out.Open()) return OutputFailure();
   if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
-  if (!file.bytes.empty() && !out.Write(file.bytes.data(), file.bytes.size())) return OutputFailure();
+  if (!content->empty() && !out.Write(content->data(), content->size())) return OutputFailure();
   return CommitWhole(out, file.modified, file.replaces, file.nameTaken);
 }
 
@@ -55,7 +77,7 @@ ParallelFileWriter::ParallelFileWriter(unsigned threads)
 ParallelFileWriter::~ParallelFileWriter() {
   {
     std::lock_guard lock(mutex_);
-    StopLocked();
+    StopLocked(0);
     ending_ = true;
   }
   workWaiting_.notify_all();
@@ -65,58 +87,99 @@ ParallelFileWriter::~ParallelFileWriter() {
 void ParallelFileWriter::Add(WholeFile file) {
   auto slot = std::make_unique<Slot>();
   slot->file = std::move(file);
-  std::lock_guard lock(mutex_);
-  if (stopped_) {
-    slot->file.result = kUnzipCancelled;
-    slot->done = true;
-  } else {
-    waitingBytes_ += slot->file.bytes.size();
+  slot->sequence = nextSequence_++;
+  const bool inPieces = static_cast<bool>(slot->file.pieces);
+  waitingBytes_ += slot->file.bytes.size();
+  staged_.push_back(std::move(slot));
+  // A file written in pieces is read on a worker: it starts at once.
+  if (inPieces || staged_.size() >= kMostStaged) Publish();
+}
+
+void ParallelFileWriter::Publish() {
+  if (staged_.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    PublishLocked();
   }
-  slots_.push_back(std::move(slot));
-  if (stopped_) {
-    ++started_;
+  workWaiting_.notify_all();
+}
+
+void ParallelFileWriter::PublishLocked() {
+  for (std::unique_ptr<Slot>& slot : staged_) {
+    const bool pieces = static_cast<bool>(slot->file.pieces);
+    const std::string_view folder = FolderOf(slot->file);
+    // A run's folder is that of its last file, which is not started while the run has files to
+    // start: the name stays.
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    if (!pieces && last != nullptr && !last->pieces && last->next < last->end && last->end == slot->sequence &&
+        last->folder == folder) {
+      ++last->end;
+      last->folder = folder;
+    } else {
+      runs_.push_back({folder, slot->sequence, slot->sequence + 1, pieces});
+    }
+    slots_.push_back(std::move(slot));
+    ++unclaimed_;
+  }
+  staged_.clear();
+  if (stopFrom_ != UINT64_MAX) {
+    StopLocked(stopFrom_);
     return;
   }
-  if (workers_.size() < threads_) workers_.emplace_back([this] { Work(); });
-  workWaiting_.notify_one();
+  while (workers_.size() < threads_ && workers_.size() < unclaimed_) workers_.emplace_back([this] { Work(); });
 }
 
 WholeFile ParallelFileWriter::TakeOldest(const std::function<void(std::uint32_t)>& progress) {
-  std::unique_lock lock(mutex_);
-  std::uint32_t shown = 0;
-  for (;;) {
-    const Slot& oldest = *slots_.front();
-    if (progress && oldest.percent != shown) {
-      shown = oldest.percent;
-      lock.unlock();
-      progress(shown);
-      lock.lock();
-      continue;
+  if (taken_.empty()) {
+    Publish();
+    std::unique_lock lock(mutex_);
+    std::uint32_t shown = 0;
+    for (;;) {
+      const Slot& oldest = *slots_.front();
+      if (progress && oldest.percent != shown) {
+        shown = oldest.percent;
+        lock.unlock();
+        progress(shown);
+        lock.lock();
+        continue;
+      }
+      if (oldest.done) break;
+      slotDone_.wait(lock);
     }
-    if (oldest.done) break;
-    slotDone_.wait(lock);
+    // The whole files done after it come along: taking them needs no lock then. One written in
+    // pieces stays, for its last percent to be shown when it is the oldest.
+    do {
+      taken_.push_back(std::move(slots_.front()));
+      slots_.pop_front();
+      ++frontSequence_;
+    } while (!slots_.empty() && slots_.front()->done && !slots_.front()->file.pieces);
   }
-  std::unique_ptr<Slot> slot = std::move(slots_.front());
-  slots_.pop_front();
-  --started_;
+  const std::unique_ptr<Slot> slot = std::move(taken_.front());
+  taken_.pop_front();
   return std::move(slot->file);
 }
 
-bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) {
-  std::lock_guard lock(mutex_);
-  const bool oldestDone = !slots_.empty() && slots_.front()->done;
-  return !oldestDone && slots_.size() < files && waitingBytes_ < bytes;
+bool ParallelFileWriter::MayGoOn(std::size_t files, std::uint64_t bytes) const {
+  // Only this thread changes the queues: it reads them without the lock.
+  if (!taken_.empty() || (!slots_.empty() && slots_.front()->done)) return false;
+  return slots_.size() + staged_.size() < files && waitingBytes_ < bytes;
 }
 
 void ParallelFileWriter::Stop() {
   std::lock_guard lock(mutex_);
-  StopLocked();
+  StopLocked(0);
+  // The files added meanwhile are dropped as they come to the workers.
+  PublishLocked();
 }
 
-void ParallelFileWriter::StopLocked() {
-  stopped_ = true;
-  for (; started_ < slots_.size(); ++started_) {
-    Slot& slot = *slots_[started_];
+void ParallelFileWriter::StopLocked(std::uint64_t sequence) {
+  stopFrom_ = std::min(stopFrom_, sequence);
+  for (Run& run : runs_) run.end = std::max(run.next, std::min(run.end, stopFrom_));
+  for (std::uint64_t at = std::max(stopFrom_, frontSequence_); at < frontSequence_ + slots_.size(); ++at) {
+    Slot& slot = At(at);
+    if (slot.started) continue;
+    slot.started = true;
+    --unclaimed_;
     waitingBytes_ -= slot.file.bytes.size();
     slot.file.result = kUnzipCancelled;
     slot.done = true;
@@ -124,29 +187,88 @@ void ParallelFileWriter::StopLocked() {
   slotDone_.notify_all();
 }
 
+bool ParallelFileWriter::FolderBusyLocked(std::string_view folder) const {
+  return std::find(busyFolders_.begin(), busyFolders_.end(), folder) != busyFolders_.end();
+}
+
+ParallelFileWriter::Run* ParallelFileWriter::NextRunLocked() {
+  Run* oldestWhole = nullptr;
+  bool first = true;
+  for (auto run = runs_.begin(); run != runs_.end();) {
+    // Files taken back were started.
+    run->next = std::max(run->next, frontSequence_);
+    while (run->next < run->end && At(run->next).started) ++run->next;
+    if (run->next >= run->end) {
+      run = first ? runs_.erase(run) : run + 1;
+      continue;
+    }
+    // No file after one written in pieces starts before it; it starts once all before it did.
+    if (run->pieces) return first ? &*run : oldestWhole;
+    // No whole file starts while one is written in pieces, as on one thread.
+    if (piecesBeingWritten_ > 0) return nullptr;
+    if (!FolderBusyLocked(FolderOf(At(run->next).file))) return &*run;
+    if (oldestWhole == nullptr) oldestWhole = &*run;
+    first = false;
+    ++run;
+  }
+  return oldestWhole;
+}
+
+void ParallelFileWriter::ClaimLocked(Run& run, std::vector<Slot*>& claimed) {
+  claimed.clear();
+  // An even share of what waits, so that no worker idles while another has several to write.
+  const std::size_t share = run.pieces ? 1 : std::clamp<std::size_t>(unclaimed_ / threads_, 1, kMostClaimed);
+  for (run.next = std::max(run.next, frontSequence_); run.next < run.end && claimed.size() < share; ++run.next) {
+    Slot& slot = At(run.next);
+    if (slot.started) continue;
+    slot.started = true;
+    --unclaimed_;
+    claimed.push_back(&slot);
+  }
+  if (run.pieces) {
+    ++piecesBeingWritten_;
+  } else {
+    busyFolders_.push_back(FolderOf(claimed.front()->file));
+  }
+}
+
 void ParallelFileWriter::Work() {
+  std::vector<Slot*> claimed;
   std::unique_lock lock(mutex_);
   for (;;) {
-    workWaiting_.wait(lock, [this] {
-      return ending_ || (started_ < slots_.size() && (slots_[started_]->file.pieces || piecesBeingWritten_ == 0));
-    });
-    if (started_ >= slots_.size()) return;
-    Slot& slot = *slots_[started_++];
-    const bool inPieces = static_cast<bool>(slot.file.pieces);
-    if (inPieces) ++piecesBeingWritten_;
+    Run* run = nullptr;
+    workWaiting_.wait(lock, [&] { return ending_ || (run = NextRunLocked()) != nullptr; });
+    if (run == nullptr) return;
+    const bool pieces = run->pieces;
+    ClaimLocked(*run, claimed);
+    const std::string_view folder = FolderOf(claimed.front()->file);
     lock.unlock();
-    slot.file.result = inPieces ? WriteInPieces(slot) : WriteWhole(slot.file);
-    // The bytes are on disk or lost with the file: the memory goes back now.
-    const std::size_t written = slot.file.bytes.size();
-    std::vector<std::uint8_t>().swap(slot.file.bytes);
+    for (Slot* slot : claimed) Write(*slot);
     lock.lock();
-    waitingBytes_ -= written;
-    slot.done = true;
-    if (inPieces && --piecesBeingWritten_ == 0) workWaiting_.notify_all();
-    if (slot.file.result == kUnzipDestinationFull) StopLocked();
+    bool oldestDone = false;
+    for (Slot* slot : claimed) {
+      slot->done = true;
+      oldestDone = oldestDone || slot == slots_.front().get();
+    }
+    if (pieces) {
+      if (--piecesBeingWritten_ == 0) workWaiting_.notify_all();
+    } else {
+      busyFolders_.erase(std::find(busyFolders_.begin(), busyFolders_.end(), folder));
+    }
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
-    if (&slot == slots_.front().get()) slotDone_.notify_all();
+    if (oldestDone) slotDone_.notify_all();
+  }
+}
+
+void ParallelFileWriter::Write(Slot& slot) {
+  slot.file.result = slot.file.pieces ? WriteInPieces(slot) : WriteWhole(slot.file);
+  waitingBytes_ -= slot.file.bytes.size();
+  // The bytes are on disk or lost with the file: a large buffer's memory goes back now.
+  if (slot.file.bytes.capacity() > kMostReturnedBuffer) std::vector<std::uint8_t>().swap(slot.file.bytes);
+  if (slot.file.result == kUnzipDestinationFull) {
+    std::lock_guard lock(mutex_);
+    StopLocked(slot.sequence + 1);
   }
 }
 
@@ -161,7 +283,7 @@ int ParallelFileWriter::WriteInPieces(Slot& slot) {
       slot.percent = percent;
       if (&slot == slots_.front().get()) slotDone_.notify_all();
     }
-    return !stopped_;
+    return slot.sequence < stopFrom_;
   });
 }
 

@@ -2,9 +2,9 @@
 // Writes extracted files on worker threads while the extraction goes on with the members after
 // them; the extraction takes each file's outcome back in the order it handed the files over, so
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
-// file comes whole, read already: the kernel's cost of making a file (creating it, writing it,
-// setting its time, linking it in) is most of a small member's cost, and several threads share it
-// out. A large file comes as the work of reading it, which the worker does piece by piece, so
+// file comes whole, read already (inflated and checked, or as the archive stores it, for the
+// worker to do that): the kernel's cost of making a file (creating it, writing it, setting its
+// time, linking it in) is most of a small member's cost, and several threads share it out. A large file comes as the work of reading it, which the worker does piece by piece, so
 // that large members are decompressed side by side; it stays unnamed until the extraction commits
 // it in member order, after it showed the file's progress. No whole file is started while a file
 // before it is still being written in pieces: what a large file meets (a full disk, a cancel)
@@ -14,6 +14,7 @@
 // a temporary name) until whole, then linked in; a file that is not written leaves nothing.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -45,7 +47,13 @@ using PieceWriter = std::function<int(platform::AtomicFile& out, const std::func
 
 struct WholeFile {
   std::unique_ptr<platform::AtomicFile> out;  // not yet opened
-  std::vector<std::uint8_t> bytes;            // the whole content, checked already
+  // The whole content, checked already. A small buffer comes back with the outcome, for the
+  // extraction to use again; a larger one is freed once written.
+  std::vector<std::uint8_t> bytes;
+  // When set, `bytes` holds the member as the archive stores it, and this makes the checked
+  // content of it on the worker, before the file is made: 0 or the dunzip code of the failure
+  // (then no file is made).
+  std::function<int(const std::vector<std::uint8_t>& stored, std::vector<std::uint8_t>& content)> unpack;
   // Instead of `bytes`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
   PieceWriter pieces;
@@ -62,6 +70,13 @@ struct WholeFile {
   bool nameTaken = false;
 };
 
+// One thread hands files over and takes them back; the workers are the writer's own. Files are
+// handed to the workers a few at a time and each worker takes a few at once, so that the lock
+// they share is taken a few times per batch of small files, not several times for each.
+//
+// A folder takes one new name at a time (the kernel links files into it one after the other), so
+// the workers spread over the folders of the files waiting: each takes the oldest files of a
+// folder no other worker writes in, and only when there is none, the oldest files waiting.
 class ParallelFileWriter {
  public:
   // `threads` 0 means one per core the process may run on (at most 4).
@@ -70,7 +85,7 @@ class ParallelFileWriter {
   ParallelFileWriter(const ParallelFileWriter&) = delete;
   ParallelFileWriter& operator=(const ParallelFileWriter&) = delete;
 
-  // Hands a file over; a worker writes it when the files before it are started.
+  // Hands a file over; a worker writes it once it is started (in member order within a folder).
   void Add(WholeFile file);
   // Waits until the oldest file not yet taken is written (or dropped by Stop) and hands it back.
   // A file written in pieces shows its progress meanwhile: each new percent goes to `progress`,
@@ -78,34 +93,63 @@ class ParallelFileWriter {
   WholeFile TakeOldest(const std::function<void(std::uint32_t)>& progress = {});
   // True when the oldest file not yet taken is still being written while fewer than `files`
   // files of fewer than `bytes` bytes wait: the extraction may read on instead of taking it.
-  // One look under the workers' lock, which every look takes from them.
-  bool MayGoOn(std::size_t files, std::uint64_t bytes);
+  // Takes no lock.
+  bool MayGoOn(std::size_t files, std::uint64_t bytes) const;
   // Files not yet started are not written (their result kUnzipCancelled), and neither is any
-  // file added later; whole files being written are finished, those written in pieces given up
-  // after their current piece. A worker stops the same way by itself when the disk is full.
+  // file added later; whole files a worker took are finished, those written in pieces given up
+  // after their current piece. A worker stops the files after its own the same way when the
+  // disk is full; those before it are still written.
   void Stop();
 
  private:
   struct Slot {
     WholeFile file;
-    bool done = false;
+    std::uint64_t sequence = 0;  // in the order the files were added
+    bool started = false;        // claimed by a worker, or dropped
+    std::atomic<bool> done{false};
     std::uint32_t percent = 0;  // of a file written in pieces
   };
+  // Files added one after the other into one folder, or one file written in pieces.
+  struct Run {
+    std::string_view folder;  // of its last file, for the files added after it
+    std::uint64_t next = 0;  // the sequence of the first file of the run not yet looked at
+    std::uint64_t end = 0;
+    bool pieces = false;
+  };
+  // Hands the files added since the last time to the workers.
+  void Publish();
+  void PublishLocked();
   void Work();
+  Slot& At(std::uint64_t sequence) { return *slots_[sequence - frontSequence_]; }
+  // The run a worker takes files of next: null when none may start now.
+  Run* NextRunLocked();
+  // Claims the next files of `run`: a share of the whole files waiting, or its file in pieces.
+  void ClaimLocked(Run& run, std::vector<Slot*>& claimed);
+  bool FolderBusyLocked(std::string_view folder) const;
+  void Write(Slot& slot);
   int WriteInPieces(Slot& slot);
-  void StopLocked();
+  // Drops the files from `sequence` on that are not started yet.
+  void StopLocked(std::uint64_t sequence);
 
   const unsigned threads_;
   std::mutex mutex_;
   std::condition_variable workWaiting_;
   std::condition_variable slotDone_;
-  std::deque<std::unique_ptr<Slot>> slots_;  // handed over and not yet taken, oldest first
-  std::size_t started_ = 0;                  // the first `started_` slots are started or done
+  // Oldest first: `taken_` (done, out from under the lock), `slots_` (the workers'), `staged_`
+  // (added, not yet the workers'). Only the handing thread changes them; workers read `slots_`.
+  std::deque<std::unique_ptr<Slot>> taken_;
+  std::deque<std::unique_ptr<Slot>> slots_;
+  std::vector<std::unique_ptr<Slot>> staged_;
+  std::uint64_t nextSequence_ = 0;   // of the next file added
+  std::uint64_t frontSequence_ = 0;  // of the first of `slots_`
+  std::deque<Run> runs_;             // of `slots_`, oldest first; those all started drop off the front
+  std::size_t unclaimed_ = 0;        // files of `slots_` not started
+  std::vector<std::string_view> busyFolders_;  // one entry for each worker writing whole files
   std::size_t piecesBeingWritten_ = 0;
-  std::uint64_t waitingBytes_ = 0;
-  bool stopped_ = false;
+  std::uint64_t stopFrom_ = UINT64_MAX;  // files from this sequence on are not started
+  std::atomic<std::uint64_t> waitingBytes_{0};
   bool ending_ = false;
-  std::vector<std::thread> workers_;  // started with the first file
+  std::vector<std::thread> workers_;  // started as files come
 };
 
 }  // namespace zipengine

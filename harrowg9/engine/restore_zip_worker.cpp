@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "common/drives.h"
@@ -371,12 +371,20 @@ int OnUnzipProgress(const zipengine::UnzipItem* item, std::uint32_t percent, voi
 
 int OnUnzipItemLine(const char* line, std::uint32_t, void* data) {
   RestoreProgressState& counters = *static_cast<RestoreProgressState*>(data);
-  std::istringstream words(line != nullptr ? line : "");
-  std::string first, second, third, fourth;
-  words >> first >> second >> third >> fourth;
-  if (second.find("Item") == std::string::npos && fourth.find("Please") == std::string::npos) {
-    const unsigned long current = std::strtoul(second.c_str(), nullptr, 10);
-    const unsigned long total = std::strtoul(fourth.c_str(), nullptr, 10);
+  // The line comes for every member: its first four words are looked at where they stand.
+  std::string_view words[4];
+  std::string_view rest = line != nullptr ? line : "";
+  for (std::string_view& word : words) {
+    const std::size_t start = std::min(rest.size(), rest.find_first_not_of(" \t\n\v\f\r"));
+    rest.remove_prefix(start);
+    word = rest.substr(0, rest.find_first_of(" \t\n\v\f\r"));
+    rest.remove_prefix(word.size());
+  }
+  const std::string_view second = words[1];
+  const std::string_view fourth = words[3];
+  if (second.find("Item") == std::string_view::npos && fourth.find("Please") == std::string_view::npos) {
+    const unsigned long current = std::strtoul(std::string(second).c_str(), nullptr, 10);
+    const unsigned long total = std::strtoul(std::string(fourth).c_str(), nullptr, 10);
     if (current > 0 && total > 0) {
       counters.currentFile = current;
       if (!counters.started || counters.totalFiles != total) {

@@ -301,6 +301,39 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
   }
 }
 
+// The writers spread over folders, so a full disk met in one folder may come while files of a
+// folder before it wait: those are still written, as on one thread, and the call ends as a full
+// disk ends it, with only the file that met it named.
+TEST(ZipExtractOutcome, AFullDiskInOneFolderLeavesTheFilesOfTheFoldersBeforeItWritten) {
+  const std::string root = hgtest::MakeTempDir("spread");
+  const std::string archive = root + "/a.zip";
+  std::vector<TestMember> members;
+  for (int i = 0; i < 1500; ++i) members.push_back({"a/f" + std::to_string(i), "before " + std::to_string(i)});
+  members.push_back({"b/big", std::string(5000, 'B'), 0100644, 0});
+  for (int i = 0; i < 50; ++i) members.push_back({"b/g" + std::to_string(i), "after"});
+  WriteTestArchive(archive, members);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::string dest = root + "/dest" + std::to_string(round);
+    const std::string a = Win(archive);
+    const std::string d = Win(dest);
+    Heard heard;
+    UnzipCommand command = ExtractCommand(a, d);
+    command.flatten = 0;
+    command.messageCallback = HearFailure;
+    command.messageContext = &heard;
+    platform::SetWriteFailureForTests(1000, ENOSPC);
+    const int result = dunzip(&command);
+    platform::ClearWriteFailureForTests();
+    EXPECT_EQ(result, kUnzipDestinationFull);
+    EXPECT_EQ(heard.failures, (Failures{{"b\\big", kUnzipDestinationFull}}));
+    for (int i = 0; i < 1500; ++i)
+      ASSERT_EQ(hgtest::ReadFile(dest + "/a/f" + std::to_string(i)), "before " + std::to_string(i)) << i;
+    EXPECT_FALSE(FileExists(dest + "/b/big"));
+    EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
+  }
+}
+
 // Also each member's every percent, in the order the caller hears them.
 struct HeardSteps : Heard {
   std::vector<std::pair<std::string, std::uint32_t>> steps;  // member, percent

@@ -425,6 +425,34 @@ TEST_F(RestoreRunTest, RenameMaskNeedsTitleAndNumberOnceEach) {
   }
 }
 
+TEST_F(RestoreRunTest, ItemLinesCountTheMembersAndOtherLinesLeaveTheCountsAlone) {
+  struct Case {
+    const char* line;
+    unsigned long current;
+    unsigned long total;
+  };
+  const Case cases[] = {
+      {"Extracting 3 of 20 - d\\a.txt", 3, 20},
+      {"  Testing\t7   of\n9 - spaced name.txt", 7, 9},
+      {"Extracting 4 of 20 - Item List", 4, 20},
+      {"Processing Item List... Please wait.", 0, 0},
+      {"Reading 1 of Please - x", 0, 0},
+      {"Extracting x of 20 - a", 0, 0},
+      {"Extracting", 0, 0},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RestoreProgressState counters;
+    EXPECT_EQ(OnUnzipItemLine(c.line, 0, &counters), 0);
+    EXPECT_EQ(counters.currentFile, c.current);
+    EXPECT_EQ(counters.totalFiles, c.total);
+  }
+  RestoreProgressState counters;
+  EXPECT_EQ(OnUnzipItemLine(nullptr, 0, &counters), 0);
+  EXPECT_EQ(counters.currentFile, 0u);
+}
+
 TEST_F(RestoreRunTest, EncryptedBackupTakesTheRequestsCodeAndAsksAgainForAWrongOne) {
   WriteTask("E", Changed([](CTaskJob& job) {
               job.m_bEncrypt = 1;
