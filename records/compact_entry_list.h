@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/large_pages.h"
 #include "records/archive_entry.h"
 
 class CompactEntryList {
@@ -46,8 +45,6 @@ class CompactEntryList {
     std::uint16_t nameLength;  // bytes up to the field's last non-zero byte
     std::uint8_t timeTextLength;
   };
-  // A listing of 100,000 entries fills megabytes of each: on huge pages a fault every 2 MiB
-  // instead of every 4 KiB.
-  std::vector<Fields, platform::LargePageAllocator<Fields>> fields_;
-  std::basic_string<char, std::char_traits<char>, platform::LargePageAllocator<char>> texts_;
+  std::vector<Fields> fields_;
+  std::string texts_;
 };
