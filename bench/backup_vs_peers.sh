@@ -10,7 +10,7 @@
 # wall time from start to exit and its peak memory (getrusage of the child) against zip -r -6
 # (single-threaded); tar czf and 7z -mmt are printed beside them. Every figure is the median of
 # HG_BENCH_RUNS (3) rounds in which the sides take turns, each after the page cache was written
-# back; sys_share is the system time's share of all CPU time of our full backup. Last line:
+# back and the corpus read into it; sys_share is the system time's share of all CPU time of our full backup. Last line:
 #   time_vs_zip X time_vs_7z Y time_vs_restic Z time_vs_borg W incr_vs_restic V size_vs_zip S
 #   small_vs_zip X small_rss_mb Y exit_tail_s Z sys_share S load_start L load_end L
 set -euo pipefail
@@ -104,8 +104,8 @@ median_of() { printf '%s\n' "$@" | median; }
 export RESTIC_PASSWORD=bench BORG_PASSPHRASE=bench BORG_UNKNOWN_UNENCRYPTED_REPO_ACCESS_IS_OK=yes
 settle
 load_start=$(load_now)
-# Each round runs every side once, ours first, each after the page cache was written back; the
-# figures are the rounds' medians.
+# Each round runs every side once, ours first, each after the page cache was written back and the
+# corpus read into it; the figures are the rounds' medians.
 ours_all=() tails=() shares=() zips=() sevens=() restics=() borgs=() our_incrs=() restic_incrs=() borg_incrs=()
 for _ in $(seq 1 "$runs"); do
   find "$corpus" -type f -exec touch -d '2 hours ago' {} +
@@ -113,30 +113,30 @@ for _ in $(seq 1 "$runs"); do
   rm -rf "$work/restic" "$work/borg"
   restic -q -r "$work/restic" init >/dev/null
   borg init -e none "$work/borg" >/dev/null 2>&1
-  settle
+  settle "$corpus"
   ours_all+=("$(our_run)")
   tails+=("$(cat "$work/tail")")
   shares+=("$(awk '{ printf "%.6f\n", $2 / ($1 + $2) }' "$work/cpu")")
   our_size=$(stat -c %s "$(ls "$data"/MyBackup/Bench*.zip | head -n 1)")
-  settle
+  settle "$corpus"
   zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)")
   zip_size=$(stat -c %s "$work/zip6.zip")
   rm -f "$work/zip6.zip"
-  settle
+  settle "$corpus"
   sevens+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/7z.zip" corpus)")
   rm -f "$work/7z.zip"
-  settle
+  settle "$corpus"
   restics+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
-  settle
+  settle "$corpus"
   borgs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)")
 
   # 1% of the files change.
   find "$corpus" -type f | sort | awk 'NR % 100 == 0' | while read -r f; do printf 'changed\n' >>"$f"; done
-  settle
+  settle "$corpus"
   our_incrs+=("$(our_run)")
-  settle
+  settle "$corpus"
   restic_incrs+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
-  settle
+  settle "$corpus"
   borg_incrs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::incr" corpus)")
   stored=$(unzip -Z1 "$(ls -t "$data"/MyBackup/Bench*.zip | head -n 1)" | wc -l)
 done
@@ -186,16 +186,16 @@ for _ in $(seq 1 "$runs"); do
   rm -f "$data"/MyBackup/Small*.zip
   "$bin/hg-task" write "$data/Scripts/Small.hgs" source="$small" subfolders=1 target="$data/MyBackup/Small.zip" \
     type=0 versions=0 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
-  settle
+  settle "$small"
   read -r seconds kb < <(run_measured env -u DISPLAY "$program" /B Small.hgs)
   small_ours_all+=("$seconds") small_kbs+=("$kb")
-  settle
+  settle "$small"
   small_zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/small.zip" small)")
   rm -f "$work/small.zip"
-  settle
+  settle "$small"
   small_tars+=("$(cd "$work" && time_of tar czf "$work/small.tgz" small)")
   rm -f "$work/small.tgz"
-  settle
+  settle "$small"
   small_7zs+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/small7.zip" small)")
   rm -f "$work/small7.zip"
 done

@@ -6,8 +6,8 @@
 #     only the cost per member counts;
 #   - about 1 GB of mixed files backed up by our engine: large text and random files, middling
 #     ones, and 12,000 small ones in a few folders; here "7z x" runs as well.
-# Medians of interleaved runs, each after the page cache was written back: HG_BENCH_RUNS (5) of
-# the small files, HG_BENCH_EMPTY_RUNS (3) of the empty members, HG_BENCH_MIXED_RUNS (3) of the
+# Medians of interleaved runs, each after the page cache was written back and the archive read
+# into it: HG_BENCH_RUNS (5) of the small files, HG_BENCH_EMPTY_RUNS (3) of the empty members, HG_BENCH_MIXED_RUNS (3) of the
 # mixed files. Last line: "ratio_vs_unzip X empty_members_vs_unzip Y mixed_vs_unzip Z
 # mixed_vs_7z W load_start L load_end L", each ratio our median seconds / the peer's. A shape
 # given 0 runs is neither made nor timed, and its ratios print as "-".
@@ -118,11 +118,11 @@ compare() {
   echo "$name: archive $(du -h "$archive" | cut -f1)" >&2
   for _ in $(seq 1 "$count"); do
     rm -rf "$work/out_ours"
-    settle
+    settle "$archive"
     ours+=("$(time_of "$restore" "$archive" "$work/out_ours")")
     for peer in "${peers[@]}"; do
       rm -rf "$work/out_$peer"
-      settle
+      settle "$archive"
       theirs[$peer]+="$(time_of peer_restore "$peer" "$archive" "$work/out_$peer") "
     done
   done

@@ -58,13 +58,13 @@ load_start=$(load_now)
 ours=(); zips=(); sevens=(); limits=()
 for _ in $(seq 1 "$runs"); do
   rm -f "$work/ours.zip" "$work/zip6.zip" "$work/7z.zip"
-  settle
+  settle "$corpus"
   ours+=("$(cd "$work" && time_of "$hgzip" a "$work/ours.zip" 6 corpus)")
-  settle
+  settle "$corpus"
   zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)")
-  settle
+  settle "$corpus"
   sevens+=("$(cd "$work" && time_of 7z a -tzip -mx=5 "$work/7z.zip" corpus)")
-  settle
+  settle "$work/joined"
   limits+=("$(time_of libdeflate-gzip -6 -c "$work/joined")")
 done
 rm -f "$work/joined"
