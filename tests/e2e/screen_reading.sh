@@ -146,17 +146,15 @@ start_main_window() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
-# to_corner_with_focus WINDOW: once the window has stood still for two seconds, moves it to the
-# screen's top-left corner and gives it the keyboard. A window centres itself while it settles, and
-# the main window at every size it takes in the second and a half after its first: moved before
-# that was over, a size it took at the first click brought it back to the middle. Every wait is
-# bounded: xdotool's --sync waits for ever when the program moves the window again after the
-# move, or the focus never comes.
+# to_corner_with_focus WINDOW: once the window has stood still a moment (a window centres itself
+# while it settles), moves it to the screen's top-left corner and gives it the keyboard. Every
+# wait is bounded: xdotool's --sync waits for ever when the program moves the window again after
+# the move, or the focus never comes.
 to_corner_with_focus() {
   local last="" now still=0
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 40); do
     now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
-    if [[ "$now" == "$last" ]]; then ((++still >= 20)) && break; else still=0; fi
+    if [[ "$now" == "$last" ]]; then ((++still >= 5)) && break; else still=0; fi
     last="$now"
     sleep 0.1
   done

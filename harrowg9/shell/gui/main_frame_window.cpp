@@ -159,13 +159,16 @@ class WxMainFrameWindow : public FrameWindow {
     // each size it takes while it settles moves it back to the middle.
     // The settling time counts from the first size of its own after showing: on a machine busy
     // with other work that size comes late, and the window would be left where it was pushed.
+    // Only a new size counts: a size event of the same size (a layout after the first click) came
+    // after the user had moved the window, and brought it back to the middle.
     frame_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
       event.Skip();
       if (event.IsShown()) shown_ = true;
     });
     frame_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
       event.Skip();
-      if (!shown_ || frame_->GetSize().x < kCentredMinimum) return;
+      if (!shown_ || frame_->GetSize().x < kCentredMinimum || frame_->GetSize() == settledSize_) return;
+      settledSize_ = frame_->GetSize();
       if (settlingFrom_ == 0) settlingFrom_ = wxGetLocalTimeMillis();
       if (wxGetLocalTimeMillis() - settlingFrom_ > kSettlingMilliseconds) return;
       frame_->CallAfter([frame = frame_] {
@@ -490,6 +493,7 @@ class WxMainFrameWindow : public FrameWindow {
   bool outlookWide_ = false;
   bool shown_ = false;
   wxLongLong settlingFrom_ = 0;
+  wxSize settledSize_;  // the last size the frame took
   wxWeakRef<CCustRibbon> ribbon_;
   wxWeakRef<TaskTreeWindow> tree_;
   wxWeakRef<wxWindow> lastFocus_;
