@@ -90,6 +90,12 @@ void CopyText(char (&field)[kItemPathSize], std::string_view text) {
   field[length] = '\0';
 }
 
+// The folder part of a member's shown name (empty for a name without one).
+std::string_view StoredFolder(std::string_view shownName) {
+  const std::size_t lastSlash = shownName.rfind('\\');
+  return shownName.substr(0, lastSlash == std::string_view::npos ? 0 : lastSlash);
+}
+
 // The process's file-creation mask, which files replaced through a temporary get as new
 // files get it from open.
 mode_t ProcessUmask() {
@@ -372,8 +378,7 @@ class Extraction {
     item.memberName = shownName.c_str();
     item.index = static_cast<std::uint32_t>(index);
     item.size = member.uncompressedSize;
-    const std::size_t lastSlash = shownName.rfind('\\');
-    CopyText(item.storedFolder, std::string_view(shownName).substr(0, lastSlash == std::string::npos ? 0 : lastSlash));
+    CopyText(item.storedFolder, StoredFolder(shownName));
     std::string windowsRelative = relative;
     for (char& c : windowsRelative) {
       if (c == '/') c = '\\';
@@ -567,9 +572,7 @@ class Extraction {
     if (!takenItem_) takenItem_ = std::make_unique_for_overwrite<UnzipItem>();
     UnzipItem& item = *takenItem_;
     CopyText(item.targetPath, member.targetPath);
-    const std::size_t lastSlash = member.shownName.rfind('\\');
-    CopyText(item.storedFolder,
-             std::string_view(member.shownName).substr(0, lastSlash == std::string::npos ? 0 : lastSlash));
+    CopyText(item.storedFolder, StoredFolder(member.shownName));
     item.memberName = member.shownName.c_str();
     item.index = static_cast<std::uint32_t>(member.index);
     item.size = stored.uncompressedSize;
