@@ -17,11 +17,17 @@ namespace {
 // holding the sheet's last cell are left out.
 constexpr std::size_t kChunkBytes = 64500;
 
+// A whole sheet of the widest columns (8192 rows of 256 columns 240 wide) holds 503 MB of lines;
+// a damaged sheet can name columns whose one line alone is gigabytes long.
+constexpr std::size_t kMostGridBytes = std::size_t{512} << 20;
+
 // One sheet's lines. Every line is kept until the sheet ends, so a cell stored out of row order
 // still lands in its line.
 class SheetTextGrid {
  public:
-  explicit SheetTextGrid(const LotusSheetLayout& layout) : rows_(static_cast<std::size_t>(layout.rows)) {
+  // The lines held pass neither `room` (what the output still takes) nor kMostGridBytes.
+  SheetTextGrid(const LotusSheetLayout& layout, std::size_t room)
+      : rows_(static_cast<std::size_t>(layout.rows)), room_(std::min(room, kMostGridBytes)) {
     std::size_t start = 0;
     for (const std::uint16_t width : layout.widths) {
       starts_.push_back(start);
@@ -31,10 +37,11 @@ class SheetTextGrid {
     textWidth_ = start;
   }
 
-  void Place(int column, int row, const std::string& text, int alignment) {
+  // False when the line would take the grid past its room.
+  bool Place(int column, int row, const std::string& text, int alignment) {
     if (column < 0 || static_cast<std::size_t>(column) >= widths_.size() || row < 0 ||
         static_cast<std::size_t>(row) >= rows_) {
-      return;
+      return true;
     }
     const std::size_t width = widths_[static_cast<std::size_t>(column)];
     std::size_t offset = starts_[static_cast<std::size_t>(column)];
@@ -42,10 +49,12 @@ class SheetTextGrid {
       if (alignment == kAlignRight) offset += width - text.size();
       if (alignment == kAlignCentre) offset += (width - text.size()) / 2;
     }
-    std::string& line = Line(static_cast<std::size_t>(row));
-    for (std::size_t i = 0; i < text.size() && offset + i < textWidth_; ++i) line[offset + i] = text[i];
+    std::string* line = Line(static_cast<std::size_t>(row));
+    if (line == nullptr) return false;
+    for (std::size_t i = 0; i < text.size() && offset + i < textWidth_; ++i) (*line)[offset + i] = text[i];
     lastRow_ = std::max(lastRow_, static_cast<std::size_t>(row));
     placed_ = true;
+    return true;
   }
 
   // Appends the lines up to the end of the chunk holding the last cell.
@@ -66,13 +75,20 @@ class SheetTextGrid {
   }
 
  private:
-  std::string& Line(std::size_t row) {
+  std::string* Line(std::size_t row) {
     if (lines_.size() <= row) lines_.resize(row + 1);
-    if (lines_[row].empty()) lines_[row] = std::string(textWidth_, ' ') + "\r\n";
-    return lines_[row];
+    if (lines_[row].empty()) {
+      const std::size_t lineLength = textWidth_ + 2;
+      if (lineLength > room_ - heldBytes_) return nullptr;
+      heldBytes_ += lineLength;
+      lines_[row] = std::string(textWidth_, ' ') + "\r\n";
+    }
+    return &lines_[row];
   }
 
   std::size_t rows_;
+  std::size_t room_;
+  std::size_t heldBytes_ = 0;
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> widths_;
   std::size_t textWidth_ = 0;
@@ -111,26 +127,32 @@ class CellSink {
       return false;
     }
     if (output_ == nullptr) return true;
-    if (!grid_) grid_.emplace(layout);
-    grid_->Place(cell.column, cell.row, text, cell.alignment);
-    return true;
+    if (!grid_) grid_.emplace(layout, output_->Room());
+    if (grid_->Place(cell.column, cell.row, text, cell.alignment)) return true;
+    overflowed_ = true;
+    return false;
   }
 
   // The current sheet's lines go out; the next sheet starts a grid of its own.
   bool EndSheet() {
+    if (overflowed_) return false;
     if (!grid_) return true;
     const bool written = grid_->Finish(*output_);
     grid_.reset();
     return written;
   }
 
-  int Result() const { return request_.findWindow != 0 ? (found_ ? 1 : 0) : 1; }
+  int Result() const {
+    if (overflowed_) return 0;
+    return request_.findWindow != 0 ? (found_ ? 1 : 0) : 1;
+  }
 
  private:
   const SheetTextRequest& request_;
   SheetTextOutput* output_;
   std::optional<SheetTextGrid> grid_;
   bool found_ = false;
+  bool overflowed_ = false;
 };
 
 class ClassicTextEvents : public ClassicSheetEvents {

@@ -18,6 +18,7 @@ platform::HGLOBAL TextInMemory(const char* path, const SheetTextRequest& request
   SheetFileImage image;
   if (lanvik32::LoadSheetFile(path, image) == 0) return nullptr;
   SheetTextOutput output(image.bytes.size());
+  output.LimitTo(lanvik32::kMostSheetTextBytes);
   if (lanvik32::WalkSheetText(image, request, &output) != 1) return nullptr;
   return output.TakeText();
 }

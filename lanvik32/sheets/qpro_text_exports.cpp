@@ -16,15 +16,11 @@
 namespace lanvik32 {
 namespace {
 
-// A text's length with its NUL must fit DocTextLength; a small damaged notebook can name a page
-// of 65536 rows of 256 wide columns.
-constexpr std::size_t kMostTextBytes = 0xFFFFFFFEu;
-
 platform::HGLOBAL TextInMemory(const char* path, const QpWalkRequest& request) {
   QpNotebook notebook(path);
   if (notebook.Kind() == 0) return nullptr;
   SheetTextOutput output(notebook.Image().size());
-  output.LimitTo(kMostTextBytes);
+  output.LimitTo(kMostSheetTextBytes);
   const QpWalkResult result = WalkQpText(notebook.Image(), request, [&output](std::string_view text) {
     return output.Append(text.data(), text.size());
   });
@@ -94,7 +90,7 @@ extern "C" int WriteQPTextFile(const char* path, const char* target) {
   if (notebook.Kind() == 0) return fail();
   std::string text;
   const QpWalkResult result = WalkQpText(notebook.Image(), QpWalkRequest{}, [&text](std::string_view piece) {
-    if (piece.size() > lanvik32::kMostTextBytes - text.size()) return false;
+    if (piece.size() > lanvik32::kMostSheetTextBytes - text.size()) return false;
     text += piece;
     return true;
   });

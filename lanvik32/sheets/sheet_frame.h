@@ -114,6 +114,10 @@ bool BeginSheetPrintPage(platform::HDC printer);
 bool EndSheetPrintPage(platform::HDC printer);
 bool SheetPrintPageOpen();
 
+// A text's length with its NUL must fit DocTextLength; a small damaged sheet can name a page of
+// 65536 rows of many wide columns.
+constexpr std::size_t kMostSheetTextBytes = 0xFFFFFFFEu;
+
 // Where a walker's text goes: a growing moveable buffer, or a file written line by line.
 class SheetTextOutput {
  public:
@@ -124,6 +128,8 @@ class SheetTextOutput {
   // Text beyond `bytes` fails the output (a damaged file naming a huge sheet).
   void LimitTo(std::size_t bytes) { limit_ = bytes; }
   bool Append(const char* text, std::size_t length);
+  // How many more bytes Append takes.
+  std::size_t Room() const { return failed_ ? 0 : limit_ - written_; }
   // Memory: NUL-terminated text in a new moveable handle (DocTextLength set), null when empty or
   // when memory ran out. File: nothing.
   platform::HGLOBAL TakeText();

@@ -197,6 +197,29 @@ TEST_F(LotusText, DamagedRecordsEndTheWalkAtTheEndOfTheData) {
   EXPECT_EQ(TakeText(Get123FileText(Put("wide.wk3", wide).c_str())), std::string(25, ' ') + "10.00\r\n");
 }
 
+TEST_F(LotusText, SheetWhoseLinesWouldNotFitGivesNoText) {
+  // A damaged range of 65,536 columns, all 65,535 wide: one line alone would take 4 GB.
+  const std::string huge = Record(0x0000, Word(0x0406)) +
+                           Record(0x0006, Word(0) + Word(0) + Word(0xFFFF) + Word(1)) +
+                           Record(0x0007, std::string(6, '\0') + Word(0xFFFF)) + Label(0, 0, "first") +
+                           Label(0, 1, "second") + Record(0x0001, "");
+  const std::string path = Put("huge.wk1", huge);
+  EXPECT_EQ(Get123FileText(path.c_str()), nullptr);
+  EXPECT_EQ(Write123TextFile(path.c_str(), (folder_ + "/huge.txt").c_str()), 0);
+
+  // Lines that fit the grid but not what the output still takes end the walk the same way.
+  const std::string wide = Record(0x0000, Word(0x0406)) + Record(0x0006, Word(0) + Word(0) + Word(255) + Word(1)) +
+                           Record(0x0007, std::string(6, '\0') + Word(240)) + Label(0, 0, "first") +
+                           Label(0, 1, "second") + Record(0x0001, "");
+  SheetFileImage image;
+  ASSERT_NE(LoadSheetFile(Put("wide.wk1", wide).c_str(), image), 0);
+  for (const std::size_t limit : {std::size_t{256 * 240 + 1}, std::size_t{2 * (256 * 240 + 2)}}) {
+    SheetTextOutput output(0);
+    output.LimitTo(limit);
+    EXPECT_EQ(WalkSheetText(image, {}, &output), limit > 2 * (256 * 240 + 1) ? 1 : 0) << limit;
+  }
+}
+
 // The cells of the first sheet as (row, column) -> text, through the reader.
 std::map<std::pair<int, int>, std::string> CellTexts(const std::string& path) {
   std::map<std::pair<int, int>, std::string> cells;
