@@ -34,5 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   return 0;
 }
 
-// Text runs load fonts: fontconfig keeps its caches for the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// Text runs load fonts: fontconfig and the drawing library keep their font caches for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libcairo\n"; }

@@ -54,8 +54,9 @@ void Paint(lanvik32::SheetFileImage& image, int kind) {
 
 }  // namespace
 
-// The font library keeps its caches for the process; they are no leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// The font library and the drawing library's font faces are cached for the process; they are no
+// leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libcairo\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ViewerSettingsBlock* block = LANVIK32Init(nullptr);
