@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/base/large_pages.h"
 #include "platform/base/path_map.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/dos_time.h"
@@ -153,8 +152,6 @@ void ArchiveWriter::ExpectMembers(std::size_t count, std::size_t nameBytes) {
   constexpr std::size_t kUsualHeaderBytes = kCentralHeaderSize + 64;
   centralHeaders_.reserve(centralHeaders_.size() + count * kUsualHeaderBytes + nameBytes);
   headerEnds_.reserve(headerEnds_.size() + count);
-  platform::PreferLargePages(centralHeaders_.data(), centralHeaders_.capacity());
-  platform::PreferLargePages(headerEnds_.data(), headerEnds_.capacity() * sizeof(std::size_t));
 }
 
 int ArchiveWriter::AddFromMemory(const NewMember& member, const std::uint8_t* data, std::uint64_t size) {

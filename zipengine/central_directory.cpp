@@ -8,7 +8,6 @@
 #include <span>
 
 #include "platform/base/file_time.h"
-#include "platform/base/large_pages.h"
 #include "platform/base/path_map.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/member_name.h"
@@ -391,15 +390,12 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, byteCount / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
   // A large directory is read a piece at a time into one buffer, which always holds a whole
-  // header: it costs the memory of a piece, not of the directory. A whole piece is one huge page,
-  // faulted in once instead of 512 times. Not zeroed first: each read fills its part whole, or the
-  // directory is refused.
-  constexpr std::size_t kPiece = std::size_t{2} << 20;
+  // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
+  // fills its part whole, or the directory is refused.
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
   static_assert(kPiece >= kLongestCentralHeader);
   const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, kPiece));
-  const auto release = [capacity](std::uint8_t* bytes) { platform::FreeLargePageBlock(bytes, capacity); };
-  const std::unique_ptr<std::uint8_t[], decltype(release)> buffer(
-      static_cast<std::uint8_t*>(platform::AllocateLargePageBlock(capacity)), release);
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
   std::uint64_t next = end.directoryOffset;  // the first byte not read yet
   std::size_t held = 0;                      // bytes read but not parsed, at the buffer's start
   std::uint64_t parsedTotal = 0;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/large_pages.h"
 #include "zipengine/byte_source.h"
 
 namespace zipengine {
@@ -74,8 +73,7 @@ struct ZipMember {
   std::int64_t ModifiedTime() const;
 };
 
-// 100,000 members fill about 15 MB, faulted in once per huge page instead of once per 4 KiB.
-using ZipMembers = std::vector<ZipMember, platform::LargePageAllocator<ZipMember>>;
+using ZipMembers = std::vector<ZipMember>;
 
 struct CentralDirectory {
   ZipMembers members;

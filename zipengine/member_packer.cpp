@@ -8,7 +8,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/base/large_pages.h"
 #include "zipengine/incompressible_data.h"
 #include "zipengine/zip_format.h"
 
@@ -76,26 +75,15 @@ CompressorLease::~CompressorLease() {
   }
 }
 
-namespace {
-
-// Whether this thread's large kept buffers lie on huge pages.
-thread_local bool keptOnLargePages = false;
-
-}  // namespace
-
-void KeepScratchOnLargePages() { keptOnLargePages = true; }
-
 ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   // Never zero-filled: every byte is written before it is read. A thread's first buffer is
   // fresh memory, and filling it with zeros cost a fifth of a small-file run's CPU time.
   // Each kept buffer is made at its largest at once, as its pages are faulted in only when first
   // written (one grown step by step faulted its bytes in again at every step). Small files use
-  // one apart, so that the large one's pages, huge where the thread asked for them, are not
-  // faulted in for a few small files.
+  // one apart, so that the large one's pages are not faulted in for a few small files.
   struct Kept {
     std::unique_ptr<std::uint8_t[]> small;
     std::unique_ptr<std::uint8_t[]> large;
-    platform::LargePageBuffer onLargePages;
   };
   thread_local Kept kept[2];
   if (size > kKeptBuffer) {
@@ -107,11 +95,6 @@ ScratchBuffer::ScratchBuffer(Use use, std::size_t size) {
   if (size <= kKeptSmallBuffer) {
     if (!buffer.small) buffer.small = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptSmallBuffer);
     data_ = buffer.small.get();
-    return;
-  }
-  if (keptOnLargePages) {
-    if (!buffer.onLargePages) buffer.onLargePages = platform::AllocateLargePageBuffer(kKeptBuffer);
-    data_ = buffer.onLargePages.get();
     return;
   }
   if (!buffer.large) buffer.large = std::make_unique_for_overwrite<std::uint8_t[]>(kKeptBuffer);

@@ -35,11 +35,6 @@ class ScratchBuffer {
   std::uint8_t* data_ = nullptr;
 };
 
-// This thread's scratch buffers for chunks and large files lie on huge pages from now on: for
-// threads that pack many files, which fault such a buffer in once per 2 MiB instead of once per
-// 4 KiB. Threads that pack little would hold 2 MiB a buffer for it.
-void KeepScratchOnLargePages();
-
 // The libdeflate level for an engine level (above 9: the best).
 int LibdeflateLevel(int level);
 

@@ -132,7 +132,6 @@ std::size_t ParallelPacker::NextToStart() {
 }
 
 void ParallelPacker::Work() {
-  KeepScratchOnLargePages();
   SourceFolder folder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -13,7 +13,6 @@
 #include "harrowg9/listing/verify_step.h"
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "platform/base/display_path.h"
-#include "platform/base/large_pages.h"
 #include "platform/kernel/window_messages.h"
 #include "platform/kernel/window_requests.h"
 #include "zipengine/archive_engine_error.h"
@@ -126,7 +125,6 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
       } else {
         block = std::make_unique<ListingBlock>();
         block->reserve(std::size_t{count} * kArchiveEntrySize);  // each entry written once, in order
-        platform::PreferLargePages(block->data(), block->capacity());
       }
     } catch (const std::bad_alloc&) {
       return Fail(zipengine::kUnzipOutOfMemory, listing, owner, silent);

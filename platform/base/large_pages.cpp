@@ -27,37 +27,17 @@ std::uint8_t* MapOnHugePages(std::size_t whole) {
   if (aligned > start) ::munmap(mapped, aligned - start);
   const std::uintptr_t end = aligned + whole;
   if (start + reserved > end) ::munmap(reinterpret_cast<void*>(end), start + reserved - end);
-  auto* block = reinterpret_cast<std::uint8_t*>(aligned);
-  PreferLargePages(block, whole);
-  return block;
+  ::madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+  return reinterpret_cast<std::uint8_t*>(aligned);
 }
 
 }  // namespace
-
-void PreferLargePages(void* data, std::size_t size) {
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + size) & ~(kHugePage - 1);
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
 
 void LargePageBufferFree::operator()(std::uint8_t* bytes) const { ::munmap(bytes, mappedSize); }
 
 LargePageBuffer AllocateLargePageBuffer(std::size_t size) {
   const std::size_t whole = MappedSize(size);
   return LargePageBuffer(MapOnHugePages(whole), LargePageBufferFree{whole});
-}
-
-void* AllocateLargePageBlock(std::size_t size) {
-  return size < kHugePage ? ::operator new(size) : MapOnHugePages(MappedSize(size));
-}
-
-void FreeLargePageBlock(void* block, std::size_t size) noexcept {
-  if (size < kHugePage) {
-    ::operator delete(block);
-  } else {
-    ::munmap(block, MappedSize(size));
-  }
 }
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -25,17 +24,6 @@ TEST(LargePageBuffer, StartsOnAHugePageAndHoldsTheWholeSize) {
       EXPECT_EQ(buffer[size - 1], 0xA5);
     }
   }
-}
-
-// A container grown past a huge page moves to a mapping of its own on a huge-page boundary and
-// keeps its contents through each move, from the heap and between mappings.
-TEST(LargePageAllocator, GrowingContainerKeepsItsContentsAndEndsOnHugePages) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  std::vector<std::uint32_t, platform::LargePageAllocator<std::uint32_t>> values;
-  constexpr std::uint32_t kCount = 3 << 20;  // 12 MiB
-  for (std::uint32_t i = 0; i < kCount; ++i) values.push_back(i * 2654435761u);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % kHugePage, 0u);
-  for (std::uint32_t i = 0; i < kCount; ++i) ASSERT_EQ(values[i], i * 2654435761u) << i;
 }
 
 // Left in the allocator's pools, the range would keep its huge-page advice after the buffer is
