@@ -95,9 +95,7 @@ shows service_child_status "$status" "Charlie.zip" || fail "service child: no ne
 
 # "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu
 # offers the window and Close, and Close ends the program.
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
-trayer_pid=$!
-tray_window="$(first_visible_window --class trayer)"
+start_trayer
 [[ -n "$tray_window" ]] || fail "tray: trayer did not start"
 key alt+f
 point="$(word_point tools "$menus" Tray)"

@@ -61,8 +61,7 @@ stop_scheduler
 # A legacy notification area of its own; the scheduler without a schedule waits paused, its icon
 # grey.
 fresh_install "$bin"
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
-tray_window="$(first_visible_window --class trayer)"
+start_trayer
 [[ -n "$tray_window" ]] || fail "tray: trayer did not start"
 start_scheduler "tray"
 eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"

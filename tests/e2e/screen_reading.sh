@@ -83,17 +83,36 @@ word_point() {
 }
 
 # colour_point "X Y W H" R,G,B: the screen point a little inside the first pixel of that colour in
-# the region, once there is one; nothing when none came within five seconds.
+# the region, once there is one; nothing when none came within twenty seconds (a tray icon on a
+# machine busy with many window tests took longer than five).
 colour_point() {
   local x y w h point=""
   read -r x y w h <<<"$1"
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
     point="$(import -window root -crop "${w}x${h}+${x}+${y}" +repage txt:- 2>/dev/null |
       awk -F'[,:]' -v x="$x" -v y="$y" -v colour="($2)" 'index($0, colour) { print x + $1 + 3, y + $2 + 3; exit }')"
     [[ -n "$point" ]] && break
     sleep 0.1
   done
   echo "$point"
+}
+
+# start_trayer: a legacy notification area of its own (trayer) in the top right corner; sets
+# trayer_pid and tray_window, empty when none showed within a minute. Started again when it ends
+# before it shows: on a machine busy with many window tests it once could not open the display.
+start_trayer() {
+  tray_window=""
+  local _try _
+  for _try in 1 2 3; do
+    trayer --edge top --align right --widthtype pixel --width 120 --height 32 >/dev/null 2>&1 &
+    trayer_pid=$!
+    for _ in $(seq 1 600); do
+      tray_window="$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1)"
+      [[ -n "$tray_window" ]] && return 0
+      kill -0 "$trayer_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
 }
 
 # first_visible_window SEARCH...: the first shown window xdotool finds so, once there is one;
