@@ -10,9 +10,9 @@
 namespace zipengine {
 namespace {
 
-// The files of one folder are linked in under that folder's lock: more threads than this mostly
-// wait for it.
-constexpr unsigned kMostWorkers = 4;
+// The files of one folder are linked in under that folder's lock, and the workers spread over
+// folders: more threads than this mostly wait, for a folder or for files to take.
+constexpr unsigned kMostWorkers = 6;
 // Buffers up to this size go back to the extraction, which allocated them: freed here, each
 // would wait for the lock of the extraction thread's heap, which it takes for every allocation.
 // Those written and not yet taken hold at most the files ahead times this.
