@@ -10,7 +10,8 @@
 # wall time from start to exit and its peak memory (getrusage of the child) against zip -r -6
 # (single-threaded); tar czf and 7z -mmt are printed beside them. Every figure is the median of
 # HG_BENCH_RUNS (3) rounds in which the sides take turns, each after the page cache was written
-# back and the corpus read into it; sys_share is the system time's share of all CPU time of our full backup. Last line:
+# back and the corpus read into it; sys_share is the system time's share of all CPU time of our
+# full backup. Last line:
 #   time_vs_zip X time_vs_7z Y time_vs_restic Z time_vs_borg W incr_vs_restic V size_vs_zip S
 #   small_vs_zip X small_rss_mb Y exit_tail_s Z sys_share S load_start L load_end L
 set -euo pipefail

@@ -7,10 +7,11 @@
 #   - about 1 GB of mixed files backed up by our engine: large text and random files, middling
 #     ones, and 12,000 small ones in a few folders; here "7z x" runs as well.
 # Medians of interleaved runs, each after the page cache was written back and the archive read
-# into it: HG_BENCH_RUNS (5) of the small files, HG_BENCH_EMPTY_RUNS (3) of the empty members, HG_BENCH_MIXED_RUNS (3) of the
-# mixed files. Last line: "ratio_vs_unzip X empty_members_vs_unzip Y mixed_vs_unzip Z
-# mixed_vs_7z W load_start L load_end L", each ratio our median seconds / the peer's. A shape
-# given 0 runs is neither made nor timed, and its ratios print as "-".
+# into it: HG_BENCH_RUNS (5) of the small files, HG_BENCH_EMPTY_RUNS (3) of the empty members,
+# HG_BENCH_MIXED_RUNS (3) of the mixed files. Last line: "ratio_vs_unzip X
+# empty_members_vs_unzip Y mixed_vs_unzip Z mixed_vs_7z W load_start L load_end L", each ratio our
+# median seconds / the peer's. A shape given 0 runs is neither made nor timed, and its ratios
+# print as "-".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"

@@ -276,7 +276,7 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 // before the next member: overlapping members (the construction of compression bombs) and
 // sizes larger than the bytes between two members are refused.
 int CheckMemberPlaces(CentralDirectory& directory) {
-  ZipMembers& members = directory.members;
+  std::vector<ZipMember>& members = directory.members;
   // Writers list their members in the order they wrote them: the members are checked in their
   // own order, and put in the order of their places only when one lies before the one listed
   // before it.

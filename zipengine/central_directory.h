@@ -73,10 +73,8 @@ struct ZipMember {
   std::int64_t ModifiedTime() const;
 };
 
-using ZipMembers = std::vector<ZipMember>;
-
 struct CentralDirectory {
-  ZipMembers members;
+  std::vector<ZipMember> members;
   // The end record names another number of members than the directory holds: the archive is
   // damaged, though every member the directory holds is readable.
   bool endRecordDisagrees = false;

@@ -4,11 +4,12 @@
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
 // file comes whole, read already (inflated and checked, or as the archive stores it, for the
 // worker to do that): the kernel's cost of making a file (creating it, writing it, setting its
-// time, linking it in) is most of a small member's cost, and several threads share it out. A large file comes as the work of reading it, which the worker does piece by piece, so
-// that large members are decompressed side by side; it stays unnamed until the extraction commits
-// it in member order, after it showed the file's progress. No whole file is started while a file
-// before it is still being written in pieces: what a large file meets (a full disk, a cancel)
-// stops the files after it as on one thread.
+// time, linking it in) is most of a small member's cost, and several threads share it out. A
+// large file comes as the work of reading it, which the worker does piece by piece, so that large
+// members are decompressed side by side; it stays unnamed until the extraction commits it in
+// member order, after it showed the file's progress. No whole file is started while a file before
+// it is still being written in pieces: what a large file meets (a full disk, a cancel) stops the
+// files after it as on one thread.
 //
 // Every file goes through the atomic writer as on the extraction's own thread: unnamed (or under
 // a temporary name) until whole, then linked in; a file that is not written leaves nothing.
@@ -79,7 +80,7 @@ struct WholeFile {
 // folder no other worker writes in, and only when there is none, the oldest files waiting.
 class ParallelFileWriter {
  public:
-  // `threads` 0 means one per core the process may run on (at most 4).
+  // `threads` 0 means one per core the process may run on (at most 6).
   explicit ParallelFileWriter(unsigned threads = 0);
   ~ParallelFileWriter();
   ParallelFileWriter(const ParallelFileWriter&) = delete;

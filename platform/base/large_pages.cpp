@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
-std::size_t MappedSize(std::size_t size) {
-  return std::max<std::size_t>(kHugePage, (size + kHugePage - 1) & ~(kHugePage - 1));
-}
+}  // namespace
 
-// A mapping of `whole` bytes (a multiple of the huge page) that starts on a huge page, advised.
-std::uint8_t* MapOnHugePages(std::size_t whole) {
+void LargePageBufferFree::operator()(std::uint8_t* bytes) const { ::munmap(bytes, mappedSize); }
+
+LargePageBuffer AllocateLargePageBuffer(std::size_t size) {
+  const std::size_t whole = std::max<std::size_t>(kHugePage, (size + kHugePage - 1) & ~(kHugePage - 1));
   // A huge page more than needed, so that a boundary lies within; the rest is given back.
   const std::size_t reserved = whole + kHugePage;
   void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -28,16 +28,7 @@ std::uint8_t* MapOnHugePages(std::size_t whole) {
   const std::uintptr_t end = aligned + whole;
   if (start + reserved > end) ::munmap(reinterpret_cast<void*>(end), start + reserved - end);
   ::madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
-  return reinterpret_cast<std::uint8_t*>(aligned);
-}
-
-}  // namespace
-
-void LargePageBufferFree::operator()(std::uint8_t* bytes) const { ::munmap(bytes, mappedSize); }
-
-LargePageBuffer AllocateLargePageBuffer(std::size_t size) {
-  const std::size_t whole = MappedSize(size);
-  return LargePageBuffer(MapOnHugePages(whole), LargePageBufferFree{whole});
+  return LargePageBuffer(reinterpret_cast<std::uint8_t*>(aligned), LargePageBufferFree{whole});
 }
 
 }  // namespace platform
