@@ -194,6 +194,15 @@ int HearProgress(const UnzipItem* item, std::uint32_t percent, void* context) {
   return 0;
 }
 
+// Every member into `destination` under its stored folders, each failure told to `heard`.
+UnzipCommand HeardExtraction(const std::string& archive, const std::string& destination, Heard& heard) {
+  UnzipCommand command = ExtractCommand(archive, destination);
+  command.flatten = 0;
+  command.messageCallback = HearFailure;
+  command.messageContext = &heard;
+  return command;
+}
+
 // Every file and folder below `folder` whose name is a writer's temporary.
 std::vector<std::string> TemporariesBelow(const std::string& folder) {
   std::vector<std::string> found;
@@ -241,11 +250,8 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     const std::string a = Win(archive);
     const std::string d = Win(dest);
     Heard heard;
-    UnzipCommand command = ExtractCommand(a, d);
+    UnzipCommand command = HeardExtraction(a, d, heard);
     command.overwrite = 1;
-    command.flatten = 0;
-    command.messageCallback = HearFailure;
-    command.messageContext = &heard;
     command.progressCallback = HearProgress;
     command.progressContext = &heard;
     if (c.failingError != 0) platform::SetWriteFailureForTests(1000, c.failingError);
@@ -318,10 +324,7 @@ TEST(ZipExtractOutcome, AFullDiskInOneFolderLeavesTheFilesOfTheFoldersBeforeItWr
     const std::string a = Win(archive);
     const std::string d = Win(dest);
     Heard heard;
-    UnzipCommand command = ExtractCommand(a, d);
-    command.flatten = 0;
-    command.messageCallback = HearFailure;
-    command.messageContext = &heard;
+    UnzipCommand command = HeardExtraction(a, d, heard);
     platform::SetWriteFailureForTests(1000, ENOSPC);
     const int result = dunzip(&command);
     platform::ClearWriteFailureForTests();
@@ -378,12 +381,9 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
   const std::string a = Win(archive);
   const std::string d = Win(dest);
   HeardSteps heard;
-  UnzipCommand command = ExtractCommand(a, d);
-  command.flatten = 0;
+  UnzipCommand command = HeardExtraction(a, d, heard);
   command.progressCallback = HearStep;
   command.progressContext = &heard;
-  command.messageCallback = HearFailure;
-  command.messageContext = static_cast<Heard*>(&heard);
   EXPECT_EQ(dunzip(&command), kUnzipBadCrc);
   EXPECT_EQ(heard.failures, (Failures{{"big\\bad.bin", kUnzipBadCrc}}));
   std::ptrdiff_t last = 0;
