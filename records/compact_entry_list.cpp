@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+
 namespace {
 
 // A text field's bytes up to its last non-zero one, without the NUL the stored form always ends
@@ -30,9 +31,10 @@ void CompactEntryList::Reserve(std::size_t count) {
   texts_.reserve(count * kUsualTextBytes);
 }
 
-void CompactEntryList::Add(const ArchiveEntry& entry) {
-  const std::size_t timeLength = UsedLength(entry.timeText);
-  const std::size_t nameLength = UsedLength(entry.name);
+void CompactEntryList::Add(const ArchiveEntry& entry, TextEnds textEnds) {
+  const bool toNul = textEnds == TextEnds::kFirstNul;
+  const std::size_t timeLength = toNul ? strnlen(entry.timeText.data(), entry.timeText.size() - 1) : UsedLength(entry.timeText);
+  const std::size_t nameLength = toNul ? strnlen(entry.name.data(), entry.name.size() - 1) : UsedLength(entry.name);
   fields_.push_back({entry.uncompressedSize, entry.compressedSize, texts_.size(), entry.engineWord,
                      entry.builderWord, entry.attributes, entry.crc, entry.method, entry.volume,
                      entry.folderPartLength, static_cast<std::uint16_t>(nameLength),

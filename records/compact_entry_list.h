@@ -12,7 +12,11 @@
 
 class CompactEntryList {
  public:
-  void Add(const ArchiveEntry& entry);
+  // How the texts of an entry to add end. Stored records may hold bytes after a text's NUL, and
+  // those are kept; an entry filled whole (as the ZIP engine fills them) has only zeros there,
+  // and its texts need not be searched to their field's end.
+  enum class TextEnds { kLastNonZeroByte, kFirstNul };
+  void Add(const ArchiveEntry& entry, TextEnds textEnds = TextEnds::kLastNonZeroByte);
   void Reserve(std::size_t count);
   std::size_t Count() const { return fields_.size(); }
 

@@ -186,6 +186,19 @@ void TakeWindowsFormName(ZipMember& member) {
   }
 }
 
+// A member whose place lies before `boundary` and leaves room there for its header, name and
+// data gets `boundary` as its next boundary.
+bool PlaceFits(ZipMember& member, std::uint64_t boundary) {
+  if (boundary <= member.localOffset) return false;
+  const std::uint64_t room = boundary - member.localOffset;
+  if (room < kLocalHeaderSize + member.storedName.size() ||
+      member.compressedSize > room - kLocalHeaderSize - member.storedName.size()) {
+    return false;
+  }
+  member.nextBoundary = boundary;
+  return true;
+}
+
 // The longest central header: its fixed part and three texts of the largest size.
 constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size_t{0xFFFF};
 
@@ -194,8 +207,9 @@ constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size
 // `parsed` gets the bytes they fill. `shift` moves every local offset (bytes in front of an
 // archive that were not counted). Unless `last`, more of the directory follows `bytes`: a header
 // cut off at their end is left for the next call, and `ended` tells whether the headers ended.
+// While `placesFit` holds, each member lies after the one before and that one fits before it.
 int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t shift, CentralDirectory& directory,
-                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed, bool& ended) {
+                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed, bool& ended, bool& placesFit) {
   std::size_t& at = parsed;
   at = 0;
   ended = false;
@@ -256,6 +270,11 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
       member.comment.Set(std::string(reinterpret_cast<const char*>(name + nameLength + extraLength), commentLength));
     }
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
+    // Writers list members in the order of their places: each is checked against the next while
+    // it is still in the cache, not in a second pass over the whole directory.
+    if (placesFit && directory.members.size() >= 2) {
+      placesFit = PlaceFits(directory.members[directory.members.size() - 2], member.localOffset);
+    }
   }
 }
 
@@ -293,13 +312,7 @@ int CheckMemberPlaces(CentralDirectory& directory) {
       k = static_cast<std::size_t>(-1);  // again from the first place
       continue;
     }
-    if (boundary <= member.localOffset) return kUnzipBadStructure;
-    const std::uint64_t room = boundary - member.localOffset;
-    if (room < kLocalHeaderSize + member.storedName.size() ||
-        member.compressedSize > room - kLocalHeaderSize - member.storedName.size()) {
-      return kUnzipBadStructure;
-    }
-    member.nextBoundary = boundary;
+    if (!PlaceFits(member, boundary)) return kUnzipBadStructure;
   }
   return kUnzipOk;
 }
@@ -399,6 +412,7 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   std::uint64_t next = end.directoryOffset;  // the first byte not read yet
   std::size_t held = 0;                      // bytes read but not parsed, at the buffer's start
   std::uint64_t parsedTotal = 0;
+  bool placesFit = true;
   for (;;) {
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity - held, end.position - next));
     if (!source.ReadAt(next, buffer.get() + held, count)) return kUnzipUnexpectedEnd;
@@ -408,7 +422,7 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
     std::size_t parsed = 0;
     bool ended = true;
     const int result = ParseMembers(std::span<const std::uint8_t>(buffer.get(), held), last, shift, directory,
-                                    volumeStarts, parsed, ended);
+                                    volumeStarts, parsed, ended, placesFit);
     if (result != kUnzipOk) return result;
     parsedTotal += parsed;
     if (ended) break;
@@ -416,6 +430,8 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
     std::memmove(buffer.get(), buffer.get() + parsed, held);
   }
   directory.endRecordDisagrees = directory.members.size() != end.entries || parsedTotal > end.directorySize;
+  std::vector<ZipMember>& members = directory.members;
+  if (placesFit && (members.empty() || PlaceFits(members.back(), directory.directoryOffset))) return kUnzipOk;
   return CheckMemberPlaces(directory);
 }
 

@@ -1,6 +1,7 @@
 #include "zipengine/entry_info.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "records/entry_time_text.h"
@@ -13,15 +14,18 @@ std::int64_t TimeStamp(const ZipMember& member) {
                                                : member.modifiedTime;
 }
 
-// The field holds the name up to its first NUL, cut to fit, with '\\' for '/'.
+// The field holds the name up to its first NUL, cut to fit, with '\\' for '/', and zeros after it.
 void SetBackslashName(ArchiveEntry& entry, const std::string& name) {
   const std::size_t limit = std::min(name.size(), entry.name.size() - 1);
-  std::size_t length = 0;
+  const void* nul = std::memchr(name.data(), '\0', limit);
+  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - name.data()) : limit;
+  char* field = entry.name.data();
+  std::memcpy(field, name.data(), length);
+  std::memset(field + length, 0, entry.name.size() - length);
   std::size_t lastSeparator = std::string::npos;
-  for (; length < limit && name[length] != '\0'; ++length) {
-    const bool separator = name[length] == '/' || name[length] == '\\';
-    entry.name[length] = separator ? '\\' : name[length];
-    if (separator) lastSeparator = length;
+  for (std::size_t at = 0; at < length; ++at) {
+    if (field[at] == '/') field[at] = '\\';
+    if (field[at] == '\\') lastSeparator = at;
   }
   entry.folderPartLength = lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
 }
@@ -34,8 +38,11 @@ void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& 
 }
 
 void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry, EntryTimeMemo& memo) {
-  entry = ArchiveEntry{};
+  // Every field is written once, the texts' tails with zeros: listings fill one entry per member,
+  // and clearing the whole record first cost as much again.
   entry.engineWord = static_cast<std::uint32_t>(index);
+  entry.builderWord = 0;
+  entry.volume = 0;
   entry.uncompressedSize = member.uncompressedSize;
   entry.compressedSize = member.compressedSize;
   entry.attributes = member.DosAttributes();

@@ -1,6 +1,5 @@
 #include "harrowg9/listing/entry_flags.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -31,18 +30,21 @@ void FlagEntryNot83(ArchiveEntry& entry) {
 }
 
 bool SetEntryFolderPart(ArchiveEntry& entry, FolderWord folderWord) {
+  // One pass over the name: listings call this for each of up to millions of entries.
   const std::size_t length = Name(entry).size();
-  std::replace(entry.name.begin(), entry.name.begin() + static_cast<std::ptrdiff_t>(length), '/', '\\');
-  FlagEntryFolderSeparator(entry);
-  const std::string_view name = Name(entry);
-  const bool folder = (entry.attributes & kEntryFolderAttribute) != 0 || (!name.empty() && name.back() == '\\');
-  const std::size_t separator = name.rfind('\\');
+  std::size_t lastSeparator = std::string_view::npos;
+  for (std::size_t at = 0; at < length; ++at) {
+    char& c = entry.name[at];
+    if (c == '/') c = '\\';
+    if (c == '\\') lastSeparator = at;
+  }
+  const bool folder = (entry.attributes & kEntryFolderAttribute) != 0 || (length > 0 && lastSeparator == length - 1);
   if (folder) {
-    entry.folderPartLength = folderWord == FolderWord::kAllOnes || name.empty()
+    entry.folderPartLength = folderWord == FolderWord::kAllOnes || length == 0
                                  ? kEntryFolderPartIsFolder
-                                 : static_cast<std::uint16_t>(name.size() - 1);
-  } else if (entry.folderPartLength != 0) {
-    entry.folderPartLength = static_cast<std::uint16_t>(separator);
+                                 : static_cast<std::uint16_t>(length - 1);
+  } else {
+    entry.folderPartLength = lastSeparator == std::string_view::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
   }
   return folder;
 }

@@ -144,7 +144,7 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
       size += static_cast<std::int64_t>(entry.uncompressedSize);
       if (SetEntryFolderPart(entry, FolderWord::kLastCharacter)) ++folders;
       if (compact) {
-        compact->Add(entry);
+        compact->Add(entry, CompactEntryList::TextEnds::kFirstNul);
         continue;
       }
       std::array<std::uint8_t, kArchiveEntrySize> record;

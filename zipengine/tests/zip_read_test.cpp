@@ -317,25 +317,25 @@ TEST(ZipDirectory, ManySmallHeadersReadWholeWhereverTheyEnd) {
 TEST(ZipDirectory, MembersListedInAnyOrderAreCheckedByTheirPlaces) {
   // Members "a", "b" and "c" lie one after the other, each a 31-byte local header and no data;
   // their 47-byte central headers are listed in the row's order. Member "b" claiming one byte of
-  // data runs into "c" whatever the listing order.
+  // data runs into "c" whatever the listing order, and "c" claiming one runs into the directory.
   constexpr std::size_t kLocal = 31;
   constexpr std::size_t kCentral = 47;
   const std::vector<std::uint8_t> sound = RawArchive({{"a", ""}, {"b", ""}, {"c", ""}}, "", 0);
   const std::size_t directoryOffset = 3 * kLocal;
   for (const std::string listed : {"abc", "cba", "bca", "acb"}) {
-    for (const bool bTooLong : {false, true}) {
+    for (const char tooLong : {'-', 'b', 'c'}) {
       std::vector<std::uint8_t> bytes = sound;
       for (std::size_t i = 0; i < 3; ++i) {
         const std::size_t from = directoryOffset + static_cast<std::size_t>(listed[i] - 'a') * kCentral;
         std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(from), kCentral,
                     bytes.begin() + static_cast<std::ptrdiff_t>(directoryOffset + i * kCentral));
-        if (bTooLong && listed[i] == 'b') bytes[directoryOffset + i * kCentral + 20] = 1;
+        if (listed[i] == tooLong) bytes[directoryOffset + i * kCentral + 20] = 1;
       }
       const MemorySource source(std::move(bytes));
       CentralDirectory directory;
-      const std::string what = listed + (bTooLong ? " b too long" : "");
-      ASSERT_EQ(ReadCentralDirectory(source, directory), bTooLong ? kUnzipBadStructure : kUnzipOk) << what;
-      if (bTooLong) continue;
+      const std::string what = listed + " too long: " + tooLong;
+      ASSERT_EQ(ReadCentralDirectory(source, directory), tooLong != '-' ? kUnzipBadStructure : kUnzipOk) << what;
+      if (tooLong != '-') continue;
       ASSERT_EQ(directory.members.size(), 3u) << what;
       for (std::size_t i = 0; i < 3; ++i) {
         const ZipMember& member = directory.members[i];
@@ -475,7 +475,8 @@ struct timespec ModifiedTime(const std::string& path) {
 
 TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
   // Neighbours that share a stamp, a stamp that returns, and one number read as DOS words and as
-  // seconds: each entry keeps its own time text.
+  // seconds: each entry keeps its own time text. The walk fills one entry again and again, as a
+  // listing does, from one that held other bytes everywhere: each fill leaves nothing of them.
   struct Row {
     TimeSource source;
     std::uint16_t dosDate, dosTime;
@@ -495,6 +496,11 @@ TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
       {TimeSource::kExtended, 0, 0, 1700000000, "seven"},
   };
   EntryTimeMemo memo;
+  ArchiveEntry walked;
+  walked.builderWord = 7;
+  walked.volume = 3;
+  walked.timeText.fill('t');
+  walked.name.fill('n');
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     ZipMember member;
     member.timeSource = rows[i].source;
@@ -502,7 +508,7 @@ TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
     member.dosTime = rows[i].dosTime;
     member.modifiedTime = rows[i].seconds;
     member.storedName = rows[i].name;
-    ArchiveEntry walked, alone;
+    ArchiveEntry alone;
     FillArchiveEntry(member, i, walked, memo);
     FillArchiveEntry(member, i, alone);
     std::array<std::uint8_t, kArchiveEntrySize> walkedRecord, aloneRecord;
