@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-
 namespace {
 
 // A text field's bytes up to its last non-zero one, without the NUL the stored form always ends
