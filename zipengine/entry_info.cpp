@@ -17,16 +17,16 @@ std::int64_t TimeStamp(const ZipMember& member) {
 // The field holds the name up to its first NUL, cut to fit, with '\\' for '/', and zeros after it.
 void SetBackslashName(ArchiveEntry& entry, const std::string& name) {
   const std::size_t limit = std::min(name.size(), entry.name.size() - 1);
-  const void* nul = std::memchr(name.data(), '\0', limit);
-  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - name.data()) : limit;
-  char* field = entry.name.data();
-  std::memcpy(field, name.data(), length);
-  std::memset(field + length, 0, entry.name.size() - length);
+  const char* from = name.data();
+  char* to = entry.name.data();
+  std::size_t length = 0;
   std::size_t lastSeparator = std::string::npos;
-  for (std::size_t at = 0; at < length; ++at) {
-    if (field[at] == '/') field[at] = '\\';
-    if (field[at] == '\\') lastSeparator = at;
+  for (; length < limit && from[length] != '\0'; ++length) {
+    const char c = from[length] == '/' ? '\\' : from[length];
+    if (c == '\\') lastSeparator = length;
+    to[length] = c;
   }
+  std::memset(to + length, 0, entry.name.size() - length);
   entry.folderPartLength = lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
 }
 
