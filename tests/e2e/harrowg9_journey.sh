@@ -196,6 +196,8 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 key alt o o
 options="$(visible_window "Default Options")"
 if [[ -n "$options" ]]; then
+  # The keys go to the sheet only once it holds the focus, as with the wizards below.
+  timeout 10 xdotool windowfocus --sync "$options" 2>/dev/null
   options_region="$(region_of "$options")"
   shows options "$options_region" "Silent backup" || fail "options: the sheet reads: $screen"
   key Tab space
