@@ -32,7 +32,8 @@ void CompactEntryList::Reserve(std::size_t count) {
 
 void CompactEntryList::Add(const ArchiveEntry& entry, TextEnds textEnds) {
   const bool toNul = textEnds == TextEnds::kFirstNul;
-  const std::size_t timeLength = toNul ? strnlen(entry.timeText.data(), entry.timeText.size() - 1) : UsedLength(entry.timeText);
+  const std::size_t timeLength =
+      toNul ? strnlen(entry.timeText.data(), entry.timeText.size() - 1) : UsedLength(entry.timeText);
   const std::size_t nameLength = toNul ? strnlen(entry.name.data(), entry.name.size() - 1) : UsedLength(entry.name);
   fields_.push_back({entry.uncompressedSize, entry.compressedSize, texts_.size(), entry.engineWord,
                      entry.builderWord, entry.attributes, entry.crc, entry.method, entry.volume,
