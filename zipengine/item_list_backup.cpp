@@ -14,6 +14,7 @@
 #include "platform/base/file_operations.h"
 #include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
+#include "platform/base/text_field.h"
 #include "platform/base/volumes.h"
 #include "zipengine/archive_writer.h"
 #include "zipengine/backup_items.h"
@@ -214,8 +215,8 @@ class ItemListBackup {
     // Each text is written with its NUL below; zeroing the 4 KB record first cost more per small
     // file than packing it.
     ZipItem record;
-    std::snprintf(record.storedName, sizeof record.storedName, "%s", item.storedName.c_str());
-    std::snprintf(record.sourcePath, sizeof record.sourcePath, "%s", item.sourcePath.c_str());
+    platform::CopyToTextField(record.storedName, item.storedName.c_str());
+    platform::CopyToTextField(record.sourcePath, item.sourcePath.c_str());
     const bool wanted = !command_.perFileCallback || command_.perFileCallback(&record, command_.perFileContext) == 0;
     record.storedName[kZipItemTextSize - 1] = '\0';
     const std::string name = wanted ? NormalisedName(record.storedName, item.folder) : "";

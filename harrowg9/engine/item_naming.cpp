@@ -1,9 +1,8 @@
 #include "harrowg9/engine/item_naming.h"
 
-#include <cstdio>
-
 #include "common/path_helpers.h"
 #include "harrowg9/runner/double_progress.h"
+#include "platform/base/text_field.h"
 
 namespace harrowg9 {
 
@@ -12,14 +11,14 @@ namespace {
 constexpr char kFilesSection[] = "Files";
 
 void SetStoredName(zipengine::ZipItem& item, const std::string& name) {
-  std::snprintf(item.storedName, sizeof item.storedName, "%s", name.c_str());
+  platform::CopyToTextField(item.storedName, name.c_str());
 }
 
 // The source path with '\' separators, also in the engine's record.
 std::string SourcePath(zipengine::ZipItem& item) {
   std::string path = item.sourcePath;
   SlashesToBackslashes(path);
-  std::snprintf(item.sourcePath, sizeof item.sourcePath, "%s", path.c_str());
+  platform::CopyToTextField(item.sourcePath, path.c_str());
   return path;
 }
 

@@ -1,0 +1,25 @@
+#include "platform/base/text_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+namespace {
+
+TEST(TextField, CopiesAsFormattingWould) {
+  const char* const texts[] = {"", "abc", "abcdefg", "abcdefgh", "abcdefghijk"};
+  for (const char* text : texts) {
+    char copied[8];
+    char formatted[8];
+    std::memset(copied, 'x', sizeof copied);
+    std::memset(formatted, 'x', sizeof formatted);
+    CopyToTextField(copied, text);
+    std::snprintf(formatted, sizeof formatted, "%s", text);
+    EXPECT_EQ(std::string(copied, sizeof copied), std::string(formatted, sizeof formatted)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace platform
