@@ -430,8 +430,9 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
     std::memmove(buffer.get(), buffer.get() + parsed, held);
   }
   directory.endRecordDisagrees = directory.members.size() != end.entries || parsedTotal > end.directorySize;
-  std::vector<ZipMember>& members = directory.members;
-  if (placesFit && (members.empty() || PlaceFits(members.back(), directory.directoryOffset))) return kUnzipOk;
+  if (placesFit && (directory.members.empty() || PlaceFits(directory.members.back(), directory.directoryOffset))) {
+    return kUnzipOk;
+  }
   return CheckMemberPlaces(directory);
 }
 

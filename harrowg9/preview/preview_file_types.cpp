@@ -15,6 +15,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
+#include "platform/base/text_field.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/prompter.h"
 #include "records/add_on_viewer_entry.h"
@@ -55,12 +56,6 @@ PreviewTypeGroups typeGroups{};
 void ReportOutOfMemory() {
   platform::MessageBox(0, LoadResString(kOutOfMemory), LoadResString(kApplicationTitle),
                        platform::MB_OK | platform::MB_ICONERROR);
-}
-
-void CopyField(char* field, std::size_t fieldSize, std::string_view text) {
-  const std::size_t length = std::min(text.size(), fieldSize - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
 }
 
 std::string UpperCase(std::string_view text) {
@@ -176,9 +171,9 @@ std::optional<AddOnViewerEntry> ParseAddOnValue(std::string_view value) {
       code > 0xFFFF)
     return std::nullopt;
   AddOnViewerEntry entry{};
-  CopyField(entry.Name, sizeof entry.Name, fields[0]);
-  CopyField(entry.ModulePath, sizeof entry.ModulePath, fields[1]);
-  CopyField(entry.Patterns, sizeof entry.Patterns, fields[2]);
+  platform::CopyToTextField(entry.Name, fields[0]);
+  platform::CopyToTextField(entry.ModulePath, fields[1]);
+  platform::CopyToTextField(entry.Patterns, fields[2]);
   entry.TypeCode = static_cast<std::uint16_t>(code);
   entry.ViewerClass = static_cast<std::uint16_t>(AddOnViewerClass(code));
   return entry;
@@ -206,8 +201,8 @@ int BuildDefaultGroups() {
     for (std::size_t i = 0; i < defaults.count; ++i) {
       const TypeText text = SplitTypeText(LoadResString(defaults.firstText + static_cast<platform::UINT>(i)));
       PreviewTypeRecord record{};
-      CopyField(record.Description, sizeof record.Description, text.description);
-      CopyField(record.Patterns, sizeof record.Patterns, text.patterns);
+      platform::CopyToTextField(record.Description, text.description);
+      platform::CopyToTextField(record.Patterns, text.patterns);
       const auto among = [&](const std::vector<std::string>& list) {
         return std::find(list.begin(), list.end(), text.description) != list.end();
       };
@@ -219,8 +214,10 @@ int BuildDefaultGroups() {
     for (const AddOnViewerEntry& addOn : addOns) {
       if (addOn.ViewerClass != g) continue;
       PreviewTypeRecord record{};
-      CopyField(record.Description, sizeof record.Description, std::string_view(addOn.Name, strnlen(addOn.Name, sizeof addOn.Name)));
-      CopyField(record.Patterns, sizeof record.Patterns, std::string_view(addOn.Patterns, strnlen(addOn.Patterns, sizeof addOn.Patterns)));
+      platform::CopyToTextField(record.Description,
+                                std::string_view(addOn.Name, strnlen(addOn.Name, sizeof addOn.Name)));
+      platform::CopyToTextField(record.Patterns,
+                                std::string_view(addOn.Patterns, strnlen(addOn.Patterns, sizeof addOn.Patterns)));
       record.TypeCode = addOn.TypeCode;
       group.push_back(record);
     }
@@ -321,7 +318,7 @@ int BuildPreviewPatterns(std::size_t byteHint) {
         if (end == std::string::npos) end = patterns.size();
         if (end > start) {
           PreviewPattern entry{};
-          CopyField(entry.pattern, sizeof entry.pattern, std::string_view(patterns).substr(start, end - start));
+          platform::CopyToTextField(entry.pattern, std::string_view(patterns).substr(start, end - start));
           entry.typeCode = record->TypeCode;
           entries.push_back(entry);
         }

@@ -10,18 +10,13 @@
 #include "lanvik32/image/video_frames.h"
 #include "lanvik32/print/picture_printing.h"
 #include "lanvik32/print/text_printing.h"
+#include "platform/base/text_field.h"
 
 namespace lanvik32 {
 
 namespace {
 
 constexpr std::uint16_t kAviType = 100;
-
-void CopyPath(char* field, std::size_t size, const char* path) {
-  const std::size_t length = strnlen(path, size - 1);
-  std::memcpy(field, path, length);
-  field[length] = '\0';
-}
 
 // Prints a picture the preview owns: it sits in the work slot for the job only.
 int PrintLentPicture(const std::string& path, HGLOBAL dib, platform::HBITMAP bitmap) {
@@ -41,8 +36,8 @@ int MyPreviewPrint(platform::HWND window) {
   const PreviewState* state = FindPreviewState(window);
   if (state == nullptr) return 1;
   ViewerSettingsBlock& block = *SettingsBlock();
-  CopyPath(block.CurrentFilePath, sizeof block.CurrentFilePath, state->PreviewPath);
-  CopyPath(block.OutputFilePath, sizeof block.OutputFilePath, state->PreviewPath);
+  platform::CopyToTextField(block.CurrentFilePath, state->PreviewPath);
+  platform::CopyToTextField(block.OutputFilePath, state->PreviewPath);
   const std::string path(block.CurrentFilePath);
   const std::uint16_t type = state->TypeCode;
   block.CurrentTypeCode = type;

@@ -21,5 +21,14 @@ TEST(TextField, CopiesAsFormattingWould) {
   }
 }
 
+TEST(TextField, ViewsAreCopiedToTheirEndOrCut) {
+  char field[4];
+  std::memset(field, 'x', sizeof field);
+  CopyToTextField(field, std::string_view("abcdef").substr(1, 2));
+  EXPECT_EQ(std::string(field, sizeof field), std::string("bc\0x", 4));
+  CopyToTextField(field, std::string_view("abcdef"));
+  EXPECT_EQ(std::string(field, sizeof field), std::string("abc\0", 4));
+}
+
 }  // namespace
 }  // namespace platform
