@@ -14,8 +14,10 @@ std::int64_t TimeStamp(const ZipMember& member) {
                                                : member.modifiedTime;
 }
 
-// The field holds the name up to its first NUL, cut to fit, with '\\' for '/', and zeros after it.
-void SetBackslashName(ArchiveEntry& entry, const std::string& name) {
+// The field holds the name, cut to fit, with '\\' for '/', then a NUL, and zeros to its end unless
+// the tail is left: most of its 2,080 bytes lie after the name, and zeroing them costs more than
+// copying the name.
+void SetBackslashName(ArchiveEntry& entry, const std::string& name, EntryNameTail tail) {
   const std::size_t limit = std::min(name.size(), entry.name.size() - 1);
   const char* from = name.data();
   char* to = entry.name.data();
@@ -26,7 +28,7 @@ void SetBackslashName(ArchiveEntry& entry, const std::string& name) {
     if (c == '\\') lastSeparator = length;
     to[length] = c;
   }
-  std::memset(to + length, 0, entry.name.size() - length);
+  std::memset(to + length, 0, tail == EntryNameTail::kZeros ? entry.name.size() - length : 1);
   entry.folderPartLength = lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
 }
 
@@ -37,9 +39,10 @@ void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& 
   FillArchiveEntry(member, index, entry, memo);
 }
 
-void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry, EntryTimeMemo& memo) {
-  // Every field is written once, the texts' tails with zeros: listings fill one entry per member,
-  // and clearing the whole record first cost as much again.
+void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry, EntryTimeMemo& memo,
+                      EntryNameTail nameTail) {
+  // Every field is written once: listings fill one entry per member, and clearing the whole
+  // record first cost as much again.
   entry.engineWord = static_cast<std::uint32_t>(index);
   entry.builderWord = 0;
   entry.volume = 0;
@@ -50,7 +53,7 @@ void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& 
   if (member.IsEncrypted()) entry.attributes |= kEntryEncrypted;
   entry.crc = member.crc;
   entry.method = member.method;
-  SetBackslashName(entry, member.Name());
+  SetBackslashName(entry, member.Name(), nameTail);
   const std::int64_t stamp = TimeStamp(member);
   if (!memo.filled || memo.source != member.timeSource || memo.stamp != stamp) {
     SetEntryTimeText(entry, FormatEntryTimeText(member.ModifiedTime()).c_str());

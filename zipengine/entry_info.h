@@ -19,7 +19,14 @@ struct EntryTimeMemo {
   std::array<char, kArchiveEntryTimeTextSize> text{};
 };
 
+// What the bytes after the NUL of an entry's name hold once it is filled.
+enum class EntryNameTail {
+  kZeros,      // the record is defined to its last byte and may be stored as it stands
+  kUntouched,  // as they were: for callers that read the name only up to its NUL
+};
+
 void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry);
-void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry, EntryTimeMemo& memo);
+void FillArchiveEntry(const ZipMember& member, std::size_t index, ArchiveEntry& entry, EntryTimeMemo& memo,
+                      EntryNameTail nameTail = EntryNameTail::kZeros);
 
 }  // namespace zipengine

@@ -74,7 +74,8 @@ int ReadEntryInfo(UnzipCommand& command) {
     if (index == members.size()) index = 0;
   }
   if (index >= members.size()) return kUnzipNothingToExtract;
-  FillArchiveEntry(members[index], index, *command.entry, walked.timeMemo);
+  FillArchiveEntry(members[index], index, *command.entry, walked.timeMemo,
+                   command.entryNameToNul != 0 ? EntryNameTail::kUntouched : EntryNameTail::kZeros);
   return kUnzipOk;
 }
 

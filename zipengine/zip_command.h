@@ -323,6 +323,9 @@ struct UnzipCommand {
   UnzipPerItemCallback perItemCallback = nullptr;
   void* perItemContext = nullptr;
   ArchiveEntry* entry = nullptr;
+  // Action 2: nonzero leaves the bytes after the NUL of the entry's name as they were, for
+  // callers that read the name only up to its NUL; 0 fills the record to its last byte.
+  int entryNameToNul = 0;
   // Kept by a caller that extracts entry by entry, across the calls of one run (extract_members.h);
   // null: each call stands alone.
   ExtractionMemo* memo = nullptr;

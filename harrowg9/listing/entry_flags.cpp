@@ -12,6 +12,20 @@ std::string_view Name(const ArchiveEntry& entry) {
   return std::string_view(entry.name.data(), strnlen(entry.name.data(), entry.name.size()));
 }
 
+// `lastSeparator`: the position of the name's last '\\', 0 without one.
+bool SetFolderWord(ArchiveEntry& entry, FolderWord folderWord, std::size_t length, std::size_t lastSeparator) {
+  const bool folder =
+      (entry.attributes & kEntryFolderAttribute) != 0 || (length > 0 && entry.name[length - 1] == '\\');
+  if (folder) {
+    entry.folderPartLength = folderWord == FolderWord::kAllOnes || length == 0
+                                 ? kEntryFolderPartIsFolder
+                                 : static_cast<std::uint16_t>(length - 1);
+  } else {
+    entry.folderPartLength = static_cast<std::uint16_t>(lastSeparator);
+  }
+  return folder;
+}
+
 }  // namespace
 
 void FlagEntryFolderSeparator(ArchiveEntry& entry) {
@@ -38,15 +52,11 @@ bool SetEntryFolderPart(ArchiveEntry& entry, FolderWord folderWord) {
     if (c == '/') c = '\\';
     if (c == '\\') lastSeparator = at;
   }
-  const bool folder = (entry.attributes & kEntryFolderAttribute) != 0 || (length > 0 && lastSeparator == length - 1);
-  if (folder) {
-    entry.folderPartLength = folderWord == FolderWord::kAllOnes || length == 0
-                                 ? kEntryFolderPartIsFolder
-                                 : static_cast<std::uint16_t>(length - 1);
-  } else {
-    entry.folderPartLength = lastSeparator == std::string_view::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
-  }
-  return folder;
+  return SetFolderWord(entry, folderWord, length, lastSeparator == std::string_view::npos ? 0 : lastSeparator);
+}
+
+bool SetSeparatedEntryFolderPart(ArchiveEntry& entry, FolderWord folderWord) {
+  return SetFolderWord(entry, folderWord, Name(entry).size(), entry.folderPartLength);
 }
 
 }  // namespace harrowg9

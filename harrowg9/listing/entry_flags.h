@@ -22,5 +22,8 @@ enum class FolderWord { kLastCharacter, kAllOnes };
 // (attribute 0x10 or a name ending in '\'), else the position of the last '\' (0 without one).
 // Folders are told by the entry alone, never by looking at a file system. True for a folder.
 bool SetEntryFolderPart(ArchiveEntry& entry, FolderWord folderWord);
+// The same for a name whose separators are '\\' already and whose separator word gives its last
+// '\\' (0 without one), as the ZIP engine fills them: only a folder's word is set.
+bool SetSeparatedEntryFolderPart(ArchiveEntry& entry, FolderWord folderWord);
 
 }  // namespace harrowg9

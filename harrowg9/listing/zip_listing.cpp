@@ -131,10 +131,11 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
     }
     zipengine::UnzipCommand info = Command(zipengine::kUnzipEntryInfo, archivePath, context.get());
     info.optionBits = optionBits;
+    info.entryNameToNul = compact ? 1 : 0;  // the compact list takes names up to their NUL
     std::int64_t stored = 0;
     std::int64_t size = 0;
     std::int32_t folders = 0;
-    ArchiveEntry entry;  // filled whole by each call
+    ArchiveEntry entry;  // filled by each call
     for (std::uint32_t index = 0; index < count; ++index) {
       info.entryIndex = static_cast<std::int32_t>(index);
       info.testOnly = 0;
@@ -142,7 +143,7 @@ int ListZipArchive(const std::string& archivePath, ArchiveListing& listing, plat
       if (const int result = zipengine::dunzip(&info); result != 0) return Fail(result, listing, owner, silent);
       stored += static_cast<std::int64_t>(entry.compressedSize);
       size += static_cast<std::int64_t>(entry.uncompressedSize);
-      if (SetEntryFolderPart(entry, FolderWord::kLastCharacter)) ++folders;
+      if (SetSeparatedEntryFolderPart(entry, FolderWord::kLastCharacter)) ++folders;
       if (compact) {
         compact->Add(entry, CompactEntryList::TextEnds::kFirstNul);
         continue;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "records/archive_entry.h"
@@ -501,6 +502,8 @@ TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
   walked.volume = 3;
   walked.timeText.fill('t');
   walked.name.fill('n');
+  EntryTimeMemo toNulMemo;
+  ArchiveEntry toNul = walked;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     ZipMember member;
     member.timeSource = rows[i].source;
@@ -515,6 +518,16 @@ TEST(ZipEntryInfo, EntriesFilledInOneWalkEqualEntriesFilledAlone) {
     SerializeArchiveEntry(walked, walkedRecord);
     SerializeArchiveEntry(alone, aloneRecord);
     EXPECT_EQ(walkedRecord, aloneRecord) << rows[i].name << " " << walked.timeText.data();
+
+    // A name filled up to its NUL: the same record once its tail is zeroed, the tail left.
+    FillArchiveEntry(member, i, toNul, toNulMemo, EntryNameTail::kUntouched);
+    EXPECT_EQ(toNul.name.back(), 'n') << rows[i].name;
+    ArchiveEntry zeroedTail = toNul;
+    const std::size_t nameLength = std::strlen(zeroedTail.name.data());
+    std::fill(zeroedTail.name.begin() + static_cast<std::ptrdiff_t>(nameLength), zeroedTail.name.end(), '\0');
+    std::array<std::uint8_t, kArchiveEntrySize> toNulRecord;
+    SerializeArchiveEntry(zeroedTail, toNulRecord);
+    EXPECT_EQ(toNulRecord, aloneRecord) << rows[i].name;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "harrowg9/listing/listing_entries.h"
 
 namespace harrowg9 {
@@ -53,6 +55,13 @@ TEST(EntryFlags, SeparatorWordsWithoutLookingAtAnyFileSystem) {
     EXPECT_EQ(SetEntryFolderPart(entry, c.folderWord), c.folder) << c.name;
     EXPECT_STREQ(entry.name.data(), c.storedName);
     EXPECT_EQ(entry.folderPartLength, c.word) << c.name;
+
+    // As the ZIP engine fills an entry: '\\'-separated, the word at the last '\\'.
+    ArchiveEntry separated = Named(c.storedName, c.attributes);
+    const std::string_view name(c.storedName);
+    separated.folderPartLength = static_cast<std::uint16_t>(name.rfind('\\') == name.npos ? 0 : name.rfind('\\'));
+    EXPECT_EQ(SetSeparatedEntryFolderPart(separated, c.folderWord), c.folder) << c.name;
+    EXPECT_EQ(separated.folderPartLength, c.word) << c.name;
   }
   ArchiveEntry flagged = Named("docs\\a.txt");
   FlagEntryFolderSeparator(flagged);
