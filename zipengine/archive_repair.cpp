@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/path_map.h"
@@ -105,8 +106,8 @@ bool ReadFound(const ByteSource& source, std::uint64_t offset, Found& found) {
   if (nameLength == 0 || !source.ReadAt(offset + kLocalHeaderSize, variable.data(), variable.size())) {
     return false;
   }
-  m.storedName.assign(reinterpret_cast<const char*>(variable.data()), nameLength);
-  if (m.storedName.find('\0') != std::string::npos) return false;
+  m.storedName.Assign(std::string_view(reinterpret_cast<const char*>(variable.data()), nameLength));
+  if (m.storedName.View().find('\0') != std::string_view::npos) return false;
   ReadLocalExtra(variable.data() + nameLength, extraLength, m,
                  m.compressedSize == kMax32 || m.uncompressedSize == kMax32);
   const bool folder = m.Name().back() == '/';
@@ -217,7 +218,7 @@ int RepairArchive(const ZipCommand& command) {
     if (member.intact) {
       kept.push_back(&member);
     } else {
-      std::string name = member.member.Name();
+      std::string name(member.member.Name());
       messages.Ask(kMessageMemberLost, 0, 0, name);
     }
   }
@@ -227,7 +228,9 @@ int RepairArchive(const ZipCommand& command) {
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (command.statusCallback) {
       char text[kItemPathSize + 64];
-      std::snprintf(text, sizeof text, "Repairing %zu of %zu - %s", i + 1, kept.size(), kept[i]->member.Name().c_str());
+      const std::string_view name = kept[i]->member.Name();
+      std::snprintf(text, sizeof text, "Repairing %zu of %zu - %.*s", i + 1, kept.size(), static_cast<int>(name.size()),
+                    name.data());
       if (command.statusCallback(text, 0, command.statusContext) != 0) return kZipCancelled;
     }
     if (int result = writer.CopyMember(*source, kept[i]->member); result != kZipOk) return result;

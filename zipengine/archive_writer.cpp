@@ -24,7 +24,7 @@ constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::size_t kPendingLimit = 1 << 20;
 constexpr std::uint16_t kVersionMadeByUnix = (kHostUnix << 8) | 30;
 
-bool NeedsUtf8Flag(const std::string& name) {
+bool NeedsUtf8Flag(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
@@ -62,7 +62,7 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
                                                          : kVersionNeededDefault;
   m.extraWithoutZip64 = TimeExtraFields(described.modifiedTime, described.modifiedNanoseconds);
   if (aes) {
-    m.extraWithoutZip64 += MemberCipher::AesExtra(method);
+    m.extraWithoutZip64.Append(MemberCipher::AesExtra(method));
     m.aesVersion = kAesVendorVersion;
     m.aesStrength = kAesStrength256;
   }

@@ -28,7 +28,7 @@ void RareText::Set(std::string text) {
 }
 
 bool ZipMember::IsFolder() const {
-  const std::string& name = Name();
+  const std::string_view name = Name();
   return (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
          (DosAttributes() & 0x10) != 0;
 }
@@ -156,9 +156,30 @@ bool ApplyZip64Extra(const std::uint8_t* data, std::size_t size, ZipMember& memb
   return true;
 }
 
-bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& member,
-                      bool needUncompressed, bool needCompressed, bool needOffset, std::uint32_t& disk) {
+// Copies the members' names and extra fields into the directory's block, to lend them from there.
+// The block is as large as the directory, which holds all of them.
+class MemberTextBlock {
+ public:
+  explicit MemberTextBlock(char* next) : next_(next) {}
+  std::string_view Keep(const std::uint8_t* bytes, std::size_t size) {
+    char* kept = next_;
+    std::memcpy(kept, bytes, size);
+    next_ += size;
+    return {kept, size};
+  }
+
+ private:
+  char* next_;
+};
+
+bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& member, bool needUncompressed,
+                      bool needCompressed, bool needOffset, std::uint32_t& disk, MemberTextBlock& texts) {
   bool zip64Found = false;
+  // The fields kept: while they lie side by side (no ZIP64 field between them, as in most
+  // archives), they are lent from the block in one piece.
+  std::size_t keptBegin = 0;
+  std::size_t keptEnd = 0;
+  bool keptSideBySide = true;
   std::size_t at = 0;
   while (at + 4 <= length) {
     const std::uint16_t id = Get16(extra + at);
@@ -171,9 +192,23 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
       }
       zip64Found = true;
     } else {
-      KeepExtraField(extra + at, member);
+      ReadExtraField(extra + at, member);
+      if (keptEnd == 0) {
+        keptBegin = at;
+      } else if (keptSideBySide && keptEnd != at) {
+        keptSideBySide = false;
+        member.extraWithoutZip64.Assign(
+            std::string_view(reinterpret_cast<const char*>(extra + keptBegin), keptEnd - keptBegin));
+      }
+      if (!keptSideBySide) {
+        member.extraWithoutZip64.Append(std::string_view(reinterpret_cast<const char*>(extra + at), 4 + size));
+      }
+      keptEnd = at + 4 + size;
     }
     at += 4 + size;
+  }
+  if (keptSideBySide && keptEnd > 0) {
+    member.extraWithoutZip64.Lend(texts.Keep(extra + keptBegin, keptEnd - keptBegin));
   }
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
@@ -209,7 +244,8 @@ constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size
 // cut off at their end is left for the next call, and `ended` tells whether the headers ended.
 // While `placesFit` holds, each member lies after the one before and that one fits before it.
 int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t shift, CentralDirectory& directory,
-                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed, bool& ended, bool& placesFit) {
+                 MemberTextBlock& texts, const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed,
+                 bool& ended, bool& placesFit) {
   std::size_t& at = parsed;
   at = 0;
   ended = false;
@@ -251,15 +287,15 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     member.localOffset = Get32(p + 42);
     std::uint32_t disk = Get16(p + 34);
     const std::uint8_t* name = p + kCentralHeaderSize;
-    member.storedName.assign(reinterpret_cast<const char*>(name), nameLength);
-    if (member.storedName.empty() || member.storedName.find('\0') != std::string::npos) return refuse();
+    if (nameLength == 0 || std::memchr(name, '\0', nameLength) != nullptr) return refuse();
+    member.storedName.Lend(texts.Keep(name, nameLength));
     if (!StoredNameIsUtf8(member.storedName, member.flags, member.Host())) {
       std::string decoded = DecodedMemberName(member.storedName, member.flags, member.Host());
-      if (decoded != member.storedName) member.decodedName.Set(std::move(decoded));
+      if (decoded != member.storedName.View()) member.decodedName.Set(std::move(decoded));
     }
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
-                          member.localOffset == kMax32, disk) ||
+                          member.localOffset == kMax32, disk, texts) ||
         !Locate(volumeStarts, disk, member.localOffset)) {
       return refuse();
     }
@@ -320,10 +356,14 @@ int CheckMemberPlaces(CentralDirectory& directory) {
 }  // namespace
 
 void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
+  member.extraWithoutZip64.Append(std::string_view(reinterpret_cast<const char*>(field), 4 + Get16(field + 2)));
+  ReadExtraField(field, member);
+}
+
+void ReadExtraField(const std::uint8_t* field, ZipMember& member) {
   const std::uint16_t id = Get16(field);
   const std::uint16_t size = Get16(field + 2);
   const std::uint8_t* data = field + 4;
-  member.extraWithoutZip64.append(reinterpret_cast<const char*>(field), 4 + size);
   if (id == kExtraExtendedTime && size >= 5 && (data[0] & 1) != 0) {
     if (member.timeSource == TimeSource::kNtfs) return;
     // Writers put times before 1970 in as negative numbers and times after 2038 as unsigned
@@ -356,7 +396,7 @@ void KeepExtraField(const std::uint8_t* field, ZipMember& member) {
     const std::string unicode(reinterpret_cast<const char*>(data + 5), size - 5);
     if (Get32(data + 1) == libdeflate_crc32(0, stored, member.storedName.size()) && !unicode.empty() &&
         unicode.find('\0') == std::string::npos) {
-      member.decodedName.Set(unicode == member.storedName ? std::string() : unicode);
+      member.decodedName.Set(unicode == member.storedName.View() ? std::string() : unicode);
     }
   } else if (id == kExtraAes && size >= 7) {
     member.aesVersion = Get16(data);
@@ -402,6 +442,9 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // directory is not moved again and again as it grows.
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, byteCount / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
+  // Not zeroed: only the bytes kept are written, and pages never written cost no memory.
+  directory.memberTexts = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(byteCount));
+  MemberTextBlock texts(directory.memberTexts.get());
   // A large directory is read a piece at a time into one buffer, which always holds a whole
   // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
   // fills its part whole, or the directory is refused.
@@ -421,7 +464,7 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
     const bool last = next == end.position;
     std::size_t parsed = 0;
     bool ended = true;
-    const int result = ParseMembers(std::span<const std::uint8_t>(buffer.get(), held), last, shift, directory,
+    const int result = ParseMembers(std::span<const std::uint8_t>(buffer.get(), held), last, shift, directory, texts,
                                     volumeStarts, parsed, ended, placesFit);
     if (result != kUnzipOk) return result;
     parsedTotal += parsed;

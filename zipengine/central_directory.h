@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zipengine/byte_source.h"
+#include "zipengine/member_text.h"
 
 namespace zipengine {
 
@@ -34,7 +36,7 @@ class RareText {
 
 // A directory holds one per member: the fields are ordered so that no padding lies between them.
 struct ZipMember {
-  std::string storedName;  // the header's bytes, written back unchanged when the member is copied
+  MemberText storedName;  // the header's bytes, written back unchanged when the member is copied
   RareText decodedName;    // the name decoded from them when it differs from them, else empty
   std::uint16_t versionMadeBy = 0;
   std::uint16_t versionNeeded = 0;
@@ -55,11 +57,13 @@ struct ZipMember {
   std::uint16_t aesVersion = 0;  // 1 or 2 for AES members
   std::uint8_t aesStrength = 0;  // 3 = 256 bits
   TimeSource timeSource = TimeSource::kDos;
-  std::string extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
+  MemberText extraWithoutZip64;  // central extra fields other than ZIP64, copied on rewrites
   RareText comment;
 
   // UTF-8, '/' separated: the stored name as most archives hold it, kept once.
-  const std::string& Name() const { return decodedName.Get().empty() ? storedName : decodedName.Get(); }
+  std::string_view Name() const {
+    return decodedName.Get().empty() ? storedName.View() : std::string_view(decodedName.Get());
+  }
   bool IsEncrypted() const { return (flags & 0x0001) != 0; }
   bool IsFolder() const;
   // A symbolic link made on a Unix host: its data is the link's target.
@@ -74,6 +78,8 @@ struct ZipMember {
 };
 
 struct CentralDirectory {
+  // The bytes the members' names and extra fields are lent from (member_text.h).
+  std::unique_ptr<char[]> memberTexts;
   std::vector<ZipMember> members;
   // The end record names another number of members than the directory holds: the archive is
   // damaged, though every member the directory holds is readable.
@@ -96,6 +102,8 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
 // the member, reading the modification time, AES values and Unicode name it carries (the name
 // only when it belongs to the member's stored name, which must be set before).
 void KeepExtraField(const std::uint8_t* field, ZipMember& member);
+// The same without keeping the field's bytes: only what it tells of the member is read.
+void ReadExtraField(const std::uint8_t* field, ZipMember& member);
 
 // The number of volumes the end record of a (last) volume names: 1 for a plain archive. 0 or the
 // dunzip code of FindEnd's failures.

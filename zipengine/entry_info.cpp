@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "records/entry_time_text.h"
 
@@ -17,19 +17,19 @@ std::int64_t TimeStamp(const ZipMember& member) {
 // The field holds the name, cut to fit, with '\\' for '/', then a NUL, and zeros to its end unless
 // the tail is left: most of its 2,080 bytes lie after the name, and zeroing them costs more than
 // copying the name.
-void SetBackslashName(ArchiveEntry& entry, const std::string& name, EntryNameTail tail) {
+void SetBackslashName(ArchiveEntry& entry, std::string_view name, EntryNameTail tail) {
   const std::size_t limit = std::min(name.size(), entry.name.size() - 1);
   const char* from = name.data();
   char* to = entry.name.data();
   std::size_t length = 0;
-  std::size_t lastSeparator = std::string::npos;
+  std::size_t lastSeparator = std::string_view::npos;
   for (; length < limit && from[length] != '\0'; ++length) {
     const char c = from[length] == '/' ? '\\' : from[length];
     if (c == '\\') lastSeparator = length;
     to[length] = c;
   }
   std::memset(to + length, 0, tail == EntryNameTail::kZeros ? entry.name.size() - length : 1);
-  entry.folderPartLength = lastSeparator == std::string::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
+  entry.folderPartLength = lastSeparator == std::string_view::npos ? 0 : static_cast<std::uint16_t>(lastSeparator);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace zipengine {
 
-bool MemberRelativePath(const std::string& storedName, std::string& relative) {
+bool MemberRelativePath(std::string_view storedName, std::string& relative) {
   relative.clear();
-  std::string name = storedName;
+  std::string name(storedName);
   for (char& c : name) {
     if (c == '\\') c = '/';
   }
@@ -32,15 +32,15 @@ bool MemberRelativePath(const std::string& storedName, std::string& relative) {
   return !relative.empty();
 }
 
-std::string BackslashName(const std::string& storedName) {
-  std::string name = storedName;
+std::string BackslashName(std::string_view storedName) {
+  std::string name(storedName);
   for (char& c : name) {
     if (c == '/') c = '\\';
   }
   return name;
 }
 
-bool SameMemberName(const std::string& a, const std::string& b) {
+bool SameMemberName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     char x = a[i] == '\\' ? '/' : a[i];

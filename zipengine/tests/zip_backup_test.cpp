@@ -232,7 +232,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
       EXPECT_EQ(member.uncompressedSize, std::strlen(rows[i].linkText)) << name;
     }
     EXPECT_EQ(member.timeSource, TimeSource::kNtfs) << name;
-    EXPECT_EQ(member.extraWithoutZip64.find("UT\x05") != std::string::npos, rows[i].extendedField) << name;
+    EXPECT_EQ(member.extraWithoutZip64.View().find("UT\x05") != std::string::npos, rows[i].extendedField) << name;
     if (rows[i].seconds != 0) {
       EXPECT_EQ(member.ModifiedTime(), rows[i].seconds) << name;
       ArchiveEntry entry;
@@ -297,7 +297,7 @@ TEST(ItemListBackup, NamesAreStoredWithTheirRealCharactersAndComeBackAsThemselve
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string inside = platform::ToWindowsName(names[i]);
     const std::string stored = platform::ToArchiveName(inside);
-    EXPECT_TRUE(directory.members[i].storedName.ends_with("/" + stored)) << directory.members[i].storedName;
+    EXPECT_TRUE(directory.members[i].storedName.View().ends_with("/" + stored)) << directory.members[i].storedName.View();
     EXPECT_TRUE(directory.members[i].Name().ends_with("/" + inside)) << directory.members[i].Name();
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "records/archive_entry.h"
 #include "zipengine/byte_source.h"
@@ -198,6 +199,7 @@ TEST(ZipDirectory, AnEndRecordThatCountsFewerMembersHidesNone) {
 struct RawMember {
   std::string name;
   std::string comment;
+  std::string extra;  // central extra fields
 };
 
 // An archive of empty stored members; `trailer` follows their central headers inside the
@@ -230,13 +232,13 @@ std::vector<std::uint8_t> RawArchive(const std::vector<RawMember>& members, cons
     Put32(directory, 0);
     Put32(directory, 0);
     Put16(directory, static_cast<std::uint16_t>(m.name.size()));
-    Put16(directory, 0);
+    Put16(directory, static_cast<std::uint16_t>(m.extra.size()));
     Put16(directory, static_cast<std::uint16_t>(m.comment.size() + (i + 1 == members.size() ? lastCommentGrowth : 0)));
     Put16(directory, 0);
     Put16(directory, 0);
     Put32(directory, 0);
     Put32(directory, static_cast<std::uint32_t>(offset));
-    directory += m.name + m.comment;
+    directory += m.name + m.extra + m.comment;
   }
   directory += trailer;
   const std::size_t directoryOffset = bytes.size();
@@ -250,6 +252,56 @@ std::vector<std::uint8_t> RawArchive(const std::vector<RawMember>& members, cons
   Put32(bytes, static_cast<std::uint32_t>(directoryOffset));
   Put16(bytes, 0);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// An extra field: its id, its size and its data.
+std::string ExtraField(std::uint16_t id, const std::string& data) {
+  std::string field;
+  format::Put16(field, id);
+  format::Put16(field, static_cast<std::uint16_t>(data.size()));
+  return field + data;
+}
+
+TEST(ZipDirectory, MembersKeepTheirNamesAndExtraFieldsWithoutZip64AndCopiesOutliveTheirDirectory) {
+  const std::string time = ExtraField(format::kExtraExtendedTime, std::string("\1\0\0\0\x40", 5));
+  const std::string unknown = ExtraField(0x7A7A, "zz");
+  const std::string zip64 = ExtraField(format::kExtraZip64, "");  // no value marked all-ones
+  const std::string cutOff = ExtraField(0x7B7B, "abc").substr(0, 5);
+  struct Case {
+    const char* name;
+    std::string extra;
+    std::string kept;
+  } const cases[] = {
+      {"none", "", ""},
+      {"side by side", time + unknown, time + unknown},
+      {"zip64 first", zip64 + time + unknown, time + unknown},
+      {"zip64 between", time + zip64 + unknown, time + unknown},
+      {"zip64 last", unknown + zip64, unknown},
+      {"cut-off field", unknown + cutOff, unknown},
+  };
+  std::vector<RawMember> raw;
+  for (const Case& c : cases) raw.push_back({c.name, "", c.extra});
+  const std::vector<std::uint8_t> bytes = RawArchive(raw, "", 0);
+  CentralDirectory read;
+  ASSERT_EQ(ReadCentralDirectory(MemorySource(std::vector<std::uint8_t>(bytes)), read), kUnzipOk);
+  ASSERT_EQ(read.members.size(), std::size(cases));
+  auto moved = std::make_unique<CentralDirectory>(std::move(read));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(moved->members[i].Name(), cases[i].name);
+    EXPECT_EQ(moved->members[i].extraWithoutZip64.View(), cases[i].kept) << cases[i].name;
+  }
+  EXPECT_EQ(moved->members[1].timeSource, TimeSource::kExtended) << "the kept fields are read";
+  EXPECT_EQ(moved->members[1].modifiedTime, 0x40000000);
+
+  const std::vector<ZipMember> copies = moved->members;
+  moved.reset();
+  // The directory's memory handed out again and written over.
+  std::vector<std::unique_ptr<char[]>> reused;
+  for (int i = 0; i < 64; ++i) reused.push_back(std::make_unique<char[]>(bytes.size()));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(copies[i].storedName.View(), cases[i].name);
+    EXPECT_EQ(copies[i].extraWithoutZip64.View(), cases[i].kept) << cases[i].name;
+  }
 }
 
 TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
@@ -435,7 +487,7 @@ TEST(ZipDirectory, NamesAndCommentsOfMembersOutliveARewrite) {
   ASSERT_EQ(directory.members.size(), 4u);
   EXPECT_EQ(directory.members[0].Name(), "a");
   EXPECT_EQ(directory.members[0].comment.Get(), "first comment");
-  EXPECT_EQ(directory.members[1].storedName, "\x81");
+  EXPECT_EQ(directory.members[1].storedName.View(), "\x81");
   EXPECT_EQ(directory.members[1].Name(), "\xC3\xBC");  // u with diaeresis
   EXPECT_EQ(directory.members[2].Name(), "c");
   EXPECT_EQ(directory.members[2].comment.Get(), "");
