@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/base/path_map.h"
 #include "zipengine/chunk_deflate.h"

@@ -37,7 +37,7 @@ class RareText {
 // A directory holds one per member: the fields are ordered so that no padding lies between them.
 struct ZipMember {
   MemberText storedName;  // the header's bytes, written back unchanged when the member is copied
-  RareText decodedName;    // the name decoded from them when it differs from them, else empty
+  RareText decodedName;   // the name decoded from them when it differs from them, else empty
   std::uint16_t versionMadeBy = 0;
   std::uint16_t versionNeeded = 0;
   std::uint16_t flags = 0;
