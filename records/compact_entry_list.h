@@ -13,8 +13,8 @@
 class CompactEntryList {
  public:
   // How the texts of an entry to add end. Stored records may hold bytes after a text's NUL, and
-  // those are kept; an entry filled whole (as the ZIP engine fills them) has only zeros there,
-  // and its texts need not be searched to their field's end.
+  // those are kept; an entry whose texts end at their first NUL (as the ZIP engine fills them for
+  // listings) is not searched to its fields' ends.
   enum class TextEnds { kLastNonZeroByte, kFirstNul };
   void Add(const ArchiveEntry& entry, TextEnds textEnds = TextEnds::kLastNonZeroByte);
   void Reserve(std::size_t count);

@@ -11,7 +11,6 @@ namespace zipengine {
 class MemberText {
  public:
   MemberText() = default;
-  explicit MemberText(std::string_view text) { Assign(text); }
   MemberText(const MemberText& other) { Assign(other.View()); }
   MemberText& operator=(const MemberText& other);
   // Lent bytes stay lent: a member moved out of its directory must not outlive the directory.
@@ -31,7 +30,6 @@ class MemberText {
   operator std::string_view() const { return View(); }  // NOLINT: read wherever a view is
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
 
   friend bool operator==(const MemberText& text, std::string_view other) { return text.View() == other; }
 
