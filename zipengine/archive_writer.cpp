@@ -72,11 +72,9 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
 
 }  // namespace
 
-void NewMember::SetModified(std::int64_t nanoseconds) {
-  constexpr std::int64_t kPerSecond = 1000000000;
-  // Rounded down, so that a time before 1970 keeps a positive part below the second.
-  modifiedTime = nanoseconds / kPerSecond - (nanoseconds % kPerSecond < 0 ? 1 : 0);
-  modifiedNanoseconds = static_cast<std::uint32_t>(nanoseconds - modifiedTime * kPerSecond);
+void NewMember::SetModified(const timespec& time) {
+  modifiedTime = time.tv_sec;
+  modifiedNanoseconds = static_cast<std::uint32_t>(time.tv_nsec);
 }
 
 bool ArchiveWriter::OpenFile(const std::string& posixTarget) {

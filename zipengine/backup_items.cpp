@@ -6,7 +6,6 @@
 #include <climits>
 
 #include "platform/base/file_attributes.h"
-#include "platform/base/file_time.h"
 #include "platform/base/find.h"
 #include "platform/base/path_map.h"
 #include "zipengine/item_list.h"
@@ -34,7 +33,7 @@ bool ReadLink(const std::string& posixPath, BackupItem& item) {
   item.linkText = std::move(text);
   item.linkMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
   item.size = item.linkText.size();
-  item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
+  item.modified = info.st_mtim;
   return true;
 }
 
@@ -60,7 +59,7 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
     if (folder != scanned->folder) return;
     if (!folder && rules.archiveBitOnly && !scanned->archiveBit) return;
     item.size = folder ? 0 : scanned->size;
-    item.modifiedNanoseconds = scanned->modifiedNanoseconds;
+    item.modified = scanned->modified;
     items.push_back(std::move(item));
     return;
   }
@@ -72,7 +71,7 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
   if (!item.posixPath.empty() && ::stat(item.posixPath.c_str(), &info) == 0) {
     if (folder != S_ISDIR(info.st_mode)) return;
     item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
-    item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
+    item.modified = info.st_mtim;
     if (!folder && rules.archiveBitOnly &&
         (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;

@@ -20,7 +20,7 @@ struct BackupItem {
   std::string linkText;
   std::uint32_t linkMode = 0;
   std::uint64_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;  // since 1970
+  timespec modified{};  // since 1970
 };
 
 struct ItemListRules {

@@ -228,7 +228,7 @@ class ItemListBackup {
     NewMember described;
     described.name = name;
     described.level = std::clamp(command_.level, 0, 9);
-    described.SetModified(item.modifiedNanoseconds);
+    described.SetModified(item.modified);
     described.encryption = command_.encryptionMethod;
     if (!password_.empty()) described.password = &password_;
     int result = kZipOk;
@@ -265,7 +265,7 @@ class ItemListBackup {
     if (packed.error != 0) return kZipCannotOpen;
     fileShrank = packed.fileShrank;
     described.unixMode = packed.unixMode;
-    described.SetModified(packed.modifiedNanoseconds);
+    described.SetModified(packed.modified);
     const int result = writer_.AddPacked(described, packed.packed);
     packer.GiveBack(std::move(packed.packed.bytes));
     return result;
@@ -285,7 +285,7 @@ class ItemListBackup {
     PackResult chunk = packer.Take(job, next++);
     if (chunk.error != 0) return finish(kZipCannotOpen);
     described.unixMode = chunk.unixMode;
-    described.SetModified(chunk.modifiedNanoseconds);
+    described.SetModified(chunk.modified);
     std::uint32_t crc = 0;
     if (described.password != nullptr && described.encryption == EncryptionMethod::kTraditional) {
       // The traditional header's check byte is the CRC's top byte: one pass to learn it.

@@ -5,6 +5,7 @@
 // Callbacks are called on the caller's thread during the call; paths are Windows-form.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "records/archive_entry.h"
@@ -226,7 +227,7 @@ struct ScannedItem {
   bool link = false;
   bool archiveBit = true;
   std::uint64_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;  // since 1970
+  timespec modified{};  // since 1970
 };
 
 struct ZipCommand {

@@ -185,8 +185,8 @@ TEST(ItemListBackup, CallbackTranscriptFollowsTheItemList) {
 }
 
 // What a Linux source may hold beyond plain files: a name with a backslash, links of every kind
-// (stored as links, never followed), and times outside 1970-2106. Our engine and 7-Zip give all
-// of it back; the catalog entry shows the far year.
+// (stored as links, never followed), and times outside 1970-2106 up to the file system's last.
+// Our engine and 7-Zip give all of it back; the catalog entry shows the far year.
 TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
   const std::string root = hgtest::MakeTempDir("hostile");
   const std::string tree = root + "/tree";
@@ -196,6 +196,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
                   " && ln -s plain.txt tofile && ln -s sub todir && ln -s nowhere dangling && ln -s loop loop"
                   " && TZ=UTC touch -d '1960-03-01 12:00:00.5' old.txt && TZ=UTC touch -d '2108-06-01 12:00:00' far.txt"
                   " && TZ=UTC touch -d '2040-06-01 12:00:00' late.txt"
+                  " && echo later > later.txt && TZ=UTC touch -d '2300-06-01 12:00:00.25' later.txt"
                   " && TZ=UTC touch -h -d '1999-09-09 09:09:09' tofile"),
             0);
   const struct {
@@ -210,6 +211,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
       {"old.txt", nullptr, -310392000, "1960", false},
       {"far.txt", nullptr, 4367995200, "2108", false},
       {"late.txt", nullptr, 2222164800, "2040", true},
+      {"later.txt", nullptr, 10426881600, "2300", false},  // past the 64-bit count of nanoseconds
       {"tofile", "plain.txt", 936868149, "1999", true},
       {"todir", "sub", 0, "", true},
       {"dangling", "nowhere", 0, "", true},
@@ -415,22 +417,22 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   const std::string items = Quoted({root + "/a.txt", root + "/kind.txt", root + "/bit.txt", root + "/link"}) +
                             " \"" + Win(root + "/folder") + "\\\"";
   std::vector<ScannedItem> scanned(5);
-  scanned[0] = {.size = 7, .modifiedNanoseconds = 1'000'000'000};
+  scanned[0] = {.size = 7, .modified = {1, 0}};
   scanned[1] = {.folder = true};
   scanned[2] = {.archiveBit = false, .size = 3};
   scanned[3] = {.link = true};
-  scanned[4] = {.folder = true, .modifiedNanoseconds = 2'000'000'000};
+  scanned[4] = {.folder = true, .modified = {2, 0}};
   ItemListRules rules;
   rules.archiveBitOnly = true;
   const std::vector<BackupItem> taken = ExpandItemList(items, rules, scanned);
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_EQ(taken[0].posixPath, root + "/a.txt");
   EXPECT_EQ(taken[0].size, 7u);
-  EXPECT_EQ(taken[0].modifiedNanoseconds, 1'000'000'000);
+  EXPECT_EQ(taken[0].modified.tv_sec, 1);
   EXPECT_TRUE(taken[1].link);
   EXPECT_EQ(taken[1].linkText, "a.txt");
   EXPECT_TRUE(taken[2].folder);
-  EXPECT_EQ(taken[2].modifiedNanoseconds, 2'000'000'000);
+  EXPECT_EQ(taken[2].modified.tv_sec, 2);
 }
 
 // A file that shrank after it was listed (a log rotated during the run) is stored as far as it
@@ -442,7 +444,7 @@ TEST(ItemListBackup, AFileThatShrankWhileReadIsStoredAsReadAndTold) {
   const std::string log = root + "/app.log";
   hgtest::WriteFile(log, text);
   std::vector<ScannedItem> scanned(1);
-  scanned[0] = {.size = 6 * kDeflateChunkSize, .modifiedNanoseconds = 1'000'000'000};
+  scanned[0] = {.size = 6 * kDeflateChunkSize, .modified = {1, 0}};
   for (const int level : {0, 6}) {
     Backup b(root + "/set.zip", {log});
     b.command.level = level;
