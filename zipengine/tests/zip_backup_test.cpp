@@ -339,6 +339,46 @@ TEST(ItemListBackup, NamesAreStoredWithTheirRealCharactersAndComeBackAsThemselve
   for (const std::string& name : real) EXPECT_EQ(hgtest::ReadFile(root + "/earlier-out/" + name), name) << name;
 }
 
+// A name in another code page than UTF-8 (bytes from an old disk) is stored as its bytes without
+// the UTF-8 flag, which only names that are UTF-8 carry: Python's zipfile and bsdtar then open
+// the whole archive, and our engine gives every name back byte for byte.
+TEST(ItemListBackup, OnlyNamesThatAreUtf8CarryTheUtf8Flag) {
+  const std::string root = hgtest::MakeTempDir("codepage");
+  const std::string tree = root + "/tree";
+  std::filesystem::create_directories(tree);
+  const struct {
+    std::string name;
+    bool utf8;
+  } rows[] = {{"plain.txt", false}, {"\xff\xfe.txt", false}, {"caf\xe9.txt", false}, {"\xc3\xa9t\xc3\xa9.txt", true}};
+  std::vector<std::string> paths;
+  for (const auto& row : rows) {
+    hgtest::WriteFile(tree + "/" + row.name, "bytes of " + row.name);
+    paths.push_back(tree + "/" + row.name);
+  }
+  Backup b(root + "/set.zip", paths);
+  b.command.noFolderNames = 1;
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+  ASSERT_EQ(directory.members.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(directory.members[i].storedName.View(), rows[i].name);
+    EXPECT_EQ((directory.members[i].flags & 0x0800) != 0, rows[i].utf8) << rows[i].name;
+  }
+  ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/ours"), kUnzipOk);
+  for (const auto& row : rows) EXPECT_EQ(hgtest::ReadFile(root + "/ours/" + row.name), "bytes of " + row.name) << row.name;
+  const std::string archive = Quote(root + "/set.zip");
+  if (hgtest::HaveProgram("python3")) {
+    EXPECT_EQ(hgtest::ShellOutput("python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+                                  archive),
+              std::to_string(std::size(rows)) + "\n");
+  }
+  if (hgtest::HaveProgram("bsdtar")) {
+    EXPECT_EQ(Shell("mkdir " + Quote(root + "/bsdtar") + " && bsdtar -xf " + archive + " -C " + Quote(root + "/bsdtar")), 0);
+    EXPECT_EQ(hgtest::ShellOutput("ls " + Quote(root + "/bsdtar") + " | wc -l"), std::to_string(std::size(rows)) + "\n");
+  }
+}
+
 TEST(ItemListBackup, OptionsShapeTheArchive) {
   const std::string root = hgtest::MakeTempDir("options");
   const std::string tree = MakeSampleTree(root);
