@@ -233,11 +233,11 @@ class ItemListBackup {
     if (!password_.empty()) described.password = &password_;
     int result = kZipOk;
     if (item.folder) {
-      described.unixMode = 040755;
+      described.unixMode = item.unixMode;
       result = writer_.AddFromMemory(described, nullptr, 0);
     } else if (item.link) {
       // As Unix zip tools store links: the link's own mode, its text stored as it is.
-      described.unixMode = item.linkMode;
+      described.unixMode = item.unixMode;
       described.level = 0;
       result = writer_.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(item.linkText.data()),
                                      item.linkText.size());

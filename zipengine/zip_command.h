@@ -221,7 +221,8 @@ constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
 // file for local headers. Both keep every member whose data checks out (CRC), report each lost
 // one with message 17, and replace the archive only when at least one member was kept.
 // What the caller's own walk learnt of one item of `items`: with it the engine asks the file
-// system nothing more of the item before it opens it to read (a link is still read as a link).
+// system nothing more of the item before it opens it to read (a link is still read as a link,
+// and a folder's mode, which the walk does not learn, is read).
 struct ScannedItem {
   bool folder = false;
   bool link = false;
