@@ -290,6 +290,23 @@ BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }
 
 BOOL CreatePrivateDirectory(std::string_view path) { return MakeFolder(path, 0700); }
 
+BOOL CreateDirectoryEx(std::string_view templateDirectory, std::string_view newDirectory) {
+  std::string templatePath;
+  FileStatus status;
+  if (!MapFilePath(templateDirectory, templatePath) || !QueryFileStatus(templatePath, status)) return FALSE;
+  if (!status.IsFolder()) return Fail(ERROR_DIRECTORY);
+  const mode_t mode = status.mode & 0777;
+  // Made no wider than the template, then given its bits past the umask.
+  if (!MakeFolder(newDirectory, mode)) return FALSE;
+  std::string posixPath;
+  MapFilePath(newDirectory, posixPath);
+  if (chmod(posixPath.c_str(), mode) != 0) {
+    SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL RemoveDirectory(std::string_view path) {
   std::string posixPath;
   FileStatus status;

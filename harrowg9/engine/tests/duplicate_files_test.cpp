@@ -144,6 +144,32 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
   EXPECT_EQ(journal[0].totalUncompressedSize, 70012u);
 }
 
+// Each folder of the copies is made with its source folder's permissions, as each copied file
+// has its source's: a private folder does not come back readable by everyone.
+TEST_F(DuplicateFilesTest, CopiedFoldersKeepTheirSourcesPermissions) {
+  WriteSource("private/deep/in.txt", "mine");
+  WriteSource("group/in.txt", "ours");
+  fs::create_directories(Posix("src/empty"));
+  const struct {
+    const char* folder;
+    fs::perms mode;
+  } rows[] = {{"private", fs::perms::owner_all},
+              {"private/deep", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+              {"group", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+              {"empty", fs::perms::owner_all}};
+  // The innermost first, so that the folders above stay open while they are changed.
+  for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
+    fs::permissions(Posix(std::string("src/") + row->folder), row->mode);
+  }
+  WriteCopyTask("Modes", [](CTaskJob& job) { job.m_pFolder->m_bIncludeEmptyFolders = 1; });
+  Run("Modes");
+
+  EXPECT_TRUE(Same("src", "Copies"));
+  for (const auto& row : rows) {
+    EXPECT_EQ(fs::status(Posix(std::string("Copies/") + row.folder)).permissions(), row.mode) << row.folder;
+  }
+}
+
 // "Prepare Target Folder on Hard Disk" over a target that already holds files, for a run that
 // begins its set: what is asked, what goes to the trash, what stays.
 TEST_F(DuplicateFilesTest, PreparedTargetFolderIsEmptiedOnlyAsTheOptionSays) {
