@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char* kProcessingText = "Processing Item List... Please wait.";
 constexpr const char* kCouldNotStoreText = "File could not be backed up";
+constexpr const char* kNameTooLongText = "Path too long to be backed up";
 
 std::string FileName(const std::string& posixPath) {
   const std::size_t slash = posixPath.rfind('/');
@@ -43,6 +44,12 @@ std::string FileName(const std::string& posixPath) {
 std::string Folder(const std::string& posixPath) {
   const std::size_t slash = posixPath.rfind('/');
   return slash == std::string::npos ? "." : posixPath.substr(0, slash);
+}
+
+// The per-file callback gets the item's texts in fixed fields: a text cut to its field would name
+// the file after the bytes they share with another's.
+bool FitsItemRecord(const BackupItem& item) {
+  return item.sourcePath.size() < kZipItemTextSize && item.storedName.size() < kZipItemTextSize;
 }
 
 // The stored form of a name the per-file callback gave: '/' separated, without leading
@@ -190,7 +197,7 @@ class ItemListBackup {
     std::vector<PackJob> jobs;
     std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].folder || items_[i].link) continue;
+      if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
       jobOf[i] = jobs.size();
       jobs.push_back({items_[i].posixPath, items_[i].size});
     }
@@ -209,6 +216,7 @@ class ItemListBackup {
 
   int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {
     const BackupItem& item = items_[index];
+    if (!FitsItemRecord(item)) return NameTooLong(item);
     char text[kZipItemTextSize + 64];
     std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
     if (!Status(text)) return kZipCancelled;
@@ -336,6 +344,13 @@ class ItemListBackup {
     log_.Line(item.sourcePath, kCouldNotStoreText);
     std::string name = item.sourcePath;
     return messages_.Ask(kMessageFileLocked, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
+  }
+
+  // A file whose whole name cannot be kept is left out, unless the caller stops the run.
+  int NameTooLong(const BackupItem& item) {
+    log_.Line(item.sourcePath, kNameTooLongText);
+    std::string name = item.sourcePath;
+    return messages_.Ask(kMessageNameTooLong, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
   }
 
   int CopyKeptMembers() {

@@ -93,6 +93,10 @@ constexpr std::uint32_t kMessageMemberLost = 17;
 // dzip: a file shrank while it was read (a log rotated during the run); name = its Windows-form
 // path. Its member holds what was read; the call goes on, unless the answer is 2.
 constexpr std::uint32_t kMessageFileShrank = 18;
+// dzip: a file's path, or the name it would be stored under, is longer than a ZipItem's text
+// holds; name = its Windows-form path (as far as the buffer holds it). The file is left out, never
+// stored under a cut name, which another file may share; the call goes on, unless the answer is 2.
+constexpr std::uint32_t kMessageNameTooLong = 20;
 // dunzip extraction: a member could not be extracted and nothing of it was left in place; name =
 // the member's stored name ('\' separated), A = its index, B = the dunzip code of its failure
 // (28, 39, 44, 50, ...). Sent for every such member; the call goes on unless the code stops it

@@ -419,6 +419,37 @@ TEST(ItemListBackup, FoldersAreStoredWithTheirOwnModes) {
   }
 }
 
+// Two files whose paths part only after the item record's length: each would be stored under
+// the same cut name, and every restore would give one file the other's bytes. Both are left
+// out, each told to the caller and logged with its reason; the rest is stored.
+TEST(ItemListBackup, APathLongerThanTheItemRecordIsLeftOutNeverCut) {
+  const std::string root = hgtest::MakeTempDir("long");
+  std::string deep = root + "/tree";
+  std::string folderName;
+  for (int i = 0; i < 80; ++i) folderName += "\u6587";  // 80 characters, 240 bytes
+  for (int level = 0; level < 9; ++level) deep += "/" + folderName;
+  std::filesystem::create_directories(deep);
+  const std::vector<std::string> paths = {deep + "/first.txt", deep + "/second.txt", root + "/tree/short.txt"};
+  for (const std::string& path : paths) hgtest::WriteFile(path, "bytes of " + path.substr(path.rfind('/') + 1));
+  ASSERT_GT(Win(paths[0]).size(), kZipItemTextSize);
+
+  const std::string log = root + "/run.log";
+  Backup b(root + "/set.zip", paths);
+  b.transcript.logPath = Win(log);
+  b.command.perFileCallback = NameByPath;
+  b.command.perFileContext = &b.transcript;
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+  ASSERT_EQ(directory.members.size(), 1u);
+  EXPECT_TRUE(directory.members[0].Name().ends_with("/short.txt"));
+  EXPECT_EQ(b.transcript.itemSources, (std::vector<std::string>{Win(paths[2])}));
+  for (const std::string& path : {paths[0], paths[1]}) {
+    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageNameTooLong) + " 0 0 " + Win(path))) << path;
+  }
+  EXPECT_NE(hgtest::ReadFile(log).find("Path too long to be backed up"), std::string::npos);
+}
+
 TEST(ItemListBackup, OptionsShapeTheArchive) {
   const std::string root = hgtest::MakeTempDir("options");
   const std::string tree = MakeSampleTree(root);

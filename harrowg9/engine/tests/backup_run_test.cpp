@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +321,36 @@ TEST_F(BackupRunTest, FarTimesOfTheScanAreStoredExactly) {
     ASSERT_NE(member, directory.members.end()) << row.name;
     EXPECT_EQ(member->ModifiedTime(), row.seconds) << row.name;
   }
+}
+
+// Two files whose paths part only beyond the engine's item record would be stored under one cut
+// name, and every restore would give one the other's bytes: both are left out, each named
+// " [Path too long]" in the task log, and the run is incomplete.
+TEST_F(BackupRunTest, PathsTooLongForTheArchiveAreLeftOutByNameAndTheRunIsIncomplete) {
+  std::string deep;
+  for (int level = 0; level < 9; ++level) {
+    for (int i = 0; i < 80; ++i) deep += "\u6587";
+    deep += "/";
+  }
+  WriteSource(deep + "one.txt", "one");
+  WriteSource(deep + "two.txt", "two");
+  WriteTask("Docs");
+  Run("Docs");
+
+  EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
+  for (const char* name : {"one.txt", "two.txt"}) {
+    EXPECT_NE(TaskLog("Docs").find(posixFolder_ + "/src/" + deep + name + " [Path too long]"), std::string::npos)
+        << name;
+  }
+  if (!hgtest::HaveProgram("unzip")) return;
+  const std::string listed = hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(posixFolder_ + "/MyBackup/Docs.zip"));
+  std::vector<std::string> members;
+  for (std::size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1) {
+    members.push_back(listed.substr(at, end - at));
+  }
+  EXPECT_EQ(std::set<std::string>(members.begin(), members.end()).size(), members.size()) << "a name stored twice";
+  EXPECT_EQ(listed.find("one.txt"), std::string::npos);
+  EXPECT_EQ(listed.find("two.txt"), std::string::npos);
 }
 
 // Every source missing (an unmounted disk) is no empty source: nothing at all could be read.
