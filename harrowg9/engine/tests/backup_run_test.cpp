@@ -299,7 +299,7 @@ TEST_F(BackupRunTest, FarTimesOfTheScanAreStoredExactly) {
     std::int64_t seconds;
   } rows[] = {{"old.txt", "1960-03-01 12:00:00", -310392000},
               {"far.txt", "2300-06-01 12:00:00", 10426881600},
-              {"last.txt", "2446-05-10 12:00:00", 15032462400}};
+              {"last.txt", "2446-05-10 12:00:00", 15032347200}};
   for (const auto& row : rows) {
     WriteSource(row.name, row.name);
     ASSERT_EQ(hgtest::RunShell("TZ=UTC touch -d '" + std::string(row.touched) + "' " +
