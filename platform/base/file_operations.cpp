@@ -295,8 +295,9 @@ BOOL CreateDirectoryEx(std::string_view templateDirectory, std::string_view newD
   FileStatus status;
   if (!MapFilePath(templateDirectory, templatePath) || !QueryFileStatus(templatePath, status)) return FALSE;
   if (!status.IsFolder()) return Fail(ERROR_DIRECTORY);
-  const mode_t mode = status.mode & 0777;
-  // Made no wider than the template, then given its bits past the umask.
+  // The owner keeps every right, as a read-only folder on Windows still takes files.
+  const mode_t mode = (status.mode & 0777) | S_IRWXU;
+  // Made no wider than that, then given the bits past the umask.
   if (!MakeFolder(newDirectory, mode)) return FALSE;
   std::string posixPath;
   MapFilePath(newDirectory, posixPath);
