@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/base/path_map.h"
+#include "platform/base/utf8.h"
 #include "zipengine/chunk_deflate.h"
 #include "zipengine/dos_time.h"
 #include "zipengine/output_file.h"
@@ -25,8 +26,12 @@ constexpr std::size_t kChunk = 256 * 1024;
 constexpr std::size_t kPendingLimit = 1 << 20;
 constexpr std::uint16_t kVersionMadeByUnix = (kHostUnix << 8) | 30;
 
+// Only a name that is UTF-8 says so: one in another code page (bytes from an old disk) is stored
+// as its bytes, which readers that trust the flag would refuse or change.
 bool NeedsUtf8Flag(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const bool ascii =
+      std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return !ascii && platform::IsValidUtf8(name);
 }
 
 bool IsFolderName(const std::string& name) { return !name.empty() && name.back() == '/'; }
@@ -72,11 +77,9 @@ ZipMember Describe(const NewMember& described, std::uint16_t method, std::uint64
 
 }  // namespace
 
-void NewMember::SetModified(std::int64_t nanoseconds) {
-  constexpr std::int64_t kPerSecond = 1000000000;
-  // Rounded down, so that a time before 1970 keeps a positive part below the second.
-  modifiedTime = nanoseconds / kPerSecond - (nanoseconds % kPerSecond < 0 ? 1 : 0);
-  modifiedNanoseconds = static_cast<std::uint32_t>(nanoseconds - modifiedTime * kPerSecond);
+void NewMember::SetModified(const timespec& time) {
+  modifiedTime = time.tv_sec;
+  modifiedNanoseconds = static_cast<std::uint32_t>(time.tv_nsec);
 }
 
 bool ArchiveWriter::OpenFile(const std::string& posixTarget) {

@@ -30,8 +30,8 @@ struct NewMember {
   std::string name;  // in the system's form (path_map.h), '/' separated; stored with the real characters
   std::int64_t modifiedTime = 0;  // seconds since 1970, before it negative
   std::uint32_t modifiedNanoseconds = 0;
-  // Sets both from nanoseconds since 1970 (FileSource::ModifiedNanoseconds).
-  void SetModified(std::int64_t nanoseconds);
+  // Sets both from a file's time (FileSource::Modified).
+  void SetModified(const timespec& time);
   std::uint32_t unixMode = 0100644;
   int level = 5;                          // 0 stores; above 9 means the best compression
   const std::string* password = nullptr;  // encrypt with this code when set

@@ -6,13 +6,14 @@
 #include <climits>
 
 #include "platform/base/file_attributes.h"
-#include "platform/base/file_time.h"
 #include "platform/base/find.h"
 #include "platform/base/path_map.h"
 #include "zipengine/item_list.h"
 
 namespace zipengine {
 namespace {
+
+constexpr std::uint32_t kDefaultFolderMode = 040755;
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -32,11 +33,14 @@ bool ReadLink(const std::string& posixPath, BackupItem& item) {
   text.resize(static_cast<std::size_t>(length));
   item.link = true;
   item.linkText = std::move(text);
-  item.linkMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
+  item.unixMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
   item.size = item.linkText.size();
-  item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
+  item.modified = info.st_mtim;
   return true;
 }
+
+// A folder's member keeps its permissions as a file's does: a private folder stays private.
+std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 0777); }
 
 // Adds a file or folder with what the caller's walk said of it, or else the file system.
 void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
@@ -60,7 +64,10 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
     if (folder != scanned->folder) return;
     if (!folder && rules.archiveBitOnly && !scanned->archiveBit) return;
     item.size = folder ? 0 : scanned->size;
-    item.modifiedNanoseconds = scanned->modifiedNanoseconds;
+    item.modified = scanned->modified;
+    // The walk does not learn modes; a folder that vanished since keeps the usual one.
+    struct stat info {};
+    if (folder) item.unixMode = ::stat(item.posixPath.c_str(), &info) == 0 ? FolderMode(info) : kDefaultFolderMode;
     items.push_back(std::move(item));
     return;
   }
@@ -72,7 +79,8 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
   if (!item.posixPath.empty() && ::stat(item.posixPath.c_str(), &info) == 0) {
     if (folder != S_ISDIR(info.st_mode)) return;
     item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
-    item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
+    item.modified = info.st_mtim;
+    if (folder) item.unixMode = FolderMode(info);
     if (!folder && rules.archiveBitOnly &&
         (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;

@@ -18,9 +18,10 @@ struct BackupItem {
   // A symbolic link, stored as itself: its text is the member's data. Never followed.
   bool link = false;
   std::string linkText;
-  std::uint32_t linkMode = 0;
+  // A link's or a folder's own mode, type bits included, as its member records it.
+  std::uint32_t unixMode = 0;
   std::uint64_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;  // since 1970
+  timespec modified{};  // since 1970
 };
 
 struct ItemListRules {
@@ -33,7 +34,7 @@ struct ItemListRules {
 // items and wildcard items whose folder cannot be read are dropped. A file item that is a
 // symbolic link, whatever it points to (a folder, nothing, itself), is a link item.
 // `scanned`, when not empty, describes the items in order (wildcard items excepted): those items
-// are taken as described, without a look at the file system.
+// are taken as described, without a look at the file system (but for a folder's mode).
 std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
                                        std::span<const ScannedItem> scanned = {});
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/file_time.h"
 #include "platform/base/regular_file_open.h"
 
 namespace zipengine {
@@ -30,8 +29,7 @@ std::unique_ptr<FileSource> FileSource::OpenAt(int folderFd, const std::string& 
     error = errno;
     return nullptr;
   }
-  const std::int64_t modified = platform::NanosecondsSince1970(info.st_mtim);
-  return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size), modified,
+  return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size), info.st_mtim,
                                                     info.st_ino, 0100000 | (info.st_mode & 0777)));
 }
 

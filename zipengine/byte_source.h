@@ -35,17 +35,17 @@ class FileSource final : public ByteSource {
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
   // The file's size now, which may have changed since it was opened (0 when it cannot be told).
   std::uint64_t CurrentSize() const;
-  std::int64_t ModifiedNanoseconds() const { return modifiedNs_; }
+  const timespec& Modified() const { return modified_; }
   std::uint64_t Inode() const { return inode_; }
   // A regular file's type and permission bits, as a member records them.
   std::uint32_t UnixMode() const { return unixMode_; }
 
  private:
-  FileSource(int fd, std::uint64_t size, std::int64_t modifiedNs, std::uint64_t inode, std::uint32_t unixMode)
-      : fd_(fd), size_(size), modifiedNs_(modifiedNs), inode_(inode), unixMode_(unixMode) {}
+  FileSource(int fd, std::uint64_t size, const timespec& modified, std::uint64_t inode, std::uint32_t unixMode)
+      : fd_(fd), size_(size), modified_(modified), inode_(inode), unixMode_(unixMode) {}
   int fd_;
   std::uint64_t size_;
-  std::int64_t modifiedNs_;
+  timespec modified_;
   std::uint64_t inode_;
   std::uint32_t unixMode_;
 };

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/base/file_time.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/volume_set.h"
 
@@ -21,11 +20,16 @@ constexpr std::size_t kKeptDirectories = 8;
 struct FileIdentity {
   std::uint64_t size = 0;
   std::uint64_t inode = 0;
-  std::int64_t modifiedNs = 0;
+  std::int64_t modifiedSeconds = 0;
+  long modifiedNanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity IdentityOf(const FileSource& file) { return {file.Size(), file.Inode(), file.ModifiedNanoseconds()}; }
+FileIdentity IdentityOf(std::uint64_t size, std::uint64_t inode, const timespec& modified) {
+  return {size, inode, modified.tv_sec, modified.tv_nsec};
+}
+
+FileIdentity IdentityOf(const FileSource& file) { return IdentityOf(file.Size(), file.Inode(), file.Modified()); }
 
 struct CachedDirectory {
   std::string path;
@@ -239,9 +243,9 @@ int OpenArchiveDirectory(const std::string& posixPath, std::shared_ptr<const Cen
 std::shared_ptr<const CentralDirectory> KeptDirectory(const std::string& posixPath) {
   struct stat info {};
   if (::stat(posixPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  const std::int64_t modified = platform::NanosecondsSince1970(info.st_mtim);
   std::uint32_t volumes = 1;
-  return FindKept(posixPath, {static_cast<std::uint64_t>(info.st_size), info.st_ino, modified}, volumes, false);
+  return FindKept(posixPath, IdentityOf(static_cast<std::uint64_t>(info.st_size), info.st_ino, info.st_mtim), volumes,
+                  false);
 }
 
 bool ArchiveReachable(const std::string& posixPath) {

@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char* kProcessingText = "Processing Item List... Please wait.";
 constexpr const char* kCouldNotStoreText = "File could not be backed up";
+constexpr const char* kNameTooLongText = "Path too long to be backed up";
 
 std::string FileName(const std::string& posixPath) {
   const std::size_t slash = posixPath.rfind('/');
@@ -43,6 +44,12 @@ std::string FileName(const std::string& posixPath) {
 std::string Folder(const std::string& posixPath) {
   const std::size_t slash = posixPath.rfind('/');
   return slash == std::string::npos ? "." : posixPath.substr(0, slash);
+}
+
+// The per-file callback gets the item's texts in fixed fields: a text cut to its field would name
+// the file after the bytes they share with another's.
+bool FitsItemRecord(const BackupItem& item) {
+  return item.sourcePath.size() < kZipItemTextSize && item.storedName.size() < kZipItemTextSize;
 }
 
 // The stored form of a name the per-file callback gave: '/' separated, without leading
@@ -190,7 +197,7 @@ class ItemListBackup {
     std::vector<PackJob> jobs;
     std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      if (items_[i].folder || items_[i].link) continue;
+      if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
       jobOf[i] = jobs.size();
       jobs.push_back({items_[i].posixPath, items_[i].size});
     }
@@ -209,6 +216,7 @@ class ItemListBackup {
 
   int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {
     const BackupItem& item = items_[index];
+    if (!FitsItemRecord(item)) return NameTooLong(item);
     char text[kZipItemTextSize + 64];
     std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
     if (!Status(text)) return kZipCancelled;
@@ -228,16 +236,16 @@ class ItemListBackup {
     NewMember described;
     described.name = name;
     described.level = std::clamp(command_.level, 0, 9);
-    described.SetModified(item.modifiedNanoseconds);
+    described.SetModified(item.modified);
     described.encryption = command_.encryptionMethod;
     if (!password_.empty()) described.password = &password_;
     int result = kZipOk;
     if (item.folder) {
-      described.unixMode = 040755;
+      described.unixMode = item.unixMode;
       result = writer_.AddFromMemory(described, nullptr, 0);
     } else if (item.link) {
       // As Unix zip tools store links: the link's own mode, its text stored as it is.
-      described.unixMode = item.linkMode;
+      described.unixMode = item.unixMode;
       described.level = 0;
       result = writer_.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(item.linkText.data()),
                                      item.linkText.size());
@@ -265,7 +273,7 @@ class ItemListBackup {
     if (packed.error != 0) return kZipCannotOpen;
     fileShrank = packed.fileShrank;
     described.unixMode = packed.unixMode;
-    described.SetModified(packed.modifiedNanoseconds);
+    described.SetModified(packed.modified);
     const int result = writer_.AddPacked(described, packed.packed);
     packer.GiveBack(std::move(packed.packed.bytes));
     return result;
@@ -285,7 +293,7 @@ class ItemListBackup {
     PackResult chunk = packer.Take(job, next++);
     if (chunk.error != 0) return finish(kZipCannotOpen);
     described.unixMode = chunk.unixMode;
-    described.SetModified(chunk.modifiedNanoseconds);
+    described.SetModified(chunk.modified);
     std::uint32_t crc = 0;
     if (described.password != nullptr && described.encryption == EncryptionMethod::kTraditional) {
       // The traditional header's check byte is the CRC's top byte: one pass to learn it.
@@ -336,6 +344,13 @@ class ItemListBackup {
     log_.Line(item.sourcePath, kCouldNotStoreText);
     std::string name = item.sourcePath;
     return messages_.Ask(kMessageFileLocked, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
+  }
+
+  // A file whose whole name cannot be kept is left out, unless the caller stops the run.
+  int NameTooLong(const BackupItem& item) {
+    log_.Line(item.sourcePath, kNameTooLongText);
+    std::string name = item.sourcePath;
+    return messages_.Ask(kMessageNameTooLong, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
   }
 
   int CopyKeptMembers() {

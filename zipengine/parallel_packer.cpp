@@ -78,7 +78,7 @@ PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare
   }
   if (task.chunk == 0) {
     result.unixMode = file->UnixMode();
-    result.modifiedNanoseconds = file->ModifiedNanoseconds();
+    result.modified = file->Modified();
   }
   if (IsChunked(task.job)) {
     result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;

@@ -37,7 +37,7 @@ struct PackResult {
   // A whole file's member; for a chunk, its packed bytes, CRC and size (method as the file's).
   PackedMember packed;
   std::uint32_t unixMode = 0100644;  // of the file (first task of a job)
-  std::int64_t modifiedNanoseconds = 0;  // since 1970
+  timespec modified{};  // since 1970
 };
 
 class ParallelPacker {

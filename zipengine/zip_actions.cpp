@@ -113,7 +113,7 @@ int ReplaceFromFiles(const ZipCommand& command) {
       if (!source) return static_cast<int>(kZipCannotOpen);
       std::string password;
       NewMember described = DescribeMember(command, files[i].memberName, password);
-      described.SetModified(source->ModifiedNanoseconds());
+      described.SetModified(source->Modified());
       described.unixMode = source->UnixMode();
       if (!Status(command, i + 1, files.size(), files[i].memberName)) return static_cast<int>(kZipCancelled);
       const std::string shown = files[i].posixPath;

@@ -5,6 +5,7 @@
 // Callbacks are called on the caller's thread during the call; paths are Windows-form.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "records/archive_entry.h"
@@ -92,6 +93,10 @@ constexpr std::uint32_t kMessageMemberLost = 17;
 // dzip: a file shrank while it was read (a log rotated during the run); name = its Windows-form
 // path. Its member holds what was read; the call goes on, unless the answer is 2.
 constexpr std::uint32_t kMessageFileShrank = 18;
+// dzip: a file's path, or the name it would be stored under, is longer than a ZipItem's text
+// holds; name = its Windows-form path (as far as the buffer holds it). The file is left out, never
+// stored under a cut name, which another file may share; the call goes on, unless the answer is 2.
+constexpr std::uint32_t kMessageNameTooLong = 20;
 // dunzip extraction: a member could not be extracted and nothing of it was left in place; name =
 // the member's stored name ('\' separated), A = its index, B = the dunzip code of its failure
 // (28, 39, 44, 50, ...). Sent for every such member; the call goes on unless the code stops it
@@ -220,13 +225,14 @@ constexpr std::uint64_t kMinimumVolumeSize = 64 * 1024;
 // file for local headers. Both keep every member whose data checks out (CRC), report each lost
 // one with message 17, and replace the archive only when at least one member was kept.
 // What the caller's own walk learnt of one item of `items`: with it the engine asks the file
-// system nothing more of the item before it opens it to read (a link is still read as a link).
+// system nothing more of the item before it opens it to read (a link is still read as a link,
+// and a folder's mode, which the walk does not learn, is read).
 struct ScannedItem {
   bool folder = false;
   bool link = false;
   bool archiveBit = true;
   std::uint64_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;  // since 1970
+  timespec modified{};  // since 1970
 };
 
 struct ZipCommand {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "common/path_creation.h"
 #include "common/path_helpers.h"
+#include "harrowg9/engine/copy_backup_item.h"
 
 namespace harrowg9 {
 namespace {
@@ -78,7 +78,7 @@ void CopyAhead::Prepare(std::size_t index, std::string& madeFolder) {
   const Item& item = items_[index];
   std::string folder = GetFolderPart(item.destination);
   if (folder != madeFolder) {
-    CreateDirectoryTree(folder);
+    CreateCopyFolderTree(GetFolderPart(item.source), folder);
     madeFolder = std::move(folder);
   }
   const platform::CopyProgressRoutine progress = [this, &slot](platform::ULONGLONG total,

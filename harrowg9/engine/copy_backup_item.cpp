@@ -80,6 +80,28 @@ bool Cancelled(const CTaskJob& job) { return job.m_run.copyProgress != nullptr &
 
 }  // namespace
 
+int CreateCopyFolderTree(const std::string& sourceFolder, const std::string& destinationFolder) {
+  struct Level {
+    std::string source;  // empty: no source folder of the same name
+    std::string destination;
+  };
+  std::vector<Level> missing;
+  std::string source = RemoveTrailingBackslash(sourceFolder);
+  std::string destination = RemoveTrailingBackslash(destinationFolder);
+  while (GetFolderPart(destination) != destination && GetPathKind(destination) == PATH_MISSING) {
+    const bool sameName = !source.empty() && GetFileNamePart(source) == GetFileNamePart(destination);
+    missing.push_back({sameName ? source : std::string(), destination});
+    source = sameName ? GetFolderPart(source) : std::string();
+    destination = GetFolderPart(destination);
+  }
+  if (missing.empty()) return CreateDirectoryTree(destinationFolder);
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (!level->source.empty() && platform::CreateDirectoryEx(level->source, level->destination)) continue;
+    if (!CreateDirectoryTree(level->destination)) return 0;
+  }
+  return 1;
+}
+
 platform::DWORD CopyProgressRoutine(CopyProgressContext* context, platform::ULONGLONG total,
                                     platform::ULONGLONG transferred) {
   return ShowCopyProgress<false>(context, total, transferred);
@@ -103,7 +125,7 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
   if (job.m_pFolder->m_bIncludeEmptyFolders && GetPathKind(source) == PATH_FOLDER) {
     if (destinationKind == PATH_FOLDER) return kCopyFolderMade;
     if (destinationKind == PATH_FILE) return kCopyFailed;
-    if (!CreateDirectoryTree(destination)) return kCopyFailed;
+    if (!CreateCopyFolderTree(source, destination)) return kCopyFailed;
     if (job.m_pAdvanced->m_bMoveFiles && job.m_run.copyProgress != nullptr) {
       job.m_run.copyProgress->madeFolderSources.push_back(source);
     }
@@ -113,7 +135,7 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
   CopyProgressContext* context = job.m_run.copyProgress;
   std::string folder = GetFolderPart(destination);
   if (context == nullptr || folder != context->lastFolder) {
-    CreateDirectoryTree(folder);
+    CreateCopyFolderTree(GetFolderPart(source), folder);
     if (context != nullptr) context->lastFolder = std::move(folder);
   }
   if (CopyWithRoutine(source, destination, job, CopyProgressRoutine, destinationKind != PATH_MISSING)) return kCopyDone;

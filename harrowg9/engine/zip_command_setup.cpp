@@ -12,6 +12,7 @@
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/file_time.h"
 
 namespace harrowg9 {
 
@@ -37,9 +38,6 @@ std::string QuotedItems(const std::vector<std::string>& paths) {
   return items;
 }
 
-// The 100-nanosecond ticks between 1601 and 1970.
-constexpr std::uint64_t kUnixEpochInFileTime = 116444736000000000ull;
-
 // What the scan's listing said of each file, as the engine takes it; empty when the scan's
 // records do not match its paths (a job filled otherwise).
 std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
@@ -56,8 +54,7 @@ std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
     item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
     item.size = run.fileSizes[i];
-    const std::uint64_t ticks = platform::FileTimeToU64(run.fileWriteTimes[i]);
-    item.modifiedNanoseconds = (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kUnixEpochInFileTime)) * 100;
+    item.modified = platform::TimespecFromFileTime(run.fileWriteTimes[i]);
   }
   return scanned;
 }

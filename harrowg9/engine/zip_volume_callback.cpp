@@ -61,6 +61,7 @@ constexpr platform::UINT kNotDeleted = 65104;
 constexpr platform::UINT kLockedSuffix = 48013;
 constexpr char kCreatingOn[] = "Creating %s on %s";
 constexpr char kShrankSuffix[] = " [Changed]";
+constexpr char kPathTooLongSuffix[] = " [Path too long]";
 // Engine messages of the designed dialogue that this engine does not send.
 constexpr std::uint32_t kMessageMediumNotPrepared = 7;  // a = 0: not formatted, else files left
 constexpr std::uint32_t kMessageNotFirstDisk = 10;
@@ -192,6 +193,13 @@ class VolumeCallback {
     ++run_.lockedCount;
     if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + LoadResString(kLockedSuffix));
     return kAnswerSkipLocked;
+  }
+
+  // Left out rather than stored under a cut name: the run is not whole.
+  int NameTooLong(const char* name) {
+    ++run_.failedCount;
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kPathTooLongSuffix);
+    return kAnswerGoOn;
   }
 
   // Stored as far as it was read: the run is not whole.
@@ -368,6 +376,7 @@ int ZipVolumeCallback(std::uint32_t code, std::uint32_t, std::int32_t a, std::in
     case zipengine::kMessageVolumeWritten: return callback.VolumeWritten(name);
     case zipengine::kMessageFileLocked: return callback.FileLocked(name);
     case zipengine::kMessageFileShrank: return callback.FileShrank(name);
+    case zipengine::kMessageNameTooLong: return callback.NameTooLong(name);
     default: return kAnswerGoOn;
   }
 }

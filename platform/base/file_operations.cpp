@@ -290,6 +290,24 @@ BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }
 
 BOOL CreatePrivateDirectory(std::string_view path) { return MakeFolder(path, 0700); }
 
+BOOL CreateDirectoryEx(std::string_view templateDirectory, std::string_view newDirectory) {
+  std::string templatePath;
+  FileStatus status;
+  if (!MapFilePath(templateDirectory, templatePath) || !QueryFileStatus(templatePath, status)) return FALSE;
+  if (!status.IsFolder()) return Fail(ERROR_DIRECTORY);
+  // The owner keeps every right, as a read-only folder on Windows still takes files.
+  const mode_t mode = (status.mode & 0777) | S_IRWXU;
+  // Made no wider than that, then given the bits past the umask.
+  if (!MakeFolder(newDirectory, mode)) return FALSE;
+  std::string posixPath;
+  MapFilePath(newDirectory, posixPath);
+  if (chmod(posixPath.c_str(), mode) != 0) {
+    SetLastErrorFromErrno(errno);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL RemoveDirectory(std::string_view path) {
   std::string posixPath;
   FileStatus status;

@@ -92,6 +92,9 @@ std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string
 BOOL CreateDirectory(std::string_view path);
 // The same for a folder only its owner may enter (0700): for files that hold a code or password.
 BOOL CreatePrivateDirectory(std::string_view path);
+// The same with the permissions of the folder `templateDirectory` (as a copied file keeps its
+// source's), the owner's rights always whole: a copy of a private folder stays private.
+BOOL CreateDirectoryEx(std::string_view templateDirectory, std::string_view newDirectory);
 // 145 when the folder is not empty, 267 when the path is a file.
 BOOL RemoveDirectory(std::string_view path);
 

@@ -32,6 +32,16 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
   return length;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  char32_t code = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = DecodeUtf8(text, i, code);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);

@@ -11,4 +11,7 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code);
 
 void AppendUtf8(std::string& out, char32_t code);
 
+// Whether the whole text is valid UTF-8 (ASCII included).
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace platform

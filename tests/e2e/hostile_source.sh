@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sources a hostile user makes on Linux: a pipe, a socket, dangling and looping links, links to a
-# folder and to a file, a name with a backslash, times in 1960 and 2108, and the task's own
-# target inside its source. Each row backs up one such source with "Harrowg9 /B", restores the
-# archive with our engine (hgzip x), unzip and 7z, and compares names, bytes, link texts and
-# times with the source. The run exits 0, or 3 where a pipe or socket was left out; a second run's
-# archive is no larger than the first (the archive does not take itself in).
+# folder and to a file, a name with a backslash, a name that is not UTF-8, a private folder, times
+# in 1960, 2108 and 2300, paths longer than the engine's item record, and the task's own target
+# inside its source. Each row backs up one such source with "Harrowg9 /B", restores the archive
+# with our engine (hgzip x), unzip and 7z, and compares names, bytes, link texts and times with
+# the source. The run exits 0, or 3 where a pipe, a socket or a path too long was left out (and
+# logged with its reason); a second run's archive is no larger than the first (the archive does
+# not take itself in).
 set -uo pipefail
 program_built="$(realpath "$1")"
 hgzip="$(realpath "$2")"
@@ -57,37 +59,37 @@ compare() {
          # unzip 6.0 reads no NTFS times and no times before 1970: it keeps the DOS time, which
          # holds 1980 to 2107 only.
          local far=0
-         [[ "$tool" == unzip && ( "$path" == *1960* || "$path" == *2108* ) ]] && far=1
+         [[ "$tool" == unzip && ( "$path" == *1960* || "$path" == *2108* || "$path" == *2300* ) ]] && far=1
          [[ $far == 1 || "$(stat -c %Y "$from")" == "$(stat -c %Y "$to")" ]] ||
            fail "$tool: time of $path: $(stat -c %y "$from") restored as $(stat -c %y "$to")" ;;
     esac
   done < <(entries "$restored")
 }
 
-# row NAME EXPECTED-STATUS SETUP [TOOLS]: a source with a plain file and what SETUP makes in it,
-# restored by each of TOOLS (ours unzip 7z by default).
+# row NAME EXPECTED-STATUS SETUP [TOOLS [REASON]]: a source with a plain file and what SETUP makes
+# in it, restored by each of TOOLS (ours unzip 7z by default); a run that exits 3 logs REASON
+# (" [Failed]" by default). With empty_folders=1 the task stores folders as members of their own.
 row() {
   row="$1"
   row_failed=0
-  local expected="$2" setup="$3" tools="${4:-ours unzip 7z}"
-  local src="$HARROWGLEAM_ROOT/src-$row"
+  local expected="$2" setup="$3" tools="${4-ours unzip 7z}" reason="${5:- [Failed]}"
+  src="$HARROWGLEAM_ROOT/src-$row" archive="$HARROWGLEAM_ROOT/src-$row/out/$row.zip"
   mkdir -p "$src/out"
   printf 'base\n' >"$src/base.txt"
   (cd "$src" && eval "$setup") || { fail "setup"; return; }
-  local archive="$src/out/$row.zip"
   "$programs/hg-task" write "$data/Scripts/$row.hgs" source="$src" target="$archive" type=0 versions=0 format=0 \
-    folders=1 subfolders=1 silent=1 log=1 >/dev/null
+    folders=1 subfolders=1 silent=1 log=1 "Include Empty Folder=${empty_folders:-0}" >/dev/null
   env -u DISPLAY timeout 120 "$programs/Harrowg9" /B "$row.hgs" >/dev/null 2>&1
   local status=$?
   [[ "$status" == "$expected" ]] || fail "exit status $status, expected $expected"
   if [[ "$expected" == 3 ]]; then
-    tr -d '\r' <"$data/Logs/$row.log" | grep -qF " [Failed]" || fail "the pipe or socket is not logged as failed"
+    tr -d '\r' <"$data/Logs/$row.log" | grep -qF "$reason" || fail "what was left out is not logged with \"$reason\""
   fi
   [[ -f "$archive" ]] || { fail "no archive"; return; }
   local first
   first="$(stat -c %s "$archive")"
 
-  local restored="$work/restored-$row"
+  restored="$work/restored-$row"
   for tool in $tools; do
     case "$tool" in
       ours) "$hgzip" x "$archive" "$restored/ours" >/dev/null 2>&1 || fail "hgzip x failed" ;;
@@ -113,7 +115,32 @@ row two-link-loop 0 'ln -s two one && ln -s one two' 'ours unzip'
 row folder-link 0 'mkdir folder && printf in >folder/in.txt && ln -s folder folder-link'
 row file-link 0 'ln -s base.txt file-link && touch -h -d "2001-02-03 04:05:06" file-link'
 row backslash 0 'printf odd >"back\\slash.txt"'
-row far-dates 0 'printf old >old1960.txt && printf far >far2108.txt &&
-  touch -d "1960-03-01 12:00:00" old1960.txt && touch -d "2108-06-01 12:00:00" far2108.txt'
+row far-dates 0 'printf old >old1960.txt && printf far >far2108.txt && printf later >later2300.txt &&
+  touch -d "1960-03-01 12:00:00" old1960.txt && touch -d "2108-06-01 12:00:00" far2108.txt &&
+  touch -d "2300-06-01 12:00:00" later2300.txt'
+
+# A name from another code page is stored as its bytes, so that every tool opens the archive.
+# (unzip 6.0 drops the byte 0xff from any name, also from the archives of Info-ZIP's own zip.)
+row not-utf8 0 'printf odd >$'"'"'\xff\xfe.txt'"'"'' 'ours 7z'
+members="$(unzip -Z1 "$archive" | grep -c .)"
+[[ "$(/usr/bin/python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' "$archive" 2>&1)" == "$members" ]] ||
+  fail "Python's zipfile does not open the archive"
+[[ "$(bsdtar -tf "$archive" 2>/dev/null | grep -c .)" == "$members" ]] || fail "bsdtar does not list every member"
+
+# A private folder stays private where unzip restores it (our restore's folder modes aside).
+empty_folders=1 row private-folder 0 'mkdir private && printf mine >private/in.txt && chmod 0700 private'
+[[ "$(stat -c %a "$restored/unzip$src/private")" == 700 ]] || fail "unzip restores the private folder as $(stat -c %a "$restored/unzip$src/private")"
+
+# Nine folders of 80 Chinese characters: the two files below them are left out, by name, rather
+# than stored under one cut name.
+long="$(printf '\xe6\x96\x87%.0s' {1..80})"
+row long-paths 3 "mkdir -p $long/$long/$long/$long/$long/$long/$long/$long/$long &&
+  printf one >$long/$long/$long/$long/$long/$long/$long/$long/$long/one.txt &&
+  printf two >$long/$long/$long/$long/$long/$long/$long/$long/$long/two.txt" '' ' [Path too long]'
+for name in one two; do
+  tr -d '\r' <"$data/Logs/$row.log" | grep -qF "$name.txt [Path too long]" || fail "$name.txt is not logged"
+done
+[[ "$(unzip -Z1 "$archive" | grep -c 'one.txt\|two.txt')" == 0 ]] || fail "a cut name was stored"
+unzip -Z1 "$archive" | grep -q 'base.txt$' || fail "the rest was not stored"
 
 exit "$failed"

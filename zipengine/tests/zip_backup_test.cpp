@@ -185,8 +185,8 @@ TEST(ItemListBackup, CallbackTranscriptFollowsTheItemList) {
 }
 
 // What a Linux source may hold beyond plain files: a name with a backslash, links of every kind
-// (stored as links, never followed), and times outside 1970-2106. Our engine and 7-Zip give all
-// of it back; the catalog entry shows the far year.
+// (stored as links, never followed), and times outside 1970-2106 up to the file system's last.
+// Our engine and 7-Zip give all of it back; the catalog entry shows the far year.
 TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
   const std::string root = hgtest::MakeTempDir("hostile");
   const std::string tree = root + "/tree";
@@ -196,6 +196,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
                   " && ln -s plain.txt tofile && ln -s sub todir && ln -s nowhere dangling && ln -s loop loop"
                   " && TZ=UTC touch -d '1960-03-01 12:00:00.5' old.txt && TZ=UTC touch -d '2108-06-01 12:00:00' far.txt"
                   " && TZ=UTC touch -d '2040-06-01 12:00:00' late.txt"
+                  " && echo later > later.txt && TZ=UTC touch -d '2300-06-01 12:00:00.25' later.txt"
                   " && TZ=UTC touch -h -d '1999-09-09 09:09:09' tofile"),
             0);
   const struct {
@@ -210,6 +211,7 @@ TEST(ItemListBackup, LinksOddNamesAndFarTimesRoundTrip) {
       {"old.txt", nullptr, -310392000, "1960", false},
       {"far.txt", nullptr, 4367995200, "2108", false},
       {"late.txt", nullptr, 2222164800, "2040", true},
+      {"later.txt", nullptr, 10426881600, "2300", false},  // past the 64-bit count of nanoseconds
       {"tofile", "plain.txt", 936868149, "1999", true},
       {"todir", "sub", 0, "", true},
       {"dangling", "nowhere", 0, "", true},
@@ -337,6 +339,117 @@ TEST(ItemListBackup, NamesAreStoredWithTheirRealCharactersAndComeBackAsThemselve
   for (const std::string& name : real) EXPECT_EQ(hgtest::ReadFile(root + "/earlier-out/" + name), name) << name;
 }
 
+// A name in another code page than UTF-8 (bytes from an old disk) is stored as its bytes without
+// the UTF-8 flag, which only names that are UTF-8 carry: Python's zipfile and bsdtar then open
+// the whole archive, and our engine gives every name back byte for byte.
+TEST(ItemListBackup, OnlyNamesThatAreUtf8CarryTheUtf8Flag) {
+  const std::string root = hgtest::MakeTempDir("codepage");
+  const std::string tree = root + "/tree";
+  std::filesystem::create_directories(tree);
+  const struct {
+    std::string name;
+    bool utf8;
+  } rows[] = {{"plain.txt", false}, {"\xff\xfe.txt", false}, {"caf\xe9.txt", false}, {"\xc3\xa9t\xc3\xa9.txt", true}};
+  std::vector<std::string> paths;
+  for (const auto& row : rows) {
+    hgtest::WriteFile(tree + "/" + row.name, "bytes of " + row.name);
+    paths.push_back(tree + "/" + row.name);
+  }
+  Backup b(root + "/set.zip", paths);
+  b.command.noFolderNames = 1;
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+  ASSERT_EQ(directory.members.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(directory.members[i].storedName.View(), rows[i].name);
+    EXPECT_EQ((directory.members[i].flags & 0x0800) != 0, rows[i].utf8) << rows[i].name;
+  }
+  ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/ours"), kUnzipOk);
+  for (const auto& row : rows) EXPECT_EQ(hgtest::ReadFile(root + "/ours/" + row.name), "bytes of " + row.name) << row.name;
+  const std::string archive = Quote(root + "/set.zip");
+  if (hgtest::HaveProgram("python3")) {
+    EXPECT_EQ(hgtest::ShellOutput("python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+                                  archive),
+              std::to_string(std::size(rows)) + "\n");
+  }
+  if (hgtest::HaveProgram("bsdtar")) {
+    EXPECT_EQ(Shell("mkdir " + Quote(root + "/bsdtar") + " && bsdtar -xf " + archive + " -C " + Quote(root + "/bsdtar")), 0);
+    EXPECT_EQ(hgtest::ShellOutput("ls " + Quote(root + "/bsdtar") + " | wc -l"), std::to_string(std::size(rows)) + "\n");
+  }
+}
+
+// Each folder is stored with its own mode, as a file is, whether the caller's walk described
+// it or not: a private folder comes back private.
+TEST(ItemListBackup, FoldersAreStoredWithTheirOwnModes) {
+  const std::string root = hgtest::MakeTempDir("modes");
+  const struct {
+    const char* name;
+    std::uint32_t mode;
+  } rows[] = {{"private", 0700}, {"group", 0750}, {"open", 0755}};
+  std::string items;
+  for (const auto& row : rows) {
+    const std::string folder = root + "/tree/" + row.name;
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), row.mode), 0);
+    items += (items.empty() ? "\"" : " \"") + Win(folder) + "\\\"";
+  }
+  std::vector<ScannedItem> scanned(std::size(rows), ScannedItem{.folder = true});
+  for (const bool described : {false, true}) {
+    Backup b(root + "/set.zip", {});
+    b.items = items;
+    b.command.items = b.items.c_str();
+    if (described) {
+      b.command.scannedItems = scanned.data();
+      b.command.scannedItemCount = scanned.size();
+    }
+    ASSERT_EQ(b.Run(), kZipOk);
+    const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+    ASSERT_EQ(directory.members.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      EXPECT_EQ(directory.members[i].externalAttributes >> 16, 040000 | rows[i].mode) << rows[i].name << described;
+    }
+  }
+  if (!hgtest::HaveProgram("unzip")) return;
+  ASSERT_EQ(Shell("unzip -q " + Quote(root + "/set.zip") + " -d " + Quote(root + "/unzip")), 0);
+  for (const auto& row : rows) {
+    struct stat info {};
+    ASSERT_EQ(::stat((root + "/unzip" + root + "/tree/" + row.name).c_str(), &info), 0) << row.name;
+    EXPECT_EQ(info.st_mode & 0777, row.mode) << row.name;
+  }
+}
+
+// Two files whose paths part only after the item record's length: each would be stored under
+// the same cut name, and every restore would give one file the other's bytes. Both are left
+// out, each told to the caller and logged with its reason; the rest is stored.
+TEST(ItemListBackup, APathLongerThanTheItemRecordIsLeftOutNeverCut) {
+  const std::string root = hgtest::MakeTempDir("long");
+  std::string deep = root + "/tree";
+  std::string folderName;
+  for (int i = 0; i < 80; ++i) folderName += "\u6587";  // 80 characters, 240 bytes
+  for (int level = 0; level < 9; ++level) deep += "/" + folderName;
+  std::filesystem::create_directories(deep);
+  const std::vector<std::string> paths = {deep + "/first.txt", deep + "/second.txt", root + "/tree/short.txt"};
+  for (const std::string& path : paths) hgtest::WriteFile(path, "bytes of " + path.substr(path.rfind('/') + 1));
+  ASSERT_GT(Win(paths[0]).size(), kZipItemTextSize);
+
+  const std::string log = root + "/run.log";
+  Backup b(root + "/set.zip", paths);
+  b.transcript.logPath = Win(log);
+  b.command.perFileCallback = NameByPath;
+  b.command.perFileContext = &b.transcript;
+  ASSERT_EQ(b.Run(), kZipOk);
+
+  const CentralDirectory directory = DirectoryOf(root + "/set.zip");
+  ASSERT_EQ(directory.members.size(), 1u);
+  EXPECT_TRUE(directory.members[0].Name().ends_with("/short.txt"));
+  EXPECT_EQ(b.transcript.itemSources, (std::vector<std::string>{Win(paths[2])}));
+  for (const std::string& path : {paths[0], paths[1]}) {
+    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageNameTooLong) + " 0 0 " + Win(path))) << path;
+  }
+  EXPECT_NE(hgtest::ReadFile(log).find("Path too long to be backed up"), std::string::npos);
+}
+
 TEST(ItemListBackup, OptionsShapeTheArchive) {
   const std::string root = hgtest::MakeTempDir("options");
   const std::string tree = MakeSampleTree(root);
@@ -415,22 +528,22 @@ TEST(ItemListBackup, ScannedItemsAreTakenAsDescribed) {
   const std::string items = Quoted({root + "/a.txt", root + "/kind.txt", root + "/bit.txt", root + "/link"}) +
                             " \"" + Win(root + "/folder") + "\\\"";
   std::vector<ScannedItem> scanned(5);
-  scanned[0] = {.size = 7, .modifiedNanoseconds = 1'000'000'000};
+  scanned[0] = {.size = 7, .modified = {1, 0}};
   scanned[1] = {.folder = true};
   scanned[2] = {.archiveBit = false, .size = 3};
   scanned[3] = {.link = true};
-  scanned[4] = {.folder = true, .modifiedNanoseconds = 2'000'000'000};
+  scanned[4] = {.folder = true, .modified = {2, 0}};
   ItemListRules rules;
   rules.archiveBitOnly = true;
   const std::vector<BackupItem> taken = ExpandItemList(items, rules, scanned);
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_EQ(taken[0].posixPath, root + "/a.txt");
   EXPECT_EQ(taken[0].size, 7u);
-  EXPECT_EQ(taken[0].modifiedNanoseconds, 1'000'000'000);
+  EXPECT_EQ(taken[0].modified.tv_sec, 1);
   EXPECT_TRUE(taken[1].link);
   EXPECT_EQ(taken[1].linkText, "a.txt");
   EXPECT_TRUE(taken[2].folder);
-  EXPECT_EQ(taken[2].modifiedNanoseconds, 2'000'000'000);
+  EXPECT_EQ(taken[2].modified.tv_sec, 2);
 }
 
 // A file that shrank after it was listed (a log rotated during the run) is stored as far as it
@@ -442,7 +555,7 @@ TEST(ItemListBackup, AFileThatShrankWhileReadIsStoredAsReadAndTold) {
   const std::string log = root + "/app.log";
   hgtest::WriteFile(log, text);
   std::vector<ScannedItem> scanned(1);
-  scanned[0] = {.size = 6 * kDeflateChunkSize, .modifiedNanoseconds = 1'000'000'000};
+  scanned[0] = {.size = 6 * kDeflateChunkSize, .modified = {1, 0}};
   for (const int level : {0, 6}) {
     Backup b(root + "/set.zip", {log});
     b.command.level = level;

@@ -14,7 +14,6 @@
 
 #include <sys/stat.h>
 
-#include "platform/base/file_time.h"
 #include "platform/base/path_map.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/zip_command.h"
@@ -51,7 +50,7 @@ struct ItemList {
     item.folder = S_ISDIR(info.st_mode);
     item.link = S_ISLNK(info.st_mode);
     item.size = static_cast<std::uint64_t>(info.st_size);
-    item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
+    item.modified = info.st_mtim;
     scanned.push_back(item);
   }
 };

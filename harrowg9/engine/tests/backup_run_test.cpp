@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,9 @@
 #include "platform/process/power.h"
 #include "records/archive_entry.h"
 #include "records/archive_listing.h"
+#include "zipengine/byte_source.h"
+#include "zipengine/central_directory.h"
+#include "zipengine/result_codes.h"
 
 namespace harrowg9 {
 namespace {
@@ -284,6 +288,69 @@ TEST_F(BackupRunTest, AFileShrinkingWhileReadIsStoredAsReadAndTheRunIsIncomplete
   const std::string stored = hgtest::ShellOutput("unzip -p " + archive + " " + member);
   EXPECT_LT(stored.size(), text.size());
   EXPECT_EQ(stored, text.substr(0, stored.size()));
+}
+
+// The times the run's scan found go into the archive whole, however far they lie: past 2262 a
+// count of nanoseconds since 1970 no longer holds them.
+TEST_F(BackupRunTest, FarTimesOfTheScanAreStoredExactly) {
+  const struct {
+    const char* name;
+    const char* touched;  // UTC
+    std::int64_t seconds;
+  } rows[] = {{"old.txt", "1960-03-01 12:00:00", -310392000},
+              {"far.txt", "2300-06-01 12:00:00", 10426881600},
+              {"last.txt", "2446-05-10 12:00:00", 15032347200}};
+  for (const auto& row : rows) {
+    WriteSource(row.name, row.name);
+    ASSERT_EQ(hgtest::RunShell("TZ=UTC touch -d '" + std::string(row.touched) + "' " +
+                               hgtest::ShellQuote(posixFolder_ + "/src/" + row.name)),
+              0);
+  }
+  WriteTask("Docs");
+  Run("Docs");
+  EXPECT_EQ(WorstRunExitStatus(), kExitDone);
+
+  int error = 0;
+  const auto archive = zipengine::FileSource::Open(posixFolder_ + "/MyBackup/Docs.zip", error);
+  ASSERT_NE(archive, nullptr);
+  zipengine::CentralDirectory directory;
+  ASSERT_EQ(zipengine::ReadCentralDirectory(*archive, directory), zipengine::kUnzipOk);
+  for (const auto& row : rows) {
+    const auto member = std::find_if(directory.members.begin(), directory.members.end(),
+                                     [&](const zipengine::ZipMember& m) { return m.Name().ends_with(row.name); });
+    ASSERT_NE(member, directory.members.end()) << row.name;
+    EXPECT_EQ(member->ModifiedTime(), row.seconds) << row.name;
+  }
+}
+
+// Two files whose paths part only beyond the engine's item record would be stored under one cut
+// name, and every restore would give one the other's bytes: both are left out, each named
+// " [Path too long]" in the task log, and the run is incomplete.
+TEST_F(BackupRunTest, PathsTooLongForTheArchiveAreLeftOutByNameAndTheRunIsIncomplete) {
+  std::string deep;
+  for (int level = 0; level < 9; ++level) {
+    for (int i = 0; i < 80; ++i) deep += "\u6587";
+    deep += "/";
+  }
+  WriteSource(deep + "one.txt", "one");
+  WriteSource(deep + "two.txt", "two");
+  WriteTask("Docs");
+  Run("Docs");
+
+  EXPECT_EQ(WorstRunExitStatus(), kExitIncomplete);
+  for (const char* name : {"one.txt", "two.txt"}) {
+    EXPECT_NE(TaskLog("Docs").find(posixFolder_ + "/src/" + deep + name + " [Path too long]"), std::string::npos)
+        << name;
+  }
+  if (!hgtest::HaveProgram("unzip")) return;
+  const std::string listed = hgtest::ShellOutput("unzip -Z1 " + hgtest::ShellQuote(posixFolder_ + "/MyBackup/Docs.zip"));
+  std::vector<std::string> members;
+  for (std::size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1) {
+    members.push_back(listed.substr(at, end - at));
+  }
+  EXPECT_EQ(std::set<std::string>(members.begin(), members.end()).size(), members.size()) << "a name stored twice";
+  EXPECT_EQ(listed.find("one.txt"), std::string::npos);
+  EXPECT_EQ(listed.find("two.txt"), std::string::npos);
 }
 
 // Every source missing (an unmounted disk) is no empty source: nothing at all could be read.

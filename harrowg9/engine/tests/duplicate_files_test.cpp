@@ -144,6 +144,40 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
   EXPECT_EQ(journal[0].totalUncompressedSize, 70012u);
 }
 
+// Each folder of the copies is made with its source folder's permissions, as each copied file
+// has its source's: a private folder does not come back readable by everyone. The owner keeps
+// every right, so a read-only folder's copy still takes its files.
+TEST_F(DuplicateFilesTest, CopiedFoldersKeepTheirSourcesPermissions) {
+  WriteSource("private/deep/in.txt", "mine");
+  WriteSource("group/in.txt", "ours");
+  WriteSource("locked/in.txt", "kept");
+  fs::create_directories(Posix("src/empty"));
+  using fs::perms;
+  const perms groupReads = perms::owner_all | perms::group_read | perms::group_exec;
+  const perms everyoneReads = groupReads | perms::others_read | perms::others_exec;
+  const struct {
+    const char* folder;
+    perms source;
+    perms copy;
+  } rows[] = {{"private", perms::owner_all, perms::owner_all},
+              {"private/deep", groupReads, groupReads},
+              {"group", groupReads, groupReads},
+              {"empty", perms::owner_all, perms::owner_all},
+              {"locked", everyoneReads & ~perms::owner_write, everyoneReads}};
+  // The innermost first, so that the folders above stay open while they are changed.
+  for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
+    fs::permissions(Posix(std::string("src/") + row->folder), row->source);
+  }
+  WriteCopyTask("Modes", [](CTaskJob& job) { job.m_pFolder->m_bIncludeEmptyFolders = 1; });
+  Run("Modes");
+  fs::permissions(Posix("src/locked"), perms::owner_write, fs::perm_options::add);
+
+  EXPECT_TRUE(Same("src", "Copies"));
+  for (const auto& row : rows) {
+    EXPECT_EQ(fs::status(Posix(std::string("Copies/") + row.folder)).permissions(), row.copy) << row.folder;
+  }
+}
+
 // "Prepare Target Folder on Hard Disk" over a target that already holds files, for a run that
 // begins its set: what is asked, what goes to the trash, what stays.
 TEST_F(DuplicateFilesTest, PreparedTargetFolderIsEmptiedOnlyAsTheOptionSays) {
