@@ -15,6 +15,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
+#include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/backup_catalog.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_run_thread.h"
@@ -121,6 +122,7 @@ void CAddWizardThread::OnBackupDone() {
   }
   run.history.reset();
   logScope_.reset();
+  unclosedLog_.reset();
   run.log.reset();
   if (keptAwake_) KeepSystemAwake(false);
 
