@@ -283,7 +283,8 @@ void PrintKeys(std::FILE* out) {
       {"subfolders", "0 the folders' own files only, 1 with their subfolders"},
       {"type", "0 full, 1 incremental (changed files), 2 incremental (changed and new files), 3 differential, "
                "4 daily"},
-      {"versions", "0 one archive replaced by each full run, N keep N stamped versions"},
+      {"versions", "0 one archive replaced by each full run, above 0 every run makes a new archive stamped with "
+                   "its date and time and all are kept (none is deleted)"},
       {"format", "0 ZIP archive, 1 .hgz backup file, 2 plain copies of the files"},
       {"folders", "0 no folder names, 1 full folder names, 2 names relative to the source"},
       {"silent", "0 completion messages, 1 none"},

@@ -7,6 +7,7 @@
 #include "common/path_helpers.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/program_log_prompter.h"
+#include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/engine/backup_run_thread.h"
 #include "harrowg9/engine/mapi_mailer.h"
@@ -60,9 +61,13 @@ int RunProgram(int argc, char** argv, const WindowsFrontEnd* windows) {
   };
   app.exitInstance = [&](int loopExitCode) { return theApp.ExitInstance(loopExitCode); };
   // SIGTERM cancels the runs as their Cancel buttons would; a process that has not ended within
-  // the grace period, or gets a second SIGTERM, ends as a failed run, leaving no temp file.
+  // the grace period, or gets a second SIGTERM, ends as a failed run, leaving no temp file and no
+  // task log without its closing line.
   app.termination.onRequest = [&] { theApp.OnTerminationRequest(); };
-  app.termination.beforeForcedExit = RemoveRunTemporaryFiles;
+  app.termination.beforeForcedExit = [] {
+    CloseUnclosedRunLogs();
+    RemoveRunTemporaryFiles();
+  };
   app.termination.forcedExitCode = kExitRunFailed;
   app.termination.grace = kTerminationGrace;
   return windows != nullptr ? windows->run(argc, argv, app) : platform::RunHeadlessApplication(app);

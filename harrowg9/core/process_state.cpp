@@ -46,6 +46,11 @@ void AddTemporaryFolder(std::string_view folder) {
     temporaryFolders.emplace_back(folder);
 }
 
+void KeepTemporaryFolder(std::string_view folder) {
+  std::lock_guard guard(temporaryFolderMutex);
+  std::erase(temporaryFolders, folder);
+}
+
 std::vector<std::string> TemporaryFolders() {
   std::lock_guard guard(temporaryFolderMutex);
   return temporaryFolders;

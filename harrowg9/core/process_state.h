@@ -100,6 +100,8 @@ bool IsInteractiveProcess();
 // Folders made for one run or export that go when the program ends (each named once, from the
 // moment it is made, so a forced exit finds them too); any thread.
 void AddTemporaryFolder(std::string_view folder);
+// The folder stays when the program ends (it holds a file the user chose to keep).
+void KeepTemporaryFolder(std::string_view folder);
 std::vector<std::string> TemporaryFolders();
 
 }  // namespace harrowg9

@@ -15,6 +15,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
+#include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/backup_catalog.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_run_thread.h"
@@ -108,14 +109,20 @@ void CAddWizardThread::OnBackupDone() {
 
   // The copies of the run's files are of no use once it is over, and may be large; the folder
   // goes with the run when nothing else is left in it. An archive the run kept there (a burn or
-  // an upload that failed, the user having chosen to keep it) stays for the user.
+  // an upload that failed, the user having chosen to keep it) stays for the user, also when the
+  // program ends.
   if (!run.workingFolder.empty()) {
     const std::string shadowFolder = JoinPath(run.workingFolder, "Vss");
     if (GetPathKind(shadowFolder) == PATH_FOLDER) DeleteFolderTree(shadowFolder);
     platform::RemoveDirectory(run.workingFolder);
+    if (run.workingFolderKept) {
+      KeepTemporaryFolder(run.workingFolder);
+      run.workingFolder.clear();
+    }
   }
   run.history.reset();
   logScope_.reset();
+  unclosedLog_.reset();
   run.log.reset();
   if (keptAwake_) KeepSystemAwake(false);
 
@@ -246,11 +253,9 @@ void CAddWizardThread::OnTransferFinished(platform::WPARAM succeeded) {
     if (job.m_nArchiveFormat == kDuplicateFiles && job.m_nSourceKind != kSourceKindSystemState) {
       AskRunQuestion(owner, text, platform::MB_OK | platform::MB_ICONINFORMATION);
     } else {
-      const std::string question =
-          text + "  " + FormatResourceString(kDeleteTempFileQuestion, platform::ToDisplayPath(localPath).c_str());
-      if (AskRunQuestion(owner, question, platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES) {
-        platform::DeleteFile(localPath);
-      }
+      AskToDeleteTempFile(
+          job, owner, text + "  " + FormatResourceString(kDeleteTempFileQuestion, platform::ToDisplayPath(localPath).c_str()),
+          localPath);
     }
   }
   ReportRunFailure(text, &job);

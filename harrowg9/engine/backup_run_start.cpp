@@ -14,6 +14,7 @@
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/core/run_log_scope.h"
+#include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/archive_date_stamp.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_run_thread.h"
@@ -260,6 +261,7 @@ bool CAddWizardThread::LockAndOpenLog(const BackupRunRequest& request) {
   log->SetPath(path);
   run.log = std::move(log);
   logScope_ = std::make_unique<RunLogScope>(run.log.get());
+  unclosedLog_ = ListUnclosedRunLog(job);
   const std::string line = run.log->WriteFormatted(kBackupStartedLine, name);
   ShowRunLogLine(run.logWindow, line, kRunLogRed);
   return true;

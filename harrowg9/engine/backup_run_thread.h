@@ -17,6 +17,7 @@ namespace harrowg9 {
 
 class CTaskJob;
 class RunLogScope;
+class UnclosedRunLog;
 struct BackupRunContext;
 struct BackupRunRequest;
 struct CCatalogItem;
@@ -63,6 +64,7 @@ class CAddWizardThread : public platform::MessageThread {
   // The run's record: the tree's own (kept alive for the run) or one the run made.
   std::shared_ptr<CCatalogItem> node_;
   std::unique_ptr<RunLogScope> logScope_;
+  std::unique_ptr<UnclosedRunLog> unclosedLog_;
   // The upload stage, from UM_START_UPLOAD to UM_TRANSFER_FINISHED.
   std::unique_ptr<FtpUploadState> upload_;
   std::thread worker_;

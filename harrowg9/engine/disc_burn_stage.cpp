@@ -74,10 +74,11 @@ bool MatchesLastDigest(const CTaskJob& job, const std::string& path) {
   return !text.empty() && text == job.m_md5List.back().text;
 }
 
-int Ask(const CTaskJob& job, const std::string& text) {
+// Nobody there to answer keeps the file.
+void AskToDelete(CTaskJob& job, const std::string& text, const std::string& path) {
   const platform::HWND owner = RunMessageWindow(job);
   if (owner != 0) platform::SetForegroundWindow(owner);
-  return AskRunQuestion(owner, text, platform::MB_YESNO | platform::MB_ICONEXCLAMATION, platform::IDNO);
+  AskToDeleteTempFile(job, owner, text, path, platform::IDNO);
 }
 
 std::string DeleteQuestion(const std::string& path) {
@@ -159,7 +160,7 @@ void TellBurnFailed(CTaskJob& job, const std::string& path, bool deleteWhenSilen
     if (deleteWhenSilent) platform::DeleteFile(path);
     return;
   }
-  if (Ask(job, run.burnError) == platform::IDYES) platform::DeleteFile(path);
+  AskToDelete(job, run.burnError, path);
 }
 
 void ReportBurnOutcome(CTaskJob& job) {
@@ -223,7 +224,7 @@ int BurnArchiveToDisc(CTaskJob& job, const std::string& archivePath, bool keepLo
   if (run.burned) {
     run.history->status = kHistoryStatusDiscNotVerified;
     if (job.m_bNoMessages) return 1;
-    if (Ask(job, DeleteQuestion(archivePath)) == platform::IDYES) platform::DeleteFile(archivePath);
+    AskToDelete(job, DeleteQuestion(archivePath), archivePath);
   } else {
     TellBurnFailed(job, archivePath, false);
   }
@@ -248,7 +249,7 @@ int BurnVolumeToDisc(CTaskJob& job, const std::string& volumePath) {
       platform::DeleteFile(volumePath);
       return 1;
     }
-    if (Ask(job, DeleteQuestion(volumePath)) == platform::IDYES) platform::DeleteFile(volumePath);
+    AskToDelete(job, DeleteQuestion(volumePath), volumePath);
     return 0;
   }
   if (verify == kVerifyFull) {

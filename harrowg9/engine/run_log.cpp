@@ -4,6 +4,7 @@
 
 #include "common/resource_strings.h"
 #include "common/task_log.h"
+#include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/run_outcome.h"
 #include "harrowg9/tasks/task_job.h"
 #include "zipengine/result_codes.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr platform::UINT kBackupCompleted = 48021;
 constexpr platform::UINT kBackedUpSuccessfully = 48020;
 constexpr platform::UINT kLeftOutLine = 48600;
+constexpr int kCanceled = 9;
+
+// The closing line's text for one of the ZIP engine's codes, else null.
+const char* EngineResultText(int code) {
+  const zipengine::ResultText* result = zipengine::FindResultText(code, true);
+  return result != nullptr ? result->text : nullptr;
+}
 
 // Pending lines, the closing line, and the closing line to the window. A stage that ends the
 // run after an earlier one already said why (no connection, then the failed upload) adds no
@@ -23,6 +31,7 @@ template <typename WriteClosingLine>
 void CloseRunLog(CTaskJob* job, WriteClosingLine writeClosingLine) {
   if (job == nullptr || !job->m_run.log || job->m_run.logClosed) return;
   job->m_run.logClosed = true;
+  if (!ClaimRunLogClosing(job->m_run.log.get())) return;
   for (const std::string& line : job->m_run.pendingLines) LogJobLineColored(*job, line, kRunLogBlack);
   // The closing line keeps its result text; this line keeps the log from reading as a complete
   // success when items were left out.
@@ -55,14 +64,17 @@ void LogRunErrorLine(CTaskJob& job, platform::UINT stringId) { LogRunLine(job, s
 void ReportRunError(int codeOrStringId, CTaskJob* job) {
   CloseRunLog(job, [codeOrStringId](CLog& log) {
     if (codeOrStringId == 0) return log.WriteFormattedResource(kBackupCompleted, kBackedUpSuccessfully);
-    const zipengine::ResultText* result = zipengine::FindResultText(codeOrStringId, true);
-    if (result != nullptr && result->text != nullptr) return log.WriteFormatted(kBackupCompleted, result->text);
+    if (const char* text = EngineResultText(codeOrStringId)) return log.WriteFormatted(kBackupCompleted, text);
     return log.WriteFormattedResource(kBackupCompleted, static_cast<platform::UINT>(codeOrStringId));
   });
 }
 
 void ReportRunFailure(std::string_view text, CTaskJob* job) {
   CloseRunLog(job, [text](CLog& log) { return log.WriteFormatted(kBackupCompleted, text); });
+}
+
+std::unique_ptr<UnclosedRunLog> ListUnclosedRunLog(CTaskJob& job) {
+  return std::make_unique<UnclosedRunLog>(job.m_run.log.get(), kBackupCompleted, EngineResultText(kCanceled));
 }
 
 }  // namespace harrowg9

@@ -3,6 +3,7 @@
 // shows the run's log live (UM_RUN_LOG_LINE, sent, with its colour). Without a task log nothing
 // is written and nothing is sent. The file holds plain text; colour goes only to the window.
 // The plain line writers (LogAndShow, LogLine) live in harrowg9/core for the subsystems below.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ class CLog;
 namespace harrowg9 {
 
 class CTaskJob;
+class UnclosedRunLog;
 
 // The time-stamped text.
 void LogRunLineTimed(CLog* log, platform::HWND window, std::string_view text, platform::COLORREF colour);
@@ -31,5 +33,8 @@ void LogRunErrorLine(CTaskJob& job, platform::UINT stringId);
 void ReportRunError(int codeOrStringId, CTaskJob* job);
 // The same with a text of the caller's.
 void ReportRunFailure(std::string_view text, CTaskJob* job);
+
+// Lists the run's task log for the program's forced end, with the closing line of a cancel.
+std::unique_ptr<UnclosedRunLog> ListUnclosedRunLog(CTaskJob& job);
 
 }  // namespace harrowg9

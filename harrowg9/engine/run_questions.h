@@ -15,4 +15,10 @@ platform::HWND RunMessageWindow(const CTaskJob& job);
 // The button pressed; `unattendedAnswer` when nobody can answer (0: the default button).
 int AskRunQuestion(platform::HWND owner, const std::string& text, platform::UINT type, int unattendedAnswer = 0);
 
+// Asks `text`, which ends with the question whether the temp file at `path` goes (Yes/No). Yes
+// deletes it; No keeps it where the question named it, also past the program's end, and the
+// task log says so.
+void AskToDeleteTempFile(CTaskJob& job, platform::HWND owner, const std::string& text, const std::string& path,
+                         int unattendedAnswer = 0);
+
 }  // namespace harrowg9

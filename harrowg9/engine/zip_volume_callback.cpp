@@ -242,10 +242,8 @@ class VolumeCallback {
   // The run stops; the volume left behind may be deleted.
   int GiveUp(const std::string& volume) {
     Fail();
-    if (AskRunQuestion(window_, FormatResourceString(kDeleteTempFile, platform::ToDisplayPath(volume).c_str()),
-                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION) == platform::IDYES) {
-      platform::DeleteFile(volume);
-    }
+    AskToDeleteTempFile(job_, window_, FormatResourceString(kDeleteTempFile, platform::ToDisplayPath(volume).c_str()),
+                        volume);
     return kAnswerGoOn;
   }
 

@@ -318,6 +318,8 @@ class CControlSocket : public platform::AsyncSocket {
   std::string FinalRemoteName() const;
   std::string QueryName() const;
   void SettleStoredName();
+  // " (the server answered "...")" after a refusal (a 4xx or 5xx reply was the last), else empty.
+  std::string ServerRefusal() const;
 
   int m_remoteKind = kRemoteKindFtp;
   std::string m_lastCommandShown;

@@ -206,14 +206,18 @@ void CControlSocket::LoggedIn() {
 // False when the password is missing and the user cancelled the prompt; with `always` (the
 // server refused the password) also when nobody can be asked. A password that was not saved
 // with the task is first tried empty (anonymous servers take that); a server that wants one
-// ends an unattended run with a line that says so.
+// ends an unattended run with a line that says so; one that refuses the saved password says that.
 bool CControlSocket::AskServerPassword(bool always) {
   if (!always && !m_password.empty()) return true;
   if (UnattendedFlag.load() != 0 || Progress() == nullptr) {
-    if (always)
+    if (always && !m_password.empty()) {
+      TaskLogLine("The server " + m_serverLabel + " refused the saved password (" +
+                  FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()) + ")");
+    } else if (always) {
       TaskLogLine("The server " + m_serverLabel +
                   " refused the login: it wants a password, and a run without a user cannot ask for one"
                   " (only a password kept with \"Save Password\" is used)");
+    }
     return !always;
   }
   return AskPassword(false, IsOnline() ? std::string() : m_user, m_password, m_serverPasswordToSave,

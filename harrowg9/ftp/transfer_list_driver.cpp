@@ -11,6 +11,7 @@
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"
+#include "harrowg9/ftp/transfer_report.h"
 #include "harrowg9/ftp/upload_item_time.h"
 #include "harrowg9/runner/double_progress.h"
 #include "platform/base/display_path.h"
@@ -331,11 +332,18 @@ int CControlSocket::FinishUploadFile() {
       NextFile();
       return 1;
     default:
-      TaskLogLine(LoadText(kTextFailUpload) + platform::ToDisplayPath(local));
+      // Named by its place on the server: the local file may be a working copy that is gone by
+      // the time anyone reads the log.
+      TaskLogLine(LoadText(kTextFailUpload) + UploadServerPath(*node, *item) + ServerRefusal());
       AppendTransferNodes(node, 0, 0);
       NextFile();
       return 1;
   }
+}
+
+std::string CControlSocket::ServerRefusal() const {
+  if (m_lastReply.empty() || (m_lastReply[0] != '4' && m_lastReply[0] != '5')) return {};
+  return " (" + FormatText(LoadText(kTextServerAnswered), m_lastReply.c_str()) + ")";
 }
 
 // 0 when the same file is started again; 1 when the retries are used up and the driver goes on.
@@ -357,9 +365,9 @@ int CControlSocket::RetryFile(bool download) {
     SendCommand("TYPE", TransferType(item));
     return 0;
   }
-  const std::string shown = platform::ToDisplayPath(download ? item.name : LocalPathOfCurrent());
-  TaskLogLine(FormatText(download ? "No more retries, %s download failed..." : "No more retries, %s upload failed...",
-                         shown.c_str()));
+  TaskLogLine(download ? FormatText("No more retries, %s download failed...", platform::ToDisplayPath(item.name).c_str())
+                       : FormatText("No more retries, %s upload failed...", UploadServerPath(*node, item).c_str()) +
+                             ServerRefusal());
   if (CDoubleProgress* progress = Progress()) progress->LogError(LoadText(kTextRetryLimit));
   AppendTransferNodes(node, 0, 0);
   NextFile();

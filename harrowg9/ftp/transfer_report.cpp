@@ -142,12 +142,16 @@ std::vector<std::string> TransferServerPaths(FtpTransferNode* head) {
     } else if (row.item == nullptr) {
       paths.push_back(node.targetFolder);
     } else {
-      const std::string& name = row.item->name;
-      const std::string remoteName = IsAbsoluteLocalPath(name) ? GetFileNamePart(name) : ConvertedPathSlashes(name, 1);
-      paths.push_back(JoinRemotePath(node.targetFolder.empty() ? "/" : node.targetFolder, remoteName, '/'));
+      paths.push_back(UploadServerPath(node, *row.item));
     }
   }
   return paths;
+}
+
+std::string UploadServerPath(const FtpTransferNode& node, const FtpFileItem& item) {
+  const std::string remoteName =
+      IsAbsoluteLocalPath(item.name) ? GetFileNamePart(item.name) : ConvertedPathSlashes(item.name, 1);
+  return JoinRemotePath(node.targetFolder.empty() ? "/" : node.targetFolder, remoteName, '/');
 }
 
 void SetTransferReportWindow(TransferReportWindow window) {

@@ -44,5 +44,7 @@ std::vector<std::string> TransferReportNames(FtpTransferNode* head);
 // Where each failed file was to come from or go to on the server, for the logs: a failed
 // upload's local file may be a working copy that is gone by the time anyone reads them.
 std::vector<std::string> TransferServerPaths(FtpTransferNode* head);
+// Where one file of an upload node goes on the server.
+std::string UploadServerPath(const FtpTransferNode& node, const FtpFileItem& item);
 
 }  // namespace harrowg9

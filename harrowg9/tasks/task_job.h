@@ -76,6 +76,7 @@ struct TaskRunState {
   std::vector<std::uint64_t> fileSizes;   // sizes of the run's files
   int firstFile = 1;
   std::string workingFolder;              // removed when the program ends
+  bool workingFolderKept = false;         // unless it holds a file the user chose to keep
   std::string discText;                   // texts of the disc and volume stages
   std::string volumeText;
   std::string volumeLabelText;

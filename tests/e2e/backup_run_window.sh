@@ -3,9 +3,11 @@
 # no window at all. A task that is not silent asks before it writes (the box captioned
 # "Harrowgleam 9" comes while no archive exists yet) and says where the backup went (the second
 # box, once the archive is there); Return answers each, and the program ends by its exit timer
-# with the backup's catalog and journal record in place.
+# with the backup's catalog and journal record in place. Ended by SIGTERM while its disc question
+# is open, a run's task log still ends with the run's outcome.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
+emulated_disc="$(realpath "$2")"
 mkdir -p "$HARROWGLEAM_ROOT/src/sub"
 printf 'hello\n' >"$HARROWGLEAM_ROOT/src/a.txt"
 head -c 1048576 /dev/urandom >"$HARROWGLEAM_ROOT/src/sub/b.bin"
@@ -69,4 +71,30 @@ unzip -tq "$data/MyBackup/Asks.zip" >/dev/null 2>&1 || fail "run with boxes: unz
 [[ "$(head -c 19 "$data/Backup Sets/Asks/Asks.zif" 2>/dev/null)" == "Harrowgleam ZIF3.00" ]] || fail "run with boxes: no catalog"
 grep -qF "Backed up successfully" "$data/Logs/Asks.log" || fail "run with boxes: the task log lacks its closing line"
 [[ $failed == 0 ]] && echo "ok   run with boxes"
+
+# The question stays open whatever SIGTERM cancels, until the grace runs out and the process ends
+# at once: the task log still gets the closing line of a cancel.
+before=$failed
+"$emulated_disc" insert 6 && "$emulated_disc" eject || fail "disc question: no empty drive"
+"$bin/hg-task" write "$data/Scripts/Disc.hgs" source="$HARROWGLEAM_ROOT/src" 'target=\Backups\Disc.zip' media=disc \
+  silent=0 log=1 >/dev/null
+"$program" /B Disc.hgs >/dev/null 2>&1 &
+pid=$!
+if ! box="$(visible_window "Harrowgleam 9")"; then
+  fail "disc question: no box before the archive is made"
+else
+  press_return "$box"
+  if ! box="$(visible_window "Harrowgleam 9")"; then
+    fail "disc question: no box asking for the disc"
+  else
+    kill -TERM "$pid"
+    ended
+    status=$?
+    [[ "$status" == 4 ]] || fail "disc question: exit status $status"
+    last="$(tr -d '\r' <"$data/Logs/Disc.log" | sed '/^$/d' | tail -n 1)"
+    [[ "$last" == "--- Harrowgleam Backup Completed - Operation canceled --- "* ]] ||
+      fail "disc question: the task log ends: $last"
+  fi
+fi
+[[ $failed == "$before" ]] && echo "ok   SIGTERM while the disc question is open"
 exit "$failed"

@@ -5,7 +5,9 @@
 # is burnt, read back and cataloged, and nothing is left behind. Runs that cannot finish say what
 # happened: a write-protected disc is named so, without a display nobody can put a disc in (no
 # user cancelled), neither the first nor the second of a set, and a silent run never burns a
-# set's next volume over the disc before. A set spanned over discs the user swaps is burnt and
+# set's next volume over the disc before. A run that may ask keeps what its unattended answer says
+# it keeps: the archive that did not burn stays where the question named it, after the program
+# has ended. A set spanned over discs the user swaps is burnt and
 # restored in-process (harrowg9/engine/tests/disc_burn_test.cpp).
 set -uo pipefail
 program_built="$(realpath "$1")"
@@ -68,6 +70,21 @@ for back_end in server own; do
   [[ "$status" == 4 ]] || fail "exit status $status: $(last_line Locked)"
   task_log Locked | grep -qi "write-protected" || fail "the log does not say so: $(task_log Locked | tail -5)"
   [[ $back_end == server ]] || ! task_log Locked | grep -q "Invalid disc" || fail "the kit's code is logged instead"
+  end
+
+  begin "$back_end: a burn that fails keeps the archive its logged answer keeps"
+  new_root
+  "$emulated_disc" insert 6 protected $(own_kit $back_end) || fail "no emulated disc"
+  task Span media=disc 'target=\Backups\Span.zip' silent=0 Burn/Eject=0
+  run /B Span.hgs
+  [[ "$status" == 4 ]] || fail "exit status $status: $(last_line Span)"
+  kept="$(task_log Span | tr -d '\r' | sed -n 's/.*Do you want to delete temp file \(.*\)? \[No\]$/\1/p')"
+  if [[ -z "$kept" ]]; then
+    fail "no question answered No: $(task_log Span | grep -F 'temp file')"
+  else
+    unzip -tq "$kept" >/dev/null 2>&1 || fail "the archive the answer kept is gone: $kept"
+    task_log Span | grep -qF "Temp file kept: $kept" || fail "the log does not say where it is: $(task_log Span | tail -3)"
+  fi
   end
 
   begin "$back_end: without a display a task that asks for its discs says nobody can put them in"

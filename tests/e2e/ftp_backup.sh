@@ -5,8 +5,9 @@
 # extracts to the sources; the local one is gone, the catalog names it by its server path, the
 # journal says done and the exit status is 0. Plain copies reach the server the same way. Runs
 # that fail say why in one closing line of the task log: a refused login with the host, port and
-# the server's reply, a server that is down with its host and port, a broken upload with the
-# archive's place on the server (the local archive was a working copy that is gone). Restores from
+# the server's reply (a saved password it refused named as such), a server that is down with its
+# host and port, a broken or refused upload with the archive's place on the server and the
+# server's reply (the local archive was a working copy that is gone). Restores from
 # a server are tested in-process (harrowg9/engine/tests/ftp_run_test.cpp): they start from the
 # restore wizard.
 set -uo pipefail
@@ -171,7 +172,7 @@ failed_once() {
 }
 
 server=pyftpdlib
-if start_pyftpdlib; then
+if start_pyftpdlib --read-only pub/Locked; then
   begin "a refused login names the host, the port and the server's reply"
   new_root
   server_folder Up
@@ -180,6 +181,20 @@ if start_pyftpdlib; then
   failed_once Refused
   task_log Refused | grep -qF "Fail Connect: 127.0.0.1:$port (127.0.0.1 port $port: the server answered \"530 " ||
     fail "no reason for the refusal: $(task_log Refused | grep -i connect)"
+  # The password was saved with the task: the server refused that one, nobody failed to give one.
+  task_log Refused | grep -qF "The server 127.0.0.1:$port refused the saved password (the server answered \"530 " ||
+    fail "the saved password's refusal: $(task_log Refused | grep -i 'the server')"
+  ! task_log Refused | grep -qF "cannot ask for one" || fail "a missing password is blamed"
+  end
+
+  begin "a refused upload names the archive's place on the server and the server's reply"
+  new_root
+  server_task Denied 'target=\pub\Locked\Denied.zip' "Transfer/Retry=0"
+  run /B Denied.hgs
+  failed_once Denied
+  task_log Denied | grep -qF "No more retries, /pub/Locked/Denied.zip upload failed... (the server answered \"550 " ||
+    fail "the refusal: $(task_log Denied | grep -F 'upload failed')"
+  ! task_log Denied | grep -F "upload failed" | grep -q Temp || fail "a working copy is named: $(task_log Denied | grep -F 'upload failed')"
   end
 
   begin "a broken upload names the archive's place on the server, not the gone working copy"

@@ -88,6 +88,15 @@ install
 expect "line break inside a path" 1 'Cannot locate task script file ' "$log" 'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line' -- "$program" /B $'Forged.hgs\n01/01/24 9:00 AM User Harrowgleam - Forged line'
 if grep -q '^01/01/24' "$log"; then failed=1; echo "FAIL a path started a log line of its own"; fi
 
+# hg-task's help says what "versions" does: any value above 0 keeps every stamped archive.
+help="$("$bin/hg-task" --help)"
+if [[ "$help" == *"versions "*"above 0 every run makes a new archive stamped with its date and time and all are kept"* &&
+      "$help" != *"keep N stamped versions"* ]]; then
+  echo "ok   hg-task's help on versions"
+else
+  failed=1; echo "FAIL hg-task's help on versions: $(grep -F versions <<<"$help" | head -n 1)"
+fi
+
 # Starts that cannot log or cannot know their folders.
 install
 rm "$user_hive"

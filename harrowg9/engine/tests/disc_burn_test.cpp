@@ -16,6 +16,7 @@
 #include "emulated_disc_writer.h"
 #include "restore_run_fixture.h"
 #include "common/md5.h"
+#include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/disc_front_end_queries.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/kit_burn_window.h"
@@ -23,6 +24,7 @@
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "hgtest/test_root.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/disc/disc_image.h"
@@ -294,6 +296,13 @@ TEST_P(DiscBurnTest, DiscRunsThatGoWrongSayHowInTheJournal) {
     EXPECT_EQ(WorstRunExitStatus(), each.exitStatus);
     EXPECT_NE(LastTaskLogLine(name).find(each.lastLine), std::string::npos) << LastTaskLogLine(name);
     EXPECT_EQ(!StagedFiles().empty(), each.localKept);
+    // Kept by the user's No: the archive outlives the program too, and the log says where it is.
+    if (watched) {
+      for (const std::string& folder : TemporaryFolders()) {
+        for (const std::string& file : StagedFiles()) EXPECT_NE(file.rfind(platform::ToDisplayPath(folder) + "/", 0), 0u) << file;
+      }
+      for (const std::string& file : StagedFiles()) EXPECT_NE(TaskLog(name).find("Temp file kept: " + file), std::string::npos);
+    }
     if (each.logNames != nullptr) EXPECT_NE(TaskLog(name).find(each.logNames), std::string::npos) << TaskLog(name);
     for (const std::string& file : StagedFiles()) std::filesystem::remove(file);
   }

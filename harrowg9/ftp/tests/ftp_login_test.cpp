@@ -163,7 +163,8 @@ TEST(FtpLogin, OnlineServerHidesTheUserAndTheHost) {
 }
 
 // Logins that end: the run thread hears UM_TRANSFER_FINISHED 0 and nothing else, and the task
-// log names the server, the host and port dialled and the reply that ended the login.
+// log names the server, the host and port dialled and the reply that ended the login. A saved
+// password refused in an unattended run is named as such, not as a password nobody gave.
 TEST(FtpLogin, RepliesThatEndTheLogin) {
   const struct {
     const char* name;
@@ -171,16 +172,17 @@ TEST(FtpLogin, RepliesThatEndTheLogin) {
     std::string greeting;
     std::vector<std::pair<std::string, std::string>> steps;
     std::string reply;
+    bool savedPasswordRefused = false;
   } cases[] = {
       {"greeting 421 refuses", 0, "421 Too many users\r\n", {}, "421 Too many users"},
       {"greeting 120 fails", 0, "120 Ready in 5 minutes\r\n", {}, "120 Ready in 5 minutes"},
       {"ACCT answered as no greeting", 0, "220 Ready\r\n",
        {{"USER ann", "331 Password\r\n"}, {"PASS pw", "332 Account\r\n"}, {"ACCT", "500 No\r\n"}}, "500 No"},
       {"530 unattended", 1, "220 Ready\r\n", {{"USER ann", "331 Password\r\n"}, {"PASS pw", "530 Wrong\r\n"}},
-       "530 Wrong"},
+       "530 Wrong", true},
       {"multi-line refusal", 1, "220 Ready\r\n",
        {{"USER ann", "331 Password\r\n"}, {"PASS pw", "530-Login incorrect.\r\n530 Try again later.\r\n"}},
-       "530 Login incorrect. Try again later."},
+       "530 Login incorrect. Try again later.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +201,10 @@ TEST(FtpLogin, RepliesThatEndTheLogin) {
         << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "Disconnect: " + label));
     EXPECT_TRUE(session.shown->Has("Disconnected|;site|"));
+    EXPECT_EQ(HasLine(log, "The server " + label + " refused the saved password (the server answered \"" + c.reply +
+                               "\")"),
+              c.savedPasswordRefused)
+        << testing::PrintToString(log);
   }
 }
 

@@ -264,6 +264,19 @@ TEST(FtpOperation, SilentServerEndsTheConnectionAfterTheTimeOut) {
   session.ExpectOnlyFinished(0);
 }
 
+// A refused upload is named by its place on the server, with the server's reply: the local file
+// may be a working copy that is gone once the run is over.
+TEST(FtpOperation, ARefusedUploadNamesItsPlaceOnTheServerAndTheReply) {
+  FtpTestSession session;
+  ScriptLogin(session.server);
+  session.server.Expect("Type I", "550 Permission denied.\r\n");
+  const std::string local = LocalFile("a.zip");
+  ASSERT_TRUE(session.Run([&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); }));
+  session.ExpectServerKeptToScript();
+  EXPECT_TRUE(HasLine(session.TaskLogLines(), "Fail upload: /a.zip (the server answered \"550 Permission denied.\")"))
+      << testing::PrintToString(session.TaskLogLines());
+}
+
 // A 227 answer without a readable address ends the step through the driver, which records the
 // failure and goes on, rather than leaving the plan standing.
 TEST(FtpOperation, UnreadablePassiveAddressEndsTheStep) {
@@ -278,7 +291,7 @@ TEST(FtpOperation, UnreadablePassiveAddressEndsTheStep) {
       {"upload query",
        {{"Type I", "200 Type set\r\n"}, {"PASV", "227 Entering Passive Mode\r\n"}},
        [&](CControlSocket& connection) { connection.StartTransferList(hgtest::UploadNode(local, "/")); },
-       "Fail upload: " + local},
+       "Fail upload: /a.bin"},
       {"download",
        {{"TYPE I", "200 Type set\r\n"}, {"SIZE a.bin", "213 5\r\n"}, {"PASV", "227 Entering (127,0,0,1,300,1)\r\n"}},
        [&](CControlSocket& connection) { connection.StartTransferList(hgtest::DownloadNode("/", "a.bin", target)); },

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """A pyftpdlib server on 127.0.0.1 for the FTP tests.
 
-  pyftpdlib_peer.py ROOT PORT_FILE COMMAND_LOG [--break-after N] [--stall-after N]
+  pyftpdlib_peer.py ROOT PORT_FILE COMMAND_LOG [--break-after N] [--stall-after N] [--read-only FOLDER]
 
 Serves ROOT to the user "ann" (password "pw") on a free port, which it writes to PORT_FILE once
 it listens; every command line it receives is appended to COMMAND_LOG. Faults, each once:
 --break-after N cuts the first data transfer that reaches N bytes (an upload keeps exactly N
 bytes) and answers 426; --stall-after N stops sending a download after N bytes, answering 426
-only when the client gives up the data connection.
+only when the client gives up the data connection. --read-only FOLDER (below ROOT) refuses every
+write there with 550, as a folder the user may not write to does.
 """
 import argparse
 import os
@@ -91,10 +92,15 @@ def main():
     parser.add_argument("command_log")
     parser.add_argument("--break-after", type=int)
     parser.add_argument("--stall-after", type=int)
+    parser.add_argument("--read-only")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
     authorizer.add_user("ann", "pw", args.root, perm="elradfmwMT")
+    if args.read_only:
+        read_only = os.path.join(args.root, args.read_only)
+        os.makedirs(read_only, exist_ok=True)
+        authorizer.override_perm("ann", read_only, "elr", recursive=True)
     LoggingHandler.authorizer = authorizer
     LoggingHandler.command_log = args.command_log
     if args.break_after is not None:
