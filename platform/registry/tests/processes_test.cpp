@@ -96,6 +96,46 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNoValue) {
   EXPECT_FALSE(std::filesystem::exists(ini + ".lock"));
 }
 
+// Processes that start at once on a damaged hive: one of them sets it aside, once, and every one
+// reads what could be read.
+TEST(RegistryProcesses, ADamagedHiveIsSetAsideOnceByProcessesStartingTogether) {
+  constexpr int kProcesses = 4;
+  ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept", "yes"));
+  const std::string hivePath = MachineStateDir() + "/HKEY_LOCAL_MACHINE.hive";
+  const std::string damaged = hgtest::ReadFile(hivePath) + "\x01junk\xff\n";
+  hgtest::WriteFile(hivePath, damaged);
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(start[1]);
+      char ignored;
+      while (read(start[0], &ignored, 1) > 0) {
+      }
+      const bool read = ReadText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept") == "yes";
+      // 10 + the hives this process set aside; 1 when the value was not read.
+      _exit(read ? 10 + static_cast<int>(TakeSetAsideHives().size()) : 1);
+    }
+    children.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  int setAside = 0;
+  for (const pid_t pid : children) {
+    const int status = WaitForExit(pid);
+    ASSERT_GE(status, 10);
+    setAside += status - 10;
+  }
+  EXPECT_EQ(setAside, 1);
+  EXPECT_EQ(hgtest::ReadFile(hivePath + ".bad"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(hivePath + ".bad2"));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept"), "yes");
+  EXPECT_EQ(hgtest::ReadFile(hivePath).find("junk"), std::string::npos);
+}
+
 TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
   const char* path = "Software\\Killed";
   ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, path, "State", "old"));
@@ -126,7 +166,7 @@ TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
   // The dead writer's lock went with it: the next writer goes ahead.
   ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, path, "State", "newer"));
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, path, "State"), "newer");
-  EXPECT_FALSE(std::filesystem::exists(hivePath + ".damaged"));
+  EXPECT_FALSE(std::filesystem::exists(hivePath + ".bad"));
   EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
