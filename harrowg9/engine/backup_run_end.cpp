@@ -58,6 +58,7 @@ namespace {
 constexpr platform::UINT kUploadFailedText = 48369;
 constexpr platform::UINT kDeleteTempFileQuestion = 48182;
 constexpr platform::UINT kJobFileSetAsideText = 48601;
+constexpr platform::UINT kJournalSetAsideText = 48614;
 constexpr char kJournalWriteFailed[] = "Failed to write to journal file";
 constexpr char kReminderFailed[] = "Failed to update notification status";
 constexpr int kDuplicateFiles = 2;
@@ -142,18 +143,31 @@ void CAddWizardThread::RecordRun() {
   // A run that ended without a result of its own (the ZIP engine failed, the target could not be
   // chosen) failed: the journal has no status for "none".
   if (history.status == kHistoryStatusNone) history.status = kHistoryStatusFailed;
-  AppendHistory(history);
-  PostChangedPath(run.mainWindow, GetHistoryFilePath());
-  if (!node_) return;
-
-  node_->m_strNodeScript = job.m_strScriptPath;
-  AddJobRunEntry(job);
-  if (job.m_bArchiveMade) {
-    RecordArchive();
-  } else {
-    UpdateJobFile(0);
+  // The catalog first: the journal record says whether it was written.
+  if (node_) {
+    node_->m_strNodeScript = job.m_strScriptPath;
+    AddJobRunEntry(job);
+    if (job.m_bArchiveMade) {
+      RecordArchive();
+    } else {
+      UpdateJobFile(0);
+    }
   }
-  NotifyWindowsOfRunEnd(job.m_bArchiveMade);
+  AppendJournalRecord();
+  if (node_) NotifyWindowsOfRunEnd(job.m_bArchiveMade);
+}
+
+void CAddWizardThread::AppendJournalRecord() {
+  CTaskJob& job = *job_;
+  std::string setAside;
+  AppendHistory(*job.m_run.history, &setAside);
+  if (!setAside.empty()) {
+    const std::string text = FormatResourceString(kJournalSetAsideText, platform::ToDisplayPath(GetHistoryFilePath()).c_str(),
+                                                  platform::ToDisplayPath(setAside).c_str());
+    LogJobLine(job, text);
+    WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+  }
+  PostChangedPath(job.m_run.mainWindow, GetHistoryFilePath());
 }
 
 bool CAddWizardThread::UpdateJobFile(int archiveMade) {
@@ -191,7 +205,10 @@ void CAddWizardThread::RecordArchive() {
   }
   if (UpdateJobFile(1)) {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
-    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) run.recordIncomplete = true;
+    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) {
+      run.recordIncomplete = true;
+      if (run.history->status == kHistoryStatusDone) run.history->status = kHistoryStatusCatalogIncomplete;
+    }
   }
   FreeWrittenBlocks(listing);
 }
