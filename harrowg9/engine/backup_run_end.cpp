@@ -68,6 +68,14 @@ void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
 }
 
+// A damaged file of the run's, kept aside: named with its new place in both logs.
+void LogSetAsideFile(CTaskJob& job, platform::UINT textId, const std::string& path, const std::string& aside) {
+  const std::string text =
+      FormatResourceString(textId, platform::ToDisplayPath(path).c_str(), platform::ToDisplayPath(aside).c_str());
+  LogJobLine(job, text);
+  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+}
+
 // After the catalog is written: views read its entries from its file when they need them.
 void FreeWrittenBlocks(ArchiveListing& listing) {
   listing.compactEntries.reset();
@@ -161,12 +169,7 @@ void CAddWizardThread::AppendJournalRecord() {
   CTaskJob& job = *job_;
   std::string setAside;
   AppendHistory(*job.m_run.history, &setAside);
-  if (!setAside.empty()) {
-    const std::string text = FormatResourceString(kJournalSetAsideText, platform::ToDisplayPath(GetHistoryFilePath()).c_str(),
-                                                  platform::ToDisplayPath(setAside).c_str());
-    LogJobLine(job, text);
-    WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
-  }
+  if (!setAside.empty()) LogSetAsideFile(job, kJournalSetAsideText, GetHistoryFilePath(), setAside);
   PostChangedPath(job.m_run.mainWindow, GetHistoryFilePath());
 }
 
@@ -175,11 +178,7 @@ bool CAddWizardThread::UpdateJobFile(int archiveMade) {
   std::string setAside;
   const bool written = UpdateTaskScriptAfterRun(job, archiveMade, &setAside) != 0;
   if (!setAside.empty()) {
-    const std::string text =
-        FormatResourceString(kJobFileSetAsideText, platform::ToDisplayPath(job.m_strJobFilePath).c_str(),
-                             platform::ToDisplayPath(setAside).c_str());
-    LogJobLine(job, text);
-    WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+    LogSetAsideFile(job, kJobFileSetAsideText, job.m_strJobFilePath, setAside);
     job.m_run.recordIncomplete = true;
   }
   if (!written) {

@@ -4,12 +4,13 @@
 # Each row runs a task on a fresh state root, damages the file and runs it again: the exit
 # status, what the user is told, the damaged file kept beside ("<file>.bad"), and a following run
 # that works. An empty file is a new one, kept as it is. Then the wording rows: a damaged task
-# script and a catalog that cannot be written.
+# script, a catalog that cannot be written and a target folder that is read-only.
 set -uo pipefail
 program_built="$(realpath "$1")"
 unset DISPLAY WAYLAND_DISPLAY
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 0755 "$work"
 
 source "$(dirname "$0")/backup_cases.sh"
 
@@ -144,6 +145,26 @@ run /B Docs.hgs
 [[ "$status" == 3 ]] || fail "exit status $status, not 3"
 [[ "$(journal_status Docs)" == 5 ]] || fail "journal status $(journal_status Docs), not 5 (catalog incomplete)"
 [[ "$(last_line Docs)" == *"Docs.zif"* ]] || fail "last task-log line: $(last_line Docs)"
+end
+
+# Runs as nobody when this runs as root, which writes anywhere; the state root opened to it, and
+# sticky, as /tmp: a runtime folder below a folder anyone may rename things in is refused.
+begin "read-only target folder"
+as_user=()
+if [[ $EUID == 0 ]]; then
+  command -v setpriv >/dev/null || fail "setpriv (util-linux) is missing"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+new_root
+task Docs
+chmod -R a+rwX "$HARROWGLEAM_ROOT"
+chmod +t "$HARROWGLEAM_ROOT"
+chmod 0555 "$data/MyBackup"
+env -u DISPLAY timeout 300 "${as_user[@]}" "$programs/Harrowg9" /B Docs.hgs >/dev/null 2>"$work/stderr"
+status=$?
+[[ "$status" == 4 ]] || fail "exit status $status, not 4"
+[[ "$(last_line Docs)" == *"$data/MyBackup: the folder is read-only"* ]] || fail "last task-log line: $(last_line Docs)"
+chmod 0755 "$data/MyBackup"
 end
 
 exit "$failed"
