@@ -62,13 +62,12 @@ DWORD HiveFile::Read(HiveKey*& root) {
   DWORD error = Refresh();
   // Set aside by the first reader that meets the damage: every later one reads a whole hive.
   // Once only for a version whose setting aside failed, so reads do not try again and again.
-  if (error == ERROR_SUCCESS && damagedLines_ > 0 && !(setAsideFailed_ && failedSignature_ == signature_)) {
+  if (error == ERROR_SUCCESS && damagedLines_ > 0 && failedSignature_ != signature_) {
     error = Modify([this](HiveKey&, bool& changed) -> DWORD {
       changed = damagedLines_ > 0;
       return ERROR_SUCCESS;
     });
     if (error != ERROR_SUCCESS) {
-      setAsideFailed_ = true;
       failedSignature_ = signature_;
       error = ERROR_SUCCESS;
     }

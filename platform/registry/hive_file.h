@@ -55,8 +55,7 @@ class HiveFile {
   Signature signature_;
   HiveKey root_;
   std::size_t damagedLines_ = 0;
-  bool setAsideFailed_ = false;
-  Signature failedSignature_;
+  Signature failedSignature_;  // the damaged version that could not be set aside
 };
 
 }  // namespace platform::registry_detail

@@ -29,6 +29,13 @@ damage() {
     empty) : >"$1" ;;
   esac
 }
+# damage_and_run FILE HOW TASK: damages the file, keeps a copy of what it became, runs the task.
+damage_and_run() {
+  damage "$1" "$2"
+  cp "$1" "$work/damaged"
+  run /B "$3.hgs"
+}
+kept_aside() { cmp -s "$1.bad" "$work/damaged"; }
 # The file count of the job file's last entry: what the task's last run backed up.
 last_run_files() { job "$1" | tail -n 1 | awk '{ print $NF }'; }
 
@@ -39,9 +46,7 @@ hive_row() {
   task Docs
   run /B Docs.hgs
   local hive="$HARROWGLEAM_ROOT/config/HKEY_CURRENT_USER.hive"
-  damage "$hive" "$how"
-  cp "$hive" "$work/damaged"
-  run /B Docs.hgs
+  damage_and_run "$hive" "$how" Docs
   if [[ "$how" == empty ]]; then
     [[ "$status" == 1 ]] || fail "exit status $status, not 1"
     [[ "$(errors)" == *'"Backup Set Path" is not set'* ]] || fail "stderr: $(errors)"
@@ -53,7 +58,7 @@ hive_row() {
   local notice="The settings file $hive could not be read; it was moved to $hive.bad"
   [[ "$(errors)" == *"$notice"* ]] || fail "stderr: $(errors)"
   [[ "$(program_log | grep -cF "$notice")" == 1 ]] || fail "the program log does not say so once"
-  cmp -s "$hive.bad" "$work/damaged" || fail "the damaged hive was not kept aside"
+  kept_aside "$hive" || fail "the damaged hive was not kept aside"
   [[ "$(last_line Docs)" == *"Backed up successfully"* ]] || fail "last task-log line: $(last_line Docs)"
   run /B Docs.hgs
   [[ "$status" == 0 && "$(errors)" != *"settings file"* ]] || fail "the run after: exit $status, stderr: $(errors)"
@@ -69,9 +74,7 @@ journal_row() {
   run /B Docs.hgs
   run /B Docs.hgs
   local his="$logs/harrowgleam.his"
-  damage "$his" "$how"
-  cp "$his" "$work/damaged"
-  run /B Docs.hgs
+  damage_and_run "$his" "$how" Docs
   [[ "$status" == 0 ]] || fail "exit status $status, not 0; stderr: $(errors)"
   # Junk is kept aside and the journal begins anew; a cut one keeps its whole records, an empty
   # one is a new one.
@@ -79,7 +82,7 @@ journal_row() {
   [[ "$how" == cut ]] && want_records=2
   [[ "$(records Docs)" == "$want_records" ]] || fail "records of the task: $(records Docs), not $want_records"
   if [[ "$how" == junk ]]; then
-    cmp -s "$his.bad" "$work/damaged" || fail "the damaged journal was not kept aside"
+    kept_aside "$his" || fail "the damaged journal was not kept aside"
     task_log Docs | grep -qF "$notice" || fail "the task log does not say so"
     program_log | grep -qF "$notice" || fail "the program log does not say so"
   else
@@ -99,14 +102,12 @@ catalog_row() {
   task Inc type=1
   run /B Inc.hgs
   local catalog="$data/Backup Sets/Inc/Inc.zif"
-  damage "$catalog" "$how"
-  cp "$catalog" "$work/damaged"
-  run /B Inc.hgs
+  damage_and_run "$catalog" "$how" Inc
   [[ "$status" == 0 ]] || fail "exit status $status, not 0; stderr: $(errors)"
   local notice="The last catalog $catalog could not be read; it was moved to $catalog.bad, and this run backs up every file"
   task_log Inc | grep -qF "$notice" || fail "the task log does not say so"
   [[ "$(errors)" == *"$notice"* ]] || fail "stderr: $(errors)"
-  cmp -s "$catalog.bad" "$work/damaged" || fail "the damaged catalog was not kept aside"
+  kept_aside "$catalog" || fail "the damaged catalog was not kept aside"
   [[ "$(head -c 19 "$catalog")" == "Harrowgleam ZIF3.00" ]] || fail "no new catalog"
   [[ "$(last_run_files Inc)" == 2 ]] || fail "the run backed up $(last_run_files Inc) files, not every one (2)"
   # The set goes on from the new catalog: nothing changed since.
