@@ -59,6 +59,7 @@ namespace {
 constexpr platform::UINT kUploadFailedText = 48369;
 constexpr platform::UINT kDeleteTempFileQuestion = 48182;
 constexpr platform::UINT kJobFileSetAsideText = 48601;
+constexpr platform::UINT kJournalSetAsideText = 48614;
 constexpr char kJournalWriteFailed[] = "Failed to write to journal file";
 constexpr char kReminderFailed[] = "Failed to update notification status";
 constexpr int kDuplicateFiles = 2;
@@ -66,6 +67,14 @@ constexpr int kOnlineServer = 2;
 
 void PostChangedPath(platform::HWND mainWindow, const std::string& path) {
   platform::PostOwned(mainWindow, UM_HISTORY_CHANGED, std::make_unique<std::string>(path), 0);
+}
+
+// A damaged file of the run's, kept aside: named with its new place in both logs.
+void LogSetAsideFile(CTaskJob& job, platform::UINT textId, const std::string& path, const std::string& aside) {
+  const std::string text =
+      FormatResourceString(textId, platform::ToDisplayPath(path).c_str(), platform::ToDisplayPath(aside).c_str());
+  LogJobLine(job, text);
+  WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
 }
 
 // After the catalog is written: views read its entries from its file when they need them.
@@ -149,18 +158,26 @@ void CAddWizardThread::RecordRun() {
   // A run that ended without a result of its own (the ZIP engine failed, the target could not be
   // chosen) failed: the journal has no status for "none".
   if (history.status == kHistoryStatusNone) history.status = kHistoryStatusFailed;
-  AppendHistory(history);
-  PostChangedPath(run.mainWindow, GetHistoryFilePath());
-  if (!node_) return;
-
-  node_->m_strNodeScript = job.m_strScriptPath;
-  AddJobRunEntry(job);
-  if (job.m_bArchiveMade) {
-    RecordArchive();
-  } else {
-    UpdateJobFile(0);
+  // The catalog first: the journal record says whether it was written.
+  if (node_) {
+    node_->m_strNodeScript = job.m_strScriptPath;
+    AddJobRunEntry(job);
+    if (job.m_bArchiveMade) {
+      RecordArchive();
+    } else {
+      UpdateJobFile(0);
+    }
   }
-  NotifyWindowsOfRunEnd(job.m_bArchiveMade);
+  AppendJournalRecord();
+  if (node_) NotifyWindowsOfRunEnd(job.m_bArchiveMade);
+}
+
+void CAddWizardThread::AppendJournalRecord() {
+  CTaskJob& job = *job_;
+  std::string setAside;
+  AppendHistory(*job.m_run.history, &setAside);
+  if (!setAside.empty()) LogSetAsideFile(job, kJournalSetAsideText, GetHistoryFilePath(), setAside);
+  PostChangedPath(job.m_run.mainWindow, GetHistoryFilePath());
 }
 
 bool CAddWizardThread::UpdateJobFile(int archiveMade) {
@@ -168,11 +185,7 @@ bool CAddWizardThread::UpdateJobFile(int archiveMade) {
   std::string setAside;
   const bool written = UpdateTaskScriptAfterRun(job, archiveMade, &setAside) != 0;
   if (!setAside.empty()) {
-    const std::string text =
-        FormatResourceString(kJobFileSetAsideText, platform::ToDisplayPath(job.m_strJobFilePath).c_str(),
-                             platform::ToDisplayPath(setAside).c_str());
-    LogJobLine(job, text);
-    WriteProgramLog(FormatText("Backup - %s: %s", job.m_strTaskName.c_str(), text.c_str()));
+    LogSetAsideFile(job, kJobFileSetAsideText, job.m_strJobFilePath, setAside);
     job.m_run.recordIncomplete = true;
   }
   if (!written) {
@@ -198,7 +211,10 @@ void CAddWizardThread::RecordArchive() {
   }
   if (UpdateJobFile(1)) {
     if (job.m_pAdvanced->m_bNotify && !RenewBackupReminder(job)) LogJobLine(job, kReminderFailed);
-    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) run.recordIncomplete = true;
+    if (!WriteZif(listing.catalogPath, listing, listing.addOn, true, run.log.get())) {
+      run.recordIncomplete = true;
+      if (run.history->status == kHistoryStatusDone) run.history->status = kHistoryStatusCatalogIncomplete;
+    }
   }
   FreeWrittenBlocks(listing);
 }

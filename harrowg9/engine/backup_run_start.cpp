@@ -228,7 +228,7 @@ bool CAddWizardThread::PrepareJob(BackupRunRequest& request, std::string& target
     run.newFilesListFlag = 0;
     return true;
   }
-  PrepareBackup(target);
+  PrepareBackup(target, request.newSet != 0);
   return true;
 }
 
@@ -267,12 +267,14 @@ bool CAddWizardThread::LockAndOpenLog(const BackupRunRequest& request) {
   return true;
 }
 
-void CAddWizardThread::PrepareBackup(std::string& target) {
+void CAddWizardThread::PrepareBackup(std::string& target, bool newSet) {
   CTaskJob& job = *job_;
   TaskRunState& run = job.m_run;
   HistoryRecord& history = *run.history;
   job.m_strJobFilePath = MakeJobFilePath(job.m_strTaskName);
   ReadTaskRunState(job.m_strJobFilePath, job);
+  // Without its set's catalog the run starts the set as the task's first run does.
+  if (newSet) job.m_strFullSetCatalogPath.clear();
   LogBackupType(job);
 
   const std::int64_t now = run.startTime;

@@ -36,7 +36,7 @@ class CAddWizardThread : public platform::MessageThread {
   // Steps before the run is registered; false when the run cannot go on (the reason is logged).
   bool PrepareJob(BackupRunRequest& request, std::string& target);
   bool LockAndOpenLog(const BackupRunRequest& request);
-  void PrepareBackup(std::string& target);
+  void PrepareBackup(std::string& target, bool newSet);
   void SetTargets(std::string& target);
   void ChooseRunRecord(const std::shared_ptr<CCatalogItem>& lastCatalog);
   bool RegisterRun();
@@ -53,6 +53,7 @@ class CAddWizardThread : public platform::MessageThread {
   void OnUploadPasswordSaved(platform::WPARAM password);
   void RecordRun();
   void RecordArchive();
+  void AppendJournalRecord();
   // Writes the run's record to the job file; a failure, or a damaged job file set aside, is
   // logged and leaves the run incomplete. True when written.
   bool UpdateJobFile(int archiveMade);

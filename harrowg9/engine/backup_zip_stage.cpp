@@ -16,6 +16,10 @@
 #include "harrowg9/engine/run_questions.h"
 #include "harrowg9/engine/zip_command_setup.h"
 #include "harrowg9/tasks/task_job.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/display_path.h"
+#include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
 #include "platform/kernel/window_requests.h"
 #include "platform/ui/message_box.h"
 #include "records/history_record.h"
@@ -30,6 +34,7 @@ constexpr platform::UINT kCompressingLine = 48109;
 constexpr platform::UINT kNoDiscSpaceText = 48224;
 constexpr platform::UINT kBurnFailedText = 48037;
 constexpr platform::UINT kMediaVerificationFailedText = 21;
+constexpr platform::UINT kTargetReadOnlyText = 48617;
 constexpr int kUseTemporaryFolder = 1;
 constexpr int kWriteDirectly = 2;
 
@@ -96,6 +101,23 @@ void FillCommandTexts(CTaskJob& job, zipengine::ZipCommand& command, CommandText
   }
 }
 
+// The engine tells only that the archive could not be made or written. A folder that takes no
+// new file (its permissions, a read-only mount) is said to be so, not a full disk: an unnamed
+// file is made there and let go, which leaves nothing behind.
+bool TargetFolderRefusesFiles(int result, const std::string& archivePath) {
+  if (result != zipengine::kZipWriteFailed && result != zipengine::kZipCannotCreate) return false;
+  platform::AtomicFile::Options options;
+  options.durable = false;
+  options.unnamedUntilCommit = true;
+  platform::AtomicFile probe(platform::ToPosixPath(archivePath), options);
+  if (probe.Open()) {
+    probe.Discard();
+    return false;
+  }
+  const platform::DWORD error = platform::GetLastError();
+  return error == platform::ERROR_ACCESS_DENIED || error == platform::ERROR_WRITE_PROTECT;
+}
+
 // A callback stopped the engine: the run's status says why.
 void ReportCallbackFailure(CTaskJob& job) {
   const std::int32_t status = job.m_run.history ? job.m_run.history->status : kHistoryStatusNone;
@@ -142,8 +164,15 @@ bool RunZipStage(CTaskJob& job) {
     ReportCallbackFailure(job);
     FailRun(job);
   } else if (result != zipengine::kZipOk) {
-    ReportRunError(result, &job);
-    if (!job.m_bNoMessages) zipengine::ShowArchiveEngineError(result, true, RunMessageWindow(job), false);
+    if (TargetFolderRefusesFiles(result, workingTarget)) {
+      const std::string text =
+          FormatResourceString(kTargetReadOnlyText, platform::ToDisplayPath(GetFolderPart(workingTarget)).c_str());
+      ReportRunFailure(text, &job);
+      if (!job.m_bNoMessages) AskRunQuestion(RunMessageWindow(job), text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    } else {
+      ReportRunError(result, &job);
+      if (!job.m_bNoMessages) zipengine::ShowArchiveEngineError(result, true, RunMessageWindow(job), false);
+    }
     if (result != zipengine::kZipNothingToAdd) FailRun(job);
   } else if (job.m_nRemoteKind != 0) {
     if (naming->listFile) AttachListToListing(job, *naming->listFile);

@@ -10,6 +10,7 @@ void BackupRunRequest::Clear() {
   scanOnly = 0;
   ownerDialog = 0;
   interactive = 0;
+  newSet = 0;
   logWindow = 0;
   mainWindow = 0;
 }

@@ -41,6 +41,7 @@ struct BackupRunRequest {
   int scanOnly = 0;                 // 1: only scan the sources and report to the owner dialog
   platform::HWND ownerDialog = 0;   // the "Prepare Backup" dialog of a scan-only run
   int interactive = 0;              // 1: started from the program's windows; a busy task is a message box
+  int newSet = 0;                   // 1: the last catalog was damaged: the run begins the backup set anew
   platform::HWND logWindow = 0;     // receives each task-log line with UM_RUN_LOG_LINE; 0 none
   platform::HWND mainWindow = 0;    // the main frame; the end of the run may bring it to the front
   PendingRunToken pendingRun;

@@ -16,6 +16,7 @@
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"
+#include "platform/base/damaged_file.h"
 #include "platform/base/display_path.h"
 #include "platform/base/files.h"
 #include "platform/base/last_error.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr platform::UINT kLastCatalogMissingText = 43982;
 constexpr platform::UINT kLastCatalogIncompleteText = 43983;
+constexpr platform::UINT kLastCatalogSetAsideText = 48615;
+constexpr platform::UINT kScriptDamagedText = 48616;
 constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kScheduledTaskBusyText = 227;
 constexpr char kScriptMissing[] = "Failed to backup.  Cannot locate task script file %s!";
@@ -71,21 +74,31 @@ void ReportFailure(platform::HWND owner, const std::string& text, int interactiv
 bool BuildsOnPreviousBackup(int backupType) { return backupType >= 1 && backupType <= 3; }
 
 // 0 when the last catalog can carry an update of the backup, else the refusal's text id.
-platform::UINT CheckLastCatalog(CCatalogItem* lastCatalog) {
-  if (lastCatalog == nullptr || !lastCatalog->m_pArchiveListing) return kLastCatalogMissingText;
+// `damaged` when the catalog file is there but cannot be read: the tree leaves out a catalog
+// whose header cannot be read.
+platform::UINT CheckLastCatalog(CCatalogItem* lastCatalog, const std::string& catalogPath, bool& damaged) {
+  damaged = false;
+  if (lastCatalog == nullptr || !lastCatalog->m_pArchiveListing) {
+    if (GetPathKind(catalogPath) == PATH_FILE) {
+      ArchiveListing* listing = LoadZifListing(catalogPath, true, false);
+      damaged = listing == nullptr;
+      DeleteArchiveListing(listing);
+    }
+    return kLastCatalogMissingText;
+  }
   ArchiveListing& listing = *lastCatalog->m_pArchiveListing;
   if (!listing.entriesPresent) return kLastCatalogIncompleteText;
   if (listing.entryBlock == nullptr && !ReadZifEntries(lastCatalog->m_strCatalogPath, listing)) {
     listing.entriesPresent = 0;
+    damaged = true;
     return kLastCatalogIncompleteText;
   }
   return 0;
 }
 
-// The refusal goes to the task log as one stamped line, without the question whether to clear
-// a full log: nobody started this run to answer it.
-void ReportRefusal(platform::HWND owner, const std::string& taskName, platform::UINT textId, int interactive) {
-  const std::string text = FormatResourceString(textId, taskName.c_str());
+// What keeps a task from running, or changes how it runs, goes to the task log as one stamped
+// line, without the question whether to clear a full log: nobody started this run to answer it.
+void ReportBeforeRun(platform::HWND owner, const std::string& taskName, const std::string& text, int interactive) {
   if (ReadSetting(settings::kLog) != 0) {
     CLog log(JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), taskName + ".log"), 0, platform::FALSE);
     log.WriteStampedLine(text);
@@ -96,6 +109,18 @@ void ReportRefusal(platform::HWND owner, const std::string& taskName, platform::
   } else {
     WriteProgramLog(text);
   }
+}
+
+// The catalog goes aside so that the next catalog can take its place; empty when it could not.
+std::string SetAsideDamagedCatalog(platform::HWND owner, const std::string& taskName, const std::string& catalogPath,
+                                   int interactive) {
+  const std::string aside = platform::MoveDamagedFileAside(catalogPath);
+  if (aside.empty()) return aside;
+  ReportBeforeRun(owner, taskName,
+                  FormatResourceString(kLastCatalogSetAsideText, platform::ToDisplayPath(catalogPath).c_str(),
+                                       platform::ToDisplayPath(aside).c_str()),
+                  interactive);
+  return aside;
 }
 
 }  // namespace
@@ -117,15 +142,19 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
 
   CCatalogItem* lastCatalog = nullptr;
   platform::HWND logWindow = 0;
+  int newSet = 0;
   if (ownerDialog == 0) {
+    // The file is there and opens: one that holds no task is damaged, whether the tree lists it
+    // or not.
+    const std::unique_ptr<TaskScriptInfo> info = ReadTaskScriptInfo(path);
+    if (!info) {
+      ReportFailure(mainWindow, FormatResourceString(kScriptDamagedText, platform::ToDisplayPath(path).c_str()),
+                    interactive);
+      return 0;
+    }
     const HTREEITEM taskItem = tree.FindTaskItemByScript(path);
     if (taskItem == 0) {
       ReportFailure(mainWindow, FormatText(kScriptNotListed, platform::ToDisplayPath(path).c_str()), interactive);
-      return 0;
-    }
-    const std::unique_ptr<TaskScriptInfo> info = ReadTaskScriptInfo(path);
-    if (!info) {
-      ReportFailure(mainWindow, FormatText(kScriptMissing, platform::ToDisplayPath(path).c_str()), interactive);
       return 0;
     }
     // A start the scheduler or another process asked for is refused at once while the task runs,
@@ -139,9 +168,15 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
     if (!info->lastCatalogPath.empty()) {
       lastCatalog = tree.FindCatalogByName(taskItem, info->lastCatalogPath);
       if (info->versions <= 0 && BuildsOnPreviousBackup(info->backupType)) {
-        if (const platform::UINT refusal = CheckLastCatalog(lastCatalog)) {
-          ReportRefusal(mainWindow, GetTaskNameFromPath(path), refusal, interactive);
-          return 0;
+        bool damaged = false;
+        if (const platform::UINT refusal = CheckLastCatalog(lastCatalog, info->lastCatalogPath, damaged)) {
+          const std::string taskName = GetTaskNameFromPath(path);
+          if (!damaged || SetAsideDamagedCatalog(mainWindow, taskName, info->lastCatalogPath, interactive).empty()) {
+            ReportBeforeRun(mainWindow, taskName, FormatResourceString(refusal, taskName.c_str()), interactive);
+            return 0;
+          }
+          lastCatalog = nullptr;
+          newSet = 1;
         }
       }
     }
@@ -154,6 +189,7 @@ int RunTaskScript(CharrowgleamTreeView& tree, platform::HWND mainWindow, const s
   request->scanOnly = ownerDialog != 0 ? 1 : 0;
   request->ownerDialog = ownerDialog;
   request->interactive = interactive;
+  request->newSet = newSet;
   request->logWindow = logWindow;
   request->mainWindow = mainWindow;
   request->pendingRun = std::move(pendingRun);

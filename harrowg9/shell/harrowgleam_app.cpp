@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "common/file_types.h"
 #include "common/path_helpers.h"
@@ -28,6 +30,7 @@
 #include "harrowg9/scheduling/scheduler_request_sender.h"
 #include "harrowg9/shell/dde_command.h"
 #include "harrowg9/shell/help_and_web_links.h"
+#include "harrowg9/shell/install_settings.h"
 #include "harrowg9/shell/os_version_class.h"
 #include "harrowg9/shell/single_instance.h"
 #include "harrowg9/shell/startup_command_line.h"
@@ -151,9 +154,12 @@ platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environmen
   Imapi2Present = IsImapi2Available();
   InstalledPath = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
 
+  // Before the folder settings are read: a damaged settings file would leave them unset.
+  const std::vector<std::string> settingsNotices = RebuildDamagedSettings();
   if (!LoadFolderSettings() && !UnattendedFlag) return Fail(kExitFailed);
 
   InitProgramLog();
+  for (const std::string& notice : settingsNotices) ReportUnattendedFailure(notice);
   // The window's endpoint, the queue and the run locks live in the runtime folder: one that
   // another user could have made first is not used.
   if (const std::string refusal = platform::SessionRuntimeDirRefusal(); !refusal.empty()) {

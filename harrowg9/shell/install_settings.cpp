@@ -6,14 +6,18 @@
 #include "common/path_creation.h"
 #include "common/path_helpers.h"
 #include "common/registry_helpers.h"
+#include "common/resource_strings.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/scheduling/scheduler_links.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
 #include "platform/registry/app_profile.h"
+#include "platform/registry/registry.h"
 
 namespace harrowg9 {
 namespace {
+
+constexpr platform::UINT kSettingsSetAsideText = 48613;
 
 struct FolderDefault {
   const Setting& setting;
@@ -43,6 +47,8 @@ int WriteFolderSettings(const std::string& dataFolder) {
   return written;
 }
 
+std::string UserDataFolder() { return platform::ToWindowsPath(platform::UserDataDir()); }
+
 }  // namespace
 
 int WriteInstallSettings(const InstallLayout& layout) {
@@ -59,6 +65,16 @@ int WriteInstallSettings(const InstallLayout& layout) {
   // The desktop starts programs at logon from its autostart folder, not from the Run value.
   if (!WriteSchedulerAutostart(JoinPath(layout.programFolder, "hgmSche"))) written = 0;
   return written;
+}
+
+std::vector<std::string> RebuildDamagedSettings() {
+  // The first read of the user's settings is what sets a damaged file of them aside.
+  ReadSettingText(settings::kBackupSetPath);
+  std::vector<std::string> notices;
+  for (const platform::SetAsideHive& hive : platform::TakeSetAsideHives())
+    notices.push_back(FormatResourceString(kSettingsSetAsideText, hive.hivePath.c_str(), hive.setAsidePath.c_str()));
+  if (!notices.empty()) WriteFolderSettings(UserDataFolder());
+  return notices;
 }
 
 }  // namespace harrowg9

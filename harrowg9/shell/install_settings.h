@@ -4,6 +4,7 @@
 // ".hgz", and the user scheduler's start at logon (the Run value and the desktop's autostart
 // entry). Settings the user already has are kept, so installing again changes no choice.
 #include <string>
+#include <vector>
 
 namespace harrowg9 {
 
@@ -14,5 +15,11 @@ struct InstallLayout {
 
 // 1 when everything was written; 0 when a value or folder could not be (last error set).
 int WriteInstallSettings(const InstallLayout& layout);
+
+// The store sets a damaged settings file aside when it first reads it, keeping what could be
+// read. The folder settings lost with it are written again as an installation writes them (the
+// folders under the user's data folder), so this start and the later ones go on. One notice per
+// file set aside, naming both places; none when nothing was damaged.
+std::vector<std::string> RebuildDamagedSettings();
 
 }  // namespace harrowg9

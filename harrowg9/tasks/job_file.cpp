@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/damaged_file.h"
+#include "platform/base/damaged_file.h"
 #include "common/path_queries.h"
 #include "common/quoted_texts.h"
 #include "harrowg9/core/message_numbers.h"
@@ -110,7 +110,7 @@ int UpdateTaskScriptAfterRun(CTaskJob& job, int archiveMade, std::string* setAsi
   std::optional<JobRecord> existing;
   if (GetPathKind(path) == PATH_FILE && !(existing = ReadJobFile(path))) {
     // Kept for a look, never left in the way: every later run would fail on it.
-    std::string aside = MoveDamagedFileAside(path);
+    std::string aside = platform::MoveDamagedFileAside(path);
     if (aside.empty()) return 0;
     if (setAsidePath != nullptr) *setAsidePath = std::move(aside);
   }

@@ -7,6 +7,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
+#include "platform/base/damaged_file.h"
 #include "platform/base/file_lock.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
@@ -79,7 +80,7 @@ class LockedJournal {
 
 std::string GetHistoryFilePath() { return JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), kJournalName); }
 
-int AppendHistory(const HistoryRecord& record) {
+int AppendHistory(const HistoryRecord& record, std::string* setAsidePath) {
   if (record.taskName.empty()) return 0;
   std::array<std::uint8_t, kHistoryRecordSize> bytes;
   SerializeHistoryRecord(record, bytes);
@@ -87,6 +88,14 @@ int AppendHistory(const HistoryRecord& record) {
   const LockedJournal journal(true);
   std::uint64_t size = 0;
   if (!journal.IsOpen() || !journal.Size(size)) return 0;
+  // Records behind a header of another size would never be counted. The damaged journal is
+  // copied, not moved: others may hold it open, waiting for the lock, and append to it next.
+  if (size >= kHeaderSize && journal.RecordSize() != kHistoryRecordSize) {
+    std::string aside = platform::CopyDamagedFileAside(GetHistoryFilePath());
+    if (aside.empty()) return 0;
+    if (setAsidePath != nullptr) *setAsidePath = std::move(aside);
+    size = 0;
+  }
   // Decided under the lock: another process may have written the header meanwhile.
   if (size < kHeaderSize) {
     const std::uint8_t header[kHeaderSize] = {kHistoryRecordSize & 0xFF, kHistoryRecordSize >> 8, 0, 0};

@@ -15,9 +15,11 @@ namespace harrowg9 {
 
 std::string GetHistoryFilePath();
 
-// Appends the record (nothing for one without a task name). 1 appended, 0 when the journal
-// could not be written; the end of a run ignores the outcome.
-int AppendHistory(const HistoryRecord& record);
+// Appends the record (nothing for one without a task name). A journal whose header is not the
+// record size is damaged: a copy of it is kept ("harrowgleam.his.bad", the next free number when
+// taken; its path in `setAsidePath`) and it starts anew. 1 appended, 0 when the journal could
+// not be written.
+int AppendHistory(const HistoryRecord& record, std::string* setAsidePath = nullptr);
 
 // (file size - 4) / the header's record size; 0 when the journal is missing, unreadable or its
 // header is 0.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/damaged_file.h"
+#include "platform/base/damaged_file.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "hgmsche/core/ini_file.h"
@@ -221,6 +221,6 @@ ScriptOwnership CSvDoc::OwnershipOf(int position, std::string_view userName) con
   return script ? CheckScriptOwnership(*script, userName) : ScriptOwnership::kNotOwned;
 }
 
-std::string MoveScheduleFileAside(const std::string& path) { return MoveDamagedFileAside(path); }
+std::string MoveScheduleFileAside(const std::string& path) { return platform::MoveDamagedFileAside(path); }
 
 }  // namespace hgmsche

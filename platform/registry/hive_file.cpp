@@ -1,15 +1,35 @@
 #include "platform/registry/hive_file.h"
 
 #include <cerrno>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/damaged_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
 #include "platform/registry/stored_file.h"
 #include "platform/registry/file_lock.h"
 #include "platform/registry/hive_text.h"
+#include "platform/registry/registry.h"
+
+namespace platform {
+namespace {
+
+std::mutex setAsideMutex;
+std::vector<SetAsideHive> setAsideHives;
+
+}  // namespace
+
+std::vector<SetAsideHive> TakeSetAsideHives() {
+  const std::lock_guard<std::mutex> hold(setAsideMutex);
+  return std::exchange(setAsideHives, {});
+}
+
+}  // namespace platform
 
 namespace platform::registry_detail {
 
@@ -39,7 +59,19 @@ HiveFile::~HiveFile() {
 }
 
 DWORD HiveFile::Read(HiveKey*& root) {
-  const DWORD error = Refresh();
+  DWORD error = Refresh();
+  // Set aside by the first reader that meets the damage: every later one reads a whole hive.
+  // Once only for a version whose setting aside failed, so reads do not try again and again.
+  if (error == ERROR_SUCCESS && damagedLines_ > 0 && failedSignature_ != signature_) {
+    error = Modify([this](HiveKey&, bool& changed) -> DWORD {
+      changed = damagedLines_ > 0;
+      return ERROR_SUCCESS;
+    });
+    if (error != ERROR_SUCCESS) {
+      failedSignature_ = signature_;
+      error = ERROR_SUCCESS;
+    }
+  }
   root = &root_;
   return error;
 }
@@ -90,7 +122,9 @@ DWORD HiveFile::Modify(const Change& change) {
   bool changed = false;
   if (const DWORD result = change(updated, changed); result != ERROR_SUCCESS || !changed)
     return result;
-  if (damagedLines_ > 0) KeepDamagedFile();
+  if (damagedLines_ > 0) {
+    if (const DWORD error = SetAsideDamagedFile()) return error;
+  }
   if (const DWORD error = ReplaceFileAtomically(path_, FormatHiveText(updated), fileMode_))
     return error;
   // Remember the version just written, without parsing it again.
@@ -111,13 +145,13 @@ DWORD HiveFile::Modify(const Change& change) {
 }
 
 // Lines of a damaged hive that could not be read would be gone after the next write; the
-// damaged file stays beside the hive under a name of its own, so nothing is lost.
-void HiveFile::KeepDamagedFile() const {
-  for (int attempt = 1; attempt < 1000; ++attempt) {
-    std::string keep = path_ + ".damaged";
-    if (attempt > 1) keep += "." + std::to_string(attempt);
-    if (link(path_.c_str(), keep.c_str()) == 0 || errno != EEXIST) return;
-  }
+// damaged file is kept as it is, and the hive is then replaced whole by what could be read.
+DWORD HiveFile::SetAsideDamagedFile() const {
+  std::string aside = LinkDamagedPosixFileAside(path_);
+  if (aside.empty()) return GetLastError() != ERROR_SUCCESS ? GetLastError() : DWORD{ERROR_REGISTRY_CORRUPT};
+  const std::lock_guard<std::mutex> hold(setAsideMutex);
+  setAsideHives.push_back(SetAsideHive{path_, std::move(aside)});
+  return ERROR_SUCCESS;
 }
 
 }  // namespace platform::registry_detail

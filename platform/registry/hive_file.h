@@ -18,8 +18,9 @@ class HiveFile {
   HiveFile& operator=(const HiveFile&) = delete;
   ~HiveFile();
 
-  // The hive as it is on disk now. A missing file is an empty hive. Returns a Windows error
-  // code; root stays valid until the next call on this object.
+  // The hive as it is on disk now. A missing file is an empty hive. A file with lines that
+  // cannot be read is moved aside ("<hive>.bad", ...) and written anew with what could be read.
+  // Returns a Windows error code; root stays valid until the next call on this object.
   DWORD Read(HiveKey*& root);
 
   // Runs change on the current content while holding the hive's lock; when it succeeds and
@@ -44,7 +45,7 @@ class HiveFile {
   static Signature SignatureOf(const struct stat& info);
   DWORD Refresh();
   DWORD LoadOpenFile(int fd);
-  void KeepDamagedFile() const;
+  DWORD SetAsideDamagedFile() const;
 
   std::string path_;
   unsigned fileMode_;
@@ -54,6 +55,7 @@ class HiveFile {
   Signature signature_;
   HiveKey root_;
   std::size_t damagedLines_ = 0;
+  Signature failedSignature_;  // the damaged version that could not be set aside
 };
 
 }  // namespace platform::registry_detail

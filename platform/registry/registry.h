@@ -5,6 +5,8 @@
 // whole, under a lock), and every call sees the changes other processes made before it.
 // Functions return Windows error codes (ERROR_SUCCESS = 0) and take names as UTF-8 texts.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/base/last_error.h"
 #include "platform/base/win_types.h"
@@ -95,6 +97,16 @@ LONG RegQueryInfoKey(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* va
 
 // Changes are on disk when the call that made them returns; kept for callers that flush.
 LONG RegFlushKey(HKEY key);
+
+// A hive file holding lines that cannot be read is moved aside ("<hive>.bad", the next free
+// number when taken) by the first call that meets it, under the hive's lock, so two processes
+// never both do it, and written anew with what could be read. The hives this process set aside
+// since the last call, each once; POSIX paths.
+struct SetAsideHive {
+  std::string hivePath;
+  std::string setAsidePath;
+};
+std::vector<SetAsideHive> TakeSetAsideHives();
 
 // Replaces each %NAME% in source with the environment variable NAME (found without regard to
 // case); unknown names stay as written. Returns the size the result needs with its NUL; the

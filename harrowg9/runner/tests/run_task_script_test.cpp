@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kMissingText[] = "Failed to backup.  Cannot locate task script file %s!";
 constexpr char kNotListedText[] = "Failed to backup.  Cannot locate task script file %s in the list!";
+constexpr char kDamagedText[] = "Failed to backup.  Task script file %s is damaged: no task can be read from it!";
 
 class RunTaskScriptTest : public test::RunStartTest {
  protected:
@@ -42,6 +43,7 @@ TEST_F(RunTaskScriptTest, FindsTheScriptAndItsTaskOrSaysWhyNot) {
   WriteScript("Unlisted");  // a readable script, but no task folder
   hgtest::WriteFile(posixFolder_ + "/Scripts/Broken.hgs", "no task script");
   std::filesystem::create_directories(posixFolder_ + "/Sets/Broken");
+  hgtest::WriteFile(posixFolder_ + "/Scripts/BrokenUnlisted.hgs", "no task script");
   tree_.LoadAllTasks();
 
   const std::string scripts = Windows("Scripts");
@@ -55,7 +57,9 @@ TEST_F(RunTaskScriptTest, FindsTheScriptAndItsTaskOrSaysWhyNot) {
       {"Missing.hgs", 0, FormatText(kMissingText, (shown + "Missing.hgs").c_str())},
       {"", 0, FormatText(kMissingText, shown.c_str())},
       {"Unlisted.hgs", 0, FormatText(kNotListedText, (shown + "Unlisted.hgs").c_str())},
-      {"Broken.hgs", 0, FormatText(kMissingText, (shown + "Broken.hgs").c_str())},
+      // A damaged script is named as such, whether the tree lists its task or not.
+      {"Broken.hgs", 0, FormatText(kDamagedText, (shown + "Broken.hgs").c_str())},
+      {"BrokenUnlisted.hgs", 0, FormatText(kDamagedText, (shown + "BrokenUnlisted.hgs").c_str())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,40 +47,45 @@ int WaitForExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(RegistryProcesses, ConcurrentWritersLoseNoValue) {
-  constexpr int kProcesses = 4;
-  constexpr int kValuesEach = 25;
-  const std::string ini = hgtest::MakeTempDir("ini") + "/shared.ini";
-  const std::string iniName = ToWindowsPath(ini);
-  // Every child waits on the pipe until all are started, so their writes overlap.
+// Runs `child` (given its number) in `count` processes that wait on a pipe until all are
+// started, so their calls overlap; their exit statuses, in order.
+std::vector<int> RunTogether(int count, const std::function<int(int)>& child) {
   int start[2];
-  ASSERT_EQ(pipe(start), 0);
+  if (pipe(start) != 0) return {};
   std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
+  for (int p = 0; p < count; ++p) {
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(start[1]);
       char ignored;
       while (read(start[0], &ignored, 1) > 0) {
       }
-      bool ok = true;
-      for (int i = 0; i < kValuesEach; ++i) {
-        const std::string name = "p" + std::to_string(p) + "v" + std::to_string(i);
-        ok =
-            WriteText(HKEY_CURRENT_USER, "Software\\Concurrent", name.c_str(), std::to_string(i)) &&
-            ok;
-        ok = WritePrivateProfileString("Section", name.c_str(), std::to_string(i).c_str(),
-                                       iniName.c_str()) &&
-             ok;
-      }
-      _exit(ok ? 0 : 1);
+      _exit(child(p));
     }
-    children.push_back(pid);
+    if (pid > 0) children.push_back(pid);
   }
   close(start[0]);
   close(start[1]);
-  for (const pid_t pid : children) EXPECT_EQ(WaitForExit(pid), 0);
+  std::vector<int> statuses;
+  for (const pid_t pid : children) statuses.push_back(WaitForExit(pid));
+  return statuses;
+}
+
+TEST(RegistryProcesses, ConcurrentWritersLoseNoValue) {
+  constexpr int kProcesses = 4;
+  constexpr int kValuesEach = 25;
+  const std::string ini = hgtest::MakeTempDir("ini") + "/shared.ini";
+  const std::string iniName = ToWindowsPath(ini);
+  const std::vector<int> statuses = RunTogether(kProcesses, [&](int p) {
+    bool ok = true;
+    for (int i = 0; i < kValuesEach; ++i) {
+      const std::string name = "p" + std::to_string(p) + "v" + std::to_string(i);
+      ok = WriteText(HKEY_CURRENT_USER, "Software\\Concurrent", name.c_str(), std::to_string(i)) && ok;
+      ok = WritePrivateProfileString("Section", name.c_str(), std::to_string(i).c_str(), iniName.c_str()) && ok;
+    }
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(statuses, std::vector<int>(kProcesses, 0));
 
   for (int p = 0; p < kProcesses; ++p) {
     for (int i = 0; i < kValuesEach; ++i) {
@@ -94,6 +100,32 @@ TEST(RegistryProcesses, ConcurrentWritersLoseNoValue) {
   }
   // No lock file is left behind beside the stored files.
   EXPECT_FALSE(std::filesystem::exists(ini + ".lock"));
+}
+
+// Processes that start at once on a damaged hive: one of them sets it aside, once, and every one
+// reads what could be read.
+TEST(RegistryProcesses, ADamagedHiveIsSetAsideOnceByProcessesStartingTogether) {
+  constexpr int kProcesses = 4;
+  ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept", "yes"));
+  const std::string hivePath = MachineStateDir() + "/HKEY_LOCAL_MACHINE.hive";
+  const std::string damaged = hgtest::ReadFile(hivePath) + "\x01junk\xff\n";
+  hgtest::WriteFile(hivePath, damaged);
+  // Each: 10 + the hives it set aside; 1 when it could not read the value.
+  const std::vector<int> statuses = RunTogether(kProcesses, [](int) {
+    if (ReadText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept") != "yes") return 1;
+    return 10 + static_cast<int>(TakeSetAsideHives().size());
+  });
+  ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kProcesses));
+  int setAside = 0;
+  for (const int status : statuses) {
+    ASSERT_GE(status, 10);
+    setAside += status - 10;
+  }
+  EXPECT_EQ(setAside, 1);
+  EXPECT_EQ(hgtest::ReadFile(hivePath + ".bad"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(hivePath + ".bad2"));
+  EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, "Software\\Damaged", "Kept"), "yes");
+  EXPECT_EQ(hgtest::ReadFile(hivePath).find("junk"), std::string::npos);
 }
 
 TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
@@ -126,7 +158,7 @@ TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
   // The dead writer's lock went with it: the next writer goes ahead.
   ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, path, "State", "newer"));
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, path, "State"), "newer");
-  EXPECT_FALSE(std::filesystem::exists(hivePath + ".damaged"));
+  EXPECT_FALSE(std::filesystem::exists(hivePath + ".bad"));
   EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
@@ -246,8 +247,10 @@ TEST_F(RegistryTest, EachHiveHasItsOwnFile) {
             fs::perms::none);
 }
 
-// Another process or an editor replacing the file is seen by the next call.
-TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsKept) {
+// Another process or an editor replacing the file is seen by the next call; a damaged file is
+// set aside by the first call that meets it, and the hive keeps what could be read.
+TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsSetAside) {
+  namespace fs = std::filesystem;
   SetText(key_, "Before", "1");
   const std::string hivePath = MachineStateDir() + "/HKEY_USERS.hive";
   HKEY users = nullptr;
@@ -268,15 +271,56 @@ TEST_F(RegistryTest, ChangesMadeOnDiskAreSeenAndDamageIsKept) {
   HKEY fresh = nullptr;
   EXPECT_EQ(RegOpenKeyEx(HKEY_USERS, ".Default\\Fresh", KEY_READ, &fresh), ERROR_SUCCESS);
   RegCloseKey(fresh);
+  EXPECT_EQ(hgtest::ReadFile(hivePath + ".bad"), edited);
+  const std::vector<SetAsideHive> setAside = TakeSetAsideHives();
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].hivePath, hivePath);
+  EXPECT_EQ(setAside[0].setAsidePath, hivePath + ".bad");
+  EXPECT_TRUE(TakeSetAsideHives().empty());
 
-  // The next write keeps everything that was readable and the damaged file beside the hive.
   SetText(users, "New", "2");
   RegCloseKey(users);
-  EXPECT_EQ(hgtest::ReadFile(hivePath + ".damaged"), edited);
   const std::string rewritten = hgtest::ReadFile(hivePath);
   for (const char* kept : {"\"Old\"", "\"Added\"", "\"New\"", "[.Default\\Fresh]"})
     EXPECT_NE(rewritten.find(kept), std::string::npos) << kept;
   EXPECT_EQ(rewritten.find("Broken"), std::string::npos);
+  EXPECT_FALSE(fs::exists(hivePath + ".bad2"));
+  EXPECT_TRUE(TakeSetAsideHives().empty());
+}
+
+// Junk and a cut last line are damage; an empty file and one of comments only are a hive without
+// values, as a new one is, and stay where they are.
+TEST_F(RegistryTest, OnlyAHiveWithUnreadableLinesIsSetAside) {
+  namespace fs = std::filesystem;
+  const std::string hivePath = MachineStateDir() + "/HKEY_USERS.hive";
+  const struct {
+    const char* what;
+    std::string text;
+    bool damaged;
+  } cases[] = {
+      {"junk", std::string("\x00\x9f\xffjunk\n\x01\x02", 8), true},
+      {"cut", "[.Default\\Keep]\n\"Old\"=sz:\"1\"\n\"Cut\"=sz:\"no e", true},
+      {"empty", "", false},
+      {"comments only", "; Registry hive, text format 1.\n\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(hivePath + ".bad");
+    ASSERT_TRUE(EnsureFolder(MachineStateDir()));
+    hgtest::WriteFile(hivePath, c.text);
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyEx(HKEY_USERS, ".Default\\Keep", KEY_READ, &key);
+    if (opened == ERROR_SUCCESS) RegCloseKey(key);
+    EXPECT_EQ(fs::exists(hivePath + ".bad"), c.damaged);
+    EXPECT_EQ(TakeSetAsideHives().size(), c.damaged ? 1u : 0u);
+    if (c.damaged) {
+      EXPECT_EQ(hgtest::ReadFile(hivePath + ".bad"), c.text);
+      EXPECT_EQ(hgtest::ReadFile(hivePath).find("no e"), std::string::npos);
+    } else {
+      EXPECT_EQ(hgtest::ReadFile(hivePath), c.text);
+    }
+  }
+  fs::remove(hivePath + ".bad");
 }
 
 // A hive path that names no regular file (a FIFO would block the reader for ever, a device never
