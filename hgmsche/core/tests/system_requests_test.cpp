@@ -44,12 +44,17 @@ std::vector<std::uint8_t> Bytes(std::int32_t command, const std::string& owner, 
   return bytes;
 }
 
-TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
-  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root; this test runs as uid " << geteuid();
+// The process as the system scheduler, root's, its log opened.
+void BecomeSystemScheduler() {
   TheSchedulerState() = SchedulerState{};
   TheSchedulerState().systemMode = true;
   TheSchedulerState().userName = "root";
   InitSchedulerLog();
+}
+
+TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root; this test runs as uid " << geteuid();
+  BecomeSystemScheduler();
   const std::string base = hgtest::MakeTempDir("requests");
   const auto file = [&](const std::string& folder, const std::string& name, uid_t owner, fs::perms folderMode) {
     fs::create_directories(base + "/" + folder);
@@ -107,10 +112,7 @@ TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
 // carried out is logged with the uid that asked.
 TEST(SystemRequests, RequestTextsForgeNoLogLinesAndEachRequestNamesItsAsker) {
   if (geteuid() != 0) GTEST_SKIP() << "files of another user need root; this test runs as uid " << geteuid();
-  TheSchedulerState() = SchedulerState{};
-  TheSchedulerState().systemMode = true;
-  TheSchedulerState().userName = "root";
-  InitSchedulerLog();
+  BecomeSystemScheduler();
   const std::string folder = hgtest::MakeTempDir("forged");
   ASSERT_EQ(chown(folder.c_str(), kNobody, static_cast<gid_t>(-1)), 0);
   const std::string forged = "System Scheduler - Start Service Scheduler in root";
