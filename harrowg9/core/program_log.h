@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/control_characters.h"
 #include "harrowg9/core/process_mode.h"
 #include "platform/base/win_types.h"
 
@@ -32,9 +33,6 @@ void WriteProgramLog(std::string_view text = {});
 // nobody may read the log soon, so the text goes to the program log and to stderr, there with
 // the detail that explains it.
 void ReportUnattendedFailure(std::string_view text, std::string_view detail = {});
-
-// CR, LF and tab as "\r", "\n", "\t", other control characters as "\xHH".
-std::string EscapeControlCharacters(std::string_view text);
 
 // The line WriteProgramLog writes at that local time.
 std::string FormatProgramLogLine(const platform::SYSTEMTIME& localTime, ProcessMode mode, std::string_view text);

@@ -1,5 +1,6 @@
 #include "hgmsche/core/request_dispatch.h"
 
+#include "common/control_characters.h"
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/system_request_check.h"
@@ -11,12 +12,30 @@ namespace {
 
 const char* LogTextOf(std::int64_t command) {
   switch (command) {
-    case kScheduleAdd: return "Add schedule\n";
-    case kScheduleEdit: return "Edit schedule\n";
-    case kScheduleDelete: return "Delete schedule\n";
-    case kScheduleCheck: return "Check schedule\n";
-    default: return "Clear all schedule\n";
+    case kScheduleAdd: return "Add schedule";
+    case kScheduleEdit: return "Edit schedule";
+    case kScheduleDelete: return "Delete schedule";
+    case kScheduleCheck: return "Check schedule";
+    default: return "Clear all schedule";
   }
+}
+
+// The line of a request that is carried out: what, who asked, and for whom and which script,
+// the request's texts escaped.
+void LogAcceptedRequest(const ScheduleRequest& request, const std::string& from) {
+  std::string line = std::string(LogTextOf(request.command)) + " of " + from + " (" +
+                     EscapeControlCharacters(request.ownerKey) + ")";
+  if (!request.scriptPath.empty()) line += " for " + EscapeControlCharacters(request.scriptPath);
+  AppendLogText(SchedulerLogPath(), line + "\n");
+}
+
+// The schedule file keeps each text on a line of its own: one with a line end in it could not be
+// saved, and no later change of the schedule either.
+bool HoldsLineEnd(const ScheduleRequest& request) {
+  for (const std::string* text : {&request.ownerKey, &request.scriptPath, &request.taskDescription, &request.program,
+                                  &request.parameters, &request.workingFolder})
+    if (text->find_first_of("\r\n") != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -37,20 +56,19 @@ platform::LRESULT DispatchScheduleRequest(CSvDoc& document, SchedulerSwitch& sch
     return 0;
   }
   const bool systemMode = TheSchedulerState().systemMode;
-  if (systemMode) {
-    const std::string refusal = RefusalOfSystemRequest(document, request, asker);
-    if (!refusal.empty()) {
-      WriteLogLine("Schedule request of " + from + " (" + request.ownerKey + ") for " + request.scriptPath +
-                   " refused: " + refusal);
-      return 0;
-    }
+  std::string refusal = systemMode ? RefusalOfSystemRequest(document, request, asker) : std::string();
+  if (refusal.empty() && HoldsLineEnd(request)) refusal = "a text holds a line end";
+  if (!refusal.empty()) {
+    WriteLogLine("Schedule request of " + from + " (" + request.ownerKey + ") for " + request.scriptPath +
+                 " refused: " + refusal);
+    return 0;
   }
   if (command == kScheduleCheck) {
-    AppendLogText(SchedulerLogPath(), LogTextOf(command));
+    LogAcceptedRequest(request, from);
     return document.CheckScheduleRequest(bytes);
   }
   scheduler.PauseScheduler();
-  AppendLogText(SchedulerLogPath(), LogTextOf(command));
+  LogAcceptedRequest(request, from);
   platform::LRESULT result = 1;
   switch (command) {
     case kScheduleAdd: result = document.AddScheduleRequest(bytes, now); break;

@@ -1,9 +1,9 @@
 #pragma once
 // Carrying out a schedule request of the main program, which came by WM_COPYDATA: every request
 // but a check pauses the scheduler, changes the schedule and resumes it, so it leaves the
-// scheduler running and the schedule saved. Each is logged; a record too short for a request, or
-// one the system scheduler may not carry out for the user who sent it, is refused with a log line
-// that names that user's uid.
+// scheduler running and the schedule saved. Each is logged with the uid of the user who sent it;
+// a record too short for a request, or one the system scheduler may not carry out for that user,
+// is refused with a log line that says why.
 #include <cstdint>
 #include <span>
 

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "common/control_characters.h"
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "hgmsche/core/scheduler_folders.h"
@@ -69,7 +70,7 @@ std::string FormatShortDateTime(ScheduleTime time) {
 std::string FormatLogLine(ScheduleTime time, bool systemMode, std::string_view text) {
   std::string line = FormatShortDateTime(time);
   line += systemMode ? " System Scheduler - " : " User Scheduler - ";
-  line += text;
+  line += EscapeControlCharacters(text);
   line += '\n';
   return line;
 }

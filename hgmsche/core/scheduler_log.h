@@ -19,7 +19,8 @@ std::string SchedulerLogPath();
 
 // The local date and time of the log line; empty when the date cannot be formatted.
 std::string FormatShortDateTime(ScheduleTime time);
-// The whole line for a time, with its line end.
+// The whole line for a time, with its line end; the text's control characters escaped, since it
+// may hold what another user sent (a path with a line end in it would forge lines).
 std::string FormatLogLine(ScheduleTime time, bool systemMode, std::string_view text);
 
 // Appends one stamped line.

@@ -42,6 +42,7 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, c
   if (const std::string refusal = platform::SessionRuntimeDirRefusal(); !refusal.empty()) {
     std::fprintf(stderr, "hgmSche: %s\n", refusal.c_str());
     WriteLogLine(refusal);
+    startRefused_ = true;
     return platform::FALSE;
   }
 
@@ -54,6 +55,7 @@ platform::BOOL CSvApp::InitInstance(const std::vector<std::string>& arguments, c
                      ? std::string("The instance exists in this session, stop new instance.")
                      : "Cannot open the scheduler window - error " + std::to_string(error));
     frame_.reset();
+    startRefused_ = error != platform::ERROR_ALREADY_EXISTS;
     // Started by hand, the user asked to see the scheduler: the running one shows its window. A
     // start at logon stays out of sight.
     if (error == platform::ERROR_ALREADY_EXISTS && !state.systemMode && !state.startedAtLogon) ShowRunningScheduler();
@@ -80,7 +82,8 @@ int CSvApp::ExitInstance(int loopExitCode) {
     WriteLogLine("Scheduler Close");
   }
   frame_.reset();
-  return loopExitCode;
+  // A service manager restarts a scheduler that failed, but not one that ended well.
+  return startRefused_ ? kStartRefusedExitCode : loopExitCode;
 }
 
 }  // namespace hgmsche

@@ -15,6 +15,9 @@
 
 namespace hgmsche {
 
+// The exit code of a scheduler that refused to start (a second instance ends with 0).
+inline constexpr int kStartRefusedExitCode = 1;
+
 class CSvApp {
  public:
   // Makes the frame: the windowed one in user mode with a display, else the headless one.
@@ -28,7 +31,7 @@ class CSvApp {
   // folder another user could have made (said on stderr and in the log).
   platform::BOOL InitInstance(const std::vector<std::string>& arguments, const FrameFactory& makeFrame = {});
   // Saves a modified document (the loop may have ended without a close) and returns the loop's
-  // exit code.
+  // exit code, or kStartRefusedExitCode after a start that was refused.
   int ExitInstance(int loopExitCode);
 
   CSvDoc& Document() { return document_; }
@@ -38,6 +41,7 @@ class CSvApp {
   CSvDoc document_;
   ProcessLauncher launcher_;
   std::unique_ptr<CMainFrame> frame_;
+  bool startRefused_ = false;
 };
 
 }  // namespace hgmsche

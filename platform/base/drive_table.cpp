@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTableName = "drives";
+
+// Writers hold the table's lock for a read and an atomic write; one who waits longer than this
+// for it says so, and one who waits longer than kTableLockWait gives the change up.
+constexpr auto kTableLockPatience = std::chrono::seconds(1);
+constexpr auto kTableLockWait = std::chrono::seconds(10);
 
 const struct {
   UINT type;
@@ -212,13 +219,59 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
   return file.Open() && file.Write(text) && file.Commit();
 }
 
-// Serializes changes of the table between threads and processes of one state root.
+// Serializes changes of the table between threads and processes of one state root. The lock
+// file is its writer's alone (0600, in the machine's folder, which only the machine's owner
+// writes): a lock anyone may open, anyone may hold, and every writer would wait for them. An
+// older lock that others could open is replaced. A wait for a holder is bounded and said on
+// stderr; a change not locked in time is not stored.
 class TableLock {
  public:
   TableLock() {
     EnsureFolder(MachineStateDir());
-    fd_ = ::open((TablePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    const std::string path = TablePath() + ".lock";
+    const auto start = std::chrono::steady_clock::now();
+    bool said = false;
+    for (;;) {
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited >= kTableLockWait) {
+        std::fprintf(stderr, "The drive table's lock %s was not free in time; the change is not stored\n", path.c_str());
+        error_ = ERROR_TIMEOUT;
+        return;
+      }
+      if (!said && waited >= kTableLockPatience) {
+        std::fprintf(stderr, "Waiting for the drive table's lock %s, which another process holds\n", path.c_str());
+        said = true;
+      }
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        error_ = ErrorFromErrno(errno);
+        return;
+      }
+      struct stat held {};
+      if (::fstat(fd, &held) != 0 || held.st_uid != ::geteuid() || (held.st_mode & 077) != 0) {
+        ::close(fd);
+        if (::unlink(path.c_str()) != 0) {
+          error_ = ERROR_ACCESS_DENIED;
+          return;
+        }
+        continue;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // A lock taken on a file replaced meanwhile protects nothing: the one there now counts.
+        struct stat current {};
+        if (::stat(path.c_str(), &current) == 0 && current.st_dev == held.st_dev && current.st_ino == held.st_ino) {
+          fd_ = fd;
+          return;
+        }
+      } else if (errno != EWOULDBLOCK && errno != EINTR) {
+        error_ = ErrorFromErrno(errno);
+        ::close(fd);
+        return;
+      } else {
+        ::poll(nullptr, 0, 20);
+      }
+      ::close(fd);
+    }
   }
   ~TableLock() {
     if (fd_ >= 0) ::close(fd_);
@@ -226,8 +279,12 @@ class TableLock {
   TableLock(const TableLock&) = delete;
   TableLock& operator=(const TableLock&) = delete;
 
+  bool Held() const { return fd_ >= 0; }
+  DWORD Error() const { return error_; }
+
  private:
   int fd_ = -1;
+  DWORD error_ = ERROR_SUCCESS;
 };
 
 // The table as last read, kept while the file stays the same; and a watch on the mount table.
@@ -288,11 +345,12 @@ void LoadIfChangedLocked(TableCache& cache) {
 // Reads the table fresh under the file lock, lets `change` edit it and stores it when changed.
 // A table that cannot be stored still serves this process.
 bool ModifyLocked(TableCache& cache, const std::function<bool(std::vector<DriveEntry>&)>& change) {
-  TableLock lock;
+  const TableLock lock;
   cache.loaded = false;
   LoadIfChangedLocked(cache);
   if (!change(cache.entries)) return false;
-  const bool stored = WriteAtomically(cache.path, FormatTable(cache.entries));
+  if (!lock.Held()) SetLastError(lock.Error());
+  const bool stored = lock.Held() && WriteAtomically(cache.path, FormatTable(cache.entries));
   struct stat now {};
   if (stored && ::stat(cache.path.c_str(), &now) == 0) cache.seen = now;
   // A change that was not stored must not linger in this process's view.

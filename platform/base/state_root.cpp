@@ -8,6 +8,7 @@
 #include <functional>
 #include <system_error>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +23,48 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return value && *value ? std::string(value) : fallback;
 }
 
-std::string Home() { return EnvOr("HOME", "/tmp"); }
-
 std::string Below(const std::string& folder) { return StateRoot() + "/" + folder; }
 
 // The runtime folder the login manager makes for a logged-in user.
 std::string LoginRuntimeFolder(uid_t uid) { return "/run/user/" + std::to_string(uid); }
+
+std::string HostName() {
+  char name[256] = {};
+  return gethostname(name, sizeof name - 1) == 0 && *name ? std::string(name) : std::string("localhost");
+}
+
+// A folder an absolute XDG base variable names, else the default below the home.
+std::string XdgBaseFolder(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? std::string(value) : fallback;
+}
+
+RuntimeDirPlaces PlacesOfThisProcess() {
+  RuntimeDirPlaces places;
+  places.uid = geteuid();
+  places.machineOwner = MachineOwner();
+  places.hostName = HostName();
+  if (places.uid == places.machineOwner) places.machineRuntimeDir = MachineRuntimeDir();
+  if (IsUnderTestRoot()) {
+    // A state root has no sessions: its owner plays root, another user keeps their runtime
+    // folder in their own part of the root, or, with none, in "run", which plays /tmp.
+    if (places.uid == places.machineOwner) return places;
+    if (UserStateRoot() != StateRoot()) {
+      places.ownStateDir = UserStateRoot();
+    } else {
+      places.sharedTempDir = Below("run");
+      EnsureFolder(places.sharedTempDir, 01777);
+    }
+    return places;
+  }
+  places.xdgRuntimeDir = EnvOr("XDG_RUNTIME_DIR", "");
+  // Started outside the login session (cron, the system scheduler) while the user is logged in:
+  // the session's folder, so that its programs meet the desktop's.
+  if (std::string why; IsPrivateFolder(LoginRuntimeFolder(places.uid), places.uid, why))
+    places.loginRuntimeDir = LoginRuntimeFolder(places.uid);
+  places.ownStateDir = XdgBaseFolder("XDG_STATE_HOME", UserHomeFolder() + "/.local/state") + "/harrowgleam";
+  return places;
+}
 
 struct RuntimeFolder {
   std::string path;
@@ -35,32 +72,25 @@ struct RuntimeFolder {
 };
 
 RuntimeFolder ResolveSessionRuntimeDir() {
-  const uid_t uid = geteuid();
-  std::string dir;
-  if (IsUnderTestRoot()) {
-    // The root's "run" folder plays /tmp: every user may add a folder there.
-    EnsureFolder(Below("run"), 01777);
-    dir = Below("run") + "/harrowgleam-" + std::to_string(uid);
-  } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
-    dir = std::string(xdg) + "/harrowgleam";
-  } else if (std::string why; IsPrivateFolder(LoginRuntimeFolder(uid), uid, why)) {
-    // Started outside the login session (cron, the system scheduler) while the user is logged
-    // in: the session's folder, so that its programs meet the desktop's.
-    dir = LoginRuntimeFolder(uid) + "/harrowgleam";
-  } else {
-    // Services, CI and root often have no XDG_RUNTIME_DIR: a private folder of our own.
-    dir = "/tmp/harrowgleam-" + std::to_string(uid);
-  }
+  const RuntimeDirPlaces places = PlacesOfThisProcess();
+  const std::string dir = ChooseSessionRuntimeDir(places);
   RuntimeFolder folder;
+  if (dir.empty()) {
+    folder.refusal = "No runtime folder of uid " + std::to_string(places.uid) +
+                     " can be used: there is no place of its own for one. Set XDG_RUNTIME_DIR to a private folder.";
+    return folder;
+  }
+  // The user's state folder may not exist yet; the session folders and /run/harrowgleam do.
+  if (!places.ownStateDir.empty() && dir.starts_with(places.ownStateDir + "/")) EnsureFolder(places.ownStateDir, 0700);
   std::string why;
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     why = dir + " cannot be made: " + std::strerror(errno);
-  } else if (IsPrivateFolder(dir, uid, why)) {
+  } else if (IsPrivateFolder(dir, places.uid, why)) {
     folder.path = dir;
     return folder;
   }
   folder.refusal = "The runtime folder " + dir + " cannot be used (" + why +
-                   "); it must be a folder of uid " + std::to_string(uid) +
+                   "); it must be a folder of uid " + std::to_string(places.uid) +
                    " that nobody else may write. Remove it, or set XDG_RUNTIME_DIR to a private folder.";
   return folder;
 }
@@ -88,17 +118,40 @@ std::string UserStateRoot() {
 
 std::string UserConfigDir() {
   if (IsUnderTestRoot()) return UserStateRoot() + "/config";
-  return EnvOr("XDG_CONFIG_HOME", Home() + "/.config") + "/harrowgleam";
+  return EnvOr("XDG_CONFIG_HOME", UserHomeFolder() + "/.config") + "/harrowgleam";
 }
 
 std::string UserDataDir() {
   if (IsUnderTestRoot()) return UserStateRoot() + "/data";
-  return EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/harrowgleam";
+  return EnvOr("XDG_DATA_HOME", UserHomeFolder() + "/.local/share") + "/harrowgleam";
 }
 
 std::string MachineStateDir() {
   if (IsUnderTestRoot()) return Below("machine");
   return "/var/lib/harrowgleam";
+}
+
+std::string ChooseSessionRuntimeDir(const RuntimeDirPlaces& places) {
+  if (!places.xdgRuntimeDir.empty()) return places.xdgRuntimeDir + "/harrowgleam";
+  if (!places.loginRuntimeDir.empty()) return places.loginRuntimeDir + "/harrowgleam";
+  // Root's services have no session at all: root's own folder in the machine's runtime folder,
+  // where nobody else may add a name.
+  if (places.uid == places.machineOwner) {
+    return places.machineRuntimeDir.empty() ? std::string() : places.machineRuntimeDir + "/root";
+  }
+  // Per host: a home shared between machines must not share sockets and locks.
+  if (!places.ownStateDir.empty()) return places.ownStateDir + "/run-" + places.hostName;
+  if (!places.sharedTempDir.empty()) return places.sharedTempDir + "/harrowgleam-" + std::to_string(places.uid);
+  return {};
+}
+
+std::string UserHomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) return found->pw_dir;
+  return "/";
 }
 
 std::string SessionRuntimeDir() { return ResolveSessionRuntimeDir().path; }

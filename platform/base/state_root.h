@@ -24,16 +24,36 @@ std::string UserDataDir();
 // State shared by every user of the machine (HKLM, HKCR, HKEY_USERS, drive table).
 std::string MachineStateDir();
 
-// Runtime objects of the user's session (endpoints, named objects, print files):
-// "$XDG_RUNTIME_DIR/harrowgleam" when XDG_RUNTIME_DIR is set, else the same below the login
-// session's /run/user/<uid> while the user is logged in, else "/tmp/harrowgleam-<uid>"; under a
-// state root
-// "<root>/run/harrowgleam-<uid>" ("<root>/run" plays /tmp there). Made with mode 0700, and used
-// only while it is a real folder of the user's that nobody else may write: otherwise another
-// user could have made it first. Empty then, and SessionRuntimeDirRefusal says why.
+// Runtime objects of the user's session (endpoints, named objects, print files): the first of
+// "$XDG_RUNTIME_DIR/harrowgleam"; the same below the login session's /run/user/<uid> while the
+// user is logged in; for root "/run/harrowgleam/root"; else "run-<host>" in the user's own state
+// folder ($XDG_STATE_HOME/harrowgleam, by default ~/.local/state/harrowgleam). Never a fixed name
+// in a folder every user may add to, which anyone could make first. Under a state root: the
+// root's owner (who plays root) takes "<root>/machine-run/root", another user "run-<host>" in
+// "users/<uid>" when the test made that folder, else "<root>/run/harrowgleam-<uid>" ("<root>/run"
+// plays /tmp for a user with no folder of their own). Made with mode 0700, and used only while
+// it is a real folder of the user's that nobody else may write. Empty otherwise, and
+// SessionRuntimeDirRefusal says why.
 std::string SessionRuntimeDir();
 // Empty while the session's runtime folder can be used; else a sentence for the user.
 std::string SessionRuntimeDirRefusal();
+
+// What the choice of the session's runtime folder goes by; a place is empty where there is none.
+struct RuntimeDirPlaces {
+  uid_t uid = 0;
+  uid_t machineOwner = 0;
+  std::string xdgRuntimeDir{};     // $XDG_RUNTIME_DIR
+  std::string loginRuntimeDir{};   // /run/user/<uid> while it is the user's alone
+  std::string machineRuntimeDir{}; // MachineRuntimeDir()
+  std::string ownStateDir{};       // a folder of the user's own state that nobody else can take
+  std::string sharedTempDir{};     // a folder every user may add to (only a state root has one)
+  std::string hostName{};
+};
+// The folder SessionRuntimeDir makes and judges for these places; empty when there is none.
+std::string ChooseSessionRuntimeDir(const RuntimeDirPlaces& places);
+
+// $HOME, else the home the password database gives the user.
+std::string UserHomeFolder();
 
 // The user the machine's shared state belongs to: root, or under a state root the root's owner
 // (a sandbox plays the machine as its own user).

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@
 namespace platform {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr HWND kFirstEndpointWindow = 0x7F000000u;
 
@@ -53,9 +56,15 @@ static_assert(sizeof(ReplyRecord) == 16);
 // without bound.
 constexpr std::uint32_t kMaxCopyData = 64u << 20;
 
-// A peer that stops sending in the middle of a request does not hold the server forever.
-constexpr int kServerIoSeconds = 5;
-constexpr int kServerRequestSeconds = 10;
+// Requests are read side by side, each within this time from its connection: a peer that
+// connects and sends nothing, or sends slowly, is dropped, and holds nobody else's request up
+// meanwhile. Our own senders send a whole request at once.
+constexpr auto kRequestDeadline = std::chrono::seconds(2);
+// Connections of one user being read at once; more are closed at once, so no user can take all
+// the server's descriptors.
+constexpr std::size_t kConnectionsPerUser = 8;
+// After the process ran out of descriptors, the server rests this long before it accepts again.
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
 
 // Class names are matched without regard to letter case.
 std::string Lowered(std::string_view text) {
@@ -140,7 +149,6 @@ bool SendAll(int socket, const void* data, std::size_t size) {
 bool ReceiveAll(int socket, void* data, std::size_t size, DWORD timeoutMilliseconds,
                 bool& timedOut) {
   timedOut = false;
-  using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
   char* bytes = static_cast<char*>(data);
   while (size > 0) {
@@ -296,80 +304,148 @@ Endpoint::~Endpoint() {
   close(folder_);
 }
 
-void Endpoint::Serve() {
+namespace {
+
+// One accepted connection whose request is being read.
+struct Connection {
+  explicit Connection(int socket) : socket(socket) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { close(socket); }
+
+  int socket;
+  uid_t peer = 0;
+  // A request of a peer the endpoint does not answer is still read to its end (and dropped),
+  // so that the refusal reaches the sender instead of a broken connection.
+  bool trusted = false;
+  Clock::time_point deadline;
+  RequestHeader header{};
+  std::size_t headerBytes = 0;
+  std::uint32_t dataLeft = 0;
+  std::vector<char> data;  // what came of the request's data; a refused request's is dropped
+};
+
+enum class Progress { kMore, kComplete, kBadRequest, kGone };
+
+// Reads what the connection has without waiting.
+Progress ReadAvailable(Connection& connection) {
+  char piece[65536];
   for (;;) {
-    pollfd watched[2] = {{listener_, POLLIN, 0}, {wake_, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
+    const bool inHeader = connection.headerBytes < sizeof connection.header;
+    if (!inHeader && connection.dataLeft == 0) return Progress::kComplete;
+    char* const into = inHeader ? reinterpret_cast<char*>(&connection.header) + connection.headerBytes : piece;
+    const std::size_t wanted = inHeader ? sizeof connection.header - connection.headerBytes
+                                        : std::min<std::size_t>(connection.dataLeft, sizeof piece);
+    const ssize_t got = recv(connection.socket, into, wanted, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Progress::kMore;
+    if (got <= 0) return Progress::kGone;
+    if (!inHeader) {
+      // The buffer grows with what arrives, not with what the header claims.
+      if (connection.trusted) connection.data.insert(connection.data.end(), piece, piece + got);
+      connection.dataLeft -= static_cast<std::uint32_t>(got);
+      continue;
     }
-    if (watched[1].revents != 0) return;
-    if ((watched[0].revents & POLLIN) == 0) continue;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-    Answer(connection);
-    close(connection);
+    connection.headerBytes += static_cast<std::size_t>(got);
+    if (connection.headerBytes < sizeof connection.header) continue;
+    if (connection.header.magic != kRequestMagic || connection.header.cbData > kMaxCopyData) return Progress::kBadRequest;
+    connection.dataLeft = connection.header.cbData;
   }
 }
 
-void Endpoint::Answer(int connection) {
-  const timeval limit{kServerIoSeconds, 0};
-  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-
-  // One request may take this long in all, so a peer sending slowly cannot hold up the
-  // commands behind it or the endpoint's closing.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerRequestSeconds);
-  const auto timeLeft = [&deadline]() -> DWORD {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    return left > 0 ? static_cast<DWORD>(left) : 0;
-  };
-
-  bool timedOut = false;
-  RequestHeader header{};
-  // A FindWindow probe connects and leaves without a request.
-  if (!ReceiveAll(connection, &header, sizeof header, timeLeft(), timedOut)) return;
-
+// The handler's answer to a whole request, or the refusal of an untrusted peer's.
+ReplyRecord Answer(const CopyDataHandler& handler, const Connection& connection) {
   ReplyRecord reply{kReplyMagic, kHandled, 0};
-  if (header.magic != kRequestMagic || header.cbData > kMaxCopyData) {
-    reply.status = kBadRequest;
-    SendAll(connection, &reply, sizeof reply);
-    return;
-  }
-  // A refused request is still read to its end (and dropped), so that the refusal reaches
-  // the sender instead of a broken connection.
-  uid_t sender = 0;
-  const bool known = PeerUser(connection, sender);
-  const bool trusted = known && (access_ == EndpointAccess::kEveryLocalUser || IsOwnUserOrRoot(sender));
-  std::vector<char> data(trusted ? header.cbData : std::min<std::uint32_t>(header.cbData, 65536));
-  for (std::uint32_t left = header.cbData; left > 0;) {
-    const std::size_t piece = trusted ? left : std::min<std::size_t>(left, data.size());
-    if (!ReceiveAll(connection, data.data(), piece, timeLeft(), timedOut)) return;
-    left -= static_cast<std::uint32_t>(piece);
-  }
-
-  if (!trusted) {
+  if (!connection.trusted) {
     reply.status = kRefused;
-  } else {
-    COPYDATASTRUCT copy;
-    copy.dwData = static_cast<std::uintptr_t>(header.dwData);
-    copy.cbData = header.cbData;
-    copy.lpData = data.empty() ? nullptr : data.data();
-    copy.senderUserId = sender;
-    try {
-      const std::optional<LRESULT> result = handler_(static_cast<WPARAM>(header.wParam), copy);
-      if (result) {
-        reply.result = *result;
-      } else {
-        reply.status = kReceiverGone;
-      }
-    } catch (...) {
-      reply.status = kBadRequest;
-    }
+    return reply;
   }
-  SendAll(connection, &reply, sizeof reply);
+  COPYDATASTRUCT copy;
+  copy.dwData = static_cast<std::uintptr_t>(connection.header.dwData);
+  copy.cbData = connection.header.cbData;
+  copy.lpData = connection.data.empty() ? nullptr : connection.data.data();
+  copy.senderUserId = connection.peer;
+  try {
+    const std::optional<LRESULT> result = handler(static_cast<WPARAM>(connection.header.wParam), copy);
+    if (result) {
+      reply.result = *result;
+    } else {
+      reply.status = kReceiverGone;
+    }
+  } catch (...) {
+    reply.status = kBadRequest;
+  }
+  return reply;
+}
+
+void Reply(const Connection& connection, ReplyRecord reply) {
+  // Sixteen bytes on a fresh connection always fit; a peer never waits for them in vain.
+  while (send(connection.socket, &reply, sizeof reply, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void Endpoint::Serve() {
+  std::list<Connection> connections;
+  Clock::time_point acceptFrom{};
+  for (;;) {
+    const Clock::time_point before = Clock::now();
+    const bool accepting = before >= acceptFrom;
+    std::vector<pollfd> watched = {{wake_, POLLIN, 0}, {listener_, static_cast<short>(accepting ? POLLIN : 0), 0}};
+    Clock::time_point wakeAt = accepting ? Clock::time_point::max() : acceptFrom;
+    for (const Connection& connection : connections) {
+      watched.push_back({connection.socket, POLLIN, 0});
+      wakeAt = std::min(wakeAt, connection.deadline);
+    }
+    const int timeout =
+        wakeAt == Clock::time_point::max()
+            ? -1
+            : static_cast<int>(std::max<long long>(
+                  0, std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - before).count() + 1));
+    if (poll(watched.data(), watched.size(), timeout) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watched[0].revents != 0) return;
+    const Clock::time_point now = Clock::now();
+
+    // Each connection as the poll found it: one whose request is whole is answered at once,
+    // one that said nothing in its time is dropped.
+    auto next = connections.begin();
+    for (std::size_t i = 2; i < watched.size(); ++i) {
+      const auto connection = next++;
+      Progress progress = Progress::kMore;
+      if (watched[i].revents != 0) {
+        progress = ReadAvailable(*connection);
+      } else if (now >= connection->deadline) {
+        progress = Progress::kGone;
+      }
+      if (progress == Progress::kMore) continue;
+      if (progress == Progress::kComplete) {
+        Reply(*connection, Answer(handler_, *connection));
+      } else if (progress == Progress::kBadRequest) {
+        Reply(*connection, {kReplyMagic, kBadRequest, 0});
+      }
+      connections.erase(connection);
+    }
+
+    if ((watched[1].revents & POLLIN) == 0) continue;
+    const int socket = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0) {
+      if (errno == EMFILE || errno == ENFILE) acceptFrom = now + kAcceptRest;
+      continue;
+    }
+    Connection& accepted = connections.emplace_back(socket);
+    const auto sameUser = [&](const Connection& other) { return other.peer == accepted.peer; };
+    if (!PeerUser(socket, accepted.peer) ||
+        static_cast<std::size_t>(std::count_if(connections.begin(), connections.end(), sameUser)) > kConnectionsPerUser) {
+      connections.pop_back();
+      continue;
+    }
+    accepted.trusted = access_ == EndpointAccess::kEveryLocalUser || IsOwnUserOrRoot(accepted.peer);
+    accepted.deadline = now + kRequestDeadline;
+  }
 }
 
 HWND FindWindow(std::string_view className) {

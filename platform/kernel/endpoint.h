@@ -16,8 +16,10 @@
 // own user or root, or, when opened for every local user (the system scheduler), anyone, telling
 // its handler who asks in the record's senderUserId.
 //
-// The handler runs on the endpoint's own server thread, one request at a time; binding it to a
-// window's thread is the window layer's business. It gets the exact byte count; the data is
+// The endpoint's own server thread reads the requests of every connection side by side, each
+// within a short deadline, so a peer that connects and idles holds nobody up; the handler runs
+// on that thread, one whole request at a time; binding it to a window's thread is the window
+// layer's business. It gets the exact byte count; the data is
 // not NUL-terminated and is valid during the call only.
 #include <cstdint>
 #include <functional>
@@ -77,7 +79,6 @@ class Endpoint {
   Endpoint(int folder, std::string socketName, int lock, int listener, int wake, CopyDataHandler handler,
            EndpointAccess access);
   void Serve();
-  void Answer(int connection);
 
   int folder_;
   std::string socketName_;

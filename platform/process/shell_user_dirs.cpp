@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,9 +77,7 @@ std::string HomeFolder() {
   // Under a state root the user's folders are the root's own (another user's below it), whatever
   // HOME says, so no program run there reads or writes the real home.
   if (IsUnderTestRoot()) return UserStateRoot() + "/home";
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return "/";
+  return UserHomeFolder();
 }
 
 std::string XdgConfigHome() { return HomeEnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }

@@ -6,12 +6,15 @@
 # to end it, to forge requests for root's task and to squat a runtime folder: each is refused,
 # nothing runs, and the log names uid 65534. Nobody's own schedule still runs its task as nobody
 # (the archive and the task log are nobody's), and a failed run of nobody's is told in nobody's
-# own log and not marked as run. Last, a table of every shared-memory object, socket, FIFO and
+# own log and not marked as run. Nobody cannot take a runtime folder first (root's nor another
+# user's), hold the drive table's lock, forge lines of the scheduler's log or hold other users'
+# requests up with idle connections. Last, a table of every shared-memory object, socket, FIFO and
 # lock the programs made while they ran, with its mode.
-# Arguments: the built Harrowg9, the built hg_trust_probe. Needs root (exit 77: skipped).
+# Arguments: the built Harrowg9, hg_trust_probe and hg_drive_probe. Needs root (exit 77: skipped).
 set -uo pipefail
 program_built="$(realpath "$1")"
 probe="$(realpath "$2")"
+drive_probe="$(realpath "$3")"
 if [[ "$(id -u)" != 0 ]] || ! command -v setpriv >/dev/null 2>&1; then
   echo "needs root and setpriv to act as user nobody"
   [[ "${CI:-}" == true ]] && exit 1
@@ -113,11 +116,15 @@ kind_of() {
       ;;
   esac
 }
-# The runtime folders whole; sockets, FIFOs and lock files wherever else they are.
+# The runtime folders whole (/tmp's stand-in, the machine's, users' own); sockets, FIFOs and lock
+# files wherever else they are.
 objects() {
-  find "$HARROWGLEAM_ROOT/run" "$HARROWGLEAM_ROOT/machine-run" -printf '%y %m %u %p\n'
-  find "$HARROWGLEAM_ROOT" \( -path "$HARROWGLEAM_ROOT/run" -o -path "$HARROWGLEAM_ROOT/machine-run" \) -prune -o \
-    \( -type s -o -type p -o -name '*.lock' \) -printf '%y %m %u %p\n'
+  local runtime=("$HARROWGLEAM_ROOT/machine-run")
+  [[ -d "$HARROWGLEAM_ROOT/run" ]] && runtime+=("$HARROWGLEAM_ROOT/run")
+  for folder in "$HARROWGLEAM_ROOT"/users/*/run-*; do [[ -d "$folder" ]] && runtime+=("$folder"); done
+  find "${runtime[@]}" -printf '%y %m %u %p\n'
+  find "$HARROWGLEAM_ROOT" \( -path "$HARROWGLEAM_ROOT/run" -o -path "$HARROWGLEAM_ROOT/machine-run" \
+    -o -path "$HARROWGLEAM_ROOT/users/*/run-*" \) -prune -o \( -type s -o -type p -o -name '*.lock' \) -printf '%y %m %u %p\n'
 }
 # What exists while the programs run, gathered until the table is printed: objects come and go.
 sample_objects() {
@@ -133,11 +140,11 @@ sampler=$!
 "$programs/hgmSche" -v >/dev/null 2>&1 &
 "$programs/hgmSche" -s >/dev/null 2>&1 &
 wait_for 30 test -S "$HARROWGLEAM_ROOT/machine-run/hgmscheduler9s.sock" || { echo "FAIL no system scheduler"; exit 1; }
-wait_for 30 test -S "$HARROWGLEAM_ROOT/run/harrowgleam-0/hgmscheduler9.sock" || { echo "FAIL no user scheduler"; exit 1; }
+wait_for 30 test -S "$HARROWGLEAM_ROOT/machine-run/root/hgmscheduler9.sock" || { echo "FAIL no user scheduler"; exit 1; }
 
 begin "nobody cannot write the system scheduler's queue or end it"
 out="$(as_nobody "$probe" queue HGM9SenS)" && fail "nobody wrote a queue HGM9SenS: $out"
-as_nobody ls "$HARROWGLEAM_ROOT/run/harrowgleam-0" >/dev/null 2>&1 && fail "nobody reads root's runtime folder"
+as_nobody ls "$HARROWGLEAM_ROOT/machine-run/root" >/dev/null 2>&1 && fail "nobody reads root's runtime folder"
 out="$(as_nobody "$probe" text HGMScheduler9S /Quit)"
 [[ "$out" == "answer 0 error 0" ]] || fail "/Quit: $out"
 out="$(as_nobody "$probe" text HGMScheduler9 /Quit)" && fail "nobody reached root's user scheduler: $out"
@@ -217,23 +224,109 @@ last_run_is_never() { [[ "$(last_run)" == "$never" ]]; }
 wait_for 30 last_run_is_never || fail "LastRun is $(last_run), not $never"
 end
 
-begin "a runtime folder another user made first is not used"
+begin "root's runtime folder is in no folder another user may add to"
+# Nobody makes root's name in /tmp's stand-in first: root's programs never look there.
 squat="$work/squat"
 roots+=("$squat")
 mkdir -m 0755 "$squat"
 mkdir -m 1777 "$squat/run"
 as_nobody mkdir -m 0777 "$squat/run/harrowgleam-0"
-HARROWGLEAM_ROOT="$squat" timeout 60 "$programs/hgmSche" -s >/dev/null 2>"$work/squat.err"
-grep -qF "The runtime folder $squat/run/harrowgleam-0 cannot be used ($squat/run/harrowgleam-0 belongs to uid 65534" \
+HARROWGLEAM_ROOT="$squat" "$programs/hgmSche" -v >/dev/null 2>"$work/squat.err" &
+squatted_scheduler=$!
+wait_for 30 test -S "$squat/machine-run/hgmscheduler9s.sock" || fail "no system scheduler: $(cat "$work/squat.err")"
+[[ "$(stat -c '%u %a' "$squat/machine-run/root" 2>/dev/null)" == "0 700" ]] ||
+  fail "root's runtime folder: $(stat -c '%u %a' "$squat/machine-run/root" 2>&1)"
+[[ -z "$(ls -A "$squat/run/harrowgleam-0")" ]] || fail "root used nobody's folder: $(ls -A "$squat/run/harrowgleam-0")"
+out="$(HARROWGLEAM_ROOT="$squat" "$probe" text HGMScheduler9S /Quit)"
+[[ "$out" == "answer 1 error 0" ]] || fail "/Quit: $out"
+wait "$squatted_scheduler"
+end
+
+begin "a start refused for its runtime folder ends with a failure"
+# Only root could spoil its own folder; a service manager restarts a scheduler that failed.
+chown 65534:65534 "$squat/machine-run/root"
+HARROWGLEAM_ROOT="$squat" timeout 60 "$programs/hgmSche" -v >/dev/null 2>"$work/squat.err"
+status=$?
+[[ $status == 1 ]] || fail "hgmSche -v ended with $status"
+grep -qF "The runtime folder $squat/machine-run/root cannot be used ($squat/machine-run/root belongs to uid 65534" \
   "$work/squat.err" || fail "hgmSche: $(cat "$work/squat.err")"
-scheduler_log="$(find "$squat" -name hgmsche9.log -print -quit)"
-grep -qF "belongs to uid 65534" "$scheduler_log" 2>/dev/null || fail "hgmSche's log: $scheduler_log"
 HARROWGLEAM_ROOT="$squat" timeout 60 "$programs/Harrowg9" /B Any.hgs >/dev/null 2>"$work/squat.err"
 status=$?
 [[ $status == 1 ]] || fail "Harrowg9 ended with $status"
 grep -qF "belongs to uid 65534" "$work/squat.err" || fail "Harrowg9: $(cat "$work/squat.err")"
-grep -qF "belongs to uid 65534" "$squat/data/Harrowg9.log" 2>/dev/null || fail "Harrowg9's log"
-[[ -z "$(ls -A "$squat/run/harrowgleam-0")" ]] || fail "root used the folder: $(ls -A "$squat/run/harrowgleam-0")"
+[[ -z "$(ls -A "$squat/machine-run/root")" ]] || fail "root used the folder: $(ls -A "$squat/machine-run/root")"
+end
+
+begin "another user's runtime folder cannot be taken first"
+# Root makes nobody's name in /tmp's stand-in first; nobody's runtime folder lies in its own state.
+mkdir -m 0777 "$squat/run/harrowgleam-65534"
+mkdir -p "$squat/users/65534"
+chown 65534:65534 "$squat/users/65534"
+chmod 0700 "$squat/users/65534"
+nobody_runtime="$squat/users/65534/run-$(uname -n)"
+HARROWGLEAM_ROOT="$squat" as_nobody "$programs/hgmSche" -s >/dev/null 2>"$work/squat.err" &
+nobody_scheduler=$!
+wait_for 30 test -S "$nobody_runtime/hgmscheduler9.sock" || fail "no scheduler of nobody's: $(cat "$work/squat.err")"
+[[ "$(stat -c '%u %a' "$nobody_runtime" 2>/dev/null)" == "65534 700" ]] ||
+  fail "nobody's runtime folder: $(stat -c '%u %a' "$nobody_runtime" 2>&1)"
+out="$(HARROWGLEAM_ROOT="$squat" as_nobody "$probe" text HGMScheduler9 /Quit)"
+[[ "$out" == "answer 1 error 0" ]] || fail "/Quit: $out"
+wait "$nobody_scheduler"
+[[ -z "$(ls -A "$squat/run/harrowgleam-65534")" ]] || fail "nobody used the folder root made"
+end
+
+begin "nobody cannot hold the drive table's lock"
+lock="$HARROWGLEAM_ROOT/machine/drives.lock"
+mkdir -p "$work/drive"
+"$drive_probe" declare "$work/drive" P >/dev/null || fail "root's first declaration"
+[[ "$(stat -c '%u %a' "$lock" 2>/dev/null)" == "0 600" ]] || fail "the lock: $(stat -c '%u %a' "$lock" 2>&1)"
+as_nobody flock -o "$lock" sleep 60 2>/dev/null &
+holder=$!
+sleep 0.5
+out="$(timeout 30 "$drive_probe" declare "$work/drive" Q 2>&1)"
+[[ "$out" == Q ]] || fail "root's declaration while nobody tried to hold the lock: $out"
+kill "$holder" 2>/dev/null
+# Root's own holder is waited for only so long, and the wait is said.
+flock -o "$lock" sleep 60 &
+holder=$!
+wait_for 10 sh -c "! flock -n '$lock' true" || fail "the lock was not taken"
+out="$(timeout 60 "$drive_probe" declare "$work/drive" R 2>&1)"
+status=$?
+kill "$holder" 2>/dev/null
+[[ $status == 1 ]] || fail "the declaration ended with $status: $out"
+grep -qF "Waiting for the drive table's lock $lock, which another process holds" <<<"$out" || fail "not said: $out"
+end
+
+begin "request texts forge no lines of the scheduler's log, and every request names its asker"
+forged="System Scheduler - Start Service Scheduler in root"
+windows_scripts="C:${nobody_data//\//\\}\\Scripts"
+out="$(as_nobody "$probe" request HGMScheduler9S add nobody "$windows_scripts\\x"$'\n'"$forged.hgs")"
+[[ "$out" == "answer 0 error 0" ]] || fail "the request: $out"
+tr -d '\r' <"$system_log" | grep -q "^$forged" && fail "a forged line: $(tr -d '\r' <"$system_log" | grep "^$forged")"
+grep -qF "Scripts\\x\\n$forged.hgs refused: " "$system_log" || fail "no escaped refusal; $(tail -n 3 "$system_log")"
+grep -qF "Add schedule of uid 65534 (Harrowgleamnobody) for $windows_scripts\\Mine.hgs" "$system_log" ||
+  fail "no accepted request names uid 65534"
+end
+
+begin "idle connections hold no other user's request up"
+# Nobody connects four times to the system scheduler and says nothing.
+as_nobody /usr/bin/python3 -c '
+import socket, sys, time
+held = [socket.socket(socket.AF_UNIX) for _ in range(4)]
+for connection in held:
+    connection.connect(sys.argv[1])
+print("ready", flush=True)
+time.sleep(30)
+' "$HARROWGLEAM_ROOT/machine-run/hgmscheduler9s.sock" >"$work/idle.out" 2>&1 &
+idler=$!
+wait_for 10 grep -q ready "$work/idle.out" || fail "nobody did not connect: $(cat "$work/idle.out")"
+started=$(date +%s%N)
+out="$(timeout 60 "$probe" request HGMScheduler9S check root "$HARROWGLEAM_ROOT/data/Scripts/Own.hgs")"
+took=$((($(date +%s%N) - started) / 1000000))
+kill "$idler" 2>/dev/null
+[[ "$out" == "answer "*" error 0" ]] || fail "root's request: $out"
+((took < 5000)) || fail "root's request took $took ms"
+echo "  root's request was answered in $took ms"
 end
 
 begin "every object the programs made, with its mode"
@@ -245,7 +338,7 @@ while read -r type mode owner path; do
   where="${path#"$HARROWGLEAM_ROOT"/}"
   printf '%-24s %-5s %-6s %s\n' "$(kind_of "$path" "$type")" "$mode" "$owner" "$where"
   [[ $type == p ]] && fail "a FIFO: $where"
-  [[ $where == run* || $where == machine-run* ]] || continue
+  [[ $where == run* || $where == machine-run* || $where == users/*/run-* ]] || continue
   if (((8#$mode & 8#022) != 0)); then
     case "$where" in
       run | machine-run/locks | machine-run/hgmscheduler9s.sock) ;;  # /tmp's stand-in, shared locks, the one endpoint for all

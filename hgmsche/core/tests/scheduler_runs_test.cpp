@@ -221,8 +221,11 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequest) {
   EXPECT_EQ(CopyData("/Quit, and more"), 1);
   EXPECT_EQ(scheduler.WaitForExit(), 0u);
   const std::string log = ReadIfThere(SystemLog());
-  for (const char* line : {"\r\nAdd schedule\r\n", "\r\nEdit schedule\r\n", "\r\nCheck schedule\r\n"})
+  for (const char* command : {"Add", "Edit", "Check"}) {
+    const std::string line = std::string("\r\n") + command + " schedule of uid " + std::to_string(geteuid()) + " (" +
+                             MakeOwnerKey(me_) + ") for " + daily + "\r\n";
     EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
   EXPECT_TRUE(log.ends_with("System Scheduler - Scheduler Close\r\n")) << log;
   EXPECT_NE(ReadIfThere(SystemSchedule()).find("Description=" + daily), std::string::npos);
 }

@@ -125,26 +125,32 @@ TEST(SchedulerStart, TheSystemSchedulersClassIsOpenToEveryUserTheUsersToItsUserA
   EXPECT_NE(ReadIfThere(SystemLog()).find("The instance exists in this session, stop new instance."), std::string::npos);
 }
 
-// A runtime folder another user made first is not used: the scheduler says so and ends.
-TEST(SchedulerProgram, ARuntimeFolderAnotherUserMadeFirstStopsTheStart) {
+// A runtime folder that is not root's alone is not used: the scheduler says so and ends with a
+// failure, which a service manager restarts. What another user made in /tmp's stand-in does not
+// matter: root's folder lies in the machine's runtime folder.
+TEST(SchedulerProgram, ARuntimeFolderNotRootsAloneStopsTheStartWithAFailure) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root; this test runs as uid " << geteuid();
   const std::string saved = platform::StateRoot();
   const std::string root = hgtest::MakeTempDir("squatted-root");
   setenv("HARROWGLEAM_ROOT", root.c_str(), 1);
-  const std::string squatted = root + "/run/harrowgleam-0";
+  const std::string squatted = root + "/machine-run/root";
   std::filesystem::create_directories(squatted);
+  std::filesystem::create_directories(root + "/run/harrowgleam-0");
   std::filesystem::permissions(root + "/run", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
-  std::filesystem::permissions(squatted, std::filesystem::perms::all);
-  ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+  for (const std::string& folder : {squatted, root + "/run/harrowgleam-0"}) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+  }
   platform::ProcessStartInfo info;
-  info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " -s";
+  info.commandLine = platform::QuoteArgument(hgtest::BinPath("hgmSche")) + " -v";
   info.pipeOutput = info.pipeErrors = true;
   auto scheduler = platform::Process::Start(info);
   ASSERT_TRUE(scheduler);
   std::string output, errors;
   ASSERT_TRUE(scheduler->Communicate({}, &output, &errors));
-  const std::string log = ReadIfThere(UserLog());
+  const std::string log = ReadIfThere(SystemLog());
   setenv("HARROWGLEAM_ROOT", saved.c_str(), 1);
+  EXPECT_EQ(scheduler->ExitCode(), platform::DWORD{kStartRefusedExitCode});
   EXPECT_NE(errors.find("The runtime folder " + squatted + " cannot be used (" + squatted + " belongs to uid 65534"),
             std::string::npos)
       << errors;

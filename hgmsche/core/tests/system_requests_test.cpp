@@ -44,12 +44,17 @@ std::vector<std::uint8_t> Bytes(std::int32_t command, const std::string& owner, 
   return bytes;
 }
 
-TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
-  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root; this test runs as uid " << geteuid();
+// The process as the system scheduler, root's, its log opened.
+void BecomeSystemScheduler() {
   TheSchedulerState() = SchedulerState{};
   TheSchedulerState().systemMode = true;
   TheSchedulerState().userName = "root";
   InitSchedulerLog();
+}
+
+TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root; this test runs as uid " << geteuid();
+  BecomeSystemScheduler();
   const std::string base = hgtest::MakeTempDir("requests");
   const auto file = [&](const std::string& folder, const std::string& name, uid_t owner, fs::perms folderMode) {
     fs::create_directories(base + "/" + folder);
@@ -100,6 +105,43 @@ TEST(SystemRequests, EachUserActsOnItsOwnSchedulesAndFilesAlone) {
   // Only root's schedule is left: nobody's clear took nobody's alone.
   ASSERT_EQ(document.ScriptCount(), 1);
   EXPECT_EQ(document.GetScript(0)->description, roots);
+}
+
+// Texts of a request reach the log escaped, so a path with a line end forges no line there; one
+// holding a line end is refused, since the schedule file could not keep it. A request that is
+// carried out is logged with the uid that asked.
+TEST(SystemRequests, RequestTextsForgeNoLogLinesAndEachRequestNamesItsAsker) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user need root; this test runs as uid " << geteuid();
+  BecomeSystemScheduler();
+  const std::string folder = hgtest::MakeTempDir("forged");
+  ASSERT_EQ(chown(folder.c_str(), kNobody, static_cast<gid_t>(-1)), 0);
+  const std::string forged = "System Scheduler - Start Service Scheduler in root";
+  // The Windows form holds a line end of a name as it is: a request may carry one.
+  const auto script = [&](const std::string& name) {
+    const std::string posix = folder + "/" + name;
+    hgtest::WriteFile(posix, "[Task]\r\n");
+    EXPECT_EQ(chown(posix.c_str(), kNobody, static_cast<gid_t>(-1)), 0);
+    return platform::ToWindowsPath(folder) + "\\" + name;
+  };
+  const std::string mine = script("mine.hgs");
+  const std::string twoLines = script("x\n" + forged + ".hgs");
+  ASSERT_EQ(platform::ToPosixPath(twoLines), folder + "/x\n" + forged + ".hgs");
+
+  CSvDoc document;
+  document.OnNewDocument();
+  NoSwitch scheduler;
+  EXPECT_EQ(DispatchScheduleRequest(document, scheduler, Bytes(kScheduleAdd, "nobody", mine), kNobody, 0), 1);
+  EXPECT_EQ(DispatchScheduleRequest(document, scheduler, Bytes(kScheduleAdd, "nobody", twoLines), kNobody, 0), 0);
+  EXPECT_EQ(DispatchScheduleRequest(document, scheduler, Bytes(kScheduleAdd, "root", twoLines), kNobody, 0), 0);
+  EXPECT_EQ(document.ScriptCount(), 1);
+  EXPECT_TRUE(document.OnSaveDocument(folder + "/main9s.bsl"));
+
+  const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
+  EXPECT_NE(log.find("Add schedule of uid 65534 (Harrowgleamnobody) for " + mine + "\r\n"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
+  EXPECT_NE(log.find("x\\n" + forged + ".hgs refused: a text holds a line end"), std::string::npos) << log;
+  EXPECT_NE(log.find("x\\n" + forged + ".hgs refused: the owner key names root"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -210,8 +215,9 @@ TEST_F(DriveTableTest, FollowsChangesOfTheStoredTableAfterManyConversions) {
   ExpectChangesOfTheStoredTableFollowed();
 }
 
+// What the probe printed, errors too; one that hangs is ended after a minute.
 std::string RunProbe(const std::string& arguments) {
-  const std::string command = hgtest::BinPath("hg_drive_probe") + " " + arguments;
+  const std::string command = "timeout 60 " + hgtest::BinPath("hg_drive_probe") + " " + arguments + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
   char buffer[512];
@@ -231,6 +237,37 @@ TEST_F(DriveTableTest, ChildProcessesShareTheTable) {
   ASSERT_TRUE(declared);
   EXPECT_EQ(declared->label, "CHILD");
   EXPECT_EQ(ToPosixPath("L:\\x"), theirs + "/x");
+}
+
+// The table's lock is its writer's alone: one an older version left open to all, which anyone
+// could hold through a read-only open, is replaced; a holder of the lock is waited for a while
+// only, said as it waits, and the change is then not stored.
+TEST_F(DriveTableTest, ItsLockIsTheWritersAloneAndAWaitForItIsBounded) {
+  const std::string lock = MachineStateDir() + "/drives.lock";
+  const std::string folder = fs::canonical(hgtest::MakeTempDir("locked")).string();
+  fs::create_directories(MachineStateDir());
+  std::remove(lock.c_str());
+  const int older = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(older, 0);
+  ASSERT_EQ(fchmod(older, 0644), 0);
+  ASSERT_EQ(flock(older, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(RunProbe("declare '" + folder + "' M"), "M");
+  close(older);
+  struct stat info {};
+  ASSERT_EQ(stat(lock.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_uid, geteuid());
+
+  const int holder = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  const std::string printed = RunProbe("declare '" + folder + "' N");
+  close(holder);
+  EXPECT_NE(printed.find("Waiting for the drive table's lock " + lock + ", which another process holds"),
+            std::string::npos)
+      << printed;
+  EXPECT_TRUE(printed.ends_with("\n-")) << printed;
+  EXPECT_FALSE(FindDrive('N'));
 }
 
 }  // namespace

@@ -44,13 +44,17 @@ mode_t ModeOf(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+// The root's owner plays root: its runtime folder lies in the machine's, where nobody else may
+// add a name; what another user made in "run" (/tmp's stand-in) does not stop it.
 TEST(StateRootTest, TheRuntimeFolderIsUsedOnlyWhileItIsTheUsersAlone) {
   const std::string root = hgtest::MakeTempDir("runtime-root");
   const StateRootOverride inner(root);
-  const std::string expected = root + "/run/harrowgleam-" + std::to_string(geteuid());
+  const std::string squattable = root + "/run/harrowgleam-" + std::to_string(geteuid());
+  std::filesystem::create_directories(squattable);
+  std::filesystem::permissions(squattable, std::filesystem::perms::all);
+  const std::string expected = root + "/machine-run/root";
   EXPECT_EQ(SessionRuntimeDir(), expected);
   EXPECT_EQ(SessionRuntimeDirRefusal(), "");
-  EXPECT_EQ(ModeOf(root + "/run"), 01777u);  // the state root's stand-in for /tmp
   EXPECT_EQ(ModeOf(expected), 0700u);
   EXPECT_EQ(MachineRuntimeDir(), root + "/machine-run");
   EXPECT_EQ(ModeOf(root + "/machine-run"), 0755u);
@@ -58,7 +62,7 @@ TEST(StateRootTest, TheRuntimeFolderIsUsedOnlyWhileItIsTheUsersAlone) {
   EXPECT_EQ(ModeOf(root + "/machine-run/locks"), 01777u);
   EXPECT_EQ(UserStateRoot(), root);
 
-  // Made first by someone else, opened up, or a link: refused, and said why.
+  // Opened up, a link, or another user's: refused, and said why.
   const bool asRoot = geteuid() == 0;
   const struct {
     const char* name;
@@ -89,6 +93,38 @@ TEST(StateRootTest, TheRuntimeFolderIsUsedOnlyWhileItIsTheUsersAlone) {
     EXPECT_NE(refusal.find(expected), std::string::npos) << c.name << ": " << refusal;
     EXPECT_NE(refusal.find(c.because), std::string::npos) << c.name << ": " << refusal;
   }
+}
+
+// Where a session's runtime folder lies: never a fixed name in a folder every user may add to,
+// unless a state root has nothing else for a user it gave no folder of their own.
+TEST(StateRootTest, TheRuntimeFolderIsNeverAFixedNameOthersCouldTakeFirst) {
+  const struct {
+    const char* name;
+    RuntimeDirPlaces places;
+    const char* folder;
+  } cases[] = {
+      {"the session's", {.uid = 1000, .xdgRuntimeDir = "/run/user/1000", .ownStateDir = "/home/ann/.local/state/hg"},
+       "/run/user/1000/harrowgleam"},
+      {"the logged-in user's, started by cron", {.uid = 1000, .loginRuntimeDir = "/run/user/1000"},
+       "/run/user/1000/harrowgleam"},
+      {"a user without a session",
+       {.uid = 1000, .ownStateDir = "/home/ann/.local/state/harrowgleam", .hostName = "box"},
+       "/home/ann/.local/state/harrowgleam/run-box"},
+      {"root without a session",
+       {.uid = 0, .machineRuntimeDir = "/run/harrowgleam", .ownStateDir = "/root/.local/state/harrowgleam"},
+       "/run/harrowgleam/root"},
+      {"root whose machine folder cannot be used", {.uid = 0, .ownStateDir = "/root/.local/state/harrowgleam"}, ""},
+      {"root in a session", {.uid = 0, .xdgRuntimeDir = "/run/user/0"}, "/run/user/0/harrowgleam"},
+      {"a state root's owner", {.uid = 1000, .machineOwner = 1000, .machineRuntimeDir = "/r/machine-run"},
+       "/r/machine-run/root"},
+      {"another user with a folder in the state root",
+       {.uid = 65534, .machineOwner = 1000, .ownStateDir = "/r/users/65534", .hostName = "box"},
+       "/r/users/65534/run-box"},
+      {"another user without one", {.uid = 65534, .machineOwner = 1000, .sharedTempDir = "/r/run"},
+       "/r/run/harrowgleam-65534"},
+      {"no place at all", {.uid = 1000}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChooseSessionRuntimeDir(c.places), c.folder) << c.name;
 }
 
 }  // namespace

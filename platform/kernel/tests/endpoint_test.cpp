@@ -2,12 +2,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "peer_process.h"
@@ -128,6 +133,41 @@ TEST(Endpoint, OtherUsersReachOnlyAMachineClassOpenToThemWhichNamesThem) {
     EXPECT_EQ(stranger.ExitCode(), 0) << className << " 3: could not become nobody, 1: reached";
   }
   EXPECT_EQ(handled.load(), 1);
+}
+
+// Connections that say nothing, or half a request, hold no other request up, and each is dropped
+// once its short time is over.
+TEST(Endpoint, IdleConnectionsHoldNoRequestUpAndAreDropped) {
+  auto endpoint = Endpoint::Open("Harrowgleam9", [](WPARAM, const COPYDATASTRUCT& data) {
+    return static_cast<LRESULT>(data.cbData);
+  });
+  ASSERT_TRUE(endpoint);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = SessionRuntimeDir() + "/harrowgleam9.sock";
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  std::vector<int> idle;
+  for (int i = 0; i < 4; ++i) {
+    const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    if (i % 2 == 1) {
+      EXPECT_EQ(send(connection, "HGCD", 4, MSG_NOSIGNAL), 4);
+    }
+    idle.push_back(connection);
+  }
+
+  const HWND window = FindWindow("Harrowgleam9");
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(SendCopyData(window, 0, Record(0, "answered"), 5000), 8);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  for (const int connection : idle) {
+    pollfd ended{connection, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, 30000), 1);
+    char byte = 0;
+    EXPECT_EQ(recv(connection, &byte, 1, 0), 0);
+    close(connection);
+  }
 }
 
 // A runtime folder deep enough that its socket's path does not fit an address (107 bytes).

@@ -1,8 +1,9 @@
 // What a local user can do towards the schedulers, for the end-to-end tests that run it as
 // another user. Prints what happened on one line; exits 0 when it was delivered, else 1.
 //   request CLASS add|edit|delete|check|clear OWNER PATH  a schedule request of owner key
-//                       "Harrowgleam" + OWNER for the task script at the POSIX path: daily from
-//                       today on, its task the quoted path; prints "answer N"
+//                       "Harrowgleam" + OWNER for the task script at the POSIX path (a path
+//                       in the Windows form, "C:\...", is sent as it is): daily from today on,
+//                       its task the quoted path; prints "answer N"
 //   text CLASS TEXT     the bytes of TEXT by WM_COPYDATA; prints "answer N"
 //   queue NAME          opens the shared-memory queue NAME as a client and writes a request to it;
 //                       prints "written" or "queue error N"
@@ -22,11 +23,11 @@
 
 namespace {
 
-std::vector<std::uint8_t> RequestBytes(std::int32_t command, const std::string& owner, const std::string& posixPath) {
+std::vector<std::uint8_t> RequestBytes(std::int32_t command, const std::string& owner, const std::string& path) {
   ScheduleRequest request;
   request.command = command;
   request.ownerKey = hgmsche::MakeOwnerKey(owner);
-  request.scriptPath = posixPath.empty() ? std::string() : platform::ToWindowsPath(posixPath);
+  request.scriptPath = path.empty() || path.starts_with("C:\\") ? path : platform::ToWindowsPath(path);
   // Daily from the next whole minute: a schedule set after its start time would wait for the next
   // day.
   const std::time_t now = std::time(nullptr);
