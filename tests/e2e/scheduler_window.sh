@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The user scheduler's own window as a user reaches it. It starts hidden; started a second time by
 # hand, the running scheduler shows its window (script tree and task list) and the second one
-# ends; a double click on its icon in a notification area shows the window too. Each case on a
-# fresh installation, the window read back from the screen.
+# ends; a double click on its icon in a notification area shows the window too; its close box (on
+# a desktop without a notification area) hides the window, and the scheduler still runs a task
+# when it is due. Each case on a fresh installation, the window read back from the screen.
+#   scheduler_window.sh HGMSCHE TRUST_PROBE
 set -uo pipefail
 program="$(realpath "$1")"
+probe="$(realpath "$2")"
 bin="$(dirname "$program")"
 source "$(dirname "$0")/fresh_install.sh"
 source "$(dirname "$0")/root_processes.sh"
@@ -75,4 +78,49 @@ else
 fi
 stop_scheduler
 [[ $failed == 0 ]] && echo "ok   tray double click"
+
+# Under a window manager, with no notification area: Alt+F4 is the close box.
+kill "$trayer_pid" 2>/dev/null
+wait "$trayer_pid" 2>/dev/null
+fresh_install "$bin"
+openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
+openbox_pid=$!
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+start_scheduler "close box"
+"$program" >/dev/null 2>&1
+for _ in $(seq 1 100); do
+  [[ -n "$(shown_window)" ]] && break
+  sleep 0.1
+done
+[[ -n "$(shown_window)" ]] || fail "close box: no scheduler window shown"
+capture close_box_shown root
+xdotool windowactivate --sync "$(shown_window)" key --clearmodifiers alt+F4 2>/dev/null
+for _ in $(seq 1 50); do
+  [[ -z "$(shown_window)" ]] && break
+  sleep 0.1
+done
+[[ -z "$(shown_window)" ]] || fail "close box: the window stays"
+capture close_box_hidden root
+kill -0 "$scheduler" 2>/dev/null || fail "close box: the scheduler ended"
+mkdir -p "$HARROWGLEAM_ROOT/src"
+echo "kept" >"$HARROWGLEAM_ROOT/src/a.txt"
+archive="$HARROWGLEAM_ROOT/data/MyBackup/Daily.zip"
+"$bin/hg-task" write "$HARROWGLEAM_ROOT/data/Scripts/Daily.hgs" source="$HARROWGLEAM_ROOT/src" target="$archive" \
+  silent=1 >/dev/null || fail "close box: hg-task"
+# Due from the next whole minute.
+answer="$("$probe" request HGMScheduler9 add "$(id -un)" "$HARROWGLEAM_ROOT/data/Scripts/Daily.hgs")"
+[[ "$answer" == "answer 1"* ]] || fail "close box: the request: $answer"
+for _ in $(seq 1 100); do
+  [[ -f "$archive" ]] && break
+  sleep 1
+done
+[[ -f "$archive" ]] || fail "close box: the due task did not run; $(tail -n 3 "$(find "$HARROWGLEAM_ROOT" -name hgmsche9.log | head -n 1)")"
+grep -qF "Backup $(id -un) $HARROWGLEAM_ROOT/data/Scripts/Daily.hgs" "$(find "$HARROWGLEAM_ROOT" -name hgmsche9.log | head -n 1)" ||
+  fail "close box: the scheduler's log does not name the script as it is"
+stop_scheduler
+kill "$openbox_pid" 2>/dev/null
+[[ $failed == 0 ]] && echo "ok   close box hides"
 exit "$failed"
