@@ -292,6 +292,14 @@ TEST_F(FrameCommandsTest, ShortcutTogglesMakeAndRemoveTheMenuEntryAndTheDesktopL
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
 }
 
+// There is no System Restore here: the command says so instead of naming a tool of another system.
+TEST_F(FrameCommandsTest, SystemRestoreSaysThatThereIsNone) {
+  Load();
+  prompter_->AnswerMessageBox(platform::IDOK, "System Restore does not exist on this system.");
+  Command(ID_SYSTEM_RESTORE);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+}
+
 // Help Contents opens the help page of the installation (a missing one is told); a window's
 // Help opens its topic, the folder's blanks encoded; the web links open their addresses, and the
 // welcome page and order information their topics of the page.
