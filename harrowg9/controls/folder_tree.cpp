@@ -1,24 +1,19 @@
 #include "harrowg9/controls/folder_tree.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
-#include "platform/base/path_map.h"
 #include "platform/base/volumes.h"
-#include "platform/process/shell_user_dirs.h"
+#include "platform/process/shell_places.h"
 
 namespace harrowg9 {
 
 using namespace platform;
 
 namespace {
-
-// The user's folders a chooser lists beside the home, as user-dirs.dirs names them.
-constexpr const char* kUserFolderKeys[] = {"DESKTOP", "DOCUMENTS", "DOWNLOAD", "MUSIC", "PICTURES", "VIDEOS"};
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -111,32 +106,14 @@ void FolderTree::FillChildNodes(int index) {
   if (nodes_[index].children.empty()) nodes_[index].hasChildren = false;
 }
 
-void FolderTree::AddPlace(int index, std::string text, const std::string& posixFolder, FolderNodeKind kind) {
-  FolderNode node = MakeNode(std::move(text), ToWindowsPath(posixFolder), kind);
-  node.driveType = kind == FolderNodeKind::Drive ? DRIVE_FIXED : 0;
-  node.hasChildren = true;
-  AddChild(index, std::move(node));
-}
-
 void FolderTree::FillPlaces(int index) {
-  const std::string home = HomeFolder();
-  std::error_code error;
-  if (std::filesystem::is_directory(home, error)) AddPlace(index, "Home", home, FolderNodeKind::Home);
-  for (const char* key : kUserFolderKeys) {
-    const std::string folder = UserDirFolder(key);
-    if (folder != home && std::filesystem::is_directory(folder, error))
-      AddPlace(index, std::filesystem::path(folder).filename().string(), folder, FolderNodeKind::Folder);
-  }
-  AddPlace(index, "/", "/", FolderNodeKind::Drive);
-  std::vector<DriveEntry> drives = ReadDriveTable();
-  std::sort(drives.begin(), drives.end(), [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
-  for (const DriveEntry& drive : drives) {
-    if (!drive.letter || drive.root.empty() || drive.root == "/") continue;
-    const std::string name = std::string(1, drive.letter) + ":";
-    FolderNode node = MakeNode(drive.label.empty() ? drive.root : drive.label + " (" + drive.root + ")", name + "\\",
-                               FolderNodeKind::Drive);
-    node.driveType = drive.type;
-    node.hasChildren = drive.present;
+  for (ShellPlace& place : FolderChooserPlaces()) {
+    const FolderNodeKind kind = place.kind == ShellPlaceKind::Home     ? FolderNodeKind::Home
+                                : place.kind == ShellPlaceKind::Volume ? FolderNodeKind::Drive
+                                                                       : FolderNodeKind::Folder;
+    FolderNode node = MakeNode(std::move(place.name), std::move(place.path), kind);
+    node.driveType = place.driveType;
+    node.hasChildren = true;
     AddChild(index, std::move(node));
   }
 }

@@ -57,7 +57,6 @@ class FolderTree {
   void FillFolder(int index);
   void FillFolder(int index, const std::string& folder);
   void FillPlaces(int index);
-  void AddPlace(int index, std::string text, const std::string& posixFolder, FolderNodeKind kind);
   int ChildWithText(int parent, std::string_view upperText) const;
 
   std::vector<FolderNode> nodes_;
