@@ -17,15 +17,7 @@ if ! command -v desktop-file-validate >/dev/null; then
   echo "SKIP desktop-file-validate is missing (scripts/deps.sh installs it)"
   exit 77
 fi
-roots=()
-trap 'rm -rf "${roots[@]}"' EXIT
-
-new_root() {
-  HARROWGLEAM_ROOT="$(mktemp -d)"
-  roots+=("$HARROWGLEAM_ROOT")
-  export HARROWGLEAM_ROOT HOME="$HARROWGLEAM_ROOT/home" XDG_DATA_HOME="$HARROWGLEAM_ROOT/home/.local/share"
-  mkdir -p "$HOME"
-}
+source "$(dirname "$0")/fresh_install.sh"
 
 # menu_entry CASE SHARE PROGRAMS: the entry below SHARE is valid, starts PROGRAMS/Harrowg9 (which
 # answers --help) and shows the icon the theme below SHARE holds.

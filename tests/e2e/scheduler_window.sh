@@ -35,16 +35,20 @@ start_scheduler() {
   [[ -z "$(shown_window)" ]] || fail "$1: the scheduler starts with its window shown"
 }
 
-# shows_frame NAME: the scheduler's window comes and reads as its tree and task list.
-shows_frame() {
-  local id=""
+# window_becomes shown|hidden: waits up to 10 s for the scheduler's window to be so; false when
+# it never was.
+window_becomes() {
   for _ in $(seq 1 100); do
-    id="$(shown_window)"
-    [[ -n "$id" ]] && break
+    if [[ $1 == shown ]]; then [[ -n "$(shown_window)" ]] && return 0; else [[ -z "$(shown_window)" ]] && return 0; fi
     sleep 0.1
   done
-  [[ -n "$id" ]] || { fail "$1: no scheduler window shown"; return; }
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  return 1
+}
+
+# shows_frame NAME: the scheduler's window comes and reads as its tree and task list.
+shows_frame() {
+  window_becomes shown || { fail "$1: no scheduler window shown"; return; }
+  eval "$(xdotool getwindowgeometry --shell "$(shown_window)")"
   shows "$1" "$X $Y $WIDTH $HEIGHT" Scripts Description Status || fail "$1: the window reads: $screen"
 }
 
@@ -83,26 +87,13 @@ stop_scheduler
 kill "$trayer_pid" 2>/dev/null
 wait "$trayer_pid" 2>/dev/null
 fresh_install "$bin"
-openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
-openbox_pid=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+start_openbox
 start_scheduler "close box"
 "$program" >/dev/null 2>&1
-for _ in $(seq 1 100); do
-  [[ -n "$(shown_window)" ]] && break
-  sleep 0.1
-done
-[[ -n "$(shown_window)" ]] || fail "close box: no scheduler window shown"
+window_becomes shown || fail "close box: no scheduler window shown"
 capture close_box_shown root
 xdotool windowactivate --sync "$(shown_window)" key --clearmodifiers alt+F4 2>/dev/null
-for _ in $(seq 1 50); do
-  [[ -z "$(shown_window)" ]] && break
-  sleep 0.1
-done
-[[ -z "$(shown_window)" ]] || fail "close box: the window stays"
+window_becomes hidden || fail "close box: the window stays"
 capture close_box_hidden root
 kill -0 "$scheduler" 2>/dev/null || fail "close box: the scheduler ended"
 mkdir -p "$HARROWGLEAM_ROOT/src"
