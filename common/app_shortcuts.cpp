@@ -7,6 +7,7 @@
 #include "common/shell_file_helpers.h"
 #include "common/shell_folders.h"
 #include "platform/base/last_error.h"
+#include "platform/process/shell_special_folders.h"
 #include "platform/process/shell_link.h"
 
 namespace {
@@ -46,12 +47,17 @@ int DeleteShortcutIn(const std::string& folder) {
   return DeletePathSilently(stored);
 }
 
+// 0 when saved, else the Windows error code.
+int LinkResult(platform::BOOL saved) {
+  if (saved) return 0;
+  const platform::DWORD error = platform::GetLastError();
+  return error == 0 ? static_cast<int>(platform::ERROR_CANTWRITE) : static_cast<int>(error);
+}
+
 }  // namespace
 
 int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description) {
-  if (platform::CreateShellLink(linkPath, target, description)) return 0;
-  const platform::DWORD error = platform::GetLastError();
-  return error == 0 ? static_cast<int>(platform::ERROR_CANTWRITE) : static_cast<int>(error);
+  return LinkResult(platform::CreateShellLink(linkPath, target, description));
 }
 
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath) {
@@ -59,14 +65,22 @@ int CreateAppShortcutIn(const std::string& folder, const std::string& target, st
   if (folder.empty()) return static_cast<int>(platform::ERROR_PATH_NOT_FOUND);
   const std::string link = ShortcutPathIn(folder);
   if (linkPath != nullptr) *linkPath = link;
-  return CreateShellLink(link, target, "Shortcut to " + LoadResString(kApplicationTitle));
+  return LinkResult(platform::CreateShellLink(link, target, "Shortcut to " + LoadResString(kApplicationTitle),
+                                              {kProgramIconName, "Utility;Archiving;"}));
 }
 
 std::string InstalledProgramPath() {
-  return ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path") + "\\HARROWG9.EXE";
+  std::string folder = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
+  if (folder.empty()) folder = GetModuleFolder();
+  return JoinPath(folder, "Harrowg9");
 }
 
-int CreateStartMenuShortcut() { return CreateAppShortcutIn(StartMenuFolder(), InstalledProgramPath(), nullptr); }
+// The menu's folder is made when the user has none yet, as the desktop makes it for its first entry.
+int CreateStartMenuShortcut() {
+  std::string folder;
+  QuerySpecialFolderPath(platform::CSIDL_STARTMENU | platform::CSIDL_FLAG_CREATE, folder);
+  return CreateAppShortcutIn(folder, InstalledProgramPath(), nullptr);
+}
 int CreateDesktopShortcut() { return CreateAppShortcutIn(DesktopFolder(), InstalledProgramPath(), nullptr); }
 bool StartMenuShortcutExists() { return ShortcutExistsIn(StartMenuFolder()); }
 bool DesktopShortcutExists() { return ShortcutExistsIn(DesktopFolder()); }

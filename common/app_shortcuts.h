@@ -1,7 +1,11 @@
 #pragma once
 // The program's shortcuts in the Start menu and on the desktop, named after the application
-// title and pointing at the installed program.
+// title and pointing at the installed program: the desktop's menu entry and a launcher on the
+// desktop, shown with the program's theme icon.
 #include <string>
+
+// The program's icon in the icon theme (hg-install puts "<name>.svg" there).
+inline constexpr char kProgramIconName[] = "harrowgleam9";
 
 // A shortcut saved at linkPath; 0 when saved, else the Windows error code.
 int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description);
@@ -11,7 +15,8 @@ int CreateShellLink(const std::string& linkPath, const std::string& target, cons
 // folder the user does not have).
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath);
 
-// The installed program: HKLM product key "Installed Path" + "\HARROWG9.EXE".
+// The installed program: HKLM product key "Installed Path" + "\Harrowg9"; the running program's
+// folder stands in when a user's own install could not write that machine-wide value.
 std::string InstalledProgramPath();
 
 int CreateStartMenuShortcut();

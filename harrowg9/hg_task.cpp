@@ -204,6 +204,7 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
       typedTarget = value;
     } else if (key == "log") {
       log = ParseNumber(key, value);
+      if (*log < 0 || *log > 2) throw Failure{"log takes 0, 1 or 2, not " + value};
     } else if (auto named = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return key == k.name; });
                named != keys.end()) {
       named->set(*job, value);
@@ -295,7 +296,8 @@ void PrintKeys(std::FILE* out) {
       {"media", "the kind of target: fixed, removable, disc, ftp or online"},
       {"vss", "1 copy the files first (open files are read as they were), 0 read them in place"},
       {"sourcekind", "9999 files and folders, 8 the system state"},
-      {"log", "0 no task logs, 1 task logs (the user's setting, not the task's)"},
+      {"log", "0 no task logs, 1 full task logs (every file named), 2 summaries (the user's setting, not the "
+              "task's)"},
   };
   const std::vector<NamedKey> keys = NamedKeys();
   for (const auto& [name, values] : named) {
@@ -329,12 +331,14 @@ int Run(int argc, char** argv) {
     PrintKeys(stdout);
     return 0;
   }
+  if (command != "write" && command != "show" && command != "folders")
+    throw Failure{"unknown command: " + command + " (the commands are write, show and folders)", true};
   if (command == "folders" && argc == 2) return ShowFolders();
   if (argc < 3) throw Failure{"no task script given", true};
   const std::string scriptPath = WindowsPath(argv[2]);
   if (command == "write") return Write(scriptPath, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "show" && argc == 3) return Show(scriptPath);
-  throw Failure{"unknown command: " + command, true};
+  throw Failure{"too many arguments for " + command, true};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "common/path_helpers.h"
 #include "harrowg9/core/exit_status.h"
@@ -29,6 +30,10 @@ constexpr std::chrono::milliseconds kTerminationGrace{8000};
 }  // namespace
 
 int RunProgram(int argc, char** argv, const WindowsFrontEnd* windows) {
+  if (AsksForHelp(argc, argv)) {
+    std::fputs(StartupHelpText(), stdout);
+    return kExitDone;
+  }
   // Blocks of 512 KiB and more (file reads, packed chunks) go back to the system when freed. Left
   // to itself the allocator raises that bound as such blocks are freed and then keeps them in each
   // worker thread's pool, which holds megabytes through a run of many files.

@@ -2,6 +2,7 @@
 // system scheduler, and a user scheduler without a display, run headless. SIGTERM ends it through
 // the normal exit (or, when its main thread is stuck, through the termination watch's forced
 // exit).
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,9 +35,14 @@ void EndWithTheStateRoot() {
 int main(int argc, char** argv) {
   hgmsche::CSvApp theApp;
   const std::vector<std::string> arguments(argv, argv + argc);
+  const hgmsche::SchedulerSwitches switches = hgmsche::ParseSchedulerSwitches(arguments);
+  if (switches.help) {
+    std::fputs(hgmsche::SchedulerHelpText(), stdout);
+    return 0;
+  }
   platform::ApplicationCallbacks app;
   app.name = "Harrowgleam Scheduler";
-  app.forceHeadless = hgmsche::ParseSchedulerSwitches(arguments).systemMode;
+  app.forceHeadless = switches.systemMode;
   app.initInstance = [&](platform::FrontEnd frontEnd) {
     hgmsche::CSvApp::FrameFactory makeFrame;
     if (frontEnd == platform::FrontEnd::Gui) {

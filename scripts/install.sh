@@ -3,9 +3,12 @@
 # installed path, the folder settings, the file types, the scheduler's start at logon, the system
 # scheduler's service). Prints the installed Harrowg9's path. The uninstaller undoes it.
 #
-# Where: $HARROWGLEAM_ROOT/programs when a state root is set; as root, /usr/local/lib/harrowgleam
-# (owned by root, mode 0755) with the programs' commands in /usr/local/bin; for any other user
-# $XDG_DATA_HOME/harrowgleam/programs (~/.local/share/...).
+# Where: as root, /usr/local/lib/harrowgleam (owned by root, mode 0755) with the programs'
+# commands in /usr/local/bin (the uninstaller as harrowgleam9-uninstall: nothing of a generic name
+# goes on the PATH) and the menu entry and icons in /usr/local/share; $HG_INSTALL_PREFIX in place
+# of /usr/local puts that layout elsewhere (tests). Else $HARROWGLEAM_ROOT/programs when a state
+# root is set; for any other user $XDG_DATA_HOME/harrowgleam/programs (~/.local/share/...), with
+# the menu entry and icons in the user's data folder.
 #
 # The system scheduler ("hgmSche -v", every user's scripts) runs as root under systemd as
 # hgmservice9.service, restarted when it fails. HGMService9 -i writes the unit: as root to the
@@ -16,11 +19,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${HG_BUILD_DIR:-build}"
 bin_dir=""
-if [[ -n "${HARROWGLEAM_ROOT:-}" ]]; then
+share_dir=""
+if [[ -n "${HG_INSTALL_PREFIX:-}" || ( "$(id -u)" == 0 && -z "${HARROWGLEAM_ROOT:-}" ) ]]; then
+  system_prefix="${HG_INSTALL_PREFIX:-/usr/local}"
+  prefix="$system_prefix/lib/harrowgleam"
+  bin_dir="$system_prefix/bin"
+  share_dir="$system_prefix/share"
+elif [[ -n "${HARROWGLEAM_ROOT:-}" ]]; then
   prefix="$HARROWGLEAM_ROOT/programs"
-elif [[ "$(id -u)" == 0 ]]; then
-  prefix=/usr/local/lib/harrowgleam
-  bin_dir=/usr/local/bin
 else
   prefix="${XDG_DATA_HOME:-$HOME/.local/share}/harrowgleam/programs"
 fi
@@ -44,11 +50,16 @@ for icon in "$build_dir"/bin/icons/*.svg; do
 done
 if [[ -n "$bin_dir" ]]; then
   mkdir -p "$bin_dir"
-  for program in Harrowg9 hgmSche setup hg-task; do
+  for program in Harrowg9 hgmSche hg-task; do
     [[ -f "$prefix/$program" ]] && ln -sfn "$prefix/$program" "$bin_dir/$program"
   done
+  [[ -f "$prefix/setup" ]] && ln -sfn "$prefix/setup" "$bin_dir/harrowgleam9-uninstall"
+  # An earlier install linked the uninstaller under its own generic name.
+  if [[ "$(readlink "$bin_dir/setup" 2>/dev/null)" == "$prefix/setup" ]]; then
+    rm -f "$bin_dir/setup"
+  fi
 fi
-"$prefix/hg-install" >&2
+"$prefix/hg-install" ${share_dir:+--share "$share_dir"} >&2
 
 # HGMService9 writes the system scheduler's unit (and enables it as root) or says why it cannot.
 if ! "$prefix/HGMService9" -i; then

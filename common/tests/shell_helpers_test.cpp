@@ -182,8 +182,8 @@ TEST_F(ShellHelpersTest, PrintFileWithShellFallsBackToAProgramThatPrints) {
 TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
   std::filesystem::create_directories(platform::HomeFolder() + "/Desktop");
   WriteRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path", folder_);
-  hgtest::WriteFile(posix_ + "/HARROWG9.EXE", "");
-  std::filesystem::permissions(posix_ + "/HARROWG9.EXE", std::filesystem::perms::owner_all);
+  hgtest::WriteFile(posix_ + "/Harrowg9", "");
+  std::filesystem::permissions(posix_ + "/Harrowg9", std::filesystem::perms::owner_all);
   // A home without a desktop folder refuses the shortcut rather than putting it elsewhere.
   const std::string desktop = platform::SpecialFolderLocation(platform::CSIDL_DESKTOPDIRECTORY);
   std::filesystem::remove_all(desktop);
@@ -199,11 +199,14 @@ TEST_F(ShellHelpersTest, DesktopShortcutLifeCycle) {
 
   std::string link;
   // A folder the shell could not find comes as an empty path: refused, not the drive's root.
-  EXPECT_EQ(CreateAppShortcutIn("", folder_ + "\\HARROWG9.EXE", &link), static_cast<int>(platform::ERROR_PATH_NOT_FOUND));
-  EXPECT_EQ(CreateAppShortcutIn(folder_, folder_ + "\\HARROWG9.EXE", &link), 0);
+  EXPECT_EQ(CreateAppShortcutIn("", InstalledProgramPath(), &link), static_cast<int>(platform::ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(CreateAppShortcutIn(folder_, InstalledProgramPath(), &link), 0);
   EXPECT_EQ(link, folder_ + "\\Harrowgleam 9.LNK");
+  // A launcher of the installed program, shown with the program's theme icon.
   const std::string stored = hgtest::ReadFile(posix_ + "/Harrowgleam 9.desktop");
-  EXPECT_NE(stored.find("Shortcut to Harrowgleam 9"), std::string::npos) << stored;
+  for (const std::string& line :
+       std::vector<std::string>{"Comment=Shortcut to Harrowgleam 9", "Exec=" + posix_ + "/Harrowg9", "Icon=harrowgleam9"})
+    EXPECT_NE(stored.find(line + "\n"), std::string::npos) << line << "\n" << stored;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "common/number_formatting.h"
-#include "falkwren/gui/help_note.h"
+#include "falkwren/gui/help_page.h"
 #include "falkwren/gui/keep_focus.h"
 #include "falkwren/gui/module_strings.h"
 #include "falkwren/gui/progress_controls.h"
@@ -109,7 +109,7 @@ class BurnDialogWindow : public wxDialog {
 
     for (const int command : {kBurnControlBurn, kBurnControlErase, kBurnControlReload, kBurnControlClose})
       Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); }, Id(command));
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { NoteHelpNotAvailable(kDialogId); }, Id(kHelpId));
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpPage(platform::WindowHandleOf(this)); }, Id(kHelpId));
     devices_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
       platform::PostMessage(burn_, platform::WM_COMMAND, static_cast<platform::WPARAM>(platform::MAKELPARAM(kBurnControlDevices, kBurnDeviceSelectionChanged)),
                             devices_->GetSelection());

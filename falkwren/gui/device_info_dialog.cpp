@@ -5,10 +5,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "falkwren/gui/help_page.h"
 #include "falkwren/gui/writer_dialog_base.h"
 #include "falkwren/gui/writer_dialogs.h"
 #include "falkwren/server/device_description.h"
-#include "falkwren/gui/help_note.h"
+#include "platform/gui/window_binding.h"
 #include "platform/ui/message_box.h"
 #include "records/burn_request.h"
 
@@ -51,7 +52,7 @@ class CDeviceInfo : public WriterDialogBase {
     close->SetDefault();
     SetEscapeId(close->GetId());
     close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(platform::IDOK); });
-    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { NoteHelpNotAvailable(30348); });
+    help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpPage(platform::WindowHandleOf(this)); });
     CentreOnScreen();
   }
 

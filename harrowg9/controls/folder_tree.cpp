@@ -1,23 +1,19 @@
 #include "harrowg9/controls/folder_tree.h"
 
 #include <algorithm>
-#include <map>
 
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
-#include "platform/base/string_table.h"
 #include "platform/base/volumes.h"
-#include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_places.h"
 
 namespace harrowg9 {
 
 using namespace platform;
 
 namespace {
-
-constexpr UINT kDesktopText = 62850;
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -55,8 +51,6 @@ std::vector<std::pair<std::string, bool>> ListSubfolders(const std::string& fold
   return found;
 }
 
-bool IsUncPath(std::string_view path) { return path.size() > 2 && path[0] == '\\' && path[1] == '\\'; }
-
 FolderNode MakeNode(std::string text, std::string path, FolderNodeKind kind) {
   FolderNode node;
   node.text = std::move(text);
@@ -69,9 +63,6 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) { return Upper
 
 }  // namespace
 
-std::string GetComputerPlaceName() { return "Computer"; }
-std::string GetNetworkPlaceName() { return "Network"; }
-
 bool IsDriveReady(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return true;
   const std::string root = std::string(path.substr(0, 2)) + "\\";
@@ -80,13 +71,12 @@ bool IsDriveReady(std::string_view path) {
   return GetFileAttributes(root + ".") != INVALID_FILE_ATTRIBUTES;
 }
 
-int FolderTree::InsertDesktopNode() {
+int FolderTree::InsertPlacesNode() {
   nodes_.clear();
-  FolderNode desktop;
-  desktop.text = LoadResString(kDesktopText);
-  desktop.kind = FolderNodeKind::Desktop;
-  desktop.hasChildren = true;
-  nodes_.push_back(std::move(desktop));
+  FolderNode places;
+  places.kind = FolderNodeKind::Places;
+  places.hasChildren = true;
+  nodes_.push_back(std::move(places));
   return 0;
 }
 
@@ -108,66 +98,21 @@ void FolderTree::Expand(int index) {
 void FolderTree::FillChildNodes(int index) {
   nodes_[index].expandedOnce = true;
   switch (nodes_[index].kind) {
-    case FolderNodeKind::Desktop: FillDesktop(index); break;
-    case FolderNodeKind::ComputerPlace: FillComputer(index); break;
-    case FolderNodeKind::NetworkPlace: FillNetwork(index); break;
-    case FolderNodeKind::Server: FillServer(index); break;
+    case FolderNodeKind::Places: FillPlaces(index); break;
+    case FolderNodeKind::Home:
     case FolderNodeKind::Drive:
     case FolderNodeKind::Folder: FillFolder(index); break;
   }
   if (nodes_[index].children.empty()) nodes_[index].hasChildren = false;
 }
 
-void FolderTree::FillDesktop(int index) {
-  FolderNode computer = MakeNode(GetComputerPlaceName(), "", FolderNodeKind::ComputerPlace);
-  computer.hasChildren = true;
-  AddChild(index, std::move(computer));
-  FolderNode network = MakeNode(GetNetworkPlaceName(), "", FolderNodeKind::NetworkPlace);
-  network.hasChildren = true;
-  AddChild(index, std::move(network));
-  std::string desktopFolder;
-  if (SHGetSpecialFolderPath(0, desktopFolder, CSIDL_DESKTOPDIRECTORY, FALSE)) FillFolder(index, desktopFolder);
-}
-
-void FolderTree::FillComputer(int index) {
-  std::vector<DriveEntry> drives = ReadDriveTable();
-  std::sort(drives.begin(), drives.end(), [](const DriveEntry& a, const DriveEntry& b) { return a.letter < b.letter; });
-  for (const DriveEntry& drive : drives) {
-    if (!drive.letter) continue;
-    const std::string name = std::string(1, drive.letter) + ":";
-    FolderNode node = MakeNode((drive.label.empty() ? std::string("Local Disk") : drive.label) + " (" + name + ")", name + "\\",
-                    FolderNodeKind::Drive);
-    node.driveType = drive.type;
-    node.hasChildren = drive.present && !drive.root.empty();
-    AddChild(index, std::move(node));
-  }
-}
-
-void FolderTree::FillNetwork(int index) {
-  std::map<std::string, std::string> servers;  // upper-case name -> name as written
-  for (const DriveEntry& entry : ReadDriveTable()) {
-    const std::vector<std::string> parts = SplitAtBackslash(entry.share);
-    if (parts.size() == 2) servers.emplace(Upper(parts[0]), parts[0]);
-  }
-  for (const auto& [upper, server] : servers) {
-    FolderNode node = MakeNode(server, "", FolderNodeKind::Server);
-    node.hasChildren = true;
-    AddChild(index, std::move(node));
-  }
-}
-
-void FolderTree::FillServer(int index) {
-  const std::string server = Upper(nodes_[index].text);
-  std::vector<std::string> shares;
-  for (const DriveEntry& entry : ReadDriveTable()) {
-    const std::vector<std::string> parts = SplitAtBackslash(entry.share);
-    if (parts.size() == 2 && Upper(parts[0]) == server &&
-        std::none_of(shares.begin(), shares.end(), [&](const std::string& s) { return Upper(s) == Upper(parts[1]); }))
-      shares.push_back(parts[1]);
-  }
-  std::sort(shares.begin(), shares.end(), LessIgnoringCase);
-  for (const std::string& share : shares) {
-    FolderNode node = MakeNode(share, "\\\\" + nodes_[index].text + "\\" + share, FolderNodeKind::Folder);
+void FolderTree::FillPlaces(int index) {
+  for (ShellPlace& place : FolderChooserPlaces()) {
+    const FolderNodeKind kind = place.kind == ShellPlaceKind::Home     ? FolderNodeKind::Home
+                                : place.kind == ShellPlaceKind::Volume ? FolderNodeKind::Drive
+                                                                       : FolderNodeKind::Folder;
+    FolderNode node = MakeNode(std::move(place.name), std::move(place.path), kind);
+    node.driveType = place.driveType;
     node.hasChildren = true;
     AddChild(index, std::move(node));
   }
@@ -215,38 +160,23 @@ int FolderTree::SelectByFileSystemPath(std::string_view path) {
   if (upper.size() < 2 || upper[1] != ':' || !std::isalpha(static_cast<unsigned char>(upper[0])) ||
       (upper.size() > 2 && upper[2] != '\\'))
     return kNone;
-  if (Root() == kNone) InsertDesktopNode();
+  if (Root() == kNone) InsertPlacesNode();
   Expand(Root());
-  const int computer = ChildWithText(Root(), Upper(GetComputerPlaceName()));
-  if (computer == kNone) return kNone;
-  Expand(computer);
   int current = kNone;
-  for (int child : nodes_[computer].children)
-    if (Upper(nodes_[child].text).find(upper.substr(0, 2)) != std::string::npos) {
-      current = child;
-      break;
+  std::size_t held = 0;
+  for (int place : nodes_[Root()].children) {
+    std::string placePath = Upper(nodes_[place].path);
+    while (!placePath.empty() && placePath.back() == '\\') placePath.pop_back();
+    const bool holds = upper == placePath || upper.starts_with(placePath + "\\");
+    if (holds && (current == kNone || placePath.size() > held)) {
+      current = place;
+      held = placePath.size();
     }
+  }
   if (current == kNone) return kNone;
   Expand(current);
-  for (const std::string& component : SplitAtBackslash(upper.substr(2))) {
+  for (const std::string& component : SplitAtBackslash(upper.substr(held))) {
     const int next = ChildWithText(current, component);
-    if (next == kNone) break;
-    current = next;
-    Expand(current);
-  }
-  return current;
-}
-
-int FolderTree::SelectByDisplayPath(std::string_view displayPath) {
-  if (Root() == kNone) InsertDesktopNode();
-  std::vector<std::string> components = SplitAtBackslash(displayPath);
-  if (IsUncPath(displayPath)) {
-    components.insert(components.begin(), {nodes_[Root()].text, GetNetworkPlaceName()});
-  }
-  int current = Root();
-  Expand(current);
-  for (std::size_t i = 1; i < components.size(); ++i) {
-    const int next = ChildWithText(current, Upper(components[i]));
     if (next == kNone) break;
     current = next;
     Expand(current);

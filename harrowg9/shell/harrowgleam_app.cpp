@@ -102,9 +102,10 @@ platform::BOOL HarrowgleamApp::Fail(int exitCode) {
 platform::BOOL HarrowgleamApp::InitInstance(const StartupEnvironment& environment) {
   const StartupCommandLine commandLine = ParseStartupCommandLine(environment.commandLine);
   if (!commandLine.unknownSwitch.empty()) {
-    std::fprintf(stderr, "%s: unknown switch %s; not started\n",
-                 environment.programFileName.empty() ? "Harrowg9" : environment.programFileName.c_str(),
-                 EscapeControlCharacters(commandLine.unknownSwitch).c_str());
+    const std::string text =
+        UnknownSwitchText(environment.programFileName.empty() ? "Harrowg9" : environment.programFileName,
+                          EscapeControlCharacters(commandLine.unknownSwitch));
+    std::fprintf(stderr, "%s\n", text.c_str());
     return Fail(kExitBadCommandLine);
   }
   if (!environment.display && !commandLine.hasCommandText && !commandLine.serviceChild) {

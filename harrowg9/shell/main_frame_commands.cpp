@@ -25,8 +25,10 @@
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/tasks/archive_probes.h"
 #include "platform/base/display_path.h"
+#include "platform/base/last_error.h"
 #include "platform/kernel/owned_payload.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/process/shell_special_folders.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
@@ -307,19 +309,30 @@ platform::LRESULT CMainFrame::OnTrayNotification(platform::WPARAM id, platform::
   return mouseMessage == platform::WM_RBUTTONUP ? 1 : 0;
 }
 
-// Our own entry only: the link file in the folder, never what it points at.
+// Our own entry only: the link file in the folder, never what it points at. A change that could
+// not be made is told: the desktop would show nothing either way.
 void CMainFrame::ToggleShortcut(bool startMenu) {
-  if (startMenu) {
-    if (StartMenuShortcutExists()) {
-      DeleteStartMenuShortcut();
-    } else {
-      CreateStartMenuShortcut();
-    }
-  } else if (DesktopShortcutExists()) {
-    DeleteDesktopShortcut();
+  const bool exists = startMenu ? StartMenuShortcutExists() : DesktopShortcutExists();
+  int result = 0;
+  if (exists) {
+    result = startMenu ? DeleteStartMenuShortcut() : DeleteDesktopShortcut();
   } else {
-    CreateDesktopShortcut();
+    result = startMenu ? CreateStartMenuShortcut() : CreateDesktopShortcut();
   }
+  if (result == 0) return;
+  const std::string folder =
+      platform::SpecialFolderLocation(startMenu ? platform::CSIDL_STARTMENU : platform::CSIDL_DESKTOPDIRECTORY);
+  std::string text = std::string(startMenu ? "The menu entry" : "The desktop launcher") +
+                     (exists ? " could not be removed from " : " could not be made in ") + folder;
+  if (result == static_cast<int>(platform::ERROR_PATH_NOT_FOUND)) {
+    text += ": the folder does not exist.";
+  } else if (result == static_cast<int>(platform::ERROR_FILE_NOT_FOUND)) {
+    text += ": the program " + platform::ToDisplayPath(InstalledProgramPath()) + " is missing.";
+  } else {
+    text += ".";
+  }
+  WriteProgramLog(text);
+  platform::MessageBox(GetSafeHwnd(), text, LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 platform::HTREEITEM CMainFrame::OpenArchiveFile(const std::string& path, int flags) {

@@ -45,7 +45,45 @@ bool IsQuoted(std::string_view argument) {
   return argument.size() >= 2 && argument.front() == '"' && argument.back() == '"';
 }
 
+constexpr char kHelpText[] =
+    "usage: Harrowg9 [COMMAND TEXT]\n"
+    "\n"
+    "Without a command text Harrowg9 opens its main window, which needs a display. A command text\n"
+    "runs without a window, logging to Harrowg9.log in the Logs folder, and ends once its runs have\n"
+    "ended; a running Harrowg9 takes the text over. A task script named without a folder is looked\n"
+    "for in the Script Folder Path.\n"
+    "\n"
+    "  /B TASK.hgs      back up the task now (unattended)\n"
+    "  /B               back up every task ticked for the batch backup\n"
+    "  /D TASK.hgs      back up the task, then shut the computer down\n"
+    "  TASK.hgs         back up the task, as the scheduler starts it\n"
+    "  ARCHIVE.hgz      open the restore wizard on the backup archive (needs a display)\n"
+    "  /Quit            close the running Harrowg9\n"
+    "  ... /S USER      after the command text: run it for USER, as the system scheduler does\n"
+    "  -h, --help, /?   show this text\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done: every run backed up its files or found nothing to back up\n"
+    "  1  the program could not start, or a run asked for did not start\n"
+    "  2  the command line cannot be carried out (an unknown switch, an open quote, /S without a\n"
+    "     user, no command text and no display)\n"
+    "  3  incomplete: a backup was made, but files or folders were left out\n"
+    "  4  a run failed or was cancelled, or every source was missing (also when ended by SIGTERM)\n";
+
 }  // namespace
+
+bool AsksForHelp(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string_view first = argv[1];
+  return first == "--help" || first == "-h" || first == "/?";
+}
+
+const char* StartupHelpText() { return kHelpText; }
+
+std::string UnknownSwitchText(std::string_view program, std::string_view unknownSwitch) {
+  return std::string(program) + ": unknown switch " + std::string(unknownSwitch) +
+         "; not started (the switches are /B, /D, /Quit, /S USER and --help)";
+}
 
 StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine) {
   StartupCommandLine parsed;

@@ -21,6 +21,13 @@ struct StartupCommandLine {
 
 StartupCommandLine ParseStartupCommandLine(std::string_view rawCommandLine);
 
+// True when the first argument asks for the command line's help ("--help", "-h", "/?").
+bool AsksForHelp(int argc, char** argv);
+// The help: the command texts, the switches and the exit statuses.
+const char* StartupHelpText();
+// The line that refuses an unknown switch, naming the switches there are.
+std::string UnknownSwitchText(std::string_view program, std::string_view unknownSwitch);
+
 // The command line of this process in the form command texts are written in. A line handed
 // over exactly by the starter stays as it is; a line a POSIX shell or the desktop gave as
 // separate arguments has each argument that is no switch in double quotes, as the grammar wants

@@ -14,6 +14,7 @@
 #include "hgmsche/core/scheduler_state.h"
 #include "hgmsche/core/script_due.h"
 #include "hgmsche/core/script_ownership.h"
+#include "platform/base/display_path.h"
 #include "platform/base/last_error.h"
 #include "platform/kernel/window_messages.h"
 #include "records/schedule_request.h"
@@ -278,7 +279,7 @@ bool RunTable::AcceptStart(ScriptRun& run, CSvScript& script, ScheduleTime now, 
   if (script.runLogon == 1 && !IsOwnedBy(owner)) return false;
   const std::uint64_t generation = generation_;
   if (!TheSchedulerState().systemMode && script.prompt == 1) {
-    const std::string text = owner + script.description;
+    const std::string text = owner + platform::ToDisplayPath(script.description);
     script.promptCheck = now;
     document_.SetModifiedFlag();
     const platform::LRESULT answer = platform::SendMessage(
@@ -295,7 +296,7 @@ bool RunTable::AcceptStart(ScriptRun& run, CSvScript& script, ScheduleTime now, 
   if (script.notify == 1) {
     std::string description = script.description;
     if (description.ends_with('1')) description.pop_back();
-    const std::string text = owner + description;
+    const std::string text = owner + platform::ToDisplayPath(description);
     script.check = now;
     document_.SetModifiedFlag();
     const platform::LRESULT answer =
@@ -336,7 +337,7 @@ void RunTable::StartTasks(ScriptRun& run, const CSvScript& script, ScheduleTime 
     }
     if (run.tasks[static_cast<std::size_t>(k)].running) continue;
     const std::string owner = OwnerOfScript(script);
-    WriteLogLine("Backup " + owner + " " + script.description);
+    WriteLogLine("Backup " + owner + " " + platform::ToDisplayPath(script.description));
     // The user scheduler runs only its user's tasks; another owner's counts as started.
     if (!IsOwnedBy(owner) && !TheSchedulerState().systemMode) continue;
     StartTask(run, script, k, now);
@@ -364,14 +365,14 @@ void RunTable::StartTask(ScriptRun& run, const CSvScript& script, int k, Schedul
   entry.started = true;
   entry.scriptIdentity = script.Identity();
   entry.owner = owner;
-  entry.scriptName = script.description;
+  entry.scriptName = platform::ToDisplayPath(script.description);
   entry.runStart = run.lastStart;
   entry.lastRunBefore = run.lastRunBefore;
   // The system scheduler runs a task only while its files are still its owner's: a file handed
   // to another user since the request must not run with the owner's rights.
   if (TheSchedulerState().systemMode && CheckScriptOwnership(script, owner) != ScriptOwnership::kOwned) {
     entry.startError = platform::ERROR_ACCESS_DENIED;
-    entry.refusal = "Backup " + owner + " " + script.description + " refused: its task-script files are not " + owner +
+    entry.refusal = "Backup " + owner + " " + entry.scriptName + " refused: its task-script files are not " + owner +
                     "'s";
     return;
   }
@@ -390,12 +391,12 @@ void RunTable::RemoveFinishedScripts() {
     request.scriptPath = script.description;
     std::array<std::uint8_t, kScheduleRequestSize> bytes{};
     if (!SerializeScheduleRequest(request, bytes)) {
-      WriteLogLine("Script " + script.description + " stays: its name or owner is longer than 255 characters");
+      WriteLogLine("Script " + platform::ToDisplayPath(script.description) + " stays: its name or owner is longer than 255 characters");
       continue;
     }
     // Removing by key must not take another script that shares it.
     if (document_.FindScript(script.description, script.creator) != &script) {
-      WriteLogLine("Script " + script.description + " stays: another script has the same name and owner");
+      WriteLogLine("Script " + platform::ToDisplayPath(script.description) + " stays: another script has the same name and owner");
       continue;
     }
     if (document_.DeleteScheduleRequest(bytes)) removed = true;

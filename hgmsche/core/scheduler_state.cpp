@@ -22,8 +22,26 @@ SchedulerSwitches ParseSchedulerSwitches(const std::vector<std::string>& argumen
   } else if (first == "-v" || first == "/v") {
     switches.startedAtLogon = true;
     switches.systemMode = true;
+  } else if (first == "--help" || first == "-h" || first == "/?") {
+    switches.help = true;
   }
   return switches;
+}
+
+const char* SchedulerHelpText() {
+  return "usage: hgmSche [-s | -v]\n"
+         "\n"
+         "The scheduler starts the scheduled backup tasks at their times. A second start of the user\n"
+         "scheduler shows the window of the one that runs and ends.\n"
+         "\n"
+         "  (none)           the user scheduler: the user's own tasks, its window hidden until shown\n"
+         "  -s, /s           the user scheduler as started at logon\n"
+         "  -v, /v           the system scheduler: every user's tasks, without windows (run as root\n"
+         "                   by the service hgmservice9.service)\n"
+         "  -h, --help, /?   show this text\n"
+         "\n"
+         "Closing the user scheduler's window hides it and the tasks go on running at their times;\n"
+         "its File > Close ends the scheduler.\n";
 }
 
 int GetOsVersionClass() {

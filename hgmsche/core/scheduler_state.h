@@ -20,12 +20,17 @@ SchedulerState& TheSchedulerState();
 struct SchedulerSwitches {
   bool systemMode = false;
   bool startedAtLogon = false;
+  bool help = false;
 };
 
 // Only the first argument counts, compared whole without regard to case: "-s" or "/s" started
-// at logon, "-v" or "/v" the system scheduler (which is started at logon too); anything else,
-// "-sv" included, changes nothing. arguments[0] is the program.
+// at logon, "-v" or "/v" the system scheduler (which is started at logon too), "--help", "-h" or
+// "/?" the help instead of a scheduler; anything else, "-sv" included, changes nothing.
+// arguments[0] is the program.
 SchedulerSwitches ParseSchedulerSwitches(const std::vector<std::string>& arguments);
+
+// What the help prints: the switches and what each scheduler does.
+const char* SchedulerHelpText();
 
 // The family of the running system as the scheduler's tables know it: 1-2 the 9x family, 3-5 the
 // NT 5.x releases, 6 any NT 6.x, 0 anything else or an unreadable version.

@@ -3,6 +3,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -10,10 +12,11 @@
 #include <strings.h>
 #include <vector>
 
-#include "platform/base/drive_table.h"
+#include "platform/base/display_path.h"
 #include "platform/base/path_map.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
+#include "platform/process/shell_places.h"
 #include "platform/ui/message_box.h"
 
 namespace platform {
@@ -27,21 +30,6 @@ bool EqualNoCase(const std::string& a, const std::string& b) { return strcasecmp
 
 std::string JoinFolder(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '\\' ? folder + name : folder + "\\" + name;
-}
-
-// The drive list's entries: every present drive with a folder behind it.
-std::vector<std::pair<std::string, std::string>> DriveItems() {
-  std::vector<std::pair<std::string, std::string>> items;  // label, path
-  for (const DriveEntry& drive : ReadDriveTable()) {
-    if (!drive.present || drive.root.empty()) continue;
-    if (drive.letter != 0) {
-      const std::string name = std::string(1, drive.letter) + ":";
-      items.emplace_back(drive.label.empty() ? name : drive.label + " (" + name + ")", name + "\\");
-    } else if (!drive.share.empty()) {
-      items.emplace_back(drive.share, drive.share + "\\");
-    }
-  }
-  return items;
 }
 
 // The visible sub-folders of a folder, links to folders included, sorted by name.
@@ -64,7 +52,7 @@ std::vector<std::string> SubFolders(const std::string& folder) {
 class FolderItem : public wxTreeItemData {
  public:
   explicit FolderItem(std::string folderPath) : path(std::move(folderPath)) {}
-  std::string path;  // empty for the drive list itself
+  std::string path;  // empty for the places' hidden root
   bool listed = false;
 };
 
@@ -75,12 +63,17 @@ class FolderPickerDialog : public wxDialog {
                  request.title.empty() ? wxString("Browse For Folder") : wxString::FromUTF8(request.title),
                  wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
         canChoose_(request.canChoose) {
+    const bool places = request.rootFolder.empty();
     tree_ = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
+                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN |
+                               (places ? wxTR_HIDE_ROOT : 0));
+    auto* fieldLabel = new wxStaticText(this, wxID_ANY, "&Folder:");
+    field_ = new wxTextCtrl(this, wxID_ANY);
     ok_ = new wxButton(this, WxIdFromDesigned(IDOK), "OK");
     auto* cancel = new wxButton(this, WxIdFromDesigned(IDCANCEL), "Cancel");
     SetEscapeId(cancel->GetId());
     SetAffirmativeId(ok_->GetId());
+    ok_->SetDefault();
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -88,31 +81,37 @@ class FolderPickerDialog : public wxDialog {
     buttons->Add(cancel);
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(tree_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    layout->Add(fieldLabel, 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+    layout->Add(field_, 0, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
     layout->Add(buttons, 0, wxEXPAND | wxALL, kMargin);
     SetSizer(layout);
     SetClientSize(ConvertDialogToPixels(wxSize(200, 230)));
 
-    const wxTreeItemId root = request.rootFolder.empty()
-                                  ? tree_->AddRoot("Computer", -1, -1, new FolderItem(""))
-                                  : tree_->AddRoot(wxString::FromUTF8(request.rootFolder), -1, -1,
-                                                   new FolderItem(request.rootFolder));
-    if (request.rootFolder.empty()) {
-      for (const auto& [label, path] : DriveItems()) AddFolderItem(root, label, path);
+    const wxTreeItemId root = places ? tree_->AddRoot("", -1, -1, new FolderItem(""))
+                                     : tree_->AddRoot(wxString::FromUTF8(ToDisplayPath(request.rootFolder)), -1, -1,
+                                                      new FolderItem(request.rootFolder));
+    if (places) {
+      for (const ShellPlace& place : FolderChooserPlaces()) AddFolderItem(root, place.name, place.path);
       ItemOf(root).listed = true;
     }
     tree_->SetItemHasChildren(root, true);
     tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) { ListChildren(event.GetItem()); });
-    tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateOk(); });
-    tree_->Expand(root);
-    tree_->SelectItem(root);
+    tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { ShowSelection(); });
+    field_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateOk(); });
+    // The hidden root of the places can be neither opened nor chosen.
+    if (!places) {
+      tree_->Expand(root);
+      tree_->SelectItem(root);
+    }
     if (!request.startFolder.empty()) SelectFolder(root, request.startFolder);
-    UpdateOk();
+    ShowSelection();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { EndModal(event.GetId()); });
   }
 
+  // The folder typed in the field (either form), which the tree's selection fills in.
   std::string SelectedFolder() const {
-    const wxTreeItemId selected = tree_->GetSelection();
-    return selected.IsOk() ? ItemOf(selected).path : std::string();
+    const std::string typed = field_->GetValue().utf8_string();
+    return typed.empty() ? std::string() : FromDisplayPath(typed);
   }
 
  private:
@@ -132,12 +131,14 @@ class FolderPickerDialog : public wxDialog {
     if (tree_->GetChildrenCount(item, false) == 0) tree_->SetItemHasChildren(item, false);
   }
 
-  // Opens the tree down to the start folder, as far as it exists.
+  // Opens the tree down to the start folder, as far as it exists, from the place that holds it
+  // most closely (a user's folder before the home, the home before "/").
   void SelectFolder(const wxTreeItemId& root, const std::string& start) {
     wxTreeItemId current = root;
     while (true) {
       ListChildren(current);
       wxTreeItemId next;
+      std::size_t held = 0;
       wxTreeItemIdValue cookie;
       for (wxTreeItemId child = tree_->GetFirstChild(current, cookie); child.IsOk();
            child = tree_->GetNextChild(current, cookie)) {
@@ -148,7 +149,10 @@ class FolderPickerDialog : public wxDialog {
           return;
         }
         if (path.back() != '\\') path += '\\';
-        if (start.size() > path.size() && EqualNoCase(start.substr(0, path.size()), path)) next = child;
+        if (start.size() > path.size() && path.size() > held && EqualNoCase(start.substr(0, path.size()), path)) {
+          next = child;
+          held = path.size();
+        }
       }
       if (!next.IsOk()) return;
       tree_->Expand(next);
@@ -156,13 +160,23 @@ class FolderPickerDialog : public wxDialog {
     }
   }
 
+  void ShowSelection() {
+    const wxTreeItemId selected = tree_->GetSelection();
+    const std::string path = selected.IsOk() ? ItemOf(selected).path : std::string();
+    if (!path.empty()) field_->ChangeValue(wxString::FromUTF8(ToDisplayPath(path)));
+    UpdateOk();
+  }
+
   void UpdateOk() {
     const std::string folder = SelectedFolder();
-    ok_->Enable(!folder.empty() && (!canChoose_ || canChoose_(folder)));
+    std::error_code error;
+    ok_->Enable(!folder.empty() && std::filesystem::is_directory(ToPosixPath(folder), error) &&
+                (!canChoose_ || canChoose_(folder)));
   }
 
   std::function<bool(const std::string&)> canChoose_;
   wxTreeCtrl* tree_ = nullptr;
+  wxTextCtrl* field_ = nullptr;
   wxButton* ok_ = nullptr;
 };
 

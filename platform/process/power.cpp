@@ -1,8 +1,11 @@
 #include "platform/process/power.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
+
+#include <sys/stat.h>
 
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
@@ -33,6 +36,15 @@ BOOL RunSystemctl(const char* verb) {
     return FALSE;
   }
   return TRUE;
+}
+
+// logind, which holds inhibitors, is reached over the system bus. Where there is none (a
+// container, a machine without systemd) nothing can put the machine to sleep through it either,
+// and systemd-inhibit would only complain on our stderr.
+bool SystemBusPresent() {
+  if (std::getenv("DBUS_SYSTEM_BUS_ADDRESS") != nullptr) return true;
+  struct stat info{};
+  return stat("/run/dbus/system_bus_socket", &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 // The inhibitor lives as long as its child: systemd-inhibit runs "cat", which ends when we
@@ -67,7 +79,7 @@ class Inhibitor {
       return true;
     }
     Release();
-    if (awake == 0) return true;
+    if (awake == 0 || !SystemBusPresent()) return true;
     std::string what;
     if (awake & ES_SYSTEM_REQUIRED) what = "sleep";
     if (awake & ES_DISPLAY_REQUIRED) what += what.empty() ? "idle" : ":idle";

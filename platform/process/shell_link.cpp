@@ -60,7 +60,8 @@ std::string ShellLinkFilePath(const std::string& linkPath) {
   return linkPath;
 }
 
-BOOL CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description) {
+BOOL CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description,
+                     const ShellLinkLook& look) {
   const std::string targetPosix = ToPosixPath(target);
   const std::string filePosix = ToPosixPath(ShellLinkFilePath(linkPath));
   struct stat info{};
@@ -76,6 +77,7 @@ BOOL CreateShellLink(const std::string& linkPath, const std::string& target, con
     g_key_file_set_string(entry, kGroup, "Type", "Application");
     g_key_file_set_string(entry, kGroup, "Exec", ExecArgument(targetPosix).c_str());
     g_key_file_set_string(entry, kGroup, "Path", fs::path(targetPosix).parent_path().c_str());
+    if (!look.categories.empty()) g_key_file_set_string(entry, kGroup, "Categories", look.categories.c_str());
   } else {
     g_key_file_set_string(entry, kGroup, "Type", "Link");
     gchar* uri = g_filename_to_uri(targetPosix.c_str(), nullptr, nullptr);
@@ -84,6 +86,7 @@ BOOL CreateShellLink(const std::string& linkPath, const std::string& target, con
   }
   g_key_file_set_string(entry, kGroup, "Name", fs::path(filePosix).stem().c_str());
   if (!description.empty()) g_key_file_set_string(entry, kGroup, "Comment", description.c_str());
+  if (!look.iconName.empty()) g_key_file_set_string(entry, kGroup, "Icon", look.iconName.c_str());
   gsize length = 0;
   gchar* data = g_key_file_to_data(entry, &length, nullptr);
   const std::string text(data ? data : "", data ? length : 0);

@@ -11,11 +11,19 @@ namespace platform {
 // the desktop only knows those; other names are kept.
 std::string ShellLinkFilePath(const std::string& linkPath);
 
+// What a shortcut to a program shows beyond its name and comment: the icon theme's name of its
+// picture, and the menu categories it is listed under ("Utility;Archiving;"). Empty: none.
+struct ShellLinkLook {
+  std::string iconName;
+  std::string categories;
+};
+
 // Writes the shortcut (at ShellLinkFilePath(linkPath)), named after the link's file title, with
 // the description as its comment. Written whole under a temporary name, then renamed, and
 // marked executable, which desktops ask of launchers they trust. FALSE with the last error set
 // when the target is missing or the file cannot be written.
-BOOL CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description);
+BOOL CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description,
+                     const ShellLinkLook& look = {});
 
 // The target of a shortcut file; empty with the last error set when it is none.
 std::string ReadShellLinkTarget(const std::string& linkPath);

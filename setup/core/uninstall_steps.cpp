@@ -33,8 +33,9 @@ constexpr std::size_t kMaxPath = 260;
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindlecot Harrowgleam 9";
 constexpr char kAutostartEntry[] = "harrowgleam-scheduler.desktop";
-// The scheduler's tray icons that hg-install put in the user's icon theme.
-constexpr const char* kSchedulerThemeIcons[] = {"harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg"};
+// The program's icon and the scheduler's tray icons that hg-install put in the user's icon theme.
+constexpr const char* kThemeIcons[] = {"harrowgleam9.svg", "harrowgleam-scheduler-128.svg",
+                                       "harrowgleam-scheduler-707.svg"};
 // Where the install keeps them beside the programs, for hg-install to copy.
 constexpr char kIconFolder[] = "icons";
 
@@ -110,8 +111,9 @@ const std::vector<std::string>& InstalledFileNames() {
       "harrowg9s.log",   "hgmSche",         "hgmsche9s.log",   "main9s.bsl",      "HGMService9",   "hgmservice9.log",
       "hgmservice9.ini", "hgmvss.so",       "hgmvssxp.dll",    "dosdev.exe",      "vshadow64.exe", "import7to9.exe",
       "hgm.chw",         "hg-install",      "hg-task",         "hgm.html",      "hgwebview.so",
-      "hgmovie.so",      "hgvideo.so",      "hgpcd.so",      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[0],
-      std::string(kIconFolder) + "/" + kSchedulerThemeIcons[1]};
+      "hgmovie.so",      "hgvideo.so",      "hgpcd.so",
+      std::string(kIconFolder) + "/" + kThemeIcons[0], std::string(kIconFolder) + "/" + kThemeIcons[1],
+      std::string(kIconFolder) + "/" + kThemeIcons[2]};
   return names;
 }
 
@@ -165,7 +167,7 @@ void RemoveRegistryEntries() {
   fs::remove(fs::path(data) / "applications" / kDesktopEntryId, error);
   const std::string startup = platform::SpecialFolderLocation(platform::CSIDL_STARTUP);
   if (!startup.empty()) fs::remove(fs::path(startup) / kAutostartEntry, error);
-  for (const char* icon : kSchedulerThemeIcons) fs::remove(fs::path(data) / "icons/hicolor/scalable/apps" / icon, error);
+  for (const char* icon : kThemeIcons) fs::remove(fs::path(data) / "icons/hicolor/scalable/apps" / icon, error);
 }
 
 bool CloseProgram(std::string_view className, int rounds, platform::DWORD roundMilliseconds) {

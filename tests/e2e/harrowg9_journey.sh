@@ -27,12 +27,7 @@ printf 'D:\ttype=fixed\troot=%s\tlabel=Work\tserial=0000D0C5\tbus=3\tvirtual=1\n
 } | pnmtopng >"$work/Papers/marked.png"
 printf 'Quarterly invoice summary\nPaid in full\n' >"$work/Papers/notes.txt"
 
-openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
-openbox_pid=$!
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
+start_openbox
 
 key() { xdotool key --delay 60 "$@"; }
 errors="$HARROWGLEAM_ROOT/stderr.log"

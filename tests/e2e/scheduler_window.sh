@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The user scheduler's own window as a user reaches it. It starts hidden; started a second time by
 # hand, the running scheduler shows its window (script tree and task list) and the second one
-# ends; a double click on its icon in a notification area shows the window too. Each case on a
-# fresh installation, the window read back from the screen.
+# ends; a double click on its icon in a notification area shows the window too; its close box (on
+# a desktop without a notification area) hides the window, and the scheduler still runs a task
+# when it is due. Each case on a fresh installation, the window read back from the screen.
+#   scheduler_window.sh HGMSCHE TRUST_PROBE
 set -uo pipefail
 program="$(realpath "$1")"
+probe="$(realpath "$2")"
 bin="$(dirname "$program")"
 source "$(dirname "$0")/fresh_install.sh"
 source "$(dirname "$0")/root_processes.sh"
@@ -32,16 +35,20 @@ start_scheduler() {
   [[ -z "$(shown_window)" ]] || fail "$1: the scheduler starts with its window shown"
 }
 
-# shows_frame NAME: the scheduler's window comes and reads as its tree and task list.
-shows_frame() {
-  local id=""
+# window_becomes shown|hidden: waits up to 10 s for the scheduler's window to be so; false when
+# it never was.
+window_becomes() {
   for _ in $(seq 1 100); do
-    id="$(shown_window)"
-    [[ -n "$id" ]] && break
+    if [[ $1 == shown ]]; then [[ -n "$(shown_window)" ]] && return 0; else [[ -z "$(shown_window)" ]] && return 0; fi
     sleep 0.1
   done
-  [[ -n "$id" ]] || { fail "$1: no scheduler window shown"; return; }
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  return 1
+}
+
+# shows_frame NAME: the scheduler's window comes and reads as its tree and task list.
+shows_frame() {
+  window_becomes shown || { fail "$1: no scheduler window shown"; return; }
+  eval "$(xdotool getwindowgeometry --shell "$(shown_window)")"
   shows "$1" "$X $Y $WIDTH $HEIGHT" Scripts Description Status || fail "$1: the window reads: $screen"
 }
 
@@ -75,4 +82,36 @@ else
 fi
 stop_scheduler
 [[ $failed == 0 ]] && echo "ok   tray double click"
+
+# Under a window manager, with no notification area: Alt+F4 is the close box.
+kill "$trayer_pid" 2>/dev/null
+wait "$trayer_pid" 2>/dev/null
+fresh_install "$bin"
+start_openbox
+start_scheduler "close box"
+"$program" >/dev/null 2>&1
+window_becomes shown || fail "close box: no scheduler window shown"
+capture close_box_shown root
+xdotool windowactivate --sync "$(shown_window)" key --clearmodifiers alt+F4 2>/dev/null
+window_becomes hidden || fail "close box: the window stays"
+capture close_box_hidden root
+kill -0 "$scheduler" 2>/dev/null || fail "close box: the scheduler ended"
+mkdir -p "$HARROWGLEAM_ROOT/src"
+echo "kept" >"$HARROWGLEAM_ROOT/src/a.txt"
+archive="$HARROWGLEAM_ROOT/data/MyBackup/Daily.zip"
+"$bin/hg-task" write "$HARROWGLEAM_ROOT/data/Scripts/Daily.hgs" source="$HARROWGLEAM_ROOT/src" target="$archive" \
+  silent=1 >/dev/null || fail "close box: hg-task"
+# Due from the next whole minute.
+answer="$("$probe" request HGMScheduler9 add "$(id -un)" "$HARROWGLEAM_ROOT/data/Scripts/Daily.hgs")"
+[[ "$answer" == "answer 1"* ]] || fail "close box: the request: $answer"
+for _ in $(seq 1 100); do
+  [[ -f "$archive" ]] && break
+  sleep 1
+done
+[[ -f "$archive" ]] || fail "close box: the due task did not run; $(tail -n 3 "$(find "$HARROWGLEAM_ROOT" -name hgmsche9.log | head -n 1)")"
+grep -qF "Backup $(id -un) $HARROWGLEAM_ROOT/data/Scripts/Daily.hgs" "$(find "$HARROWGLEAM_ROOT" -name hgmsche9.log | head -n 1)" ||
+  fail "close box: the scheduler's log does not name the script as it is"
+stop_scheduler
+kill "$openbox_pid" 2>/dev/null
+[[ $failed == 0 ]] && echo "ok   close box hides"
 exit "$failed"

@@ -97,6 +97,17 @@ colour_point() {
   echo "$point"
 }
 
+# start_openbox: a window manager on the display, as on a desktop (openbox_pid), once it has
+# taken the screen; its log in the state root.
+start_openbox() {
+  openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
+  openbox_pid=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+}
+
 # start_trayer: a legacy notification area of its own (trayer) in the top right corner; sets
 # trayer_pid and tray_window, empty when none showed within a minute. Started again when it ends
 # before it shows: on a machine busy with many window tests it once could not open the display.

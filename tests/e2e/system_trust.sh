@@ -201,7 +201,7 @@ end
 
 begin "a failed run of nobody's is told to nobody and not marked as run"
 [[ "$fails_request" == "answer 1 error 0" ]] || fail "the request: $fails_request"
-line="Backup nobody $(/usr/bin/python3 -c 'import sys; print("C:" + sys.argv[1].replace("/", "\\"))' "$fails_script") failed: "
+line="Backup nobody $fails_script failed: "
 wait_for 90 grep -qF "$line" "$system_log" || fail "no failure in the scheduler's log; $(tail -n 5 "$system_log")"
 user_log="$HARROWGLEAM_ROOT/machine/users/nobody/hgmsche9s.log"
 grep -qF "$line" "$user_log" 2>/dev/null || fail "no failure in nobody's log"

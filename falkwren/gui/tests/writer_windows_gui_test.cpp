@@ -31,11 +31,23 @@
 #include "platform/gui/testing/xdotool_input.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/window_messages.h"
+#include "platform/process/program_map.h"
+#include "platform/process/shell_launcher.h"
 #include "platform/ui/host_log.h"
 #include "platform/ui/message_box.h"
 
 namespace falkwren {
 namespace {
+
+// Records what the shell would start instead of starting it.
+class RecordingLauncher : public platform::ShellLauncher {
+ public:
+  bool Launch(const std::vector<std::string>& argv, const std::string&) override {
+    launched.push_back(argv);
+    return true;
+  }
+  std::vector<std::vector<std::string>> launched;
+};
 
 using namespace std::chrono_literals;
 
@@ -481,6 +493,8 @@ TEST_F(WriterWindowsTest, DeviceInformationShowsSpeedsStateAndFlagsOfABlankDvdPl
   ASSERT_EQ(platform::DeclareEmulatedMedium(mediaFile, {.type = platform::kMediaDvdPlusR}), platform::kDiscOk);
   ASSERT_EQ(platform::InsertEmulatedMedium(id, mediaFile), platform::kDiscOk);
 
+  auto launcher = std::make_shared<RecordingLauncher>();
+  const auto previousLauncher = platform::SetShellLauncher(launcher);
   BurnRequest request;
   request.operation = kBurnDeviceInformation;
   std::string read;
@@ -498,12 +512,20 @@ TEST_F(WriterWindowsTest, DeviceInformationShowsSpeedsStateAndFlagsOfABlankDvdPl
     ASSERT_TRUE(hgtest::CaptureScreen(dialog, shot));
     EXPECT_TRUE(hgtest::SaveScreenshot(dialog, hgtest::Root() + "/device_information.png"));
     read = hgtest::ReadText(shot);
+    // Help opens the help page in the browser.
+    const wxWindow* help = hgtest::FindShownControl(dialog, 1043);
+    ASSERT_NE(help, nullptr);
+    const wxRect button = help->GetScreenRect();
+    ASSERT_TRUE(hgtest::MouseAt(button.GetPosition() + button.GetSize() / 2));
     ASSERT_TRUE(hgtest::FocusTopLevel("CD/DVD Drive and Disc \\(Microsoft CD/DVD Writer\\)"));  // a pattern
     ASSERT_TRUE(hgtest::Xdotool("key Escape"));
   }, hgtest::ModalScript::Ending::ByInput);
   RequestOnWorker worker(request);
   ASSERT_TRUE(worker.WaitDone());
+  platform::SetShellLauncher(previousLauncher);
   EXPECT_TRUE(script.Ran());
+  EXPECT_EQ(launcher->launched,
+            (std::vector<std::vector<std::string>>{{"xdg-open", platform::RunningProgramFolder() + "/hgm.html"}}));
   EXPECT_EQ(speeds, (std::vector<std::string>{"14112 KB/s", "10584 KB/s", "7056 KB/s"}));
   EXPECT_EQ(state, "Disc is blank.\nIt supports multiple sessions.\nDisc isn't finalized.\n");
   EXPECT_EQ(current, "DVD+R");

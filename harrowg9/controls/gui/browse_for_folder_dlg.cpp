@@ -48,10 +48,6 @@ class NodeData : public wxTreeItemData {
 
 int ImageOf(const FolderNode& node, bool open) {
   switch (node.kind) {
-    case FolderNodeKind::Desktop: return open ? kOpenFolderImage : kClosedFolderImage;
-    case FolderNodeKind::ComputerPlace: return kFixedImage;
-    case FolderNodeKind::NetworkPlace:
-    case FolderNodeKind::Server: return kNetworkImage;
     case FolderNodeKind::Drive:
       switch (node.driveType) {
         case DRIVE_REMOVABLE: return kRemovableImage;
@@ -59,6 +55,8 @@ int ImageOf(const FolderNode& node, bool open) {
         case DRIVE_CDROM: return kCdImage;
         default: return kFixedImage;
       }
+    case FolderNodeKind::Places:
+    case FolderNodeKind::Home:
     case FolderNodeKind::Folder: break;
   }
   return open ? kOpenFolderImage : kClosedFolderImage;
@@ -69,7 +67,7 @@ class CBrowseForFolderDlg : public wxDialog {
   CBrowseForFolderDlg(wxWindow* parent, const ChooseFolderRequest& request)
       : wxDialog(parent, wxID_ANY, "Browse For Folder"), createMode_(request.createMode) {
     tree_ = new wxTreeCtrl(this, WxIdFromDesigned(kTreeId), wxDefaultPosition, wxDefaultSize,
-                           wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT);
+                           wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT);
     label_ = new wxStaticText(this, wxID_ANY, "Selected folder:");
     edit_ = new wxTextCtrl(this, WxIdFromDesigned(kPathEditId), "");
     create_ = new wxBitmapButton(this, WxIdFromDesigned(kCreateButtonId), CreateFolderBitmap());
@@ -124,10 +122,9 @@ class CBrowseForFolderDlg : public wxDialog {
 
     tree_->DeleteAllItems();
     items_.clear();
-    InsertDesktopNode();
-    const int start = request.startFolder.empty()
-                          ? model_.SelectByDisplayPath(model_.Node(model_.Root()).text + "\\" + GetComputerPlaceName())
-                          : model_.SelectByFileSystemPath(request.startFolder);
+    InsertPlacesNode();
+    // Without a start folder the places show with none chosen and the field stays empty.
+    const int start = request.startFolder.empty() ? FolderTree::kNone : model_.SelectByFileSystemPath(request.startFolder);
     if (start != FolderTree::kNone) ShowNode(start);
     // A start folder the tree does not reach in full stays typed as given.
     if (!request.startFolder.empty() && (start == FolderTree::kNone || !SamePath(model_.Node(start).path, request.startFolder)))
@@ -136,8 +133,8 @@ class CBrowseForFolderDlg : public wxDialog {
     tree_->SetFocus();
   }
 
-  void InsertDesktopNode() {
-    const int root = model_.InsertDesktopNode();
+  void InsertPlacesNode() {
+    const int root = model_.InsertPlacesNode();
     const FolderNode& node = model_.Node(root);
     const wxTreeItemId item =
         tree_->AddRoot(wxString::FromUTF8(node.text), ImageOf(node, false), ImageOf(node, true), new NodeData(root));
@@ -145,7 +142,6 @@ class CBrowseForFolderDlg : public wxDialog {
     items_.assign(1, item);
     model_.Expand(root);
     SyncChildren(root);
-    tree_->Expand(item);
   }
 
   int NodeOf(const wxTreeItemId& item) const {
@@ -173,7 +169,9 @@ class CBrowseForFolderDlg : public wxDialog {
     for (int node = index; node != FolderTree::kNone; node = model_.Node(node).parent) chain.insert(chain.begin(), node);
     for (int node : chain) {
       SyncChildren(node);
-      if (model_.Node(node).expanded && tree_->ItemHasChildren(items_[node])) tree_->Expand(items_[node]);
+      // The root stays hidden: only the places below it open.
+      if (node != model_.Root() && model_.Node(node).expanded && tree_->ItemHasChildren(items_[node]))
+        tree_->Expand(items_[node]);
     }
     if (tree_->GetSelection() != items_[index]) tree_->SelectItem(items_[index]);
     tree_->EnsureVisible(items_[index]);

@@ -11,7 +11,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/path_map.h"
-#include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_user_dirs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -58,12 +58,12 @@ TEST_F(FolderTreeTest, AFileSystemPathSelectsItsDeepestNodeWithEveryLevelExpande
   };
   const Case cases[] = {
       {"d:\\data\\a\\b", "b"},   {"D:\\DATA\\A\\B\\", "b"}, {"d:\\data\\missing", "Data"},
-      {"d:", "DATA (D:)"},      {"q:\\data", nullptr},     {"data\\a", nullptr},
+      {"q:\\data", nullptr},   {"data\\a", nullptr},
       {"\\\\srv\\docs", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    tree.InsertDesktopNode();
+    tree.InsertPlacesNode();
     const int found = tree.SelectByFileSystemPath(c.path);
     if (!c.selected) {
       EXPECT_EQ(found, FolderTree::kNone);
@@ -73,10 +73,9 @@ TEST_F(FolderTreeTest, AFileSystemPathSelectsItsDeepestNodeWithEveryLevelExpande
     EXPECT_EQ(tree.Node(found).text, c.selected);
     for (int node = found; node != FolderTree::kNone; node = tree.Node(node).parent) EXPECT_TRUE(Expanded(node));
   }
-  tree.InsertDesktopNode();
+  tree.InsertPlacesNode();
   tree.SelectByFileSystemPath("q:\\x");
   EXPECT_TRUE(Expanded(tree.Root()));
-  EXPECT_TRUE(Expanded(tree.Node(tree.Root()).children.front()));
   const int b = tree.SelectByFileSystemPath("d:\\data\\a\\b");
   EXPECT_EQ(tree.Node(b).path, "D:\\Data\\a\\b");
 }
@@ -85,7 +84,7 @@ TEST_F(FolderTreeTest, AFileSystemPathSelectsItsDeepestNodeWithEveryLevelExpande
 // folder with many subfolders makes the tree grow its storage on the way.
 TEST_F(FolderTreeTest, EverySubfolderOfAWideFolderIsNamedByItsWholePath) {
   for (int n = 0; n < 3000; ++n) fs::create_directories(data + "/Data/wide/sub" + std::to_string(1000 + n));
-  tree.InsertDesktopNode();
+  tree.InsertPlacesNode();
   const int wide = tree.SelectByFileSystemPath("d:\\data\\wide");
   ASSERT_NE(wide, FolderTree::kNone);
   tree.Expand(wide);
@@ -94,17 +93,18 @@ TEST_F(FolderTreeTest, EverySubfolderOfAWideFolderIsNamedByItsWholePath) {
     ASSERT_EQ(tree.Node(child).path, "D:\\Data\\wide\\" + tree.Node(child).text);
 }
 
+// The places as the desktop's chooser shows them: the home and the user's folders in it first,
+// then "/" and the mounted volumes by label and mount point; no drive letter anywhere.
 TEST_F(FolderTreeTest, TheTreeHoldsThePlacesAndEachNodeIsListedOnce) {
-  const std::string desktop = ToPosixPath([] {
-    std::string folder;
-    SHGetSpecialFolderPath(0, folder, CSIDL_DESKTOPDIRECTORY, TRUE);
-    return folder;
-  }());
-  fs::create_directories(desktop + "/Notes");
-  tree.InsertDesktopNode();
-  EXPECT_EQ(tree.Node(tree.Root()).text, "Desktop");
+  const std::string home = HomeFolder();
+  fs::create_directories(UserDirFolder("DOCUMENTS"));
+  fs::create_directories(UserDirFolder("DESKTOP") + "/Notes");
+  tree.InsertPlacesNode();
   tree.Expand(tree.Root());
-  EXPECT_EQ(Texts(tree.Root()), (std::vector<std::string>{"Computer", "Network", "Notes"}));
+  EXPECT_EQ(Texts(tree.Root()), (std::vector<std::string>{"Home", "Desktop", "Documents", "/", "DATA (" + data + ")"}));
+  for (int place : tree.Node(tree.Root()).children) EXPECT_TRUE(tree.Node(place).hasChildren) << tree.Node(place).text;
+  EXPECT_EQ(tree.Node(tree.Node(tree.Root()).children[0]).path, ToWindowsPath(home));
+  EXPECT_EQ(tree.Node(tree.Node(tree.Root()).children[3]).path, ToWindowsPath("/"));
 
   const int data = tree.SelectByFileSystemPath("D:\\Data");
   tree.Expand(data);
@@ -122,17 +122,31 @@ TEST_F(FolderTreeTest, TheTreeHoldsThePlacesAndEachNodeIsListedOnce) {
   EXPECT_EQ(Texts(data), (std::vector<std::string>{"a", "c", "new"}));
 }
 
-TEST_F(FolderTreeTest, DisplayPathsReachSharesAndADriveWithoutMediumIsNotExpanded) {
-  tree.InsertDesktopNode();
-  EXPECT_EQ(tree.SelectByDisplayPath("Desktop"), tree.Root());
-  const int x = tree.SelectByDisplayPath("\\\\srv\\docs\\x");
-  ASSERT_NE(x, tree.Root());
-  EXPECT_EQ(tree.Node(x).text, "x");
-  EXPECT_EQ(tree.Node(x).path, "\\\\srv\\docs\\x");
-
-  const int cd = tree.SelectByDisplayPath("Desktop\\Computer\\Local Disk (F:)");
-  EXPECT_EQ(tree.Node(cd).text, "Local Disk (F:)");
-  EXPECT_FALSE(Expanded(cd));
+// A path is found from the place that holds it most closely: a user's folder before the home,
+// the home before "/"; a drive without its medium is no place.
+TEST_F(FolderTreeTest, APathIsReachedFromTheClosestPlace) {
+  const std::string documents = UserDirFolder("DOCUMENTS");
+  fs::create_directories(documents + "/Letters");
+  fs::create_directories(HomeFolder() + "/Projects");
+  const struct {
+    std::string path;
+    std::string selected;
+    std::string place;
+  } cases[] = {
+      {documents + "/Letters", "Letters", "Documents"},
+      {HomeFolder() + "/Projects", "Projects", "Home"},
+      {data + "/Data", "Data", "DATA (" + data + ")"},
+  };
+  for (const auto& c : cases) {
+    tree.InsertPlacesNode();
+    const int found = tree.SelectByFileSystemPath(ToWindowsPath(c.path));
+    ASSERT_NE(found, FolderTree::kNone) << c.path;
+    EXPECT_EQ(tree.Node(found).text, c.selected);
+    EXPECT_EQ(tree.Node(tree.Node(found).parent).text, c.place) << c.path;
+  }
+  const int etc = tree.SelectByFileSystemPath(ToWindowsPath("/etc"));
+  ASSERT_NE(etc, FolderTree::kNone);
+  EXPECT_EQ(tree.Node(tree.Node(etc).parent).text, "/");
   EXPECT_FALSE(IsDriveReady("F:\\"));
   EXPECT_TRUE(IsDriveReady("D:\\"));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/pending_runs.h"
+#include "common/registry_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
@@ -20,6 +21,8 @@
 #include "platform/base/path_map.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/process/shell_launcher.h"
+#include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_user_dirs.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
@@ -253,6 +256,49 @@ class RecordingLauncher : public platform::ShellLauncher {
   }
   std::vector<std::vector<std::string>> launched;
 };
+
+// The two toggles make and remove the menu entry and the desktop launcher of the installed
+// program (checked while there); a place that has no folder is told, not passed over.
+TEST_F(FrameCommandsTest, ShortcutTogglesMakeAndRemoveTheMenuEntryAndTheDesktopLauncher) {
+  Load();
+  const std::string programs = hgtest::MakeTempDir("programs");
+  hgtest::WriteFile(programs + "/Harrowg9", "");
+  std::filesystem::permissions(programs + "/Harrowg9", std::filesystem::perms::owner_all);
+  WriteRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path", platform::ToWindowsPath(programs));
+  const std::string desktop = platform::SpecialFolderLocation(platform::CSIDL_DESKTOPDIRECTORY);
+  std::filesystem::create_directories(desktop);
+  const struct {
+    platform::UINT command;
+    std::string entry;
+  } cases[] = {
+      {ID_TOGGLE_START_MENU_ICON, platform::XdgDataHome() + "/applications/Harrowgleam 9.desktop"},
+      {ID_TOGGLE_DESKTOP_ICON, desktop + "/Harrowgleam 9.desktop"},
+  };
+  for (const auto& c : cases) {
+    Command(c.command);
+    ASSERT_TRUE(std::filesystem::exists(c.entry)) << c.command;
+    EXPECT_NE(hgtest::ReadFile(c.entry).find("Exec=" + programs + "/Harrowg9\n"), std::string::npos);
+    EXPECT_TRUE(frame_.IsCommandChecked(c.command));
+    Command(c.command);
+    EXPECT_FALSE(std::filesystem::exists(c.entry)) << c.command;
+    EXPECT_FALSE(frame_.IsCommandChecked(c.command));
+  }
+  EXPECT_TRUE(prompter_->Asked().empty());
+
+  std::filesystem::remove_all(desktop);
+  prompter_->AnswerMessageBox(platform::IDOK, "The desktop launcher could not be made in " + desktop +
+                                                  ": the folder does not exist.");
+  Command(ID_TOGGLE_DESKTOP_ICON);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+}
+
+// There is no System Restore here: the command says so instead of naming a tool of another system.
+TEST_F(FrameCommandsTest, SystemRestoreSaysThatThereIsNone) {
+  Load();
+  prompter_->AnswerMessageBox(platform::IDOK, "System Restore does not exist on this system.");
+  Command(ID_SYSTEM_RESTORE);
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+}
 
 // Help Contents opens the help page of the installation (a missing one is told); a window's
 // Help opens its topic, the folder's blanks encoded; the web links open their addresses, and the

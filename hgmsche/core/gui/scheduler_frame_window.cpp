@@ -98,11 +98,13 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
     event.Enable(CanRun(command));
     if (command == ID_SCHED_ENABLE) event.Check(document_.IsRunning());
   });
-  // The close box ends the scheduler as its Close command does.
+  // The close box only hides the window: without a notification area nothing would be left to
+  // show that the schedule stopped. File > Close and "/Quit" end the scheduler; a second start
+  // shows the window again.
   window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     if (!event.CanVeto()) return event.Skip();
     event.Veto();
-    Run(ID_SCHED_CLOSE);
+    window_->Hide();
   });
 
   PlaceFromProfile();

@@ -18,6 +18,7 @@
 #include "hgmsche/core/scheduler_messages.h"
 #include "hgmsche/core/scheduler_state.h"
 #include "hgtest/test_root.h"
+#include "platform/base/display_path.h"
 #include "platform/base/last_error.h"
 #include "platform/base/locale.h"
 #include "platform/base/path_map.h"
@@ -165,7 +166,10 @@ TEST_F(RunTableTest, TasksWithoutWaitStartTogetherAndTheRunCompletesAtTheNextPas
   EXPECT_FALSE(table_->RunOf(0)->pending);
   EXPECT_FALSE(table_->RunOf(0)->finished);
   EXPECT_EQ(launcher_.started.size(), 2u);
-  EXPECT_NE(Log().find("User Scheduler - Backup " + me_ + " " + script.description), std::string::npos);
+  // The log names the script as people read paths.
+  EXPECT_NE(Log().find("User Scheduler - Backup " + me_ + " " + platform::ToDisplayPath(script.description)),
+            std::string::npos)
+      << Log();
 }
 
 // Task 0 waits; how it ends decides whether task 1 starts.
@@ -241,7 +245,7 @@ TEST_F(RunTableTest, AnotherUsersScriptRunsOnlyInTheSystemScheduler) {
   EXPECT_EQ(table_->RunDueScripts(), 1);
   EXPECT_TRUE(launcher_.started.empty());
   EXPECT_EQ(script.lastRun, now_);
-  EXPECT_NE(Log().find("Backup " + me_ + " " + script.description), std::string::npos);
+  EXPECT_NE(Log().find("Backup " + me_ + " " + platform::ToDisplayPath(script.description)), std::string::npos);
 
   document_.OnNewDocument();
   TheSchedulerState().systemMode = true;
@@ -306,7 +310,7 @@ TEST_F(RunTableTest, AFailedRunIsLoggedForItsOwnerAndNotMarkedAsRun) {
     now_ += 5;
     table_->RunDueScripts();
     EXPECT_EQ(script.lastRun, c.markedAsRun ? now_ - 5 : before);
-    const std::string backup = "Backup " + me_ + " " + script.description;
+    const std::string backup = "Backup " + me_ + " " + platform::ToDisplayPath(script.description);
     if (c.logged) {
       EXPECT_NE(Log().find(backup + c.logged), std::string::npos) << Log();
       EXPECT_NE(userLog().find(backup + c.logged), std::string::npos) << userLog();
@@ -334,9 +338,10 @@ TEST_F(RunTableTest, PromptsDecideAndACancelledStartIsNotAskedAgainToday) {
   table_->RunDueScripts();
   EXPECT_TRUE(launcher_.started.empty());
   ASSERT_EQ(prompts_.asked.size(), 1u);
-  EXPECT_EQ(prompts_.asked[0], me_ + script.description);
+  EXPECT_EQ(prompts_.asked[0], me_ + platform::ToDisplayPath(script.description));
   EXPECT_EQ(script.promptCheck, now_);
-  EXPECT_NE(Log().find("Cancel Backup " + me_ + script.description + " by User"), std::string::npos);
+  EXPECT_NE(Log().find("Cancel Backup " + me_ + platform::ToDisplayPath(script.description) + " by User"),
+            std::string::npos);
   now_ += 3600;
   table_->RunDueScripts();
   EXPECT_EQ(prompts_.asked.size(), 1u);
@@ -349,7 +354,8 @@ TEST_F(RunTableTest, PromptsDecideAndACancelledStartIsNotAskedAgainToday) {
   prompts_.reminderAnswer = 0;
   table_->Init();
   table_->RunDueScripts();
-  EXPECT_EQ(prompts_.asked.back(), me_ + reminder.description.substr(0, reminder.description.size() - 1));
+  EXPECT_EQ(prompts_.asked.back(),
+            me_ + platform::ToDisplayPath(reminder.description.substr(0, reminder.description.size() - 1)));
   EXPECT_TRUE(launcher_.started.empty());
   prompts_.reminderAnswer = 1;
   reminder.check = NeverTime();

@@ -19,6 +19,7 @@
 #include "hgmsche/core/script_ownership.h"
 #include "hgmsche/core/sv_task.h"
 #include "hgmsche/core/tests/scheduler_process.h"
+#include "platform/base/display_path.h"
 #include "platform/kernel/endpoint.h"
 #include "platform/process/user_info.h"
 #include "records/schedule_request.h"
@@ -256,7 +257,7 @@ TEST_F(InstalledScheduler, AnotherUsersFailedRunIsLoggedForThemAndNotMarkedAsRun
   Scheduler scheduler("-v", Program());
   unsetenv("HG_STUB_EXIT");
 
-  const std::string line = "Backup nobody " + script + " failed: Failed - Backup failed (4)";
+  const std::string line = "Backup nobody " + platform::ToDisplayPath(script) + " failed: Failed - Backup failed (4)";
   ASSERT_TRUE(WaitUntil([&] { return ReadIfThere(SystemLog()).find(line) != std::string::npos; }))
       << ReadIfThere(SystemLog());
   // The user's own log is written just after the scheduler's.

@@ -30,17 +30,21 @@ TEST(SchedulerSwitches, OnlyTheFirstArgumentCountsAndWhole) {
     std::vector<std::string> arguments;
     bool systemMode;
     bool startedAtLogon;
+    bool help;
   };
   const Case cases[] = {
-      {{"hgmSche"}, false, false},         {{"hgmSche", "/V"}, true, true},
-      {{"hgmSche", "-v", "-s"}, true, true}, {{"hgmSche", "x", "-v"}, false, false},
-      {{"hgmSche", "-S"}, false, true},     {{"hgmSche", "/s"}, false, true},
-      {{"hgmSche", "-sv"}, false, false},
+      {{"hgmSche"}, false, false, false},           {{"hgmSche", "/V"}, true, true, false},
+      {{"hgmSche", "-v", "-s"}, true, true, false}, {{"hgmSche", "x", "-v"}, false, false, false},
+      {{"hgmSche", "-S"}, false, true, false},      {{"hgmSche", "/s"}, false, true, false},
+      {{"hgmSche", "-sv"}, false, false, false},    {{"hgmSche", "--help"}, false, false, true},
+      {{"hgmSche", "-H"}, false, false, true},      {{"hgmSche", "/?"}, false, false, true},
+      {{"hgmSche", "-s", "--help"}, false, true, false},
   };
   for (const Case& c : cases) {
     const SchedulerSwitches switches = ParseSchedulerSwitches(c.arguments);
     EXPECT_EQ(switches.systemMode, c.systemMode) << c.arguments.back();
     EXPECT_EQ(switches.startedAtLogon, c.startedAtLogon) << c.arguments.back();
+    EXPECT_EQ(switches.help, c.help) << c.arguments.back();
   }
 }
 

@@ -108,7 +108,8 @@ TEST(UninstallSteps, RegistryEntriesGoAndTheParentKeysStay) {
   hgtest::WriteFile(desktopEntry, "[Desktop Entry]\n");
   const fs::path themeIcons = fs::path(platform::XdgDataHome()) / "icons/hicolor/scalable/apps";
   fs::create_directories(themeIcons);
-  for (const char* icon : {"harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg", "someone-else.svg"})
+  for (const char* icon :
+       {"harrowgleam9.svg", "harrowgleam-scheduler-128.svg", "harrowgleam-scheduler-707.svg", "someone-else.svg"})
     hgtest::WriteFile(themeIcons / icon, "<svg/>");
 
   RemoveRegistryEntries();
@@ -131,6 +132,7 @@ TEST(UninstallSteps, RegistryEntriesGoAndTheParentKeysStay) {
   EXPECT_EQ(ReadRegistryString(platform::HKEY_CLASSES_ROOT, ".hgs", ""), "AnotherProgram");
   EXPECT_FALSE(keyExists(platform::HKEY_CLASSES_ROOT, "Harrowgleam"));
   EXPECT_FALSE(fs::exists(desktopEntry));
+  EXPECT_FALSE(fs::exists(themeIcons / "harrowgleam9.svg"));
   EXPECT_FALSE(fs::exists(themeIcons / "harrowgleam-scheduler-128.svg"));
   EXPECT_FALSE(fs::exists(themeIcons / "harrowgleam-scheduler-707.svg"));
   EXPECT_TRUE(fs::exists(themeIcons / "someone-else.svg"));

@@ -78,7 +78,11 @@ TEST_F(ChooseFolderWindowTest, ATypedMissingFolderIsMadeAfterAskingAndReturned) 
     const std::string shot = hgtest::Root() + "/choose_folder.png";
     ASSERT_TRUE(hgtest::SaveScreenshot(dialog, shot));
     std::printf("screenshot: %s\n", shot.c_str());
-    for (const wxTreeItemId& item : {tree.GetRootItem(), tree.GetSelection()}) {
+    // The places come first, read from the screen as they are named: the home above all.
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId home = tree.GetFirstChild(tree.GetRootItem(), cookie);
+    EXPECT_EQ(tree.GetItemText(home), "Home");
+    for (const wxTreeItemId& item : {home, tree.GetSelection()}) {
       wxRect rect;
       ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
       rect.Offset(tree.GetPosition() + tree.GetClientAreaOrigin());
@@ -104,13 +108,11 @@ TEST_F(ChooseFolderWindowTest, ATypedMissingFolderIsMadeAfterAskingAndReturned) 
 TEST_F(ChooseFolderWindowTest, TheCreateButtonMakesTheFolderAndCancelReturnsNothing) {
   hgtest::ModalScript script([&](wxDialog& dialog) {
     wxTreeCtrl& tree = Tree(dialog);
-    EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Computer");
-    EXPECT_FALSE(FindDesignedControl(dialog, IDOK)->IsEnabled());
     ASSERT_TRUE(hgtest::FocusTopLevel("Folder"));
     Edit(dialog).SetFocus();
     ASSERT_TRUE(hgtest::Xdotool("type --delay 20 'D:\\New'"));
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == "D:\\New"; }));
-    EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "DATA (D:)");
+    EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "DATA (" + data + ")");
     EXPECT_TRUE(hgtest::PressControl(dialog, 11002));
     EXPECT_EQ(GetPathKind("D:\\New"), PATH_FOLDER);
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "New");

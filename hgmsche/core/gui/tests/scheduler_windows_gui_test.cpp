@@ -423,11 +423,12 @@ TEST_F(SchedulerWindowsGui, ADueScriptAsksFirstAndCancelStartsNothing) {
   const wxRect display = wxDisplay(0u).GetClientArea();
   EXPECT_EQ(driver.place, wxRect(display.GetRight() + 1 - CPromptWnd::kWidth, display.GetBottom() + 1 - CPromptWnd::kHeight,
                                  CPromptWnd::kWidth, CPromptWnd::kHeight));
-  EXPECT_NE(driver.readText.find("start in 30 seconds"), std::string::npos) << driver.readText;  // a line may end after "going"
+  // A line may end after "going" or after "30", as the script's name falls.
+  for (const char* words : {"start in 30", "seconds."}) EXPECT_NE(driver.readText.find(words), std::string::npos) << driver.readText;
   EXPECT_EQ(frame_->Prompt(), nullptr);
   EXPECT_TRUE(launcher_.started.empty());
   const std::string log = hgtest::ReadFile(platform::ToPosixPath(SchedulerLogPath()));
-  EXPECT_NE(log.find("Cancel Backup " + me_ + platform::ToWindowsPath(folder_ + "/Nightly.hgs") + " by User"),
+  EXPECT_NE(log.find("Cancel Backup " + me_ + folder_ + "/Nightly.hgs by User"),
             std::string::npos)
       << log;
 }
