@@ -4,7 +4,8 @@
 # peers; netpbm, djpeg and icotool are, and the tests run them themselves). Into
 # lanvik32/image/tests/data/everyday:
 #   bmp/     ImageMagick's version-5 BMP files (24 bits, 32 bits with alpha, 16 bits in 5-6-5
-#            masks, 4 bits) and version-4 ones made from them (the header cut to 108 bytes)
+#            masks, 4 bits) and files with the shorter headers made from them (108, 52, 56 bytes,
+#            and OS/2's 64)
 #   jpeg/    ImageMagick's CMYK picture (inverted inks, Adobe's marker), which libjpeg stores as
 #            YCCK, and the same inks stored as CMYK by a libjpeg program
 #   alpha/   one picture with alpha as PNG, TIFF and BMP (ImageMagick) and Targa (netpbm), and the
@@ -68,18 +69,25 @@ $magick rgb.ppm bmp:bmp/v5-24.bmp
 $magick rgba.pam bmp:bmp/v5-32-alpha.bmp
 $magick rgb.ppm -define bmp:subtype=RGB565 bmp:bmp/v5-16-565.bmp
 $magick four.ppm -type Palette bmp:bmp/v5-4.bmp
-# Version-4 files: the same with the header's last 16 bytes (intent and profile) left out.
+# Shorter headers other writers use, cut from those: version 4 without the last 16 bytes (intent
+# and profile), 52 and 56 bytes (the info header with three or four masks), and the 64-byte OS/2
+# header (the info header's fields, then 24 bytes of its own, here zero).
 python3 - bmp <<'PY'
 import struct, sys
 folder = sys.argv[1]
-for name in ('v5-24', 'v5-32-alpha'):
+cuts = (('v5-24', 108, 'v4-24'), ('v5-32-alpha', 108, 'v4-32-alpha'), ('v5-16-565', 52, 'v2-16-565'),
+        ('v5-32-alpha', 56, 'v3-32-alpha'), ('v5-24', 64, 'os2-24'), ('v5-4', 64, 'os2-4'))
+for name, size, made in cuts:
     data = open('%s/%s.bmp' % (folder, name), 'rb').read()
     assert struct.unpack_from('<I', data, 14)[0] == 124
     body = data[14 + 124:]
-    offset = struct.unpack_from('<I', data, 10)[0] - 16
-    header = struct.pack('<I', 108) + data[18:14 + 108]
-    out = b'BM' + struct.pack('<IHHI', 14 + 108 + len(body), 0, 0, offset) + header + body
-    open('%s/%s.bmp' % (folder, name.replace('v5', 'v4')), 'wb').write(out)
+    offset = struct.unpack_from('<I', data, 10)[0] - (124 - size)
+    if size == 64:
+        header = struct.pack('<I', 64) + data[18:14 + 40] + bytes(24)
+    else:
+        header = struct.pack('<I', size) + data[18:14 + size]
+    out = b'BM' + struct.pack('<IHHI', 14 + size + len(body), 0, 0, offset) + header + body
+    open('%s/%s.bmp' % (folder, made), 'wb').write(out)
 PY
 
 # JPEG: CMYK as ImageMagick writes it (inverted, with Adobe's marker, kept as YCCK); the same
