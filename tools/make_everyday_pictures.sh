@@ -11,11 +11,13 @@
 #   alpha/   one picture with alpha as PNG, TIFF and BMP (ImageMagick) and Targa (netpbm), and the
 #            answer ImageMagick (and tgatoppm) give for all four with alpha dropped: rgba.colours.ppm
 #   icons/   modern.ico: a 16 x 16 image and a 256 x 256 one stored as PNG (icotool)
+#   tiff/    ImageMagick's CMYK TIFF files at 8 and 16 bits a sample, and its answer for the second
 #   rle8-bomb.bmp: 1,240 bytes of a 4096 x 21253 RLE8 picture (what a fuzzer found)
 # Into lanvik32/documents/tests/data/eps: ImageMagick's level-2 EPS files (ASCII85 and RunLength
 # data; direct, grey and colour-mapped pictures) with their sources as answers (PPM), and files
-# whose data filters are not read (LZW, DCT, and the level-3 writer's filter chosen as it runs).
-# Needs ImageMagick, netpbm, icoutils and a C compiler with libjpeg.
+# whose data filters are not read (LZW, DCT, and the level-3 writer's filter chosen as it runs);
+# netpbm's run-length EPS and libtiff's level-1 one, whose answer is direct.answer.ppm.
+# Needs ImageMagick, netpbm, libtiff-tools, icoutils and a C compiler with libjpeg.
 set -euo pipefail
 tools="$(cd "$(dirname "$0")" && pwd)"
 out="$tools/../lanvik32/image/tests/data/everyday"
@@ -24,7 +26,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # Made here under short names (some writers keep the name in the file), then copied.
-mkdir -p bmp jpeg alpha icons eps
+mkdir -p bmp jpeg alpha icons eps tiff
 # The distribution's own ImageMagick, called with exactly these arguments.
 magick=/usr/bin/convert
 
@@ -163,6 +165,18 @@ $magick rgb.ppm -compress lzw eps2:eps/direct-lzw.eps
 $magick rgb.ppm -compress jpeg eps2:eps/direct-dct.eps
 $magick rgb.ppm -compress none eps3:eps/direct-level3.eps
 
+# EPS of other writers: netpbm's run-length data (read through the program's own decoding
+# procedure) and libtiff's level-1 hex data (its data procedure followed by "bind").
+pnmtops -rle -noturn rgb.ppm > eps/pnmtops-rle.eps
+$magick rgb.ppm -compress none tiff:rgb.tif
+tiff2ps -e -1 rgb.tif > eps/tiff2ps-level1.eps
+
+# TIFF: the same inks as CMYK at 8 and 16 bits a sample, and what ImageMagick shows for the
+# 16-bit one.
+$magick rgb.ppm -colorspace CMYK -depth 8 -compress none tiff:tiff/cmyk8.tif
+$magick rgb.ppm -colorspace CMYK -depth 16 -compress none tiff:tiff/cmyk16.tif
+$magick tiff/cmyk16.tif -depth 8 ppm:tiff/cmyk16.answer.ppm
+
 # Icons: a small image as a 32-bit DIB, the large one kept as PNG.
 $magick icon16.pam png32:icon16.png
 $magick icon256.pam png32:icon256.png
@@ -182,5 +196,5 @@ open(sys.argv[1], 'wb').write(data)
 PY
 
 mkdir -p "$out" "$eps"
-cp -r bmp jpeg alpha icons rle8-bomb.bmp "$out/"
+cp -r bmp jpeg alpha icons tiff rle8-bomb.bmp "$out/"
 cp eps/* "$eps/"
