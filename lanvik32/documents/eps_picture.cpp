@@ -2,8 +2,9 @@
 // read as a stream of tokens from its "EPSF" line on: definitions of names (numbers and
 // procedures) are kept, and the first `image` or `colorimage` met outside a procedure, or the
 // first call of a kept procedure that draws one, gives the picture's width, height, bits and
-// what reads its data: a procedure that reads hexadecimal strings, or the program's file through
-// filters decoded here. Its data follows the token that drew it. A program that passes its
+// what reads its data: a procedure that reads hexadecimal strings (run-length packets of them
+// where a procedure on the way is named for runs), or the program's file through filters
+// decoded here. Its data follows the token that drew it. A program that passes its
 // figures on following lines to a drawing procedure named "DisplayImage" is read that way
 // instead; when that procedure draws through an image dictionary, it is followed to the
 // dictionary's data source. Data behind a filter not decoded here gives no picture.
