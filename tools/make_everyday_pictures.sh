@@ -4,17 +4,20 @@
 # peers; netpbm, djpeg and icotool are, and the tests run them themselves). Into
 # lanvik32/image/tests/data/everyday:
 #   bmp/     ImageMagick's version-5 BMP files (24 bits, 32 bits with alpha, 16 bits in 5-6-5
-#            masks, 4 bits) and version-4 ones made from them (the header cut to 108 bytes)
+#            masks, 4 bits) and files with the shorter headers made from them (108, 52, 56 bytes,
+#            and OS/2's 64)
 #   jpeg/    ImageMagick's CMYK picture (inverted inks, Adobe's marker), which libjpeg stores as
 #            YCCK, and the same inks stored as CMYK by a libjpeg program
 #   alpha/   one picture with alpha as PNG, TIFF and BMP (ImageMagick) and Targa (netpbm), and the
 #            answer ImageMagick (and tgatoppm) give for all four with alpha dropped: rgba.colours.ppm
 #   icons/   modern.ico: a 16 x 16 image and a 256 x 256 one stored as PNG (icotool)
+#   tiff/    ImageMagick's CMYK TIFF files at 8 and 16 bits a sample, and its answer for the second
 #   rle8-bomb.bmp: 1,240 bytes of a 4096 x 21253 RLE8 picture (what a fuzzer found)
 # Into lanvik32/documents/tests/data/eps: ImageMagick's level-2 EPS files (ASCII85 and RunLength
 # data; direct, grey and colour-mapped pictures) with their sources as answers (PPM), and files
-# whose data filters are not read (LZW, DCT, and the level-3 writer's filter chosen as it runs).
-# Needs ImageMagick, netpbm, icoutils and a C compiler with libjpeg.
+# whose data filters are not read (LZW, DCT, and the level-3 writer's filter chosen as it runs);
+# netpbm's run-length EPS and libtiff's level-1 one, whose answer is direct.answer.ppm.
+# Needs ImageMagick, netpbm, libtiff-tools, icoutils and a C compiler with libjpeg.
 set -euo pipefail
 tools="$(cd "$(dirname "$0")" && pwd)"
 out="$tools/../lanvik32/image/tests/data/everyday"
@@ -23,7 +26,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # Made here under short names (some writers keep the name in the file), then copied.
-mkdir -p bmp jpeg alpha icons eps
+mkdir -p bmp jpeg alpha icons eps tiff
 # The distribution's own ImageMagick, called with exactly these arguments.
 magick=/usr/bin/convert
 
@@ -68,18 +71,25 @@ $magick rgb.ppm bmp:bmp/v5-24.bmp
 $magick rgba.pam bmp:bmp/v5-32-alpha.bmp
 $magick rgb.ppm -define bmp:subtype=RGB565 bmp:bmp/v5-16-565.bmp
 $magick four.ppm -type Palette bmp:bmp/v5-4.bmp
-# Version-4 files: the same with the header's last 16 bytes (intent and profile) left out.
+# Shorter headers other writers use, cut from those: version 4 without the last 16 bytes (intent
+# and profile), 52 and 56 bytes (the info header with three or four masks), and the 64-byte OS/2
+# header (the info header's fields, then 24 bytes of its own, here zero).
 python3 - bmp <<'PY'
 import struct, sys
 folder = sys.argv[1]
-for name in ('v5-24', 'v5-32-alpha'):
+cuts = (('v5-24', 108, 'v4-24'), ('v5-32-alpha', 108, 'v4-32-alpha'), ('v5-16-565', 52, 'v2-16-565'),
+        ('v5-32-alpha', 56, 'v3-32-alpha'), ('v5-24', 64, 'os2-24'), ('v5-4', 64, 'os2-4'))
+for name, size, made in cuts:
     data = open('%s/%s.bmp' % (folder, name), 'rb').read()
     assert struct.unpack_from('<I', data, 14)[0] == 124
     body = data[14 + 124:]
-    offset = struct.unpack_from('<I', data, 10)[0] - 16
-    header = struct.pack('<I', 108) + data[18:14 + 108]
-    out = b'BM' + struct.pack('<IHHI', 14 + 108 + len(body), 0, 0, offset) + header + body
-    open('%s/%s.bmp' % (folder, name.replace('v5', 'v4')), 'wb').write(out)
+    offset = struct.unpack_from('<I', data, 10)[0] - (124 - size)
+    if size == 64:
+        header = struct.pack('<I', 64) + data[18:14 + 40] + bytes(24)
+    else:
+        header = struct.pack('<I', size) + data[18:14 + size]
+    out = b'BM' + struct.pack('<IHHI', 14 + size + len(body), 0, 0, offset) + header + body
+    open('%s/%s.bmp' % (folder, made), 'wb').write(out)
 PY
 
 # JPEG: CMYK as ImageMagick writes it (inverted, with Adobe's marker, kept as YCCK); the same
@@ -155,6 +165,18 @@ $magick rgb.ppm -compress lzw eps2:eps/direct-lzw.eps
 $magick rgb.ppm -compress jpeg eps2:eps/direct-dct.eps
 $magick rgb.ppm -compress none eps3:eps/direct-level3.eps
 
+# EPS of other writers: netpbm's run-length data (read through the program's own decoding
+# procedure) and libtiff's level-1 hex data (its data procedure followed by "bind").
+pnmtops -rle -noturn rgb.ppm > eps/pnmtops-rle.eps
+$magick rgb.ppm -compress none tiff:rgb.tif
+tiff2ps -e -1 rgb.tif > eps/tiff2ps-level1.eps
+
+# TIFF: the same inks as CMYK at 8 and 16 bits a sample, and what ImageMagick shows for the
+# 16-bit one.
+$magick rgb.ppm -colorspace CMYK -depth 8 -compress none tiff:tiff/cmyk8.tif
+$magick rgb.ppm -colorspace CMYK -depth 16 -compress none tiff:tiff/cmyk16.tif
+$magick tiff/cmyk16.tif -depth 8 ppm:tiff/cmyk16.answer.ppm
+
 # Icons: a small image as a 32-bit DIB, the large one kept as PNG.
 $magick icon16.pam png32:icon16.png
 $magick icon256.pam png32:icon256.png
@@ -174,5 +196,5 @@ open(sys.argv[1], 'wb').write(data)
 PY
 
 mkdir -p "$out" "$eps"
-cp -r bmp jpeg alpha icons rle8-bomb.bmp "$out/"
+cp -r bmp jpeg alpha icons tiff rle8-bomb.bmp "$out/"
 cp eps/* "$eps/"

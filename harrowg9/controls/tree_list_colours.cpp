@@ -47,9 +47,11 @@ void FillDefaultColours(const std::array<bool, 16>& setByApplication, ColourSlot
 
   fill(0, window);
   fill(2, window);
-  // Odd rows must stand out from even ones: too close a colour becomes the even one, a little less blue.
+  // Odd rows must stand out from even ones: too close a colour becomes the even one, a little less
+  // blue. So does an info background nearer the text than the window (desktops whose tooltips are
+  // dark): the rows, and the selected ones tinted from them, would hide their text.
   COLORREF odd = infoBackground;
-  if (SquaredDistance(odd, slots[2]) < 64) {
+  if (SquaredDistance(odd, slots[2]) < 64 || SquaredDistance(odd, text) < SquaredDistance(odd, window)) {
     const int blue = Blue(slots[2]);
     odd = (slots[2] & 0x00FFFF) | (static_cast<COLORREF>(blue >= 8 ? blue - 8 : 0) << 16);
   }

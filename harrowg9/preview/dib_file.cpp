@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "harrowg9/preview/preview_dibs.h"
-#include "lanvik32/image/packed_dib.h"
 #include "harrowg9/preview/bounded_file.h"
+#include "harrowg9/preview/preview_dibs.h"
+#include "lanvik32/image/bmp_records.h"
+#include "lanvik32/image/packed_dib.h"
 
 namespace harrowg9 {
 
@@ -17,11 +18,13 @@ using lanvik32::BI_RGB;
 using lanvik32::BI_RLE4;
 using lanvik32::BI_RLE8;
 
+using lanvik32::HeaderHoldsMasks;
+using lanvik32::IsInfoHeaderSize;
+using lanvik32::kCoreHeaderSize;
+using lanvik32::kInfoHeaderSize;
+using lanvik32::kV5HeaderSize;
+
 constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::size_t kCoreHeaderSize = 12;
-constexpr std::size_t kInfoHeaderSize = 40;
-constexpr std::size_t kV4HeaderSize = 108;
-constexpr std::size_t kV5HeaderSize = 124;
 constexpr std::size_t kMaskBytes = 12;
 // The largest file that can hold a picture the engine accepts.
 constexpr std::uint64_t kMaxFileBytes = lanvik32::kMaxDibImageBytes + kFileHeaderSize + kV5HeaderSize + 256 * 4;
@@ -29,11 +32,10 @@ constexpr std::uint64_t kMaxFileBytes = lanvik32::kMaxDibImageBytes + kFileHeade
 std::uint32_t ReadU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
 std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// What the header says, widened to the info header's fields. Version-4 and version-5 headers
-// are read as the info header with the masks that open their tail; their colour-space fields
-// are left behind.
+// What the header says, widened to the info header's fields. Longer info headers are read as the
+// info header with the masks that open their tail; their other fields are left behind.
 struct Header {
-  std::size_t size = 0;  // as stored: 12, 40, 108 or 124
+  std::size_t size = 0;  // as stored: 12, or a size IsInfoHeaderSize takes
   std::int64_t width = 0;
   std::int64_t height = 0;
   unsigned bitCount = 0;
@@ -75,7 +77,7 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
     header.width = ReadU16(data + at + 4);
     header.height = ReadU16(data + at + 6);
     header.bitCount = ReadU16(data + at + 10);
-  } else if (header.size == kInfoHeaderSize || header.size == kV4HeaderSize || header.size == kV5HeaderSize) {
+  } else if (IsInfoHeaderSize(static_cast<platform::DWORD>(header.size))) {
     if (length < at + header.size) return nullptr;
     header.width = static_cast<std::int32_t>(ReadU32(data + at + 4));
     header.height = static_cast<std::int32_t>(ReadU32(data + at + 8));
@@ -94,7 +96,8 @@ platform::HGLOBAL ReadDibBytes(std::string_view bytes) {
   // The colour table as stored, and as the picture keeps it.
   const bool core = header.size == kCoreHeaderSize;
   const bool masks = header.compression == BI_BITFIELDS;
-  const bool masksInHeader = masks && header.size != kInfoHeaderSize;
+  const bool masksInHeader = masks && HeaderHoldsMasks(static_cast<platform::DWORD>(header.size));
+  if (masks && !masksInHeader && header.size != kInfoHeaderSize) return nullptr;
   const std::uint64_t fullTable = lanvik32::DibColorsForDepth(header.bitCount);
   std::uint64_t colors = core || header.colorsUsed == 0 ? fullTable : header.colorsUsed;
   if (masks) colors = 0;

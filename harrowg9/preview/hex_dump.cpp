@@ -5,7 +5,6 @@
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
-#include "platform/base/code_pages.h"
 
 namespace harrowg9 {
 namespace {
@@ -21,20 +20,10 @@ std::string GroupedNumber(std::uint64_t value) {
   return text;
 }
 
-// One byte as the program's code page shows it alone; "." where it cannot.
-std::string ByteAsText(unsigned char byte) {
-  switch (byte) {
-    case 0: case 7: case 8: case 9: case 10: case 13:
-      return ".";
-    default:
-      break;
-  }
-  const char single = static_cast<char>(byte);
-  const std::u16string wide = platform::MultiByteToWide(std::string_view(&single, 1), platform::CP_ACP,
-                                                        platform::MB_ERR_INVALID_CHARS);
-  if (wide.empty() || wide == u"\uFFFD") return ".";
-  return platform::WideToMultiByte(wide, platform::CP_UTF8);
-}
+// One byte as the character column shows it: the program's code page is UTF-8, where a lone byte
+// above 0x7F is no character, and control characters would reach the screen as boxed glyphs, so
+// only printable ASCII shows as itself.
+char ByteAsText(unsigned char byte) { return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.'; }
 
 }  // namespace
 

@@ -203,6 +203,11 @@ void CHistoryView::SetColumnWidth(int column, int width) {
   widths_[static_cast<std::size_t>(column)] = width;
 }
 
+bool CHistoryView::ColumnWidthChosen(int column) const {
+  return column >= 0 && column < kHistoryColumnCount &&
+         widths_[static_cast<std::size_t>(column)] != kDefaultWidths[static_cast<std::size_t>(column)];
+}
+
 bool CHistoryView::SetColumnOrder(const std::array<int, kHistoryColumnCount>& order) {
   std::array<bool, kHistoryColumnCount> seen{};
   for (const int column : order) {

@@ -61,6 +61,9 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   const std::array<int, kHistoryColumnCount>& ColumnWidths() const { return widths_; }
   const std::array<int, kHistoryColumnCount>& ColumnOrder() const { return order_; }
   void SetColumnWidth(int column, int width);
+  // Whether the column's width is one the user gave it (by dragging, kept between runs), not the
+  // starting one.
+  bool ColumnWidthChosen(int column) const;
   // Refused unless it is an order of every column.
   bool SetColumnOrder(const std::array<int, kHistoryColumnCount>& order);
   // The column whose heading carries the sort mark, -1 for none; its direction (1 ascending).

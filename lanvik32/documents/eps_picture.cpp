@@ -2,8 +2,9 @@
 // read as a stream of tokens from its "EPSF" line on: definitions of names (numbers and
 // procedures) are kept, and the first `image` or `colorimage` met outside a procedure, or the
 // first call of a kept procedure that draws one, gives the picture's width, height, bits and
-// what reads its data: a procedure that reads hexadecimal strings, or the program's file through
-// filters decoded here. Its data follows the token that drew it. A program that passes its
+// what reads its data: a procedure that reads hexadecimal strings (run-length packets of them
+// where a procedure on the way is named for runs), or the program's file through filters
+// decoded here. Its data follows the token that drew it. A program that passes its
 // figures on following lines to a drawing procedure named "DisplayImage" is read that way
 // instead; when that procedure draws through an image dictionary, it is followed to the
 // dictionary's data source. Data behind a filter not decoded here gives no picture.
@@ -129,16 +130,31 @@ std::optional<double> ValueOf(const Token& token, const Definitions& names) {
   return std::nullopt;
 }
 
-// Whether the procedure reads hexadecimal strings, itself or through procedures it calls.
-bool ReadsHex(const std::vector<Token>& body, const Definitions& names, int depth = 0) {
-  if (depth > 8) return false;
+// How a procedure reads its data: hexadecimal strings, itself or through procedures it calls;
+// run-length packets of them where a procedure on the way is named for it ("readrlestring"), as
+// level-1 programs without filters decode runs themselves.
+enum class HexReading { kNone, kHex, kRunLength };
+
+bool NamedForRuns(const std::string& name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower.find("rle") != std::string::npos;
+}
+
+HexReading ReadingOf(const std::vector<Token>& body, const Definitions& names, int depth = 0) {
+  if (depth > 8) return HexReading::kNone;
   for (const Token& token : body) {
-    if (token.text == "readhexstring") return true;
-    if (token.body && ReadsHex(*token.body, names, depth + 1)) return true;
+    if (token.text == "readhexstring") return HexReading::kHex;
+    if (token.body) {
+      if (const HexReading inner = ReadingOf(*token.body, names, depth + 1); inner != HexReading::kNone) return inner;
+    }
     const auto called = names.procedures.find(token.text);
-    if (called != names.procedures.end() && ReadsHex(*called->second, names, depth + 1)) return true;
+    if (called == names.procedures.end()) continue;
+    const HexReading inner = ReadingOf(*called->second, names, depth + 1);
+    if (inner == HexReading::kHex && NamedForRuns(token.text)) return HexReading::kRunLength;
+    if (inner != HexReading::kNone) return inner;
   }
-  return false;
+  return HexReading::kNone;
 }
 
 struct PictureCall {
@@ -146,6 +162,7 @@ struct PictureCall {
   int components = 1;
   bool planar = false;  // one procedure per colour component, each reading whole rows
   std::vector<std::string> filters;  // the file read through these; none: hexadecimal strings
+  bool runLength = false;            // the hexadecimal bytes are run-length packets
   std::string colormap;              // red, green, blue of each index, for a colour-mapped picture
 };
 
@@ -189,6 +206,8 @@ std::optional<PictureCall> CallAt(const std::vector<Token>& tokens, std::size_t 
   } else {
     for (int i = 0; i < (call.planar ? call.components : 1); ++i) {
       const Token* procedure = previous();
+      // `{ ... } bind` binds the procedure and leaves it in place.
+      if (procedure != nullptr && procedure->text == "bind") procedure = previous();
       if (procedure == nullptr) return std::nullopt;
       procedures.push_back(procedure);
     }
@@ -203,10 +222,11 @@ std::optional<PictureCall> CallAt(const std::vector<Token>& tokens, std::size_t 
   const Token* width = previous();
   if (bits == nullptr || height == nullptr || width == nullptr) return std::nullopt;
   for (const Token* procedure : procedures) {
-    const bool hex = procedure->body ? ReadsHex(*procedure->body, names)
-                                     : names.procedures.count(procedure->text) &&
-                                           ReadsHex(*names.procedures.at(procedure->text), names);
-    if (!hex) return std::nullopt;
+    // A procedure given by name reads as the body it names.
+    const std::vector<Token> named{*procedure};
+    const HexReading reading = ReadingOf(procedure->body ? *procedure->body : named, names);
+    if (reading == HexReading::kNone) return std::nullopt;
+    call.runLength = reading == HexReading::kRunLength;
   }
   const auto w = ValueOf(*width, names), h = ValueOf(*height, names), b = ValueOf(*bits, names);
   if (!w || !h || !b) return std::nullopt;
@@ -245,6 +265,38 @@ class HexReader {
  private:
   std::string_view data_;
   std::size_t at_;
+};
+
+// Run-length packets of hexadecimal bytes: a count up to 127 is followed by count + 1 bytes as
+// they are, a larger one by one byte that stands 257 - count times.
+class RunLengthReader {
+ public:
+  RunLengthReader(std::string_view data, std::size_t at) : hex_(data, at) {}
+  bool Byte(BYTE& value) {
+    if (literal_ == 0 && repeats_ == 0) {
+      BYTE count = 0;
+      if (!hex_.Byte(count)) return false;
+      if (count <= 127) {
+        literal_ = count + 1;
+      } else {
+        if (!hex_.Byte(repeated_)) return false;
+        repeats_ = 257 - count;
+      }
+    }
+    if (literal_ > 0) {
+      --literal_;
+      return hex_.Byte(value);
+    }
+    --repeats_;
+    value = repeated_;
+    return true;
+  }
+
+ private:
+  HexReader hex_;
+  int literal_ = 0;
+  int repeats_ = 0;
+  BYTE repeated_ = 0;
 };
 
 // Bytes already decoded, one at a time.
@@ -327,7 +379,10 @@ void MakePicture(std::string_view file, const PictureCall& call, std::size_t dat
   if (!Fits(call)) return;
   const HGLOBAL dib = NewPicture(call);
   if (dib == nullptr) return;
-  if (call.filters.empty()) {
+  if (call.runLength) {
+    RunLengthReader runs(file, dataStart);
+    DecodeRows(dib, call, runs);
+  } else if (call.filters.empty()) {
     HexReader hex(file, dataStart);
     DecodeRows(dib, call, hex);
   } else {

@@ -28,14 +28,34 @@ constexpr platform::LONG kDefaultPointHeight = -9;
 constexpr platform::LONG kPageLineTwips = 10080;  // 7 inches
 constexpr platform::LONG kBoldWeight = 700;
 
-// Text of the system code page (UTF-8) as it is; other bytes as Windows-1252. Line ends as "\n".
+// UTF-16 by its byte-order mark, in either byte order (a lone surrogate becomes U+FFFD).
+std::string Utf16Text(std::string_view bytes, bool bigEndian) {
+  std::u16string wide;
+  wide.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    wide += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  return platform::WideToMultiByte(wide, platform::CP_UTF8);
+}
+
+// A file's text as UTF-8: UTF-16 or UTF-8 when a byte-order mark says so, else text of the system
+// code page (UTF-8) as it is, and other bytes as Windows-1252.
+std::string DecodedText(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return Utf16Text(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return Utf16Text(bytes.substr(2), true);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const std::string utf8 = platform::WideToMultiByte(
+      platform::MultiByteToWide(bytes, platform::CP_UTF8, platform::MB_ERR_INVALID_CHARS), platform::CP_UTF8);
+  return !bytes.empty() && utf8.empty()
+             ? platform::WideToMultiByte(platform::MultiByteToWide(bytes, 1252), platform::CP_UTF8)
+             : utf8;
+}
+
+// The text a view shows, line ends as "\n".
 std::string DisplayText(std::string_view bytes) {
-  const std::string wide = platform::WideToMultiByte(platform::MultiByteToWide(bytes, platform::CP_UTF8,
-                                                                               platform::MB_ERR_INVALID_CHARS),
-                                                     platform::CP_UTF8);
-  const std::string utf8 = !bytes.empty() && wide.empty()
-                               ? platform::WideToMultiByte(platform::MultiByteToWide(bytes, 1252), platform::CP_UTF8)
-                               : wide;
+  const std::string utf8 = DecodedText(bytes);
   std::string text;
   text.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -54,9 +54,8 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
-// What the headers say, checked against the file before anything is allocated. Version-4 and
-// version-5 headers are kept as the 40-byte header with their masks; their colour-space fields
-// are left behind.
+// What the headers say, checked against the file before anything is allocated. Longer info
+// headers are kept as the 40-byte header with their masks; their other fields are left behind.
 struct BmpLayout {
   BITMAPINFOHEADER info;      // widened from a core header
   bool core = false;
@@ -106,12 +105,13 @@ std::optional<BmpLayout> ReadLayout(InputFile& file, bool forPicture) {
     info.biWidth = core.bcWidth;
     info.biHeight = core.bcHeight;
     info.biBitCount = core.bcBitCount;
-  } else if (headerSize == kInfoHeaderSize || headerSize == kV4HeaderSize || headerSize == kV5HeaderSize) {
+  } else if (IsInfoHeaderSize(headerSize)) {
     std::vector<BYTE> header(headerSize);
     if (!file.ReadAt(headerOffset, header.data(), headerSize)) return std::nullopt;
     std::memcpy(&info, header.data(), sizeof info);
     info.biSize = kInfoHeaderSize;
-    if (headerSize != kInfoHeaderSize) std::memcpy(bmp.headerMasks, header.data() + kInfoHeaderSize, sizeof bmp.headerMasks);
+    if (HeaderHoldsMasks(headerSize)) std::memcpy(bmp.headerMasks, header.data() + kInfoHeaderSize, sizeof bmp.headerMasks);
+    else if (headerSize != kInfoHeaderSize && info.biCompression == BI_BITFIELDS) return std::nullopt;
   } else {
     return std::nullopt;
   }

@@ -36,9 +36,9 @@ std::optional<std::string> CursorResource(std::string_view file) {
   const bool cursor = Word(file, 2) == 2;
   const std::uint32_t size = Long(file, 6 + 8), offset = Long(file, 6 + 12);
   if (offset > file.size() || size > file.size() - offset) return std::nullopt;
+  // An image stored as PNG becomes the DIB a cursor resource holds, as in an icon file.
   IconImage image;
-  image.data.assign(file.begin() + offset, file.begin() + offset + size);
-  if (!SetIconImageViews(image)) return std::nullopt;
+  if (!SetIconImageData(image, file.substr(offset, size))) return std::nullopt;
   std::string resource(4, '\0');
   // A cursor's directory keeps the hot spot where an icon's keeps planes and bit count.
   if (cursor) {
@@ -46,7 +46,7 @@ std::optional<std::string> CursorResource(std::string_view file) {
     std::memcpy(resource.data(), &x, 2);
     std::memcpy(resource.data() + 2, &y, 2);
   }
-  resource.append(file.substr(offset, size));
+  resource.append(reinterpret_cast<const char*>(image.data.data()), image.data.size());
   return resource;
 }
 

@@ -1,6 +1,7 @@
 // Which picture format a file holds, from its first bytes.
 #include <cstring>
 
+#include "lanvik32/image/bmp_records.h"
 #include "lanvik32/image/dib_records.h"
 #include "lanvik32/image/file_signatures.h"
 #include "lanvik32/image/photo_cd.h"
@@ -23,7 +24,7 @@ int CodeOf(platform::FileHandle file) {
   if (IsTiffFile(file)) return kTiff;
   if (read >= 18 && head[0] == 'B' && head[1] == 'M') {
     const DWORD headerSize = head[14] | (head[15] << 8) | (head[16] << 16) | (DWORD{head[17]} << 24);
-    if (headerSize == 12 || headerSize == 40 || headerSize == 108 || headerSize == 124) return kBmp;
+    if (headerSize == kCoreHeaderSize || IsInfoHeaderSize(headerSize)) return kBmp;
   }
   if (read >= 2 && head[0] == 'I' && head[1] == 'C') return kIcon;
   if (read >= 2 && head[0] == 'P' && head[1] == 'T') return kCursor;

@@ -108,6 +108,36 @@ HGLOBAL ReadAsRgba(TIFF* tiff, std::uint32_t width, std::uint32_t height) {
   return dib;
 }
 
+// libtiff's RGBA reader takes CMYK inks at 8 bits a sample only; 16-bit inks (ImageMagick writes
+// them for 16-bit sources) are turned into colour here the same way: each channel is what its ink
+// and the black leave of white.
+HGLOBAL ReadCmyk16(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint16_t samples) {
+  const tmsize_t rowSize = TIFFScanlineSize(tiff);
+  if (rowSize < static_cast<tmsize_t>(std::size_t{width} * samples * 2)) return nullptr;
+  std::vector<std::uint16_t> inks((static_cast<std::size_t>(rowSize) + 1) / 2);
+  HGLOBAL dib = NewDib(static_cast<LONG>(width), static_cast<LONG>(height), 24, 0);
+  bool filled = false;
+  {
+    LockedDib picture(dib);
+    filled = static_cast<bool>(picture);
+    for (std::uint32_t y = 0; filled && y < height; ++y) {
+      filled = TIFFReadScanline(tiff, inks.data(), y, 0) >= 0;
+      BYTE* row = picture.PictureRow(static_cast<LONG>(y));
+      for (std::uint32_t x = 0; filled && x < width; ++x) {
+        const std::uint16_t* ink = &inks[static_cast<std::size_t>(x) * samples];
+        const double white = (65535.0 - ink[3]) / 65535.0 / 257.0;
+        for (int channel = 0; channel < 3; ++channel)
+          row[x * 3 + 2 - channel] = static_cast<BYTE>((65535.0 - ink[channel]) * white + 0.5);
+      }
+    }
+  }
+  if (!filled) {
+    FreeDib(dib);
+    return nullptr;
+  }
+  return dib;
+}
+
 // Copies the strips of a bilevel, indexed or RGB picture into its rows, with its colour table.
 bool FillFromStrips(TIFF* tiff, LockedDib& picture, std::size_t rowBytes, std::uint32_t rowsPerStrip,
                     std::uint16_t photometric) {
@@ -184,6 +214,10 @@ HGLOBAL TIFToDIB(platform::HWND, std::string_view path) {
   const bool indexed = bitsPerSample == 8 && samples == 1 && photometric <= PHOTOMETRIC_PALETTE &&
                        photometric != PHOTOMETRIC_RGB;
   const bool rgb = bitsPerSample == 8 && samples == 3 && photometric == PHOTOMETRIC_RGB;
+  std::uint16_t inkSet = INKSET_CMYK;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+  if (stripped && bitsPerSample == 16 && samples >= 4 && photometric == PHOTOMETRIC_SEPARATED && inkSet == INKSET_CMYK)
+    return ReadCmyk16(tiff, width, height, samples);
   if (!stripped || !(bilevel || indexed || rgb)) return ReadAsRgba(tiff, width, height);
 
   const tmsize_t rowSize = TIFFScanlineSize(tiff);

@@ -4,8 +4,10 @@
 # without a display, then the program on the display. A click on each page's button shows it;
 # tesseract reads the task and "Finished" in the history's first row, a click on the "Size"
 # heading draws the sort mark in that heading, and the summary shows the task row with its
-# expand button and a session's date. A session's row and a run's row show their catalog and
-# task on the right, as the window's title says.
+# expand button and a session's date. The history's dates read whole and the outlook bar's
+# caption names the page shown; a chosen session's row stays readable. A session's row and a
+# run's row show their catalog and task on the right, as the window's title says, and Ctrl+N
+# opens the new task wizard.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -41,6 +43,10 @@ for run in 1 2; do
 done
 
 start_main_window
+# The screen's size, as a user gives a window of many columns.
+timeout 10 xdotool windowsize --sync "$window" 1280 1000 2>/dev/null
+to_corner_with_focus "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
 # The outlook bar is made wide by its sash, as a user would, so the pages show their columns.
 xdotool mousemove 302 200 mousedown 1 mousemove 600 200 mousemove "$((WIDTH - 20))" 200 mouseup 1
 page="0 $((40 + ribbon)) $((WIDTH - 20)) $((HEIGHT - 350 - ribbon))"
@@ -53,6 +59,16 @@ if shows history "$page" "Alpha" "Finished"; then
 else
   fail "history: the page reads: $screen"
 fi
+# Its columns take their texts' widths: dates read whole, with their time.
+year="$(date +%Y)"
+if grep -Eq "$year [0-9]{1,2}:[0-9]{2} ?[AP]M" <<<"$screen"; then
+  echo "ok   history dates whole"
+else
+  fail "history: dates read: $screen"
+fi
+# The outlook bar's caption names the page shown.
+caption="0 $((20 + ribbon)) 400 22"
+if shows history_caption "$caption" Backup History; then echo "ok   history caption"; else fail "history: the caption reads: $screen"; fi
 
 # A click on the "Size" heading sorts and draws the mark in that heading.
 found="$(word_box size_heading "0 $((40 + ribbon)) $WIDTH 30" Size)"
@@ -77,12 +93,12 @@ fi
 
 # Summary: the task row, its expand button and a session's date.
 click_word summary_button "$outlook_buttons" Summary || fail "summary: no Backup Summary button"
-year="$(date +%Y)"
 if shows summary "$page" "Alpha" "$year"; then
   echo "ok   summary rows"
 else
   fail "summary: the page reads: $screen"
 fi
+if shows summary_caption "$caption" Backup Summary; then echo "ok   summary caption"; else fail "summary: the caption reads: $screen"; fi
 found="$(word_box summary_task "$page" Alpha)"
 if [[ -n "$found" ]]; then
   read -r _ ty left _ <<<"$found"
@@ -108,10 +124,25 @@ if click_word summary_session "$page" Full && title_reads '*\[*Alpha.zif*\]*'; t
 else
   fail "summary: a session's row left the title at: $title"
 fi
+# The chosen session's row stays readable: its type, status and date read on their highlight.
+if [[ -n "${cy:-}" ]] && shows summary_selected "0 $((cy - 10)) 700 20" Full Finished "$year"; then
+  echo "ok   summary selected row readable"
+else
+  fail "summary: the selected row reads: $screen"
+fi
 click_word history_again "$outlook_buttons" History || fail "history: no Backup History button"
 if click_word history_row "$page" Alpha && title_reads '*Alpha*\[*No Catalog Selected*\]*'; then
   echo "ok   history row shows its task"
 else
   fail "history: a run's row left the title at: $title"
+fi
+
+# Ctrl+N opens the new task wizard, as its menu entry says.
+xdotool key --window "$window" ctrl+n
+if wizard="$(visible_window "Harrowgleam Backup Wizard")"; then
+  echo "ok   Ctrl+N opens the wizard"
+  xdotool key --window "$wizard" Escape
+else
+  fail "Ctrl+N: no wizard came"
 fi
 exit "$failed"

@@ -82,6 +82,20 @@ TEST_F(TreeListMessages, ColourSlotsFollowTheSystemUntilSetAndRefuseSlotsPastFif
   EXPECT_EQ(Send(TVM_GETTEXTCOLOR), 0xEEEEEE);
 }
 
+// A desktop whose tooltips are dark under dark text on light windows: odd rows, and selected rows
+// tinted from them, keep to the window's side and their text stays readable.
+TEST_F(TreeListMessages, DarkInfoBackgroundUnderDarkTextLeavesTheRowsLight) {
+  measurer.systemColours[static_cast<int>(SystemColour::InfoBackground)] = 0x1E1E1E;
+  Recreate(kTreeStyle);
+  EXPECT_EQ(Send(TVM_GETBKCOLOR, 1), 0xF7FFFF);
+  EXPECT_EQ(Send(TVM_GETBKCOLOR, 8), static_cast<LRESULT>(((0xF7FFFFu >> 3) & 0x1F1F1F) * 7 + ((0xD77800u >> 3) & 0x1F1F1F)));
+  // Under light text on dark windows the same tooltips stand apart as they are.
+  measurer.systemColours[static_cast<int>(SystemColour::Window)] = 0x303030;
+  measurer.systemColours[static_cast<int>(SystemColour::WindowText)] = 0xEEEEEE;
+  Send(WM_SYSCOLORCHANGE);
+  EXPECT_EQ(Send(TVM_GETBKCOLOR, 1), 0x1E1E1E);
+}
+
 TEST_F(TreeListMessages, ImageListsAreTakenWithTheirSizesAndCellsFollowTheNormalList) {
   measurer.lists[60] = ImageSize{20, 20};
   measurer.lists[61] = ImageSize{24, 24};

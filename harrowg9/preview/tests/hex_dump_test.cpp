@@ -53,10 +53,12 @@ TEST(HexDump, LinesOfShortAndFullFiles) {
       // Nine bytes left keep the "-" between the halves.
       {"ABCDEFGHI",
        {"00000000    41 42 43 44 45 46 47 48 - 49                         ABCDEFGHI"}},
-      // Line ends, tab, bell, backspace and NUL read as dots; byte 1 stays; a lone high byte is no
-      // character of the program's code page.
+      // Control characters (line ends, tab, bell, backspace, NUL, 0x01-0x1F, DEL) read as dots, and
+      // so does a lone high byte, which is no character of the program's code page.
       {std::string("a\r\n\t\a\b\0\x01\xC3z", 10),
-       {"00000000    61 0D 0A 09 07 08 00 01 - C3 7A                      a......\x01.z"}},
+       {"00000000    61 0D 0A 09 07 08 00 01 - C3 7A                      a........z"}},
+      {std::string("\x02\x06\x0B\x0C\x0E\x1B\x1F\x7F ~\x80\xA0\xFF", 13),
+       {"00000000    02 06 0B 0C 0E 1B 1F 7F - 20 7E 80 A0 FF             ........ ~..."}},
   };
   for (const Case& c : cases) {
     CHarrowgleamDoc document;

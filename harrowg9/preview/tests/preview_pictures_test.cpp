@@ -175,17 +175,22 @@ TEST_F(PreviewPicturesTest, FilesThatAreNoWholePictureAreRefused) {
   EXPECT_EQ(ReadDibFile(folder_ + "/missing.bmp"), nullptr);
 }
 
-// ImageMagick's version-5 files and version-4 ones made from them (the viewer library's fixtures
-// of tools/make_everyday_pictures.sh) show what netpbm shows, through an info header and masks.
-TEST_F(PreviewPicturesTest, VersionFourAndFiveFilesShowWhatNetpbmShows) {
+// ImageMagick's version-5 files and the files with shorter headers made from them (the viewer
+// library's fixtures of tools/make_everyday_pictures.sh) show what netpbm shows for the version-5
+// file, through an info header and masks (16-bit files are left to the library, which widens
+// channels by rounding where netpbm cuts off).
+TEST_F(PreviewPicturesTest, LongerHeaderFilesShowWhatNetpbmShows) {
   if (!hgtest::HaveProgram("bmptopnm")) GTEST_SKIP() << "netpbm is not installed";
-  for (const char* name : {"v5-24", "v5-32-alpha", "v5-4", "v4-24", "v4-32-alpha"}) {
-    const std::string path =
-        hgtest::DataPath(std::string("../../../../lanvik32/image/tests/data/everyday/bmp/") + name + ".bmp");
-    const platform::HGLOBAL picture = ReadDibFile(path);
+  const auto fixture = [](const std::string& name) {
+    return hgtest::DataPath("../../../../lanvik32/image/tests/data/everyday/bmp/" + name + ".bmp");
+  };
+  for (const auto& [name, source] : {std::pair{"v5-24", "v5-24"}, {"v5-32-alpha", "v5-32-alpha"}, {"v5-4", "v5-4"},
+                                     {"v4-24", "v5-24"}, {"v4-32-alpha", "v5-32-alpha"},
+                                     {"v3-32-alpha", "v5-32-alpha"}, {"os2-24", "v5-24"}, {"os2-4", "v5-4"}}) {
+    const platform::HGLOBAL picture = ReadDibFile(fixture(name));
     ASSERT_NE(picture, nullptr) << name;
     EXPECT_EQ(lanvik32::LayoutOf(picture).headerSize, 40u) << name;
-    EXPECT_EQ(lanvik32::PictureColors(picture), lanvik32::NetpbmShows(path)) << name;
+    EXPECT_EQ(lanvik32::PictureColors(picture), lanvik32::NetpbmShows(fixture(source))) << name;
     lanvik32::FreeDib(picture);
   }
 }

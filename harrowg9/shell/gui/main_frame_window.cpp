@@ -1,6 +1,7 @@
 #include "harrowg9/shell/gui/main_frame_window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/aui/framemanager.h>
 #include <wx/dcmemory.h>
@@ -98,6 +99,7 @@ class OutlookBar : public wxPanel {
     SetSizer(sizer);
   }
   wxWindow* PageParent() const { return book_; }
+  wxWindow* CurrentPage() const { return book_->GetCurrentPage(); }
   // `shown` runs each time the page comes to the front.
   void AddPage(wxWindow* page, const wxString& label, std::function<void()> shown = {}) {
     const std::size_t index = book_->GetPageCount();
@@ -318,19 +320,7 @@ class WxMainFrameWindow : public FrameWindow {
     dialog.ShowModal();
   }
 
-  void FocusNextView() override {
-    if (!frame_ || !tree_ || !list_) return;
-    wxWindow* focus = wxWindow::FindFocus();
-    const bool inTree = focus == tree_;
-    const bool inList = focus != nullptr && (focus == list_ || list_->IsDescendant(focus));
-    if (inTree) {
-      list_->Rows()->SetFocus();
-    } else if (inList && preview_ && preview_->IsShownOnScreen()) {
-      preview_->SetFocus();
-    } else {
-      tree_->SetFocus();
-    }
-  }
+  void FocusNextView() override { FocusView(1); }
 
  private:
   void MakeOutlookBar() {
@@ -338,19 +328,19 @@ class WxMainFrameWindow : public FrameWindow {
     outlook_ = bar;
     wxWindow* pages = bar->PageParent();
     tree_ = new TaskTreeWindow(pages, *models_.tree, handle_);
-    bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)), [this] { SetOutlookWidth(false); });
+    bar->AddPage(tree_, wxString::FromUTF8(LoadResString(kOutlookCaption)), [this] { ShowOutlookPage(false, kOutlookCaption); });
     // The summary and history views fill themselves when their page is first shown (0x83F5),
     // and take most of the window's width so that their columns show.
     auto* summary = new CSummaryViewWindow(pages, *models_.summary);
     summary->SetId(platform::WxIdFromDesigned(kSummaryViewId));
     bar->AddPage(summary, wxString::FromUTF8(LoadResString(kSummaryCaption)), [this, view = models_.summary] {
-      SetOutlookWidth(true);
+      ShowOutlookPage(true, kSummaryCaption);
       platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
     });
     auto* history = new CHistoryViewWindow(pages, *models_.history);
     history->SetId(platform::WxIdFromDesigned(kHistoryViewId));
     bar->AddPage(history, wxString::FromUTF8(LoadResString(kHistoryCaption)), [this, view = models_.history] {
-      SetOutlookWidth(true);
+      ShowOutlookPage(true, kHistoryCaption);
       platform::SendMessage(view->GetSafeHwnd(), WM_PREVIEW_RELAYOUT, 0, 0);
     });
     aui_->AddPane(bar, wxAuiPaneInfo()
@@ -360,6 +350,17 @@ class WxMainFrameWindow : public FrameWindow {
                             .BestSize(kOutlookBarWidth, -1)
                             .MinSize(kOutlookBarWidth / 2, -1)
                             .CloseButton(false));
+  }
+
+  // A page of the outlook bar shown: the bar takes its width and the page's name as its caption.
+  void ShowOutlookPage(bool wide, platform::UINT caption) {
+    SetOutlookWidth(wide);
+    if (!aui_ || !outlook_) return;
+    wxAuiPaneInfo& pane = aui_->GetPane(outlook_);
+    const wxString text = wxString::FromUTF8(LoadResString(caption));
+    if (!pane.IsOk() || pane.caption == text) return;
+    pane.Caption(text);
+    aui_->Update();
   }
 
   // The outlook bar's width: the tree's own, or wide for a page of many columns. A docked pane
@@ -374,7 +375,9 @@ class WxMainFrameWindow : public FrameWindow {
     const std::size_t end = layout.find('|', static_cast<std::size_t>(at));
     if (end == wxString::npos) return;
     outlookWide_ = wide;
-    const int width = wide ? std::max(kOutlookBarWidth, frame_->GetClientSize().x - kOutlookBarWidth / 2) : kOutlookBarWidth;
+    // A wide bar leaves the details of a chosen row room for their names and values.
+    const int client = frame_->GetClientSize().x;
+    const int width = wide ? std::max(kOutlookBarWidth, client - std::max(kOutlookBarWidth, client / 4)) : kOutlookBarWidth;
     layout.replace(static_cast<std::size_t>(at), end - static_cast<std::size_t>(at), key + wxString::Format("%d", width));
     aui_->LoadPerspective(layout, true);
   }
@@ -474,12 +477,56 @@ class WxMainFrameWindow : public FrameWindow {
     if (chosen == kStatusBarEntry) ToggleStatusBar();
   }
 
-  // F6 moves between the panes; every other command is on the ribbon, with its key tips.
+  // The panes the keyboard walks, in order: the outlook bar's page, the list, the preview when
+  // it shows.
+  std::vector<wxWindow*> FocusPanes() const {
+    std::vector<wxWindow*> panes;
+    if (outlook_ && outlook_->CurrentPage() != nullptr)
+      panes.push_back(outlook_->CurrentPage());
+    else if (tree_)
+      panes.push_back(tree_);
+    if (list_) panes.push_back(list_->Rows());
+    if (preview_ && preview_->IsShownOnScreen()) panes.push_back(preview_);
+    return panes;
+  }
+
+  // The pane the focus is in, or -1.
+  int FocusedPane(const std::vector<wxWindow*>& panes) const {
+    const wxWindow* focus = wxWindow::FindFocus();
+    for (std::size_t i = 0; i < panes.size(); ++i)
+      if (focus != nullptr && (focus == panes[i] || panes[i]->IsDescendant(const_cast<wxWindow*>(focus))))
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  // The focus to the next pane (`step` 1) or the one before (-1), round the end; from outside
+  // every pane to the first.
+  void FocusView(int step) {
+    if (!frame_) return;
+    const std::vector<wxWindow*> panes = FocusPanes();
+    if (panes.empty()) return;
+    const int count = static_cast<int>(panes.size());
+    const int at = FocusedPane(panes);
+    panes[static_cast<std::size_t>(at < 0 ? 0 : (at + step + count) % count)]->SetFocus();
+  }
+
+  // F6, Tab and Ctrl+Tab move between the panes (Shift back), and Ctrl+N makes a new task, as
+  // its menu entry says; every other command is on the ribbon, with its key tips.
   void BindKeys() {
-    wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, platform::WxIdFromDesigned(ID_NEXT_PANE))};
-    frame_->SetAcceleratorTable(wxAcceleratorTable(1, keys));
-    frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { procedure_(platform::WM_COMMAND, ID_NEXT_PANE, 0); },
-                 platform::WxIdFromDesigned(ID_NEXT_PANE));
+    wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F6, platform::WxIdFromDesigned(ID_NEXT_PANE)),
+                                 wxAcceleratorEntry(wxACCEL_CTRL, 'N', platform::WxIdFromDesigned(ID_NEW_TASK))};
+    frame_->SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    for (const platform::UINT command : {ID_NEXT_PANE, ID_NEW_TASK})
+      frame_->Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { procedure_(platform::WM_COMMAND, command, 0); },
+                   platform::WxIdFromDesigned(static_cast<int>(command)));
+    // Tab inside a pane would stay in it (a list takes it, or it leaves for no visible place).
+    frame_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+      if (event.GetKeyCode() != WXK_TAB || event.AltDown() || FocusedPane(FocusPanes()) < 0) {
+        event.Skip();
+        return;
+      }
+      FocusView(event.ShiftDown() ? -1 : 1);
+    });
   }
 
   std::shared_ptr<bool> open_ = std::make_shared<bool>(true);

@@ -1,5 +1,7 @@
 #include "harrowg9/views/gui/history_view_window.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 
 #include "harrowg9/core/message_numbers.h"
@@ -12,6 +14,12 @@ namespace {
 
 // Where a keyboard-opened menu appears, from the client area's top-left corner.
 constexpr int kKeyboardMenuOffset = 5;
+// A column sized to its texts: room beside the text, the image of the task column, the rows
+// measured, and the share of the view's width one column may take.
+constexpr int kColumnMargin = 16;
+constexpr int kImageWidth = 20;
+constexpr int kMeasuredRows = 500;
+constexpr int kWidestShare = 3;
 
 }  // namespace
 
@@ -51,6 +59,11 @@ CHistoryViewWindow::CHistoryViewWindow(wxWindow* parent, CHistoryView& model)
     }
     event.Skip();
   });
+  // The view takes its width when its page is shown: the texts' columns follow it.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    SizeColumnsToTexts();
+  });
   model_.SetChangeObserver([this] { ShowModel(); });
   model_.SetMenuTracker([this](platform::POINT point) {
     wxMenu menu;
@@ -83,8 +96,25 @@ int CHistoryViewWindow::OnGetItemColumnImage(long item, long column) const {
   return column >= 0 && column < kHistoryColumnCount && ModelColumn(column) == 0 ? OnGetItemImage(item) : -1;
 }
 
+// Columns whose width the user has not chosen take the width of their heading and texts, each
+// within a third of the view, so that dates and targets read whole.
+void CHistoryViewWindow::SizeColumnsToTexts() {
+  const int widest = std::max(GetClientSize().x / kWidestShare, kColumnMargin * 4);
+  const int rows = std::min(model_.RowCount(), kMeasuredRows);
+  for (int column = 0; column < kHistoryColumnCount; ++column) {
+    const int designed = ModelColumn(column);
+    if (model_.ColumnWidthChosen(designed)) continue;
+    int width = GetTextExtent(wxString::FromUTF8(model_.ColumnHeading(designed))).x;
+    for (int row = 0; row < rows; ++row)
+      width = std::max(width, GetTextExtent(wxString::FromUTF8(model_.ItemText(row, designed))).x);
+    if (designed == 0) width += kImageWidth;
+    SetColumnWidth(column, std::min(width + kColumnMargin, widest));
+  }
+}
+
 void CHistoryViewWindow::ShowModel() {
   SetItemCount(model_.RowCount());
+  SizeColumnsToTexts();
   const int marked = model_.MarkedColumn();
   for (int column = 0; column < kHistoryColumnCount; ++column) {
     if (ModelColumn(column) == marked) ShowSortIndicator(column, model_.SortDirection(marked) > 0);

@@ -23,6 +23,7 @@ class CHistoryViewWindow : public wxListCtrl {
   int OnGetItemImage(long item) const override;
   int OnGetItemColumnImage(long item, long column) const override;
   void ShowModel();
+  void SizeColumnsToTexts();
   void ShowMenu(const wxPoint& screenPoint);
   int ModelColumn(long listColumn) const { return shown_[static_cast<std::size_t>(listColumn)]; }
 

@@ -204,7 +204,9 @@ TEST_F(EpsPreview, PicturesOfOtherWritersComeBackAsTheirPixels) {
   const struct {
     const char* writer;
     std::string command;  // %s: the source, then the target
-  } writers[] = {{"pnmtops", "pnmtops -noturn -nocenter %s > %t"}, {"ImageMagick", "convert %s epsi:%t"}};
+  } writers[] = {{"pnmtops", "pnmtops -noturn -nocenter %s > %t"},
+                 {"pnmtops -rle", "pnmtops -rle -noturn -nocenter %s > %t"},
+                 {"ImageMagick", "convert %s epsi:%t"}};
   for (const auto& writer : writers) {
     for (const Source& source : Sources()) {
       const std::string what = std::string(writer.writer) + " " + source.name;
@@ -220,7 +222,7 @@ TEST_F(EpsPreview, PicturesOfOtherWritersComeBackAsTheirPixels) {
       const std::vector<std::uint32_t> expected = PeerShows("pnmtopng " + hgtest::ShellQuote(input) + " | pngtopnm");
       EXPECT_EQ(PictureColors(block_->WorkDib), expected) << what;
       LockedDib picture(block_->WorkDib);
-      if (std::string(writer.writer) == "pnmtops") EXPECT_EQ(picture.Layout().bitCount, source.bits) << what;
+      if (std::string(writer.writer).starts_with("pnmtops")) EXPECT_EQ(picture.Layout().bitCount, source.bits) << what;
       ReleaseWorkImage();
     }
   }
@@ -234,6 +236,19 @@ TEST_F(EpsPreview, PicturesOfOtherWritersComeBackAsTheirPixels) {
   EXPECT_EQ(PictureColors(block_->WorkDib), PeerShows("convert " + hgtest::ShellQuote(gif) + " ppm:-"));
   LockedDib picture(block_->WorkDib);
   EXPECT_EQ(picture.Layout().bitCount, 8);
+}
+
+// Level-1 programs of other writers (tools/make_everyday_pictures.sh): netpbm's run-length data,
+// which its own procedure decodes, and libtiff's data procedure followed by `bind`.
+TEST_F(EpsPreview, LevelOnePicturesOfRunsAndBoundProcedures) {
+  Canvas canvas(20, 20);
+  for (const char* file : {"pnmtops-rle", "tiff2ps-level1"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Render(canvas, hgtest::DataPath(std::string("eps/") + file + ".eps")), 0);
+    ASSERT_NE(block_->WorkDib, nullptr);
+    EXPECT_EQ(PictureColors(block_->WorkDib), PpmColors(hgtest::ReadFile(hgtest::DataPath("eps/direct.answer.ppm"))));
+    ReleaseWorkImage();
+  }
 }
 
 TEST_F(EpsPreview, LevelTwoPicturesComeBackThroughTheirFilters) {

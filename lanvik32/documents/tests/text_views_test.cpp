@@ -136,6 +136,30 @@ TEST_F(TextViews, OpenTextShowsTheFileAndFailuresLeaveNoChild) {
   }
 }
 
+// Text files with a byte-order mark, as editors save them under "Unicode": the mark names the
+// encoding, so "G\0r\0" never shows as Windows-1252 characters.
+TEST_F(TextViews, OpenTextDecodesByTheByteOrderMark) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } kCases[] = {
+      {"\xFF\xFEG\0r\0\xFC\0\xDF\0\r\0\n\0=\xD8\x00\xDE"s, "Gr\xC3\xBC\xC3\x9F\n\xF0\x9F\x98\x80"},
+      {"\xFE\xFF\0G\0r\0\xFC\0\xDF\0\r\0\n\xD8=\xDE\x00"s, "Gr\xC3\xBC\xC3\x9F\n\xF0\x9F\x98\x80"},
+      {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\r\n", "Gr\xC3\xBC\xC3\x9F\n"},
+      // A lone surrogate and an odd last byte are no text of their own.
+      {"\xFF\xFE" "a\0\x00\xD8" "b\0c"s, "a\xEF\xBF\xBD" "b"},
+  };
+  for (const auto& item : kCases) {
+    const std::string path = folder_ + "/unicode.txt";
+    hgtest::WriteFile(path, item.bytes);
+    ASSERT_EQ(OpenText(window_, path.c_str()), 1);
+    EXPECT_EQ(Shown(), item.shown);
+    platform::DestroyMessageTarget(state_->ContentWindow);
+    state_->ContentWindow = 0;
+  }
+}
+
 TEST_F(TextViews, OpenRtfAndOpenDocThenWriteTheTextOut) {
   ASSERT_EQ(OpenRTF(window_, hgtest::DataPath("report.rtf").c_str()), 1);
   EXPECT_EQ(Shown().substr(0, 17), "Quarterly Report\n");

@@ -160,13 +160,20 @@ TEST_F(BmpFileTest, TopDownRawAndGappedFilesShowTheSamePicture) {
   }
 }
 
-TEST_F(BmpFileTest, VersionFourAndFiveHeadersReadAsAnInfoHeaderWithTheirMasks) {
+// Every longer header reads as an info header with its masks. The files with shorter headers are
+// cut from the version-5 ones and must show their pictures (netpbm's answer for the version-5
+// file: it does not read the OS/2 header, and reads a 52-byte one's masks wrongly).
+TEST_F(BmpFileTest, LongerHeadersReadAsAnInfoHeaderWithTheirMasks) {
   const struct {
     const char* name;
     int bitCount;
     bool masks;
-  } files[] = {{"v5-24", 24, false}, {"v5-32-alpha", 32, true}, {"v5-16-565", 16, true},
-               {"v5-4", 4, false},   {"v4-24", 24, false},      {"v4-32-alpha", 32, true}};
+    const char* source;
+  } files[] = {{"v5-24", 24, false, "v5-24"},          {"v5-32-alpha", 32, true, "v5-32-alpha"},
+               {"v5-16-565", 16, true, "v5-16-565"},   {"v5-4", 4, false, "v5-4"},
+               {"v4-24", 24, false, "v5-24"},          {"v4-32-alpha", 32, true, "v5-32-alpha"},
+               {"v2-16-565", 16, true, "v5-16-565"},   {"v3-32-alpha", 32, true, "v5-32-alpha"},
+               {"os2-24", 24, false, "v5-24"},         {"os2-4", 4, false, "v5-4"}};
   // Channels of fewer than 8 bits are widened to 8 by rounding here; netpbm cuts off, so the two
   // may differ by one level there.
   const auto near = [](std::uint32_t a, std::uint32_t b, int tolerance) {
@@ -176,7 +183,7 @@ TEST_F(BmpFileTest, VersionFourAndFiveHeadersReadAsAnInfoHeaderWithTheirMasks) {
   };
   for (const auto& file : files) {
     const std::string path = hgtest::DataPath(std::string("everyday/bmp/") + file.name + ".bmp");
-    const std::vector<std::uint32_t> expected = NetpbmShows(path);
+    const std::vector<std::uint32_t> expected = NetpbmShows(hgtest::DataPath(std::string("everyday/bmp/") + file.source + ".bmp"));
     ASSERT_FALSE(expected.empty()) << file.name;
     ScopedDib dib(ReadBmpFile(path));
     ASSERT_TRUE(dib) << file.name;

@@ -46,15 +46,16 @@ class CursorFileTest : public ::testing::Test {
     }
     DetachLibrary();
   }
-  // A 16-pixel cursor of one colour.
-  std::string MakeCursor(const std::string& name, const std::string& rgb) {
+  // A 16-pixel cursor of one colour; with `storedAsPng` its image is kept as PNG (icotool -r).
+  std::string MakeCursor(const std::string& name, const std::string& rgb, bool storedAsPng = false) {
     std::string ppm = "P6\n16 16\n255\n";
     for (int i = 0; i < 256; ++i) ppm += rgb;
     hgtest::WriteFile(folder_ + "/" + name + ".ppm", ppm);
     const std::string cur = folder_ + "/" + name + ".cur";
     EXPECT_EQ(hgtest::RunShell("pnmtopng " + ShellQuote(folder_ + "/" + name + ".ppm") + " > " +
                                ShellQuote(folder_ + "/" + name + ".png") + " && icotool -c --cursor -X 1 -Y 1 -o " +
-                               ShellQuote(cur) + " " + ShellQuote(folder_ + "/" + name + ".png")),
+                               ShellQuote(cur) + (storedAsPng ? " -r " : " ") +
+                               ShellQuote(folder_ + "/" + name + ".png")),
               0);
     return cur;
   }
@@ -72,6 +73,10 @@ TEST_F(CursorFileTest, StaticCursorIsDrawnAndAnimatedOneStepsPerCall) {
   const std::string blue = MakeCursor("blue", std::string("\x00\x00\xFF", 3));
   ASSERT_EQ(DisplayCur(window_, red), 1);
   EXPECT_EQ(Shown(), 0xFF0000u);
+  const std::string green = MakeCursor("green", std::string("\x00\xFF\x00", 3), true);
+  ASSERT_EQ(hgtest::ReadFile(green).substr(22, 4), "\x89PNG");
+  ASSERT_EQ(DisplayCur(window_, green), 1);
+  EXPECT_EQ(Shown(), 0x00FF00u);
 
   // Two frames shown in the order blue, red, red.
   std::string anih(36, '\0');

@@ -110,6 +110,30 @@ TEST_F(TiffFileTest, DecodesLikeTifftopnm) {
   }
 }
 
+// ImageMagick's CMYK files (tools/make_everyday_pictures.sh): the 16-bit one shows what ImageMagick
+// shows for it, and both show one picture, to a level of rounding; big-endian and LZW copies of the
+// 16-bit one read alike.
+TEST_F(TiffFileTest, CmykInksOfEightAndSixteenBits) {
+  const std::string sixteen = hgtest::DataPath("everyday/tiff/cmyk16.tif");
+  const std::vector<std::uint32_t> answer =
+      PpmColors(hgtest::ReadFile(hgtest::DataPath("everyday/tiff/cmyk16.answer.ppm")));
+  ASSERT_FALSE(answer.empty());
+  const auto near = [](std::uint32_t a, std::uint32_t b) {
+    for (const int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) return false;
+    return true;
+  };
+  Run("tiffcp -B -c lzw " + ShellQuote(sixteen) + " " + ShellQuote(Path("cmyk16-lzw.tif")));
+  for (const std::string& path : {sixteen, Path("cmyk16-lzw.tif"), hgtest::DataPath("everyday/tiff/cmyk8.tif")}) {
+    SCOPED_TRACE(path);
+    ScopedDib dib(TIFToDIB(0, path));
+    ASSERT_TRUE(dib);
+    const std::vector<std::uint32_t> shown = PictureColors(dib.get());
+    ASSERT_EQ(shown.size(), answer.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(near(shown[i], answer[i])) << "pixel " << i;
+  }
+}
+
 TEST_F(TiffFileTest, RefusesDamagedAndMissingFiles) {
   Run("ppm2tiff -c lzw " + ShellQuote(Path("rgb.ppm")) + " " + ShellQuote(Path("good.tif")));
   const std::string good = hgtest::ReadFile(Path("good.tif"));
