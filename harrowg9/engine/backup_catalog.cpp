@@ -152,7 +152,13 @@ void CreateBackupCatalog(CTaskJob& job, std::string& archivePath, ItemNamingCont
     history.totalUncompressedSize = SumFileSizes(job);
   }
 
-  ReportRunError(zipResult, &job);
+  // The closing line waits for the catalog and the run's records: a catalog that cannot be
+  // written is the run's outcome, not a line after "Backed up successfully".
+  if (zipResult == 0) {
+    run.closingAfterRecords = true;
+  } else {
+    ReportRunError(zipResult, &job);
+  }
   if (progress != nullptr) progress->HideBusyIndicator();
   TellUser(job, archivePath, owner);
 

@@ -110,6 +110,7 @@ void CAddWizardThread::OnBackupDone() {
     }
   } else {
     if (run.history) RecordRun();
+    if (run.closingAfterRecords) ReportArchiveRunEnd(run.history ? run.history->status : kHistoryStatusDone, &job);
     // A start refused while the task ran is the asker's failure, not this process's: its other
     // runs may all have done well.
     if (!refusedAsBusy_) NoteRunExitStatus(RunExitStatus(job));

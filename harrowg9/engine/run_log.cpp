@@ -6,7 +6,9 @@
 #include "common/task_log.h"
 #include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/run_outcome.h"
+#include "harrowg9/tasks/run_journal.h"
 #include "harrowg9/tasks/task_job.h"
+#include "records/history_record.h"
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
@@ -71,6 +73,14 @@ void ReportRunError(int codeOrStringId, CTaskJob* job) {
 
 void ReportRunFailure(std::string_view text, CTaskJob* job) {
   CloseRunLog(job, [text](CLog& log) { return log.WriteFormatted(kBackupCompleted, text); });
+}
+
+void ReportArchiveRunEnd(int historyStatus, CTaskJob* job) {
+  if (historyStatus == kHistoryStatusCatalogIncomplete) {
+    ReportRunFailure(GetRunStatusText(historyStatus), job);
+  } else {
+    ReportRunError(0, job);
+  }
 }
 
 std::unique_ptr<UnclosedRunLog> ListUnclosedRunLog(CTaskJob& job) {

@@ -33,6 +33,9 @@ void LogRunErrorLine(CTaskJob& job, platform::UINT stringId);
 void ReportRunError(int codeOrStringId, CTaskJob* job);
 // The same with a text of the caller's.
 void ReportRunFailure(std::string_view text, CTaskJob* job);
+// Closes the log of a run whose archive was made, once its records are written: "Backed up
+// successfully", or the journal's text for a catalog that was not kept.
+void ReportArchiveRunEnd(int historyStatus, CTaskJob* job);
 
 // Lists the run's task log for the program's forced end, with the closing line of a cancel.
 std::unique_ptr<UnclosedRunLog> ListUnclosedRunLog(CTaskJob& job);

@@ -73,6 +73,7 @@ struct TaskRunState {
   platform::HWND logWindow = 0;           // receives the run's log lines; 0 for none
   std::vector<std::string> pendingLines;  // written before the closing line of the log
   bool logClosed = false;                 // the closing line is written: a run has one
+  bool closingAfterRecords = false;       // an archive made: the log closes once the catalog is kept
   std::vector<std::uint64_t> fileSizes;   // sizes of the run's files
   int firstFile = 1;
   std::string workingFolder;              // removed when the program ends

@@ -145,7 +145,10 @@ mkdir -p "$data/Backup Sets/Docs/Docs.zif"
 run /B Docs.hgs
 [[ "$status" == 3 ]] || fail "exit status $status, not 3"
 [[ "$(journal_status Docs)" == 5 ]] || fail "journal status $(journal_status Docs), not 5 (catalog incomplete)"
-[[ "$(last_line Docs)" == *"Docs.zif"* ]] || fail "last task-log line: $(last_line Docs)"
+# The catalog's failure is named, and the run's closing line says it: no success before it.
+task_log Docs | grep -q "Docs.zif" || fail "the task log does not name the catalog"
+[[ "$(last_line Docs)" == *"Finished (catalog failed)"* ]] || fail "last task-log line: $(last_line Docs)"
+task_log Docs | grep -q "Backed up successfully" && fail "the task log says the run backed up successfully"
 end
 
 # Runs as nobody when this runs as root, which writes anywhere; the state root opened to it, and
