@@ -45,7 +45,8 @@ constexpr std::uint64_t kUnixEpochInFileTime = 116444736000000000ull;
 std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
   std::vector<zipengine::ScannedItem> scanned;
   const std::size_t count = run.filePaths.size();
-  if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count) {
+  if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count ||
+      run.fileIds.size() != count) {
     return scanned;
   }
   scanned.resize(count);
@@ -56,6 +57,8 @@ std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
     item.folder = !item.link && (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0;
     item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
     item.size = run.fileSizes[i];
+    item.device = run.fileIds[i].device;
+    item.inode = run.fileIds[i].inode;
     const std::uint64_t ticks = platform::FileTimeToU64(run.fileWriteTimes[i]);
     item.modifiedNanoseconds = (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kUnixEpochInFileTime)) * 100;
   }

@@ -85,9 +85,15 @@ struct TaskRunState {
   // destinations (duplicate files: where each goes) and shadowNames (shadow copy: its copy).
   std::vector<std::string> filePaths;
   // What the scan's listing said of each item of filePaths (same order), so that the archive
-  // engine need not ask the file system again: attributes and last write time (UTC).
+  // engine need not ask the file system again: attributes, last write time (UTC), and device
+  // and inode, by which the engine reads no other file put at the path since.
   std::vector<platform::DWORD> fileAttributes;
   std::vector<platform::FILETIME> fileWriteTimes;
+  struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+  std::vector<FileId> fileIds;
   std::vector<std::string> destinations;
   std::vector<std::string> shadowNames;
   // Archives with relative folder names: source path -> its name below the source's root.
@@ -97,7 +103,7 @@ struct TaskRunState {
   unsigned failedCount = 0;
   unsigned lockedCount = 0;
   unsigned notFoundCount = 0;
-  unsigned changedCount = 0;  // files that shrank while they were read, stored as read
+  unsigned changedCount = 0;  // files that changed while they were read, or since the scan
   // The scan's source roots, and those of them that are not there (an unmounted disk).
   unsigned sourceRootCount = 0;
   unsigned missingSourceRoots = 0;
