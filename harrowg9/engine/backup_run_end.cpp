@@ -109,6 +109,7 @@ void CAddWizardThread::OnBackupDone() {
   // The copies of the run's files are of no use once it is over, and may be large; the folder
   // goes with the run when nothing else is left in it. An archive the run kept there (a burn or
   // an upload that failed, the user having chosen to keep it) stays for the user.
+  run.workingFolderMark.Release();
   if (!run.workingFolder.empty()) {
     const std::string shadowFolder = JoinPath(run.workingFolder, "Vss");
     if (GetPathKind(shadowFolder) == PATH_FOLDER) DeleteFolderTree(shadowFolder);

@@ -27,6 +27,7 @@
 #include "harrowg9/dialogs/config_online_page.h"
 #include "harrowg9/dialogs/config_overwrite_page.h"
 #include "harrowg9/dialogs/config_removable_media.h"
+#include "harrowg9/tasks/working_folder_mark.h"
 #include "platform/base/win_types.h"
 #include "records/history_record.h"
 #include "records/job_record.h"
@@ -76,6 +77,7 @@ struct TaskRunState {
   std::vector<std::uint64_t> fileSizes;   // sizes of the run's files
   int firstFile = 1;
   std::string workingFolder;              // removed when the program ends
+  WorkingFolderMark workingFolderMark;    // held while the run goes on (working_folder_mark.h)
   std::string discText;                   // texts of the disc and volume stages
   std::string volumeText;
   std::string volumeLabelText;
