@@ -532,7 +532,8 @@ TEST(ItemListBackup, AFileChangedWhileReadIsStoredWholeAsOpenedOrToldAsChanged) 
       EXPECT_EQ(Contains(b.transcript.messages, changed), c.told) << c.name << level;
       ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << c.name << level;
       const std::string stored = hgtest::ReadFile(root + "/out/data.bin");
-      EXPECT_EQ(stored.substr(0, 2 * kDeflateChunkSize), oldText.substr(0, 2 * kDeflateChunkSize)) << c.name << level;
+      // Compared as a whole: a difference of megabytes of lines is no use printed.
+      EXPECT_TRUE(stored.compare(0, 2 * kDeflateChunkSize, oldText, 0, 2 * kDeflateChunkSize) == 0) << c.name << level;
       if (!c.told) {
         EXPECT_TRUE(stored == oldText) << c.name << level;
       }
