@@ -574,7 +574,7 @@ TEST(ItemListBackup, ASmallFileWrittenWhileReadIsReadAgainOrToldAsChanged) {
 // others are no longer the files listed: nothing of them is read, and they are told as changed
 // and not stored. A link is never followed, whatever the file's size.
 TEST(ItemListBackup, FilesReplacedAfterTheyWereListedAreNotReadAndAreTold) {
-  for (const std::size_t size : {std::size_t{100}, 2 * kChunkedFrom}) {
+  for (const std::size_t size : {std::size_t{100}, kChunkedFrom + 1}) {
     const std::string root = hgtest::MakeTempDir("replaced");
     const std::string secret = root + "/secret.bin";
     hgtest::WriteFile(secret, Lines("secret", size));
