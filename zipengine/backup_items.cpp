@@ -22,18 +22,18 @@ std::string LastComponent(const std::string& path) {
 }
 
 // Describes the item by the link `info` (lstat) found at its path: its own time and mode, its
-// text as the data. False when the text cannot be read.
-bool ReadLink(const std::string& posixPath, const struct stat& info, BackupItem& item) {
+// text as the data. A link whose text cannot be read leaves the item a file item, whose open
+// then reports it.
+void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem& item) {
   std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
   const ssize_t length = ::readlink(posixPath.c_str(), text.data(), text.size());
-  if (length < 0) return false;
+  if (length < 0) return;
   text.resize(static_cast<std::size_t>(length));
   item.link = true;
   item.linkText = std::move(text);
   item.linkMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
   item.size = item.linkText.size();
   item.modifiedNanoseconds = platform::NanosecondsSince1970(info.st_mtim);
-  return true;
 }
 
 // Adds a file or folder with what the caller's walk said of it, or else the file system.
@@ -68,7 +68,6 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
   struct stat info {};
   const char* path = item.posixPath.c_str();
   if (!item.posixPath.empty() && (folder ? ::stat(path, &info) : ::lstat(path, &info)) == 0) {
-    // A link whose text cannot be read stays a file item, whose open then reports it.
     if (S_ISLNK(info.st_mode)) {
       ReadLink(item.posixPath, info, item);
       items.push_back(std::move(item));
