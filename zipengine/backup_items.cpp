@@ -22,21 +22,19 @@ std::string LastComponent(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// True when the path is a symbolic link, which the item then describes: its own time and mode,
-// its text as the data.
-bool ReadLink(const std::string& posixPath, BackupItem& item) {
-  struct stat info {};
-  if (::lstat(posixPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+// Describes the item by the link `info` (lstat) found at its path: its own time and mode, its
+// text as the data. A link whose text cannot be read leaves the item a file item, whose open
+// then reports it.
+void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem& item) {
   std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
   const ssize_t length = ::readlink(posixPath.c_str(), text.data(), text.size());
-  if (length < 0) return false;
+  if (length < 0) return;
   text.resize(static_cast<std::size_t>(length));
   item.link = true;
   item.linkText = std::move(text);
   item.unixMode = static_cast<std::uint32_t>(info.st_mode & (S_IFMT | 07777));
   item.size = item.linkText.size();
   item.modified = info.st_mtim;
-  return true;
 }
 
 // A folder's member keeps its permissions as a file's does: a private folder stays private.
@@ -68,19 +66,26 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
     // The walk does not learn modes; a folder that vanished since keeps the usual one.
     struct stat info {};
     if (folder) item.unixMode = ::stat(item.posixPath.c_str(), &info) == 0 ? FolderMode(info) : kDefaultFolderMode;
+    item.device = scanned->device;
+    item.inode = scanned->inode;
     items.push_back(std::move(item));
     return;
   }
+  // A file item is looked at without following a link: the link is the item.
   struct stat info {};
-  if (!folder && !item.posixPath.empty() && ReadLink(item.posixPath, item)) {
-    items.push_back(std::move(item));
-    return;
-  }
-  if (!item.posixPath.empty() && ::stat(item.posixPath.c_str(), &info) == 0) {
+  const char* path = item.posixPath.c_str();
+  if (!item.posixPath.empty() && (folder ? ::stat(path, &info) : ::lstat(path, &info)) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      ReadLink(item.posixPath, info, item);
+      items.push_back(std::move(item));
+      return;
+    }
     if (folder != S_ISDIR(info.st_mode)) return;
     item.size = folder ? 0 : static_cast<std::uint64_t>(info.st_size);
     item.modified = info.st_mtim;
     if (folder) item.unixMode = FolderMode(info);
+    item.device = info.st_dev;
+    item.inode = info.st_ino;
     if (!folder && rules.archiveBitOnly &&
         (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;

@@ -22,6 +22,9 @@ struct BackupItem {
   std::uint32_t unixMode = 0;
   std::uint64_t size = 0;
   timespec modified{};  // since 1970
+  // The file that was listed (0: not known); the engine reads no other file at its path.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 struct ItemListRules {

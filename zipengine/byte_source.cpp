@@ -20,17 +20,17 @@ std::unique_ptr<FileSource> FileSource::Open(const std::string& posixPath, int& 
 }
 
 std::unique_ptr<FileSource> FileSource::OpenAt(int folderFd, const std::string& name, const std::string& posixPath,
-                                               int& error) {
+                                               int& error, int flags) {
   struct stat info {};
   // The descriptor stays non-blocking, which a regular file's reads ignore: one call per file
   // less than making it blocking again.
-  const int fd = platform::OpenRegularFileAt(folderFd, name, posixPath, O_RDONLY | O_NONBLOCK, 0, &info);
+  const int fd = platform::OpenRegularFileAt(folderFd, name, posixPath, O_RDONLY | O_NONBLOCK | flags, 0, &info);
   if (fd < 0) {
     error = errno;
     return nullptr;
   }
   return std::unique_ptr<FileSource>(new FileSource(fd, static_cast<std::uint64_t>(info.st_size), info.st_mtim,
-                                                    info.st_ino, 0100000 | (info.st_mode & 0777)));
+                                                    info.st_dev, info.st_ino, 0100000 | (info.st_mode & 0777)));
 }
 
 FileSource::~FileSource() { ::close(fd_); }
@@ -38,6 +38,17 @@ FileSource::~FileSource() { ::close(fd_); }
 std::uint64_t FileSource::CurrentSize() const {
   struct stat info {};
   return ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+bool FileSource::Refresh() {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return false;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const bool same =
+      size == size_ && info.st_mtim.tv_sec == modified_.tv_sec && info.st_mtim.tv_nsec == modified_.tv_nsec;
+  size_ = size;
+  modified_ = info.st_mtim;
+  return same;
 }
 
 bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {

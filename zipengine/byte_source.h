@@ -27,25 +27,32 @@ class FileSource final : public ByteSource {
   // Opens a POSIX path through the platform's regular-file open, so a pipe or device is refused
   // (EINVAL) instead of blocking; null with the errno of the failure.
   static std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error);
-  // The same for `name` in the folder open as `folderFd`, which `posixPath` names in full.
+  // The same for `name` in the folder open as `folderFd`, which `posixPath` names in full, with
+  // further open(2) `flags` (O_NOFOLLOW).
   static std::unique_ptr<FileSource> OpenAt(int folderFd, const std::string& name, const std::string& posixPath,
-                                            int& error);
+                                            int& error, int flags = 0);
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;
   // The file's size now, which may have changed since it was opened (0 when it cannot be told).
   std::uint64_t CurrentSize() const;
+  // Takes the file's size and modification time anew; true when both are as they were, false
+  // when the file changed since it was opened (or last refreshed) or cannot be told.
+  bool Refresh();
   const timespec& Modified() const { return modified_; }
+  std::uint64_t Device() const { return device_; }
   std::uint64_t Inode() const { return inode_; }
   // A regular file's type and permission bits, as a member records them.
   std::uint32_t UnixMode() const { return unixMode_; }
 
  private:
-  FileSource(int fd, std::uint64_t size, const timespec& modified, std::uint64_t inode, std::uint32_t unixMode)
-      : fd_(fd), size_(size), modified_(modified), inode_(inode), unixMode_(unixMode) {}
+  FileSource(int fd, std::uint64_t size, const timespec& modified, std::uint64_t device, std::uint64_t inode,
+             std::uint32_t unixMode)
+      : fd_(fd), size_(size), modified_(modified), device_(device), inode_(inode), unixMode_(unixMode) {}
   int fd_;
   std::uint64_t size_;
   timespec modified_;
+  std::uint64_t device_;
   std::uint64_t inode_;
   std::uint32_t unixMode_;
 };

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -199,7 +200,7 @@ class ItemListBackup {
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
       jobOf[i] = jobs.size();
-      jobs.push_back({items_[i].posixPath, items_[i].size});
+      jobs.push_back({items_[i].posixPath, items_[i].size, items_[i].device, items_[i].inode});
     }
     std::size_t nameBytes = 0;
     for (const BackupItem& item : items_) nameBytes += item.storedName.size();
@@ -254,11 +255,11 @@ class ItemListBackup {
         packer.Drop(job, 0);
         return kZipCancelled;
       }
-      bool fileShrank = false;
-      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described, fileShrank)
-                                     : StoreWhole(packer, job, described, fileShrank);
-      if (result == kZipCannotOpen) return Unreadable(item);
-      if (result == kZipOk && fileShrank && !ReportShrunk(item)) return kZipCancelled;
+      bool fileChanged = false;
+      result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described, fileChanged)
+                                     : StoreWhole(packer, job, described, fileChanged);
+      if (result == kZipCannotOpen) return LeftOut(item);
+      if (result == kZipOk && fileChanged && !ReportChanged(item)) return kZipCancelled;
       if (result == kZipOk && !Progress(name, 100)) return kZipCancelled;
     }
     if (result != kZipOk) return result;
@@ -268,10 +269,10 @@ class ItemListBackup {
     return kZipOk;
   }
 
-  int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described, bool& fileShrank) {
+  int StoreWhole(ParallelPacker& packer, std::size_t job, NewMember& described, bool& fileChanged) {
     PackResult packed = packer.Take(job, 0);
-    if (packed.error != 0) return kZipCannotOpen;
-    fileShrank = packed.fileShrank;
+    if (Failed(packed)) return kZipCannotOpen;
+    fileChanged = packed.fileChanged;
     described.unixMode = packed.unixMode;
     described.SetModified(packed.modified);
     const int result = writer_.AddPacked(described, packed.packed);
@@ -282,7 +283,7 @@ class ItemListBackup {
   // A large file arrives chunk by chunk; each is written as soon as it is its turn. A file that
   // shrank while it was read ends its member with the chunks read before.
   int StoreChunked(const BackupItem& item, ParallelPacker& packer, std::size_t job, NewMember& described,
-                   bool& fileShrank) {
+                   bool& fileChanged) {
     const std::uint64_t count = packer.TaskCount(job);
     std::uint64_t next = 0;
     // However the member ends, the job's remaining chunks are taken, so that the window moves on.
@@ -291,15 +292,18 @@ class ItemListBackup {
       return result;
     };
     PackResult chunk = packer.Take(job, next++);
-    if (chunk.error != 0) return finish(kZipCannotOpen);
+    if (Failed(chunk)) return finish(kZipCannotOpen);
     described.unixMode = chunk.unixMode;
     described.SetModified(chunk.modified);
     std::uint32_t crc = 0;
     if (described.password != nullptr && described.encryption == EncryptionMethod::kTraditional) {
-      // The traditional header's check byte is the CRC's top byte: one pass to learn it.
-      int error = 0;
-      auto file = FileSource::Open(item.posixPath, error);
-      if (!file || !SourceCrc(*file, item.size, crc)) return finish(kZipCannotOpen);
+      // The traditional header's check byte is the CRC's top byte: one pass to learn it, through
+      // the descriptor the chunks are read from.
+      const std::shared_ptr<const FileSource> file = packer.ChunkedFile(job);
+      if (!file || !SourceCrc(*file, item.size, crc)) {
+        failure_ = {EIO, false};
+        return finish(kZipCannotOpen);
+      }
     }
     const std::uint16_t method = chunk.packed.method;
     if (int result = writer_.BeginMember(described, method, item.size, crc); result != kZipOk) {
@@ -308,8 +312,8 @@ class ItemListBackup {
     std::uint32_t dataCrc = 0;
     std::uint64_t size = 0;
     for (;;) {
-      if (chunk.fileShrank) {
-        fileShrank = true;
+      if (chunk.beyondEnd) {
+        fileChanged = true;
         if (method == format::kMethodDeflated) {
           if (int result = writer_.AddPiece(kDeflateStreamEnd, sizeof kDeflateStreamEnd); result != kZipOk) {
             return finish(result);
@@ -324,26 +328,40 @@ class ItemListBackup {
         return finish(result);
       }
       packer.GiveBack(std::move(chunk.packed.bytes));
-      if (next == count) break;
+      if (next == count) {
+        fileChanged = chunk.fileChanged;
+        break;
+      }
       if (!Progress(described.name, static_cast<std::uint32_t>(next * 100 / count))) return finish(kZipCancelled);
       chunk = packer.Take(job, next++);
-      if (chunk.error != 0) return finish(kZipCannotOpen);
+      if (Failed(chunk)) return finish(kZipCannotOpen);
     }
     return finish(writer_.EndMember(dataCrc, size));
   }
 
-  // A file stored as far as it could be read before it shrank is told to the caller; false when
-  // the caller stops the run.
-  bool ReportShrunk(const BackupItem& item) {
-    std::string name = item.sourcePath;
-    return messages_.Ask(kMessageFileShrank, 0, 0, name) != kAnswerCancel;
+  // Keeps why a pack failed for LeftOut; true when it did.
+  bool Failed(const PackResult& result) {
+    if (result.error == 0 && !result.replaced) return false;
+    failure_ = {result.error, result.replaced};
+    return true;
   }
 
-  // A file that cannot be read is left out, unless the caller stops the run.
-  int Unreadable(const BackupItem& item) {
+  // A file stored as it was read while it changed is told to the caller; false when the caller
+  // stops the run.
+  bool ReportChanged(const BackupItem& item) {
+    std::string name = item.sourcePath;
+    return messages_.Ask(kMessageFileChanged, 0, 0, name) != kAnswerCancel;
+  }
+
+  // A file that cannot be read, or is no longer the file listed, is left out, unless the caller
+  // stops the run.
+  int LeftOut(const BackupItem& item) {
     log_.Line(item.sourcePath, kCouldNotStoreText);
     std::string name = item.sourcePath;
-    return messages_.Ask(kMessageFileLocked, 0, 0, name) == kAnswerCancel ? kZipCancelled : kZipOk;
+    const bool gone = failure_.error == ENOENT || failure_.error == ENOTDIR;
+    const int answer = failure_.replaced ? messages_.Ask(kMessageFileChanged, kFileNotStored, 0, name)
+                                         : messages_.Ask(kMessageFileLocked, gone ? kFileGone : 0, 0, name);
+    return answer == kAnswerCancel ? kZipCancelled : kZipOk;
   }
 
   // A file whose whole name cannot be kept is left out, unless the caller stops the run.
@@ -436,6 +454,11 @@ class ItemListBackup {
   std::vector<std::string> targetVolumes_;  // Windows-form names of the volumes
   std::string password_;
   std::vector<std::size_t> stored_;
+  // Why the last file left out could not be stored.
+  struct {
+    int error = 0;
+    bool replaced = false;
+  } failure_;
   std::set<std::string> storedNames_;
 };
 

@@ -29,11 +29,22 @@ constexpr std::size_t kSpareBytes = kBytesAhead + kBytesAhead / 16;
 constexpr std::size_t kMostSpares = 64;
 // Packed bytes smaller than this are not kept: a small file's are not worth the bookkeeping.
 constexpr std::size_t kSpareFrom = kStartsEarlyFrom / 2;
+// A whole file written to while it is read is read again, up to this many times in all.
+constexpr int kMostWholeReads = 3;
+
+std::function<void(const std::string&, std::uint64_t)>& ChunkReadHook() {
+  static std::function<void(const std::string&, std::uint64_t)> hook;
+  return hook;
+}
 
 }  // namespace
 
+void SetChunkReadHookForTests(std::function<void(const std::string& posixPath, std::uint64_t chunk)> hook) {
+  ChunkReadHook() = std::move(hook);
+}
+
 ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads)
-    : jobs_(std::move(jobs)), level_(level) {
+    : jobs_(std::move(jobs)), shared_(jobs_.size()), level_(level) {
   for (std::size_t job = 0; job < jobs_.size(); ++job) {
     firstTask_.push_back(tasks_.size());
     if (!IsChunked(job)) {
@@ -41,6 +52,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
       tasks_.push_back({job, 0, jobs_[job].size});
       continue;
     }
+    shared_[job] = std::make_unique<SharedSource>();
     for (std::uint64_t chunk = 0, count = ChunkCount(jobs_[job].size); chunk < count; ++chunk) {
       tasks_.push_back({job, chunk, kDeflateChunkSize});
     }
@@ -67,27 +79,74 @@ std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
-PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) const {
+std::unique_ptr<FileSource> ParallelPacker::OpenListed(std::size_t job, SourceFolder& folder,
+                                                       PackResult& result) const {
+  const PackJob& listed = jobs_[job];
+  int error = 0;
+  auto file = folder.Open(listed.posixPath, error);
+  if (!file) {
+    // A link in the file's place (ELOOP) was put there after the list was made.
+    result.replaced = error == ELOOP;
+    result.error = error;
+    return nullptr;
+  }
+  if (listed.inode != 0 && (file->Device() != listed.device || file->Inode() != listed.inode)) {
+    result.replaced = true;
+    return nullptr;
+  }
+  return file;
+}
+
+std::shared_ptr<FileSource> ParallelPacker::SharedFile(std::size_t job, SourceFolder& folder, PackResult& result) {
+  SharedSource& shared = *shared_[job];
+  const std::lock_guard<std::mutex> lock(shared.mutex);
+  if (!shared.opened) {
+    shared.opened = true;
+    shared.file = OpenListed(job, folder, shared.failure);
+  }
+  if (!shared.file) {
+    result.error = shared.failure.error;
+    result.replaced = shared.failure.replaced;
+  }
+  return shared.file;
+}
+
+std::shared_ptr<const FileSource> ParallelPacker::ChunkedFile(std::size_t job) {
+  SharedSource& shared = *shared_[job];
+  const std::lock_guard<std::mutex> lock(shared.mutex);
+  return shared.file;
+}
+
+void ParallelPacker::Settle(std::size_t job, PackResult& last) {
+  std::shared_ptr<FileSource> file;
+  {
+    SharedSource& shared = *shared_[job];
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    file = std::move(shared.file);
+  }
+  // Every chunk was read by now: the file must be as it was opened, and as large as listed.
+  if (file && (!file->Refresh() || file->Size() != jobs_[job].size)) last.fileChanged = true;
+}
+
+PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) {
   const PackJob& job = jobs_[task.job];
   PackResult result;
-  int error = 0;
-  auto file = folder.Open(job.posixPath, error);
-  if (!file) {
-    result.error = error;
-    return result;
-  }
-  if (task.chunk == 0) {
-    result.unixMode = file->UnixMode();
-    result.modified = file->Modified();
-  }
   if (IsChunked(task.job)) {
+    const std::shared_ptr<FileSource> file = SharedFile(task.job, folder, result);
+    if (!file) return result;
+    if (task.chunk == 0) {
+      result.unixMode = file->UnixMode();
+      result.modified = file->Modified();
+    }
     result.packed.method = level_ > 0 ? format::kMethodDeflated : format::kMethodStored;
     PackedChunk chunk;
     chunk.bytes = std::move(spare);
-    if (!PackChunk(*file, job.size, task.chunk, level_, chunk)) {
+    const bool packed = PackChunk(*file, job.size, task.chunk, level_, chunk);
+    if (ChunkReadHook()) ChunkReadHook()(job.posixPath, task.chunk);
+    if (!packed) {
       const std::uint64_t chunkEnd = std::min<std::uint64_t>((task.chunk + 1) * kDeflateChunkSize, job.size);
-      result.fileShrank = file->CurrentSize() < chunkEnd;
-      if (!result.fileShrank) result.error = EIO;
+      result.beyondEnd = file->CurrentSize() < chunkEnd;
+      if (!result.beyondEnd) result.error = EIO;
       return result;
     }
     result.packed.crc = chunk.crc;
@@ -95,21 +154,27 @@ PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare
     result.packed.bytes = std::move(chunk.bytes);
     return result;
   }
-  auto size = static_cast<std::size_t>(file->Size());
-  const ScratchBuffer data(ScratchBuffer::kInput, size);
-  if (!file->ReadAt(0, data.data(), size)) {
-    // Shrunk while it was read: read again, at the size it has now.
-    const std::uint64_t now = file->CurrentSize();
-    if (now >= size || !file->ReadAt(0, data.data(), static_cast<std::size_t>(now))) {
+  const std::unique_ptr<FileSource> file = OpenListed(task.job, folder, result);
+  if (!file) return result;
+  result.unixMode = file->UnixMode();
+  for (int reads = 1;; ++reads) {
+    const auto size = static_cast<std::size_t>(file->Size());
+    const ScratchBuffer data(ScratchBuffer::kInput, size);
+    const bool whole = file->ReadAt(0, data.data(), size);
+    if (ChunkReadHook()) ChunkReadHook()(job.posixPath, 0);
+    // One look at the descriptor after the read tells whether the file was written meanwhile.
+    const bool unchanged = file->Refresh();
+    if (!(whole && unchanged) && reads < kMostWholeReads && file->Size() <= kChunkedFrom) continue;
+    if (!whole) {
       result.error = EIO;
       return result;
     }
-    size = static_cast<std::size_t>(now);
-    result.fileShrank = true;
+    result.fileChanged = !unchanged;
+    result.modified = file->Modified();
+    result.packed.bytes = std::move(spare);
+    if (!PackMember(level_, data.data(), size, result.packed)) result.error = ENOMEM;
+    return result;
   }
-  result.packed.bytes = std::move(spare);
-  if (!PackMember(level_, data.data(), size, result.packed)) result.error = ENOMEM;
-  return result;
 }
 
 bool ParallelPacker::MayStart(std::size_t index) const {
@@ -161,6 +226,12 @@ void ParallelPacker::Work() {
 }
 
 PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
+  PackResult result = TakeTask(job, task);
+  if (IsChunked(job) && task + 1 == TaskCount(job)) Settle(job, result);
+  return result;
+}
+
+PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   const std::size_t index = firstTask_[job] + static_cast<std::size_t>(task);
   std::unique_lock<std::mutex> lock(mutex_);
   taken_ = index;

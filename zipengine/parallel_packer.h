@@ -6,9 +6,15 @@
 // Inside the window, large whole files start first: one started at its turn would leave the
 // other threads idle at the end while the writer waits for it. What a task produces depends only
 // on its file and the level, never on the threads or the order tasks start in.
+//
+// Each file is opened once, never through a link, and only while it is still the file the list
+// names; a large file's chunks are all read from that one descriptor (its workers share it), so a
+// file saved anew or swapped for a link meanwhile never mixes into the member.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,13 +33,21 @@ constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
 struct PackJob {
   std::string posixPath;
   std::uint64_t size = 0;  // as listed; a chunked file is packed up to this size
+  // The file as listed (0: not known): another file at the path is not read.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 struct PackResult {
-  int error = 0;  // errno of a failed read, 0 when packed
-  // The file shrank while it was read (a log rotated during the run): a whole file is packed as
-  // it was then; a chunk lies beyond its end and holds nothing.
-  bool fileShrank = false;
+  int error = 0;  // errno of a failed open or read, 0 when packed
+  // The path names another file than the one listed, or a link: nothing was read.
+  bool replaced = false;
+  // The file changed while it was read. A whole file is read again a few times and packed as
+  // read the last time; a chunked file's last task tells that its chunks do not hold the file
+  // as listed (it grew, shrank or was written to meanwhile).
+  bool fileChanged = false;
+  // A chunk that lies beyond the file's end now (a log rotated during the run): it holds nothing.
+  bool beyondEnd = false;
   // A whole file's member; for a chunk, its packed bytes, CRC and size (method as the file's).
   PackedMember packed;
   std::uint32_t unixMode = 0100644;  // of the file (first task of a job)
@@ -57,6 +71,9 @@ class ParallelPacker {
   PackResult Take(std::size_t job, std::uint64_t task);
   // Takes the remaining tasks of a job from `task` on, dropping them.
   void Drop(std::size_t job, std::uint64_t task);
+  // The descriptor the tasks of chunked job `job` read from, once one of them was taken; null
+  // when it could not be opened.
+  std::shared_ptr<const FileSource> ChunkedFile(std::size_t job);
   // Hands a chunk's or a large whole file's packed bytes back once written: a later chunk or
   // large file is packed into them, so that they do not each allocate and fault in fresh memory
   // (and unmap it again).
@@ -76,12 +93,27 @@ class ParallelPacker {
   std::size_t NextToStart();
   // Packed bytes given back that fit the task, or none; called with mutex_ held.
   std::vector<std::uint8_t> TakeSpare(const Task& task);
-  PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) const;
+  PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder);
+  PackResult TakeTask(std::size_t job, std::uint64_t task);
+  // Opens job `job`'s file as listed; null with the result's error or replaced flag set.
+  std::unique_ptr<FileSource> OpenListed(std::size_t job, SourceFolder& folder, PackResult& result) const;
+  // The one descriptor of a chunked job, opened by the first of its tasks to run.
+  std::shared_ptr<FileSource> SharedFile(std::size_t job, SourceFolder& folder, PackResult& result);
+  // After a chunked job's last task was taken: whether its file changed, and its descriptor closed.
+  void Settle(std::size_t job, PackResult& last);
+
+  struct SharedSource {
+    std::mutex mutex;
+    bool opened = false;
+    std::shared_ptr<FileSource> file;
+    PackResult failure;  // why it could not be opened
+  };
 
   std::vector<PackJob> jobs_;
   std::vector<std::size_t> firstTask_;
   std::vector<Task> tasks_;
   std::vector<PackResult> results_;
+  std::vector<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
   std::vector<State> states_;
   std::vector<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
   int level_;
@@ -104,5 +136,9 @@ class ParallelPacker {
   std::size_t spareBytes_ = 0;                     // their capacity
   std::vector<std::thread> workers_;
 };
+
+// Called on the packing thread right after a chunk of a file (a whole file: each read of it) was
+// read, before it is packed: tests change the file at that known point. An empty function ends it.
+void SetChunkReadHookForTests(std::function<void(const std::string& posixPath, std::uint64_t chunk)> hook);
 
 }  // namespace zipengine

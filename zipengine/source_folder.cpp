@@ -13,7 +13,9 @@ SourceFolder::~SourceFolder() {
 
 std::unique_ptr<FileSource> SourceFolder::Open(const std::string& posixPath, int& error) {
   const std::size_t slash = posixPath.rfind('/');
-  if (slash == std::string::npos || slash + 1 == posixPath.size()) return FileSource::Open(posixPath, error);
+  if (slash == std::string::npos || slash + 1 == posixPath.size()) {
+    return FileSource::OpenAt(AT_FDCWD, posixPath, posixPath, error, O_NOFOLLOW);
+  }
   const std::string_view folder(posixPath.data(), slash + 1);
   if (fd_ < 0 || folder != path_) {
     if (fd_ >= 0) ::close(fd_);
@@ -21,9 +23,9 @@ std::unique_ptr<FileSource> SourceFolder::Open(const std::string& posixPath, int
     fd_ = ::open(path_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // A folder that cannot be kept (gone, or not one): the file is opened by its path, which
     // reports why it cannot be read.
-    if (fd_ < 0) return FileSource::Open(posixPath, error);
+    if (fd_ < 0) return FileSource::OpenAt(AT_FDCWD, posixPath, posixPath, error, O_NOFOLLOW);
   }
-  return FileSource::OpenAt(fd_, posixPath.substr(slash + 1), posixPath, error);
+  return FileSource::OpenAt(fd_, posixPath.substr(slash + 1), posixPath, error, O_NOFOLLOW);
 }
 
 }  // namespace zipengine

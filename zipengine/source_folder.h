@@ -16,7 +16,9 @@ class SourceFolder {
   SourceFolder& operator=(const SourceFolder&) = delete;
 
   // Opens `posixPath` as FileSource::Open does (the same checks and errors), from the kept
-  // folder when the file lies in it; a file of another folder keeps that one instead.
+  // folder when the file lies in it; a file of another folder keeps that one instead. A link in
+  // the file's place is not followed (ELOOP): a backup stores a link as itself, never what it
+  // points to.
   std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error);
 
  private:

@@ -85,14 +85,19 @@ constexpr std::uint32_t kMessageVolumeWritten = 14;
 // without its extension for A < B and the archive's path for A = B; the callee may rewrite it.
 // A name it leaves unchanged for A < B gets ".zNN" (NN = A) appended by the engine.
 constexpr std::uint32_t kMessageVolumeName = 15;
-// dzip: a file cannot be read (locked, vanished); name = its Windows-form path. The file is
-// left out of the archive and the call goes on, unless the answer is 2.
+// dzip: a file cannot be read; name = its Windows-form path; A = kFileGone when it no longer
+// exists (deleted after it was listed), else 0 (locked, barred). The file is left out of the
+// archive and the call goes on, unless the answer is 2.
 constexpr std::uint32_t kMessageFileLocked = 16;
+constexpr std::int32_t kFileGone = 1;
 // dzip repair: a member could not be recovered and is left out; name = the member's name.
 constexpr std::uint32_t kMessageMemberLost = 17;
-// dzip: a file shrank while it was read (a log rotated during the run); name = its Windows-form
-// path. Its member holds what was read; the call goes on, unless the answer is 2.
-constexpr std::uint32_t kMessageFileShrank = 18;
+// dzip: a file changed while it was read or after it was listed; name = its Windows-form path.
+// A = 0: its member holds what was read (a log that shrank as it rotated, a file written to
+// all the while). A = kFileNotStored: the path names another file than the one listed, or a
+// link, and nothing of it was read. The call goes on, unless the answer is 2.
+constexpr std::uint32_t kMessageFileChanged = 18;
+constexpr std::int32_t kFileNotStored = 1;
 // dzip: a file's path, or the name it would be stored under, is longer than a ZipItem's text
 // holds; name = its Windows-form path (as far as the buffer holds it). The file is left out, never
 // stored under a cut name, which another file may share; the call goes on, unless the answer is 2.
@@ -233,6 +238,9 @@ struct ScannedItem {
   bool archiveBit = true;
   std::uint64_t size = 0;
   timespec modified{};  // since 1970
+  // The file the walk saw (0: not known): another file put at its path later is not read.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 struct ZipCommand {

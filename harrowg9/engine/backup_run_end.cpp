@@ -121,6 +121,7 @@ void CAddWizardThread::OnBackupDone() {
   // goes with the run when nothing else is left in it. An archive the run kept there (a burn or
   // an upload that failed, the user having chosen to keep it) stays for the user, also when the
   // program ends.
+  run.workingFolderMark.Release();
   if (!run.workingFolder.empty()) {
     const std::string shadowFolder = JoinPath(run.workingFolder, "Vss");
     if (GetPathKind(shadowFolder) == PATH_FOLDER) DeleteFolderTree(shadowFolder);

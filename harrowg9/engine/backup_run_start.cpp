@@ -32,6 +32,7 @@
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_reader.h"
+#include "harrowg9/tasks/working_folder_mark.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/last_error.h"
 #include "platform/base/times.h"
@@ -282,6 +283,9 @@ void CAddWizardThread::PrepareBackup(std::string& target, bool newSet) {
   history.status = kHistoryStatusNone;
   run.workingFolder = MakeWorkingFolder(now);
   AddTemporaryFolder(run.workingFolder);
+  // Marked first, so that the sweep of earlier runs' leftovers passes over this run's folder.
+  run.workingFolderMark.Take(run.workingFolder);
+  RemoveAbandonedWorkingFolders(GetProcessFolder(ProcessFolder::TempPath));
   if (job.m_pDateFilter->m_bDateFilter) run.dateThreshold = DateFilterThreshold(*job.m_pDateFilter);
 
   if (job.m_nSourceKind == kSourceKindSystemState) {

@@ -88,6 +88,7 @@ void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platf
   job.m_run.filePaths.push_back(std::move(path));
   job.m_run.fileAttributes.push_back(data.dwFileAttributes);
   job.m_run.fileWriteTimes.push_back(data.ftLastWriteTime);
+  job.m_run.fileIds.push_back({data.device, data.inode});
   job.m_run.fileSizes.push_back(size);
   job.m_run.totalSize += size;
 }
@@ -244,6 +245,7 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
   run.filePaths.clear();
   run.fileAttributes.clear();
   run.fileWriteTimes.clear();
+  run.fileIds.clear();
   run.destinations.clear();
   run.shadowNames.clear();
 

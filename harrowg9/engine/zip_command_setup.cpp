@@ -43,7 +43,8 @@ std::string QuotedItems(const std::vector<std::string>& paths) {
 std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
   std::vector<zipengine::ScannedItem> scanned;
   const std::size_t count = run.filePaths.size();
-  if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count) {
+  if (run.fileAttributes.size() != count || run.fileWriteTimes.size() != count || run.fileSizes.size() != count ||
+      run.fileIds.size() != count) {
     return scanned;
   }
   scanned.resize(count);
@@ -55,6 +56,8 @@ std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
     item.archiveBit = (attributes & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
     item.size = run.fileSizes[i];
     item.modified = platform::TimespecFromFileTime(run.fileWriteTimes[i]);
+    item.device = run.fileIds[i].device;
+    item.inode = run.fileIds[i].inode;
   }
   return scanned;
 }

@@ -59,8 +59,9 @@ constexpr platform::UINT kTemporaryFileFailure = 61281;
 constexpr platform::UINT kNotFormatted = 65103;
 constexpr platform::UINT kNotDeleted = 65104;
 constexpr platform::UINT kLockedSuffix = 48013;
+constexpr platform::UINT kNotFoundSuffix = 48084;
 constexpr char kCreatingOn[] = "Creating %s on %s";
-constexpr char kShrankSuffix[] = " [Changed]";
+constexpr char kChangedSuffix[] = " [Changed]";
 constexpr char kPathTooLongSuffix[] = " [Path too long]";
 // Engine messages of the designed dialogue that this engine does not send.
 constexpr std::uint32_t kMessageMediumNotPrepared = 7;  // a = 0: not formatted, else files left
@@ -189,9 +190,13 @@ class VolumeCallback {
     return CopyToMedium(file, size, isArchive);
   }
 
-  int FileLocked(const char* name) {
-    ++run_.lockedCount;
-    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + LoadResString(kLockedSuffix));
+  // Left out: a file deleted since the scan is told as the scan tells a missing one.
+  int FileLocked(std::int32_t reason, const char* name) {
+    const bool gone = reason == zipengine::kFileGone;
+    ++(gone ? run_.notFoundCount : run_.lockedCount);
+    if (run_.log) {
+      run_.pendingLines.push_back(platform::ToDisplayPath(name) + LoadResString(gone ? kNotFoundSuffix : kLockedSuffix));
+    }
     return kAnswerSkipLocked;
   }
 
@@ -202,10 +207,11 @@ class VolumeCallback {
     return kAnswerGoOn;
   }
 
-  // Stored as far as it was read: the run is not whole.
-  int FileShrank(const char* name) {
+  // Stored as it was read while it changed, or left out as another file than the scan saw: the
+  // run is not whole.
+  int FileChanged(const char* name) {
     ++run_.changedCount;
-    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kShrankSuffix);
+    if (run_.log) run_.pendingLines.push_back(platform::ToDisplayPath(name) + kChangedSuffix);
     return kAnswerGoOn;
   }
 
@@ -372,8 +378,8 @@ int ZipVolumeCallback(std::uint32_t code, std::uint32_t, std::int32_t a, std::in
     case kMessageNotFirstDisk: return callback.NotFirstDisk();
     case zipengine::kMessageTextRequest: return callback.TextRequest(a, name);
     case zipengine::kMessageVolumeWritten: return callback.VolumeWritten(name);
-    case zipengine::kMessageFileLocked: return callback.FileLocked(name);
-    case zipengine::kMessageFileShrank: return callback.FileShrank(name);
+    case zipengine::kMessageFileLocked: return callback.FileLocked(a, name);
+    case zipengine::kMessageFileChanged: return callback.FileChanged(name);
     case zipengine::kMessageNameTooLong: return callback.NameTooLong(name);
     default: return kAnswerGoOn;
   }

@@ -27,6 +27,7 @@
 #include "harrowg9/dialogs/config_online_page.h"
 #include "harrowg9/dialogs/config_overwrite_page.h"
 #include "harrowg9/dialogs/config_removable_media.h"
+#include "harrowg9/tasks/working_folder_mark.h"
 #include "platform/base/win_types.h"
 #include "records/history_record.h"
 #include "records/job_record.h"
@@ -78,6 +79,7 @@ struct TaskRunState {
   int firstFile = 1;
   std::string workingFolder;              // removed when the program ends
   bool workingFolderKept = false;         // unless it holds a file the user chose to keep
+  WorkingFolderMark workingFolderMark;    // held while the run goes on (working_folder_mark.h)
   std::string discText;                   // texts of the disc and volume stages
   std::string volumeText;
   std::string volumeLabelText;
@@ -87,9 +89,15 @@ struct TaskRunState {
   // destinations (duplicate files: where each goes) and shadowNames (shadow copy: its copy).
   std::vector<std::string> filePaths;
   // What the scan's listing said of each item of filePaths (same order), so that the archive
-  // engine need not ask the file system again: attributes and last write time (UTC).
+  // engine need not ask the file system again: attributes, last write time (UTC), and device
+  // and inode, by which the engine reads no other file put at the path since.
   std::vector<platform::DWORD> fileAttributes;
   std::vector<platform::FILETIME> fileWriteTimes;
+  struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+  std::vector<FileId> fileIds;
   std::vector<std::string> destinations;
   std::vector<std::string> shadowNames;
   // Archives with relative folder names: source path -> its name below the source's root.
@@ -99,7 +107,7 @@ struct TaskRunState {
   unsigned failedCount = 0;
   unsigned lockedCount = 0;
   unsigned notFoundCount = 0;
-  unsigned changedCount = 0;  // files that shrank while they were read, stored as read
+  unsigned changedCount = 0;  // files that changed while they were read, or since the scan
   // The scan's source roots, and those of them that are not there (an unmounted disk).
   unsigned sourceRootCount = 0;
   unsigned missingSourceRoots = 0;

@@ -18,6 +18,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -87,6 +88,8 @@ bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
     data.nFileSizeLow = static_cast<DWORD>(size);
     data.cFileName = entry.windowsName;
     data.cAlternateFileName = entry.shortName;
+    data.device = makedev(static_cast<unsigned>(status.device >> 32), static_cast<unsigned>(status.device));
+    data.inode = status.inode;
     return true;
   }
   return false;

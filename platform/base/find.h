@@ -4,6 +4,7 @@
 // times, size and 8.3 alternate name.
 #include "platform/base/win_types.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ struct WIN32_FIND_DATA {
   DWORD nFileSizeLow = 0;
   std::string cFileName;
   std::string cAlternateFileName;  // empty when the name is already 8.3
+  // Ours: the device (st_dev, as stat(2) reports it) and inode of what the entry names (a link's
+  // target), which tell a later reader whether the path still names the object found.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 struct FindSearch;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -496,8 +497,8 @@ TEST(ItemListBackup, MoveAndArchiveBitTouchOnlyStoredFiles) {
     b.command.perFileContext = &b.transcript;
     b.command.optionWord |= kZipOptionArchiveBitOnly | kZipOptionClearArchiveBit;
     ASSERT_EQ(b.Run(), kZipOk);
-    // The missing file was reported as unreadable and left out.
-    EXPECT_TRUE(Contains(b.transcript.messages, "16 0 0 " + Win(root + "/missing.txt")));
+    // The missing file was reported as gone and left out.
+    EXPECT_TRUE(Contains(b.transcript.messages, "16 1 0 " + Win(root + "/missing.txt")));
     EXPECT_EQ(MemberNames(root + "/bits.zip").size(), 2u);  // a and b; old.txt had no archive bit
     auto bit = [&](const char* name) {
       return (platform::GetFileAttributes(Win(root + "/" + name)) & platform::FILE_ATTRIBUTE_ARCHIVE) != 0;
@@ -563,12 +564,164 @@ TEST(ItemListBackup, AFileThatShrankWhileReadIsStoredAsReadAndTold) {
     b.command.scannedItems = scanned.data();
     b.command.scannedItemCount = scanned.size();
     ASSERT_EQ(b.Run(), kZipOk) << level;
-    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileShrank) + " 0 0 " + Win(log))) << level;
+    EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileChanged) + " 0 0 " + Win(log))) << level;
     ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << level;
     EXPECT_EQ(hgtest::ReadFile(root + "/out/app.log"), text.substr(0, 2 * kDeflateChunkSize)) << level;
     if (hgtest::HaveProgram("unzip")) {
       EXPECT_EQ(Shell("unzip -tqq " + Quote(root + "/set.zip")), 0) << level;
     }
+  }
+}
+
+// Lines "<tag>-<number>" up to `size` bytes: which file and which part of it a stretch of
+// stored bytes came from shows in them.
+std::string Lines(const std::string& tag, std::size_t size) {
+  std::string text;
+  for (int i = 0; text.size() < size; ++i) text += tag + "-" + std::to_string(i) + "\n";
+  text.resize(size);
+  return text;
+}
+
+// Sets the engine's chunk-read hook for one test, and ends it however the test ends.
+struct ChunkReadHook {
+  explicit ChunkReadHook(std::function<void(const std::string&, std::uint64_t)> hook) {
+    SetChunkReadHookForTests(std::move(hook));
+  }
+  ~ChunkReadHook() { SetChunkReadHookForTests({}); }
+};
+
+// A file is read once, through one descriptor, as it was when it was opened. Changed right
+// after its first chunk was read: an editor's save by rename and a swap for a link to another
+// file leave the member the old file whole (never the new file's or the link target's bytes
+// after the old first chunk); a write into the file itself makes its member told as changed.
+TEST(ItemListBackup, AFileChangedWhileReadIsStoredWholeAsOpenedOrToldAsChanged) {
+  const std::size_t size = kChunkedFrom + kDeflateChunkSize / 2;  // read in chunks
+  const std::string oldText = Lines("old", size);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& secret)> change;
+    bool told;
+  };
+  const std::vector<Case> cases = {
+      {"saved by rename",
+       [&](const std::string& path, const std::string&) {
+         hgtest::WriteFile(path + ".new", Lines("new", size));
+         std::filesystem::rename(path + ".new", path);
+       },
+       false},
+      {"swapped for a link",
+       [](const std::string& path, const std::string& secret) {
+         std::filesystem::remove(path);
+         std::filesystem::create_symlink(secret, path);
+       },
+       false},
+      {"written to",
+       [&](const std::string& path, const std::string&) {
+         std::FILE* file = std::fopen(path.c_str(), "r+b");
+         std::fseek(file, static_cast<long>(2 * kDeflateChunkSize), SEEK_SET);
+         std::fputs("written meanwhile", file);
+         std::fclose(file);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    for (const int level : {0, 6}) {
+      const std::string root = hgtest::MakeTempDir("changed");
+      const std::string secret = root + "/secret.bin";
+      hgtest::WriteFile(secret, Lines("secret", size));
+      const std::string path = root + "/data.bin";
+      hgtest::WriteFile(path, oldText);
+      // A write within the clock tick of the file's making would leave its time as it was.
+      std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+      const ChunkReadHook hook([&](const std::string& read, std::uint64_t chunk) {
+        if (read == path && chunk == 0) c.change(path, secret);
+      });
+      Backup b(root + "/set.zip", {path});
+      b.command.level = level;
+      b.command.noFolderNames = 1;
+      b.command.compressionThreads = 1;  // chunks read one after the other, the first one first
+      ASSERT_EQ(b.Run(), kZipOk) << c.name << level;
+      const std::string changed = std::to_string(kMessageFileChanged) + " 0 0 " + Win(path);
+      EXPECT_EQ(Contains(b.transcript.messages, changed), c.told) << c.name << level;
+      ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << c.name << level;
+      const std::string stored = hgtest::ReadFile(root + "/out/data.bin");
+      // Compared as a whole: a difference of megabytes of lines is no use printed.
+      EXPECT_TRUE(stored.compare(0, 2 * kDeflateChunkSize, oldText, 0, 2 * kDeflateChunkSize) == 0) << c.name << level;
+      if (!c.told) {
+        EXPECT_TRUE(stored == oldText) << c.name << level;
+      }
+      EXPECT_EQ(hgtest::ReadFile(root + "/set.zip").find("secret-"), std::string::npos) << c.name << level;
+    }
+  }
+}
+
+// A whole (small) file written to while it is read is read again; one written to at every read
+// is stored as read the last time and told as changed. Each write changes the size, which a write
+// within one clock tick of the last leaves the time as it was.
+TEST(ItemListBackup, ASmallFileWrittenWhileReadIsReadAgainOrToldAsChanged) {
+  struct Case {
+    int writes;
+    const char* stored;
+    bool told;
+  };
+  for (const Case& c : {Case{1, "write +", false}, Case{100, "write ++", true}}) {
+    const std::string root = hgtest::MakeTempDir("rewritten");
+    const std::string path = root + "/notes.txt";
+    hgtest::WriteFile(path, "first");
+    int written = 0;
+    const ChunkReadHook hook([&](const std::string& read, std::uint64_t) {
+      if (read == path && written < c.writes) hgtest::WriteFile(path, "write " + std::string(++written, '+'));
+    });
+    Backup b(root + "/set.zip", {path});
+    b.command.noFolderNames = 1;
+    ASSERT_EQ(b.Run(), kZipOk) << c.writes;
+    const std::string changed = std::to_string(kMessageFileChanged) + " 0 0 " + Win(path);
+    EXPECT_EQ(Contains(b.transcript.messages, changed), c.told) << c.writes;
+    ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk) << c.writes;
+    EXPECT_EQ(hgtest::ReadFile(root + "/out/notes.txt"), c.stored) << c.writes;
+  }
+}
+
+// The caller's walk saw regular files; by the time they are read one is deleted, one saved anew
+// by rename and one swapped for a link to another file. The deleted one is told as gone; the
+// others are no longer the files listed: nothing of them is read, and they are told as changed
+// and not stored. A link is never followed, whatever the file's size.
+TEST(ItemListBackup, FilesReplacedAfterTheyWereListedAreNotReadAndAreTold) {
+  for (const std::size_t size : {std::size_t{100}, kChunkedFrom + 1}) {
+    const std::string root = hgtest::MakeTempDir("replaced");
+    const std::string secret = root + "/secret.bin";
+    hgtest::WriteFile(secret, Lines("secret", size));
+    std::vector<std::string> paths;
+    std::vector<ScannedItem> scanned;
+    for (const char* name : {"kept.txt", "gone.txt", "saved.txt", "linked.txt"}) {
+      paths.push_back(root + "/" + name);
+      hgtest::WriteFile(paths.back(), Lines(name, size));
+      struct stat info {};
+      ASSERT_EQ(::stat(paths.back().c_str(), &info), 0);
+      scanned.push_back({.size = size, .device = info.st_dev, .inode = info.st_ino});
+    }
+    std::filesystem::remove(paths[1]);
+    hgtest::WriteFile(paths[2] + ".new", Lines("new", size));
+    std::filesystem::rename(paths[2] + ".new", paths[2]);
+    std::filesystem::remove(paths[3]);
+    std::filesystem::create_symlink(secret, paths[3]);
+
+    Backup b(root + "/set.zip", paths);
+    b.command.level = 0;
+    b.command.noFolderNames = 1;
+    b.command.scannedItems = scanned.data();
+    b.command.scannedItemCount = scanned.size();
+    ASSERT_EQ(b.Run(), kZipOk) << size;
+    EXPECT_EQ(MemberNames(root + "/set.zip"), std::vector<std::string>{"kept.txt"}) << size;
+    const auto told = [&](std::uint32_t type, std::int32_t a, const std::string& path) {
+      return Contains(b.transcript.messages, std::to_string(type) + " " + std::to_string(a) + " 0 " + Win(path));
+    };
+    EXPECT_TRUE(told(kMessageFileLocked, kFileGone, paths[1])) << size;
+    EXPECT_TRUE(told(kMessageFileChanged, kFileNotStored, paths[2])) << size;
+    EXPECT_TRUE(told(kMessageFileChanged, kFileNotStored, paths[3])) << size;
+    const std::string archive = hgtest::ReadFile(root + "/set.zip");
+    EXPECT_EQ(archive.find("secret-"), std::string::npos) << size;
+    EXPECT_EQ(archive.find("new-"), std::string::npos) << size;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "harrowg9/runner/run_requests.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/tasks/run_lock.h"
+#include "harrowg9/tasks/working_folder_mark.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/message_loop.h"
@@ -509,6 +510,29 @@ TEST_F(BackupRunTest, RunsStartedTogetherGetWorkingFoldersOfTheirOwn) {
   ASSERT_EQ(folders.size(), 2u);
   EXPECT_NE(folders[0], folders[1]);
   EXPECT_EQ(Journal().size(), 2u);
+}
+
+// A run killed outright leaves its working folder with its partial archive. The next run
+// removes such a folder (its mark held by nobody), and keeps a folder whose mark a run still
+// holds, and one without a mark (an archive a finished run kept there for the user).
+TEST_F(BackupRunTest, ARunRemovesTheWorkOfKilledRunsAndKeepsTheRest) {
+  WriteTask("Docs");
+  const std::string temp = posixFolder_ + "/Temp/";
+  for (const char* folder : {"(killed)", "(running)", "(kept)"}) {
+    std::filesystem::create_directories(temp + folder);
+    hgtest::WriteFile(temp + folder + "/Docs.zip", "PK partial");
+  }
+  hgtest::WriteFile(temp + "(killed)/" + kWorkingFolderMarkName, "");
+  WorkingFolderMark running;
+  ASSERT_TRUE(running.Take(Windows("Temp\\(running)")));
+
+  Run("Docs");
+
+  EXPECT_FALSE(std::filesystem::exists(temp + "(killed)"));
+  EXPECT_TRUE(std::filesystem::exists(temp + "(running)/Docs.zip"));
+  EXPECT_TRUE(std::filesystem::exists(temp + "(kept)/Docs.zip"));
+  running.Release();
+  EXPECT_FALSE(std::filesystem::exists(temp + "(running)/" + kWorkingFolderMarkName));
 }
 
 // The tree may drop the node of the task's last catalog while its run is on the way to

@@ -163,6 +163,34 @@ TEST_F(ZipCommandTest, ArchiveBitsSelectAndAreClearedAfterwards) {
   EXPECT_EQ(naming_->archiveBitPaths.size(), 2u);
 }
 
+// Files the scan saw that are deleted, or swapped for a link to a file the user may not read,
+// before the engine reads them: the deleted one is logged as not found, the swapped one as
+// changed, and the link is not followed: nothing of its target enters the archive.
+TEST_F(ZipCommandTest, FilesDeletedOrSwappedAfterTheScanAreToldAndNotFollowed) {
+  MakeFile("src/gone.txt", "gone");
+  MakeFile("src/swapped.txt", "mine");
+  MakeFile("secret/root-only.txt", "root only");
+  ASSERT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
+  std::filesystem::remove(Posix("src/gone.txt"));
+  std::filesystem::remove(Posix("src/swapped.txt"));
+  std::filesystem::create_symlink(Posix("secret/root-only.txt"), Posix("src/swapped.txt"));
+  job_.m_strTargetPath = Windows("set.zip");
+  zipengine::ZipCommand command;
+  zipengine::InitZipCommand(command);
+  std::string items;
+  std::vector<zipengine::ScannedItem> scanned;
+  naming_ = SetUpZipCommand(job_, items, context_, command, &scanned);
+  ASSERT_EQ(zipengine::dzip(&command), zipengine::kZipOk);
+
+  const std::string stored = Posix("src").substr(1);
+  EXPECT_EQ(Members("set.zip"), (std::vector<std::string>{stored + "/a.txt", stored + "/sub/b.txt"}));
+  EXPECT_EQ(job_.m_run.pendingLines, (std::vector<std::string>{Posix("src/gone.txt") + " [File Not Found]",
+                                                               Posix("src/swapped.txt") + " [Changed]"}));
+  EXPECT_EQ(job_.m_run.notFoundCount, 1u);
+  EXPECT_EQ(job_.m_run.changedCount, 1u);
+  EXPECT_EQ(job_.m_run.lockedCount, 0u);
+}
+
 TEST_F(ZipCommandTest, RunErrorStopsTheEngineAtItsNextCallback) {
   context_.runError = 1;
   EXPECT_EQ(Backup("stopped.zip"), zipengine::kZipCancelled);
