@@ -2,6 +2,7 @@
 // catalog of the copies and its list file, what a prepared target folder and a prepared medium
 // keep, what "Move" takes from the sources, and runs spanned over swapped removable media.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -282,6 +283,47 @@ TEST_F(DuplicateFilesTest, UpdatingRunReplacesChangedEntriesAndAppendsNewOnes) {
   EXPECT_EQ(hgtest::ReadFile(Posix("Copies/a.txt")), "changed and longer\n");
   EXPECT_NE(catalog.attached.find("new.txt|"), std::string::npos);
   EXPECT_NE(catalog.attached.find("a.txt|"), std::string::npos);
+}
+
+unsigned ModeOf(const std::string& posixPath) {
+  struct stat info {};
+  return stat(posixPath.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A backup of files everybody may read is still its owner's alone, under a umask that lets
+// everybody read what is made: the archive, the copies, the catalogs, the task log and the
+// journal are 0600 (a copy keeps only the owner's permissions of its file), the folders the run
+// makes 0700; a target folder the user made keeps its mode.
+TEST_F(DuplicateFilesTest, BackupsAreTheirOwnersAloneWhateverTheUmask) {
+  fs::create_directories(Posix("Mine"));
+  fs::permissions(Posix("Mine"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  WriteSource("run.sh", "#!/bin/sh\n");
+  fs::permissions(Posix("src/run.sh"), fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+  const mode_t umask = ::umask(0);
+  WriteCopyTask("Docs");
+  WriteTask("Zipped", test::Changed({}, 1, Windows("Mine\\Zipped.zip")));
+  Run("Docs");
+  Run("Zipped");
+  ::umask(umask);
+
+  const struct {
+    std::string path;
+    unsigned mode;
+  } made[] = {
+      {"Copies", 0700},
+      {"Copies/sub", 0700},
+      {"Copies/a.txt", 0600},
+      {"Copies/run.sh", 0700},
+      {"Mine", 0755},
+      {"Mine/Zipped.zip", 0600},
+      {"Sets/Docs/Docs.zif", 0600},
+      {"Sets/Zipped/Zipped.zif", 0600},
+      {"Logs/Docs.log", 0600},
+      {"Logs/Zipped.log", 0600},
+      {"Logs/harrowgleam.his", 0600},
+  };
+  for (const auto& [path, mode] : made) EXPECT_EQ(ModeOf(Posix(path)), mode) << path;
 }
 
 class RemovableCopiesTest : public DuplicateFilesTest {
