@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/base/file_append.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
@@ -153,9 +154,12 @@ int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program
     byDefault.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &byDefault, nullptr);
     sigaction(SIGXFSZ, &byDefault, nullptr);
+    // No descriptor of ours but the three streams reaches the program; the report pipe stays
+    // until it runs.
     const bool ready = (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
                        (setup.output < 0 || dup2(setup.output, STDOUT_FILENO) >= 0) &&
                        (setup.errors < 0 || dup2(setup.errors, STDERR_FILENO) >= 0) &&
+                       close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 &&
                        setgroups(identity.groups.size(), identity.groups.data()) == 0 &&
                        setgid(identity.gid) == 0 && setuid(identity.uid) == 0 &&
                        (setup.folder.empty() || chdir(setup.folder.c_str()) == 0);
@@ -210,11 +214,31 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
     return nullptr;
   }
 
+  // The streams without a pipe: the caller's own, or the log given and no input.
+  int log = -1;
+  int nothing = -1;
+  if (!info.outputLog.empty()) {
+    log = info.runAs ? OpenFileOfUserForAppend(info.outputLog, info.runAs->uid, info.runAs->gid)
+                     : OpenFileForAppend(info.outputLog);
+    if (log >= 0 && !info.pipeInput && (nothing = open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0)
+      SetLastErrorFromErrno(errno);
+    if (log < 0 || (!info.pipeInput && nothing < 0)) {
+      CloseFd(log);
+      input.Close();
+      output.Close();
+      errors.Close();
+      return nullptr;
+    }
+  }
+  const ChildSetup setup{info.pipeInput ? input.read : nothing, info.pipeOutput ? output.write : log,
+                         info.pipeErrors ? errors.write : log, folder};
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (info.pipeInput) posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
-  if (info.pipeOutput) posix_spawn_file_actions_adddup2(&actions, output.write, STDOUT_FILENO);
-  if (info.pipeErrors) posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+  if (setup.input >= 0) posix_spawn_file_actions_adddup2(&actions, setup.input, STDIN_FILENO);
+  if (setup.output >= 0) posix_spawn_file_actions_adddup2(&actions, setup.output, STDOUT_FILENO);
+  if (setup.errors >= 0) posix_spawn_file_actions_adddup2(&actions, setup.errors, STDERR_FILENO);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
   // The child starts with no signal blocked and SIGPIPE and SIGXFSZ at their defaults, whatever
@@ -237,11 +261,12 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
 
   pid_t pid = -1;
   const int spawned =
-      info.runAs ? SpawnAs(pid, *info.runAs, program, {input.read, output.write, errors.write, folder}, argv.data(),
-                           envp.data())
+      info.runAs ? SpawnAs(pid, *info.runAs, program, setup, argv.data(), envp.data())
                  : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  CloseFd(log);
+  CloseFd(nothing);
   CloseFd(input.read);
   CloseFd(output.write);
   CloseFd(errors.write);
