@@ -1,8 +1,8 @@
 #include "platform/base/temp_names.h"
 
+#include "platform/base/file_operations.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
-#include "platform/base/file_operations.h"
 #include "platform/base/state_root.h"
 
 #include <cerrno>
@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace platform {

@@ -131,6 +131,22 @@ struct ChildSetup {
   std::string folder;
 };
 
+// A descriptor the child's streams are made from: never one of the three numbers they take, which
+// a program that closed its own streams gets for a new file (the first dup2 would replace it).
+int AboveStreams(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+// In a forked child: every descriptor beyond the three streams is closed when the program runs
+// (the report pipe stays until then). Kernels before 5.11 have no close_range for it.
+void CloseOthersOnExec() {
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  for (int fd = 3; fd < 65536; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 // posix_spawn cannot change the user, so a child that runs as another one is forked. Our other
 // threads may hold locks, so until it runs the program the child makes system calls only; what
 // fails before that comes back through a pipe that the program's start closes. Returns 0 or the
@@ -154,12 +170,10 @@ int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program
     byDefault.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &byDefault, nullptr);
     sigaction(SIGXFSZ, &byDefault, nullptr);
-    // No descriptor of ours but the three streams reaches the program; the report pipe stays
-    // until it runs.
+    CloseOthersOnExec();
     const bool ready = (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
                        (setup.output < 0 || dup2(setup.output, STDOUT_FILENO) >= 0) &&
                        (setup.errors < 0 || dup2(setup.errors, STDERR_FILENO) >= 0) &&
-                       close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 &&
                        setgroups(identity.groups.size(), identity.groups.data()) == 0 &&
                        setgid(identity.gid) == 0 && setuid(identity.uid) == 0 &&
                        (setup.folder.empty() || chdir(setup.folder.c_str()) == 0);
@@ -218,9 +232,9 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
   int log = -1;
   int nothing = -1;
   if (!info.outputLog.empty()) {
-    log = info.runAs ? OpenFileOfUserForAppend(info.outputLog, info.runAs->uid, info.runAs->gid)
-                     : OpenFileForAppend(info.outputLog);
-    if (log >= 0 && !info.pipeInput && (nothing = open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0)
+    log = AboveStreams(info.runAs ? OpenFileOfUserForAppend(info.outputLog, info.runAs->uid, info.runAs->gid)
+                                  : OpenFileForAppend(info.outputLog));
+    if (log >= 0 && !info.pipeInput && (nothing = AboveStreams(open("/dev/null", O_RDONLY | O_CLOEXEC))) < 0)
       SetLastErrorFromErrno(errno);
     if (log < 0 || (!info.pipeInput && nothing < 0)) {
       CloseFd(log);

@@ -9,7 +9,6 @@
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/file_operations.h"
-#include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/regular_file_open.h"
 #include "platform/base/temp_names.h"

@@ -182,12 +182,13 @@ TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
   const StubRun run = Runs()[0];
   EXPECT_EQ(run.uid, std::to_string(geteuid()));
   EXPECT_EQ(run.arguments, std::vector<std::string>{script});
+  // Its errors are the last it says.
+  EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("the stand-in's errors\n") != std::string::npos; }))
+      << ReadIfThere(UserLog());
+  EXPECT_NE(ReadIfThere(UserLog()).find("the stand-in's output\n"), std::string::npos) << ReadIfThere(UserLog());
   // The next pass reaps the ended stand-in.
   EXPECT_TRUE(WaitUntil([&] { return ZombiesOf(scheduler.Id()) == 0; }));
   EXPECT_EQ(scheduler.Stop(), 0u);
-  const std::string log = ReadIfThere(UserLog());
-  EXPECT_NE(log.find("the stand-in's output\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("the stand-in's errors\n"), std::string::npos) << log;
   const std::string descriptors = ReadIfThere(record_ + ".fds");
   EXPECT_EQ(descriptors.find("stray descriptor"), std::string::npos) << descriptors;
   EXPECT_EQ(descriptors.find("socket:"), std::string::npos) << descriptors;
