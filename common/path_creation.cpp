@@ -10,9 +10,7 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-}  // namespace
-
-int CreateDirectoryTree(std::string_view path) {
+int MakeDirectoryTree(std::string_view path, platform::BOOL (*makeFolder)(std::string_view)) {
   if (path.empty()) {
     platform::SetLastError(platform::ERROR_PATH_NOT_FOUND);
     return 0;
@@ -34,15 +32,21 @@ int CreateDirectoryTree(std::string_view path) {
     componentStart = at + 1;
     if (component.empty() || component == ".") continue;
     const std::string folder = tree.substr(0, at);
-    if (platform::CreateDirectory(folder)) continue;
+    if (makeFolder(folder)) continue;
     const platform::DWORD error = platform::GetLastError();
     if (error == platform::ERROR_ALREADY_EXISTS || error == platform::ERROR_ACCESS_DENIED) continue;
-    if (!CreateDirectoryLongPath(folder)) return 0;
+    if (!makeFolder(folder)) return 0;
   }
   return 1;
 }
 
-int EnsureFolderTreeOf(std::string_view path) { return CreateDirectoryTree(path); }
+}  // namespace
+
+int CreateDirectoryTree(std::string_view path) { return MakeDirectoryTree(path, platform::CreateDirectory); }
+
+int CreatePrivateDirectoryTree(std::string_view path) {
+  return MakeDirectoryTree(path, platform::CreatePrivateDirectory);
+}
 
 platform::BOOL CreateDirectoryLongPath(std::string_view path) { return platform::CreateDirectory(path); }
 

@@ -132,6 +132,10 @@ void WriteUserMachineString(std::string_view section, std::string_view value, st
   WriteRegistryString(platform::HKEY_LOCAL_MACHINE, MirrorKey(section), value, text);
 }
 
+void DeleteUserMachineValue(std::string_view section, std::string_view value) {
+  DeleteRegistryValue(platform::HKEY_LOCAL_MACHINE, MirrorKey(section), value);
+}
+
 std::string GetProductMachineString(std::string_view section, std::string_view value,
                                     std::string_view defaultText) {
   std::string text = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, ProductSectionKey(section), value);

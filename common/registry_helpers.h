@@ -35,6 +35,7 @@ int WriteUserMachineInt(std::string_view section, std::string_view value, int nu
 int EnsureUserMachineSection(std::string_view section);
 std::string GetUserMachineString(std::string_view section, std::string_view value, std::string_view defaultText);
 void WriteUserMachineString(std::string_view section, std::string_view value, std::string_view text);
+void DeleteUserMachineValue(std::string_view section, std::string_view value);
 
 // Machine-wide section: HKLM\<product key>\<section>.
 std::string GetProductMachineString(std::string_view section, std::string_view value,

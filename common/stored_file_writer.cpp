@@ -25,7 +25,7 @@ BOOL WriteStoredFile(std::string_view path, std::string_view bytes) {
   options.temporaryPrefix = "hgw" + FileNameOf(posixPath) + ".";
   options.temporarySuffix = ".tmp";
   // Stored lists are the user's own.
-  options.newFileMode = 0600;
+  options.ownerOnly = true;
   platform::AtomicFile file(posixPath, options);
   file.RemoveStaleTemporaries();
   if (!file.Open()) return FALSE;

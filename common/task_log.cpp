@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/file_ex.h"
 #include "platform/base/file_append.h"
 #include "platform/base/files.h"
 #include "platform/base/locale.h"
@@ -100,12 +99,12 @@ std::string CLog::WriteFormattedResource(UINT formatId, UINT textId) {
 
 BOOL CLog::Clear() {
   if (m_path.empty()) return FALSE;
-  CFileEx file;
-  if (!file.Open(m_path, platform::CFile::modeCreate | platform::CFile::modeReadWrite |
-                             platform::CFile::shareDenyNone))
-    return FALSE;
-  file.Close();
-  return TRUE;
+  // A log of the user's backups is theirs alone, as its appends make it.
+  const platform::FileHandle file =
+      platform::CreateFile(m_path, platform::GENERIC_READ | platform::GENERIC_WRITE,
+                           platform::FILE_SHARE_READ | platform::FILE_SHARE_WRITE, platform::CREATE_ALWAYS,
+                           platform::FILE_FLAG_OWNER_ONLY);
+  return file != platform::INVALID_FILE_HANDLE && platform::CloseHandle(file);
 }
 
 platform::ULONGLONG CLog::CurrentLength() const {

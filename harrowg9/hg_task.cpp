@@ -228,7 +228,8 @@ int Write(const std::string& scriptPath, const std::vector<std::string>& pairs) 
   // Only once the script is there: a failed write leaves the user's settings as they were.
   if (log && !WriteSetting(settings::kLog, *log)) throw Failure{"cannot store the log setting"};
   const std::string setFolder = GetProcessFolder(ProcessFolder::BackupSetPath);
-  if (!setFolder.empty() && !job->m_strTaskName.empty()) CreateDirectoryTree(JoinPath(setFolder, job->m_strTaskName));
+  if (!setFolder.empty() && !job->m_strTaskName.empty())
+    CreatePrivateDirectoryTree(JoinPath(setFolder, job->m_strTaskName));
   return 0;
 }
 

@@ -36,7 +36,7 @@ void WriteLogLine(const std::string& logPath, const std::string& text) {
 std::string CopyFile(const CopyItem& item, bool& copied) {
   copied = false;
   const std::string folder = GetFolderPart(item.shadow);
-  if (!folder.empty() && !CreateDirectoryTree(folder)) {
+  if (!folder.empty() && !CreatePrivateDirectoryTree(folder)) {
     return "Failed to copy " + item.source + ": cannot create " + folder;
   }
   for (int attempt = 0; attempt < kTries; ++attempt) {

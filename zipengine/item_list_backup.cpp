@@ -152,13 +152,16 @@ class ItemListBackup {
   }
 
   // Where the archive is built: beside the target, or in the working folder (always a staging
-  // folder on this machine when the volumes go onto removable media).
+  // folder on this machine when the volumes go onto removable media: the user's own, where
+  // nobody else can have taken the archive's name first).
   int OpenWriter() {
     std::string buildFolder;
     if ((command_.buildInWorkFolder || command_.workFolderSecondKind) && command_.workFolder) {
       buildFolder = platform::ToPosixPath(command_.workFolder);
     } else if (removable_ && split_) {
-      buildFolder = platform::ToPosixPath(platform::GetTempPath());
+      const std::string staging = platform::GetPrivateTempPath();
+      if (staging.empty()) return kZipTempFileFailure;
+      buildFolder = platform::ToPosixPath(staging);
     }
     while (buildFolder.size() > 1 && buildFolder.back() == '/') buildFolder.pop_back();
     if (!buildFolder.empty() && !MakeFolders(buildFolder)) return kZipTempFileFailure;

@@ -7,7 +7,8 @@
 namespace zipengine {
 namespace {
 
-constexpr mode_t kArchiveMode = 0644;
+// An archive holds copies of its owner's files, whoever may read the files themselves.
+constexpr mode_t kArchiveMode = 0600;
 
 std::string TemporaryPrefix(const std::string& posixTarget) {
   const std::size_t slash = posixTarget.rfind('/');
@@ -17,7 +18,10 @@ std::string TemporaryPrefix(const std::string& posixTarget) {
 }  // namespace
 
 std::unique_ptr<platform::AtomicFile> OpenArchiveOutput(const std::string& posixTarget) {
-  auto file = std::make_unique<platform::AtomicFile>(posixTarget, TemporaryPrefix(posixTarget));
+  platform::AtomicFile::Options options;
+  options.temporaryPrefix = TemporaryPrefix(posixTarget);
+  options.ownerOnly = true;
+  auto file = std::make_unique<platform::AtomicFile>(posixTarget, options);
   file->RemoveStaleTemporaries();
   if (!file->Open()) return nullptr;
   return file;

@@ -69,7 +69,7 @@ int LoadFolderSettings() {
   if (GetProcessFolder(ProcessFolder::BackupFolderPath).empty()) {
     const std::string path = JoinPath(std::string(1, ChooseDefaultBackupDrive()) + ":\\", LoadResString(kMyBackupText));
     StoreAndMirror(ProcessFolder::BackupFolderPath, settings::kBackupFolderPath, path);
-    CreateDirectoryTree(path);
+    CreatePrivateDirectoryTree(path);
   }
   if (GetProcessFolder(ProcessFolder::TempPath).empty()) {
     std::string path = platform::GetTempPath();

@@ -82,11 +82,13 @@ void COptionPage::StoreBoundValues() const {
     stored.emplace_back(binding.setting, std::move(*value));
   }
   if (!mirrorSection_) return;
-  for (const auto& [setting, value] : stored)
-    if (const std::string* text = std::get_if<std::string>(&value))
-      WriteUserMachineString(mirrorSection_, setting->key,
-                             setting->type == SettingType::Scrambled ? StoredPasswordText(*text)
-                                                                     : *text);
+  // A password stays in the user's own settings: the machine's are for every user to read.
+  for (const auto& [setting, value] : stored) {
+    if (setting->type == SettingType::Scrambled)
+      DeleteUserMachineValue(mirrorSection_, setting->key);
+    else if (const std::string* text = std::get_if<std::string>(&value))
+      WriteUserMachineString(mirrorSection_, setting->key, *text);
+  }
   for (const auto& [setting, value] : stored)
     if (const int* number = std::get_if<int>(&value))
       WriteUserMachineInt(mirrorSection_, setting->key, *number);

@@ -2,7 +2,6 @@
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/stored_password.h"
 
 namespace harrowg9 {
 
@@ -12,9 +11,9 @@ int ReadRunUserSetting(const Setting& setting, const char* mirrorSection) {
 }
 
 std::string ReadRunUserSettingText(const Setting& setting, const char* mirrorSection) {
-  if (!ServiceChildFlag) return ReadSettingText(setting);
-  std::string text = GetUserMachineString(mirrorSection, setting.key, DefaultText(setting));
-  return setting.type == SettingType::Scrambled ? PasswordFromStoredText(text) : text;
+  // A password is never mirrored: a run for the user runs as the user and reads their own.
+  if (!ServiceChildFlag || setting.type == SettingType::Scrambled) return ReadSettingText(setting);
+  return GetUserMachineString(mirrorSection, setting.key, DefaultText(setting));
 }
 
 }  // namespace harrowg9

@@ -8,7 +8,7 @@
 namespace harrowg9 {
 
 int ReadRunUserSetting(const Setting& setting, const char* mirrorSection);
-// A scrambled key reads back as the password it holds, from either place.
+// A scrambled key reads back as the password it holds, always from the user's own store.
 std::string ReadRunUserSettingText(const Setting& setting, const char* mirrorSection);
 
 }  // namespace harrowg9

@@ -35,6 +35,7 @@
 #include "harrowg9/tasks/working_folder_mark.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/last_error.h"
+#include "platform/base/temp_names.h"
 #include "platform/base/times.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/owned_payload.h"
@@ -85,18 +86,22 @@ void LogBackupType(CTaskJob& job) {
   if (job.m_pAdvanced->m_bResetArchiveBit) LogJobLineColored(job, LoadResString(kMarksArchivedLine), kRunLogBlack);
 }
 
-// The run's own folder below the temp path, named by its stamp. Two runs that start in the same
-// second must not share one (their list files would mix), so a taken name gets " (2)", " (3)"...
+// The run's own folder below the temp path, named by its stamp, made by this run and private to
+// its user: it stages copies of the user's files. Two runs that start in the same second must not
+// share one (their list files would mix), and a name someone else took first (the temp path may
+// be a folder every user shares) is never used, so a taken name gets " (2)", " (3)"... When no
+// name can be made there, a fresh folder of the user's own temporary folder serves.
 std::string MakeWorkingFolder(std::int64_t now) {
   std::string stamp;
   AppendDateStamp(stamp, nullptr, now);
   const std::string base = JoinPath(GetProcessFolder(ProcessFolder::TempPath), stamp);
-  CreateDirectoryTree(GetFolderPart(base));
+  CreatePrivateDirectoryTree(GetFolderPart(base));
   std::string folder = base;
-  for (unsigned number = 2; !platform::CreateDirectory(folder); ++number) {
+  for (unsigned number = 2; !platform::CreatePrivateDirectory(folder); ++number) {
     if (platform::GetLastError() != platform::ERROR_ALREADY_EXISTS || number > 1000) {
-      CreateDirectoryTree(base);
-      return base;
+      std::string fresh = platform::MakePrivateTempFolder(stamp + "-");
+      if (!fresh.empty()) fresh.pop_back();
+      return fresh;
     }
     folder = FormatText("%s (%u)", base.c_str(), number);
   }

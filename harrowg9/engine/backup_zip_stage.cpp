@@ -149,7 +149,7 @@ bool RunZipStage(CTaskJob& job) {
   LogRunLine(job, kCompressingLine, kRunLogBlack);
   // The archive of an earlier run stays until the engine replaces it whole: a run that fails
   // keeps the last backup.
-  CreateDirectoryTree(GetFolderPart(workingTarget));
+  CreatePrivateDirectoryTree(GetFolderPart(workingTarget));
   CommandTexts texts;
   FillCommandTexts(job, command, texts);
   std::string itemList;

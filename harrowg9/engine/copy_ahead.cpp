@@ -78,7 +78,7 @@ void CopyAhead::Prepare(std::size_t index, std::string& madeFolder) {
   const Item& item = items_[index];
   std::string folder = GetFolderPart(item.destination);
   if (folder != madeFolder) {
-    CreateCopyFolderTree(GetFolderPart(item.source), folder);
+    CreatePrivateDirectoryTree(folder);
     madeFolder = std::move(folder);
   }
   const platform::CopyProgressRoutine progress = [this, &slot](platform::ULONGLONG total,
@@ -88,7 +88,7 @@ void CopyAhead::Prepare(std::size_t index, std::string& madeFolder) {
     return platform::DWORD{Stopped() ? platform::PROGRESS_CANCEL : platform::PROGRESS_CONTINUE};
   };
   // The slot is this worker's alone until it is marked done.
-  slot.copy = platform::PrepareCopy(item.source, item.destination, progress, nullptr, 0);
+  slot.copy = platform::PrepareCopy(item.source, item.destination, progress, nullptr, platform::COPY_FILE_OWNER_ONLY);
 }
 
 std::unique_ptr<platform::PreparedCopy> CopyAhead::Take(std::size_t index, const WaitingRoutine& waiting) {

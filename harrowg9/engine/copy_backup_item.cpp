@@ -52,14 +52,16 @@ platform::BOOL CopyWithRoutine(const std::string& source, const std::string& des
     platform::SetFileAttributes(destination, platform::FILE_ATTRIBUTE_NORMAL);
   }
   CopyProgressContext* context = job.m_run.copyProgress;
+  // A backup is its owner's alone, whoever may read the file it copies.
+  constexpr platform::DWORD kFlags = platform::COPY_FILE_OWNER_ONLY;
   if (context == nullptr || context->progress == nullptr) {
-    return platform::CopyFileEx(source, destination, nullptr, context != nullptr ? &context->cancel : nullptr, 0);
+    return platform::CopyFileEx(source, destination, nullptr, context != nullptr ? &context->cancel : nullptr, kFlags);
   }
   const platform::CopyProgressRoutine progress = [context, routine](platform::ULONGLONG total,
                                                                     platform::ULONGLONG transferred) {
     return routine(context, total, transferred);
   };
-  return platform::CopyFileEx(source, destination, progress, &context->cancel, 0);
+  return platform::CopyFileEx(source, destination, progress, &context->cancel, kFlags);
 }
 
 // A source that cannot even be opened for reading is in use (or barred) and is skipped; any
@@ -79,28 +81,6 @@ bool IsSourceLocked(const std::string& source) {
 bool Cancelled(const CTaskJob& job) { return job.m_run.copyProgress != nullptr && job.m_run.copyProgress->cancel; }
 
 }  // namespace
-
-int CreateCopyFolderTree(const std::string& sourceFolder, const std::string& destinationFolder) {
-  struct Level {
-    std::string source;  // empty: no source folder of the same name
-    std::string destination;
-  };
-  std::vector<Level> missing;
-  std::string source = RemoveTrailingBackslash(sourceFolder);
-  std::string destination = RemoveTrailingBackslash(destinationFolder);
-  while (GetFolderPart(destination) != destination && GetPathKind(destination) == PATH_MISSING) {
-    const bool sameName = !source.empty() && GetFileNamePart(source) == GetFileNamePart(destination);
-    missing.push_back({sameName ? source : std::string(), destination});
-    source = sameName ? GetFolderPart(source) : std::string();
-    destination = GetFolderPart(destination);
-  }
-  if (missing.empty()) return CreateDirectoryTree(destinationFolder);
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    if (!level->source.empty() && platform::CreateDirectoryEx(level->source, level->destination)) continue;
-    if (!CreateDirectoryTree(level->destination)) return 0;
-  }
-  return 1;
-}
 
 platform::DWORD CopyProgressRoutine(CopyProgressContext* context, platform::ULONGLONG total,
                                     platform::ULONGLONG transferred) {
@@ -125,7 +105,7 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
   if (job.m_pFolder->m_bIncludeEmptyFolders && GetPathKind(source) == PATH_FOLDER) {
     if (destinationKind == PATH_FOLDER) return kCopyFolderMade;
     if (destinationKind == PATH_FILE) return kCopyFailed;
-    if (!CreateCopyFolderTree(source, destination)) return kCopyFailed;
+    if (!CreatePrivateDirectoryTree(destination)) return kCopyFailed;
     if (job.m_pAdvanced->m_bMoveFiles && job.m_run.copyProgress != nullptr) {
       job.m_run.copyProgress->madeFolderSources.push_back(source);
     }
@@ -135,7 +115,7 @@ int CopyBackupItem(const std::string& source, const std::string& destination, CT
   CopyProgressContext* context = job.m_run.copyProgress;
   std::string folder = GetFolderPart(destination);
   if (context == nullptr || folder != context->lastFolder) {
-    CreateCopyFolderTree(GetFolderPart(source), folder);
+    CreatePrivateDirectoryTree(folder);
     if (context != nullptr) context->lastFolder = std::move(folder);
   }
   if (CopyWithRoutine(source, destination, job, CopyProgressRoutine, destinationKind != PATH_MISSING)) return kCopyDone;

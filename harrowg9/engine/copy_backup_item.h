@@ -33,11 +33,6 @@ inline constexpr int kCopyFolderMade = 4;
 
 int CopyBackupItem(const std::string& source, const std::string& destination, CTaskJob& job);
 
-// Makes the destination folder of a copy and the folders missing above it. Where the two paths
-// end in the same names, each folder made takes the permissions of the source folder it copies
-// (a private folder stays private); the others are made as usual. 1 done, 0 failed.
-int CreateCopyFolderTree(const std::string& sourceFolder, const std::string& destinationFolder);
-
 // Copies over the destination (its attributes cleared first), keeping no earlier version of it;
 // with the job's progress window the copy reports to it and stops when the user cancels.
 platform::BOOL CopyFileForBackup(const std::string& source, const std::string& destination, CTaskJob& job);

@@ -228,7 +228,7 @@ class CopyStage {
       RecycleFolderContents(target_, owner_);
       return true;
     }
-    CreateDirectoryTree(target_);
+    CreatePrivateDirectoryTree(target_);
     if (GetPathKind(target_) == PATH_FOLDER) return true;
     // A silent run stops without a line of its own: the run's failure closes nothing more.
     if (silent_) return false;

@@ -64,7 +64,8 @@ platform::FileHandle OpenNewFileForWrite(std::string_view path) {
 }
 
 void CopyFileToLogFolder(std::string_view source, std::string_view name) {
-  platform::CopyFile(source, JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), name), platform::FALSE);
+  platform::CopyFileEx(source, JoinPath(GetProcessFolder(ProcessFolder::LogFolderPath), name), nullptr, nullptr,
+                       platform::COPY_FILE_OWNER_ONLY);
 }
 
 int WriteCatalogBlockToFile(const std::string& catalogPath, const std::string& filePath) {

@@ -95,7 +95,7 @@ int TakeShadowCopyWithLibrary(CTaskJob& job, const std::string& libraryPath) {
   if (copy == nullptr) return Fail(job);
   TaskRunState& run = job.m_run;
   ShadowCopyLists lists;
-  CreateDirectoryTree(JoinPath(run.workingFolder, "Vss"));
+  CreatePrivateDirectoryTree(JoinPath(run.workingFolder, "Vss"));
   if (!BuildShadowCopyLists(run.filePaths, run.shadowNames, lists)) return Fail(job);
 
   CDoubleProgress* progress = JobProgress(job);

@@ -149,7 +149,7 @@ int BackupSystemState(CTaskJob& job) {
       return EndFailed(job, text);
     }
     // The program writes the file, not its folder.
-    CreateDirectoryTree(GetFolderPart(job.m_strTargetPath));
+    CreatePrivateDirectoryTree(GetFolderPart(job.m_strTargetPath));
     CChildProcess child(platform::FALSE, platform::FALSE, platform::TRUE);
     child.SetCommandLine(SystemStateCommandLine(program, job, OsClass));
     if (!child.Run()) errors = FormatText("%s could not be started", program.c_str());

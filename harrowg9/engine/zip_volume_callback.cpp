@@ -336,7 +336,7 @@ class VolumeCallback {
       char status[1024];
       std::snprintf(status, sizeof status, kCreatingOn, target.c_str(), run_.volumeLabelText.c_str());
       SetStatus(status);
-      CreateDirectoryTree(GetFolderPart(target));
+      CreatePrivateDirectoryTree(GetFolderPart(target));
       if (CopyVolumeToMedium(volume, target)) {
         EjectOrLoadMedia(run_.targetDrive, true);
         if (!isArchive) SetStatus(LoadResString(kCompressing));

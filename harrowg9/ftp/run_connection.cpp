@@ -5,7 +5,6 @@
 
 #include "common/registry_helpers.h"
 #include "harrowg9/core/setting.h"
-#include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/config_ftp2.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/ftp/control_socket.h"
@@ -31,9 +30,10 @@ int ConnectWithFirewallSettings(CControlSocket& connection, const FtpSiteLogin& 
 }
 
 void SaveFirewallPassword(const std::string& password) {
+  // Only the user's own settings may hold it: the machine's are for every user to read.
   WriteSettingText(settings::kFirewallPassword, password);
   WriteSetting(settings::kFirewallSavePassword, 1);
-  WriteUserMachineString(kProductKey, settings::kFirewallPassword.key, StoredPasswordText(password));
+  DeleteUserMachineValue(kProductKey, settings::kFirewallPassword.key);
   WriteUserMachineInt(kProductKey, settings::kFirewallSavePassword.key, 1);
 }
 

@@ -25,7 +25,7 @@ std::function<bool(const std::string&, const std::string&)> SafeCopy(TreeCopy co
 
 SetupFolderOperations FolderOperations(CharrowgleamTreeView& tree) {
   SetupFolderOperations operations;
-  operations.createDirectoryTree = [](const std::string& folder) { CreateDirectoryTree(folder); };
+  operations.createDirectoryTree = [](const std::string& folder) { CreatePrivateDirectoryTree(folder); };
   operations.copyTaskScriptFilesTree = SafeCopy(CopyTaskScriptFilesTree);
   operations.copyJournalAndLogFilesTree = SafeCopy(CopyJournalAndLogFilesTree);
   operations.copyIndexFilesTree = SafeCopy(CopyIndexFilesTree);

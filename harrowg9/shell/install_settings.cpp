@@ -9,8 +9,6 @@
 #include "common/resource_strings.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/scheduling/scheduler_links.h"
-#include "platform/base/path_map.h"
-#include "platform/base/state_root.h"
 #include "platform/registry/app_profile.h"
 #include "platform/registry/registry.h"
 
@@ -22,15 +20,15 @@ constexpr platform::UINT kSettingsSetAsideText = 48613;
 struct FolderDefault {
   const Setting& setting;
   const char* folderName;
-  // Holds task scripts and job files, with their codes and passwords: private to the user.
-  bool secret;
 };
+// Task scripts with their codes and passwords, backups, catalogs, logs and staging copies: each
+// folder the program makes for them is private to the user.
 constexpr std::array<FolderDefault, 5> kFolderDefaults = {{
-    {settings::kBackupSetPath, "Backup Sets", true},
-    {settings::kBackupFolderPath, "MyBackup", false},
-    {settings::kScriptFolderPath, "Scripts", true},
-    {settings::kLogFolderPath, "Logs", false},
-    {settings::kTempPath, "Temp", false},
+    {settings::kBackupSetPath, "Backup Sets"},
+    {settings::kBackupFolderPath, "MyBackup"},
+    {settings::kScriptFolderPath, "Scripts"},
+    {settings::kLogFolderPath, "Logs"},
+    {settings::kTempPath, "Temp"},
 }};
 
 int WriteFolderSettings(const std::string& dataFolder) {
@@ -41,8 +39,7 @@ int WriteFolderSettings(const std::string& dataFolder) {
       path = JoinPath(dataFolder, folder.folderName);
       if (!WriteSettingText(folder.setting, path)) written = 0;
     }
-    if (folder.secret) platform::EnsureFolder(platform::ToPosixPath(path), 0700);
-    if (!CreateDirectoryTree(path)) written = 0;
+    if (!CreatePrivateDirectoryTree(path)) written = 0;
   }
   return written;
 }

@@ -24,7 +24,8 @@ class LockedJournal {
   LockedJournal(bool forAppend) {
     const std::string path = GetHistoryFilePath();
     file_ = forAppend ? platform::CreateFile(path, platform::GENERIC_READ | platform::GENERIC_WRITE,
-                                             platform::FILE_SHARE_READ, platform::OPEN_ALWAYS, 0)
+                                             platform::FILE_SHARE_READ, platform::OPEN_ALWAYS,
+                                             platform::FILE_FLAG_OWNER_ONLY)
                       : platform::CreateFile(path, platform::GENERIC_READ, platform::FILE_SHARE_READ,
                                              platform::OPEN_EXISTING, 0);
     if (file_ != platform::INVALID_FILE_HANDLE && !platform::LockWholeFile(file_, forAppend)) Close();

@@ -103,6 +103,12 @@ std::string ZifBlockText(const ListingBlock* block) {
   return std::string(text, strnlen(text, block->size()));
 }
 
+platform::AtomicFile::Options CatalogFileOptions() {
+  platform::AtomicFile::Options options;
+  options.ownerOnly = true;
+  return options;
+}
+
 void ReportZifProblem(platform::UINT textId, const std::string& catalogPath, CLog* taskLog) {
   const std::string text = FormatResourceString(textId, platform::ToDisplayPath(catalogPath).c_str());
   if (taskLog) {

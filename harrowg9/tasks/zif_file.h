@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/task_log.h"
+#include "platform/base/atomic_file.h"
 #include "platform/base/files.h"
 #include "platform/base/win_types.h"
 #include "records/archive_listing.h"
@@ -55,6 +56,10 @@ bool ReadZifV3Head(ZifFileReader& reader, ZifV3Head& head);
 
 // The text of a stored text block: up to its first NUL.
 std::string ZifBlockText(const ListingBlock* block);
+
+// How a catalog is written: the names and sizes of its owner's backed-up files are theirs alone
+// (0600), also where it replaces a catalog others could read.
+platform::AtomicFile::Options CatalogFileOptions();
 
 // String `textId` with the catalog path: a line of the task log when one is given, else a box.
 void ReportZifProblem(platform::UINT textId, const std::string& catalogPath, CLog* taskLog);

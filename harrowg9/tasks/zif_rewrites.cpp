@@ -24,7 +24,7 @@ bool RewriteArchivePath(const std::string& catalogPath, const std::string& archi
   SerializeZifHeader(head.header, header);
   SerializeZifBlockTable(head.table, table);
 
-  platform::AtomicFile file(platform::ToPosixPath(catalogPath));
+  platform::AtomicFile file(platform::ToPosixPath(catalogPath), CatalogFileOptions());
   file.RemoveStaleTemporaries();
   if (!file.Open() || !file.Write(kZifMagicV3, kZifMagicSize) || !file.Write(header.data(), header.size()) ||
       !file.Write(table.data(), table.size()))

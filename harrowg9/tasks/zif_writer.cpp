@@ -116,7 +116,7 @@ int WriteZif(const std::string& catalogPath, ArchiveListing& listing, int addOnV
   SerializeZifHeader(header, headerBytes);
   SerializeZifBlockTable(table, tableBytes);
 
-  platform::AtomicFile file(platform::ToPosixPath(catalogPath));
+  platform::AtomicFile file(platform::ToPosixPath(catalogPath), CatalogFileOptions());
   file.RemoveStaleTemporaries();  // of writers killed before us
   bool written = file.Open() && file.Write(kZifMagicV3, kZifMagicSize) &&
                  file.Write(headerBytes.data(), headerBytes.size()) && file.Write(tableBytes.data(), tableBytes.size());

@@ -75,7 +75,7 @@ HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, int sourceK
   record->m_strCatalogPath = GetProcessFolder(ProcessFolder::BackupSetPath) + "\\" + name;
   record->m_strCatalogName = name;
   record->m_strNodeScript = MakeTaskScriptPath(name);
-  if (!EnsureFolderTreeOf(record->m_strCatalogPath)) {
+  if (!CreatePrivateDirectoryTree(record->m_strCatalogPath)) {
     platform::MessageBox(
         mainFrame_,
         FormatResourceString(kFolderNotCreatedText, platform::ToDisplayPath(record->m_strCatalogPath).c_str()),

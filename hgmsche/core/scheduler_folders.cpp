@@ -39,7 +39,7 @@ std::string GetLogFolder() {
   if (TheSchedulerState().systemMode) return MachineStateFolder();
   const std::string byDefault = JoinPath(GetDataFolder(), LoadResString(kLogFolderString));
   const std::string folder = platform::GetProfileString("Configuration", "Log Folder Path", byDefault.c_str());
-  CreateDirectoryTree(folder);
+  CreatePrivateDirectoryTree(folder);
   return folder;
 }
 
@@ -74,7 +74,7 @@ std::string GetPathParts(std::string_view path, int flags) {
 std::string GetScheduleFilePath() {
   if (TheSchedulerState().systemMode) return JoinPath(MachineStateFolder(), "main9s.bsl");
   const std::string folder = GetDataFolder();
-  CreateDirectoryTree(folder);
+  CreatePrivateDirectoryTree(folder);
   return JoinPath(folder, "main9.bsl");
 }
 

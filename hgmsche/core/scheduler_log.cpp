@@ -85,16 +85,22 @@ std::string UserLogPath(const std::string& userName) {
   return platform::MachineStateDir() + "/users/" + user.name + "/" + LogFileNameOf(kSchedulerProgramFile, true);
 }
 
-bool WriteUserLogLine(const std::string& userName, std::string_view text) {
-  platform::UserIdentity user;
+std::string WritableUserLogPath(const std::string& userName) {
   const std::string path = UserLogPath(userName);
-  if (path.empty() || !platform::LookUpUserIdentity(userName, user)) return false;
+  if (path.empty()) return {};
   const std::string folder = path.substr(0, path.rfind('/'));
   // The folder is the machine's: nobody but its owner may have put anything on the way.
   const uid_t owners[] = {0, platform::MachineOwner()};
   std::string why;
   if (!platform::EnsureFolder(folder, 0755) || platform::JudgePath(folder, owners, why) != platform::PathTrust::kTrusted)
-    return false;
+    return {};
+  return path;
+}
+
+bool WriteUserLogLine(const std::string& userName, std::string_view text) {
+  platform::UserIdentity user;
+  const std::string path = WritableUserLogPath(userName);
+  if (path.empty() || !platform::LookUpUserIdentity(userName, user)) return false;
   const std::string bytes = WithCrLf(FormatLogLine(std::time(nullptr), true, text));
   std::lock_guard guard(logLock);
   return platform::AppendToFileOfUser(path, bytes, user.uid, user.gid) != 0;

@@ -33,6 +33,8 @@ void AppendLogText(const std::string& path, std::string_view text);
 // the machine's state that only root writes, in a file that belongs to the user alone
 // ("users/<name>/hgmsche9s.log"). Empty for a name that is no user's.
 std::string UserLogPath(const std::string& userName);
+// UserLogPath once its folder is one only the machine's owner may have written; empty otherwise.
+std::string WritableUserLogPath(const std::string& userName);
 // Appends one stamped line to it; false (nothing written) when that cannot be done safely.
 bool WriteUserLogLine(const std::string& userName, std::string_view text);
 

@@ -1,7 +1,9 @@
 #include "hgmsche/core/task_process.h"
 
 #include "hgmsche/core/scheduler_folders.h"
+#include "hgmsche/core/scheduler_log.h"
 #include "platform/base/last_error.h"
+#include "platform/base/path_map.h"
 #include "platform/process/user_info.h"
 
 namespace hgmsche {
@@ -43,6 +45,12 @@ std::unique_ptr<platform::Process> StartProcess(const std::string& program, cons
       return nullptr;
     }
     info.runAs = std::move(identity);
+  }
+  // What the program writes on its streams goes to its owner's log, never to ours.
+  info.outputLog = runAsUser.empty() ? platform::ToPosixPath(SchedulerLogPath()) : WritableUserLogPath(runAsUser);
+  if (!runAsUser.empty() && info.outputLog.empty()) {
+    error = platform::ERROR_ACCESS_DENIED;
+    return nullptr;
   }
   auto process = platform::Process::Start(info);
   error = process ? platform::ERROR_SUCCESS : platform::GetLastError();

@@ -190,7 +190,7 @@ BOOL AtomicFile::Open() {
 
 BOOL AtomicFile::OpenNew(std::uint32_t mode) {
   Discard();
-  const mode_t created = options_.secret ? mode_t{0600} : static_cast<mode_t>(mode);
+  const mode_t created = options_.ownerOnly ? mode_t{0600} : static_cast<mode_t>(mode);
   fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created);
   if (fd_ < 0) return Fail(errno);
   inPlace_ = true;
@@ -204,7 +204,7 @@ BOOL AtomicFile::OpenNew(std::uint32_t mode) {
 int AtomicFile::CreateTemporary() {
   const std::string folder = FolderOf(target_) + "/";
   const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
-  const mode_t mode = options_.secret ? mode_t{0600} : static_cast<mode_t>(options_.newFileMode);
+  const mode_t mode = options_.ownerOnly ? mode_t{0600} : static_cast<mode_t>(options_.newFileMode);
   if (options_.fixedTemporaryName) {
     temporary_ = folder + options_.temporaryPrefix + options_.temporarySuffix;
     // Only a writer that died leaves this name behind: the caller's lock keeps live ones away.
@@ -249,7 +249,7 @@ int AtomicFile::KeepTargetOwnership() {
   if (options_.targetMissing) return 0;
   struct stat old{};
   if (::stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
-  const mode_t kept = old.st_mode & (options_.secret ? 0600 : 07777);
+  const mode_t kept = old.st_mode & (options_.ownerOnly ? 0600 : 07777);
   if (::fchmod(fd_, kept) != 0) return errno;
   return KeepOwnerOf(old);
 }
@@ -509,7 +509,7 @@ BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes) 
 
 BOOL WriteSecretFileAtomically(const std::string& targetPath, std::string_view bytes) {
   AtomicFile::Options options;
-  options.secret = true;
+  options.ownerOnly = true;
   AtomicFile file(targetPath, options);
   return file.Open() && file.Write(bytes) && file.Commit();
 }

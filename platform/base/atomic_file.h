@@ -36,9 +36,10 @@ class AtomicFile {
     // The permissions of a new target, less the umask. An existing target keeps its mode (and
     // its owner, when root writes another user's file).
     unsigned newFileMode = 0666;
-    // The file can hold a code or password: it is written 0600, also where it replaces a file
-    // others could read.
-    bool secret = false;
+    // The file is its owner's alone (it can hold a code or password, or a copy of the user's
+    // files: a backup, its catalog, a log): it is written 0600 whatever the umask, also where
+    // it replaces a file others could read.
+    bool ownerOnly = false;
     // Off: no flush before the rename. Only for new files whose loss in a crash loses nothing
     // that was there before (a copy to a new name).
     bool durable = true;
@@ -140,7 +141,7 @@ void RemoveUnfinishedAtomicFiles();
 // Writes `bytes` as the whole new content of `targetPath`. FALSE with the last error set when
 // it could not; the old file is then kept.
 BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes);
-// The same for a file that can hold a code or password (mode 0600).
+// The same for a file that is its owner's alone (ownerOnly): a code, a password, the user's data.
 BOOL WriteSecretFileAtomically(const std::string& targetPath, std::string_view bytes);
 
 // Test hook, honoured only under a state root: every AtomicFile opened while it is set fails

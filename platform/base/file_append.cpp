@@ -39,26 +39,26 @@ BOOL WriteAllAndClose(int fd, std::string_view bytes) {
 
 }  // namespace
 
-BOOL AppendToFile(std::string_view path, std::string_view bytes) {
+int OpenFileForAppend(std::string_view path) {
   std::string posixPath;
-  if (!MapFilePath(path, posixPath)) return FALSE;
+  if (!MapFilePath(path, posixPath)) return -1;
   struct stat status {};
-  const int fd = OpenRegularFile(posixPath, O_WRONLY | O_APPEND | O_CREAT, 0666, &status);
-  if (fd < 0) return FALSE;
+  const int fd = OpenRegularFile(posixPath, O_WRONLY | O_APPEND | O_CREAT, 0600, &status);
+  if (fd < 0) return -1;
   // As for any write, a read-only file is refused whatever the caller's privileges.
   if (!(status.st_mode & S_IWUSR)) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+    return -1;
   }
-  return WriteAllAndClose(fd, bytes);
+  return fd;
 }
 
-BOOL AppendToFileOfUser(const std::string& posixPath, std::string_view bytes, uid_t user, gid_t group) {
+int OpenFileOfUserForAppend(const std::string& posixPath, uid_t user, gid_t group) {
   const int fd = open(posixPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     SetLastErrorFromErrno(errno);
-    return FALSE;
+    return -1;
   }
   struct stat status {};
   const bool plain = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
@@ -66,9 +66,19 @@ BOOL AppendToFileOfUser(const std::string& posixPath, std::string_view bytes, ui
   if (!plain || (status.st_uid != user && fchown(fd, user, group) != 0)) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+    return -1;
   }
-  return WriteAllAndClose(fd, bytes);
+  return fd;
+}
+
+BOOL AppendToFile(std::string_view path, std::string_view bytes) {
+  const int fd = OpenFileForAppend(path);
+  return fd >= 0 ? WriteAllAndClose(fd, bytes) : FALSE;
+}
+
+BOOL AppendToFileOfUser(const std::string& posixPath, std::string_view bytes, uid_t user, gid_t group) {
+  const int fd = OpenFileOfUserForAppend(posixPath, user, group);
+  return fd >= 0 ? WriteAllAndClose(fd, bytes) : FALSE;
 }
 
 }  // namespace platform

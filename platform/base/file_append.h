@@ -11,7 +11,9 @@
 
 namespace platform {
 
-// FALSE with the Windows error: 2/3 missing folder, 5 denied or a read-only file, 112 disk full.
+// What is appended to are logs of the user's runs: a file it makes is its owner's alone (0600,
+// whatever the umask). FALSE with the Windows error: 2/3 missing folder, 5 denied or a read-only
+// file, 112 disk full.
 BOOL AppendToFile(std::string_view path, std::string_view bytes);
 
 // The same for a file a privileged program keeps for one user to read, in a folder only the
@@ -20,5 +22,11 @@ BOOL AppendToFile(std::string_view path, std::string_view bytes);
 // no link is followed, so the user cannot turn the write onto another file. FALSE with
 // ERROR_ACCESS_DENIED otherwise.
 BOOL AppendToFileOfUser(const std::string& posixPath, std::string_view bytes, uid_t user, gid_t group);
+
+// The files of AppendToFile and AppendToFileOfUser opened as they open them, for a writer that
+// is not this process (a child's output): the descriptor, close-on-exec, which the caller
+// closes; -1 with the last error set.
+int OpenFileForAppend(std::string_view path);
+int OpenFileOfUserForAppend(const std::string& posixPath, uid_t user, gid_t group);
 
 }  // namespace platform

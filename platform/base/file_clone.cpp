@@ -79,7 +79,7 @@ BOOL CloneOrCopyFile(std::string_view source, std::string_view target, CopyWay* 
     SetLastErrorFromErrno(errno);
     return FALSE;
   }
-  Descriptor output(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Descriptor output(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (output.get() < 0) {
     SetLastErrorFromErrno(errno);
     return FALSE;

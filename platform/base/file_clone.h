@@ -12,8 +12,9 @@ namespace platform {
 enum class CopyWay { Cloned, Copied };
 
 // Creates or replaces `target` (its folder must exist) with the bytes of `source`; `way` says
-// how. FALSE with the Windows error when either file cannot be opened or the copy fails; a
-// half-written target is removed then.
+// how. A new target is its owner's alone (0600): it stages a copy of the user's file. A link at
+// the target is not followed. FALSE with the Windows error when either file cannot be opened or
+// the copy fails; a half-written target is removed then.
 BOOL CloneOrCopyFile(std::string_view source, std::string_view target, CopyWay* way);
 
 // What tells that a file was written meanwhile: its size and its change time (set by every

@@ -4,6 +4,7 @@
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_status.h"
 #include "platform/base/last_error.h"
+#include "platform/base/path_trust.h"
 #include "platform/base/regular_file_open.h"
 #include "platform/base/rename_no_replace.h"
 
@@ -57,12 +58,13 @@ bool CheckTarget(const std::string& target, bool replace, DWORD existsError, con
 
 class CopyJob {
  public:
-  CopyJob(const CopyProgressRoutine* progress, const std::atomic<bool>* cancel)
-      : progress_(progress && *progress ? progress : nullptr), cancel_(cancel) {}
+  // `permissions`: the source's permission bits that the copy takes.
+  CopyJob(const CopyProgressRoutine* progress, const std::atomic<bool>* cancel, mode_t permissions)
+      : progress_(progress && *progress ? progress : nullptr), cancel_(cancel), permissions_(permissions) {}
 
   // Copies an open source into a writer opened before: its bytes, permissions and times.
   bool Fill(int source, const FileStatus& status, AtomicFile& out) {
-    return CopyContent(source, out, status.size) && CopyMetadata(out.fd(), status);
+    return CopyContent(source, out, status.size) && CopyMetadata(out.fd(), status, permissions_);
   }
 
  private:
@@ -93,9 +95,9 @@ class CopyJob {
     }
   }
 
-  static bool CopyMetadata(int out, const FileStatus& status) {
+  static bool CopyMetadata(int out, const FileStatus& status, mode_t permissions) {
     const timespec times[2] = {status.access, status.write};
-    if (fchmod(out, status.mode & 0777) != 0 || futimens(out, times) != 0) {
+    if (fchmod(out, status.mode & permissions) != 0 || futimens(out, times) != 0) {
       SetLastErrorFromErrno(errno);
       return false;
     }
@@ -104,6 +106,7 @@ class CopyJob {
 
   const CopyProgressRoutine* progress_;
   const std::atomic<bool>* cancel_;
+  mode_t permissions_;
 };
 
 // The status of a file opened before, for a copy of it.
@@ -135,7 +138,7 @@ bool JudgeTarget(const std::string& target, bool replace, DWORD existsError, con
 // go in. A named temporary is in the folder already, so its target is judged before the bytes go.
 std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std::string& target, bool replace,
                                             DWORD existsError, const CopyProgressRoutine* progress,
-                                            const std::atomic<bool>* cancel) {
+                                            const std::atomic<bool>* cancel, bool ownerOnly) {
   // Opened once: what is copied is the file whose status was read, folders and devices refused.
   struct stat opened{};
   const int in = OpenRegularFile(source, O_RDONLY, 0, &opened);
@@ -148,11 +151,13 @@ std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std
   options.durable = false;
   options.targetMissing = true;
   options.unnamedUntilCommit = true;
+  // Nobody else may open it while it fills; it takes the source's permissions once it is full.
+  options.ownerOnly = true;
   auto copy = std::make_unique<AtomicFile>(target, options);
   bool made = copy->Open();
   const bool judgedNow = made && !copy->IsUnnamed();
   if (judgedNow) made = JudgeTarget(target, replace, existsError, status, *copy);
-  made = made && CopyJob(progress, cancel).Fill(in, status, *copy);
+  made = made && CopyJob(progress, cancel, ownerOnly ? 0700 : 0777).Fill(in, status, *copy);
   close(in);
   if (!made) return nullptr;
   return std::make_unique<PreparedCopy>(std::move(copy), replace, existsError, status.device, status.inode,
@@ -160,8 +165,9 @@ std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std
 }
 
 bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
-               const CopyProgressRoutine* progress, const std::atomic<bool>* cancel) {
-  const std::unique_ptr<PreparedCopy> copy = PrepareCopyOf(source, target, replace, existsError, progress, cancel);
+               const CopyProgressRoutine* progress, const std::atomic<bool>* cancel, bool ownerOnly) {
+  const std::unique_ptr<PreparedCopy> copy =
+      PrepareCopyOf(source, target, replace, existsError, progress, cancel, ownerOnly);
   return copy && copy->Commit();
 }
 
@@ -209,7 +215,7 @@ BOOL MoveFileEx(std::string_view existing, std::string_view target, DWORD flags)
     return FALSE;
   }
   if (!(flags & MOVEFILE_COPY_ALLOWED) || status.IsFolder()) return Fail(ERROR_NOT_SAME_DEVICE);
-  if (!CopyPosix(from, to, replace, ERROR_ALREADY_EXISTS, nullptr, nullptr)) return FALSE;
+  if (!CopyPosix(from, to, replace, ERROR_ALREADY_EXISTS, nullptr, nullptr, false)) return FALSE;
   if (unlink(from.c_str()) != 0) {
     // The copy stands; the source could not go, so the move as a whole failed.
     SetLastErrorForPath(errno, from);
@@ -232,7 +238,8 @@ BOOL CopyFileEx(std::string_view existing, std::string_view target, const CopyPr
   std::string to;
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return FALSE;
   const bool replace = !(copyFlags & COPY_FILE_FAIL_IF_EXISTS);
-  return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel) ? TRUE : FALSE;
+  const bool ownerOnly = copyFlags & COPY_FILE_OWNER_ONLY;
+  return CopyPosix(from, to, replace, ERROR_FILE_EXISTS, &progress, cancel, ownerOnly) ? TRUE : FALSE;
 }
 
 PreparedCopy::PreparedCopy(std::unique_ptr<AtomicFile> file, bool replace, DWORD existsError,
@@ -283,28 +290,24 @@ std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string
   std::string from;
   std::string to;
   if (!MapFilePath(existing, from) || !MapFilePath(target, to)) return nullptr;
-  return PrepareCopyOf(from, to, !(copyFlags & COPY_FILE_FAIL_IF_EXISTS), ERROR_FILE_EXISTS, &progress, cancel);
+  return PrepareCopyOf(from, to, !(copyFlags & COPY_FILE_FAIL_IF_EXISTS), ERROR_FILE_EXISTS, &progress, cancel,
+                       copyFlags & COPY_FILE_OWNER_ONLY);
 }
 
 BOOL CreateDirectory(std::string_view path) { return MakeFolder(path, 0777); }
 
 BOOL CreatePrivateDirectory(std::string_view path) { return MakeFolder(path, 0700); }
 
-BOOL CreateDirectoryEx(std::string_view templateDirectory, std::string_view newDirectory) {
-  std::string templatePath;
-  FileStatus status;
-  if (!MapFilePath(templateDirectory, templatePath) || !QueryFileStatus(templatePath, status)) return FALSE;
-  if (!status.IsFolder()) return Fail(ERROR_DIRECTORY);
-  // The owner keeps every right, as a read-only folder on Windows still takes files.
-  const mode_t mode = (status.mode & 0777) | S_IRWXU;
-  // Made no wider than that, then given the bits past the umask.
-  if (!MakeFolder(newDirectory, mode)) return FALSE;
+BOOL EnsurePrivateDirectory(std::string_view path) {
+  if (!CreatePrivateDirectory(path) && GetLastError() != ERROR_ALREADY_EXISTS) return FALSE;
   std::string posixPath;
-  MapFilePath(newDirectory, posixPath);
-  if (chmod(posixPath.c_str(), mode) != 0) {
-    SetLastErrorFromErrno(errno);
-    return FALSE;
-  }
+  std::string why;
+  if (!MapFilePath(path, posixPath)) return FALSE;
+  // "link/" would name the folder the link points to.
+  while (posixPath.size() > 1 && posixPath.back() == '/') posixPath.pop_back();
+  if (!IsPrivateFolder(posixPath, geteuid(), why)) return Fail(ERROR_ACCESS_DENIED);
+  // Ours alone: nobody else need look in either.
+  if (chmod(posixPath.c_str(), 0700) != 0) return Fail(ERROR_ACCESS_DENIED);
   return TRUE;
 }
 

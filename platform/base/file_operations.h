@@ -20,6 +20,9 @@ enum : DWORD {
   MOVEFILE_WRITE_THROUGH = 0x8,
 
   COPY_FILE_FAIL_IF_EXISTS = 0x1,
+  // Ours: the copy keeps only the owner's permissions of the source (0644 gives 0600, 0755
+  // 0700), for copies of the user's files that others must not read.
+  COPY_FILE_OWNER_ONLY = 0x10000000,
 
   PROGRESS_CONTINUE = 0,
   PROGRESS_CANCEL = 1,
@@ -90,11 +93,13 @@ std::unique_ptr<PreparedCopy> PrepareCopy(std::string_view existing, std::string
 
 // 183 when the folder exists, 3 when its parent is missing.
 BOOL CreateDirectory(std::string_view path);
-// The same for a folder only its owner may enter (0700): for files that hold a code or password.
+// The same for a folder only its owner may enter (0700, whatever the umask): for what holds a
+// code or password, or the user's backups.
 BOOL CreatePrivateDirectory(std::string_view path);
-// The same with the permissions of the folder `templateDirectory` (as a copied file keeps its
-// source's), the owner's rights always whole: a copy of a private folder stays private.
-BOOL CreateDirectoryEx(std::string_view templateDirectory, std::string_view newDirectory);
+// Makes the folder as CreatePrivateDirectory when missing (its parent must exist); TRUE once it
+// is a real folder of the caller's that nobody else may write (it is then made 0700), else FALSE
+// with ERROR_ACCESS_DENIED (a link or a folder someone else made first is never used).
+BOOL EnsurePrivateDirectory(std::string_view path);
 // 145 when the folder is not empty, 267 when the path is a file.
 BOOL RemoveDirectory(std::string_view path);
 

@@ -112,7 +112,8 @@ FileHandle CreateFile(std::string_view path, DWORD desiredAccess, DWORD /*shareM
 
   const int access = write ? ((desiredAccess & GENERIC_READ) || (desiredAccess & GENERIC_ALL) ? O_RDWR : O_WRONLY)
                            : O_RDONLY;
-  const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  if (flagsAndAttributes & FILE_FLAG_OWNER_ONLY) mode &= 0600;
   const int fd = OpenRegularFile(posixPath, access | creation, mode);
   if (fd < 0) {
     if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS);

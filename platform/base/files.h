@@ -38,6 +38,9 @@ enum : DWORD {
   FILE_FLAG_RANDOM_ACCESS = 0x10000000,
   FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000,
   FILE_FLAG_BACKUP_SEMANTICS = 0x02000000,  // needed to open a folder
+  // Ours: a new file is its owner's alone (0600 whatever the umask), for what holds the user's
+  // data (a journal of their backups).
+  FILE_FLAG_OWNER_ONLY = 0x00400000,
 
   FILE_BEGIN = 0,
   FILE_CURRENT = 1,

@@ -1,5 +1,6 @@
 #include "platform/base/temp_names.h"
 
+#include "platform/base/file_operations.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
@@ -25,6 +26,16 @@ std::string NameFor(std::string_view folder, std::string_view prefix, UINT numbe
   return name + hex;
 }
 
+std::string WithTrailingBackslash(const std::string& posixFolder) {
+  std::string windows = ToWindowsPath(posixFolder);
+  if (windows.empty() || windows.back() != '\\') windows += '\\';
+  return windows;
+}
+
+std::string PrivateTempFolder() {
+  return IsUnderTestRoot() ? UserStateRoot() + "/tmp" : UserDataDir() + "/tmp";
+}
+
 }  // namespace
 
 std::string GetTempPath() {
@@ -37,9 +48,26 @@ std::string GetTempPath() {
     folder = "/tmp";
   }
   EnsureFolder(folder, IsUnderTestRoot() ? 0700 : 01777);
-  std::string windows = ToWindowsPath(folder);
-  if (windows.empty() || windows.back() != '\\') windows += '\\';
-  return windows;
+  return WithTrailingBackslash(folder);
+}
+
+std::string GetPrivateTempPath() {
+  const std::string folder = PrivateTempFolder();
+  if (!EnsureFolder(folder, 0700) || !EnsurePrivateDirectory(ToWindowsPath(folder))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return {};
+  }
+  return WithTrailingBackslash(folder);
+}
+
+std::string MakePrivateTempFolder(std::string_view prefix) {
+  if (GetPrivateTempPath().empty()) return {};
+  std::string pattern = PrivateTempFolder() + "/" + std::string(prefix) + "XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    SetLastErrorFromErrno(errno);
+    return {};
+  }
+  return WithTrailingBackslash(pattern);
 }
 
 UINT GetTempFileName(std::string_view folder, std::string_view prefix, UINT unique, std::string& tempFileName) {

@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/base/file_append.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"
@@ -130,6 +131,22 @@ struct ChildSetup {
   std::string folder;
 };
 
+// A descriptor the child's streams are made from: never one of the three numbers they take, which
+// a program that closed its own streams gets for a new file (the first dup2 would replace it).
+int AboveStreams(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
+// In a forked child: every descriptor beyond the three streams is closed when the program runs
+// (the report pipe stays until then). Kernels before 5.11 have no close_range for it.
+void CloseOthersOnExec() {
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  for (int fd = 3; fd < 65536; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 // posix_spawn cannot change the user, so a child that runs as another one is forked. Our other
 // threads may hold locks, so until it runs the program the child makes system calls only; what
 // fails before that comes back through a pipe that the program's start closes. Returns 0 or the
@@ -153,6 +170,7 @@ int SpawnAs(pid_t& pid, const UserIdentity& identity, const std::string& program
     byDefault.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &byDefault, nullptr);
     sigaction(SIGXFSZ, &byDefault, nullptr);
+    CloseOthersOnExec();
     const bool ready = (setup.input < 0 || dup2(setup.input, STDIN_FILENO) >= 0) &&
                        (setup.output < 0 || dup2(setup.output, STDOUT_FILENO) >= 0) &&
                        (setup.errors < 0 || dup2(setup.errors, STDERR_FILENO) >= 0) &&
@@ -210,11 +228,31 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
     return nullptr;
   }
 
+  // The streams without a pipe: the caller's own, or the log given and no input.
+  int log = -1;
+  int nothing = -1;
+  if (!info.outputLog.empty()) {
+    log = AboveStreams(info.runAs ? OpenFileOfUserForAppend(info.outputLog, info.runAs->uid, info.runAs->gid)
+                                  : OpenFileForAppend(info.outputLog));
+    if (log >= 0 && !info.pipeInput && (nothing = AboveStreams(open("/dev/null", O_RDONLY | O_CLOEXEC))) < 0)
+      SetLastErrorFromErrno(errno);
+    if (log < 0 || (!info.pipeInput && nothing < 0)) {
+      CloseFd(log);
+      input.Close();
+      output.Close();
+      errors.Close();
+      return nullptr;
+    }
+  }
+  const ChildSetup setup{info.pipeInput ? input.read : nothing, info.pipeOutput ? output.write : log,
+                         info.pipeErrors ? errors.write : log, folder};
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (info.pipeInput) posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
-  if (info.pipeOutput) posix_spawn_file_actions_adddup2(&actions, output.write, STDOUT_FILENO);
-  if (info.pipeErrors) posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+  if (setup.input >= 0) posix_spawn_file_actions_adddup2(&actions, setup.input, STDIN_FILENO);
+  if (setup.output >= 0) posix_spawn_file_actions_adddup2(&actions, setup.output, STDOUT_FILENO);
+  if (setup.errors >= 0) posix_spawn_file_actions_adddup2(&actions, setup.errors, STDERR_FILENO);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
   // The child starts with no signal blocked and SIGPIPE and SIGXFSZ at their defaults, whatever
@@ -237,11 +275,12 @@ std::unique_ptr<Process> Process::Start(const ProcessStartInfo& info) {
 
   pid_t pid = -1;
   const int spawned =
-      info.runAs ? SpawnAs(pid, *info.runAs, program, {input.read, output.write, errors.write, folder}, argv.data(),
-                           envp.data())
+      info.runAs ? SpawnAs(pid, *info.runAs, program, setup, argv.data(), envp.data())
                  : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  CloseFd(log);
+  CloseFd(nothing);
   CloseFd(input.read);
   CloseFd(output.write);
   CloseFd(errors.write);

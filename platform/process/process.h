@@ -2,8 +2,9 @@
 // Child processes: started from a Windows command line (command_line.h) whose program is found
 // through the program map (program_map.h), optionally with pipes for input, output and errors
 // and a working folder; waited for with a time-out like any kernel object; ended by force.
-// Streams without a pipe are the caller's own. A process may be started as another user (a
-// service starting a task on a user's behalf).
+// Streams without a pipe are the caller's own, or a log file given for them. A child gets no
+// other descriptor of ours, whether or not it was opened close-on-exec. A process may be
+// started as another user (a service starting a task on a user's behalf).
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@ struct ProcessStartInfo {
   bool pipeOutput = false;
   bool pipeErrors = false;
   bool hidden = false;        // accepted; programs here show no first window on request
+  // When not empty, a log (POSIX path) for the streams without a pipe instead of the caller's:
+  // output and errors are appended to it, input is empty. Opened as AppendToFile opens a file, or
+  // for a child run as another user as AppendToFileOfUser does (made that user's); a log that
+  // cannot be opened so fails the start.
+  std::string outputLog;
   // Runs the program as this user (its groups, group and user id) with the user's HOME, USER
   // and LOGNAME, and without the starter's XDG folders (runtime, config, data, cache), so that
   // it uses the user's own. Only the superuser may give one;

@@ -142,7 +142,7 @@ BOOL EditIni(const char* fileName, const std::function<bool(IniDocument&)>& edit
     return FALSE;
   }
   const std::string bytes = registry_detail::EncodeIni(document.Text(), loaded.decoded.encoding);
-  if (const DWORD written = registry_detail::ReplaceFileAtomically(path, bytes, 0666)) {
+  if (const DWORD written = registry_detail::ReplaceFileAtomically(path, bytes, 0600)) {
     SetLastError(written);
     return FALSE;
   }

@@ -3,7 +3,8 @@
 // are Windows-form paths. Sections and keys match without regard to case; the first of two equal
 // keys counts; texts are the file's bytes (UTF-8), and a UTF-16LE file with its BOM is read and
 // written as UTF-16. Writers replace the file whole under a lock and keep every line they do not
-// change as it was.
+// change as it was. What they write is its owner's alone (0600, also over a file others could
+// read): the INI files here are a user's lists and schedules.
 #include <string>
 #include <vector>
 

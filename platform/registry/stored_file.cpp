@@ -38,7 +38,7 @@ AtomicFile::Options TemporaryOptions(const std::string& target, unsigned newFile
   options.fixedTemporaryName = true;
   options.newFileMode = newFileMode;
   // A file private to its user stays private where it replaces one others could read.
-  options.secret = (newFileMode & 077) == 0;
+  options.ownerOnly = (newFileMode & 077) == 0;
   return options;
 }
 

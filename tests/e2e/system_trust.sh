@@ -329,6 +329,54 @@ kill "$idler" 2>/dev/null
 echo "  root's request was answered in $took ms"
 end
 
+# "<mode> <owner uid>" of a path.
+mode_and_owner() { stat -c '%a %u' "$1" 2>&1; }
+
+begin "a backup is its owner's alone, whatever the umask"
+# Root's own task once more, under a umask that lets everybody read what is made.
+(umask 000 && timeout 120 "$programs/Harrowg9" /B Own.hgs >/dev/null 2>"$work/own.err") ||
+  fail "Harrowg9 /B: $(cat "$work/own.err")"
+for owner in 0 65534; do
+  data="$HARROWGLEAM_ROOT/data" task=Own
+  [[ $owner == 65534 ]] && data="$nobody_data" task=Mine
+  catalog="$(find "$data/Backup Sets/$task" -name '*.zif' -print -quit)"
+  for path in "$data/MyBackup/$task.zip" "$catalog" "$data/Logs/$task.log" "$data/Logs/harrowgleam.his"; do
+    [[ "$(mode_and_owner "$path")" == "600 $owner" ]] || fail "$path: $(mode_and_owner "$path")"
+  done
+  for folder in "$data/MyBackup" "$data/Backup Sets/$task" "$data/Logs"; do
+    [[ "$(mode_and_owner "$folder")" == "700 $owner" ]] || fail "$folder: $(mode_and_owner "$folder")"
+  done
+done
+as_nobody cat "$HARROWGLEAM_ROOT/data/MyBackup/Own.zip" >/dev/null 2>&1 && fail "nobody read root's archive"
+end
+
+begin "the system schedule and the scheduler's log are root's alone"
+for path in "$schedule" "$system_log"; do
+  [[ "$(mode_and_owner "$path")" == "600 0" ]] || fail "$path: $(mode_and_owner "$path")"
+  as_nobody cat "$path" >/dev/null 2>&1 && fail "nobody read $path"
+done
+end
+
+begin "pieces of a split mail message wait where only their lister may look"
+cp "$build_bin/hg_list_archive" "$work/"
+printf '%s\r\n' 'Content-Type: message/partial; id="split@example"; number=1; total=2' '' \
+  'Content-Type: text/plain' 'Content-Disposition: attachment; filename="a.txt"' '' 'first half' >"$work/piece1.mme"
+chmod 0644 "$work/piece1.mme"
+"$work/hg_list_archive" "$work/piece1.mme" >/dev/null
+as_nobody "$work/hg_list_archive" "$work/piece1.mme" >/dev/null
+for owner in 0 65534; do
+  parts="$HARROWGLEAM_ROOT/tmp/parts"
+  [[ $owner == 65534 ]] && parts="$nobody_root/tmp/parts"
+  [[ -n "$(ls -A "$parts" 2>/dev/null)" ]] || fail "no pieces in $parts"
+  while read -r folder; do
+    [[ "$(mode_and_owner "$folder")" == "700 $owner" ]] || fail "$folder: $(mode_and_owner "$folder")"
+  done < <(find "$parts" -type d)
+  while read -r piece; do
+    [[ "$(mode_and_owner "$piece")" == "600 $owner" ]] || fail "$piece: $(mode_and_owner "$piece")"
+  done < <(find "$parts" -type f)
+done
+end
+
 begin "every object the programs made, with its mode"
 kill "$sampler"
 wait "$sampler" 2>/dev/null

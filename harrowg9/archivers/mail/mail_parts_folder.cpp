@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/base/atomic_file.h"
-#include "platform/base/last_error.h"
+#include "platform/base/file_operations.h"
 #include "platform/base/path_map.h"
 #include "platform/base/regular_file_open.h"
 #include "platform/base/temp_names.h"
@@ -53,15 +53,15 @@ std::string PartsFolderName(std::string_view identifier) {
 }
 
 std::string PreparePartsFolder(std::string_view identifier) {
-  const std::string partsFolder = platform::GetTempPath() + "parts\\";
+  const std::string temp = platform::GetPrivateTempPath();
+  if (temp.empty()) return {};
+  // Pieces wait between passes, so the folders keep their names: only where nobody else could
+  // have made them (or a link in their place) first.
+  const std::string partsFolder = temp + "parts\\";
+  if (!platform::EnsurePrivateDirectory(partsFolder)) return {};
   RemoveAbandonedSets(platform::ToPosixPath(partsFolder));
   const std::string folder = partsFolder + PartsFolderName(identifier) + "\\";
-  std::error_code error;
-  std::filesystem::create_directories(platform::ToPosixPath(folder), error);
-  if (error) {
-    platform::SetLastErrorFromErrno(error.value());
-    return {};
-  }
+  if (!platform::EnsurePrivateDirectory(folder)) return {};
   return folder;
 }
 
@@ -75,7 +75,7 @@ std::optional<std::string> ReadCollectedFile(const std::string& path) {
 
 bool WriteCollectedFile(const std::string& path, const std::string& text) {
   const std::string posixPath = platform::ToPosixPath(path);
-  return !posixPath.empty() && platform::WriteFileAtomically(posixPath, text);
+  return !posixPath.empty() && platform::WriteSecretFileAtomically(posixPath, text);
 }
 
 void RemoveCollectedSet(const std::string& folder) {

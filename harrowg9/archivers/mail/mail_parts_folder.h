@@ -12,9 +12,10 @@ namespace harrowg9 {
 // those characters never share a folder.
 std::string PartsFolderName(std::string_view identifier);
 
-// The folder below the temporary folder's "parts" folder (Windows form, trailing '\'), created
-// when missing; empty (last error set) when it cannot be made. Folders that no piece has
-// reached for kAbandonedSetDays are removed on the way: their sets will not be completed.
+// The folder below the "parts" folder of the user's own temporary folder (Windows form, trailing
+// '\'), created 0700 when missing; empty (last error set) when it cannot be made or is not a
+// real folder of the user's. Folders that no piece has reached for kAbandonedSetDays are
+// removed on the way: their sets will not be completed.
 std::string PreparePartsFolder(std::string_view identifier);
 
 constexpr int kAbandonedSetDays = 14;

@@ -170,6 +170,8 @@ TEST_F(OptionPagesTest, CancelPutsBackWhatEachShownPageHeldWhenShown) {
 TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
   // The profile says one thing, the user's machine-wide copy another.
   WriteSetting(settings::kLog, 0);
+  // What an earlier version copied there.
+  WriteUserMachineString(kProductKey, "Firewall Password", "old");
   WriteSetting(settings::kLogonType, 0);
   WriteSettingText(settings::kTo, "profile@example.org");
   WriteSettingText(settings::kSmtpServer, "smtp.profile.example");
@@ -193,6 +195,9 @@ TEST_F(OptionPagesTest, ServiceChildRunsReadTheUsersMachineWideCopy) {
     ASSERT_TRUE(log.OnOK());
     ASSERT_TRUE(notification.OnOK());
   }
+  // Every user reads the machine's settings: passwords stay in the user's own.
+  EXPECT_EQ(GetUserMachineString(kProductKey, "Firewall Password", "none"), "none");
+  EXPECT_EQ(GetUserMachineString(settings::kNotification, "SMTP Password", "none"), "none");
   WriteSetting(settings::kLog, 0);
   WriteSetting(settings::kLogonType, 0);
   WriteSettingText(settings::kTo, "profile@example.org");

@@ -324,7 +324,6 @@ HKLM Notification\ann\Cc = "bob@example.org"
 HKLM Notification\ann\Message = "%Task%: %Status%"
 HKLM Notification\ann\SMTP Server = "smtp.example.org"
 HKLM Notification\ann\SMTP User = "ann"
-HKLM Notification\ann\SMTP Password = scrambled "mail"
 HKLM Notification\ann\SMTP Port = type 3: d1 01 00 00
 HKLM Notification\ann\SMTP Security = type 3: 02 00 00 00
 )",
@@ -423,7 +422,6 @@ Quick Connect\Firewall Save Password = 0
 HKLM\ann\Temp Path = "C:\Temp"
 HKLM\ann\Firewall Host = "fw.example"
 HKLM\ann\Firewall Logon = "fwuser"
-HKLM\ann\Firewall Password = ""
 HKLM\ann\Logon Type = type 3: 03 00 00 00
 HKLM\ann\Firewall Port = type 3: 55 1f 00 00
 HKLM\ann\Firewall Save Password = type 3: 00 00 00 00

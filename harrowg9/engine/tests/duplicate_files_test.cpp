@@ -2,6 +2,7 @@
 // catalog of the copies and its list file, what a prepared target folder and a prepared medium
 // keep, what "Move" takes from the sources, and runs spanned over swapped removable media.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -147,7 +148,9 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
 // Each folder of the copies is made with its source folder's permissions, as each copied file
 // has its source's: a private folder does not come back readable by everyone. The owner keeps
 // every right, so a read-only folder's copy still takes its files.
-TEST_F(DuplicateFilesTest, CopiedFoldersKeepTheirSourcesPermissions) {
+// The copies' folders are their owner's alone, whatever their sources' permissions: a private
+// folder stays private, and a read-only one still takes the copies of its files.
+TEST_F(DuplicateFilesTest, CopiedFoldersAreTheirOwnersAlone) {
   WriteSource("private/deep/in.txt", "mine");
   WriteSource("group/in.txt", "ours");
   WriteSource("locked/in.txt", "kept");
@@ -158,12 +161,11 @@ TEST_F(DuplicateFilesTest, CopiedFoldersKeepTheirSourcesPermissions) {
   const struct {
     const char* folder;
     perms source;
-    perms copy;
-  } rows[] = {{"private", perms::owner_all, perms::owner_all},
-              {"private/deep", groupReads, groupReads},
-              {"group", groupReads, groupReads},
-              {"empty", perms::owner_all, perms::owner_all},
-              {"locked", everyoneReads & ~perms::owner_write, everyoneReads}};
+  } rows[] = {{"private", perms::owner_all},
+              {"private/deep", groupReads},
+              {"group", groupReads},
+              {"empty", perms::owner_all},
+              {"locked", everyoneReads & ~perms::owner_write}};
   // The innermost first, so that the folders above stay open while they are changed.
   for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
     fs::permissions(Posix(std::string("src/") + row->folder), row->source);
@@ -174,7 +176,7 @@ TEST_F(DuplicateFilesTest, CopiedFoldersKeepTheirSourcesPermissions) {
 
   EXPECT_TRUE(Same("src", "Copies"));
   for (const auto& row : rows) {
-    EXPECT_EQ(fs::status(Posix(std::string("Copies/") + row.folder)).permissions(), row.copy) << row.folder;
+    EXPECT_EQ(fs::status(Posix(std::string("Copies/") + row.folder)).permissions(), perms::owner_all) << row.folder;
   }
 }
 
@@ -316,6 +318,47 @@ TEST_F(DuplicateFilesTest, UpdatingRunReplacesChangedEntriesAndAppendsNewOnes) {
   EXPECT_EQ(hgtest::ReadFile(Posix("Copies/a.txt")), "changed and longer\n");
   EXPECT_NE(catalog.attached.find("new.txt|"), std::string::npos);
   EXPECT_NE(catalog.attached.find("a.txt|"), std::string::npos);
+}
+
+unsigned ModeOf(const std::string& posixPath) {
+  struct stat info {};
+  return stat(posixPath.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// A backup of files everybody may read is still its owner's alone, under a umask that lets
+// everybody read what is made: the archive, the copies, the catalogs, the task log and the
+// journal are 0600 (a copy keeps only the owner's permissions of its file), the folders the run
+// makes 0700; a target folder the user made keeps its mode.
+TEST_F(DuplicateFilesTest, BackupsAreTheirOwnersAloneWhateverTheUmask) {
+  fs::create_directories(Posix("Mine"));
+  fs::permissions(Posix("Mine"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  WriteSource("run.sh", "#!/bin/sh\n");
+  fs::permissions(Posix("src/run.sh"), fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+  const mode_t umask = ::umask(0);
+  WriteCopyTask("Docs");
+  WriteTask("Zipped", test::Changed({}, 1, Windows("Mine\\Zipped.zip")));
+  Run("Docs");
+  Run("Zipped");
+  ::umask(umask);
+
+  const struct {
+    std::string path;
+    unsigned mode;
+  } made[] = {
+      {"Copies", 0700},
+      {"Copies/sub", 0700},
+      {"Copies/a.txt", 0600},
+      {"Copies/run.sh", 0700},
+      {"Mine", 0755},
+      {"Mine/Zipped.zip", 0600},
+      {"Sets/Docs/Docs.zif", 0600},
+      {"Sets/Zipped/Zipped.zif", 0600},
+      {"Logs/Docs.log", 0600},
+      {"Logs/Zipped.log", 0600},
+      {"Logs/harrowgleam.his", 0600},
+  };
+  for (const auto& [path, mode] : made) EXPECT_EQ(ModeOf(Posix(path)), mode) << path;
 }
 
 class RemovableCopiesTest : public DuplicateFilesTest {

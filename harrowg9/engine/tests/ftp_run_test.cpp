@@ -13,7 +13,6 @@
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/stored_password.h"
 #include "harrowg9/dialogs/config_ftp2.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/engine/upload_stage.h"
@@ -267,16 +266,20 @@ TEST_F(FtpRunTest, Kind99RestoreThatFailsAfterTheDownloadStillDeletesIt) {
   EXPECT_FALSE(std::filesystem::exists(Posix("out/Up.zip")));
 }
 
-// A firewall password typed during a run is kept where the next run reads it: the settings and
-// the user's machine key.
+// A firewall password typed during a run is kept where the next run reads it, a run for the user
+// by the system scheduler too: in the user's own settings, never in the machine's, which every
+// user reads (a copy an earlier version put there goes).
 TEST_F(FtpRunTest, FirewallPasswordTypedInARunIsKeptForTheNextRun) {
+  WriteUserMachineString(kProductKey, settings::kFirewallPassword.key, "earlier copy");
   OnFirewallPasswordEntered(std::make_unique<std::string>("wall-pass"));
-  const CConfigFTP2 firewall(0, 0);
-  EXPECT_EQ(firewall.m_strFirewallPassword, "wall-pass");
-  EXPECT_EQ(firewall.m_bFirewallSavePassword, 1);
-  EXPECT_EQ(PasswordFromStoredText(GetUserMachineString(kProductKey, settings::kFirewallPassword.key, "")),
-            "wall-pass");
-  EXPECT_EQ(GetUserMachineInt(kProductKey, settings::kFirewallSavePassword.key, 0), 1);
+  for (const int serviceChild : {0, 1}) {
+    ServiceChildFlag = serviceChild;
+    const CConfigFTP2 firewall(0, 0);
+    EXPECT_EQ(firewall.m_strFirewallPassword, "wall-pass") << serviceChild;
+    EXPECT_EQ(firewall.m_bFirewallSavePassword, 1) << serviceChild;
+  }
+  ServiceChildFlag = 0;
+  EXPECT_EQ(GetUserMachineString(kProductKey, settings::kFirewallPassword.key, "none"), "none");
 }
 
 // "Save Password" off: the login asks, and the password typed with "Save" goes into the task

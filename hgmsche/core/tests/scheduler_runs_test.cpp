@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,19 +168,31 @@ void WriteDueSchedule(const std::string& path, const std::string& script, const 
   ASSERT_EQ(document.WriteSchedule(path), 1);
 }
 
+// The run gets nothing of the scheduler's but its task: its output and errors go to the log, and
+// no descriptor reaches it (one the scheduler's starter left open without close-on-exec neither).
 TEST_F(InstalledScheduler, ADueScriptStartsTheMainProgramWithItsTaskScript) {
   const std::string script = TaskFile("Daily Backup.hgs");
   TheSchedulerState().systemMode = false;
   WriteDueSchedule(GetScheduleFilePath(), script, me_);
+  const int stray = open((hgtest::Root() + "/stray descriptor").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(stray, 0);
 
   Scheduler scheduler("", Program());
   ASSERT_TRUE(WaitUntil([&] { return !Runs().empty(); })) << ReadIfThere(UserLog());
+  close(stray);
   const StubRun run = Runs()[0];
   EXPECT_EQ(run.uid, std::to_string(geteuid()));
   EXPECT_EQ(run.arguments, std::vector<std::string>{script});
+  // Its errors are the last it says.
+  EXPECT_TRUE(WaitUntil([] { return ReadIfThere(UserLog()).find("the stand-in's errors\n") != std::string::npos; }))
+      << ReadIfThere(UserLog());
+  EXPECT_NE(ReadIfThere(UserLog()).find("the stand-in's output\n"), std::string::npos) << ReadIfThere(UserLog());
   // The next pass reaps the ended stand-in.
   EXPECT_TRUE(WaitUntil([&] { return ZombiesOf(scheduler.Id()) == 0; }));
   EXPECT_EQ(scheduler.Stop(), 0u);
+  const std::string descriptors = ReadIfThere(record_ + ".fds");
+  EXPECT_EQ(descriptors.find("stray descriptor"), std::string::npos) << descriptors;
+  EXPECT_EQ(descriptors.find("socket:"), std::string::npos) << descriptors;
   EXPECT_EQ(Runs().size(), 1u);
   // The start is kept: the script is not due again today.
   EXPECT_EQ(ReadIfThere(UserSchedule()).find("LastRun=" + FormatFileTime(NeverTime())), std::string::npos);
@@ -229,6 +242,12 @@ TEST_F(InstalledScheduler, TheSystemSchedulerAnswersEveryRequest) {
   }
   EXPECT_TRUE(log.ends_with("System Scheduler - Scheduler Close\r\n")) << log;
   EXPECT_NE(ReadIfThere(SystemSchedule()).find("Description=" + daily), std::string::npos);
+  // Every user's schedules and requests are in them: root's alone.
+  for (const std::string& path : {SystemSchedule(), SystemLog()}) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+  }
 }
 
 TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
@@ -244,6 +263,11 @@ TEST_F(InstalledScheduler, AnotherUsersTaskRunsAsThatUser) {
   EXPECT_EQ(run.uid, std::to_string(nobody.uid));
   EXPECT_EQ(run.arguments, (std::vector<std::string>{script, "/Snobody"}));
   EXPECT_NE(ReadIfThere(SystemLog()).find("refused: the task-script file is missing or not daemon's"), std::string::npos);
+  // What the run says is nobody's to read, not root's.
+  const std::string userLog = UserLogPath("nobody");
+  EXPECT_TRUE(WaitUntil([&] { return ReadIfThere(userLog).find("the stand-in's errors") != std::string::npos; }))
+      << ReadIfThere(SystemLog());
+  EXPECT_EQ(ReadIfThere(SystemLog()).find("the stand-in's"), std::string::npos);
 }
 
 // A run of another user that fails is told in the scheduler's log and in that user's own log,

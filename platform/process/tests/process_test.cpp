@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "hgtest/test_root.h"
@@ -124,6 +126,40 @@ TEST(Process, RunsAsAnotherUser) {
   for (const gid_t gid : nobody.groups) groups += (groups.empty() ? "" : " ") + std::to_string(gid);
   EXPECT_EQ(output, std::to_string(nobody.uid) + "\n" + std::to_string(nobody.gid) + "\n" + groups + "\n" +
                         nobody.home + " nobody nobody none\n");
+}
+
+// A child gets no descriptor of ours, not even one opened without close-on-exec. Given a log,
+// its output and errors are appended there and its input is empty; a child run as another user
+// (root only) finds the log made that user's.
+TEST(Process, AChildGetsNoDescriptorOfOursAndItsStreamsGoToTheLogGiven) {
+  const std::string dir = hgtest::MakeTempDir("child-log");
+  const int stray = open((dir + "/stray").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(stray, 0);
+  UserIdentity nobody;
+  ASSERT_TRUE(LookUpUserIdentity("nobody", nobody));
+  for (const bool asNobody : {false, true}) {
+    if (asNobody && geteuid() != 0) continue;
+    SCOPED_TRACE(asNobody ? "as nobody" : "as ourselves");
+    const std::string log = dir + (asNobody ? "/nobody.log" : "/own.log");
+    hgtest::WriteFile(log, "before\n");
+    ProcessStartInfo info;
+    info.commandLine = R"(sh -c "for f in /proc/$$/fd/*; do readlink $f; done; echo said; echo complained >&2; )"
+                       R"(read line || echo no input")";
+    info.outputLog = log;
+    if (asNobody) info.runAs = nobody;
+    auto child = Process::Start(info);
+    ASSERT_TRUE(child) << GetLastError();
+    ASSERT_EQ(child->Wait(kPatience), WAIT_OBJECT_0);
+    const std::string written = hgtest::ReadFile(log);
+    EXPECT_TRUE(written.starts_with("before\n")) << written;
+    for (const char* line : {"\nsaid\n", "\ncomplained\n", "\nno input\n"})
+      EXPECT_NE(written.find(line), std::string::npos) << line << " in " << written;
+    EXPECT_EQ(written.find("stray"), std::string::npos) << written;
+    struct stat status {};
+    ASSERT_EQ(stat(log.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, asNobody ? nobody.uid : geteuid());
+  }
+  close(stray);
 }
 
 TEST(Process, ProgramsThatCannotStart) {

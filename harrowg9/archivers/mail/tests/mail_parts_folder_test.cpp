@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "harrowg9/archivers/mail/tests/mail_test_support.h"
@@ -31,6 +32,33 @@ TEST(MailPartsFolder, SetsNoPieceReachedForLongAreRemovedOnTheWay) {
   EXPECT_TRUE(fs::is_directory(platform::ToPosixPath(folder)));
   EXPECT_FALSE(fs::exists(parts + "/abandoned"));
   EXPECT_TRUE(fs::exists(parts + "/collecting/piece.1"));
+}
+
+// Pieces wait only in folders of the user's own: a link standing where the "parts" folder or a
+// set's folder goes is never followed, so nothing is written or removed through it.
+TEST(MailPartsFolder, LinksInPlaceOfItsFoldersAreNotFollowed) {
+  const std::string parts = test::PartsFolder();
+  const std::string elsewhere = hgtest::MakeTempDir("elsewhere");
+  hgtest::WriteFile(elsewhere + "/kept.txt", "kept");
+  const std::string identifier = "<linked posting@example>";
+  for (const bool linkedSet : {false, true}) {
+    SCOPED_TRACE(linkedSet ? "the set's folder" : "the parts folder");
+    fs::remove_all(parts);
+    if (linkedSet) {
+      fs::create_directories(parts);
+      fs::create_directory_symlink(elsewhere, parts + "/" + PartsFolderName(identifier));
+    } else {
+      fs::create_directory_symlink(elsewhere, parts);
+    }
+    EXPECT_EQ(PreparePartsFolder(identifier), "");
+    EXPECT_EQ(hgtest::ReadFile(elsewhere + "/kept.txt"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+  }
+  fs::remove_all(parts);
+  const std::string folder = PreparePartsFolder(identifier);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(fs::status(parts).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(platform::ToPosixPath(folder)).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ inline std::vector<std::string> ListedNames(const std::string& archive) {
   return names;
 }
 
-inline std::string PartsFolder() { return platform::ToPosixPath(platform::GetTempPath() + "parts"); }
+inline std::string PartsFolder() { return platform::ToPosixPath(platform::GetPrivateTempPath() + "parts"); }
 
 // Files left in the folder of collected parts, relative to it.
 inline std::vector<std::string> CollectedFiles() {
