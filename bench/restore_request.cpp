@@ -143,8 +143,9 @@ int main(int argc, char** argv) {
   SetRunThreadFactory(std::move(factory));
 
   RunsEnded runsEnded;
-  // Open files are named by their real paths.
-  PrintedStatusPage page(holdMidFile ? std::filesystem::weakly_canonical(argv[2]).string() : std::string());
+  // Open files are named by their real, absolute paths.
+  const std::filesystem::path holdBelow = std::filesystem::weakly_canonical(std::filesystem::absolute(argv[2]));
+  PrintedStatusPage page(holdMidFile ? holdBelow.string() : std::string());
   request->statusPage = &page;
   request->pendingRun = CountPendingRun();
   if (!StartRestoreProgressThread(nullptr, std::move(request))) return 1;
