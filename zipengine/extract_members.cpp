@@ -149,8 +149,8 @@ class Extraction {
  public:
   explicit Extraction(UnzipCommand& command)
       : command_(command),
-        // A run that extracts entry by entry sets its folders when its last file is written.
         folders_(""),
+        // A run that extracts entry by entry sets its folders when its last file is written.
         folderAttributes_(command.memo != nullptr && command.entryIndex >= 0 ? command.memo->folders
                                                                              : ownFolderAttributes_) {}
 
