@@ -174,18 +174,23 @@ void LinkBackup(RestoreTruthTest& t) {
   t.Run("T");
 }
 
+// One byte of the stored data made of `filler` changed in the task's archive.
+void FlipStoredByte(RestoreTruthTest& t, char filler) {
+  const std::string archive = t.Posix("MyBackup/T.zip");
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t data = bytes.find(std::string(1000, filler));
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 500] = 'X';
+  hgtest::WriteFile(archive, bytes);
+}
+
 // b.bin's stored bytes get one byte changed in the archive.
 void DamagedBackup(RestoreTruthTest& t) {
   t.NewSources();
   t.WriteSource("a.txt", "hello\n");
   t.WriteSource("sub/b.bin", std::string(70000, 'b'));
   t.StoredBackup();
-  const std::string archive = t.Posix("MyBackup/T.zip");
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t data = bytes.find(std::string(1000, 'b'));
-  ASSERT_NE(data, std::string::npos);
-  bytes[data + 500] = 'X';
-  hgtest::WriteFile(archive, bytes);
+  FlipStoredByte(t, 'b');
 }
 
 // Five files, stored: their bytes lie in the archive as they are.
@@ -207,12 +212,7 @@ void CutEndBackup(RestoreTruthTest& t) {
 // One byte of the third of five members flipped.
 void FlippedByteBackup(RestoreTruthTest& t) {
   FiveFilesBackup(t);
-  const std::string archive = t.Posix("MyBackup/T.zip");
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t data = bytes.find(std::string(1000, 'd'));
-  ASSERT_NE(data, std::string::npos);
-  bytes[data + 500] = 'X';
-  hgtest::WriteFile(archive, bytes);
+  FlipStoredByte(t, 'd');
 }
 
 void AllButTheThirdRestored(RestoreTruthTest& t) {
