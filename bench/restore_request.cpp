@@ -2,10 +2,11 @@
 // thread and its worker, questions answered as an unattended run answers them.
 //   hg_restore_request ARCHIVE TARGET_FOLDER [options]
 // Options: --flat (no stored folder names), --entries (the worker that calls the engine once per
-// entry), --overwrite N (0-4), --code CODE, --hold-mid-file (the run stops for good halfway
-// through the first file it writes in pieces, after printing "holding mid-file": for tests that
-// kill a restore there). Status lines go to standard output. Exit status 0 when the restore
-// finished (result 1), 1 when not, 2 for bad arguments.
+// entry), --overwrite N (0-4), --code CODE, --hold-mid-file (the run stops for good at its first
+// progress report after bytes of a file it writes are on disk below the target folder, the point
+// a power cut would hit, and prints "holding mid-file": for tests that kill a restore there).
+// Status lines go to standard output. Exit status 0 when the restore finished (result 1), 1 when
+// not, 2 for bad arguments.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -39,10 +40,26 @@ int Usage() {
   return 2;
 }
 
+// True when the process has a file open below `folder` (under its name, a temporary one, or
+// none yet) that holds bytes.
+bool WritingBelow(const std::string& folder) {
+  std::error_code error;
+  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::string path = std::filesystem::read_symlink(descriptor.path(), error).string();
+    if (error || !path.starts_with(folder + "/")) continue;
+    if (std::filesystem::is_regular_file(descriptor.path(), error) &&
+        std::filesystem::file_size(descriptor.path(), error) > 0 && !error) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The run's progress as lines on standard output, and its end.
 class PrintedStatusPage : public SilentRestoreStatusPage {
  public:
-  explicit PrintedStatusPage(bool holdMidFile) : holdMidFile_(holdMidFile) {}
+  // `holdBelow`: the folder below which a file with bytes holds the run; empty: never held.
+  explicit PrintedStatusPage(std::string holdBelow) : holdBelow_(std::move(holdBelow)) {}
 
   int WaitForResult() {
     std::unique_lock lock(mutex_);
@@ -55,7 +72,7 @@ class PrintedStatusPage : public SilentRestoreStatusPage {
   void LogStatus(const std::string& text) override { std::printf("%s\n", text.c_str()); }
   void LogError(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
   void SetFileProgress(unsigned long, int filePercent, int, const std::string&) override {
-    if (!holdMidFile_ || filePercent <= 0 || filePercent >= 100) return;
+    if (holdBelow_.empty() || filePercent <= 0 || filePercent >= 100 || !WritingBelow(holdBelow_)) return;
     std::printf("holding mid-file\n");
     std::fflush(stdout);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
@@ -67,7 +84,7 @@ class PrintedStatusPage : public SilentRestoreStatusPage {
   }
 
  private:
-  const bool holdMidFile_;
+  const std::string holdBelow_;
   std::mutex mutex_;
   std::condition_variable ended_;
   int result_ = -1;
@@ -126,7 +143,9 @@ int main(int argc, char** argv) {
   SetRunThreadFactory(std::move(factory));
 
   RunsEnded runsEnded;
-  PrintedStatusPage page(holdMidFile);
+  // Open files are named by their real, absolute paths.
+  const std::filesystem::path holdBelow = std::filesystem::weakly_canonical(std::filesystem::absolute(argv[2]));
+  PrintedStatusPage page(holdMidFile ? holdBelow.string() : std::string());
   request->statusPage = &page;
   request->pendingRun = CountPendingRun();
   if (!StartRestoreProgressThread(nullptr, std::move(request))) return 1;

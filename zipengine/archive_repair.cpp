@@ -198,7 +198,28 @@ void SearchMembers(const ByteSource& source, std::vector<Found>& found) {
   }
 }
 
+// Member after member, and a search of the whole file when the walk meets bytes that are no
+// member.
+std::vector<Found> FindMembers(const ByteSource& source) {
+  std::vector<Found> found;
+  if (WalkMembers(source, found)) return found;
+  found.clear();
+  SearchMembers(source, found);
+  return found;
+}
+
 }  // namespace
+
+bool RebuildDirectory(const ByteSource& source, CentralDirectory& directory) {
+  const std::vector<Found> found = FindMembers(source);
+  directory.members.clear();
+  directory.lostMembers.clear();
+  for (const Found& member : found) {
+    if (!member.intact) directory.lostMembers.push_back(directory.members.size());
+    directory.members.push_back(member.member);
+  }
+  return !directory.members.empty();
+}
 
 int RepairArchive(const ZipCommand& command) {
   const std::string target = platform::ToPosixPath(command.archivePath ? command.archivePath : "");

@@ -84,6 +84,10 @@ struct CentralDirectory {
   // The end record names another number of members than the directory holds: the archive is
   // damaged, though every member the directory holds is readable.
   bool endRecordDisagrees = false;
+  // Of a directory rebuilt from the local headers (RebuildDirectory): the members whose data is
+  // cut or damaged, by index, and the code of the damage that lost the central directory.
+  std::vector<std::size_t> lostMembers;
+  int rebuiltAfter = 0;
   std::uint64_t directoryOffset = 0;
   std::uint64_t directorySize = 0;
   std::string comment;

@@ -16,11 +16,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "zipengine/archive_repair.h"
 #include "zipengine/directory_cache.h"
 #include "zipengine/engine_messages.h"
 #include "zipengine/folder_maker.h"
@@ -50,12 +52,6 @@ constexpr std::uint64_t kMostBytesAhead = 64ull << 20;
 struct CodeState {
   std::optional<std::string> forAll;
   bool canAsk = false;
-};
-
-// A folder member's time, set once everything inside it is written.
-struct FolderTime {
-  std::string path;
-  timespec modified;
 };
 
 // The members the command selects: an index, quoted names, or everything.
@@ -107,6 +103,10 @@ mode_t ProcessUmask() {
   return 022;
 }
 
+// The permission bits a folder member gets: its own from a Unix host, never writable by all; 0
+// leaves the folder as it was made.
+mode_t FolderMode(const ZipMember& member) { return member.UnixMode() & 0777 & ~static_cast<mode_t>(S_IWOTH); }
+
 // The permission bits an extracted file gets: its own from a Unix host, otherwise read-only or
 // not as its attributes say; never writable by all.
 mode_t FileMode(const ZipMember& member) {
@@ -125,6 +125,19 @@ timespec ModifiedTimespec(const ZipMember& member) {
   return timespec{static_cast<time_t>(member.ModifiedTime()), static_cast<long>(member.modifiedNanoseconds)};
 }
 
+// Modes and times are set last: writing into a folder changes its time, and a folder without
+// its owner's write bit takes no more files. A folder that is a link by now is left alone.
+void RestoreFolderAttributes(const std::vector<FolderAttributes>& folders) {
+  for (const FolderAttributes& folder : folders) {
+    const int fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (folder.mode != 0) ::fchmod(fd, folder.mode);
+    const timespec times[2] = {{0, UTIME_OMIT}, folder.modified};
+    ::futimens(fd, times);
+    ::close(fd);
+  }
+}
+
 using zipengine::OutputFailure;
 
 int OutputFailure(int errnoValue) {
@@ -134,16 +147,21 @@ int OutputFailure(int errnoValue) {
 
 class Extraction {
  public:
-  explicit Extraction(UnzipCommand& command) : command_(command), folders_("") {}
+  explicit Extraction(UnzipCommand& command)
+      : command_(command),
+        folders_(""),
+        // A run that extracts entry by entry sets its folders when its last file is written.
+        folderAttributes_(command.memo != nullptr && command.entryIndex >= 0 ? command.memo->folders
+                                                                             : ownFolderAttributes_) {}
 
   int Run() {
-    const std::string archivePath = paths_.ToPosixPath(command_.archivePath ? command_.archivePath : "");
-    if (int result = OpenArchiveFile(archivePath, archive_, MissingVolumePromptFor(command_)); result != kUnzipOk) {
-      return result;
-    }
+    if (int result = OpenArchiveToRead(command_, archive_); result != kUnzipOk) return result;
     const CentralDirectory& dir = *archive_.directory;
+    const int damage = ArchiveDamage(dir);
+    command_.archiveDamage = damage;
     const std::vector<std::size_t> selected = SelectMembers(command_, dir);
-    if (selected.empty()) return kUnzipNothingToExtract;
+    // An entry past what a damaged archive still holds is lost with its local header.
+    if (selected.empty()) return command_.entryIndex >= 0 && damage != kUnzipOk ? damage : kUnzipNothingToExtract;
     if (!command_.testOnly) {
       destination_ = command_.destination ? command_.destination : "";
       while (!destination_.empty() && (destination_.back() == '\\' || destination_.back() == '/')) {
@@ -160,21 +178,27 @@ class Extraction {
     if (!command_.testOnly && selected.size() > 1) writer_ = std::make_unique<ParallelFileWriter>();
     // A split set's volumes may sit on media best read in one pass.
     largeFilesOnWriter_ = archive_.volumes == 1;
-    for (std::size_t n = 0; n < selected.size() && stopped_ == kUnzipOk; ++n) {
+    std::size_t n = 0;
+    for (; n < selected.size() && stopped_ == kUnzipOk; ++n) {
       PendingMember pending;
       pending.index = selected[n];
       pending.result = ExtractOne(selected[n], n + 1, selected.size(), pending);
+      pending.reason = std::exchange(reason_, {});
       // A cancel stops the files not yet started at once: the first of them ends the call then.
       if (pending.result == kUnzipCancelled && writer_) writer_->Stop();
       pending_.push_back(std::move(pending));
       TakeOutcomes(false);
     }
     TakeOutcomes(true);
-    RestoreFolderTimes();
-    if (stopped_ != kUnzipOk) return stopped_;
+    if (StoppedByFullDisk()) {
+      for (; n < selected.size(); ++n) TellFailure(selected[n], kUnzipDestinationFull, NotTriedReason());
+    }
+    if (&folderAttributes_ == &ownFolderAttributes_) RestoreFolderAttributes(ownFolderAttributes_);
+    if (stopped_ != kUnzipOk) return stopped_ == kFileTooLarge ? kUnzipDestinationFull : stopped_;
     if (firstError_ != kUnzipOk) return firstError_;
-    // Every member the directory holds was handled, but the archive is damaged.
-    if (dir.endRecordDisagrees) return kUnzipBadStructure;
+    // Every member selected was handled, but the archive is damaged: a call for all of them
+    // says so; a call for one member leaves it to the caller (archiveDamage).
+    if (command_.entryIndex < 0 && damage != kUnzipOk) return damage;
     if (encryptedSkipped_) return kUnzipEncryptedSkipped;
     if (skipped_) return kUnzipSkipped;
     return kUnzipOk;
@@ -189,6 +213,7 @@ class Extraction {
     bool written = false;  // the outcome is the parallel writer's
     std::string shownName;
     std::string targetPath;  // the item's, as the per-item callback left it
+    std::string reason;      // why it failed, where its code alone does not say
   };
 
   // Takes the members' outcomes in member order: those known, and those of files written by now;
@@ -211,7 +236,9 @@ class Extraction {
   }
 
   // A file handed over is taken back even after the call stopped, so that the writer's files
-  // stay in step with the members; after a stop no outcome counts.
+  // stay in step with the members. After a cancel no outcome counts; after a full disk every
+  // member is still accounted for: a file written whole by then is kept, and a member that
+  // failed, or was not tried, is named.
   void TakeOutcome(PendingMember& member) {
     int result = member.result;
     if (member.written) {
@@ -221,14 +248,36 @@ class Extraction {
         if (stopped_ == kUnzipOk && !Progress(item, percent)) Stop(kUnzipCancelled);
       });
       pendingTargets_.erase(file.out->targetPath());
-      if (stopped_ != kUnzipOk) return;
+      if (stopped_ != kUnzipOk && !StoppedByFullDisk()) return;
       result = FinishWritten(file, item, stored);
       if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
     }
+    if (StoppedByFullDisk()) {
+      if (result == kUnzipCancelled) {
+        TellFailure(member.index, kUnzipDestinationFull, NotTriedReason());
+      } else if (IsMemberFailure(result)) {
+        TellFailure(member.index, result, member.reason);
+      }
+      return;
+    }
     if (stopped_ != kUnzipOk) return;
-    if (result == kUnzipCancelled || result == kUnzipDestinationFull) Stop(result);
-    if (IsMemberFailure(result) && !TellFailure(member.index, result)) Stop(kUnzipCancelled);
+    if (result == kUnzipCancelled || StopsAsFullDisk(result)) Stop(result);
+    if (IsMemberFailure(result) && !TellFailure(member.index, result, member.reason)) Stop(kUnzipCancelled);
     Note(result);
+  }
+
+  bool StoppedByFullDisk() const { return StopsAsFullDisk(stopped_); }
+
+  std::string NotTriedReason() const {
+    return stopped_ == kFileTooLarge ? "not tried after a file passed the file-size limit"
+                                     : "not tried after the disk filled";
+  }
+
+  // A folder in the way of a member: named, and that it is a link where it is one.
+  int RefusedFolder() {
+    const int error = errno;
+    if (error == ELOOP) reason_ = folders_.Refused() + " is a link, and a restore writes through no link";
+    return kUnzipCannotCreate;
   }
 
   void Stop(int result) {
@@ -273,12 +322,17 @@ class Extraction {
            result != kUnzipCancelled;
   }
 
-  // Every failed member is named to the caller with its own code, not only the first; false
-  // when the caller wants the call to stop.
-  bool TellFailure(std::size_t index, int result) {
+  // Every failed member is named to the caller with its own code, not only the first, and with
+  // the reason where the code does not say it all; false when the caller wants the call to stop.
+  bool TellFailure(std::size_t index, int result, std::string reason = {}) {
     if (!command_.messageCallback) return true;
+    if (result == kFileTooLarge) {
+      result = kUnzipDestinationFull;
+      if (reason.empty()) reason = "it is larger than the file-size limit allows";
+    }
     const std::string name = BackslashName(archive_.directory->members[index].Name());
-    return Ask(kMessageMemberFailed, static_cast<std::int32_t>(index), result, name, nullptr) != kAnswerCancel;
+    return Ask(kMessageMemberFailed, static_cast<std::int32_t>(index), result, name, nullptr, reason) !=
+           kAnswerCancel;
   }
 
   bool Status(std::size_t number, std::size_t count, const std::string& name) {
@@ -294,10 +348,12 @@ class Extraction {
            command_.progressCallback(&item, percent, command_.progressContext) == 0;
   }
 
-  int Ask(std::uint32_t type, std::int32_t a, std::int32_t b, const std::string& name, std::string* answerText) {
+  int Ask(std::uint32_t type, std::int32_t a, std::int32_t b, const std::string& name, std::string* answerText,
+          const std::string& captionText = {}) {
     std::vector<char> nameBuffer(kMessageTextSize, 0);
     std::vector<char> caption(kMessageTextSize, 0);
     std::snprintf(nameBuffer.data(), nameBuffer.size(), "%s", name.c_str());
+    std::snprintf(caption.data(), caption.size(), "%s", captionText.c_str());
     const int answer = command_.messageCallback(type, 0, a, b, nameBuffer.data(), caption.data(),
                                                 command_.messageContext);
     caption.back() = '\0';
@@ -348,17 +404,9 @@ class Extraction {
     if (command_.testOnly || command_.flatten) return kUnzipOk;
     const std::string folder = posixDestination_ + "/" + platform::ToPosixName(relative);
     if (PendingAt(folder) && !FinishPending()) return kUnzipCancelled;
-    if (!folders_.Make(folder)) return kUnzipCannotCreate;
-    folderTimes_.push_back({folder, ModifiedTimespec(member)});
+    if (!folders_.Make(folder)) return RefusedFolder();
+    folderAttributes_.push_back({folder, FolderMode(member), ModifiedTimespec(member)});
     return kUnzipOk;
-  }
-
-  // Folder times are set last: writing into a folder changes its time.
-  void RestoreFolderTimes() {
-    for (const FolderTime& folder : folderTimes_) {
-      const timespec times[2] = {{0, UTIME_OMIT}, folder.modified};
-      ::utimensat(AT_FDCWD, folder.path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    }
   }
 
   // Handles one member, up to handing its file to the parallel writer (then `pending` says so).
@@ -366,6 +414,8 @@ class Extraction {
     const ZipMember& member = archive_.directory->members[index];
     const std::string shownName = BackslashName(member.Name());
     if (!Status(number, count, shownName)) return kUnzipCancelled;
+    const std::vector<std::size_t>& lost = archive_.directory->lostMembers;
+    if (std::binary_search(lost.begin(), lost.end(), index)) return archive_.directory->rebuiltAfter;
     std::string relative;
     if (!MemberRelativePath(member.Name(), relative)) return kUnzipCannotCreate;
     if (member.IsFolder()) return MakeFolderMember(member, relative);
@@ -431,7 +481,7 @@ class Extraction {
     if (folder == lastFolder_.path) return kUnzipOk;
     lastFolder_ = {};
     std::string path(folder);
-    if (!folders_.Make(path)) return kUnzipCannotCreate;
+    if (!folders_.Make(path)) return RefusedFolder();
     lastFolder_.fresh = folders_.MadeHere(path);
     lastFolder_.path = std::move(path);
     return kUnzipOk;
@@ -682,7 +732,8 @@ class Extraction {
     bool swept = false;  // SweepFolderOf looked through it
   } lastFolder_;
   std::unique_ptr<UnzipItem> item_;  // of the member being handled
-  std::vector<FolderTime> folderTimes_;
+  std::vector<FolderAttributes> ownFolderAttributes_;  // without a memo, or for a call of all members
+  std::vector<FolderAttributes>& folderAttributes_;
   mode_t umask_ = 022;
   ReadBuffers buffers_;
   std::unordered_set<std::string> sweptFolders_;  // without the caller's memo: this call's
@@ -695,6 +746,7 @@ class Extraction {
   // Of the files the writer has, naming their writers' paths; one at most for each target, since
   // PlaceTarget lets no file go where one is pending.
   std::unordered_set<std::string_view> pendingTargets_;
+  std::string reason_;  // of the member being handled, for its PendingMember
   bool takingOutcomes_ = false;
   int stopped_ = kUnzipOk;  // a cancel, a full disk: no member after it is handled
   int firstError_ = kUnzipOk;
@@ -705,5 +757,37 @@ class Extraction {
 }  // namespace
 
 int ExtractMembers(UnzipCommand& command) { return Extraction(command).Run(); }
+
+int OpenArchiveToRead(const UnzipCommand& command, OpenArchive& archive) {
+  const std::string path = platform::ToPosixPath(command.archivePath ? command.archivePath : "");
+  const int result = OpenArchiveFile(path, archive, MissingVolumePromptFor(command));
+  if ((result != kUnzipUnexpectedEnd && result != kUnzipBadStructure) || archive.volumes != 1 || !archive.file) {
+    return result;
+  }
+  ExtractionMemo* memo = command.memo;
+  if (memo != nullptr && memo->rebuilt && memo->rebuiltPath == path) {
+    archive.directory = memo->rebuilt;
+    return kUnzipOk;
+  }
+  auto rebuilt = std::make_shared<CentralDirectory>();
+  if (!RebuildDirectory(*archive.file, *rebuilt)) return result;
+  rebuilt->rebuiltAfter = result;
+  archive.directory = rebuilt;
+  if (memo != nullptr) {
+    memo->rebuiltPath = path;
+    memo->rebuilt = std::move(rebuilt);
+  }
+  return kUnzipOk;
+}
+
+int ArchiveDamage(const CentralDirectory& directory) {
+  if (directory.rebuiltAfter != kUnzipOk) return directory.rebuiltAfter;
+  return directory.endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
+}
+
+void RestoreFolders(ExtractionMemo& memo) {
+  RestoreFolderAttributes(memo.folders);
+  memo.folders.clear();
+}
 
 }  // namespace zipengine

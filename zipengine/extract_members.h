@@ -1,18 +1,47 @@
 #pragma once
 // dunzip action 8: extract (or, with testOnly, check) the selected members.
+#include <sys/types.h>
+
+#include <ctime>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include "zipengine/directory_cache.h"
 #include "zipengine/zip_command.h"
 
 namespace zipengine {
 
+// A folder member's mode and time, set once everything inside it is written.
+struct FolderAttributes {
+  std::string path;
+  mode_t mode = 0;  // 0: the folder keeps the mode it was made with
+  timespec modified{};
+};
+
 // What one run's extraction calls share (UnzipCommand::memo): the folders already cleared of
-// what extractions killed there before left behind, so that each folder is looked through once.
+// what extractions killed there before left behind, so that each folder is looked through once;
+// the folders whose modes and times wait for the run's end (RestoreFolders); the directory
+// rebuilt from the local headers of a damaged archive, so that it is searched once.
 struct ExtractionMemo {
   std::unordered_set<std::string> sweptFolders;
+  std::vector<FolderAttributes> folders;
+  std::string rebuiltPath;
+  std::shared_ptr<const CentralDirectory> rebuilt;
 };
 
 int ExtractMembers(UnzipCommand& command);
+
+// Opens the command's archive to test or extract it. An archive of one volume whose central
+// directory is cut or damaged (2 or 3) is read from its members' local headers instead; the
+// directory's `rebuiltAfter` then holds that code.
+int OpenArchiveToRead(const UnzipCommand& command, OpenArchive& archive);
+
+// 0 for a sound archive; else the code of its damage (2 or 3), though its members can be read.
+int ArchiveDamage(const CentralDirectory& directory);
+
+// The folders of a run's extraction calls get their stored modes and times, after every file.
+void RestoreFolders(ExtractionMemo& memo);
 
 }  // namespace zipengine

@@ -46,13 +46,17 @@ bool FoldersBeneath::Holds(const std::string& path) const {
 }
 
 bool FoldersBeneath::Make(const std::string& folder) {
+  refused_.clear();
   if (folder == root_ || checked_.count(folder) != 0) return true;
   if (!Holds(folder)) return MakeFolders(folder);
   for (std::size_t slash = folder.find('/', root_.size() + 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (checked_.count(part) == 0) {
       bool made = false;
-      if (!MakeRealFolder(part, made)) return false;
+      if (!MakeRealFolder(part, made)) {
+        refused_ = part;
+        return false;
+      }
       checked_.insert(part);
       if (made) made_.insert(part);
     }

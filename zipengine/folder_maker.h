@@ -23,11 +23,14 @@ class FoldersBeneath {
   // True when Make made `folder` itself: it was empty then, and only what was put in since
   // stands there.
   bool MadeHere(const std::string& folder) const { return made_.count(folder) != 0; }
+  // After a refused Make: the path below the root that is a link or no folder.
+  const std::string& Refused() const { return refused_; }
 
  private:
   std::string root_;
   std::set<std::string> checked_;  // folders below the root known to be real folders
   std::set<std::string> made_;     // of those, the ones Make made
+  std::string refused_;
 };
 
 }  // namespace zipengine

@@ -55,10 +55,9 @@ int WriteWhole(WholeFile& file) {
 
 int OutputFailure() {
   const platform::DWORD error = platform::GetLastError();
-  return error == platform::ERROR_DISK_FULL || error == platform::ERROR_HANDLE_DISK_FULL ||
-                 error == platform::ERROR_FILE_TOO_LARGE
-             ? kUnzipDestinationFull
-             : kUnzipCannotCreate;
+  if (error == platform::ERROR_FILE_TOO_LARGE) return kFileTooLarge;
+  return error == platform::ERROR_DISK_FULL || error == platform::ERROR_HANDLE_DISK_FULL ? kUnzipDestinationFull
+                                                                                         : kUnzipCannotCreate;
 }
 
 int CommitWhole(platform::AtomicFile& out, const timespec& modified, bool replaces, bool& nameTaken) {
@@ -266,7 +265,7 @@ void ParallelFileWriter::Write(Slot& slot) {
   waitingBytes_ -= slot.file.bytes.size();
   // The bytes are on disk or lost with the file: a large buffer's memory goes back now.
   if (slot.file.bytes.capacity() > kMostReturnedBuffer) std::vector<std::uint8_t>().swap(slot.file.bytes);
-  if (slot.file.result == kUnzipDestinationFull) {
+  if (StopsAsFullDisk(slot.file.result)) {
     std::lock_guard lock(mutex_);
     StopLocked(slot.sequence + 1);
   }

@@ -28,13 +28,19 @@
 #include <vector>
 
 #include "platform/base/atomic_file.h"
+#include "zipengine/result_codes.h"
 
 namespace zipengine {
 
+// A write past the process's file-size limit: it stops the call as a full disk does, and the
+// caller hears kUnzipDestinationFull for the member with a reason of its own.
+inline constexpr int kFileTooLarge = -kUnzipDestinationFull;
+
 // The dunzip code of the atomic writer's last failure on the calling thread: a disk without
-// room, or a write past the process's file-size limit, stops the call as a full disk does; any
-// other failure is the member's alone.
+// room, or kFileTooLarge, stops the call (StopsAsFullDisk); any other failure is the member's
+// alone.
 int OutputFailure();
+inline bool StopsAsFullDisk(int result) { return result == kUnzipDestinationFull || result == kFileTooLarge; }
 
 // Sets a whole file's time and links it in: over what stands at the name when it `replaces`,
 // else only where the name is free; an unnamed file that finds the name taken stays open and

@@ -18,13 +18,20 @@
 namespace zipengine {
 namespace {
 
+// A damaged archive whose members can still be read counts them, and fails with the damage.
 int TestArchive(UnzipCommand& command) {
   std::shared_ptr<const CentralDirectory> directory;
-  const int result = OpenArchiveDirectory(platform::ToPosixPath(command.archivePath ? command.archivePath : ""),
-                                          directory, MissingVolumePromptFor(command));
+  int result = OpenArchiveDirectory(platform::ToPosixPath(command.archivePath ? command.archivePath : ""),
+                                    directory, MissingVolumePromptFor(command));
+  if (result == kUnzipUnexpectedEnd || result == kUnzipBadStructure) {
+    OpenArchive archive;
+    result = OpenArchiveToRead(command, archive);
+    directory = archive.directory;
+  }
   if (result != kUnzipOk) return result;
   command.memberCount = static_cast<std::uint32_t>(directory->members.size());
-  return directory->endRecordDisagrees ? kUnzipBadStructure : kUnzipOk;
+  command.archiveDamage = ArchiveDamage(*directory);
+  return command.archiveDamage;
 }
 
 // The directory a listing on this thread is walking: the call for the next index of the same

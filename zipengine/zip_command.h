@@ -104,8 +104,10 @@ constexpr std::int32_t kFileNotStored = 1;
 constexpr std::uint32_t kMessageNameTooLong = 20;
 // dunzip extraction: a member could not be extracted and nothing of it was left in place; name =
 // the member's stored name ('\' separated), A = its index, B = the dunzip code of its failure
-// (28, 39, 44, 50, ...). Sent for every such member; the call goes on unless the code stops it
-// (a full disk) or the answer is 2.
+// (28, 39, 44, 50, ...), caption = the reason where the code does not say it all (a folder in the
+// way that is a link, a file past the file-size limit, a member not tried after a full disk),
+// else empty. Sent for every such member; the call goes on unless the code stops it (a full
+// disk: every member after it is then named too) or the answer is 2.
 constexpr std::uint32_t kMessageMemberFailed = 19;
 // name: the member; the callee writes the code into `caption`; 6 = for this member, 7 = for
 // every later member of the call, 2 = cancel, anything else = no code.
@@ -327,6 +329,9 @@ struct UnzipCommand {
   StatusTextCallback statusCallback = nullptr;
   void* statusContext = nullptr;
   std::uint32_t memberCount = 0;  // written by the test (action 1)
+  // Written by the test and the extraction: 2 or 3 when the archive is damaged though members
+  // of it could be read (its central directory cut, or rebuilt from the local headers), else 0.
+  int archiveDamage = 0;
   std::uint32_t taskScriptReader = 0;
   int decrypt = 0;
   const char* decryptionCode = nullptr;

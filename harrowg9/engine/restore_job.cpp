@@ -157,7 +157,7 @@ int Severity(int code) {
 
 std::string FailedMemberText(const FailedMember& member) {
   return FormatText("'%s' not restored: %s", platform::ToDisplayPath(member.name).c_str(),
-                    FailureReason(member.code).c_str());
+                    member.reason.empty() ? FailureReason(member.code).c_str() : member.reason.c_str());
 }
 
 void ReportFailedMembers(const CRestoreJob& job, std::size_t first) {

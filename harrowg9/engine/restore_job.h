@@ -56,6 +56,9 @@ struct FailedMember {
   // The member's index in the archive, where the engine names it: a call that restores many
   // members may learn of one member's failure after a later one's.
   std::uint32_t member = 0;
+  // The engine's reason where the code does not say it all (a folder in the way that is a link,
+  // a file past the file-size limit, a member not tried after a full disk); else empty.
+  std::string reason{};
 };
 inline constexpr int kOriginalPlaceUnknown = -1;
 

@@ -207,6 +207,18 @@ int EndWorker(CRestoreJob& job, int finished) {
   return 0;
 }
 
+// The folders the entry-by-entry calls made get their modes and times before the run ends.
+int EndWorker(CRestoreJob& job, ZipRestoreSetup& setup, int finished) {
+  zipengine::RestoreFolders(setup.memo);
+  return EndWorker(job, finished);
+}
+
+// A test that found the archive damaged, though its members can be read: the run goes on with
+// what it holds and cannot end complete.
+bool ReadableThoughDamaged(const zipengine::UnzipCommand& command, int result) {
+  return command.archiveDamage != zipengine::kUnzipOk && result == command.archiveDamage;
+}
+
 // The entry's code when it is encrypted and no code serves every entry: false to skip it.
 bool AskEntryCode(CRestoreJob& job, const std::string& name, bool& codeForAll, std::string& code,
                   zipengine::UnzipCommand& command) {
@@ -284,7 +296,7 @@ int RenameOnOverwrite(zipengine::UnzipItem* item, void* data) {
   return 0;
 }
 
-int OnUnzipMessage(std::uint32_t kind, std::uint32_t, std::int32_t a, std::int32_t b, char* text, char*,
+int OnUnzipMessage(std::uint32_t kind, std::uint32_t, std::int32_t a, std::int32_t b, char* text, char* caption,
                    void* data) {
   CRestoreJob& job = *static_cast<CRestoreJob*>(data);
   const platform::HWND owner = RestoreOwner(job);
@@ -333,7 +345,7 @@ int OnUnzipMessage(std::uint32_t kind, std::uint32_t, std::int32_t a, std::int32
       return answer;
     }
     case zipengine::kMessageMemberFailed:
-      job.failedMembers.push_back({text, b, static_cast<std::uint32_t>(a)});
+      job.failedMembers.push_back({text, b, static_cast<std::uint32_t>(a), caption});
       return platform::IDOK;
     case 9:
       return platform::IDCANCEL;
@@ -409,7 +421,7 @@ int RunZipRestoreAll(CRestoreJob& job) {
   zipengine::UnzipCommand& command = setup.command;
   command.action = zipengine::kUnzipTest;
   int result = zipengine::dunzip(&command);
-  if (result == zipengine::kUnzipOk) {
+  if (result == zipengine::kUnzipOk || ReadableThoughDamaged(command, result)) {
     command.action = zipengine::kUnzipExtract;
     result = zipengine::dunzip(&command);
   }
@@ -440,9 +452,15 @@ int RunZipRestore(CRestoreJob& job) {
   PrepareCommand(job, setup, false);
   zipengine::UnzipCommand& command = setup.command;
   if (job.selectedCount == 0 && !job.listing) {
-    // An archive opened without a listing: the engine's test counts its members.
+    // An archive opened without a listing: the engine's test counts its members. One it cannot
+    // read has nothing to restore, which is no success.
     command.action = zipengine::kUnzipTest;
-    if (zipengine::dunzip(&command) == zipengine::kUnzipOk) job.selectedCount = static_cast<int>(command.memberCount);
+    if (const int tested = zipengine::dunzip(&command);
+        tested != zipengine::kUnzipOk && !ReadableThoughDamaged(command, tested)) {
+      SetRestoreStatus(job, UnzipResultText(tested), kIconError);
+      return EndWorker(job, 0);
+    }
+    job.selectedCount = static_cast<int>(command.memberCount);
     job.totalFiles = job.counters->totalFiles = static_cast<unsigned long>(job.selectedCount);
   }
   std::vector<int> indexes;
@@ -450,6 +468,8 @@ int RunZipRestore(CRestoreJob& job) {
     SetRestoreStatus(job, UnzipResultText(zipengine::kUnzipNothingToExtract), kIconError);
     return EndWorker(job, 0);
   }
+  // The worst damage the engine found in the archive, though it read the members.
+  int damage = command.archiveDamage;
   const bool testFirst = (command.optionBits & zipengine::kUnzipOptionFixedDrive) != 0;
   bool codeForAll = job.codeInUse != 0 && !job.decryptionCode.empty();
   bool askAgain = false;
@@ -468,7 +488,7 @@ int RunZipRestore(CRestoreJob& job) {
       continue;
     }
     askAgain = false;
-    if (RestoreCancelled(job)) return EndWorker(job, 0);
+    if (RestoreCancelled(job)) return EndWorker(job, setup, 0);
     const std::size_t failedBefore = job.failedMembers.size();
     int result = zipengine::kUnzipOk;
     if (testFirst) {
@@ -477,11 +497,13 @@ int RunZipRestore(CRestoreJob& job) {
       command.noPrompts = 1;
       result = zipengine::dunzip(&command);
       command.noPrompts = prompts;
+      if (ReadableThoughDamaged(command, result)) result = zipengine::kUnzipOk;
     }
     if (result == zipengine::kUnzipOk) {
       command.action = zipengine::kUnzipExtract;
       result = zipengine::dunzip(&command);
     }
+    if (command.archiveDamage != zipengine::kUnzipOk) damage = command.archiveDamage;
     // The engine and the target rules have named the entry when it failed; a skip by the
     // overwrite rules or the user's choice names nothing.
     const bool failed = job.failedMembers.size() > failedBefore;
@@ -496,13 +518,13 @@ int RunZipRestore(CRestoreJob& job) {
     }
     if (result == zipengine::kUnzipCancelled) {
       SetRestoreStatus(job, UnzipResultText(result), kIconError);
-      return EndWorker(job, 0);
+      return EndWorker(job, setup, 0);
     }
     if (result == zipengine::kUnzipWrongCode) {
       if (AskRunQuestion(RestoreOwner(job), LoadResString(kWrongCodeQuestion), platform::MB_YESNO | platform::MB_ICONWARNING,
                          platform::IDNO) != platform::IDYES) {
         ReportFailedMembers(job, failedBefore);
-        return EndWorker(job, 0);
+        return EndWorker(job, setup, 0);
       }
       // The same entry once more, with its code asked anew; it has not failed yet.
       job.failedMembers.resize(failedBefore);
@@ -512,17 +534,17 @@ int RunZipRestore(CRestoreJob& job) {
       indexes.insert(indexes.begin() + static_cast<std::ptrdiff_t>(n) + 1, index);
       continue;
     }
+    // A failed member is named with its reason and the run goes on with the next: the members
+    // after it may well be whole. The run then ends unfinished.
     if (!failed) job.failedMembers.push_back({name, result});
     ReportFailedMembers(job, failedBefore);
-    if (!job.extract->m_bIgnoreError) {
-      SetRestoreStatus(job, UnzipResultText(WorstRestoreResult(result, job.failedMembers)), kIconError);
-      return EndWorker(job, 0);
-    }
-    job.skippedFiles.push_back(name);
+    if (job.extract->m_bIgnoreError) job.skippedFiles.push_back(name);
   }
+  zipengine::RestoreFolders(setup.memo);
   ShowRestoreSkipReport(job);
-  // Files skipped because of errors leave the run unfinished: it never ends as a success.
-  if (const int worst = WorstRestoreResult(zipengine::kUnzipOk, job.failedMembers); worst != zipengine::kUnzipOk) {
+  // Files that failed, or an archive found damaged, leave the run unfinished: it never ends as
+  // a success.
+  if (const int worst = WorstRestoreResult(damage, job.failedMembers); worst != zipengine::kUnzipOk) {
     SetRestoreStatus(job, UnzipResultText(worst), kIconError);
     return EndWorker(job, 0);
   }

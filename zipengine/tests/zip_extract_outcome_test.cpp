@@ -18,11 +18,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/base/atomic_file.h"
 #include "zipengine/archive_writer.h"
+#include "zipengine/extract_members.h"
 #include "zipengine/result_codes.h"
 #include "zipengine/tests/zip_test_support.h"
 
@@ -77,6 +80,38 @@ int RecordFailure(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t 
   return kAnswerOk;
 }
 
+// What the caller hears of an extraction of many members: failures with their codes (and the
+// engine's reasons, where it gave one), the members not tried after a full disk, and the members
+// that reached 100 percent, in the order they were told.
+struct Heard {
+  Failures failures;
+  std::map<std::string, std::string> reasons;
+  std::vector<std::string> notTried;
+  std::vector<std::string> finished;
+};
+
+int HearFailure(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t code, char* name, char* reason,
+                void* context) {
+  if (type != kMessageMemberFailed) return kAnswerOk;
+  auto& heard = *static_cast<Heard*>(context);
+  if (std::string_view(reason).starts_with("not tried")) {
+    heard.notTried.emplace_back(name);
+    return kAnswerOk;
+  }
+  heard.failures.emplace_back(name, code);
+  if (*reason != '\0') heard.reasons[name] = reason;
+  return kAnswerOk;
+}
+
+// Every member into `destination` under its stored folders, each failure told to `heard`.
+UnzipCommand HeardExtraction(const std::string& archive, const std::string& destination, Heard& heard) {
+  UnzipCommand command = ExtractCommand(archive, destination);
+  command.flatten = 0;
+  command.messageCallback = HearFailure;
+  command.messageContext = &heard;
+  return command;
+}
+
 TEST(ZipExtractOutcome, AMemberKilledMidFileLeavesNoCutFileAndTheFileItReplacesWhole) {
   const std::string root = hgtest::MakeTempDir("killed");
   const std::string archive = root + "/a.zip";
@@ -111,6 +146,8 @@ TEST(ZipExtractOutcome, AMemberKilledMidFileLeavesNoCutFileAndTheFileItReplacesW
   }
 }
 
+// The member past the limit is named with the limit as its reason, not a full disk, and the
+// member after it as not tried.
 TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEndingTheProgram) {
   const std::string root = hgtest::MakeTempDir("limit");
   const std::string archive = root + "/a.zip";
@@ -121,14 +158,16 @@ TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEn
   const int status = InChild([&] {
     const rlimit limit{kBigSize / 2, kBigSize / 2};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
-    Failures failures;
-    UnzipCommand command = ExtractCommand(a, d);
-    command.messageCallback = RecordFailure;
-    command.messageContext = &failures;
+    Heard heard;
+    UnzipCommand command = HeardExtraction(a, d, heard);
     const int result = dunzip(&command);
-    return failures == Failures{{"big.bin", kUnzipDestinationFull}} ? result : 101;
+    const bool told = heard.failures == Failures{{"big.bin", kUnzipDestinationFull}} &&
+                      heard.reasons["big.bin"] == "it is larger than the file-size limit allows" &&
+                      heard.notTried == std::vector<std::string>{"after.txt"};
+    return told ? result : 101;
   });
-  EXPECT_EQ(status, kUnzipDestinationFull) << "the child ran on, named big.bin and stopped as for a full disk";
+  EXPECT_EQ(status, kUnzipDestinationFull)
+      << "the child ran on, named big.bin past the file-size limit, after.txt not tried, and stopped";
   EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"small.txt"}) << "no part of big.bin";
 }
 
@@ -177,30 +216,9 @@ TEST(ZipExtractOutcome, TemporariesOfKilledExtractionsGoWithTheNextExtractionInt
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{".~hgrestore-Live01", ".~hgrestore-notours.txt", "f.txt"}));
 }
 
-// What the caller hears of an extraction of many members: failures with their codes, and the
-// members that reached 100 percent, in the order they were told.
-struct Heard {
-  Failures failures;
-  std::vector<std::string> finished;
-};
-
-int HearFailure(std::uint32_t type, std::uint32_t, std::int32_t, std::int32_t code, char* name, char*, void* context) {
-  if (type == kMessageMemberFailed) static_cast<Heard*>(context)->failures.emplace_back(name, code);
-  return kAnswerOk;
-}
-
 int HearProgress(const UnzipItem* item, std::uint32_t percent, void* context) {
   if (percent == 100) static_cast<Heard*>(context)->finished.emplace_back(item->memberName);
   return 0;
-}
-
-// Every member into `destination` under its stored folders, each failure told to `heard`.
-UnzipCommand HeardExtraction(const std::string& archive, const std::string& destination, Heard& heard) {
-  UnzipCommand command = ExtractCommand(archive, destination);
-  command.flatten = 0;
-  command.messageCallback = HearFailure;
-  command.messageContext = &heard;
-  return command;
 }
 
 // Every file and folder below `folder` whose name is a writer's temporary.
@@ -257,11 +275,16 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
     if (c.failingError != 0) platform::SetWriteFailureForTests(1000, c.failingError);
     const int result = dunzip(&command);
     platform::ClearWriteFailureForTests();
+    const bool stops = c.failingError == ENOSPC;
     EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(heard.failures, c.failures);
+    // Past a full disk, the bad member is named too when it was read by then.
+    Failures failures = heard.failures;
+    if (stops && failures.size() == 2 && failures[1] == Failures::value_type{"d2\\bad.txt", kUnzipBadCrc}) {
+      failures.pop_back();
+    }
+    EXPECT_EQ(failures, c.failures);
     EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
     EXPECT_FALSE(FileExists(dest + "/d2/bad.txt"));
-    const bool stops = c.failingError == ENOSPC;
     EXPECT_EQ(FileExists(dest + "/d1/long.txt"), c.failingError == 0);
     std::vector<std::string> expectedFinished;
     for (std::size_t m = 0; m < members.size(); ++m) {
@@ -272,14 +295,18 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
       const bool stored2 = name == "d1/dup.txt";
       const std::string wanted = stored2 ? "second" : members[m].data;
       const bool known = !stored2 || !stops;
+      std::string shown = name;
+      std::replace(shown.begin(), shown.end(), '/', '\\');
       if (stops && m > 152) {
-        // Past the full disk a file may have been written meanwhile, but never in part.
+        // Past the full disk a file may have been written meanwhile, but never in part; one
+        // that was not is named as not tried.
         if (FileExists(path) && known) EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
+        const bool named = std::count(heard.notTried.begin(), heard.notTried.end(), shown) != 0;
+        if (!stored2 && !failed) EXPECT_NE(FileExists(path), named) << name;
+        if (!failed && !named) expectedFinished.push_back(shown);
         continue;
       }
       if (failed) continue;
-      std::string shown = name;
-      std::replace(shown.begin(), shown.end(), '/', '\\');
       expectedFinished.push_back(shown);
       if (known) EXPECT_EQ(hgtest::ReadFile(path), wanted) << name;
     }
@@ -309,7 +336,7 @@ TEST(ZipExtractOutcome, ManySmallFilesKeepTheMemberOrderOfWhatTheCallerHears) {
 
 // The writers spread over folders, so a full disk met in one folder may come while files of a
 // folder before it wait: those are still written, as on one thread, and the call ends as a full
-// disk ends it, with only the file that met it named.
+// disk ends it, with the file that met it named as failed and every file after it as not tried.
 TEST(ZipExtractOutcome, AFullDiskInOneFolderLeavesTheFilesOfTheFoldersBeforeItWritten) {
   const std::string root = hgtest::MakeTempDir("spread");
   const std::string archive = root + "/a.zip";
@@ -333,6 +360,11 @@ TEST(ZipExtractOutcome, AFullDiskInOneFolderLeavesTheFilesOfTheFoldersBeforeItWr
     for (int i = 0; i < 1500; ++i)
       ASSERT_EQ(hgtest::ReadFile(dest + "/a/f" + std::to_string(i)), "before " + std::to_string(i)) << i;
     EXPECT_FALSE(FileExists(dest + "/b/big"));
+    for (int i = 0; i < 50; ++i) {
+      const std::string name = "b\\g" + std::to_string(i);
+      const bool named = std::count(heard.notTried.begin(), heard.notTried.end(), name) != 0;
+      EXPECT_NE(FileExists(dest + "/b/g" + std::to_string(i)), named) << name << " is written or named as not tried";
+    }
     EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
   }
 }
@@ -423,6 +455,125 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
   EXPECT_EQ(hgtest::ReadFile(cancelled + "/big/text.txt"), members[1].data);
   EXPECT_FALSE(FileExists(cancelled + "/big/noise.bin"));
   EXPECT_EQ(TemporariesBelow(cancelled), std::vector<std::string>{});
+}
+
+
+// Five members, their archive damaged at its end: every member whose local header, data and CRC
+// are whole comes back byte for byte, a member cut short is named, and the call, the test and a
+// call for one member each say that the archive is damaged, from a call of all members or of one
+// at a time.
+TEST(ZipExtractOutcome, ADamagedEndGivesBackEveryWholeMemberAndNamesTheRest) {
+  const std::string root = hgtest::MakeTempDir("damaged");
+  std::vector<TestMember> members;
+  for (int i = 1; i <= 5; ++i) members.push_back({"m" + std::to_string(i) + ".txt", std::string(3000 * i, 'a' + i), 0100644, 0});
+  const std::string whole = root + "/whole.zip";
+  WriteTestArchive(whole, members);
+  const std::string bytes = hgtest::ReadFile(whole);
+  const struct {
+    const char* what;
+    std::size_t cut;  // bytes cut from the end
+    Failures lost;
+  } cases[] = {
+      {"its last 100 bytes cut", 100, {}},
+      {"cut into the last member's data", bytes.size() - bytes.find(std::string(100, 'f')) - 50, {{"m5.txt", kUnzipUnexpectedEnd}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string archive = root + "/cut" + std::to_string(c.cut) + ".zip";
+    hgtest::WriteFile(archive, bytes.substr(0, bytes.size() - c.cut));
+    const std::string a = Win(archive);
+    UnzipCommand test = ExtractCommand(a, a);
+    test.action = kUnzipTest;
+    EXPECT_EQ(dunzip(&test), kUnzipUnexpectedEnd);
+    EXPECT_EQ(test.memberCount, 5u);
+    EXPECT_EQ(test.archiveDamage, kUnzipUnexpectedEnd);
+    for (const bool oneByOne : {false, true}) {
+      SCOPED_TRACE(oneByOne ? "one member a call" : "all members in one call");
+      const std::string dest = root + "/dest" + std::to_string(c.cut) + (oneByOne ? "-one" : "-all");
+      const std::string d = Win(dest);
+      Heard heard;
+      UnzipCommand command = HeardExtraction(a, d, heard);
+      if (oneByOne) {
+        ExtractionMemo memo;
+        command.memo = &memo;
+        for (int index = 0; index < 6; ++index) {
+          command.entryIndex = index;
+          const bool lost = index == 5 || (index == 4 && !c.lost.empty());
+          EXPECT_EQ(dunzip(&command), lost ? kUnzipUnexpectedEnd : kUnzipOk) << index;
+          EXPECT_EQ(command.archiveDamage, kUnzipUnexpectedEnd);
+        }
+      } else {
+        EXPECT_EQ(dunzip(&command), kUnzipUnexpectedEnd);
+      }
+      EXPECT_EQ(heard.failures, c.lost);
+      for (const TestMember& member : members) {
+        const bool lost = !c.lost.empty() && member.name == c.lost.front().first;
+        EXPECT_EQ(FileExists(dest + "/" + member.name), !lost) << member.name;
+        if (!lost) EXPECT_EQ(hgtest::ReadFile(dest + "/" + member.name), member.data) << member.name;
+      }
+    }
+  }
+}
+
+// A folder comes back with its stored mode, set after the files in it are written (a folder
+// without its owner's write bit takes none once set), whether all members are extracted in one
+// call or one a call.
+TEST(ZipExtractOutcome, FoldersGetTheirStoredModesAfterTheirFiles) {
+  const std::string root = hgtest::MakeTempDir("modes");
+  const std::string archive = root + "/a.zip";
+  WriteTestArchive(archive, {{"private/", "", 040700},
+                             {"private/p.txt", "p"},
+                             {"shut/", "", 040500},
+                             {"shut/s.txt", "s"},
+                             {"plain/", "", 040755}});
+  const std::string a = Win(archive);
+  for (const bool oneByOne : {false, true}) {
+    SCOPED_TRACE(oneByOne ? "one member a call" : "all members in one call");
+    const std::string dest = root + (oneByOne ? "/one" : "/all");
+    const std::string d = Win(dest);
+    UnzipCommand command = ExtractCommand(a, d);
+    command.flatten = 0;
+    if (oneByOne) {
+      ExtractionMemo memo;
+      command.memo = &memo;
+      for (int index = 0; index < 5; ++index) {
+        command.entryIndex = index;
+        EXPECT_EQ(dunzip(&command), kUnzipOk) << index;
+      }
+      RestoreFolders(memo);
+    } else {
+      EXPECT_EQ(dunzip(&command), kUnzipOk);
+    }
+    EXPECT_EQ(hgtest::ReadFile(dest + "/shut/s.txt"), "s");
+    EXPECT_EQ(hgtest::ReadFile(dest + "/private/p.txt"), "p");
+    for (const auto& [folder, mode] : {std::pair{"private", 0700}, {"shut", 0500}, {"plain", 0755}}) {
+      struct stat info {};
+      ASSERT_EQ(::stat((dest + "/" + folder).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode)) << folder;
+    }
+    ::chmod((dest + "/shut").c_str(), 0700);
+  }
+}
+
+// The chosen destination may itself be a link (a folder on another disk): it is followed. A link
+// below it is not written through, and the member's failure names the link as the reason.
+TEST(ZipExtractOutcome, ALinkInTheWayIsNamedAsTheReason) {
+  const std::string root = hgtest::MakeTempDir("linked");
+  const std::string archive = root + "/a.zip";
+  WriteTestArchive(archive, {{"top.txt", "top"}, {"sub/below.txt", "below"}});
+  std::filesystem::create_directories(root + "/elsewhere/real");
+  std::filesystem::create_symlink(root + "/elsewhere/real", root + "/dest");
+  std::filesystem::create_directories(root + "/elsewhere/other");
+  std::filesystem::create_symlink(root + "/elsewhere/other", root + "/elsewhere/real/sub");
+  const std::string a = Win(archive);
+  const std::string d = Win(root + "/dest");
+  Heard heard;
+  UnzipCommand command = HeardExtraction(a, d, heard);
+  EXPECT_EQ(dunzip(&command), kUnzipCannotCreate);
+  EXPECT_EQ(hgtest::ReadFile(root + "/elsewhere/real/top.txt"), "top");
+  EXPECT_EQ(heard.failures, (Failures{{"sub\\below.txt", kUnzipCannotCreate}}));
+  EXPECT_EQ(heard.reasons["sub\\below.txt"], root + "/dest/sub is a link, and a restore writes through no link");
+  EXPECT_FALSE(FileExists(root + "/elsewhere/other/below.txt"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harrowg9/tasks/task_job.h"
+#include "harrowg9/wizards/restore_file_page.h"
 #include "harrowg9/wizards/restore_location_page.h"
 #include "harrowg9/wizards/restore_overwrite_page.h"
 #include "harrowg9/wizards/tests/shared/restore_wizard_driver.h"
@@ -39,6 +40,8 @@ struct TruthRow {
   int restoredRuns;                   // runs that count as restored: one per archive of the set
   // What the target must hold; without it, the sources as they were.
   std::function<void(RestoreTruthTest&)> checkTarget;
+  // Every file chosen on the file page, which restores them entry by entry; else every file.
+  bool chosenFiles = false;
 };
 
 void PrintTo(const TruthRow& row, std::ostream* out) { *out << row.name; }
@@ -171,18 +174,56 @@ void LinkBackup(RestoreTruthTest& t) {
   t.Run("T");
 }
 
+// One byte of the stored data made of `filler` changed in the task's archive.
+void FlipStoredByte(RestoreTruthTest& t, char filler) {
+  const std::string archive = t.Posix("MyBackup/T.zip");
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t data = bytes.find(std::string(1000, filler));
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 500] = 'X';
+  hgtest::WriteFile(archive, bytes);
+}
+
 // b.bin's stored bytes get one byte changed in the archive.
 void DamagedBackup(RestoreTruthTest& t) {
   t.NewSources();
   t.WriteSource("a.txt", "hello\n");
   t.WriteSource("sub/b.bin", std::string(70000, 'b'));
   t.StoredBackup();
+  FlipStoredByte(t, 'b');
+}
+
+// Five files, stored: their bytes lie in the archive as they are.
+void FiveFilesBackup(RestoreTruthTest& t) {
+  t.NewSources();
+  for (int i = 1; i <= 5; ++i) t.WriteSource("m" + std::to_string(i) + ".txt", std::string(4000, 'a' + i));
+  t.StoredBackup();
+}
+
+// The archive's last 100 bytes cut, as by a copy that stopped early: its directory is gone, its
+// five members whole.
+void CutEndBackup(RestoreTruthTest& t) {
+  FiveFilesBackup(t);
   const std::string archive = t.Posix("MyBackup/T.zip");
-  std::string bytes = hgtest::ReadFile(archive);
-  const std::size_t data = bytes.find(std::string(1000, 'b'));
-  ASSERT_NE(data, std::string::npos);
-  bytes[data + 500] = 'X';
-  hgtest::WriteFile(archive, bytes);
+  const std::string bytes = hgtest::ReadFile(archive);
+  hgtest::WriteFile(archive, bytes.substr(0, bytes.size() - 100));
+}
+
+// One byte of the third of five members flipped.
+void FlippedByteBackup(RestoreTruthTest& t) {
+  FiveFilesBackup(t);
+  FlipStoredByte(t, 'd');
+}
+
+void AllButTheThirdRestored(RestoreTruthTest& t) {
+  for (int i = 1; i <= 5; ++i) {
+    const std::string name = "/m" + std::to_string(i) + ".txt";
+    if (i == 3) {
+      EXPECT_FALSE(std::filesystem::exists(t.Target() + name)) << "no file with damaged bytes";
+    } else {
+      EXPECT_EQ(hgtest::ReadFile(t.Target() + name), hgtest::ReadFile(t.Posix("expected") + name)) << name;
+    }
+  }
 }
 
 void FolderInPlaceOfAText(RestoreTruthTest& t) { std::filesystem::create_directories(t.Target() + "/a.txt"); }
@@ -208,6 +249,8 @@ const std::vector<std::string> kCompletedLog = {"--- Harrowgleam Restore Complet
 const std::vector<std::string> kDamagedLines = {"a.txt' not restored: it cannot be created",
                                                 "b.bin' not restored: bad CRC"};
 
+const std::vector<std::string> kFlippedLines = {"m3.txt' not restored: bad CRC"};
+
 const TruthRow kRows[] = {
     {"IncrementalChainToTheOriginalPlace", [](RestoreTruthTest& t) { t.Chain(2, 0); }, true, 0, nullptr, {},
      kCompleted, kCompletedLog, 1, nullptr},
@@ -229,6 +272,14 @@ const TruthRow kRows[] = {
     {"BadCrcAfterARefusedMember", DamagedBackup, false, 0, FolderInPlaceOfAText, kDamagedLines,
      "File could not be created", kDamagedLines, 0, DamagedTargetHoldsNoDamagedFile},
     {"FiveThousandEmptyMembers", EmptyFilesBackup, false, 0, nullptr, {}, kCompleted, kCompletedLog, 1, nullptr},
+    {"CutEndRestoresEveryWholeMemberAndSaysTheDamage", CutEndBackup, false, 0, nullptr, {},
+     "Unexpected end of ZIP file", {"Unexpected end of ZIP file"}, 0, nullptr},
+    {"CutEndInChosenFiles", CutEndBackup, false, 0, nullptr, {}, "Unexpected end of ZIP file",
+     {"Unexpected end of ZIP file"}, 0, nullptr, true},
+    {"FlippedByteNamesItsMemberAndRestoresTheRest", FlippedByteBackup, false, 0, nullptr, kFlippedLines,
+     "Bad CRC, some file(s) could not be extracted", kFlippedLines, 0, AllButTheThirdRestored},
+    {"FlippedByteInChosenFiles", FlippedByteBackup, false, 0, nullptr, kFlippedLines,
+     "Bad CRC, some file(s) could not be extracted", kFlippedLines, 0, AllButTheThirdRestored, true},
 };
 
 TEST_P(RestoreTruthTest, Row) {
@@ -245,10 +296,20 @@ TEST_P(RestoreTruthTest, Row) {
   const std::size_t restoredBefore = Count(ProgramLog(), "Restore - T is done (restored).");
   if (row.overwrite == 3) AnswerOverwrite(kKeepFile);
 
+  const CExtractWizardPage::FileChooser chooseAll = [](CMyPage&, ExtractWizardData& data, std::string& text, int& count) {
+    count = data.currentListing->entryCount;
+    for (int i = 0; i < count; ++i) text += std::to_string(i) + "|";
+    return platform::IDOK;
+  };
+  const CExtractWizardPage::FileChooser before = CExtractWizardPage::SetFileChooser(chooseAll);
   std::unique_ptr<RestoreWizard> wizard = Wizard();
   auto* status = static_cast<CExtractWizardPage5*>(wizard->Page(kRestoreStatusTemplate));
   RunThrough(*wizard, [&](CMyPage& page) {
-    if (page.TemplateId() == kRestoreLocationTemplate) {
+    if (page.TemplateId() == kRestoreFilesTemplate && row.chosenFiles) {
+      auto& files = static_cast<CExtractWizardPage&>(page);
+      files.m_nChoice = 1;
+      files.OnSelectFiles();
+    } else if (page.TemplateId() == kRestoreLocationTemplate) {
       auto& location = static_cast<CExtractWizardPage2&>(page);
       location.m_nChoice = row.original ? 0 : 1;
       location.m_strFolder = Windows("out");
@@ -257,6 +318,7 @@ TEST_P(RestoreTruthTest, Row) {
       static_cast<CExtractWizardPage3&>(page).m_nOverwrite = row.overwrite;
     }
   });
+  CExtractWizardPage::SetFileChooser(before);
 
   if (row.checkTarget) {
     row.checkTarget(*this);
