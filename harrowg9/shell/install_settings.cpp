@@ -9,6 +9,8 @@
 #include "common/resource_strings.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/scheduling/scheduler_links.h"
+#include "platform/base/path_map.h"
+#include "platform/base/state_root.h"
 #include "platform/registry/app_profile.h"
 #include "platform/registry/registry.h"
 
