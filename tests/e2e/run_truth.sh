@@ -143,7 +143,9 @@ run /B Job.hgs
 [[ "$(cat "$scripts/Job.hgj.bad" 2>/dev/null)" == "not a job file" ]] || problem "the damaged job file was not kept aside"
 [[ "$(job_statuses Job)" == "1 1" ]] || problem "the new job file: '$(job_statuses Job)'"
 program_log | grep -qF "Job.hgj.bad and a new one was written." || problem "the program log does not say so"
-check Job "Damaged .hgj" 3 "The job file " 1 whole
+# The task log says so before its closing line, which comes once the run's records are kept.
+lines Job | grep -qF "The job file " || problem "the task log does not say so"
+check Job "Damaged .hgj" 3 "$success" 1 whole
 run /B Job.hgs
 check Job "Damaged .hgj, the run after" 0 "$success" 1 whole
 
