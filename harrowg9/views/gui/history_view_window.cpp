@@ -1,6 +1,7 @@
 #include "harrowg9/views/gui/history_view_window.h"
 
 #include <algorithm>
+#include <array>
 
 #include <wx/menu.h>
 
@@ -97,18 +98,40 @@ int CHistoryViewWindow::OnGetItemColumnImage(long item, long column) const {
 }
 
 // Columns whose width the user has not chosen take the width of their heading and texts, each
-// within a third of the view, so that dates and targets read whole.
+// within a third of the view, so that dates and targets read whole; where they do not all fit the
+// view, the widest give way first, none narrower than its heading.
 void CHistoryViewWindow::SizeColumnsToTexts() {
-  const int widest = std::max(GetClientSize().x / kWidestShare, kColumnMargin * 4);
+  const int view = GetClientSize().x;
+  const int widest = std::max(view / kWidestShare, kColumnMargin * 4);
   const int rows = std::min(model_.RowCount(), kMeasuredRows);
+  std::array<int, kHistoryColumnCount> wanted{};
+  std::array<int, kHistoryColumnCount> least{};
+  int fixed = 0;  // the widths the user chose
   for (int column = 0; column < kHistoryColumnCount; ++column) {
     const int designed = ModelColumn(column);
-    if (model_.ColumnWidthChosen(designed)) continue;
-    int width = GetTextExtent(wxString::FromUTF8(model_.ColumnHeading(designed))).x;
+    if (model_.ColumnWidthChosen(designed)) {
+      fixed += GetColumnWidth(column);
+      continue;
+    }
+    const int heading = GetTextExtent(wxString::FromUTF8(model_.ColumnHeading(designed))).x + kColumnMargin;
+    int width = heading - kColumnMargin;
     for (int row = 0; row < rows; ++row)
       width = std::max(width, GetTextExtent(wxString::FromUTF8(model_.ItemText(row, designed))).x);
     if (designed == 0) width += kImageWidth;
-    SetColumnWidth(column, std::min(width + kColumnMargin, widest));
+    wanted[static_cast<std::size_t>(column)] = std::min(width + kColumnMargin, widest);
+    least[static_cast<std::size_t>(column)] = std::min(heading, wanted[static_cast<std::size_t>(column)]);
+  }
+  // The largest width every column may keep that lets them fit together.
+  const auto total = [&](int cap) {
+    int sum = fixed;
+    for (std::size_t i = 0; i < wanted.size(); ++i) sum += wanted[i] == 0 ? 0 : std::max(least[i], std::min(wanted[i], cap));
+    return sum;
+  };
+  int cap = widest;
+  while (cap > 0 && total(cap) > view) --cap;
+  for (int column = 0; column < kHistoryColumnCount; ++column) {
+    const std::size_t at = static_cast<std::size_t>(column);
+    if (wanted[at] != 0) SetColumnWidth(column, std::max(least[at], std::min(wanted[at], cap)));
   }
 }
 
