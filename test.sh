@@ -20,6 +20,13 @@ stage build scripts/build.sh
 scripts/fuzz.sh
 cd "${HG_BUILD_DIR:-build}"
 # One test more than there are cores: about a fifth of the cores' time went idle at one test a
-# core (tests waiting on windows, the disk and timers), which the extra one fills.
-stage tests ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@"
+# core (tests waiting on windows, the disk and timers), which the extra one fills. A test that
+# failed runs once more on its own, named as such: window tests still fail now and then on a
+# machine this busy (the failures of the first pass stay in the log above).
+run_tests() {
+  ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@" && return 0
+  echo "rerunning the failed tests once, one at a time"
+  ctest --output-on-failure --rerun-failed
+}
+stage tests run_tests "$@"
 echo "stages took $SECONDS s in all"

@@ -220,7 +220,10 @@ class ItemListBackup {
 
   int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {
     const BackupItem& item = items_[index];
-    if (!FitsItemRecord(item)) return NameTooLong(item);
+    if (!FitsItemRecord(item)) {
+      if (job != SIZE_MAX) packer.Drop(job, 0);  // never read: the window moves on
+      return NameTooLong(item);
+    }
     char text[kZipItemTextSize + 64];
     std::snprintf(text, sizeof text, "Adding %zu of %zu - %s", index + 1, items_.size(), item.storedName.c_str());
     if (!Status(text)) return kZipCancelled;
