@@ -375,10 +375,7 @@ class WxMainFrameWindow : public FrameWindow {
     const std::size_t end = layout.find('|', static_cast<std::size_t>(at));
     if (end == wxString::npos) return;
     outlookWide_ = wide;
-    // A wide bar leaves the details of a chosen row room for their names and values.
-    const int client = frame_->GetClientSize().x;
-    const int width = wide ? std::max(kOutlookBarWidth, client - std::max(kOutlookBarWidth * 2 / 3, client / 4))
-                           : kOutlookBarWidth;
+    const int width = wide ? std::max(kOutlookBarWidth, frame_->GetClientSize().x - kOutlookBarWidth / 2) : kOutlookBarWidth;
     layout.replace(static_cast<std::size_t>(at), end - static_cast<std::size_t>(at), key + wxString::Format("%d", width));
     aui_->LoadPerspective(layout, true);
   }
