@@ -14,8 +14,9 @@ namespace platform::registry_detail {
 DWORD FileLock::Acquire(const std::string& filePath) {
   lockPath_ = filePath + ".lock";
   for (;;) {
-    // Read-only is enough for flock, so a lock file left by another user still serves.
-    const int fd = open(lockPath_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Only its maker may open the lock: flock needs no more than a read-only descriptor, so a lock
+    // file others could read would let any local user hold a writer of this file off for good.
+    const int fd = open(lockPath_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return ErrorFromErrno(errno);
     int locked;
     do {

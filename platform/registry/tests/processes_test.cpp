@@ -149,6 +149,10 @@ TEST(RegistryProcesses, AWriterKilledBeforeItsRenameLeavesTheOldHive) {
   const std::string temporary = hivePath + ".tmp";
   EXPECT_NE(hgtest::ReadFile(temporary).find("\"State\"=sz:\"new\""), std::string::npos);
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, path, "State"), "old");
+  // Nobody but the writer can open its lock, so no other user can hold the lock after it.
+  namespace fs = std::filesystem;
+  const fs::perms othersMay = fs::perms::group_all | fs::perms::others_all;
+  EXPECT_EQ(fs::status(hivePath + ".lock").permissions() & othersMay, fs::perms::none);
 
   kill(pid, SIGKILL);
   EXPECT_EQ(WaitForExit(pid), 128 + SIGKILL);
