@@ -29,6 +29,15 @@ press_return() {
   done
 }
 
+# Starts "/B" of the task $1 as pid and answers its confirmation box, which comes before the
+# archive is made; false, the failure told as of $2, when no box came.
+start_confirmed() {
+  "$program" /B "$1.hgs" >/dev/null 2>&1 &
+  pid=$!
+  box="$(visible_window "Harrowgleam 9")" || { fail "$2: no box before the archive is made"; return 1; }
+  press_return "$box"
+}
+
 # Waits for the program to end by itself; its exit status.
 ended() {
   timeout 120 tail --pid="$pid" -f /dev/null
@@ -78,12 +87,7 @@ before=$failed
 "$emulated_disc" insert 6 && "$emulated_disc" eject || fail "disc question: no empty drive"
 "$bin/hg-task" write "$data/Scripts/Disc.hgs" source="$HARROWGLEAM_ROOT/src" 'target=\Backups\Disc.zip' media=disc \
   silent=0 log=1 >/dev/null
-"$program" /B Disc.hgs >/dev/null 2>&1 &
-pid=$!
-if ! box="$(visible_window "Harrowgleam 9")"; then
-  fail "disc question: no box before the archive is made"
-else
-  press_return "$box"
+if start_confirmed Disc "disc question"; then
   if ! box="$(visible_window "Harrowgleam 9")"; then
     fail "disc question: no box asking for the disc"
   else
@@ -103,12 +107,7 @@ fi
 # still tests whole. The large file is sparse: quick to make, and long to pack.
 before=$failed
 truncate -s 16G "$HARROWGLEAM_ROOT/src/sub/large.bin"
-"$program" /B Asks.hgs >/dev/null 2>&1 &
-pid=$!
-if ! box="$(visible_window "Harrowgleam 9")"; then
-  fail "cancel: no confirmation box"
-else
-  press_return "$box"
+if start_confirmed Asks cancel; then
   if ! progress="$(visible_window "Harrowgleam - Compressing Files")"; then
     fail "cancel: no progress window"
   else
