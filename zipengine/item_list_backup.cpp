@@ -211,6 +211,8 @@ class ItemListBackup {
     const int level = std::clamp(command_.level, 0, 9);
     ParallelPacker packer(std::move(jobs), level, command_.compressionThreads);
     if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
+    // A result that ends the run leaves the packer's tasks not yet taken unpacked: it stops its
+    // workers once their current task is done.
     for (std::size_t i = 0; i < items_.size(); ++i) {
       const int result = StoreItem(i, packer, jobOf[i]);
       if (result != kZipOk) return result;
@@ -257,10 +259,7 @@ class ItemListBackup {
       result = writer_.AddFromMemory(described, reinterpret_cast<const std::uint8_t*>(item.linkText.data()),
                                      item.linkText.size());
     } else {
-      if (!Progress(name, 0)) {
-        packer.Drop(job, 0);
-        return kZipCancelled;
-      }
+      if (!Progress(name, 0)) return kZipCancelled;
       bool fileChanged = false;
       result = packer.IsChunked(job) ? StoreChunked(item, packer, job, described, fileChanged)
                                      : StoreWhole(packer, job, described, fileChanged);
@@ -292,9 +291,11 @@ class ItemListBackup {
                    bool& fileChanged) {
     const std::uint64_t count = packer.TaskCount(job);
     std::uint64_t next = 0;
-    // However the member ends, the job's remaining chunks are taken, so that the window moves on.
+    // A member that leaves the run going takes the job's remaining chunks, so that the window
+    // moves on. A cancel or a failed write ends the run: packing the rest of a large file first
+    // would hold the end up for seconds.
     auto finish = [&](int result) {
-      packer.Drop(job, next);
+      if (result == kZipOk || result == kZipCannotOpen) packer.Drop(job, next);
       return result;
     };
     PackResult chunk = packer.Take(job, next++);

@@ -58,6 +58,7 @@ class ParallelPacker {
  public:
   // `threads` 0 means one per core.
   ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads);
+  // Waits only for the tasks running now: those not started are never packed.
   ~ParallelPacker();
   ParallelPacker(const ParallelPacker&) = delete;
   ParallelPacker& operator=(const ParallelPacker&) = delete;

@@ -29,6 +29,15 @@ press_return() {
   done
 }
 
+# Starts "/B" of the task $1 as pid and answers its confirmation box, which comes before the
+# archive is made; false, the failure told as of $2, when no box came.
+start_confirmed() {
+  "$program" /B "$1.hgs" >/dev/null 2>&1 &
+  pid=$!
+  box="$(visible_window "Harrowgleam 9")" || { fail "$2: no box before the archive is made"; return 1; }
+  press_return "$box"
+}
+
 # Waits for the program to end by itself; its exit status.
 ended() {
   timeout 120 tail --pid="$pid" -f /dev/null
@@ -78,12 +87,7 @@ before=$failed
 "$emulated_disc" insert 6 && "$emulated_disc" eject || fail "disc question: no empty drive"
 "$bin/hg-task" write "$data/Scripts/Disc.hgs" source="$HARROWGLEAM_ROOT/src" 'target=\Backups\Disc.zip' media=disc \
   silent=0 log=1 >/dev/null
-"$program" /B Disc.hgs >/dev/null 2>&1 &
-pid=$!
-if ! box="$(visible_window "Harrowgleam 9")"; then
-  fail "disc question: no box before the archive is made"
-else
-  press_return "$box"
+if start_confirmed Disc "disc question"; then
   if ! box="$(visible_window "Harrowgleam 9")"; then
     fail "disc question: no box asking for the disc"
   else
@@ -97,4 +101,34 @@ else
   fi
 fi
 [[ $failed == "$before" ]] && echo "ok   SIGTERM while the disc question is open"
+
+# Cancel pressed in the progress window while a large file is packed: the window goes and the
+# task log has the run's closing line within two seconds, and the archive of the run before
+# still tests whole. The large file is sparse: quick to make, and long to pack.
+before=$failed
+truncate -s 16G "$HARROWGLEAM_ROOT/src/sub/large.bin"
+if start_confirmed Asks cancel; then
+  if ! progress="$(visible_window "Harrowgleam - Compressing Files")"; then
+    fail "cancel: no progress window"
+  else
+    sleep 1
+    xdotool windowfocus --sync "$progress" 2>/dev/null
+    pressed=$(date +%s%N)
+    xdotool key --window "$progress" Escape
+    window_gone "$progress" "Harrowgleam - Compressing Files"
+    gone_ms=$((($(date +%s%N) - pressed) / 1000000))
+    for _ in $(seq 1 300); do
+      grep -qF "Operation canceled" "$data/Logs/Asks.log" && break
+      sleep 0.01
+    done
+    logged_ms=$((($(date +%s%N) - pressed) / 1000000))
+    ((gone_ms <= 2000)) || fail "cancel: the progress window stayed ${gone_ms} ms"
+    ((logged_ms <= 2000)) || fail "cancel: the run's closing line came after ${logged_ms} ms"
+  fi
+fi
+ended
+echo "cancel: window gone after ${gone_ms:-?} ms, closing line after ${logged_ms:-?} ms"
+unzip -tq "$data/MyBackup/Asks.zip" >/dev/null 2>&1 || fail "cancel: the archive before no longer tests whole"
+unzip -l "$data/MyBackup/Asks.zip" 2>/dev/null | grep -q large.bin && fail "cancel: the archive holds the large file"
+[[ $failed == "$before" ]] && echo "ok   cancel from the progress window"
 exit "$failed"

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,7 @@ struct Transcript {
   std::vector<std::string> messages;  // "<type> <a> <b> <name>"
   std::vector<std::string> itemSources;
   int cancelAtStatus = -1;            // answer "stop" to this status text (0-based)
+  int cancelAtProgress = -1;          // and to this progress call
   int messageAnswer = 1;
   std::string logPath;
 };
@@ -45,8 +47,9 @@ int OnStatus(const char* text, std::uint32_t, void* context) {
 }
 
 int OnProgress(const char* name, std::uint32_t percent, void* context) {
-  static_cast<Transcript*>(context)->progress.push_back(std::string(name) + " " + std::to_string(percent));
-  return 0;
+  auto* t = static_cast<Transcript*>(context);
+  t->progress.push_back(std::string(name) + " " + std::to_string(percent));
+  return static_cast<int>(t->progress.size()) - 1 == t->cancelAtProgress ? 1 : 0;
 }
 
 int OnMessage(std::uint32_t type, std::uint32_t, std::int32_t a, std::int32_t b, char* name, char*, void* context) {
@@ -738,6 +741,36 @@ TEST(ItemListBackup, CancelLeavesArchiveAndSourcesAsTheyWere) {
   EXPECT_EQ(hgtest::ReadFile(root + "/set.zip"), before);
   for (const std::string& p : paths) EXPECT_TRUE(FileExists(p)) << p;
   EXPECT_EQ(Shell("ls -A " + Quote(root) + " | grep -v -e '^set.zip$' -e '^tree$' | grep -q ."), 1);
+}
+
+// A cancel while a large file is packed ends the run without packing the rest of the file:
+// only the chunks already ahead of the writer are read. The earlier archive stays as it was.
+TEST(ItemListBackup, CancelDuringALargeFileLeavesItsRestUnread) {
+  constexpr std::uint64_t kChunks = 128;
+  struct Case {
+    const char* when;
+    int progressCall;  // 0: the file's start, then one a chunk written
+  };
+  for (const Case& c : {Case{"at the file's start", 0}, Case{"after two chunks", 2}}) {
+    const std::string root = hgtest::MakeTempDir("cancel-large");
+    const std::string path = root + "/large.bin";
+    hgtest::WriteFile(path, "");
+    std::filesystem::resize_file(path, kChunks * kDeflateChunkSize);  // sparse: quick to read
+    hgtest::WriteFile(root + "/kept.txt", "kept");
+    ASSERT_EQ(Backup(root + "/set.zip", {root + "/kept.txt"}).Run(), kZipOk);
+    const std::string before = hgtest::ReadFile(root + "/set.zip");
+    std::atomic<std::uint64_t> read{0};
+    const ChunkReadHook hook([&](const std::string& file, std::uint64_t) {
+      if (file == path) ++read;
+    });
+    Backup b(root + "/set.zip", {path});
+    b.command.noFolderNames = 1;
+    b.command.compressionThreads = 2;
+    b.transcript.cancelAtProgress = c.progressCall;
+    EXPECT_EQ(b.Run(), kZipCancelled) << c.when;
+    EXPECT_LT(read.load(), kChunks / 2) << c.when;
+    EXPECT_EQ(hgtest::ReadFile(root + "/set.zip"), before) << c.when;
+  }
 }
 
 TEST(ItemListBackup, UpdateReplacesSameNamesAndKeepsTheRest) {
