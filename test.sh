@@ -20,13 +20,25 @@ stage build scripts/build.sh
 scripts/fuzz.sh
 cd "${HG_BUILD_DIR:-build}"
 # One test more than there are cores: about a fifth of the cores' time went idle at one test a
-# core (tests waiting on windows, the disk and timers), which the extra one fills. A test that
-# failed runs once more on its own, named as such: window tests still fail now and then on a
-# machine this busy (the failures of the first pass stay in the log above).
+# core (tests waiting on windows, the disk and timers), which the extra one fills. Any failure fails
+# the stage: the failed tests run once more, one at a time, only to tell a failure that repeats
+# from one that passed alone (a flaky test, to be mended, not passed over).
 run_tests() {
   ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@" && return 0
+  local failed=Testing/Temporary/LastTestsFailed.log first again=""
+  first="$(cut -d: -f2- "$failed")"
   echo "rerunning the failed tests once, one at a time"
-  ctest --output-on-failure --rerun-failed
+  # CTest leaves the list of failures as it was when every rerun test passes.
+  ctest --output-on-failure --rerun-failed || again="$(cut -d: -f2- "$failed")"
+  while read -r name; do
+    [[ -n "$name" ]] || continue
+    if grep -qxF -- "$name" <<<"$again"; then
+      echo "FAILED again: $name"
+    else
+      echo "FAILED, then passed alone (flaky): $name"
+    fi
+  done <<<"$first"
+  return 1
 }
 stage tests run_tests "$@"
 echo "stages took $SECONDS s in all"

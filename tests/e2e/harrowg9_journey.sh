@@ -151,9 +151,15 @@ else
   fail "summary: the pane reads: $screen"
 fi
 
-# Back to the catalog: its files in the list.
+# Back to the catalog: its files in the list. The Summary button, under the pointer and holding the
+# focus, darkens the buttons' band until tesseract reads none of their words: the pointer leaves it.
+xdotool mousemove 0 0
 point="$(word_point tasks_button "$outlook_buttons" Tasks)"
-[[ -n "$point" ]] && xdotool mousemove $point click 1
+if [[ -n "$point" ]]; then
+  xdotool mousemove $point click 1
+else
+  fail "file list: the Tasks button was not read: $(read_region tasks_button "$outlook_buttons" | tr '\n' ' ')"
+fi
 point="$(word_point catalog_tree "$tree" Journey)"
 [[ -n "$point" ]] && xdotool mousemove $point click 1
 key plus Down
