@@ -53,11 +53,15 @@ function(hg_use_wx target)
 endfunction()
 
 # hg_compile_as_test_code(<target>): the target is compiled at the test code's optimisation
-# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types.
+# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types, with the test code's debug information
+# (HG_TEST_CODE_DEBUG_INFO) in RelWithDebInfo.
 function(hg_compile_as_test_code target)
   if(HG_TEST_CODE_OPTIMIZATION)
     target_compile_options(${target} PRIVATE
       $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HG_TEST_CODE_OPTIMIZATION}>)
+  endif()
+  if(HG_TEST_CODE_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${HG_TEST_CODE_DEBUG_INFO}>)
   endif()
 endfunction()
 
