@@ -52,17 +52,24 @@ function(hg_use_wx target)
   endif()
 endfunction()
 
+# hg_compile_with_test_debug_info(<target>): the target, test code or a library only tests link
+# (fakes, harnesses, shared scenarios), has the test code's debug information
+# (HG_TEST_CODE_DEBUG_INFO) in RelWithDebInfo. A sanitizer build keeps the line tables for its
+# reports.
+function(hg_compile_with_test_debug_info target)
+  if(HG_TEST_CODE_DEBUG_INFO AND NOT HG_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${HG_TEST_CODE_DEBUG_INFO}>)
+  endif()
+endfunction()
+
 # hg_compile_as_test_code(<target>): the target is compiled at the test code's optimisation
-# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types, with the test code's debug information
-# (HG_TEST_CODE_DEBUG_INFO) in RelWithDebInfo.
+# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types, with the test code's debug information.
 function(hg_compile_as_test_code target)
   if(HG_TEST_CODE_OPTIMIZATION)
     target_compile_options(${target} PRIVATE
       $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HG_TEST_CODE_OPTIMIZATION}>)
   endif()
-  if(HG_TEST_CODE_DEBUG_INFO)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${HG_TEST_CODE_DEBUG_INFO}>)
-  endif()
+  hg_compile_with_test_debug_info(${target})
 endfunction()
 
 # hg_test_main_headers(<test main>): the test main precompiles GoogleTest's headers (after
