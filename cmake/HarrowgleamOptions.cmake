@@ -38,6 +38,11 @@ endif()
 # source's compile time is code generation for GoogleTest's template instantiations (-Og saves about
 # a fifth). Empty compiles them at the build type's level.
 set(HG_TEST_CODE_OPTIMIZATION "-Og" CACHE STRING "Optimisation of the test programs' own sources (empty: the build type's)")
+# Nor do they need the line tables: a failing check names its file and line itself, and a crash's
+# backtrace still names the test's functions by their symbols. Without them a test unit compiles
+# in about a tenth less CPU time (up to a fifth), into an object of half the size. The libraries
+# under test keep theirs.
+set(HG_TEST_CODE_DEBUG_INFO "-g0" CACHE STRING "Debug information of the test programs' own sources in RelWithDebInfo (empty: the build type's)")
 
 # lld links the hundred-odd programs in well under half the default linker's time.
 include(CheckLinkerFlag)

@@ -52,13 +52,52 @@ function(hg_use_wx target)
   endif()
 endfunction()
 
+# hg_remember_wx(): called where wx is first found (platform/gui), keeps what wx-config answered
+# there for hg_find_wx_components.
+function(hg_remember_wx)
+  foreach(_name SELECT_OPTIONS INCLUDE_DIRS DEFINITIONS CXX_FLAGS)
+    set_property(GLOBAL PROPERTY HG_WX_${_name} ${wxWidgets_${_name}})
+  endforeach()
+endfunction()
+
+# hg_find_wx_components(<component>...): sets wxWidgets_LIBRARIES to wx's link options for the
+# components with core and base, and wxWidgets_INCLUDE_DIRS, _DEFINITIONS and _CXX_FLAGS as
+# hg_remember_wx kept them. One wx-config query: a find_package(wxWidgets) runs that shell script
+# about fifteen times, and five of them took 40% of a configuration.
+function(hg_find_wx_components)
+  foreach(_name SELECT_OPTIONS INCLUDE_DIRS DEFINITIONS CXX_FLAGS)
+    get_property(_value GLOBAL PROPERTY HG_WX_${_name})
+    set(wxWidgets_${_name} ${_value})
+    set(wxWidgets_${_name} ${_value} PARENT_SCOPE)
+  endforeach()
+  list(JOIN ARGN "," _components)
+  execute_process(COMMAND sh ${wxWidgets_CONFIG_EXECUTABLE} ${wxWidgets_SELECT_OPTIONS} --libs ${_components},core,base
+    OUTPUT_VARIABLE _libraries OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _status)
+  if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "wx-config gave no libraries for ${_components}")
+  endif()
+  separate_arguments(_libraries)
+  set(wxWidgets_LIBRARIES ${_libraries} PARENT_SCOPE)
+endfunction()
+
+# hg_compile_with_test_debug_info(<target>): the target, test code or a library only tests link
+# (fakes, harnesses, shared scenarios), has the test code's debug information
+# (HG_TEST_CODE_DEBUG_INFO) in RelWithDebInfo. A sanitizer build keeps the line tables for its
+# reports.
+function(hg_compile_with_test_debug_info target)
+  if(HG_TEST_CODE_DEBUG_INFO AND NOT HG_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:${HG_TEST_CODE_DEBUG_INFO}>)
+  endif()
+endfunction()
+
 # hg_compile_as_test_code(<target>): the target is compiled at the test code's optimisation
-# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types.
+# (HG_TEST_CODE_OPTIMIZATION) in the optimised build types, with the test code's debug information.
 function(hg_compile_as_test_code target)
   if(HG_TEST_CODE_OPTIMIZATION)
     target_compile_options(${target} PRIVATE
       $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HG_TEST_CODE_OPTIMIZATION}>)
   endif()
+  hg_compile_with_test_debug_info(${target})
 endfunction()
 
 # hg_test_main_headers(<test main>): the test main precompiles GoogleTest's headers (after
