@@ -41,22 +41,22 @@ void ReadLink(const std::string& posixPath, const struct stat& info, BackupItem&
 std::uint32_t FolderMode(const struct stat& info) { return S_IFDIR | static_cast<std::uint32_t>(info.st_mode & 0777); }
 
 // Adds a file or folder with what the caller's walk said of it, or else the file system.
-void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
+void AddItem(std::string windowsPath, bool folder, const ItemListRules& rules, const ScannedItem* scanned,
              const platform::PathMapper& paths, std::vector<BackupItem>& items) {
   BackupItem item;
-  item.sourcePath = windowsPath;
-  item.posixPath = paths.ToPosixPath(windowsPath);
+  item.sourcePath = std::move(windowsPath);
+  item.posixPath = paths.ToPosixPath(item.sourcePath);
   item.folder = folder;
   if (folder) {
     while (!item.posixPath.empty() && item.posixPath.size() > 1 && item.posixPath.back() == '/') {
       item.posixPath.pop_back();
     }
     if (rules.noFolderNames || rules.noEmptyFolders) return;
-    item.storedName = ProposedStoredName(windowsPath);
+    item.storedName = ProposedStoredName(item.sourcePath);
     if (item.storedName.empty()) return;
     if (item.storedName.back() != '/') item.storedName += '/';
   } else {
-    item.storedName = rules.noFolderNames ? LastComponent(windowsPath) : ProposedStoredName(windowsPath);
+    item.storedName = rules.noFolderNames ? LastComponent(item.sourcePath) : ProposedStoredName(item.sourcePath);
   }
   if (scanned != nullptr && !scanned->link) {
     if (folder != scanned->folder) return;
@@ -87,7 +87,7 @@ void AddItem(const std::string& windowsPath, bool folder, const ItemListRules& r
     item.device = info.st_dev;
     item.inode = info.st_ino;
     if (!folder && rules.archiveBitOnly &&
-        (platform::GetFileAttributes(windowsPath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
+        (platform::GetFileAttributes(item.sourcePath) & platform::FILE_ATTRIBUTE_ARCHIVE) == 0) {
       return;
     }
   } else if (folder) {
@@ -135,19 +135,19 @@ std::string ProposedStoredName(const std::string& windowsPath) {
 std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
                                        std::span<const ScannedItem> scanned) {
   std::vector<BackupItem> expanded;
-  const std::vector<std::string> paths = SplitItemList(items);
+  std::vector<std::string> paths = SplitItemList(items);
   expanded.reserve(paths.size());
   // The drive table is looked at once for the whole list, not once per item.
   const platform::PathMapper mapper;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& path = paths[i];
+    std::string& path = paths[i];
     const ScannedItem* described = i < scanned.size() ? &scanned[i] : nullptr;
     if (HasWildcard(LastComponent(path))) {
       ExpandPattern(path, rules, mapper, expanded);
-    } else if (path.back() == '\\' || path.back() == '/') {
-      AddItem(path, true, rules, described, mapper, expanded);
     } else {
-      AddItem(path, false, rules, described, mapper, expanded);
+      // Each path is taken once: moved into its item, not copied.
+      const bool folder = path.back() == '\\' || path.back() == '/';
+      AddItem(std::move(path), folder, rules, described, mapper, expanded);
     }
   }
   return expanded;

@@ -200,6 +200,7 @@ class ItemListBackup {
   int StoreItems() {
     std::vector<PackJob> jobs;
     std::vector<std::size_t> jobOf(items_.size(), SIZE_MAX);
+    jobs.reserve(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
       jobOf[i] = jobs.size();

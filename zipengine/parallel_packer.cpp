@@ -45,6 +45,7 @@ void SetChunkReadHookForTests(std::function<void(const std::string& posixPath, s
 
 ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads)
     : jobs_(std::move(jobs)), shared_(jobs_.size()), level_(level) {
+  tasks_.reserve(jobs_.size());
   for (std::size_t job = 0; job < jobs_.size(); ++job) {
     firstTask_.push_back(tasks_.size());
     if (!IsChunked(job)) {
@@ -57,12 +58,14 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
       tasks_.push_back({job, chunk, kDeflateChunkSize});
     }
   }
-  results_.resize(tasks_.size());
   spares_.reserve(kMostSpares);
   states_.assign(tasks_.size(), State::kWaiting);
   startedEarly_.assign(tasks_.size(), 0);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
+  // Every task started and not yet taken lies in the window, so a slot for each of its places
+  // holds every result: a run of many small files keeps no slot for each of them.
+  results_.resize(std::min(tasks_.size(), kTasksAheadPerThread * threads));
   for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -180,7 +183,7 @@ PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare
 bool ParallelPacker::MayStart(std::size_t index) const {
   if (index >= tasks_.size()) return false;
   if (index == taken_) return true;  // the writer waits for it: always allowed
-  return index < taken_ + kTasksAheadPerThread * workers_.size() &&
+  return index < taken_ + results_.size() &&
          bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
 }
 
@@ -217,7 +220,7 @@ void ParallelPacker::Work() {
     lock.unlock();
     PackResult result = Run(tasks_[index], std::move(spare), folder);
     lock.lock();
-    results_[index] = std::move(result);
+    ResultOf(index) = std::move(result);
     states_[index] = State::kDone;
     // Only the result the writer waits for wakes it: woken by every other one it went back to
     // sleep at once, a system call each on both sides.
@@ -239,7 +242,7 @@ PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   awaited_ = index;
   taskDone_.wait(lock, [&] { return states_[index] == State::kDone; });
   awaited_ = SIZE_MAX;
-  PackResult result = std::move(results_[index]);
+  PackResult result = std::move(ResultOf(index));
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].bytes;
   if (startedEarly_[index]) earlyBytes_ -= tasks_[index].bytes;

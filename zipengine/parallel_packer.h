@@ -96,6 +96,7 @@ class ParallelPacker {
   std::vector<std::uint8_t> TakeSpare(const Task& task);
   PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder);
   PackResult TakeTask(std::size_t job, std::uint64_t task);
+  PackResult& ResultOf(std::size_t task) { return results_[task % results_.size()]; }
   // Opens job `job`'s file as listed; null with the result's error or replaced flag set.
   std::unique_ptr<FileSource> OpenListed(std::size_t job, SourceFolder& folder, PackResult& result) const;
   // The one descriptor of a chunked job, opened by the first of its tasks to run.
@@ -113,7 +114,7 @@ class ParallelPacker {
   std::vector<PackJob> jobs_;
   std::vector<std::size_t> firstTask_;
   std::vector<Task> tasks_;
-  std::vector<PackResult> results_;
+  std::vector<PackResult> results_;  // a ring over the window's tasks
   std::vector<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
   std::vector<State> states_;
   std::vector<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
