@@ -14,7 +14,7 @@
 #include "common/preview_host.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/preview/find_settings.h"
-#include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/viewers/general_preview.h"
 #include "harrowg9/preview/media_texts.h"
 #include "harrowg9/preview/wave_format.h"
 #include "harrowg9/preview/preview_context_menus.h"

@@ -1,4 +1,4 @@
-#include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/viewers/general_preview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +10,10 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/preview/add_on_viewer.h"
-#include "harrowg9/preview/dib_file.h"
-#include "harrowg9/preview/metafile_picture.h"
-#include "harrowg9/preview/preview_dibs.h"
-#include "harrowg9/preview/preview_palettes.h"
+#include "harrowg9/preview/viewers/dib_file.h"
+#include "harrowg9/preview/viewers/metafile_picture.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_palettes.h"
 #include "harrowg9/preview/preview_routing.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/text_views.h"
