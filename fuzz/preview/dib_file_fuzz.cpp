@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "harrowg9/preview/dib_file.h"
-#include "harrowg9/preview/preview_dibs.h"
-#include "harrowg9/preview/preview_palettes.h"
+#include "harrowg9/preview/viewers/dib_file.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_palettes.h"
 #include "lanvik32/image/packed_dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

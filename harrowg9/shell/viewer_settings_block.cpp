@@ -4,12 +4,13 @@
 
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
+#include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/preview/media_device.h"
 #include "harrowg9/preview/preview_file_types.h"
-#include "lanvik32/lanvik32.h"
+#include "harrowg9/preview/viewer_library.h"
 #include "platform/base/module_instance.h"
 #include "platform/base/string_table.h"
 #include "platform/draw/device_context.h"
@@ -132,7 +133,8 @@ int InitViewerSettingsBlock() {
   }
   ViewerSettingsBlock& settings = *host.settings;
   settings.LibraryInstance = platform::ThisModuleInstance();
-  LANVIK32Init(host.settingsHandle);
+  // Only the preview pane uses the library: a process without windows never loads it.
+  if (!HeadlessFlag) StartViewerLibrary(host.settingsHandle);
   OpenAviVideoDevice();
   InitPreviewState();
   InitViewerDisplaySettings(settings);

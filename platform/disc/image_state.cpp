@@ -14,8 +14,7 @@ constexpr int kSectorSize = 2048;
 }  // namespace
 
 ImageState::ImageState() {
-  StartBurnLibraries();
-  iso_image_new("", &image);
+  if (StartBurnLibraries()) iso_image_new("", &image);
 }
 
 ImageState::~ImageState() {

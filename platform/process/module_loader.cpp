@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <cstdlib>
+#include <cstring>
 
 #include <map>
 #include <mutex>
@@ -17,6 +18,12 @@ HMODULE LoadLibrary(std::string_view path) {
   const std::string posix = !path.empty() && path.front() == '/' ? std::string(path) : ToPosixPath(path);
   // A name without a folder would make the loader search its library paths.
   void* module = !posix.empty() && posix.front() == '/' ? dlopen(posix.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+  if (module == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);
+  return static_cast<HMODULE>(module);
+}
+
+HMODULE LoadSystemLibrary(const char* fileName) {
+  void* module = std::strchr(fileName, '/') == nullptr ? dlopen(fileName, RTLD_NOW | RTLD_LOCAL) : nullptr;
   if (module == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);
   return static_cast<HMODULE>(module);
 }

@@ -21,6 +21,11 @@ void* GetProcAddress(HMODULE module, const char* name);
 // module's is ThisModuleInstance()); "" when none is known.
 std::string GetModuleFileName(HINSTANCE module);
 
+// A library of the system by its file name ("libburn.so.4"), found along the library paths as
+// the program's own libraries are: for libraries that only some runs call, loaded when first
+// needed. Null with ERROR_MOD_NOT_FOUND when it is missing or the name holds a folder.
+HMODULE LoadSystemLibrary(const char* fileName);
+
 // Unloads the module; FALSE with ERROR_INVALID_HANDLE for null.
 BOOL FreeLibrary(HMODULE module);
 

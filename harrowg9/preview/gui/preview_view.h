@@ -11,7 +11,7 @@
 
 #include <wx/window.h>
 
-#include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/viewers/general_preview.h"
 #include "harrowg9/preview/wave_format.h"
 #include "platform/base/win_types.h"
 

@@ -8,7 +8,7 @@
 
 #include <wx/window.h>
 
-#include "harrowg9/preview/sheet_preview.h"
+#include "harrowg9/preview/viewers/sheet_preview.h"
 #include "platform/base/win_types.h"
 #include "platform/kernel/scroll_bar_messages.h"
 

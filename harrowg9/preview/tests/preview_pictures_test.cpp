@@ -8,9 +8,9 @@
 
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
-#include "harrowg9/preview/dib_file.h"
-#include "harrowg9/preview/preview_dibs.h"
-#include "harrowg9/preview/preview_palettes.h"
+#include "harrowg9/preview/viewers/dib_file.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_palettes.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/image/tests/dib_test_support.h"

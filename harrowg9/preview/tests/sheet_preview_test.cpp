@@ -11,7 +11,7 @@
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/preview/sheet_preview.h"
+#include "harrowg9/preview/viewers/sheet_preview.h"
 #include "hgtest/test_root.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/draw/window_surface.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "harrowg9/preview/flic_player.h"
+#include "harrowg9/preview/viewers/flic_player.h"
 #include "platform/base/win_types.h"
 #include "platform/draw/gdi_types.h"
 #include "records/preview_state.h"

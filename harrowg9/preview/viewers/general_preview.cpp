@@ -1,4 +1,4 @@
-#include "harrowg9/preview/general_preview.h"
+#include "harrowg9/preview/viewers/general_preview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,11 +10,11 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/preview/add_on_viewer.h"
-#include "harrowg9/preview/dib_file.h"
-#include "harrowg9/preview/metafile_picture.h"
-#include "harrowg9/preview/preview_dibs.h"
-#include "harrowg9/preview/preview_palettes.h"
 #include "harrowg9/preview/preview_routing.h"
+#include "harrowg9/preview/viewers/dib_file.h"
+#include "harrowg9/preview/viewers/metafile_picture.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_palettes.h"
 #include "lanvik32/documents/document_extraction.h"
 #include "lanvik32/documents/text_views.h"
 #include "lanvik32/image/metafiles.h"
@@ -32,10 +32,10 @@
 #include "platform/draw/window_dc.h"
 #include "platform/kernel/list_box_window.h"
 #include "platform/kernel/messages.h"
-#include "platform/kernel/window_messages.h"
 #include "platform/kernel/rich_edit_messages.h"
 #include "platform/kernel/rich_edit_window.h"
 #include "platform/kernel/timers.h"
+#include "platform/kernel/window_messages.h"
 
 namespace harrowg9 {
 namespace {

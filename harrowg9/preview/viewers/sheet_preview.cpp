@@ -1,4 +1,4 @@
-#include "harrowg9/preview/sheet_preview.h"
+#include "harrowg9/preview/viewers/sheet_preview.h"
 
 #include <algorithm>
 #include <cstdio>

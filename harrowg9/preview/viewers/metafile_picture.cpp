@@ -1,4 +1,4 @@
-#include "harrowg9/preview/metafile_picture.h"
+#include "harrowg9/preview/viewers/metafile_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/preview_host.h"
-#include "harrowg9/preview/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
 #include "lanvik32/image/metafiles.h"
 #include "lanvik32/lanvik32.h"
 #include "platform/base/file_operations.h"

@@ -1,11 +1,11 @@
-#include "harrowg9/preview/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
 
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "common/preview_host.h"
-#include "harrowg9/preview/preview_palettes.h"
+#include "harrowg9/preview/viewers/preview_palettes.h"
 #include "lanvik32/image/dib_bitmaps.h"
 #include "lanvik32/image/packed_dib.h"
 #include "lanvik32/lanvik32.h"

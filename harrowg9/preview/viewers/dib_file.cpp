@@ -1,11 +1,11 @@
-#include "harrowg9/preview/dib_file.h"
+#include "harrowg9/preview/viewers/dib_file.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "harrowg9/preview/bounded_file.h"
-#include "harrowg9/preview/preview_dibs.h"
+#include "harrowg9/preview/viewers/preview_dibs.h"
 #include "lanvik32/image/bmp_records.h"
 #include "lanvik32/image/packed_dib.h"
 

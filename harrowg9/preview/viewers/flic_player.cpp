@@ -1,4 +1,4 @@
-#include "harrowg9/preview/flic_player.h"
+#include "harrowg9/preview/viewers/flic_player.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "harrowg9/preview/preview_palettes.h"
+#include "harrowg9/preview/viewers/preview_palettes.h"
 
 #include <algorithm>
 
