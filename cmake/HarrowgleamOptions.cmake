@@ -56,7 +56,8 @@ if(HG_WERROR)
   add_compile_options(-Werror)
 endif()
 
-# HG_SANITIZE_FLAGS: what every target compiles with for it (scripts/sanitize.sh sets it).
+# HG_SANITIZE_FLAGS: what every target compiles and links with for HG_SANITIZE (which
+# scripts/sanitize.sh sets).
 set(HG_SANITIZE_FLAGS "")
 if(HG_SANITIZE)
   set(HG_SANITIZE_FLAGS -fsanitize=${HG_SANITIZE} -fno-omit-frame-pointer)
