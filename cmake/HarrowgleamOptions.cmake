@@ -61,11 +61,15 @@ if(HG_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# HG_SANITIZE_FLAGS: what every target compiles and links with for HG_SANITIZE (which
+# scripts/sanitize.sh sets).
+set(HG_SANITIZE_FLAGS "")
 if(HG_SANITIZE)
-  set(_hg_san_flags -fsanitize=${HG_SANITIZE} -fno-omit-frame-pointer)
+  set(HG_SANITIZE_FLAGS -fsanitize=${HG_SANITIZE} -fno-omit-frame-pointer)
   if(HG_SANITIZE STREQUAL "address")
-    list(APPEND _hg_san_flags -fsanitize=undefined)
+    # Undefined behaviour stops the program, as a memory error does, so that its test fails.
+    list(APPEND HG_SANITIZE_FLAGS -fsanitize=undefined -fno-sanitize-recover=undefined)
   endif()
-  add_compile_options(${_hg_san_flags})
-  add_link_options(${_hg_san_flags})
+  add_compile_options(${HG_SANITIZE_FLAGS})
+  add_link_options(${HG_SANITIZE_FLAGS})
 endif()

@@ -121,8 +121,12 @@ endfunction()
 # sanitizer to it: the program's own code is compiled as test code, with its test main's headers.
 function(hg_finish_test_program target)
   # gcc refuses precompiled headers made without the sanitizer a program compiles with. Such a
-  # program compiles library sources of its own, which stay optimised as the libraries are.
+  # program compiles library sources of its own, which stay optimised as the libraries are. (A
+  # sanitizer the whole build takes is in the precompiled headers too.)
   get_target_property(_options ${target} COMPILE_OPTIONS)
+  if(_options AND HG_SANITIZE_FLAGS)
+    list(REMOVE_ITEM _options ${HG_SANITIZE_FLAGS})
+  endif()
   if(_options MATCHES "-fsanitize")
     return()
   endif()
