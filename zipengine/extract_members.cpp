@@ -40,8 +40,8 @@ constexpr std::size_t kMaxLinkText = 4096;
 // Every file this engine extracts into a folder is written under this prefix until it is whole,
 // where the file system cannot keep it unnamed: one look through the folder finds all of them.
 constexpr char kTemporaryPrefix[] = ".~hgrestore-";
-// Files up to this size are read whole here and written on the parallel writer's threads; larger
-// ones are read and written there piece by piece, several side by side.
+// Files up to this size are written whole on the parallel writer's threads; larger ones are read
+// and written there piece by piece, with progress, side by side with the others.
 constexpr std::uint64_t kParallelFileLimit = 1 << 20;
 // How far the members handed to the parallel writer may run ahead of those whose outcome was
 // taken: in files and in bytes held.
