@@ -34,10 +34,7 @@ source bench/timing.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HARROWGLEAM_ROOT="$work/state" HOME="$work/state/home" XDG_DATA_HOME="$work/state/home/.local/share"
-mkdir -p "$HOME"
-program="$(HG_BUILD_DIR="$build_dir" scripts/install.sh 2>/dev/null)"
-bin="$(dirname "$program")"
+install_privately
 corpus="$work/corpus"
 
 mkdir -p "$corpus/lib"
@@ -61,12 +58,12 @@ write_task() {
   "$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
     type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
 }
-our_backup() { env -u DISPLAY "$program" /B Bench.hgs; }
+our_backup() { env -u DISPLAY "$program" /B Bench.hgs 2>/dev/null; }
 # Runs one of our programs; a failure is noted for ours_ok, since time_of drops the exit status.
 ours() { "$@" || echo "$1 exited with $?" >>"$work/failures"; }
 ours_ok() { [[ ! -s "$work/failures" ]] || { cat "$work/failures" >&2; exit 1; }; }
 median_of() { printf '%s\n' "$@" | median; }
-# A fresh folder to restore into; its parent's page cache written back.
+# An empty folder FOLDER for a restore to go into, then settle with the restore's input.
 fresh() { rm -rf "$1" && mkdir -p "$1" && settle "${@:2}"; }
 
 export RESTIC_PASSWORD=bench BORG_PASSPHRASE=bench BORG_UNKNOWN_UNENCRYPTED_REPO_ACCESS_IS_OK=yes
@@ -87,17 +84,7 @@ for round in $(seq 1 "$runs"); do
   ours_ok
   archive="$(ls "$data"/MyBackup/Bench*.zip | head -n 1)"
   our_size=$(stat -c %s "$archive")
-  settle "$corpus"
-  zips+=("$(cd "$work" && time_of zip -q -r -y -6 "$work/zip6.zip" corpus)")
-  zip_size=$(stat -c %s "$work/zip6.zip")
-  rm -f "$work/zip6.zip"
-  settle "$corpus"
-  sevens+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt -snl "$work/7z.zip" corpus)")
-  rm -f "$work/7z.zip"
-  settle "$corpus"
-  restics+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
-  settle "$corpus"
-  borgs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)")
+  peer_full_backups
   settle "$work/joined"
   limits+=("$(time_of libdeflate-gzip -6 -c "$work/joined")")
 
