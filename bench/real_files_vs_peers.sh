@@ -63,7 +63,7 @@ our_backup() { env -u DISPLAY "$program" /B Bench.hgs 2>/dev/null; }
 ours() { "$@" || echo "$1 exited with $?" >>"$work/failures"; }
 ours_ok() { [[ ! -s "$work/failures" ]] || { cat "$work/failures" >&2; exit 1; }; }
 median_of() { printf '%s\n' "$@" | median; }
-# An empty folder FOLDER for a restore to go into, then settle with the restore's input.
+# fresh FOLDER INPUT...: FOLDER made empty for a restore to go into, then settle with its input.
 fresh() { rm -rf "$1" && mkdir -p "$1" && settle "${@:2}"; }
 
 export RESTIC_PASSWORD=bench BORG_PASSPHRASE=bench BORG_UNKNOWN_UNENCRYPTED_REPO_ACCESS_IS_OK=yes
