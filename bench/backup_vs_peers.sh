@@ -28,10 +28,7 @@ source bench/timing.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HARROWGLEAM_ROOT="$work/state" HOME="$work/state/home" XDG_DATA_HOME="$work/state/home/.local/share"
-mkdir -p "$HOME"
-program="$(HG_BUILD_DIR="$build_dir" scripts/install.sh 2>/dev/null)"
-bin="$(dirname "$program")"
+install_privately
 corpus="$work/corpus"
 
 python3 - "$corpus" "$megabytes" <<'EOF'
@@ -119,17 +116,7 @@ for _ in $(seq 1 "$runs"); do
   tails+=("$(cat "$work/tail")")
   shares+=("$(awk '{ printf "%.6f\n", $2 / ($1 + $2) }' "$work/cpu")")
   our_size=$(stat -c %s "$(ls "$data"/MyBackup/Bench*.zip | head -n 1)")
-  settle "$corpus"
-  zips+=("$(cd "$work" && time_of zip -q -r -6 "$work/zip6.zip" corpus)")
-  zip_size=$(stat -c %s "$work/zip6.zip")
-  rm -f "$work/zip6.zip"
-  settle "$corpus"
-  sevens+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt "$work/7z.zip" corpus)")
-  rm -f "$work/7z.zip"
-  settle "$corpus"
-  restics+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
-  settle "$corpus"
-  borgs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)")
+  peer_full_backups
 
   # 1% of the files change.
   find "$corpus" -type f | sort | awk 'NR % 100 == 0' | while read -r f; do printf 'changed\n' >>"$f"; done

@@ -19,10 +19,7 @@ source bench/timing.sh
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HARROWGLEAM_ROOT="$work/state" HOME="$work/state/home" XDG_DATA_HOME="$work/state/home/.local/share"
-mkdir -p "$HOME"
-program="$(HG_BUILD_DIR="$build_dir" scripts/install.sh 2>/dev/null)"
-bin="$(dirname "$program")"
+install_privately
 data="$HARROWGLEAM_ROOT/data"
 
 python3 - "$work/mixed" "$megabytes" "$work/small" "$small_files" <<'PY'

@@ -30,3 +30,31 @@ settle() {
 
 # The one-minute load average, printed beside a bench's figures so that a busy machine shows.
 load_now() { cut -d' ' -f1 /proc/loadavg; }
+
+# Installs our programs from $build_dir into a private state root below $work, which the rest of
+# the bench runs under (HARROWGLEAM_ROOT, HOME, XDG_DATA_HOME); sets `program` to the installed
+# Harrowg9 and `bin` to its folder.
+install_privately() {
+  export HARROWGLEAM_ROOT="$work/state" HOME="$work/state/home" XDG_DATA_HOME="$work/state/home/.local/share"
+  mkdir -p "$HOME"
+  program="$(HG_BUILD_DIR="$build_dir" scripts/install.sh 2>/dev/null)"
+  bin="$(dirname "$program")"
+}
+
+# Full backups of $work/corpus by zip -6, 7z, restic and borg (zlib 6), each run from $work after
+# the page cache was written back and the corpus read into it, links stored as links; restic's
+# and borg's repositories ($work/restic, $work/borg) are made already. Appends their seconds to
+# the arrays zips, sevens, restics and borgs, and sets zip_size to the size of zip's archive.
+peer_full_backups() {
+  settle "$work/corpus"
+  zips+=("$(cd "$work" && time_of zip -q -r -y -6 "$work/zip6.zip" corpus)")
+  zip_size=$(stat -c %s "$work/zip6.zip")
+  rm -f "$work/zip6.zip"
+  settle "$work/corpus"
+  sevens+=("$(cd "$work" && time_of 7z a -tzip -mx5 -mmt -snl "$work/7z.zip" corpus)")
+  rm -f "$work/7z.zip"
+  settle "$work/corpus"
+  restics+=("$(cd "$work" && time_of restic -q -r "$work/restic" backup corpus)")
+  settle "$work/corpus"
+  borgs+=("$(cd "$work" && time_of borg create --compression zlib,6 "$work/borg::full" corpus)")
+}

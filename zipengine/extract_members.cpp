@@ -40,8 +40,8 @@ constexpr std::size_t kMaxLinkText = 4096;
 // Every file this engine extracts into a folder is written under this prefix until it is whole,
 // where the file system cannot keep it unnamed: one look through the folder finds all of them.
 constexpr char kTemporaryPrefix[] = ".~hgrestore-";
-// Files up to this size are read whole here and written on the parallel writer's threads; larger
-// ones are read and written there piece by piece, several side by side.
+// Files up to this size are written whole on the parallel writer's threads; larger ones are read
+// and written there piece by piece, with progress, side by side with the others.
 constexpr std::uint64_t kParallelFileLimit = 1 << 20;
 // How far the members handed to the parallel writer may run ahead of those whose outcome was
 // taken: in files and in bytes held.
@@ -119,6 +119,13 @@ mode_t FileMode(const ZipMember& member) {
 ReadBuffers& WorkerBuffers() {
   thread_local ReadBuffers buffers;
   return buffers;
+}
+
+DataSink AppendTo(std::vector<std::uint8_t>& content) {
+  return [&content](const std::uint8_t* data, std::size_t size) {
+    content.insert(content.end(), data, data + size);
+    return static_cast<int>(kUnzipOk);
+  };
 }
 
 timespec ModifiedTimespec(const ZipMember& member) {
@@ -539,10 +546,11 @@ class Extraction {
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // A small file's bytes are read here, in member order, and the parallel writer makes the file;
-  // its outcome is taken later (FinishWritten). An unencrypted member's bytes go as the archive
-  // stores them, and the worker inflates and checks them: that is most of what a small member
-  // costs, and the workers share it out. An encrypted one is decrypted and checked here.
+  // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). An
+  // unencrypted member small enough to be read ahead with those after it is copied here, in member
+  // order, as the archive stores it; any other is read from the archive on the worker. The worker
+  // decrypts, inflates and checks it: that is most of what a member costs, and the workers share
+  // it out.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
@@ -550,26 +558,22 @@ class Extraction {
       file.bytes = std::move(spareBuffers_.back());
       spareBuffers_.pop_back();
     }
-    if (password == nullptr && ReadStoredMember(*archive_.file, member, buffers_, file.bytes)) {
-      file.unpack = [source = archive_.file.get(), &member](const std::vector<std::uint8_t>& stored,
-                                                           std::vector<std::uint8_t>& content) {
+    const ByteSource* source = archive_.file.get();
+    if (password == nullptr && ReadStoredMember(*source, member, buffers_, file.bytes)) {
+      file.unpack = [source, &member](const std::vector<std::uint8_t>& stored, std::vector<std::uint8_t>& content) {
         content.clear();
-        return UnpackStoredMember(
-            *source, member, stored,
-            [&](const std::uint8_t* data, std::size_t size) -> int {
-              content.insert(content.end(), data, data + size);
-              return kUnzipOk;
-            },
-            WorkerBuffers());
+        return UnpackStoredMember(*source, member, stored, AppendTo(content), WorkerBuffers());
       };
     } else {
+      if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
       file.bytes.clear();
-      file.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));
-      const int result = ReadWithProgress(member, password, item, [&](const std::uint8_t* data, std::size_t size) {
-        file.bytes.insert(file.bytes.end(), data, data + size);
-        return true;
-      });
-      if (result != kUnzipOk) return result;
+      std::optional<std::string> code;
+      if (password) code = *password;
+      file.unpack = [source, &member, code = std::move(code)](const std::vector<std::uint8_t>&,
+                                                              std::vector<std::uint8_t>& content) {
+        content.clear();
+        return ReadMemberData(*source, member, code ? &*code : nullptr, AppendTo(content), &WorkerBuffers());
+      };
     }
     AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);
     return kUnzipOk;

@@ -201,13 +201,10 @@ ParallelFileWriter::Run* ParallelFileWriter::NextRunLocked() {
       run = first ? runs_.erase(run) : run + 1;
       continue;
     }
-    // No file after one written in pieces starts before it; it starts once all before it did.
-    if (run->pieces) return first ? &*run : oldestWhole;
-    // No whole file starts while one is written in pieces, as on one thread.
-    if (piecesBeingWritten_ > 0) return nullptr;
-    if (!FolderBusyLocked(FolderOf(At(run->next).file))) return &*run;
-    if (oldestWhole == nullptr) oldestWhole = &*run;
     first = false;
+    // A file written in pieces takes its name only when it is taken back: no folder holds it up.
+    if (run->pieces || !FolderBusyLocked(FolderOf(At(run->next).file))) return &*run;
+    if (oldestWhole == nullptr) oldestWhole = &*run;
     ++run;
   }
   return oldestWhole;
@@ -224,11 +221,7 @@ void ParallelFileWriter::ClaimLocked(Run& run, std::vector<Slot*>& claimed) {
     --unclaimed_;
     claimed.push_back(&slot);
   }
-  if (run.pieces) {
-    ++piecesBeingWritten_;
-  } else {
-    busyFolders_.push_back(FolderOf(claimed.front()->file));
-  }
+  if (!run.pieces) busyFolders_.push_back(FolderOf(claimed.front()->file));
 }
 
 void ParallelFileWriter::Work() {
@@ -249,11 +242,7 @@ void ParallelFileWriter::Work() {
       slot->done = true;
       oldestDone = oldestDone || slot == slots_.front().get();
     }
-    if (pieces) {
-      if (--piecesBeingWritten_ == 0) workWaiting_.notify_all();
-    } else {
-      busyFolders_.erase(std::find(busyFolders_.begin(), busyFolders_.end(), folder));
-    }
+    if (!pieces) busyFolders_.erase(std::find(busyFolders_.begin(), busyFolders_.end(), folder));
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
     if (oldestDone) slotDone_.notify_all();

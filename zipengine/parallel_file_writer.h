@@ -3,13 +3,13 @@
 // them; the extraction takes each file's outcome back in the order it handed the files over, so
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
 // file comes whole, read already (inflated and checked, or as the archive stores it, for the
-// worker to do that): the kernel's cost of making a file (creating it, writing it, setting its
-// time, linking it in) is most of a small member's cost, and several threads share it out. A
-// large file comes as the work of reading it, which the worker does piece by piece, so that large
-// members are decompressed side by side; it stays unnamed until the extraction commits it in
-// member order, after it showed the file's progress. No whole file is started while a file before
-// it is still being written in pieces: what a large file meets (a full disk, a cancel) stops the
-// files after it as on one thread.
+// worker to do that), or as the work of reading it whole: the kernel's cost of making a file
+// (creating it, writing it, setting its time, linking it in) is most of a small member's cost,
+// and several threads share it out. A large file comes as the work of reading it, which the
+// worker does piece by piece; it stays unnamed until the extraction commits it in member order,
+// after it showed the file's progress. Large and small files are written side by side, so that
+// every worker decompresses: what a large file meets (a full disk, a cancel) stops the files
+// after it that are not started yet, and those written whole by then stay, as after a small file.
 //
 // Every file goes through the atomic writer as on the extraction's own thread: unnamed (or under
 // a temporary name) until whole, then linked in; a file that is not written leaves nothing.
@@ -57,9 +57,9 @@ struct WholeFile {
   // The whole content, checked already. A small buffer comes back with the outcome, for the
   // extraction to use again; a larger one is freed once written.
   std::vector<std::uint8_t> bytes;
-  // When set, `bytes` holds the member as the archive stores it, and this makes the checked
-  // content of it on the worker, before the file is made: 0 or the dunzip code of the failure
-  // (then no file is made).
+  // When set, this makes the checked content on the worker, before the file is made, from
+  // `bytes` (the member as the archive stores it) or, with `bytes` empty, from the archive: 0 or
+  // the dunzip code of the failure (then no file is made).
   std::function<int(const std::vector<std::uint8_t>& stored, std::vector<std::uint8_t>& content)> unpack;
   // Instead of `bytes`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
@@ -152,7 +152,6 @@ class ParallelFileWriter {
   std::deque<Run> runs_;             // of `slots_`, oldest first; those all started drop off the front
   std::size_t unclaimed_ = 0;        // files of `slots_` not started
   std::vector<std::string_view> busyFolders_;  // one entry for each worker writing whole files
-  std::size_t piecesBeingWritten_ = 0;
   std::uint64_t stopFrom_ = UINT64_MAX;  // files from this sequence on are not started
   std::atomic<std::uint64_t> waitingBytes_{0};
   bool ending_ = false;

@@ -147,7 +147,7 @@ TEST(ZipExtractOutcome, AMemberKilledMidFileLeavesNoCutFileAndTheFileItReplacesW
 }
 
 // The member past the limit is named with the limit as its reason, not a full disk, and the
-// member after it as not tried.
+// member after it, written beside it, as not tried unless it was written whole by then.
 TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEndingTheProgram) {
   const std::string root = hgtest::MakeTempDir("limit");
   const std::string archive = root + "/a.zip";
@@ -161,14 +161,18 @@ TEST(ZipExtractOutcome, TheFileSizeLimitFailsItsMemberAsAFullDiskDoesInsteadOfEn
     Heard heard;
     UnzipCommand command = HeardExtraction(a, d, heard);
     const int result = dunzip(&command);
+    std::vector<std::string> notTried;
+    if (!FileExists(dest + "/after.txt")) notTried.push_back("after.txt");
     const bool told = heard.failures == Failures{{"big.bin", kUnzipDestinationFull}} &&
                       heard.reasons["big.bin"] == "it is larger than the file-size limit allows" &&
-                      heard.notTried == std::vector<std::string>{"after.txt"};
+                      heard.notTried == notTried;
     return told ? result : 101;
   });
   EXPECT_EQ(status, kUnzipDestinationFull)
-      << "the child ran on, named big.bin past the file-size limit, after.txt not tried, and stopped";
-  EXPECT_EQ(NamesIn(dest), std::vector<std::string>{"small.txt"}) << "no part of big.bin";
+      << "the child ran on, named big.bin past the file-size limit, after.txt written or not tried, and stopped";
+  std::vector<std::string> names = NamesIn(dest);
+  if (std::erase(names, "after.txt") != 0) EXPECT_EQ(hgtest::ReadFile(dest + "/after.txt"), "after");
+  EXPECT_EQ(names, std::vector<std::string>{"small.txt"}) << "no part of big.bin";
 }
 
 // A refused member, then one whose data fails its CRC, then a sound one: each failure reaches the
@@ -398,6 +402,7 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
       {"big/noise.bin", noise, 0100600, 0},
       {"big/bad.bin", "CORRUPT ME, PLEASE" + BigData(), 0100644, 0},
       {"b.txt", "between"},
+      {"mid/noise.bin", noise.substr(0, 200 << 10), 0100640, 0},  // too large to read ahead: read on a worker
       {"big/more.txt", BigData()},
       {"c.txt", "last"},
   };
