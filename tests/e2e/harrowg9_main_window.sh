@@ -4,8 +4,9 @@
 # the display. Tesseract reads the screen: the outlook bar, both tasks and the status bar; the
 # keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
 # every tab of the ribbon and the application menu by key tips, "Refresh Catalogs" finds a
-# task written meanwhile, and "Toggle Start Menu Icon" and "Toggle Desktop Icon" take the menu
-# entry and the desktop's launcher away and back, saying so when the desktop folder is missing.
+# task written meanwhile, "Toggle Start Menu Icon" and "Toggle Desktop Icon" take the menu entry
+# and the desktop's launcher away and back, saying so when the desktop folder is missing, and a
+# page that no browser opens is told in a box.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -20,6 +21,11 @@ key() { xdotool key --delay 50 "$@"; }
 
 zip_task Alpha
 zip_task Bravo
+# The desktop's opener finds no browser here, as xdg-open does on a desktop without one.
+mkdir -p "$HARROWGLEAM_ROOT/opener"
+printf '#!/bin/sh\nexit 3\n' >"$HARROWGLEAM_ROOT/opener/xdg-open"
+chmod +x "$HARROWGLEAM_ROOT/opener/xdg-open"
+export PATH="$HARROWGLEAM_ROOT/opener:$PATH"
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
@@ -132,6 +138,19 @@ mkdir -p "$HOME/Desktop"
 choose Desktop && { toggled "$launcher" present || fail "toggles: no launcher on the desktop"; }
 choose Desktop && { toggled "$launcher" absent || fail "toggles: the launcher stayed"; }
 [[ $failed == 0 ]] && echo "ok   toggles"
+
+# "Welcome Page" opens the help page in the browser; with none, a box says so.
+choose Welcome
+if box="$(visible_window Open)"; then
+  shows no_browser "$(region_of "$box")" "could not open" "hgm.html" "No browser" || fail "no browser: the box reads: $screen"
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key --window "$box" Return
+  window_gone "$box" Open || fail "no browser: the box stayed after Return"
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+else
+  fail "no browser: nothing said that the page could not be opened"
+fi
+[[ $failed == 0 ]] && echo "ok   no browser"
 
 # "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu
 # offers the window and Close, and Close ends the program.
