@@ -44,10 +44,10 @@ BOOL OpenWithDesktop(HWND owner, const std::string& target, const std::string& w
   const HWND notice = NoticeOfThisThread();
   const auto onEnd = [notice, owner, target](int exitCode) {
     if (exitCode == 0) return;
-    PostOwned(notice, kOpenerFailedMessage, 0,
-              std::make_unique<OpenerFailure>(OpenerFailure{
-                  owner, "The desktop could not open\n\n" + target + "\n\nNo browser or program for it was found (xdg-open ended with code " +
-                             std::to_string(exitCode) + ")."}));
+    std::string text = "The desktop could not open\n\n" + target +
+                       "\n\nNo browser or program for it was found (xdg-open ended with code " +
+                       std::to_string(exitCode) + ").";
+    PostOwned(notice, kOpenerFailedMessage, 0, std::make_unique<OpenerFailure>(OpenerFailure{owner, std::move(text)}));
   };
   return CurrentShellLauncher()->LaunchWatched({"xdg-open", target}, workingFolder, onEnd) ? TRUE : FALSE;
 }

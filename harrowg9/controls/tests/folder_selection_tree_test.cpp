@@ -223,7 +223,8 @@ TEST_F(FolderSelectionTreeTest, AFolderTickedFromTwoPlacesIsChosenOnce) {
   ASSERT_GE(home, 0);
   tree.Expand(home);
   const std::vector<int>& inHome = tree.Node(home).children;
-  const auto folder = std::find_if(inHome.begin(), inHome.end(), [&](int node) { return tree.Node(node).name == "Documents"; });
+  const auto folder =
+      std::find_if(inHome.begin(), inHome.end(), [&](int node) { return tree.Node(node).name == "Documents"; });
   ASSERT_NE(folder, inHome.end());
   tree.ToggleTick(place, false);
   tree.ToggleTick(*folder, false);
