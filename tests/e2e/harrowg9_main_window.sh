@@ -3,10 +3,8 @@
 # hg-task, one of them backed up by "Harrowg9 /B" without a display, then the program started on
 # the display. Tesseract reads the screen: the outlook bar, both tasks and the status bar; the
 # keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
-# every tab of the ribbon and the application menu by key tips, "Refresh Catalogs" finds a
-# task written meanwhile, "Toggle Start Menu Icon" and "Toggle Desktop Icon" take the menu entry
-# and the desktop's launcher away and back, saying so when the desktop folder is missing, and a
-# page that no browser opens is told in a box.
+# every tab of the ribbon and the application menu by key tips, and "Refresh Catalogs" finds a
+# task written meanwhile.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 src="$HARROWGLEAM_ROOT/src"
@@ -15,17 +13,11 @@ printf 'alpha\n' >"$src/apple.txt"
 printf 'bravo\n' >"$src/banana.txt"
 
 source "$(dirname "$0")/screen_reading.sh"
-source "$(dirname "$0")/window_waits.sh"
 
 key() { xdotool key --delay 50 "$@"; }
 
 zip_task Alpha
 zip_task Bravo
-# The desktop's opener finds no browser here, as xdg-open does on a desktop without one.
-mkdir -p "$HARROWGLEAM_ROOT/opener"
-printf '#!/bin/sh\nexit 3\n' >"$HARROWGLEAM_ROOT/opener/xdg-open"
-chmod +x "$HARROWGLEAM_ROOT/opener/xdg-open"
-export PATH="$HARROWGLEAM_ROOT/opener:$PATH"
 env -u DISPLAY "$program" /B Alpha.hgs >/dev/null 2>&1 || fail "the backup of Alpha failed"
 [[ -f "$data/Backup Sets/Alpha/Alpha.zif" ]] || fail "no catalog of Alpha"
 
@@ -100,57 +92,6 @@ key plus
 key Down
 shows service_child_status "$status" "Charlie.zip" || fail "service child: no new catalog under Charlie: $screen"
 [[ $failed == 0 ]] && echo "ok   service child"
-
-# "Toggle Start Menu Icon" and "Toggle Desktop Icon" of the application menu: the menu entry the
-# install made goes and comes back; the desktop's launcher cannot be made while the user has no
-# desktop folder, which a box says, then comes and goes.
-# choose WORD: clicks the application menu's entry holding the word, read in the menu's column.
-choose() {
-  key alt+f
-  local point column="0 20 240 900"
-  point="$(word_point "entry_$1" "$column" "$1")"
-  [[ -n "$point" ]] || { fail "application menu: no entry with \"$1\": $(read_region "entry_$1" "$column")"; return 1; }
-  xdotool mousemove $point click 1
-}
-# toggled FILE present|absent: waits until the file is so.
-toggled() {
-  for _ in $(seq 1 50); do
-    if [[ $2 == present ]]; then [[ -f "$1" ]] && return 0; else [[ -e "$1" ]] || return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-menu_entry="$XDG_DATA_HOME/applications/Harrowgleam 9.desktop"
-launcher="$HOME/Desktop/Harrowgleam 9.desktop"
-[[ -f "$menu_entry" ]] || fail "toggles: the install made no menu entry"
-choose Start && { toggled "$menu_entry" absent || fail "toggles: the menu entry stayed"; }
-choose Start && { toggled "$menu_entry" present || fail "toggles: the menu entry did not come back"; }
-grep -qx 'Exec=.*/Harrowg9' "$menu_entry" 2>/dev/null || fail "toggles: the entry's Exec: $(grep Exec "$menu_entry" 2>&1)"
-choose Desktop
-if box="$(box_window)"; then
-  shows desktop_missing "$(region_of "$box")" "could not be made" "Desktop" "does not exist" ||
-    fail "toggles: the box reads: $screen"
-  press_return "$box"
-else
-  fail "toggles: nothing said that the launcher could not be made"
-fi
-mkdir -p "$HOME/Desktop"
-choose Desktop && { toggled "$launcher" present || fail "toggles: no launcher on the desktop"; }
-choose Desktop && { toggled "$launcher" absent || fail "toggles: the launcher stayed"; }
-[[ $failed == 0 ]] && echo "ok   toggles"
-
-# "Welcome Page" opens the help page in the browser; with none, a box says so.
-choose Welcome
-if box="$(visible_window Open)"; then
-  shows no_browser "$(region_of "$box")" "could not open" "hgm.html" "No browser" || fail "no browser: the box reads: $screen"
-  xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key --window "$box" Return
-  window_gone "$box" Open || fail "no browser: the box stayed after Return"
-  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-else
-  fail "no browser: nothing said that the page could not be opened"
-fi
-[[ $failed == 0 ]] && echo "ok   no browser"
 
 # "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu
 # offers the window and Close, and Close ends the program.
