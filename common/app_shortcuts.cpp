@@ -35,18 +35,6 @@ std::string DesktopFolder() {
   return folder;
 }
 
-bool ShortcutExistsIn(const std::string& folder) {
-  return !folder.empty() && GetPathKind(StoredShortcutIn(folder)) == PATH_FILE;
-}
-
-int DeleteShortcutIn(const std::string& folder) {
-  if (folder.empty()) return PATH_MISSING;
-  const std::string stored = StoredShortcutIn(folder);
-  const int kind = GetPathKind(stored);
-  if (kind != PATH_FILE) return kind;
-  return DeletePathSilently(stored);
-}
-
 // 0 when saved, else the Windows error code.
 int LinkResult(platform::BOOL saved) {
   if (saved) return 0;
@@ -55,6 +43,18 @@ int LinkResult(platform::BOOL saved) {
 }
 
 }  // namespace
+
+bool AppShortcutExistsIn(const std::string& folder) {
+  return !folder.empty() && GetPathKind(StoredShortcutIn(folder)) == PATH_FILE;
+}
+
+int DeleteAppShortcutIn(const std::string& folder) {
+  if (folder.empty()) return PATH_MISSING;
+  const std::string stored = StoredShortcutIn(folder);
+  const int kind = GetPathKind(stored);
+  if (kind != PATH_FILE) return kind;
+  return DeletePathSilently(stored);
+}
 
 int CreateShellLink(const std::string& linkPath, const std::string& target, const std::string& description) {
   return LinkResult(platform::CreateShellLink(linkPath, target, description));
@@ -82,7 +82,7 @@ int CreateStartMenuShortcut() {
   return CreateAppShortcutIn(folder, InstalledProgramPath(), nullptr);
 }
 int CreateDesktopShortcut() { return CreateAppShortcutIn(DesktopFolder(), InstalledProgramPath(), nullptr); }
-bool StartMenuShortcutExists() { return ShortcutExistsIn(StartMenuFolder()); }
-bool DesktopShortcutExists() { return ShortcutExistsIn(DesktopFolder()); }
-int DeleteStartMenuShortcut() { return DeleteShortcutIn(StartMenuFolder()); }
-int DeleteDesktopShortcut() { return DeleteShortcutIn(DesktopFolder()); }
+bool StartMenuShortcutExists() { return AppShortcutExistsIn(StartMenuFolder()); }
+bool DesktopShortcutExists() { return AppShortcutExistsIn(DesktopFolder()); }
+int DeleteStartMenuShortcut() { return DeleteAppShortcutIn(StartMenuFolder()); }
+int DeleteDesktopShortcut() { return DeleteAppShortcutIn(DesktopFolder()); }

@@ -15,6 +15,12 @@ int CreateShellLink(const std::string& linkPath, const std::string& target, cons
 // folder the user does not have).
 int CreateAppShortcutIn(const std::string& folder, const std::string& target, std::string* linkPath);
 
+// The shortcut CreateAppShortcutIn saves in the folder (Windows form) is there.
+bool AppShortcutExistsIn(const std::string& folder);
+// Deletes it when it exists (the shell's result, 0 = done); otherwise the path kind of the place
+// it would have (0 missing, 2 folder).
+int DeleteAppShortcutIn(const std::string& folder);
+
 // The installed program: HKLM product key "Installed Path" + "\Harrowg9"; the running program's
 // folder stands in when a user's own install could not write that machine-wide value.
 std::string InstalledProgramPath();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
@@ -11,6 +12,7 @@
 #include "platform/base/file_attributes.h"
 #include "platform/base/string_table.h"
 #include "platform/base/volumes.h"
+#include "platform/process/shell_places.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/prompter.h"
@@ -34,8 +36,6 @@ void Tell(HWND owner, UINT textId, const std::string& path = {}) {
   MessageBox(owner, text, LoadResString(kApplicationTitle), MB_OK | MB_ICONEXCLAMATION);
 }
 
-std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
-
 int DriveImage(UINT type) {
   switch (type) {
     case DRIVE_REMOVABLE: return kRemovableDriveImage;
@@ -49,12 +49,23 @@ bool IsUncPath(std::string_view path) { return path.size() >= 2 && path[0] == '\
 
 bool IsNetworkPath(const std::string& root) { return GetDriveType(root + "\\") == DRIVE_REMOTE; }
 
-// The next backslash-separated piece of `rest`, which loses it and its separator.
-std::string TakeComponent(std::string_view& rest) {
-  const std::size_t end = std::min(rest.find('\\'), rest.size());
-  std::string component(rest.substr(0, end));
-  rest.remove_prefix(end == rest.size() ? end : end + 1);
-  return component;
+// Removable and CD drives show only with a medium in them.
+bool HasMedium(const ShellPlace& place) {
+  if (place.kind != ShellPlaceKind::Volume || (place.driveType != DRIVE_REMOVABLE && place.driveType != DRIVE_CDROM))
+    return true;
+  return GetDiskFreeSpaceEx(place.path, nullptr, nullptr, nullptr);
+}
+
+std::string_view WithoutTrailingBackslashes(std::string_view path) {
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return path;
+}
+
+// The letter of the drive mapped to a share ("\\srv\docs"), or 0.
+char MappedDriveOf(const std::string& share) {
+  for (const DriveEntry& drive : ReadDriveTable())
+    if (drive.letter && drive.type == DRIVE_REMOTE && EqualsIgnoringCase(drive.share, share)) return drive.letter;
+  return 0;
 }
 
 }  // namespace
@@ -62,27 +73,13 @@ std::string TakeComponent(std::string_view& rest) {
 FolderSelectionTree::FolderSelectionTree(bool unc)
     : unc_(unc), includeSubfolders_(GetProfileInt(kSettingsSection, "IncSub", 1) != 0) {}
 
-void FolderSelectionTree::RecordDrives() {
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    DriveRecord& record = drives_[static_cast<std::size_t>(letter - 'A')];
-    record.type = GetDriveType(DriveRoot(letter));
-    record.networkName.clear();
-    if (record.type == DRIVE_REMOTE)
-      if (const std::optional<DriveEntry> entry = FindDrive(letter)) record.networkName = entry->share;
-  }
-}
-
 int FolderSelectionTree::Open(HWND owner) {
-  RecordDrives();
   LoadCustomUncRoots();
   nodes_.clear();
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const UINT type = drives_[static_cast<std::size_t>(letter - 'A')].type;
-    if (type < DRIVE_REMOVABLE || type > DRIVE_RAMDISK) continue;
-    // Removable and CD drives show only with a medium in them.
-    if ((type == DRIVE_REMOVABLE || type == DRIVE_CDROM) && !GetDiskFreeSpaceEx(DriveRoot(letter), nullptr, nullptr, nullptr))
-      continue;
-    if (AppendRoot(owner, std::string(1, letter) + ":", DriveImage(type)) == kFailed) return kFailed;
+  for (ShellPlace& place : FolderChooserPlaces()) {
+    if (!HasMedium(place)) continue;
+    const int image = place.kind == ShellPlaceKind::Volume ? DriveImage(place.driveType) : kFolderImage;
+    if (AppendRoot(owner, std::move(place.name), std::move(place.path), image) == kFailed) return kFailed;
   }
   std::vector<std::string>& shares = CustomUncRoots();
   for (auto share = shares.begin(); share != shares.end();) {
@@ -90,7 +87,7 @@ int FolderSelectionTree::Open(HWND owner) {
       share = shares.erase(share);
       continue;
     }
-    if (AppendRoot(owner, *share, kNetworkDriveImage) == kFailed) return kFailed;
+    if (AppendRoot(owner, *share, *share, kNetworkDriveImage) == kFailed) return kFailed;
     ++share;
   }
   folderPath_ = GetProfileString(kAddSection, kFolderPathKey, "");
@@ -104,20 +101,12 @@ std::vector<int> FolderSelectionTree::Roots() const {
   return roots;
 }
 
-std::string FolderSelectionTree::GetNodePath(int index) const {
-  std::vector<int> chain;
-  for (int node = index; node >= 0; node = nodes_.at(node).parent) chain.push_back(node);
-  std::string path;
-  for (auto node = chain.rbegin(); node != chain.rend(); ++node)
-    path = path.empty() ? nodes_[*node].name : JoinPath(path, nodes_[*node].name);
-  return path;
-}
-
-int FolderSelectionTree::AppendNode(int parent, std::string name, int image) {
+int FolderSelectionTree::AppendNode(int parent, std::string name, std::string path, int image) {
   try {
     SelectionNode node;
     node.parent = parent;
     node.name = std::move(name);
+    node.path = std::move(path);
     node.image = image;
     nodes_.push_back(std::move(node));
     const int index = static_cast<int>(nodes_.size()) - 1;
@@ -128,8 +117,8 @@ int FolderSelectionTree::AppendNode(int parent, std::string name, int image) {
   }
 }
 
-int FolderSelectionTree::AppendRoot(HWND owner, std::string name, int image) {
-  const int index = AppendNode(-1, std::move(name), image);
+int FolderSelectionTree::AppendRoot(HWND owner, std::string name, std::string path, int image) {
+  const int index = AppendNode(-1, std::move(name), std::move(path), image);
   if (index == kFailed) Tell(owner, kInternalErrorText);
   return index;
 }
@@ -137,9 +126,11 @@ int FolderSelectionTree::AppendRoot(HWND owner, std::string name, int image) {
 int FolderSelectionTree::AddSubfolders(int index) {
   ++listingCount_;
   nodes_[index].listed = true;
+  // A copy: appending the children may move the nodes, this one with them.
+  const std::string folder = nodes_[index].path;
   std::vector<std::pair<std::string, bool>> found;  // name, is a link
   WIN32_FIND_DATA data;
-  FindHandle search = FindFirstFileLongPath(GetNodePath(index) + "\\*.*", &data);
+  FindHandle search = FindFirstFileLongPath(JoinPath(folder, "*.*"), &data);
   if (search != INVALID_FIND_HANDLE) {
     do {
       if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsDotEntry(data.cFileName)) continue;
@@ -151,8 +142,9 @@ int FolderSelectionTree::AddSubfolders(int index) {
                    [](const auto& a, const auto& b) { return CompareIgnoringCase(a.first, b.first) < 0; });
   int added = 0;
   for (auto& [name, isLink] : found) {
+    std::string path = JoinPath(folder, name);
     // A failure only ends the listing here.
-    const int child = AppendNode(index, std::move(name), kFolderImage);
+    const int child = AppendNode(index, std::move(name), std::move(path), kFolderImage);
     if (child == kFailed) break;
     nodes_[child].isLink = isLink;
     ++added;
@@ -166,13 +158,13 @@ void FolderSelectionTree::Expand(int index) {
   SelectionNode& node = nodes_[index];
   if (node.children.empty()) return;
   node.expanded = true;
-  if (node.parent >= 0) node.image = kExpandedFolderImage;
+  if (node.image == kFolderImage) node.image = kExpandedFolderImage;
 }
 
 void FolderSelectionTree::Collapse(int index) {
   SelectionNode& node = nodes_.at(index);
   node.expanded = false;
-  if (node.parent >= 0) node.image = kFolderImage;
+  if (node.image == kExpandedFolderImage) node.image = kFolderImage;
 }
 
 void FolderSelectionTree::ToggleTick(int index, bool withShift) {
@@ -193,47 +185,61 @@ void FolderSelectionTree::SetCheckRecursive(int index, bool ticked) {
 }
 
 int FolderSelectionTree::FindChild(int parent, const std::string& name) const {
-  const std::vector<int> roots = parent < 0 ? Roots() : std::vector<int>{};
-  for (int node : parent < 0 ? roots : nodes_[parent].children)
+  for (int node : nodes_[parent].children)
     if (EqualsIgnoringCase(nodes_[node].name, name)) return node;
   return kNone;
 }
 
+int FolderSelectionTree::RootHolding(const std::string& path) const {
+  const std::string_view wanted = WithoutTrailingBackslashes(path);
+  int holder = kNone;
+  std::size_t held = 0;
+  for (int root : Roots()) {
+    const std::string_view rootPath = WithoutTrailingBackslashes(nodes_[root].path);
+    const bool holds = EqualsIgnoringCase(wanted, rootPath) ||
+                       (StartsWithIgnoringCase(wanted, rootPath) && wanted.size() > rootPath.size() &&
+                        wanted[rootPath.size()] == '\\');
+    if (holds && (holder == kNone || rootPath.size() > held)) {
+      holder = root;
+      held = rootPath.size();
+    }
+  }
+  return holder;
+}
+
 int FolderSelectionTree::NavigateToPath(HWND owner, const std::string& path) {
-  std::string_view rest = path;
-  std::string component;
-  if (!IsUncPath(path)) {
-    component = TakeComponent(rest);
-  } else {
+  std::string target = path;
+  if (IsUncPath(path)) {
     const std::size_t shareStart = path.find('\\', 2);
     if (shareStart == std::string::npos) return kNone;
     const std::size_t shareEnd = std::min(path.find('\\', shareStart + 1), path.size());
-    component = path.substr(0, shareEnd);
-    rest.remove_prefix(std::min(shareEnd + 1, path.size()));
-    const auto mapped = std::find_if(drives_.begin(), drives_.end(), [&](const DriveRecord& drive) {
-      return drive.type == DRIVE_REMOTE && EqualsIgnoringCase(drive.networkName, component);
-    });
-    if (unc_ && mapped != drives_.end()) {
-      component = std::string(1, static_cast<char>('A' + (mapped - drives_.begin()))) + ":";
-    } else if (FindChild(-1, component) == kNone) {
-      if (!IsNetworkPath(component)) {
-        Tell(owner, kNotAShareText, component);
+    const std::string share = path.substr(0, shareEnd);
+    if (const char mapped = unc_ ? MappedDriveOf(share) : 0) {
+      target = std::string(1, mapped) + ":\\" + path.substr(std::min(shareEnd + 1, path.size()));
+    } else if (RootHolding(share) == kNone) {
+      if (!IsNetworkPath(share)) {
+        Tell(owner, kNotAShareText, share);
         return kNone;
       }
-      if (AppendRoot(owner, component, kNetworkDriveImage) == kFailed) return kFailed;
-      AddCustomUncRoot(component);
+      if (AppendRoot(owner, share, share, kNetworkDriveImage) == kFailed) return kFailed;
+      AddCustomUncRoot(share);
     }
   }
-  int reached = kNone;
-  for (int parent = -1;;) {
-    const int node = FindChild(parent, component);
-    if (node == kNone) break;
-    Expand(node);
-    reached = parent = node;
-    if (rest.empty()) break;
-    component = TakeComponent(rest);
+  int reached = RootHolding(target);
+  if (reached == kNone) return kNone;
+  Expand(reached);
+  std::string_view rest = std::string_view(target).substr(WithoutTrailingBackslashes(nodes_[reached].path).size());
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\\'), rest.size());
+    if (end > 0) {
+      const int node = FindChild(reached, std::string(rest.substr(0, end)));
+      if (node == kNone) break;
+      Expand(node);
+      reached = node;
+    }
+    rest.remove_prefix(end == rest.size() ? end : end + 1);
   }
-  if (reached != kNone) Select(reached);
+  Select(reached);
   return reached;
 }
 
@@ -245,8 +251,9 @@ std::string FolderSelectionTree::Select(int index) {
 
 std::vector<std::string> FolderSelectionTree::TickedPaths() const {
   std::vector<std::string> paths;
-  for (std::size_t i = 0; i < nodes_.size(); ++i)
-    if (nodes_[i].ticked) paths.push_back(GetNodePath(static_cast<int>(i)));
+  std::unordered_set<std::string> taken;
+  for (const SelectionNode& node : nodes_)
+    if (node.ticked && taken.insert(node.path).second) paths.push_back(node.path);
   return paths;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The tree of the multiple-folder choice without its window: one root per drive with a medium
-// and per remembered network share, each folder's sub-folders read on its first expansion, and
-// a tick on every node. The window mirrors the nodes in index order.
-#include <array>
+// The tree of the multiple-folder choice without its window, the file system as the desktop's own
+// chooser shows it: the places (Home and the user's folders, "/", every mounted volume with a
+// medium, by its label and mount point), then each remembered network share; each folder's
+// sub-folders read on its first expansion, and a tick on every node. Nodes keep their paths in
+// the Windows form the system works with; no name shows a drive letter. The window mirrors the
+// nodes in index order.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ enum SelectionImage { kRemovableDriveImage, kFixedDriveImage, kNetworkDriveImage
 struct SelectionNode {
   int parent = -1;  // -1 for a root
   std::string name;
+  std::string path;  // Windows form: "C:\home\ann\Data", "D:\", "\\server\docs"
   bool ticked = false;
   int image = kFolderImage;
   bool isLink = false;     // a link to a folder: ticking with Shift does not go into it
@@ -35,8 +38,8 @@ class FolderSelectionTree {
   // `unc`: a share is reached through the mapped drive connected to it.
   explicit FolderSelectionTree(bool unc = false);
 
-  // Records the drives, reloads the remembered shares and makes the roots; then navigates to
-  // the folder selected last. The selected node, kNone, or kFailed.
+  // Makes the roots from the places and the remembered shares; then navigates to the folder
+  // selected last. The selected node, kNone, or kFailed.
   int Open(platform::HWND owner);
 
   const SelectionNode& Node(int index) const { return nodes_.at(index); }
@@ -47,8 +50,7 @@ class FolderSelectionTree {
   // How many folders were listed so far.
   std::size_t ListingCount() const { return listingCount_; }
 
-  // "C:\Data\Mail", "\\server\docs\x".
-  std::string GetNodePath(int index) const;
+  const std::string& GetNodePath(int index) const { return nodes_.at(index).path; }
 
   // Reads the sub-folders the first time, then shows them.
   void Expand(int index);
@@ -61,29 +63,24 @@ class FolderSelectionTree {
   // Expands the node and gives every node below the mark, links ticked but not gone into.
   void SetCheckRecursive(int index, bool ticked);
 
-  // Opens the tree along a drive or UNC path; the deepest node reached, kNone, or kFailed.
+  // Opens the tree along a drive or UNC path from the root that holds it most closely (a user's
+  // folder before the home, the home before "/"); the deepest node reached, kNone, or kFailed.
   int NavigateToPath(platform::HWND owner, const std::string& path);
   // The user selected the node: it becomes the folder selected last (also in the profile).
   std::string Select(int index);
 
-  // Every ticked node's path in node order.
+  // Every ticked node's path in node order, each once (a folder may be reached from two places).
   std::vector<std::string> TickedPaths() const;
 
  private:
-  struct DriveRecord {
-    platform::UINT type = 0;
-    std::string networkName;  // network drives connected to a share
-  };
-
-  int AppendNode(int parent, std::string name, int image);
-  int AppendRoot(platform::HWND owner, std::string name, int image);
+  int AppendNode(int parent, std::string name, std::string path, int image);
+  int AppendRoot(platform::HWND owner, std::string name, std::string path, int image);
   int FindChild(int parent, const std::string& name) const;
-  void RecordDrives();
+  int RootHolding(const std::string& path) const;
 
   bool unc_;
   bool includeSubfolders_;
   std::string folderPath_;
-  std::array<DriveRecord, 26> drives_{};
   std::vector<SelectionNode> nodes_;
   std::size_t listingCount_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/process/desktop_opener.h"
 #include "platform/process/program_map.h"
 #include "platform/process/shell_launcher.h"
 #include "platform/ui/prompter.h"
@@ -45,7 +46,7 @@ bool IsWebAddress(const std::string& file) {
 BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
                   const std::vector<std::string>& parameters, const std::string& directory) {
   if (IsVerb(verb, "openas")) return ShellOpenWith(owner, file);
-  if ((verb.empty() || IsVerb(verb, "open")) && IsWebAddress(file)) return Launch({"xdg-open", file}, {});
+  if ((verb.empty() || IsVerb(verb, "open")) && IsWebAddress(file)) return OpenWithDesktop(owner, file, {});
   std::string posix = ToPosixPath(file);
   struct stat info{};
   if (posix.empty() || stat(posix.c_str(), &info) != 0) {
@@ -67,7 +68,7 @@ BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
       argv.insert(argv.end(), parameters.begin(), parameters.end());
       return Launch(argv, folder);
     }
-    return Launch({"xdg-open", posix}, folder);
+    return OpenWithDesktop(owner, posix, folder);
   }
   if (IsVerb(verb, "runas")) {
     // Administrator rights come through PolicyKit, which asks for the password; without pkexec

@@ -17,7 +17,8 @@ namespace platform {
 // administrator rights through pkexec (PolicyKit asks for the password); FALSE with
 // ERROR_FILE_NOT_FOUND when pkexec is not on PATH. "openas": as ShellOpenWith. directory:
 // the working folder (empty: the file's own folder). An address ("http://", "https://",
-// "file://") opens in the desktop's browser with "open".
+// "file://") opens in the desktop's browser with "open". Where the desktop finds nothing to open
+// a file or address with, a box says so later (desktop_opener.h).
 // FALSE with the last error set when the file is missing, the verb unknown, or nothing started.
 BOOL ShellExecute(HWND owner, std::string_view verb, const std::string& file,
                   const std::vector<std::string>& parameters = {}, const std::string& directory = {});

@@ -22,6 +22,11 @@ std::shared_ptr<ShellLauncher> g_launcher;
 }  // namespace
 
 bool SpawnLauncher::Launch(const std::vector<std::string>& argv, const std::string& workingFolder) {
+  return LaunchWatched(argv, workingFolder, {});
+}
+
+bool SpawnLauncher::LaunchWatched(const std::vector<std::string>& argv, const std::string& workingFolder,
+                                  ProgramEndHandler onEnd) {
   if (argv.empty() || argv.front().empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -50,10 +55,13 @@ bool SpawnLauncher::Launch(const std::vector<std::string>& argv, const std::stri
     SetLastErrorFromErrno(error);
     return false;
   }
-  std::thread([child] {
+  std::thread([child, onEnd = std::move(onEnd)] {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (!onEnd || waited != child) return;
+    onEnd(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
   }).detach();
   return true;
 }

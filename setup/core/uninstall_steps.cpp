@@ -149,6 +149,38 @@ std::string RefusalReason(const std::string& folder) {
   return {};
 }
 
+std::string MachineInstallPrefix(const std::string& folder) {
+  fs::path path = fs::path(folder).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  if (path.filename() != "harrowgleam" || path.parent_path().filename() != "lib") return {};
+  return path.parent_path().parent_path().string();
+}
+
+std::vector<std::string> RemoveMachineEntries(const std::string& folder) {
+  std::vector<std::string> stayed;
+  const std::string prefix = MachineInstallPrefix(folder);
+  if (prefix.empty()) return stayed;
+  std::error_code error;
+  const fs::path programs = fs::weakly_canonical(folder, error);
+  const fs::path bin = fs::path(prefix) / "bin";
+  // Only links into this install's folder: a command of the same name from elsewhere stays.
+  for (const fs::directory_entry& entry : fs::directory_iterator(bin, error)) {
+    std::error_code linkError;
+    if (!entry.is_symlink(linkError)) continue;
+    const fs::path target = fs::read_symlink(entry.path(), linkError);
+    if (linkError || fs::weakly_canonical(bin / target, linkError).parent_path() != programs) continue;
+    if (!RemoveFile(entry.path())) stayed.push_back(entry.path().string());
+  }
+  const std::string applications = prefix + "/share/applications";
+  DeleteAppShortcutIn(platform::ToWindowsPath(applications));
+  if (AppShortcutExistsIn(platform::ToWindowsPath(applications))) stayed.push_back("the menu entry in " + applications);
+  for (const char* icon : kThemeIcons) {
+    const fs::path path = fs::path(prefix) / "share/icons/hicolor/scalable/apps" / icon;
+    if (!RemoveFile(path)) stayed.push_back(path.string());
+  }
+  return stayed;
+}
+
 void RemoveRegistryEntries() {
   DeleteRegistryValue(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
   DeleteRegistryValue(platform::HKEY_CURRENT_USER, kRunKey, "Harrowgleam");
@@ -240,6 +272,7 @@ RemovalResult RunRemoval(const RemovalOptions& options, const std::function<void
 
   status(LoadResString(IDS_REMOVING_START_MENU));
   DeleteStartMenuShortcut();
+  for (std::string& stayed : RemoveMachineEntries(folder)) result.failed.push_back(std::move(stayed));
   std::string programsFolder;
   // Without its name the path would be the whole applications folder.
   const std::string menuFolderName = LoadResString(IDS_PROGRAMS_MENU_FOLDER);

@@ -52,6 +52,15 @@ std::string RefusalReason(const std::string& folder);
 // product's parent keys stay.
 void RemoveRegistryEntries();
 
+// A machine-wide install keeps its programs in "<prefix>/lib/harrowgleam" (POSIX form): the
+// prefix; empty for a folder of any other layout.
+std::string MachineInstallPrefix(const std::string& folder);
+
+// What a machine-wide install put below its prefix besides the programs' folder: the commands'
+// links in <prefix>/bin that lead into the folder, the menu entry in <prefix>/share/applications
+// and the theme icons below <prefix>/share. Nothing for a folder of another layout. What stayed.
+std::vector<std::string> RemoveMachineEntries(const std::string& folder);
+
 // Bounded wait for a program to quit: sends "/Quit" to the class's endpoint, then waits rounds
 // of `roundMilliseconds` for it to go. False when it is still there after the last round.
 bool CloseProgram(std::string_view className, int rounds, platform::DWORD roundMilliseconds);

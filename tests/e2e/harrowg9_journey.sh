@@ -12,7 +12,8 @@ source "$(dirname "$0")/window_test_root.sh" "$1"
 source "$(dirname "$0")/screen_reading.sh"
 source "$(dirname "$0")/window_waits.sh"
 
-# The folder to back up lies on a drive of its own, which the wizard's folder picker lists.
+# The folder to back up lies on a drive of its own, which the wizard's folder picker lists by its
+# label after the home's folders and "/".
 work="$HARROWGLEAM_ROOT/work"
 mkdir -p "$work/Papers"
 printf 'D:\ttype=fixed\troot=%s\tlabel=Work\tserial=0000D0C5\tbus=3\tvirtual=1\n' "$work" >>"$HARROWGLEAM_ROOT/machine/drives"
@@ -75,7 +76,9 @@ key alt+i shift+Tab shift+Tab shift+Tab space
 picker="$(visible_window "Multiple Folders Selection")"
 if [[ -n "$picker" ]]; then
   xdotool windowfocus --sync "$picker" 2>/dev/null
-  key Home Down Left Down Right Right
+  # The places, the drive "Work" last by its label: End goes to it, Right opens it, Right again
+  # goes to its first folder.
+  key Home End Right Right
   shows picker "$(region_of "$picker")" "Papers" || fail "wizard sources: the picker reads: $screen"
   key space Return
   for _ in $(seq 1 100); do

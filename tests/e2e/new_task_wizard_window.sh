@@ -60,11 +60,13 @@ picker="$(visible_window "Multiple Folders Selection")"
 if [[ -z "$picker" ]]; then
   fail "sources: no folder picker"
 else
-  # The picker's tree opens on the drives: the system drive folded, the "Work" drive opened, its
-  # first folder ticked with the space bar, and Return for OK.
+  # The picker's tree lists the places, the "Work" drive last by its label and no drive letter:
+  # End goes to it, Right opens it, Right again goes to its first folder, ticked with the space
+  # bar, and Return for OK.
   xdotool windowfocus --sync "$picker" 2>/dev/null
-  key Home Down Left Down Right Right
-  shows picker "$(region_of "$picker")" "D:" "Papers" || fail "sources: the picker reads: $screen"
+  key Home End Right Right
+  shows picker "$(region_of "$picker")" "Home" "Work" "Papers" || fail "sources: the picker reads: $screen"
+  grep -qE '(^|[[:space:]])[A-Z]:([[:space:]]|$)' <<<"$screen" && fail "sources: the picker shows a drive letter: $screen"
   key space Return
 fi
 shows sources "$wizard_region" "Papers" || fail "sources: the list reads: $screen"

@@ -1,7 +1,8 @@
 #pragma once
-// The "Multiple Folders Selection" window: a tick on every folder of every drive and remembered
-// share, and the file specifications to take from them. SelectMultipleFolders reaches it once
-// InstallControlWindows registered ShowFolderSelectionDlg. Main thread only.
+// The "Multiple Folders Selection" window: a tick on every folder of the places (home, the user's
+// folders, "/", the volumes) and remembered shares, and the file specifications to take from them.
+// SelectMultipleFolders reaches it once InstallControlWindows registered ShowFolderSelectionDlg.
+// Main thread only.
 #include <optional>
 
 #include "harrowg9/controls/folder_selection.h"

@@ -1,5 +1,5 @@
-// The multiple-folder choice's tree over the test's virtual drives and shares: navigating,
-// remembered shares and ticking whole branches.
+// The multiple-folder choice's tree over the test's home, virtual drives and shares: the places
+// it shows, navigating, remembered shares and ticking whole branches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include "harrowg9/core/program_log.h"
 #include "hgtest/test_root.h"
 #include "platform/base/drive_table.h"
+#include "platform/base/path_map.h"
+#include "platform/process/shell_user_dirs.h"
 #include "platform/registry/app_profile.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/scripted_prompter.h"
@@ -47,6 +49,16 @@ class FolderSelectionTreeTest : public ::testing::Test {
     for (int root : tree.Roots()) names.push_back(tree.Node(root).name);
     return names;
   }
+  int RootNamed(const FolderSelectionTree& tree, const std::string& name) const {
+    for (int root : tree.Roots())
+      if (tree.Node(root).name == name) return root;
+    return FolderSelectionTree::kNone;
+  }
+  int RootOf(const FolderSelectionTree& tree, int node) const {
+    while (tree.Node(node).parent >= 0) node = tree.Node(node).parent;
+    return node;
+  }
+  std::string DataName() const { return "DATA (" + data + ")"; }
 
   std::string data;
   std::string docs;
@@ -55,16 +67,22 @@ class FolderSelectionTreeTest : public ::testing::Test {
   ScopedPrompter scope{prompter};
 };
 
-TEST_F(FolderSelectionTreeTest, OpeningGoesToTheFolderSelectedLastReadingEachLevelOnce) {
+// The places as the desktop's chooser shows them: the home and the user's folders first, then
+// "/" and the volumes with a medium by label and mount point; no drive letter anywhere.
+TEST_F(FolderSelectionTreeTest, TheRootsAreThePlacesAndOpeningGoesToTheFolderSelectedLastReadingEachLevelOnce) {
+  fs::create_directories(UserDirFolder("DOCUMENTS"));
   WriteProfileString("Add", "Folder Path", "d:\\work\\reports");
   FolderSelectionTree tree;
   const int reports = tree.Open(0);
-  // The CD drive holds no disc, so it is left out.
   const std::vector<std::string> roots = RootNames(tree);
-  EXPECT_NE(std::find(roots.begin(), roots.end(), "D:"), roots.end());
-  EXPECT_NE(std::find(roots.begin(), roots.end(), "G:"), roots.end());
-  EXPECT_EQ(std::find(roots.begin(), roots.end(), "F:"), roots.end());
-  EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
+  ASSERT_GE(roots.size(), 5u);
+  EXPECT_EQ(roots.front(), "Home");
+  EXPECT_NE(std::find(roots.begin(), roots.end(), "Documents"), roots.end());
+  // The CD drive holds no disc, so it is left out.
+  EXPECT_EQ(std::vector<std::string>(roots.end() - 3, roots.end()),
+            (std::vector<std::string>{"/", DataName(), "STICK (" + ToPosixPath("G:\\") + ")"}));
+  for (const std::string& name : roots) EXPECT_EQ(name.find(':'), std::string::npos) << name;
+  EXPECT_EQ(tree.GetNodePath(tree.Roots().front()), ToWindowsPath(HomeFolder()));
 
   ASSERT_GE(reports, 0);
   EXPECT_EQ(tree.GetNodePath(reports), "D:\\Work\\Reports");
@@ -80,6 +98,35 @@ TEST_F(FolderSelectionTreeTest, OpeningGoesToTheFolderSelectedLastReadingEachLev
   // An empty folder loses its expand button once read.
   const int year = tree.Node(reports).children.front();
   EXPECT_FALSE(tree.Node(year).hasButton);
+}
+
+// A path is found from the root that holds it most closely: a user's folder before the home,
+// the home before "/".
+TEST_F(FolderSelectionTreeTest, APathIsReachedFromTheClosestPlace) {
+  const std::string documents = UserDirFolder("DOCUMENTS");
+  fs::create_directories(documents + "/Letters");
+  fs::create_directories(HomeFolder() + "/Projects");
+  FolderSelectionTree tree;
+  tree.Open(0);
+  const struct {
+    std::string path;
+    std::string selected;
+    std::string root;
+  } cases[] = {
+      {documents + "/Letters", "Letters", "Documents"},
+      {HomeFolder() + "/Projects", "Projects", "Home"},
+      {data + "/Work/Mail", "Mail", DataName()},
+      {"/etc", "etc", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int found = tree.NavigateToPath(0, ToWindowsPath(c.path));
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(tree.Node(found).name, c.selected);
+    EXPECT_EQ(tree.Node(RootOf(tree, found)).name, c.root);
+    EXPECT_EQ(tree.GetNodePath(found), ToWindowsPath(c.path));
+  }
+  EXPECT_EQ(tree.NavigateToPath(0, "Q:\\x"), FolderSelectionTree::kNone);
 }
 
 TEST_F(FolderSelectionTreeTest, SharesAreAddedOnceMappedDrivesPreferredAndUnreachableOnesRefused) {
@@ -107,6 +154,7 @@ TEST_F(FolderSelectionTreeTest, SharesAreAddedOnceMappedDrivesPreferredAndUnreac
   const int viaDrive = mapped.NavigateToPath(0, "\\\\srv\\docs\\x");
   ASSERT_GE(viaDrive, 0);
   EXPECT_EQ(mapped.GetNodePath(viaDrive), "Z:\\x");
+  EXPECT_EQ(mapped.Node(RootOf(mapped, viaDrive)).name, "DOCS (" + docs + ")");
   EXPECT_EQ(prompter->PendingAnswers(), 0u);
 }
 
@@ -135,11 +183,11 @@ TEST_F(FolderSelectionTreeTest, RememberedSharesComeFromTheProfileSortedAndAreCa
 TEST_F(FolderSelectionTreeTest, ShiftTickingADriveTicksEveryFolderAndStopsAtLinks) {
   FolderSelectionTree tree;
   tree.Open(0);
-  const std::vector<std::string> roots = RootNames(tree);
-  const int drive = tree.Roots()[static_cast<std::size_t>(std::find(roots.begin(), roots.end(), "D:") - roots.begin())];
+  const int drive = RootNamed(tree, DataName());
+  ASSERT_GE(drive, 0);
   tree.ToggleTick(drive, true);
 
-  std::vector<std::string> expected{"D:"};
+  std::vector<std::string> expected{"D:\\"};
   for (const auto& entry : fs::recursive_directory_iterator(data)) {
     if (!entry.is_directory()) continue;  // a link to a folder counts: it is ticked itself
     std::string path = "D:" + entry.path().string().substr(data.size());
@@ -161,6 +209,26 @@ TEST_F(FolderSelectionTreeTest, ShiftTickingADriveTicksEveryFolderAndStopsAtLink
   EXPECT_TRUE(tree.Node(link).ticked);
   tree.ToggleTick(drive, true);
   EXPECT_TRUE(tree.TickedPaths().empty());
+}
+
+// A user's folder is a root of its own and a folder of the home: ticked in both it is one source.
+TEST_F(FolderSelectionTreeTest, AFolderTickedFromTwoPlacesIsChosenOnce) {
+  const std::string documents = UserDirFolder("DOCUMENTS");
+  fs::create_directories(documents);
+  FolderSelectionTree tree;
+  tree.Open(0);
+  const int place = RootNamed(tree, "Documents");
+  const int home = RootNamed(tree, "Home");
+  ASSERT_GE(place, 0);
+  ASSERT_GE(home, 0);
+  tree.Expand(home);
+  const std::vector<int>& inHome = tree.Node(home).children;
+  const auto folder =
+      std::find_if(inHome.begin(), inHome.end(), [&](int node) { return tree.Node(node).name == "Documents"; });
+  ASSERT_NE(folder, inHome.end());
+  tree.ToggleTick(place, false);
+  tree.ToggleTick(*folder, false);
+  EXPECT_EQ(tree.TickedPaths(), std::vector<std::string>{ToWindowsPath(documents)});
 }
 
 TEST_F(FolderSelectionTreeTest, WithoutAWindowNothingIsChosen) {

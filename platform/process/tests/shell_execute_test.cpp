@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include "hgtest/test_root.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/process/shell_launcher.h"
 #include "platform/ui/scripted_prompter.h"
 
@@ -94,6 +97,33 @@ TEST_F(ShellExecuteTest, OpenWithAsksForTheProgram) {
   const auto asked = prompter->Asked();
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_FALSE(std::get<FileDialogRequest>(asked[0].request).save);
+}
+
+// The desktop's opener answers only by its exit code, after ShellExecute returned: a stand-in on
+// PATH that opens nothing (exit 1) brings a box on the thread that asked, from its message loop;
+// one that opened (exit 0) brings none.
+TEST(DesktopOpenerTest, AnOpenerThatOpensNothingIsToldInABox) {
+  const std::string bin = hgtest::MakeTempDir("opener");
+  const std::string opened = hgtest::MakeTempDir("opened") + "/ok";
+  hgtest::WriteFile(bin + "/xdg-open", "#!/bin/sh\ncase \"$1\" in *fails*) exit 1 ;; esac\ntouch '" + opened + "'\n");
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+  const std::shared_ptr<ShellLauncher> previous = SetShellLauncher(nullptr);
+  auto prompter = std::make_shared<ScriptedPrompter>([](const std::string& m) { ADD_FAILURE() << m; });
+  ScopedPrompter scope(prompter);
+  prompter->AnswerMessageBox(IDOK, "The desktop could not open\n\nhttps://fails.example/\n\nNo browser or program");
+
+  EXPECT_TRUE(ShellExecute(0, "open", "https://ok.example/"));
+  EXPECT_TRUE(ShellExecute(0, "open", "https://fails.example/"));
+  EXPECT_TRUE(hgtest::WaitServingQueue([&] { return prompter->PendingAnswers() == 0 && fs::exists(opened); }));
+  // The opener that opened has ended by now, and brings nothing.
+  hgtest::WaitServingQueueUpTo([] { return false; }, std::chrono::seconds(1));
+  setenv("PATH", path.c_str(), 1);
+  SetShellLauncher(previous);
+  EXPECT_EQ(prompter->PendingAnswers(), 0u);
+  EXPECT_TRUE(fs::exists(opened));
+  EXPECT_EQ(prompter->Asked().size(), 1u);
 }
 
 TEST(SpawnLauncherTest, StartsAProgramAndReportsAMissingOne) {

@@ -1,12 +1,14 @@
 // Removing what scripts/install.sh installed into the test root: the programs, the system
-// scheduler's unit, the logon entry, the Run values, the file types and "Installed Path" go; the
-// parent keys stay; while a program stays, nothing goes.
+// scheduler's unit, the logon entry, the Run values, the file types, "Installed Path", the menu
+// entry, the desktop's launcher and the theme icons go; the parent keys stay; while a program
+// stays, nothing goes. A machine-wide install's layout below a prefix goes whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/app_shortcuts.h"
 #include "common/registry_helpers.h"
 #include "hgtest/peer_process.h"
 #include "hgtest/test_root.h"
@@ -15,6 +17,7 @@
 #include "platform/kernel/endpoint.h"
 #include "platform/process/process.h"
 #include "platform/process/shell_special_folders.h"
+#include "platform/process/shell_user_dirs.h"
 #include "setup/core/uninstall_steps.h"
 
 namespace fs = std::filesystem;
@@ -34,12 +37,24 @@ std::set<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
+// Runs scripts/install.sh of this source tree with the build the tests run from; `environment`
+// goes before it ("NAME=value ").
+int RunInstallScript(const std::string& environment = {}) {
   const std::string buildFolder = fs::path(hgtest::BinPath("setup")).parent_path().parent_path();
-  setenv("HG_BUILD_DIR", buildFolder.c_str(), 1);
-  ASSERT_EQ(hgtest::RunShell("bash " + hgtest::ShellQuote(std::string(HG_SOURCE_DIR) + "/scripts/install.sh") +
-                             " >/dev/null 2>&1"),
-            0);
+  return hgtest::RunShell(environment + "HG_BUILD_DIR=" + hgtest::ShellQuote(buildFolder) + " bash " +
+                          hgtest::ShellQuote(std::string(HG_SOURCE_DIR) + "/scripts/install.sh") + " >/dev/null 2>&1");
+}
+
+RemovalOptions OptionsFor(const std::string& programs) {
+  RemovalOptions options;
+  options.installFolder = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
+  options.uninstallerPath = programs + "/setup";
+  options.roundMilliseconds = 200;
+  return options;
+}
+
+TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
+  ASSERT_EQ(RunInstallScript(), 0);
   const std::string programs = hgtest::Root() + "/programs";
   const std::string unit = platform::MachineStateDir() + "/hgmservice9.service";
   const std::string autostart = platform::SpecialFolderLocation(platform::CSIDL_STARTUP) + "/harrowgleam-scheduler.desktop";
@@ -47,11 +62,14 @@ TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
   ASSERT_TRUE(fs::exists(unit));
   ASSERT_TRUE(fs::exists(autostart));
   ASSERT_NE(ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path"), "");
+  const std::string menuEntry = platform::XdgDataHome() + "/applications/Harrowgleam 9.desktop";
+  const std::string icon = platform::XdgDataHome() + "/icons/hicolor/scalable/apps/harrowgleam9.svg";
+  ASSERT_TRUE(fs::exists(menuEntry));
+  ASSERT_TRUE(fs::exists(icon));
+  fs::create_directories(platform::UserDirFolder("DESKTOP"));
+  ASSERT_EQ(CreateDesktopShortcut(), 0);
 
-  RemovalOptions options;
-  options.installFolder = ReadRegistryString(platform::HKEY_LOCAL_MACHINE, kProductKey, "Installed Path");
-  options.uninstallerPath = programs + "/setup";
-  options.roundMilliseconds = 200;
+  RemovalOptions options = OptionsFor(programs);
   std::vector<std::string> phases;
   const auto removal = [&] { return RunRemoval(options, [&](const std::string& text) { phases.push_back(text); }); };
 
@@ -125,6 +143,30 @@ TEST(InstalledRemoval, WhatTheInstallWroteIsGone) {
                                "Harrowgleam9"),
             "");
   EXPECT_EQ(ReadRegistryString(platform::HKEY_CLASSES_ROOT, ".hgz", ""), "");
+  EXPECT_FALSE(fs::exists(menuEntry));
+  EXPECT_FALSE(fs::exists(icon));
+  EXPECT_FALSE(DesktopShortcutExists());
+}
+
+// A root's install, with a prefix in place of /usr/local: the commands' links, the menu entry and
+// the icons below the prefix go with the programs; another program's command there stays.
+TEST(InstalledRemoval, AMachineWideInstallLeavesNothingBelowItsPrefix) {
+  const std::string prefix = hgtest::Root() + "/usr/local";
+  fs::create_directories(prefix + "/bin");
+  fs::create_symlink("/bin/true", prefix + "/bin/other");
+  ASSERT_EQ(RunInstallScript("HG_INSTALL_PREFIX=" + hgtest::ShellQuote(prefix) + " "), 0);
+  const std::string programs = prefix + "/lib/harrowgleam";
+  const std::string menuEntry = prefix + "/share/applications/Harrowgleam 9.desktop";
+  ASSERT_TRUE(fs::exists(menuEntry));
+  ASSERT_TRUE(fs::exists(prefix + "/share/icons/hicolor/scalable/apps/harrowgleam9.svg"));
+  ASSERT_TRUE(fs::is_symlink(prefix + "/bin/harrowgleam9-uninstall"));
+
+  const RemovalResult result = RunRemoval(OptionsFor(programs), [](const std::string&) {});
+  EXPECT_FALSE(result.refused) << result.message;
+  EXPECT_TRUE(result.failed.empty()) << result.message;
+  EXPECT_EQ(FilesBelow(prefix + "/bin"), std::set<std::string>{prefix + "/bin/other"});
+  for (const std::string& left : FilesBelow(prefix + "/share")) EXPECT_TRUE(fs::is_directory(left)) << left;
+  EXPECT_EQ(FilesBelow(programs), std::set<std::string>{programs + "/setup"});
 }
 
 }  // namespace

@@ -146,6 +146,20 @@ TEST(UninstallSteps, FoldersThatAreNoInstallationAreRefused) {
     EXPECT_NE(RefusalReason(folder), "") << folder;
 }
 
+TEST(UninstallSteps, OnlyTheMachineWideLayoutHasAPrefix) {
+  const struct {
+    const char* folder;
+    const char* prefix;
+  } cases[] = {
+      {"/usr/local/lib/harrowgleam", "/usr/local"},
+      {"/opt/x/lib/harrowgleam/", "/opt/x"},
+      {"/home/ann/.local/share/harrowgleam/programs", ""},
+      {"/tmp/root/programs", ""},
+      {"/lib/harrowgleam/setup", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MachineInstallPrefix(c.folder), c.prefix) << c.folder;
+}
+
 // The install script's program list and the uninstaller's file map must agree.
 TEST(UninstallSteps, EveryProgramTheInstallCopiesIsRemoved) {
   std::ifstream script(std::string(HG_SOURCE_DIR) + "/scripts/install.sh");

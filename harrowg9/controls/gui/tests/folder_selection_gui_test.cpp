@@ -37,7 +37,7 @@ class FolderSelectionWindowTest : public ::testing::Test {
   void SetUp() override {
     SetRegistryKey("Brindlecot");
     SetProfileName("Harrowgleam\\9.00");
-    const std::string data = hgtest::MakeTempDir("data");
+    data = hgtest::MakeTempDir("data");
     for (const char* folder : {"/Work/Reports", "/Work/Mail", "/Archive"})
       std::filesystem::create_directories(data + folder);
     const std::string docs = hgtest::MakeTempDir("docs");
@@ -96,6 +96,7 @@ class FolderSelectionWindowTest : public ::testing::Test {
            std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
   }
 
+  std::string data;
   std::shared_ptr<ScriptedPrompter> prompter =
       std::make_shared<ScriptedPrompter>([](const std::string& message) { ADD_FAILURE() << message; });
   ScopedPrompter scope{prompter};
@@ -109,7 +110,7 @@ TEST_F(FolderSelectionWindowTest, ShiftClickTicksADriveSpaceUnticksOneAndTheSpec
     EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
     EXPECT_EQ(dynamic_cast<wxStaticText*>(FindDesignedControl(dialog, 171))->GetLabel(), platform::ToPosixPath("D:\\Work\\Reports"));
     EXPECT_FALSE(FindDesignedControl(dialog, 1530)->IsShown());
-    const wxTreeItemId drive = RootNamed(tree, "D:");
+    const wxTreeItemId drive = RootNamed(tree, wxString::FromUTF8("DATA (" + data + ")"));
     ASSERT_TRUE(drive.IsOk());
     EXPECT_TRUE(tree.IsExpanded(drive));
 
@@ -159,7 +160,7 @@ TEST_F(FolderSelectionWindowTest, ShiftClickTicksADriveSpaceUnticksOneAndTheSpec
   EXPECT_FALSE(script.LeftOpen());
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->fileSpecs, "*.doc;x");
-  EXPECT_EQ(chosen->folders, (std::vector<std::string>{"D:", "D:\\Archive", "D:\\Work", "D:\\Work\\Mail"}));
+  EXPECT_EQ(chosen->folders, (std::vector<std::string>{"D:\\", "D:\\Archive", "D:\\Work", "D:\\Work\\Mail"}));
 }
 
 TEST_F(FolderSelectionWindowTest, BrowsingToAShareAddsItsRootOnceAndSelectsTheFolder) {
