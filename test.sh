@@ -25,7 +25,7 @@ cd "${HG_BUILD_DIR:-build}"
 # named as flaky, to be mended (window tests still miss a wait now and then on a busy machine).
 run_tests() {
   ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@" && return 0
-  local failed=Testing/Temporary/LastTestsFailed.log first again=""
+  local failed=Testing/Temporary/LastTestsFailed.log first again="" name
   first="$(cut -d: -f2- "$failed")"
   echo "rerunning the failed tests once, one at a time"
   # CTest leaves the list of failures as it was when every rerun test passes.
