@@ -69,13 +69,6 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $files files on $(nproc) cores"
 
 data="$HARROWGLEAM_ROOT/data"
 log="$data/Logs/Harrowg9.log"
-# A new task each round: its first run backs up every file. The job file goes too, as it keeps
-# the last run's time, after which an incremental task looks for changes.
-write_task() {
-  rm -rf "$data/MyBackup" "$data/Scripts/Bench.hgj"
-  "$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
-    type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
-}
 
 runs_done() { if [[ -f "$log" ]]; then grep -c "Backup - Bench is done." "$log" || true; else echo 0; fi; }
 
@@ -106,11 +99,7 @@ load_start=$(load_now)
 # corpus read into it; the figures are the rounds' medians.
 ours_all=() tails=() shares=() zips=() sevens=() restics=() borgs=() our_incrs=() restic_incrs=() borg_incrs=()
 for _ in $(seq 1 "$runs"); do
-  find "$corpus" -type f -exec touch -d '2 hours ago' {} +
-  write_task
-  rm -rf "$work/restic" "$work/borg"
-  restic -q -r "$work/restic" init >/dev/null
-  borg init -e none "$work/borg" >/dev/null 2>&1
+  new_backup_round
   settle "$corpus"
   ours_all+=("$(our_run)")
   tails+=("$(cat "$work/tail")")

@@ -51,13 +51,6 @@ echo "corpus: $(du -sh "$corpus" | cut -f1) in $files files and $links links on 
 find "$corpus" -type f | sort | xargs -d '\n' cat >"$work/joined"
 
 data="$HARROWGLEAM_ROOT/data"
-# A new task each round: its first run backs up every file. The job file goes too, as it keeps
-# the last run's time, after which an incremental task looks for changes.
-write_task() {
-  rm -rf "$data/MyBackup" "$data/Scripts/Bench.hgj"
-  "$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
-    type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
-}
 our_backup() { env -u DISPLAY "$program" /B Bench.hgs 2>/dev/null; }
 # Runs one of our programs; a failure is noted for ours_ok, since time_of drops the exit status.
 ours() { "$@" || echo "$1 exited with $?" >>"$work/failures"; }
@@ -73,11 +66,7 @@ fulls=() zips=() sevens=() restics=() borgs=() limits=()
 restores=() unzips=() seven_restores=() restic_restores=() borg_restores=()
 lists=() unzip_lists=() incrs=() restic_incrs=() borg_incrs=()
 for round in $(seq 1 "$runs"); do
-  find "$corpus" -type f -exec touch -d '2 hours ago' {} +
-  write_task
-  rm -rf "$work/restic" "$work/borg"
-  restic -q -r "$work/restic" init >/dev/null
-  borg init -e none "$work/borg" >/dev/null 2>&1
+  new_backup_round
 
   settle "$corpus"
   fulls+=("$(time_of ours our_backup)")

@@ -41,6 +41,22 @@ install_privately() {
   bin="$(dirname "$program")"
 }
 
+# A round's start: the task "Bench" (incremental, keeping versions, level 6) written anew over
+# $work/corpus with no archive and no job file, so that its first run backs up every file (the job
+# file keeps the last run's time, after which an incremental task looks for changes); the corpus's
+# files dated two hours back, so that the changes a round makes later are newer whatever the
+# clock's grain; restic's and borg's repositories ($work/restic, $work/borg) made anew and empty.
+new_backup_round() {
+  local data="$HARROWGLEAM_ROOT/data"
+  rm -rf "$data/MyBackup" "$data/Scripts/Bench.hgj"
+  "$bin/hg-task" write "$data/Scripts/Bench.hgs" source="$work/corpus" subfolders=1 target="$data/MyBackup/Bench.zip" \
+    type=1 versions=1 format=0 folders=1 silent=1 log=2 "Compression Level=6" >/dev/null
+  find "$work/corpus" -type f -exec touch -d '2 hours ago' {} +
+  rm -rf "$work/restic" "$work/borg"
+  restic -q -r "$work/restic" init >/dev/null
+  borg init -e none "$work/borg" >/dev/null 2>&1
+}
+
 # Full backups of $work/corpus by zip -6, 7z, restic and borg (zlib 6), each run from $work after
 # the page cache was written back and the corpus read into it, links stored as links; restic's
 # and borg's repositories ($work/restic, $work/borg) are made already. Appends their seconds to
