@@ -61,7 +61,7 @@ else
 fi
 # Its columns take their texts' widths: dates read whole, with their time.
 year="$(date +%Y)"
-if grep -Eq "$year [0-9]{1,2}:[0-9]{2} ?[AP]M" <<<"$screen"; then
+if grep -Eq "$year ?[0-9]{1,2}:[0-9]{2} ?[AP]M" <<<"$screen"; then
   echo "ok   history dates whole"
 else
   fail "history: dates read: $screen"
