@@ -38,6 +38,10 @@ class FrameWindow {
   virtual void BringToForeground() = 0;
   // The window goes at once; its handle is dead afterwards.
   virtual void Destroy() = 0;
+  // Dialogs running modal over the window are cancelled, as their Cancel buttons would be. True
+  // while a modal loop is still on the stack: the window must stay until it has unwound, as
+  // the dialog still uses its owner and the frame's models.
+  virtual bool CancelModalDialogs() { return false; }
 
   // What only a window on a display shows; a window without one keeps nothing of it.
   // The tree, the file list, the preview dock and the ribbon over the frame's models.

@@ -203,6 +203,10 @@ platform::LRESULT CMainFrame::WindowProc(platform::UINT message, platform::WPARA
     case platform::WM_TIMER:
       if (wParam == kExitTimerId) OnExitCheck();
       if (wParam == kTaskUpdateTimerId) RefreshUpdatedTasks();
+      if (wParam == kCloseRetryTimerId) {
+        timers_.Stop(GetSafeHwnd(), kCloseRetryTimerId);
+        Close(closeStatus_);
+      }
       return 0;
     // The timer's check at once, so the process ends with its last run rather than a tick later.
     case UM_PENDING_RUNS_ENDED:
@@ -453,6 +457,13 @@ void CMainFrame::SaveWindowState() {
 
 void CMainFrame::Close(int exitStatus) {
   if (!window_) return;
+  // A dialog open over the window (the tray's Exit, SIGTERM, an unattended end) is cancelled
+  // first: destroyed under its own loop it would use the window and the views after they went.
+  if (window_->CancelModalDialogs()) {
+    closeStatus_ = exitStatus;
+    timers_.Start(GetSafeHwnd(), kCloseRetryTimerId, kCloseRetryMilliseconds);
+    return;
+  }
   const platform::HWND window = window_->Handle();
   if (MainWindowHandle == window) MainWindowHandle = 0;
   SaveWindowState();

@@ -44,6 +44,9 @@ inline constexpr platform::UINT_PTR kTaskUpdateTimerId = 151;
 inline constexpr platform::UINT kTaskUpdateRetryMilliseconds = 500;
 // After SIGTERM the process ends as soon as its cancelled runs are over.
 inline constexpr platform::UINT kTerminationCheckMilliseconds = 100;
+// A close asked for while a dialog's modal loop runs is tried again once the loop has unwound.
+inline constexpr platform::UINT_PTR kCloseRetryTimerId = 152;
+inline constexpr platform::UINT kCloseRetryMilliseconds = 50;
 
 // The exit timer's clock: the platform's window timers, or a test's.
 class FrameTimers {
@@ -240,6 +243,8 @@ class CMainFrame : public StatusPaneSink {
   int undoneStatus_ = 0;
   bool hasDisplay_ = true;
   bool exitTimerRunning_ = false;
+  // The exit status of a close put off until a dialog's modal loop has unwound.
+  int closeStatus_ = 0;
   bool terminating_ = false;
   // The text being carried out came from a second instance; something of it was not done.
   bool forwarded_ = false;

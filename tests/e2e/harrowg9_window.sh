@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Harrowg9 started on a display shows its main window and leaves cleanly on SIGTERM; a second
-# start with "/Quit" closes a running one. Installed first, as run.sh does.
+# Harrowg9 started on a display shows its main window and leaves cleanly on SIGTERM, also with
+# the new task wizard open over it; a second start with "/Quit" closes a running one. Installed
+# first, as run.sh does.
 set -euo pipefail
 program="$1"
 export HARROWGLEAM_ROOT
@@ -27,6 +28,26 @@ if [[ -n "${HG_SCREENSHOT_DIR:-}" ]] && command -v import >/dev/null; then
 fi
 kill -TERM "$pid"
 wait "$pid"
+
+# The wizard is cancelled before the window goes: destroyed under its own loop it used the
+# window and its views after they had gone.
+"$program" &
+pid=$!
+wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
+window=""
+for _ in $(seq 1 100); do
+  window="$(xdotool search --onlyvisible --name '^Harrowgleam -' 2>/dev/null | head -1)" && [[ -n "$window" ]] && break
+  sleep 0.1
+done
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key ctrl+n
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null || { echo "Ctrl+N opened no wizard"; exit 1; }
+kill -TERM "$pid"
+wait "$pid" || { echo "SIGTERM with the wizard open ended with status $?"; exit 1; }
 
 "$program" &
 pid=$!

@@ -34,6 +34,7 @@
 #include "harrowg9/views/gui/summary_view_window.h"
 #include "harrowg9/views/gui/task_tree_window.h"
 #include "platform/gui/command_ids.h"
+#include "platform/gui/modal_dialog_cancel.h"
 #include "platform/gui/window_binding.h"
 #include "platform/kernel/messages.h"
 #include "platform/kernel/window_messages.h"
@@ -221,6 +222,7 @@ class WxMainFrameWindow : public FrameWindow {
   void BringToForeground() override {
     if (frame_ && frame_->IsShown()) frame_->Raise();
   }
+  bool CancelModalDialogs() override { return platform::CancelModalDialogs(); }
   void Destroy() override {
     *open_ = false;
     tray_.reset();

@@ -201,7 +201,9 @@ void MoveCatalogsThroughTheSheet(CMainFrame& frame, const std::string& target, b
   platform::PostMessage(frame.GetSafeHwnd(), platform::WM_COMMAND, ID_DEFAULT_OPTIONS, 0);
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return script.Ran(); }));
   EXPECT_FALSE(script.LeftOpen());
-  if (refused) EXPECT_NE(failure.find("Failed to move the catalogs!"), std::string::npos) << failure;
+  if (refused) {
+    EXPECT_NE(failure.find("Failed to move the catalogs!"), std::string::npos) << failure;
+  }
 }
 
 TEST_F(DefaultOptionsSheetGui, TheSetupPageMovesOnlyCatalogsKeepsTheOldOnesAndRefusesATargetInsideTheOldFolder) {
