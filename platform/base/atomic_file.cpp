@@ -30,6 +30,9 @@ constexpr int kNameAttempts = 100;
 // Durable files have their written bytes sent to the disk in pieces of this size while they are
 // written, so that the flush before the rename only waits for the last piece.
 constexpr std::uint64_t kWriteBehindPiece = 8ull << 20;
+// The largest folio the page cache makes of a file's bytes: a piece sent to the disk ends on a
+// multiple of it.
+constexpr std::uint64_t kWriteBehindPage = 2ull << 20;
 // The most AppendFrom reads at once where the kernel cannot copy for it.
 constexpr std::size_t kBufferedCopyPiece = 1 << 20;
 
@@ -279,10 +282,13 @@ BOOL AtomicFile::Write(const void* data, std::size_t size) {
 void AtomicFile::Appended(std::size_t size) {
   position_ += size;
   if (options_.durable && !inPlace_ && position_ - writtenBehind_ >= kWriteBehindPiece) {
-    // Only a hint: a failure shows at the flush.
-    ::sync_file_range(fd_, static_cast<off_t>(writtenBehind_), static_cast<off_t>(position_ - writtenBehind_),
+    // Whole folios only: the one the next write goes on to would be under writeback, and that
+    // write would wait until the disk had taken everything queued before it. Only a hint: a
+    // failure shows at the flush.
+    const std::uint64_t wholePages = position_ / kWriteBehindPage * kWriteBehindPage;
+    ::sync_file_range(fd_, static_cast<off_t>(writtenBehind_), static_cast<off_t>(wholePages - writtenBehind_),
                       SYNC_FILE_RANGE_WRITE);
-    writtenBehind_ = position_;
+    writtenBehind_ = wholePages;
   }
 }
 
