@@ -206,7 +206,7 @@ class ItemListBackup {
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
       jobOf[i] = jobs.size();
-      jobs.push_back({items_[i].posixPath, items_[i].size, items_[i].device, items_[i].inode});
+      jobs.push_back({items_[i].posixPath, items_[i].size, items_[i].device, items_[i].inode, items_[i].modified});
     }
     std::size_t nameBytes = 0;
     for (const BackupItem& item : items_) nameBytes += item.storedName.size();
