@@ -132,25 +132,29 @@ std::string ProposedStoredName(const std::string& windowsPath) {
   return name;
 }
 
-std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
+std::vector<BackupItem> ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
                                        std::span<const ScannedItem> scanned) {
   std::vector<BackupItem> expanded;
-  std::vector<std::string> paths = SplitItemList(items);
   expanded.reserve(paths.size());
   // The drive table is looked at once for the whole list, not once per item.
   const platform::PathMapper mapper;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    std::string& path = paths[i];
+    const std::string& path = paths[i];
+    if (path.empty()) continue;
     const ScannedItem* described = i < scanned.size() ? &scanned[i] : nullptr;
     if (HasWildcard(LastComponent(path))) {
       ExpandPattern(path, rules, mapper, expanded);
     } else {
-      // Each path is taken once: moved into its item, not copied.
       const bool folder = path.back() == '\\' || path.back() == '/';
-      AddItem(std::move(path), folder, rules, described, mapper, expanded);
+      AddItem(path, folder, rules, described, mapper, expanded);
     }
   }
   return expanded;
+}
+
+std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
+                                       std::span<const ScannedItem> scanned) {
+  return ExpandItemList(SplitItemList(items), rules, scanned);
 }
 
 }  // namespace zipengine

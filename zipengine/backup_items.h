@@ -1,5 +1,5 @@
 #pragma once
-// The items of an item-list backup: the quoted paths of the command, wildcard items expanded to
+// The items of an item-list backup: the paths of the command, wildcard items expanded to
 // the files they match, each with the name the engine proposes to store it under.
 #include <cstdint>
 #include <span>
@@ -38,6 +38,9 @@ struct ItemListRules {
 // symbolic link, whatever it points to (a folder, nothing, itself), is a link item.
 // `scanned`, when not empty, describes the items in order (wildcard items excepted): those items
 // are taken as described, without a look at the file system (but for a folder's mode).
+std::vector<BackupItem> ExpandItemList(std::span<const std::string> paths, const ItemListRules& rules,
+                                       std::span<const ScannedItem> scanned = {});
+// The same of the paths in double quotes in `items`.
 std::vector<BackupItem> ExpandItemList(const std::string& items, const ItemListRules& rules,
                                        std::span<const ScannedItem> scanned = {});
 

@@ -33,6 +33,35 @@ std::unique_ptr<FileSource> FileSource::OpenAt(int folderFd, const std::string& 
                                                     info.st_dev, info.st_ino, 0100000 | (info.st_mode & 0777)));
 }
 
+std::unique_ptr<FileSource> FileSource::OpenListedAt(int folderFd, const std::string& name,
+                                                     const std::string& posixPath, const ListedFile& listed,
+                                                     int& error, int flags) {
+  const int fd = platform::OpenListedFileAt(folderFd, name, posixPath, O_RDONLY | flags);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  return std::unique_ptr<FileSource>(
+      new FileSource(fd, listed.size, listed.modified, listed.device, listed.inode, 0100644));
+}
+
+FileSource::Check FileSource::CheckListed(int& error) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    error = errno;
+    return Check::kRefused;
+  }
+  if ((error = platform::RefusalOf(info)) != 0) return Check::kRefused;
+  if (info.st_dev != device_ || info.st_ino != inode_) return Check::kOtherFile;
+  unixMode_ = 0100000 | (info.st_mode & 0777);
+  // A walk's time may keep tenths of a microsecond only.
+  const bool same = static_cast<std::uint64_t>(info.st_size) == size_ && info.st_mtim.tv_sec == modified_.tv_sec &&
+                    info.st_mtim.tv_nsec / 100 == modified_.tv_nsec / 100;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  modified_ = info.st_mtim;
+  return same ? Check::kAsListed : Check::kChanged;
+}
+
 FileSource::~FileSource() { ::close(fd_); }
 
 std::uint64_t FileSource::CurrentSize() const {

@@ -2,6 +2,7 @@
 // Random-access reading of an archive, from a file or from a block in memory.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ class ByteSource {
   virtual std::uint64_t FirstReadable() const { return 0; }
 };
 
+// What a walk saw of a file: its size, time (to a tenth of a microsecond at least) and identity.
+struct ListedFile {
+  std::uint64_t size = 0;
+  timespec modified{};
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
 class FileSource final : public ByteSource {
  public:
   // Opens a POSIX path through the platform's regular-file open, so a pipe or device is refused
@@ -31,6 +40,16 @@ class FileSource final : public ByteSource {
   // further open(2) `flags` (O_NOFOLLOW).
   static std::unique_ptr<FileSource> OpenAt(int folderFd, const std::string& name, const std::string& posixPath,
                                             int& error, int flags = 0);
+  // The same open of a file as `listed`, without a look at it (platform::OpenListedFileAt): its
+  // size, time and identity are the listed ones until CheckListed, which the reader calls once it
+  // read the file, before it keeps anything it read.
+  static std::unique_ptr<FileSource> OpenListedAt(int folderFd, const std::string& name, const std::string& posixPath,
+                                                  const ListedFile& listed, int& error, int flags = 0);
+  enum class Check { kAsListed, kChanged, kOtherFile, kRefused };
+  // The one look at a file opened as listed: kRefused (with `error`) unless it is a regular file,
+  // kOtherFile unless it is the file listed, kChanged (its size and time taken anew, as Refresh
+  // takes them) when its size or time is not the listed one.
+  Check CheckListed(int& error);
   ~FileSource() override;
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const override;

@@ -82,8 +82,10 @@ class ItemListBackup {
     rules.noFolderNames = command_.noFolderNames != 0;
     rules.noEmptyFolders = command_.noEmptyFolders != 0;
     rules.archiveBitOnly = (command_.optionWord & kZipOptionArchiveBitOnly) != 0;
-    items_ = ExpandItemList(command_.items ? command_.items : "", rules,
-                            std::span<const ScannedItem>(command_.scannedItems, command_.scannedItemCount));
+    const std::span<const ScannedItem> scanned(command_.scannedItems, command_.scannedItemCount);
+    items_ = command_.itemPaths != nullptr
+                 ? ExpandItemList(std::span(command_.itemPaths, command_.itemPathCount), rules, scanned)
+                 : ExpandItemList(command_.items ? command_.items : "", rules, scanned);
     if (items_.empty()) return kZipNothingToAdd;
     if (int result = ChooseVolumes(); result != kZipOk) return result;
     if (int result = OpenExisting(); result != kZipOk) return result;
@@ -204,7 +206,7 @@ class ItemListBackup {
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (items_[i].folder || items_[i].link || !FitsItemRecord(items_[i])) continue;
       jobOf[i] = jobs.size();
-      jobs.push_back({items_[i].posixPath, items_[i].size, items_[i].device, items_[i].inode});
+      jobs.push_back({items_[i].posixPath, items_[i].size, items_[i].device, items_[i].inode, items_[i].modified});
     }
     std::size_t nameBytes = 0;
     for (const BackupItem& item : items_) nameBytes += item.storedName.size();

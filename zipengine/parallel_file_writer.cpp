@@ -10,9 +10,11 @@
 namespace zipengine {
 namespace {
 
-// The files of one folder are linked in under that folder's lock, and the workers spread over
-// folders: more threads than this mostly wait, for a folder or for files to take.
-constexpr unsigned kMostWorkers = 6;
+// Each worker inflates its files as well as making them, so a restore gains from every core;
+// the workers spread over folders, whose files are linked in under the folder's lock. This bounds
+// the threads (and their buffers) on a machine of very many cores, where more mostly wait for a
+// folder or for files to take.
+constexpr unsigned kMostWorkers = 32;
 // Buffers up to this size go back to the extraction, which allocated them: freed here, each
 // would wait for the lock of the extraction thread's heap, which it takes for every allocation.
 // Those written and not yet taken hold at most the files ahead times this.

@@ -86,7 +86,7 @@ struct WholeFile {
 // folder no other worker writes in, and only when there is none, the oldest files waiting.
 class ParallelFileWriter {
  public:
-  // `threads` 0 means one per core the process may run on (at most 6).
+  // `threads` 0 means one per core the process may run on (at most 32).
   explicit ParallelFileWriter(unsigned threads = 0);
   ~ParallelFileWriter();
   ParallelFileWriter(const ParallelFileWriter&) = delete;

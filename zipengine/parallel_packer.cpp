@@ -82,11 +82,12 @@ std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
-std::unique_ptr<FileSource> ParallelPacker::OpenListed(std::size_t job, SourceFolder& folder,
-                                                       PackResult& result) const {
+std::unique_ptr<FileSource> ParallelPacker::OpenListed(std::size_t job, SourceFolder& folder, PackResult& result,
+                                                       bool unlooked) const {
   const PackJob& listed = jobs_[job];
   int error = 0;
-  auto file = folder.Open(listed.posixPath, error);
+  const ListedFile seen{listed.size, listed.modified, listed.device, listed.inode};
+  auto file = folder.Open(listed.posixPath, error, unlooked ? &seen : nullptr);
   if (!file) {
     // A link in the file's place (ELOOP) was put there after the list was made.
     result.replaced = error == ELOOP;
@@ -157,21 +158,45 @@ PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare
     result.packed.bytes = std::move(chunk.bytes);
     return result;
   }
-  const std::unique_ptr<FileSource> file = OpenListed(task.job, folder, result);
+  // A file whose whole listing is known is first read as listed, and looked at once after.
+  const bool unlooked = job.inode != 0;
+  const std::unique_ptr<FileSource> file = OpenListed(task.job, folder, result, unlooked);
   if (!file) return result;
-  result.unixMode = file->UnixMode();
   for (int reads = 1;; ++reads) {
     const auto size = static_cast<std::size_t>(file->Size());
     const ScratchBuffer data(ScratchBuffer::kInput, size);
     const bool whole = file->ReadAt(0, data.data(), size);
     if (ChunkReadHook()) ChunkReadHook()(job.posixPath, 0);
-    // One look at the descriptor after the read tells whether the file was written meanwhile.
-    const bool unchanged = file->Refresh();
-    if (!(whole && unchanged) && reads < kMostWholeReads && file->Size() <= kChunkedFrom) continue;
+    // One look at the descriptor after the read tells whether the file was written meanwhile (or,
+    // first read as listed, since it was listed).
+    bool unchanged = true;
+    if (unlooked && reads == 1) {
+      int error = 0;
+      switch (file->CheckListed(error)) {
+        case FileSource::Check::kRefused:
+          result.error = error;
+          return result;
+        case FileSource::Check::kOtherFile:
+          result.replaced = true;
+          return result;
+        case FileSource::Check::kChanged:
+          unchanged = false;
+          break;
+        case FileSource::Check::kAsListed:
+          break;
+      }
+    } else {
+      unchanged = file->Refresh();
+    }
+    // Read as listed, a file grown large since is read once more as it is now, as a file opened
+    // and looked at first would have been.
+    const bool againAllowed = file->Size() <= kChunkedFrom || (unlooked && reads == 1);
+    if (!(whole && unchanged) && reads < kMostWholeReads && againAllowed) continue;
     if (!whole) {
       result.error = EIO;
       return result;
     }
+    result.unixMode = file->UnixMode();
     result.fileChanged = !unchanged;
     result.modified = file->Modified();
     result.packed.bytes = std::move(spare);

@@ -7,9 +7,11 @@
 // other threads idle at the end while the writer waits for it. What a task produces depends only
 // on its file and the level, never on the threads or the order tasks start in.
 //
-// Each file is opened once, never through a link, and only while it is still the file the list
-// names; a large file's chunks are all read from that one descriptor (its workers share it), so a
-// file saved anew or swapped for a link meanwhile never mixes into the member.
+// Each file is opened once, never through a link, and kept only while it is still the file the
+// list names; a large file's chunks are all read from that one descriptor (its workers share it),
+// so a file saved anew or swapped for a link meanwhile never mixes into the member. A small file
+// the list knows whole is read before it is looked at: one look after the read tells that it was
+// the regular file listed and unchanged since.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,14 +35,15 @@ constexpr std::uint64_t kStartsEarlyFrom = 1ull << 20;
 struct PackJob {
   std::string posixPath;
   std::uint64_t size = 0;  // as listed; a chunked file is packed up to this size
-  // The file as listed (0: not known): another file at the path is not read.
+  // The file as listed (0: not known): another file at the path is not stored.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  timespec modified{};  // as listed
 };
 
 struct PackResult {
   int error = 0;  // errno of a failed open or read, 0 when packed
-  // The path names another file than the one listed, or a link: nothing was read.
+  // The path names another file than the one listed, or a link: nothing of it is stored.
   bool replaced = false;
   // The file changed while it was read. A whole file is read again a few times and packed as
   // read the last time; a chunked file's last task tells that its chunks do not hold the file
@@ -97,8 +100,10 @@ class ParallelPacker {
   PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder);
   PackResult TakeTask(std::size_t job, std::uint64_t task);
   PackResult& ResultOf(std::size_t task) { return results_[task % results_.size()]; }
-  // Opens job `job`'s file as listed; null with the result's error or replaced flag set.
-  std::unique_ptr<FileSource> OpenListed(std::size_t job, SourceFolder& folder, PackResult& result) const;
+  // Opens job `job`'s file as listed; null with the result's error or replaced flag set. With
+  // `unlooked`, it is not looked at (FileSource::OpenListedAt).
+  std::unique_ptr<FileSource> OpenListed(std::size_t job, SourceFolder& folder, PackResult& result,
+                                         bool unlooked = false) const;
   // The one descriptor of a chunked job, opened by the first of its tasks to run.
   std::shared_ptr<FileSource> SharedFile(std::size_t job, SourceFolder& folder, PackResult& result);
   // After a chunked job's last task was taken: whether its file changed, and its descriptor closed.

@@ -18,8 +18,8 @@ class SourceFolder {
   // Opens `posixPath` as FileSource::Open does (the same checks and errors), from the kept
   // folder when the file lies in it; a file of another folder keeps that one instead. A link in
   // the file's place is not followed (ELOOP): a backup stores a link as itself, never what it
-  // points to.
-  std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error);
+  // points to. With `listed`, the file is opened as FileSource::OpenListedAt opens it.
+  std::unique_ptr<FileSource> Open(const std::string& posixPath, int& error, const ListedFile* listed = nullptr);
 
  private:
   std::string path_;  // the kept folder, with its closing '/'

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "records/archive_entry.h"
@@ -284,8 +285,12 @@ struct ZipCommand {
   ZipPerFileCallback perFileCallback = nullptr;
   EncryptionMethod encryptionMethod = EncryptionMethod::kAes256;
   unsigned compressionThreads = 0;  // 0: one per core
-  // Item-list backups: one record for each quoted item of `items`, in order; null when the
-  // engine is to look at every item itself.
+  // Item-list backups: the items one by one, in place of `items` (a caller that holds its list
+  // as paths spares quoting it and the engine splitting it; no character of a name is special).
+  const std::string* itemPaths = nullptr;
+  std::size_t itemPathCount = 0;
+  // Item-list backups: one record for each item, in order; null when the engine is to look at
+  // every item itself.
   const ScannedItem* scannedItems = nullptr;
   std::size_t scannedItemCount = 0;
 };

@@ -152,10 +152,8 @@ bool RunZipStage(CTaskJob& job) {
   CreatePrivateDirectoryTree(GetFolderPart(workingTarget));
   CommandTexts texts;
   FillCommandTexts(job, command, texts);
-  std::string itemList;
   std::vector<zipengine::ScannedItem> scannedItems;
-  const std::unique_ptr<ItemNamingContext> naming =
-      SetUpZipCommand(job, itemList, *run.runContext, command, &scannedItems);
+  const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, *run.runContext, command, &scannedItems);
   const int result = zipengine::dzip(&command);
   if (run.removableDiscTarget) job.m_strTargetPath = run.finalTarget;
 

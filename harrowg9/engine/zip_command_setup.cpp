@@ -23,21 +23,6 @@ constexpr int kBackupFile = 1;
 constexpr std::uint16_t kOptionAlwaysSet = 0x2000 | 0x0002 | 0x0040;
 constexpr std::uint32_t kOptionBitsBackup = 0x0002;
 
-std::string QuotedItems(const std::vector<std::string>& paths) {
-  // Its room at once: grown as it was filled, a long list was copied again at every step.
-  std::size_t length = 0;
-  for (const std::string& path : paths) length += path.size() + 3;
-  std::string items;
-  items.reserve(length);
-  for (const std::string& path : paths) {
-    if (!items.empty()) items += ' ';
-    items += '"';
-    items += path;
-    items += '"';
-  }
-  return items;
-}
-
 // What the scan's listing said of each file, as the engine takes it; empty when the scan's
 // records do not match its paths (a job filled otherwise).
 std::vector<zipengine::ScannedItem> ScannedItems(const TaskRunState& run) {
@@ -69,13 +54,14 @@ zipengine::ZipPerFileCallback NamingCallback(bool shadowCopy, int format) {
 
 }  // namespace
 
-std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, std::string& itemList, BackupRunContext& runContext,
+std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunContext& runContext,
                                                    zipengine::ZipCommand& command,
                                                    std::vector<zipengine::ScannedItem>* scannedItems) {
   TaskRunState& run = job.m_run;
   const bool shadowCopy = job.m_pAdvanced->m_bOpenFileBackup != 0;
-  itemList = QuotedItems(shadowCopy ? run.shadowNames : run.filePaths);
-  command.items = itemList.c_str();
+  const std::vector<std::string>& paths = shadowCopy ? run.shadowNames : run.filePaths;
+  command.itemPaths = paths.data();
+  command.itemPathCount = paths.size();
   if (scannedItems != nullptr && !shadowCopy) {
     *scannedItems = ScannedItems(run);
     command.scannedItems = scannedItems->data();

@@ -20,14 +20,8 @@ int Refuse(int fd, int error) {
   return -1;
 }
 
-}  // namespace
-
-int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode, struct stat* status) {
-  return OpenRegularFileAt(AT_FDCWD, posixPath, posixPath, flags, mode, status);
-}
-
-int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags, mode_t mode,
-                      struct stat* status) {
+// The open both opens share, before any look at what was opened; non-blocking.
+int OpenUnlooked(int folderFd, const std::string& name, const std::string& posixPath, int flags, mode_t mode) {
   if (const int failure = OpenFailureForTests(posixPath); failure != 0) {
     SetLastErrorForPath(failure, posixPath);
     errno = failure;
@@ -42,6 +36,19 @@ int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& 
     errno = error;
     return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode, struct stat* status) {
+  return OpenRegularFileAt(AT_FDCWD, posixPath, posixPath, flags, mode, status);
+}
+
+int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags, mode_t mode,
+                      struct stat* status) {
+  const int fd = OpenUnlooked(folderFd, name, posixPath, flags, mode);
+  if (fd < 0) return -1;
   struct stat opened{};
   if (fstat(fd, &opened) != 0) {
     const int error = errno;
@@ -50,12 +57,23 @@ int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& 
     errno = error;
     return -1;
   }
-  if (!S_ISREG(opened.st_mode)) return Refuse(fd, S_ISDIR(opened.st_mode) ? EISDIR : EINVAL);
+  if (const int refusal = RefusalOf(opened); refusal != 0) return Refuse(fd, refusal);
   // F_SETFL takes only the status flags of `flags` and ignores the others: one call, no F_GETFL.
   if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
   if (status) *status = opened;
   SetLastError(ERROR_SUCCESS);
   return fd;
+}
+
+int OpenListedFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags) {
+  const int fd = OpenUnlooked(folderFd, name, posixPath, flags, 0);
+  if (fd >= 0) SetLastError(ERROR_SUCCESS);
+  return fd;
+}
+
+int RefusalOf(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return 0;
+  return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
 }
 
 std::ifstream OpenRegularFileStream(const std::string& posixPath) {

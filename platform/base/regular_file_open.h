@@ -23,6 +23,15 @@ int OpenRegularFile(const std::string& posixPath, int flags, mode_t mode = 0, st
 int OpenRegularFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags,
                       mode_t mode = 0, struct stat* status = nullptr);
 
+// The same open without the look at what was opened, for a reader whose walk saw a regular file
+// at the path and that reads before it looks: the descriptor stays non-blocking, and the reader
+// keeps nothing it read unless one fstat after the read finds a regular file (RefusalOf) and the
+// very file it listed. One status call a file fewer, for backups of many small files.
+int OpenListedFileAt(int folderFd, const std::string& name, const std::string& posixPath, int flags);
+
+// 0 for a regular file's status, else the errno its open is refused with (EISDIR, EINVAL).
+int RefusalOf(const struct stat& status);
+
 // The same open for readers that take a stream: a binary input stream on the very file that was
 // checked; a stream that is not open (with the last error set) when the open is refused.
 std::ifstream OpenRegularFileStream(const std::string& posixPath);

@@ -685,6 +685,58 @@ TEST(ItemListBackup, ASmallFileWrittenWhileReadIsReadAgainOrToldAsChanged) {
   }
 }
 
+// The caller's walk saw regular files that are written in place before they are read (the same
+// file, another size or time; one grown past the size packed whole): each is stored whole as it is
+// now, as a file changed before its open always was, and none is told as changed. A pipe put in
+// place of one is refused without a wait.
+TEST(ItemListBackup, FilesWrittenAfterTheyWereListedAreStoredAsTheyAreNow) {
+  const std::string root = hgtest::MakeTempDir("written");
+  const struct {
+    const char* name;
+    std::string now;
+  } cases[] = {
+      {"longer.txt", Lines("longer", 5000)},
+      {"shorter.txt", "short"},
+      {"same size.txt", "listed same size.tx_"},
+      {"large now.txt", Lines("large", kChunkedFrom + 100)},
+  };
+  std::vector<std::string> paths;
+  std::vector<ScannedItem> scanned;
+  for (const auto& c : cases) {
+    paths.push_back(root + "/" + c.name);
+    hgtest::WriteFile(paths.back(), std::string("listed ") + c.name);
+    // A write within the clock tick of the listing would leave its time as it was.
+    std::filesystem::last_write_time(paths.back(), std::filesystem::last_write_time(paths.back()) - std::chrono::hours(1));
+    struct stat info {};
+    ASSERT_EQ(::stat(paths.back().c_str(), &info), 0);
+    scanned.push_back({.size = static_cast<std::uint64_t>(info.st_size), .modified = info.st_mtim,
+                       .device = info.st_dev, .inode = info.st_ino});
+    hgtest::WriteFile(paths.back(), c.now);  // in place: the same file
+  }
+  const std::string pipe = root + "/pipe.txt";
+  hgtest::WriteFile(pipe, "listed");
+  struct stat info {};
+  ASSERT_EQ(::stat(pipe.c_str(), &info), 0);
+  scanned.push_back({.size = 6, .modified = info.st_mtim, .device = info.st_dev, .inode = info.st_ino});
+  paths.push_back(pipe);
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+  Backup b(root + "/set.zip", paths);
+  b.command.noFolderNames = 1;
+  b.command.scannedItems = scanned.data();
+  b.command.scannedItemCount = scanned.size();
+  ASSERT_EQ(b.Run(), kZipOk);
+  EXPECT_FALSE(Contains(b.transcript.messages, std::to_string(kMessageFileChanged) + " "));
+  EXPECT_TRUE(Contains(b.transcript.messages, std::to_string(kMessageFileLocked) + " 0 0 " + Win(pipe)));
+  ASSERT_EQ(ExtractAll(root + "/set.zip", root + "/out"), kUnzipOk);
+  for (const auto& c : cases) {
+    // Compared as a whole: a difference of megabytes of lines is no use printed.
+    EXPECT_TRUE(hgtest::ReadFile(root + "/out/" + c.name) == c.now) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/out/pipe.txt"));
+}
+
 // The caller's walk saw regular files; by the time they are read one is deleted, one saved anew
 // by rename and one swapped for a link to another file. The deleted one is told as gone; the
 // others are no longer the files listed: nothing of them is read, and they are told as changed

@@ -128,8 +128,7 @@ TEST_P(DiscVolumeBurnTest, TheEnginesVolumesGoOntoTheDiscsTheUserSwaps) {
   ASSERT_EQ(BuildBackupItemList(job_, 0, job_.m_run.log.get()), 1);
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
-  std::string items;
-  auto naming = SetUpZipCommand(job_, items, context_, command);
+  auto naming = SetUpZipCommand(job_, context_, command);
   ASSERT_EQ(zipengine::dzip(&command), zipengine::kZipOk);
 
   EXPECT_EQ(swapper->PendingAnswers(), 0u);

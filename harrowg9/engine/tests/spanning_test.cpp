@@ -59,8 +59,7 @@ TEST_F(SpanningTest, SpansOntoSwappedSticksLabelledFromTheSetsLastVolume) {
   // What the worker sets for a removable target that is no disc.
   command.optionWord |= zipengine::kZipOptionRemovableTarget;
   command.secondOptionWord = zipengine::kZipSecondRemovableTarget;
-  std::string items;
-  auto naming = SetUpZipCommand(job_, items, context_, command);
+  auto naming = SetUpZipCommand(job_, context_, command);
   ASSERT_EQ(zipengine::dzip(&command), zipengine::kZipOk);
   platform::ClearOpenFailuresForTests();
 

@@ -42,8 +42,7 @@ class ZipCommandTest : public BackupTest {
       command.encrypt = 1;
       command.password = job_.m_strCode.c_str();
     }
-    std::string items;
-    naming_ = SetUpZipCommand(job_, items, context_, command);
+    naming_ = SetUpZipCommand(job_, context_, command);
     return zipengine::dzip(&command);
   }
 
@@ -177,9 +176,8 @@ TEST_F(ZipCommandTest, FilesDeletedOrSwappedAfterTheScanAreToldAndNotFollowed) {
   job_.m_strTargetPath = Windows("set.zip");
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
-  std::string items;
   std::vector<zipengine::ScannedItem> scanned;
-  naming_ = SetUpZipCommand(job_, items, context_, command, &scanned);
+  naming_ = SetUpZipCommand(job_, context_, command, &scanned);
   ASSERT_EQ(zipengine::dzip(&command), zipengine::kZipOk);
 
   const std::string stored = Posix("src").substr(1);
@@ -189,6 +187,17 @@ TEST_F(ZipCommandTest, FilesDeletedOrSwappedAfterTheScanAreToldAndNotFollowed) {
   EXPECT_EQ(job_.m_run.notFoundCount, 1u);
   EXPECT_EQ(job_.m_run.changedCount, 1u);
   EXPECT_EQ(job_.m_run.lockedCount, 0u);
+}
+
+// A name may hold any character the file system allows: a double quote or blanks in it are part
+// of the name, not the end of an item.
+TEST_F(ZipCommandTest, NamesWithQuotesAndBlanksAreStoredWhole) {
+  MakeFile("src/say \"hi\" .txt", "quoted");
+  MakeFile("src/\"", "quote alone");
+  ASSERT_EQ(Backup("set.zip"), zipengine::kZipOk);
+  const std::string stored = Posix("src").substr(1);
+  EXPECT_EQ(Members("set.zip"), (std::vector<std::string>{stored + "/\"", stored + "/a.txt",
+                                                          stored + "/say \"hi\" .txt", stored + "/sub/b.txt"}));
 }
 
 TEST_F(ZipCommandTest, RunErrorStopsTheEngineAtItsNextCallback) {
