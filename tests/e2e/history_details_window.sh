@@ -20,23 +20,10 @@ done
 
 start_main_window
 page="0 $((40 + ribbon)) $((WIDTH / 2)) 120"
+# The outlook bar's buttons, the page's width (the tree's or the history's) across.
+buttons="0 $((WIDTH / 2))"
 # The options of the chosen row, in the right quarter of the window.
 details="$((WIDTH * 3 / 4 - 10)) $((25 + ribbon)) $((WIDTH / 4 + 10)) 200"
-
-# click_button WORD: clicks the outlook bar's button of that word. The buttons stack under the
-# page; each row is read by itself, as one reading of the stack ran their texts together.
-click_button() {
-  local row found
-  for row in 0 1 2; do
-    found="$(word_at "button_$1_$row" "0 $((HEIGHT - 299 + row * 34)) $((WIDTH / 2)) 34" "$1")"
-    if [[ -n "$found" ]]; then
-      read -r cx cy <<<"$found"
-      xdotool mousemove "$cx" "$cy" click 1
-      return 0
-    fi
-  done
-  return 1
-}
 
 # title_reads PATTERN: waits until the window's title matches; the last title in $title.
 title_reads() {
@@ -48,7 +35,7 @@ title_reads() {
   return 1
 }
 
-click_button History || fail "no Backup History button: $(read_region buttons "0 $((HEIGHT - 305)) $((WIDTH / 2)) 110" | tr '\n' ' ')"
+click_outlook_button History "$buttons" || fail "no Backup History button"
 # The first row is chosen, so that Down has a row to go to.
 first=""
 if [[ -n "$(word_point history_rows "$page" Alpha)" ]]; then
@@ -72,8 +59,8 @@ fi
 # chooses the second row, the other task's.
 other=Bravo
 [[ ${task:-} == Bravo ]] && other=Alpha
-click_button Tasks || fail "no Tasks and Catalogs button"
-click_button History || fail "no Backup History button after the tasks"
+click_outlook_button Tasks "$buttons" || fail "no Tasks and Catalogs button"
+click_outlook_button History "$buttons" || fail "no Backup History button after the tasks"
 sleep 0.5
 before="$(xdotool getwindowname "$window")"
 xdotool key --window "$window" Down

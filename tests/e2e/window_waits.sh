@@ -85,3 +85,24 @@ zip_without_code() {
   on_page type "Which type of backup"
   key "alt+$1" alt+n
 }
+
+# click_outlook_button WORD "X W": clicks the main window's outlook-bar button of that word,
+# looked for from X, W wide, once tesseract finds it; false when it never does (needs window's
+# HEIGHT and screen_reading.sh). The buttons stack at the bar's foot, above the preview dock:
+# each is read by itself, as one reading of the stack ran their texts together.
+click_outlook_button() {
+  local x w row found
+  read -r x w <<<"$2"
+  for _ in $(seq 1 10); do
+    for row in 0 1 2; do
+      found="$(word_at "outlook_button_${1}_$row" "$x $((HEIGHT - 299 + row * 34)) $w 34" "$1")"
+      if [[ -n "$found" ]]; then
+        read -r cx cy <<<"$found"
+        xdotool mousemove "$cx" "$cy" click 1
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
