@@ -114,14 +114,6 @@ fi
 
 # A chosen row shows its node on the right as the task tree does, and the window's title names
 # it: a session its catalog, a run of the history its task.
-title_reads() {
-  for _ in $(seq 1 50); do
-    title="$(xdotool getwindowname "$window" 2>/dev/null)"
-    [[ $title == $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 if click_word summary_session "$page" Full && title_reads '*\[*Alpha.zif*\]*'; then
   echo "ok   summary session shows its catalog"
 else

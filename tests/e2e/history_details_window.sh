@@ -25,21 +25,12 @@ buttons="0 $((WIDTH / 2))"
 # The options of the chosen row, in the right quarter of the window.
 details="$((WIDTH * 3 / 4 - 10)) $((25 + ribbon)) $((WIDTH / 4 + 10)) 200"
 
-# title_reads PATTERN: waits until the window's title matches; the last title in $title.
-title_reads() {
-  for _ in $(seq 1 50); do
-    title="$(xdotool getwindowname "$window" 2>/dev/null)"
-    [[ $title == $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 click_outlook_button History "$buttons" || fail "no Backup History button"
 # The first row is chosen, so that Down has a row to go to.
 first=""
 if [[ -n "$(word_point history_rows "$page" Alpha)" ]]; then
-  first="$(region_words history_rows "$page" | awk '$1 == "Alpha" || $1 == "Bravo"' | sort -k3 -n | head -n 1)"
+  first="$(region_words history_rows "$page" | awk '$1 == "Alpha" || $1 == "Bravo"' |
+    sort -k3 -n | head -n 1)"
 fi
 if [[ -n "$first" ]]; then
   read -r task cx cy _ <<<"$first"
@@ -61,7 +52,8 @@ other=Bravo
 [[ ${task:-} == Bravo ]] && other=Alpha
 click_outlook_button Tasks "$buttons" || fail "no Tasks and Catalogs button"
 click_outlook_button History "$buttons" || fail "no Backup History button after the tasks"
-sleep 0.5
+# The click has been handled once the bar's caption names the page.
+shows caption "0 $((20 + ribbon)) 400 22" Backup History || fail "the caption reads: $screen"
 before="$(xdotool getwindowname "$window")"
 xdotool key --window "$window" Down
 if [[ $before != *"$other"* ]] && title_reads "*$other*"; then
