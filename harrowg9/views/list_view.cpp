@@ -151,14 +151,16 @@ void CharrowgleamListView::SetViewMode(int mode) {
   Changed();
 }
 
+int CharrowgleamListView::DefaultColumnWidth(int column) const {
+  if (listKind_ == kListKindArchive && column < kArchiveColumnCount)
+    return ArchiveColumns()[static_cast<std::size_t>(column)].width;
+  if (listKind_ == kListKindTaskOptions && column < kTaskOptionColumnCount) return ls::kOptionWidths[column].intDefault;
+  return 0;
+}
+
 void CharrowgleamListView::ResizeColumnWidths() {
-  if (listKind_ == kListKindArchive) {
-    for (int column = 0; column < kArchiveColumnCount; ++column)
-      columns_[static_cast<std::size_t>(column)].width = ArchiveColumns()[static_cast<std::size_t>(column)].width;
-  } else if (listKind_ == kListKindTaskOptions) {
-    for (int column = 0; column < kTaskOptionColumnCount; ++column)
-      columns_[static_cast<std::size_t>(column)].width = ls::kOptionWidths[column].intDefault;
-  }
+  for (std::size_t column = 0; column < columns_.size(); ++column)
+    columns_[column].width = DefaultColumnWidth(static_cast<int>(column));
   Changed();
 }
 
@@ -174,6 +176,11 @@ bool CharrowgleamListView::SetColumnOrder(const std::vector<int>& order) {
 
 void CharrowgleamListView::SetColumnWidth(int column, int width) {
   if (column >= 0 && column < static_cast<int>(columns_.size())) columns_[static_cast<std::size_t>(column)].width = width;
+}
+
+bool CharrowgleamListView::ColumnWidthChosen(int column) const {
+  return column >= 0 && column < static_cast<int>(columns_.size()) &&
+         columns_[static_cast<std::size_t>(column)].width != DefaultColumnWidth(column);
 }
 
 void CharrowgleamListView::ShowTaskOptions(platform::HTREEITEM taskItem, const std::string& taskText) {

@@ -169,6 +169,8 @@ class CharrowgleamListView : public TaskOptionsList {
   // Refused (nothing changes) unless it is an order of every column.
   bool SetColumnOrder(const std::vector<int>& order);
   void SetColumnWidth(int column, int width);
+  // The user sized the column: its width is not the one the list's kind starts it with.
+  bool ColumnWidthChosen(int column) const;
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const ListRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
   std::string CellText(int row, int column) const;
@@ -188,6 +190,8 @@ class CharrowgleamListView : public TaskOptionsList {
  private:
   void Changed();
   void SetStatus(const std::string& text);
+  // The width a column of the shown kind starts with, before the user sizes it.
+  int DefaultColumnWidth(int column) const;
   ListSortPair* CurrentSortPair();
   void SortRows(int column, bool descending);
   int FirstSelectedRow() const;

@@ -13,6 +13,8 @@ namespace harrowg9 {
 
 inline constexpr int kArchiveColumnCount = 16;
 inline constexpr int kTaskOptionColumnCount = 2;
+// A task's options show their Name column first, their Value column after it.
+inline constexpr int kOptionNameColumn = 0;
 
 // Archive columns by number.
 enum ArchiveColumn : int {

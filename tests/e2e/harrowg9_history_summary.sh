@@ -49,11 +49,14 @@ to_corner_with_focus "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The outlook bar is made wide by its sash, as a user would, so the pages show their columns.
 xdotool mousemove 302 200 mousedown 1 mousemove 600 200 mousemove "$((WIDTH - 20))" 200 mouseup 1
-page="0 $((40 + ribbon)) $((WIDTH - 20)) $((HEIGHT - 350 - ribbon))"
-outlook_buttons="$((WIDTH / 2 - 220)) $((HEIGHT - 305)) 400 110"
+# The page's first rows, where the two runs show, left of the details of the row chosen (they
+# keep a quarter of the window): a reading of the whole page took seconds on a busy machine, and
+# the page is read some five times.
+page="0 $((40 + ribbon)) $((WIDTH * 3 / 4 - 20)) 240"
+outlook_buttons="$((WIDTH / 2 - 220)) 400"
 
 # History: the task and how its run ended in the first row.
-click_word history_button "$outlook_buttons" History || fail "history: no Backup History button"
+click_outlook_button History "$outlook_buttons" || fail "history: no Backup History button"
 if shows history "$page" "Alpha" "Finished"; then
   echo "ok   history rows"
 else
@@ -92,7 +95,7 @@ else
 fi
 
 # Summary: the task row, its expand button and a session's date.
-click_word summary_button "$outlook_buttons" Summary || fail "summary: no Backup Summary button"
+click_outlook_button Summary "$outlook_buttons" || fail "summary: no Backup Summary button"
 if shows summary "$page" "Alpha" "$year"; then
   echo "ok   summary rows"
 else
@@ -111,14 +114,6 @@ fi
 
 # A chosen row shows its node on the right as the task tree does, and the window's title names
 # it: a session its catalog, a run of the history its task.
-title_reads() {
-  for _ in $(seq 1 50); do
-    title="$(xdotool getwindowname "$window" 2>/dev/null)"
-    [[ $title == $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 if click_word summary_session "$page" Full && title_reads '*\[*Alpha.zif*\]*'; then
   echo "ok   summary session shows its catalog"
 else
@@ -130,7 +125,7 @@ if [[ -n "${cy:-}" ]] && shows summary_selected "0 $((cy - 10)) 700 20" Full Fin
 else
   fail "summary: the selected row reads: $screen"
 fi
-click_word history_again "$outlook_buttons" History || fail "history: no Backup History button"
+click_outlook_button History "$outlook_buttons" || fail "history: no Backup History button"
 if click_word history_row "$page" Alpha && title_reads '*Alpha*\[*No Catalog Selected*\]*'; then
   echo "ok   history row shows its task"
 else
@@ -146,7 +141,7 @@ preview_text="0 $((HEIGHT - 140)) 600 110"
 key() { xdotool key --window "$window" --delay 100 "$@"; }
 # Says what went wrong, if anything did.
 tab_walk() {
-  click_word tasks_button "$outlook_buttons" Tasks || { echo "no Tasks and Catalogs button"; return; }
+  click_outlook_button Tasks "$outlook_buttons" || { echo "no Tasks and Catalogs button"; return; }
   click_word tab_tree "$tree" Alpha && key plus Down && title_reads '*\[*Alpha.zif*\]*' ||
     { echo "the catalog was not chosen in the tree: $title"; return; }
   key Tab End

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts that drive the program's windows with xdotool.
-# Needs: pid (the program the windows belong to); the box helpers also window (its main window)
-# and fail.
+# Needs: pid (the program the windows belong to); the box helpers and title_reads also window (its
+# main window), the box helpers fail.
 
 # The id of the visible window with that title, once there is one; nothing when the program
 # ended first or none came within a minute.
@@ -84,4 +84,36 @@ zip_without_code() {
   key alt+n alt+n space
   on_page type "Which type of backup"
   key "alt+$1" alt+n
+}
+
+# click_outlook_button WORD "X W": clicks the main window's outlook-bar button of that word,
+# looked for from X, W wide, once tesseract finds it; false when it never does (needs the
+# window's HEIGHT and screen_reading.sh). The buttons stack at the bar's foot, above the preview
+# dock: each is read by itself, as one reading of the stack ran their texts together.
+click_outlook_button() {
+  local x w row found
+  read -r x w <<<"$2"
+  for _ in $(seq 1 10); do
+    for row in 0 1 2; do
+      found="$(word_at "outlook_button_${1}_$row" "$x $((HEIGHT - 299 + row * 34)) $w 34" "$1")"
+      if [[ -n "$found" ]]; then
+        read -r cx cy <<<"$found"
+        xdotool mousemove "$cx" "$cy" click 1
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# title_reads PATTERN: waits until the main window's title matches the pattern; false when it did
+# not within five seconds. The last title read is in $title.
+title_reads() {
+  for _ in $(seq 1 50); do
+    title="$(xdotool getwindowname "$window" 2>/dev/null)"
+    [[ $title == $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
 }

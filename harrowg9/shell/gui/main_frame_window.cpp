@@ -47,6 +47,8 @@ constexpr platform::UINT kSummaryCaption = 44;
 constexpr platform::UINT kHistoryCaption = 45;
 constexpr int kSummaryViewId = 48005;
 constexpr int kHistoryViewId = 48006;
+// Beside a wide page of the outlook bar the details keep this share of the window.
+constexpr int kDetailsShare = 4;
 // The width the right-hand panes are measured by.
 constexpr const char* kPaneWidthTemplate = "1245678910";
 
@@ -101,14 +103,16 @@ class OutlookBar : public wxPanel {
   }
   wxWindow* PageParent() const { return book_; }
   wxWindow* CurrentPage() const { return book_->GetCurrentPage(); }
-  // `shown` runs each time the page comes to the front.
+  // `shown` runs each time the page comes to the front. The page takes the keyboard from the
+  // button clicked, so keys typed next move in it.
   void AddPage(wxWindow* page, const wxString& label, std::function<void()> shown = {}) {
     const std::size_t index = book_->GetPageCount();
     book_->AddPage(page, label);
     auto* button = new wxButton(this, wxID_ANY, label);
-    button->Bind(wxEVT_BUTTON, [this, index, shown](wxCommandEvent&) {
+    button->Bind(wxEVT_BUTTON, [this, index, page, shown](wxCommandEvent&) {
       book_->SetSelection(index);
       if (shown) shown();
+      page->SetFocus();
     });
     buttons_->Add(button, 0, wxEXPAND);
     Layout();
@@ -365,8 +369,9 @@ class WxMainFrameWindow : public FrameWindow {
     aui_->Update();
   }
 
-  // The outlook bar's width: the tree's own, or wide for a page of many columns. A docked pane
-  // takes its dock's width, which the manager gives anew only through a saved layout.
+  // The outlook bar's width: the tree's own, or wide for a page of many columns, leaving the
+  // details on the right a quarter of the window, where a chosen row's options read. A docked
+  // pane takes its dock's width, which the manager gives anew only through a saved layout.
   void SetOutlookWidth(bool wide) {
     if (!aui_ || !outlook_ || wide == outlookWide_) return;
     const wxAuiPaneInfo& pane = aui_->GetPane(outlook_);
@@ -377,7 +382,9 @@ class WxMainFrameWindow : public FrameWindow {
     const std::size_t end = layout.find('|', static_cast<std::size_t>(at));
     if (end == wxString::npos) return;
     outlookWide_ = wide;
-    const int width = wide ? std::max(kOutlookBarWidth, frame_->GetClientSize().x - kOutlookBarWidth / 2) : kOutlookBarWidth;
+    const int client = frame_->GetClientSize().x;
+    const int details = std::max(kOutlookBarWidth / 2, client / kDetailsShare);
+    const int width = wide ? std::max(kOutlookBarWidth, client - details) : kOutlookBarWidth;
     layout.replace(static_cast<std::size_t>(at), end - static_cast<std::size_t>(at), key + wxString::Format("%d", width));
     aui_->LoadPerspective(layout, true);
   }

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -157,6 +158,12 @@ CListViewWindow::CListViewWindow(wxWindow* parent, CharrowgleamListView& model)
       child->Bind(type, &CListViewWindow::OnRowsMotion, this);
   }
 
+  // Columns fitted to the pane follow its width, once the pane has laid out the list anew.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (FitsColumnsToPane()) CallAfter([this] { ShowModel(); });
+  });
+
   model_.SetOwnerWindow(platform::WindowHandleOf(this));
   model_.SetListCharWidth(rows_->GetTextExtent("a").x);
   model_.SetRowIconPictures([this](int icon) { return rows_->Picture(icon); });
@@ -247,8 +254,28 @@ void CListViewWindow::ShowIcons() {
   showing_ = false;
 }
 
-int CListViewWindow::ShownWidth(int column) const {
+int CListViewWindow::StoredWidth(int column) const {
   return static_cast<int>(model_.Columns()[static_cast<std::size_t>(column)].width * widthScale_ + 0.5);
+}
+
+bool CListViewWindow::FitsColumnsToPane() const {
+  if (model_.ListKind() != kListKindTaskOptions) return false;
+  for (int column = 0; column < static_cast<int>(model_.Columns().size()); ++column)
+    if (!model_.ColumnWidthChosen(column)) return true;
+  return false;
+}
+
+// In a narrow pane the Name column's designed width left no room for the values: the Name column
+// takes at most half of the pane and the Value column the rest, so both read.
+int CListViewWindow::ShownWidth(int column) const {
+  if (!FitsColumnsToPane() || model_.ColumnWidthChosen(column)) return StoredWidth(column);
+  // The room inside the list's border beside its vertical scroll bar, which comes and goes with
+  // the rows.
+  const int pane = GetClientSize().x - rows_->GetWindowBorderSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, rows_);
+  if (pane <= 0) return StoredWidth(column);
+  const int name = model_.ColumnWidthChosen(kOptionNameColumn) ? StoredWidth(kOptionNameColumn)
+                                                                : std::min(StoredWidth(kOptionNameColumn), pane / 2);
+  return column == kOptionNameColumn ? name : std::max(pane - name, pane / 2);
 }
 
 wxRect CListViewWindow::HeaderRect(int column) const {

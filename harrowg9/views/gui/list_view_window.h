@@ -40,8 +40,11 @@ class CListViewWindow : public wxPanel {
   void ShowIcons();
   wxListCtrl* ShownList() const;
   void BindListEvents(wxListCtrl* list);
-  // Widths are kept as designed for the classic 6-pixel dialog font and shown in ours.
+  // Widths are kept as designed for the classic 6-pixel dialog font and shown in ours; a task's
+  // options fit the pane in the columns the user has not sized.
   int ShownWidth(int column) const;
+  int StoredWidth(int column) const;
+  bool FitsColumnsToPane() const;
   void PushSelection();
   // The header follows the rows' horizontal scrolling.
   void FollowScrolling();

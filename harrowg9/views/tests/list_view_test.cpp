@@ -192,5 +192,19 @@ TEST_F(ListViewTest, TaskOptionsShowTwoColumnsInDetailsWithoutRows) {
   EXPECT_EQ(view_.Columns()[1].sortMark, kAscendingMark);
 }
 
+// The window fits the columns the user has not sized to its pane, and keeps the sized ones.
+TEST_F(ListViewTest, AnOptionColumnTheUserSizedStaysChosenUntilTheWidthsAreReset) {
+  view_.ShowTaskOptions(3, "Docs");
+  EXPECT_FALSE(view_.ColumnWidthChosen(0));
+  view_.SetColumnWidth(0, 120);
+  view_.ShowTaskOptions(3, "Docs");
+  EXPECT_EQ(view_.Columns()[0].width, 120);
+  EXPECT_TRUE(view_.ColumnWidthChosen(0));
+  EXPECT_FALSE(view_.ColumnWidthChosen(1));
+  view_.OnCommand(ID_RESIZE_COLUMN_WIDTHS);
+  EXPECT_FALSE(view_.ColumnWidthChosen(0));
+  EXPECT_EQ(view_.Columns()[1].width, 600);
+}
+
 }  // namespace
 }  // namespace harrowg9
