@@ -1,22 +1,19 @@
 #include "platform/gui/modal_dialog_cancel.h"
 
-#include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/toplevel.h>
 
 namespace platform {
 
 bool CancelModalDialogs() {
-  const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-  bool nested = active != nullptr && wxTheApp != nullptr && active != wxTheApp->GetMainLoop();
+  bool cancelled = false;
   for (wxWindow* window : wxTopLevelWindows) {
     auto* dialog = dynamic_cast<wxDialog*>(window);
     if (dialog == nullptr || !dialog->IsModal()) continue;
     dialog->EndModal(wxID_CANCEL);
-    nested = true;
+    cancelled = true;
   }
-  return nested;
+  return cancelled;
 }
 
 }  // namespace platform

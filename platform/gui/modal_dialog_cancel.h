@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// Cancels every dialog running modal; true while a loop nested in the main one is still on the
-// stack (a cancelled dialog's loop ends only when control goes back to it).
+// Cancels every dialog running modal; true when there was one. Its loop ends only when control
+// goes back to it: the caller tries again later, from the loop below it.
 bool CancelModalDialogs();
 
 }  // namespace platform
