@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "common/ini_file.h"
 #include "platform/base/path_map.h"
@@ -175,7 +176,8 @@ TEST_P(HiddenBurnTest, MissingSourceFailsWithItsLogLine) {
 TEST_P(HiddenBurnTest, ListFileModeCatalogsWhatItBurns) {
   const Sources s = MakeSources();
   const std::string listFile = hgtest::MakeTempDir("list") + "/set.lst";
-  ArchiveListing listing;
+  // Freed also when an assertion below ends the test early.
+  const std::unique_ptr<ArchiveListing, decltype(&DeleteArchiveListing)> listing(new ArchiveListing, DeleteArchiveListing);
   BurnRequest request = Burn();
   request.copyMode = kBurnListFileMode;
   request.sourcePaths = {"unused", s.a, s.b, ToWindowsPath(s.root + "/Data")};
@@ -187,7 +189,7 @@ TEST_P(HiddenBurnTest, ListFileModeCatalogsWhatItBurns) {
   request.entryTag = 7;
   request.markEntries = 1;
   request.listFilePath = ToWindowsPath(listFile);
-  request.listing = &listing;
+  request.listing = listing.get();
   falkwren_test::Execute(request);
   ASSERT_EQ(request.burned, 1);
 
@@ -199,14 +201,14 @@ TEST_P(HiddenBurnTest, ListFileModeCatalogsWhatItBurns) {
   EXPECT_EQ(keys.GetValue("Files", "\\Set1\\a.zip"), s.a);
   EXPECT_EQ(keys.GetValue("Files", "\\Data\\"), ToWindowsPath(s.root + "/Data"));
 
-  ASSERT_EQ(listing.entryCount, 3);
-  EXPECT_EQ(listing.folderCount, 1);
-  ASSERT_NE(listing.entryBlock, nullptr);
-  ASSERT_GE(listing.entryBlock->size(), 4 * kArchiveEntrySize);
+  ASSERT_EQ(listing->entryCount, 3);
+  EXPECT_EQ(listing->folderCount, 1);
+  ASSERT_NE(listing->entryBlock, nullptr);
+  ASSERT_GE(listing->entryBlock->size(), 4 * kArchiveEntrySize);
   std::vector<std::string> names;
   for (int n = 1; n <= 3; ++n) {
     const ArchiveEntry entry = ParseArchiveEntry(std::span<const std::uint8_t, kArchiveEntrySize>(
-        listing.entryBlock->data() + n * kArchiveEntrySize, kArchiveEntrySize));
+        listing->entryBlock->data() + n * kArchiveEntrySize, kArchiveEntrySize));
     EXPECT_EQ(entry.builderWord, static_cast<std::uint32_t>(n));
     EXPECT_EQ(entry.method, kEntryMethodForeign);
     EXPECT_EQ(entry.volume, 7);
@@ -216,8 +218,6 @@ TEST_P(HiddenBurnTest, ListFileModeCatalogsWhatItBurns) {
     names.push_back(name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"\\Set1\\a.zip", "\\Set1\\b.txt", "\\Data\\"}));
-  delete listing.entryBlock;
-  listing.entryBlock = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, HiddenBurnTest, ::testing::Values(kMediaDvdPlusRw, kMediaCdR),

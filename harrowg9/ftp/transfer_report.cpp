@@ -66,14 +66,13 @@ void RemoveFileRow(FtpTransferNode*& head, FtpTransferNode* node, FtpFileItem* i
   if (!found) return;
   if (previous) {
     previous->next = item->next;
-  } else if (item->next) {
-    node->firstFile = node->currentFile = item->next;
   } else {
-    node->firstFile = node->currentFile = nullptr;
-    if (UnlinkNode(head, node)) FreeNode(node);
+    node->firstFile = node->currentFile = item->next;
   }
   if (node->currentFile == item) node->currentFile = node->firstFile;
   delete item;
+  // Last: a node left without files goes with its chain link, and nothing reads it afterwards.
+  if (!node->firstFile && UnlinkNode(head, node)) FreeNode(node);
 }
 
 }  // namespace

@@ -189,7 +189,11 @@ TEST(ZipSafety, SmallContentOverAHugeStretchIsNotReadWhole) {
   Put(central, 0x02014b50, 4);
   Put(central, 20, 2);
   central += local.substr(4, 26);
-  Put(central, 0, 2 + 2 + 2 + 4 + 4);  // comment length, disk, attributes, external attributes, offset
+  Put(central, 0, 2);  // comment length
+  Put(central, 0, 2);  // disk
+  Put(central, 0, 2);  // attributes
+  Put(central, 0, 4);  // external attributes
+  Put(central, 0, 4);  // offset
   central += "a.txt";
   std::string end;
   Put(end, 0x06054b50, 4);

@@ -70,9 +70,11 @@ class RecordingParent : public TreeListParent {
     notice.id = record->idFrom;
     EXPECT_EQ(controlId, record->idFrom);
     const UINT code = record->code;
-    if (code == TVN_GETDISPINFO || code == TVN_SETDISPINFO) {
+    // Label edits carry the display-info record and a key press a short one of its own: neither
+    // is a tree-view record, which is longer.
+    if (code == TVN_GETDISPINFO || code == TVN_SETDISPINFO || code == TVN_BEGINLABELEDIT || code == TVN_ENDLABELEDIT) {
       notice.itemNew = reinterpret_cast<NMTVDISPINFO*>(record)->item;
-    } else if (code <= TVN_SELCHANGING && code >= TVN_SINGLEEXPAND) {
+    } else if (code <= TVN_SELCHANGING && code >= TVN_SINGLEEXPAND && code != TVN_KEYDOWN) {
       const auto* tree = reinterpret_cast<NMTREEVIEW*>(record);
       notice.action = tree->action;
       notice.itemOld = tree->itemOld;

@@ -143,8 +143,9 @@ TEST_F(RemoteBrowseCommand, TaskWithoutARemoteSiteIsToldSoAndNothingIsShown) {
   prompter_->AnswerMessageBox(platform::IDOK, "This task is not an online backup task.");
   BrowseFrom(Task("Local"));
   EXPECT_EQ(prompter_->PendingAnswers(), 0u);
-  ASSERT_EQ(prompter_->Asked().size(), 1u);
-  const auto* box = std::get_if<platform::MessageBoxRequest>(&prompter_->Asked()[0].request);
+  const auto asked = prompter_->Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  const auto* box = std::get_if<platform::MessageBoxRequest>(&asked[0].request);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->type & platform::MB_ICONERROR, platform::MB_ICONERROR);
   EXPECT_EQ(passwordAsked_, 0);
