@@ -7,10 +7,7 @@
 # task written meanwhile. The tray icon has a test of its own (harrowg9_tray_icon.sh).
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
-src="$HARROWGLEAM_ROOT/src"
-mkdir -p "$src"
-printf 'alpha\n' >"$src/apple.txt"
-printf 'bravo\n' >"$src/banana.txt"
+make_fruit_source
 
 source "$(dirname "$0")/screen_reading.sh"
 
