@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts that drive the program's windows with xdotool.
-# Needs: pid (the program the windows belong to); the box helpers also window (its main window)
-# and fail.
+# Needs: pid (the program the windows belong to); the box helpers and title_reads also window (its
+# main window) and fail; click_word screen_reading.sh.
 
 # The id of the visible window with that title, once there is one; nothing when the program
 # ended first or none came within a minute.
@@ -84,4 +84,24 @@ zip_without_code() {
   key alt+n alt+n space
   on_page type "Which type of backup"
   key "alt+$1" alt+n
+}
+
+# click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it; false when it does not.
+click_word() {
+  local found
+  found="$(word_point "$@")"
+  [[ -n "$found" ]] || return 1
+  read -r cx cy <<<"$found"
+  xdotool mousemove "$cx" "$cy" click 1
+}
+
+# title_reads PATTERN: waits until the main window's title matches the pattern; false when it did
+# not within five seconds. The last title in $title.
+title_reads() {
+  for _ in $(seq 1 50); do
+    title="$(xdotool getwindowname "$window" 2>/dev/null)"
+    [[ $title == $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
 }
