@@ -86,7 +86,8 @@ zip_without_code() {
   key "alt+$1" alt+n
 }
 
-# click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it; false when it does not.
+# click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it (the point left in cx and
+# cy); false when it does not.
 click_word() {
   local found
   found="$(word_point "$@")"
