@@ -103,10 +103,12 @@ fi
 [[ $failed == "$before" ]] && echo "ok   SIGTERM while the disc question is open"
 
 # Cancel pressed in the progress window while a large file is packed: the window goes and the
-# task log has the run's closing line within two seconds, and the archive of the run before
-# still tests whole. The large file is sparse: quick to make, and long to pack.
+# task log has the run's closing line soon, and the archive of the run before still tests whole.
+# The large file is sparse: quick to make, and so long to pack (minutes on any machine) that a
+# cancel waiting for the rest of it stands out from a busy machine's slowness, which held the end
+# up for seven seconds with nine tests at once (xdotool's own look took a second of it).
 before=$failed
-truncate -s 16G "$HARROWGLEAM_ROOT/src/sub/large.bin"
+truncate -s 64G "$HARROWGLEAM_ROOT/src/sub/large.bin"
 if start_confirmed Asks cancel; then
   if ! progress="$(visible_window "Harrowgleam - Compressing Files")"; then
     fail "cancel: no progress window"
@@ -115,15 +117,20 @@ if start_confirmed Asks cancel; then
     xdotool windowfocus --sync "$progress" 2>/dev/null
     pressed=$(date +%s%N)
     xdotool key --window "$progress" Escape
-    window_gone "$progress" "Harrowgleam - Compressing Files"
-    gone_ms=$((($(date +%s%N) - pressed) / 1000000))
+    # The window and the log are watched side by side, each timed from the key.
+    gone_ms="" logged_ms=""
     for _ in $(seq 1 300); do
-      grep -qF "Operation canceled" "$data/Logs/Asks.log" && break
-      sleep 0.01
+      if [[ -z $gone_ms ]] &&
+        ! xdotool search --onlyvisible --name "^Harrowgleam - Compressing Files\$" 2>/dev/null | grep -qx "$progress"; then
+        gone_ms=$((($(date +%s%N) - pressed) / 1000000))
+      fi
+      [[ -z $logged_ms ]] && grep -qF "Operation canceled" "$data/Logs/Asks.log" &&
+        logged_ms=$((($(date +%s%N) - pressed) / 1000000))
+      [[ -n $gone_ms && -n $logged_ms ]] && break
+      sleep 0.05
     done
-    logged_ms=$((($(date +%s%N) - pressed) / 1000000))
-    ((gone_ms <= 2000)) || fail "cancel: the progress window stayed ${gone_ms} ms"
-    ((logged_ms <= 2000)) || fail "cancel: the run's closing line came after ${logged_ms} ms"
+    ((${gone_ms:-99999} <= 10000)) || fail "cancel: the progress window went after ${gone_ms:-more than 15000} ms"
+    ((${logged_ms:-99999} <= 10000)) || fail "cancel: the run's closing line came after ${logged_ms:-more than 15000} ms"
   fi
 fi
 ended

@@ -7,10 +7,7 @@
 # on PATH that notes what it was given). Tesseract reads the screen.
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
-src="$HARROWGLEAM_ROOT/src"
-mkdir -p "$src"
-printf 'alpha\n' >"$src/apple.txt"
-printf 'bravo\n' >"$src/banana.txt"
+make_fruit_source
 
 opened="$HARROWGLEAM_ROOT/opened.txt"
 fakebin="$HARROWGLEAM_ROOT/bin"

@@ -6,26 +6,14 @@
 # heading draws the sort mark in that heading, and the summary shows the task row with its
 # expand button and a session's date. The history's dates read whole and the outlook bar's
 # caption names the page shown; a chosen session's row stays readable. A session's row and a
-# run's row show their catalog and task on the right, as the window's title says, and Ctrl+N
-# opens the new task wizard.
+# run's row show their catalog and task on the right, as the window's title says. (The panes'
+# keys have a test of their own: harrowg9_pane_keys.sh.)
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
-src="$HARROWGLEAM_ROOT/src"
-mkdir -p "$src"
-printf 'alpha\n' >"$src/apple.txt"
-printf 'bravo\n' >"$src/banana.txt"
+make_fruit_source
 
 source "$(dirname "$0")/screen_reading.sh"
 source "$(dirname "$0")/window_waits.sh"
-
-# click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it; false when it does not.
-click_word() {
-  local found
-  found="$(word_point "$@")"
-  [[ -n "$found" ]] || return 1
-  read -r cx cy <<<"$found"
-  xdotool mousemove "$cx" "$cy" click 1
-}
 
 # dark_pixels NAME "X Y W H" [LEVEL]: how many pixels of the region are darker than LEVEL
 # (default mid grey).
@@ -130,36 +118,5 @@ if click_word history_row "$page" Alpha && title_reads '*Alpha*\[*No Catalog Sel
   echo "ok   history row shows its task"
 else
   fail "history: a run's row left the title at: $title"
-fi
-
-# Tab and Shift+Tab walk the panes, the task tree, the list and the preview, round the end: a key
-# typed next acts in the pane the walk reached. In the tree Up and Down choose another node, which
-# the title names; in the list End chooses the last file, which the preview shows.
-tree="0 $((40 + ribbon)) 350 110"
-# The preview's text, in the dock above the status bar.
-preview_text="0 $((HEIGHT - 140)) 600 110"
-key() { xdotool key --window "$window" --delay 100 "$@"; }
-# Says what went wrong, if anything did.
-tab_walk() {
-  click_outlook_button Tasks "$outlook_buttons" || { echo "no Tasks and Catalogs button"; return; }
-  click_word tab_tree "$tree" Alpha && key plus Down && title_reads '*\[*Alpha.zif*\]*' ||
-    { echo "the catalog was not chosen in the tree: $title"; return; }
-  key Tab End
-  shows tab_list_preview "$preview_text" bravo || { echo "Tab then End chose no file in the list: $screen"; return; }
-  key shift+Tab Up
-  title_reads '*Alpha*\[*No Catalog Selected*\]*' || { echo "Shift+Tab then Up left the title at: $title"; return; }
-  key Tab Tab Tab Down
-  title_reads '*\[*Alpha.zif*\]*' || echo "three Tabs did not come round to the tree: $title"
-}
-walk_fault="$(tab_walk)"
-if [[ -z "$walk_fault" ]]; then echo "ok   Tab and Shift+Tab walk the panes"; else fail "tab walk: $walk_fault"; fi
-
-# Ctrl+N opens the new task wizard, as its menu entry says.
-xdotool key --window "$window" ctrl+n
-if wizard="$(visible_window "Harrowgleam Backup Wizard")"; then
-  echo "ok   Ctrl+N opens the wizard"
-  xdotool key --window "$wizard" Escape
-else
-  fail "Ctrl+N: no wizard came"
 fi
 exit "$failed"

@@ -4,13 +4,10 @@
 # the display. Tesseract reads the screen: the outlook bar, both tasks and the status bar; the
 # keyboard picks the backed-up catalog (its files in pane 3, its first member in the list), opens
 # every tab of the ribbon and the application menu by key tips, and "Refresh Catalogs" finds a
-# task written meanwhile.
+# task written meanwhile. The tray icon has a test of its own (harrowg9_tray_icon.sh).
 set -uo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
-src="$HARROWGLEAM_ROOT/src"
-mkdir -p "$src"
-printf 'alpha\n' >"$src/apple.txt"
-printf 'bravo\n' >"$src/banana.txt"
+make_fruit_source
 
 source "$(dirname "$0")/screen_reading.sh"
 
@@ -26,7 +23,9 @@ tree="0 $((40 + ribbon)) 300 110"
 outlook="0 $((HEIGHT - 305)) 300 110"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
-menus="0 20 700 1000"
+# Only where the menus drop: a reading costs about as much more as the part of the screen grows.
+menus="0 50 240 900"
+styles="0 100 $WIDTH 100"
 ribbon_area="0 0 $WIDTH $ribbon"
 
 # The first task is selected at start: the list shows its options, pane 0 says so and pane 1
@@ -54,7 +53,7 @@ fi
 # no button. The plain look reads best: the Tools tab's "Styles" menu by key tips first, its
 # first entry by the arrows.
 key alt o y
-shows styles "0 20 $WIDTH 600" "Plain Style" || fail "styles: no Plain Style entry: $screen"
+shows styles "$styles" "Plain Style" || fail "styles: no Plain Style entry: $screen"
 key Down Return
 key alt
 tabs=(r t o v b)
@@ -93,35 +92,4 @@ key Down
 shows service_child_status "$status" "Charlie.zip" || fail "service child: no new catalog under Charlie: $screen"
 [[ $failed == 0 ]] && echo "ok   service child"
 
-# "Toggle Tray Icon" (application menu) puts our icon into the notification area; its menu
-# offers the window and Close, and Close ends the program.
-start_trayer
-[[ -n "$tray_window" ]] || fail "tray: trayer did not start"
-key alt+f
-point="$(word_point tools "$menus" Tray)"
-[[ -n "$point" ]] || fail "tray: no Toggle Tray Icon entry"
-xdotool mousemove ${point:-0 0} click 1
-eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"
-# The first pixel of the icon's colour in trayer's window.
-icon_point="$(colour_point "$TRAY_X $TRAY_Y $TRAY_WIDTH $TRAY_HEIGHT" 0,90,160)"
-[[ -n "$icon_point" ]] || fail "tray: no icon in the notification area"
-read -r icon_x icon_y <<<"${icon_point:-0 0}"
-# A double click on it shows the window.
-xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 1
-xdotool search --onlyvisible --name '^Harrowgleam' >/dev/null 2>&1 || fail "tray: the window is not shown"
-xdotool mousemove "$icon_x" "$icon_y" click 3
-tray_menu="$((icon_x - 300)) $TRAY_Y 300 200"
-if shows tray_menu "$tray_menu" "Harrowgleam" "Close"; then
-  point="$(word_at tray_close "$tray_menu" Close)"
-  xdotool mousemove ${point:-0 0} click 1
-  timeout 30 tail --pid="$pid" -f /dev/null
-  wait "$pid"
-  status=$?
-  pid=0
-  [[ $status == 0 ]] || fail "tray: exit status $status after Close"
-else
-  fail "tray: the icon's menu reads: $screen"
-fi
-kill "$trayer_pid" 2>/dev/null
-[[ $failed == 0 ]] && echo "ok   tray"
 exit "$failed"

@@ -22,6 +22,15 @@ fail() {
   echo "FAIL $*"
 }
 
+# make_fruit_source: sets src, a folder of two small files, apple.txt ("alpha") and banana.txt
+# ("bravo"), for the tasks of the window tests.
+make_fruit_source() {
+  src="$HARROWGLEAM_ROOT/src"
+  mkdir -p "$src"
+  printf 'alpha\n' >"$src/apple.txt"
+  printf 'bravo\n' >"$src/banana.txt"
+}
+
 # A task that backs up $src (set by the script) into a zip of the data folder's MyBackup.
 zip_task() {
   "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \

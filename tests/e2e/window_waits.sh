@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts that drive the program's windows with xdotool.
 # Needs: pid (the program the windows belong to); the box helpers and title_reads also window (its
-# main window), the box helpers fail.
+# main window) and fail; click_word and click_outlook_button screen_reading.sh.
 
 # The id of the visible window with that title, once there is one; nothing when the program
 # ended first or none came within a minute.
@@ -107,8 +107,18 @@ click_outlook_button() {
   return 1
 }
 
+# click_word NAME "X Y W H" WORD: clicks the word once tesseract finds it (the point left in cx and
+# cy); false when it does not.
+click_word() {
+  local found
+  found="$(word_point "$@")"
+  [[ -n "$found" ]] || return 1
+  read -r cx cy <<<"$found"
+  xdotool mousemove "$cx" "$cy" click 1
+}
+
 # title_reads PATTERN: waits until the main window's title matches the pattern; false when it did
-# not within five seconds. The last title read is in $title.
+# not within five seconds. The last title in $title.
 title_reads() {
   for _ in $(seq 1 50); do
     title="$(xdotool getwindowname "$window" 2>/dev/null)"

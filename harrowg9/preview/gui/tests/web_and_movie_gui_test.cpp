@@ -300,7 +300,10 @@ TEST_F(WebAndMovieTest, MidiSequencePlays) {
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->Preview().TypeCode(), 500) << "no media control could be made here";
   const PreviewState* state = view->Preview().State();
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaPosition > 0; }))
+  // The synthesizer reads the whole sound set (150 MB) before the first note: on a machine busy
+  // with other tests that took longer than a window's usual wait.
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaPosition > 0; },
+                                     std::chrono::seconds(120)))
       << "open " << state->MediaOpen << " playing " << state->MediaPlaying << " length " << state->MediaLength;
   EXPECT_NEAR(static_cast<double>(state->MediaLength), 4000.0, 300.0);
   view->Preview().Close();
