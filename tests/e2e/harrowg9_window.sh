@@ -39,13 +39,18 @@ for _ in $(seq 1 100); do
   window="$(xdotool search --onlyvisible --name '^Harrowgleam -' 2>/dev/null | head -1)" && [[ -n "$window" ]] && break
   sleep 0.1
 done
-timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key ctrl+n
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null 2>&1 && break
-  sleep 0.1
+# On a busy machine the key may come before the window takes the keyboard: it is pressed again.
+wizard_shown() { xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null 2>&1; }
+for _ in 1 2 3; do
+  timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key ctrl+n
+  for _ in $(seq 1 50); do
+    wizard_shown && break
+    sleep 0.1
+  done
+  wizard_shown && break
 done
-xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null || { echo "Ctrl+N opened no wizard"; exit 1; }
+wizard_shown || { echo "Ctrl+N opened no wizard"; exit 1; }
 kill -TERM "$pid"
 wait "$pid" || { echo "SIGTERM with the wizard open ended with status $?"; exit 1; }
 
