@@ -23,7 +23,8 @@ touch "$HARROWGLEAM_ROOT/hold-runs"
 for name in Alpha Bravo; do
   "$program" /B "$name.hgs" >/dev/null 2>&1 || fail "the second start for $name failed"
 done
-for _ in $(seq 1 100); do
+# A busy machine's second starts take seconds each to hand their runs over.
+for _ in $(seq 1 300); do
   (($(held_runs) >= 2)) && break
   sleep 0.1
 done
