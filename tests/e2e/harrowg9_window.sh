@@ -9,6 +9,7 @@ HARROWGLEAM_ROOT="$(mktemp -d)"
 export HOME="$HARROWGLEAM_ROOT/home"
 mkdir -p "$HOME"
 source "$(dirname "$0")/root_processes.sh"
+source "$(dirname "$0")/window_waits.sh"
 trap 'stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 "$(dirname "$program")/hg-install" >/dev/null
 
@@ -34,11 +35,7 @@ wait "$pid"
 "$program" &
 pid=$!
 wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
-window=""
-for _ in $(seq 1 100); do
-  window="$(xdotool search --onlyvisible --name '^Harrowgleam -' 2>/dev/null | head -1)" && [[ -n "$window" ]] && break
-  sleep 0.1
-done
+window="$(visible_window 'Harrowgleam - .*')" || { echo "main window not shown"; exit 1; }
 # On a busy machine the key may come before the window takes the keyboard: it is pressed again.
 wizard_shown() { xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null 2>&1; }
 for _ in 1 2 3; do
