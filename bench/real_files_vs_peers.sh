@@ -87,7 +87,8 @@ for round in $(seq 1 "$runs"); do
   fresh "$work/out_unzip" "$archive"
   unzips+=("$(time_of unzip -qq -o "$archive" -d "$work/out_unzip")")
   fresh "$work/out_7z" "$archive"
-  seven_restores+=("$(time_of 7z x -y -bd -snl "-o$work/out_7z" "$archive")")
+  # 7z names every link whose text climbs above its folder, and leaves it out (the corpus has ~130).
+  seven_restores+=("$(time_of 7z x -y -bd -snl "-o$work/out_7z" "$archive" 2>/dev/null)")
   fresh "$work/out_restic" "$work/restic"
   restic_restores+=("$(time_of restic -q -r "$work/restic" restore latest --target "$work/out_restic")")
   fresh "$work/out_borg" "$work/borg"
