@@ -155,6 +155,7 @@ bool RunZipStage(CTaskJob& job) {
   std::vector<zipengine::ScannedItem> scannedItems;
   const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, *run.runContext, command, &scannedItems);
   const int result = zipengine::dzip(&command);
+  run.runContext->packAhead.reset();
   if (run.removableDiscTarget) job.m_strTargetPath = run.finalTarget;
 
   bool ends = true;
