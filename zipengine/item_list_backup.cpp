@@ -216,7 +216,10 @@ class ItemListBackup {
     const int level = std::clamp(command_.level, 0, 9);
     std::unique_ptr<ParallelPacker> own;
     ParallelPacker* packer = PackedAhead(level, jobOf);
-    if (packer == nullptr) packer = (own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads)).get();
+    if (packer == nullptr) {
+      own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
+      packer = own.get();
+    }
     if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
     // A result that ends the run leaves the packer's tasks not yet taken unpacked: it stops its
     // workers once their current task is done.

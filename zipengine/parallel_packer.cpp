@@ -46,6 +46,7 @@ void SetChunkReadHookForTests(std::function<void(const std::string& posixPath, s
 ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads) : level_(level) {
   for (PackJob& job : jobs) AddLocked(std::move(job));
   closed_ = true;
+  spares_.reserve(kMostSpares);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
   // Every task started and not yet taken lies in the window, so a slot for each of its places
@@ -55,6 +56,7 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
 }
 
 ParallelPacker::ParallelPacker(int level, unsigned threads) : level_(level) {
+  spares_.reserve(kMostSpares);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   results_.resize(kTasksAheadPerThread * threads);
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });

@@ -66,7 +66,6 @@ std::unique_ptr<ItemNamingContext> SetUpZipCommand(CTaskJob& job, BackupRunConte
     *scannedItems = ScannedItems(run);
     command.scannedItems = scannedItems->data();
     command.scannedItemCount = scannedItems->size();
-    command.packedAhead = runContext.packAhead.get();
   }
   command.archivePath = job.m_strTargetPath.c_str();
 
