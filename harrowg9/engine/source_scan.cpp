@@ -41,7 +41,7 @@ constexpr int kRelativeFolderNames = 2;
 constexpr std::size_t kIsoNameLimit = 128;
 
 // Hands every file the scan lists to the run's packer, as the engine will describe it
-// (zip_command_setup.h), in batches: one wake of its workers for many files. The last batch goes
+// (zip_command.h), in batches: one wake of its workers for many files. The last batch goes
 // when the walk ends, however it ends.
 class PackFeed {
  public:
