@@ -912,10 +912,13 @@ TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
   paths.insert(paths.begin() + 7, root + "/src/link");
   scanned.insert(scanned.begin() + 7, {.link = true});
 
+  std::vector<std::string> windowsPaths;
+  for (const std::string& path : paths) windowsPaths.push_back(Win(path));
   const auto backup = [&](const std::string& name, ParallelPacker* ahead) {
     auto b = std::make_unique<Backup>(root + "/" + name, paths);
     b->command.items = nullptr;
-    b->command.itemPaths = nullptr;
+    b->command.itemPaths = windowsPaths.data();
+    b->command.itemPathCount = windowsPaths.size();
     b->command.perFileCallback = NameByPath;
     b->command.perFileContext = &b->transcript;
     b->command.optionWord |= kZipOptionArchiveBitOnly;
@@ -924,15 +927,8 @@ TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
     b->command.packedAhead = ahead;
     return b;
   };
-  std::vector<std::string> windowsPaths;
-  for (const std::string& path : paths) windowsPaths.push_back(Win(path));
-  const auto run = [&](Backup& b) {
-    b.command.itemPaths = windowsPaths.data();
-    b.command.itemPathCount = windowsPaths.size();
-    return b.Run();
-  };
   const std::unique_ptr<Backup> plain = backup("plain.zip", nullptr);
-  ASSERT_EQ(run(*plain), kZipOk);
+  ASSERT_EQ(plain->Run(), kZipOk);
   EXPECT_TRUE(Contains(plain->transcript.messages, std::to_string(kMessageFileLocked) + " " +
                                                        std::to_string(kFileGone) + " 0 " + Win(root + "/src/gone.txt")));
 
@@ -968,7 +964,7 @@ TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
       {"still open", false, 64, 6, false},
   };
   for (const Case& c : cases) {
-    reads = 0;
+    const std::size_t readsBefore = readsNow();
     std::vector<PackJob> fed = jobs;
     if (c.change) c.change(fed);
     ParallelPacker ahead(c.level, 3);
@@ -980,12 +976,12 @@ TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
     if (c.close) ahead.Close();
     // Every small file packed ahead before the engine starts.
     const auto waitedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (readsNow() < 29 && std::chrono::steady_clock::now() < waitedUntil) {
+    while (readsNow() < readsBefore + 29 && std::chrono::steady_clock::now() < waitedUntil) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const std::unique_ptr<Backup> b = backup("ahead.zip", &ahead);
-    ASSERT_EQ(run(*b), kZipOk) << c.what;
-    EXPECT_EQ(readsNow(), c.used ? 29u : 58u) << c.what;
+    ASSERT_EQ(b->Run(), kZipOk) << c.what;
+    EXPECT_EQ(readsNow() - readsBefore, c.used ? 29u : 58u) << c.what;
     EXPECT_EQ(hgtest::ReadFile(root + "/ahead.zip"), hgtest::ReadFile(root + "/plain.zip")) << c.what;
     EXPECT_EQ(b->transcript.status, plain->transcript.status) << c.what;
     EXPECT_EQ(b->transcript.progress, plain->transcript.progress) << c.what;
