@@ -250,7 +250,7 @@ int ArchiveWriter::EndMember(std::uint32_t crc, std::uint64_t size) {
 }
 
 void ArchiveWriter::KeepCentralHeader(const ZipMember& member) {
-  centralHeaders_ += BuildCentralHeader(member, DiskOf(member.localOffset), OffsetInDisk(member.localOffset));
+  AppendCentralHeader(centralHeaders_, member, DiskOf(member.localOffset), OffsetInDisk(member.localOffset));
   headerEnds_.push_back(centralHeaders_.size());
 }
 

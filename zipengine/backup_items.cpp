@@ -146,7 +146,9 @@ std::vector<BackupItem> ExpandItemList(std::span<const std::string> paths, const
       ExpandPattern(path, rules, mapper, expanded);
     } else {
       const bool folder = path.back() == '\\' || path.back() == '/';
+      const std::size_t before = expanded.size();
       AddItem(path, folder, rules, described, mapper, expanded);
+      if (described != nullptr && expanded.size() > before) expanded.back().scannedIndex = i;
     }
   }
   return expanded;

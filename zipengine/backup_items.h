@@ -1,6 +1,7 @@
 #pragma once
 // The items of an item-list backup: the paths of the command, wildcard items expanded to
 // the files they match, each with the name the engine proposes to store it under.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@ struct BackupItem {
   // The file that was listed (0: not known); the engine reads no other file at its path.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // The item of the caller's scan it was made from (SIZE_MAX: none).
+  std::size_t scannedIndex = SIZE_MAX;
 };
 
 struct ItemListRules {

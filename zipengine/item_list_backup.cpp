@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -212,15 +214,59 @@ class ItemListBackup {
     for (const BackupItem& item : items_) nameBytes += item.storedName.size();
     writer_.ExpectMembers(items_.size(), nameBytes);
     const int level = std::clamp(command_.level, 0, 9);
-    ParallelPacker packer(std::move(jobs), level, command_.compressionThreads);
+    std::unique_ptr<ParallelPacker> own;
+    ParallelPacker* packer = PackedAhead(level, jobOf);
+    if (packer == nullptr) {
+      own = std::make_unique<ParallelPacker>(std::move(jobs), level, command_.compressionThreads);
+      packer = own.get();
+    }
     if (command_.encrypt && command_.password && command_.password[0]) password_ = command_.password;
     // A result that ends the run leaves the packer's tasks not yet taken unpacked: it stops its
     // workers once their current task is done.
+    std::size_t nextJob = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-      const int result = StoreItem(i, packer, jobOf[i]);
+      // The caller's packer holds jobs of items the engine passes over: taken and dropped, so
+      // that its window moves on.
+      if (jobOf[i] != SIZE_MAX) {
+        for (; nextJob < jobOf[i]; ++nextJob) packer->Drop(nextJob, 0);
+        nextJob = jobOf[i] + 1;
+      }
+      const int result = StoreItem(i, *packer, jobOf[i]);
       if (result != kZipOk) return result;
     }
     return kZipOk;
+  }
+
+  // The caller's packer when it packs, at `level`, every file the engine stores, as the engine's
+  // items describe it; `jobOf` then numbers the caller's jobs. Else null: the engine packs itself.
+  ParallelPacker* PackedAhead(int level, std::vector<std::size_t>& jobOf) const {
+    ParallelPacker* ahead = command_.packedAhead;
+    if (ahead == nullptr || !ahead->Closed() || ahead->Level() != level) return nullptr;
+    const std::span<const ScannedItem> scanned(command_.scannedItems, command_.scannedItemCount);
+    std::vector<std::size_t> jobOfScanned(scanned.size(), SIZE_MAX);
+    std::size_t count = 0;
+    for (std::size_t s = 0; s < scanned.size(); ++s) {
+      if (!scanned[s].folder && !scanned[s].link) jobOfScanned[s] = count++;
+    }
+    if (count != ahead->JobCount()) return nullptr;
+    std::vector<std::size_t> mapped(jobOf.size(), SIZE_MAX);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (jobOf[i] == SIZE_MAX) continue;
+      const BackupItem& item = items_[i];
+      const std::size_t job = item.scannedIndex < scanned.size() ? jobOfScanned[item.scannedIndex] : SIZE_MAX;
+      if (job == SIZE_MAX || job < next) return nullptr;
+      const PackJob& listed = ahead->Job(job);
+      if (listed.posixPath != item.posixPath || listed.size != item.size || listed.device != item.device ||
+          listed.inode != item.inode || listed.modified.tv_sec != item.modified.tv_sec ||
+          listed.modified.tv_nsec != item.modified.tv_nsec) {
+        return nullptr;
+      }
+      mapped[i] = job;
+      next = job + 1;
+    }
+    jobOf = std::move(mapped);
+    return ahead;
   }
 
   int StoreItem(std::size_t index, ParallelPacker& packer, std::size_t job) {

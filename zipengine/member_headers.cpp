@@ -58,7 +58,7 @@ std::vector<std::pair<std::size_t, std::string>> SizePatches(const ZipMember& m,
   return patches;
 }
 
-std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint64_t offset) {
+void AppendCentralHeader(std::string& directory, const ZipMember& m, std::uint32_t disk, std::uint64_t offset) {
   const bool bigUncompressed = m.uncompressedSize >= kMax32;
   const bool bigCompressed = m.compressedSize >= kMax32;
   const bool bigOffset = offset >= kMax32;
@@ -72,31 +72,27 @@ std::string BuildCentralHeader(const ZipMember& m, std::uint32_t disk, std::uint
     Put16(zip64, static_cast<std::uint16_t>(values.size()));
     zip64 += values;
   }
-  std::string header;
-  header.reserve(kCentralHeaderSize + m.storedName.size() + zip64.size() + m.extraWithoutZip64.size() +
-                 m.comment.Get().size());
-  Put32(header, kCentralHeaderSignature);
-  Put16(header, m.versionMadeBy);
-  Put16(header, zip64.empty() ? m.versionNeeded : std::max(m.versionNeeded, kVersionNeededZip64));
-  Put16(header, m.flags);
-  Put16(header, m.storedMethod);
-  Put16(header, m.dosTime);
-  Put16(header, m.dosDate);
-  Put32(header, m.crc);
-  Put32(header, bigCompressed ? kMax32 : static_cast<std::uint32_t>(m.compressedSize));
-  Put32(header, bigUncompressed ? kMax32 : static_cast<std::uint32_t>(m.uncompressedSize));
-  Put16(header, static_cast<std::uint16_t>(m.storedName.size()));
-  Put16(header, static_cast<std::uint16_t>(zip64.size() + m.extraWithoutZip64.size()));
-  Put16(header, static_cast<std::uint16_t>(m.comment.Get().size()));
-  Put16(header, static_cast<std::uint16_t>(disk));
-  Put16(header, m.internalAttributes);
-  Put32(header, m.externalAttributes);
-  Put32(header, bigOffset ? kMax32 : static_cast<std::uint32_t>(offset));
-  header += m.storedName;
-  header += zip64;
-  header += m.extraWithoutZip64;
-  header += m.comment.Get();
-  return header;
+  Put32(directory, kCentralHeaderSignature);
+  Put16(directory, m.versionMadeBy);
+  Put16(directory, zip64.empty() ? m.versionNeeded : std::max(m.versionNeeded, kVersionNeededZip64));
+  Put16(directory, m.flags);
+  Put16(directory, m.storedMethod);
+  Put16(directory, m.dosTime);
+  Put16(directory, m.dosDate);
+  Put32(directory, m.crc);
+  Put32(directory, bigCompressed ? kMax32 : static_cast<std::uint32_t>(m.compressedSize));
+  Put32(directory, bigUncompressed ? kMax32 : static_cast<std::uint32_t>(m.uncompressedSize));
+  Put16(directory, static_cast<std::uint16_t>(m.storedName.size()));
+  Put16(directory, static_cast<std::uint16_t>(zip64.size() + m.extraWithoutZip64.size()));
+  Put16(directory, static_cast<std::uint16_t>(m.comment.Get().size()));
+  Put16(directory, static_cast<std::uint16_t>(disk));
+  Put16(directory, m.internalAttributes);
+  Put32(directory, m.externalAttributes);
+  Put32(directory, bigOffset ? kMax32 : static_cast<std::uint32_t>(offset));
+  directory += m.storedName;
+  directory += zip64;
+  directory += m.extraWithoutZip64;
+  directory += m.comment.Get();
 }
 
 // The extended time field (4 + 5 bytes) and the NTFS times field (4 + 32).

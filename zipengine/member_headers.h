@@ -28,8 +28,9 @@ LocalHeader BuildLocalHeader(const ZipMember& member);
 // its local header.
 std::vector<std::pair<std::size_t, std::string>> SizePatches(const ZipMember& member, const LocalHeader& header);
 
-// The central header of `member`, whose local header lies at `offset` of volume `disk`.
-std::string BuildCentralHeader(const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
+// Appends the central header of `member`, whose local header lies at `offset` of volume `disk`,
+// to the directory being built: no header of its own is made and copied for each member.
+void AppendCentralHeader(std::string& directory, const ZipMember& member, std::uint32_t disk, std::uint64_t offset);
 
 // The extra fields that carry a member's modification time: the extended timestamp field when
 // the time fits its unsigned 32 bits (1970 to 2106), and always the NTFS field, whose three

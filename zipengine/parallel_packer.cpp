@@ -43,30 +43,61 @@ void SetChunkReadHookForTests(std::function<void(const std::string& posixPath, s
   ChunkReadHook() = std::move(hook);
 }
 
-ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads)
-    : jobs_(std::move(jobs)), shared_(jobs_.size()), level_(level) {
-  tasks_.reserve(jobs_.size());
-  for (std::size_t job = 0; job < jobs_.size(); ++job) {
-    firstTask_.push_back(tasks_.size());
-    if (!IsChunked(job)) {
-      if (jobs_[job].size >= kStartsEarlyFrom) large_.push_back(tasks_.size());
-      tasks_.push_back({job, 0, jobs_[job].size});
-      continue;
-    }
-    shared_[job] = std::make_unique<SharedSource>();
-    for (std::uint64_t chunk = 0, count = ChunkCount(jobs_[job].size); chunk < count; ++chunk) {
-      tasks_.push_back({job, chunk, kDeflateChunkSize});
-    }
-  }
+ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads) : level_(level) {
+  for (PackJob& job : jobs) AddLocked(std::move(job));
+  closed_ = true;
   spares_.reserve(kMostSpares);
-  states_.assign(tasks_.size(), State::kWaiting);
-  startedEarly_.assign(tasks_.size(), 0);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
   // Every task started and not yet taken lies in the window, so a slot for each of its places
   // holds every result: a run of many small files keeps no slot for each of them.
   results_.resize(std::min(tasks_.size(), kTasksAheadPerThread * threads));
   for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
+}
+
+ParallelPacker::ParallelPacker(int level, unsigned threads) : level_(level) {
+  spares_.reserve(kMostSpares);
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  results_.resize(kTasksAheadPerThread * threads);
+  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+void ParallelPacker::AddLocked(PackJob job) {
+  const std::size_t index = jobs_.size();
+  jobs_.push_back(std::move(job));
+  firstTask_.push_back(tasks_.size());
+  const std::uint64_t size = jobs_.back().size;
+  if (!IsChunked(index)) {
+    if (size >= kStartsEarlyFrom) large_.push_back(tasks_.size());
+    tasks_.push_back({index, 0, size});
+    states_.push_back(State::kWaiting);
+    startedEarly_.push_back(0);
+    shared_.emplace_back();
+    return;
+  }
+  shared_.push_back(std::make_unique<SharedSource>());
+  for (std::uint64_t chunk = 0, count = ChunkCount(size); chunk < count; ++chunk) {
+    tasks_.push_back({index, chunk, kDeflateChunkSize});
+    states_.push_back(State::kWaiting);
+    startedEarly_.push_back(0);
+  }
+}
+
+void ParallelPacker::Add(std::vector<PackJob>& jobs) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (PackJob& job : jobs) AddLocked(std::move(job));
+  }
+  jobs.clear();
+  windowMoved_.notify_all();
+}
+
+void ParallelPacker::Close() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  windowMoved_.notify_all();
 }
 
 ParallelPacker::~ParallelPacker() {
@@ -82,9 +113,8 @@ std::uint64_t ParallelPacker::TaskCount(std::size_t job) const {
   return IsChunked(job) ? ChunkCount(jobs_[job].size) : 1;
 }
 
-std::unique_ptr<FileSource> ParallelPacker::OpenListed(std::size_t job, SourceFolder& folder, PackResult& result,
-                                                       bool unlooked) const {
-  const PackJob& listed = jobs_[job];
+std::unique_ptr<FileSource> ParallelPacker::OpenListed(const PackJob& listed, SourceFolder& folder,
+                                                       PackResult& result, bool unlooked) const {
   int error = 0;
   const ListedFile seen{listed.size, listed.modified, listed.device, listed.inode};
   auto file = folder.Open(listed.posixPath, error, unlooked ? &seen : nullptr);
@@ -101,12 +131,12 @@ std::unique_ptr<FileSource> ParallelPacker::OpenListed(std::size_t job, SourceFo
   return file;
 }
 
-std::shared_ptr<FileSource> ParallelPacker::SharedFile(std::size_t job, SourceFolder& folder, PackResult& result) {
-  SharedSource& shared = *shared_[job];
+std::shared_ptr<FileSource> ParallelPacker::SharedFile(const PackJob& listed, SharedSource& shared, PackResult& result,
+                                                       SourceFolder& folder) {
   const std::lock_guard<std::mutex> lock(shared.mutex);
   if (!shared.opened) {
     shared.opened = true;
-    shared.file = OpenListed(job, folder, shared.failure);
+    shared.file = OpenListed(listed, folder, shared.failure);
   }
   if (!shared.file) {
     result.error = shared.failure.error;
@@ -132,11 +162,11 @@ void ParallelPacker::Settle(std::size_t job, PackResult& last) {
   if (file && (!file->Refresh() || file->Size() != jobs_[job].size)) last.fileChanged = true;
 }
 
-PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder) {
-  const PackJob& job = jobs_[task.job];
+PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSource* shared,
+                               std::vector<std::uint8_t> spare, SourceFolder& folder) {
   PackResult result;
-  if (IsChunked(task.job)) {
-    const std::shared_ptr<FileSource> file = SharedFile(task.job, folder, result);
+  if (shared != nullptr) {
+    const std::shared_ptr<FileSource> file = SharedFile(job, *shared, result, folder);
     if (!file) return result;
     if (task.chunk == 0) {
       result.unixMode = file->UnixMode();
@@ -160,7 +190,7 @@ PackResult ParallelPacker::Run(const Task& task, std::vector<std::uint8_t> spare
   }
   // A file whose whole listing is known is first read as listed, and looked at once after.
   const bool unlooked = job.inode != 0;
-  const std::unique_ptr<FileSource> file = OpenListed(task.job, folder, result, unlooked);
+  const std::unique_ptr<FileSource> file = OpenListed(job, folder, result, unlooked);
   if (!file) return result;
   for (int reads = 1;; ++reads) {
     const auto size = static_cast<std::size_t>(file->Size());
@@ -242,8 +272,11 @@ void ParallelPacker::Work() {
       earlyBytes_ += tasks_[index].bytes;
     }
     std::vector<std::uint8_t> spare = TakeSpare(tasks_[index]);
+    const Task& task = tasks_[index];
+    const PackJob& job = jobs_[task.job];
+    SharedSource* shared = shared_[task.job].get();
     lock.unlock();
-    PackResult result = Run(tasks_[index], std::move(spare), folder);
+    PackResult result = Run(task, job, shared, std::move(spare), folder);
     lock.lock();
     ResultOf(index) = std::move(result);
     states_[index] = State::kDone;

@@ -12,9 +12,13 @@
 // so a file saved anew or swapped for a link meanwhile never mixes into the member. A small file
 // the list knows whole is read before it is looked at: one look after the read tells that it was
 // the regular file listed and unchanged since.
+//
+// Jobs may also be added while the packer runs (a caller's scan feeds it as it finds files), and
+// then the list is closed; the writer takes results only once it is closed.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -59,12 +63,23 @@ struct PackResult {
 
 class ParallelPacker {
  public:
-  // `threads` 0 means one per core.
+  // `threads` 0 means one per core. The jobs given here are the whole list.
   ParallelPacker(std::vector<PackJob> jobs, int level, unsigned threads);
+  // A packer whose jobs are added one by one (Add), until Close.
+  ParallelPacker(int level, unsigned threads);
   // Waits only for the tasks running now: those not started are never packed.
   ~ParallelPacker();
   ParallelPacker(const ParallelPacker&) = delete;
   ParallelPacker& operator=(const ParallelPacker&) = delete;
+
+  // Appends the jobs, emptying `jobs`; their tasks may start at once. Not after Close.
+  void Add(std::vector<PackJob>& jobs);
+  // Ends the list: no job is added after it. The calls below need the list closed.
+  void Close();
+  bool Closed() const { return closed_; }
+  std::size_t JobCount() const { return jobs_.size(); }
+  const PackJob& Job(std::size_t job) const { return jobs_[job]; }
+  int Level() const { return level_; }
 
   // True when job `job` is packed in chunks; TaskCount gives how many (1 for a whole file).
   bool IsChunked(std::size_t job) const { return jobs_[job].size > kChunkedFrom; }
@@ -85,11 +100,13 @@ class ParallelPacker {
 
  private:
   enum class State { kWaiting, kRunning, kDone, kTaken };
+  struct SharedSource;
   struct Task {
     std::size_t job;
     std::uint64_t chunk;
     std::uint64_t bytes;  // for the memory window
   };
+  void AddLocked(PackJob job);
   void Work();
   bool MayStart(std::size_t index) const;
   bool MayStartEarly(std::size_t index) const;
@@ -97,15 +114,18 @@ class ParallelPacker {
   std::size_t NextToStart();
   // Packed bytes given back that fit the task, or none; called with mutex_ held.
   std::vector<std::uint8_t> TakeSpare(const Task& task);
-  PackResult Run(const Task& task, std::vector<std::uint8_t> spare, SourceFolder& folder);
+  // `shared`: the chunked job's descriptor, null for a whole file.
+  PackResult Run(const Task& task, const PackJob& job, SharedSource* shared, std::vector<std::uint8_t> spare,
+                 SourceFolder& folder);
   PackResult TakeTask(std::size_t job, std::uint64_t task);
   PackResult& ResultOf(std::size_t task) { return results_[task % results_.size()]; }
   // Opens job `job`'s file as listed; null with the result's error or replaced flag set. With
   // `unlooked`, it is not looked at (FileSource::OpenListedAt).
-  std::unique_ptr<FileSource> OpenListed(std::size_t job, SourceFolder& folder, PackResult& result,
+  std::unique_ptr<FileSource> OpenListed(const PackJob& listed, SourceFolder& folder, PackResult& result,
                                          bool unlooked = false) const;
   // The one descriptor of a chunked job, opened by the first of its tasks to run.
-  std::shared_ptr<FileSource> SharedFile(std::size_t job, SourceFolder& folder, PackResult& result);
+  std::shared_ptr<FileSource> SharedFile(const PackJob& listed, SharedSource& shared, PackResult& result,
+                                         SourceFolder& folder);
   // After a chunked job's last task was taken: whether its file changed, and its descriptor closed.
   void Settle(std::size_t job, PackResult& last);
 
@@ -116,14 +136,17 @@ class ParallelPacker {
     PackResult failure;  // why it could not be opened
   };
 
-  std::vector<PackJob> jobs_;
-  std::vector<std::size_t> firstTask_;
-  std::vector<Task> tasks_;
+  // Grown under mutex_ while the list is open: a worker indexes them only with mutex_ held, and
+  // keeps references to their elements, which growing at the end leaves in place.
+  std::deque<PackJob> jobs_;
+  std::deque<std::size_t> firstTask_;
+  std::deque<Task> tasks_;
   std::vector<PackResult> results_;  // a ring over the window's tasks
-  std::vector<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
-  std::vector<State> states_;
-  std::vector<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
+  std::deque<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
+  std::deque<State> states_;
+  std::deque<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken
   int level_;
+  bool closed_ = false;
   std::mutex mutex_;
   std::condition_variable windowMoved_;  // workers wait on it for a task they may start
   std::condition_variable taskDone_;     // the writer waits on it for its next result

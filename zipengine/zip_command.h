@@ -13,6 +13,8 @@
 
 namespace zipengine {
 
+class ParallelPacker;
+
 // Longest path text the engine hands to a callback for rewriting, NUL included.
 constexpr std::size_t kItemPathSize = 4160;
 // Size of the name and caption buffers of an engine message.
@@ -293,6 +295,11 @@ struct ZipCommand {
   // every item itself.
   const ScannedItem* scannedItems = nullptr;
   std::size_t scannedItemCount = 0;
+  // With `scannedItems`: a packer the caller fed while it scanned (parallel_packer.h), one job for
+  // each scanned item that is neither folder nor link, in order, at the command's level, and
+  // closed. The engine takes its results when its jobs are the engine's own, else packs anew.
+  // The caller keeps it until the engine returns.
+  ParallelPacker* packedAhead = nullptr;
 };
 
 // dunzip actions.

@@ -3,9 +3,11 @@
 // the worker during the one engine call. The run thread makes it and keeps it in the job.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "harrowg9/tasks/task_job.h"
+#include "zipengine/parallel_packer.h"
 
 namespace harrowg9 {
 
@@ -27,6 +29,9 @@ struct BackupRunContext {
   // Burns one volume of a spanned disc backup; 1 when burned. Set by the run when it writes to a
   // disc; without it a volume cannot go onto a disc.
   std::function<int(CTaskJob& job, const std::string& volumePath)> burnVolume;
+  // Packs the files of a ZIP backup while its scan still walks, fed by the scan; the engine takes
+  // its results. Null when the run packs nothing ahead.
+  std::unique_ptr<zipengine::ParallelPacker> packAhead;
 };
 
 // The run's progress window; null when the run has none.

@@ -1,5 +1,6 @@
 #include "harrowg9/engine/backup_worker.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,7 +76,10 @@ class BackupWorker {
     WriteFilterHeader();
     if (!SelectBackupTarget(job_)) return EndRun(job_);
     DropShadowCopyWhereMissing();
-    if (!Scan() || run_.scanOnly || !Confirm() || !CheckTargetMedium(job_) || !ShadowCopy()) return EndRun(job_);
+    if (!Scan() || run_.scanOnly || !Confirm() || !CheckTargetMedium(job_) || !ShadowCopy()) {
+      if (run_.runContext != nullptr) run_.runContext->packAhead.reset();
+      return EndRun(job_);
+    }
     if (CDoubleProgress* progress = JobProgress(job_)) progress->ResetProgress();
     if (job_.m_nArchiveFormat == kZipArchive || job_.m_nArchiveFormat == kBackupFile) {
       if (RunZipStage(job_)) EndRun(job_);
@@ -148,7 +152,10 @@ class BackupWorker {
       run_.nameMap = std::make_unique<std::unordered_map<std::string, std::string>>();
     }
     LogRunLine(job_, kStartScanLine, kRunLogBlack);
-    if (!BuildBackupItemList(job_, accessTest, run_.log.get())) {
+    StartPackingAhead();
+    const int scanned = BuildBackupItemList(job_, accessTest, run_.log.get());
+    if (run_.runContext != nullptr && run_.runContext->packAhead) run_.runContext->packAhead->Close();
+    if (!scanned) {
       if (CDoubleProgress* progress = JobProgress(job_); progress != nullptr && progress->IsCancelled()) {
         ReportRunError(zipengine::kZipCancelled, &job_);
         SetRunStatus(job_, kHistoryStatusFailed);
@@ -169,6 +176,15 @@ class BackupWorker {
     Line(FormatResourceString(kFileCountLine, static_cast<unsigned>(run_.filePaths.size())));
     Line(FormatResourceString(kTotalSizeLine, FormatByteSize(run_.totalSize).c_str()));
     return true;
+  }
+
+  // A ZIP backup of the files as scanned packs them while the scan walks on; a shadow copy's
+  // files are other ones, made after the scan.
+  void StartPackingAhead() {
+    const bool zip = job_.m_nArchiveFormat == kZipArchive || job_.m_nArchiveFormat == kBackupFile;
+    if (!zip || run_.scanOnly || job_.m_pAdvanced->m_bOpenFileBackup || run_.runContext == nullptr) return;
+    const int level = std::clamp(job_.m_pCompress->m_nCompressionLevel, 0, 9);
+    run_.runContext->packAhead = std::make_unique<zipengine::ParallelPacker>(level, 0);
   }
 
   void ExplainNothingFound() {

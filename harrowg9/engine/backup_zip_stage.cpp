@@ -24,6 +24,7 @@
 #include "platform/ui/message_box.h"
 #include "records/history_record.h"
 #include "zipengine/archive_engine_error.h"
+#include "zipengine/parallel_packer.h"
 #include "zipengine/result_codes.h"
 
 namespace harrowg9 {
@@ -137,6 +138,8 @@ void ReportCallbackFailure(CTaskJob& job) {
 
 bool RunZipStage(CTaskJob& job) {
   TaskRunState& run = job.m_run;
+  // What the scan packed ahead is the stage's, and let go once the engine is done with it.
+  std::unique_ptr<zipengine::ParallelPacker> packedAhead = std::move(run.runContext->packAhead);
   zipengine::ZipCommand command;
   zipengine::InitZipCommand(command);
   if (job.m_bRemovableTarget && !PrepareRemovableTarget(job, command)) return true;
@@ -154,7 +157,9 @@ bool RunZipStage(CTaskJob& job) {
   FillCommandTexts(job, command, texts);
   std::vector<zipengine::ScannedItem> scannedItems;
   const std::unique_ptr<ItemNamingContext> naming = SetUpZipCommand(job, *run.runContext, command, &scannedItems);
+  if (command.scannedItems != nullptr) command.packedAhead = packedAhead.get();
   const int result = zipengine::dzip(&command);
+  packedAhead.reset();
   if (run.removableDiscTarget) job.m_strTargetPath = run.finalTarget;
 
   bool ends = true;

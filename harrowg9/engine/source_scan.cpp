@@ -18,7 +18,10 @@
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/file_time.h"
+#include "platform/base/path_map.h"
 #include "platform/base/times.h"
+#include "zipengine/parallel_packer.h"
 
 namespace harrowg9 {
 
@@ -37,6 +40,37 @@ constexpr int kRelativeFolderNames = 2;
 // A disc without UDF holds names whose folder, name and extension are this long together.
 constexpr std::size_t kIsoNameLimit = 128;
 
+// Hands every file the scan lists to the run's packer, as the engine will describe it
+// (zip_command.h), in batches: one wake of its workers for many files. The last batch goes
+// when the walk ends, however it ends.
+class PackFeed {
+ public:
+  explicit PackFeed(zipengine::ParallelPacker* packer) : packer_(packer) {}
+  ~PackFeed() {
+    if (packer_ != nullptr && !batch_.empty()) packer_->Add(batch_);
+  }
+  PackFeed(const PackFeed&) = delete;
+  PackFeed& operator=(const PackFeed&) = delete;
+
+  // A file, not a folder nor a link.
+  void Add(const std::string& path, std::uint64_t size, const platform::WIN32_FIND_DATA& data) {
+    const platform::DWORD attributes = data.dwFileAttributes;
+    if (packer_ == nullptr || (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+        (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return;
+    }
+    batch_.push_back({paths_.ToPosixPath(path), size, data.device, data.inode,
+                      platform::TimespecFromFileTime(data.ftLastWriteTime)});
+    if (batch_.size() == kBatch) packer_->Add(batch_);
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 512;
+  zipengine::ParallelPacker* packer_;
+  platform::PathMapper paths_;
+  std::vector<zipengine::PackJob> batch_;
+};
+
 // The job's settings the scan reads, taken once per walk.
 struct ScanRules {
   explicit ScanRules(const CTaskJob& job)
@@ -50,7 +84,8 @@ struct ScanRules {
         dateFilter(job.m_pDateFilter->m_bDateFilter != 0),
         shadowCopy(job.m_pAdvanced->m_bOpenFileBackup != 0),
         logEveryFile(job.m_pLog->m_nLogLevel == 1 ? 1 : 0),
-        ownFiles(job) {}
+        ownFiles(job),
+        packAhead(job.m_run.runContext != nullptr ? job.m_run.runContext->packAhead.get() : nullptr) {}
 
   bool duplicateFiles;
   bool isoDisc;
@@ -63,6 +98,7 @@ struct ScanRules {
   bool shadowCopy;
   int logEveryFile;
   RunOwnFiles ownFiles;
+  PackFeed packAhead;
 };
 
 
@@ -84,7 +120,9 @@ bool SelectsFile(const std::string& path, const platform::WIN32_FIND_DATA& data,
   return !rules.dateFilter || CheckPreviousFileList(job, path) == 0 || WrittenAfterThreshold(data, job);
 }
 
-void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platform::WIN32_FIND_DATA& data) {
+void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platform::WIN32_FIND_DATA& data,
+                ScanRules& rules) {
+  rules.packAhead.Add(path, size, data);
   job.m_run.filePaths.push_back(std::move(path));
   job.m_run.fileAttributes.push_back(data.dwFileAttributes);
   job.m_run.fileWriteTimes.push_back(data.ftLastWriteTime);
@@ -95,7 +133,7 @@ void AppendItem(CTaskJob& job, std::string path, std::uint64_t size, const platf
 
 // A folder as an item of its own, so that empty folders are kept.
 void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, const std::string& sourceRoot,
-                   CTaskJob& job, CLog* log, const ScanRules& rules) {
+                   CTaskJob& job, CLog* log, ScanRules& rules) {
   const std::string& name = data.cFileName;
   bool refused = false;
   if (rules.isoDisc && name.find(';') != std::string::npos) {
@@ -115,7 +153,7 @@ void AddFolderItem(std::string path, const platform::WIN32_FIND_DATA& data, cons
     return;
   }
   if (rules.shadowCopy) AddShadowName(path, job);
-  AppendItem(job, std::move(path), 0, data);
+  AppendItem(job, std::move(path), 0, data, rules);
 }
 
 // Checks a selected file against the target's limits and records its names; false when refused.
@@ -143,7 +181,7 @@ bool AcceptFile(const std::string& path, const std::string& name, const platform
 }
 
 int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob& job, int accessTest, CLog* log,
-         const ScanRules& rules) {
+         ScanRules& rules) {
   platform::WIN32_FIND_DATA data;
   platform::FindHandle search = FindFirstFileChecked(searchPath, &data, job);
   if (search == platform::INVALID_FIND_HANDLE) return 1;
@@ -197,7 +235,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
     if (rules.shadowCopy) AddShadowName(path, job);
     // A link's size is its target's, which it does not store.
     const std::uint64_t size = link ? 0 : (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    AppendItem(job, std::move(path), size, data);
+    AppendItem(job, std::move(path), size, data, rules);
   } while (platform::FindNextFile(search, &data));
   platform::FindClose(search);
   return result;
@@ -257,7 +295,7 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
   BuildTaskFilters(job.m_filters, inclusion, exclusion);
   job.m_filters.includeSubfolders = job.m_bIncludeSubfolders != 0;
 
-  const ScanRules rules(job);
+  ScanRules rules(job);
   std::vector<std::string> sources = SplitSources(job.m_strSources);
   if (rules.shadowCopy) {
     if (!std::all_of(sources.begin(), sources.end(), [](const std::string& s) { return IsDrivePath(s); })) return 0;
@@ -279,7 +317,8 @@ int BuildBackupItemList(CTaskJob& job, int accessTest, CLog* log) {
 
 int ScanSourceFolder(const std::string& searchPath, const std::string& sourceRoot, CTaskJob& job, int accessTest,
                      CLog* log) {
-  return Walk(searchPath, sourceRoot, job, accessTest, log, ScanRules(job));
+  ScanRules rules(job);
+  return Walk(searchPath, sourceRoot, job, accessTest, log, rules);
 }
 
 int ComputeDestinationPath(const std::string& path, const std::string& name, const std::string& sourceRoot,

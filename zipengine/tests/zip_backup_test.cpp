@@ -12,7 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/drive_table.h"
@@ -875,6 +878,116 @@ TEST(ItemListBackup, ParallelOutputEqualsOneThread) {
   EXPECT_EQ(hgtest::ReadFile(root + "/one.zip"), hgtest::ReadFile(root + "/many.zip"));
   EXPECT_EQ(one.transcript.status, many.transcript.status);
   EXPECT_EQ(one.transcript.progress, many.transcript.progress);
+}
+
+// A caller that packs its files while it scans (a packer fed job by job, then closed) gets the
+// archive, the texts and the messages it would get without: items the engine passes over (a
+// folder, a link, a file whose archive bit is clear, one the naming leaves out) have their jobs
+// dropped in order, and a file gone before it was read is told as gone. A packer that does not
+// match the items, is still open or packs at another level is not used: the engine packs anew.
+TEST(ItemListBackup, FilesPackedAheadByTheCallerMakeTheArchiveTheEngineMakes) {
+  const std::string root = hgtest::MakeTempDir("packed-ahead");
+  std::vector<std::string> paths;
+  std::vector<ScannedItem> scanned;
+  std::vector<PackJob> jobs;
+  const auto add = [&](const std::string& name, const std::string& bytes) {
+    paths.push_back(root + "/src/" + name);
+    hgtest::WriteFile(paths.back(), bytes);
+    struct stat info {};
+    ASSERT_EQ(::stat(paths.back().c_str(), &info), 0);
+    scanned.push_back({.size = bytes.size(), .modified = info.st_mtim, .device = info.st_dev, .inode = info.st_ino});
+    jobs.push_back({paths.back(), bytes.size(), info.st_dev, info.st_ino, info.st_mtim});
+  };
+  for (int i = 0; i < 30; ++i) add("f" + std::to_string(i) + ".txt", Lines("small" + std::to_string(i), 200 * i + 1));
+  add("large.log", Lines("large", kChunkedFrom + kDeflateChunkSize / 2));
+  add("skip.txt", "left out by the naming");
+  add("bit.txt", "archive bit clear");
+  scanned.back().archiveBit = false;
+  add("gone.txt", "deleted before it is read");
+  std::filesystem::remove(paths.back());
+  std::filesystem::create_directory(root + "/src/folder");
+  paths.insert(paths.begin() + 3, root + "/src/folder/");
+  scanned.insert(scanned.begin() + 3, {.folder = true});
+  std::filesystem::create_symlink("f1.txt", root + "/src/link");
+  paths.insert(paths.begin() + 7, root + "/src/link");
+  scanned.insert(scanned.begin() + 7, {.link = true});
+
+  std::vector<std::string> windowsPaths;
+  for (const std::string& path : paths) windowsPaths.push_back(Win(path));
+  const auto backup = [&](const std::string& name, ParallelPacker* ahead) {
+    auto b = std::make_unique<Backup>(root + "/" + name, paths);
+    b->command.items = nullptr;
+    b->command.itemPaths = windowsPaths.data();
+    b->command.itemPathCount = windowsPaths.size();
+    b->command.perFileCallback = NameByPath;
+    b->command.perFileContext = &b->transcript;
+    b->command.optionWord |= kZipOptionArchiveBitOnly;
+    b->command.scannedItems = scanned.data();
+    b->command.scannedItemCount = scanned.size();
+    b->command.packedAhead = ahead;
+    return b;
+  };
+  const std::unique_ptr<Backup> plain = backup("plain.zip", nullptr);
+  ASSERT_EQ(plain->Run(), kZipOk);
+  EXPECT_TRUE(Contains(plain->transcript.messages, std::to_string(kMessageFileLocked) + " " +
+                                                       std::to_string(kFileGone) + " 0 " + Win(root + "/src/gone.txt")));
+
+  // Reads of the small files but f5: once each when the engine takes the packer's results,
+  // twice when it packs anew.
+  std::mutex readsMutex;
+  std::size_t reads = 0;
+  SetChunkReadHookForTests([&](const std::string& path, std::uint64_t) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.starts_with("f") && name != "f5.txt") {
+      const std::lock_guard<std::mutex> lock(readsMutex);
+      ++reads;
+    }
+  });
+  const auto readsNow = [&] {
+    const std::lock_guard<std::mutex> lock(readsMutex);
+    return reads;
+  };
+  struct Case {
+    const char* what;
+    bool used;
+    std::size_t batch = 64;  // jobs a hand-over
+    int level = 6;
+    bool close = true;
+    std::function<void(std::vector<PackJob>&)> change;
+  };
+  const Case cases[] = {
+      {"fed as scanned", true},
+      {"fed two at a time", true, 2},
+      {"a job's size is not the scan's", false, 64, 6, true, [](std::vector<PackJob>& j) { j[5].size += 1; }},
+      {"a job missing", false, 64, 6, true, [](std::vector<PackJob>& j) { j.pop_back(); }},
+      {"another level", false, 64, 9},
+      {"still open", false, 64, 6, false},
+  };
+  for (const Case& c : cases) {
+    const std::size_t readsBefore = readsNow();
+    std::vector<PackJob> fed = jobs;
+    if (c.change) c.change(fed);
+    ParallelPacker ahead(c.level, 3);
+    for (std::size_t at = 0; at < fed.size(); at += c.batch) {
+      std::vector<PackJob> part(fed.begin() + static_cast<std::ptrdiff_t>(at),
+                                fed.begin() + static_cast<std::ptrdiff_t>(std::min(fed.size(), at + c.batch)));
+      ahead.Add(part);
+    }
+    if (c.close) ahead.Close();
+    // Every small file packed ahead before the engine starts.
+    const auto waitedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readsNow() < readsBefore + 29 && std::chrono::steady_clock::now() < waitedUntil) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::unique_ptr<Backup> b = backup("ahead.zip", &ahead);
+    ASSERT_EQ(b->Run(), kZipOk) << c.what;
+    EXPECT_EQ(readsNow() - readsBefore, c.used ? 29u : 58u) << c.what;
+    EXPECT_EQ(hgtest::ReadFile(root + "/ahead.zip"), hgtest::ReadFile(root + "/plain.zip")) << c.what;
+    EXPECT_EQ(b->transcript.status, plain->transcript.status) << c.what;
+    EXPECT_EQ(b->transcript.progress, plain->transcript.progress) << c.what;
+    EXPECT_EQ(b->transcript.messages, plain->transcript.messages) << c.what;
+  }
+  SetChunkReadHookForTests({});
 }
 
 // Packed bytes handed back are packed into again: whatever they held before (a stored chunk of

@@ -435,6 +435,43 @@ TEST_F(BackupRunTest, NonSilentRunAsksBeforeWritingAndTellsWhereTheBackupWent) {
   EXPECT_EQ(ShutdownWhenDoneFlag, 0);
 }
 
+// The run packs its files while it scans: a run declined at the question before writing leaves
+// no archive and nothing in the temporary folder, and the next run stores every file in the
+// scan's order.
+TEST_F(BackupRunTest, ARunDeclinedAtTheQuestionLeavesNothingOfWhatItPackedAhead) {
+  std::vector<std::string> scanOrder = {"a.txt"};
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "many/f" + std::to_string(1000 + i) + ".txt";
+    WriteSource(name, std::string(100 + i, static_cast<char>('a' + i % 26)));
+    scanOrder.push_back(name);
+  }
+  scanOrder.push_back("sub/b.bin");
+  WriteTask("Docs", test::Changed({}, 0));
+  prompter_->AnswerMessageBox(platform::IDCANCEL, "There are 302 items and");
+  Run("Docs");
+  EXPECT_EQ(prompter_->PendingAnswers(), 0u);
+  EXPECT_NE(LastTaskLogLine("Docs").find("Operation canceled"), std::string::npos);
+  EXPECT_TRUE(FilesIn("MyBackup").empty());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(posixFolder_ + "/Temp")) {
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+  }
+
+  prompter_->AnswerMessageBox(platform::IDOK, "There are 302 items and");
+  prompter_->AnswerMessageBox(platform::IDOK, "Harrowgleam has successfully finished backing up files");
+  Run("Docs");
+  EXPECT_EQ(Journal().at(1).status, kHistoryStatusDone);
+  std::vector<std::string> stored;
+  int error = 0;
+  const auto archive = zipengine::FileSource::Open(posixFolder_ + "/MyBackup/Docs.zip", error);
+  ASSERT_NE(archive, nullptr);
+  zipengine::CentralDirectory directory;
+  ASSERT_EQ(zipengine::ReadCentralDirectory(*archive, directory), zipengine::kUnzipOk);
+  for (const zipengine::ZipMember& member : directory.members) {
+    stored.emplace_back(member.Name().substr(member.Name().find("/src/") + 5));
+  }
+  EXPECT_EQ(stored, scanOrder);
+}
+
 // A task held by another run: whoever started it by hand is told in a box, a scheduled start
 // leaves a line in the program log. Neither run leaves a journal record, and neither holds the
 // gate or the lock afterwards.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,8 +19,11 @@
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "platform/base/drive_table.h"
+#include "platform/base/file_attributes.h"
 #include "platform/base/open_failure.h"
+#include "platform/base/path_map.h"
 #include "platform/base/times.h"
+#include "zipengine/parallel_packer.h"
 
 namespace harrowg9 {
 namespace {
@@ -311,6 +315,42 @@ TEST_F(SourceScanTest, TheRunsOwnFilesUnderItsSourceAreLeftOutSilently) {
                                                  "src\\out\\Docs (notes).txt", "src\\out\\Docs.zip",
                                                  "src\\out\\Docsier.zip", "src\\sets\\Other\\Other.zif"}));
   EXPECT_TRUE(LogLines().empty());
+}
+
+// The run's packer gets every file the scan lists, in the scan's order, as the engine finds it
+// in the scan's records: no folder, no link, nothing refused; a cancelled scan hands over what it
+// listed before it stopped.
+TEST_F(SourceScanTest, TheRunsPackerGetsEveryListedFileInOrder) {
+  for (const char* file : {"src/a.txt", "src/b/c.txt", "src/b/d.txt", "src/e.tmp"}) MakeFile(file);
+  std::filesystem::create_directories(Posix("src/empty"));
+  std::filesystem::create_symlink("a.txt", Posix("src/link.txt"));
+  SetSources({Windows("src") + "\\*.*"});
+  job_.m_bIncludeSubfolders = 1;
+  job_.m_pFolder->m_bIncludeEmptyFolders = 1;
+  job_.m_pCompressFilter->m_nFilterMode = 1;
+  job_.m_pCompressFilter->m_strExclude = "*.tmp";
+  for (const bool cancelled : {false, true}) {
+    if (cancelled) progress_->OnCancel();
+    context_.packAhead = std::make_unique<zipengine::ParallelPacker>(6, 1);
+    EXPECT_EQ(BuildBackupItemList(job_, 0, nullptr), cancelled ? 0 : 1);
+    context_.packAhead->Close();
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < job_.m_run.filePaths.size(); ++i) {
+      const platform::DWORD attributes = job_.m_run.fileAttributes[i];
+      if ((attributes & (platform::FILE_ATTRIBUTE_DIRECTORY | platform::FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+      files.push_back(platform::ToPosixPath(job_.m_run.filePaths[i]));
+    }
+    std::vector<std::string> packed;
+    for (std::size_t job = 0; job < context_.packAhead->JobCount(); ++job) {
+      packed.push_back(context_.packAhead->Job(job).posixPath);
+    }
+    EXPECT_EQ(packed, files) << cancelled;
+    if (!cancelled) {
+      EXPECT_EQ(files, (std::vector<std::string>{Posix("src/a.txt"), Posix("src/b/c.txt"), Posix("src/b/d.txt")}));
+    }
+    context_.packAhead.reset();
+    progress_->ResetProgress();
+  }
 }
 
 TEST_F(SourceScanTest, CancelStopsTheScanAndShadowCopyRefusesNetworkSources) {
