@@ -1,5 +1,8 @@
 #include "platform/kernel/application_start.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/kernel/headless_loop.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/message_thread.h"
@@ -22,8 +25,15 @@ TerminationPolicy ApplicationTermination(const ApplicationCallbacks& callbacks) 
 int ApplicationExitCode(const ApplicationCallbacks& callbacks, int loopExitCode) {
   // A run thread hands its end on before it has let go of everything; the program's exit work
   // and its static objects wait for it (a stuck one is left after a while, as before).
-  MessageThread::WaitForSelfDeletingThreads(kSelfDeletingThreadsGrace);
-  return callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
+  const bool threadsEnded = MessageThread::WaitForSelfDeletingThreads(kSelfDeletingThreadsGrace) != FALSE;
+  const int exitCode = callbacks.exitInstance ? callbacks.exitInstance(loopExitCode) : loopExitCode;
+  if (!threadsEnded) {
+    // A thread still going would meet the static objects as the normal exit destroys them (a
+    // crash after the program's work was done): the process ends without destroying them.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
+  return exitCode;
 }
 
 int RunHeadless(const ApplicationCallbacks& callbacks) {

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "platform/base/last_error.h"
+#include "platform/kernel/application_start.h"
 #include "platform/kernel/message_loop.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/window_handles.h"
@@ -142,6 +144,43 @@ TEST(MessageThread, WaitingForSelfDeletingThreadsEndsAfterTheirLastThreadLocalOb
   EXPECT_TRUE(MessageThread::WaitForSelfDeletingThreads(10000));
   EXPECT_TRUE(gone.load());
   EXPECT_EQ(MessageThread::SelfDeletingThreadsRunning(), 0);
+}
+
+class NeverEnds : public MessageThread {
+ public:
+  NeverEnds() {
+    OnMessage(UM_START, [](WPARAM, LPARAM) {
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+  }
+};
+
+// A static object that ends the process its own way when destroyed.
+struct EndsTheProcessWhenDestroyed {
+  ~EndsTheProcessWhenDestroyed() { std::_Exit(99); }
+};
+
+// A run thread stuck past the exit's grace must not see the static objects destroyed under it:
+// the program's exit work runs, and the process ends with its code without destroying them.
+TEST(MessageThreadDeathTest, AThreadStuckAtExitKeepsTheStaticObjects) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static EndsTheProcessWhenDestroyed sentinel;
+        auto* thread = new NeverEnds();
+        thread->SetAutoDelete(true);
+        thread->PostThreadMessage(UM_START, 0, 0);
+        thread->CreateThread();
+        ApplicationCallbacks callbacks;
+        bool exitWorkRan = false;
+        callbacks.exitInstance = [&exitWorkRan](int) {
+          exitWorkRan = true;
+          return 7;
+        };
+        const int code = ApplicationExitCode(callbacks, 0);
+        std::exit(exitWorkRan ? code : 8);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 // Uses the test thread's own queue, which is made on first use; every case leaves it empty.
