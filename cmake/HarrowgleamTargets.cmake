@@ -114,7 +114,9 @@ function(hg_test_main_headers target)
   if(H_WX)
     target_precompile_headers(${target} PRIVATE <wx/wx.h> ${HG_WX_BOOL_MACROS})
   endif()
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # GoogleMock's header is left out: no test uses it, and a unit that takes it, even precompiled,
+  # instantiates its templates anew (a test unit compiled in about two fifths more time).
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
 endfunction()
 
 # Called at the end of the test program's folder, once its CMakeLists may have added wx or a

@@ -2,6 +2,11 @@
 # Runs a command on a private virtual display and a private session bus. Xvfb picks a free display number itself
 # (-displayfd), so any number of GUI tests may start at the same time.
 set -euo pipefail
+# A GUI test program listing its cases (at build time, for CTest) opens no window: a display
+# started for it was most of each GUI test program's link step.
+for arg in "$@"; do
+  if [[ "$arg" == --gtest_list_tests ]]; then exec "$@"; fi
+done
 work="$(mktemp -d)"
 
 # await_output WHAT PID FILE LOG: waits until the starting process has written its address to

@@ -26,6 +26,8 @@ void FailTestOnAssert(const wxString& file, int line, const wxString& function, 
 int main(int argc, char** argv) {
   const hgtest::ProcessRoot root;
   testing::InitGoogleTest(&argc, argv);
+  // Listing the cases (as the build does) runs none of them: it needs neither wx nor a display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (!platform::DisplayPresent()) {
     std::fprintf(stderr, "GUI tests need a display: run them through ctest (xvfb-run)\n");
     return 1;
