@@ -13,13 +13,10 @@ source "$(dirname "$0")/window_waits.sh"
 trap 'stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 "$(dirname "$program")/hg-install" >/dev/null
 
-wait_for_window() {
-  for _ in $(seq 1 100); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Harrowgleam 9"'; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# The main window shown with its title, which it takes once the program has started: a SIGTERM
+# sent as the first window of all came could find a slow (sanitized) program still starting, and
+# its start and end together outlast the grace before a forced exit.
+wait_for_window() { visible_window 'Harrowgleam - .*' >/dev/null; }
 
 "$program" &
 pid=$!
@@ -34,8 +31,7 @@ wait "$pid"
 # window and its views after they had gone.
 "$program" &
 pid=$!
-wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
-window="$(visible_window 'Harrowgleam - .*')" || { echo "main window not shown"; exit 1; }
+window="$(visible_window 'Harrowgleam - .*')" || { echo "main window not shown"; kill "$pid"; exit 1; }
 # On a busy machine the key may come before the window takes the keyboard: it is pressed again.
 wizard_shown() { xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null 2>&1; }
 for _ in 1 2 3; do
