@@ -25,7 +25,7 @@ if [[ -n "${HG_SCREENSHOT_DIR:-}" ]] && command -v import >/dev/null; then
   import -window root "$HG_SCREENSHOT_DIR/harrowg9_main_window.png" || true
 fi
 kill -TERM "$pid"
-wait "$pid"
+wait "$pid" || { echo "SIGTERM ended with status $?"; exit 1; }
 
 # The wizard is cancelled before the window goes: destroyed under its own loop it used the
 # window and its views after they had gone.
@@ -51,4 +51,4 @@ wait "$pid" || { echo "SIGTERM with the wizard open ended with status $?"; exit 
 pid=$!
 wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
 "$program" /Quit
-wait "$pid"
+wait "$pid" || { echo "the run with /Quit ended with status $?"; exit 1; }
