@@ -150,6 +150,14 @@ function(hg_unity_apart)
   endif()
 endfunction()
 
+# Sanitized code runs several times slower than plain code: a sanitized build gives each test that
+# much more time (the time-outs declared stay those of the plain build).
+if(HG_SANITIZE)
+  set(HG_TEST_TIME_FACTOR 4)
+else()
+  set(HG_TEST_TIME_FACTOR 1)
+endif()
+
 # hg_add_test(NAME SOURCES <files> [LIBS <targets>] [GUI] [LABELS <labels>] [TIMEOUT <s>]
 #             [UNITY_APART <files>])
 # One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
@@ -177,6 +185,7 @@ function(hg_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${HG_TEST_TIME_FACTOR}")
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
   # The cases are known only after the build: their properties are set when CTest reads them.
   # (gtest_discover_tests' own PROPERTIES would split the ENVIRONMENT list.)
@@ -208,6 +217,19 @@ function(hg_long_tests)
   if(_tests)
     set_tests_properties(${_tests} PROPERTIES COST ${HG_LONG_TEST_COST})
   endif()
+endfunction()
+
+# hg_scaled_timeouts(): the time-out of every test of the calling folder, times HG_TEST_TIME_FACTOR;
+# call it deferred (cmake_language(DEFER CALL hg_scaled_timeouts)), so it sees them all.
+function(hg_scaled_timeouts)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} TIMEOUT _timeout)
+    if(_timeout)
+      math(EXPR _timeout "${_timeout} * ${HG_TEST_TIME_FACTOR}")
+      set_tests_properties(${_test} PROPERTIES TIMEOUT ${_timeout})
+    endif()
+  endforeach()
 endfunction()
 
 # hg_check_links_without_wx(<library> [<test program>]): a test that fails when the library

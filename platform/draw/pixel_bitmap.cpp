@@ -44,6 +44,8 @@ PixelBitmap::~PixelBitmap() {
 }
 
 void PixelBitmap::Read(int x, int y, int w, int h, std::uint32_t* out, int outStride) const {
+  // An empty area may come with no buffer at all (a window laid out at no width).
+  if (w <= 0 || h <= 0) return;
   if (color_) {
     cairo_surface_flush(color_);
     const std::uint32_t* data = SurfacePixels(color_);
@@ -62,6 +64,7 @@ void PixelBitmap::Read(int x, int y, int w, int h, std::uint32_t* out, int outSt
 }
 
 void PixelBitmap::Write(int x, int y, int w, int h, const std::uint32_t* in, int inStride) {
+  if (w <= 0 || h <= 0) return;
   if (color_) {
     cairo_surface_flush(color_);
     std::uint32_t* data = SurfacePixels(color_);

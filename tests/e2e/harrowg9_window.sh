@@ -13,13 +13,10 @@ source "$(dirname "$0")/window_waits.sh"
 trap 'stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 "$(dirname "$program")/hg-install" >/dev/null
 
-wait_for_window() {
-  for _ in $(seq 1 100); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Harrowgleam 9"'; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# The main window shown with its title, which it takes once the program has started: a SIGTERM
+# sent as the first window of all came could find a slow (sanitized) program still starting, and
+# its start and end together outlast the grace before a forced exit.
+wait_for_window() { visible_window 'Harrowgleam - .*' >/dev/null; }
 
 "$program" &
 pid=$!
@@ -28,14 +25,13 @@ if [[ -n "${HG_SCREENSHOT_DIR:-}" ]] && command -v import >/dev/null; then
   import -window root "$HG_SCREENSHOT_DIR/harrowg9_main_window.png" || true
 fi
 kill -TERM "$pid"
-wait "$pid"
+wait "$pid" || { echo "SIGTERM ended with status $?"; exit 1; }
 
 # The wizard is cancelled before the window goes: destroyed under its own loop it used the
 # window and its views after they had gone.
 "$program" &
 pid=$!
-wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
-window="$(visible_window 'Harrowgleam - .*')" || { echo "main window not shown"; exit 1; }
+window="$(visible_window 'Harrowgleam - .*')" || { echo "main window not shown"; kill "$pid"; exit 1; }
 # On a busy machine the key may come before the window takes the keyboard: it is pressed again.
 wizard_shown() { xdotool search --onlyvisible --name 'Harrowgleam Backup Wizard' >/dev/null 2>&1; }
 for _ in 1 2 3; do
@@ -55,4 +51,4 @@ wait "$pid" || { echo "SIGTERM with the wizard open ended with status $?"; exit 
 pid=$!
 wait_for_window || { echo "main window did not appear"; kill "$pid"; exit 1; }
 "$program" /Quit
-wait "$pid"
+wait "$pid" || { echo "the run with /Quit ended with status $?"; exit 1; }

@@ -177,17 +177,23 @@ start_main_window() {
 }
 
 # to_corner_with_focus WINDOW: once the window has stood still a moment (a window centres itself
-# while it settles), moves it to the screen's top-left corner and gives it the keyboard. Every
-# wait is bounded: xdotool's --sync waits for ever when the program moves the window again after
-# the move, or the focus never comes.
+# while it settles), moves it to the screen's top-left corner and gives it the keyboard. A slow
+# (sanitized) program can centre it after a still moment too: it is moved again until it stays.
+# Every wait is bounded: xdotool's --sync waits for ever when the program moves the window again
+# after the move, or the focus never comes.
 to_corner_with_focus() {
-  local last="" now still=0
+  local last="" now still=0 moved
   for _ in $(seq 1 40); do
     now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
     if [[ "$now" == "$last" ]]; then ((++still >= 5)) && break; else still=0; fi
     last="$now"
     sleep 0.1
   done
-  timeout 10 xdotool windowmove --sync "$1" 0 0 2>/dev/null
+  for _ in 1 2 3; do
+    timeout 10 xdotool windowmove --sync "$1" 0 0 2>/dev/null
+    moved="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
+    sleep 0.5
+    [[ "$(xdotool getwindowgeometry "$1" 2>/dev/null)" == "$moved" ]] && break
+  done
   timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$1"
 }

@@ -2,6 +2,7 @@
 // region follows invalidation and painting, and the display binding hears what to show.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/draw/device_context.h"
@@ -122,6 +123,15 @@ TEST_F(WindowDcTest, PaintingReachesOnlyTheUpdateRegion) {
   RECT update;
   ASSERT_TRUE(GetUpdateRect(hwnd_, &update, FALSE));
   EXPECT_EQ(update, (RECT{0, 40, 100, 80}));
+}
+
+// A splitter lays a pane out at no width before its first real size.
+TEST_F(WindowDcTest, AWindowOfNoWidthOrHeightGrowsIntoAWholeSurface) {
+  for (const auto [width, height] : {std::pair{0, 80}, std::pair{100, 0}, std::pair{0, 0}}) {
+    ASSERT_TRUE(SetWindowSurfaceSize(hwnd_, width, height));
+    ASSERT_TRUE(SetWindowSurfaceSize(hwnd_, 100, 80));
+    EXPECT_EQ(At(99, 79), window_) << width << "x" << height;
+  }
 }
 
 TEST_F(WindowDcTest, DeadWindowsGiveNoContext) {
