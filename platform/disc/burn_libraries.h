@@ -31,9 +31,8 @@ namespace platform::disc_detail {
 // UTF-8 whatever the locale says. False when they cannot be loaded or started.
 bool StartBurnLibraries();
 
-// The libraries' function of that name, the libraries loaded when first asked for; null when they
-// are missing.
-void* BurnLibraryEntry(const char* name);
+// libisoburn brings libisofs and libburn, whose functions are found through it.
+inline const SystemLibrary kBurnLibrary{"libisoburn.so.1"};
 
 }  // namespace platform::disc_detail
 
@@ -42,8 +41,7 @@ void* BurnLibraryEntry(const char* name);
 // disc, which most runs never do.
 namespace platform {
 
-#define HG_BURN_LIBRARY_FUNCTION(name) \
-  inline const LibraryFunction<decltype(&::name)> name{disc_detail::BurnLibraryEntry, #name};
+#define HG_BURN_LIBRARY_FUNCTION(name) HG_LIBRARY_FUNCTION(disc_detail::kBurnLibrary, name)
 HG_BURN_LIBRARY_FUNCTION(burn_disc_add_session)
 HG_BURN_LIBRARY_FUNCTION(burn_disc_create)
 HG_BURN_LIBRARY_FUNCTION(burn_disc_erasable)

@@ -7,11 +7,8 @@
 
 namespace platform::draw {
 
-// True once libcups is loaded; false when it cannot be, when the system has no printers to offer.
-bool CupsLibraryLoaded();
-
-// libcups's function of that name; null when the library or the function is missing.
-void* CupsLibraryEntry(const char* name);
+// Where it cannot be loaded, the system has no printers to offer.
+inline const SystemLibrary kCupsLibrary{"libcups.so.2"};
 
 }  // namespace platform::draw
 
@@ -19,8 +16,7 @@ void* CupsLibraryEntry(const char* name);
 // find it before the library's declaration.
 namespace platform {
 
-#define HG_CUPS_LIBRARY_FUNCTION(name) \
-  inline const LibraryFunction<decltype(&::name)> name{draw::CupsLibraryEntry, #name};
+#define HG_CUPS_LIBRARY_FUNCTION(name) HG_LIBRARY_FUNCTION(draw::kCupsLibrary, name)
 HG_CUPS_LIBRARY_FUNCTION(cupsCopyDestInfo)
 HG_CUPS_LIBRARY_FUNCTION(cupsFindDestDefault)
 HG_CUPS_LIBRARY_FUNCTION(cupsFreeDestInfo)

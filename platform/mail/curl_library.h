@@ -7,13 +7,10 @@
 
 namespace platform::mail {
 
-inline constexpr char kCurlLibraryName[] = "libcurl.so.4";
+inline const SystemLibrary kCurlLibrary{"libcurl.so.4"};
 
 // True once libcurl is loaded and started (once per process); false when it cannot be loaded.
 bool StartCurlLibrary();
-
-// libcurl's function of that name; null when the library or the function is missing.
-void* CurlLibraryEntry(const char* name);
 
 }  // namespace platform::mail
 
@@ -21,8 +18,7 @@ void* CurlLibraryEntry(const char* name);
 // find it before the library's declaration.
 namespace platform {
 
-#define HG_CURL_LIBRARY_FUNCTION(name) \
-  inline const LibraryFunction<decltype(&::name)> name{mail::CurlLibraryEntry, #name};
+#define HG_CURL_LIBRARY_FUNCTION(name) HG_LIBRARY_FUNCTION(mail::kCurlLibrary, name)
 HG_CURL_LIBRARY_FUNCTION(curl_easy_cleanup)
 HG_CURL_LIBRARY_FUNCTION(curl_easy_init)
 HG_CURL_LIBRARY_FUNCTION(curl_easy_perform)

@@ -156,7 +156,7 @@ SendOutcome SendMail(const MailServer& server, const MailMessage& message, std::
   if (server.host.empty()) return {SendResult::NoConnection, 0, "no mail server"};
 
   if (!StartCurlLibrary()) {
-    return {SendResult::Failed, 0, std::string("mail cannot be sent: ") + kCurlLibraryName + " cannot be loaded"};
+    return {SendResult::Failed, 0, std::string("mail cannot be sent: ") + kCurlLibrary.FileName() + " cannot be loaded"};
   }
   CurlPtr<CURL> curl(curl_easy_init());
   if (!curl) return {SendResult::Failed, 0, "out of memory"};

@@ -14,17 +14,12 @@
 
 namespace platform {
 
-inline constexpr char kGioLibraryName[] = "libgio-2.0.so.0";
-
-// True once GIO (with the GLib and GObject it brings) is loaded; false when it cannot be.
-bool GioLibraryLoaded();
-
-// The function of that name in GIO or the libraries it brings; null when missing.
-void* GioLibraryEntry(const char* name);
+// GIO, with the GLib and GObject it brings.
+inline const SystemLibrary kGioLibrary{"libgio-2.0.so.0"};
 
 // The functions this folder calls, each under its own name in namespace platform, where the calls
 // (also those in GLib's macros) find it before the library's declaration.
-#define HG_GIO_LIBRARY_FUNCTION(name) inline const LibraryFunction<decltype(&::name)> name{GioLibraryEntry, #name};
+#define HG_GIO_LIBRARY_FUNCTION(name) HG_LIBRARY_FUNCTION(kGioLibrary, name)
 HG_GIO_LIBRARY_FUNCTION(g_content_type_get_description)
 HG_GIO_LIBRARY_FUNCTION(g_content_type_get_generic_icon_name)
 HG_GIO_LIBRARY_FUNCTION(g_content_type_get_icon)

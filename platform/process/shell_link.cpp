@@ -68,7 +68,7 @@ BOOL CreateShellLink(const std::string& linkPath, const std::string& target, con
     if (!targetPosix.empty() && !filePosix.empty()) SetLastErrorFromErrno(errno);
     return FALSE;
   }
-  if (!GioLibraryLoaded()) {
+  if (!kGioLibrary.Loaded()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return FALSE;
   }
@@ -110,7 +110,7 @@ std::string ReadShellLinkTarget(const std::string& linkPath) {
   std::string filePosix = ToPosixPath(ShellLinkFilePath(linkPath));
   if (access(filePosix.c_str(), F_OK) != 0) filePosix = ToPosixPath(linkPath);
   if (filePosix.empty()) return {};
-  if (!GioLibraryLoaded()) {
+  if (!kGioLibrary.Loaded()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return {};
   }

@@ -148,7 +148,7 @@ std::string HomeTrashFolder() {
 std::string RecycleBinDisplayName() { return "Trash"; }
 
 BOOL MoveToTrash(const std::string& posixPath) {
-  if (!GioLibraryLoaded()) {
+  if (!kGioLibrary.Loaded()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return FALSE;
   }

@@ -49,7 +49,7 @@ std::string IconNameOf(const gchar* type) {
 }
 
 std::string IconNameFor(const std::string& name, const std::string& sample) {
-  if (!GioLibraryLoaded()) return kGenericIconName;
+  if (!kGioLibrary.Loaded()) return kGenericIconName;
   gchar* type = GuessType(name, sample);
   std::string icon = IconNameOf(type);
   g_free(type);
@@ -63,7 +63,7 @@ std::string GetFileTypeName(const std::string& path) {
   std::string extension = ExtensionOf(name);
   if (extension.empty()) return {};
   std::string description;
-  if (GioLibraryLoaded()) {
+  if (kGioLibrary.Loaded()) {
     gchar* type = GuessType(name, {});
     if (!g_content_type_is_unknown(type)) {
       gchar* text = g_content_type_get_description(type);

@@ -145,7 +145,7 @@ std::optional<Medium> FindMedium(GDBusConnection* bus, const DriveEntry& drive, 
 }
 
 VolumeFormatResult FormatOnSystemBus(const DriveEntry& drive, const VolumeFormatRequest& request) {
-  if (!GioLibraryLoaded()) return Outcome(VolumeFormatOutcome::kNoService, std::string(kGioLibraryName) + " cannot be loaded.");
+  if (!kGioLibrary.Loaded()) return Outcome(VolumeFormatOutcome::kNoService, std::string(kGioLibrary.FileName()) + " cannot be loaded.");
   GError* error = nullptr;
   gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
   // A connection of our own: the process-wide one would outlive a changed bus address.

@@ -7,28 +7,19 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/process/module_loader.h"
-
 using namespace platform;
 
 namespace {
 
-int lookups = 0;
-
-void* CountedLookup(const char* name) {
-  ++lookups;
-  static const HMODULE zlib = LoadSystemLibrary("libz.so.1");
-  static const HMODULE libc = LoadSystemLibrary("libc.so.6");
-  void* entry = GetProcAddress(zlib, name);
-  return entry != nullptr ? entry : GetProcAddress(libc, name);
-}
+const SystemLibrary zlib{"libz.so.1"};
+const SystemLibrary libc{"libc.so.6"};
+const SystemLibrary missing{"libharrowgleam-missing.so.9"};
 
 // The mail, printer, disc and GIO layers call their libraries this way.
-TEST(LibraryFunction, IsLookedUpAtItsFirstCallOnlyWithFixedOrVariableArguments) {
-  const LibraryFunction<decltype(&::crc32)> checksum{CountedLookup, "crc32"};
+TEST(LibraryFunction, CallsWithFixedOrVariableArgumentsReachTheLibrary) {
+  const LibraryFunction<decltype(&::crc32)> checksum{zlib, "crc32"};
   // (glibc declares its own functions noexcept, which the libraries' functions are not.)
-  const LibraryFunction<int (*)(char*, std::size_t, const char*, ...)> format{CountedLookup, "snprintf"};
-  EXPECT_EQ(lookups, 0);
+  const LibraryFunction<int (*)(char*, std::size_t, const char*, ...)> format{libc, "snprintf"};
 
   const auto* bytes = reinterpret_cast<const Bytef*>("123456789");
   EXPECT_EQ(checksum(0, bytes, 9), 0xCBF43926u);
@@ -36,8 +27,14 @@ TEST(LibraryFunction, IsLookedUpAtItsFirstCallOnlyWithFixedOrVariableArguments) 
   char text[32];
   EXPECT_EQ(format(text, sizeof text, "%s-%d", "run", 7), 5);
   EXPECT_EQ(std::string(text), "run-7");
-  EXPECT_EQ(format(text, sizeof text, "%d", 42), 2);
-  EXPECT_EQ(lookups, 2);
+}
+
+// The layers check Loaded before their first call and fail that call's service with a clear error.
+TEST(LibraryFunction, AMissingLibraryIsNotLoadedAndHasNoEntries) {
+  EXPECT_TRUE(zlib.Loaded());
+  EXPECT_FALSE(missing.Loaded());
+  EXPECT_EQ(missing.Entry("crc32"), nullptr);
+  EXPECT_EQ(zlib.Entry("no_such_function"), nullptr);
 }
 
 }  // namespace
