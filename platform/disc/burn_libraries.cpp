@@ -1,26 +1,10 @@
 #include "platform/disc/burn_libraries.h"
 
-#include "platform/process/module_loader.h"
-
 namespace platform::disc_detail {
-
-namespace {
-
-// libisoburn brings libisofs and libburn, whose functions are found through it.
-constexpr char kBurnLibraryName[] = "libisoburn.so.1";
-
-HMODULE BurnLibrary() {
-  static const HMODULE library = LoadSystemLibrary(kBurnLibraryName);
-  return library;
-}
-
-}  // namespace
-
-void* BurnLibraryEntry(const char* name) { return GetProcAddress(BurnLibrary(), name); }
 
 bool StartBurnLibraries() {
   static const bool started = [] {
-    if (BurnLibrary() == nullptr) return false;
+    if (!kBurnLibrary.Loaded()) return false;
     char message[1024] = {};
     if (!isoburn_initialize(message, 0)) return false;
     // Failures reach callers as result codes; the libraries' own messages would only clutter

@@ -21,8 +21,9 @@ using ::burn_disc_status;
 #include <libisofs/libisofs.h>
 #include <libisoburn/libisoburn.h>
 
-#include <atomic>
 #include <mutex>
+
+#include "platform/process/library_function.h"
 
 namespace platform::disc_detail {
 
@@ -30,42 +31,17 @@ namespace platform::disc_detail {
 // UTF-8 whatever the locale says. False when they cannot be loaded or started.
 bool StartBurnLibraries();
 
-// The libraries' function of that name, the libraries loaded when first asked for; null when they
-// are missing.
-void* BurnLibraryEntry(const char* name);
-
-// One function of the libraries, looked up at its first call: a program maps the libraries only
-// once it works with a disc, which most runs never do.
-template <typename Function>
-class BurnLibraryFunction;
-
-template <typename Result, typename... Arguments>
-class BurnLibraryFunction<Result (*)(Arguments...)> {
- public:
-  explicit constexpr BurnLibraryFunction(const char* name) : name_(name) {}
-
-  Result operator()(Arguments... arguments) const {
-    Result (*entry)(Arguments...) = entry_.load(std::memory_order_acquire);
-    if (entry == nullptr) {
-      entry = reinterpret_cast<Result (*)(Arguments...)>(BurnLibraryEntry(name_));
-      entry_.store(entry, std::memory_order_release);
-    }
-    return entry(arguments...);
-  }
-
- private:
-  const char* name_;
-  mutable std::atomic<Result (*)(Arguments...)> entry_{nullptr};
-};
+// libisoburn brings libisofs and libburn, whose functions are found through it.
+inline const SystemLibrary kBurnLibrary{"libisoburn.so.1"};
 
 }  // namespace platform::disc_detail
 
 // The functions this folder calls, each under its own name in namespace platform, where the calls
-// find it before the library's declaration.
+// find it before the library's declaration; a program maps the libraries only once it works with a
+// disc, which most runs never do.
 namespace platform {
 
-#define HG_BURN_LIBRARY_FUNCTION(name) \
-  inline const disc_detail::BurnLibraryFunction<decltype(&::name)> name{#name};
+#define HG_BURN_LIBRARY_FUNCTION(name) HG_LIBRARY_FUNCTION(disc_detail::kBurnLibrary, name)
 HG_BURN_LIBRARY_FUNCTION(burn_disc_add_session)
 HG_BURN_LIBRARY_FUNCTION(burn_disc_create)
 HG_BURN_LIBRARY_FUNCTION(burn_disc_erasable)

@@ -1,7 +1,6 @@
 #include "platform/draw/printing.h"
 
 #include <cairo-pdf.h>
-#include <cups/cups.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
+#include "platform/draw/cups_library.h"
 #include "platform/draw/device_context_internal.h"
 #include "platform/draw/vector_target.h"
 #include "platform/process/command_line.h"
@@ -74,20 +74,20 @@ std::shared_ptr<PrintSpooler>& Spooler() {
 class CupsSpooler final : public PrintSpooler {
  public:
   std::string DefaultPrinter() override {
-    if (IsUnderTestRoot()) return {};
+    if (IsUnderTestRoot() || !draw::kCupsLibrary.Loaded()) return {};
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     std::string name = dest ? dest->name : "";
     if (dest) cupsFreeDests(1, dest);
     return name;
   }
   bool HasPrinter(const std::string& name) override {
-    if (IsUnderTestRoot() || name.empty()) return false;
+    if (IsUnderTestRoot() || name.empty() || !draw::kCupsLibrary.Loaded()) return false;
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
     if (dest) cupsFreeDests(1, dest);
     return dest != nullptr;
   }
   std::optional<draw::PaperMargins> Margins(const std::string& printer, const std::string& media) override {
-    if (IsUnderTestRoot() || printer.empty()) return std::nullopt;
+    if (IsUnderTestRoot() || printer.empty() || !draw::kCupsLibrary.Loaded()) return std::nullopt;
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
     if (!dest) return std::nullopt;
     std::optional<draw::PaperMargins> margins;
@@ -104,7 +104,7 @@ class CupsSpooler final : public PrintSpooler {
   }
   // The printer's "InputSlot" as the user's options set it, else the IPP default media source.
   std::string PaperSource(const std::string& printer) override {
-    if (IsUnderTestRoot() || printer.empty()) return {};
+    if (IsUnderTestRoot() || printer.empty() || !draw::kCupsLibrary.Loaded()) return {};
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
     if (!dest) return {};
     std::string source;

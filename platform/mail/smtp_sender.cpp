@@ -1,6 +1,5 @@
 #include "platform/mail/smtp_sender.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,11 +7,11 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 
 #include "platform/base/state_root.h"
+#include "platform/mail/curl_library.h"
 #include "platform/mail/mime_text.h"
 #include "platform/mail/smtp_trace.h"
 
@@ -146,11 +145,6 @@ bool CheckAddresses(const MailMessage& message, SendOutcome& refusal) {
   return true;
 }
 
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 SendOutcome SendMail(const MailServer& server, const MailMessage& message, std::chrono::seconds stepBound) {
@@ -161,7 +155,9 @@ SendOutcome SendMail(const MailServer& server, const MailMessage& message, std::
   }
   if (server.host.empty()) return {SendResult::NoConnection, 0, "no mail server"};
 
-  InitialiseCurlOnce();
+  if (!StartCurlLibrary()) {
+    return {SendResult::Failed, 0, std::string("mail cannot be sent: ") + kCurlLibrary.FileName() + " cannot be loaded"};
+  }
   CurlPtr<CURL> curl(curl_easy_init());
   if (!curl) return {SendResult::Failed, 0, "out of memory"};
   CURL* handle = curl.get();

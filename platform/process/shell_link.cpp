@@ -7,11 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <glib.h>
-
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
+#include "platform/process/gio_library.h"
 
 namespace platform {
 
@@ -69,6 +68,10 @@ BOOL CreateShellLink(const std::string& linkPath, const std::string& target, con
     if (!targetPosix.empty() && !filePosix.empty()) SetLastErrorFromErrno(errno);
     return FALSE;
   }
+  if (!kGioLibrary.Loaded()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
 
   GKeyFile* entry = g_key_file_new();
   g_key_file_set_string(entry, kGroup, "Version", "1.0");
@@ -107,6 +110,10 @@ std::string ReadShellLinkTarget(const std::string& linkPath) {
   std::string filePosix = ToPosixPath(ShellLinkFilePath(linkPath));
   if (access(filePosix.c_str(), F_OK) != 0) filePosix = ToPosixPath(linkPath);
   if (filePosix.empty()) return {};
+  if (!kGioLibrary.Loaded()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return {};
+  }
   GKeyFile* entry = g_key_file_new();
   std::string target;
   if (g_key_file_load_from_file(entry, filePosix.c_str(), G_KEY_FILE_NONE, nullptr)) {

@@ -9,11 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <glib.h>
-
 #include "platform/base/atomic_file.h"
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
+#include "platform/process/gio_library.h"
 #include "platform/process/shell_user_dirs.h"
 
 namespace platform {
@@ -149,6 +148,10 @@ std::string HomeTrashFolder() {
 std::string RecycleBinDisplayName() { return "Trash"; }
 
 BOOL MoveToTrash(const std::string& posixPath) {
+  if (!kGioLibrary.Loaded()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
   std::error_code error;
   fs::path given = fs::absolute(posixPath, error).lexically_normal();
   if (!given.has_filename()) given = given.parent_path();  // a trailing '/'

@@ -5,14 +5,15 @@
 
 #include <sys/stat.h>
 
-#include <gio/gio.h>
-
 #include "platform/base/path_map.h"
 #include "platform/base/regular_file_open.h"
+#include "platform/process/gio_library.h"
 
 namespace platform {
 
 namespace {
+
+constexpr char kGenericIconName[] = "application-x-generic";
 
 std::string NamePart(const std::string& path) {
   const std::size_t separator = path.find_last_of("\\/");
@@ -44,10 +45,11 @@ std::string IconNameOf(const gchar* type) {
     if (generic) name = generic;
     g_free(generic);
   }
-  return name.empty() ? "application-x-generic" : name;
+  return name.empty() ? kGenericIconName : name;
 }
 
 std::string IconNameFor(const std::string& name, const std::string& sample) {
+  if (!kGioLibrary.Loaded()) return kGenericIconName;
   gchar* type = GuessType(name, sample);
   std::string icon = IconNameOf(type);
   g_free(type);
@@ -60,14 +62,16 @@ std::string GetFileTypeName(const std::string& path) {
   const std::string name = NamePart(path);
   std::string extension = ExtensionOf(name);
   if (extension.empty()) return {};
-  gchar* type = GuessType(name, {});
   std::string description;
-  if (!g_content_type_is_unknown(type)) {
-    gchar* text = g_content_type_get_description(type);
-    if (text) description = text;
-    g_free(text);
+  if (kGioLibrary.Loaded()) {
+    gchar* type = GuessType(name, {});
+    if (!g_content_type_is_unknown(type)) {
+      gchar* text = g_content_type_get_description(type);
+      if (text) description = text;
+      g_free(text);
+    }
+    g_free(type);
   }
-  g_free(type);
   if (description.empty()) {
     for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return extension + " File";

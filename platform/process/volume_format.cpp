@@ -1,7 +1,5 @@
 #include "platform/process/volume_format.h"
 
-#include <gio/gio.h>
-
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/state_root.h"
 #include "platform/kernel/serving_wait.h"
+#include "platform/process/gio_library.h"
 
 namespace platform {
 
@@ -146,6 +145,7 @@ std::optional<Medium> FindMedium(GDBusConnection* bus, const DriveEntry& drive, 
 }
 
 VolumeFormatResult FormatOnSystemBus(const DriveEntry& drive, const VolumeFormatRequest& request) {
+  if (!kGioLibrary.Loaded()) return Outcome(VolumeFormatOutcome::kNoService, std::string(kGioLibrary.FileName()) + " cannot be loaded.");
   GError* error = nullptr;
   gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
   // A connection of our own: the process-wide one would outlive a changed bus address.

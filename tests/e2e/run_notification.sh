@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The e-mail after an unattended backup: a task written with hg-task ... email=1, run as
 # "Harrowg9 /B" without a display, mails an aiosmtpd sink on 127.0.0.1; the run's journal
-# status and exit status are those of the backup alone.
+# status and exit status are those of the backup alone. The mail library is loaded only to send:
+# where it cannot be loaded, the run still starts and backs up, and the program log says why no
+# message went out.
 set -uo pipefail
 program_built="$(realpath "$1")"
 sink_script="$(realpath "$2")"
@@ -54,5 +56,17 @@ PY
 )"
 expected=$'Harrowgleam\na@x b@x c@x\nboss@x\nNightly backup\nBackup of Docs: Finished'
 [[ "$read_back" == "$expected" ]] || fail "the message read back: $read_back"
+end
+
+begin "run notification without a usable mail library"
+# An empty file under the mail library's name, found before the system's, cannot be loaded.
+mkdir -p "$work/broken"
+: >"$work/broken/libcurl.so.4"
+LD_LIBRARY_PATH="$work/broken" env -u DISPLAY timeout 120 "$programs/Harrowg9" /B Docs.hgs >/dev/null 2>"$work/stderr"
+status=$?
+[[ "$status" == 0 ]] || fail "exit status $status: $(cat "$work/stderr")"
+[[ "$(journal Docs | tail -n 1)" == "1 "* ]] || fail "journal: $(journal Docs)"
+program_log | grep -q "libcurl.so.4 cannot be loaded" || fail "program log: $(program_log)"
+[[ ! -f "$work/sink/2.eml" ]] || fail "a message reached the sink"
 end
 exit "$failed"
