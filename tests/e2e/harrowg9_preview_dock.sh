@@ -138,8 +138,13 @@ mkfifo "$src/pipe"
 start_main_window
 tree="0 $((43 + ribbon)) 300 80"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
-dock="0 $((HEIGHT / 2)) $WIDTH $((HEIGHT / 2))"
-menus="0 20 700 600"
+# The dock's view and status bar, below its tabs: the window's lowest 155 rows. (A reading costs
+# about as much more as its part of the screen grows: the dock's whole half of the window, read a
+# dozen times, took most of the test's four minutes on a busy machine.) The main status bar stays
+# in: without it tesseract missed the web page's heading.
+view="0 $((HEIGHT - 155)) $WIDTH 155"
+# Where the View tab's Status Bar menu drops.
+menus="100 $((ribbon - 30)) 260 170"
 
 # "Preview Status Bar" of the View tab's "Status Bar" menu, before the first preview: the key
 # tips open the menu, the arrows choose its third entry.
@@ -153,7 +158,7 @@ xdotool mousemove ${point:-0 0} click 1
 key plus
 key Down
 click_row sample.bin
-if shows dock "$dock" "00000000" "4A 4B 4C 4D" "17 bytes"; then
+if shows dock "$view" "00000000" "4A 4B 4C 4D" "17 bytes"; then
   echo "ok   hex dump"
 else
   fail "dock: the hex dump does not read as expected: $screen"
@@ -163,7 +168,7 @@ fi
 point="$(list_point sheet Lotus)"
 [[ -n "$point" ]] || fail "list: the worksheet's row not found"
 xdotool mousemove ${point:-0 0} click 1
-if shows sheet "$dock" "Right" "Mid" "Total sheet(s): 1"; then
+if shows sheet "$view" "Right" "Mid" "Total sheet(s): 1"; then
   echo "ok   sheet"
 else
   fail "dock: the worksheet does not read as expected: $screen"
@@ -172,27 +177,28 @@ fi
 # The picture shows at its own size: 20 x 14 green pixels and 10 x 8 blue ones.
 click_row marked.png
 for _ in $(seq 1 25); do
-  green="$(colour_count picture "$dock" 30,160,90)"
+  green="$(colour_count picture "$view" 30,160,90)"
   [[ $green -ge 280 ]] && break
   sleep 0.2
 done
-blue="$(colour_count picture "$dock" 20,20,220)"
+blue="$(colour_count picture "$view" 20,20,220)"
 if [[ $green == 280 && $blue == 80 ]]; then
   echo "ok   picture"
 else
   fail "dock: the picture shows $green green and $blue blue pixels"
 fi
-shows picture_status "$dock" "colors" "(40, 30)" || fail "dock: the picture's status reads: $screen"
+shows picture_status "$view" "colors" "(40, 30)" || fail "dock: the picture's status reads: $screen"
 # Copy from the picture's menu by keys (Shift+F10, then C): another program reads the desktop's
 # clipboard and finds the picture's own pixels.
-box="$(colour_box picture_place "$dock" 30,160,90)"
+box="$(colour_box picture_place "$view" 30,160,90)"
 if [[ -z "$box" ]]; then
   fail "copy: the picture was not found"
 else
   read -r left top _ _ <<<"$box"
   xdotool mousemove "$left" "$top" click 1
   key shift+F10
-  if shows picture_menu "0 0 $WIDTH $HEIGHT" "Scale Image"; then
+  # The menu drops from the click, or rises where the screen below is too short.
+  if shows picture_menu "$left $((top - 300)) 320 600" "Scale Image"; then
     key c
     for _ in $(seq 1 25); do
       xclip -o -selection clipboard -t image/png >"$shots/copied.png" 2>/dev/null && [[ -s "$shots/copied.png" ]] && break
@@ -212,7 +218,7 @@ else
 fi
 
 click_row notes.txt
-if shows text "$dock" "Quarterly invoice summary" "Paid in full" "Text"; then
+if shows text "$view" "Quarterly invoice summary" "Paid in full" "Text"; then
   echo "ok   text"
 else
   fail "dock: the text file does not read as expected: $screen"
@@ -220,7 +226,7 @@ fi
 # The find edit sits at the left of the text tool bar, before the Find button, which shows the
 # desktop theme's edit-find picture: its place is where that picture matches best in the strip
 # above the text's first line.
-line="$(word_at text_line "$dock" Quarterly)"
+line="$(word_at text_line "$view" Quarterly)"
 box=""
 [[ -n "$line" ]] && box="$(theme_picture_box text_bar "0 $((${line#* } - 70)) 400 64" edit-find)"
 if [[ -z "$box" ]]; then
@@ -230,7 +236,8 @@ else
   xdotool mousemove $((left - 60)) $(((top + bottom) / 2)) click 1
   xdotool type --delay 30 zebra
   key Return
-  if shows not_found "0 0 $WIDTH $HEIGHT" "search text is not found"; then
+  # The message box stands in the middle of the window.
+  if shows not_found "$((WIDTH / 4)) $((HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 2))" "search text is not found"; then
     echo "ok   find edit"
     key Return
   else
@@ -238,14 +245,14 @@ else
   fi
 fi
 click_row page.html
-if shows web_page "$dock" "Harbour Lights"; then
+if shows web_page "$view" "Harbour Lights"; then
   echo "ok   web page"
 else
   fail "dock: the web page does not read as expected: $screen"
 fi
 
 click_row tone.wav
-if shows sound "$dock" "00:02" "mono/16 bits" "kHz"; then
+if shows sound "$view" "00:02" "mono/16 bits" "kHz"; then
   echo "ok   sound"
 else
   fail "dock: the sound's status does not read as expected: $screen"
@@ -288,14 +295,14 @@ if [[ -z "$point" ]]; then
   fail "run: no Event Log tab"
 else
   xdotool mousemove ${point:-0 0} click 1
-  if shows event_log "$dock" "[Added]" "could not be backed up" "Backed up successfully"; then
+  if shows event_log "$view" "[Added]" "could not be backed up" "Backed up successfully"; then
     echo "ok   event log"
   else
     fail "dock: the event log does not read as expected: $screen"
   fi
   # The line about the left-out pipe is red, a progress line is not.
-  left_out_line="$(word_at event_left_out "$dock" could)"
-  progress_line="$(word_at event_progress "$dock" compress)"
+  left_out_line="$(word_at event_left_out "$view" could)"
+  progress_line="$(word_at event_progress "$view" compress)"
   if [[ -z "$left_out_line" || -z "$progress_line" ]]; then
     fail "dock: the left-out and progress lines were not found: $screen"
   else
