@@ -151,11 +151,15 @@ fi
 xdotool windowfocus --sync "$window" 2>/dev/null
 key alt b o
 scheduler="$(visible_window Scheduler)" || { echo "FAIL the Scheduler dialog did not open"; exit 1; }
-listed="$(region_of "$scheduler")"
+# The list's header and first row (Docs comes first), and the buttons' column at the right: the
+# whole dialog's readings took ten seconds each on a busy machine.
+read -r x y w _ <<<"$(region_of "$scheduler")"
+listed="$x $y $((w - 120)) 70"
+buttons="$((x + w - 130)) $y 130 160"
 shows scheduler "$listed" "Docs" "Yes" "Run Daily" || fail "scheduler: the list reads: $screen"
 point="$(word_at scheduler-row "$listed" Docs)"
 xdotool mousemove ${point:-0 0} click 1
-point="$(word_at scheduler-buttons "$listed" Remove)"
+point="$(word_at scheduler-buttons "$buttons" Remove)"
 [[ -n "$point" ]] || fail "scheduler: no Remove button"
 xdotool mousemove ${point:-0 0} click 1
 for _ in $(seq 1 100); do

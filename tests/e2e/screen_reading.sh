@@ -59,8 +59,13 @@ region_words() {
 
 # word_box NAME "X Y W H" WORD: the screen point of the word's middle and its left and right
 # edges ("x y left right") as tesseract finds it in the region; nothing when it is not found.
+# Where no word reads exactly so, one that differs only in case is taken: tesseract reads a chosen
+# row's white capitals on blue as small ones at times ("journey", "DOSSier").
 word_box() {
-  region_words "$1" "$2" | awk -v word="$3" '$1 == word { print $2, $3, $4, $5; exit }'
+  region_words "$1" "$2" | awk -v word="$3" '
+    $1 == word { print $2, $3, $4, $5; exact = 1; exit }
+    tolower($1) == tolower(word) && caseless == "" { caseless = $2 " " $3 " " $4 " " $5 }
+    END { if (!exact && caseless != "") print caseless }'
 }
 
 # word_at NAME "X Y W H" WORD: the screen point of the word's middle ("x y"); nothing when it
@@ -153,6 +158,18 @@ window_missing() {
   tail -n 40 "$2"
   echo "the display's windows:"
   xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20
+}
+
+# start_desktop_window ERRORS: a window manager on the display (start_openbox), then the program,
+# started in the state root with its standard error in the file ERRORS, as pid; sets window once
+# its main window shows. When none comes, it says so and ends the script.
+start_desktop_window() {
+  start_openbox
+  cd "$HARROWGLEAM_ROOT" || exit 1
+  "$program" >/dev/null 2>"$1" &
+  pid=$!
+  window="$(first_visible_window --name '^Harrowgleam -')"
+  [[ -n "$window" ]] || { echo "FAIL main window did not appear"; exit 1; }
 }
 
 # The main window's panes stand this much lower than the window's top, less the height of a

@@ -37,6 +37,9 @@ done
 start_main_window
 tree="0 $((40 + ribbon)) 300 80"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 60"
+# A question box stands in the middle of the window. (A reading costs about as much more as its
+# part of the screen grows: the whole window's took twenty seconds on a busy machine.)
+middle="$((WIDTH / 4)) $((HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 2))"
 shows tree "$tree" "Alpha" "Bravo" || fail "start: the tree does not read as expected: $screen"
 
 # Right-clicks Bravo and presses the keys once its menu is read on the screen.
@@ -52,7 +55,7 @@ choose_on_bravo() {
 
 # Reset: the question is answered Yes; catalogs and log go, the script and the selection stay.
 choose_on_bravo reset t
-shows question "0 0 $WIDTH $HEIGHT" "Reset" "Are you sure" || fail "reset: no question: $screen"
+shows question "$middle" "Reset" "Are you sure" || fail "reset: no question: $screen"
 key alt+y
 eventually '[[ -z "$(catalogs_of Bravo)" ]]' || fail "reset: Bravo's catalogs are still there"
 eventually '[[ -z "$(log_of Bravo)" ]]' || fail "reset: Bravo's log is still there"
@@ -68,7 +71,7 @@ touch "$HARROWGLEAM_ROOT/hold-runs"
 eventually 'grep -rqs "A run is held" "$HARROWGLEAM_ROOT" --include="*.log"' || fail "held: no run was held"
 choose_on_bravo held_reset t
 sleep 1
-read_region held_screen "0 0 $WIDTH $HEIGHT" | grep -q "Are you sure" && fail "held: the reset was offered"
+read_region held_screen "$middle" | grep -q "Are you sure" && fail "held: the reset was offered"
 key Escape
 [[ -f "$(script_of Bravo)" ]] || fail "held: Bravo's script is gone"
 rm "$HARROWGLEAM_ROOT/hold-runs"
@@ -77,7 +80,7 @@ eventually '[[ -n "$(catalogs_of Bravo)" ]]' || fail "held: the released run lef
 
 # Delete: script, catalogs and log go, and Bravo leaves the tree.
 choose_on_bravo delete d
-shows delete_question "0 0 $WIDTH $HEIGHT" "Are you sure" || fail "delete: no question: $screen"
+shows delete_question "$middle" "Are you sure" || fail "delete: no question: $screen"
 key alt+y
 eventually '[[ ! -f "$(script_of Bravo)" ]]' || fail "delete: Bravo's script is still there"
 eventually '[[ -z "$(catalogs_of Bravo)" ]]' || fail "delete: Bravo's catalogs are still there"

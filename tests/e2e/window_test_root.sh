@@ -31,6 +31,21 @@ make_fruit_source() {
   printf 'bravo\n' >"$src/banana.txt"
 }
 
+# make_papers FOLDER: the folder of the journey's tasks: marked.png, a 40 x 30 picture, red with a
+# green block of 20 x 14 round its centre, and notes.txt, two lines of text.
+make_papers() {
+  mkdir -p "$1"
+  {
+    echo "P3 40 30 255"
+    for y in $(seq 0 29); do
+      for x in $(seq 0 39); do
+        if ((x >= 10 && x < 30 && y >= 8 && y < 22)); then echo "30 160 90"; else echo "200 30 30"; fi
+      done
+    done
+  } | pnmtopng >"$1/marked.png"
+  printf 'Quarterly invoice summary\nPaid in full\n' >"$1/notes.txt"
+}
+
 # A task that backs up $src (set by the script) into a zip of the data folder's MyBackup.
 zip_task() {
   "$bin/hg-task" write "$data/Scripts/$1.hgs" source="$src" target="$data/MyBackup/$1.zip" type=0 versions=0 \

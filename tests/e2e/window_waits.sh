@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts that drive the program's windows with xdotool.
-# Needs: pid (the program the windows belong to); the box helpers and title_reads also window (its
-# main window) and fail; click_word and click_outlook_button screen_reading.sh.
+# Needs: pid (the program the windows belong to); the box helpers, title_reads and closes_quietly
+# also window (its main window) and fail; click_word and click_outlook_button screen_reading.sh.
 
 # The id of the visible window with that title, once there is one; nothing when the program
 # ended first or none came within a minute.
@@ -126,4 +126,19 @@ title_reads() {
     sleep 0.1
   done
   return 1
+}
+
+# closes_quietly ERRORS: Alt+F4 closes the main window; the program ends, having said nothing of
+# the toolkit on its standard error (the file ERRORS).
+closes_quietly() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key alt+F4
+  timeout 30 tail --pid="$pid" -f /dev/null
+  wait "$pid" 2>/dev/null
+  pid=0
+  if grep -E '\*\*\* BUG \*\*\*|Gtk-WARNING|Gtk-CRITICAL|GLib-GObject-CRITICAL' "$1"; then
+    fail "stderr holds toolkit warnings"
+  else
+    echo "ok   no toolkit warnings"
+  fi
 }

@@ -60,7 +60,6 @@ const PeerArchive kPeerArchives[] = {
      "set -- --unicode-field; " /* the recipe reads it as its second argument */, nullptr, kUnzipOk, kUnzipOk},
     {"utf-8 name by 7z", "7z", "utf8", "cd \"$T\" && LC_ALL=C.UTF-8 7z a -tzip \"$A\" . >/dev/null", nullptr,
      kUnzipOk, kUnzipOk},
-    {"70,000 members", "zip", "many", "cd \"$T\" && zip -qr \"$A\" .", nullptr, kUnzipOk, kUnzipOk},
     {"empty", "python3", "empty", "python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], \"w\").close()' \"$A\"",
      nullptr, kUnzipOk, kUnzipNothingToExtract},
     {"commented", "zip", "sample", "cd \"$T\" && echo 'weekly set' | zip -qr -z \"$A\" .", nullptr, kUnzipOk,
@@ -90,9 +89,6 @@ class PeerArchives : public ::testing::Test {
           Quote(r + "/utf8/dossier/naïve café.txt"));
     Shell("mkdir -p " + Quote(r + "/empty") + " " + Quote(r + "/pair") + " && seq 1 5000 > " +
           Quote(r + "/pair/text.txt") + " && seq 7 9000 > " + Quote(r + "/pair/other.txt"));
-    Shell("python3 -c 'import os, sys\nfor f in range(70):\n  d = os.path.join(sys.argv[1], \"f%02d\" % f)\n"
-          "  os.makedirs(d)\n  for i in range(1000):\n    open(os.path.join(d, \"m%04d.txt\" % i), \"w\").write(str(i))' " +
-          Quote(r + "/many"));
   }
   static void TearDownTestSuite() { delete root_; }
   static std::string* root_;
@@ -149,34 +145,54 @@ int TestOnly(const std::string& archive, const char* code) {
   return dunzip(&c);
 }
 
+// The peer's archive of the tree, made in the scratch folder, is listed with the tree's names,
+// tested, and extracted as the tree (but for the member the peer says cannot be).
+void ExpectAsItsSourceTree(const PeerArchive& peer, const std::string& tree, const std::string& scratch) {
+  if (!hgtest::HaveProgram(peer.peer)) {
+    ADD_FAILURE() << peer.peer << " is not installed (scripts/deps.sh)";
+    return;
+  }
+  const std::string archive = scratch + "/archive.zip";
+  Shell("mkdir -p " + Quote(scratch));
+  std::string recipe = peer.recipe;
+  if (std::string(peer.name).find("Unicode path") != std::string::npos) recipe += kPythonDosName;
+  ASSERT_EQ(Shell("export T=" + Quote(tree) + " A=" + Quote(archive) + " R=" + Quote(scratch) + "; " + recipe), 0);
+
+  std::vector<std::string> names;
+  EXPECT_EQ(ListedNames(archive, names), peer.listed);
+  EXPECT_EQ(names, TreeNames(tree));
+  EXPECT_EQ(TestOnly(archive, peer.code), peer.extracted);
+  const std::string out = scratch + "/out";
+  EXPECT_EQ(ExtractAll(archive, out, peer.code), peer.extracted);
+  if (peer.extracted == kUnzipNothingToExtract) return;
+  const std::string exclude = peer.notExtracted[0] ? std::string(" -x ") + Quote(peer.notExtracted) : "";
+  EXPECT_EQ(Shell("diff -r --no-dereference" + exclude + " " + Quote(tree) + " " + Quote(out) + " >/dev/null"), 0);
+  if (peer.notExtracted[0]) {
+    EXPECT_FALSE(FileExists(out + "/" + peer.notExtracted));
+  }
+}
+
 TEST_F(PeerArchives, ListTestAndExtractAsTheirSourceTree) {
-  const std::string& r = *root_;
   int number = 0;
   for (const PeerArchive& peer : kPeerArchives) {
     SCOPED_TRACE(peer.name);
-    if (!hgtest::HaveProgram(peer.peer)) {
-      ADD_FAILURE() << peer.peer << " is not installed (scripts/deps.sh)";
-      continue;
-    }
-    const std::string scratch = r + "/case" + std::to_string(++number);
-    const std::string archive = scratch + "/archive.zip";
-    const std::string tree = r + "/" + peer.tree;
-    Shell("mkdir -p " + Quote(scratch));
-    std::string recipe = peer.recipe;
-    if (std::string(peer.name).find("Unicode path") != std::string::npos) recipe += kPythonDosName;
-    ASSERT_EQ(Shell("export T=" + Quote(tree) + " A=" + Quote(archive) + " R=" + Quote(scratch) + "; " + recipe), 0);
-
-    std::vector<std::string> names;
-    EXPECT_EQ(ListedNames(archive, names), peer.listed);
-    EXPECT_EQ(names, TreeNames(tree));
-    EXPECT_EQ(TestOnly(archive, peer.code), peer.extracted);
-    const std::string out = scratch + "/out";
-    EXPECT_EQ(ExtractAll(archive, out, peer.code), peer.extracted);
-    if (peer.extracted == kUnzipNothingToExtract) continue;
-    const std::string exclude = peer.notExtracted[0] ? std::string(" -x ") + Quote(peer.notExtracted) : "";
-    EXPECT_EQ(Shell("diff -r --no-dereference" + exclude + " " + Quote(tree) + " " + Quote(out) + " >/dev/null"), 0);
-    if (peer.notExtracted[0]) EXPECT_FALSE(FileExists(out + "/" + peer.notExtracted));
+    ExpectAsItsSourceTree(peer, *root_ + "/" + peer.tree, *root_ + "/case" + std::to_string(++number));
   }
+}
+
+// More members than the end record's 16-bit count holds: zip writes a ZIP64 end record. The
+// count is what this shows, so only the first file of each folder holds data (its folder's name):
+// on a disc mounted with discard, removing the two trees took three minutes with data in every
+// file, and three seconds so.
+TEST_F(PeerArchives, SeventyThousandMembersListTestAndExtractAsTheirSourceTree) {
+  const std::string tree = *root_ + "/many";
+  ASSERT_EQ(Shell("python3 -c 'import os, sys\nfor f in range(70):\n  d = \"f%02d\" % f\n"
+                  "  os.makedirs(os.path.join(sys.argv[1], d))\n  for i in range(1000):\n"
+                  "    open(os.path.join(sys.argv[1], d, \"m%04d.txt\" % i), \"w\").write(\"\" if i else d)' " +
+                  Quote(tree)),
+            0);
+  ExpectAsItsSourceTree({"70,000 members", "zip", "many", "cd \"$T\" && zip -qr \"$A\" .", nullptr, kUnzipOk, kUnzipOk},
+                        tree, *root_ + "/many-case");
 }
 
 }  // namespace

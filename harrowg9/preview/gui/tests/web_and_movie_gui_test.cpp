@@ -393,6 +393,10 @@ TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->TypeCode, 500) << "no media control could be made here";
   ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying != 0 && state->MediaPosition != 0; }));
+  // Paused at once: the picture is looked at below, and at its end (six seconds) the video is
+  // rewound and stopped, its window black; on a busy machine reading the status bar took longer.
+  view->OnCommand(ID_MEDIA_PAUSE);
+  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying == 0; }));
   EXPECT_EQ(state->VideoWidth, 40);
   EXPECT_EQ(state->VideoHeight, 30);
   EXPECT_EQ(state->MciIsAviVideo, 1);
@@ -410,8 +414,6 @@ TEST_F(VideoTest, FramesShowAtTheVideosOwnSize) {
 
   // The picture stands in the corner: the test picture's colour bars, as the decoder made them,
   // show inside the video's 40 x 30 pixels and nowhere to its right.
-  view->OnCommand(ID_MEDIA_PAUSE);
-  ASSERT_TRUE(hgtest::RunEventsUntil([&] { return state->MediaPlaying == 0; }));
   std::ifstream answer(folder + "/frames-avi-0.rgb", std::ios::binary);
   const std::vector<unsigned char> frame{std::istreambuf_iterator<char>(answer), {}};
   ASSERT_EQ(frame.size(), 40u * 30u * 3u);
