@@ -9,6 +9,7 @@ foreach(tests engine_tests wizards_tests)  # their tests run it
     add_dependencies(${tests} hg_restore_request)
   endif()
 endforeach()
-# A restore calls none of the shell services, mail or printing: their libraries are never mapped.
-add_test(NAME hg_restore_request_loads_no_gio_mail_or_printer_library
-  COMMAND ${PROJECT_SOURCE_DIR}/tests/support/loads-none-of.sh "lib(gio-2\\.0|curl|cups)\\." $<TARGET_FILE:hg_restore_request>)
+# A restore calls none of the shell services, mail or printing: their libraries are never mapped;
+# libcrypto only once a protected archive is read.
+add_test(NAME hg_restore_request_loads_no_gio_mail_printer_or_crypto_library
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/support/loads-none-of.sh "lib(gio-2\\.0|curl|cups|crypto)\\." $<TARGET_FILE:hg_restore_request>)

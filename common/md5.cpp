@@ -4,11 +4,23 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/read_ahead_file.h"
 #include "platform/base/files.h"
+#include "platform/process/crypto_library.h"
+
+// The digest's functions, loaded with libcrypto when the first digest is made.
+namespace md5_library {
+
+HG_CRYPTO_LIBRARY_FUNCTION(EVP_DigestFinal_ex)
+HG_CRYPTO_LIBRARY_FUNCTION(EVP_DigestInit_ex)
+HG_CRYPTO_LIBRARY_FUNCTION(EVP_DigestUpdate)
+HG_CRYPTO_LIBRARY_FUNCTION(EVP_MD_CTX_free)
+HG_CRYPTO_LIBRARY_FUNCTION(EVP_MD_CTX_new)
+HG_CRYPTO_LIBRARY_FUNCTION(EVP_md5)
+
+}  // namespace md5_library
 
 namespace {
 
@@ -43,29 +55,37 @@ TZ_MD5 MakeStoredDigest(const std::string& digestText) {
   return record;
 }
 
-void cMD5::ContextFree::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
+void cMD5::ContextFree::operator()(evp_md_ctx_st* context) const { md5_library::EVP_MD_CTX_free(context); }
 
-cMD5::cMD5() : context_(EVP_MD_CTX_new()) {
-  // Without a context no digest can be made at all: out of memory at start-up.
-  if (!context_) std::abort();
+cMD5::cMD5() {
+  if (platform::CryptoLibraryLoaded()) context_.reset(md5_library::EVP_MD_CTX_new());
   Init();
 }
 
 cMD5::~cMD5() = default;
 
-void cMD5::Init() { EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr); }
+void cMD5::Init() {
+  if (context_) md5_library::EVP_DigestInit_ex(context_.get(), md5_library::EVP_md5(), nullptr);
+}
 
-void cMD5::Update(const void* bytes, std::size_t count) { EVP_DigestUpdate(context_.get(), bytes, count); }
+void cMD5::Update(const void* bytes, std::size_t count) {
+  if (context_) md5_library::EVP_DigestUpdate(context_.get(), bytes, count);
+}
 
-void cMD5::Final(std::uint8_t digest[16]) {
+bool cMD5::Final(std::uint8_t digest[16]) {
+  if (!context_) return false;
   unsigned int length = 0;
-  EVP_DigestFinal_ex(context_.get(), digest, &length);
+  const bool made = md5_library::EVP_DigestFinal_ex(context_.get(), digest, &length) == 1;
   Init();
+  return made;
 }
 
 const std::string& cMD5::DigestText() {
   std::uint8_t digest[16];
-  Final(digest);
+  if (!Final(digest)) {
+    digestText_.clear();
+    return digestText_;
+  }
   char text[33];
   for (int i = 0; i < 16; ++i) std::snprintf(text + 2 * i, 3, "%02X", digest[i]);
   digestText_.assign(text, 32);

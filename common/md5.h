@@ -30,14 +30,15 @@ class cMD5 {
 
   void Init();
   void Update(const void* bytes, std::size_t count);
-  // The digest of everything since Init; the object then starts afresh.
-  void Final(std::uint8_t digest[16]);
+  // The digest of everything since Init; the object then starts afresh. False when no digest
+  // can be made: libcrypto cannot be loaded, or memory ran out.
+  bool Final(std::uint8_t digest[16]);
 
-  // Final, then the digest as 32 upper-case hex digits.
+  // Final, then the digest as 32 upper-case hex digits; "" when no digest can be made.
   const std::string& DigestText();
 
   // The digest text of a whole file (Windows-form or POSIX path); "" when the file cannot be
-  // opened or a read fails. One read buffer per object is kept between calls; past its first
+  // opened, a read fails or no digest can be made. One read buffer per object is kept between calls; past its first
   // piece a file is read ahead on a helper thread while this one digests.
   std::string FileDigestText(const std::string& path);
 

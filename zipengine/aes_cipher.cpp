@@ -1,10 +1,7 @@
 #include "zipengine/aes_cipher.h"
 
+#include "zipengine/crypto_functions.h"
 #include "zipengine/pbkdf2_sha1.h"
-
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
@@ -98,7 +95,7 @@ AesCipher::~AesCipher() = default;
 std::unique_ptr<AesCipher> AesCipher::Create(std::string_view password, const std::uint8_t* salt,
                                              std::uint8_t strength) {
   const std::size_t keySize = KeySize(strength);
-  if (keySize == 0) return nullptr;
+  if (keySize == 0 || !platform::CryptoLibraryLoaded()) return nullptr;
   std::uint8_t derived[2 * 32 + kAesVerifierSize];
   const std::size_t derivedSize = 2 * keySize + kAesVerifierSize;
   if (!Derivations().Derive(password, salt, AesSaltSize(strength), derived, derivedSize)) return nullptr;
@@ -163,7 +160,7 @@ void AesCipher::AuthCode(std::uint8_t code[kAesAuthCodeSize]) {
 }
 
 bool RandomBytes(std::uint8_t* out, std::size_t size) {
-  return RAND_bytes(out, static_cast<int>(size)) == 1;
+  return platform::CryptoLibraryLoaded() && RAND_bytes(out, static_cast<int>(size)) == 1;
 }
 
 }  // namespace zipengine

@@ -3,9 +3,7 @@
 // libcrypto's plain SHA-1 states are copied by assignment; its EVP contexts cost an allocation
 // per copy, and the library's own PBKDF2 makes an HMAC context per round: twice the time. Every
 // protected task file a program reads derives its keys, so the rounds count at every start.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/crypto.h>
-#include <openssl/sha.h>
+#include "zipengine/crypto_functions.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +18,7 @@ constexpr std::size_t kShaDigest = SHA_DIGEST_LENGTH;
 
 bool Pbkdf2HmacSha1(std::string_view password, const std::uint8_t* salt, std::size_t saltSize, unsigned rounds,
                     std::uint8_t* out, std::size_t size) {
+  if (!platform::CryptoLibraryLoaded()) return false;
   // HMAC's key: a password longer than a block is hashed first.
   std::array<std::uint8_t, kShaBlock> key{};
   if (password.size() > kShaBlock) {

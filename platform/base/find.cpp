@@ -28,11 +28,14 @@ struct FindSearch {
   FindSearch(const FindSearch&) = delete;
   FindSearch& operator=(const FindSearch&) = delete;
   ~FindSearch() {
-    if (folderFd >= 0) close(folderFd);
+    if (listing != nullptr) closedir(listing);
   }
 
   std::string folder;  // POSIX, ending in '/'
-  int folderFd = -1;   // the entries are looked at relative to it
+  // Kept open while the search lasts: its descriptor is the one the entries are looked at
+  // relative to, so a folder costs one open and one close.
+  DIR* listing = nullptr;
+  int folderFd = -1;
   struct Entry {
     std::string name;  // as the file system holds it
     std::string windowsName;
@@ -118,20 +121,17 @@ FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, W
   if (folder.back() != '/') folder += '/';
 
   auto search = std::make_unique<FindSearch>();
-  search->folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int listingFd = search->folderFd >= 0 ? dup(search->folderFd) : -1;
-  DIR* listing = listingFd >= 0 ? fdopendir(listingFd) : nullptr;
-  if (!listing) {
+  search->listing = opendir(folder.c_str());
+  if (!search->listing) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
-    if (listingFd >= 0) close(listingFd);
     return INVALID_FIND_HANDLE;
   }
+  search->folderFd = dirfd(search->listing);
   std::vector<std::pair<std::string, std::string>> found;  // Windows form, then POSIX
-  while (const dirent* item = readdir(listing)) {
+  while (const dirent* item = readdir(search->listing)) {
     const std::string_view name = item->d_name;
     if (name != "." && name != "..") found.emplace_back(ToWindowsName(name), name);
   }
-  closedir(listing);
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
   std::vector<std::string> names;
   names.reserve(found.size());

@@ -77,6 +77,12 @@ expect "drive-relative name" 1 "Cannot locate task script file C:rel.hgs!" "$log
 install
 expect "absolute POSIX path" 0 "" "$log" "$(finished Daily)" -- "$program" /B "$scripts/Daily.hgs"
 install
+# The cipher library, loaded when the task file is first read, cannot be: the run names it and
+# fails; the program starts and never crashes.
+mkdir -p "$HARROWGLEAM_ROOT/no-crypto" && echo "not a library" >"$HARROWGLEAM_ROOT/no-crypto/libcrypto.so.3"
+expect "cipher library that cannot be loaded" 1 "libcrypto.so.3 cannot be loaded" "$log" "" -- \
+  env LD_LIBRARY_PATH="$HARROWGLEAM_ROOT/no-crypto" "$program" /B Daily.hgs
+install
 expect "missing script" 1 "Failed to backup.  Cannot locate task script file $scripts/Missing.hgs!" "$log" "Failed to backup.  Cannot locate task script file" -- "$program" /B Missing.hgs
 install
 rm -r "$sets/Daily"
