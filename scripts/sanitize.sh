@@ -11,7 +11,8 @@
 # <build folder>/sanitizer-reports/ instead of standard error, which the end-to-end scripts keep to
 # themselves or compare; the script prints them and fails when a test failed or any report was
 # written. Leaks are looked for in every program; scripts/sanitize/lsan.supp names the other
-# libraries' allocations that are kept on purpose. HG_SANITIZE_JOBS (default 4) bounds the
+# libraries' allocations that are kept on purpose, scripts/sanitize/tsan.supp the races whose
+# synchronization ThreadSanitizer cannot see. HG_SANITIZE_JOBS (default 4) bounds the
 # build's and the tests' parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +35,7 @@ to_reports="log_path=$reports/report:log_exe_name=1"
 export UBSAN_OPTIONS="$to_reports:print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="$to_reports:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="$to_reports:halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="$to_reports:halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
 # Sanitized code is compiled at -O1: it builds faster than at -O2 and its reports' stacks keep
 # more of the calls.
