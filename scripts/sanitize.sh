@@ -5,7 +5,9 @@
 #   scripts/sanitize.sh address [CTEST ARGS...]  AddressSanitizer with UndefinedBehaviorSanitizer
 #                                                 in build-asan/, the whole suite
 #   scripts/sanitize.sh thread [CTEST ARGS...]   ThreadSanitizer in build-tsan/, the tests of the
-#                                                 run engine, the runner and the scheduler
+#                                                 run engine, the runner, the scheduler, the
+#                                                 message threads and kernel objects, and the ZIP
+#                                                 engine's threaded packing and extraction
 #
 # Undefined behaviour stops the program as a memory error or a data race does. Reports go to
 # <build folder>/sanitizer-reports/ instead of standard error, which the end-to-end scripts keep to
@@ -66,8 +68,12 @@ if [[ $sanitizer == address ]]; then
   cd "$build_dir"
   ctest --output-on-failure --parallel "$jobs" "$@"
 else
-  programs=(engine_tests runner_tests hgmsche_core_tests)
-  cmake --build "$build_dir" --parallel "$jobs" --target "${programs[@]}"
+  programs=(engine_tests runner_tests hgmsche_core_tests platform_kernel_tests)
+  # Of the ZIP engine's tests, the suites that pack, read or write on several threads; the others
+  # work on one thread, and some of them take minutes under the sanitizer.
+  zip_suites="ItemListBackup|ParallelPacking|ChunkPacking|MemoryStreams|ZipExtractOutcome"
+  cmake --build "$build_dir" --parallel "$jobs" --target "${programs[@]}" zipengine_tests
   cd "$build_dir"
-  ctest --output-on-failure --parallel "$jobs" --tests-regex "^($(IFS='|'; echo "${programs[*]}"))\\." "$@"
+  ctest --output-on-failure --parallel "$jobs" \
+    --tests-regex "^(($(IFS='|'; echo "${programs[*]}"))\\.|zipengine_tests\\.($zip_suites)\\.)" "$@"
 fi
