@@ -5,13 +5,16 @@
 #   scripts/sanitize.sh address [CTEST ARGS...]  AddressSanitizer with UndefinedBehaviorSanitizer
 #                                                 in build-asan/, the whole suite
 #   scripts/sanitize.sh thread [CTEST ARGS...]   ThreadSanitizer in build-tsan/, the tests of the
-#                                                 run engine, the runner and the scheduler
+#                                                 run engine, the runner, the scheduler, the
+#                                                 message threads and kernel objects, and the ZIP
+#                                                 engine's threaded packing and extraction
 #
 # Undefined behaviour stops the program as a memory error or a data race does. Reports go to
 # <build folder>/sanitizer-reports/ instead of standard error, which the end-to-end scripts keep to
 # themselves or compare; the script prints them and fails when a test failed or any report was
 # written. Leaks are looked for in every program; scripts/sanitize/lsan.supp names the other
-# libraries' allocations that are kept on purpose. HG_SANITIZE_JOBS (default 4) bounds the
+# libraries' allocations that are kept on purpose, scripts/sanitize/tsan.supp the races whose
+# synchronization ThreadSanitizer cannot see. HG_SANITIZE_JOBS (default 4) bounds the
 # build's and the tests' parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +37,7 @@ to_reports="log_path=$reports/report:log_exe_name=1"
 export UBSAN_OPTIONS="$to_reports:print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="$to_reports:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
-export TSAN_OPTIONS="$to_reports:halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="$to_reports:halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
 # Sanitized code is compiled at -O1: it builds faster than at -O2 and its reports' stacks keep
 # more of the calls.
@@ -65,8 +68,12 @@ if [[ $sanitizer == address ]]; then
   cd "$build_dir"
   ctest --output-on-failure --parallel "$jobs" "$@"
 else
-  programs=(engine_tests runner_tests hgmsche_core_tests)
-  cmake --build "$build_dir" --parallel "$jobs" --target "${programs[@]}"
+  programs=(engine_tests runner_tests hgmsche_core_tests platform_kernel_tests)
+  # Of the ZIP engine's tests, the suites that pack, read or write on several threads; the others
+  # work on one thread, and some of them take minutes under the sanitizer.
+  zip_suites="ItemListBackup|ParallelPacking|ChunkPacking|MemoryStreams|ZipExtractOutcome"
+  cmake --build "$build_dir" --parallel "$jobs" --target "${programs[@]}" zipengine_tests
   cd "$build_dir"
-  ctest --output-on-failure --parallel "$jobs" --tests-regex "^($(IFS='|'; echo "${programs[*]}"))\\." "$@"
+  ctest --output-on-failure --parallel "$jobs" \
+    --tests-regex "^(($(IFS='|'; echo "${programs[*]}"))\\.|zipengine_tests\\.($zip_suites)\\.)" "$@"
 fi

@@ -15,6 +15,7 @@
 #include "harrowg9/views/tests/task_tree_fixture.h"
 #include "platform/kernel/message_thread.h"
 #include "platform/kernel/owned_payload.h"
+#include "platform/kernel/tests/shared/queue_serving_wait.h"
 #include "platform/kernel/window_messages.h"
 
 namespace harrowg9::test {
@@ -43,17 +44,32 @@ class StartedRuns {
     std::lock_guard lock(mutex_);
     return runs_;
   }
+  // The run threads made and not yet gone: this record must outlive them.
+  void RunMade() {
+    std::lock_guard lock(mutex_);
+    ++going_;
+  }
+  void RunGone() {
+    std::lock_guard lock(mutex_);
+    --going_;
+  }
+  bool AllRunsGone() const {
+    std::lock_guard lock(mutex_);
+    return going_ == 0;
+  }
 
  private:
   mutable std::mutex mutex_;
   std::vector<StartedRun> runs_;
+  int going_ = 0;
 };
 
 // Notes its start and ends as a run ends.
 template <typename Request>
 class NotingRun : public platform::MessageThread {
  public:
-  NotingRun(platform::UINT startMessage, StartedRuns& runs) {
+  NotingRun(platform::UINT startMessage, StartedRuns& runs) : runs_(runs) {
+    runs_.RunMade();
     OnMessage(startMessage, [&runs](platform::WPARAM node, platform::LPARAM lParam) {
       if (const std::unique_ptr<Request> request = platform::TakeOwned<Request>(lParam)) {
         StartedRun run;
@@ -76,6 +92,10 @@ class NotingRun : public platform::MessageThread {
       platform::PostQuitMessage(0);
     });
   }
+  ~NotingRun() override { runs_.RunGone(); }
+
+ private:
+  StartedRuns& runs_;
 };
 
 class RunStartTest : public TaskTreeTest {
@@ -90,6 +110,8 @@ class RunStartTest : public TaskTreeTest {
     SetRunThreadFactory(std::move(factory));
   }
   void TearDown() override {
+    // A run a test started without waiting for it may still be on its way to noting its start.
+    EXPECT_TRUE(hgtest::WaitServingQueue([this] { return started_.AllRunsGone(); }));
     SetRunThreadFactory({});
     TaskTreeTest::TearDown();
   }
