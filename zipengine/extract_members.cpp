@@ -521,7 +521,8 @@ class Extraction {
     // Only a plain file's owner is kept; a link there is replaced, never followed.
     options.targetMissing = !exists || !S_ISREG(found.st_mode);
     auto out = std::make_unique<platform::AtomicFile>(posixTarget, options);
-    SweepFolderOf(*out);
+    // A folder this call made holds no leftovers of writers that died: nothing to look through.
+    if (!freshFolder) SweepFolderOf(*out);
     if (writer_ && member.uncompressedSize <= kParallelFileLimit) {
       return HandOver(std::move(out), exists, mode, member, item, password, pending);
     }

@@ -69,7 +69,7 @@ void ParallelPacker::AddLocked(PackJob job) {
   const std::uint64_t size = jobs_.back().size;
   if (!IsChunked(index)) {
     if (size >= kStartsEarlyFrom) large_.push_back(tasks_.size());
-    tasks_.push_back({index, 0, size});
+    tasks_.push_back({index, 0, size, size});
     states_.push_back(State::kWaiting);
     startedEarly_.push_back(0);
     shared_.emplace_back();
@@ -77,7 +77,7 @@ void ParallelPacker::AddLocked(PackJob job) {
   }
   shared_.push_back(std::make_unique<SharedSource>());
   for (std::uint64_t chunk = 0, count = ChunkCount(size); chunk < count; ++chunk) {
-    tasks_.push_back({index, chunk, kDeflateChunkSize});
+    tasks_.push_back({index, chunk, kDeflateChunkSize, kDeflateChunkSize});
     states_.push_back(State::kWaiting);
     startedEarly_.push_back(0);
   }
@@ -278,6 +278,10 @@ void ParallelPacker::Work() {
     lock.unlock();
     PackResult result = Run(task, job, shared, std::move(spare), folder);
     lock.lock();
+    // What the result holds is all it keeps of the window until taken.
+    const std::uint64_t held = result.packed.bytes.capacity();
+    bytesAhead_ = bytesAhead_ - tasks_[index].held + held;
+    tasks_[index].held = held;
     ResultOf(index) = std::move(result);
     states_[index] = State::kDone;
     // Only the result the writer waits for wakes it: woken by every other one it went back to
@@ -302,11 +306,11 @@ PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   awaited_ = SIZE_MAX;
   PackResult result = std::move(ResultOf(index));
   states_[index] = State::kTaken;
-  bytesAhead_ -= tasks_[index].bytes;
+  bytesAhead_ -= tasks_[index].held;
   if (startedEarly_[index]) earlyBytes_ -= tasks_[index].bytes;
   taken_ = index + 1;
   ++takenSinceWake_;
-  freedSinceWake_ += tasks_[index].bytes;
+  freedSinceWake_ += tasks_[index].held;
   if (idleWorkers_ > 0 && (takenSinceWake_ >= kWakeAfterTasks || freedSinceWake_ >= kWakeAfterBytes ||
                            (taken_ < tasks_.size() && states_[taken_] == State::kWaiting))) {
     takenSinceWake_ = 0;

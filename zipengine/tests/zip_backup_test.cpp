@@ -1038,6 +1038,36 @@ TEST(ParallelPacking, ResultsPackedIntoBytesGivenBackEqualFreshOnes) {
   }
 }
 
+// While a caller's scan still feeds the packer and the writer takes nothing, files that pack well
+// are all packed ahead, though their data is more than the window holds: it counts what a packed
+// file keeps, not what it read.
+TEST(ParallelPacking, FilesThatPackWellArePackedAheadBeyondTheirDataSize) {
+  const std::string root = hgtest::MakeTempDir("packed-beyond");
+  constexpr std::size_t kFiles = 96;
+  const std::string zeros(kStartsEarlyFrom / 2, '\0');  // 48 MiB in all, packed to a few KiB
+  std::vector<PackJob> jobs;
+  for (std::size_t i = 0; i < kFiles; ++i) {
+    jobs.push_back({root + "/f" + std::to_string(i), zeros.size()});
+    hgtest::WriteFile(jobs.back().posixPath, zeros);
+  }
+  std::atomic<std::size_t> reads = 0;
+  SetChunkReadHookForTests([&](const std::string&, std::uint64_t) { ++reads; });
+  ParallelPacker packer(6, 2);
+  packer.Add(jobs);
+  const auto waitedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (reads.load() < kFiles && std::chrono::steady_clock::now() < waitedUntil) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(reads.load(), kFiles);
+  packer.Close();
+  for (std::size_t job = 0; job < kFiles; ++job) {
+    const PackResult result = packer.Take(job, 0);
+    EXPECT_EQ(result.error, 0) << job;
+    EXPECT_EQ(result.packed.uncompressedSize, zeros.size()) << job;
+  }
+  SetChunkReadHookForTests({});
+}
+
 // A packing thread keeps the folder it opened last: each file still comes from its own folder,
 // whatever the order, and what cannot be opened fails as an open by path does.
 TEST(ParallelPacking, FilesOpenFromTheirOwnFolderWhateverTheOrder) {
