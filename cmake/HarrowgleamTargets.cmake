@@ -164,7 +164,8 @@ endif()
 # failure names its case and cases run in parallel. The shared test main gives every test process
 # a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run on a virtual display of their
 # own: one of the run's pool when it has one, else a private one. TIMEOUT (default 300 s) is per
-# case. Cases labelled `slow` are started first. UNITY_APART: sources kept out of the unity batches (hg_unity_apart).
+# case. Cases labelled `slow` are started first. UNITY_APART: sources kept out of the unity
+# batches (hg_unity_apart).
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;UNITY_APART" ${ARGN})
   add_executable(${name} ${T_SOURCES})
