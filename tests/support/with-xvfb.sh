@@ -11,6 +11,9 @@ done
 # names the one it holds as "id:<id>,slots:1".
 if [[ -n "${HG_DISPLAY_POOL:-}" && "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" =~ ^id:([^,]+), ]]; then
   source "$HG_DISPLAY_POOL/${BASH_REMATCH[1]}.env"
+  # The pointer back at the screen's centre, where a new display has it: with no window manager
+  # the keys go to the window under it, and the test before may have moved it.
+  xdotool mousemove 640 512
   exec "$@"
 fi
 work="$(mktemp -d)"
