@@ -18,13 +18,19 @@ stage() {
 stage deps scripts/deps.sh
 stage build scripts/build.sh
 scripts/fuzz.sh
+source_dir="$PWD"
 cd "${HG_BUILD_DIR:-build}"
 # One test more than there are cores: about a fifth of the cores' time went idle at one test a
 # core (tests waiting on windows, the disk and timers), which the extra one fills. The failed tests
 # run once more, one at a time: a failure that repeats fails the stage; one that passed alone is
 # named as flaky, to be mended (window tests still miss a wait now and then on a busy machine).
+# The test programs' window tests take their display from a pool, one for each test running at a
+# time, started once: starting one for each test took about a second of CPU time. The reruns start
+# their own, as a plain ctest run does.
 run_tests() {
-  ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@" && return 0
+  local jobs=$(($(nproc) + 1)) pool="$PWD/Testing/display-pool"
+  "$source_dir/tests/support/with-display-pool.sh" "$pool" "$jobs" \
+    ctest --output-on-failure --parallel "$jobs" --resource-spec-file "$pool/displays.json" "$@" && return 0
   local failed=Testing/Temporary/LastTestsFailed.log first again="" name
   first="$(cut -d: -f2- "$failed")"
   echo "rerunning the failed tests once, one at a time"

@@ -162,9 +162,10 @@ endif()
 #             [UNITY_APART <files>])
 # One GoogleTest program; every test case in it is its own CTest entry (NAME.Suite.Case), so a
 # failure names its case and cases run in parallel. The shared test main gives every test process
-# a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run, like their listing at build
-# time, on a private virtual display. TIMEOUT (default 300 s) is per case. Cases labelled `slow`
-# are started first. UNITY_APART: sources kept out of the unity batches (hg_unity_apart).
+# a fresh HARROWGLEAM_ROOT. GUI tests carry the label `gui` and run on a virtual display of their
+# own: one of the run's pool when it has one, else a private one. TIMEOUT (default 300 s) is per
+# case. Cases labelled `slow` are started first. UNITY_APART: sources kept out of the unity
+# batches (hg_unity_apart).
 function(hg_add_test name)
   cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;UNITY_APART" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -196,6 +197,10 @@ function(hg_add_test name)
   endif()
   if("slow" IN_LIST _labels)
     string(APPEND _properties_text " COST ${HG_LONG_TEST_COST}")
+  endif()
+  # In a run given a pool of displays (tests/support/with-display-pool.sh), each case takes one.
+  if(T_GUI)
+    string(APPEND _properties_text " RESOURCE_GROUPS displays:1")
   endif()
   set(_properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(CONFIGURE OUTPUT ${_properties_file} CONTENT [==[

@@ -30,10 +30,10 @@ namespace {
 
 constexpr int kDialogId = 102;
 constexpr int kWidth = 330, kHeight = 304;
-constexpr int kSupportedMediaId = 998, kCurrentMediaId = 999, kSpaceBarId = 1021, kSpaceTextId = 1022;
-constexpr int kVolumeLabelId = 1023, kFinalizeId = 1024, kEjectId = 1025, kSpeedLabelId = 1026;
+constexpr int kBurnSupportedMediaId = 998, kBurnCurrentMediaId = 999, kSpaceBarId = 1021, kSpaceTextId = 1022;
+constexpr int kVolumeLabelId = 1023, kFinalizeId = 1024, kBurnEjectId = 1025, kSpeedLabelId = 1026;
 constexpr int kTreeId = 1028, kFileListId = 1029, kDiscPathId = 1308, kBootImageId = 1307, kBootImageLabelId = 8836;
-constexpr int kIncludeSessionsId = 7, kSpeedId = 8828, kHelpId = 1043;
+constexpr int kIncludeSessionsId = 7, kSpeedId = 8828, kBurnHelpId = 1043;
 
 constexpr ProgressLayout kProgressLayout{
     .estimatedLabel = {7, 228, 55, 8}, .estimated = {62, 228, 30, 8},
@@ -60,11 +60,11 @@ class BurnDialogWindow : public wxDialog {
     Place(new wxStaticBox(this, wxID_ANY, "Device"), {7, 4, 316, 84});
     devices_ = Place(new wxChoice(this, Id(kBurnControlDevices)), {14, 16, 302, 12});
     Place(new wxStaticText(this, wxID_ANY, "Supported Media Types:"), {14, 33, 88, 8});
-    supported_ = Place(new wxStaticText(this, Id(kSupportedMediaId), {}, wxDefaultPosition, wxDefaultSize,
+    supported_ = Place(new wxStaticText(this, Id(kBurnSupportedMediaId), {}, wxDefaultPosition, wxDefaultSize,
                                         wxST_NO_AUTORESIZE),
                        {104, 33, 212, 16});
     Place(new wxStaticText(this, wxID_ANY, "Current Media Type:"), {14, 51, 88, 8});
-    current_ = Place(new wxStaticText(this, Id(kCurrentMediaId), {}, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE),
+    current_ = Place(new wxStaticText(this, Id(kBurnCurrentMediaId), {}, wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE),
                      {104, 51, 212, 8});
     spaceBar_ = Place(new wxGauge(this, Id(kSpaceBarId), 100), {14, 66, 150, 10});
     spaceText_ = Place(new wxStaticText(this, Id(kSpaceTextId), {}, wxDefaultPosition, wxDefaultSize,
@@ -77,7 +77,7 @@ class BurnDialogWindow : public wxDialog {
     speeds_ = Place(new wxChoice(this, Id(kSpeedId)), {208, 92, 115, 12});
     for (const platform::UINT id : {48244u, 48243u, 48242u}) speeds_->Append(wxString::FromUTF8(DialogString(id)));
     finalize_ = Place(new wxCheckBox(this, Id(kFinalizeId), "Finalize"), {7, 108, 60, 10});
-    eject_ = Place(new wxCheckBox(this, Id(kEjectId), "Eject after burning"), {70, 108, 90, 10});
+    eject_ = Place(new wxCheckBox(this, Id(kBurnEjectId), "Eject after burning"), {70, 108, 90, 10});
     sessions_ = Place(new wxCheckBox(this, Id(kIncludeSessionsId), "&Include all previous sessions"), {165, 108, 158, 10});
     Place(new wxStaticText(this, wxID_ANY, "&CD/DVD path:"), {7, 124, 50, 8});
     discPath_ = Place(new wxTextCtrl(this, Id(kDiscPathId), {}, wxDefaultPosition, wxDefaultSize, wxTE_READONLY),
@@ -102,14 +102,14 @@ class BurnDialogWindow : public wxDialog {
     burnButton_ = Place(new wxButton(this, Id(kBurnControlBurn), "Burn"), {7, 284, 50, 14});
     erase_ = Place(new wxButton(this, Id(kBurnControlErase), "&Erase"), {61, 284, 50, 14});
     reload_ = Place(new wxButton(this, Id(kBurnControlReload), "&Reload"), {115, 284, 50, 14});
-    Place(new wxButton(this, Id(kHelpId), "Help"), {219, 284, 50, 14});
+    Place(new wxButton(this, Id(kBurnHelpId), "Help"), {219, 284, 50, 14});
     close_ = Place(new wxButton(this, Id(kBurnControlClose), "Close"), {273, 284, 50, 14});
     SetEscapeId(close_->GetId());
     burnButton_->SetDefault();
 
     for (const int command : {kBurnControlBurn, kBurnControlErase, kBurnControlReload, kBurnControlClose})
       Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); }, Id(command));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpPage(platform::WindowHandleOf(this)); }, Id(kHelpId));
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpPage(platform::WindowHandleOf(this)); }, Id(kBurnHelpId));
     devices_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
       platform::PostMessage(burn_, platform::WM_COMMAND, static_cast<platform::WPARAM>(platform::MAKELPARAM(kBurnControlDevices, kBurnDeviceSelectionChanged)),
                             devices_->GetSelection());

@@ -14,7 +14,7 @@ namespace falkwren {
 
 namespace {
 
-constexpr int kEraseId = 1010;
+constexpr int kEraseButtonId = 1010;
 
 class CEraseDlg : public WriterDialogBase {
  public:
@@ -24,7 +24,7 @@ class CEraseDlg : public WriterDialogBase {
                          .leftLabel = {110, 26, 40, 8},   .left = {150, 26, 30, 8},
                          .status = {7, 38, 216, 8},       .writeBar = {7, 48, 216, 10},
                          .bufferText = {7, 61, 216, 8},   .bufferBar = {7, 71, 216, 6}});
-    erase_ = Place(new wxButton(this, Id(kEraseId), "Erase"), {119, 88, 50, 14});
+    erase_ = Place(new wxButton(this, Id(kEraseButtonId), "Erase"), {119, 88, 50, 14});
     close_ = Place(new wxButton(this, Id(platform::IDCANCEL), "Close"), {173, 88, 50, 14});
     SetEscapeId(close_->GetId());
     erase_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Erase(); });

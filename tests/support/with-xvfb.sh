@@ -7,6 +7,15 @@ set -euo pipefail
 for arg in "$@"; do
   if [[ "$arg" == --gtest_list_tests ]]; then exec "$@"; fi
 done
+# A test given a display of the run's pool (tests/support/with-display-pool.sh) runs on it: CTest
+# names the one it holds as "id:<id>,slots:1".
+if [[ -n "${HG_DISPLAY_POOL:-}" && "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" =~ ^id:([^,]+), ]]; then
+  source "$HG_DISPLAY_POOL/${BASH_REMATCH[1]}.env"
+  # The pointer back at the screen's centre, where a new display has it: with no window manager
+  # the keys go to the window under it, and the test before may have moved it.
+  xdotool mousemove 640 512
+  exec "$@"
+fi
 work="$(mktemp -d)"
 
 # await_output WHAT PID FILE LOG: waits until the starting process has written its address to

@@ -34,22 +34,22 @@ constexpr int kVolumeNameId = 1049;
 constexpr int kHintId = 6005;
 constexpr int kResultListId = 47945;
 constexpr int kProgressId = 11350;
-constexpr int kHelpId = 57670;
+constexpr int kVolumeHelpId = 57670;
 constexpr int kNumberEditId = 1306;
 constexpr int kNumberSpinId = 6007;
 constexpr int kVolumeNumberHelpId = 9;
 constexpr int kVolumeNameLimit = 7;
 constexpr UINT kSelectDriveTitle = 44061;
-constexpr int kFolderBufferSize = 518;
+constexpr int kVolumeFolderBufferSize = 518;
 constexpr int kTimerMilliseconds = 5000;
 constexpr int kResultColumnWidth = 1000;
 constexpr int kComputerPlace = 17;
 
 // The drive the user picks in the folder browser rooted at the computer's drives; empty when none.
 std::string BrowseDrive(wxWindow* dialog) {
-  char folder[kFolderBufferSize] = "";
+  char folder[kVolumeFolderBufferSize] = "";
   if (!BrowseForFolder(WindowHandleOf(dialog), "", kComputerPlace, LoadResString(kSelectDriveTitle).c_str(), folder,
-                       kFolderBufferSize))
+                       kVolumeFolderBufferSize))
     return {};
   return folder;
 }
@@ -76,7 +76,7 @@ class CVolumeDlg : public wxDialog {
                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     gauge_ = new wxGauge(this, WxIdFromDesigned(kProgressId), 100);
     auto* info = AddButton(kVolumeInfoId, "Info...");
-    auto* help = new wxButton(this, WxIdFromDesigned(kHelpId), "Help");
+    auto* help = new wxButton(this, WxIdFromDesigned(kVolumeHelpId), "Help");
     auto* close = AddButton(kVolumeCloseId, "Close");
     SetEscapeId(close->GetId());
     SetDesignedClientSize(*this, 320, 236);

@@ -6,6 +6,7 @@
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/gui/device_info_dialog.h"
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/gui/disc_prompt_with_erase.h"
 #include "harrowg9/disc/gui/eject_dialog.h"
 #include "harrowg9/disc/gui/erase_dialog.h"
@@ -22,7 +23,7 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344, kNotReady = 48028;
+constexpr platform::UINT kNotReady = 48028;
 
 // A command dialog on the kit holds the kit for as long as it is open. While a run's burn has
 // it, the main thread must not wait for it: the dialog is refused instead.

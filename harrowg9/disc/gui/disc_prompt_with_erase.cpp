@@ -8,6 +8,7 @@
 #include "common/drives.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/gui/busy_indicator.h"
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/gui/drive_list_dialog.h"
 #include "harrowg9/disc/gui/kit_erase_completion.h"
 #include "harrowg9/disc/kit_erase.h"
@@ -18,8 +19,6 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr int kEraseId = 1010, kEjectId = 4, kCloseDoorId = 8834, kStatusId = 1160, kBusyId = 1003;
-constexpr platform::UINT kNotErasable = 48048;
 constexpr char kPromptText[] =
     "There isn't any enough space on the disc or the disc is invalid.\n\n"
     "You can either change the disc or erase the disc (RW), then press \"Retry\" to try again.  You can also use "

@@ -2,6 +2,7 @@
 
 #include <wx/stattext.h>
 
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"
@@ -13,7 +14,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr int kDriveListId = 1008;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 }  // namespace
 

@@ -7,15 +7,13 @@
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/drive_list_items.h"
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/gui/drive_list_dialog.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {
 
 namespace {
-
-constexpr int kEjectId = 4, kCloseDoorId = 8834;
-constexpr platform::UINT kSelectDriveFirst = 48282;
 
 class CEjectDlg : public DriveListDialog {
  public:

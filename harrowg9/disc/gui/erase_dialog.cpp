@@ -11,6 +11,7 @@
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/drive_list_items.h"
 #include "harrowg9/disc/gui/busy_indicator.h"
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/gui/drive_list_dialog.h"
 #include "harrowg9/disc/gui/kit_erase_completion.h"
 #include "harrowg9/disc/kit_disc_queries.h"
@@ -22,9 +23,6 @@
 namespace harrowg9 {
 
 namespace {
-
-constexpr int kEraseId = 1010, kStatusId = 1160, kBusyId = 1003;
-constexpr platform::UINT kSelectDriveFirst = 48282, kNotErasable = 48048;
 
 class CEraseDlg : public DriveListDialog {
  public:

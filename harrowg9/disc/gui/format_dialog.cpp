@@ -4,6 +4,7 @@
 
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/drive_list_items.h"
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/gui/drive_list_dialog.h"
 #include "platform/ui/message_box.h"
 
@@ -11,7 +12,7 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr platform::UINT kSelectDriveFirst = 48282, kInvalidDriveName = 48516;
+constexpr platform::UINT kInvalidDriveName = 48516;
 
 class CFormatDlg : public DriveListDialog {
  public:

@@ -20,6 +20,7 @@
 
 #include "common/number_formatting.h"
 #include "harrowg9/controls/help_topic.h"
+#include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/kit_device_description.h"
 #include "harrowg9/disc/mc_cd_burner.h"
 #include "platform/base/string_table.h"
@@ -34,14 +35,14 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr int kDialogId = 102, kTimerId = 47990, kTimerMilliseconds = 100;
-constexpr int kDeviceList = 1008, kHelpId = 6006, kStatusLine = 1011, kMediaType = 1004, kSupportedTypes = 1019;
+constexpr int kBurnDialogId = 102, kTimerId = 47990, kTimerMilliseconds = 100;
+constexpr int kDeviceList = 1008, kBurnHelpId = 6006, kStatusLine = 1011, kMediaType = 1004, kSupportedTypes = 1019;
 constexpr int kSpaceText = 1042, kSpaceBar = 1021, kProgressBar = 1003, kBufferText = 1014, kBufferBar = 1015;
 constexpr int kReloadButton = 1012, kEraseButton = 1010, kBurnButton = 1009, kLabelEdit = 1306, kPathEdit = 1308;
 constexpr int kSpeedList = 8828, kFinalizeCheck = 8819, kEjectCheck = 4, kSessionsCheck = 7;
 constexpr int kFolderTree = 1028, kFileList = 1020;
 constexpr platform::UINT kSpeedNames[] = {48244, 48243, 48242};
-constexpr platform::UINT kApplicationTitle = 57344, kAbortQuestion = 48053, kPleaseWait = 65093;
+constexpr platform::UINT kAbortQuestion = 48053, kPleaseWait = 65093;
 constexpr platform::UINT kCancelText = 65211, kCloseText = 65212;
 
 std::function<void(wxDialog&)>& ClosingHook() {
@@ -103,7 +104,7 @@ class FolderItem : public wxTreeItemData {
 class KitBurnDialog : public wxDialog {
  public:
   KitBurnDialog(wxWindow* owner, std::shared_ptr<PressedButtons> pressed)
-      : wxDialog(owner, platform::WxIdFromDesigned(kDialogId), "Burn CD/DVD"),
+      : wxDialog(owner, platform::WxIdFromDesigned(kBurnDialogId), "Burn CD/DVD"),
         pressed_(std::move(pressed)),
         timer_(this, Id(kTimerId)) {
     platform::SetDesignedClientSize(*this, 300, 254);
@@ -143,11 +144,11 @@ class KitBurnDialog : public wxDialog {
     erase_ = Place(new wxButton(this, Id(kEraseButton), "&Erase"), {7, 234, 50, 14});
     burn_ = Place(new wxButton(this, Id(kBurnButton), "&Burn"), {135, 234, 50, 14});
     burn_->SetDefault();
-    auto* help = Place(new wxButton(this, Id(kHelpId), "&Help"), {189, 234, 50, 14});
+    auto* help = Place(new wxButton(this, Id(kBurnHelpId), "&Help"), {189, 234, 50, 14});
     close_ = Place(new wxButton(this, Id(platform::IDCANCEL), Text(kCloseText)), {243, 234, 50, 14});
     EnableControls({});
     SetEscapeId(close_->GetId());
-    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpTopic(kDialogId); });
+    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowHelpTopic(kBurnDialogId); });
     close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseOrStop(); });
     burn_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Press(KitBurnCommand::kBurn); });
     erase_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Press(KitBurnCommand::kErase); });

@@ -18,8 +18,8 @@ constexpr int IDD_EXTRACT_DECRYPT = 3989;
 constexpr int IDC_CODE = 1112;
 constexpr int IDC_PROMPT = 1118;
 constexpr int IDC_USE_FOR_ALL = 7;
-constexpr int kWidth = 275;
-constexpr int kHeight = 47;
+constexpr int kDecryptDialogWidth = 275;
+constexpr int kDecryptDialogHeight = 47;
 constexpr unsigned kCodeLimit = 65;
 constexpr platform::DialogRect kPromptRect{7, 7, 200, 10};
 constexpr platform::DialogRect kCodeRect{7, 22, 200, 14};
@@ -32,7 +32,7 @@ constexpr platform::DialogRect kUseForAllRect{150, 40, 54, 14};
 CExtractDecrypt::CExtractDecrypt(wxWindow* owner)
     : wxDialog(owner, platform::WxIdFromDesigned(IDD_EXTRACT_DECRYPT), "Decryption Code") {
   assert(wxIsMainThread() && "windows only on the main thread");
-  platform::SetDesignedClientSize(*this, kWidth, kHeight);
+  platform::SetDesignedClientSize(*this, kDecryptDialogWidth, kDecryptDialogHeight);
   const auto place = [this](wxWindow* control, const platform::DialogRect& rect) {
     platform::PlaceControl(*this, *control, rect);
   };

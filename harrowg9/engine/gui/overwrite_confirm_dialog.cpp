@@ -26,8 +26,8 @@ constexpr int IDC_EXISTING_SIZE = 1004;
 constexpr int IDC_EXISTING_DATE = 1005;
 constexpr int IDC_ENTRY_DATE = 1007;
 constexpr int IDC_ENTRY_SIZE = 1008;
-constexpr int kWidth = 280;
-constexpr int kHeight = 119;
+constexpr int kOverwriteDialogWidth = 280;
+constexpr int kOverwriteDialogHeight = 119;
 constexpr platform::UINT kReplaceTip = 57363;
 constexpr platform::UINT kKeepTip = 57364;
 constexpr platform::UINT kKeepAllTip = 57365;
@@ -67,7 +67,7 @@ const ButtonLayout kButtons[] = {
 COvrConfirmDlg::COvrConfirmDlg(const std::string& existingPath, const ArchiveEntry& entry, wxWindow* owner)
     : wxDialog(owner, platform::WxIdFromDesigned(IDD_OVERWRITE_CONFIRM), "Harrowgleam - Confirm File Replace") {
   assert(wxIsMainThread() && "windows only on the main thread");
-  platform::SetDesignedClientSize(*this, kWidth, kHeight);
+  platform::SetDesignedClientSize(*this, kOverwriteDialogWidth, kOverwriteDialogHeight);
   SetIcon(wxArtProvider::GetIcon(wxART_QUESTION, wxART_MESSAGE_BOX));
   const auto place = [this](wxWindow* control, const platform::DialogRect& rect) {
     platform::PlaceControl(*this, *control, rect);

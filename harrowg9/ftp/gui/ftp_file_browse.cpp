@@ -79,7 +79,7 @@ constexpr platform::UINT kTextOpen = 44165;
 constexpr platform::UINT kTextOpenWith = 44166;
 constexpr platform::UINT kTextGetFileName = 65224;
 constexpr platform::UINT kTextAllFilesFilter = 23;
-constexpr platform::UINT kTextDestinationTitle = 65408;
+constexpr platform::UINT kBrowseDestinationTitle = 65408;
 constexpr platform::UINT kTextFolderType = 65041;
 constexpr platform::UINT kColumnTitles[kRemoteColumnCount] = {65035, 65037, 65036, 65039, 65178};
 
@@ -479,7 +479,7 @@ bool FtpFileBrowse::SaveTo() {
     if (accepted != 0) Disable();
     return false;
   }
-  const std::string folder = ChooseFolder(platform::WindowHandleOf(this), Text(kTextDestinationTitle),
+  const std::string folder = ChooseFolder(platform::WindowHandleOf(this), Text(kBrowseDestinationTitle),
                                           GetDownloadFolder(), false);
   if (folder.empty()) return false;
   SetDownloadFolder(folder);

@@ -23,9 +23,9 @@ constexpr int IDC_PASSWORD = 1278;
 constexpr int IDC_PASSWORD_LABEL = 1335;
 constexpr int IDC_USER = 1049;
 constexpr int IDC_USER_LABEL = 1027;
-constexpr int IDC_SAVE = 524;
-constexpr int kWidth = 280;
-constexpr int kHeight = 93;
+constexpr int IDC_USER_SAVE = 524;
+constexpr int kUserDialogWidth = 280;
+constexpr int kUserDialogHeight = 93;
 constexpr platform::DialogRect kUserLabelRect{7, 10, 48, 8};
 constexpr platform::DialogRect kUserRect{58, 7, 150, 14};
 constexpr platform::DialogRect kPasswordLabelRect{7, 31, 48, 8};
@@ -39,7 +39,7 @@ constexpr platform::DialogRect kCancelRect{223, 25, 50, 14};
 CUserDlg::CUserDlg(wxWindow* parent, int firewallMode)
     : wxDialog(parent, platform::WxIdFromDesigned(IDD_USER), "Enter Password"), m_bFirewall(firewallMode) {
   assert(wxIsMainThread() && "windows only on the main thread");
-  platform::SetDesignedClientSize(*this, kWidth, kHeight);
+  platform::SetDesignedClientSize(*this, kUserDialogWidth, kUserDialogHeight);
   const auto place = [this](wxWindow* control, const platform::DialogRect& rect) {
     platform::PlaceControl(*this, *control, rect);
   };
@@ -50,7 +50,7 @@ CUserDlg::CUserDlg(wxWindow* parent, int firewallMode)
   password_ = new wxTextCtrl(this, platform::WxIdFromDesigned(IDC_PASSWORD), "", wxDefaultPosition, wxDefaultSize,
                              wxTE_PASSWORD);
   place(password_, kPasswordRect);
-  save_ = new wxCheckBox(this, platform::WxIdFromDesigned(IDC_SAVE), "Save");
+  save_ = new wxCheckBox(this, platform::WxIdFromDesigned(IDC_USER_SAVE), "Save");
   place(save_, kSaveRect);
   auto* ok = new wxButton(this, platform::WxIdFromDesigned(platform::IDOK), "OK");
   place(ok, kOkRect);

@@ -24,7 +24,7 @@ namespace harrowg9 {
 namespace {
 
 constexpr int kMargin = 2;
-constexpr int kMenuOffset = 5;
+constexpr int kHexMenuOffset = 5;
 
 }  // namespace
 
@@ -85,7 +85,7 @@ CHexView::CHexView(wxWindow* parent)
       case WXK_END: ScrollToLine(static_cast<std::int64_t>(lines_)); break;
       case WXK_F10:
         if (e.ShiftDown()) {
-          ShowContextMenu(wxPoint(kMenuOffset, kMenuOffset));
+          ShowContextMenu(wxPoint(kHexMenuOffset, kHexMenuOffset));
           break;
         }
         e.Skip();
@@ -94,7 +94,7 @@ CHexView::CHexView(wxWindow* parent)
     }
   });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(kMenuOffset, kMenuOffset) : ScreenToClient(e.GetPosition());
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(kHexMenuOffset, kHexMenuOffset) : ScreenToClient(e.GetPosition());
     ShowContextMenu(at);
   });
 }

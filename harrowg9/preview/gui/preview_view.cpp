@@ -43,7 +43,7 @@
 namespace harrowg9 {
 namespace {
 
-constexpr int kMenuOffset = 5;
+constexpr int kPreviewMenuOffset = 5;
 // Commands that show the file shown in the web page control or the movie control instead.
 constexpr platform::UINT kShowInWebBrowser = 136;
 constexpr platform::UINT kShowInMovieControl = 137;
@@ -118,7 +118,7 @@ CPreview::CPreview(CChildWnd* frame)
     switch (e.GetKeyCode()) {
       case WXK_F10:
         if (e.ShiftDown()) {
-          ShowContextMenu(wxPoint(kMenuOffset, kMenuOffset));
+          ShowContextMenu(wxPoint(kPreviewMenuOffset, kPreviewMenuOffset));
           return;
         }
         break;
@@ -133,7 +133,7 @@ CPreview::CPreview(CChildWnd* frame)
     e.Skip();
   });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(kMenuOffset, kMenuOffset) : ScreenToClient(e.GetPosition());
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(kPreviewMenuOffset, kPreviewMenuOffset) : ScreenToClient(e.GetPosition());
     ShowContextMenu(at);
   });
 }

@@ -23,7 +23,7 @@
 namespace harrowg9 {
 namespace {
 
-constexpr int kMenuOffset = 5;
+constexpr int kSheetMenuOffset = 5;
 constexpr int kVerticalBarId = 0x8D;
 constexpr int kHorizontalBarId = 0x8E;
 constexpr int kWheelLines = 3;
@@ -82,7 +82,7 @@ CSSPreview::CSSPreview(CChildWnd* frame)
     switch (e.GetKeyCode()) {
       case WXK_F10:
         if (e.ShiftDown()) {
-          ShowContextMenu(wxPoint(kMenuOffset, kMenuOffset));
+          ShowContextMenu(wxPoint(kSheetMenuOffset, kSheetMenuOffset));
           return;
         }
         break;
@@ -97,7 +97,7 @@ CSSPreview::CSSPreview(CChildWnd* frame)
     e.Skip();
   });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(kMenuOffset, kMenuOffset) : ScreenToClient(e.GetPosition());
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxPoint(kSheetMenuOffset, kSheetMenuOffset) : ScreenToClient(e.GetPosition());
     ShowContextMenu(at);
   });
 }

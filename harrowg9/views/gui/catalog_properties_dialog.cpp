@@ -23,8 +23,8 @@ constexpr int IDC_PROPERTY_LIST = 1159;
 constexpr int IDC_COMMENT = 1182;
 constexpr int IDC_HELP = 57670;
 constexpr long kCommentLimit = 5000;
-constexpr int kWidth = 383;
-constexpr int kHeight = 230;
+constexpr int kCatalogDialogWidth = 383;
+constexpr int kCatalogDialogHeight = 230;
 
 constexpr platform::UINT kTaskCaption = 67;
 constexpr platform::UINT kNameColumn = 44153;
@@ -37,7 +37,7 @@ constexpr platform::DialogRect kFrameRect{7, 201, 369, 1};
 constexpr platform::DialogRect kCommentLabelRect{7, 150, 40, 8};
 constexpr platform::DialogRect kCommentRect{7, 160, 369, 35};
 constexpr platform::DialogRect kEditRect{270, 209, 50, 14};
-constexpr platform::DialogRect kCloseRect{326, 209, 50, 14};
+constexpr platform::DialogRect kCatalogDialogCloseRect{326, 209, 50, 14};
 
 // The dialog's list as the task options listing writes it.
 class ListRows : public TaskOptionsList {
@@ -59,7 +59,7 @@ CZIPProperty::CZIPProperty(wxWindow* parent, std::shared_ptr<CCatalogItem> item,
     : wxDialog(parent, platform::WxIdFromDesigned(IDD_CATALOG_PROPERTIES), "Catalog Properties"),
       m_pItem(std::move(item)),
       listTaskOptions_(std::move(listTaskOptions)) {
-  platform::SetDesignedClientSize(*this, kWidth, kHeight);
+  platform::SetDesignedClientSize(*this, kCatalogDialogWidth, kCatalogDialogHeight);
   const auto place = [this](wxWindow* control, const platform::DialogRect& rect) {
     platform::PlaceControl(*this, *control, rect);
   };
@@ -77,7 +77,7 @@ CZIPProperty::CZIPProperty(wxWindow* parent, std::shared_ptr<CCatalogItem> item,
   comment_->Hide();
   place(new wxButton(this, platform::WxIdFromDesigned(kPropertiesEdit), "Edit..."), kEditRect);
   auto* close = new wxButton(this, platform::WxIdFromDesigned(platform::IDOK), "Close");
-  place(close, kCloseRect);
+  place(close, kCatalogDialogCloseRect);
   close->SetDefault();
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
     switch (platform::DesignedIdFromWx(event.GetId())) {

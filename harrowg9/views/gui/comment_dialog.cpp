@@ -18,19 +18,19 @@ namespace {
 constexpr int IDD_COMMENT = 30384;
 constexpr int IDC_COMMENT_TEXT = 1182;
 constexpr int IDC_SET_COMMENT = 1184;
-constexpr long kCommentLimit = 5000;
-constexpr int kWidth = 260;
-constexpr int kHeight = 130;
+constexpr long kCommentDialogLimit = 5000;
+constexpr int kCommentDialogWidth = 260;
+constexpr int kCommentDialogHeight = 130;
 constexpr platform::DialogRect kLabelRect{7, 7, 100, 10};
-constexpr platform::DialogRect kCommentRect{7, 19, 246, 86};
+constexpr platform::DialogRect kCommentDialogEditRect{7, 19, 246, 86};
 constexpr platform::DialogRect kSetRect{146, 110, 54, 14};
-constexpr platform::DialogRect kCloseRect{203, 110, 50, 14};
+constexpr platform::DialogRect kCommentDialogCloseRect{203, 110, 50, 14};
 
 }  // namespace
 
 CCommentDlg::CCommentDlg(wxWindow* parent, std::shared_ptr<CCatalogItem> catalog)
     : wxDialog(parent, platform::WxIdFromDesigned(IDD_COMMENT), "Comment"), catalog_(std::move(catalog)) {
-  platform::SetDesignedClientSize(*this, kWidth, kHeight);
+  platform::SetDesignedClientSize(*this, kCommentDialogWidth, kCommentDialogHeight);
   const auto place = [this](wxWindow* control, const platform::DialogRect& rect) {
     platform::PlaceControl(*this, *control, rect);
   };
@@ -40,15 +40,15 @@ CCommentDlg::CCommentDlg(wxWindow* parent, std::shared_ptr<CCatalogItem> catalog
   // The toolkit limits only one-line fields: longer text is cut back as it arrives.
   comment_->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
     event.Skip();
-    if (comment_->GetLastPosition() <= kCommentLimit) return;
+    if (comment_->GetLastPosition() <= kCommentDialogLimit) return;
     const long insertion = comment_->GetInsertionPoint();
-    comment_->ChangeValue(comment_->GetValue().Left(kCommentLimit));
-    comment_->SetInsertionPoint(std::min<long>(insertion, kCommentLimit));
+    comment_->ChangeValue(comment_->GetValue().Left(kCommentDialogLimit));
+    comment_->SetInsertionPoint(std::min<long>(insertion, kCommentDialogLimit));
   });
-  place(comment_, kCommentRect);
+  place(comment_, kCommentDialogEditRect);
   place(new wxButton(this, platform::WxIdFromDesigned(IDC_SET_COMMENT), "Set Comment"), kSetRect);
   auto* close = new wxButton(this, platform::WxIdFromDesigned(platform::IDOK), "Close");
-  place(close, kCloseRect);
+  place(close, kCommentDialogCloseRect);
   close->SetDefault();
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
     switch (platform::DesignedIdFromWx(event.GetId())) {

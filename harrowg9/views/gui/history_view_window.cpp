@@ -14,7 +14,7 @@ namespace harrowg9 {
 namespace {
 
 // Where a keyboard-opened menu appears, from the client area's top-left corner.
-constexpr int kKeyboardMenuOffset = 5;
+constexpr int kHistoryMenuOffset = 5;
 // A column sized to its texts: room beside the text, the image of the task column, the rows
 // measured, and the share of the view's width one column may take.
 constexpr int kColumnMargin = 16;
@@ -50,7 +50,7 @@ CHistoryViewWindow::CHistoryViewWindow(wxWindow* parent, CHistoryView& model)
   Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) { ShowMenu(ClientToScreen(event.GetPoint())); });
   Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
     wxPoint at = event.GetPosition();
-    if (at == wxDefaultPosition) at = ClientToScreen(wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset));
+    if (at == wxDefaultPosition) at = ClientToScreen(wxPoint(kHistoryMenuOffset, kHistoryMenuOffset));
     ShowMenu(at);
   });
   Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {

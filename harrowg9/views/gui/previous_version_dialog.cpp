@@ -33,9 +33,9 @@ constexpr int IDC_OPEN = 9014;
 constexpr int IDC_PREVIEW = 1366;
 constexpr int IDC_COPY = 1054;
 constexpr int IDC_RESTORE = 1053;
-constexpr int IDC_HELP = 57670;
-constexpr int kWidth = 386;
-constexpr int kHeight = 212;
+constexpr int IDC_VERSIONS_HELP = 57670;
+constexpr int kVersionsDialogWidth = 386;
+constexpr int kVersionsDialogHeight = 212;
 
 constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kFilterText = 23;
@@ -50,31 +50,31 @@ constexpr int kDefaultWidths[kColumnCount] = {300, 100, 100, 300};
 // Column 3's width is not kept.
 constexpr int kKeptColumns = 3;
 
-constexpr platform::DialogRect kLabelRect{7, 10, 34, 8};
+constexpr platform::DialogRect kVersionsLabelRect{7, 10, 34, 8};
 constexpr platform::DialogRect kPathRect{43, 7, 227, 14};
 constexpr platform::DialogRect kBrowseRect{275, 7, 50, 14};
 constexpr platform::DialogRect kFindRect{329, 7, 50, 14};
-constexpr platform::DialogRect kListRect{7, 26, 372, 144};
+constexpr platform::DialogRect kVersionsListRect{7, 26, 372, 144};
 constexpr platform::DialogRect kCountRect{7, 175, 372, 8};
 constexpr platform::DialogRect kOpenRect{7, 191, 50, 14};
 constexpr platform::DialogRect kPreviewRect{61, 191, 50, 14};
 constexpr platform::DialogRect kCopyRect{115, 191, 50, 14};
 constexpr platform::DialogRect kRestoreRect{169, 191, 50, 14};
-constexpr platform::DialogRect kHelpRect{275, 191, 50, 14};
-constexpr platform::DialogRect kCloseRect{329, 191, 50, 14};
+constexpr platform::DialogRect kVersionsHelpRect{275, 191, 50, 14};
+constexpr platform::DialogRect kVersionsCloseRect{329, 191, 50, 14};
 
 }  // namespace
 
 CPreviousDlg::CPreviousDlg(wxWindow* parent, const CharrowgleamTreeView& tree)
     : wxDialog(parent, platform::WxIdFromDesigned(IDD_PREVIOUS), "Find Previous Version"), tree_(tree) {
-  platform::SetDesignedClientSize(*this, kWidth, kHeight);
+  platform::SetDesignedClientSize(*this, kVersionsDialogWidth, kVersionsDialogHeight);
   const auto place = [this](wxWindow* control, const platform::DialogRect& rect) {
     platform::PlaceControl(*this, *control, rect);
   };
   const auto button = [&](int id, const char* text, const platform::DialogRect& rect) {
     place(new wxButton(this, platform::WxIdFromDesigned(id), text), rect);
   };
-  place(new wxStaticText(this, wxID_ANY, "Filename:"), kLabelRect);
+  place(new wxStaticText(this, wxID_ANY, "Filename:"), kVersionsLabelRect);
   path_ = new wxTextCtrl(this, platform::WxIdFromDesigned(IDC_PATH), "");
   place(path_, kPathRect);
   button(IDC_BROWSE, "Browse...", kBrowseRect);
@@ -82,15 +82,15 @@ CPreviousDlg::CPreviousDlg(wxWindow* parent, const CharrowgleamTreeView& tree)
   list_ = new wxListCtrl(this, platform::WxIdFromDesigned(IDC_LIST), wxDefaultPosition, wxDefaultSize,
                          wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
   list_->SetImageList(&icons_.Images(), wxIMAGE_LIST_SMALL);
-  place(list_, kListRect);
+  place(list_, kVersionsListRect);
   count_ = new wxStaticText(this, platform::WxIdFromDesigned(IDC_COUNT), "");
   place(count_, kCountRect);
   button(IDC_OPEN, "Open", kOpenRect);
   button(IDC_PREVIEW, "Preview", kPreviewRect);
   button(IDC_COPY, "Copy...", kCopyRect);
   button(IDC_RESTORE, "Restore", kRestoreRect);
-  button(IDC_HELP, "Help", kHelpRect);
-  button(platform::IDCANCEL, "Close", kCloseRect);
+  button(IDC_VERSIONS_HELP, "Help", kVersionsHelpRect);
+  button(platform::IDCANCEL, "Close", kVersionsCloseRect);
   // Enter anywhere but on a button comes to OnOK, the file name box's too.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     const bool onButton = dynamic_cast<wxButton*>(FindFocus()) != nullptr;
@@ -114,7 +114,7 @@ CPreviousDlg::CPreviousDlg(wxWindow* parent, const CharrowgleamTreeView& tree)
       case IDC_RESTORE:
         if (const FileListItemText* item = SelectedItem()) RestoreEntryToOriginalPlace(*item, self);
         return;
-      case IDC_HELP: return ShowHelpTopic(IDD_PREVIOUS);
+      case IDC_VERSIONS_HELP: return ShowHelpTopic(IDD_PREVIOUS);
       case platform::IDCANCEL: return EndModal(platform::IDCANCEL);
       default: event.Skip();
     }

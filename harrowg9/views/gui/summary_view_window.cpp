@@ -13,9 +13,9 @@ namespace {
 
 constexpr platform::UINT kSummaryControlId = 1;
 // Where a keyboard-opened menu appears, from the client area's top-left corner.
-constexpr int kKeyboardMenuOffset = 5;
+constexpr int kSummaryMenuOffset = 5;
 
-struct MenuEntry {
+struct SummaryMenuEntry {
   platform::WPARAM id;  // 0: a separator
   const char* text;
 };
@@ -37,7 +37,7 @@ CSummaryViewWindow::CSummaryViewWindow(wxWindow* parent, CSummaryView& model) : 
   // The menu key opens the selected row's menu near the control's top-left corner.
   control_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
     if (event.GetPosition() != wxDefaultPosition) return event.Skip();
-    const wxPoint at = control_->ClientToScreen(wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset));
+    const wxPoint at = control_->ClientToScreen(wxPoint(kSummaryMenuOffset, kSummaryMenuOffset));
     model_.OnMenuKey({at.x, at.y});
   });
   model_.SetCursorSource([this](platform::POINT& client, platform::POINT& screen) {
@@ -57,7 +57,7 @@ CSummaryViewWindow::~CSummaryViewWindow() {
 }
 
 platform::UINT CSummaryViewWindow::TrackMenu(int menuId, platform::POINT screenPoint) {
-  static constexpr MenuEntry kTaskEntries[] = {
+  static constexpr SummaryMenuEntry kTaskEntries[] = {
       {ID_EDIT_TASK, "&Edit Task..."},         {ID_BACKUP_SELECTED_TASK, "&Backup..."},
       {ID_SCHEDULE_BACKUP, "S&chedule Backup..."}, {0, nullptr},
       {ID_TREE_RESTORE, "&Restore..."},        {0, nullptr},
@@ -65,10 +65,10 @@ platform::UINT CSummaryViewWindow::TrackMenu(int menuId, platform::POINT screenP
       {ID_EXPORT_TASK, "E&xport Task..."},     {0, nullptr},
       {ID_TREE_PROPERTIES, "&Properties..."},  {0, nullptr},
       {ID_VIEW_REFRESH, "&Refresh"}};
-  static constexpr MenuEntry kEmptyEntries[] = {{ID_VIEW_REFRESH, "&Refresh"}};
+  static constexpr SummaryMenuEntry kEmptyEntries[] = {{ID_VIEW_REFRESH, "&Refresh"}};
   wxMenu menu;
   const auto fill = [&menu](const auto& entries) {
-    for (const MenuEntry& entry : entries) {
+    for (const SummaryMenuEntry& entry : entries) {
       if (entry.id == 0) {
         menu.AppendSeparator();
       } else {

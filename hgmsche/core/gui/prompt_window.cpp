@@ -24,7 +24,7 @@ namespace hgmsche {
 
 namespace {
 
-constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler"
+constexpr platform::UINT kPromptTitleString = 57344;  // "Harrowgleam Scheduler"
 constexpr platform::UINT kStartNowString = 48068;
 constexpr platform::UINT kCancelString = 48029;
 constexpr platform::UINT kYesString = 48031;
@@ -119,7 +119,7 @@ CPromptWnd::~CPromptWnd() {
 }
 
 int CPromptWnd::RunPrompt(const std::string& text, int mode, ScheduleTime lastBackup) {
-  window_ = new wxFrame(nullptr, wxID_ANY, Text(kTitleString), wxDefaultPosition, wxSize(kWidth, kHeight),
+  window_ = new wxFrame(nullptr, wxID_ANY, Text(kPromptTitleString), wxDefaultPosition, wxSize(kWidth, kHeight),
                         wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_SIMPLE);
   CRectEx taskBar = CRectEx::TaskBar(edge_);
   taskBar.IntersectWith(CRectEx::FullScreen());
@@ -152,7 +152,7 @@ void CPromptWnd::CreateControls(int mode) {
   });
 
   const wxRect titlePlace = Area(10, 24, 280, 51);
-  auto* title = new wxStaticText(area, wxID_ANY, Text(kTitleString), titlePlace.GetPosition(), titlePlace.GetSize());
+  auto* title = new wxStaticText(area, wxID_ANY, Text(kPromptTitleString), titlePlace.GetPosition(), titlePlace.GetSize());
   title->SetFont(title->GetFont().Bold());
   title->SetBackgroundColour(*wxWHITE);
   const wxRect iconPlace = Area(10, 78, 42, 110);

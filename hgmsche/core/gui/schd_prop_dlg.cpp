@@ -32,10 +32,10 @@ constexpr platform::UINT kProgramTabText = 129;
 constexpr platform::UINT kOptionsTabText = 131;
 constexpr platform::UINT kSelectProgramTitle = 138;
 constexpr platform::UINT kProgramFilter = 139;
-constexpr platform::UINT kProgramTitleText = 57344;
+constexpr platform::UINT kPropertiesTitleText = 57344;
 constexpr int kPageWidth = 304;
 constexpr int kPageHeight = 150;
-constexpr int kRowHeight = 14;
+constexpr int kPropertiesRowHeight = 14;
 
 int Id(int designedId) { return platform::WxIdFromDesigned(designedId); }
 
@@ -46,7 +46,7 @@ wxCheckBox* Check(const wxWindow& page, int designedId) {
   return static_cast<wxCheckBox*>(platform::FindDesignedControl(page, designedId));
 }
 
-std::string Text(const wxWindow& page, int designedId) { return Edit(page, designedId)->GetValue().utf8_string(); }
+std::string EditText(const wxWindow& page, int designedId) { return Edit(page, designedId)->GetValue().utf8_string(); }
 
 // The process's current folder is the same after a picker as before it.
 class CurrentFolderKept {
@@ -75,7 +75,7 @@ void BringToFront(wxWindow& page) {
 
 void ShowPageMessage(wxWindow& window, const std::string& message, int control) {
   platform::MessageBox(platform::WindowHandleOf(wxGetTopLevelParent(&window)), message,
-                       LoadResString(kProgramTitleText), platform::MB_OK | platform::MB_ICONWARNING);
+                       LoadResString(kPropertiesTitleText), platform::MB_OK | platform::MB_ICONWARNING);
   if (wxWindow* focus = platform::FindDesignedControl(window, control)) focus->SetFocus();
 }
 
@@ -91,17 +91,17 @@ CSchdProgPage::CSchdProgPage(wxWindow* parent) : wxPanel(parent, Id(IDD_PROGRAM_
   for (const auto& [control, label] : edits) {
     place(new wxStaticText(this, wxID_ANY, label), {7, y + 3, 56, 8});
     const bool withButton = control == IDC_TASK_COMMAND || control == IDC_TASK_FOLDER;
-    place(new wxTextCtrl(this, Id(control), ""), {66, y, withButton ? 174 : 230, kRowHeight});
+    place(new wxTextCtrl(this, Id(control), ""), {66, y, withButton ? 174 : 230, kPropertiesRowHeight});
     y += 22;
   }
   auto* browse = new wxButton(this, Id(IDC_TASK_BROWSE), "Browse...");
-  place(browse, {244, 30, 52, kRowHeight});
+  place(browse, {244, 30, 52, kPropertiesRowHeight});
   auto* pick = new wxButton(this, Id(IDC_TASK_FOLDER_PICK), "...");
-  place(pick, {244, 74, 20, kRowHeight});
+  place(pick, {244, 74, 20, kPropertiesRowHeight});
   place(new wxStaticText(this, wxID_ANY, "Window style:"), {7, y + 3, 56, 8});
   auto* style = new wxChoice(this, Id(IDC_TASK_WINDOW_STYLE));
   for (const char* name : {"Normal", "Minimized", "Maximized", "Hidden"}) style->Append(name);
-  place(style, {66, y, 80, kRowHeight});
+  place(style, {66, y, 80, kPropertiesRowHeight});
   browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
   pick->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPickFolder(); });
 }
@@ -118,13 +118,13 @@ void CSchdProgPage::OnFirstShow(const CSvTask& task) {
 }
 
 void CSchdProgPage::OnLeave(CSvTask& task) const {
-  if (shown_) task.secondText = Text(*this, IDC_TASK_COMMAND).substr(0, kFieldTextLimit);
+  if (shown_) task.secondText = EditText(*this, IDC_TASK_COMMAND).substr(0, kFieldTextLimit);
 }
 
 ProgramPageForm CSchdProgPage::ReadForm() const {
   const int style = static_cast<wxChoice*>(platform::FindDesignedControl(*this, IDC_TASK_WINDOW_STYLE))->GetSelection();
-  return {Text(*this, IDC_TASK_DESCRIPTION), Text(*this, IDC_TASK_COMMAND), Text(*this, IDC_TASK_PARAMETERS),
-          Text(*this, IDC_TASK_FOLDER), style == wxNOT_FOUND ? 0 : style};
+  return {EditText(*this, IDC_TASK_DESCRIPTION), EditText(*this, IDC_TASK_COMMAND), EditText(*this, IDC_TASK_PARAMETERS),
+          EditText(*this, IDC_TASK_FOLDER), style == wxNOT_FOUND ? 0 : style};
 }
 
 bool CSchdProgPage::Validate() {
@@ -145,7 +145,7 @@ void CSchdProgPage::OnBrowse() {
   request.owner = platform::WindowHandleOf(wxGetTopLevelParent(this));
   request.title = LoadResString(kSelectProgramTitle);
   request.filter = LoadResString(kProgramFilter);
-  request.fileName = Text(*this, IDC_TASK_COMMAND);
+  request.fileName = EditText(*this, IDC_TASK_COMMAND);
   request.flags = platform::OFN_HIDEREADONLY | platform::OFN_FILEMUSTEXIST | platform::OFN_PATHMUSTEXIST;
   platform::FileDialogResult result;
   bool chosen = false;
@@ -158,7 +158,7 @@ void CSchdProgPage::OnBrowse() {
 
 void CSchdProgPage::OnPickFolder() {
   CDirSelDialog dialog(platform::WindowHandleOf(wxGetTopLevelParent(this)));
-  dialog.m_strStartFolder = Text(*this, IDC_TASK_FOLDER);
+  dialog.m_strStartFolder = EditText(*this, IDC_TASK_FOLDER);
   int result = 0;
   {
     const CurrentFolderKept kept;
@@ -182,7 +182,7 @@ CSvOptPage::CSvOptPage(wxWindow* parent) : wxPanel(parent, Id(IDD_OPTIONS_PAGE))
   auto* stop = new wxCheckBox(this, Id(IDC_TASK_STOP), "Stop the task if it runs for:");
   place(stop, {14, 62, 110, 10});
   const auto number = [&](int box, int spin, int x, int high, const char* label) {
-    AddNumberSpin(*this, box, spin, {x, 60, 28, kRowHeight}, 0, high)->ChangeValue("0");
+    AddNumberSpin(*this, box, spin, {x, 60, 28, kPropertiesRowHeight}, 0, high)->ChangeValue("0");
     place(new wxStaticText(this, wxID_ANY, label), {x + 30 + kSpinWidth, 63, 20, 8});
   };
   number(IDC_TASK_HOURS, IDC_TASK_HOURS_SPIN, 126, 999, "hrs");
@@ -217,7 +217,7 @@ void CSvOptPage::OnFirstShow(const CSvTask& task) {
 
 OptionsPageForm CSvOptPage::ReadForm() const {
   return {Check(*this, IDC_TASK_WAIT)->GetValue(),         Check(*this, IDC_TASK_STOP)->GetValue(),
-          Text(*this, IDC_TASK_HOURS),                     Text(*this, IDC_TASK_MINUTES),
+          EditText(*this, IDC_TASK_HOURS),                     EditText(*this, IDC_TASK_MINUTES),
           Check(*this, IDC_TASK_CANCEL_SCRIPT)->GetValue(), Check(*this, IDC_TASK_DELETE_SCRIPT)->GetValue()};
 }
 
@@ -246,10 +246,10 @@ CSchdPropDlg::CSchdPropDlg(wxWindow* parent)
   sheet_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &CSchdPropDlg::OnPageChanging, this);
   sheet_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CSchdPropDlg::OnPageChanged, this);
   auto* ok = new wxButton(this, Id(platform::IDOK), "OK");
-  platform::PlaceControl(*this, *ok, {kPageWidth - 98, kPageHeight + 24, 50, kRowHeight});
+  platform::PlaceControl(*this, *ok, {kPageWidth - 98, kPageHeight + 24, 50, kPropertiesRowHeight});
   ok->SetDefault();
   platform::PlaceControl(*this, *new wxButton(this, Id(platform::IDCANCEL), "Cancel"),
-                         {kPageWidth - 42, kPageHeight + 24, 50, kRowHeight});
+                         {kPageWidth - 42, kPageHeight + 24, 50, kPropertiesRowHeight});
   SetEscapeId(Id(platform::IDCANCEL));
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
     const int designed = platform::DesignedIdFromWx(event.GetId());

@@ -13,7 +13,7 @@ namespace hgmsche {
 
 namespace {
 
-constexpr platform::UINT kTitleString = 57344;  // "Harrowgleam Scheduler": the tooltip
+constexpr platform::UINT kTrayTitleString = 57344;  // "Harrowgleam Scheduler": the tooltip
 constexpr int kIconSize = 22;
 constexpr int kAddTries = 3;
 
@@ -57,7 +57,7 @@ class WxTrayIcon : public TrayIcon {
 
   bool Add(int icon) override { return Modify(icon); }
   bool Modify(int icon) override {
-    if (!icon_.SetIcon(DrawTrayIcon(icon), wxString::FromUTF8(LoadResString(kTitleString)))) return false;
+    if (!icon_.SetIcon(DrawTrayIcon(icon), wxString::FromUTF8(LoadResString(kTrayTitleString)))) return false;
     shown_ = icon;
     return true;
   }
@@ -78,7 +78,7 @@ class StatusNotifierTrayIcon : public TrayIcon {
  public:
   explicit StatusNotifierTrayIcon(TrayIconHandlers handlers)
       : handlers_(std::move(handlers)),
-        item_("harrowgleam-scheduler", LoadResString(kTitleString),
+        item_("harrowgleam-scheduler", LoadResString(kTrayTitleString),
               [this](int wxId) { handlers_.onCommand(CommandOf(wxId)); }, [this] {
                 if (handlers_.onDoubleClick) handlers_.onDoubleClick();
               }) {}
