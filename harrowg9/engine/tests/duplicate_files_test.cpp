@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +101,7 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
   WriteSource("zero.dat", "");
   fs::create_directories(Posix("src/empty"));
   WriteCopyTask("Docs", [](CTaskJob& job) { job.m_pFolder->m_bIncludeEmptyFolders = 1; });
+  const std::time_t runStart = std::time(nullptr);
   Run("Docs");
 
   EXPECT_TRUE(Same("src", "Copies"));
@@ -116,7 +118,8 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
   EXPECT_EQ(catalog.folderCount, 5);
   EXPECT_EQ(catalog.totalSize, 70012);
   // Each entry as the copy on disk has it: size, last write in local time with seconds, the
-  // length of its folder part.
+  // length of its folder part. A folder is listed as it is made, and the files copied into it
+  // afterwards move its time on: its entry holds a time between the run's start and the disk's.
   for (const ArchiveEntry& entry : catalog.entries) {
     std::string relative = entry.name.data();
     SCOPED_TRACE(relative);
@@ -129,7 +132,16 @@ TEST_F(DuplicateFilesTest, FolderTargetMirrorsTheSourcesAndCatalogsEachCopy) {
     if (!folder) {
       EXPECT_EQ(std::to_string(entry.uncompressedSize), found.substr(0, blank));
     }
-    EXPECT_EQ(std::string(entry.timeText.data()), FormatEntryTimeText(std::stoll(found.substr(blank + 1))));
+    const std::time_t onDisk = std::stoll(found.substr(blank + 1));
+    if (folder) {
+      bool listedWhenMade = false;
+      for (std::time_t made = runStart - 1; made <= onDisk && !listedWhenMade; ++made) {
+        listedWhenMade = entry.timeText.data() == FormatEntryTimeText(made);
+      }
+      EXPECT_TRUE(listedWhenMade) << entry.timeText.data();
+    } else {
+      EXPECT_EQ(std::string(entry.timeText.data()), FormatEntryTimeText(onDisk));
+    }
     EXPECT_EQ(entry.method, kEntryMethodForeign);
     EXPECT_EQ(entry.volume, 0);
     const std::string name = entry.name.data();
