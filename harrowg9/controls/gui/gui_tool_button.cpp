@@ -123,7 +123,8 @@ void CGuiToolButton::HoverTick() {
   if (!hovered_ || CursorInside()) return;
   hovered_ = false;
   hoverTimer_.Stop();
-  GetParent()->Refresh(true, new wxRect(GetRect()));
+  const wxRect area = GetRect();
+  GetParent()->Refresh(true, &area);
   InvalidateRect(handle_, nullptr, FALSE);
 }
 

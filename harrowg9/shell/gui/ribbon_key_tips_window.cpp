@@ -41,7 +41,9 @@ RibbonKeyTips::~RibbonKeyTips() {
 }
 
 bool RibbonKeyTips::IsOurs(wxEvent& event) const {
-  auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  // Not wxDynamicCast: it casts down before it checks the type, undefined for an event of a menu
+  // or a timer.
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   return window != nullptr && wxGetTopLevelParent(window) == wxGetTopLevelParent(&owner_);
 }
 

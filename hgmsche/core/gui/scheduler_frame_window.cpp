@@ -90,8 +90,9 @@ SchedulerFrameWindow::SchedulerFrameWindow(CSvDoc& document, TaskLauncher& launc
   });
   window_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
     // A control's own update (the list and the tree have designed ids too) is no command: only
-    // menu entries and tools follow the commands' rules.
-    const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    // menu entries and tools follow the commands' rules. (wxDynamicCast casts down before it
+    // checks the type, undefined for a menu's update.)
+    const auto* window = dynamic_cast<const wxWindow*>(event.GetEventObject());
     if (window && window->GetId() == event.GetId()) return event.Skip();
     const int command = CommandOf(event.GetId());
     if (command == 0) return event.Skip();

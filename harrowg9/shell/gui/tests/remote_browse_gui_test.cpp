@@ -92,7 +92,7 @@ class RemoteBrowseGui : public test::TaskTreeTest {
 // The ribbon's button bar under `root` that holds the button; null when none does.
 wxRibbonButtonBar* ButtonBarHolding(wxWindow& root, int buttonId) {
   for (wxWindow* child : root.GetChildren()) {
-    auto* buttons = wxDynamicCast(child, wxRibbonButtonBar);
+    auto* buttons = dynamic_cast<wxRibbonButtonBar*>(child);
     if (buttons != nullptr && buttons->GetItemById(buttonId) != nullptr) return buttons;
     if (wxRibbonButtonBar* deeper = ButtonBarHolding(*child, buttonId)) return deeper;
   }

@@ -53,7 +53,7 @@ namespace {
 template <typename T>
 T* FindChild(wxWindow& root) {
   for (wxWindow* child : root.GetChildren()) {
-    if (auto* found = wxDynamicCast(child, T)) return found;
+    if (auto* found = dynamic_cast<T*>(child)) return found;
     if (T* deeper = FindChild<T>(*child)) return deeper;
   }
   return nullptr;
@@ -373,7 +373,7 @@ TEST_F(RibbonGui, TheStatusBarsMenuHidesTheStatusBar) {
   if (!hgtest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool drives the window";
   Shown shown;
   Show(shown);
-  auto* frame = wxDynamicCast(shown.window, wxFrame);
+  auto* frame = dynamic_cast<wxFrame*>(shown.window);
   ASSERT_NE(frame, nullptr);
   wxStatusBar* status = frame->GetStatusBar();
   ASSERT_NE(status, nullptr);

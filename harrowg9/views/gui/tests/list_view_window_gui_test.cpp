@@ -48,7 +48,9 @@ class ListViewWindowTest : public test::ListedBackupTest {
   }
   void TearDown() override {
     if (frame_ != nullptr) frame_->Destroy();
-    hgtest::RunEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+    // The window's end lets go of the list's view model, which goes next: a slow (sanitized) run
+    // deleted the frame only after it.
+    hgtest::RunEventsUntil([] { return wxTopLevelWindows.empty(); });
     test::ListedBackupTest::TearDown();
   }
 

@@ -7,6 +7,7 @@
 #include <wx/listbox.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "common/preview_state_window.h"
@@ -70,6 +71,8 @@ TEST(ListingViewsOnScreen, LibraryListingReadAndWalkedWithKeys) {
   const std::string path = hgtest::DataPath("probe64.dll");
   path.copy(view.state->PreviewPath, sizeof view.state->PreviewPath - 1);
   ASSERT_EQ(DisplayExe(view.window), 1);
+  // The record the listing was read into is its caller's to free, as the preview window does.
+  const std::unique_ptr<void, void (*)(void*)> record(view.state->AuxHandle, FreeExeInfoMemory);
   auto* list = dynamic_cast<wxListBox*>(WindowFromHandle(view.state->ContentWindow));
   ASSERT_NE(list, nullptr) << "the preview's child is a toolkit list box";
   EXPECT_TRUE(list->IsShown());
