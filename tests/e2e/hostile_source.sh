@@ -83,7 +83,9 @@ row() {
   local status=$?
   [[ "$status" == "$expected" ]] || fail "exit status $status, expected $expected"
   if [[ "$expected" == 3 ]]; then
-    tr -d '\r' <"$data/Logs/$row.log" | grep -qF "$reason" || fail "what was left out is not logged with \"$reason\""
+    # grep reads the log itself: behind a pipe, grep -q leaves at its first match and the writer's
+    # next write fails, which pipefail reports as a miss.
+    grep -qF "$reason" "$data/Logs/$row.log" || fail "what was left out is not logged with \"$reason\""
   fi
   [[ -f "$archive" ]] || { fail "no archive"; return; }
   local first
@@ -138,7 +140,7 @@ row long-paths 3 "mkdir -p $long/$long/$long/$long/$long/$long/$long/$long/$long
   printf one >$long/$long/$long/$long/$long/$long/$long/$long/$long/one.txt &&
   printf two >$long/$long/$long/$long/$long/$long/$long/$long/$long/two.txt" '' ' [Path too long]'
 for name in one two; do
-  tr -d '\r' <"$data/Logs/$row.log" | grep -qF "$name.txt [Path too long]" || fail "$name.txt is not logged"
+  grep -qF "$name.txt [Path too long]" "$data/Logs/$row.log" || fail "$name.txt is not logged"
 done
 [[ "$(unzip -Z1 "$archive" | grep -c 'one.txt\|two.txt')" == 0 ]] || fail "a cut name was stored"
 unzip -Z1 "$archive" | grep -q 'base.txt$' || fail "the rest was not stored"
