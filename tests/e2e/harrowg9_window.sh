@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Harrowg9 started on a display shows its main window and leaves cleanly on SIGTERM. SIGTERM with
-# the new task wizard open is harrowg9_window_wizard_end.sh, "/Quit" harrowg9_window_quit.sh: the
-# three starts in one test outlasted its minute on a busy machine.
+# Harrowg9 started on a display shows its main window and leaves cleanly, with status 0, on SIGTERM
+# or, given "quit" after the program, when a second start with "/Quit" closes it. SIGTERM with the
+# new task wizard open is harrowg9_window_wizard_end.sh: the three starts in one test outlasted
+# its minute on a busy machine.
 set -euo pipefail
 source "$(dirname "$0")/window_test_root.sh" "$1"
 source "$(dirname "$0")/window_waits.sh"
@@ -12,9 +13,13 @@ pid=$!
 # sent as the first window of all came could find a slow (sanitized) program still starting, and
 # its start and end together outlast the grace before a forced exit.
 visible_window 'Harrowgleam - .*' >/dev/null || { echo "main window did not appear"; exit 1; }
-if [[ -n "${HG_SCREENSHOT_DIR:-}" ]] && command -v import >/dev/null; then
-  import -window root "$HG_SCREENSHOT_DIR/harrowg9_main_window.png" || true
+if [[ "${2:-}" == quit ]]; then
+  "$program" /Quit
+else
+  if [[ -n "${HG_SCREENSHOT_DIR:-}" ]] && command -v import >/dev/null; then
+    import -window root "$HG_SCREENSHOT_DIR/harrowg9_main_window.png" || true
+  fi
+  kill -TERM "$pid"
 fi
-kill -TERM "$pid"
-wait "$pid" || { echo "SIGTERM ended with status $?"; exit 1; }
+wait "$pid" || { echo "the program told to end ended with status $?"; exit 1; }
 pid=0
