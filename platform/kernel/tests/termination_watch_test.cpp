@@ -60,8 +60,8 @@ TEST(TerminationWatchTest, AStuckMainThreadStillEndsWithTheForcedStatus) {
   }
 }
 
-// Other threads go by the main thread's answer, not by the signal: runs released at the signal
-// could end whole while a busy main thread had still to count them as cut and cancel them.
+// Other threads go by the main thread's answer, not by the signal: work let go at the signal
+// could end whole while a busy main thread had still to cancel it.
 TEST(TerminationWatchTest, TheRequestIsAnsweredOnlyOnceTheMainThreadHasRunItsAnswer) {
   hgtest::ClosureThread mainThread;
   ASSERT_TRUE(mainThread.CreateThread());
