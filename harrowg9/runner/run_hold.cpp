@@ -15,9 +15,10 @@ constexpr platform::UINT kHoldPollMilliseconds = 50;
 
 }  // namespace
 
-// A program told to end holds nothing back: its runs must reach their cancel.
+// A program told to end holds nothing back once it has answered (counted its runs as cut and
+// cancelled them): its runs must reach their cancel, not end whole before it.
 bool RunsHeld() {
-  return platform::IsUnderTestRoot() && !platform::TerminationRequested() &&
+  return platform::IsUnderTestRoot() && !platform::TerminationAnswered() &&
          std::filesystem::exists(platform::StateRoot() + "/hold-runs");
 }
 

@@ -82,7 +82,10 @@ class BootstrapApp : public wxApp {
   }
 
   int OnRun() override {
-    Finish(quitBeforeLoop_ ? *quitBeforeLoop_ : wxApp::OnRun());
+    const int loopExitCode = quitCode_ ? *quitCode_ : wxApp::OnRun();
+    // wx ends its loop with 0 of its own once the last frame is deleted, which can come after the
+    // program's quit and replace its code: the code the program quit with is the one kept.
+    Finish(quitCode_.value_or(loopExitCode));
     return outcome_.exitCode;
   }
 
@@ -96,11 +99,8 @@ class BootstrapApp : public wxApp {
   // once the inner ones have. A quit before the main loop runs (from a dialog of initInstance)
   // keeps it from running at all.
   void Quit(int code) {
-    if (wxEventLoopBase* loop = GetMainLoop()) {
-      loop->ScheduleExit(code);
-    } else {
-      quitBeforeLoop_ = code;
-    }
+    quitCode_ = code;
+    if (wxEventLoopBase* loop = GetMainLoop()) loop->ScheduleExit(code);
   }
 
   void Finish(int loopExitCode) {
@@ -125,7 +125,7 @@ class BootstrapApp : public wxApp {
   std::unique_ptr<MainQueuePump> pump_;
   std::shared_ptr<Prompter> previousPrompter_;
   FocusQuery previousFocusQuery_;
-  std::optional<int> quitBeforeLoop_;
+  std::optional<int> quitCode_;
 };
 
 int RunGui(int argc, char** argv, const ApplicationCallbacks& callbacks, GuiOutcome& outcome) {

@@ -15,7 +15,6 @@ namespace platform {
 namespace {
 
 // What the handler reaches: a signal handler may only set flags and write.
-std::atomic<bool> g_requested{false};
 std::atomic<int> g_loopFd{-1};
 std::atomic<int> g_watchdogFd{-1};
 
@@ -27,7 +26,6 @@ void WriteByte(int fd) {
 
 void OnTerminate(int) {
   const int saved = errno;
-  g_requested.store(true);
   WriteByte(g_loopFd.load());
   WriteByte(g_watchdogFd.load());
   errno = saved;
@@ -60,9 +58,13 @@ int WaitForSignal(int signalFd, int stopFd, int timeoutMs) {
   }
 }
 
+// Set on the main thread once its answer has run, not by the handler: a thread that acted on the
+// signal alone could finish work the answer was still to cancel.
+std::atomic<bool> g_answered{false};
+
 }  // namespace
 
-bool TerminationRequested() { return g_requested.load(); }
+bool TerminationAnswered() { return g_answered.load(); }
 
 TerminationWatch::TerminationWatch(TerminationPolicy policy) : policy_(std::move(policy)) {
   if (pipe2(loopPipe_, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(watchdogPipe_, O_CLOEXEC | O_NONBLOCK) != 0 ||
@@ -74,6 +76,7 @@ TerminationWatch::TerminationWatch(TerminationPolicy policy) : policy_(std::move
     if (answered_) return;
     answered_ = true;
     if (policy_.onRequest) policy_.onRequest();
+    g_answered.store(true);
   });
   watchdog_ = std::thread([this] { Watchdog(); });
   g_loopFd.store(loopPipe_[1]);

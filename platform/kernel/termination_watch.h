@@ -1,11 +1,11 @@
 #pragma once
 // SIGTERM (a session ending, a service stop, a scheduler's run-time limit) asks a program to end,
 // and it must end even when its main thread is stuck. While a TerminationWatch lives, SIGTERM
-// sets a flag and writes to a self-pipe that the main thread's loop watches (the headless loop
-// and the GUI pump both serve it); `onRequest` then runs there, once. A watchdog thread gives
-// the program `grace` from the first SIGTERM: when the process is still there then, or on a
-// second SIGTERM, it runs `beforeForcedExit` (on the watchdog thread, while the main thread may
-// be anywhere) and ends the process at once with `forcedExitCode`.
+// writes to a self-pipe that the main thread's loop watches (the headless loop and the GUI pump
+// both serve it); `onRequest` then runs there, once. A watchdog thread gives the program `grace`
+// from the first SIGTERM: when the process is still there then, or on a second SIGTERM, it runs
+// `beforeForcedExit` (on the watchdog thread, while the main thread may be anywhere) and ends the
+// process at once with `forcedExitCode`.
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -46,7 +46,7 @@ class TerminationWatch {
   bool answered_ = false;
 };
 
-// A SIGTERM has arrived since the process started. Any thread.
-bool TerminationRequested();
+// The main thread has run `onRequest` for a SIGTERM since the process started. Any thread.
+bool TerminationAnswered();
 
 }  // namespace platform

@@ -144,7 +144,7 @@ run /B Job.hgs
 [[ "$(job_statuses Job)" == "1 1" ]] || problem "the new job file: '$(job_statuses Job)'"
 program_log | grep -qF "Job.hgj.bad and a new one was written." || problem "the program log does not say so"
 # The task log says so before its closing line, which comes once the run's records are kept.
-lines Job | grep -qF "The job file " || problem "the task log does not say so"
+grep -qF "The job file " <(lines Job) || problem "the task log does not say so"
 check Job "Damaged .hgj" 3 "$success" 1 whole
 run /B Job.hgs
 check Job "Damaged .hgj, the run after" 0 "$success" 1 whole

@@ -1,6 +1,7 @@
 #include "harrowg9/controls/gui/sheet_dialog_parts.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
@@ -17,17 +18,29 @@ namespace {
 // the guess was wrong the frame is taken off the client area (a line at the bottom is cut) and
 // the place is the manager's. Once the client area shows less than the layout needs, the dialog
 // is fitted with the frame it has now and centred on its owner again; a size it was already
-// fitted from is not fitted again, so a screen too small for it cannot loop.
+// fitted from is not fitted again, so a screen too small for it cannot loop. A frame that comes
+// after the dialog was shown is added around the client area instead, growing the dialog down
+// and to the right from where it was centred: a dialog whose outer size changed around the client
+// area it was centred with is centred again (a page's growth or the user's resize changes the
+// client area and is left be).
 void RefitOnceFramed(wxDialog& dialog) {
-  dialog.Bind(wxEVT_SIZE, [&dialog, refittedFrom = wxSize()](wxSizeEvent& event) mutable {
+  struct Centred {
+    wxSize outer;
+    wxSize client;
+  };
+  auto centred = std::make_shared<Centred>(Centred{dialog.GetSize(), dialog.GetClientSize()});
+  dialog.Bind(wxEVT_SIZE, [&dialog, centred, refittedFrom = wxSize()](wxSizeEvent& event) mutable {
     event.Skip();
     const wxSize shown = dialog.GetClientSize();
     const wxSize needed = dialog.GetSizer() ? dialog.GetSizer()->GetMinSize() : dialog.GetBestSize();
-    if ((shown.x >= needed.x && shown.y >= needed.y) || shown == refittedFrom) return;
-    refittedFrom = shown;
-    dialog.CallAfter([&dialog] {
-      dialog.Fit();
+    const bool cut = (shown.x < needed.x || shown.y < needed.y) && shown != refittedFrom;
+    const bool framedAround = shown == centred->client && dialog.GetSize() != centred->outer;
+    if (!cut && !framedAround) return;
+    if (cut) refittedFrom = shown;
+    dialog.CallAfter([&dialog, centred, cut] {
+      if (cut) dialog.Fit();
       dialog.CentreOnParent();
+      *centred = Centred{dialog.GetSize(), dialog.GetClientSize()};
     });
   });
 }

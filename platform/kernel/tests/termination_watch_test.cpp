@@ -3,7 +3,10 @@
 // on a second SIGTERM.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
 
 #include <poll.h>
@@ -11,8 +14,10 @@
 #include <unistd.h>
 
 #include "hgtest/test_root.h"
+#include "message_test_support.h"
 #include "peer_process.h"
 #include "platform/kernel/named_event.h"
+#include "platform/kernel/termination_watch.h"
 
 namespace {
 
@@ -53,6 +58,34 @@ TEST(TerminationWatchTest, AStuckMainThreadStillEndsWithTheForcedStatus) {
     EXPECT_TRUE(std::filesystem::exists(marker));
     platform::CloseHandle(ready);
   }
+}
+
+// Other threads go by the main thread's answer, not by the signal: work let go at the signal
+// could end whole while a busy main thread had still to cancel it.
+TEST(TerminationWatchTest, TheRequestIsAnsweredOnlyOnceTheMainThreadHasRunItsAnswer) {
+  hgtest::ClosureThread mainThread;
+  ASSERT_TRUE(mainThread.CreateThread());
+  std::unique_ptr<platform::TerminationWatch> watch;
+  hgtest::Counter answers;
+  mainThread.Call<bool>([&] {
+    platform::TerminationPolicy policy;
+    policy.onRequest = [&] { answers.Add(); };
+    policy.grace = std::chrono::minutes(10);
+    watch = std::make_unique<platform::TerminationWatch>(std::move(policy));
+    return true;
+  });
+  std::promise<void> busyEnds;
+  mainThread.Post([done = busyEnds.get_future().share()] { done.wait(); });
+
+  raise(SIGTERM);
+  EXPECT_FALSE(platform::TerminationAnswered());
+  busyEnds.set_value();
+  EXPECT_TRUE(answers.WaitAtLeast(1));
+  EXPECT_TRUE(mainThread.Call<bool>([] { return platform::TerminationAnswered(); }));
+  mainThread.Call<bool>([&] {
+    watch.reset();
+    return true;
+  });
 }
 
 }  // namespace
