@@ -10,6 +10,8 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -24,8 +26,13 @@ namespace {
 constexpr std::chrono::milliseconds kToolTimeout{30000};
 constexpr int kReadScale = 3;
 
+// A new file's name in the temporary folder, ending in `suffix`: made under that name itself, so
+// nothing is left behind once the caller removes it.
 std::string TempPath(const char* suffix) {
-  return wxFileName::CreateTempFileName("hgtool").utf8_string() + suffix;
+  std::string path = wxFileName::GetTempDir().utf8_string() + "/hgtoolXXXXXX" + suffix;
+  const int made = mkstemps(path.data(), static_cast<int>(std::strlen(suffix)));
+  if (made >= 0) close(made);
+  return path;
 }
 
 }  // namespace
