@@ -211,6 +211,28 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_file})
 endfunction()
 
+# hg_unwind_fully_when_sanitized(<test program> <case regex>): under AddressSanitizer, the cases of
+# the program whose Suite.Case matches the regex record each allocation's whole stack
+# (fast_unwind_on_malloc=0), added to the run's ASAN_OPTIONS. A library built without frame
+# pointers ends a fast-unwound stack at its first frame, so a leak suppression could name only the
+# library; with the whole stack it names the one call that keeps the memory. Unwinding so costs
+# time: only the cases that need it take it.
+function(hg_unwind_fully_when_sanitized name cases)
+  if(NOT HG_SANITIZE STREQUAL "address")
+    return()
+  endif()
+  set(_properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_full_unwind.cmake)
+  file(CONFIGURE OUTPUT ${_properties_file} CONTENT [==[
+foreach(_case IN LISTS @name@_TESTS)
+  if(_case MATCHES "^@name@[.](@cases@)$")
+    set_tests_properties("${_case}" PROPERTIES
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+  endif()
+endforeach()
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties_file})
+endfunction()
+
 # Tests that take a minute or so are started first (CTest runs the costliest first until its own
 # timings exist), so that on few cores none is left running alone at the end.
 set(HG_LONG_TEST_COST 1000)
