@@ -6,6 +6,7 @@
 #include "common/path_queries.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
+#include "platform/base/find.h"
 #include "platform/base/volumes.h"
 #include "platform/process/shell_places.h"
 
@@ -37,7 +38,9 @@ std::vector<std::string> SplitAtBackslash(std::string_view text) {
 std::vector<std::pair<std::string, bool>> ListSubfolders(const std::string& folder, bool deep) {
   std::vector<std::pair<std::string, bool>> found;
   WIN32_FIND_DATA data;
-  FindHandle search = FindFirstFileLongPath(JoinPath(folder, "*.*"), &data);
+  // Names and kinds are all the tree shows: a folder of many files is not kept waiting for the
+  // 8.3 names and archive bits a full search works out for every entry.
+  FindHandle search = FindFirstFileEx(JoinPath(folder, "*.*"), FindExInfoBasic, &data, FIND_FIRST_EX_NO_ARCHIVE_BIT);
   if (search == INVALID_FIND_HANDLE) return found;
   do {
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsDotEntry(data.cFileName)) continue;

@@ -31,6 +31,12 @@ std::string Squeezed(std::string_view part, std::size_t limit) {
   return out;
 }
 
+// Numbers from `from` up to before `to` whose names are all taken.
+struct TakenRun {
+  int from;
+  int to;
+};
+
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,6 +66,9 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& names)
   // Numbers below the last one given to a base and extension were all taken when it was given,
   // and stay taken: counting on from there keeps a folder of many alike names linear.
   std::unordered_map<std::string, int> lastNumber;
+  // Bases that differ but shorten to the same stem ("file 1000.txt", "file 1001.txt") count
+  // from 1 each: per stem and extension, a run of numbers known taken is stepped over whole.
+  std::unordered_map<std::string, TakenRun> takenRuns;
   std::vector<std::string> out;
   out.reserve(names.size());
   for (const std::string& name : names) {
@@ -76,8 +85,16 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& names)
     std::string candidate;
     for (++number;; ++number) {
       const std::string tail = "~" + std::to_string(number);
-      candidate = base.substr(0, 8 - tail.size()) + tail + (extension.empty() ? "" : "." + extension);
-      if (taken.insert(candidate).second) break;
+      const std::string stem = base.substr(0, 8 - tail.size());
+      TakenRun& run = takenRuns.try_emplace(stem + '.' + extension, TakenRun{number, number}).first->second;
+      if (number >= run.from && number < run.to) {
+        number = run.to - 1;
+        continue;
+      }
+      candidate = stem + tail + (extension.empty() ? "" : "." + extension);
+      const bool free = taken.insert(candidate).second;
+      if (number == run.to) ++run.to;
+      if (free) break;
     }
     out.push_back(candidate);
   }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,24 @@ TEST(FindShortName, ManyAlikeNamesCountOnPastTheShortNamesThere) {
   EXPECT_EQ((std::vector<std::string>{shortNames[2], shortNames[3], shortNames[4], shortNames[11], shortNames[12],
                                       shortNames[13], shortNames[5001], shortNames[5002], shortNames[5003]}),
             expected);
+}
+
+// Names numbered in their text ("file 1000.txt", "file 1001.txt") are bases of their own that
+// shorten to one stem: a folder of tens of thousands of them is named in moments, each name
+// taking the first number free for its stem.
+TEST(FindShortName, ManyBasesSharingAStemTakeTheNextFreeNumber) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30000; ++i) names.push_back("file " + std::to_string(i) + ".txt");
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<std::string> shortNames = AssignShortNames(names);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const struct {
+    std::size_t index;
+    const char* shortName;
+  } cases[] = {{0, "FILE0~1.TXT"},     {100, "FILE10~2.TXT"},   {109, "FILE1~11.TXT"},
+               {1000, "FILE1~30.TXT"},  {10000, "FIL~8470.TXT"}, {29999, "FI~28469.TXT"}};
+  for (const auto& c : cases) EXPECT_EQ(shortNames.at(c.index), c.shortName) << names[c.index];
+  EXPECT_EQ(std::set<std::string>(shortNames.begin(), shortNames.end()).size(), names.size());
 }
 
 // What a search gives for each name it returns.

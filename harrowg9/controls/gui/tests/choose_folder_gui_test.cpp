@@ -5,7 +5,10 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "common/path_queries.h"
 #include "harrowg9/controls/choose_folder.h"
@@ -125,22 +128,35 @@ TEST_F(ChooseFolderWindowTest, TheCreateButtonMakesTheFolderAndCancelReturnsNoth
 }
 
 // A person types the folder as the desktop shows it, character by character, from an empty
-// field: each prefix is looked up in the tree as it grows.
+// field: each prefix is looked up in the tree as it grows. A folder on the way may hold many
+// files (a full downloads folder), which must not hold the typing up: it is typed through in
+// about the time a bare one takes.
 TEST_F(ChooseFolderWindowTest, AFolderTypedInPosixFormFromAnEmptyFieldIsReachedAndReturned) {
-  hgtest::ModalScript script([&](wxDialog& dialog) {
-    wxTreeCtrl& tree = Tree(dialog);
-    ASSERT_TRUE(hgtest::FocusTopLevel("Folder"));
-    Edit(dialog).SetFocus();
-    const std::string typed = data + "/Reports";
-    ASSERT_TRUE(hgtest::Xdotool("type --delay 20 '" + typed + "'"));
-    ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == typed; }))
-        << Edit(dialog).GetValue().utf8_string();
-    EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
-    EXPECT_TRUE(FindDesignedControl(dialog, IDOK)->IsEnabled());
-    EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
-  });
-  EXPECT_EQ(ChooseFolder(0, "Folder", "", true), "D:\\Reports");
-  EXPECT_FALSE(script.LeftOpen());
+  using std::chrono::steady_clock;
+  steady_clock::duration bare{};
+  for (const int filesOnTheWay : {0, 11000}) {
+    SCOPED_TRACE(filesOnTheWay);
+    for (int i = 0; i < filesOnTheWay; ++i) std::ofstream(data + "/file " + std::to_string(i) + ".txt");
+    steady_clock::duration taken{};
+    hgtest::ModalScript script([&](wxDialog& dialog) {
+      wxTreeCtrl& tree = Tree(dialog);
+      ASSERT_TRUE(hgtest::FocusTopLevel("Folder"));
+      Edit(dialog).SetFocus();
+      const std::string typed = data + "/Reports";
+      const steady_clock::time_point start = steady_clock::now();
+      ASSERT_TRUE(hgtest::Xdotool("type --delay 20 '" + typed + "'"));
+      ASSERT_TRUE(hgtest::RunEventsUntil([&] { return Edit(dialog).GetValue() == typed; }))
+          << Edit(dialog).GetValue().utf8_string();
+      taken = steady_clock::now() - start;
+      EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "Reports");
+      EXPECT_TRUE(FindDesignedControl(dialog, IDOK)->IsEnabled());
+      EXPECT_TRUE(hgtest::PressControl(dialog, IDOK));
+    });
+    EXPECT_EQ(ChooseFolder(0, "Folder", "", true), "D:\\Reports");
+    EXPECT_FALSE(script.LeftOpen());
+    if (filesOnTheWay == 0) bare = taken;
+    else EXPECT_LT(taken, std::max<steady_clock::duration>(3 * bare, std::chrono::seconds(5)));
+  }
 }
 
 }  // namespace
