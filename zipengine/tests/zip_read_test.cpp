@@ -293,7 +293,7 @@ TEST(ZipDirectory, MembersKeepTheirNamesAndExtraFieldsWithoutZip64AndCopiesOutli
   EXPECT_EQ(moved->members[1].timeSource, TimeSource::kExtended) << "the kept fields are read";
   EXPECT_EQ(moved->members[1].modifiedTime, 0x40000000);
 
-  const std::vector<ZipMember> copies = moved->members;
+  const auto copies = moved->members;
   moved.reset();
   // The directory's memory handed out again and written over.
   std::vector<std::unique_ptr<char[]>> reused;
