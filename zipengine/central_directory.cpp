@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -69,26 +70,43 @@ struct EndRecord {
   std::string comment;
 };
 
-int FindEndRecord(const ByteSource& source, EndRecord& end) {
-  const std::uint64_t size = source.Size();
-  const std::uint64_t first = source.FirstReadable();
-  if (size - first < kEndOfDirectorySize) return kUnzipBadStructure;
-  const std::uint64_t tailSize = std::min<std::uint64_t>(size - first, kEndOfDirectorySize + kMaxCommentSize);
-  std::vector<std::uint8_t> tail(tailSize);
-  if (!source.ReadAt(size - tailSize, tail.data(), tail.size())) return kUnzipUnexpectedEnd;
+// The end record in `tail`, the last bytes of a source of `size`: the last signature whose
+// record and comment end within them. False when there is none.
+bool FindEndRecordIn(std::span<const std::uint8_t> tail, std::uint64_t size, EndRecord& end) {
   for (std::size_t i = tail.size() - kEndOfDirectorySize + 1; i-- > 0;) {
     const std::uint8_t* p = tail.data() + i;
     if (Get32(p) != kEndOfDirectorySignature) continue;
     const std::uint16_t commentLength = Get16(p + 20);
     if (i + kEndOfDirectorySize + commentLength > tail.size()) continue;
-    end.position = size - tailSize + i;
+    end.position = size - tail.size() + i;
     end.disk = Get16(p + 4);
     end.directoryDisk = Get16(p + 6);
     end.entries = Get16(p + 10);
     end.directorySize = Get32(p + 12);
     end.directoryOffset = Get32(p + 16);
     end.comment.assign(reinterpret_cast<const char*>(p + 22), commentLength);
-    return kUnzipOk;
+    return true;
+  }
+  return false;
+}
+
+int FindEndRecord(const ByteSource& source, EndRecord& end) {
+  const std::uint64_t size = source.Size();
+  const std::uint64_t first = source.FirstReadable();
+  if (size - first < kEndOfDirectorySize) return kUnzipBadStructure;
+  // Most archives have no comment or a short one: their last bytes are looked at first, and the
+  // most a comment may take only when the record is not there. Searched from the end, either
+  // finds the record the other would.
+  const std::size_t tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size - first, kEndOfDirectorySize + kMaxCommentSize));
+  std::array<std::uint8_t, 4096> last;
+  const std::size_t lastSize = std::min(tailSize, last.size());
+  if (!source.ReadAt(size - lastSize, last.data(), lastSize)) return kUnzipUnexpectedEnd;
+  if (FindEndRecordIn(std::span(last.data(), lastSize), size, end)) return kUnzipOk;
+  if (tailSize > lastSize) {
+    const auto tail = std::make_unique_for_overwrite<std::uint8_t[]>(tailSize);
+    if (!source.ReadAt(size - tailSize, tail.get(), tailSize)) return kUnzipUnexpectedEnd;
+    if (FindEndRecordIn(std::span(tail.get(), tailSize), size, end)) return kUnzipOk;
   }
   // A file that begins like an archive but has no end record was cut short.
   std::uint8_t head[4];
