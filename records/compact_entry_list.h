@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "records/archive_entry.h"
 
 class CompactEntryList {
@@ -49,6 +50,8 @@ class CompactEntryList {
     std::uint16_t nameLength;  // bytes up to the field's last non-zero byte
     std::uint8_t timeTextLength;
   };
-  std::vector<Fields> fields_;
-  std::string texts_;
+  // Large blocks: a listing of many entries writes them once, and faulting in their pages one
+  // at a time took more of its time than filling them.
+  std::vector<Fields, platform::LargeBlockAllocator<Fields>> fields_;
+  std::basic_string<char, std::char_traits<char>, platform::LargeBlockAllocator<char>> texts_;
 };

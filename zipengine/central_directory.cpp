@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -69,26 +70,43 @@ struct EndRecord {
   std::string comment;
 };
 
-int FindEndRecord(const ByteSource& source, EndRecord& end) {
-  const std::uint64_t size = source.Size();
-  const std::uint64_t first = source.FirstReadable();
-  if (size - first < kEndOfDirectorySize) return kUnzipBadStructure;
-  const std::uint64_t tailSize = std::min<std::uint64_t>(size - first, kEndOfDirectorySize + kMaxCommentSize);
-  std::vector<std::uint8_t> tail(tailSize);
-  if (!source.ReadAt(size - tailSize, tail.data(), tail.size())) return kUnzipUnexpectedEnd;
+// The end record in `tail`, the last bytes of a source of `size`: the last signature whose
+// record and comment end within them. False when there is none.
+bool FindEndRecordIn(std::span<const std::uint8_t> tail, std::uint64_t size, EndRecord& end) {
   for (std::size_t i = tail.size() - kEndOfDirectorySize + 1; i-- > 0;) {
     const std::uint8_t* p = tail.data() + i;
     if (Get32(p) != kEndOfDirectorySignature) continue;
     const std::uint16_t commentLength = Get16(p + 20);
     if (i + kEndOfDirectorySize + commentLength > tail.size()) continue;
-    end.position = size - tailSize + i;
+    end.position = size - tail.size() + i;
     end.disk = Get16(p + 4);
     end.directoryDisk = Get16(p + 6);
     end.entries = Get16(p + 10);
     end.directorySize = Get32(p + 12);
     end.directoryOffset = Get32(p + 16);
     end.comment.assign(reinterpret_cast<const char*>(p + 22), commentLength);
-    return kUnzipOk;
+    return true;
+  }
+  return false;
+}
+
+int FindEndRecord(const ByteSource& source, EndRecord& end) {
+  const std::uint64_t size = source.Size();
+  const std::uint64_t first = source.FirstReadable();
+  if (size - first < kEndOfDirectorySize) return kUnzipBadStructure;
+  // Most archives have no comment or a short one: their last bytes are looked at first, and the
+  // most a comment may take only when the record is not there. Searched from the end, either
+  // finds the record the other would.
+  const std::size_t tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size - first, kEndOfDirectorySize + kMaxCommentSize));
+  std::array<std::uint8_t, 4096> last;
+  const std::size_t lastSize = std::min(tailSize, last.size());
+  if (!source.ReadAt(size - lastSize, last.data(), lastSize)) return kUnzipUnexpectedEnd;
+  if (FindEndRecordIn(std::span(last.data(), lastSize), size, end)) return kUnzipOk;
+  if (tailSize > lastSize) {
+    const auto tail = std::make_unique_for_overwrite<std::uint8_t[]>(tailSize);
+    if (!source.ReadAt(size - tailSize, tail.get(), tailSize)) return kUnzipUnexpectedEnd;
+    if (FindEndRecordIn(std::span(tail.get(), tailSize), size, end)) return kUnzipOk;
   }
   // A file that begins like an archive but has no end record was cut short.
   std::uint8_t head[4];
@@ -156,24 +174,9 @@ bool ApplyZip64Extra(const std::uint8_t* data, std::size_t size, ZipMember& memb
   return true;
 }
 
-// Copies the members' names and extra fields into the directory's block, to lend them from there.
-// The block is as large as the directory, which holds all of them.
-class MemberTextBlock {
- public:
-  explicit MemberTextBlock(char* next) : next_(next) {}
-  std::string_view Keep(const std::uint8_t* bytes, std::size_t size) {
-    char* kept = next_;
-    std::memcpy(kept, bytes, size);
-    next_ += size;
-    return {kept, size};
-  }
-
- private:
-  char* next_;
-};
-
+// `extra` lies in the directory's block, which lends the fields kept.
 bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& member, bool needUncompressed,
-                      bool needCompressed, bool needOffset, std::uint32_t& disk, MemberTextBlock& texts) {
+                      bool needCompressed, bool needOffset, std::uint32_t& disk) {
   bool zip64Found = false;
   // The fields kept: while they lie side by side (no ZIP64 field between them, as in most
   // archives), they are lent from the block in one piece.
@@ -208,7 +211,8 @@ bool ParseExtraFields(const std::uint8_t* extra, std::size_t length, ZipMember& 
     at += 4 + size;
   }
   if (keptSideBySide && keptEnd > 0) {
-    member.extraWithoutZip64.Lend(texts.Keep(extra + keptBegin, keptEnd - keptBegin));
+    member.extraWithoutZip64.Lend(
+        std::string_view(reinterpret_cast<const char*>(extra + keptBegin), keptEnd - keptBegin));
   }
   return zip64Found || !(needUncompressed || needCompressed || needOffset || disk == kMax16);
 }
@@ -234,18 +238,15 @@ bool PlaceFits(ZipMember& member, std::uint64_t boundary) {
   return true;
 }
 
-// The longest central header: its fixed part and three texts of the largest size.
-constexpr std::size_t kLongestCentralHeader = kCentralHeaderSize + 3 * std::size_t{0xFFFF};
-
 // Reads the central headers one after the other until `bytes` end (or a record that is no
 // central header begins, as a digital signature may), however many the end record counts;
-// `parsed` gets the bytes they fill. `shift` moves every local offset (bytes in front of an
+// `parsed` gets the bytes they fill. `bytes` lie in the directory's block, which lends the members
+// their names and extra fields. `shift` moves every local offset (bytes in front of an
 // archive that were not counted). Unless `last`, more of the directory follows `bytes`: a header
 // cut off at their end is left for the next call, and `ended` tells whether the headers ended.
 // While `placesFit` holds, each member lies after the one before and that one fits before it.
 int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t shift, CentralDirectory& directory,
-                 MemberTextBlock& texts, const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed,
-                 bool& ended, bool& placesFit) {
+                 const std::vector<std::uint64_t>* volumeStarts, std::size_t& parsed, bool& ended, bool& placesFit) {
   std::size_t& at = parsed;
   at = 0;
   ended = false;
@@ -288,14 +289,14 @@ int ParseMembers(std::span<const std::uint8_t> bytes, bool last, std::uint64_t s
     std::uint32_t disk = Get16(p + 34);
     const std::uint8_t* name = p + kCentralHeaderSize;
     if (nameLength == 0 || std::memchr(name, '\0', nameLength) != nullptr) return refuse();
-    member.storedName.Lend(texts.Keep(name, nameLength));
+    member.storedName.Lend(std::string_view(reinterpret_cast<const char*>(name), nameLength));
     if (!StoredNameIsUtf8(member.storedName, member.flags, member.Host())) {
       std::string decoded = DecodedMemberName(member.storedName, member.flags, member.Host());
       if (decoded != member.storedName.View()) member.decodedName.Set(std::move(decoded));
     }
     if (!ParseExtraFields(name + nameLength, extraLength, member,
                           member.uncompressedSize == kMax32, member.compressedSize == kMax32,
-                          member.localOffset == kMax32, disk, texts) ||
+                          member.localOffset == kMax32, disk) ||
         !Locate(volumeStarts, disk, member.localOffset)) {
       return refuse();
     }
@@ -331,7 +332,7 @@ std::uint64_t PrependedBytes(const ByteSource& source, const EndRecord& end) {
 // before the next member: overlapping members (the construction of compression bombs) and
 // sizes larger than the bytes between two members are refused.
 int CheckMemberPlaces(CentralDirectory& directory) {
-  std::vector<ZipMember>& members = directory.members;
+  auto& members = directory.members;
   // Writers list their members in the order they wrote them: the members are checked in their
   // own order, and put in the order of their places only when one lies before the one listed
   // before it.
@@ -442,35 +443,29 @@ int ReadCentralDirectory(const ByteSource& source, CentralDirectory& directory,
   // directory is not moved again and again as it grows.
   const std::uint64_t counted = std::min<std::uint64_t>(end.entries, byteCount / kCentralHeaderSize);
   directory.members.reserve(static_cast<std::size_t>(counted));
-  // Not zeroed: only the bytes kept are written, and pages never written cost no memory.
-  directory.memberTexts = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(byteCount));
-  MemberTextBlock texts(directory.memberTexts.get());
-  // A large directory is read a piece at a time into one buffer, which always holds a whole
-  // header: it costs the memory of a piece, not of the directory. Not zeroed first: each read
-  // fills its part whole, or the directory is refused.
+  // The directory is read into the block the members' texts are lent from, a piece at a time
+  // until its headers end: the names are not copied again, and a directory whose end record
+  // names too early a start costs the bytes up to its last header, not up to the end record. Not
+  // zeroed: each read fills its part whole, or the directory is refused.
+  const auto blockSize = static_cast<std::size_t>(byteCount);
+  directory.memberTexts = {static_cast<char*>(platform::AllocateLargeBlock(blockSize)), {blockSize}};
+  auto* const block = reinterpret_cast<std::uint8_t*>(directory.memberTexts.get());
   constexpr std::size_t kPiece = std::size_t{256} << 10;
-  static_assert(kPiece >= kLongestCentralHeader);
-  const std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(byteCount, kPiece));
-  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-  std::uint64_t next = end.directoryOffset;  // the first byte not read yet
-  std::size_t held = 0;                      // bytes read but not parsed, at the buffer's start
-  std::uint64_t parsedTotal = 0;
+  std::size_t held = 0;         // bytes of the block read
+  std::size_t parsedTotal = 0;  // of them, the headers parsed
   bool placesFit = true;
   for (;;) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity - held, end.position - next));
-    if (!source.ReadAt(next, buffer.get() + held, count)) return kUnzipUnexpectedEnd;
-    next += count;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, byteCount - held));
+    if (!source.ReadAt(end.directoryOffset + held, block + held, count)) return kUnzipUnexpectedEnd;
     held += count;
-    const bool last = next == end.position;
+    const bool last = held == byteCount;
     std::size_t parsed = 0;
     bool ended = true;
-    const int result = ParseMembers(std::span<const std::uint8_t>(buffer.get(), held), last, shift, directory, texts,
-                                    volumeStarts, parsed, ended, placesFit);
+    const int result = ParseMembers(std::span<const std::uint8_t>(block + parsedTotal, held - parsedTotal), last,
+                                    shift, directory, volumeStarts, parsed, ended, placesFit);
     if (result != kUnzipOk) return result;
     parsedTotal += parsed;
     if (ended) break;
-    held -= parsed;
-    std::memmove(buffer.get(), buffer.get() + parsed, held);
   }
   directory.endRecordDisagrees = directory.members.size() != end.entries || parsedTotal > end.directorySize;
   if (placesFit && (directory.members.empty() || PlaceFits(directory.members.back(), directory.directoryOffset))) {

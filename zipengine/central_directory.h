@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/large_pages.h"
 #include "zipengine/byte_source.h"
 #include "zipengine/member_text.h"
 
@@ -78,9 +79,10 @@ struct ZipMember {
 };
 
 struct CentralDirectory {
-  // The bytes the members' names and extra fields are lent from (member_text.h).
-  std::unique_ptr<char[]> memberTexts;
-  std::vector<ZipMember> members;
+  // The directory's bytes as read, which lend the members their names and extra fields
+  // (member_text.h). Both are large blocks: a listing's time goes mostly to their first touch.
+  std::unique_ptr<char[], platform::LargeBlockFree> memberTexts;
+  std::vector<ZipMember, platform::LargeBlockAllocator<ZipMember>> members;
   // The end record names another number of members than the directory holds: the archive is
   // damaged, though every member the directory holds is readable.
   bool endRecordDisagrees = false;

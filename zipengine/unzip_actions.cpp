@@ -71,7 +71,7 @@ int ReadEntryInfo(UnzipCommand& command) {
   }
   walked.nextIndex = command.entryIndex >= 0 ? command.entryIndex + 1 : -1;
   const CentralDirectory* directory = walked.directory.get();
-  const std::vector<ZipMember>& members = directory->members;
+  const auto& members = directory->members;
   std::size_t index = static_cast<std::size_t>(command.entryIndex);
   if (command.entryIndex < 0) {
     // No index: the encryption probe. Folder members are never encrypted, so the first file

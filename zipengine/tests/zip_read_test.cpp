@@ -293,7 +293,7 @@ TEST(ZipDirectory, MembersKeepTheirNamesAndExtraFieldsWithoutZip64AndCopiesOutli
   EXPECT_EQ(moved->members[1].timeSource, TimeSource::kExtended) << "the kept fields are read";
   EXPECT_EQ(moved->members[1].modifiedTime, 0x40000000);
 
-  const std::vector<ZipMember> copies = moved->members;
+  const auto copies = moved->members;
   moved.reset();
   // The directory's memory handed out again and written over.
   std::vector<std::unique_ptr<char[]>> reused;
@@ -348,6 +348,28 @@ TEST(ZipDirectory, DirectoriesOfSeveralMegabytesReadWhole) {
       ASSERT_EQ(directory.members[i].Name(), members[i].name) << c.what << " " << i;
       ASSERT_EQ(directory.members[i].comment.Get(), members[i].comment) << c.what << " " << i;
     }
+  }
+}
+
+TEST(ZipDirectory, EndRecordIsFoundBeforeCommentsOfAnyLength) {
+  // Comments around 4 KiB put the end record just inside and just outside the archive's last
+  // 4 KiB; a comment holding what looks like an end record whose comment would run past the end
+  // of the file must not hide the real one.
+  std::string lookalike;
+  format::Put32(lookalike, format::kEndOfDirectorySignature);
+  lookalike += std::string(16, '\0') + "\xFF\xFF";
+  const std::vector<std::uint8_t> plain = RawArchive({{"a", ""}, {"b", ""}}, "", 0);
+  for (const std::string& comment :
+       {std::string(), std::string(4000, 'c'), std::string(4074, 'c'), std::string(4075, 'c'),
+        std::string(65535, 'c'), std::string(5000, 'c') + lookalike + std::string(50, 'c'), lookalike}) {
+    std::vector<std::uint8_t> bytes = plain;
+    bytes[bytes.size() - 2] = static_cast<std::uint8_t>(comment.size() & 0xFF);
+    bytes[bytes.size() - 1] = static_cast<std::uint8_t>(comment.size() >> 8);
+    bytes.insert(bytes.end(), comment.begin(), comment.end());
+    CentralDirectory directory;
+    ASSERT_EQ(ReadCentralDirectory(MemorySource(std::move(bytes)), directory), kUnzipOk) << comment.size();
+    EXPECT_EQ(directory.members.size(), 2u) << comment.size();
+    EXPECT_EQ(directory.comment, comment) << comment.size();
   }
 }
 
