@@ -49,16 +49,14 @@ ParallelPacker::ParallelPacker(std::vector<PackJob> jobs, int level, unsigned th
   spares_.reserve(kMostSpares);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, tasks_.size())));
-  // Every task started and not yet taken lies in the window, so a slot for each of its places
-  // holds every result: a run of many small files keeps no slot for each of them.
-  results_.resize(std::min(tasks_.size(), kTasksAheadPerThread * threads));
+  tasksAhead_ = kTasksAheadPerThread * threads;
   for (unsigned i = 0; i < threads && !tasks_.empty(); ++i) workers_.emplace_back([this] { Work(); });
 }
 
 ParallelPacker::ParallelPacker(int level, unsigned threads) : level_(level) {
   spares_.reserve(kMostSpares);
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  results_.resize(kTasksAheadPerThread * threads);
+  tasksAhead_ = kTasksAheadPerThread * threads;
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -238,8 +236,7 @@ PackResult ParallelPacker::Run(const Task& task, const PackJob& job, SharedSourc
 bool ParallelPacker::MayStart(std::size_t index) const {
   if (index >= tasks_.size()) return false;
   if (index == taken_) return true;  // the writer waits for it: always allowed
-  return index < taken_ + results_.size() &&
-         bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
+  return index < taken_ + tasksAhead_ && bytesAhead_ + tasks_[index].bytes <= kBytesAhead;
 }
 
 bool ParallelPacker::MayStartEarly(std::size_t index) const {
@@ -290,6 +287,12 @@ void ParallelPacker::Work() {
   }
 }
 
+PackResult& ParallelPacker::ResultOf(std::size_t task) {
+  const std::size_t slot = task - resultsFrom_;
+  if (slot >= results_.size()) results_.resize(slot + 1);
+  return results_[slot];
+}
+
 PackResult ParallelPacker::Take(std::size_t job, std::uint64_t task) {
   PackResult result = TakeTask(job, task);
   if (IsChunked(job) && task + 1 == TaskCount(job)) Settle(job, result);
@@ -305,6 +308,8 @@ PackResult ParallelPacker::TakeTask(std::size_t job, std::uint64_t task) {
   taskDone_.wait(lock, [&] { return states_[index] == State::kDone; });
   awaited_ = SIZE_MAX;
   PackResult result = std::move(ResultOf(index));
+  // Tasks are taken in order; slots of any passed over go with the taken one's.
+  for (; resultsFrom_ <= index; ++resultsFrom_) results_.pop_front();
   states_[index] = State::kTaken;
   bytesAhead_ -= tasks_[index].held;
   if (startedEarly_[index]) earlyBytes_ -= tasks_[index].bytes;

@@ -122,7 +122,8 @@ class ParallelPacker {
   PackResult Run(const Task& task, const PackJob& job, SharedSource* shared, std::vector<std::uint8_t> spare,
                  SourceFolder& folder);
   PackResult TakeTask(std::size_t job, std::uint64_t task);
-  PackResult& ResultOf(std::size_t task) { return results_[task % results_.size()]; }
+  // The slot of a task in the window, made when first needed; called with mutex_ held.
+  PackResult& ResultOf(std::size_t task);
   // Opens job `job`'s file as listed; null with the result's error or replaced flag set. With
   // `unlooked`, it is not looked at (FileSource::OpenListedAt).
   std::unique_ptr<FileSource> OpenListed(const PackJob& listed, SourceFolder& folder, PackResult& result,
@@ -145,7 +146,11 @@ class ParallelPacker {
   std::deque<PackJob> jobs_;
   std::deque<std::size_t> firstTask_;
   std::deque<Task> tasks_;
-  std::vector<PackResult> results_;  // a ring over the window's tasks
+  // The results of the tasks from resultsFrom_ (the next to be taken) on, grown as tasks finish:
+  // a short run does not make a whole window's slots at its start.
+  std::deque<PackResult> results_;
+  std::size_t resultsFrom_ = 0;
+  std::size_t tasksAhead_ = 0;  // tasks started and not yet taken, at most
   std::deque<std::unique_ptr<SharedSource>> shared_;  // one a chunked job, else null
   std::deque<State> states_;
   std::deque<char> startedEarly_;  // one flag a task: its bytes count in earlyBytes_ until taken

@@ -44,6 +44,7 @@ struct FindSearch {
   std::vector<Entry> entries;
   std::size_t next = 0;
   bool archiveBit = true;
+  bool dotsUnlooked = false;
 };
 
 namespace {
@@ -79,6 +80,12 @@ bool NameBefore(const std::string& a, const std::string& b) {
 bool FillNext(FindSearch& search, WIN32_FIND_DATA& data) {
   while (search.next < search.entries.size()) {
     const FindSearch::Entry& entry = search.entries[search.next++];
+    if (search.dotsUnlooked && (entry.name == "." || entry.name == "..")) {
+      data = WIN32_FIND_DATA{};
+      data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+      data.cFileName = entry.windowsName;
+      return true;
+    }
     FileStatus status;
     if (!QueryFileStatusAt(search.folderFd, entry.name, status)) continue;
     const std::string path = search.archiveBit ? search.folder + entry.name : std::string();
@@ -141,6 +148,7 @@ FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, W
 
   search->folder = folder;
   search->archiveBit = (flags & FIND_FIRST_EX_NO_ARCHIVE_BIT) == 0;
+  search->dotsUnlooked = (flags & FIND_FIRST_EX_DOTS_UNLOOKED) != 0;
   if (!IsDriveOrShareRoot(windowsFolder) && folder != "/") {
     for (const char* dots : {".", ".."})
       if (MatchesFindPattern(dots, namePattern)) search->entries.push_back({dots, dots, ""});

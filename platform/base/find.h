@@ -38,6 +38,9 @@ enum FINDEX_INFO_LEVELS { FindExInfoStandard = 0, FindExInfoBasic = 1 };
 // Ours beside the system's flags: the archive bit, which costs a look at each file's record
 // here, is not read and reads as clear. For walks that do not select by it.
 inline constexpr DWORD FIND_FIRST_EX_NO_ARCHIVE_BIT = 0x80000000;
+// Ours too: "." and ".." are listed as plain folders, not looked at (no times, size or ids), for
+// walks that pass over them; a folder's every other entry is looked at as before.
+inline constexpr DWORD FIND_FIRST_EX_DOTS_UNLOOKED = 0x40000000;
 
 // FindFirstFile with a level and flags; FindNextFile continues with the same.
 FindHandle FindFirstFileEx(std::string_view pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATA* data, DWORD flags);

@@ -8,6 +8,7 @@
 #include "hgtest/test_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <map>
@@ -174,6 +175,33 @@ TEST(Find, ReportsMissingFoldersAndEmptyResults) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   // An empty folder still holds "." and "..": searches that ask whether it is empty skip them.
   EXPECT_EQ(Search(dir + "\\*.*").size(), 2u);
+}
+
+// A walk that declines to look at "." and ".." still gets them, as folders, also from an empty
+// folder (which it tells from a missing one so), and every other entry as looked at.
+TEST(Find, DotsUnlookedAreStillListedAsFolders) {
+  const std::string posix = hgtest::MakeTempDir("finddots");
+  for (const char* folder : {"/full", "/empty"}) ASSERT_EQ(::mkdir((posix + folder).c_str(), 0755), 0);
+  hgtest::WriteFile(posix + "/full/a.txt", "12345");
+  const struct {
+    const char* folder;
+    std::vector<std::string> names;
+  } cases[] = {{"full", {".", "..", "a.txt"}}, {"empty", {".", ".."}}};
+  for (const auto& c : cases) {
+    WIN32_FIND_DATA data;
+    FindHandle search = FindFirstFileEx(ToWindowsPath(posix + "/" + c.folder) + "\\*.*", FindExInfoBasic, &data,
+                                        FIND_FIRST_EX_DOTS_UNLOOKED | FIND_FIRST_EX_NO_ARCHIVE_BIT);
+    ASSERT_NE(search, INVALID_FIND_HANDLE) << c.folder;
+    std::vector<std::string> names;
+    do {
+      names.push_back(data.cFileName);
+      const bool dots = data.cFileName == "." || data.cFileName == "..";
+      EXPECT_EQ(data.dwFileAttributes, dots ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL) << data.cFileName;
+      if (!dots) EXPECT_EQ(data.nFileSizeLow, 5u);
+    } while (FindNextFile(search, &data));
+    FindClose(search);
+    EXPECT_EQ(names, c.names) << c.folder;
+  }
 }
 
 TEST(Find, FindsNamesBelowLongPaths) {
