@@ -94,6 +94,7 @@ platform::LRESULT CHistoryView::WindowProc(platform::UINT message, platform::WPA
 }
 
 void CHistoryView::LoadHistory() {
+  loaded_ = true;
   if (!rows_.empty()) return;
   rowCount_ = 0;
   AppendFrom(0);
@@ -124,7 +125,9 @@ void CHistoryView::AddHistoryRow(int index, const HistoryRecord& record) {
 }
 
 void CHistoryView::OnHistoryChanged(const std::string& path) {
-  if (!EqualsIgnoringCase(path, GetHistoryFilePath())) return;
+  // A list never shown reads the whole journal when it is first shown: a run without windows, the
+  // usual case, would otherwise read every record of every run before at its end.
+  if (!loaded_ || !EqualsIgnoringCase(path, GetHistoryFilePath())) return;
   const int records = CountHistoryRecords();
   if (records > rowCount_) {
     AppendFrom(rowCount_);
@@ -135,7 +138,7 @@ void CHistoryView::OnHistoryChanged(const std::string& path) {
 }
 
 void CHistoryView::OnTaskScriptChanged(const std::string& path) {
-  if (!EqualsIgnoringCase(path, GetHistoryFilePath())) return;
+  if (!loaded_ || !EqualsIgnoringCase(path, GetHistoryFilePath())) return;
   Clear();
   LoadHistory();
 }

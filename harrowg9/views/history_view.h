@@ -44,7 +44,8 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   // Opens menu 10171 at a screen point; the window's.
   void SetMenuTracker(std::function<void(platform::POINT point)> tracker) { trackMenu_ = std::move(tracker); }
 
-  // Reads the whole journal into an empty list; nothing when rows are shown.
+  // Reads the whole journal into an empty list; nothing when rows are shown. Until the first call
+  // the change messages are left alone: the list is read whole when it is first shown.
   void LoadHistory();
   void AddHistoryRow(int index, const HistoryRecord& record);
   // The change messages; the path is read during the call, the sender frees it.
@@ -96,6 +97,7 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   std::function<void(platform::POINT)> trackMenu_;
   std::vector<HistoryRow> rows_;
   int rowCount_ = 0;  // journal records shown
+  bool loaded_ = false;
   std::array<int, kHistoryColumnCount> widths_{};
   std::array<int, kHistoryColumnCount> order_{};
   std::array<int, kHistoryColumnCount> directions_{};

@@ -109,7 +109,7 @@ std::unique_ptr<DeviceContext> NewContext(DcKind kind) {
 
 HDC CreateScreenDC() {
   auto dc = NewContext(DcKind::Screen);
-  dc->target = std::make_unique<RasterTarget>(PixelBitmap::NewColor(1, 1));
+  dc->target = std::make_unique<RasterTarget>(PixelBitmap::NewColorPixel());
   return RegisterDC(std::move(dc));
 }
 

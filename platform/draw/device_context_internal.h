@@ -2,11 +2,10 @@
 // The state behind a device-context handle and the helpers every drawing call shares: the
 // registry of contexts, logical-to-device conversion, colour resolution and the paints of the
 // selected pen and brush.
-#include <cairo.h>
-
 #include <memory>
 #include <vector>
 
+#include "platform/draw/cairo_library.h"
 #include "platform/draw/gdi_object_table.h"
 #include "platform/draw/paint_source.h"
 #include "platform/draw/recording.h"

@@ -1,6 +1,5 @@
 #include "platform/draw/font_resolver.h"
 
-#include <pango/pangofc-fontmap.h>
 #include <strings.h>
 
 #include <cmath>
@@ -44,6 +43,14 @@ std::string ValidUtf8(std::string_view text) {
   std::string out(valid);
   g_free(valid);
   return out;
+}
+
+// The start of the character after the one at `at`, in valid UTF-8. GLib's g_utf8_next_char reads
+// a table of GLib's, data that would tie the program to GLib from its start.
+const char* NextCharacter(const char* at) {
+  do ++at;
+  while ((static_cast<unsigned char>(*at) & 0xC0) == 0x80);
+  return at;
 }
 
 }  // namespace
@@ -167,7 +174,7 @@ PangoLayout* NewLayout(const ResolvedFont& font, std::string_view text, int unde
   if (underlineByte >= 0 && static_cast<std::size_t>(underlineByte) < valid.size()) {
     PangoAttribute* mark = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
     mark->start_index = static_cast<guint>(underlineByte);
-    mark->end_index = static_cast<guint>(g_utf8_next_char(valid.c_str() + underlineByte) - valid.c_str());
+    mark->end_index = static_cast<guint>(NextCharacter(valid.c_str() + underlineByte) - valid.c_str());
     pango_attr_list_insert(attributes, mark);
   }
   pango_layout_set_attributes(layout, attributes);
@@ -192,7 +199,7 @@ std::vector<int> CharacterEnds(const ResolvedFont& font, std::string_view text) 
   const std::size_t length = std::strlen(start);
   std::size_t index = 0;
   while (index < length && index < text.size()) {
-    const std::size_t next = static_cast<std::size_t>(g_utf8_next_char(start + index) - start);
+    const std::size_t next = static_cast<std::size_t>(NextCharacter(start + index) - start);
     PangoRectangle position;
     pango_layout_index_to_pos(layout, static_cast<int>(index), &position);
     const int end =

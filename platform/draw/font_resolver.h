@@ -7,7 +7,7 @@
 
 #include "platform/draw/device_context_internal.h"
 // After the platform headers: glib defines TRUE and FALSE as macros.
-#include <pango/pangocairo.h>
+#include "platform/draw/pango_library.h"
 
 namespace platform::draw {
 

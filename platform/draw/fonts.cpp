@@ -1,7 +1,5 @@
 #include "platform/draw/fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/draw/device_context_internal.h"
 #include "platform/draw/font_resolver.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/pango_library.h"
 #include "platform/draw/text_output.h"
 
 namespace platform {

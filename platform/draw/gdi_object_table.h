@@ -2,12 +2,11 @@
 // The objects behind GDI handles and the table that hands out and checks the handles. A device
 // context keeps the objects it has selected alive, so deleting a selected object never leaves
 // it drawing with freed memory.
-#include <cairo.h>
-
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/draw/cairo_library.h"
 #include "platform/draw/gdi_records.h"
 #include "platform/draw/pixel_bitmap.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // What a brush paints at a device pixel: one colour, or a tile (hatch or pattern) repeated from
 // the brush origin, where a hatch on a transparent background leaves some pixels alone.
-#include <cairo.h>
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/draw/cairo_library.h"
 
 namespace platform::draw {
 

@@ -1,22 +1,40 @@
 #include "platform/draw/pixel_bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::draw {
 
 std::shared_ptr<PixelBitmap> PixelBitmap::NewColor(int width, int height) {
-  std::shared_ptr<PixelBitmap> bitmap(new PixelBitmap);
+  std::shared_ptr<PixelBitmap> bitmap = NewColorPixel();
   bitmap->width_ = width;
   bitmap->height_ = height;
-  bitmap->color_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(bitmap->color_) != CAIRO_STATUS_SUCCESS) return nullptr;
-  // New device bitmaps are black, as their memory is zero.
-  cairo_surface_flush(bitmap->color_);
-  // A surface without pixels (a window not yet sized) has no memory to clear.
-  if (unsigned char* data = cairo_image_surface_get_data(bitmap->color_))
-    std::memset(data, 0, static_cast<std::size_t>(cairo_image_surface_get_stride(bitmap->color_)) * height);
-  cairo_surface_mark_dirty(bitmap->color_);
+  if (!bitmap->Color()) return nullptr;
   return bitmap;
+}
+
+std::shared_ptr<PixelBitmap> PixelBitmap::NewColorPixel() {
+  std::shared_ptr<PixelBitmap> bitmap(new PixelBitmap);
+  bitmap->width_ = 1;
+  bitmap->height_ = 1;
+  return bitmap;
+}
+
+cairo_surface_t* PixelBitmap::Color() const {
+  if (color_) return color_;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  // New device bitmaps are black, as their memory is zero.
+  cairo_surface_flush(surface);
+  // A surface without pixels (a window not yet sized) has no memory to clear.
+  if (unsigned char* data = cairo_image_surface_get_data(surface))
+    std::memset(data, 0, static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * height_);
+  cairo_surface_mark_dirty(surface);
+  color_ = surface;
+  return color_;
 }
 
 std::shared_ptr<PixelBitmap> PixelBitmap::NewDib(DibFormat format) {
@@ -46,7 +64,12 @@ PixelBitmap::~PixelBitmap() {
 void PixelBitmap::Read(int x, int y, int w, int h, std::uint32_t* out, int outStride) const {
   // An empty area may come with no buffer at all (a window laid out at no width).
   if (w <= 0 || h <= 0) return;
-  if (color_) {
+  if (!dib_) {
+    if (!color_) {
+      // Nothing wrote on it yet: black.
+      for (int row = 0; row < h; ++row) std::fill_n(out + static_cast<std::size_t>(row) * outStride, w, 0u);
+      return;
+    }
     cairo_surface_flush(color_);
     const std::uint32_t* data = SurfacePixels(color_);
     const int stride = SurfaceStride(color_);
@@ -65,15 +88,17 @@ void PixelBitmap::Read(int x, int y, int w, int h, std::uint32_t* out, int outSt
 
 void PixelBitmap::Write(int x, int y, int w, int h, const std::uint32_t* in, int inStride) {
   if (w <= 0 || h <= 0) return;
-  if (color_) {
-    cairo_surface_flush(color_);
-    std::uint32_t* data = SurfacePixels(color_);
-    const int stride = SurfaceStride(color_);
+  if (!dib_) {
+    cairo_surface_t* color = Color();
+    if (!color) return;
+    cairo_surface_flush(color);
+    std::uint32_t* data = SurfacePixels(color);
+    const int stride = SurfaceStride(color);
     for (int row = 0; row < h; ++row) {
       std::memcpy(data + static_cast<std::size_t>(y + row) * stride + x, in + static_cast<std::size_t>(row) * inStride,
                   static_cast<std::size_t>(w) * 4);
     }
-    cairo_surface_mark_dirty(color_);
+    cairo_surface_mark_dirty(color);
     return;
   }
   for (int row = 0; row < h; ++row) {
@@ -92,11 +117,13 @@ PixelBitmap::DrawAccess PixelBitmap::BeginDraw(int x, int y, int w, int h) {
   DrawAccess access;
   access.width = w;
   access.height = h;
-  if (color_) {
+  if (!dib_) {
     access.width = width_;
     access.height = height_;
-    cairo_surface_flush(color_);
-    access.surface = cairo_surface_reference(color_);
+    cairo_surface_t* color = Color();
+    if (!color) return access;
+    cairo_surface_flush(color);
+    access.surface = cairo_surface_reference(color);
     return access;
   }
   access.originX = x;
@@ -113,7 +140,7 @@ PixelBitmap::DrawAccess PixelBitmap::BeginDraw(int x, int y, int w, int h) {
 void PixelBitmap::EndDraw(DrawAccess& access) {
   if (!access.surface) return;
   cairo_surface_flush(access.surface);
-  if (color_) {
+  if (!dib_) {
     cairo_surface_mark_dirty(color_);
   } else {
     const std::uint32_t* data = SurfacePixels(access.surface);

@@ -2,14 +2,15 @@
 // The pixels of a bitmap. A device bitmap keeps 32-bit colour in a cairo image; a DIB section
 // or a monochrome bitmap keeps its rows in DIB layout, where callers may read and write them,
 // and drawing goes through a colour copy of the touched rectangle whose changed pixels are
-// written back (so pixels nothing drew on keep their exact index).
-#include <cairo.h>
-
+// written back (so pixels nothing drew on keep their exact index). A device bitmap's cairo image
+// is made when it is first written or drawn on: a screen context that is only asked about the
+// screen (a run without windows) loads no drawing library.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/draw/cairo_library.h"
 #include "platform/draw/dib_format.h"
 
 namespace platform::draw {
@@ -17,6 +18,9 @@ namespace platform::draw {
 class PixelBitmap {
  public:
   static std::shared_ptr<PixelBitmap> NewColor(int width, int height);
+  // A black 1x1 device bitmap whose image waits for the first write or drawing (the screen's
+  // and a recording's context).
+  static std::shared_ptr<PixelBitmap> NewColorPixel();
   static std::shared_ptr<PixelBitmap> NewDib(DibFormat format);
   static std::shared_ptr<PixelBitmap> NewMonochrome(int width, int height);
   ~PixelBitmap();
@@ -52,9 +56,12 @@ class PixelBitmap {
  private:
   PixelBitmap() = default;
 
+  // The device bitmap's image, made black at the first call; null when cairo cannot make it.
+  cairo_surface_t* Color() const;
+
   int width_ = 0;
   int height_ = 0;
-  cairo_surface_t* color_ = nullptr;
+  mutable cairo_surface_t* color_ = nullptr;
   std::optional<DibFormat> dib_;
   bool monochrome_ = false;
   std::vector<BYTE> bits_;

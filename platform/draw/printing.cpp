@@ -1,6 +1,5 @@
 #include "platform/draw/printing.h"
 
-#include <cairo-pdf.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/path_map.h"
 #include "platform/base/state_root.h"
+#include "platform/draw/cairo_library.h"
 #include "platform/draw/cups_library.h"
 #include "platform/draw/device_context_internal.h"
 #include "platform/draw/vector_target.h"

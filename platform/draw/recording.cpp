@@ -101,7 +101,7 @@ void Play(HDC hdc, const DrawRecord& r, std::vector<HGDIOBJ>& made) {
 HDC CreateMetaFile(const char*) {
   std::lock_guard guard(DrawLock());
   auto dc = draw::NewContext(draw::DcKind::Recording);
-  dc->target = std::make_unique<draw::RasterTarget>(draw::PixelBitmap::NewColor(1, 1));
+  dc->target = std::make_unique<draw::RasterTarget>(draw::PixelBitmap::NewColorPixel());
   dc->ownRecords = std::make_unique<std::vector<DrawRecord>>();
   dc->recording = dc->ownRecords.get();
   dc->metrics.technology = DT_METAFILE;

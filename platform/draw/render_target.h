@@ -3,13 +3,12 @@
 // window's backing surface) applies raster operations pixel by pixel and keeps edges sharp; a
 // vector target (a printed page) hands shapes and text to cairo as they are. Clip regions are
 // in device pixels; null clips to the device only.
-#include <cairo.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/draw/cairo_library.h"
 #include "platform/draw/gdi_types.h"
 #include "platform/draw/paint_source.h"
 

@@ -2,10 +2,9 @@
 // Paths of the shapes in device pixels, and their conversion to pixel regions and to the
 // one-pixel polylines of cosmetic pens. "Index space" puts whole numbers on pixel centres,
 // as outlines are traced; fills add half a pixel to sit on pixel edges.
-#include <cairo.h>
-
 #include <vector>
 
+#include "platform/draw/cairo_library.h"
 #include "platform/draw/render_target.h"
 
 namespace platform::draw {

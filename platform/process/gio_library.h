@@ -10,6 +10,7 @@
 #undef FALSE
 
 #include "platform/base/win_types.h"
+#include "platform/process/glib_library.h"
 #include "platform/process/library_function.h"
 
 namespace platform {
@@ -36,20 +37,16 @@ HG_GIO_LIBRARY_FUNCTION(g_error_free)
 HG_GIO_LIBRARY_FUNCTION(g_error_matches)
 HG_GIO_LIBRARY_FUNCTION(g_filename_from_uri)
 HG_GIO_LIBRARY_FUNCTION(g_filename_to_uri)
-HG_GIO_LIBRARY_FUNCTION(g_free)
 HG_GIO_LIBRARY_FUNCTION(g_key_file_free)
 HG_GIO_LIBRARY_FUNCTION(g_key_file_get_string)
 HG_GIO_LIBRARY_FUNCTION(g_key_file_load_from_file)
 HG_GIO_LIBRARY_FUNCTION(g_key_file_new)
 HG_GIO_LIBRARY_FUNCTION(g_key_file_set_string)
 HG_GIO_LIBRARY_FUNCTION(g_key_file_to_data)
-HG_GIO_LIBRARY_FUNCTION(g_object_unref)
 HG_GIO_LIBRARY_FUNCTION(g_shell_parse_argv)
 HG_GIO_LIBRARY_FUNCTION(g_strfreev)
 HG_GIO_LIBRARY_FUNCTION(g_themed_icon_get_names)
 HG_GIO_LIBRARY_FUNCTION(g_themed_icon_get_type)
-HG_GIO_LIBRARY_FUNCTION(g_type_check_instance_cast)
-HG_GIO_LIBRARY_FUNCTION(g_type_check_instance_is_a)
 HG_GIO_LIBRARY_FUNCTION(g_uri_escape_string)
 HG_GIO_LIBRARY_FUNCTION(g_variant_builder_add)
 HG_GIO_LIBRARY_FUNCTION(g_variant_builder_end)

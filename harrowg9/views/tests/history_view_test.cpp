@@ -159,6 +159,24 @@ TEST_F(HistoryViewTest, ChangeMessagesAppendRebuildOrIgnore) {
   EXPECT_EQ(Column(view, 0), (std::vector<std::string>{"after", "again"}));
 }
 
+TEST_F(HistoryViewTest, AListNeverShownLeavesTheJournalUnreadUntilItIsShown) {
+  for (const char* task : {"one", "two"}) Append(JournalRun(task));
+  CHistoryView view;
+  int changes = 0;
+  view.SetChangeObserver([&] { ++changes; });
+  EXPECT_EQ(Send(view, UM_HISTORY_CHANGED, GetHistoryFilePath()), 1);
+  EXPECT_EQ(Send(view, UM_TASK_SCRIPT_CHANGED, GetHistoryFilePath()), 1);
+  EXPECT_EQ(view.RowCount(), 0);
+  EXPECT_EQ(changes, 0);
+
+  Append(JournalRun("three"));
+  view.LoadHistory();
+  EXPECT_EQ(Column(view, 0), (std::vector<std::string>{"one", "two", "three"}));
+  Append(JournalRun("four"));
+  Send(view, UM_HISTORY_CHANGED, GetHistoryFilePath());
+  EXPECT_EQ(Column(view, 0), (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
 TEST_F(HistoryViewTest, AJournalCutShortGivesItsWholeRecordsOnly) {
   for (const char* task : {"one", "two"}) Append(JournalRun(task));
   const std::string journal = platform::ToPosixPath(GetHistoryFilePath());

@@ -148,5 +148,18 @@ TEST_F(WindowDcTest, DeadWindowsGiveNoContext) {
   EXPECT_EQ(ReleaseDC(0, screen), 1);
 }
 
+// The screen's context makes its pixel only when drawn on; before that it reads black, as a new
+// device bitmap does.
+TEST_F(WindowDcTest, ScreenContextReadsBlackUntilDrawnOnThenKeepsTheDrawing) {
+  const HDC screen = GetDC(0);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(0, 0, 0));
+  Fill(screen, RECT{0, 0, 1, 1}, RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(SetPixel(screen, 0, 0, RGB(255, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(screen, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(ReleaseDC(0, screen), 1);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// pango and fontconfig for the drawing layer's text, loaded when a font is first resolved or
+// text first measured or drawn.
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include "platform/draw/cairo_library.h"
+#include "platform/process/glib_library.h"
+
+namespace platform {
+
+// pango's cairo binding, with pango, its fontconfig font map, fontconfig and GLib that it brings.
+inline const SystemLibrary kPangoCairoLibrary{"libpangocairo-1.0.so.0"};
+
+// The functions the drawing layer calls, each under its own name in namespace platform, where the
+// calls (also those in pango's and GLib's macros) find it before the library's declaration.
+#define HG_PANGO_LIBRARY_FUNCTION(name) HG_LIBRARY_FUNCTION(kPangoCairoLibrary, name)
+HG_PANGO_LIBRARY_FUNCTION(FcConfigAppFontAddFile)
+HG_PANGO_LIBRARY_FUNCTION(FcConfigAppFontClear)
+HG_PANGO_LIBRARY_FUNCTION(FcConfigGetCurrent)
+HG_PANGO_LIBRARY_FUNCTION(FcFreeTypeQuery)
+HG_PANGO_LIBRARY_FUNCTION(FcPatternDestroy)
+HG_PANGO_LIBRARY_FUNCTION(g_unichar_to_utf8)
+HG_PANGO_LIBRARY_FUNCTION(g_utf8_make_valid)
+HG_PANGO_LIBRARY_FUNCTION(pango_attr_list_insert)
+HG_PANGO_LIBRARY_FUNCTION(pango_attr_list_new)
+HG_PANGO_LIBRARY_FUNCTION(pango_attr_list_unref)
+HG_PANGO_LIBRARY_FUNCTION(pango_attr_strikethrough_new)
+HG_PANGO_LIBRARY_FUNCTION(pango_attr_underline_new)
+HG_PANGO_LIBRARY_FUNCTION(pango_cairo_context_set_font_options)
+HG_PANGO_LIBRARY_FUNCTION(pango_cairo_font_map_new)
+HG_PANGO_LIBRARY_FUNCTION(pango_cairo_show_layout)
+HG_PANGO_LIBRARY_FUNCTION(pango_context_changed)
+HG_PANGO_LIBRARY_FUNCTION(pango_context_get_font_map)
+HG_PANGO_LIBRARY_FUNCTION(pango_context_set_round_glyph_positions)
+HG_PANGO_LIBRARY_FUNCTION(pango_fc_font_get_type)
+HG_PANGO_LIBRARY_FUNCTION(pango_fc_font_map_config_changed)
+HG_PANGO_LIBRARY_FUNCTION(pango_fc_font_map_get_type)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_describe)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_free)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_get_family)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_get_style)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_get_weight)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_new)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_set_absolute_size)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_set_family)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_set_style)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_description_set_weight)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_face_describe)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_family_get_name)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_family_is_monospace)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_family_list_faces)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_get_metrics)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_map_create_context)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_map_list_families)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_map_load_font)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_metrics_get_approximate_char_width)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_metrics_get_ascent)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_metrics_get_descent)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_metrics_get_height)
+HG_PANGO_LIBRARY_FUNCTION(pango_font_metrics_unref)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_get_baseline)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_get_pixel_extents)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_get_pixel_size)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_get_text)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_index_to_pos)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_new)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_set_attributes)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_set_font_description)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_set_single_paragraph_mode)
+HG_PANGO_LIBRARY_FUNCTION(pango_layout_set_text)
+#undef HG_PANGO_LIBRARY_FUNCTION
+
+}  // namespace platform
