@@ -293,7 +293,7 @@ class Extraction {
   }
 
   // The members before this one are done with, their outcomes taken: for what must not run ahead
-  // of them (a question, a link, a large file). False once the call stops.
+  // of them (a question, a large file written here). False once the call stops.
   bool FinishPending() { return TakeOutcomes(true); }
 
   // True when a file handed to the writer and not yet taken goes to `path` or to a folder above
@@ -457,7 +457,10 @@ class Extraction {
     }
     std::string posixTarget;
     if (int placed = PlaceTarget(item, proposed, relative, posixTarget); placed != kUnzipOk) return placed;
-    if (member.IsSymlink()) return FinishPending() ? WriteLink(member, item, posixTarget, password) : kUnzipCancelled;
+    // A link is made at once: the files before it that are still being written go to other
+    // names (PlaceTarget), and its outcome is taken in member order as theirs are. Waiting for them
+    // left the workers idle at every link.
+    if (member.IsSymlink()) return WriteLink(member, item, posixTarget, password);
     return WriteFile(member, item, posixTarget, password, pending);
   }
 
