@@ -552,9 +552,8 @@ class Extraction {
   // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). An
   // unencrypted member small enough to be read ahead with those after it is read here, in member
   // order, as the archive stores it, and handed over in the block read ahead, without a copy; any
-  // other is read from the archive on the worker. The worker
-  // decrypts, inflates and checks it: that is most of what a member costs, and the workers share
-  // it out.
+  // other is read from the archive on the worker. The worker decrypts, inflates and checks it:
+  // that is most of what a member costs, and the workers share it out.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;

@@ -3,9 +3,9 @@
 // them; the extraction takes each file's outcome back in the order it handed the files over, so
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
 // file comes as the archive stores it, read already, for the worker to inflate and check, or as
-// the work of reading it whole: the kernel's cost of making a file
-// (creating it, writing it, setting its time, linking it in) is most of a small member's cost,
-// and several threads share it out. A large file comes as the work of reading it, which the
+// the work of reading it whole: the kernel's cost of making a file (creating it, writing it,
+// setting its time, linking it in) is most of a small member's cost, and several threads share
+// it out. A large file comes as the work of reading it, which the
 // worker does piece by piece; it stays unnamed until the extraction commits it in member order,
 // after it showed the file's progress. Large and small files are written side by side, so that
 // every worker decompresses: what a large file meets (a full disk, a cancel) stops the files
