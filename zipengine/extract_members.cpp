@@ -257,7 +257,6 @@ class Extraction {
       pendingTargets_.erase(file.out->targetPath());
       if (stopped_ != kUnzipOk && !StoppedByFullDisk()) return;
       result = FinishWritten(file, item, stored);
-      if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
     }
     if (StoppedByFullDisk()) {
       if (result == kUnzipCancelled) {
@@ -293,7 +292,7 @@ class Extraction {
   }
 
   // The members before this one are done with, their outcomes taken: for what must not run ahead
-  // of them (a question, a link, a large file). False once the call stops.
+  // of them (a question, a large file written here). False once the call stops.
   bool FinishPending() { return TakeOutcomes(true); }
 
   // True when a file handed to the writer and not yet taken goes to `path` or to a folder above
@@ -457,7 +456,10 @@ class Extraction {
     }
     std::string posixTarget;
     if (int placed = PlaceTarget(item, proposed, relative, posixTarget); placed != kUnzipOk) return placed;
-    if (member.IsSymlink()) return FinishPending() ? WriteLink(member, item, posixTarget, password) : kUnzipCancelled;
+    // A link is made at once: the files before it that are still being written go to other
+    // names (PlaceTarget), and its outcome is taken in member order as theirs are. Waiting for them
+    // left the workers idle at every link.
+    if (member.IsSymlink()) return WriteLink(member, item, posixTarget, password);
     return WriteFile(member, item, posixTarget, password, pending);
   }
 
@@ -548,29 +550,23 @@ class Extraction {
   }
 
   // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). An
-  // unencrypted member small enough to be read ahead with those after it is copied here, in member
-  // order, as the archive stores it; any other is read from the archive on the worker. The worker
-  // decrypts, inflates and checks it: that is most of what a member costs, and the workers share
-  // it out.
+  // unencrypted member small enough to be read ahead with those after it is read here, in member
+  // order, as the archive stores it, and handed over in the block read ahead, without a copy; any
+  // other is read from the archive on the worker. The worker decrypts, inflates and checks it:
+  // that is most of what a member costs, and the workers share it out.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
-    if (!spareBuffers_.empty()) {
-      file.bytes = std::move(spareBuffers_.back());
-      spareBuffers_.pop_back();
-    }
     const ByteSource* source = archive_.file.get();
-    if (password == nullptr && ReadStoredMember(*source, member, buffers_, file.bytes)) {
-      file.unpack = [source, &member](const std::vector<std::uint8_t>& stored, std::vector<std::uint8_t>& content) {
+    if (password == nullptr && ReadStoredMember(*source, member, buffers_, file.stored)) {
+      file.unpack = [source, &member](std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& content) {
         content.clear();
         return UnpackStoredMember(*source, member, stored, AppendTo(content), WorkerBuffers());
       };
     } else {
-      if (file.bytes.capacity() != 0) spareBuffers_.push_back(std::move(file.bytes));
-      file.bytes.clear();
       std::optional<std::string> code;
       if (password) code = *password;
-      file.unpack = [source, &member, code = std::move(code)](const std::vector<std::uint8_t>&,
+      file.unpack = [source, &member, code = std::move(code)](std::span<const std::uint8_t>,
                                                               std::vector<std::uint8_t>& content) {
         content.clear();
         return ReadMemberData(*source, member, code ? &*code : nullptr, AppendTo(content), &WorkerBuffers());
@@ -747,7 +743,6 @@ class Extraction {
   bool largeFilesOnWriter_ = false;
   std::deque<PendingMember> pending_;
   std::unique_ptr<UnzipItem> takenItem_;  // for the outcomes of members handed over
-  std::vector<std::vector<std::uint8_t>> spareBuffers_;  // small files' buffers the writer gave back
   // Of the files the writer has, naming their writers' paths; one at most for each target, since
   // PlaceTarget lets no file go where one is pending.
   std::unordered_set<std::string_view> pendingTargets_;

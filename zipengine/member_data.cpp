@@ -30,6 +30,10 @@ constexpr std::uint64_t kReadAheadLimit = 64 * 1024;
 // How much of the archive is read at once for the small members that follow one another: an
 // archive of many small or empty members costs one read for many of them, not one each.
 constexpr std::uint64_t kReadAheadSize = 1 << 20;
+// The most memory the blocks read ahead may take while members handed on keep them; past it, a
+// small member is read where it is unpacked instead. Members far apart each keep a block of their
+// own, which may be much larger than they are.
+constexpr std::size_t kMostReadAheadKept = 128u << 20;
 
 struct Decryptor {
   std::unique_ptr<TraditionalCipher> traditional;
@@ -197,6 +201,26 @@ int ReadStreaming(const ByteSource& source, const ZipMember& member, const Membe
 
 }  // namespace
 
+std::uint8_t* SharedBuffer::Room(std::size_t size) {
+  // Blocks are let go in about the order they were shared: the one after the last used is the
+  // likeliest to be free.
+  const std::size_t count = blocks_.size();
+  std::size_t found = count;
+  for (std::size_t i = 0; i < count && found == count; ++i) {
+    const std::size_t at = (current_ + 1 + i) % count;
+    if (blocks_[at].bytes.use_count() == 1) found = at;
+  }
+  if (found == count) blocks_.emplace_back();
+  current_ = found;
+  Block& block = blocks_[found];
+  if (block.size < size) {
+    made_ += size - block.size;
+    block.bytes = std::make_shared_for_overwrite<std::uint8_t[]>(size);
+    block.size = size;
+  }
+  return block.bytes.get();
+}
+
 void ReadBuffers::FreeDecompressor::operator()(libdeflate_decompressor* decompressor) const {
   libdeflate_free_decompressor(decompressor);
 }
@@ -278,17 +302,17 @@ int ReadFrom(const ByteSource& source, const ZipMember& member, const std::strin
 
 }  // namespace
 
-bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers,
-                      std::vector<std::uint8_t>& stored) {
+bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers, StoredMember& stored) {
   const std::uint64_t span = member.nextBoundary - member.localOffset;
-  if (span > kReadAheadLimit) return false;
+  if (span > kReadAheadLimit || buffers.window.Made() > kMostReadAheadKept) return false;
   const std::uint8_t* window = ReadAhead(source, member.localOffset, static_cast<std::size_t>(span), buffers);
   if (window == nullptr) return false;
-  stored.assign(window, window + span);
+  stored.block = buffers.window.Share();
+  stored.bytes = {window, static_cast<std::size_t>(span)};
   return true;
 }
 
-int UnpackStoredMember(const ByteSource& source, const ZipMember& member, const std::vector<std::uint8_t>& stored,
+int UnpackStoredMember(const ByteSource& source, const ZipMember& member, std::span<const std::uint8_t> stored,
                        const DataSink& sink, ReadBuffers& buffers) {
   if (member.method != kMethodStored && member.method != kMethodDeflated) {
     return kUnzipUnsupportedMethod;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,44 @@ class KeptBuffer {
   std::size_t size_ = 0;
 };
 
+// Memory for bytes read ahead, which the members read from it may keep (Share) while they wait
+// for a worker: a new read goes into a block no one keeps any more, never over bytes still kept.
+// The blocks are shared and let go on the thread that owns the buffer, so that it sees exactly
+// which are free; a block let go is used again, not faulted in afresh.
+class SharedBuffer {
+ public:
+  // At least `size` bytes that no one keeps; what they held before is not kept.
+  std::uint8_t* Room(std::size_t size);
+  std::uint8_t* data() const { return blocks_.empty() ? nullptr : blocks_[current_].bytes.get(); }
+  // The block of the last Room, kept by the copy for as long as that lives.
+  std::shared_ptr<const std::uint8_t[]> Share() const { return blocks_[current_].bytes; }
+  // The bytes of all blocks made.
+  std::size_t Made() const { return made_; }
+
+ private:
+  struct Block {
+    std::shared_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+  };
+  std::vector<Block> blocks_;  // every block made; free when only this holds it
+  std::size_t current_ = 0;
+  std::size_t made_ = 0;
+};
+
+// A small member's local header and data as the archive stores them, in the block they were read
+// ahead in with the members around them: no copy of their own.
+struct StoredMember {
+  std::shared_ptr<const std::uint8_t[]> block;
+  std::span<const std::uint8_t> bytes;
+};
+
 // Buffers kept across the members of one call, so that each member does not fault in fresh
 // memory of its own.
 struct ReadBuffers {
   // Small members' headers and data, read ahead in one piece for a run of them: `aheadSize`
   // bytes from `aheadOffset` of `aheadSource`. Members read in the archive's order read further
   // ahead each time, up to a limit (`aheadNext`); others read only their own bytes.
-  KeptBuffer window;
+  SharedBuffer window;
   const ByteSource* aheadSource = nullptr;
   std::uint64_t aheadOffset = 0;
   std::size_t aheadSize = 0;
@@ -66,14 +98,13 @@ struct ReadBuffers {
 int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
                    const DataSink& sink, ReadBuffers* buffers = nullptr);
 
-// Copies a small member as the archive stores it (its local header and data, up to the member
-// after it) into `stored`, from the bytes read ahead with the members after it; false when the
-// member is not small or its bytes cannot be read.
-bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers,
-                      std::vector<std::uint8_t>& stored);
+// A small member as the archive stores it (its local header and data, up to the member after
+// it), in the bytes read ahead with the members after it; false when the member is not small or
+// its bytes cannot be read.
+bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers, StoredMember& stored);
 
-// ReadMemberData of an unencrypted member from what ReadStoredMember copied, on any thread.
-int UnpackStoredMember(const ByteSource& source, const ZipMember& member, const std::vector<std::uint8_t>& stored,
+// ReadMemberData of an unencrypted member from what ReadStoredMember gave, on any thread.
+int UnpackStoredMember(const ByteSource& source, const ZipMember& member, std::span<const std::uint8_t> stored,
                        const DataSink& sink, ReadBuffers& buffers);
 
 // Only checks the code against the member's header; 0, 41, 44 or the structure codes.

@@ -15,10 +15,6 @@ namespace {
 // the threads (and their buffers) on a machine of very many cores, where more mostly wait for a
 // folder or for files to take.
 constexpr unsigned kMostWorkers = 32;
-// Buffers up to this size go back to the extraction, which allocated them: freed here, each
-// would wait for the lock of the extraction thread's heap, which it takes for every allocation.
-// Those written and not yet taken hold at most the files ahead times this.
-constexpr std::size_t kMostReturnedBuffer = 64 << 10;
 // Files added are handed to the workers this many at a time (a file written in pieces at once).
 constexpr std::size_t kMostStaged = 16;
 // The most whole files a worker takes at once; they count as started, and a stop lets them be
@@ -39,17 +35,13 @@ std::string_view FolderOf(const WholeFile& file) {
 }
 
 int WriteWhole(WholeFile& file) {
-  const std::vector<std::uint8_t>* content = &file.bytes;
-  if (file.unpack) {
-    // Kept by the worker for the files after it.
-    thread_local std::vector<std::uint8_t> unpacked;
-    if (const int result = file.unpack(file.bytes, unpacked); result != kUnzipOk) return result;
-    content = &unpacked;
-  }
+  // Kept by the worker for the files after it.
+  thread_local std::vector<std::uint8_t> content;
+  if (const int result = file.unpack(file.stored.bytes, content); result != kUnzipOk) return result;
   platform::AtomicFile& out = *file.out;
   if (!out.Open()) return OutputFailure();
   if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
-  if (!content->empty() && !out.Write(content->data(), content->size())) return OutputFailure();
+  if (!content.empty() && !out.Write(content.data(), content.size())) return OutputFailure();
   return CommitWhole(out, file.modified, file.replaces, file.nameTaken);
 }
 
@@ -90,7 +82,7 @@ void ParallelFileWriter::Add(WholeFile file) {
   slot->file = std::move(file);
   slot->sequence = nextSequence_++;
   const bool inPieces = static_cast<bool>(slot->file.pieces);
-  waitingBytes_ += slot->file.bytes.size();
+  waitingBytes_ += slot->file.stored.bytes.size();
   staged_.push_back(std::move(slot));
   // A file written in pieces is read on a worker: it starts at once.
   if (inPieces || staged_.size() >= kMostStaged) Publish();
@@ -181,7 +173,7 @@ void ParallelFileWriter::StopLocked(std::uint64_t sequence) {
     if (slot.started) continue;
     slot.started = true;
     --unclaimed_;
-    waitingBytes_ -= slot.file.bytes.size();
+    waitingBytes_ -= slot.file.stored.bytes.size();
     slot.file.result = kUnzipCancelled;
     slot.done = true;
   }
@@ -253,9 +245,7 @@ void ParallelFileWriter::Work() {
 
 void ParallelFileWriter::Write(Slot& slot) {
   slot.file.result = slot.file.pieces ? WriteInPieces(slot) : WriteWhole(slot.file);
-  waitingBytes_ -= slot.file.bytes.size();
-  // The bytes are on disk or lost with the file: a large buffer's memory goes back now.
-  if (slot.file.bytes.capacity() > kMostReturnedBuffer) std::vector<std::uint8_t>().swap(slot.file.bytes);
+  waitingBytes_ -= slot.file.stored.bytes.size();
   if (StopsAsFullDisk(slot.file.result)) {
     std::lock_guard lock(mutex_);
     StopLocked(slot.sequence + 1);

@@ -2,10 +2,10 @@
 // Writes extracted files on worker threads while the extraction goes on with the members after
 // them; the extraction takes each file's outcome back in the order it handed the files over, so
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
-// file comes whole, read already (inflated and checked, or as the archive stores it, for the
-// worker to do that), or as the work of reading it whole: the kernel's cost of making a file
-// (creating it, writing it, setting its time, linking it in) is most of a small member's cost,
-// and several threads share it out. A large file comes as the work of reading it, which the
+// file comes as the archive stores it, read already, for the worker to inflate and check, or as
+// the work of reading it whole: the kernel's cost of making a file (creating it, writing it,
+// setting its time, linking it in) is most of a small member's cost, and several threads share
+// it out. A large file comes as the work of reading it, which the
 // worker does piece by piece; it stays unnamed until the extraction commits it in member order,
 // after it showed the file's progress. Large and small files are written side by side, so that
 // every worker decompresses: what a large file meets (a full disk, a cancel) stops the files
@@ -23,11 +23,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/base/atomic_file.h"
+#include "zipengine/member_data.h"
 #include "zipengine/result_codes.h"
 
 namespace zipengine {
@@ -54,14 +56,14 @@ using PieceWriter = std::function<int(platform::AtomicFile& out, const std::func
 
 struct WholeFile {
   std::unique_ptr<platform::AtomicFile> out;  // not yet opened
-  // The whole content, checked already. A small buffer comes back with the outcome, for the
-  // extraction to use again; a larger one is freed once written.
-  std::vector<std::uint8_t> bytes;
-  // When set, this makes the checked content on the worker, before the file is made, from
-  // `bytes` (the member as the archive stores it) or, with `bytes` empty, from the archive: 0 or
-  // the dunzip code of the failure (then no file is made).
-  std::function<int(const std::vector<std::uint8_t>& stored, std::vector<std::uint8_t>& content)> unpack;
-  // Instead of `bytes`: the file is written in pieces by this and left uncommitted, for the
+  // The member as the archive stores it, read ahead already; empty when `unpack` reads it from
+  // the archive. Its block is let go when the outcome is taken, on the extraction's thread.
+  StoredMember stored;
+  // Unless the file is written in pieces, this makes the checked content on the worker, before
+  // the file is made, from `stored` or from the archive: 0 or the dunzip code of the failure
+  // (then no file is made).
+  std::function<int(std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& content)> unpack;
+  // Instead of `unpack`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
   PieceWriter pieces;
   timespec modified{};

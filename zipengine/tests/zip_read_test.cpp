@@ -33,6 +33,23 @@ class InfoZipArchives : public ::testing::Test {
   std::string root_, tree_, plain_, coded_;
 };
 
+// Bytes read ahead that a member handed to a worker keeps are never read over by the next read;
+// once let go, their block takes the next read instead of new memory.
+TEST(SharedBuffer, AKeptBlockIsNeverReadOverAndALetGoOneIsUsedAgain) {
+  SharedBuffer buffer;
+  std::memset(buffer.Room(64), 'a', 64);
+  std::shared_ptr<const std::uint8_t[]> kept = buffer.Share();
+  std::uint8_t* next = buffer.Room(64);
+  ASSERT_NE(next, kept.get());
+  std::memset(next, 'b', 64);
+  EXPECT_EQ(kept[0], 'a');
+  EXPECT_EQ(kept[63], 'a');
+  kept.reset();
+  buffer.Room(64);
+  buffer.Room(32);
+  EXPECT_EQ(buffer.Made(), 128u);
+}
+
 TEST_F(InfoZipArchives, PlainAndEncryptedExtractByteExactly) {
   const std::string out1 = root_ + "/out1";
   ASSERT_EQ(ExtractAll(plain_, out1), kUnzipOk);

@@ -96,6 +96,31 @@ TEST(ZipSafety, LinksComeBackAsStoredAndNoLinkCarriesAMemberOut) {
   EXPECT_EQ(info.st_mode & S_IWOTH, 0u);
 }
 
+// A link is made while the files before it are still being written: one whose name a file
+// before it takes comes after that file and replaces it; one where a folder of an earlier file
+// stands is refused, and the file stays in the folder.
+TEST(ZipSafety, LinksComeAfterTheFilesBeforeThemOfTheirNames) {
+  const std::string root = hgtest::MakeTempDir("link-order");
+  const std::string archive = root + "/links.zip";
+  constexpr std::uint32_t kLink = 0120777;
+  std::vector<TestMember> members;
+  // Files ahead, so that those after them are still being written when the links come.
+  for (int i = 0; i < 64; ++i) members.push_back({"fill/" + std::to_string(i), std::string(4096, 'f')});
+  members.push_back({"same", "a file first"});
+  members.push_back({"same", "target", kLink});
+  members.push_back({"d/x", "x"});
+  members.push_back({"d", "elsewhere", kLink});
+  WriteTestArchive(archive, members);
+  const std::string dest = root + "/dest";
+  EXPECT_EQ(ExtractAll(archive, dest), kUnzipCannotCreate);
+
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(dest + "/same", error).string(), "target");
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(dest + "/d")));
+  EXPECT_EQ(hgtest::ReadFile(dest + "/d/x"), "x");
+  EXPECT_EQ(hgtest::ReadFile(dest + "/fill/63"), std::string(4096, 'f'));
+}
+
 TEST(ZipSafety, DamagedArchivesGiveTheirCodes) {
   const std::string root = hgtest::MakeTempDir("damaged");
   const std::string good = root + "/good.zip";
