@@ -8,6 +8,7 @@
 #include "hgmsche/core/scheduler_log.h"
 #include "hgmsche/core/scheduler_messages.h"
 #include "platform/gui/status_item/status_notifier_item.h"
+#include "platform/gui/status_item/status_notifier_watcher.h"
 
 namespace hgmsche {
 
@@ -104,6 +105,49 @@ class StatusNotifierTrayIcon : public TrayIcon {
   int shown_ = 0;
 };
 
+// The StatusNotifierItem while a watcher owns its name on the session bus, else wx's icon. It
+// moves between them as a panel's watcher comes and goes, so a panel that starts after the
+// scheduler (or a bus that answers late) still gets the item.
+class DesktopTrayIcon : public TrayIcon {
+ public:
+  explicit DesktopTrayIcon(TrayIconHandlers handlers)
+      : legacy_(MakeWxTrayIcon(handlers)),
+        item_(MakeStatusNotifierTrayIcon(std::move(handlers))),
+        onItem_(platform::StatusNotifierWatcherPresent()),
+        watch_([this](bool present) { MoveTo(present); }) {
+    if (!onItem_) LogLegacyTray();
+  }
+
+  bool Add(int icon) override { return Current().Add(icon); }
+  bool Modify(int icon) override { return Current().Modify(icon); }
+  void Delete() override { Current().Delete(); }
+  bool Shown() const override { return Current().Shown(); }
+  int Icon() const override { return Current().Icon(); }
+
+ private:
+  TrayIcon& Current() const { return onItem_ ? *item_ : *legacy_; }
+  static void LogLegacyTray() {
+    WriteLogLine("No StatusNotifierWatcher on the session bus: the tray icon is shown in the legacy tray");
+  }
+  void MoveTo(bool onItem) {
+    if (onItem == onItem_) return;
+    const int icon = Current().Icon();
+    Current().Delete();
+    onItem_ = onItem;
+    if (onItem_) {
+      WriteLogLine("A StatusNotifierWatcher is on the session bus: the tray icon moves to its item");
+    } else {
+      LogLegacyTray();
+    }
+    if (icon != 0) TrayIconAdd(Current(), icon);
+  }
+
+  std::unique_ptr<TrayIcon> legacy_;
+  std::unique_ptr<TrayIcon> item_;
+  bool onItem_;
+  platform::StatusNotifierWatcherWatch watch_;
+};
+
 }  // namespace
 
 std::string TrayIconName(int icon) { return "harrowgleam-scheduler-" + std::to_string(icon); }
@@ -113,9 +157,7 @@ std::unique_ptr<TrayIcon> MakeStatusNotifierTrayIcon(TrayIconHandlers handlers) 
 }
 
 std::unique_ptr<TrayIcon> MakeTrayIcon(TrayIconHandlers handlers) {
-  if (platform::StatusNotifierWatcherPresent()) return MakeStatusNotifierTrayIcon(std::move(handlers));
-  WriteLogLine("No StatusNotifierWatcher on the session bus: the tray icon is shown in the legacy tray");
-  return MakeWxTrayIcon(std::move(handlers));
+  return std::make_unique<DesktopTrayIcon>(std::move(handlers));
 }
 
 std::unique_ptr<TrayIcon> MakeWxTrayIcon(TrayIconHandlers handlers) {

@@ -35,7 +35,8 @@ std::unique_ptr<TrayIcon> MakeWxTrayIcon(TrayIconHandlers handlers);
 // The icon as a StatusNotifierItem on the session bus, showing the named theme icons hg-install
 // puts in place; its menu is the one made when the icon is added or changed.
 std::unique_ptr<TrayIcon> MakeStatusNotifierTrayIcon(TrayIconHandlers handlers);
-// The StatusNotifierItem when a watcher is on the session bus, else wx's icon (logged).
+// The StatusNotifierItem while a watcher is on the session bus, else wx's icon (logged); it moves
+// to the item when a panel's watcher comes later.
 std::unique_ptr<TrayIcon> MakeTrayIcon(TrayIconHandlers handlers);
 
 // The theme icon name of icon 128 or 707.

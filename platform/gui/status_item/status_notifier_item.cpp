@@ -1,27 +1,49 @@
 #include "platform/gui/status_item/status_notifier_item.h"
 
-#include <atomic>
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
-
 #include <gio/gio.h>
-#include <gtk/gtk.h>
-#include <libayatana-appindicator/app-indicator.h>
+#include <libdbusmenu-glib/client.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
 #include <wx/menu.h>
+
+#include <cctype>
+#include <string_view>
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
-constexpr int kBusCallTimeoutMs = 2000;
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
-constexpr const char* kItemPathPrefix = "/org/ayatana/NotificationItem/";
+constexpr const char* kItemPathPrefix = "/StatusNotifierItem/";
 
-// wx marks a mnemonic with "&" ("&&" is a plain one), GTK with "_".
-std::string GtkMnemonicLabel(const wxString& label) {
+constexpr const char* kItemIntrospection = R"(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Id" type="s" access="read"/>
+    <property name="Category" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <method name="Activate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+    <method name="ContextMenu"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+    <method name="Scroll"><arg type="i" direction="in"/><arg type="s" direction="in"/></method>
+    <signal name="NewIcon"/>
+    <signal name="NewTitle"/>
+    <signal name="NewStatus"><arg type="s"/></signal>
+  </interface>
+</node>)";
+
+GDBusInterfaceInfo* ItemInterface() {
+  static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(kItemIntrospection, nullptr);
+  return node->interfaces[0];
+}
+
+// wx marks a mnemonic with "&" ("&&" is a plain one), the menu protocol with "_".
+std::string MnemonicLabel(const wxString& label) {
   const std::string text = label.utf8_string();
   std::string result;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -37,46 +59,8 @@ std::string GtkMnemonicLabel(const wxString& label) {
   return result;
 }
 
-struct MenuCommand {
-  const std::function<void(int)>* onMenuCommand;
-  int wxId;
-};
-
-void OnActivate(GtkMenuItem*, gpointer data) {
-  const auto* command = static_cast<const MenuCommand*>(data);
-  (*command->onMenuCommand)(command->wxId);
-}
-
-void FreeMenuCommand(gpointer data, GClosure*) { delete static_cast<MenuCommand*>(data); }
-
-// The entry of activateWxId, when there is one, goes to *activateEntry.
-GtkWidget* CopyMenu(const wxMenu& menu, const std::function<void(int)>& onMenuCommand, int activateWxId,
-                    GtkWidget** activateEntry) {
-  GtkWidget* copy = gtk_menu_new();
-  for (const wxMenuItem* item : menu.GetMenuItems()) {
-    GtkWidget* entry = nullptr;
-    if (item->IsSeparator()) {
-      entry = gtk_separator_menu_item_new();
-    } else {
-      entry = gtk_menu_item_new_with_mnemonic(GtkMnemonicLabel(item->GetItemLabel()).c_str());
-      gtk_widget_set_sensitive(entry, item->IsEnabled());
-      if (item->IsSubMenu()) {
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(entry),
-                                  CopyMenu(*item->GetSubMenu(), onMenuCommand, activateWxId, activateEntry));
-      } else {
-        if (activateWxId != 0 && item->GetId() == activateWxId) *activateEntry = entry;
-        g_signal_connect_data(entry, "activate", G_CALLBACK(OnActivate), new MenuCommand{&onMenuCommand, item->GetId()},
-                              FreeMenuCommand, GConnectFlags(0));
-      }
-    }
-    gtk_menu_shell_append(GTK_MENU_SHELL(copy), entry);
-  }
-  gtk_widget_show_all(copy);
-  return copy;
-}
-
 // The object path names the item by its id with every other character than a letter or a digit
-// made "_"; both sides are read that way.
+// made "_".
 std::string PathName(std::string_view name) {
   std::string result(name);
   for (char& c : result)
@@ -84,120 +68,136 @@ std::string PathName(std::string_view name) {
   return result;
 }
 
-// The indicator library answers no Activate (a panel's click on the item): a filter on the
-// session connection takes the call to the item's object and hands it to the main thread.
-struct ActivateTarget {
-  std::string pathName;
-  std::function<void()> onActivate;
-  std::atomic<bool> live{true};
+struct MenuCommand {
+  const std::function<void(int)>* onMenuCommand;
+  int wxId;
 };
 
-GDBusMessage* FilterActivate(GDBusConnection* connection, GDBusMessage* message, gboolean incoming, gpointer data) {
-  const auto& target = *static_cast<std::shared_ptr<ActivateTarget>*>(data);
-  if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
-  const char* interface = g_dbus_message_get_interface(message);
-  const char* member = g_dbus_message_get_member(message);
-  const char* path = g_dbus_message_get_path(message);
-  if (!interface || !member || !path || std::string_view(interface) != kItemInterface ||
-      std::string_view(member) != "Activate")
-    return message;
-  const std::string_view object(path);
-  if (!object.starts_with(kItemPathPrefix) || PathName(object.substr(std::strlen(kItemPathPrefix))) != target->pathName)
-    return message;
-  GDBusMessage* reply = g_dbus_message_new_method_reply(message);
-  g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
-  g_object_unref(reply);
-  g_object_unref(message);
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer pending) -> gboolean {
-        const auto* shared = static_cast<std::shared_ptr<ActivateTarget>*>(pending);
-        if ((*shared)->live) (*shared)->onActivate();
-        return G_SOURCE_REMOVE;
-      },
-      new std::shared_ptr<ActivateTarget>(target),
-      [](gpointer pending) { delete static_cast<std::shared_ptr<ActivateTarget>*>(pending); });
-  return nullptr;
+void OnEntryActivated(DbusmenuMenuitem*, guint, gpointer data) {
+  const auto* command = static_cast<const MenuCommand*>(data);
+  (*command->onMenuCommand)(command->wxId);
+}
+
+void FreeMenuCommand(gpointer data, GClosure*) { delete static_cast<MenuCommand*>(data); }
+
+void AddEntries(DbusmenuMenuitem* parent, const wxMenu& menu, const std::function<void(int)>& onMenuCommand) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    DbusmenuMenuitem* entry = dbusmenu_menuitem_new();
+    if (item->IsSeparator()) {
+      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_TYPE, DBUSMENU_CLIENT_TYPES_SEPARATOR);
+    } else {
+      dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_LABEL, MnemonicLabel(item->GetItemLabel()).c_str());
+      dbusmenu_menuitem_property_set_bool(entry, DBUSMENU_MENUITEM_PROP_ENABLED, item->IsEnabled());
+      if (item->IsSubMenu()) {
+        dbusmenu_menuitem_property_set(entry, DBUSMENU_MENUITEM_PROP_CHILD_DISPLAY,
+                                       DBUSMENU_MENUITEM_CHILD_DISPLAY_SUBMENU);
+        AddEntries(entry, *item->GetSubMenu(), onMenuCommand);
+      } else {
+        g_signal_connect_data(entry, DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED, G_CALLBACK(OnEntryActivated),
+                              new MenuCommand{&onMenuCommand, item->GetId()}, FreeMenuCommand, GConnectFlags(0));
+      }
+    }
+    dbusmenu_menuitem_child_append(parent, entry);
+    g_object_unref(entry);
+  }
 }
 
 }  // namespace
 
-bool StatusNotifierWatcherPresent() {
-  // Only a bus the session names: no bus is started or guessed for a process that has none.
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address || !*address) return false;
-  // The process's shared connection stays open: the indicator reuses it, and a connection let go
-  // here would be closing while the indicator asks for it.
-  static GDBusConnection* const bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!bus) return false;
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kWatcherName),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kBusCallTimeoutMs,
-                                                nullptr, nullptr);
-  gboolean owned = FALSE;
-  if (reply) {
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
+// The item's object on the bus and the menu server beside it.
+struct StatusNotifierItem::Exported {
+  ~Exported() {
+    g_dbus_connection_unregister_object(bus, registration);
+    g_object_unref(menu);
   }
-  return owned;
-}
-
-struct StatusNotifierItem::Indicator {
-  Indicator(AppIndicator* handle, const std::string& id, const std::function<void()>& onActivate) : handle(handle) {
-    if (!onActivate) return;
-    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) return;
-    activate = std::make_shared<ActivateTarget>();
-    activate->pathName = PathName(id);
-    activate->onActivate = onActivate;
-    // The filter may still run on the bus's thread after its removal: it holds its own share.
-    filter = g_dbus_connection_add_filter(bus, FilterActivate, new std::shared_ptr<ActivateTarget>(activate),
-                                          [](gpointer data) { delete static_cast<std::shared_ptr<ActivateTarget>*>(data); });
-  }
-  ~Indicator() {
-    if (bus) {
-      activate->live = false;
-      g_dbus_connection_remove_filter(bus, filter);
-      g_object_unref(bus);
-    }
-    app_indicator_set_status(handle, APP_INDICATOR_STATUS_PASSIVE);
-    g_object_unref(handle);
-  }
-  AppIndicator* handle;
-  GDBusConnection* bus = nullptr;
-  guint filter = 0;
-  std::shared_ptr<ActivateTarget> activate;
+  GDBusConnection* bus;
+  unsigned registration;
+  DbusmenuServer* menu;
 };
 
 StatusNotifierItem::StatusNotifierItem(std::string id, std::string title, std::function<void(int wxId)> onMenuCommand,
                                        std::function<void()> onActivate)
     : id_(std::move(id)),
       title_(std::move(title)),
+      path_(kItemPathPrefix + PathName(id_)),
       onMenuCommand_(std::move(onMenuCommand)),
-      onActivate_(std::move(onActivate)) {}
+      onActivate_(std::move(onActivate)),
+      watch_([this](bool present) {
+        watcherPresent_ = present;
+        if (present && exported_) RegisterWithWatcher();
+      }) {}
 
-StatusNotifierItem::~StatusNotifierItem() = default;
+StatusNotifierItem::~StatusNotifierItem() { Remove(); }
 
 bool StatusNotifierItem::Show(const std::string& iconName, const wxMenu& menu, int activateWxId) {
-  if (!indicator_) {
-    AppIndicator* handle =
-        app_indicator_new(id_.c_str(), iconName.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-    if (!handle) return false;
-    indicator_ = std::make_unique<Indicator>(handle, id_, onActivate_);
-    app_indicator_set_title(handle, title_.c_str());
+  const wxMenuItem* activateEntry = activateWxId != 0 ? menu.FindItem(activateWxId) : nullptr;
+  activateWxId_ = activateEntry && activateEntry->IsEnabled() ? activateWxId : 0;
+  const bool newIcon = iconName != iconName_;
+  iconName_ = iconName;
+  if (!exported_) {
+    GDBusConnection* bus = SessionBus();
+    if (!bus) return false;
+    static const GDBusInterfaceVTable vtable = {
+        [](GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant*,
+           GDBusMethodInvocation* invocation, gpointer self) {
+          g_dbus_method_invocation_return_value(invocation, nullptr);
+          static_cast<StatusNotifierItem*>(self)->CallMethod(method);
+        },
+        [](GDBusConnection*, const char*, const char*, const char*, const char* property, GError**,
+           gpointer self) -> GVariant* {
+          const auto& item = *static_cast<const StatusNotifierItem*>(self);
+          if (std::string_view(property) == "Menu") return g_variant_new_object_path((item.path_ + "/Menu").c_str());
+          if (std::string_view(property) == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+          return g_variant_new_string(item.PropertyText(property).c_str());
+        },
+        nullptr,
+        {}};
+    const unsigned registration =
+        g_dbus_connection_register_object(bus, path_.c_str(), ItemInterface(), &vtable, this, nullptr, nullptr);
+    if (registration == 0) return false;
+    exported_.reset(new Exported{bus, registration, dbusmenu_server_new((path_ + "/Menu").c_str())});
+    g_dbus_connection_emit_signal(bus, nullptr, path_.c_str(), kItemInterface, "NewStatus",
+                                  g_variant_new("(s)", "Active"), nullptr);
+    if (watcherPresent_) RegisterWithWatcher();
+  } else if (newIcon) {
+    g_dbus_connection_emit_signal(exported_->bus, nullptr, path_.c_str(), kItemInterface, "NewIcon", nullptr, nullptr);
   }
-  app_indicator_set_icon_full(indicator_->handle, iconName.c_str(), title_.c_str());
-  // The indicator owns the menu it is given and lets go of the one before.
-  GtkWidget* activateEntry = nullptr;
-  app_indicator_set_menu(indicator_->handle,
-                         GTK_MENU(CopyMenu(menu, onMenuCommand_, activateWxId, &activateEntry)));
-  app_indicator_set_secondary_activate_target(indicator_->handle, activateEntry);
-  app_indicator_set_status(indicator_->handle, APP_INDICATOR_STATUS_ACTIVE);
+  DbusmenuMenuitem* root = dbusmenu_menuitem_new();
+  AddEntries(root, menu, onMenuCommand_);
+  dbusmenu_server_set_root(exported_->menu, root);
+  g_object_unref(root);
   return true;
 }
 
-void StatusNotifierItem::Remove() { indicator_.reset(); }
+void StatusNotifierItem::Remove() {
+  if (!exported_) return;
+  // A panel that still holds the item hides a passive one.
+  g_dbus_connection_emit_signal(exported_->bus, nullptr, path_.c_str(), kItemInterface, "NewStatus",
+                                g_variant_new("(s)", "Passive"), nullptr);
+  exported_.reset();
+}
 
-bool StatusNotifierItem::Shown() const { return indicator_ != nullptr; }
+bool StatusNotifierItem::Shown() const { return exported_ != nullptr; }
+
+// A watcher takes an item that registers again as the same one.
+void StatusNotifierItem::RegisterWithWatcher() const {
+  g_dbus_connection_call(exported_->bus, kStatusNotifierWatcherName, "/StatusNotifierWatcher",
+                         kStatusNotifierWatcherName, "RegisterStatusNotifierItem", g_variant_new("(s)", path_.c_str()),
+                         nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
+}
+
+void StatusNotifierItem::CallMethod(const std::string& method) {
+  if (method == "Activate" && onActivate_) onActivate_();
+  if (method == "SecondaryActivate" && activateWxId_ != 0) onMenuCommand_(activateWxId_);
+}
+
+std::string StatusNotifierItem::PropertyText(const std::string& property) const {
+  if (property == "Id") return id_;
+  if (property == "Category") return "ApplicationStatus";
+  if (property == "Title") return title_;
+  if (property == "Status") return "Active";
+  if (property == "IconName") return iconName_;
+  return "";
+}
 
 }  // namespace platform

@@ -78,19 +78,21 @@ class TrayItem : public testing::Test {
     items_ = hgtest::Root() + "/items.txt";
     fs::remove(items_);
   }
-  void TearDown() override {
-    if (watcher_) {
-      watcher_->Terminate(0);
-      watcher_->Wait(10000);
-    }
-  }
+  void TearDown() override { StopWatcher(); }
 
   void StartWatcher() {
+    fs::remove(items_);
     platform::ProcessStartInfo info;
     info.commandLine = Quoted({hgtest::DataPath("status_notifier_watcher.py"), "serve", items_});
     watcher_ = platform::Process::Start(info);
     ASSERT_TRUE(watcher_);
     ASSERT_TRUE(hgtest::RunEventsUntil([&] { return fs::exists(items_); }, kBusTimeout));
+  }
+  void StopWatcher() {
+    if (!watcher_) return;
+    watcher_->Terminate(0);
+    watcher_->Wait(10000);
+    watcher_.reset();
   }
 
   // The registered items on the bus and not passive, "service path" each.
@@ -207,6 +209,22 @@ TEST_F(TrayItem, TheItemsIconFollowsPauseAndResumeAndActivatingItShowsTheWindow)
   ASSERT_FALSE(frame->Window()->IsShown());
   EXPECT_EQ(Probe({"activate", item[0], item[1]}), "");
   EXPECT_TRUE(hgtest::RunEventsUntil([&] { return frame->Window()->IsShownOnScreen(); }, kBusTimeout));
+}
+
+// A panel that starts after the scheduler, or starts again, gets the item: until a watcher takes
+// its name the scheduler shows wx's icon.
+TEST_F(TrayItem, AWatcherThatStartsAfterTheSchedulerOrAgainGetsTheItem) {
+  CSvDoc document;
+  CountingLauncher launcher;
+  auto frame = std::make_unique<SchedulerFrameWindow>(document, launcher);
+  ASSERT_TRUE(frame->Tray().Shown());
+  for (int start = 0; start < 2; ++start) {
+    StartWatcher();
+    const std::vector<std::string> items = WaitForLiveItems(1);
+    ASSERT_EQ(items.size(), 1u) << "watcher start " << start;
+    EXPECT_EQ(IconOf(Address(items[0])), TrayIconName(kPausedTrayIcon) + "\n");
+    StopWatcher();
+  }
 }
 
 TEST_F(TrayItem, WithoutAWatcherTheIconIsWxsAndTheLogSaysSo) {
