@@ -454,11 +454,13 @@ class ItemListBackup {
       return delivered;
     }
     if (buildTarget_ != target_) {
-      // Built in the working folder: move every file into place.
+      // Built in the working folder: move every file into place, durably, since the run may
+      // delete the sources it stored (a move backup) right after.
       for (std::size_t i = 0; i < built.size(); ++i) {
         const std::string final = split_ ? platform::ToPosixPath(targetVolumes_[i]) : target_;
         if (!platform::MoveFileEx(platform::ToWindowsPath(built[i]), platform::ToWindowsPath(final),
-                                  platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_COPY_ALLOWED)) {
+                                  platform::MOVEFILE_REPLACE_EXISTING | platform::MOVEFILE_COPY_ALLOWED |
+                                      platform::MOVEFILE_WRITE_THROUGH)) {
           return kZipWriteFailed;
         }
       }

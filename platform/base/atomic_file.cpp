@@ -137,14 +137,6 @@ bool CanLinkUnnamedFiles() {
   return canLink;
 }
 
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-  ::close(fd);
-  return synced;
-}
-
 // A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, which by default ends
 // the whole program with the file cut short; ignored, the write fails with EFBIG and the writer
 // reports it like any other failed write. Child processes get the default back (process.cpp).
@@ -157,6 +149,16 @@ void TreatFileSizeLimitAsWriteError() {
 }
 
 }  // namespace
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return synced;
+}
+
+bool SyncFolderOf(const std::string& path) { return SyncFolder(FolderOf(path)); }
 
 AtomicFile::AtomicFile(std::string targetPath, std::string temporaryPrefix)
     : AtomicFile(std::move(targetPath), WithPrefix(std::move(temporaryPrefix))) {}

@@ -138,6 +138,12 @@ class AtomicFile {
 // objects stay as they are.
 void RemoveUnfinishedAtomicFiles();
 
+// Makes the names in `folder` durable (fsync of the folder): a file renamed or moved into it
+// is then found there after a crash or power loss. False with errno set when it could not.
+bool SyncFolder(const std::string& folder);
+// SyncFolder of the folder that holds `path`.
+bool SyncFolderOf(const std::string& path);
+
 // Writes `bytes` as the whole new content of `targetPath`. FALSE with the last error set when
 // it could not; the old file is then kept.
 BOOL WriteFileAtomically(const std::string& targetPath, std::string_view bytes);

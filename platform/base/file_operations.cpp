@@ -208,7 +208,13 @@ BOOL MoveFileEx(std::string_view existing, std::string_view target, DWORD flags)
                           present.inode == status.inode;
   if (!sameObject && !CheckTarget(to, replace, ERROR_ALREADY_EXISTS, status)) return FALSE;
   const bool renamed = (replace || sameObject) ? rename(from.c_str(), to.c_str()) == 0 : RenameNoReplace(from, to);
-  if (renamed) return TRUE;
+  if (renamed) {
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncFolderOf(to)) {
+      SetLastErrorForPath(errno, to);
+      return FALSE;
+    }
+    return TRUE;
+  }
   if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
   if (errno != EXDEV) {
     SetLastErrorForPath(errno, errno == ENOENT ? to : from);

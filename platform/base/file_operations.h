@@ -39,6 +39,9 @@ BOOL DeleteFile(std::string_view path);
 // Moves a file or folder. An existing target fails with 183 unless MOVEFILE_REPLACE_EXISTING
 // (a folder or a read-only file is never replaced: 5). Between devices files move by copy and
 // delete when MOVEFILE_COPY_ALLOWED is given, else, and for folders always, 17.
+// MOVEFILE_WRITE_THROUGH returns once the new name is on the disk (the target's folder synced; a
+// copy between devices always is): a caller that deletes the source's originals after the move
+// loses nothing to a power cut.
 BOOL MoveFileEx(std::string_view existing, std::string_view target, DWORD flags);
 // MoveFileEx with MOVEFILE_COPY_ALLOWED.
 BOOL MoveFile(std::string_view existing, std::string_view target);

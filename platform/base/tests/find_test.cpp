@@ -197,7 +197,9 @@ TEST(Find, DotsUnlookedAreStillListedAsFolders) {
       names.push_back(data.cFileName);
       const bool dots = data.cFileName == "." || data.cFileName == "..";
       EXPECT_EQ(data.dwFileAttributes, dots ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL) << data.cFileName;
-      if (!dots) EXPECT_EQ(data.nFileSizeLow, 5u);
+      if (!dots) {
+        EXPECT_EQ(data.nFileSizeLow, 5u);
+      }
     } while (FindNextFile(search, &data));
     FindClose(search);
     EXPECT_EQ(names, c.names) << c.folder;
