@@ -290,6 +290,7 @@ TEST_F(StartupTest, TheSplashStandsUntilStartUpEndsOrFails) {
   {
     HarrowgleamApp app(runner_, timers_);
     EXPECT_EQ(app.InitInstance(environment_), platform::FALSE);
+    app.ExitInstance(0);
   }
   EXPECT_EQ(record.shown, 2);
   EXPECT_EQ(record.hidden, 2);

@@ -60,7 +60,8 @@ extern "C" __attribute__((visibility("default"))) int LanvikPhotoCdPicture(const
       }
     }
   }
-  if (image != nullptr) DestroyImage(image);
+  // The coder returns a list that holds the level asked for more than once: all of it is freed.
+  if (image != nullptr) DestroyImageList(image);
   DestroyImageInfo(info);
   DestroyExceptionInfo(exception);
   return decoded;

@@ -153,14 +153,6 @@ TEST(ExcelObjects, TextBoxesAndMetafilePicturesAreReadAndDamagedOnesLeftOut) {
 
 class ExcelPainter : public SheetTest {
  protected:
-  // The edge tables belong to the host, which frees them with its view.
-  void TearDown() override {
-    for (const platform::HWND window : windows_) {
-      if (PreviewState* state = FindPreviewState(window)) FreeSheetEdges(*state);
-    }
-    SheetTest::TearDown();
-  }
-
   platform::HWND PaintedWindow(const std::string& path, int expected = 1, int sheet = 0) {
     const platform::HWND window = SheetWindow(401);
     platform::SetWindowSurfaceSize(window, kPaneWidth, kPaneHeight);

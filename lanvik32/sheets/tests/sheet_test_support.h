@@ -12,6 +12,7 @@
 #include "lanvik32/image/library_state.h"
 #include "lanvik32/lanvik32.h"
 #include "lanvik32/print/picture_printing.h"
+#include "lanvik32/sheets/sheet_frame.h"
 #include "platform/base/global_memory.h"
 #include "platform/base/locale.h"
 #include "platform/base/state_root.h"
@@ -28,8 +29,10 @@ class SheetTest : public ::testing::Test {
     platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
     folder_ = hgtest::MakeTempDir("sheets");
   }
+  // The edge tables belong to the host, which frees them with its view, before the record.
   void TearDown() override {
     for (const platform::HWND window : windows_) {
+      if (PreviewState* state = FindPreviewState(window)) FreeSheetEdges(*state);
       FreePreviewState(window);
       platform::DestroyMessageTarget(window);
     }
