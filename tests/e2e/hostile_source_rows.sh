@@ -13,15 +13,14 @@ trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
 failed=0
 
+# The programs, installed once below $work as the backup scripts install them.
+source "$(dirname "${BASH_SOURCE[0]}")/backup_cases.sh"
+
 fail() {
   failed=1
   row_failed=1
   echo "FAIL $row: $*"
 }
-
-HARROWGLEAM_ROOT="$work/install" HG_BUILD_DIR="$(dirname "$(dirname "$program_built")")" \
-  "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install.sh" >/dev/null 2>&1 || { echo "FAIL install.sh"; exit 1; }
-programs="$work/install/programs"
 
 export HARROWGLEAM_ROOT="$work/root" HOME="$work/root/home" XDG_DATA_HOME="$work/root/home/.local/share" TZ=UTC
 mkdir -p "$HOME"
