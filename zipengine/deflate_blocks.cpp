@@ -108,29 +108,35 @@ bool Build(HuffmanCode& code, const std::uint8_t* lengths, std::size_t symbolCou
   return true;
 }
 
-// The next symbol, or -1 when the bits are no code. Needs a refilled stream.
-int Decode(BitStream& bits, const HuffmanCode& code) {
-  const HuffmanCode::Entry entry = code.table[bits.Peek(kTableBits)];
-  if (entry.length != 0) {
-    bits.Drop(entry.length);
-    return entry.symbol;
-  }
-  const std::uint32_t ahead = bits.Peek(kMaxCodeLength);
+// A code longer than the table, from the next kMaxCodeLength bits `ahead`: its symbol, or -1 when
+// the bits are no code; `length` gets its length. Kept out of line so that the walk's loop, which
+// rarely needs it, keeps its stream in registers.
+[[gnu::noinline]] int DecodeLong(std::uint32_t ahead, const HuffmanCode& code, unsigned& length) {
   int first = 0;
   int index = 0;
   int value = 0;
-  for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
+  for (length = 1; length <= kMaxCodeLength; ++length) {
     value |= static_cast<int>((ahead >> (length - 1)) & 1);
     const int count = code.count[length];
-    if (value - first < count) {
-      bits.Drop(length);
-      return code.symbols[static_cast<std::size_t>(index + value - first)];
-    }
+    if (value - first < count) return code.symbols[static_cast<std::size_t>(index + value - first)];
     index += count;
     first = (first + count) << 1;
     value <<= 1;
   }
   return -1;
+}
+
+// The next symbol, or -1 when the bits are no code. Needs a refilled stream.
+[[gnu::always_inline]] inline int Decode(BitStream& bits, const HuffmanCode& code) {
+  const HuffmanCode::Entry entry = code.table[bits.Peek(kTableBits)];
+  if (entry.length != 0) [[likely]] {
+    bits.Drop(entry.length);
+    return entry.symbol;
+  }
+  unsigned length = 0;
+  const int symbol = DecodeLong(bits.Peek(kMaxCodeLength), code, length);
+  if (symbol >= 0) bits.Drop(length);
+  return symbol;
 }
 
 constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -142,26 +148,44 @@ constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,  
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// A block's codes up to its end code, counting the bytes they stand for.
-bool SkipCodes(BitStream& bits, const HuffmanCode& literals, const HuffmanCode& distances, std::uint64_t& produced) {
+// A block's codes up to its end code, counting the bytes they stand for. It walks a copy of the
+// stream, held in registers, and hands the position back at the end.
+bool SkipCodes(BitStream& stream, const HuffmanCode& literals, const HuffmanCode& distances, std::uint64_t& produced) {
+  BitStream bits = stream;
+  std::uint64_t count = produced;
   for (;;) {
     bits.Refill();
     if (bits.LostInZeros()) return false;
-    const int symbol = Decode(bits, literals);
-    if (symbol < 0) return false;
-    if (symbol < 256) {
-      ++produced;
-      continue;
+    int symbol = Decode(bits, literals);
+    // A refill holds 56 bits: room for three literals of the longest code.
+    if (symbol < 256 && symbol >= 0) {
+      ++count;
+      symbol = Decode(bits, literals);
+      if (symbol < 256 && symbol >= 0) {
+        ++count;
+        symbol = Decode(bits, literals);
+        if (symbol < 256 && symbol >= 0) {
+          ++count;
+          continue;
+        }
+      }
+      // A length after literals may need more bits than are left.
+      if (symbol > 256) bits.Refill();
     }
-    if (symbol == 256) return !bits.Overran();
+    if (symbol < 0) return false;
+    if (symbol == 256) {
+      stream = bits;
+      produced = count;
+      return !bits.Overran();
+    }
     const int lengthCode = symbol - 257;
     if (lengthCode >= 29) return false;
     const std::uint32_t length = kLengthBase[lengthCode] + bits.Take(kLengthExtra[lengthCode]);
     const int distanceCode = Decode(bits, distances);
     if (distanceCode < 0 || distanceCode >= 30) return false;
     const std::uint32_t distance = kDistanceBase[distanceCode] + bits.Take(kDistanceExtra[distanceCode]);
-    if (distance > produced) return false;  // before the stream's start
-    produced += length;
+    if (distance > count) return false;  // before the stream's start
+    count += length;
   }
 }
 
