@@ -36,12 +36,14 @@ std::string_view FolderOf(const WholeFile& file) {
 
 int WriteWhole(WholeFile& file) {
   // Kept by the worker for the files after it.
-  thread_local std::vector<std::uint8_t> content;
+  thread_local UnpackedContent content;
+  content.bytes = {};
+  content.joined.clear();
   if (const int result = file.unpack(file.stored.bytes, content); result != kUnzipOk) return result;
   platform::AtomicFile& out = *file.out;
   if (!out.Open()) return OutputFailure();
   if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
-  if (!content.empty() && !out.Write(content.data(), content.size())) return OutputFailure();
+  if (!content.bytes.empty() && !out.Write(content.bytes.data(), content.bytes.size())) return OutputFailure();
   return CommitWhole(out, file.modified, file.replaces, file.nameTaken);
 }
 
