@@ -92,11 +92,20 @@ void ParallelFileWriter::Add(WholeFile file) {
 
 void ParallelFileWriter::Publish() {
   if (staged_.empty()) return;
+  std::size_t wakes = 0;
+  bool all = false;
   {
     std::lock_guard lock(mutex_);
     PublishLocked();
+    wakes = std::min(idleWorkers_, unclaimed_);
+    all = wakes == idleWorkers_;
   }
-  workWaiting_.notify_all();
+  // Only as many workers wake as find files to take: a large file handed over alone woke them all.
+  if (all) {
+    workWaiting_.notify_all();
+    return;
+  }
+  for (std::size_t i = 0; i < wakes; ++i) workWaiting_.notify_one();
 }
 
 void ParallelFileWriter::PublishLocked() {
@@ -225,7 +234,9 @@ void ParallelFileWriter::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     Run* run = nullptr;
+    ++idleWorkers_;
     workWaiting_.wait(lock, [&] { return ending_ || (run = NextRunLocked()) != nullptr; });
+    --idleWorkers_;
     if (run == nullptr) return;
     const bool pieces = run->pieces;
     ClaimLocked(*run, claimed);
@@ -241,7 +252,7 @@ void ParallelFileWriter::Work() {
     if (!pieces) busyFolders_.erase(std::find(busyFolders_.begin(), busyFolders_.end(), folder));
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
-    if (oldestDone) slotDone_.notify_all();
+    if (oldestDone) slotDone_.notify_one();
   }
 }
 
@@ -263,7 +274,7 @@ int ParallelFileWriter::WriteInPieces(Slot& slot) {
     std::lock_guard lock(mutex_);
     if (percent != slot.percent) {
       slot.percent = percent;
-      if (&slot == slots_.front().get()) slotDone_.notify_all();
+      if (&slot == slots_.front().get()) slotDone_.notify_one();
     }
     return slot.sequence < stopFrom_;
   });

@@ -161,6 +161,7 @@ class ParallelFileWriter {
   std::uint64_t frontSequence_ = 0;  // of the first of `slots_`
   std::deque<Run> runs_;             // of `slots_`, oldest first; those all started drop off the front
   std::size_t unclaimed_ = 0;        // files of `slots_` not started
+  std::size_t idleWorkers_ = 0;      // waiting for files to take
   std::vector<std::string_view> busyFolders_;  // one entry for each worker writing whole files
   std::uint64_t stopFrom_ = UINT64_MAX;  // files from this sequence on are not started
   std::atomic<std::uint64_t> waitingBytes_{0};
