@@ -121,9 +121,17 @@ ReadBuffers& WorkerBuffers() {
   return buffers;
 }
 
-DataSink AppendTo(std::vector<std::uint8_t>& content) {
-  return [&content](const std::uint8_t* data, std::size_t size) {
-    content.insert(content.end(), data, data + size);
+// The reader hands a member whose content fits its buffer over in one piece, where it stays
+// until the thread reads again: kept there, not copied; a member that comes in pieces is joined.
+DataSink ContentOf(const ZipMember& member, UnpackedContent& content) {
+  return [&content, whole = member.uncompressedSize](const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return static_cast<int>(kUnzipOk);
+    if (size == whole && content.joined.empty()) {
+      content.bytes = {data, size};
+      return static_cast<int>(kUnzipOk);
+    }
+    content.joined.insert(content.joined.end(), data, data + size);
+    content.bytes = content.joined;
     return static_cast<int>(kUnzipOk);
   };
 }
@@ -559,17 +567,16 @@ class Extraction {
     WholeFile file;
     const ByteSource* source = archive_.file.get();
     if (password == nullptr && ReadStoredMember(*source, member, buffers_, file.stored)) {
-      file.unpack = [source, &member](std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& content) {
-        content.clear();
-        return UnpackStoredMember(*source, member, stored, AppendTo(content), WorkerBuffers());
+      file.unpack = [source, &member](std::span<const std::uint8_t> stored, UnpackedContent& content) {
+        return UnpackStoredMember(*source, member, stored, ContentOf(member, content), WorkerBuffers());
       };
     } else {
       std::optional<std::string> code;
       if (password) code = *password;
       file.unpack = [source, &member, code = std::move(code)](std::span<const std::uint8_t>,
-                                                              std::vector<std::uint8_t>& content) {
-        content.clear();
-        return ReadMemberData(*source, member, code ? &*code : nullptr, AppendTo(content), &WorkerBuffers());
+                                                              UnpackedContent& content) {
+        return ReadMemberData(*source, member, code ? &*code : nullptr, ContentOf(member, content),
+                              &WorkerBuffers());
       };
     }
     AddToWriter(std::move(file), std::move(out), exists, mode, member, item, pending);

@@ -36,12 +36,14 @@ std::string_view FolderOf(const WholeFile& file) {
 
 int WriteWhole(WholeFile& file) {
   // Kept by the worker for the files after it.
-  thread_local std::vector<std::uint8_t> content;
+  thread_local UnpackedContent content;
+  content.bytes = {};
+  content.joined.clear();
   if (const int result = file.unpack(file.stored.bytes, content); result != kUnzipOk) return result;
   platform::AtomicFile& out = *file.out;
   if (!out.Open()) return OutputFailure();
   if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
-  if (!content.empty() && !out.Write(content.data(), content.size())) return OutputFailure();
+  if (!content.bytes.empty() && !out.Write(content.bytes.data(), content.bytes.size())) return OutputFailure();
   return CommitWhole(out, file.modified, file.replaces, file.nameTaken);
 }
 
@@ -90,11 +92,20 @@ void ParallelFileWriter::Add(WholeFile file) {
 
 void ParallelFileWriter::Publish() {
   if (staged_.empty()) return;
+  std::size_t wakes = 0;
+  bool all = false;
   {
     std::lock_guard lock(mutex_);
     PublishLocked();
+    wakes = std::min(idleWorkers_, unclaimed_);
+    all = wakes == idleWorkers_;
   }
-  workWaiting_.notify_all();
+  // Only as many workers wake as find files to take: a large file handed over alone woke them all.
+  if (all) {
+    workWaiting_.notify_all();
+    return;
+  }
+  for (std::size_t i = 0; i < wakes; ++i) workWaiting_.notify_one();
 }
 
 void ParallelFileWriter::PublishLocked() {
@@ -223,7 +234,9 @@ void ParallelFileWriter::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     Run* run = nullptr;
+    ++idleWorkers_;
     workWaiting_.wait(lock, [&] { return ending_ || (run = NextRunLocked()) != nullptr; });
+    --idleWorkers_;
     if (run == nullptr) return;
     const bool pieces = run->pieces;
     ClaimLocked(*run, claimed);
@@ -239,7 +252,7 @@ void ParallelFileWriter::Work() {
     if (!pieces) busyFolders_.erase(std::find(busyFolders_.begin(), busyFolders_.end(), folder));
     // Only the oldest file is ever waited for: woken by every other one, the extraction went
     // back to sleep at once, a system call each on both sides.
-    if (oldestDone) slotDone_.notify_all();
+    if (oldestDone) slotDone_.notify_one();
   }
 }
 
@@ -261,7 +274,7 @@ int ParallelFileWriter::WriteInPieces(Slot& slot) {
     std::lock_guard lock(mutex_);
     if (percent != slot.percent) {
       slot.percent = percent;
-      if (&slot == slots_.front().get()) slotDone_.notify_all();
+      if (&slot == slots_.front().get()) slotDone_.notify_one();
     }
     return slot.sequence < stopFrom_;
   });

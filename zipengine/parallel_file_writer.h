@@ -54,6 +54,14 @@ int CommitWhole(platform::AtomicFile& out, const timespec& modified, bool replac
 // 0 or the dunzip code of the failure.
 using PieceWriter = std::function<int(platform::AtomicFile& out, const std::function<bool(std::uint32_t)>& piece)>;
 
+// A member's checked content: where the member came out whole in one piece, the unpacking
+// thread's own buffer, which holds it until that thread unpacks its next member (no copy of
+// every small file's bytes); else its pieces joined.
+struct UnpackedContent {
+  std::span<const std::uint8_t> bytes;
+  std::vector<std::uint8_t> joined;
+};
+
 struct WholeFile {
   std::unique_ptr<platform::AtomicFile> out;  // not yet opened
   // The member as the archive stores it, read ahead already; empty when `unpack` reads it from
@@ -62,7 +70,7 @@ struct WholeFile {
   // Unless the file is written in pieces, this makes the checked content on the worker, before
   // the file is made, from `stored` or from the archive: 0 or the dunzip code of the failure
   // (then no file is made).
-  std::function<int(std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& content)> unpack;
+  std::function<int(std::span<const std::uint8_t> stored, UnpackedContent& content)> unpack;
   // Instead of `unpack`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
   PieceWriter pieces;
@@ -153,6 +161,7 @@ class ParallelFileWriter {
   std::uint64_t frontSequence_ = 0;  // of the first of `slots_`
   std::deque<Run> runs_;             // of `slots_`, oldest first; those all started drop off the front
   std::size_t unclaimed_ = 0;        // files of `slots_` not started
+  std::size_t idleWorkers_ = 0;      // waiting for files to take
   std::vector<std::string_view> busyFolders_;  // one entry for each worker writing whole files
   std::uint64_t stopFrom_ = UINT64_MAX;  // files from this sequence on are not started
   std::atomic<std::uint64_t> waitingBytes_{0};

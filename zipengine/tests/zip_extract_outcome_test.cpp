@@ -581,5 +581,30 @@ TEST(ZipExtractOutcome, ALinkInTheWayIsNamedAsTheReason) {
   EXPECT_FALSE(FileExists(root + "/elsewhere/other/below.txt"));
 }
 
+TEST(ZipExtractOutcome, SmallFilesAreWrittenWithTheirOwnBytesWhicheverWayTheyWereRead) {
+  // Each piece of a member differs from the others, so that bytes written from a buffer the
+  // worker had read over since (the next piece, the next member) show.
+  const auto pieces = [](char first, std::size_t size) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(first + i / 4096 % 26 + i % 7);
+    return data;
+  };
+  const std::string root = hgtest::MakeTempDir("shapes");
+  const std::string archive = root + "/a.zip";
+  const std::vector<TestMember> members = {
+      {"stored_in_read_pieces.bin", pieces('a', 900000), 0100644, 0},
+      {"deflated_whole.bin", pieces('A', 700000)},
+      {"empty.bin", ""},
+      {"stored_small.txt", "small, stored", 0100644, 0},
+      {"stored_in_read_pieces_too.bin", pieces('0', 600001), 0100644, 0},
+      {"deflated_small.txt", "small, deflated"},
+  };
+  WriteTestArchive(archive, members);
+  ASSERT_EQ(ExtractAll(archive, root + "/out"), kUnzipOk);
+  for (const TestMember& member : members) {
+    EXPECT_EQ(hgtest::ReadFile(root + "/out/" + member.name), member.data) << member.name;
+  }
+}
+
 }  // namespace
 }  // namespace zipengine::test
