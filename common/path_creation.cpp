@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/path_queries.h"
 #include "platform/base/file_operations.h"
 #include "platform/base/files.h"
 #include "platform/base/last_error.h"
@@ -15,6 +16,8 @@ int MakeDirectoryTree(std::string_view path, platform::BOOL (*makeFolder)(std::s
     platform::SetLastError(platform::ERROR_PATH_NOT_FOUND);
     return 0;
   }
+  // Most calls find the folder there: one look instead of a try at every folder above it.
+  if (GetPathKind(path) == PATH_FOLDER) return 1;
   std::string tree(path);
   if (!IsSeparator(tree.back())) tree += '\\';
   std::size_t start = 0;

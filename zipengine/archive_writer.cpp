@@ -82,10 +82,10 @@ void NewMember::SetModified(const timespec& time) {
   modifiedNanoseconds = static_cast<std::uint32_t>(time.tv_nsec);
 }
 
-bool ArchiveWriter::OpenFile(const std::string& posixTarget) {
+bool ArchiveWriter::OpenFile(const std::string& posixTarget, bool movedLater) {
   toMemory_ = false;
   target_ = posixTarget;
-  file_ = OpenArchiveOutput(posixTarget);
+  file_ = OpenArchiveOutput(posixTarget, movedLater);
   return file_ != nullptr;
 }
 

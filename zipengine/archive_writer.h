@@ -44,8 +44,9 @@ using WriteProgress = std::function<int(std::uint32_t percent)>;
 class ArchiveWriter {
  public:
   // Writes to a temporary file beside `posixTarget` (removing stale ones of earlier writers
-  // that died); false with errno set.
-  bool OpenFile(const std::string& posixTarget);
+  // that died); false with errno set. `movedLater`: the caller moves the finished file into
+  // place durably, so its folder here is not synced.
+  bool OpenFile(const std::string& posixTarget, bool movedLater = false);
   // Writes a split set of volumes of `volumeSize` bytes; `nameOf` names them on Finish.
   bool OpenSplit(const std::string& posixTarget, std::uint64_t volumeSize, VolumeNamer nameOf);
   // Writes to memory (Bytes()).

@@ -174,7 +174,7 @@ class ItemListBackup {
                                                [this](std::uint32_t number, std::uint32_t last) {
                                                  return VolumePath(number, last);
                                                })
-                           : writer_.OpenFile(buildTarget_);
+                           : writer_.OpenFile(buildTarget_, buildTarget_ != target_);
     if (!ok) return buildFolder.empty() ? (errno == ENOSPC ? kZipWriteFailed : kZipCannotCreate) : kZipTempFileFailure;
     return kZipOk;
   }

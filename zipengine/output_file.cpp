@@ -17,10 +17,11 @@ std::string TemporaryPrefix(const std::string& posixTarget) {
 
 }  // namespace
 
-std::unique_ptr<platform::AtomicFile> OpenArchiveOutput(const std::string& posixTarget) {
+std::unique_ptr<platform::AtomicFile> OpenArchiveOutput(const std::string& posixTarget, bool movedLater) {
   platform::AtomicFile::Options options;
   options.temporaryPrefix = TemporaryPrefix(posixTarget);
   options.ownerOnly = true;
+  options.syncFolder = !movedLater;
   auto file = std::make_unique<platform::AtomicFile>(posixTarget, options);
   file->RemoveStaleTemporaries();
   if (!file->Open()) return nullptr;

@@ -10,8 +10,9 @@
 
 namespace zipengine {
 
-// Removes the archive's stale temporaries and opens a new one; null with errno set.
-std::unique_ptr<platform::AtomicFile> OpenArchiveOutput(const std::string& posixTarget);
+// Removes the archive's stale temporaries and opens a new one; null with errno set. An archive
+// built in a working folder and moved into place later needs no sync of that folder.
+std::unique_ptr<platform::AtomicFile> OpenArchiveOutput(const std::string& posixTarget, bool movedLater = false);
 
 // Gives the finished archive its mode and final name (flushed first); false with errno set.
 bool CommitArchiveOutput(platform::AtomicFile& file);

@@ -56,6 +56,7 @@ CHistoryView::CHistoryView() {
   std::array<int, kHistoryColumnCount> order = order_;
   for (int column = 0; column < kHistoryColumnCount; ++column) order_[static_cast<std::size_t>(column)] = column;
   SetColumnOrder(order);
+  storedLayout_ = CurrentLayout();
   target_ = platform::CreateMessageTarget(
       [this](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
         return WindowProc(message, wParam, lParam);
@@ -63,6 +64,14 @@ CHistoryView::CHistoryView() {
 }
 
 CHistoryView::~CHistoryView() {
+  // Written only when changed: every run of the program, most without a window, ends here.
+  if (CurrentLayout() != storedLayout_) SaveLayout();
+  platform::DestroyMessageTarget(target_);
+}
+
+CHistoryView::ColumnLayout CHistoryView::CurrentLayout() const { return {sortColumn_, order_, widths_}; }
+
+void CHistoryView::SaveLayout() const {
   // The key is made once, so the values written below are there at the next start.
   EnsureUserMachineSection(kStateSection);
   WriteUserMachineInt(kStateSection, "sort", sortColumn_);
@@ -71,7 +80,6 @@ CHistoryView::~CHistoryView() {
     WriteUserMachineInt(kStateSection, Key("array", column), order_[at]);
     WriteUserMachineInt(kStateSection, Key("tab", column), widths_[at]);
   }
-  platform::DestroyMessageTarget(target_);
 }
 
 platform::LRESULT CHistoryView::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) {

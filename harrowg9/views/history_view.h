@@ -86,6 +86,15 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   std::string ColumnHeading(int column) const override;
 
  private:
+  // What the store keeps of the columns: the sorting column, the order and the widths.
+  struct ColumnLayout {
+    int sortColumn = 0;
+    std::array<int, kHistoryColumnCount> order{};
+    std::array<int, kHistoryColumnCount> widths{};
+    bool operator==(const ColumnLayout&) const = default;
+  };
+  ColumnLayout CurrentLayout() const;
+  void SaveLayout() const;
   void Clear();
   void AppendFrom(int firstIndex);
   void Changed();
@@ -103,6 +112,7 @@ class CHistoryView : public ReportRows, public PrintableReportList {
   std::array<int, kHistoryColumnCount> directions_{};
   int sortColumn_ = 0;
   int markedColumn_ = -1;
+  ColumnLayout storedLayout_;
 };
 
 // <0, 0 or >0 for two rows by a column: times and sizes as unsigned 64-bit values, the other

@@ -84,6 +84,7 @@ CSummaryView::CSummaryView(CharrowgleamTreeView* tree) : tree_(tree) {
   for (int column = 0; column < static_cast<int>(order_.size()); ++column)
     order_[static_cast<std::size_t>(column)] =
         static_cast<int>(platform::GetProfileInt(kStateSection, Key("array", column).c_str(), column));
+  storedLayout_ = {widths_, order_, sort_};
   target_ = platform::CreateMessageTarget(
       [this](platform::HWND, platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
         return WindowProc(message, wParam, lParam);
@@ -91,13 +92,18 @@ CSummaryView::CSummaryView(CharrowgleamTreeView* tree) : tree_(tree) {
 }
 
 CSummaryView::~CSummaryView() {
+  // Written only when changed: every run of the program, most without a window, ends here.
+  if (ColumnLayout{widths_, order_, sort_} != storedLayout_) SaveLayout();
+  platform::DestroyMessageTarget(target_);
+  if (images_ != nullptr) platform::ImageList_Destroy(images_);
+}
+
+void CSummaryView::SaveLayout() const {
   for (int column = 0; column <= kSummaryColumnCount; ++column)
     platform::WriteProfileInt(kStateSection, Key("tab", column).c_str(), widths_[static_cast<std::size_t>(column)]);
   for (int column = 0; column < static_cast<int>(order_.size()); ++column)
     platform::WriteProfileInt(kStateSection, Key("array", column).c_str(), order_[static_cast<std::size_t>(column)]);
   platform::WriteProfileInt(kStateSection, "sort", sort_);
-  platform::DestroyMessageTarget(target_);
-  if (images_ != nullptr) platform::ImageList_Destroy(images_);
 }
 
 platform::DWORD CSummaryView::ControlStyle() const { return CTreeListView::ControlStyle() | kSummaryStyle; }

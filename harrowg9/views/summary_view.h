@@ -91,6 +91,15 @@ class CSummaryView : public CTreeListView {
   // The menu for a row (0: no row) at the screen point; a session row has none.
   void OpenMenuFor(platform::HTREEITEM row, platform::POINT screenPoint);
 
+  // The column widths, their order and the sorting column, as the store keeps them.
+  struct ColumnLayout {
+    std::array<int, kSummaryColumnCount + 1> widths{};
+    std::array<int, 8> order{};
+    int sort = 0;
+    bool operator==(const ColumnLayout&) const = default;
+  };
+  void SaveLayout() const;
+
   CharrowgleamTreeView* tree_;
   platform::HWND target_ = 0;
   std::function<platform::UINT(int, platform::POINT)> trackMenu_;
@@ -101,6 +110,7 @@ class CSummaryView : public CTreeListView {
   std::array<int, kSummaryColumnCount + 1> widths_{};
   std::array<int, 8> order_{};
   int sort_ = 0;
+  ColumnLayout storedLayout_;
 };
 
 }  // namespace harrowg9

@@ -62,7 +62,7 @@ void CharrowgleamTreeView::LoadAllTasks() {
   activeSetItem_ = 0;
   for (const std::string& name : TaskFolderNames()) {
     const std::string script = MakeTaskScriptPath(name);
-    const HTREEITEM item = AddTaskItem(name, ReadTaskSourceKind(script));
+    const HTREEITEM item = AddTaskItem(name, [script] { return ReadTaskSourceKind(script); });
     if (!activeSet.empty() && EqualsIgnoringCase(name, activeSet)) activeSetItem_ = item;
     LoadTaskCatalogs(name, item, script);
   }
@@ -70,6 +70,10 @@ void CharrowgleamTreeView::LoadAllTasks() {
 }
 
 HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, int sourceKind) {
+  return AddTaskItem(name, [sourceKind] { return sourceKind; });
+}
+
+HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, std::function<int()> readSourceKind) {
   auto record = std::make_shared<CCatalogItem>();
   record->m_nNodeKind = kNodeTask;
   record->m_strCatalogPath = GetProcessFolder(ProcessFolder::BackupSetPath) + "\\" + name;
@@ -82,8 +86,8 @@ HTREEITEM CharrowgleamTreeView::AddTaskItem(const std::string& name, int sourceK
         LoadResString(kApplicationTitle), platform::MB_OK | platform::MB_ICONERROR);
   }
   CCatalogItem& own = *record;
-  const int image = GetTaskImageIndex(sourceKind);
-  const HTREEITEM item = nodes_.Insert(0, name, image, std::move(record));
+  const HTREEITEM item = nodes_.Insert(
+      0, name, [read = std::move(readSourceKind)] { return GetTaskImageIndex(read()); }, std::move(record));
   own.m_hItem = item;
   if (outputs_.createEventLog) own.m_pLogWnd = outputs_.createEventLog();
   return item;

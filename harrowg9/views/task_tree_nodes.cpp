@@ -20,6 +20,11 @@ const std::shared_ptr<CCatalogItem> kNoRecord;
 }  // namespace
 
 HTREEITEM TaskTreeNodes::Insert(HTREEITEM parent, std::string text, int image, std::shared_ptr<CCatalogItem> record) {
+  return Insert(parent, std::move(text), [image] { return image; }, std::move(record));
+}
+
+HTREEITEM TaskTreeNodes::Insert(HTREEITEM parent, std::string text, std::function<int()> findImage,
+                                std::shared_ptr<CCatalogItem> record) {
   if (parent != 0 && !Exists(parent)) return 0;
   const HTREEITEM item = nextItem_++;
   std::vector<HTREEITEM>& siblings = ChildrenOf(parent);
@@ -30,7 +35,7 @@ HTREEITEM TaskTreeNodes::Insert(HTREEITEM parent, std::string text, int image, s
   Node node;
   node.parent = parent;
   node.text = std::move(text);
-  node.image = image;
+  node.findImage = std::move(findImage);
   node.record = std::move(record);
   nodes_[item] = std::move(node);
   Changed();
@@ -120,7 +125,9 @@ void TaskTreeNodes::SetText(HTREEITEM item, std::string text) {
 
 int TaskTreeNodes::Image(HTREEITEM item) const {
   const Node* node = Find(item);
-  return node ? node->image : 0;
+  if (node == nullptr) return 0;
+  if (node->findImage) node->image = std::exchange(node->findImage, nullptr)();
+  return node->image;
 }
 
 bool TaskTreeNodes::HasButton(HTREEITEM item) const {

@@ -24,6 +24,10 @@ class TaskTreeNodes {
   // A new node under `parent` (0: at the root), after the siblings whose texts sort before or
   // equal to its own.
   HTREEITEM Insert(HTREEITEM parent, std::string text, int image, std::shared_ptr<CCatalogItem> record);
+  // The same with an image found when first asked for: a run without windows never asks, so
+  // it does not read what the image is made from.
+  HTREEITEM Insert(HTREEITEM parent, std::string text, std::function<int()> findImage,
+                   std::shared_ptr<CCatalogItem> record);
   // The node and everything below it.
   void Delete(HTREEITEM item);
   void DeleteAll();
@@ -62,7 +66,8 @@ class TaskTreeNodes {
   struct Node {
     HTREEITEM parent = 0;
     std::string text;
-    int image = 0;
+    mutable int image = 0;
+    mutable std::function<int()> findImage;
     bool hasButton = false;
     bool expanded = false;
     std::shared_ptr<CCatalogItem> record;

@@ -99,6 +99,8 @@ class CharrowgleamTreeView {
   // A task node; its backup-set folder is made when missing (a failure is reported and the node
   // added anyway).
   HTREEITEM AddTaskItem(const std::string& name, int sourceKind);
+  // The same with the source kind read when the node's image is first asked for.
+  HTREEITEM AddTaskItem(const std::string& name, std::function<int()> readSourceKind);
   // The catalog nodes of the catalogs the task's job file lists.
   void LoadTaskCatalogs(const std::string& name, HTREEITEM taskItem, const std::string& scriptPath);
   // The node of the listing's catalog under the task (0: the task of the selection), replacing

@@ -371,7 +371,7 @@ BOOL AtomicFile::Finish(bool replace) {
     return FALSE;
   }
   if (error != 0) return Fail(error);
-  if (options_.durable && !SyncFolder(FolderOf(target_))) return Fail(errno);
+  if (options_.durable && options_.syncFolder && !SyncFolder(FolderOf(target_))) return Fail(errno);
   return TRUE;
 }
 
@@ -421,7 +421,7 @@ BOOL AtomicFile::CommitIfNew() {
     return FALSE;
   }
   if (!CloseCommitted(error)) return FALSE;
-  if (options_.durable && !SyncFolder(FolderOf(target_))) return Fail(errno);
+  if (options_.durable && options_.syncFolder && !SyncFolder(FolderOf(target_))) return Fail(errno);
   return TRUE;
 }
 

@@ -43,6 +43,9 @@ class AtomicFile {
     // Off: no flush before the rename. Only for new files whose loss in a crash loses nothing
     // that was there before (a copy to a new name).
     bool durable = true;
+    // Off: the file is flushed but its folder is not synced after the rename: for a file built
+    // in a working folder, which a move that syncs the target's folder puts into place.
+    bool syncFolder = true;
     // The caller has just seen that nothing stands at the target: no old file's mode and owner
     // are looked for.
     bool targetMissing = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "common/registry_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/printing/tests/printing_test_support.h"
@@ -252,7 +253,9 @@ TEST_F(HistoryViewTest, HeadingClicksSortTextsTimesAndSizesAndMarkTheColumn) {
   for (int row = 0; row < view.RowCount(); ++row) EXPECT_EQ(view.Row(row).data.taskName, view.ItemText(row, 0));
 }
 
-TEST_F(HistoryViewTest, ColumnWidthsAndOrderSurviveTheView) {
+TEST_F(HistoryViewTest, ColumnWidthsAndOrderSurviveTheViewWhichWritesThemOnlyWhenChanged) {
+  { CHistoryView untouched; }
+  EXPECT_EQ(GetUserMachineInt("history", "tab 0", -1), -1);
   {
     CHistoryView view;
     EXPECT_EQ(view.ColumnWidths()[6], 800);

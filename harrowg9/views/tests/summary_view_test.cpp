@@ -344,7 +344,10 @@ TEST_F(SummaryViewTest, ContextMenusByWhereTheClickLands) {
   EXPECT_EQ(TaskRows(), (std::vector<std::string>{"Docs"}));
 }
 
-TEST_F(SummaryViewTest, ColumnWidthsAreSavedAtCloseAndReadAgain) {
+TEST_F(SummaryViewTest, ColumnWidthsAreSavedAtCloseOnlyWhenChangedAndReadAgain) {
+  MakeView();
+  DestroyView();
+  EXPECT_EQ(platform::GetProfileInt("task", "tab 0", 7), 7u);
   MakeView();
   EXPECT_EQ(view_->ColumnWidth(0), 300);
   view_->GetTreeListCtrl().SendMessage(TLM_SETCOLUMNWIDTH, 2, 222);

@@ -61,6 +61,7 @@ inline ListingPointer MakeListing(const std::string& catalogPath, const std::vec
 struct TaskOptions {
   int type = 0;
   int versions = 0;
+  int sourceKind = 0;
 };
 
 class TaskTreeTest : public ::testing::Test {
@@ -91,6 +92,7 @@ class TaskTreeTest : public ::testing::Test {
     job.m_strSources = "\"C:\\Data\"";
     job.m_nBackupType = options.type;
     job.m_nVersions = options.versions;
+    job.m_nSourceKind = options.sourceKind;
     ASSERT_EQ(WriteTaskScript(MakeTaskScriptPath(name), job, "D:\\Backups\\" + name + ".zip"), 1);
   }
 

@@ -66,6 +66,10 @@ TEST_F(TaskTreeViewTest, LoadsTheTaskFoldersSortedAndPicksTheActiveSet) {
   EXPECT_EQ(daily.m_strCatalogPath, Windows("Sets\\Daily"));
   EXPECT_EQ(daily.m_strNodeScript, Windows("Scripts\\Daily.hgs"));
   EXPECT_EQ(tree_.Nodes().Image(tree_.FindTaskItem("Daily")), 4);  // no script: source kind -1
+  // The image follows the script's source kind, read when the image is first asked for.
+  WriteScript("Weekly", {.sourceKind = 2});
+  tree_.LoadAllTasks();
+  EXPECT_EQ(tree_.Nodes().Image(tree_.FindTaskItem("Weekly")), 6);
 }
 
 TEST_F(TaskTreeViewTest, NewTaskGetsItsBackupSetFolder) {
