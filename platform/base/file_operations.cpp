@@ -138,7 +138,7 @@ bool JudgeTarget(const std::string& target, bool replace, DWORD existsError, con
 // go in. A named temporary is in the folder already, so its target is judged before the bytes go.
 std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std::string& target, bool replace,
                                             DWORD existsError, const CopyProgressRoutine* progress,
-                                            const std::atomic<bool>* cancel, bool ownerOnly) {
+                                            const std::atomic<bool>* cancel, bool ownerOnly, bool writeThrough = false) {
   // Opened once: what is copied is the file whose status was read, folders and devices refused.
   struct stat opened{};
   const int in = OpenRegularFile(source, O_RDONLY, 0, &opened);
@@ -147,8 +147,9 @@ std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std
   AtomicFile::Options options;
   options.temporaryPrefix = ".~hgcopy-";
   // A copy is flushed before the rename only where it replaces a file (ReplacesFoundTarget), so
-  // a crash cannot leave an empty or torn file where the old one was; a new file costs no flush.
-  options.durable = false;
+  // a crash cannot leave an empty or torn file where the old one was; a new file costs no flush,
+  // unless the caller deletes the source next (a move across devices written through).
+  options.durable = writeThrough;
   options.targetMissing = true;
   options.unnamedUntilCommit = true;
   // Nobody else may open it while it fills; it takes the source's permissions once it is full.
@@ -165,9 +166,10 @@ std::unique_ptr<PreparedCopy> PrepareCopyOf(const std::string& source, const std
 }
 
 bool CopyPosix(const std::string& source, const std::string& target, bool replace, DWORD existsError,
-               const CopyProgressRoutine* progress, const std::atomic<bool>* cancel, bool ownerOnly) {
+               const CopyProgressRoutine* progress, const std::atomic<bool>* cancel, bool ownerOnly,
+               bool writeThrough = false) {
   const std::unique_ptr<PreparedCopy> copy =
-      PrepareCopyOf(source, target, replace, existsError, progress, cancel, ownerOnly);
+      PrepareCopyOf(source, target, replace, existsError, progress, cancel, ownerOnly, writeThrough);
   return copy && copy->Commit();
 }
 
@@ -221,7 +223,9 @@ BOOL MoveFileEx(std::string_view existing, std::string_view target, DWORD flags)
     return FALSE;
   }
   if (!(flags & MOVEFILE_COPY_ALLOWED) || status.IsFolder()) return Fail(ERROR_NOT_SAME_DEVICE);
-  if (!CopyPosix(from, to, replace, ERROR_ALREADY_EXISTS, nullptr, nullptr, false)) return FALSE;
+  if (!CopyPosix(from, to, replace, ERROR_ALREADY_EXISTS, nullptr, nullptr, false, flags & MOVEFILE_WRITE_THROUGH)) {
+    return FALSE;
+  }
   if (unlink(from.c_str()) != 0) {
     // The copy stands; the source could not go, so the move as a whole failed.
     SetLastErrorForPath(errno, from);
