@@ -17,6 +17,7 @@
 #include "harrowg9/runner/start_restore_request.h"
 #include "harrowg9/scheduling/scheduler_links.h"
 #include "harrowg9/shell/dde_command.h"
+#include "harrowg9/shell/hosted_list_preview_pane.h"
 #include "harrowg9/shell/default_options_sheet.h"
 #include "harrowg9/shell/viewer_settings_block.h"
 #include "harrowg9/tasks/run_lock.h"
@@ -146,6 +147,14 @@ bool CMainFrame::Create(const FrameWindowFactory& factory) {
   window_->ApplyLook(ApplicationLook);
   ConnectPreview();
   return true;
+}
+
+void CMainFrame::ConnectPreview() {
+  preview_.SetWindows(window_->PreviewPaneWindows());
+  if (preview_.Windows() == nullptr) return;
+  listPreview_ = std::make_unique<HostedListPreviewPane>(preview_);
+  list_->SetPreviewPane(listPreview_.get());
+  SetSplashText(nullptr);
 }
 
 void CMainFrame::SetSplashText(std::function<void(const std::string& text)> splashText) {
