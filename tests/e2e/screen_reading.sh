@@ -193,24 +193,41 @@ start_main_window() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
+# stays_painted WINDOW: true once the window shows something drawn (its area is no longer the
+# empty screen's black) and has then stood still for two seconds; false as soon as it moves, or
+# when nothing was drawn within a minute. A program draws only once it serves its events, and the
+# main window, within a second and a half of its first size there, centres itself again.
+stays_painted() {
+  local placed now
+  placed="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
+  for _ in $(seq 1 600); do
+    [[ "$(MAGICK_THREAD_LIMIT=1 timeout 20 convert "x:$1" -format '%[max]' info: 2>/dev/null)" =~ ^[1-9] ]] && break
+    sleep 0.1
+  done
+  for _ in $(seq 1 20); do
+    sleep 0.1
+    now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
+    [[ "$now" == "$placed" ]] || return 1
+  done
+}
+
 # to_corner_with_focus WINDOW: once the window has stood still a moment (a window centres itself
-# while it settles), moves it to the screen's top-left corner and gives it the keyboard. A slow
-# (sanitized) program can centre it after a still moment too: it is moved again until it stays.
+# while it settles), moves it to the screen's top-left corner and gives it the keyboard. A program
+# slowed by other work can start serving its window long after it showed, and centre it then: it
+# is moved again until it has drawn itself in the corner and stays there.
 # Every wait is bounded: xdotool's --sync waits for ever when the program moves the window again
 # after the move, or the focus never comes.
 to_corner_with_focus() {
-  local last="" now still=0 moved
+  local last="" now still=0
   for _ in $(seq 1 40); do
     now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
     if [[ "$now" == "$last" ]]; then ((++still >= 5)) && break; else still=0; fi
     last="$now"
     sleep 0.1
   done
-  for _ in 1 2 3; do
+  for _ in $(seq 1 10); do
     timeout 10 xdotool windowmove --sync "$1" 0 0 2>/dev/null
-    moved="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
-    sleep 0.5
-    [[ "$(xdotool getwindowgeometry "$1" 2>/dev/null)" == "$moved" ]] && break
+    stays_painted "$1" && break
   done
   timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$1"
 }
