@@ -103,14 +103,23 @@ colour_point() {
 }
 
 # start_openbox: a window manager on the display, as on a desktop (openbox_pid), once it has
-# taken the screen; its log in the state root.
+# taken the screen (the check window it names on the root exists); its log in the state root.
+# False when none took it within a minute. Started again when it ends first: on a machine busy
+# with window tests it ended at times without taking the screen, and a key for the manager
+# (Alt+F4) then reached nobody.
 start_openbox() {
-  openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
-  openbox_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  local _try _ check
+  for _try in 1 2 3; do
+    openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
+    openbox_pid=$!
+    for _ in $(seq 1 600); do
+      check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')"
+      [[ -n "$check" ]] && xwininfo -id "$check" >/dev/null 2>&1 && return 0
+      kill -0 "$openbox_pid" 2>/dev/null || break
+      sleep 0.1
+    done
   done
+  return 1
 }
 
 # start_trayer: a legacy notification area of its own (trayer) in the top right corner; sets
@@ -164,7 +173,7 @@ window_missing() {
 # started in the state root with its standard error in the file ERRORS, as pid; sets window once
 # its main window shows. When none comes, it says so and ends the script.
 start_desktop_window() {
-  start_openbox
+  start_openbox || { echo "FAIL no window manager took the screen: $(tail -n 3 "$HARROWGLEAM_ROOT/openbox.log")"; exit 1; }
   cd "$HARROWGLEAM_ROOT" || exit 1
   "$program" >/dev/null 2>"$1" &
   pid=$!
