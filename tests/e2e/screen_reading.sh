@@ -202,6 +202,15 @@ start_main_window() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
+# application_menu_region: the "X Y W H" of the screen where the main window's application menu
+# drops, under its button where the window stands now (needs window). A program slowed by other
+# work can centre its window late, after it was put in the corner; the menu then opens there.
+application_menu_region() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $((Y + 50)) 240 900"
+}
+
 # stays_painted WINDOW: true once the window shows something drawn (its area is no longer the
 # empty screen's black) and has then stood still for two seconds; false as soon as it moves, or
 # when nothing was drawn within a minute. A program draws only once it serves its events, and the
