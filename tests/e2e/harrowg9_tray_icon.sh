@@ -9,12 +9,11 @@ source "$(dirname "$0")/screen_reading.sh"
 key() { xdotool key --delay 50 "$@"; }
 
 start_main_window
-menus="0 50 240 900"
 
 start_trayer
 [[ -n "$tray_window" ]] || { echo "FAIL trayer did not start"; exit 1; }
 key alt+f
-point="$(word_point tools "$menus" Tray)"
+point="$(word_point tools "$(application_menu_region)" Tray)"
 [[ -n "$point" ]] || fail "no Toggle Tray Icon entry"
 xdotool mousemove ${point:-0 0} click 1
 eval "$(xdotool getwindowgeometry --shell "$tray_window" | sed 's/^/TRAY_/')"

@@ -87,7 +87,7 @@ stop_scheduler
 kill "$trayer_pid" 2>/dev/null
 wait "$trayer_pid" 2>/dev/null
 fresh_install "$bin"
-start_openbox
+start_openbox || fail "close box: no window manager took the screen: $(tail -n 3 "$HARROWGLEAM_ROOT/openbox.log")"
 start_scheduler "close box"
 "$program" >/dev/null 2>&1
 window_becomes shown || fail "close box: no scheduler window shown"

@@ -103,14 +103,23 @@ colour_point() {
 }
 
 # start_openbox: a window manager on the display, as on a desktop (openbox_pid), once it has
-# taken the screen; its log in the state root.
+# taken the screen (the check window it names on the root exists); its log in the state root.
+# False when none took it within a minute. Started again when it ends first: on a machine busy
+# with window tests it ended at times without taking the screen, and a key for the manager
+# (Alt+F4) then reached nobody.
 start_openbox() {
-  openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
-  openbox_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  local _try _ check
+  for _try in 1 2 3; do
+    openbox --sm-disable >"$HARROWGLEAM_ROOT/openbox.log" 2>&1 &
+    openbox_pid=$!
+    for _ in $(seq 1 600); do
+      check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')"
+      [[ -n "$check" ]] && xwininfo -id "$check" >/dev/null 2>&1 && return 0
+      kill -0 "$openbox_pid" 2>/dev/null || break
+      sleep 0.1
+    done
   done
+  return 1
 }
 
 # start_trayer: a legacy notification area of its own (trayer) in the top right corner; sets
@@ -164,7 +173,7 @@ window_missing() {
 # started in the state root with its standard error in the file ERRORS, as pid; sets window once
 # its main window shows. When none comes, it says so and ends the script.
 start_desktop_window() {
-  start_openbox
+  start_openbox || { echo "FAIL no window manager took the screen: $(tail -n 3 "$HARROWGLEAM_ROOT/openbox.log")"; exit 1; }
   cd "$HARROWGLEAM_ROOT" || exit 1
   "$program" >/dev/null 2>"$1" &
   pid=$!
@@ -193,24 +202,50 @@ start_main_window() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
+# application_menu_region: the "X Y W H" of the screen where the main window's application menu
+# drops, under its button where the window stands now (needs window). A program slowed by other
+# work can centre its window late, after it was put in the corner; the menu then opens there.
+application_menu_region() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $((Y + 50)) 240 900"
+}
+
+# stays_painted WINDOW: true once the window shows something drawn (its area is no longer the
+# empty screen's black) and has then stood still for two seconds; false as soon as it moves, or
+# when nothing was drawn within a minute. A program draws only once it serves its events, and the
+# main window, within a second and a half of its first size there, centres itself again.
+stays_painted() {
+  local placed now
+  placed="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
+  for _ in $(seq 1 600); do
+    [[ "$(MAGICK_THREAD_LIMIT=1 timeout 20 convert "x:$1" -format '%[max]' info: 2>/dev/null)" =~ ^[1-9] ]] && break
+    sleep 0.1
+  done
+  for _ in $(seq 1 20); do
+    sleep 0.1
+    now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
+    [[ "$now" == "$placed" ]] || return 1
+  done
+}
+
 # to_corner_with_focus WINDOW: once the window has stood still a moment (a window centres itself
-# while it settles), moves it to the screen's top-left corner and gives it the keyboard. A slow
-# (sanitized) program can centre it after a still moment too: it is moved again until it stays.
+# while it settles), moves it to the screen's top-left corner and gives it the keyboard. A program
+# slowed by other work can start serving its window long after it showed, and centre it then: it
+# is moved again until it has drawn itself in the corner and stays there.
 # Every wait is bounded: xdotool's --sync waits for ever when the program moves the window again
 # after the move, or the focus never comes.
 to_corner_with_focus() {
-  local last="" now still=0 moved
+  local last="" now still=0
   for _ in $(seq 1 40); do
     now="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
     if [[ "$now" == "$last" ]]; then ((++still >= 5)) && break; else still=0; fi
     last="$now"
     sleep 0.1
   done
-  for _ in 1 2 3; do
+  for _ in $(seq 1 10); do
     timeout 10 xdotool windowmove --sync "$1" 0 0 2>/dev/null
-    moved="$(xdotool getwindowgeometry "$1" 2>/dev/null)"
-    sleep 0.5
-    [[ "$(xdotool getwindowgeometry "$1" 2>/dev/null)" == "$moved" ]] && break
+    stays_painted "$1" && break
   done
   timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$1"
 }
