@@ -1,7 +1,7 @@
 #include "harrowg9/listing/archive_kinds.h"
 
 #include "common/path_helpers.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "common/text_compare.h"
 
 namespace harrowg9 {

@@ -12,7 +12,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "harrowg9/core/process_state.h"
 #include "common/text_compare.h"
 #include "harrowg9/tasks/engine_message_callback.h"
