@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 
 int main(int argc, char** argv) {
   using namespace harrowg9;

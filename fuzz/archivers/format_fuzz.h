@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "platform/base/path_map.h"
 #include "platform/base/temp_names.h"
 

@@ -9,7 +9,7 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/restore_questions.h"
 #include "harrowg9/engine/restore_zip_worker.h"

@@ -7,7 +7,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "harrowg9/core/icon_ids.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"

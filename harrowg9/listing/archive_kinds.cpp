@@ -1,8 +1,8 @@
 #include "harrowg9/listing/archive_kinds.h"
 
 #include "common/path_helpers.h"
-#include "harrowg9/archivers/foreign_reader.h"
-#include "harrowg9/core/text_compare.h"
+#include "archivers/foreign_reader.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 namespace {

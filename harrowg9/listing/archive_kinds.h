@@ -1,7 +1,7 @@
 #pragma once
 // What kind of archive a file is, as the listing dispatch decides it: by its extension (case
 // ignored), and for cabinets also by content. The foreign kinds are the table of formats' own
-// probes (harrowg9/archivers/foreign_reader.h).
+// probes (archivers/foreign_reader.h).
 #include <string>
 
 namespace harrowg9 {

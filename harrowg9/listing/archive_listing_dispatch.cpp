@@ -1,7 +1,7 @@
 #include "harrowg9/listing/archive_listing_dispatch.h"
 
 #include "common/path_queries.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "harrowg9/listing/archive_kinds.h"
 #include "harrowg9/listing/foreign_listing.h"
 #include "harrowg9/listing/listing_block.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "harrowg9/archivers/shared/foreign_entry.h"
+#include "archivers/shared/foreign_entry.h"
 
 namespace harrowg9 {
 namespace {

@@ -5,7 +5,7 @@
 // builder's archive type.
 #include <string>
 
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "platform/base/win_types.h"
 #include "records/archive_listing.h"
 

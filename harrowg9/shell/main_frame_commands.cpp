@@ -7,7 +7,7 @@
 #include "common/pending_runs.h"
 #include "common/resource_strings.h"
 #include "common/restore_point.h"
-#include "harrowg9/archivers/foreign_reader.h"
+#include "archivers/foreign_reader.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"

@@ -4,13 +4,15 @@
   check_layers.py SOURCE_DIR [TARGETS_TSV]   exit 1 and one line a violation when any is found
   check_layers.py --self-test                plants violations in a scratch tree and expects each
 
-Layers, lowest first: platform/; records/; zipengine/ and common/ (side by side); harrowg9/core
-and the other deliverables' folders; the harrowg9 subsystems; harrowg9/shell; the program's own
-files in harrowg9/. A layer reaches its own folder and the layers below it, never a sibling of
-its own rank (the harrowg9 subsystems excepted: they form one layer whose order the link graph's
-cycle check keeps). wx is included only in platform/gui and in gui/ folders, which alone link
-and include the GUI targets (and the programs' mains). The message and command numbers of the
-main program are declared in harrowg9/core/message_numbers.h alone.
+Layers, lowest first: platform/; records/; zipengine/ and common/ (side by side); archivers/,
+the foreign-archive readers, which use common/ and so stand above it and zipengine/, reaching
+nothing of harrowg9/; harrowg9/core and the other deliverables' folders; the harrowg9
+subsystems; harrowg9/shell; the program's own files in harrowg9/. A layer reaches its own folder
+and the layers below it, never a sibling of its own rank (the harrowg9 subsystems excepted: they
+form one layer whose order the link graph's cycle check keeps). wx is included only in
+platform/gui and in gui/ folders, which alone link and include the GUI targets (and the
+programs' mains). The message and command numbers of the main program, in harrowg9/ and the
+folders moved out of it, are declared in harrowg9/core/message_numbers.h alone.
 """
 import os
 import re
@@ -20,6 +22,8 @@ import tempfile
 SOURCE_SUFFIXES = (".h", ".cpp")
 DELIVERABLES = ("hgmsche", "setup", "falkwren", "lanvik32", "hgmvss")
 REGISTRY = "harrowg9/core/message_numbers.h"
+# The main program's folders outside harrowg9/: their numbers come from the same registry.
+PROGRAM_LIBRARIES = ("archivers",)
 SUBSYSTEM_RANK = 4
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -36,6 +40,8 @@ def layer_of(path):
         return ("records", 1)
     if top in ("zipengine", "common"):
         return (top, 2)
+    if top == "archivers":
+        return ("archivers", 2.5)
     if top in DELIVERABLES:
         return (top, 3)
     if top == "harrowg9":
@@ -84,7 +90,8 @@ def include_violations(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 where = f"{path}:{number}"
-                if layer and layer[0].startswith("harrowg9") and path != REGISTRY and NUMBER_DEFINITION.search(line):
+                if (layer and (layer[0].startswith("harrowg9") or layer[0] in PROGRAM_LIBRARIES) and path != REGISTRY
+                        and NUMBER_DEFINITION.search(line)):
                     found.append(f"{where}: defines a message or command number outside {REGISTRY}")
                 match = INCLUDE.match(line)
                 if not match:
@@ -170,12 +177,15 @@ def self_test():
         "harrowg9/disc/f.h": ("inline constexpr int UM_OTHER = 0x8400;\n", "defines a message number"),
         "hgmsche/g.cpp": ('#include "harrowg9/core/program_log.h"\n', "hgmsche includes harrowg9/core"),
         "harrowg9/views/h.cpp": ('#include "harrowg9/views/gui/tree_window.h"\n', "logic includes a GUI header"),
+        "archivers/x.cpp": ('#include "harrowg9/core/process_state.h"\n', "archivers includes harrowg9/core"),
+        "archivers/tar/y.h": ("inline constexpr int UM_TAR_DONE = 0x8401;\n", "archivers defines a message number"),
     }
     allowed = {
         "harrowg9/shell/ok1.cpp": '#include "harrowg9/views/task_tree_view.h"\n#include "common/path_helpers.h"\n',
         "harrowg9/views/gui/ok2.cpp": '#include <wx/frame.h>\n#include "harrowg9/views/task_tree_view.h"\n',
         "harrowg9/main.cpp": '#include "harrowg9/shell/gui/main_frame_window.h"\n',
-        "harrowg9/ftp/ok3.cpp": '#include "harrowg9/archivers/cgz.h"\n#include "platform/kernel/messages.h"\n',
+        "harrowg9/ftp/ok3.cpp": '#include "archivers/cgz.h"\n#include "platform/kernel/messages.h"\n',
+        "archivers/gzip/ok4.cpp": '#include "common/text_compare.h"\n#include "zipengine/dzip.h"\n',
         "harrowg9/core/message_numbers.h": "X(UM_FIRST_RUN, 0x8643)\nenum { ID_APP_EXIT = 32924 };\n",
     }
     failures = []
@@ -190,6 +200,7 @@ def self_test():
                       "views\tharrowg9/views\tSTATIC_LIBRARY\tshell\n"
                       "disc\tharrowg9/disc\tSTATIC_LIBRARY\tviews_gui\n"
                       "views_gui\tharrowg9/views/gui\tSTATIC_LIBRARY\tviews;platform_gui\n"
+                      "archivers_shared\tarchivers/shared\tSTATIC_LIBRARY\tviews;platform_base\n"
                       "platform_base\tplatform/base\tSTATIC_LIBRARY\t\n"
                       "platform_gui\tplatform/gui\tSTATIC_LIBRARY\tplatform_base\n"
                       "Harrowg9\tharrowg9\tEXECUTABLE\tshell;views_gui;platform_gui\n")
@@ -200,7 +211,7 @@ def self_test():
     for path in allowed:
         failures.extend(f"wrongly reported: {line}" for line in found if line.startswith(path + ":"))
     expected_links = ["target views (harrowg9/views) links shell", "target disc (harrowg9/disc) links the GUI target",
-                      "targets link in a circle: shell -> views -> shell"]
+                      "targets link in a circle: shell -> views -> shell", "target archivers_shared (archivers) links views"]
     for expected in expected_links:
         if not any(line.startswith(expected) for line in found):
             failures.append(f"not caught: {expected}")

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "archivers/tests/format_fixtures.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "platform/base/path_map.h"

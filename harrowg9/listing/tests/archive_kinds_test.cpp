@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "archivers/tests/format_fixtures.h"
 #include "hgtest/test_root.h"
 #include "platform/base/path_map.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <regex>
 
-#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "archivers/tests/format_fixtures.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "listing_test_support.h"
 #include "platform/ui/scripted_prompter.h"

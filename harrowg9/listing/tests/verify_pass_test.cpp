@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/task_log.h"
-#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "archivers/tests/format_fixtures.h"
 #include "harrowg9/controls/wait_dialog.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/listing/verify_step.h"

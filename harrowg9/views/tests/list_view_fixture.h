@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/archivers/tests/format_fixtures.h"
+#include "archivers/tests/format_fixtures.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/views/task_tree_view.h"
