@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "archivers/fuzz_scratch.h"
+#include "fuzz/archivers/fuzz_scratch.h"
 #include "platform/base/path_map.h"
 #include "zipengine/zip_command.h"
 
