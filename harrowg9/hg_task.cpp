@@ -26,7 +26,7 @@
 #include "common/quoted_texts.h"
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/settings_store.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/path_macro_expansion.h"

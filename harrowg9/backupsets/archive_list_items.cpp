@@ -1,6 +1,6 @@
 #include "harrowg9/backupsets/archive_list_items.h"
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 

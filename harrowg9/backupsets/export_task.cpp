@@ -13,7 +13,7 @@
 #include "harrowg9/controls/shell_progress_dlg.h"
 #include "harrowg9/controls/zip_progress_callbacks.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/task_paths.h"

@@ -11,7 +11,7 @@
 #include "harrowg9/backupsets/media_prompt.h"
 #include "harrowg9/backupsets/plain_copy_entries.h"
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/tasks/job_file.h"

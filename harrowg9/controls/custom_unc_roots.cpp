@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/base/volumes.h"
 #include "platform/registry/app_profile.h"
 

@@ -7,7 +7,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "harrowg9/controls/custom_unc_roots.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/base/drive_table.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/string_table.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "harrowg9/controls/shell_progress_dlg.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/disc/mc_cd_burner.h"
 
 namespace harrowg9 {

@@ -8,7 +8,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/controls/backup_drive_question.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/disc_run_helpers.h"

@@ -17,7 +17,7 @@
 #include "common/quoted_texts.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/copy_ahead.h"
 #include "harrowg9/engine/copy_backup_item.h"

@@ -7,7 +7,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/transfer_give_up.h"
 #include "harrowg9/ftp/control_socket.h"

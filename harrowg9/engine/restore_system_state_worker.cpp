@@ -4,7 +4,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/runner/double_progress.h"

@@ -4,7 +4,7 @@
 
 #include "common/path_helpers.h"
 #include "common/quoted_texts.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/engine/restore_job.h"
 #include "harrowg9/engine/restore_zip_worker.h"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "common/path_helpers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 

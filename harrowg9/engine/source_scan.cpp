@@ -7,7 +7,7 @@
 #include "common/path_parts.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_log.h"

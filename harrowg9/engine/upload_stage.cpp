@@ -6,7 +6,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_questions.h"

@@ -12,7 +12,7 @@
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/engine/backup_run_context.h"

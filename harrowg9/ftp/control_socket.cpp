@@ -7,7 +7,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/task_log_lines.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/config_ftp3.h"
 #include "harrowg9/dialogs/config_ftp4.h"
 #include "harrowg9/ftp/ftp_retry_request.h"

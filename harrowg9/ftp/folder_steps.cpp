@@ -4,7 +4,7 @@
 
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/ftp/control_socket.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/ftp_texts.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 

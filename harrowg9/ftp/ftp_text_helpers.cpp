@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/base/string_table.h"
 
 namespace harrowg9 {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <limits>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/ftp/listing_time.h"
 
 namespace harrowg9 {

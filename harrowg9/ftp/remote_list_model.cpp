@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/ftp/remote_browser_texts.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/find.h"

@@ -2,7 +2,7 @@
 
 #include "common/path_helpers.h"
 #include "harrowg9/archivers/foreign_reader.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 #include <string_view>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/listing/listing_block.h"
 
 namespace harrowg9 {

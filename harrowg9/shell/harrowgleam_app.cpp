@@ -20,7 +20,7 @@
 #include "harrowg9/core/headless_process.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/run_user_settings.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_availability.h"

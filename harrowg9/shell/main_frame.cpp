@@ -11,7 +11,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/start_restore_request.h"

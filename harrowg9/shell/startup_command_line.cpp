@@ -7,7 +7,7 @@
 
 #include "common/file_types.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/base/current_directory.h"
 #include "platform/base/path_map.h"
 #include "platform/process/command_line.h"

@@ -15,7 +15,7 @@
 #include "harrowg9/controls/zip_progress_callbacks.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/taskimport/import_conflict.h"
 #include "harrowg9/taskimport/import_members.h"
 #include "harrowg9/taskimport/unique_names.h"

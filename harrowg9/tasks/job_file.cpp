@@ -7,7 +7,7 @@
 #include "common/quoted_texts.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/tasks/task_container.h"
 #include "harrowg9/tasks/task_job.h"

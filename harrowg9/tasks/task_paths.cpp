@@ -3,7 +3,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/process/shell_link.h"
 
 namespace harrowg9 {

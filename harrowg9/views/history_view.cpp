@@ -6,7 +6,7 @@
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/printing/list_print_job.h"
 #include "harrowg9/tasks/run_journal.h"
 #include "harrowg9/views/listed_entry_texts.h"

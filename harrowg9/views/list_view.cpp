@@ -8,7 +8,7 @@
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/views/list_view_settings.h"

@@ -9,7 +9,7 @@
 #include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/views/list_view.h"
 #include "harrowg9/printing/print_preview.h"

@@ -14,7 +14,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/archivers/foreign_reader.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/engine_message_callback.h"
 #include "harrowg9/views/listed_entry_code.h"
 #include "harrowg9/views/listed_entry_texts.h"

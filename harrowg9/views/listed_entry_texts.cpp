@@ -10,7 +10,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/base/display_path.h"
 
 namespace harrowg9 {

@@ -8,7 +8,7 @@
 #include "common/files_block.h"
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"

@@ -5,7 +5,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/run_journal.h"
 #include "harrowg9/tasks/run_lock.h"

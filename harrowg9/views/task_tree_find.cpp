@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "common/path_queries.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"
 #include "harrowg9/views/task_tree_view.h"

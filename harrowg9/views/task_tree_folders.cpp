@@ -1,6 +1,6 @@
 // The folder nodes of a catalog, made when it is expanded.
 #include "common/resource_strings.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/views/catalog_folders.h"
 #include "harrowg9/views/task_tree_view.h"
 

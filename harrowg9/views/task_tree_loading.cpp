@@ -5,7 +5,7 @@
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_paths.h"

@@ -8,7 +8,7 @@
 #include "common/shell_file_helpers.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/views/task_tree_view.h"

@@ -2,7 +2,7 @@
 // goes.
 #include <algorithm>
 
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/views/task_tree_view.h"
 
 namespace harrowg9 {

@@ -11,7 +11,7 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/tasks/job_file.h"
 #include "harrowg9/tasks/task_paths.h"

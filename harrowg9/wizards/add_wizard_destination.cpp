@@ -9,7 +9,7 @@
 #include "harrowg9/controls/choose_folder.h"
 #include "harrowg9/controls/my_sheet.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/tasks/task_job.h"

@@ -9,7 +9,7 @@
 #include "harrowg9/controls/my_sheet.h"
 #include "harrowg9/core/core_settings.h"
 #include "harrowg9/core/process_state.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/wizard_messages.h"

@@ -2,7 +2,7 @@
 
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/controls/my_sheet.h"
 #include "harrowg9/controls/task_dialog_client.h"
 #include "harrowg9/engine/media_checks.h"

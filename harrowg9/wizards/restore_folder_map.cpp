@@ -1,7 +1,7 @@
 #include "harrowg9/wizards/restore_folder_map.h"
 
 #include "common/path_helpers.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 
 namespace harrowg9 {

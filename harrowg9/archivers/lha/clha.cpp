@@ -11,7 +11,7 @@
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "platform/base/file_attributes.h"
 #include "platform/base/file_time_set.h"
 #include "platform/base/last_error.h"

@@ -10,7 +10,7 @@
 #include "harrowg9/archivers/mail/mail_piece_line.h"
 #include "harrowg9/archivers/mail/mail_subject.h"
 #include "harrowg9/archivers/mail/uue_line.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 namespace {

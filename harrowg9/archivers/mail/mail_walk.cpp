@@ -10,7 +10,7 @@
 #include "harrowg9/archivers/shared/foreign_entry.h"
 #include "harrowg9/archivers/shared/member_name.h"
 #include "harrowg9/archivers/shared/member_output.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 namespace harrowg9 {
 namespace {

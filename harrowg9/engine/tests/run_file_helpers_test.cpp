@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "backup_fixture.h"
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "platform/base/file_attributes.h"
 #include "records/archive_listing.h"

@@ -1,4 +1,4 @@
-#include "harrowg9/core/text_compare.h"
+#include "common/text_compare.h"
 
 #include <algorithm>
 #include <cctype>
