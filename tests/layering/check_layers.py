@@ -4,13 +4,16 @@
   check_layers.py SOURCE_DIR [TARGETS_TSV]   exit 1 and one line a violation when any is found
   check_layers.py --self-test                plants violations in a scratch tree and expects each
 
-Layers, lowest first: platform/; records/; zipengine/ and common/ (side by side); harrowg9/core
-and the other deliverables' folders; the harrowg9 subsystems; harrowg9/shell; the program's own
+Layers, lowest first: platform/; records/; zipengine/ and common/ (side by side); controls/ (the
+window controls, on common/ and below, never on harrowg9/); harrowg9/core and the other
+deliverables' folders; the harrowg9 subsystems; harrowg9/shell; the program's own
 files in harrowg9/. A layer reaches its own folder and the layers below it, never a sibling of
 its own rank (the harrowg9 subsystems excepted: they form one layer whose order the link graph's
 cycle check keeps). wx is included only in platform/gui and in gui/ folders, which alone link
 and include the GUI targets (and the programs' mains). The message and command numbers of the
-main program are declared in harrowg9/core/message_numbers.h alone.
+main program and of its controls are declared in two registries alone: the controls' own in
+controls/control_messages.h, which harrowg9/core/message_numbers.h reads and checks its own
+against.
 """
 import os
 import re
@@ -19,7 +22,7 @@ import tempfile
 
 SOURCE_SUFFIXES = (".h", ".cpp")
 DELIVERABLES = ("hgmsche", "setup", "falkwren", "lanvik32", "hgmvss")
-REGISTRY = "harrowg9/core/message_numbers.h"
+REGISTRIES = ("harrowg9/core/message_numbers.h", "controls/control_messages.h")
 SUBSYSTEM_RANK = 4
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -36,6 +39,8 @@ def layer_of(path):
         return ("records", 1)
     if top in ("zipengine", "common"):
         return (top, 2)
+    if top == "controls":
+        return (top, 2.5)
     if top in DELIVERABLES:
         return (top, 3)
     if top == "harrowg9":
@@ -84,8 +89,9 @@ def include_violations(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 where = f"{path}:{number}"
-                if layer and layer[0].startswith("harrowg9") and path != REGISTRY and NUMBER_DEFINITION.search(line):
-                    found.append(f"{where}: defines a message or command number outside {REGISTRY}")
+                if (layer and layer[0].startswith(("harrowg9", "controls")) and path not in REGISTRIES
+                        and NUMBER_DEFINITION.search(line)):
+                    found.append(f"{where}: defines a message or command number outside {' and '.join(REGISTRIES)}")
                 match = INCLUDE.match(line)
                 if not match:
                     continue
@@ -170,6 +176,8 @@ def self_test():
         "harrowg9/disc/f.h": ("inline constexpr int UM_OTHER = 0x8400;\n", "defines a message number"),
         "hgmsche/g.cpp": ('#include "harrowg9/core/program_log.h"\n', "hgmsche includes harrowg9/core"),
         "harrowg9/views/h.cpp": ('#include "harrowg9/views/gui/tree_window.h"\n', "logic includes a GUI header"),
+        "controls/x.cpp": ('#include "harrowg9/core/process_state.h"\n', "controls includes harrowg9/"),
+        "controls/gui/y.h": ("inline constexpr int ID_OTHER = 2185;\n", "defines a command number"),
     }
     allowed = {
         "harrowg9/shell/ok1.cpp": '#include "harrowg9/views/task_tree_view.h"\n#include "common/path_helpers.h"\n',
@@ -177,6 +185,8 @@ def self_test():
         "harrowg9/main.cpp": '#include "harrowg9/shell/gui/main_frame_window.h"\n',
         "harrowg9/ftp/ok3.cpp": '#include "harrowg9/archivers/cgz.h"\n#include "platform/kernel/messages.h"\n',
         "harrowg9/core/message_numbers.h": "X(UM_FIRST_RUN, 0x8643)\nenum { ID_APP_EXIT = 32924 };\n",
+        "controls/control_messages.h": '#include "common/path_helpers.h"\nenum { ID_HELP = 57670 };\n',
+        "controls/gui/ok4.cpp": '#include <wx/window.h>\n#include "controls/tree_list.h"\n#include "platform/gui/x.h"\n',
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:
