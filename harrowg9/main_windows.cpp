@@ -4,9 +4,9 @@
 #include <sys/prctl.h>
 
 #include "harrowg9/backupsets/gui/catalog_dialog_windows.h"
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/snag_wait_window.h"
-#include "harrowg9/controls/wait_dialog.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/snag_wait_window.h"
+#include "controls/wait_dialog.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/disc/gui/disc_dialog_windows.h"
 #include "harrowg9/engine/gui/compose_mail_window.h"

@@ -6,7 +6,7 @@
 #include "common/drives.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "platform/base/display_path.h"
 #include "platform/ui/message_box.h"

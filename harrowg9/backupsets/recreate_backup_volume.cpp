@@ -17,7 +17,7 @@
 #include "harrowg9/backupsets/catalog_command_frame.h"
 #include "harrowg9/backupsets/set_entry_names.h"
 #include "harrowg9/backupsets/volume_dialog.h"
-#include "harrowg9/controls/shell_progress_dlg.h"
+#include "controls/shell_progress_dlg.h"
 #include "harrowg9/disc/disc_back_end.h"
 #include "harrowg9/disc/disc_queries.h"
 #include "harrowg9/disc/mc_burn_dialog.h"

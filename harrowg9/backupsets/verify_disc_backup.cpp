@@ -12,7 +12,7 @@
 #include "common/resource_strings.h"
 #include "harrowg9/backupsets/catalog_command_frame.h"
 #include "harrowg9/backupsets/media_prompt.h"
-#include "harrowg9/controls/shell_progress_dlg.h"
+#include "controls/shell_progress_dlg.h"
 #include "harrowg9/engine/disc_burn_stage.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/views/task_tree_view.h"

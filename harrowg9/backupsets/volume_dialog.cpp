@@ -10,7 +10,7 @@
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
 #include "harrowg9/backupsets/disc_erase.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"

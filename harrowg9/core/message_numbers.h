@@ -2,9 +2,12 @@
 // The numbers of the main program's own window messages (UM_) and of its commands (ID_, the
 // wParam of WM_COMMAND), all in one list each: two subsystems that took the same number for
 // different meanings would receive each other's messages. The lists are read twice, to declare
-// the constants and to give the test that checks them every number with its name.
+// the constants and to give the test that checks them every number with its name. The controls'
+// own numbers are declared below the program, in their registry; the lists here include them.
 #include <cstddef>
+#include <span>
 
+#include "controls/control_messages.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -17,7 +20,6 @@ namespace harrowg9 {
   X(UM_SHOW_CATALOG, 0x83EC)         /* wParam: a task item, lParam: list kind */       \
   X(UM_GET_SELECTED_ITEM, 0x83F2)    /* returns the task tree's selected record */     \
   X(UM_SELECT_TREE_ITEM, 0x83F3)     /* lParam: the tree item */                        \
-  X(WM_PREVIEW_RELAYOUT, 0x83F5)     /* to the preview pane; wParam: a task item, lParam: its record */ \
   X(UM_ADD_CATALOG, 0x83F9)          /* to the task tree; wParam: a record with a listing */ \
   X(UM_HISTORY_CHANGED, 0x83FB)      /* wParam: owned journal or job-file path (PostOwned) */ \
   X(UM_TASK_SCRIPT_CHANGED, 0x83FC)  /* wParam: owned job-file path (PostOwned)      */ \
@@ -32,23 +34,12 @@ namespace harrowg9 {
   X(UM_REMOTE_DOWNLOAD_DONE, 0x851C) /* to the browser that asked; wParam: 1 when downloaded */ \
   X(UM_OPEN_ARCHIVE_FILE, 0x8578)    /* wParam: the archive's path (during the call), lParam: OpenArchiveFile's flags */ \
   X(UM_START_RESTORE_REQUEST, 0x85DD) /* wParam: ExtractWizardData, lParam: task record (sent) */ \
-  X(WM_FILELIST_DROPPED, 0x8641)     /* to a drop list's parent; wParam: owned dropped path (PostOwned) */ \
-  X(UM_RUN_LOG_LINE, 0x8642)         /* wParam: the line (during the call), lParam: colour */ \
   X(UM_FIRST_RUN, 0x8643)            /* wParam: the show command */                     \
   X(UM_SET_TOTAL_FILES, 0x8647)      /* to a progress window; wParam: the count */      \
   X(UM_SET_FILE_PROGRESS, 0x8648)    /* to a progress window; wParam: files done, lParam: file percent */ \
   X(UM_ANALYSIS_DONE, 0x8649)        /* to a "Prepare Backup" dialog; wParam: AnalysisResult (during the call) */ \
   X(UM_PENDING_RUNS_ENDED, 0x8660)   /* to the main frame: the last counted run gave its count back */ \
   X(UM_STATUS_PAGE_UPDATE, 0x8661)   /* to the restore status page; wParam: owned change from a run's worker */
-
-// X(name, number): the messages of the "please wait" window. Only that window receives them, so
-// their numbers may repeat numbers of the list above; each returns 1.
-#define HARROWG9_WAIT_WINDOW_MESSAGES(X)                                                \
-  X(UM_WAIT_SET_TEXT, 0x8642)   /* wParam: the text (during the call) */               \
-  X(UM_WAIT_SHOW_BUSY, 0x8643)                                                          \
-  X(UM_WAIT_HIDE_BUSY, 0x8644)                                                          \
-  X(UM_WAIT_RESET_BUSY, 0x8645)                                                         \
-  X(UM_WAIT_STEP_BUSY, 0x8646)
 
 // X(name, number): a message posted to a run thread (a thread message, no window). Their numbers
 // are the designed ones, some below the window range, and differ from every number above, so a
@@ -63,15 +54,9 @@ namespace harrowg9 {
 // X(name, number): a command id.
 #define HARROWG9_COMMAND_IDS(X)                                                         \
   X(ID_START_EXIT_TIMER, 149) /* starts the exit timer of an unattended process */     \
-  X(ID_TAB_CLOSE, 2182)       /* "Close" of the tab strip */                          \
-  X(ID_TAB_SCROLL_LEFT, 2183) /* "Scroll Left" of the tab strip */                    \
-  X(ID_TAB_SCROLL_RIGHT, 2184) /* "Scroll Right" of the tab strip */                  \
   X(ID_SYSTEM_SCHEDULER, 5027) /* "System Scheduler": the service on or off */        \
   X(ID_CLEAR_DETAIL_LIST, 8805) /* "Clear" of a progress window's detail list and of the restore status page's transfer list */ \
   X(ID_CLEAR_STATUS_LIST, 8512) /* "Clear" of the restore status page's status list */ \
-  X(ID_WIZBACK, 12323)        /* a wizard's Back button */                             \
-  X(ID_WIZNEXT, 12324)        /* a wizard's Next button */                             \
-  X(ID_WIZFINISH, 12325)      /* a wizard's Finish button; also a finished wizard's result */ \
   X(ID_DEFAULT_OPTIONS, 32780) /* "Default Options": the program's options sheet */   \
   X(ID_LIST_OPEN, 32790)      /* file list: "&Open" */                                \
   X(ID_LIST_PREVIEW, 32791)   /* file list: "&Preview" */                             \
@@ -89,10 +74,7 @@ namespace harrowg9 {
   X(ID_FILE_PRINT_LIST_PREVIEW, 57609) /* file list: "Print File List Pre&view" */    \
   X(ID_PREVIEW_SET_FILE, 47987) /* to the main frame: show the preview file in the preview pane */ \
   X(ID_APP_EXIT, 32924)       /* "Exit": close as the user would */                   \
-  X(ID_CUSTOMIZE_TOOLBAR, 41031) /* "Customize Buttons" of a preview toolbar */       \
-  X(ID_DEFAULT_TOOLBAR, 41032) /* "Default Buttons" of a preview toolbar */           \
   X(ID_USER_SCHEDULER, 43936) /* "User Scheduler": the scheduler program on or off */ \
-  X(ID_HELP, 57670)           /* the Help button of pages and dialogs */            \
   X(ID_RECREATE_BACKUP_VOLUME, 5013) /* task tree: "Recreate &Backup Volume..." */     \
   X(ID_OPEN_LOG_FILE, 5020)   /* task tree: "&Open Log File" */                        \
   X(ID_DELETE_LOG_FILE, 5021) /* task tree: "D&elete Log File" */                      \
@@ -224,7 +206,6 @@ namespace harrowg9 {
 
 #define HARROWG9_DECLARE_MESSAGE(name, number) inline constexpr platform::UINT name = number;
 HARROWG9_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
-HARROWG9_WAIT_WINDOW_MESSAGES(HARROWG9_DECLARE_MESSAGE)
 HARROWG9_RUN_THREAD_MESSAGES(HARROWG9_DECLARE_MESSAGE)
 #undef HARROWG9_DECLARE_MESSAGE
 
@@ -239,10 +220,23 @@ struct NamedNumber {
 };
 
 #define HARROWG9_NAMED_NUMBER(name, number) NamedNumber{#name, number},
-inline constexpr NamedNumber kWindowMessageNumbers[] = {HARROWG9_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
+inline constexpr NamedNumber kWindowMessageNumbers[] = {
+    HARROWG9_CONTROL_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER) HARROWG9_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
 inline constexpr NamedNumber kWaitWindowMessageNumbers[] = {HARROWG9_WAIT_WINDOW_MESSAGES(HARROWG9_NAMED_NUMBER)};
 inline constexpr NamedNumber kRunThreadMessageNumbers[] = {HARROWG9_RUN_THREAD_MESSAGES(HARROWG9_NAMED_NUMBER)};
-inline constexpr NamedNumber kCommandIdNumbers[] = {HARROWG9_COMMAND_IDS(HARROWG9_NAMED_NUMBER)};
+inline constexpr NamedNumber kCommandIdNumbers[] = {
+    HARROWG9_CONTROL_COMMAND_IDS(HARROWG9_NAMED_NUMBER) HARROWG9_COMMAND_IDS(HARROWG9_NAMED_NUMBER)};
 #undef HARROWG9_NAMED_NUMBER
+
+constexpr bool EveryNumberOnce(std::span<const NamedNumber> numbers) {
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    for (std::size_t j = i + 1; j < numbers.size(); ++j)
+      if (numbers[i].number == numbers[j].number) return false;
+  return true;
+}
+
+// Two registries hand out numbers: a number of the program's that a control took too fails here.
+static_assert(EveryNumberOnce(kWindowMessageNumbers), "a window message number is taken twice");
+static_assert(EveryNumberOnce(kCommandIdNumbers), "a command id is taken twice");
 
 }  // namespace harrowg9

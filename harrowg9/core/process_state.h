@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/main_window_handle.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
@@ -80,10 +81,6 @@ struct MonetarySeparatorPair {
   char thousands = ',';
 };
 inline MonetarySeparatorPair MonetarySeparators;
-
-// The main frame's window, which task operations on any thread tell of changed files; 0 while
-// there is none (its messages are then dropped).
-inline std::atomic<platform::HWND> MainWindowHandle{0};
 
 // Set once by the start-up before any thread starts; read-only afterwards.
 inline std::string ProgramFolder;        // Windows form, without a trailing "\"

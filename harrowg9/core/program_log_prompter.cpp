@@ -1,8 +1,8 @@
 #include "harrowg9/core/program_log_prompter.h"
 
+#include "common/run_log_scope.h"
 #include "common/task_log.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/run_log_scope.h"
 #include "platform/ui/headless_prompter.h"
 
 namespace harrowg9 {

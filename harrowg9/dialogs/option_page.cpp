@@ -37,10 +37,7 @@ int ShowText(const std::string& text, UINT type, int unattendedAnswer = 0) {
 
 COptionPage::COptionPage(UINT templateId, const char* caption, int writeProfile,
                          const char* mirrorSection)
-    : m_bWriteProfile(writeProfile),
-      templateId_(templateId),
-      caption_(caption),
-      mirrorSection_(mirrorSection) {}
+    : TreeSheetPage(templateId, caption), m_bWriteProfile(writeProfile), mirrorSection_(mirrorSection) {}
 
 void COptionPage::Bind(std::initializer_list<OptionBinding> bindings) {
   bindings_.assign(bindings);

@@ -13,26 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "controls/tree_sheet_page.h"
 #include "harrowg9/dialogs/option_binding.h"
 #include "harrowg9/dialogs/settings_table.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {
 
-class COptionPage {
+class COptionPage : public TreeSheetPage {
  public:
   // mirrorSection: the page's values are mirrored per user under that section (see
   // run_user_settings.h); null for a page without a mirror.
   COptionPage(platform::UINT templateId, const char* caption, int writeProfile,
               const char* mirrorSection = nullptr);
-  virtual ~COptionPage() = default;
-  COptionPage(const COptionPage&) = delete;
-  COptionPage& operator=(const COptionPage&) = delete;
-
-  platform::UINT TemplateId() const { return templateId_; }
-  // "::" separates the page's path in the options tree.
-  const char* Caption() const { return caption_; }
-
   // Nonzero: OK (or leaving a page that stores on leaving) writes the members to the store.
   int m_bWriteProfile;
 
@@ -40,14 +33,12 @@ class COptionPage {
   const std::vector<OptionBinding>& Bindings() const { return bindings_; }
 
   // The window was created: the page's own adjustments of its members, then the snapshot.
-  virtual void OnInitDialog() { SnapshotValues(); }
+  void OnInitDialog() override { SnapshotValues(); }
   // OK on the sheet: the page's checks, then, when m_bWriteProfile is set, the store. FALSE when
   // the page refused its values (its message shown); nothing of it is written then.
-  virtual platform::BOOL OnOK() = 0;
+  platform::BOOL OnOK() override = 0;
   // Cancel on the sheet: the members of the snapshot set back from it.
-  virtual void OnReset();
-  // Leaving the page; FALSE keeps it active.
-  virtual platform::BOOL OnKillActive() { return platform::TRUE; }
+  void OnReset() override;
   // Copies the members of the snapshot set to it.
   virtual void SnapshotValues();
 
@@ -79,8 +70,6 @@ class COptionPage {
                              int unattendedAnswer = 0);
 
  private:
-  platform::UINT templateId_;
-  const char* caption_;
   const char* mirrorSection_;
   std::vector<OptionBinding> bindings_;
   // One value per binding, in list order; bindings outside the snapshot set keep a placeholder.

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "common/path_helpers.h"
-#include "common/resource_strings.h"
 #include "common/path_queries.h"
+#include "common/resource_strings.h"
+#include "common/run_log_scope.h"
 #include "common/run_power.h"
 #include "common/shell_file_helpers.h"
 #include "common/task_log.h"
@@ -14,7 +15,6 @@
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"
-#include "harrowg9/core/run_log_scope.h"
 #include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/backup_catalog.h"
 #include "harrowg9/engine/backup_run_context.h"

@@ -1,7 +1,7 @@
 #include "harrowg9/engine/backup_run_thread.h"
 
+#include "common/run_log_scope.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/core/run_log_scope.h"
 #include "harrowg9/core/unclosed_run_logs.h"
 #include "harrowg9/engine/backup_run_context.h"
 #include "harrowg9/engine/backup_worker.h"

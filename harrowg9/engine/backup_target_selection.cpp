@@ -6,7 +6,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/core/program_log.h"
 #include "common/text_compare.h"
 #include "harrowg9/disc/disc_command_dialogs.h"

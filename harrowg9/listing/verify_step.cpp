@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "harrowg9/controls/wait_dialog.h"
+#include "controls/wait_dialog.h"
 
 namespace harrowg9 {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "harrowg9/controls/toolbar_layouts.h"
+#include "controls/toolbar_layouts.h"
 #include "harrowg9/preview/hex_document.h"
 #include "platform/base/win_types.h"
 

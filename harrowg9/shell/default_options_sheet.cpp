@@ -4,7 +4,7 @@
 
 #include "common/file_copy_helpers.h"
 #include "common/path_creation.h"
-#include "harrowg9/controls/tree_prop_sheet.h"
+#include "controls/tree_prop_sheet.h"
 #include "harrowg9/dialogs/config_setup_page.h"
 #include "harrowg9/dialogs/default_options_pages.h"
 

@@ -12,7 +12,7 @@
 #include "common/registry_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/folder_settings.h"
 #include "harrowg9/core/message_numbers.h"

@@ -6,7 +6,7 @@
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
 #include "common/run_power.h"
-#include "harrowg9/controls/prepare_backup_window.h"
+#include "controls/prepare_backup_window.h"
 #include "harrowg9/core/exit_status.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"

@@ -1,7 +1,7 @@
 #include "harrowg9/taskimport/import_conflict.h"
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/task_dialog_client.h"
+#include "controls/task_dialog_client.h"
 #include "platform/ui/message_box.h"
 
 namespace harrowg9 {

@@ -6,7 +6,7 @@
 #include "common/resource_strings.h"
 #include "common/shell_file_helpers.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/choose_folder.h"
+#include "controls/choose_folder.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/program_log.h"
 #include "common/text_compare.h"

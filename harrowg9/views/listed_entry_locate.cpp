@@ -6,7 +6,7 @@
 #include "common/path_helpers.h"
 #include "common/path_queries.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/core/program_log.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/tasks/task_paths.h"

@@ -6,7 +6,7 @@
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/choose_folder.h"
+#include "controls/choose_folder.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/views/listed_entry_extract.h"
 #include "harrowg9/views/listed_entry_texts.h"

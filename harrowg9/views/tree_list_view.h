@@ -2,7 +2,7 @@
 // CTreeListView: a view whose one control is a tree list window. The view speaks to the control
 // through its wrapper; the GUI front end makes the window and attaches it, tests attach a
 // control behind a plain message target.
-#include "harrowg9/controls/tree_list_ctrl.h"
+#include "controls/tree_list_ctrl.h"
 
 namespace harrowg9 {
 

@@ -1,6 +1,6 @@
 #include "harrowg9/wizards/add_wizard_code.h"
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/wizards/wizard_messages.h"
 #include "platform/ui/message_box.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 
 namespace harrowg9 {
 

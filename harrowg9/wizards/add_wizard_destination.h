@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 
 namespace harrowg9 {
 

@@ -1,6 +1,6 @@
 #include "harrowg9/wizards/add_wizard_format.h"
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/tasks/task_job.h"
 
 namespace harrowg9 {

@@ -1,6 +1,6 @@
 #pragma once
 // The task wizard's format page: a ZIP file, the program's own backup file or plain copies.
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 
 namespace harrowg9 {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/wizards/task_wizard_context.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "harrowg9/controls/file_drop_rules.h"
-#include "harrowg9/controls/my_page.h"
+#include "controls/file_drop_rules.h"
+#include "controls/my_page.h"
 
 namespace harrowg9 {
 

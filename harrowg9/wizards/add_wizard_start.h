@@ -4,7 +4,7 @@
 // based on the edited one.
 #include <string>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 
 namespace harrowg9 {
 

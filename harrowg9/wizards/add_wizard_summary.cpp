@@ -1,9 +1,9 @@
 #include "harrowg9/wizards/add_wizard_summary.h"
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/my_sheet.h"
-#include "harrowg9/controls/prepare_backup_window.h"
-#include "harrowg9/controls/tree_prop_sheet.h"
+#include "controls/my_sheet.h"
+#include "controls/prepare_backup_window.h"
+#include "controls/tree_prop_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/config_advanced_page.h"

@@ -3,7 +3,7 @@
 // (script, tree, reminder, tray-menu entry, schedule).
 #include <vector>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/wizards/task_summary_rows.h"
 
 namespace harrowg9 {

@@ -1,7 +1,7 @@
 #include "harrowg9/wizards/add_wizard_type.h"
 
-#include "harrowg9/controls/my_sheet.h"
-#include "harrowg9/controls/task_dialog_client.h"
+#include "controls/my_sheet.h"
+#include "controls/task_dialog_client.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/ui/message_box.h"
 

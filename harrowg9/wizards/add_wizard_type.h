@@ -1,7 +1,7 @@
 #pragma once
 // The task wizard's backup-type page: always full, progressive (three kinds) or current date,
 // and whether every version is kept.
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 
 namespace harrowg9 {
 

@@ -1,6 +1,6 @@
 #include "harrowg9/wizards/restore_code_page.h"
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"
 
 namespace harrowg9 {

@@ -4,7 +4,7 @@
 // code goes on to the restore.
 #include <string>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/tasks/task_script_info.h"
 

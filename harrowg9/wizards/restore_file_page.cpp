@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/wizards/restore_listings.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"
 

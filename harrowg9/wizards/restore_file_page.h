@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 
 namespace harrowg9 {

@@ -7,7 +7,7 @@
 
 #include "common/files_block.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/shell_progress_dlg.h"
+#include "controls/shell_progress_dlg.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/listing/listing_block.h"
 #include "harrowg9/tasks/task_paths.h"

@@ -3,7 +3,7 @@
 #include "common/path_queries.h"
 #include "common/picker_helpers.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/zif_catalog.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"

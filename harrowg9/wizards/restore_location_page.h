@@ -3,7 +3,7 @@
 // catalog records the backup's attached-file block, or for ".hgz" backups) or a folder.
 #include <string>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/tasks/task_script_info.h"
 #include "platform/kernel/common_control_messages.h"

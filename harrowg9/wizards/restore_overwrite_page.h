@@ -1,6 +1,6 @@
 #pragma once
 // What the restore does with files that exist already, and whether errors skip a file.
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 
 namespace harrowg9 {

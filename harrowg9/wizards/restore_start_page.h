@@ -2,7 +2,7 @@
 // The restore wizard's first page: which session of the task's backup, or the whole set, to
 // restore. Its rows come from ListRestoreSessions; the window shows them in a tree list and
 // keeps the chosen row in m_nChosenRow.
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/wizards/restore_sessions.h"
 
 namespace harrowg9 {

@@ -5,7 +5,7 @@
 
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/task_log_lines.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/task_log.h"
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/runner/restore_status_page.h"
 #include "harrowg9/tasks/task_script_info.h"

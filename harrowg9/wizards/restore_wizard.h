@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/runner/extract_wizard_data.h"
 #include "harrowg9/tasks/task_script_info.h"
 #include "harrowg9/wizards/restore_status_wizard_page.h"

@@ -1,7 +1,7 @@
 #include "harrowg9/wizards/restore_wizard_messages.h"
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "harrowg9/controls/my_page.h"
+#include "controls/my_page.h"
 #include "platform/base/win_types.h"
 
 namespace harrowg9 {

@@ -4,15 +4,16 @@
   check_layers.py SOURCE_DIR [TARGETS_TSV]   exit 1 and one line a violation when any is found
   check_layers.py --self-test                plants violations in a scratch tree and expects each
 
-Layers, lowest first: platform/; records/; zipengine/ and common/ (side by side); archivers/,
-the foreign-archive readers, which use common/ and so stand above it and zipengine/, reaching
-nothing of harrowg9/; harrowg9/core and the other deliverables' folders; the harrowg9
-subsystems; harrowg9/shell; the program's own files in harrowg9/. A layer reaches its own folder
-and the layers below it, never a sibling of its own rank (the harrowg9 subsystems excepted: they
-form one layer whose order the link graph's cycle check keeps). wx is included only in
-platform/gui and in gui/ folders, which alone link and include the GUI targets (and the
-programs' mains). The message and command numbers of the main program, in harrowg9/ and the
-folders moved out of it, are declared in harrowg9/core/message_numbers.h alone.
+Layers, lowest first: platform/; records/; zipengine/ and common/ (side by side); archivers/ (the
+foreign-archive readers) and controls/ (the window controls), side by side, on common/ and below,
+never on harrowg9/ nor on each other; harrowg9/core and the other deliverables' folders; the
+harrowg9 subsystems; harrowg9/shell; the program's own files in harrowg9/. A layer reaches its own
+folder and the layers below it, never a sibling of its own rank (the harrowg9 subsystems excepted:
+they form one layer whose order the link graph's cycle check keeps). wx is included only in
+platform/gui and in gui/ folders, which alone link and include the GUI targets (and the programs'
+mains). The message and command numbers of the main program, in harrowg9/ and the folders moved
+out of it, are declared in two registries alone: the controls' own in controls/control_messages.h,
+which harrowg9/core/message_numbers.h reads and checks its own against.
 """
 import os
 import re
@@ -21,9 +22,9 @@ import tempfile
 
 SOURCE_SUFFIXES = (".h", ".cpp")
 DELIVERABLES = ("hgmsche", "setup", "falkwren", "lanvik32", "hgmvss")
-REGISTRY = "harrowg9/core/message_numbers.h"
-# The main program's folders outside harrowg9/: their numbers come from the same registry.
-PROGRAM_LIBRARIES = ("archivers",)
+REGISTRIES = ("harrowg9/core/message_numbers.h", "controls/control_messages.h")
+# The main program's folders outside harrowg9/: their numbers come from the same registries.
+PROGRAM_LIBRARIES = ("archivers", "controls")
 SUBSYSTEM_RANK = 4
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -40,8 +41,8 @@ def layer_of(path):
         return ("records", 1)
     if top in ("zipengine", "common"):
         return (top, 2)
-    if top == "archivers":
-        return ("archivers", 2.5)
+    if top in ("archivers", "controls"):
+        return (top, 2.5)
     if top in DELIVERABLES:
         return (top, 3)
     if top == "harrowg9":
@@ -90,9 +91,9 @@ def include_violations(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 where = f"{path}:{number}"
-                if (layer and (layer[0].startswith("harrowg9") or layer[0] in PROGRAM_LIBRARIES) and path != REGISTRY
-                        and NUMBER_DEFINITION.search(line)):
-                    found.append(f"{where}: defines a message or command number outside {REGISTRY}")
+                if (layer and (layer[0].startswith("harrowg9") or layer[0] in PROGRAM_LIBRARIES)
+                        and path not in REGISTRIES and NUMBER_DEFINITION.search(line)):
+                    found.append(f"{where}: defines a message or command number outside {' and '.join(REGISTRIES)}")
                 match = INCLUDE.match(line)
                 if not match:
                     continue
@@ -179,6 +180,9 @@ def self_test():
         "harrowg9/views/h.cpp": ('#include "harrowg9/views/gui/tree_window.h"\n', "logic includes a GUI header"),
         "archivers/x.cpp": ('#include "harrowg9/core/process_state.h"\n', "archivers includes harrowg9/core"),
         "archivers/tar/y.h": ("inline constexpr int UM_TAR_DONE = 0x8401;\n", "archivers defines a message number"),
+        "controls/x.cpp": ('#include "harrowg9/core/process_state.h"\n', "controls includes harrowg9/"),
+        "controls/gui/y.h": ("inline constexpr int ID_OTHER = 2185;\n", "defines a command number"),
+        "controls/z.cpp": ('#include "archivers/foreign_reader.h"\n', "controls includes archivers, its sibling"),
     }
     allowed = {
         "harrowg9/shell/ok1.cpp": '#include "harrowg9/views/task_tree_view.h"\n#include "common/path_helpers.h"\n',
@@ -187,6 +191,8 @@ def self_test():
         "harrowg9/ftp/ok3.cpp": '#include "archivers/cgz.h"\n#include "platform/kernel/messages.h"\n',
         "archivers/gzip/ok4.cpp": '#include "common/text_compare.h"\n#include "zipengine/dzip.h"\n',
         "harrowg9/core/message_numbers.h": "X(UM_FIRST_RUN, 0x8643)\nenum { ID_APP_EXIT = 32924 };\n",
+        "controls/control_messages.h": '#include "common/path_helpers.h"\nenum { ID_HELP = 57670 };\n',
+        "controls/gui/ok4.cpp": '#include <wx/window.h>\n#include "controls/tree_list.h"\n#include "platform/gui/x.h"\n',
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:

@@ -10,9 +10,9 @@
 
 #include "common/shell_open_helpers.h"
 #include "harrowg9/backupsets/gui/volume_dialog_windows.h"
-#include "harrowg9/controls/browse_for_folder.h"
-#include "harrowg9/controls/gui/program_icon.h"
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/browse_for_folder.h"
+#include "controls/gui/program_icon.h"
+#include "controls/gui/small_icon_list.h"
 #include "platform/base/display_path.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"

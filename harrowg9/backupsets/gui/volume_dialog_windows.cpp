@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <map>
 
-#include "harrowg9/controls/browse_for_folder.h"
-#include "harrowg9/controls/gui/program_icon.h"
+#include "controls/browse_for_folder.h"
+#include "controls/gui/program_icon.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/base/string_table.h"
 #include "platform/gui/command_ids.h"

@@ -9,7 +9,7 @@
 
 #include "harrowg9/backupsets/repair_incomplete_catalog.h"
 #include "harrowg9/backupsets/tests/catalog_command_fixture.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
 
 namespace harrowg9::test {

@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "common/run_log_scope.h"
 #include "common/task_log.h"
 #include "harrowg9/core/program_log_prompter.h"
-#include "harrowg9/core/run_log_scope.h"
 #include "harrowg9/core/tests/process_state_fixture.h"
 
 namespace harrowg9 {

@@ -5,8 +5,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "harrowg9/controls/gui/static_color.h"
-#include "harrowg9/controls/gui/static_link.h"
+#include "controls/gui/static_color.h"
+#include "controls/gui/static_link.h"
 #include "harrowg9/dialogs/about_info.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"

@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeAdvancedPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeAdvancedPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigAdvancedPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(-1, "User Interface", {7, 7, 326, 64});

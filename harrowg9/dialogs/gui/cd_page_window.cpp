@@ -14,7 +14,7 @@ constexpr platform::UINT kSpeedTexts[] = {48244, 48243, 48242};
 
 }  // namespace
 
-std::unique_ptr<PageWindow> MakeCdPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeCdPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigCD&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(-1, "If the disc is not blank", {7, 4, 130, 58});

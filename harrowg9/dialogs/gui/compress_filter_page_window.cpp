@@ -87,7 +87,7 @@ void EditNewItem(wxListCtrl& list) {
 
 }  // namespace
 
-std::unique_ptr<PageWindow> MakeCompressFilterPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeCompressFilterPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigCompressFilterPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   DesignedPageWindow& view = *window;

@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeCompressPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeCompressPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigCompressPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Radios(

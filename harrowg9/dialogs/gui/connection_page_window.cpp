@@ -8,7 +8,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigFTP4&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(-1, "Connection", {7, 4, 200, 64});

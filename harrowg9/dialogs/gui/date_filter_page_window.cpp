@@ -9,7 +9,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeDateFilterPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeDateFilterPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigDateFilterPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Check(1095, "&Only add files modified from:", {7, 9, 150, 10}, page.m_bDateFilter);

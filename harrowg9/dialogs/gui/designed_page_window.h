@@ -20,7 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "harrowg9/controls/gui/page_windows.h"
+#include "controls/gui/page_windows.h"
 #include "platform/gui/dialog_units.h"
 
 namespace harrowg9 {

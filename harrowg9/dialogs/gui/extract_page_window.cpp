@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeExtractPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeExtractPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigExtractPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(-1, "Overwrite options", {7, 4, 326, 92});

@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeFirewallPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeFirewallPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigFTP2&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(1349, "Firewall type", {7, 4, 326, 76});

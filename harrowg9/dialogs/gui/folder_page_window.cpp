@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeFolderPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeFolderPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigFolderPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Label(-1, "Choose the backup files and folders structures: ", {7, 7, 320, 8});

@@ -6,7 +6,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeFtpLoginPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeFtpLoginPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigFTP1&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(8822, "Site Information", {7, 7, 326, 62});

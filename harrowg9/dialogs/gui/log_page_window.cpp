@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeLogPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeLogPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigLogPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Label(-1, "Each task has its own log, you have the following choices:", {7, 7, 326, 8});

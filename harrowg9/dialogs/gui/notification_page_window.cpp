@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeNotificationPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeNotificationPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CNotificationPageS&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Label(-1, "From:", {7, 9, 40, 8});

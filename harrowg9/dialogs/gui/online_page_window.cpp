@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeOnlinePageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeOnlinePageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigOnlinePage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Label(9018, "&Login ID:", {7, 11, 50, 8});

@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeOverwritePageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeOverwritePageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigOverwritePage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Label(-1, "If the target folder exists, you have the following options before full backup:",

@@ -4,28 +4,28 @@
 
 #include <wx/window.h>
 
-#include "harrowg9/controls/gui/page_windows.h"
+#include "controls/gui/page_windows.h"
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeAdvancedPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeCompressPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeCompressFilterPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeDateFilterPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeFolderPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeOverwritePageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeRemovableMediaPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeLogPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeNotificationPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeCdPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeFtpLoginPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeFirewallPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeTransferPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeOnlinePageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeRestorePageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeExtractPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakeSetupPageWindow(wxWindow& parent, COptionPage& page);
-std::unique_ptr<PageWindow> MakePreviewPageWindow(wxWindow& parent, COptionPage& page);
+std::unique_ptr<PageWindow> MakeAdvancedPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeCompressPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeCompressFilterPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeDateFilterPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeFolderPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeOverwritePageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeRemovableMediaPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeLogPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeNotificationPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeCdPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeFtpLoginPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeFirewallPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeTransferPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeConnectionPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeOnlinePageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeRestorePageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeExtractPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakeSetupPageWindow(wxWindow& parent, TreeSheetPage& page);
+std::unique_ptr<PageWindow> MakePreviewPageWindow(wxWindow& parent, TreeSheetPage& page);
 
 }  // namespace harrowg9

@@ -15,7 +15,7 @@ constexpr platform::UINT kUnitTexts[] = {65491, 65492, 65493};
 
 }  // namespace
 
-std::unique_ptr<PageWindow> MakePreviewPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakePreviewPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigPreviewPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   DesignedPageWindow& view = *window;

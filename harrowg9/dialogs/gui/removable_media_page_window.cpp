@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeRemovableMediaPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeRemovableMediaPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigRemovableMedia&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Label(-1, "You have the following options to prepare media before backup:", {7, 7, 326, 8});

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/browse_for_folder.h"
+#include "controls/browse_for_folder.h"
 #include "harrowg9/dialogs/config_setup_page.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/dialogs/gui/page_window_factories.h"
@@ -32,7 +32,7 @@ const FolderRow kFolderRows[] = {
 
 }  // namespace
 
-std::unique_ptr<PageWindow> MakeSetupPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeSetupPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigSetupPage&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   DesignedPageWindow& view = *window;

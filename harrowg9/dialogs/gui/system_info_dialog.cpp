@@ -7,7 +7,7 @@
 
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/gui/small_icon_list.h"
 #include "harrowg9/dialogs/system_info.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/dialog_units.h"

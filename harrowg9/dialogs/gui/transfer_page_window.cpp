@@ -5,7 +5,7 @@
 
 namespace harrowg9 {
 
-std::unique_ptr<PageWindow> MakeTransferPageWindow(wxWindow& parent, COptionPage& holder) {
+std::unique_ptr<PageWindow> MakeTransferPageWindow(wxWindow& parent, TreeSheetPage& holder) {
   auto& page = static_cast<CConfigFTP3&>(holder);
   auto window = std::make_unique<DesignedPageWindow>(parent);
   window->Group(-1, "Download", {7, 4, 326, 42});

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/disc/disc_command_dialogs.h"
 #include "harrowg9/disc/drive_list_items.h"

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "common/number_formatting.h"
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/disc/gui/disc_dialog_ids.h"
 #include "harrowg9/disc/kit_device_description.h"
 #include "harrowg9/disc/mc_cd_burner.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "backup_run_fixture.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/core/analysis_result.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/runner/run_requests.h"

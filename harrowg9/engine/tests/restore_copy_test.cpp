@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/engine/restore_copy_worker.h"
 #include "harrowg9/engine/tests/restore_run_fixture.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "common/files_block.h"
 #include "harrowg9/engine/restore_job.h"

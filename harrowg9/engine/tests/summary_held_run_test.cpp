@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/controls/tree_list.h"
-#include "harrowg9/controls/tree_list_draw_measurer.h"
+#include "controls/tree_list.h"
+#include "controls/tree_list_draw_measurer.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/engine/tests/backup_run_fixture.h"
 #include "harrowg9/views/summary_view.h"

@@ -2,7 +2,7 @@
 
 #include <wx/utils.h>
 
-#include "harrowg9/controls/solid_paint.h"
+#include "controls/solid_paint.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing.h"
 #include "platform/draw/gdi_objects.h"

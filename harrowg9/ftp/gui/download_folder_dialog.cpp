@@ -6,7 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/choose_folder.h"
+#include "controls/choose_folder.h"
 #include "harrowg9/ftp/remote_browse_settings.h"
 #include "harrowg9/ftp/remote_browser_texts.h"
 #include "platform/base/display_path.h"

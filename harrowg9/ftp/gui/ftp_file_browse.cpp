@@ -15,8 +15,8 @@
 
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/choose_folder.h"
-#include "harrowg9/controls/help_topic.h"
+#include "controls/choose_folder.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/ftp/ftp_text_helpers.h"
 #include "harrowg9/ftp/gui/bx_cool_btn.h"

@@ -13,7 +13,7 @@
 #include "harrowg9/ftp/remote_ftp_client.h"
 #include "harrowg9/ftp/remote_item_properties.h"
 #include "harrowg9/ftp/remote_list_model.h"
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/gui/small_icon_list.h"
 
 class wxButton;
 class wxChoice;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/gui/small_icon_list.h"
 #include "harrowg9/ftp/transfer_report.h"
 
 class wxListCtrl;

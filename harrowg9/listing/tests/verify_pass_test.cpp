@@ -6,7 +6,7 @@
 
 #include "common/task_log.h"
 #include "archivers/tests/format_fixtures.h"
-#include "harrowg9/controls/wait_dialog.h"
+#include "controls/wait_dialog.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/listing/verify_step.h"
 #include "listing_test_support.h"

@@ -6,8 +6,8 @@
 
 #include "common/preview_host.h"
 #include "common/preview_state_window.h"
-#include "harrowg9/controls/gui/chev_bar.h"
-#include "harrowg9/controls/gui/trans_tool_bar.h"
+#include "controls/gui/chev_bar.h"
+#include "controls/gui/trans_tool_bar.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"

@@ -8,7 +8,7 @@
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 
-#include "harrowg9/controls/toolbar_layouts.h"
+#include "controls/toolbar_layouts.h"
 #include "harrowg9/preview/preview_windows.h"
 #include "platform/base/win_types.h"
 

@@ -12,7 +12,7 @@
 
 #include "common/preview_host.h"
 #include "common/resource_strings.h"
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/preview/find_settings.h"
 #include "platform/gui/command_ids.h"
 

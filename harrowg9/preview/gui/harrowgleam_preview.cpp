@@ -3,8 +3,8 @@
 #include <wx/menu.h>
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/gui/gui_tab_wnd.h"
-#include "harrowg9/controls/gui/rich_edit_ctrl_gs.h"
+#include "controls/gui/gui_tab_wnd.h"
+#include "controls/gui/rich_edit_ctrl_gs.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/hex_view.h"

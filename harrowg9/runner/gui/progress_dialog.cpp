@@ -18,8 +18,8 @@
 #include <utility>
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/gui/busy_progress_window.h"
-#include "harrowg9/controls/gui/program_icon.h"
+#include "controls/gui/busy_progress_window.h"
+#include "controls/gui/program_icon.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/runner/gui/detail_list_icons.h"

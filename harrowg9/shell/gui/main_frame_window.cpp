@@ -18,7 +18,7 @@
 
 #include "common/resource_strings.h"
 #include "harrowg9/core/message_numbers.h"
-#include "harrowg9/controls/gui/rich_edit_ctrl_gs.h"
+#include "controls/gui/rich_edit_ctrl_gs.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/dialogs/gui/about_dialog.h"
 #include "harrowg9/dialogs/gui/system_info_dialog.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/shell_folders.h"
-#include "harrowg9/controls/tests/sheet_test_support.h"
+#include "controls/tests/sheet_test_support.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/shell/main_frame.h"

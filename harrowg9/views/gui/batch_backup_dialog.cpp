@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_paths.h"
 #include "harrowg9/tasks/task_script_rewriters.h"

@@ -6,7 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/tasks/catalog_item.h"
 #include "harrowg9/views/catalog_properties.h"
 #include "harrowg9/views/task_tree_outputs.h"

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/gui/small_icon_list.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"

@@ -8,7 +8,7 @@
 #include "common/path_helpers.h"
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/views/previous_version_commands.h"
 #include "harrowg9/views/task_tree_view.h"
 #include "platform/base/display_path.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/gui/small_icon_list.h"
 #include "harrowg9/views/previous_versions.h"
 
 class wxListCtrl;

@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include "harrowg9/controls/gui/tree_list_window.h"
+#include "controls/gui/tree_list_window.h"
 #include "harrowg9/core/message_numbers.h"
 #include "platform/gui/command_ids.h"
 #include "platform/gui/window_binding.h"

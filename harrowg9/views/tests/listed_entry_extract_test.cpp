@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "archivers/tests/format_fixtures.h"
-#include "harrowg9/controls/backup_drive_question.h"
+#include "controls/backup_drive_question.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/listing/archive_listing_dispatch.h"
 #include "harrowg9/tasks/task_script_info.h"

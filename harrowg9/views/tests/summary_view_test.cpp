@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "harrowg9/controls/tree_list.h"
-#include "harrowg9/controls/tree_list_draw_measurer.h"
+#include "controls/tree_list.h"
+#include "controls/tree_list_draw_measurer.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/run_lock.h"
 #include "harrowg9/views/summary_view.h"

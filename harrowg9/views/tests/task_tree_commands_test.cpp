@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/pending_runs.h"
-#include "harrowg9/controls/prepare_backup_window.h"
+#include "controls/prepare_backup_window.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/program_log.h"

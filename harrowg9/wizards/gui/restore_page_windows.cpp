@@ -7,9 +7,9 @@
 #include <wx/menu.h>
 
 #include "common/resource_strings.h"
-#include "harrowg9/controls/gui/tree_list_window.h"
-#include "harrowg9/controls/tree_list_ctrl.h"
-#include "harrowg9/controls/ux_theme_helper.h"
+#include "controls/gui/tree_list_window.h"
+#include "controls/tree_list_ctrl.h"
+#include "controls/ux_theme_helper.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/runner/progress_display.h"

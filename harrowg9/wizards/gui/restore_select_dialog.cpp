@@ -10,8 +10,8 @@
 
 #include "common/resource_strings.h"
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/gui/small_icon_list.h"
-#include "harrowg9/controls/ux_theme_helper.h"
+#include "controls/gui/small_icon_list.h"
+#include "controls/ux_theme_helper.h"
 #include "harrowg9/wizards/restore_selection.h"
 #include "harrowg9/wizards/restore_wizard_messages.h"
 #include "platform/base/display_path.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/views/gui/task_tree_images.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "common/shell_open_helpers.h"
-#include "harrowg9/controls/gui/file_drop_list_ctrl.h"
-#include "harrowg9/controls/gui/small_icon_list.h"
+#include "controls/gui/file_drop_list_ctrl.h"
+#include "controls/gui/small_icon_list.h"
 #include "harrowg9/dialogs/gui/designed_page_window.h"
 #include "harrowg9/wizards/add_wizard_sources.h"
 #include "harrowg9/wizards/gui/wizard_page_factories.h"

@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include "harrowg9/controls/gui/page_windows.h"
+#include "controls/gui/page_windows.h"
 
 namespace harrowg9 {
 

@@ -1,7 +1,7 @@
 // The task wizard's sources page: the source text, folder choices with specifications, drops,
 // the dynamic folders, and what Next stores or refuses.
 #include "harrowg9/wizards/add_wizard_sources.h"
-#include "harrowg9/controls/folder_selection.h"
+#include "controls/folder_selection.h"
 #include "harrowg9/wizards/dynamic_folder_dlg.h"
 #include "harrowg9/wizards/password_dlg.h"
 #include "platform/registry/app_profile.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "common/path_helpers.h"
-#include "harrowg9/controls/help_topic.h"
-#include "harrowg9/controls/shell_progress_dlg.h"
-#include "harrowg9/controls/tests/sheet_test_support.h"
+#include "controls/help_topic.h"
+#include "controls/shell_progress_dlg.h"
+#include "controls/tests/sheet_test_support.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 
 #include "harrowg9/views/task_tree_view.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/path_helpers.h"
-#include "harrowg9/controls/tests/sheet_test_support.h"
+#include "controls/tests/sheet_test_support.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_wizard_driver.h"
 #include "harrowg9/runner/run_thread_stand_ins.h"

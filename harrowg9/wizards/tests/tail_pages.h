@@ -3,7 +3,7 @@
 // the wizard's buttons stand for them.
 #include <memory>
 
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/wizards/task_wizard.h"
 
 namespace harrowg9 {

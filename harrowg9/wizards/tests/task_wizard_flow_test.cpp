@@ -2,7 +2,7 @@
 // topic of each page, what Back and Next show again, and the result a variant gives.
 #include <vector>
 
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/add_wizard_destination.h"
 #include "harrowg9/wizards/add_wizard_type.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "harrowg9/controls/my_sheet.h"
-#include "harrowg9/controls/tests/sheet_test_support.h"
+#include "controls/my_sheet.h"
+#include "controls/tests/sheet_test_support.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/tasks/task_job.h"
 #include "harrowg9/wizards/task_destination_text.h"

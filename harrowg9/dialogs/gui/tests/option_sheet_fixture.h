@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/tests/tree_item_named.h"
-#include "harrowg9/controls/gui/tree_sheet_dialog.h"
-#include "harrowg9/controls/tree_prop_sheet.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/tests/tree_item_named.h"
+#include "controls/gui/tree_sheet_dialog.h"
+#include "controls/tree_prop_sheet.h"
 #include "harrowg9/dialogs/gui/option_page_windows.h"
 #include "harrowg9/dialogs/tests/settings_fixture.h"
 #include "platform/gui/command_ids.h"

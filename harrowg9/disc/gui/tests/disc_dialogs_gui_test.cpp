@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "harrowg9/controls/help_topic.h"
+#include "controls/help_topic.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/disc/disc_command_dialogs.h"

@@ -2,8 +2,8 @@
 // links and "Do this for all mediums", answered with the mouse.
 #include <gtest/gtest.h>
 
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/task_dialog_window.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/task_dialog_window.h"
 #include "harrowg9/engine/media_checks.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/gui/testing/gui_test_harness.h"

@@ -9,8 +9,8 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "harrowg9/controls/gui/gui_tab_wnd.h"
-#include "harrowg9/controls/gui/rich_edit_ctrl_gs.h"
+#include "controls/gui/gui_tab_wnd.h"
+#include "controls/gui/rich_edit_ctrl_gs.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/preview/gui/child_wnd.h"
 #include "harrowg9/preview/gui/harrowgleam_preview.h"

@@ -27,8 +27,8 @@
 
 #include "common/preview_helpers.h"
 #include "common/preview_host.h"
-#include "harrowg9/controls/gui/gui_tool_button.h"
-#include "harrowg9/controls/gui/trans_tool_bar.h"
+#include "controls/gui/gui_tool_button.h"
+#include "controls/gui/trans_tool_bar.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/preview_options.h"
 #include "harrowg9/core/process_state.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/tests/tree_item_named.h"
-#include "harrowg9/controls/gui/tree_sheet_dialog.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/tests/tree_item_named.h"
+#include "controls/gui/tree_sheet_dialog.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/dialogs/config_advanced_page.h"
 #include "harrowg9/dialogs/config_ftp1.h"

@@ -3,7 +3,7 @@
 
 #include <wx/dialog.h>
 
-#include "harrowg9/controls/gui/control_windows.h"
+#include "controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/disc/disc_command_dialogs.h"

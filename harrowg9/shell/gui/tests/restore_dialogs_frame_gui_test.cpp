@@ -6,7 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 
-#include "harrowg9/controls/gui/control_windows.h"
+#include "controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/main_frame.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/task_dialog_window.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/task_dialog_window.h"
 #include "harrowg9/shell/gui/main_frame_window.h"
 #include "harrowg9/shell/main_frame.h"
 #include "harrowg9/shell/tests/test_clock.h"

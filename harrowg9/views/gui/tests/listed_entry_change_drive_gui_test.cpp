@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "harrowg9/controls/backup_drive_question.h"
-#include "harrowg9/controls/gui/control_windows.h"
+#include "controls/backup_drive_question.h"
+#include "controls/gui/control_windows.h"
 #include "harrowg9/disc/cd_prompt.h"
 #include "harrowg9/tasks/task_script_writer.h"
 #include "harrowg9/views/listed_entry_extract.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/task_dialog_window.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/task_dialog_window.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/setting.h"
 #include "harrowg9/dialogs/settings_table.h"

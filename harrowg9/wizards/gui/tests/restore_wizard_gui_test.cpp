@@ -19,9 +19,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/gui/tree_list_window.h"
-#include "harrowg9/controls/tree_list_messages.h"
+#include "controls/gui/control_windows.h"
+#include "controls/gui/tree_list_window.h"
+#include "controls/tree_list_messages.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "harrowg9/wizards/gui/restore_wizard_windows.h"

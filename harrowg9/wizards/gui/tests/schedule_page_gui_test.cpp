@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <tuple>
 
-#include "harrowg9/controls/gui/control_windows.h"
+#include "controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/scheduling/tests/scheduler_test_support.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "harrowg9/controls/gui/control_windows.h"
+#include "controls/gui/control_windows.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/tasks/task_schedule.h"
 #include "harrowg9/views/task_tree_view.h"

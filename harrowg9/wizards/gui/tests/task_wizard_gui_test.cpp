@@ -13,9 +13,9 @@
 #include <functional>
 #include <iterator>
 
-#include "harrowg9/controls/folder_selection.h"
-#include "harrowg9/controls/gui/control_windows.h"
-#include "harrowg9/controls/my_sheet.h"
+#include "controls/folder_selection.h"
+#include "controls/gui/control_windows.h"
+#include "controls/my_sheet.h"
 #include "harrowg9/core/message_numbers.h"
 #include "harrowg9/core/process_state.h"
 #include "harrowg9/tasks/task_job.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "harrowg9/controls/tests/sheet_test_support.h"
+#include "controls/tests/sheet_test_support.h"
 #include "harrowg9/wizards/restore_wizard.h"
 #include "harrowg9/wizards/tests/shared/restore_set_fixture.h"
 #include "platform/kernel/tests/shared/queue_serving_wait.h"

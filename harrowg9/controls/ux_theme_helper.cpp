@@ -1,9 +1,0 @@
-#include "harrowg9/controls/ux_theme_helper.h"
-
-namespace harrowg9 {
-
-platform::HRESULT CUxThemeHelper::SetWindowTheme(platform::HWND, const char16_t*, const char16_t*) {
-  return platform::E_FAIL;
-}
-
-}  // namespace harrowg9
