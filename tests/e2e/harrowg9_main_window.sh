@@ -24,7 +24,7 @@ outlook="0 $((HEIGHT - 305)) 300 110"
 list="300 $((25 + ribbon)) $((WIDTH - 300)) 200"
 status="0 $((HEIGHT - 30)) $WIDTH 30"
 # Only where the menus drop: a reading costs about as much more as the part of the screen grows.
-menus="0 50 240 900"
+menus="$(application_menu_region)"
 styles="0 100 $WIDTH 100"
 ribbon_area="0 0 $WIDTH $ribbon"
 
