@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
-
 std::string ShortcutPathIn(const std::string& folder) {
   return JoinPath(folder, LoadResString(kApplicationTitle) + ".LNK");
 }

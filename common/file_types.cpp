@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* kExtensions[] = {".hgz", ".hgs"};
-constexpr platform::UINT kApplicationTitle = 57344;
 
 // The program the types open with: Harrowg9 beside the running program.
 std::string ProgramPosixPath() {

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr platform::UINT kNotFormatted = 65103;
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kDriveLetters = 26;
 
 }  // namespace

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr platform::UINT kOutOfMemory = 483;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 std::mutex textBufferMutex;
 platform::HGLOBAL textBuffer = nullptr;

@@ -6,6 +6,9 @@
 
 #include "platform/base/win_types.h"
 
+// The program's name, the title of its message boxes.
+inline constexpr platform::UINT kApplicationTitle = 57344;
+
 // The string tables of every loaded module are one here; the module argument is accepted for
 // the callers' sake and names none in particular.
 std::string LoadResString(platform::UINT id, const void* module = nullptr);

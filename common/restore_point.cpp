@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kRestoreNotPresent = 44120;
 
 }  // namespace

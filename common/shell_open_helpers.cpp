@@ -13,7 +13,6 @@
 namespace {
 
 constexpr platform::UINT kPrintLaunchFailed = 469;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 std::mutex iconMutex;
 std::vector<std::string> iconNames;

@@ -11,8 +11,6 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
-
 std::mutex slotMutex;
 WaitWindowFactory windowFactory;
 std::unique_ptr<WaitWindow> currentWindow;

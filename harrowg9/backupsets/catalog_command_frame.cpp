@@ -15,7 +15,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kTaskBusyText = 126;
 constexpr platform::DWORD kTaskLogLimit = 100000;
 

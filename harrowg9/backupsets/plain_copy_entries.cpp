@@ -17,7 +17,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kInsertDiscText = 610;
 
 std::optional<platform::WIN32_FIND_DATA> FindCopy(const std::string& path) {

@@ -17,7 +17,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kUpdateFailedText = 100;
 constexpr platform::UINT kUpdateCompletedLine = 48128;
 constexpr int kPlainCopies = 2;

@@ -27,7 +27,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kOnlyRemovableLabelText = 73;
 constexpr platform::UINT kEraseQuestion = 168;
 constexpr platform::UINT kDiscHint = 169;

@@ -31,7 +31,6 @@ constexpr std::array<FolderKey, 5> kFolderKeys = {{
 
 constexpr platform::UINT kNotInstalledText = 65321;
 constexpr platform::UINT kMyBackupText = 47935;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 void StoreAndMirror(ProcessFolder folder, const Setting& setting, const std::string& path) {
   SetProcessFolder(folder, path);

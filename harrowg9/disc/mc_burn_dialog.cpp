@@ -25,7 +25,6 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kUnsupportedDisc = 48218;
 constexpr platform::UINT kFinalizedDisc = 48051;
 constexpr platform::UINT kNotReady = 48028;

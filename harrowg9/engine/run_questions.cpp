@@ -12,12 +12,6 @@
 
 namespace harrowg9 {
 
-namespace {
-
-constexpr platform::UINT kApplicationTitle = 57344;
-
-}  // namespace
-
 platform::HWND RunMessageWindow(const CTaskJob& job) {
   if (const CDoubleProgress* progress = JobProgress(job); progress != nullptr && progress->GetSafeHwnd() != 0) {
     return progress->GetSafeHwnd();

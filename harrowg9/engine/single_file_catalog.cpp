@@ -23,7 +23,6 @@ namespace {
 constexpr platform::UINT kSavingBackupInformationText = 48202;
 constexpr platform::UINT kStartToCreateCatalogText = 48112;
 constexpr platform::UINT kSystemStateBackedUpText = 48187;
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr std::int32_t kPlainFolderArchiveType = 12;
 
 }  // namespace

@@ -26,7 +26,6 @@ namespace {
 
 constexpr platform::UINT kProfileFileText = 30;  // "Harrowgleam50.ini"
 constexpr platform::UINT kOutOfMemory = 483;
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr char kAddOnsSection[] = "AddOns";
 constexpr char kTableFileExtension[] = ".fbn";
 

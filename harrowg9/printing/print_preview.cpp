@@ -15,7 +15,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kPreviewFailedText = 61705;
 constexpr platform::UINT kPageDescription = 61508;
 

@@ -30,7 +30,6 @@ constexpr platform::UINT kLastCatalogMissingText = 43982;
 constexpr platform::UINT kLastCatalogIncompleteText = 43983;
 constexpr platform::UINT kLastCatalogSetAsideText = 48615;
 constexpr platform::UINT kScriptDamagedText = 48616;
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kScheduledTaskBusyText = 227;
 constexpr char kScriptMissing[] = "Failed to backup.  Cannot locate task script file %s!";
 constexpr char kScriptNotListed[] = "Failed to backup.  Cannot locate task script file %s in the list!";

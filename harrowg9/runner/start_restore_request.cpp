@@ -18,7 +18,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kTaskBusyText = 126;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 void CopyWizardData(ExtractWizardData& data, RestoreRequest& request) {
   request.singleCall = data.allFiles;

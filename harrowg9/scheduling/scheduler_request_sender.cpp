@@ -25,7 +25,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kFailedStartingText = 44112;
 constexpr platform::UINT kFailedFindingText = 44113;
 constexpr platform::UINT kFailedWriteText = 44114;

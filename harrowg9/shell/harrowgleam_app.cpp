@@ -51,7 +51,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kPreviewFolderText = 29;
 constexpr platform::UINT kFileNotFoundText = 65363;
 constexpr platform::UINT kInvalidDdeCommandText = 65364;

@@ -23,7 +23,6 @@ constexpr char kProductPrefix[] = "hgm";
 constexpr char kLanguage[] = "eng";
 constexpr platform::UINT kBuildText = 43401;
 constexpr platform::UINT kVersionText = 43403;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 // A local path as the path part of a file address: bytes outside the unreserved set and "/"
 // are percent-encoded, so blanks and "#" in folder names stay part of the path.

@@ -34,7 +34,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kArchiveMissingText = 65406;
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kOneTaskActiveText = 65300;
 constexpr platform::UINT kTasksActiveText = 65301;
 

@@ -34,7 +34,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kTaskPropertiesText = 67;
 constexpr platform::UINT kTrayTipText = 147;
 constexpr platform::UINT kNoSystemRestoreText = 44023;

@@ -12,7 +12,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kNotRemoteTaskText = 48381;
 
 }  // namespace

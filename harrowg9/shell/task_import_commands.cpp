@@ -27,7 +27,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kOpenFileTitle = 129;
 constexpr platform::UINT kArchiveFilter = 20;
 constexpr platform::UINT kExportFilter = 201;

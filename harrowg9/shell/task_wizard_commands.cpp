@@ -23,7 +23,6 @@ namespace harrowg9 {
 
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kRunQuestionText = 65532;
 constexpr platform::UINT kServerSuffix = 48373;
 constexpr platform::UINT kDiscSuffix = 48408;

@@ -39,7 +39,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kErrorOpeningText = 1039;
 constexpr platform::UINT kInvalidExportText = 48125;
 constexpr platform::UINT kBusyText = 65411;

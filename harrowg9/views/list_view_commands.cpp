@@ -27,7 +27,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kCopyTitle = 47996;
 constexpr platform::UINT kCopiedText = 518;
 constexpr platform::UINT kCopyFailedText = 519;

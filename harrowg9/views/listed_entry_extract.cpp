@@ -29,7 +29,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kPlainFileMissingText = 139;
 constexpr platform::UINT kOpenFailedText = 48512;
 constexpr std::int32_t kArchiveTypeZip = 0;

@@ -20,7 +20,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kNoTaskInfoText = 141;
 constexpr platform::UINT kRemoteTaskText = 140;
 constexpr platform::UINT kOpenFailedText = 48512;

@@ -19,7 +19,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kNoFileListText = 141;
 constexpr platform::UINT kRestoreFailedText = 142;
 constexpr platform::UINT kRestoredText = 144;

@@ -10,8 +10,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
-
 bool IsCatalogKind(const CCatalogItem* record) {
   return record != nullptr && (record->m_nNodeKind == kNodeCatalogInMemory || record->m_nNodeKind == kNodeCatalog);
 }

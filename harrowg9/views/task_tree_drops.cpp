@@ -12,7 +12,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr char kBackUpNowQuestion[] =
     "Your files and folders have successfully added into this task script, do you want to do backup now?";
 constexpr int kFolderKind = 2;

@@ -23,7 +23,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kFolderNotCreatedText = 48407;
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kLoadingText = 48040;
 
 std::vector<std::string> TaskFolderNames() {

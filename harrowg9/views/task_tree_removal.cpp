@@ -21,7 +21,6 @@ namespace {
 
 constexpr platform::UINT kBusyFileText = 65367;
 constexpr platform::UINT kNotRemovedText = 65368;
-constexpr platform::UINT kApplicationTitle = 57344;
 // The archive of a plain folder copy is a file beside its catalog.
 constexpr std::int32_t kPlainFolderCopyType = 12;
 

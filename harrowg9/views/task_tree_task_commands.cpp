@@ -29,7 +29,6 @@
 namespace harrowg9 {
 namespace {
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kResetQuestion = 42;
 constexpr platform::UINT kDeleteQuestion = 43;
 constexpr platform::UINT kBusyFileText = 65367;

@@ -10,7 +10,6 @@ namespace harrowg9 {
 namespace {
 
 constexpr platform::UINT kSelectFolderText = 44107;
-constexpr platform::UINT kApplicationTitle = 57344;
 
 CDynamicFolderDlg::Runner& DynamicFolderRunner() {
   static CDynamicFolderDlg::Runner runner;

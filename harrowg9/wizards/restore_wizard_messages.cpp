@@ -5,11 +5,6 @@
 #include "platform/ui/prompter.h"
 
 namespace harrowg9 {
-namespace {
-
-constexpr platform::UINT kApplicationTitle = 57344;
-
-}  // namespace
 
 int ShowWizardText(platform::HWND owner, const std::string& text, platform::UINT type) {
   return platform::MessageBox(owner, text, LoadResString(kApplicationTitle), type);

@@ -6,12 +6,6 @@
 
 namespace harrowg9 {
 
-namespace {
-
-constexpr platform::UINT kApplicationTitle = 57344;
-
-}  // namespace
-
 int WizardMessageText(const CMyPage& page, const std::string& text, platform::UINT type) {
   platform::MessageBoxRequest request;
   request.owner = page.GetSheet() ? page.GetSheet()->ParentWindow() : 0;

@@ -37,7 +37,6 @@ constexpr int IDC_VERSIONS_HELP = 57670;
 constexpr int kVersionsDialogWidth = 386;
 constexpr int kVersionsDialogHeight = 212;
 
-constexpr platform::UINT kApplicationTitle = 57344;
 constexpr platform::UINT kFilterText = 23;
 constexpr platform::UINT kBrowseTitle = 47996;
 constexpr platform::UINT kSelectFirstText = 48377;
