@@ -57,6 +57,8 @@ on_page sources "What files and folders"
 key alt+i shift+Tab shift+Tab shift+Tab space
 picker="$(visible_window "Multiple Folders Selection")"
 if [[ -n "$picker" ]]; then
+  # Keys sent before the picker has drawn itself can come before it puts the focus on its tree.
+  shows picker-drawn "$(region_of "$picker")" "Browse" || fail "the picker reads: $screen"
   xdotool windowfocus --sync "$picker" 2>/dev/null
   # The places, the drive "Work" last by its label: End goes to it, Right opens it, Right again
   # goes to its first folder.

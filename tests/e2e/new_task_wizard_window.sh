@@ -63,6 +63,8 @@ else
   # The picker's tree lists the places, the "Work" drive last by its label and no drive letter:
   # End goes to it, Right opens it, Right again goes to its first folder, ticked with the space
   # bar, and Return for OK.
+  # Keys sent before the picker has drawn itself can come before it puts the focus on its tree.
+  shows picker-drawn "$(region_of "$picker")" "Browse" || fail "the picker reads: $screen"
   xdotool windowfocus --sync "$picker" 2>/dev/null
   key Home End Right Right
   shows picker "$(region_of "$picker")" "Home" "Work" "Papers" || fail "sources: the picker reads: $screen"

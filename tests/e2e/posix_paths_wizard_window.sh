@@ -20,9 +20,12 @@ key alt+n
 on_page sources "What files and folders"
 key alt+i shift+Tab shift+Tab shift+Tab space
 picker="$(visible_window "Multiple Folders Selection")" || { echo "FAIL no folder picker"; exit 1; }
+# Keys sent before a dialog has drawn itself can come before it puts the focus where it starts.
+shows picker-drawn "$(region_of "$picker")" "Browse" || { echo "FAIL the folder picker reads: $screen"; exit 1; }
 xdotool windowfocus --sync "$picker" 2>/dev/null
 key Tab space
 browse="$(visible_window "Folder")" || { echo "FAIL no folder dialog"; exit 1; }
+shows browse-drawn "$(region_of "$browse")" "Selected" || { echo "FAIL the folder dialog reads: $screen"; exit 1; }
 xdotool windowfocus --sync "$browse" 2>/dev/null
 key Tab
 typed "$photos"

@@ -165,8 +165,12 @@ window_missing() {
   fi
   echo "its last output:"
   tail -n 40 "$2"
-  echo "the display's windows:"
-  xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20
+  if xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "the display's windows:"
+    xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20
+  else
+    echo "the display $DISPLAY does not answer"
+  fi
 }
 
 # start_desktop_window ERRORS: a window manager on the display (start_openbox), then the program,

@@ -61,4 +61,11 @@ fi
 # daemon and a registry per window test, living on after it) and can hold a program's start while
 # that comes up; nothing here reads the screen through it.
 export NO_AT_BRIDGE=1
-"$@"
+status=0
+"$@" || status=$?
+# A window test that failed because its display went away says so, with the server's own words.
+if ((status != 0)) && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  echo "the virtual display $DISPLAY ended during the test; its log:"
+  cat "$work/xvfb.log"
+fi
+exit "$status"
