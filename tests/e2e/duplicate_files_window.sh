@@ -58,7 +58,7 @@ else
     fi
   fi
 fi
-timeout 120 tail --pid="$pid" -f /dev/null || kill "$pid" 2>/dev/null
+timeout 120 tail --pid="$pid" -f /dev/null || stop_job "$pid"
 wait "$pid"
 status=$?
 [[ "$status" == 0 ]] || fail "exit status $status"

@@ -139,5 +139,5 @@ else
 fi
 
 closes_quietly "$errors"
-kill "$openbox_pid" 2>/dev/null
+stop_job "$openbox_pid"
 exit "$failed"

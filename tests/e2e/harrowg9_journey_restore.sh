@@ -121,5 +121,5 @@ fi
 [[ $failed == 0 ]] && echo "ok   restore"
 
 closes_quietly "$errors"
-kill "$openbox_pid" 2>/dev/null
+stop_job "$openbox_pid"
 exit "$failed"

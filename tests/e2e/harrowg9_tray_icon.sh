@@ -37,6 +37,6 @@ if shows tray_menu "$tray_menu" "Harrowgleam" "Close"; then
 else
   fail "the icon's menu reads: $screen"
 fi
-kill "$trayer_pid" 2>/dev/null
+stop_job "$trayer_pid"
 [[ $failed == 0 ]] && echo "ok   tray"
 exit "$failed"

@@ -5,6 +5,7 @@
 # stderr and its program log must hold (unattended_cases.sh).
 set -uo pipefail
 source "$(dirname "$0")/unattended_cases.sh" "$1"
+source "$(dirname "$0")/../support/stop_job.sh"
 
 # Starts that cannot log or cannot know their folders.
 install
@@ -58,7 +59,7 @@ else
     failed=1; echo "FAIL /Quit while a run goes on: exit $status"; sed 's/^/  log: /' "$log"
   fi
 fi
-kill "$first" 2>/dev/null
+stop_job "$first"
 
 # Nothing to do where nobody can see a window.
 install

@@ -2,6 +2,7 @@
 # script's HARROWGLEAM_ROOT that is still running (programs start the user scheduler, which
 # outlives them), and waits up to 5 s for them to go, so that nothing writes into the root once it
 # is removed.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/stop_job.sh"
 stop_root_processes() {
   local entry process left=()
   # One grep reads every process's environment (NUL-separated entries), not two programs a process;

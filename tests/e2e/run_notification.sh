@@ -10,7 +10,8 @@ sink_script="$(realpath "$2")"
 unset DISPLAY WAYLAND_DISPLAY
 work="$(mktemp -d)"
 sink_pid=""
-trap '[[ -n "$sink_pid" ]] && kill "$sink_pid" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/stop_job.sh"
+trap '[[ -n "$sink_pid" ]] && stop_job "$sink_pid"; rm -rf "$work"' EXIT
 chmod 0755 "$work"
 source "$(dirname "$0")/backup_cases.sh"
 begin "run notification"

@@ -53,7 +53,7 @@ shows_frame() {
 }
 
 stop_scheduler() {
-  kill "$scheduler" 2>/dev/null
+  stop_job "$scheduler"
   wait "$scheduler" 2>/dev/null
 }
 
@@ -84,7 +84,7 @@ stop_scheduler
 [[ $failed == 0 ]] && echo "ok   tray double click"
 
 # Under a window manager, with no notification area: Alt+F4 is the close box.
-kill "$trayer_pid" 2>/dev/null
+stop_job "$trayer_pid"
 wait "$trayer_pid" 2>/dev/null
 fresh_install "$bin"
 start_openbox || fail "close box: no window manager took the screen: $(tail -n 3 "$HARROWGLEAM_ROOT/openbox.log")"
@@ -112,6 +112,6 @@ done
 grep -qF "Backup $(id -un) $HARROWGLEAM_ROOT/data/Scripts/Daily.hgs" "$(find "$HARROWGLEAM_ROOT" -name hgmsche9.log | head -n 1)" ||
   fail "close box: the scheduler's log does not name the script as it is"
 stop_scheduler
-kill "$openbox_pid" 2>/dev/null
+stop_job "$openbox_pid"
 [[ $failed == 0 ]] && echo "ok   close box hides"
 exit "$failed"

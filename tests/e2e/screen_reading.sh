@@ -1,5 +1,6 @@
 # Sourced by the end-to-end scripts that read the program's windows from the screen.
 # Needs: shots (where the pictures stay) and HARROWGLEAM_ROOT (scratch for the scaled picture).
+source "$(dirname "${BASH_SOURCE[0]}")/../support/stop_job.sh"
 
 # scaled_reading NAME WINDOW CROP OPTION...: tesseract's reading, with those options, of the X
 # window WINDOW ("root" or an id) cut to CROP ("WxH+X+Y", or "" for all of it) and scaled up three
@@ -199,7 +200,7 @@ start_main_window() {
   if [[ -z "$window" ]]; then
     echo "FAIL main window did not appear"
     window_missing "$pid" "$HARROWGLEAM_ROOT/program.out"
-    kill "$pid" 2>/dev/null
+    stop_job "$pid"
     exit 1
   fi
   to_corner_with_focus "$window"

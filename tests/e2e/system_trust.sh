@@ -285,14 +285,14 @@ holder=$!
 sleep 0.5
 out="$(timeout 30 "$drive_probe" declare "$work/drive" Q 2>&1)"
 [[ "$out" == Q ]] || fail "root's declaration while nobody tried to hold the lock: $out"
-kill "$holder" 2>/dev/null
+stop_job "$holder"
 # Root's own holder is waited for only so long, and the wait is said.
 flock -o "$lock" sleep 60 &
 holder=$!
 wait_for 10 sh -c "! flock -n '$lock' true" || fail "the lock was not taken"
 out="$(timeout 60 "$drive_probe" declare "$work/drive" R 2>&1)"
 status=$?
-kill "$holder" 2>/dev/null
+stop_job "$holder"
 [[ $status == 1 ]] || fail "the declaration ended with $status: $out"
 grep -qF "Waiting for the drive table's lock $lock, which another process holds" <<<"$out" || fail "not said: $out"
 end
@@ -323,7 +323,7 @@ wait_for 10 grep -q ready "$work/idle.out" || fail "nobody did not connect: $(ca
 started=$(date +%s%N)
 out="$(timeout 60 "$probe" request HGMScheduler9S check root "$HARROWGLEAM_ROOT/data/Scripts/Own.hgs")"
 took=$((($(date +%s%N) - started) / 1000000))
-kill "$idler" 2>/dev/null
+stop_job "$idler"
 [[ "$out" == "answer "*" error 0" ]] || fail "root's request: $out"
 ((took < 5000)) || fail "root's request took $took ms"
 echo "  root's request was answered in $took ms"
@@ -378,7 +378,7 @@ done
 end
 
 begin "every object the programs made, with its mode"
-kill "$sampler"
+stop_job "$sampler"
 wait "$sampler" 2>/dev/null
 objects >>"$work/objects"
 printf '%-24s %-5s %-6s %s\n' kind mode owner path

@@ -13,7 +13,7 @@ mkdir -p "$HOME"
 shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
 mkdir -p "$shots"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+trap 'for job in "${pids[@]}"; do stop_job "$job"; done; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 failed=0
 fail() {
   failed=1

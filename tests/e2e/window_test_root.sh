@@ -13,7 +13,7 @@ mkdir -p "$HOME"
 shots="${HG_SCREENSHOT_DIR:-$HARROWGLEAM_ROOT/shots}"
 mkdir -p "$shots"
 pid=0
-trap '[[ $pid != 0 ]] && kill "$pid" 2>/dev/null; stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
+trap '[[ $pid != 0 ]] && stop_job "$pid"; stop_root_processes; rm -rf "$HARROWGLEAM_ROOT"' EXIT
 "$bin/hg-install" >/dev/null 2>&1
 data="$HARROWGLEAM_ROOT/data"
 failed=0

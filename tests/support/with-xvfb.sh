@@ -17,6 +17,7 @@ if [[ -n "${HG_DISPLAY_POOL:-}" && "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" =~ ^id
   exec "$@"
 fi
 work="$(mktemp -d)"
+source "$(dirname "$0")/stop_job.sh"
 
 # await_output WHAT PID FILE LOG: waits until the starting process has written its address to
 # FILE; ends the script, showing its LOG, when it ends first or writes nothing within ten seconds.
@@ -34,7 +35,7 @@ await_output() {
 # plain drawing), and loading the software renderer took most of the display's start (3 s -> 1 s).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_job "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 await_output Xvfb "$xvfb_pid" "$work/display" "$work/xvfb.log"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 # No toolkit animations: a screenshot taken after the first paint shows the controls' final
@@ -52,7 +53,7 @@ if command -v dbus-daemon >/dev/null; then
   env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$work/bus-home" \
     dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/bus.log" 2>&1 &
   bus_pid=$!
-  trap 'kill "$bus_pid" "$xvfb_pid" 2>/dev/null; wait "$bus_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'stop_job "$bus_pid"; stop_job "$xvfb_pid"; wait "$bus_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
   await_output "The session bus" "$bus_pid" "$work/bus" "$work/bus.log"
   DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
   export DBUS_SESSION_BUS_ADDRESS
