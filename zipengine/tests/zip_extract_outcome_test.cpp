@@ -386,8 +386,9 @@ int HearStep(const UnzipItem* item, std::uint32_t percent, void* context) {
 }
 
 // Large members are read and written side by side on other threads, small ones among them. The
-// caller still hears every member's progress past its start in member order, mid-file percents
-// for those read in pieces before their end, and a large member whose CRC fails named with its
+// caller still hears every member's progress past its start in member order (a link's too, made
+// at once while the large member before it is still written), mid-file percents for those read
+// in pieces before their end, and a large member whose CRC fails named with its
 // own code; every other file comes back whole with its time and mode. A cancel at a large
 // member's mid-file percent leaves nothing of it and no temporary.
 TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatTheCallerHears) {
@@ -399,6 +400,7 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
   const std::vector<TestMember> members = {
       {"a.txt", "first"},
       {"big/text.txt", BigData() + BigData() + BigData() + BigData() + BigData()},  // inflated in pieces
+      {"big/link", "../a.txt", 0120777},
       {"big/noise.bin", noise, 0100600, 0},
       {"big/bad.bin", "CORRUPT ME, PLEASE" + BigData(), 0100644, 0},
       {"b.txt", "between"},
@@ -438,6 +440,10 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
     const std::string path = dest + "/" + member.name;
     if (member.name == "big/bad.bin") {
       EXPECT_FALSE(FileExists(path));
+      continue;
+    }
+    if (member.name == "big/link") {
+      EXPECT_EQ(std::filesystem::read_symlink(path), member.data);
       continue;
     }
     EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
