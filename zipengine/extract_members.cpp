@@ -561,16 +561,21 @@ class Extraction {
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). An
-  // unencrypted member small enough to be read ahead with those after it is read here, in member
-  // order, as the archive stores it, and handed over in the block read ahead, without a copy; any
-  // other is read from the archive on the worker. The worker decrypts, inflates and checks it:
-  // that is most of what a member costs, and the workers share it out.
+  // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). The
+  // worker reads, decrypts, inflates and checks it: that is most of what a member costs, and the
+  // workers share it out. An unencrypted member small enough to be read with those around it is
+  // read on the worker with the others it takes (ArchiveStretch) from an archive of one volume;
+  // from a split set, here, in member order, and handed over in the block read ahead, without a
+  // copy. Any other reads its own bytes on the worker.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
     const ByteSource* source = archive_.file.get();
-    if (password == nullptr && ReadStoredMember(*source, member, buffers_, file.stored)) {
+    if (password == nullptr && archive_.volumes == 1 && StoredStretch(member, file.toRead.offset, file.toRead.size)) {
+      file.toRead.source = source;
+    }
+    if (password == nullptr &&
+        (file.toRead.source != nullptr || ReadStoredMember(*source, member, buffers_, file.stored))) {
       file.unpack = [source, &member](std::span<const std::uint8_t> stored, UnpackedContent& content) {
         return UnpackStoredMember(*source, member, stored, ContentOf(member, content), WorkerBuffers());
       };

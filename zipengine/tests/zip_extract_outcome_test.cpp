@@ -587,6 +587,56 @@ TEST(ZipExtractOutcome, ALinkInTheWayIsNamedAsTheReason) {
   EXPECT_FALSE(FileExists(root + "/elsewhere/other/below.txt"));
 }
 
+// The workers read the small members of an archive of one volume themselves, those they take at
+// once in one read when they lie side by side or a link apart: every file comes back with its own
+// bytes whatever its shape, and a member whose data or local header is damaged is named with its
+// own code, as when each member was read alone.
+TEST(ZipExtractOutcome, SmallMembersReadTogetherOnTheWorkersComeBackByteForByte) {
+  const std::string root = hgtest::MakeTempDir("together");
+  const std::string archive = root + "/a.zip";
+  std::vector<TestMember> members;
+  for (int i = 0; i < 600; ++i) {
+    const std::string name = "d" + std::to_string(i / 150) + "/f" + std::to_string(i);
+    std::string varied(static_cast<std::size_t>(i * 97 % 60000), '\0');
+    for (std::size_t b = 0; b < varied.size(); ++b) varied[b] = static_cast<char>((b * 31 + i) % 251);
+    switch (i == 301 ? 5 : i == 452 ? 6 : i % 5) {
+      case 0: members.push_back({name, ""}); break;
+      case 1: members.push_back({name, name + " stored", 0100644, 0}); break;
+      case 2: members.push_back({name, varied}); break;
+      case 3: members.push_back({name, varied, 0100644, 0}); break;
+      case 4: members.push_back({name, name + " deflated " + std::string(i % 300, 'x')}); break;
+      case 5: members.push_back({name, "CORRUPT ME, stored", 0100644, 0}); break;
+      default: members.push_back({name, "its local header is damaged", 0100644, 0}); break;
+    }
+    if (i % 37 == 0) members.push_back({name + ".link", "f" + std::to_string(i), 0120777});
+  }
+  WriteArchiveWithACorruptMember(archive, members);
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t header = bytes.find("d3/f452") - 30;
+  ASSERT_EQ(bytes.substr(header, 4), std::string("PK\3\4"));
+  bytes[header] = 'Q';
+  hgtest::WriteFile(archive, bytes);
+
+  const std::string dest = root + "/dest";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  Heard heard;
+  UnzipCommand command = HeardExtraction(a, d, heard);
+  EXPECT_EQ(dunzip(&command), kUnzipBadCrc);
+  EXPECT_EQ(heard.failures, (Failures{{"d2\\f301", kUnzipBadCrc}, {"d3\\f452", kUnzipBadStructure}}));
+  for (const TestMember& member : members) {
+    const std::string path = dest + "/" + member.name;
+    if (member.name == "d2/f301" || member.name == "d3/f452") {
+      EXPECT_FALSE(FileExists(path)) << member.name;
+    } else if (member.unixMode == 0120777) {
+      EXPECT_EQ(std::filesystem::read_symlink(path), member.data);
+    } else {
+      EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+    }
+  }
+  EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
+}
+
 TEST(ZipExtractOutcome, SmallFilesAreWrittenWithTheirOwnBytesWhicheverWayTheyWereRead) {
   // Each piece of a member differs from the others, so that bytes written from a buffer the
   // worker had read over since (the next piece, the next member) show.
