@@ -226,6 +226,7 @@ class Extraction {
     std::size_t index = 0;
     int result = kUnzipOk;
     bool written = false;  // the outcome is the parallel writer's
+    bool linked = false;   // a link made: its 100 percent is told with its outcome
     std::string shownName;
     std::string targetPath;  // the item's, as the per-item callback left it
     std::string reason;      // why it failed, where its code alone does not say
@@ -265,6 +266,9 @@ class Extraction {
       pendingTargets_.erase(file.out->targetPath());
       if (stopped_ != kUnzipOk && !StoppedByFullDisk()) return;
       result = FinishWritten(file, item, stored);
+    } else if (member.linked && (stopped_ == kUnzipOk || StoppedByFullDisk()) &&
+               !Progress(ItemAgain(member, archive_.directory->members[member.index]), 100)) {
+      result = kUnzipCancelled;
     }
     if (StoppedByFullDisk()) {
       if (result == kUnzipCancelled) {
@@ -467,7 +471,7 @@ class Extraction {
     // A link is made at once: the files before it that are still being written go to other
     // names (PlaceTarget), and its outcome is taken in member order as theirs are. Waiting for them
     // left the workers idle at every link.
-    if (member.IsSymlink()) return WriteLink(member, item, posixTarget, password);
+    if (member.IsSymlink()) return WriteLink(member, item, posixTarget, password, pending);
     return WriteFile(member, item, posixTarget, password, pending);
   }
 
@@ -557,16 +561,21 @@ class Extraction {
     return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
   }
 
-  // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). An
-  // unencrypted member small enough to be read ahead with those after it is read here, in member
-  // order, as the archive stores it, and handed over in the block read ahead, without a copy; any
-  // other is read from the archive on the worker. The worker decrypts, inflates and checks it:
-  // that is most of what a member costs, and the workers share it out.
+  // A small file is made by the parallel writer; its outcome is taken later (FinishWritten). The
+  // worker reads, decrypts, inflates and checks it: that is most of what a member costs, and the
+  // workers share it out. An unencrypted member small enough to be read with those around it is
+  // read on the worker with the others it takes (ArchiveStretch) from an archive of one volume;
+  // from a split set, here, in member order, and handed over in the block read ahead, without a
+  // copy. Any other reads its own bytes on the worker.
   int HandOver(std::unique_ptr<platform::AtomicFile> out, bool exists, mode_t mode, const ZipMember& member,
                const UnzipItem& item, const std::string* password, PendingMember& pending) {
     WholeFile file;
     const ByteSource* source = archive_.file.get();
-    if (password == nullptr && ReadStoredMember(*source, member, buffers_, file.stored)) {
+    if (password == nullptr && archive_.volumes == 1 && StoredStretch(member, file.toRead.offset, file.toRead.size)) {
+      file.toRead.source = source;
+    }
+    if (password == nullptr &&
+        (file.toRead.source != nullptr || ReadStoredMember(*source, member, buffers_, file.stored))) {
       file.unpack = [source, &member](std::span<const std::uint8_t> stored, UnpackedContent& content) {
         return UnpackStoredMember(*source, member, stored, ContentOf(member, content), WorkerBuffers());
       };
@@ -694,7 +703,7 @@ class Extraction {
   // writes through a link (folders below the destination are made without following links, files
   // take their names by rename or exclusive creation), so a link cannot carry a member out.
   int WriteLink(const ZipMember& member, const UnzipItem& item, const std::string& posixTarget,
-                const std::string* password) {
+                const std::string* password, PendingMember& pending) {
     std::string text;
     const int read = ReadMemberData(
         *archive_.file, member, password,
@@ -724,7 +733,10 @@ class Extraction {
     }
     const timespec times[2] = {{0, UTIME_OMIT}, ModifiedTimespec(member)};
     ::utimensat(AT_FDCWD, posixTarget.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    return Progress(item, 100) ? kUnzipOk : kUnzipCancelled;
+    pending.linked = true;
+    pending.shownName = item.memberName;
+    pending.targetPath = item.targetPath;
+    return kUnzipOk;
   }
 
   UnzipCommand& command_;

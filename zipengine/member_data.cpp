@@ -302,13 +302,22 @@ int ReadFrom(const ByteSource& source, const ZipMember& member, const std::strin
 
 }  // namespace
 
-bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers, StoredMember& stored) {
+bool StoredStretch(const ZipMember& member, std::uint64_t& offset, std::size_t& size) {
   const std::uint64_t span = member.nextBoundary - member.localOffset;
-  if (span > kReadAheadLimit || buffers.window.Made() > kMostReadAheadKept) return false;
-  const std::uint8_t* window = ReadAhead(source, member.localOffset, static_cast<std::size_t>(span), buffers);
+  if (span > kReadAheadLimit) return false;
+  offset = member.localOffset;
+  size = static_cast<std::size_t>(span);
+  return true;
+}
+
+bool ReadStoredMember(const ByteSource& source, const ZipMember& member, ReadBuffers& buffers, StoredMember& stored) {
+  std::uint64_t offset = 0;
+  std::size_t span = 0;
+  if (!StoredStretch(member, offset, span) || buffers.window.Made() > kMostReadAheadKept) return false;
+  const std::uint8_t* window = ReadAhead(source, offset, span, buffers);
   if (window == nullptr) return false;
   stored.block = buffers.window.Share();
-  stored.bytes = {window, static_cast<std::size_t>(span)};
+  stored.bytes = {window, span};
   return true;
 }
 

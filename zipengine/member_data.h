@@ -98,6 +98,10 @@ struct ReadBuffers {
 int ReadMemberData(const ByteSource& source, const ZipMember& member, const std::string* password,
                    const DataSink& sink, ReadBuffers* buffers = nullptr);
 
+// Where a small member lies as the archive stores it (its local header and data, up to the member
+// after it); false when the member is not small.
+bool StoredStretch(const ZipMember& member, std::uint64_t& offset, std::size_t& size);
+
 // A small member as the archive stores it (its local header and data, up to the member after
 // it), in the bytes read ahead with the members after it; false when the member is not small or
 // its bytes cannot be read.

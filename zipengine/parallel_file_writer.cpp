@@ -20,6 +20,9 @@ constexpr std::size_t kMostStaged = 16;
 // The most whole files a worker takes at once; they count as started, and a stop lets them be
 // written as those before them.
 constexpr std::size_t kMostClaimed = 4;
+// Stretches of files taken at once this far apart at most (a link or a folder member between
+// them) are read in one piece, the bytes between read along.
+constexpr std::uint64_t kMostGapReadAlong = 4096;
 
 unsigned UsableCores() {
   cpu_set_t cores;
@@ -34,12 +37,14 @@ std::string_view FolderOf(const WholeFile& file) {
   return std::string_view(target).substr(0, target.rfind('/'));
 }
 
-int WriteWhole(WholeFile& file) {
+int WriteWhole(WholeFile& file, std::span<const std::uint8_t> stored) {
   // Kept by the worker for the files after it.
   thread_local UnpackedContent content;
   content.bytes = {};
   content.joined.clear();
-  if (const int result = file.unpack(file.stored.bytes, content); result != kUnzipOk) return result;
+  if (const int result = file.unpack(stored.empty() ? file.stored.bytes : stored, content); result != kUnzipOk) {
+    return result;
+  }
   platform::AtomicFile& out = *file.out;
   if (!out.Open()) return OutputFailure();
   if (file.replaces) ::fchmod(out.fd(), file.replacedMode);
@@ -231,6 +236,7 @@ void ParallelFileWriter::ClaimLocked(Run& run, std::vector<Slot*>& claimed) {
 
 void ParallelFileWriter::Work() {
   std::vector<Slot*> claimed;
+  std::vector<std::span<const std::uint8_t>> stored;
   std::unique_lock lock(mutex_);
   for (;;) {
     Run* run = nullptr;
@@ -242,7 +248,8 @@ void ParallelFileWriter::Work() {
     ClaimLocked(*run, claimed);
     const std::string_view folder = FolderOf(claimed.front()->file);
     lock.unlock();
-    for (Slot* slot : claimed) Write(*slot);
+    ReadStretches(claimed, stored);
+    for (std::size_t i = 0; i < claimed.size(); ++i) Write(*claimed[i], stored[i]);
     lock.lock();
     bool oldestDone = false;
     for (Slot* slot : claimed) {
@@ -256,8 +263,53 @@ void ParallelFileWriter::Work() {
   }
 }
 
-void ParallelFileWriter::Write(Slot& slot) {
-  slot.file.result = slot.file.pieces ? WriteInPieces(slot) : WriteWhole(slot.file);
+void ParallelFileWriter::ReadStretches(const std::vector<Slot*>& claimed,
+                                       std::vector<std::span<const std::uint8_t>>& stored) {
+  // Kept by the worker for the files after these.
+  thread_local KeptBuffer buffer;
+  stored.assign(claimed.size(), {});
+  // The reads: [first, end) of `claimed`, their stretches in one piece from `offset`.
+  struct Read {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
+  };
+  Read reads[kMostClaimed];
+  std::size_t readCount = 0;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < claimed.size(); ++i) {
+    const ArchiveStretch& stretch = claimed[i]->file.toRead;
+    if (stretch.source == nullptr) continue;
+    Read* last = readCount == 0 ? nullptr : &reads[readCount - 1];
+    const std::uint64_t lastEnd = last == nullptr ? 0 : last->offset + last->size;
+    if (last != nullptr && last->end == i && claimed[last->first]->file.toRead.source == stretch.source &&
+        stretch.offset >= lastEnd && stretch.offset - lastEnd <= kMostGapReadAlong) {
+      const std::size_t grown = static_cast<std::size_t>(stretch.offset + stretch.size - last->offset);
+      total += grown - last->size;
+      last->size = grown;
+      last->end = i + 1;
+      continue;
+    }
+    reads[readCount++] = {i, i + 1, stretch.offset, stretch.size};
+    total += stretch.size;
+  }
+  if (readCount == 0) return;
+  std::uint8_t* at = buffer.Room(total);
+  for (std::size_t r = 0; r < readCount; ++r) {
+    const Read& read = reads[r];
+    // A stretch that cannot be read is read again by its file's `unpack`, which names the failure.
+    if (read.size == 0 || !claimed[read.first]->file.toRead.source->ReadAt(read.offset, at, read.size)) continue;
+    for (std::size_t i = read.first; i < read.end; ++i) {
+      const ArchiveStretch& stretch = claimed[i]->file.toRead;
+      stored[i] = {at + (stretch.offset - read.offset), stretch.size};
+    }
+    at += read.size;
+  }
+}
+
+void ParallelFileWriter::Write(Slot& slot, std::span<const std::uint8_t> stored) {
+  slot.file.result = slot.file.pieces ? WriteInPieces(slot) : WriteWhole(slot.file, stored);
   waitingBytes_ -= slot.file.stored.bytes.size();
   if (StopsAsFullDisk(slot.file.result)) {
     std::lock_guard lock(mutex_);

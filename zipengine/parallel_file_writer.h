@@ -2,14 +2,15 @@
 // Writes extracted files on worker threads while the extraction goes on with the members after
 // them; the extraction takes each file's outcome back in the order it handed the files over, so
 // that everything the caller sees (progress, failures, questions) stays in member order. A small
-// file comes as the archive stores it, read already, for the worker to inflate and check, or as
-// the work of reading it whole: the kernel's cost of making a file (creating it, writing it,
-// setting its time, linking it in) is most of a small member's cost, and several threads share
-// it out. A large file comes as the work of reading it, which the
-// worker does piece by piece; it stays unnamed until the extraction commits it in member order,
-// after it showed the file's progress. Large and small files are written side by side, so that
-// every worker decompresses: what a large file meets (a full disk, a cancel) stops the files
-// after it that are not started yet, and those written whole by then stay, as after a small file.
+// file comes as the archive stores it, read already, or as where the archive stores it, for the
+// worker to read, inflate and check, or as the work of reading it whole: the kernel's cost of
+// making a file (creating it, writing it, setting its time, linking it in) is most of a small
+// member's cost, and several threads share it out. A large file comes as the work of reading it,
+// which the worker does piece by piece; it stays unnamed until the extraction commits it in
+// member order, after it showed the file's progress. Large and small files are written side by
+// side, so that every worker decompresses: what a large file meets (a full disk, a cancel) stops
+// the files after it that are not started yet, and those written whole by then stay, as after a
+// small file.
 //
 // Every file goes through the atomic writer as on the extraction's own thread: unnamed (or under
 // a temporary name) until whole, then linked in; a file that is not written leaves nothing.
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "platform/base/atomic_file.h"
+#include "zipengine/byte_source.h"
 #include "zipengine/member_data.h"
 #include "zipengine/result_codes.h"
 
@@ -62,14 +64,24 @@ struct UnpackedContent {
   std::vector<std::uint8_t> joined;
 };
 
+// Where a member's local header and data lie in an archive of one volume.
+struct ArchiveStretch {
+  const ByteSource* source = nullptr;
+  std::uint64_t offset = 0;
+  std::size_t size = 0;
+};
+
 struct WholeFile {
   std::unique_ptr<platform::AtomicFile> out;  // not yet opened
   // The member as the archive stores it, read ahead already; empty when `unpack` reads it from
   // the archive. Its block is let go when the outcome is taken, on the extraction's thread.
   StoredMember stored;
+  // Instead of `stored`: the worker reads the member itself, the stretches of the files it takes
+  // at once that adjoin in one read, and hands them to `unpack` as `stored`.
+  ArchiveStretch toRead;
   // Unless the file is written in pieces, this makes the checked content on the worker, before
-  // the file is made, from `stored` or from the archive: 0 or the dunzip code of the failure
-  // (then no file is made).
+  // the file is made, from `stored` (when it is empty, from the archive): 0 or the dunzip code of
+  // the failure (then no file is made).
   std::function<int(std::span<const std::uint8_t> stored, UnpackedContent& content)> unpack;
   // Instead of `unpack`: the file is written in pieces by this and left uncommitted, for the
   // extraction to commit (CommitWhole) once it takes the outcome.
@@ -143,7 +155,10 @@ class ParallelFileWriter {
   // Claims the next files of `run`: a share of the whole files waiting, or its file in pieces.
   void ClaimLocked(Run& run, std::vector<Slot*>& claimed);
   bool FolderBusyLocked(std::string_view folder) const;
-  void Write(Slot& slot);
+  // The claimed files' stretches (ArchiveStretch) into the worker's buffer, `stored` each; empty
+  // for a file that has none or whose stretch could not be read.
+  void ReadStretches(const std::vector<Slot*>& claimed, std::vector<std::span<const std::uint8_t>>& stored);
+  void Write(Slot& slot, std::span<const std::uint8_t> stored);
   int WriteInPieces(Slot& slot);
   // Drops the files from `sequence` on that are not started yet.
   void StopLocked(std::uint64_t sequence);

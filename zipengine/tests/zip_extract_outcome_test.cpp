@@ -386,8 +386,9 @@ int HearStep(const UnzipItem* item, std::uint32_t percent, void* context) {
 }
 
 // Large members are read and written side by side on other threads, small ones among them. The
-// caller still hears every member's progress past its start in member order, mid-file percents
-// for those read in pieces before their end, and a large member whose CRC fails named with its
+// caller still hears every member's progress past its start in member order (a link's too, made
+// at once while the large member before it is still written), mid-file percents for those read
+// in pieces before their end, and a large member whose CRC fails named with its
 // own code; every other file comes back whole with its time and mode. A cancel at a large
 // member's mid-file percent leaves nothing of it and no temporary.
 TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatTheCallerHears) {
@@ -399,6 +400,7 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
   const std::vector<TestMember> members = {
       {"a.txt", "first"},
       {"big/text.txt", BigData() + BigData() + BigData() + BigData() + BigData()},  // inflated in pieces
+      {"big/link", "../a.txt", 0120777},
       {"big/noise.bin", noise, 0100600, 0},
       {"big/bad.bin", "CORRUPT ME, PLEASE" + BigData(), 0100644, 0},
       {"b.txt", "between"},
@@ -438,6 +440,10 @@ TEST(ZipExtractOutcome, LargeMembersWrittenSideBySideKeepTheMemberOrderOfWhatThe
     const std::string path = dest + "/" + member.name;
     if (member.name == "big/bad.bin") {
       EXPECT_FALSE(FileExists(path));
+      continue;
+    }
+    if (member.name == "big/link") {
+      EXPECT_EQ(std::filesystem::read_symlink(path), member.data);
       continue;
     }
     EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
@@ -579,6 +585,56 @@ TEST(ZipExtractOutcome, ALinkInTheWayIsNamedAsTheReason) {
   EXPECT_EQ(heard.failures, (Failures{{"sub\\below.txt", kUnzipCannotCreate}}));
   EXPECT_EQ(heard.reasons["sub\\below.txt"], root + "/dest/sub is a link, and a restore writes through no link");
   EXPECT_FALSE(FileExists(root + "/elsewhere/other/below.txt"));
+}
+
+// The workers read the small members of an archive of one volume themselves, those they take at
+// once in one read when they lie side by side or a link apart: every file comes back with its own
+// bytes whatever its shape, and a member whose data or local header is damaged is named with its
+// own code, as when each member was read alone.
+TEST(ZipExtractOutcome, SmallMembersReadTogetherOnTheWorkersComeBackByteForByte) {
+  const std::string root = hgtest::MakeTempDir("together");
+  const std::string archive = root + "/a.zip";
+  std::vector<TestMember> members;
+  for (int i = 0; i < 600; ++i) {
+    const std::string name = "d" + std::to_string(i / 150) + "/f" + std::to_string(i);
+    std::string varied(static_cast<std::size_t>(i * 97 % 60000), '\0');
+    for (std::size_t b = 0; b < varied.size(); ++b) varied[b] = static_cast<char>((b * 31 + i) % 251);
+    switch (i == 301 ? 5 : i == 452 ? 6 : i % 5) {
+      case 0: members.push_back({name, ""}); break;
+      case 1: members.push_back({name, name + " stored", 0100644, 0}); break;
+      case 2: members.push_back({name, varied}); break;
+      case 3: members.push_back({name, varied, 0100644, 0}); break;
+      case 4: members.push_back({name, name + " deflated " + std::string(i % 300, 'x')}); break;
+      case 5: members.push_back({name, "CORRUPT ME, stored", 0100644, 0}); break;
+      default: members.push_back({name, "its local header is damaged", 0100644, 0}); break;
+    }
+    if (i % 37 == 0) members.push_back({name + ".link", "f" + std::to_string(i), 0120777});
+  }
+  WriteArchiveWithACorruptMember(archive, members);
+  std::string bytes = hgtest::ReadFile(archive);
+  const std::size_t header = bytes.find("d3/f452") - 30;
+  ASSERT_EQ(bytes.substr(header, 4), std::string("PK\3\4"));
+  bytes[header] = 'Q';
+  hgtest::WriteFile(archive, bytes);
+
+  const std::string dest = root + "/dest";
+  const std::string a = Win(archive);
+  const std::string d = Win(dest);
+  Heard heard;
+  UnzipCommand command = HeardExtraction(a, d, heard);
+  EXPECT_EQ(dunzip(&command), kUnzipBadCrc);
+  EXPECT_EQ(heard.failures, (Failures{{"d2\\f301", kUnzipBadCrc}, {"d3\\f452", kUnzipBadStructure}}));
+  for (const TestMember& member : members) {
+    const std::string path = dest + "/" + member.name;
+    if (member.name == "d2/f301" || member.name == "d3/f452") {
+      EXPECT_FALSE(FileExists(path)) << member.name;
+    } else if (member.unixMode == 0120777) {
+      EXPECT_EQ(std::filesystem::read_symlink(path), member.data);
+    } else {
+      EXPECT_EQ(hgtest::ReadFile(path), member.data) << member.name;
+    }
+  }
+  EXPECT_EQ(TemporariesBelow(dest), std::vector<std::string>{});
 }
 
 TEST(ZipExtractOutcome, SmallFilesAreWrittenWithTheirOwnBytesWhicheverWayTheyWereRead) {
