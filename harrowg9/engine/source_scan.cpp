@@ -12,16 +12,15 @@
 #include "harrowg9/engine/run_file_helpers.h"
 #include "harrowg9/engine/run_log.h"
 #include "harrowg9/engine/run_own_files.h"
+#include "harrowg9/engine/scan_pack_feed.h"
 #include "harrowg9/runner/double_progress.h"
 #include "harrowg9/engine/scan_checks.h"
 #include "harrowg9/tasks/path_macro_expansion.h"
 #include "harrowg9/tasks/task_job.h"
 #include "platform/base/display_path.h"
 #include "platform/base/file_attributes.h"
-#include "platform/base/file_time.h"
 #include "platform/base/path_map.h"
 #include "platform/base/times.h"
-#include "zipengine/parallel_packer.h"
 
 namespace harrowg9 {
 
@@ -39,37 +38,6 @@ constexpr int kAllFolderNames = 1;
 constexpr int kRelativeFolderNames = 2;
 // A disc without UDF holds names whose folder, name and extension are this long together.
 constexpr std::size_t kIsoNameLimit = 128;
-
-// Hands every file the scan lists to the run's packer, as the engine will describe it
-// (zip_command.h), in batches: one wake of its workers for many files. The last batch goes
-// when the walk ends, however it ends.
-class PackFeed {
- public:
-  explicit PackFeed(zipengine::ParallelPacker* packer) : packer_(packer) {}
-  ~PackFeed() {
-    if (packer_ != nullptr && !batch_.empty()) packer_->Add(batch_);
-  }
-  PackFeed(const PackFeed&) = delete;
-  PackFeed& operator=(const PackFeed&) = delete;
-
-  // A file, not a folder nor a link.
-  void Add(const std::string& path, std::uint64_t size, const platform::WIN32_FIND_DATA& data) {
-    const platform::DWORD attributes = data.dwFileAttributes;
-    if (packer_ == nullptr || (attributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-        (attributes & platform::FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return;
-    }
-    batch_.push_back({paths_.ToPosixPath(path), size, data.device, data.inode,
-                      platform::TimespecFromFileTime(data.ftLastWriteTime)});
-    if (batch_.size() == kBatch) packer_->Add(batch_);
-  }
-
- private:
-  static constexpr std::size_t kBatch = 512;
-  zipengine::ParallelPacker* packer_;
-  platform::PathMapper paths_;
-  std::vector<zipengine::PackJob> batch_;
-};
 
 // The job's settings the scan reads, taken once per walk.
 struct ScanRules {
@@ -98,7 +66,7 @@ struct ScanRules {
   bool shadowCopy;
   int logEveryFile;
   RunOwnFiles ownFiles;
-  PackFeed packAhead;
+  ScanPackFeed packAhead;
 };
 
 
@@ -197,6 +165,7 @@ int Walk(const std::string& searchPath, const std::string& sourceRoot, CTaskJob&
       }
       progress->StepFileCount(10, data.cFileName);
     }
+    rules.packAhead.EntryWalked();
     // A symbolic link, to a folder too, is an item of its own and never followed.
     const bool link = (data.dwFileAttributes & platform::FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if ((data.dwFileAttributes & platform::FILE_ATTRIBUTE_DIRECTORY) && !link) {
