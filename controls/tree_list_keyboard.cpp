@@ -32,7 +32,7 @@ void TreeList::KeyDown(WPARAM key, LPARAM keyData) {
     record.flags = static_cast<UINT>(keyData);
     Notify(guard, record.hdr);
     if (s_.caretColumn < s_.columnCount && s_.columns[static_cast<std::size_t>(s_.caretColumn)].editMode != 0)
-      StartEdit(guard, control ? kEditByIcon : VK_RETURN, control ? 0 : keyData);
+      StartEdit(guard, control ? kEditByIcon : UINT{VK_RETURN}, control ? 0 : keyData);
     return;
   }
   if (!control || shift) {

@@ -28,10 +28,6 @@ constexpr DWORD kOwnTextColourBit = static_cast<DWORD>(kOwnTextColour) << 16;
 
 HIMAGELIST AsList(ImageListHandle list) { return reinterpret_cast<HIMAGELIST>(list); }
 
-bool Intersects(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace
 
 void TreeList::Paint(HDC dc, const RECT& update) {

@@ -75,12 +75,20 @@ TEST(ForeignEntryLayout, EveryFormatFillsTheFieldsOfItsRow) {
       EXPECT_EQ(entry.builderWord, row.index == Index::kPosition ? n : 0u);
       const std::uint64_t size = row.sizes == Sizes::kMember ? content.size() : fs::file_size(archive);
       EXPECT_EQ(entry.uncompressedSize, size);
-      if (row.sizes == Sizes::kArchiveFile) EXPECT_EQ(entry.compressedSize, size);
+      if (row.sizes == Sizes::kArchiveFile) {
+        EXPECT_EQ(entry.compressedSize, size);
+      }
       const auto crc32Of = static_cast<std::uint32_t>(
           crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
-      if (row.crc == Crc::kNone) EXPECT_EQ(entry.crc, 0u);
-      if (row.crc == Crc::kCrc32) EXPECT_EQ(entry.crc, crc32Of);
-      if (row.crc == Crc::kPresent) EXPECT_NE(entry.crc, 0u);
+      if (row.crc == Crc::kNone) {
+        EXPECT_EQ(entry.crc, 0u);
+      }
+      if (row.crc == Crc::kCrc32) {
+        EXPECT_EQ(entry.crc, crc32Of);
+      }
+      if (row.crc == Crc::kPresent) {
+        EXPECT_NE(entry.crc, 0u);
+      }
       EXPECT_TRUE(std::regex_match(entry.timeText.data(), std::regex(row.timeText))) << entry.timeText.data();
     }
   }

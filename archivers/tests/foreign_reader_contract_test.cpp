@@ -63,8 +63,9 @@ TEST_P(ForeignReaderContract, EmptyArchiveListsNothing) {
   const Listed listed = ListArchive(*format_, archive);
   EXPECT_TRUE(listed.entries.empty());
   std::string written;
-  if (GetParam().type != kArchiveTypeWindowsCompressed)  // an unpacked file expands as itself
+  if (GetParam().type != kArchiveTypeWindowsCompressed) {  // an unpacked file expands as itself
     EXPECT_EQ(Extract(*format_, archive, listed, 0, dir_ + "/out", written), 0);
+  }
   EXPECT_TRUE(!fs::exists(dir_ + "/out") || FilesBelow(dir_ + "/out").empty());
 }
 
@@ -122,14 +123,16 @@ TEST_P(ForeignReaderContract, DamagedArchiveLeavesNoFile) {
       EXPECT_EQ(result, 0);
       // Bad data, or the end of a cut archive: never what a failing disk reports.
       const platform::DWORD error = platform::GetLastError();
-      if (std::string(damage.what) == "cut")
+      if (std::string(damage.what) == "cut") {
         EXPECT_TRUE(error == platform::ERROR_INVALID_DATA || error == platform::ERROR_HANDLE_EOF) << error;
-      else
+      } else {
         EXPECT_EQ(error, platform::ERROR_INVALID_DATA);
+      }
       EXPECT_TRUE(written.empty());
     }
-    if (GetParam().type != kArchiveTypeMail || std::string(damage.what) != "cut")
+    if (GetParam().type != kArchiveTypeMail || std::string(damage.what) != "cut") {
       EXPECT_TRUE(!fs::exists(target) || FilesBelow(target).empty());
+    }
   }
 }
 
@@ -178,7 +181,9 @@ TEST_P(ForeignReaderContract, NothingLandsOutsideTheTarget) {
     for (int position = 0; position < static_cast<int>(listed.entries.size()); ++position) {
       std::string written;
       const int result = Extract(*format_, archive, listed, position, target, written);
-      if (GetParam().keepsFolders) EXPECT_EQ(result, 0) << listed.entries[static_cast<std::size_t>(position)].name.data();
+      if (GetParam().keepsFolders) {
+        EXPECT_EQ(result, 0) << listed.entries[static_cast<std::size_t>(position)].name.data();
+      }
     }
   }
   EXPECT_FALSE(fs::exists(dir_ + "/deep/evil.txt"));

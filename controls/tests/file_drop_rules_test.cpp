@@ -75,7 +75,9 @@ TEST_F(FileDropRulesTest, DropsAreTakenByKindModeAndFilter) {
     EXPECT_EQ(rules.SetDropMode(mode), TRUE);
     const FileDropRules::Taken taken = rules.TakeDroppedPath(W(c.dropped));
     EXPECT_EQ(taken.kind, c.kind);
-    if (c.kind != 0) EXPECT_EQ(taken.path, W(c.handedOn));
+    if (c.kind != 0) {
+      EXPECT_EQ(taken.path, W(c.handedOn));
+    }
   }
 }
 

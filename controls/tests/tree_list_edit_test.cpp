@@ -184,7 +184,7 @@ TEST_F(TreeListEditing, ModesWithoutAnEditorTakeTheNextChoiceOrTickTheCell) {
   for (const auto& [bits, before, after] : {std::tuple{false, 0x1000u, 0x2000u}, std::tuple{false, 0x2000u, 0x1000u},
                                            std::tuple{true, 0x2000u, 0x3000u}}) {
     SCOPED_TRACE(before);
-    Send(TVM_SETEXTENDEDSTYLE, TLS_EX_BITCHECKBOX, bits ? TLS_EX_BITCHECKBOX : 0);
+    Send(TVM_SETEXTENDEDSTYLE, TLS_EX_BITCHECKBOX, bits ? platform::DWORD{TLS_EX_BITCHECKBOX} : 0);
     SetCellState(rows[1], 2, before);
     edits.clear();
     Return();

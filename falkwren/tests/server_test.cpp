@@ -206,7 +206,9 @@ TEST_F(ServerQueryTest, DiscStateAndFreeSpace) {
     EXPECT_EQ(state.blankDisc, c.blank) << c.type;
     EXPECT_EQ(state.rewritable, c.rewritable) << c.type;
     EXPECT_EQ(state.sessionImported, 0);
-    if (c.result == 1) EXPECT_EQ(state.freeBytes, std::int64_t{c.sectors} * 2048);
+    if (c.result == 1) {
+      EXPECT_EQ(state.freeBytes, std::int64_t{c.sectors} * 2048);
+    }
     else EXPECT_EQ(state.freeBytes, 0);
 
     BurnRequest free = Query(kBurnFreeBytes);

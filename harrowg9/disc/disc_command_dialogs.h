@@ -23,18 +23,18 @@ struct FormatDriveChoice {
 
 struct DiscCommandDialogs {
   // Kit only: erases writer n's disc.
-  std::function<void(platform::HWND owner, int recorderIndex)> erase;
+  std::function<void(platform::HWND owner, int recorderIndex)> erase{};
   // Both back ends.
-  std::function<void(platform::HWND owner, int recorderIndex)> eject;
+  std::function<void(platform::HWND owner, int recorderIndex)> eject{};
   // Both back ends: IDOK with the choice, or IDCANCEL. Empty texts keep the
   // dialog's own.
   std::function<int(platform::HWND owner, int recorderIndex, const std::string& caption, const std::string& okText,
                     FormatDriveChoice& choice)>
-      format;
+      format{};
   // Kit only.
-  std::function<void()> deviceInfo;
+  std::function<void()> deviceInfo{};
   // Kit only, from any thread: IDOK to look at the disc again, IDCANCEL to stop.
-  std::function<int(platform::HWND owner, char driveLetter, int recorderIndex)> promptWithErase;
+  std::function<int(platform::HWND owner, char driveLetter, int recorderIndex)> promptWithErase{};
 };
 
 void SetDiscCommandDialogs(DiscCommandDialogs dialogs);

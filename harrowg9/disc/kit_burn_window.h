@@ -26,8 +26,8 @@ struct KitBurnDiscView {
 // What goes onto the disc, as the window's folder tree and file list show it.
 struct KitBurnTreeFolder {
   std::string name;
-  std::vector<std::pair<std::string, std::string>> files;  // name on the disc, source path
-  std::vector<KitBurnTreeFolder> folders;
+  std::vector<std::pair<std::string, std::string>> files{};  // name on the disc, source path
+  std::vector<KitBurnTreeFolder> folders{};
 };
 
 // What the user may change before a burn.

@@ -215,7 +215,8 @@ void CMCDBurner::SetVolumeLabel(const std::string& label) {
 
 bool CMCDBurner::PrepareWriting() {
   if (!recorder_ || !CanWrite()) return Failed(kKitTrackNotPrepared);
-  const platform::DWORD systems = platform::kDiscIso9660 | (jolietNames_ ? platform::kDiscJoliet : 0);
+  platform::DWORD systems = platform::kDiscIso9660;
+  if (jolietNames_) systems |= platform::kDiscJoliet;
   return platform::DiscSucceeded(image_->SetFileSystems(systems)) || Failed(kKitInvalidParameters);
 }
 

@@ -30,15 +30,15 @@ struct TaskTreeOutputs {
   platform::HWND fileList = 0;            // UM_REFRESH_FILE_LIST
   platform::HWND previewPane = 0;         // WM_PREVIEW_RELAYOUT
   // Set while the splash screen is up: the line it shows as catalogs load.
-  std::function<void(const std::string& text)> splashText;
+  std::function<void(const std::string& text)> splashText{};
   // The comment dialog on a catalog's record, modal.
-  std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog;
+  std::function<void(const std::shared_ptr<CCatalogItem>& catalog)> commentDialog{};
   // A new event-log control for a task item (the item's record keeps it); null: none.
-  std::function<platform::HWND()> createEventLog;
+  std::function<platform::HWND()> createEventLog{};
   // The remote-server browser for a task item.
-  std::function<void(platform::HTREEITEM taskItem)> browseRemoteServer;
+  std::function<void(platform::HTREEITEM taskItem)> browseRemoteServer{};
   // The properties dialog on a node's record, modal; its result (kPropertiesEdit: "Edit...").
-  std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog;
+  std::function<int(const std::shared_ptr<CCatalogItem>& node)> propertiesDialog{};
 };
 
 }  // namespace harrowg9

@@ -22,8 +22,11 @@ constexpr std::uint16_t kPe32PlusMagic = 0x20B;
 constexpr std::size_t kNameLimit = 255;
 constexpr int kDeepestResourceLevel = 32;
 
+// Takes values only: a text without any is shown as it is (Dump::Line), so a '%' in it stays.
 template <typename... Args>
-std::string Format(const char* format, Args... arguments) {
+std::string Format(const char* format, Args... arguments)
+  requires(sizeof...(Args) > 0)
+{
   char shortText[256];
   const int length = std::snprintf(shortText, sizeof shortText, format, arguments...);
   if (length <= 0) return {};
@@ -38,6 +41,7 @@ class Dump {
  public:
   explicit Dump(const ListingSink& sink) : sink_(sink) {}
   void Add(const std::string& line) { sink_(line); }
+  void Line(unsigned id) { Add(LoadViewerString(id)); }
   template <typename... Args>
   void Line(unsigned id, Args... arguments) {
     Add(Format(LoadViewerString(id), arguments...));

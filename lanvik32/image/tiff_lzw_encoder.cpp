@@ -18,7 +18,7 @@ constexpr int kMaxSearchSteps = 10000;
 std::size_t WorstCaseBytes(std::size_t count) {
   std::size_t bits = 0;
   while (count > 0) {
-    for (const auto [codes, width] : {std::pair{254u, 9u}, {512u, 10u}, {1024u, 11u}, {2048u, 12u}}) {
+    for (const auto& [codes, width] : {std::pair{254u, 9u}, {512u, 10u}, {1024u, 11u}, {2048u, 12u}}) {
       const std::size_t taken = std::min<std::size_t>(count, codes);
       bits += taken * width;
       count -= taken;

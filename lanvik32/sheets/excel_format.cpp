@@ -75,7 +75,7 @@ const char* BuiltInFormat(std::uint16_t index) {
     case 10: return "0.00%";
     case 11: return "0.00E+00";
     case 12: return "# ?/?";
-    case 13: return "# ??";
+    case 13: return "# ?\?/??";  // "\?" keeps "??/" from reading as a trigraph
     case 14: return "m/d/yy";
     case 15: return "d-mmm-yy";
     case 16: return "d-mmm";

@@ -57,8 +57,6 @@ constexpr std::uint16_t kImData = 0x007F;
 constexpr std::uint16_t kContinue = 0x003C;
 
 constexpr std::uint16_t kBiff8Version = 0x0600;
-constexpr std::uint16_t kGlobalsSubstream = 0x0005;
-constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 constexpr std::size_t kSheetNameLimit = 60;
 
 bool IsBof(std::uint16_t opcode) {

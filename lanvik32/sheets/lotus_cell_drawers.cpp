@@ -18,7 +18,6 @@ constexpr platform::COLORREF kBlack = platform::RGB(0, 0, 0);
 constexpr platform::COLORREF kWhite = platform::RGB(255, 255, 255);
 constexpr platform::COLORREF kRed = platform::RGB(255, 0, 0);
 constexpr std::uint16_t kWorksFontRecord = 0x5456;
-constexpr std::size_t kWorksFontRecordSize = 42;
 // WK4 size codes 1..15 in points; 0 and others: 8.
 constexpr int kSizeCodePoints[] = {8, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 24, 36, 48, 60, 72};
 

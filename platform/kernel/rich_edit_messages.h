@@ -58,8 +58,8 @@ struct RichTextRun {
   DWORD effects = 0;
   LONG halfPoints = 0;
   LONG colour = -1;  // 0x00BBGGRR
-  std::string face;
-  ParagraphFormat paragraph;
+  std::string face{};
+  ParagraphFormat paragraph{};
 };
 
 struct CHARRANGE {

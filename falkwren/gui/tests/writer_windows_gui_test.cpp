@@ -168,7 +168,9 @@ class WriterWindowsTest : public ::testing::Test {
     if (!worker.WaitDone()) {
       ADD_FAILURE() << "Escape did not close it";
       auto* dialog = hgtest::WaitForWindow("Burn CD/DVD");
-      if (dialog) EXPECT_TRUE(hgtest::PressControl(*dialog, platform::IDCANCEL));
+      if (dialog) {
+        EXPECT_TRUE(hgtest::PressControl(*dialog, platform::IDCANCEL));
+      }
       EXPECT_TRUE(worker.WaitDone());
     }
   }
@@ -368,7 +370,9 @@ platform::MediumInfo MediumOf(const std::string& uniqueId) {
   std::unique_ptr<platform::Recorder> recorder;
   platform::MediumInfo medium;
   EXPECT_EQ(platform::Recorder::Open(uniqueId, &recorder), platform::kDiscOk);
-  if (recorder) EXPECT_EQ(recorder->QueryMedium(&medium), platform::kDiscOk);
+  if (recorder) {
+    EXPECT_EQ(recorder->QueryMedium(&medium), platform::kDiscOk);
+  }
   return medium;
 }
 

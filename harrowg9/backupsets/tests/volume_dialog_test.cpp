@@ -281,7 +281,9 @@ TEST_F(VolumeDialogTest, TheVolumeNumberRule) {
     if (c.box != nullptr) prompter_->AnswerMessageBox(platform::IDOK, c.box);
     std::string typed = c.drive;
     EXPECT_EQ(AcceptVolumeNumber(0, typed, c.number, c.lowest, c.highest), c.box == nullptr);
-    if (c.box == nullptr) EXPECT_EQ(typed, drive + ":");
+    if (c.box == nullptr) {
+      EXPECT_EQ(typed, drive + ":");
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST_P(RemoteFtpClientTest, MovesThroughFoldersAndListsFoldersFirst) {
   std::sort(names.begin() + 1, names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"sub", "a.txt", "big.bin"}));
   for (const auto& row : rows)
-    if (row.name == "big.bin") EXPECT_EQ(row.size, 300000u);
+    if (row.name == "big.bin") {
+      EXPECT_EQ(row.size, 300000u);
+    }
 
   ASSERT_TRUE(client.SetCurrentDirectory("/pub/sub"));
   ASSERT_TRUE(ListRemoteRows(client, rows));

@@ -95,8 +95,9 @@ TEST_F(JobFileTest, FindJobRunEntryTakesTheFirstOrLastMatchAndTheSumsAlone) {
     std::array<std::uint8_t, kJobRunEntrySize> bytes{};
     SerializeJobRunEntry(*found, bytes);
     for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
-      if (offset < job_run_entry_offsets::kTotalBytes || offset >= job_run_entry_offsets::kFirstVolume)
+      if (offset < job_run_entry_offsets::kTotalBytes || offset >= job_run_entry_offsets::kFirstVolume) {
         EXPECT_EQ(bytes[offset], 0) << "offset " << offset;
+      }
     }
   }
   EXPECT_FALSE(FindJobRunEntry(Path("Find.hgj"), "c.zif", false, false));

@@ -127,7 +127,7 @@ TEST_F(TaskPathsTest, EngineQuestionsAskTheContextsWindowWithTheirButtons) {
       {10, 0, 0, "is not the first disk", platform::MB_OKCANCEL},
   };
   const platform::HWND owner = 0x1234;
-  const auto context = NewZipCallbackContext(owner, "C:\Sets\a.zip");
+  const auto context = NewZipCallbackContext(owner, "C:\\Sets\\a.zip");
   char name[zipengine::kMessageTextSize] = "";
   char caption[zipengine::kMessageTextSize] = "";
   for (const Case& c : cases) {

@@ -152,7 +152,9 @@ TEST(ZifEntryNames, CatalogsOfTheEarlierFormReadTheSame) {
     const std::string path = WindowsPathIn("zif", "earlier.zif");
     // Without packing, the block is written as the listing holds it: the earlier form.
     ASSERT_EQ(WriteZif(path, *listing, 0, false, nullptr), 1);
-    if (packed) ASSERT_TRUE(test::RewriteInEarlierForm(path));
+    if (packed) {
+      ASSERT_TRUE(test::RewriteInEarlierForm(path));
+    }
     ASSERT_EQ(FirstStoredName(path),
               platform::ToWindowsName(kFolder) + "\\co" + kF03A + "lon.txt");
     ExpectWindowsNames(path);

@@ -98,7 +98,9 @@ TEST_F(CatalogPropertiesTest, RowsFollowWhatTheBackupAndItsFilesAre) {
     EXPECT_EQ(ValueOf(rows, "Backup format"), c.format);
     EXPECT_EQ(ValueOf(rows, "Total original file size"), "1,234,567");
     EXPECT_EQ(ValueOf(rows, "Number of files and folders in backup"), "1234");
-    if (c.sizes) EXPECT_EQ(ValueOf(rows, "Compression ratio"), "42%");
+    if (c.sizes) {
+      EXPECT_EQ(ValueOf(rows, "Compression ratio"), "42%");
+    }
   }
 
   // An update backup with a comment; without its script and catalog file those rows go.

@@ -69,7 +69,9 @@ TEST(ListColumnSort, OrdersByBytesBothWaysAndMovesWholeRows) {
   EXPECT_EQ(list.rows.back().key, "b");
   // Every row kept its other texts and its data.
   for (const VectorRows::Row& row : list.rows)
-    if (row.data < 1000) EXPECT_EQ(row.other, "row" + std::to_string(row.data));
+    if (row.data < 1000) {
+      EXPECT_EQ(row.other, "row" + std::to_string(row.data));
+    }
 
   ASSERT_TRUE(SortListByColumn(list, 0, false));
   std::reverse(expected.begin(), expected.end());

@@ -112,7 +112,7 @@ class ListedBackupTest : public TaskTreeTest {
         [](platform::HWND, platform::UINT, platform::WPARAM, platform::LPARAM) { return platform::LRESULT{0}; });
     tree_ = std::make_unique<CharrowgleamTreeView>(mainFrame_);
     view_ = std::make_unique<CharrowgleamListView>(tree_.get(), nullptr);
-    tree_->SetOutputs({nullptr, view_->GetSafeHwnd(), 0, nullptr});
+    tree_->SetOutputs({.fileList = view_->GetSafeHwnd()});
     const HTREEITEM task = tree_->AddTaskItem("Docs", 0);
     tree_->SelectItem(tree_->AddCatalogItems(listing, task));
     ASSERT_EQ(view_->RowCount(), static_cast<int>(files.size()));

@@ -121,8 +121,9 @@ TEST_F(ListedEntryExtractTest, ZipEntriesPlainAndEncryptedExtractAsTheirPeerDoes
     // "Use for All" kept the code: the second extraction was not asked.
     EXPECT_EQ(asked, c.encrypted ? 1 : 0);
     EXPECT_EQ(listing.viewText, c.encrypted ? "secret" : "");
-    if (std::string(c.tool) == "zip")
+    if (std::string(c.tool) == "zip") {
       EXPECT_EQ(hgtest::ShellOutput("unzip -p -P secret " + hgtest::ShellQuote(archive) + " docs/a.txt"), kContent);
+    }
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -187,8 +186,7 @@ TEST_F(PreviousVersionsTest, PreviewHandsTheCopyToThePreviewPane) {
         if (message == platform::WM_COMMAND) commands.push_back(wParam);
         return platform::LRESULT{0};
       });
-  auto settings = std::make_unique<ViewerSettingsBlock>();
-  std::memset(settings.get(), 0, sizeof *settings);
+  auto settings = std::make_unique<ViewerSettingsBlock>();  // value-initialised: all zero
   settings->OwnerWindow = frame;
   ViewerSettingsBlock* const before = std::exchange(PreviewHost().settings, settings.get());
   PreviewPreviousVersion(rows[1].item, 0);

@@ -65,7 +65,7 @@ class TaskTreeOutputsTest : public test::TaskTreeTest {
     fileList_ = Recorder(toFileList_);
     preview_ = Recorder(toPreview_);
     tree_ = std::make_unique<CharrowgleamTreeView>(frame_);
-    tree_->SetOutputs({&panes_, fileList_, preview_, nullptr});
+    tree_->SetOutputs({.statusPanes = &panes_, .fileList = fileList_, .previewPane = preview_});
   }
   void TearDown() override {
     tree_.reset();
@@ -171,7 +171,10 @@ TEST_F(TaskTreeOutputsTest, PreviewPaneShowsTheEventLogOfTheSelectedTask) {
 TEST_F(TaskTreeOutputsTest, EachTaskGetsALogAndThePaneHearsWhenItsTaskGoes) {
   std::vector<Received> toLogs;
   std::vector<platform::HWND> logs;
-  tree_->SetOutputs({&panes_, fileList_, preview_, nullptr, nullptr, [&] {
+  tree_->SetOutputs({.statusPanes = &panes_,
+                     .fileList = fileList_,
+                     .previewPane = preview_,
+                     .createEventLog = [&] {
                        logs.push_back(Recorder(toLogs));
                        return logs.back();
                      }});
@@ -184,7 +187,7 @@ TEST_F(TaskTreeOutputsTest, EachTaskGetsALogAndThePaneHearsWhenItsTaskGoes) {
   tree_->DeleteTreeItem(mail);
   ASSERT_FALSE(toPreview_.empty());
   EXPECT_EQ(toPreview_.front(), (Received{UM_TASK_SCRIPT_CHANGED, static_cast<platform::WPARAM>(mail), 0}));
-  tree_->SetOutputs({&panes_, fileList_, preview_, nullptr});
+  tree_->SetOutputs({.statusPanes = &panes_, .fileList = fileList_, .previewPane = preview_});
   for (const platform::HWND log : logs) platform::DestroyMessageTarget(log);
 }
 
@@ -293,7 +296,10 @@ TEST_F(TaskTreeOutputsTest, SplashShowsEachCatalogAsItLoads) {
   WriteCatalog("Docs", "a.zif");
   WriteJobFile("Docs", "a.zif|missing.zif|");
   std::vector<std::string> lines;
-  tree_->SetOutputs({&panes_, fileList_, preview_, [&lines](const std::string& text) { lines.push_back(text); }});
+  tree_->SetOutputs({.statusPanes = &panes_,
+                     .fileList = fileList_,
+                     .previewPane = preview_,
+                     .splashText = [&lines](const std::string& text) { lines.push_back(text); }});
   tree_->LoadAllTasks();
   EXPECT_EQ(lines, (std::vector<std::string>{"Loading..." + MakeBackupSetFilePath("Docs", "a.zif"),
                                              "Loading..." + MakeBackupSetFilePath("Docs", "missing.zif")}));

@@ -29,7 +29,7 @@ class TaskTreeRemovalTest : public test::TaskTreeTest {
           if (message == UM_REFRESH_FILE_LIST && wParam == 0 && lParam == 0) ++emptied_;
           return platform::LRESULT{1};
         });
-    tree_.SetOutputs({nullptr, fileList_, 0, nullptr});
+    tree_.SetOutputs({.fileList = fileList_});
   }
   void TearDown() override {
     platform::DestroyMessageTarget(fileList_);

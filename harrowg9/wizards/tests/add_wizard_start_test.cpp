@@ -76,7 +76,9 @@ TEST_F(FirstPage, ARenamedTaskIsRenamedOrBecomesANewTaskOrKeepsItsName) {
     EXPECT_EQ(CurrentTaskWizardContext().g_bTaskRenamed, c.renamed);
     EXPECT_EQ(job.m_nWizardWord, c.newTask);
     EXPECT_EQ(page.m_strTaskName, c.taskName);
-    if (c.renamed) EXPECT_EQ(CurrentTaskWizardContext().g_strRenamedTaskOldName, "old");
+    if (c.renamed) {
+      EXPECT_EQ(CurrentTaskWizardContext().g_strRenamedTaskOldName, "old");
+    }
     if (c.next == 0) {
       EXPECT_EQ(job.m_strScriptPath, Windows("scripts/fresh.hgs"));
       EXPECT_EQ(page.m_strStartName, "fresh");

@@ -101,7 +101,9 @@ TEST_F(SummaryFinish, RowsFollowTheTask) {
     for (const TaskSummaryRow& row : FillTaskSummaryList(destination, job))
       if (row.name == "Filename filter") values.push_back(row.value);
     ASSERT_EQ(values.size(), c.filterRows.size()) << c.name;
-    if (c.filterMode == 2) EXPECT_EQ(values[0], " Include only matching files \"*.doc\"");
+    if (c.filterMode == 2) {
+      EXPECT_EQ(values[0], " Include only matching files \"*.doc\"");
+    }
     if (c.filterMode == 3) {
       EXPECT_EQ(values[0], " Exclude matching files \"*.tmp\"");
       EXPECT_EQ(values[1], " Include only matching files \"*.doc\"");

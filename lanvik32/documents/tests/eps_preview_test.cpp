@@ -222,7 +222,9 @@ TEST_F(EpsPreview, PicturesOfOtherWritersComeBackAsTheirPixels) {
       const std::vector<std::uint32_t> expected = PeerShows("pnmtopng " + hgtest::ShellQuote(input) + " | pngtopnm");
       EXPECT_EQ(PictureColors(block_->WorkDib), expected) << what;
       LockedDib picture(block_->WorkDib);
-      if (std::string(writer.writer).starts_with("pnmtops")) EXPECT_EQ(picture.Layout().bitCount, source.bits) << what;
+      if (std::string(writer.writer).starts_with("pnmtops")) {
+        EXPECT_EQ(picture.Layout().bitCount, source.bits) << what;
+      }
       ReleaseWorkImage();
     }
   }

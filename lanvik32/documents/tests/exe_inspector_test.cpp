@@ -255,7 +255,9 @@ TEST_F(ExeInspector, DamagedFilesListWhatIsValidThenSaySo) {
       const std::vector<std::string> lines = ListBytes(whole.substr(0, size));
       if (lines.empty()) continue;
       ASSERT_LE(lines.size(), full.size() + 2) << name << " cut at " << size;
-      if (lines.size() < full.size()) EXPECT_EQ(lines.back(), Damaged()) << name << " cut at " << size;
+      if (lines.size() < full.size()) {
+        EXPECT_EQ(lines.back(), Damaged()) << name << " cut at " << size;
+      }
     }
   }
   // An export name pointing outside every section: the directory's head stays, then the note.

@@ -2,6 +2,7 @@
 // hand-made group and font-directory resources; which resources get a window at all.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,7 @@ TEST(ResourceViewer, IconsDrawAsWrestoolExtractsThem) {
   ASSERT_TRUE(resources.has_value());
   const std::string folder = hgtest::MakeTempDir("wrestool");
   struct Case {
-    unsigned icon;
+    std::uint16_t icon;
     const char* group;
     int image;
   };

@@ -239,7 +239,9 @@ TEST_F(PictureOutputTest, EveryTargetIsWrittenAndReadBackByItsPeer) {
     ASSERT_EQ(result, kConvertDone);
     EXPECT_STREQ(block_->CurrentFilePath, Path(c.written).c_str());
     const std::vector<std::uint32_t> shown = PeerShows(std::string(c.peer) + " " + Path(c.written));
-    if (c.target == 2) EXPECT_EQ(hgtest::ReadFile(Path(c.written))[30], 1) << "run-length compressed (RLE8)";
+    if (c.target == 2) {
+      EXPECT_EQ(hgtest::ReadFile(Path(c.written))[30], 1) << "run-length compressed (RLE8)";
+    }
     if (c.target == 4) {
       EXPECT_EQ(shown.size(), colors.size()) << "JPEG is lossy: the size only";
     } else {
@@ -297,7 +299,9 @@ TEST_F(PictureOutputTest, ExtensionsAndReplaceAnswers) {
     EXPECT_NE(dialogs_.replaceQuestions[0].targetDetails.find(" " + std::to_string(before.size()) + " bytes "),
               std::string::npos);
     EXPECT_EQ(hgtest::ReadFile(kept) != before, c.replaced);
-    if (c.result == kConvertSkipped) EXPECT_EQ(block_->WorkDib, nullptr);
+    if (c.result == kConvertSkipped) {
+      EXPECT_EQ(block_->WorkDib, nullptr);
+    }
     // After "Yes to All" the next conversion of the series does not ask.
     if (c.mode == kReplaceYesToAll) {
       EXPECT_EQ(Convert(3, Path("named"), &series), kConvertDone);

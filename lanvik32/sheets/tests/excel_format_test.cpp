@@ -67,7 +67,7 @@ TEST_F(ExcelFormats, NumbersDatesAndTimesShowAsTheirFormatsSay) {
       {"##0.0E+0", 0.5, "500.0E-3"},
       {"# ?/?", 1.25, "1 1/4"},
       {"# ?/?", 1.75, "1 3/4"},
-      {"# ??/??", 0.3333, " 1/3"},
+      {"# ?\?/??", 0.3333, " 1/3"},
       {"m/d/yy", kJanuaryFirst2000, "1/1/00"},
       {"dddd", kJanuaryFirst2000, "Saturday"},
       {"ddd, mmm d, yyyy", kJanuaryFirst2000 + 40, "Thu, Feb 10, 2000"},
@@ -85,6 +85,28 @@ TEST_F(ExcelFormats, NumbersDatesAndTimesShowAsTheirFormatsSay) {
       {"m/d/yy", 24838, nullptr},  // 1968: before the calendar's start
   };
   for (const FormatCase& c : cases) Check(c, false);
+}
+
+// A cell whose index names no FORMAT record takes the built-in format of that index.
+TEST_F(ExcelFormats, BuiltInFormatsShowAsTheirFormatStringsDo) {
+  platform::SetUserLocaleProfile(platform::LocaleProfile::EnglishUnitedStates());
+  WorkbookGlobals withoutRecords;
+  withoutRecords.kind = kBiff5Workbook;
+  withoutRecords.biff8 = true;
+  const struct {
+    std::uint16_t index;
+    double value;
+    const char* shown;
+  } cases[] = {
+      {9, 0.5, "50%"},        {11, 1234.5, "1.23E+03"},           {12, 1.25, "1 1/4"},
+      {13, 0.3333, " 1/3"},   {14, kJanuaryFirst2000, "1/1/00"},  {18, 0.75, "6:00 PM"},
+      {48, 0.5, "500.0E-3"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> format = ResolveExcelFormat(withoutRecords, c.index);
+    ASSERT_TRUE(format.has_value()) << c.index;
+    EXPECT_EQ(ApplyExcelFormat(*format, ExcelCellValue{false, {}, c.value}, false).text, c.shown) << c.index;
+  }
 }
 
 TEST_F(ExcelFormats, GermanLocaleTakesItsDateStylesAndSeparators) {

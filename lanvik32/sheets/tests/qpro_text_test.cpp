@@ -181,7 +181,9 @@ void ExpectCellsAgree(const std::string& image, int page, const std::vector<std:
     const std::string& theirs = peer[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && *end == '\0') EXPECT_DOUBLE_EQ(value, std::strtod(theirs.c_str(), nullptr)) << text;
+    if (end != text.c_str() && *end == '\0') {
+      EXPECT_DOUBLE_EQ(value, std::strtod(theirs.c_str(), nullptr)) << text;
+    }
     else EXPECT_EQ(text, theirs);
   }
 }

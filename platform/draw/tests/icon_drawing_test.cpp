@@ -200,7 +200,9 @@ TEST(FrameControls, CheckBoxesDrawClearAndTickedWithoutTheBackgroundColour) {
       }
       ASSERT_NE(pixel, highlight) << x << "," << y;
       const bool edge = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
-      if (edge) ASSERT_EQ(pixel, frame) << x << "," << y;
+      if (edge) {
+        ASSERT_EQ(pixel, frame) << x << "," << y;
+      }
       else if (pixel == tick) ++tickPixels[box];
       else ASSERT_EQ(pixel, inside) << x << "," << y;
     }

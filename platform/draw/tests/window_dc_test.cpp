@@ -127,7 +127,7 @@ TEST_F(WindowDcTest, PaintingReachesOnlyTheUpdateRegion) {
 
 // A splitter lays a pane out at no width before its first real size.
 TEST_F(WindowDcTest, AWindowOfNoWidthOrHeightGrowsIntoAWholeSurface) {
-  for (const auto [width, height] : {std::pair{0, 80}, std::pair{100, 0}, std::pair{0, 0}}) {
+  for (const auto& [width, height] : {std::pair{0, 80}, std::pair{100, 0}, std::pair{0, 0}}) {
     ASSERT_TRUE(SetWindowSurfaceSize(hwnd_, width, height));
     ASSERT_TRUE(SetWindowSurfaceSize(hwnd_, 100, 80));
     EXPECT_EQ(At(99, 79), window_) << width << "x" << height;

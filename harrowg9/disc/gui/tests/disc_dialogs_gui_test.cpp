@@ -82,11 +82,6 @@ std::string ReadBack(wxWindow& dialog, const std::string& name) {
   return hgtest::ReadText(shot);
 }
 
-bool IsReady(const std::string& id) {
-  std::unique_ptr<platform::Recorder> recorder;
-  return platform::DiscSucceeded(platform::Recorder::Open(id, &recorder)) && recorder->IsDiscReady();
-}
-
 platform::MediumInfo MediumOf(const std::string& id) {
   std::unique_ptr<platform::Recorder> recorder;
   platform::MediumInfo medium;

@@ -585,7 +585,9 @@ TEST(RemotePropertiesWindow, UnknownSizeShowsAQuestionMark) {
   });
   ShowRemoteProperties(nullptr, item);
   EXPECT_EQ(sizeText, "?");
-  if (hgtest::HaveProgram("tesseract")) EXPECT_NE(screenText.find("127.0.0.1"), std::string::npos) << screenText;
+  if (hgtest::HaveProgram("tesseract")) {
+    EXPECT_NE(screenText.find("127.0.0.1"), std::string::npos) << screenText;
+  }
 }
 
 }  // namespace

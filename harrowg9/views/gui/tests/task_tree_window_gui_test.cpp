@@ -100,7 +100,7 @@ class TaskTreeWindowTest : public test::TaskTreeTest {
       return platform::LRESULT{0};
     });
     tree_ = std::make_unique<CharrowgleamTreeView>(frameHandle_);
-    tree_->SetOutputs({&panes_, 0, 0, nullptr, {}});
+    tree_->SetOutputs({.statusPanes = &panes_});
   }
   void TearDown() override {
     if (frame_ != nullptr) frame_->Destroy();
